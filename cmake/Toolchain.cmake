@@ -1,0 +1,35 @@
+# Compiler cache, warnings and sanitizers shared by every target.
+find_program(CCACHE_PROGRAM ccache)
+if(CCACHE_PROGRAM)
+  # Precompiled headers need these to hit the cache.
+  set(_hs_launcher ${CMAKE_COMMAND} -E env
+      "CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime"
+      ${CCACHE_PROGRAM})
+  set(CMAKE_C_COMPILER_LAUNCHER ${_hs_launcher})
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${_hs_launcher})
+endif()
+
+if(NOT CMAKE_BUILD_TYPE AND NOT CMAKE_CONFIGURATION_TYPES)
+  set(CMAKE_BUILD_TYPE RelWithDebInfo CACHE STRING "Build type" FORCE)
+endif()
+
+add_compile_options(-Wall -Wextra -Wno-unused-parameter)
+
+if(HS_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=all)
+  add_link_options(-fsanitize=address,undefined)
+  # Sanitized builds are for tests: keep them quick to compile.
+  set(CMAKE_CXX_FLAGS_RELWITHDEBINFO "-O1 -g1" CACHE STRING "" FORCE)
+endif()
+
+# Globs source files of a folder; new files are picked up on the next build.
+function(hs_glob_sources out dir)
+  file(GLOB_RECURSE _files CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.c)
+  set(${out} ${_files} PARENT_SCOPE)
+endfunction()
+
+# Headers heavy enough to precompile once per target.
+function(hs_precompile target)
+  target_precompile_headers(${target} PRIVATE
+    <nlohmann/json.hpp> <string> <vector> <map> <memory> <functional> <optional>)
+endfunction()

@@ -1,0 +1,65 @@
+#pragma once
+// Named notifications delivered synchronously on the posting thread (the main
+// thread in this program). An observer lives as long as its token; removing an
+// observer while a notification is being delivered is safe.
+#include "platform/foundation/Json.h"
+
+#include <any>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace platform {
+
+struct Notification {
+    std::string name;
+    std::any object;       // the payload object (a text, an image, a screen...) or empty
+    Json userInfo;         // null when none
+    const void* sender = nullptr; // identity of the posting object, for filtered observers
+
+    // The object as text when it is a std::string or const char*, else "".
+    std::string objectText() const;
+};
+
+class NotificationCenter;
+
+// Ends its observation when destroyed or reset.
+class ObserverToken {
+public:
+    ObserverToken() = default;
+    ~ObserverToken();
+    ObserverToken(ObserverToken&&) noexcept;
+    ObserverToken& operator=(ObserverToken&&) noexcept;
+    ObserverToken(const ObserverToken&) = delete;
+    ObserverToken& operator=(const ObserverToken&) = delete;
+    void reset();
+    bool active() const { return id_ != 0; }
+
+private:
+    friend class NotificationCenter;
+    ObserverToken(std::weak_ptr<void> center, unsigned long id) : center_(std::move(center)), id_(id) {}
+    std::weak_ptr<void> center_;
+    unsigned long id_ = 0;
+};
+
+class NotificationCenter {
+public:
+    using Handler = std::function<void(const Notification&)>;
+
+    static NotificationCenter& defaultCenter();
+
+    // Observes `name` (empty = every name) from `sender` (nullptr = any sender).
+    [[nodiscard]] ObserverToken addObserver(const std::string& name, Handler handler, const void* sender = nullptr);
+    void post(const std::string& name, std::any object = {}, Json userInfo = nullptr, const void* sender = nullptr);
+    void post(const Notification& notification);
+
+    NotificationCenter();
+    ~NotificationCenter();
+
+private:
+    friend class ObserverToken;
+    struct Impl;
+    std::shared_ptr<Impl> impl_;
+};
+
+} // namespace platform

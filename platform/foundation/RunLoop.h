@@ -1,0 +1,92 @@
+#pragma once
+// The main run loop: tasks posted from any thread and timers, run on the main
+// thread. Its clock is either the real monotonic clock or a manual clock that
+// tests advance by hand, firing whatever falls due in order.
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+namespace platform {
+
+class Timer;
+
+class RunLoop {
+public:
+    using Task = std::function<void()>;
+
+    // The process's main loop. The thread that first calls main() is the main thread.
+    static RunLoop& main();
+
+    // Posts a task to run on the loop's thread at its next turn (any thread).
+    void post(Task task);
+    // Runs `task` after `seconds` on the loop's clock (main thread only).
+    // Returns a timer that can be invalidated.
+    std::shared_ptr<Timer> postAfter(double seconds, Task task);
+
+    // Seconds on the loop's clock since an arbitrary start.
+    double now() const;
+
+    // Switches to a manual clock starting at the current time; advance() moves it.
+    void useManualClock(bool manual);
+    bool usesManualClock() const;
+    // Moves the manual clock forward by `seconds`, running due timers in order of
+    // their fire dates (and the tasks they post) as the clock passes them.
+    void advance(double seconds);
+
+    // Runs posted tasks and due timers once; waits at most `maxWaitSeconds` of real
+    // time for something to do. Returns true when something ran.
+    bool runOnce(double maxWaitSeconds = 0);
+    // Runs until `done()` holds or `timeoutSeconds` of real time passed; true when done.
+    bool runUntil(const std::function<bool()>& done, double timeoutSeconds = 10);
+    // Runs until no posted task is waiting and no timer is due.
+    void runUntilIdle();
+    // Runs until quit() is called.
+    void run();
+    void quit();
+
+    bool isMainThread() const;
+    // Makes the calling thread the main thread (tests and the program call it first).
+    void bindToCurrentThread();
+
+    // For the timer class.
+    void schedule(const std::shared_ptr<Timer>& timer);
+    void unschedule(const Timer* timer);
+
+private:
+    RunLoop();
+    struct Impl;
+    std::shared_ptr<Impl> impl_;
+};
+
+// A one-shot or repeating timer on the main loop's clock. A timer keeps itself
+// scheduled until it is invalidated (or fired once, when it does not repeat).
+class Timer : public std::enable_shared_from_this<Timer> {
+public:
+    static std::shared_ptr<Timer> scheduled(double interval, bool repeats, std::function<void()> action);
+
+    void invalidate();
+    bool isValid() const { return valid_; }
+    double interval() const { return interval_; }
+    bool repeats() const { return repeats_; }
+    double fireDate() const { return fireDate_; }
+    // Fires now, as if it fell due (a non-repeating timer is invalidated).
+    void fire();
+
+    Timer(double interval, bool repeats, std::function<void()> action);
+
+private:
+    friend class RunLoop;
+    double interval_;
+    bool repeats_;
+    bool valid_ = true;
+    double fireDate_ = 0;
+    std::function<void()> action_;
+};
+
+} // namespace platform

@@ -1,0 +1,14 @@
+// Shared entry of every test program: the main loop belongs to this thread and
+// each program works in a fresh temporary app home.
+#include "platform/foundation/AppPaths.h"
+#include "platform/foundation/RunLoop.h"
+
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv)
+{
+    testing::InitGoogleTest(&argc, argv);
+    platform::RunLoop::main().bindToCurrentThread();
+    platform::AppPaths::setHome(platform::AppPaths::makeTemporaryHome());
+    return RUN_ALL_TESTS();
+}
