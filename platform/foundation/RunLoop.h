@@ -4,6 +4,7 @@
 // tests advance by hand, firing whatever falls due in order.
 #include <chrono>
 #include <condition_variable>
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -54,12 +55,18 @@ public:
     // Makes the calling thread the main thread (tests and the program call it first).
     void bindToCurrentThread();
 
+    // Drops every posted task and unschedules every timer (tests, between cases).
+    void discardPending();
+    // Number of scheduled timers (tests).
+    size_t timerCount() const;
+
     // For the timer class.
     void schedule(const std::shared_ptr<Timer>& timer);
     void unschedule(const Timer* timer);
 
 private:
     RunLoop();
+    bool fireEarliestDue(double limit);
     struct Impl;
     std::shared_ptr<Impl> impl_;
 };
@@ -86,6 +93,7 @@ private:
     bool repeats_;
     bool valid_ = true;
     double fireDate_ = 0;
+    std::uint64_t order_ = 0; // keeps timers with one fire date in scheduling order
     std::function<void()> action_;
 };
 

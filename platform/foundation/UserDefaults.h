@@ -41,9 +41,10 @@ public:
 private:
     UserDefaults();
     mutable std::recursive_mutex mutex_;
-    Json values_ = Json::object();
-    std::string loadedFrom_;
+    mutable Json values_ = Json::object();
+    mutable std::string loadedFrom_;
     void ensureLoaded() const;
+    bool write() const;
 };
 
 } // namespace platform

@@ -1,0 +1,249 @@
+#include "platform/foundation/Json.h"
+
+#include <charconv>
+#include <climits>
+#include <cmath>
+
+namespace platform {
+
+namespace {
+
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
+
+// Skips leading blanks and reads an optional sign; returns the position after them.
+size_t skipBlanksAndSign(std::string_view text, bool& negative)
+{
+    size_t i = 0;
+    while (i < text.size() && isBlank(text[i]))
+        ++i;
+    negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    return i;
+}
+
+long long clampToInteger(double d)
+{
+    if (std::isnan(d))
+        return 0;
+    if (d >= 9223372036854775807.0)
+        return LLONG_MAX;
+    if (d <= -9223372036854775808.0)
+        return LLONG_MIN;
+    return static_cast<long long>(d); // truncates toward zero
+}
+
+std::string formatDouble(double d)
+{
+    if (std::isnan(d))
+        return "nan";
+    if (std::isinf(d))
+        return d > 0 ? "inf" : "-inf";
+    if (d == std::trunc(d) && std::fabs(d) < 1e15)
+        return std::to_string(static_cast<long long>(d));
+    char buffer[64];
+    auto result = std::to_chars(buffer, buffer + sizeof buffer, d);
+    return std::string(buffer, result.ptr);
+}
+
+} // namespace
+
+const Json* jsonFind(const Json& value, std::string_view key)
+{
+    if (!value.is_object())
+        return nullptr;
+    auto it = value.find(key);
+    return it == value.end() ? nullptr : &*it;
+}
+
+long long textIntValue(std::string_view text)
+{
+    bool negative = false;
+    size_t i = skipBlanksAndSign(text, negative);
+    // Accumulate as a negative number so that LLONG_MIN fits; clamp on overflow.
+    long long result = 0;
+    bool overflow = false;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        int digit = text[i] - '0';
+        if (!overflow) {
+            if (result < (LLONG_MIN + digit) / 10)
+                overflow = true;
+            else
+                result = result * 10 - digit;
+        }
+    }
+    if (overflow)
+        return negative ? LLONG_MIN : LLONG_MAX;
+    if (negative)
+        return result;
+    return result == LLONG_MIN ? LLONG_MAX : -result;
+}
+
+double textDoubleValue(std::string_view text)
+{
+    bool negative = false;
+    size_t i = skipBlanksAndSign(text, negative);
+    // Only decimal digits, a point and an exponent count: no "inf", "nan" or hex.
+    size_t end = i;
+    while (end < text.size() && text[end] >= '0' && text[end] <= '9')
+        ++end;
+    if (end < text.size() && text[end] == '.') {
+        ++end;
+        while (end < text.size() && text[end] >= '0' && text[end] <= '9')
+            ++end;
+    }
+    if (end == i || (end == i + 1 && text[i] == '.'))
+        return 0;
+    if (end < text.size() && (text[end] == 'e' || text[end] == 'E')) {
+        size_t e = end + 1;
+        if (e < text.size() && (text[e] == '+' || text[e] == '-'))
+            ++e;
+        if (e < text.size() && text[e] >= '0' && text[e] <= '9') {
+            while (e < text.size() && text[e] >= '0' && text[e] <= '9')
+                ++e;
+            end = e;
+        }
+    }
+    double value = 0;
+    auto result = std::from_chars(text.data() + i, text.data() + end, value);
+    if (result.ec == std::errc::result_out_of_range) {
+        // from_chars leaves the value alone: a negative exponent or a zero integer
+        // part means the text underflowed, anything else overflowed.
+        std::string_view number = text.substr(i, end - i);
+        size_t ePos = number.find_first_of("eE");
+        bool negativeExponent = ePos != std::string_view::npos && ePos + 1 < number.size() && number[ePos + 1] == '-';
+        bool zeroIntegerPart = number.find_first_not_of('0') == number.find('.') ;
+        value = negativeExponent || zeroIntegerPart ? 0.0 : HUGE_VAL;
+    } else if (result.ec != std::errc()) {
+        return 0;
+    }
+    return negative ? -value : value;
+}
+
+long long jsonInt(const Json& value)
+{
+    switch (value.type()) {
+    case Json::value_t::number_integer:
+        return value.get<long long>();
+    case Json::value_t::number_unsigned: {
+        auto u = value.get<unsigned long long>();
+        return u > static_cast<unsigned long long>(LLONG_MAX) ? LLONG_MAX : static_cast<long long>(u);
+    }
+    case Json::value_t::number_float:
+        return clampToInteger(value.get<double>());
+    case Json::value_t::boolean:
+        return value.get<bool>() ? 1 : 0;
+    case Json::value_t::string:
+        return textIntValue(value.get_ref<const std::string&>());
+    default:
+        return 0;
+    }
+}
+
+long long jsonInt(const Json& object, std::string_view key)
+{
+    const Json* v = jsonFind(object, key);
+    return v ? jsonInt(*v) : 0;
+}
+
+double jsonDouble(const Json& value)
+{
+    switch (value.type()) {
+    case Json::value_t::number_integer:
+    case Json::value_t::number_unsigned:
+    case Json::value_t::number_float:
+        return value.get<double>();
+    case Json::value_t::boolean:
+        return value.get<bool>() ? 1 : 0;
+    case Json::value_t::string:
+        return textDoubleValue(value.get_ref<const std::string&>());
+    default:
+        return 0;
+    }
+}
+
+double jsonDouble(const Json& object, std::string_view key)
+{
+    const Json* v = jsonFind(object, key);
+    return v ? jsonDouble(*v) : 0;
+}
+
+bool jsonBool(const Json& value)
+{
+    switch (value.type()) {
+    case Json::value_t::number_integer:
+    case Json::value_t::number_unsigned:
+    case Json::value_t::number_float:
+        return value.get<double>() != 0;
+    case Json::value_t::boolean:
+        return value.get<bool>();
+    case Json::value_t::string: {
+        const std::string& text = value.get_ref<const std::string&>();
+        bool negative = false;
+        size_t i = skipBlanksAndSign(text, negative);
+        while (i < text.size() && text[i] == '0')
+            ++i;
+        if (i >= text.size())
+            return false;
+        char c = text[i];
+        return c == 'Y' || c == 'y' || c == 'T' || c == 't' || (c >= '1' && c <= '9');
+    }
+    default:
+        return false;
+    }
+}
+
+bool jsonBool(const Json& object, std::string_view key)
+{
+    const Json* v = jsonFind(object, key);
+    return v ? jsonBool(*v) : false;
+}
+
+std::string jsonText(const Json& value)
+{
+    if (value.is_null())
+        return {};
+    if (value.is_string())
+        return value.get<std::string>();
+    return describe(value);
+}
+
+std::string jsonText(const Json& object, std::string_view key)
+{
+    const Json* v = jsonFind(object, key);
+    return v ? jsonText(*v) : std::string();
+}
+
+std::string describe(const Json* value)
+{
+    return value ? describe(*value) : std::string("(null)");
+}
+
+std::string describe(const Json& value)
+{
+    switch (value.type()) {
+    case Json::value_t::null:
+        return "<null>";
+    case Json::value_t::string:
+        return value.get<std::string>();
+    case Json::value_t::boolean:
+        return value.get<bool>() ? "1" : "0";
+    case Json::value_t::number_integer:
+        return std::to_string(value.get<long long>());
+    case Json::value_t::number_unsigned:
+        return std::to_string(value.get<unsigned long long>());
+    case Json::value_t::number_float:
+        return formatDouble(value.get<double>());
+    case Json::value_t::discarded:
+        return "(null)";
+    default:
+        return value.dump(-1, ' ', false, Json::error_handler_t::replace);
+    }
+}
+
+} // namespace platform

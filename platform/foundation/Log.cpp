@@ -1,0 +1,155 @@
+#include "platform/foundation/Log.h"
+
+#include <cstdio>
+#include <mutex>
+
+namespace platform {
+
+namespace {
+
+std::mutex& logMutex()
+{
+    static auto* m = new std::mutex;
+    return *m;
+}
+
+std::string* captureSink = nullptr;
+
+bool isWordChar(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+bool endsWith(const std::string& text, std::string_view suffix)
+{
+    return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+// Field names whose values are secrets: exact names, and names ending in a secret word
+// ("newPassword", "oldPwd", "im_token", "appSecret").
+bool isSecretName(std::string_view word)
+{
+    std::string name;
+    for (char c : word)
+        name += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    static const char* const exact[] = {"extend", "sig", "sign", "signature", "pass", "key", "deskey", "des_key",
+        "appkey", "app_key", "api_key", "apikey", "credential", "credentials", "authorization", "cookie"};
+    for (const char* e : exact)
+        if (name == e)
+            return true;
+    for (std::string_view suffix : {"password", "passwd", "pwd", "token", "secret"})
+        if (endsWith(name, suffix))
+            return true;
+    return false;
+}
+
+// The end of a value that starts at `i`: a quoted value ends at its closing quote,
+// a bare one at the first separator.
+size_t bareValueEnd(std::string_view text, size_t i)
+{
+    while (i < text.size()) {
+        char c = text[i];
+        if (c == '&' || c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == ',' || c == ';' || c == '}'
+            || c == ']' || c == ')' || c == '"' || c == '\'' || c == '\\' || c == '<')
+            break;
+        ++i;
+    }
+    return i;
+}
+
+size_t quotedValueEnd(std::string_view text, size_t i, std::string_view quote)
+{
+    // `i` is the first character inside the quotes; escaped quotes do not end it.
+    while (i < text.size()) {
+        if (text.compare(i, quote.size(), quote) == 0) {
+            if (quote.size() == 1 && i > 0 && text[i - 1] == '\\') {
+                size_t backslashes = 0;
+                for (size_t k = i; k > 0 && text[k - 1] == '\\'; --k)
+                    ++backslashes;
+                if (backslashes % 2 == 1) {
+                    ++i;
+                    continue;
+                }
+            }
+            return i;
+        }
+        ++i;
+    }
+    return i;
+}
+
+} // namespace
+
+std::string Log::mask(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    size_t i = 0;
+    while (i < text.size()) {
+        if (!isWordChar(text[i]) || (i > 0 && isWordChar(text[i - 1]))) {
+            out += text[i++];
+            continue;
+        }
+        size_t wordEnd = i;
+        while (wordEnd < text.size() && isWordChar(text[wordEnd]))
+            ++wordEnd;
+        std::string_view word = text.substr(i, wordEnd - i);
+        out.append(word);
+        i = wordEnd;
+        if (!isSecretName(word))
+            continue;
+        // After the name: an optional closing quote (JSON, possibly escaped), blanks,
+        // then ':' or '='.
+        size_t p = i;
+        if (p < text.size() && (text[p] == '"' || text[p] == '\''))
+            ++p;
+        else if (p + 1 < text.size() && text[p] == '\\' && text[p + 1] == '"')
+            p += 2;
+        while (p < text.size() && (text[p] == ' ' || text[p] == '\t'))
+            ++p;
+        if (p >= text.size() || (text[p] != ':' && text[p] != '='))
+            continue;
+        ++p;
+        while (p < text.size() && (text[p] == ' ' || text[p] == '\t'))
+            ++p;
+        size_t valueStart;
+        size_t valueEnd;
+        if (text.compare(p, 2, "\\\"") == 0) {
+            valueStart = p + 2;
+            valueEnd = quotedValueEnd(text, valueStart, "\\\"");
+        } else if (p < text.size() && (text[p] == '"' || text[p] == '\'')) {
+            valueStart = p + 1;
+            valueEnd = quotedValueEnd(text, valueStart, text.substr(p, 1));
+        } else {
+            valueStart = p;
+            valueEnd = bareValueEnd(text, p);
+        }
+        if (valueEnd == valueStart)
+            continue; // an empty value hides nothing
+        out.append(text.substr(i, valueStart - i));
+        out += "***";
+        i = valueEnd;
+    }
+    return out;
+}
+
+void Log::line(std::string_view text)
+{
+    std::string masked = mask(text);
+    std::lock_guard lock(logMutex());
+    if (captureSink) {
+        captureSink->append(masked);
+        captureSink->push_back('\n');
+        return;
+    }
+    masked.push_back('\n');
+    std::fwrite(masked.data(), 1, masked.size(), stderr);
+}
+
+void Log::setCapture(std::string* sink)
+{
+    std::lock_guard lock(logMutex());
+    captureSink = sink;
+}
+
+} // namespace platform
