@@ -24,7 +24,9 @@ void expectWellFormed(const AttributedText& text)
         const auto& run = text.runs()[i];
         EXPECT_EQ(run.range.location, at);
         EXPECT_GT(run.range.length, 0u);
-        if (i > 0) EXPECT_FALSE(run.attributes == text.runs()[i - 1].attributes);
+        if (i > 0) {
+            EXPECT_FALSE(run.attributes == text.runs()[i - 1].attributes);
+        }
         at = run.range.end();
     }
     EXPECT_EQ(at, text.length());
