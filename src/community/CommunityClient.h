@@ -1,0 +1,23 @@
+#pragma once
+// The client of the community platform. For now it holds the access token that
+// the community sign-in stores; the platform's calls join it later.
+#include <mutex>
+#include <optional>
+#include <string>
+
+class CommunityClient {
+public:
+    static CommunityClient& sharedClient();
+
+    // Nothing until the community sign-in has succeeded.
+    std::optional<std::string> access_token() const;
+    void setAccess_token(std::optional<std::string> token);
+
+    CommunityClient(const CommunityClient&) = delete;
+    CommunityClient& operator=(const CommunityClient&) = delete;
+
+private:
+    CommunityClient() = default;
+    mutable std::mutex mutex_;
+    std::optional<std::string> accessToken_;
+};

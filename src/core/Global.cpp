@@ -1,0 +1,27 @@
+#include "core/Global.h"
+
+#include "platform/foundation/UserDefaults.h"
+
+Global& Global::shareInstance()
+{
+    static Global& instance = [] () -> Global& {
+        static Global global;
+        global.loadData();
+        return global;
+    }();
+    return instance;
+}
+
+void Global::loadData()
+{
+    mySelectedIndexPathrow_ = platform::UserDefaults::standard().integerForKey(kSelectedRowKey);
+    userHeadImage.reset();
+}
+
+void Global::setMySelectedIndexPathrow(long long row)
+{
+    mySelectedIndexPathrow_ = row;
+    auto& defaults = platform::UserDefaults::standard();
+    defaults.setInteger(kSelectedRowKey, row);
+    defaults.synchronize();
+}

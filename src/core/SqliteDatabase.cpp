@@ -1,0 +1,162 @@
+#include "core/SqliteDatabase.h"
+
+#include <sqlite3.h>
+
+struct SqliteDatabase::Handle {
+    sqlite3* db = nullptr;
+    ~Handle()
+    {
+        // close_v2 waits for statements still alive; they hold this handle anyway.
+        if (db)
+            sqlite3_close_v2(db);
+    }
+};
+
+SqliteDatabase::SqliteDatabase() = default;
+
+SqliteDatabase::SqliteDatabase(std::string path) : path_(std::move(path)) {}
+
+SqliteDatabase::~SqliteDatabase()
+{
+    close();
+}
+
+bool SqliteDatabase::open(const std::string& path)
+{
+    {
+        std::lock_guard lock(mutex_);
+        if (handle_ && path == path_)
+            return true;
+    }
+    close();
+    std::lock_guard lock(mutex_);
+    path_ = path;
+    auto handle = std::make_shared<Handle>();
+    int rc = sqlite3_open_v2(path_.c_str(), &handle->db,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
+    if (rc != SQLITE_OK || !handle->db)
+        return false;
+    sqlite3_busy_timeout(handle->db, 2000);
+    handle_ = std::move(handle);
+    return true;
+}
+
+bool SqliteDatabase::open()
+{
+    std::string path;
+    {
+        std::lock_guard lock(mutex_);
+        if (handle_)
+            return true;
+        path = path_;
+    }
+    if (path.empty())
+        return false;
+    return open(path);
+}
+
+bool SqliteDatabase::close()
+{
+    std::shared_ptr<Handle> handle;
+    {
+        std::lock_guard lock(mutex_);
+        handle = std::move(handle_);
+    }
+    return handle != nullptr;
+}
+
+bool SqliteDatabase::isOpen() const
+{
+    std::lock_guard lock(mutex_);
+    return handle_ != nullptr;
+}
+
+SqliteStatement SqliteDatabase::prepare(const std::string& sql)
+{
+    std::shared_ptr<Handle> handle;
+    {
+        std::lock_guard lock(mutex_);
+        handle = handle_;
+    }
+    if (!handle)
+        return {};
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(handle->db, sql.c_str(), static_cast<int>(sql.size()), &stmt, nullptr) != SQLITE_OK) {
+        if (stmt)
+            sqlite3_finalize(stmt);
+        return {};
+    }
+    if (!stmt) // an empty or comment-only text
+        return {};
+    return SqliteStatement(stmt, handle);
+}
+
+bool SqliteDatabase::executeUpdate(const std::string& sql, const SqliteArguments& arguments)
+{
+    SqliteStatement statement = prepare(sql);
+    if (!statement || !statement.bind(arguments))
+        return false;
+    return statement.execute();
+}
+
+std::vector<SqliteDatabase::Row> SqliteDatabase::executeQuery(const std::string& sql, const SqliteArguments& arguments)
+{
+    std::vector<Row> rows;
+    SqliteStatement statement = prepare(sql);
+    if (!statement || !statement.bind(arguments))
+        return rows;
+    while (statement.step()) {
+        Row row;
+        int columns = statement.columnCount();
+        row.reserve(static_cast<size_t>(columns));
+        for (int c = 0; c < columns; ++c)
+            row.push_back(statement.columnValue(c));
+        rows.push_back(std::move(row));
+    }
+    if (statement.failed())
+        rows.clear();
+    return rows;
+}
+
+bool SqliteDatabase::executeStatements(const std::string& sql)
+{
+    std::shared_ptr<Handle> handle;
+    {
+        std::lock_guard lock(mutex_);
+        handle = handle_;
+    }
+    if (!handle)
+        return false;
+    return sqlite3_exec(handle->db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+long long SqliteDatabase::lastInsertRowId() const
+{
+    std::lock_guard lock(mutex_);
+    return handle_ ? sqlite3_last_insert_rowid(handle_->db) : 0;
+}
+
+int SqliteDatabase::changes() const
+{
+    std::lock_guard lock(mutex_);
+    return handle_ ? sqlite3_changes(handle_->db) : 0;
+}
+
+std::string SqliteDatabase::lastErrorMessage() const
+{
+    std::lock_guard lock(mutex_);
+    if (!handle_)
+        return "database is closed";
+    const char* message = sqlite3_errmsg(handle_->db);
+    return message ? message : "";
+}
+
+bool SqliteDatabase::inTransaction(const std::function<bool()>& body)
+{
+    if (!executeStatements("BEGIN"))
+        return false;
+    if (body() && executeStatements("COMMIT"))
+        return true;
+    executeStatements("ROLLBACK");
+    return false;
+}

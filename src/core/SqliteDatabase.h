@@ -1,0 +1,54 @@
+#pragma once
+// The thin SQLite layer every local store uses: a connection, prepared statements
+// and argument arrays. A closed connection refuses every statement instead of
+// touching freed memory, so a store that kept it fails cleanly.
+#include "core/SqliteStatement.h"
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+class SqliteDatabase {
+public:
+    // One result row: the values of its columns in order.
+    using Row = std::vector<SqliteValue>;
+
+    SqliteDatabase();
+    explicit SqliteDatabase(std::string path);
+    ~SqliteDatabase();
+    SqliteDatabase(const SqliteDatabase&) = delete;
+    SqliteDatabase& operator=(const SqliteDatabase&) = delete;
+
+    const std::string& path() const { return path_; }
+    // Opens (creating the file when missing); true when open.
+    bool open();
+    bool open(const std::string& path);
+    // Finalises nothing behind a statement's back: statements still alive keep the
+    // underlying handle until they are destroyed; new ones are refused.
+    bool close();
+    bool isOpen() const;
+
+    // Prepares a statement; an invalid one when the connection is closed or the text is wrong.
+    SqliteStatement prepare(const std::string& sql);
+    // Prepares, binds and runs a statement without rows; true when it completed.
+    bool executeUpdate(const std::string& sql, const SqliteArguments& arguments = {});
+    // Prepares, binds and runs a query; every row (empty on failure).
+    std::vector<Row> executeQuery(const std::string& sql, const SqliteArguments& arguments = {});
+    // Prepares, binds and runs a statement that may have several parts separated by ";" (no arguments).
+    bool executeStatements(const std::string& sql);
+
+    long long lastInsertRowId() const;
+    int changes() const;
+    std::string lastErrorMessage() const;
+
+    // Runs `body` inside BEGIN/COMMIT; rolls back when it returns false.
+    bool inTransaction(const std::function<bool()>& body);
+
+private:
+    struct Handle;
+    std::string path_;
+    std::shared_ptr<Handle> handle_;
+    mutable std::mutex mutex_;
+};
