@@ -145,8 +145,10 @@ void RunLoop::discardPending()
         timers.swap(impl_->timers);
         impl_->quitRequested = false;
     }
-    for (auto& entry : timers)
+    for (auto& entry : timers) {
         entry.second->valid_ = false;
+        entry.second->action_ = nullptr;
+    }
     // Captured objects are released here, outside the lock.
 }
 

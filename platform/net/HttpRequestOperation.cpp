@@ -1,0 +1,207 @@
+#include "platform/net/HttpRequestOperation.h"
+
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/net/NetworkActivity.h"
+#include "platform/net/NetworkEngine.h"
+
+#include <sstream>
+
+namespace platform {
+
+namespace {
+
+// Log lines keep at most this much of a body.
+constexpr size_t kLoggedBodyLimit = 2048;
+
+std::string loggableBody(const std::string& contentType, const std::string& body)
+{
+    if (body.empty())
+        return {};
+    if (contentType.rfind("multipart/", 0) == 0 || contentType.rfind("image/", 0) == 0 ||
+        contentType.rfind("audio/", 0) == 0 || contentType == "application/octet-stream")
+        return "<" + std::to_string(body.size()) + " bytes>";
+    if (body.size() > kLoggedBodyLimit)
+        return body.substr(0, kLoggedBodyLimit) + "...";
+    return body;
+}
+
+std::string describeCodes(const std::set<long>& codes)
+{
+    // Runs of consecutive codes read as ranges: "200-299".
+    std::ostringstream out;
+    bool first = true;
+    for (auto it = codes.begin(); it != codes.end();) {
+        long start = *it, end = *it;
+        auto next = std::next(it);
+        while (next != codes.end() && *next == end + 1) {
+            end = *next;
+            ++next;
+        }
+        out << (first ? "" : ", ") << start;
+        if (end != start)
+            out << "-" << end;
+        first = false;
+        it = next;
+    }
+    return out.str();
+}
+
+std::string describeTypes(const std::set<std::string>& types)
+{
+    std::string text = "(";
+    for (const auto& type : types)
+        text += (text.size() > 1 ? ", " : "") + type;
+    return text + ")";
+}
+
+std::set<long> successCodes()
+{
+    std::set<long> codes;
+    for (long code = 200; code < 300; ++code)
+        codes.insert(code);
+    return codes;
+}
+
+} // namespace
+
+HttpRequestOperation::HttpRequestOperation(HttpRequest request)
+    : request_(std::move(request)), acceptableStatusCodes_(successCodes())
+{
+}
+
+HttpRequestOperation::~HttpRequestOperation()
+{
+    if (activityCounted_.exchange(false))
+        NetworkActivity::decrement();
+}
+
+SerialQueue& HttpRequestOperation::processingQueue()
+{
+    static SerialQueue queue("http.reply.processing");
+    return queue;
+}
+
+std::optional<std::string> HttpRequestOperation::responseString() const
+{
+    return response_.decodeText(responseData_);
+}
+
+std::optional<NetError> HttpRequestOperation::error() const
+{
+    return requestError_;
+}
+
+Json HttpRequestOperation::responseObject() const
+{
+    return Json::binary(Json::binary_t::container_type(responseData_.begin(), responseData_.end()));
+}
+
+void HttpRequestOperation::setCompletionBlockWithSuccess(Success success, Failure failure)
+{
+    std::lock_guard lock(blocksMutex_);
+    success_ = std::move(success);
+    failure_ = std::move(failure);
+}
+
+void HttpRequestOperation::start()
+{
+    if (started_.exchange(true) || cancelled_.load())
+        return;
+    Log::line(request_.method + " " + request_.url + " " + loggableBody(request_.header("Content-Type"), request_.body));
+    activityCounted_ = true;
+    NetworkActivity::increment();
+    NetworkEngine::shared().add(shared_from_this());
+}
+
+void HttpRequestOperation::cancel()
+{
+    if (cancelled_.exchange(true))
+        return;
+    if (started_.load() && !finished_.load())
+        NetworkEngine::shared().cancel(this);
+    if (activityCounted_.exchange(false))
+        NetworkActivity::decrement();
+    std::lock_guard lock(blocksMutex_);
+    success_ = nullptr;
+    failure_ = nullptr;
+}
+
+std::optional<NetError> HttpRequestOperation::validateResponse() const
+{
+    if (!acceptableStatusCodes_.count(response_.statusCode)) {
+        NetError error;
+        error.code = NetError::BadServerResponse;
+        error.message = "Expected status code in (" + describeCodes(acceptableStatusCodes_) + "), got " +
+                        std::to_string(response_.statusCode);
+        return error;
+    }
+    // A reply without content is not held to a content type.
+    if (!acceptableContentTypes_.empty() && !responseData_.empty() && response_.statusCode != 204 &&
+        !acceptableContentTypes_.count(response_.mimeType())) {
+        NetError error;
+        error.code = NetError::CannotDecodeContentData;
+        error.message = "Expected content type " + describeTypes(acceptableContentTypes_) + ", got " + response_.mimeType();
+        return error;
+    }
+    return std::nullopt;
+}
+
+void HttpRequestOperation::transferDidFinish(HttpResponse response, std::string data, std::optional<NetError> error)
+{
+    response_ = std::move(response);
+    responseData_ = std::move(data);
+    requestError_ = std::move(error);
+    if (!requestError_)
+        requestError_ = validateResponse();
+    finished_ = true;
+    if (activityCounted_.exchange(false))
+        NetworkActivity::decrement();
+    if (cancelled_.load())
+        return;
+    if (requestError_)
+        Log::line("HTTP failed " + request_.url + ": " + requestError_->message);
+    else
+        Log::line("HTTP " + std::to_string(response_.statusCode) + " " + request_.url + " " +
+                  loggableBody(response_.mimeType(), responseData_));
+    deliver();
+}
+
+void HttpRequestOperation::deliver()
+{
+    auto self = shared_from_this();
+    auto finish = [self](std::optional<NetError> failure) {
+        RunLoop::main().post([self, failure = std::move(failure)] {
+            Success success;
+            Failure failed;
+            {
+                std::lock_guard lock(self->blocksMutex_);
+                if (self->cancelled_.load())
+                    return;
+                // Dropping the blocks breaks cycles through callbacks that hold the operation.
+                success = std::move(self->success_);
+                failed = std::move(self->failure_);
+                self->success_ = nullptr;
+                self->failure_ = nullptr;
+            }
+            if (failure) {
+                if (failed)
+                    failed(self, *failure);
+            } else if (success) {
+                success(self, self->responseObject());
+            }
+        });
+    };
+    if (requestError_) {
+        finish(requestError_);
+        return;
+    }
+    processingQueue().async([self, finish] {
+        if (self->cancelled_.load())
+            return;
+        finish(self->readResponse());
+    });
+}
+
+} // namespace platform

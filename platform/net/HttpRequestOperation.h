@@ -1,0 +1,100 @@
+#pragma once
+// One HTTP request in flight and its outcome. The transfer runs on the shared
+// network thread; a finished reply is checked against the acceptable status codes
+// and content types, read by readResponse() on the shared processing queue, and
+// the success or failure callback then runs on the main loop. A cancelled
+// operation calls neither callback.
+//
+// Subclasses are reply readers: they override readResponse() and responseObject()
+// (the tolerant JSON reader of the core is one).
+#include "platform/foundation/Json.h"
+#include "platform/net/HttpRequest.h"
+#include "platform/net/HttpResponse.h"
+#include "platform/net/NetError.h"
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+
+namespace platform {
+
+class SerialQueue;
+
+class HttpRequestOperation : public std::enable_shared_from_this<HttpRequestOperation> {
+public:
+    using Ptr = std::shared_ptr<HttpRequestOperation>;
+    using Success = std::function<void(const Ptr& operation, const Json& responseObject)>;
+    using Failure = std::function<void(const Ptr& operation, const NetError& error)>;
+
+    explicit HttpRequestOperation(HttpRequest request);
+    virtual ~HttpRequestOperation();
+    HttpRequestOperation(const HttpRequestOperation&) = delete;
+    HttpRequestOperation& operator=(const HttpRequestOperation&) = delete;
+
+    const HttpRequest& request() const { return request_; }
+    // The reply head and body once the transfer ended (empty before).
+    const HttpResponse& response() const { return response_; }
+    bool hasResponse() const { return response_.statusCode != 0; }
+    const std::string& responseData() const { return responseData_; }
+    // The body decoded in the charset the reply names (UTF-8 when none).
+    std::optional<std::string> responseString() const;
+    // The transfer's own error: network failure, unacceptable status or content type.
+    const std::optional<NetError>& requestError() const { return requestError_; }
+    // The error to report: the reader's error when it failed, else the transfer's.
+    virtual std::optional<NetError> error() const;
+
+    // Acceptable status codes (default 200 to 299).
+    void setAcceptableStatusCodes(std::set<long> codes) { acceptableStatusCodes_ = std::move(codes); }
+    // Acceptable media types in lower case; empty accepts any (the default).
+    void setAcceptableContentTypes(std::set<std::string> types) { acceptableContentTypes_ = std::move(types); }
+    const std::set<std::string>& acceptableContentTypes() const { return acceptableContentTypes_; }
+
+    // Installs the callbacks; both run on the main loop. The raw-data operation's
+    // success receives the body as a binary Json value.
+    void setCompletionBlockWithSuccess(Success success, Failure failure);
+
+    // Hands the operation to the network thread. Starting twice does nothing.
+    void start();
+    // Stops the transfer; neither callback runs afterwards (main thread).
+    void cancel();
+    bool isCancelled() const { return cancelled_.load(); }
+    bool isFinished() const { return finished_.load(); }
+    bool isExecuting() const { return started_.load() && !finished_.load(); }
+
+    // The shared serial queue on which every reply is read.
+    static SerialQueue& processingQueue();
+
+    // Network thread only: the transfer ended (error set for network failures).
+    void transferDidFinish(HttpResponse response, std::string data, std::optional<NetError> error);
+
+protected:
+    // Reads the reply on the processing queue; returns the reading error, if any.
+    // The default keeps the raw data.
+    virtual std::optional<NetError> readResponse() { return std::nullopt; }
+    // The value handed to success: the raw body as binary by default.
+    virtual Json responseObject() const;
+
+private:
+    std::optional<NetError> validateResponse() const;
+    void deliver();
+
+    HttpRequest request_;
+    HttpResponse response_;
+    std::string responseData_;
+    std::optional<NetError> requestError_;
+    std::set<long> acceptableStatusCodes_;
+    std::set<std::string> acceptableContentTypes_;
+    std::mutex blocksMutex_;
+    Success success_;
+    Failure failure_;
+    std::atomic<bool> started_{false};
+    std::atomic<bool> finished_{false};
+    std::atomic<bool> cancelled_{false};
+    std::atomic<bool> activityCounted_{false};
+};
+
+} // namespace platform

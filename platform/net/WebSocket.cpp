@@ -1,0 +1,298 @@
+#include "platform/net/WebSocket.h"
+
+#include "platform/foundation/Log.h"
+#include "platform/foundation/RunLoop.h"
+
+#include <boost/asio/connect.hpp>
+#include <boost/asio/executor_work_guard.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/websocket.hpp>
+
+#include <deque>
+#include <thread>
+
+namespace platform {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace websocket = beast::websocket;
+using tcp = asio::ip::tcp;
+
+namespace {
+
+// The one I/O thread of every web socket of the process.
+class SocketThread {
+public:
+    static SocketThread& shared()
+    {
+        static SocketThread thread;
+        return thread;
+    }
+    asio::io_context& context() { return context_; }
+    ~SocketThread()
+    {
+        work_.reset();
+        context_.stop();
+        thread_.join();
+    }
+
+private:
+    SocketThread() : work_(asio::make_work_guard(context_)), thread_([this] { context_.run(); }) {}
+    asio::io_context context_;
+    asio::executor_work_guard<asio::io_context::executor_type> work_;
+    std::thread thread_;
+};
+
+struct Address {
+    std::string host, port, target;
+    bool valid = false;
+};
+
+Address parseAddress(const std::string& url)
+{
+    Address address;
+    const std::string scheme = "ws://";
+    if (url.rfind(scheme, 0) != 0)
+        return address;
+    const std::string rest = url.substr(scheme.size());
+    const size_t slash = rest.find_first_of("/?");
+    const std::string authority = rest.substr(0, slash);
+    address.target = slash == std::string::npos ? "/" : rest.substr(slash);
+    if (!address.target.empty() && address.target.front() == '?')
+        address.target = "/" + address.target;
+    const size_t colon = authority.rfind(':');
+    if (colon != std::string::npos && authority.find(']', colon) == std::string::npos) {
+        address.host = authority.substr(0, colon);
+        address.port = authority.substr(colon + 1);
+    } else {
+        address.host = authority;
+        address.port = "80";
+    }
+    if (address.host.size() > 2 && address.host.front() == '[')
+        address.host = address.host.substr(1, address.host.size() - 2);
+    address.valid = !address.host.empty() && !address.port.empty();
+    return address;
+}
+
+NetError socketError(const beast::error_code& code, long fallback)
+{
+    NetError error;
+    if (code == asio::error::connection_refused)
+        error.code = NetError::CannotConnectToHost;
+    else if (code == asio::error::host_not_found || code == asio::error::host_not_found_try_again)
+        error.code = NetError::CannotFindHost;
+    else if (code == beast::error::timeout)
+        error.code = NetError::TimedOut;
+    else
+        error.code = fallback;
+    error.message = code.message();
+    return error;
+}
+
+} // namespace
+
+// The main-thread side: events reach the owner only while it is alive.
+struct WebSocket::Channel {
+    WebSocket* owner = nullptr;
+    bool alive = true;
+};
+
+// The I/O-thread side.
+struct WebSocket::Connection : std::enable_shared_from_this<WebSocket::Connection> {
+    Connection(std::shared_ptr<Channel> channel, Address address)
+        : channel(std::move(channel)), address(std::move(address)),
+          resolver(SocketThread::shared().context()), stream(SocketThread::shared().context())
+    {
+    }
+
+    std::shared_ptr<Channel> channel;
+    Address address;
+    tcp::resolver resolver;
+    websocket::stream<beast::tcp_stream> stream;
+    beast::flat_buffer buffer;
+    std::deque<std::string> outgoing;
+    bool isOpen = false;
+    bool writing = false;
+    bool closing = false;
+
+    template <typename Event>
+    void emit(Event event)
+    {
+        RunLoop::main().post([channel = channel, event = std::move(event)] {
+            if (channel->alive && channel->owner)
+                event(*channel->owner);
+        });
+    }
+
+    void fail(const beast::error_code& code, long fallback)
+    {
+        if (closing)
+            return;
+        closing = true;
+        emit([error = socketError(code, fallback)](WebSocket& socket) {
+            socket.state_ = ReadyState::Closed;
+            if (socket.onFailure)
+                socket.onFailure(error);
+        });
+    }
+
+    void start()
+    {
+        auto self = shared_from_this();
+        resolver.async_resolve(address.host, address.port, [self](beast::error_code code, tcp::resolver::results_type results) {
+            if (code)
+                return self->fail(code, NetError::CannotFindHost);
+            if (self->closing)
+                return;
+            beast::get_lowest_layer(self->stream).expires_after(std::chrono::seconds(30));
+            beast::get_lowest_layer(self->stream).async_connect(results, [self](beast::error_code code, const tcp::endpoint&) {
+                if (code)
+                    return self->fail(code, NetError::CannotConnectToHost);
+                if (self->closing)
+                    return;
+                beast::get_lowest_layer(self->stream).expires_never();
+                self->stream.set_option(websocket::stream_base::timeout::suggested(beast::role_type::client));
+                self->stream.async_handshake(self->address.host + ":" + self->address.port, self->address.target,
+                                             [self](beast::error_code code) { self->handshaken(code); });
+            });
+        });
+    }
+
+    void handshaken(const beast::error_code& code)
+    {
+        if (code)
+            return fail(code, NetError::BadServerResponse);
+        if (closing)
+            return;
+        isOpen = true;
+        stream.text(true);
+        emit([](WebSocket& socket) {
+            socket.state_ = ReadyState::Open;
+            if (socket.onOpen)
+                socket.onOpen();
+        });
+        read();
+        flush();
+    }
+
+    void read()
+    {
+        auto self = shared_from_this();
+        stream.async_read(buffer, [self](beast::error_code code, std::size_t) {
+            if (code == websocket::error::closed) {
+                if (self->closing)
+                    return;
+                self->closing = true;
+                const auto& reason = self->stream.reason();
+                const int closeCode = reason.code == websocket::close_code::none ? 1005 : static_cast<int>(reason.code);
+                self->emit([closeCode, text = std::string(reason.reason.c_str())](WebSocket& socket) {
+                    socket.state_ = ReadyState::Closed;
+                    if (socket.onClose)
+                        socket.onClose(closeCode, text);
+                });
+                return;
+            }
+            if (code)
+                return self->fail(code, NetError::NetworkConnectionLost);
+            std::string text = beast::buffers_to_string(self->buffer.data());
+            self->buffer.consume(self->buffer.size());
+            self->emit([text = std::move(text)](WebSocket& socket) {
+                if (socket.onMessage)
+                    socket.onMessage(text);
+            });
+            self->read();
+        });
+    }
+
+    void enqueue(std::string text)
+    {
+        outgoing.push_back(std::move(text));
+        flush();
+    }
+
+    void flush()
+    {
+        if (!isOpen || writing || closing || outgoing.empty())
+            return;
+        writing = true;
+        auto self = shared_from_this();
+        stream.async_write(asio::buffer(outgoing.front()), [self](beast::error_code code, std::size_t) {
+            self->writing = false;
+            self->outgoing.pop_front();
+            if (code)
+                return self->fail(code, NetError::NetworkConnectionLost);
+            self->flush();
+        });
+    }
+
+    void shutdown(int code, std::string reason)
+    {
+        const bool wasClosing = closing;
+        closing = true;
+        resolver.cancel();
+        if (isOpen && !wasClosing) {
+            auto self = shared_from_this();
+            websocket::close_reason closeReason(static_cast<websocket::close_code>(code), reason);
+            stream.async_close(closeReason, [self](beast::error_code) { beast::get_lowest_layer(self->stream).close(); });
+        } else {
+            beast::get_lowest_layer(stream).close();
+        }
+    }
+};
+
+WebSocket::WebSocket(std::string url) : url_(std::move(url)), channel_(std::make_shared<Channel>())
+{
+    channel_->owner = this;
+}
+
+WebSocket::~WebSocket()
+{
+    close();
+}
+
+void WebSocket::open()
+{
+    if (opened_)
+        return;
+    opened_ = true;
+    state_ = ReadyState::Connecting;
+    const Address address = parseAddress(url_);
+    Log::line("WebSocket open " + url_);
+    if (!address.valid) {
+        // Reported like any other failure: on a later turn of the main loop.
+        RunLoop::main().post([channel = channel_, url = url_] {
+            if (!channel->alive || !channel->owner)
+                return;
+            channel->owner->state_ = ReadyState::Closed;
+            if (channel->owner->onFailure)
+                channel->owner->onFailure(NetError{"NSURLErrorDomain", NetError::BadURL, "Unsupported URL: " + url});
+        });
+        return;
+    }
+    connection_ = std::make_shared<Connection>(channel_, address);
+    asio::post(SocketThread::shared().context(), [connection = connection_] { connection->start(); });
+}
+
+void WebSocket::send(const std::string& text)
+{
+    if (!connection_)
+        return;
+    Log::line("WebSocket send " + text);
+    asio::post(SocketThread::shared().context(), [connection = connection_, text] { connection->enqueue(text); });
+}
+
+void WebSocket::close(int code, const std::string& reason)
+{
+    channel_->alive = false;
+    if (state_ != ReadyState::Closed)
+        state_ = ReadyState::Closed;
+    if (connection_) {
+        asio::post(SocketThread::shared().context(),
+                   [connection = connection_, code, reason] { connection->shutdown(code, reason); });
+        connection_.reset();
+    }
+}
+
+} // namespace platform

@@ -1,0 +1,49 @@
+#pragma once
+// A web-socket client (ws:// addresses). The connection runs on the shared
+// web-socket I/O thread; its events (open, text message, failure, close) run on
+// the main loop. Once the owner closes or drops the socket, no further event
+// reaches it.
+#include "platform/net/NetError.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace platform {
+
+class WebSocket {
+public:
+    enum class ReadyState { Connecting, Open, Closing, Closed };
+
+    explicit WebSocket(std::string url);
+    ~WebSocket();
+    WebSocket(const WebSocket&) = delete;
+    WebSocket& operator=(const WebSocket&) = delete;
+
+    std::function<void()> onOpen;
+    std::function<void(const std::string& text)> onMessage;
+    std::function<void(const NetError& error)> onFailure;
+    // The peer closed the connection (code 1005 when it gave none).
+    std::function<void(int code, const std::string& reason)> onClose;
+
+    // Connects and shakes hands (main thread). Opening twice does nothing.
+    void open();
+    // Sends one text frame; frames sent before the socket opened wait for it.
+    void send(const std::string& text);
+    // Closes with a code (1000 = normal) and ends this socket's events.
+    void close(int code = 1000, const std::string& reason = "");
+
+    ReadyState readyState() const { return state_; }
+    const std::string& url() const { return url_; }
+
+private:
+    struct Channel;
+    struct Connection;
+    std::string url_;
+    ReadyState state_ = ReadyState::Closed;
+    bool opened_ = false;
+    std::shared_ptr<Channel> channel_;
+    std::shared_ptr<Connection> connection_;
+};
+
+} // namespace platform

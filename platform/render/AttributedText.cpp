@@ -1,0 +1,198 @@
+#include "platform/render/AttributedText.h"
+
+#include "platform/render/TextUtf.h"
+
+#include <algorithm>
+
+namespace platform {
+
+namespace {
+const TextAttributes kNoAttributes;
+}
+
+AttributedText::AttributedText(const std::string& utf8, const TextAttributes& attributes)
+    : AttributedText(fromUtf16(TextUtf::toUtf16(utf8), attributes))
+{
+}
+
+AttributedText AttributedText::fromUtf16(std::u16string text, const TextAttributes& attributes)
+{
+    AttributedText result;
+    result.text_ = std::move(text);
+    if (!result.text_.empty())
+        result.runs_.push_back({{0, result.text_.size()}, attributes});
+    return result;
+}
+
+std::string AttributedText::string() const
+{
+    return TextUtf::toUtf8(text_);
+}
+
+TextRange AttributedText::clip(TextRange range) const
+{
+    std::size_t start = std::min(range.location, text_.size());
+    std::size_t end = range.length > text_.size() - start ? text_.size() : start + range.length;
+    return {start, end - start};
+}
+
+std::size_t AttributedText::runIndexAt(std::size_t index) const
+{
+    auto it = std::upper_bound(runs_.begin(), runs_.end(), index,
+                               [](std::size_t i, const Run& run) { return i < run.range.location; });
+    return std::size_t(it - runs_.begin()) - 1;
+}
+
+const TextAttributes& AttributedText::attributesAt(std::size_t index, TextRange* effectiveRange) const
+{
+    if (index >= text_.size()) {
+        if (effectiveRange) *effectiveRange = {text_.size(), 0};
+        return kNoAttributes;
+    }
+    const Run& run = runs_[runIndexAt(index)];
+    if (effectiveRange) *effectiveRange = run.range;
+    return run.attributes;
+}
+
+std::size_t AttributedText::splitAt(std::size_t index)
+{
+    if (index >= text_.size()) return runs_.size();
+    std::size_t i = runIndexAt(index);
+    Run& run = runs_[i];
+    if (run.range.location == index) return i;
+    Run tail{{index, run.range.end() - index}, run.attributes};
+    run.range.length = index - run.range.location;
+    runs_.insert(runs_.begin() + std::ptrdiff_t(i) + 1, std::move(tail));
+    return i + 1;
+}
+
+void AttributedText::coalesce()
+{
+    std::vector<Run> merged;
+    merged.reserve(runs_.size());
+    for (auto& run : runs_) {
+        if (run.range.length == 0) continue;
+        if (!merged.empty() && merged.back().attributes == run.attributes)
+            merged.back().range.length += run.range.length;
+        else
+            merged.push_back(std::move(run));
+    }
+    runs_ = std::move(merged);
+}
+
+template <typename F> void AttributedText::edit(TextRange range, F&& change)
+{
+    range = clip(range);
+    if (range.length == 0) return;
+    std::size_t first = splitAt(range.location);
+    std::size_t last = splitAt(range.end());
+    for (std::size_t i = first; i < last; ++i)
+        change(runs_[i].attributes);
+    coalesce();
+}
+
+void AttributedText::setAttributes(const TextAttributes& attributes, TextRange range)
+{
+    edit(range, [&](TextAttributes& a) { a = attributes; });
+}
+
+void AttributedText::addAttributes(const TextAttributes& attributes, TextRange range)
+{
+    edit(range, [&](TextAttributes& a) { a.merge(attributes); });
+}
+
+void AttributedText::removeAttribute(TextAttributeKey key, TextRange range)
+{
+    edit(range, [&](TextAttributes& a) { a.remove(key); });
+}
+
+void AttributedText::setObject(const std::string& name, std::shared_ptr<void> object, TextRange range)
+{
+    edit(range, [&](TextAttributes& a) { a.objects[name] = object; });
+}
+
+void AttributedText::removeObject(const std::string& name, TextRange range)
+{
+    edit(range, [&](TextAttributes& a) { a.objects.erase(name); });
+}
+
+void AttributedText::setFont(const TextFont& font)
+{
+    edit({0, text_.size()}, [&](TextAttributes& a) { a.font = font; });
+}
+
+void AttributedText::setColor(const TextColor& color)
+{
+    edit({0, text_.size()}, [&](TextAttributes& a) { a.color = color; });
+}
+
+void AttributedText::replaceCharacters(TextRange range, const std::string& utf8)
+{
+    range = clip(range);
+    const TextAttributes* attributes = &kNoAttributes;
+    if (range.length > 0)
+        attributes = &attributesAt(range.location);
+    else if (range.location > 0)
+        attributes = &attributesAt(range.location - 1);
+    else if (!text_.empty())
+        attributes = &attributesAt(0);
+    replaceCharacters(range, AttributedText(utf8, *attributes));
+}
+
+void AttributedText::replaceCharacters(TextRange range, const AttributedText& text)
+{
+    range = clip(range);
+    std::vector<Run> runs;
+    runs.reserve(runs_.size() + text.runs_.size() + 1);
+    for (const auto& run : runs_) {
+        if (run.range.location >= range.location) break;
+        runs.push_back({{run.range.location, std::min(run.range.end(), range.location) - run.range.location},
+                        run.attributes});
+    }
+    for (const auto& run : text.runs_)
+        runs.push_back({{run.range.location + range.location, run.range.length}, run.attributes});
+    const std::size_t shiftedEnd = range.location + text.length();
+    for (const auto& run : runs_) {
+        if (run.range.end() <= range.end()) continue;
+        std::size_t start = std::max(run.range.location, range.end());
+        runs.push_back({{start - range.end() + shiftedEnd, run.range.end() - start}, run.attributes});
+    }
+    text_.replace(range.location, range.length, text.text_);
+    runs_ = std::move(runs);
+    coalesce();
+}
+
+void AttributedText::insert(std::size_t index, const AttributedText& text)
+{
+    replaceCharacters({index, 0}, text);
+}
+
+void AttributedText::append(const AttributedText& text)
+{
+    replaceCharacters({text_.size(), 0}, text);
+}
+
+void AttributedText::append(const std::string& utf8, const TextAttributes& attributes)
+{
+    append(AttributedText(utf8, attributes));
+}
+
+void AttributedText::deleteCharacters(TextRange range)
+{
+    replaceCharacters(range, AttributedText());
+}
+
+AttributedText AttributedText::substring(TextRange range) const
+{
+    range = clip(range);
+    AttributedText result;
+    result.text_ = text_.substr(range.location, range.length);
+    for (const auto& run : runs_) {
+        std::size_t start = std::max(run.range.location, range.location);
+        std::size_t end = std::min(run.range.end(), range.end());
+        if (start < end) result.runs_.push_back({{start - range.location, end - start}, run.attributes});
+    }
+    return result;
+}
+
+} // namespace platform

@@ -1,0 +1,23 @@
+#pragma once
+// Lays attributed text out into frames and suggests the size a text needs.
+#include "platform/render/AttributedText.h"
+#include "platform/render/TextFrame.h"
+
+namespace platform {
+
+class Framesetter {
+public:
+    explicit Framesetter(AttributedText text);
+
+    const AttributedText& text() const { return text_; }
+    // The size the characters of `range` need within `constraints` (a width of
+    // TextSize::kUnbounded does not wrap); `fitRange` gets the characters that fit.
+    // A range of length 0 means to the end of the text.
+    TextSize suggestFrameSize(TextRange range, TextSize constraints, TextRange* fitRange = nullptr) const;
+    TextFrame createFrame(TextRange range, TextRect rect) const;
+
+private:
+    AttributedText text_;
+};
+
+} // namespace platform

@@ -1,0 +1,19 @@
+#pragma once
+// A stretch of one line drawn with one set of attributes.
+#include "platform/render/TextAttributes.h"
+#include "platform/render/TextGeometry.h"
+
+namespace platform {
+
+struct GlyphRun {
+    TextRange stringRange;
+    TextAttributes attributes;
+    double x = 0;        // from the line's origin
+    double width = 0;    // typographic width
+    double ascent = 0;   // typographic, above the baseline
+    double descent = 0;  // typographic, below the baseline
+    // The inked part, relative to the line's origin (y grows downward).
+    TextRect imageBounds;
+};
+
+} // namespace platform

@@ -1,0 +1,40 @@
+#include "platform/render/TextMeasurer.h"
+
+#include "platform/render/TextLayoutState.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace platform {
+
+TextSize TextMeasurer::sizeOf(const std::string& text, const TextFont& font, TextSize constraint,
+                              LineBreakMode mode, int numberOfLines)
+{
+    TextAttributes attributes;
+    attributes.font = font;
+    attributes.paragraph = ParagraphStyle{TextAlignment::Natural, mode, 0};
+    return sizeOf(AttributedText(text, attributes), constraint, numberOfLines);
+}
+
+TextSize TextMeasurer::sizeOf(const AttributedText& text, TextSize constraint, int numberOfLines)
+{
+    if (text.empty()) return {};
+    TextLayoutOptions options;
+    options.width = constraint.width;
+    options.height = constraint.height;
+    options.maxLines = numberOfLines;
+    auto state = TextLayoutState::make(text, {0, text.length()}, options);
+    TextSize size;
+    int lines = 0;
+    for (const auto& box : state->lineBoxes()) {
+        const bool fits = box.bottom <= constraint.height + 1e-6 && (numberOfLines <= 0 || lines < numberOfLines);
+        if (!fits && lines > 0) break;
+        size.width = std::max(size.width, box.width);
+        size.height = box.bottom;
+        ++lines;
+    }
+    if (constraint.width < TextSize::kUnbounded / 2) size.width = std::min(size.width, constraint.width);
+    return {std::ceil(size.width - 1e-9), std::ceil(size.height - 1e-9)};
+}
+
+} // namespace platform

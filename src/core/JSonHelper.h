@@ -1,0 +1,13 @@
+#pragma once
+// JSON text of request parameters and replies, for the logs.
+#include "platform/foundation/Json.h"
+
+#include <string>
+
+class JSonHelper {
+public:
+    // Pretty-printed UTF-8 JSON of an object or array; "" for null, for a value that
+    // is no object or array, and for anything that cannot be written as JSON.
+    static std::string jsonStringFromObject(const platform::Json& object);
+    static std::string jsonStringFromObject(const platform::Json* object);
+};

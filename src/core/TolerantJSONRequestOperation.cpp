@@ -1,0 +1,146 @@
+#include "core/TolerantJSONRequestOperation.h"
+
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/RunLoop.h"
+
+#include <nlohmann/json.hpp>
+
+using platform::Json;
+using platform::NetError;
+
+namespace {
+
+NetError parseError(std::string message)
+{
+    NetError error;
+    error.domain = "NSCocoaErrorDomain";
+    error.code = NetError::ParseError;
+    error.message = std::move(message);
+    return error;
+}
+
+} // namespace
+
+TolerantJSONRequestOperation::TolerantJSONRequestOperation(platform::HttpRequest request)
+    : HttpRequestOperation(std::move(request))
+{
+    setAcceptableContentTypes(acceptableContentTypes());
+}
+
+TolerantJSONRequestOperation::Ptr TolerantJSONRequestOperation::JSONRequestOperationWithRequest(platform::HttpRequest request,
+                                                                                                RequestSuccess success,
+                                                                                                RequestFailure failure)
+{
+    auto operation = std::make_shared<TolerantJSONRequestOperation>(std::move(request));
+    operation->setCompletionBlockWithSuccess(
+        [success = std::move(success)](const HttpRequestOperation::Ptr& op, const Json& json) {
+            if (success)
+                success(op->request(), op->response(), json);
+        },
+        [failure = std::move(failure)](const HttpRequestOperation::Ptr& op, const NetError& error) {
+            if (!failure)
+                return;
+            auto* self = static_cast<TolerantJSONRequestOperation*>(op.get());
+            failure(op->request(), op->response(), error, self->responseObject());
+        });
+    return operation;
+}
+
+const std::set<std::string>& TolerantJSONRequestOperation::acceptableContentTypes()
+{
+    static const std::set<std::string> types{"application/json", "text/json", "text/javascript", "text/plain"};
+    return types;
+}
+
+bool TolerantJSONRequestOperation::canProcessRequest(const platform::HttpRequest& request)
+{
+    std::string path = request.url.substr(0, request.url.find_first_of("?#"));
+    if (path.size() >= 5 && path.compare(path.size() - 5, 5, ".json") == 0)
+        return true;
+    const std::string accept = request.header("Accept");
+    for (const auto& type : acceptableContentTypes())
+        if (accept.find(type) != std::string::npos)
+            return true;
+    return false;
+}
+
+platform::HttpClient::OperationFactory TolerantJSONRequestOperation::factory()
+{
+    return [](platform::HttpRequest request) -> platform::HttpRequestOperation::Ptr {
+        if (canProcessRequest(request))
+            return std::make_shared<TolerantJSONRequestOperation>(std::move(request));
+        return std::make_shared<platform::HttpRequestOperation>(std::move(request));
+    };
+}
+
+void TolerantJSONRequestOperation::readOnce()
+{
+    std::lock_guard lock(mutex_);
+    if (read_ || JSONError_ || !isFinished() || responseData().empty())
+        return;
+    read_ = true;
+    std::optional<std::string> text = responseString();
+    if (!text) {
+        JSONError_ = parseError("The reply is not valid text in its charset.");
+        return;
+    }
+    if (*text == " ")
+        return;
+    // The terminal sometimes writes a second object straight after the first.
+    if (const size_t seam = text->find("\"}{\""); seam != std::string::npos)
+        text->resize(seam + 2);
+    try {
+        Json value = Json::parse(*text);
+        if (!value.is_object() && !value.is_array()) {
+            JSONError_ = parseError("JSON text did not start with array or object.");
+            return;
+        }
+        responseJSON_ = std::move(value);
+    } catch (const nlohmann::json::exception& failure) {
+        JSONError_ = parseError(failure.what());
+    }
+}
+
+const Json& TolerantJSONRequestOperation::responseJSON()
+{
+    readOnce();
+    std::lock_guard lock(mutex_);
+    return responseJSON_;
+}
+
+std::optional<NetError> TolerantJSONRequestOperation::JSONError() const
+{
+    std::lock_guard lock(mutex_);
+    return JSONError_;
+}
+
+std::optional<NetError> TolerantJSONRequestOperation::error() const
+{
+    if (auto failure = JSONError())
+        return failure;
+    return requestError();
+}
+
+std::optional<NetError> TolerantJSONRequestOperation::readResponse()
+{
+    readOnce();
+    return JSONError();
+}
+
+Json TolerantJSONRequestOperation::responseObject() const
+{
+    std::lock_guard lock(mutex_);
+    return responseJSON_;
+}
+
+void TolerantJSONRequestOperation::showMsg()
+{
+    // The overlay "token过期,重新登陆录" belongs to the interface layer; the
+    // notice itself is the notification one second later.
+    platform::RunLoop::main().postAfter(1.0, [] { logoutForTokenExpire(); });
+}
+
+void TolerantJSONRequestOperation::logoutForTokenExpire()
+{
+    platform::NotificationCenter::defaultCenter().post("TokenDidExpired");
+}

@@ -1,0 +1,57 @@
+#pragma once
+// The reply reader of every own server client: the JSON operation of the HTTP
+// client that also accepts "text/plain", reads a body of one blank as no value,
+// and keeps only the first of two objects written back to back.
+#include "platform/foundation/Json.h"
+#include "platform/net/HttpClient.h"
+#include "platform/net/HttpRequestOperation.h"
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+
+class TolerantJSONRequestOperation : public platform::HttpRequestOperation {
+public:
+    using Ptr = std::shared_ptr<TolerantJSONRequestOperation>;
+    // A reply of one blank reaches success with a null value.
+    using RequestSuccess = std::function<void(const platform::HttpRequest&, const platform::HttpResponse&, const platform::Json&)>;
+    using RequestFailure = std::function<void(const platform::HttpRequest&, const platform::HttpResponse&,
+                                              const platform::NetError&, const platform::Json&)>;
+
+    explicit TolerantJSONRequestOperation(platform::HttpRequest request);
+
+    // An operation for a prepared request; the caller starts it.
+    static Ptr JSONRequestOperationWithRequest(platform::HttpRequest request, RequestSuccess success, RequestFailure failure);
+
+    // "application/json", "text/json", "text/javascript", "text/plain".
+    static const std::set<std::string>& acceptableContentTypes();
+    // True when the URL ends in ".json" or "Accept" names an acceptable type.
+    static bool canProcessRequest(const platform::HttpRequest& request);
+    // The reader to register with an HTTP client: this class for the requests it
+    // processes, the raw-data operation for others.
+    static platform::HttpClient::OperationFactory factory();
+
+    // The parsed reply (null when there is none), read once and kept.
+    const platform::Json& responseJSON();
+    std::optional<platform::NetError> JSONError() const;
+    // JSONError() when set, else the request's own error.
+    std::optional<platform::NetError> error() const override;
+
+    // Token-expiry notice: after one second posts "TokenDidExpired" (no object).
+    void showMsg();
+    static void logoutForTokenExpire();
+
+protected:
+    std::optional<platform::NetError> readResponse() override;
+    platform::Json responseObject() const override;
+
+private:
+    void readOnce();
+    mutable std::mutex mutex_;
+    bool read_ = false;
+    platform::Json responseJSON_;
+    std::optional<platform::NetError> JSONError_;
+};

@@ -1,0 +1,254 @@
+#include "NetTestSupport.h"
+
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/net/HttpClient.h"
+#include "platform/net/NetworkActivity.h"
+#include "platform/net/Reachability.h"
+#include "support/LoopbackHttpServer.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+
+using platform::HttpClient;
+using platform::HttpRequestOperation;
+using platform::Json;
+using platform::NetError;
+using testsupport::LoopbackHttpServer;
+using testsupport::LoopbackReply;
+
+namespace {
+
+class HttpClientTest : public testing::Test {
+protected:
+    LoopbackHttpServer server;
+    HttpClient client{server.url("/rariro/terminal")};
+
+    std::shared_ptr<RequestOutcome> post(const std::string& path, const platform::FormFields& fields)
+    {
+        return runRequest([&](auto success, auto failure) { client.postPath(path, fields, success, failure); });
+    }
+};
+
+} // namespace
+
+TEST_F(HttpClientTest, FormPostArrivesUnderTheBasePathWithSortedEscapedBodyAndHeaders)
+{
+    server.enqueue(LoopbackReply::text("ok"));
+    client.setDefaultHeader("Accept", "text/plain");
+    auto outcome = post("terminal.do", {{"origin", "G28R18X6.8.2"}, {"commandtype", "login"}, {"pwd", "a+b&c=d e/家"}});
+    ASSERT_EQ(outcome->successes, 1);
+    EXPECT_TRUE(outcome->onMainThread);
+    EXPECT_EQ(bytesOf(outcome->value), "ok");
+
+    const auto request = server.lastRequest();
+    EXPECT_EQ(request.method, "POST");
+    EXPECT_EQ(request.target, "/rariro/terminal/terminal.do");
+    EXPECT_EQ(request.body, "commandtype=login&origin=G28R18X6.8.2&pwd=a%2Bb%26c%3Dd%20e%2F%E5%AE%B6");
+    EXPECT_EQ(request.formValue("pwd"), "a+b&c=d e/家");
+    EXPECT_EQ(request.header("Content-Type"), "application/x-www-form-urlencoded; charset=utf-8");
+    EXPECT_EQ(request.header("Accept"), "text/plain");
+    EXPECT_TRUE(std::regex_match(request.header("User-Agent"),
+                                 std::regex(R"([^/ ]+/[0-9.]+ \([^;]+; iOS [^;]+; Scale/[0-9]+\.[0-9]{2}\))")))
+        << request.header("User-Agent");
+    const std::string languages = request.header("Accept-Language");
+    EXPECT_TRUE(languages.ends_with(", en-us;q=0.8")) << languages;
+    EXPECT_FALSE(request.hasHeader("Expect"));
+}
+
+TEST_F(HttpClientTest, GetPutsTheFieldsIntoTheQuery)
+{
+    server.enqueue(LoopbackReply::text("ok"));
+    auto outcome = runRequest([&](auto success, auto failure) {
+        client.getPath("list", {{"page", "2"}, {"q", "a b&c"}}, success, failure);
+    });
+    ASSERT_EQ(outcome->successes, 1);
+    const auto request = server.lastRequest();
+    EXPECT_EQ(request.method, "GET");
+    EXPECT_EQ(request.target, "/rariro/terminal/list?page=2&q=a%20b%26c");
+    EXPECT_EQ(request.queryValue("q"), "a b&c");
+    EXPECT_TRUE(request.body.empty());
+}
+
+TEST_F(HttpClientTest, MultipartUploadArrivesByteForByteAndTheReplyStaysRaw)
+{
+    const std::string reply("{\"result\":1}\x00\xff", 14);
+    server.enqueue(LoopbackReply::text(reply, "application/octet-stream"));
+    platform::MultipartFormData form("6vf0p5l412q");
+    form.appendFile("file", "voice.spx", "audio/speex", std::string("\x00\x10--6vf0p5l412q", 15));
+    form.appendFile("photo", "p.jpg", "image/jpeg", "JPEG");
+    const std::string expected = form.body();
+    auto outcome = runRequest([&](auto success, auto failure) {
+        auto operation = client.HTTPRequestOperationWithRequest(client.multipartFormRequest("POST", "terminal.do?x=1", form),
+                                                                success, failure);
+        client.enqueueHTTPRequestOperation(operation);
+    });
+    ASSERT_EQ(outcome->successes, 1);
+    EXPECT_EQ(bytesOf(outcome->value), reply);
+    const auto request = server.lastRequest();
+    EXPECT_EQ(request.body, expected);
+    EXPECT_EQ(request.header("Content-Type"), "multipart/form-data; boundary=6vf0p5l412q");
+    ASSERT_EQ(request.parts.size(), 2u);
+    EXPECT_EQ(request.parts[0].fileName, "voice.spx");
+    EXPECT_EQ(request.parts[0].content, std::string("\x00\x10--6vf0p5l412q", 15));
+    EXPECT_EQ(request.parts[1].name, "photo");
+}
+
+TEST_F(HttpClientTest, GzipRepliesAreInflated)
+{
+    LoopbackReply reply = LoopbackReply::text(std::string(5000, 'z'), "text/plain");
+    reply.gzip = true;
+    server.enqueue(reply);
+    auto outcome = post("x", {});
+    ASSERT_EQ(outcome->successes, 1);
+    EXPECT_EQ(bytesOf(outcome->value), std::string(5000, 'z'));
+}
+
+TEST_F(HttpClientTest, ResponseTextIsDecodedInTheCharsetItNames)
+{
+    struct Case {
+        std::string contentType;
+        std::string body;
+        std::optional<std::string> text;
+    } cases[] = {
+        {"text/plain; charset=GBK", "\xbc\xd2\xd0\xa3", "家校"},
+        {"text/plain; charset=\"ISO-8859-1\"", "caf\xe9", "café"},
+        {"text/plain", "家校", "家校"},
+        {"text/plain; charset=utf-8", "\xff\xfe", std::nullopt},
+        {"text/plain; charset=no-such-charset", "x", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        server.enqueue(LoopbackReply::text(c.body, c.contentType));
+        auto outcome = post("x", {});
+        ASSERT_EQ(outcome->successes, 1) << c.contentType;
+        EXPECT_EQ(outcome->operation->responseString(), c.text) << c.contentType;
+    }
+}
+
+TEST_F(HttpClientTest, UnacceptableRepliesAndBrokenConnectionsFail)
+{
+    struct Case {
+        const char* name;
+        LoopbackReply reply;
+        long code;
+        const char* message;
+    } cases[] = {
+        {"status 500", LoopbackReply::text("oops", "text/plain", 500), NetError::BadServerResponse,
+         "Expected status code in (200-299), got 500"},
+        {"html", LoopbackReply::text("<html></html>", "text/html"), NetError::CannotDecodeContentData,
+         "Expected content type (application/json), got text/html"},
+        {"closed", LoopbackReply::closeConnection(), NetError::NetworkConnectionLost, nullptr},
+    };
+    for (auto& c : cases) {
+        // A route rather than a one-shot reply: libcurl retries a request once when a
+        // reused connection turns out closed.
+        const std::string path = std::string("case") + std::to_string(&c - cases);
+        server.route("POST", "/rariro/terminal/" + path, [reply = c.reply](const auto&) { return reply; });
+        auto outcome = runRequest([&](auto success, auto failure) {
+            auto operation = client.HTTPRequestOperationWithRequest(client.requestWithMethod("POST", path, {}), success, failure);
+            operation->setAcceptableContentTypes({"application/json"});
+            client.enqueueHTTPRequestOperation(operation);
+        });
+        EXPECT_EQ(outcome->successes, 0) << c.name;
+        ASSERT_EQ(outcome->failures, 1) << c.name;
+        EXPECT_TRUE(outcome->onMainThread);
+        EXPECT_EQ(outcome->error.code, c.code) << c.name;
+        if (c.message)
+            EXPECT_EQ(outcome->error.message, c.message);
+    }
+}
+
+TEST_F(HttpClientTest, AnEmptyReplyIsNotHeldToAContentType)
+{
+    server.enqueue(LoopbackReply::text("", "text/html"));
+    auto outcome = runRequest([&](auto success, auto failure) {
+        auto operation = client.HTTPRequestOperationWithRequest(client.requestWithMethod("POST", "x", {}), success, failure);
+        operation->setAcceptableContentTypes({"application/json"});
+        client.enqueueHTTPRequestOperation(operation);
+    });
+    EXPECT_EQ(outcome->successes, 1);
+}
+
+TEST_F(HttpClientTest, SilentServerTimesOut)
+{
+    server.enqueue(LoopbackReply::silence());
+    client.setTimeoutInterval(0.3);
+    auto outcome = post("x", {});
+    ASSERT_EQ(outcome->failures, 1);
+    EXPECT_EQ(outcome->error.code, NetError::TimedOut);
+}
+
+TEST_F(HttpClientTest, RefusedConnectionFails)
+{
+    std::string url;
+    {
+        LoopbackHttpServer gone;
+        url = gone.url();
+    }
+    HttpClient closed(url);
+    auto outcome = runRequest([&](auto success, auto failure) { closed.postPath("x", {}, success, failure); });
+    ASSERT_EQ(outcome->failures, 1);
+    EXPECT_EQ(outcome->error.code, NetError::CannotConnectToHost);
+}
+
+TEST_F(HttpClientTest, CancelledRequestsCallNeitherCallbackAndLeaveNoActivity)
+{
+    // One request is cancelled while the server holds it, one after its reply is
+    // on the way back but before the main loop delivered it.
+    server.route("POST", "/rariro/terminal/held", [](const auto&) { return LoopbackReply::silence(); });
+    server.route("POST", "/rariro/terminal/fast", [](const auto&) { return LoopbackReply::text("ok"); });
+    int calls = 0;
+    auto count = [&calls](const auto&, const auto&) { ++calls; };
+    auto held = client.postPath("held", {}, count, count);
+    auto fast = client.postPath("fast", {}, count, count);
+    EXPECT_EQ(platform::NetworkActivity::count(), 2);
+    ASSERT_TRUE(MainLoopWait::until([&] { return server.requestCount() == 2 && fast->isFinished(); }));
+    held->cancel();
+    fast->cancel();
+    EXPECT_TRUE(held->isCancelled());
+    HttpRequestOperation::processingQueue().drain();
+    platform::RunLoop::main().runUntilIdle();
+    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(platform::NetworkActivity::count(), 0);
+}
+
+TEST_F(HttpClientTest, ActivityObserverSeesTheCountRiseAndFallOnTheMainThread)
+{
+    std::vector<int> seen;
+    bool onMain = true;
+    platform::NetworkActivity::setObserver([&](int count) {
+        seen.push_back(count);
+        onMain &= platform::RunLoop::main().isMainThread();
+    });
+    server.enqueue(LoopbackReply::text("ok"));
+    auto outcome = post("x", {});
+    platform::RunLoop::main().runUntilIdle();
+    platform::NetworkActivity::setObserver(nullptr);
+    ASSERT_EQ(outcome->successes, 1);
+    EXPECT_EQ(seen, (std::vector<int>{1, 0}));
+    EXPECT_TRUE(onMain);
+}
+
+TEST_F(HttpClientTest, CancelAllOperationsReachesEveryQueuedRequest)
+{
+    server.setFallback([](const auto&) { return LoopbackReply::silence(); });
+    int calls = 0;
+    auto count = [&calls](const auto&, const auto&) { ++calls; };
+    auto first = client.postPath("a", {}, count, count);
+    auto second = client.getPath("b", {}, count, count);
+    client.cancelAllOperations();
+    EXPECT_TRUE(first->isCancelled());
+    EXPECT_TRUE(second->isCancelled());
+    platform::RunLoop::main().runUntilIdle();
+    EXPECT_EQ(calls, 0);
+}
+
+TEST(ReachabilityTest, LoopbackIsReachableAndTestsCanPinTheAnswer)
+{
+    using platform::Reachability;
+    EXPECT_EQ(Reachability::statusForHost("127.0.0.1"), Reachability::Status::ReachableViaWiFi);
+    Reachability::setOverride(Reachability::Status::NotReachable);
+    EXPECT_FALSE(Reachability::isReachable());
+    EXPECT_EQ(Reachability::statusForHost("127.0.0.1"), Reachability::Status::NotReachable);
+    Reachability::setOverride(std::nullopt);
+}

@@ -1,0 +1,49 @@
+#pragma once
+// Runs one request through the HTTP client and waits on the main loop for its outcome.
+#include "platform/foundation/RunLoop.h"
+#include "platform/net/HttpRequestOperation.h"
+#include "support/MainLoopWait.h"
+
+#include <functional>
+#include <memory>
+
+struct RequestOutcome {
+    int successes = 0;
+    int failures = 0;
+    bool onMainThread = true;
+    platform::Json value;
+    platform::NetError error;
+    platform::HttpRequestOperation::Ptr operation;
+};
+
+// `start` receives the two callbacks and starts the request.
+inline std::shared_ptr<RequestOutcome> runRequest(
+    const std::function<void(platform::HttpRequestOperation::Success, platform::HttpRequestOperation::Failure)>& start,
+    double timeoutSeconds = 5)
+{
+    auto outcome = std::make_shared<RequestOutcome>();
+    MainLoopWait wait(timeoutSeconds);
+    auto done = wait.signal();
+    start(
+        [outcome, done](const platform::HttpRequestOperation::Ptr& operation, const platform::Json& value) {
+            ++outcome->successes;
+            outcome->onMainThread &= platform::RunLoop::main().isMainThread();
+            outcome->value = value;
+            outcome->operation = operation;
+            done();
+        },
+        [outcome, done](const platform::HttpRequestOperation::Ptr& operation, const platform::NetError& error) {
+            ++outcome->failures;
+            outcome->onMainThread &= platform::RunLoop::main().isMainThread();
+            outcome->error = error;
+            outcome->operation = operation;
+            done();
+        });
+    wait.wait();
+    return outcome;
+}
+
+inline std::string bytesOf(const platform::Json& binary)
+{
+    return binary.is_binary() ? std::string(binary.get_binary().begin(), binary.get_binary().end()) : std::string();
+}

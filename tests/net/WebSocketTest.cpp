@@ -1,0 +1,126 @@
+#include "platform/foundation/RunLoop.h"
+#include "platform/net/WebSocket.h"
+#include "support/LoopbackWebSocketServer.h"
+#include "support/MainLoopWait.h"
+
+#include <gtest/gtest.h>
+
+using platform::NetError;
+using platform::WebSocket;
+using testsupport::LoopbackWebSocketServer;
+
+namespace {
+
+// Records the events of one socket and checks that each arrives on the main thread.
+struct Events {
+    int opens = 0;
+    std::vector<std::string> messages;
+    std::vector<NetError> failures;
+    std::vector<std::pair<int, std::string>> closes;
+    bool onMainThread = true;
+
+    void attach(WebSocket& socket)
+    {
+        auto main = [this] { onMainThread &= platform::RunLoop::main().isMainThread(); };
+        socket.onOpen = [this, main] { main(); ++opens; };
+        socket.onMessage = [this, main](const std::string& text) { main(); messages.push_back(text); };
+        socket.onFailure = [this, main](const NetError& error) { main(); failures.push_back(error); };
+        socket.onClose = [this, main](int code, const std::string& reason) { main(); closes.emplace_back(code, reason); };
+    }
+};
+
+} // namespace
+
+TEST(WebSocketTest, ExchangesTextFramesWithTheServer)
+{
+    LoopbackWebSocketServer server;
+    server.setHandler([](const std::string& frame) -> std::optional<std::string> { return "echo:" + frame; });
+    WebSocket socket(server.url("/im?uid=7"));
+    Events events;
+    events.attach(socket);
+    // A frame sent before the handshake waits for it.
+    socket.open();
+    socket.send("{\"type\":\"hello\"}");
+    socket.send("中文");
+    ASSERT_TRUE(MainLoopWait::until([&] { return events.messages.size() == 2; }));
+    EXPECT_EQ(events.opens, 1);
+    EXPECT_EQ(socket.readyState(), WebSocket::ReadyState::Open);
+    EXPECT_EQ(events.messages, (std::vector<std::string>{"echo:{\"type\":\"hello\"}", "echo:中文"}));
+    EXPECT_EQ(server.handshakeTargets(), (std::vector<std::string>{"/im?uid=7"}));
+
+    server.send("pushed");
+    ASSERT_TRUE(MainLoopWait::until([&] { return events.messages.size() == 3; }));
+    EXPECT_EQ(events.messages.back(), "pushed");
+    EXPECT_TRUE(events.onMainThread);
+    EXPECT_TRUE(events.failures.empty());
+}
+
+TEST(WebSocketTest, ReportsAServerClose)
+{
+    LoopbackWebSocketServer server;
+    WebSocket socket(server.url("/im"));
+    Events events;
+    events.attach(socket);
+    socket.open();
+    ASSERT_TRUE(MainLoopWait::until([&] { return events.opens == 1 && server.openConnections() == 1; }));
+    server.closeAll(4001, "kicked");
+    ASSERT_TRUE(MainLoopWait::until([&] { return !events.closes.empty(); }));
+    EXPECT_EQ(events.closes, (std::vector<std::pair<int, std::string>>{{4001, "kicked"}}));
+    EXPECT_EQ(socket.readyState(), WebSocket::ReadyState::Closed);
+    EXPECT_TRUE(events.failures.empty());
+    EXPECT_TRUE(events.onMainThread);
+}
+
+TEST(WebSocketTest, ReportsARefusedConnectionAndABadAddress)
+{
+    std::string url;
+    {
+        LoopbackWebSocketServer gone;
+        url = gone.url("/im");
+    }
+    for (const std::string& address : {url, std::string("http://127.0.0.1/im")}) {
+        WebSocket socket(address);
+        Events events;
+        events.attach(socket);
+        socket.open();
+        ASSERT_TRUE(MainLoopWait::until([&] { return !events.failures.empty(); })) << address;
+        EXPECT_EQ(events.failures.front().code, address == url ? NetError::CannotConnectToHost : NetError::BadURL);
+        EXPECT_EQ(events.opens, 0);
+        EXPECT_EQ(socket.readyState(), WebSocket::ReadyState::Closed);
+    }
+}
+
+TEST(WebSocketTest, ClosingOrDroppingASocketStopsItsEvents)
+{
+    LoopbackWebSocketServer server;
+    Events closedEvents;
+    {
+        WebSocket closed(server.url("/a"));
+        closedEvents.attach(closed);
+        closed.open();
+        ASSERT_TRUE(MainLoopWait::until([&] { return closedEvents.opens == 1; }));
+        closed.close();
+        server.send("after close");
+        // The server sees the closing handshake end the connection.
+        ASSERT_TRUE(MainLoopWait::until([&] { return server.endedConnections() == 1; }));
+        platform::RunLoop::main().runUntilIdle();
+        EXPECT_TRUE(closedEvents.messages.empty());
+        EXPECT_TRUE(closedEvents.closes.empty());
+        EXPECT_EQ(closed.readyState(), WebSocket::ReadyState::Closed);
+    }
+
+    Events droppedEvents;
+    {
+        auto dropped = std::make_unique<WebSocket>(server.url("/b"));
+        droppedEvents.attach(*dropped);
+        dropped->open();
+        ASSERT_TRUE(MainLoopWait::until([&] { return droppedEvents.opens == 1; }));
+        server.send("racing the drop");
+        dropped.reset();
+    }
+    ASSERT_TRUE(MainLoopWait::until([&] { return server.endedConnections() == 2; }));
+    platform::RunLoop::main().runUntilIdle();
+    EXPECT_TRUE(droppedEvents.messages.empty());
+    EXPECT_TRUE(droppedEvents.closes.empty());
+    EXPECT_TRUE(droppedEvents.failures.empty());
+}

@@ -1,0 +1,232 @@
+#include "platform/render/Framesetter.h"
+#include "platform/render/TextMeasurer.h"
+#include "platform/render/Typesetter.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace platform;
+
+namespace {
+
+const TextFont kFont = TextFont::systemFont(14);
+const std::string kChinese = "家校通知：明天上午九点在学校礼堂召开全体家长会，请各位家长准时参加。";
+
+AttributedText withFont(const std::string& s, const TextFont& font = kFont)
+{
+    TextAttributes a;
+    a.font = font;
+    return AttributedText(s, a);
+}
+
+int lineCount(const std::string& s, double width)
+{
+    return int(Framesetter(withFont(s)).createFrame({}, {0, 0, width, 10000}).lines().size());
+}
+
+} // namespace
+
+TEST(TextMeasurer, SizeGrowsWithTextAndFont)
+{
+    const TextSize one = TextMeasurer::sizeOf("a", kFont);
+    const TextSize word = TextMeasurer::sizeOf("abcdef", kFont);
+    const TextSize big = TextMeasurer::sizeOf("abcdef", kFont.withSize(28));
+    EXPECT_GT(one.width, 0);
+    EXPECT_GT(word.width, one.width * 3);
+    EXPECT_EQ(word.height, one.height);
+    EXPECT_GT(big.width, word.width * 1.8);
+    EXPECT_GT(big.height, word.height * 1.8);
+    // Whole points, as screens size views with them.
+    EXPECT_EQ(word.width, std::ceil(word.width));
+    EXPECT_EQ(TextMeasurer::sizeOf("", kFont), (TextSize{0, 0}));
+    EXPECT_TRUE(TextFont::named("HelveticaNeue-Bold", 14).isBold());
+    EXPECT_FALSE(TextFont::named("HelveticaNeue", 14).isBold());
+}
+
+TEST(TextMeasurer, NarrowerWidthGivesMoreLines)
+{
+    const TextSize wide = TextMeasurer::sizeOf(kChinese, kFont, {1000, TextSize::kUnbounded});
+    const TextSize narrow = TextMeasurer::sizeOf(kChinese, kFont, {120, TextSize::kUnbounded});
+    const TextSize narrower = TextMeasurer::sizeOf(kChinese, kFont, {60, TextSize::kUnbounded});
+    EXPECT_LE(narrow.width, 120);
+    EXPECT_LE(narrower.width, 60);
+    EXPECT_GT(narrow.height, wide.height * 3);
+    EXPECT_GT(narrower.height, narrow.height * 1.7);
+
+    // A Chinese text without blanks wraps between its characters, every line full but the last.
+    EXPECT_EQ(lineCount(kChinese, 1000), 1);
+    const int lines = lineCount(kChinese, 100);
+    EXPECT_GE(lines, 4);
+    Framesetter setter(withFont(kChinese));
+    TextFrame frame = setter.createFrame({}, {0, 0, 100, 10000});
+    for (std::size_t i = 0; i + 1 < frame.lines().size(); ++i) {
+        const double used = frame.lines()[i].typographicBounds().width;
+        EXPECT_LE(used, 100.001);
+        EXPECT_GT(used, 100 - 15);  // no room was left for one more character
+    }
+    EXPECT_EQ(frame.visibleStringRange(), (TextRange{0, AttributedText(kChinese).length()}));
+}
+
+TEST(TextMeasurer, HeightAndLineLimits)
+{
+    const double line = TextMeasurer::sizeOf("x", kFont).height;
+    const TextSize all = TextMeasurer::sizeOf(kChinese, kFont, {100, TextSize::kUnbounded});
+    const TextSize two = TextMeasurer::sizeOf(kChinese, kFont, {100, TextSize::kUnbounded},
+                                              LineBreakMode::WordWrap, 2);
+    const TextSize cut = TextMeasurer::sizeOf(kChinese, kFont, {100, line * 3.5});
+    const TextSize tiny = TextMeasurer::sizeOf(kChinese, kFont, {100, 3});
+    EXPECT_NEAR(two.height, 2 * line, 2);
+    EXPECT_NEAR(cut.height, 3 * line, 3);
+    EXPECT_LT(cut.height, all.height);
+    EXPECT_NEAR(tiny.height, line, 1);  // one line at least
+    // Truncating to one line keeps to the width.
+    const TextSize tail = TextMeasurer::sizeOf(kChinese, kFont, {100, TextSize::kUnbounded},
+                                               LineBreakMode::TruncateTail, 1);
+    EXPECT_LE(tail.width, 100);
+    EXPECT_NEAR(tail.height, line, 1);
+}
+
+TEST(TextFont, MetricsMatchLayout)
+{
+    const TextFont::Metrics m = kFont.metrics();
+    EXPECT_GT(m.ascender, 0);
+    EXPECT_LT(m.descender, 0);
+    EXPECT_NEAR(m.lineHeight, m.ascender - m.descender + m.leading, 1e-9);
+    EXPECT_GT(m.ascender - m.descender, 14 * 0.9);
+    Typesetter setter(withFont("Hg"));
+    const TextLine line = setter.createLine({0, 2});
+    EXPECT_NEAR(line.typographicBounds().ascent, m.ascender, 0.5);
+    EXPECT_NEAR(line.typographicBounds().descent, -m.descender, 0.5);
+}
+
+TEST(Typesetter, SuggestsBreaksThatCoverTheText)
+{
+    struct Case {
+        const char* text;
+        double width;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"hello world", 1000, {"hello world"}},
+        {"hello world", 50, {"hello ", "world"}},
+        {"ab\ncd", 1000, {"ab\n", "cd"}},
+        {"abc", 0.5, {"a", "b", "c"}},  // at least one character a line
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        Typesetter setter(withFont(c.text));
+        std::vector<std::string> lines;
+        for (std::size_t start = 0; start < setter.text().length();) {
+            std::size_t count = setter.suggestLineBreak(start, c.width);
+            ASSERT_GT(count, 0u);
+            lines.push_back(setter.text().substring({start, count}).string());
+            start += count;
+        }
+        EXPECT_EQ(lines, c.lines);
+    }
+    // A long word that fits nowhere is broken inside.
+    Typesetter setter(withFont("abcdefghijklmnop"));
+    EXPECT_LT(setter.suggestLineBreak(0, 30), 16u);
+}
+
+TEST(Typesetter, GlyphRunsFollowAttributesAndDelegates)
+{
+    // Latin and Chinese in one colour make one run.
+    AttributedText text = withFont("ab中cd");
+    TextAttributes blue;
+    blue.color = TextColor::blueColor();
+    text.addAttributes(blue, {1, 2});
+    // An inline picture in place of the last character.
+    TextAttributes box;
+    box.runDelegate = RunDelegate{16, 4, 20, nullptr};
+    text.addAttributes(box, {4, 1});
+
+    Typesetter setter(text);
+    TextLine line = setter.createLine({0, text.length()});
+    const auto& runs = line.glyphRuns();
+    ASSERT_EQ(runs.size(), 4u);
+    EXPECT_EQ(runs[0].stringRange, (TextRange{0, 1}));
+    EXPECT_EQ(runs[1].stringRange, (TextRange{1, 2}));
+    EXPECT_EQ(runs[1].attributes.color, TextColor::blueColor());
+    EXPECT_EQ(runs[3].stringRange, (TextRange{4, 1}));
+    // Runs sit side by side.
+    for (std::size_t i = 1; i < runs.size(); ++i)
+        EXPECT_NEAR(runs[i].x, runs[i - 1].x + runs[i - 1].width, 1e-6);
+    EXPECT_NEAR(runs[3].width, 20, 1e-3);
+    EXPECT_EQ(runs[3].ascent, 16);
+    EXPECT_EQ(runs[3].descent, 4);
+    EXPECT_NEAR(line.typographicBounds().width, runs[3].x + 20, 1e-3);
+    EXPECT_GE(line.typographicBounds().ascent, 16 - 1e-3);
+
+    // Caret offsets and positions agree.
+    double previous = -1;
+    for (std::size_t i = 0; i < text.length(); ++i) {
+        const double x = line.offsetForStringIndex(i);
+        EXPECT_GT(x, previous);
+        EXPECT_EQ(line.stringIndexForPosition(x + 0.1), i);
+        previous = x;
+    }
+    EXPECT_NEAR(line.offsetForStringIndex(4), runs[3].x, 1e-3);
+    EXPECT_EQ(line.stringIndexForPosition(runs[3].x + 15), 5u);
+}
+
+TEST(Typesetter, PenOffsetLeavesOutTrailingBlanks)
+{
+    Typesetter setter(withFont("ab   "));
+    TextLine line = setter.createLine({0, 5});
+    EXPECT_GT(line.trailingWhitespaceWidth(), 0);
+    const double used = line.typographicBounds().width - line.trailingWhitespaceWidth();
+    EXPECT_NEAR(line.penOffsetForFlush(0, 100), 0, 1e-9);
+    EXPECT_NEAR(line.penOffsetForFlush(1, 100), 100 - used, 1e-6);
+    EXPECT_NEAR(line.penOffsetForFlush(0.5, 100), (100 - used) / 2, 1e-6);
+    EXPECT_EQ(line.penOffsetForFlush(1, 1), 0);
+}
+
+TEST(Framesetter, FramesAndSuggestedSizesAgree)
+{
+    AttributedText text = withFont(kChinese);
+    Framesetter setter(text);
+    const TextSize size = setter.suggestFrameSize({}, {150, TextSize::kUnbounded});
+    TextFrame frame = setter.createFrame({}, {10, 20, 150, size.height});
+    ASSERT_GE(frame.lines().size(), 3u);
+    EXPECT_EQ(frame.visibleStringRange().length, text.length());
+    EXPECT_NEAR(frame.usedHeight(), size.height, 1e-6);
+    const double step = frame.lineOrigins()[1].y - frame.lineOrigins()[0].y;
+    EXPECT_NEAR(step, kFont.metrics().lineHeight, 0.5);
+    EXPECT_NEAR(frame.lineOrigins()[0].y, kFont.metrics().ascender, 0.5);
+
+    // A shorter frame keeps only the lines that fit, and says which characters they hold.
+    TextRange fit;
+    const TextSize two = setter.suggestFrameSize({}, {150, step * 2.5}, &fit);
+    TextFrame cut = setter.createFrame({}, {0, 0, 150, step * 2.5});
+    EXPECT_EQ(cut.lines().size(), 2u);
+    EXPECT_EQ(cut.visibleStringRange(), fit);
+    EXPECT_EQ(fit.end(), cut.lines()[1].stringRange().end());
+    EXPECT_NEAR(two.height, cut.usedHeight(), 1e-6);
+
+    // Extra line spacing moves the lines apart.
+    TextAttributes spaced;
+    spaced.paragraph = ParagraphStyle{TextAlignment::Natural, LineBreakMode::WordWrap, 3};
+    text.addAttributes(spaced, {0, text.length()});
+    TextFrame loose = Framesetter(text).createFrame({}, {0, 0, 150, 10000});
+    EXPECT_NEAR(loose.lineOrigins()[1].y - loose.lineOrigins()[0].y, step + 3, 1e-3);
+}
+
+TEST(Framesetter, AlignmentPlacesLineOrigins)
+{
+    struct Case {
+        TextAlignment alignment;
+        double factor;
+    };
+    for (const Case c : {Case{TextAlignment::Left, 0}, Case{TextAlignment::Center, 0.5}, Case{TextAlignment::Right, 1}}) {
+        AttributedText text = withFont("abc");
+        TextAttributes p;
+        p.paragraph = ParagraphStyle{c.alignment, LineBreakMode::WordWrap, 0};
+        text.addAttributes(p, {0, 3});
+        TextFrame frame = Framesetter(text).createFrame({}, {0, 0, 200, 100});
+        ASSERT_EQ(frame.lines().size(), 1u);
+        const double used = frame.lines()[0].typographicBounds().width;
+        EXPECT_NEAR(frame.lineOrigins()[0].x, (200 - used) * c.factor, 0.01);
+    }
+}

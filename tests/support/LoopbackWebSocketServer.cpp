@@ -1,0 +1,234 @@
+#include "support/LoopbackWebSocketServer.h"
+
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <boost/beast/websocket.hpp>
+
+#include <deque>
+#include <mutex>
+#include <thread>
+
+namespace testsupport {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+namespace websocket = beast::websocket;
+using tcp = asio::ip::tcp;
+
+struct LoopbackWebSocketServer::Impl : std::enable_shared_from_this<LoopbackWebSocketServer::Impl> {
+    struct Connection;
+
+    asio::io_context context;
+    tcp::acceptor acceptor{context};
+    std::thread thread;
+    int port = 0;
+
+    mutable std::mutex mutex;
+    Handler handler;
+    std::vector<std::string> frames;
+    std::vector<std::string> targets;
+    int openCount = 0;
+    int endedCount = 0;
+    std::vector<std::weak_ptr<Connection>> connections; // I/O thread only
+
+    struct Connection : std::enable_shared_from_this<Connection> {
+        Connection(std::shared_ptr<Impl> server, tcp::socket socket) : server(std::move(server)), stream(std::move(socket)) {}
+
+        std::shared_ptr<Impl> server;
+        websocket::stream<beast::tcp_stream> stream;
+        beast::flat_buffer buffer;
+        http::request<http::string_body> upgrade;
+        std::deque<std::string> outgoing;
+        bool open = false;
+        bool writing = false;
+        bool ended = false;
+
+        void start()
+        {
+            http::async_read(beast::get_lowest_layer(stream), buffer, upgrade, [self = shared_from_this()](beast::error_code code, std::size_t) {
+                if (code)
+                    return self->end();
+                {
+                    std::lock_guard lock(self->server->mutex);
+                    self->server->targets.emplace_back(self->upgrade.target());
+                }
+                self->stream.async_accept(self->upgrade, [self](beast::error_code code) {
+                    if (code)
+                        return self->end();
+                    self->open = true;
+                    self->stream.text(true);
+                    {
+                        std::lock_guard lock(self->server->mutex);
+                        ++self->server->openCount;
+                    }
+                    self->read();
+                    self->flush();
+                });
+            });
+        }
+
+        void read()
+        {
+            stream.async_read(buffer, [self = shared_from_this()](beast::error_code code, std::size_t) {
+                if (code)
+                    return self->end();
+                std::string frame = beast::buffers_to_string(self->buffer.data());
+                self->buffer.consume(self->buffer.size());
+                Handler handler;
+                {
+                    std::lock_guard lock(self->server->mutex);
+                    self->server->frames.push_back(frame);
+                    handler = self->server->handler;
+                }
+                if (handler)
+                    if (auto answer = handler(frame))
+                        self->send(std::move(*answer));
+                self->read();
+            });
+        }
+
+        void send(std::string text)
+        {
+            outgoing.push_back(std::move(text));
+            flush();
+        }
+
+        void flush()
+        {
+            if (!open || writing || ended || outgoing.empty())
+                return;
+            writing = true;
+            stream.async_write(asio::buffer(outgoing.front()), [self = shared_from_this()](beast::error_code code, std::size_t) {
+                self->writing = false;
+                self->outgoing.pop_front();
+                if (code)
+                    return self->end();
+                self->flush();
+            });
+        }
+
+        void close(int code, const std::string& reason)
+        {
+            if (!open || ended)
+                return;
+            stream.async_close(websocket::close_reason(static_cast<websocket::close_code>(code), reason),
+                               [self = shared_from_this()](beast::error_code) { self->end(); });
+        }
+
+        void end()
+        {
+            if (ended)
+                return;
+            ended = true;
+            beast::error_code ignored;
+            beast::get_lowest_layer(stream).socket().close(ignored);
+            std::lock_guard lock(server->mutex);
+            if (open)
+                --server->openCount;
+            ++server->endedCount;
+        }
+    };
+
+    void accept()
+    {
+        acceptor.async_accept([self = shared_from_this()](beast::error_code code, tcp::socket socket) {
+            if (code)
+                return;
+            auto connection = std::make_shared<Connection>(self, std::move(socket));
+            std::erase_if(self->connections, [](const auto& weak) { return weak.expired(); });
+            self->connections.push_back(connection);
+            connection->start();
+            self->accept();
+        });
+    }
+
+    template <typename Action>
+    void forEachConnection(Action action)
+    {
+        asio::post(context, [self = shared_from_this(), action] {
+            for (const auto& weak : self->connections)
+                if (auto connection = weak.lock())
+                    action(*connection);
+        });
+    }
+};
+
+LoopbackWebSocketServer::LoopbackWebSocketServer() : impl_(std::make_shared<Impl>())
+{
+    const tcp::endpoint endpoint(asio::ip::make_address("127.0.0.1"), 0);
+    impl_->acceptor.open(endpoint.protocol());
+    impl_->acceptor.set_option(asio::socket_base::reuse_address(true));
+    impl_->acceptor.bind(endpoint);
+    impl_->acceptor.listen();
+    impl_->port = impl_->acceptor.local_endpoint().port();
+    impl_->accept();
+    impl_->thread = std::thread([impl = impl_.get()] { impl->context.run(); });
+}
+
+LoopbackWebSocketServer::~LoopbackWebSocketServer()
+{
+    asio::post(impl_->context, [impl = impl_.get()] {
+        beast::error_code ignored;
+        impl->acceptor.close(ignored);
+        for (const auto& weak : impl->connections)
+            if (auto connection = weak.lock())
+                beast::get_lowest_layer(connection->stream).socket().close(ignored);
+        impl->connections.clear();
+    });
+    impl_->thread.join();
+}
+
+int LoopbackWebSocketServer::port() const
+{
+    return impl_->port;
+}
+
+std::string LoopbackWebSocketServer::url(const std::string& path) const
+{
+    return "ws://127.0.0.1:" + std::to_string(impl_->port) + path;
+}
+
+void LoopbackWebSocketServer::setHandler(Handler handler)
+{
+    std::lock_guard lock(impl_->mutex);
+    impl_->handler = std::move(handler);
+}
+
+void LoopbackWebSocketServer::send(const std::string& text)
+{
+    impl_->forEachConnection([text](Impl::Connection& connection) { connection.send(text); });
+}
+
+void LoopbackWebSocketServer::closeAll(int code, const std::string& reason)
+{
+    impl_->forEachConnection([code, reason](Impl::Connection& connection) { connection.close(code, reason); });
+}
+
+std::vector<std::string> LoopbackWebSocketServer::received() const
+{
+    std::lock_guard lock(impl_->mutex);
+    return impl_->frames;
+}
+
+std::vector<std::string> LoopbackWebSocketServer::handshakeTargets() const
+{
+    std::lock_guard lock(impl_->mutex);
+    return impl_->targets;
+}
+
+int LoopbackWebSocketServer::openConnections() const
+{
+    std::lock_guard lock(impl_->mutex);
+    return impl_->openCount;
+}
+
+int LoopbackWebSocketServer::endedConnections() const
+{
+    std::lock_guard lock(impl_->mutex);
+    return impl_->endedCount;
+}
+
+} // namespace testsupport
