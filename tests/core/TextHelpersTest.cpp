@@ -1,5 +1,6 @@
 #include "core/DocumentPath.h"
 #include "core/FilteredText.h"
+#include "core/QueryText.h"
 #include "core/TextSplitter.h"
 
 #include "platform/foundation/AppPaths.h"
@@ -64,4 +65,32 @@ TEST(FilteredText, NullAndAbsentReadEmpty)
     EXPECT_EQ(FilteredText::stringWithFilted(dict, "b"), "text");
     EXPECT_EQ(FilteredText::stringWithFilted(dict, "c"), "12");
     EXPECT_EQ(FilteredText::stringWithFilted(dict, "d"), "1.5");
+}
+
+TEST(QueryText, EscapesEachKeyAndValue)
+{
+    const platform::Json params = platform::Json::parse(
+        R"({"access_token": "a b", "q": "x&y=z+1", "n": 12, "city": "杭州", "list": [1]})");
+    EXPECT_EQ(QueryText::getAsQueryParams(params),
+              "access_token=a%20b&city=%E6%9D%AD%E5%B7%9E&list=[1]&n=12&q=x%26y%3Dz%2B1");
+    EXPECT_EQ(QueryText::getAsQueryParams(platform::Json::object()), "");
+    EXPECT_EQ(QueryText::getAsQueryParams(platform::Json()), "");
+}
+
+TEST(QueryText, ReadsUrlQueries)
+{
+    using Params = std::map<std::string, std::string>;
+    struct Case {
+        const char* url;
+        Params params;
+    };
+    const Case cases[] = {
+        {"http://h/p?a=1&b=%E4%B8%AD+x", {{"a", "1"}, {"b", "中+x"}}},
+        {"http://h/p?flag&a=1&a=2#frag", {{"a", "2"}}},
+        {"http://h/p?sig=YWJj=&=v", {{"sig", "YWJj="}, {"", "v"}}},
+        {"http://h/p", {}},
+        {"http://h/p?", {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(QueryText::URLQueryParameters(c.url), c.params) << c.url;
 }
