@@ -148,11 +148,17 @@ std::optional<NetError> HttpRequestOperation::validateResponse() const
     return std::nullopt;
 }
 
-void HttpRequestOperation::transferDidFinish(HttpResponse response, std::string data, std::optional<NetError> error)
+bool HttpRequestOperation::didReceiveData(const char* data, size_t size)
+{
+    responseData_.append(data, size);
+    return true;
+}
+
+void HttpRequestOperation::transferDidFinish(HttpResponse response, std::optional<NetError> error)
 {
     response_ = std::move(response);
-    responseData_ = std::move(data);
-    requestError_ = std::move(error);
+    requestError_ = abortError_ ? abortError_ : std::move(error);
+    didFinishTransfer();
     if (!requestError_)
         requestError_ = validateResponse();
     finished_ = true;
