@@ -8,8 +8,11 @@
 
 namespace platform {
 
-struct SerialQueue::Impl {
-    std::string name;
+namespace {
+
+// What the worker thread uses; it holds its own reference, so a queue destroyed by
+// one of its own tasks does not pull the state from under the running loop.
+struct QueueState {
     std::mutex mutex;
     std::condition_variable wake;
     std::condition_variable idle;
@@ -17,7 +20,6 @@ struct SerialQueue::Impl {
     unsigned long submitted = 0;
     unsigned long finished = 0;
     bool stopping = false;
-    std::thread worker;
 
     void loop()
     {
@@ -39,42 +41,52 @@ struct SerialQueue::Impl {
     }
 };
 
+} // namespace
+
+struct SerialQueue::Impl {
+    std::string name;
+    std::shared_ptr<QueueState> state = std::make_shared<QueueState>();
+    std::thread worker;
+};
+
 SerialQueue::SerialQueue(std::string name) : impl_(std::make_unique<Impl>())
 {
     impl_->name = std::move(name);
-    impl_->worker = std::thread([impl = impl_.get()] { impl->loop(); });
+    impl_->worker = std::thread([state = impl_->state] { state->loop(); });
 }
 
 SerialQueue::~SerialQueue()
 {
     {
-        std::lock_guard lock(impl_->mutex);
-        impl_->stopping = true;
+        std::lock_guard lock(impl_->state->mutex);
+        impl_->state->stopping = true;
     }
-    impl_->wake.notify_all();
+    impl_->state->wake.notify_all();
     if (impl_->worker.get_id() == std::this_thread::get_id())
-        impl_->worker.detach(); // destroyed by its own last task
+        impl_->worker.detach(); // destroyed by its own task: the loop ends by itself
     else
         impl_->worker.join();
 }
 
 void SerialQueue::async(std::function<void()> task)
 {
+    QueueState& state = *impl_->state;
     {
-        std::lock_guard lock(impl_->mutex);
-        impl_->tasks.push_back(std::move(task));
-        ++impl_->submitted;
+        std::lock_guard lock(state.mutex);
+        state.tasks.push_back(std::move(task));
+        ++state.submitted;
     }
-    impl_->wake.notify_one();
+    state.wake.notify_one();
 }
 
 void SerialQueue::drain()
 {
     if (impl_->worker.get_id() == std::this_thread::get_id())
         return; // a task cannot wait for itself
-    std::unique_lock lock(impl_->mutex);
-    unsigned long target = impl_->submitted;
-    impl_->idle.wait(lock, [&] { return impl_->finished >= target; });
+    QueueState& state = *impl_->state;
+    std::unique_lock lock(state.mutex);
+    unsigned long target = state.submitted;
+    state.idle.wait(lock, [&] { return state.finished >= target; });
 }
 
 const std::string& SerialQueue::name() const

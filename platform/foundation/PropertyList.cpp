@@ -1,6 +1,7 @@
 #include "platform/foundation/PropertyList.h"
 
 #include "platform/foundation/FileSystem.h"
+#include "platform/foundation/Utf16.h"
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
@@ -8,6 +9,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <ctime>
 #include <mutex>
 
 namespace platform {
@@ -301,6 +303,228 @@ bool readValue(xmlNode* node, Json& out, int depth)
     return false;
 }
 
+// Binary property lists ("bplist00"): a trailer names the offset table, the width of
+// offsets and object references, and the top object. Every read is bounds-checked;
+// nesting is limited so that a reference cycle cannot recurse forever.
+class BinaryReader {
+public:
+    explicit BinaryReader(std::string_view data) : data_(data) {}
+
+    bool read(Json& out)
+    {
+        if (data_.size() < 8 + 32 || data_.substr(0, 8) != "bplist00")
+            return false;
+        size_t trailer = data_.size() - 32;
+        offsetSize_ = byte(trailer + 6);
+        refSize_ = byte(trailer + 7);
+        uint64_t count = 0, top = 0, table = 0;
+        if (!unsignedAt(trailer + 8, 8, count) || !unsignedAt(trailer + 16, 8, top) || !unsignedAt(trailer + 24, 8, table))
+            return false;
+        if (offsetSize_ < 1 || offsetSize_ > 8 || refSize_ < 1 || refSize_ > 8 || top >= count || table >= trailer
+            || count > (trailer - table) / offsetSize_)
+            return false;
+        objectCount_ = count;
+        tableOffset_ = table;
+        onPath_.assign(static_cast<size_t>(count), false);
+        budget_ = 1000000 + count; // shared sub-objects may repeat, but not without end
+        return object(top, out, 0);
+    }
+
+private:
+    unsigned byte(size_t at) const { return static_cast<unsigned char>(data_[at]); }
+
+    bool unsignedAt(size_t at, size_t width, uint64_t& value) const
+    {
+        if (width > 8 || at > data_.size() || width > data_.size() - at)
+            return false;
+        value = 0;
+        for (size_t i = 0; i < width; ++i)
+            value = (value << 8) | byte(at + i);
+        return true;
+    }
+
+    bool offsetOf(uint64_t ref, size_t& offset) const
+    {
+        uint64_t value = 0;
+        if (ref >= objectCount_ || !unsignedAt(tableOffset_ + ref * offsetSize_, offsetSize_, value) || value >= tableOffset_)
+            return false;
+        offset = static_cast<size_t>(value);
+        return true;
+    }
+
+    // The count in a marker's low nibble, or in the integer object that follows it.
+    bool countAt(size_t& at, unsigned nibble, uint64_t& count) const
+    {
+        ++at;
+        if (nibble != 0xF) {
+            count = nibble;
+            return true;
+        }
+        if (at >= data_.size() || (byte(at) & 0xF0) != 0x10)
+            return false;
+        size_t width = size_t{1} << (byte(at) & 0x0F);
+        if (!unsignedAt(at + 1, width, count))
+            return false;
+        at += 1 + width;
+        return true;
+    }
+
+    bool object(uint64_t ref, Json& out, int depth)
+    {
+        size_t at = 0;
+        if (depth > 512 || budget_ == 0 || !offsetOf(ref, at) || onPath_[static_cast<size_t>(ref)])
+            return false; // too deep, too large, or a reference cycle
+        --budget_;
+        onPath_[static_cast<size_t>(ref)] = true;
+        bool ok = objectAt(at, out, depth);
+        onPath_[static_cast<size_t>(ref)] = false;
+        return ok;
+    }
+
+    bool objectAt(size_t at, Json& out, int depth)
+    {
+        unsigned marker = byte(at);
+        unsigned nibble = marker & 0x0F;
+        switch (marker >> 4) {
+        case 0x0:
+            if (marker == 0x08 || marker == 0x09) {
+                out = marker == 0x09;
+                return true;
+            }
+            out = nullptr;
+            return marker == 0x00;
+        case 0x1: {
+            size_t width = size_t{1} << nibble;
+            uint64_t value = 0;
+            if (width == 16) { // only the low half carries the value
+                if (!unsignedAt(at + 9, 8, value))
+                    return false;
+                out = value;
+                return true;
+            }
+            if (!unsignedAt(at + 1, width, value))
+                return false;
+            if (width == 8)
+                out = static_cast<long long>(value);
+            else
+                out = value;
+            return true;
+        }
+        case 0x2: {
+            uint64_t bits = 0;
+            if (nibble == 2 && unsignedAt(at + 1, 4, bits)) {
+                float f;
+                uint32_t narrow = static_cast<uint32_t>(bits);
+                std::memcpy(&f, &narrow, 4);
+                out = static_cast<double>(f);
+                return true;
+            }
+            if (nibble == 3 && unsignedAt(at + 1, 8, bits)) {
+                double d;
+                std::memcpy(&d, &bits, 8);
+                out = d;
+                return true;
+            }
+            return false;
+        }
+        case 0x3: {
+            uint64_t bits = 0;
+            if (marker != 0x33 || !unsignedAt(at + 1, 8, bits))
+                return false;
+            double sinceReference;
+            std::memcpy(&sinceReference, &bits, 8);
+            out = isoDate(sinceReference + 978307200.0);
+            return true;
+        }
+        case 0x4:
+        case 0x5:
+        case 0x6: {
+            uint64_t count = 0;
+            if (!countAt(at, nibble, count))
+                return false;
+            uint64_t bytes = (marker >> 4) == 0x6 ? count * 2 : count;
+            if (count > data_.size() || at > data_.size() || bytes > data_.size() - at)
+                return false;
+            std::string_view raw = data_.substr(at, static_cast<size_t>(bytes));
+            if ((marker >> 4) == 0x4)
+                out = Json::binary(std::vector<std::uint8_t>(raw.begin(), raw.end()));
+            else if ((marker >> 4) == 0x5)
+                out = std::string(raw);
+            else
+                out = utf16BigEndian(raw);
+            return true;
+        }
+        case 0x8: {
+            uint64_t value = 0;
+            if (!unsignedAt(at + 1, nibble + 1, value))
+                return false;
+            out = value;
+            return true;
+        }
+        case 0xA:
+        case 0xD: {
+            uint64_t count = 0;
+            if (!countAt(at, nibble, count))
+                return false;
+            bool dict = (marker >> 4) == 0xD;
+            uint64_t refs = dict ? count * 2 : count;
+            if (count > data_.size() || at > data_.size() || refs * refSize_ > data_.size() - at)
+                return false;
+            out = dict ? Json::object() : Json::array();
+            for (uint64_t i = 0; i < count; ++i) {
+                uint64_t valueRef = 0;
+                if (!unsignedAt(at + (dict ? count + i : i) * refSize_, refSize_, valueRef))
+                    return false;
+                Json value;
+                if (!object(valueRef, value, depth + 1))
+                    return false;
+                if (!dict) {
+                    out.push_back(std::move(value));
+                    continue;
+                }
+                uint64_t keyRef = 0;
+                Json key;
+                if (!unsignedAt(at + i * refSize_, refSize_, keyRef) || !object(keyRef, key, depth + 1) || !key.is_string())
+                    return false;
+                out[key.get<std::string>()] = std::move(value);
+            }
+            return true;
+        }
+        default:
+            return false;
+        }
+    }
+
+    static std::string utf16BigEndian(std::string_view raw)
+    {
+        std::u16string units;
+        for (size_t i = 0; i + 1 < raw.size(); i += 2)
+            units.push_back(static_cast<char16_t>((static_cast<unsigned char>(raw[i]) << 8) | static_cast<unsigned char>(raw[i + 1])));
+        return Utf16::fromUtf16(units);
+    }
+
+    static std::string isoDate(double secondsSince1970)
+    {
+        if (!std::isfinite(secondsSince1970) || std::fabs(secondsSince1970) > 1e15)
+            return {};
+        std::time_t seconds = static_cast<std::time_t>(std::floor(secondsSince1970));
+        std::tm parts{};
+        if (!gmtime_r(&seconds, &parts))
+            return {};
+        char buffer[32];
+        std::strftime(buffer, sizeof buffer, "%Y-%m-%dT%H:%M:%SZ", &parts);
+        return buffer;
+    }
+
+    std::string_view data_;
+    unsigned offsetSize_ = 0;
+    unsigned refSize_ = 0;
+    uint64_t objectCount_ = 0;
+    uint64_t tableOffset_ = 0;
+    std::vector<bool> onPath_;
+    uint64_t budget_ = 0;
+};
+
 void initParser()
 {
     static std::once_flag once;
@@ -311,6 +535,16 @@ void initParser()
 
 bool PropertyList::parse(std::string_view xml, Json& out, std::string* error)
 {
+    if (xml.substr(0, 6) == "bplist") {
+        Json value;
+        if (!BinaryReader(xml).read(value)) {
+            if (error)
+                *error = "not a readable binary property list";
+            return false;
+        }
+        out = std::move(value);
+        return true;
+    }
     initParser();
     // No network, no entity expansion, no DTD loading: a property list is plain data.
     xmlDoc* doc = xmlReadMemory(xml.data(), static_cast<int>(xml.size()), nullptr, nullptr,

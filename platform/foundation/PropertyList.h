@@ -1,5 +1,5 @@
 #pragma once
-// XML property lists mapped to Json: dict -> object, array -> array, string and
+// Property lists (XML, and binary ones for reading) mapped to Json: dict -> object, array -> array, string and
 // date -> text, integer -> integer, real -> floating number, true/false -> boolean,
 // data -> Json binary. Writing keeps those types, so a read after a write gives
 // back the same value. Nulls have no property-list form and are left out.
@@ -12,7 +12,7 @@ namespace platform {
 
 class PropertyList {
 public:
-    // Parses an XML property list; false (and `out` untouched) when it is not one.
+    // Parses an XML or binary property list; false (and `out` untouched) when it is not one.
     static bool parse(std::string_view xml, Json& out, std::string* error = nullptr);
     // The file's value, or null when it is missing or no property list.
     static Json readFile(const std::string& path);

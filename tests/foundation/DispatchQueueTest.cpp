@@ -50,3 +50,16 @@ TEST(DispatchQueue, BackgroundResultsReturnToTheMainLoop)
     ASSERT_TRUE(wait.wait(8));
     EXPECT_EQ(results.size(), 8u);
 }
+
+TEST(DispatchQueue, QueueMayBeDestroyedByItsOwnTask)
+{
+    auto queue = std::make_shared<platform::SerialQueue>("self");
+    std::atomic<bool> ran{false};
+    queue->async([&ran, owner = queue]() mutable {
+        ran = true;
+        owner.reset(); // the last reference: the queue ends inside its own task
+    });
+    queue.reset();
+    platform::RunLoop::main().runUntil([&] { return ran.load(); }, 5);
+    EXPECT_TRUE(ran);
+}

@@ -1,0 +1,11 @@
+#pragma once
+// One child's class in the children's classes file.
+#include <string>
+
+class ClazzInfo {
+public:
+    std::string m_strChildrenName;
+    std::string m_strClassId;
+    std::string m_strClassName;
+    std::string m_strParentId;
+};

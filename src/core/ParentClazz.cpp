@@ -1,0 +1,15 @@
+#include "core/ParentClazz.h"
+
+using platform::describe;
+using platform::jsonFind;
+using platform::jsonText;
+
+ParentClazz ParentClazz::fromDict(const platform::Json& dict)
+{
+    ParentClazz p;
+    p.parentid = describe(jsonFind(dict, "parentid"));
+    p.parentname = jsonText(dict, "parentname");
+    p.classid = describe(jsonFind(dict, "classid"));
+    p.clazzname = jsonText(dict, "clazzname");
+    return p;
+}

@@ -1,0 +1,10 @@
+#include "core/ResultMsg.h"
+
+ResultMsg ResultMsg::fromDict(const platform::Json& dict)
+{
+    ResultMsg r;
+    if (const platform::Json* value = platform::jsonFind(dict, "result"))
+        r.result = *value;
+    r.desc = platform::jsonText(dict, "desc");
+    return r;
+}

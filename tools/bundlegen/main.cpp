@@ -1,0 +1,817 @@
+// Draws the images of the app bundle (bars, tab icons, badges, buttons, guide
+// pages, check boxes, chat bubbles, emoji) and writes the emoji tables, so that
+// every screen finds a picture by name. Each image is written at scale 1
+// ("name.png") and scale 2 ("name@2x.png").
+//
+//   hs_bundlegen <output folder>
+#include <cairo.h>
+#include <pango/pangocairo.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Rgb {
+    double r, g, b, a = 1;
+};
+
+Rgb hex(unsigned v, double a = 1)
+{
+    return {((v >> 16) & 0xff) / 255.0, ((v >> 8) & 0xff) / 255.0, (v & 0xff) / 255.0, a};
+}
+
+const Rgb kTeal = hex(0x00C4B8);
+const Rgb kGrey = hex(0x8A8F99);
+const Rgb kDark = hex(0x3C4048);
+const Rgb kWhite = hex(0xFFFFFF);
+const Rgb kRed = hex(0xE8412F);
+const Rgb kBlue = hex(0x2F8BE0);
+
+using Draw = std::function<void(cairo_t*, double w, double h)>;
+
+fs::path gOut;
+int gWritten = 0;
+int gFailed = 0;
+
+void setColor(cairo_t* cr, Rgb c)
+{
+    cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a);
+}
+
+std::string baseName(const std::string& name)
+{
+    for (const char* ext : {".png", ".jpg"})
+        if (name.size() > 4 && name.compare(name.size() - 4, 4, ext) == 0) return name.substr(0, name.size() - 4);
+    return name;
+}
+
+void save(const std::string& name, double w, double h, const Draw& draw)
+{
+    const std::string base = baseName(name);
+    for (int scale : {1, 2}) {
+        cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(std::lround(w * scale)),
+                                                        int(std::lround(h * scale)));
+        cairo_t* cr = cairo_create(s);
+        cairo_scale(cr, scale, scale);
+        draw(cr, w, h);
+        cairo_destroy(cr);
+        const fs::path file = gOut / (base + (scale == 2 ? "@2x" : "") + ".png");
+        if (cairo_surface_write_to_png(s, file.c_str()) == CAIRO_STATUS_SUCCESS)
+            ++gWritten;
+        else
+            ++gFailed, std::fprintf(stderr, "cannot write %s\n", file.c_str());
+        cairo_surface_destroy(s);
+    }
+}
+
+void roundRect(cairo_t* cr, double x, double y, double w, double h, double r)
+{
+    r = std::min({r, w / 2, h / 2});
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, x + w - r, y + r, r, -M_PI / 2, 0);
+    cairo_arc(cr, x + w - r, y + h - r, r, 0, M_PI / 2);
+    cairo_arc(cr, x + r, y + h - r, r, M_PI / 2, M_PI);
+    cairo_arc(cr, x + r, y + r, r, M_PI, 3 * M_PI / 2);
+    cairo_close_path(cr);
+}
+
+void verticalGradient(cairo_t* cr, double w, double h, Rgb top, Rgb bottom)
+{
+    cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, 0, h);
+    cairo_pattern_add_color_stop_rgba(p, 0, top.r, top.g, top.b, top.a);
+    cairo_pattern_add_color_stop_rgba(p, 1, bottom.r, bottom.g, bottom.b, bottom.a);
+    cairo_set_source(cr, p);
+    cairo_rectangle(cr, 0, 0, w, h);
+    cairo_fill(cr);
+    cairo_pattern_destroy(p);
+}
+
+Rgb shade(Rgb c, double f)
+{
+    auto m = [f](double v) { return f >= 0 ? v + (1 - v) * f : v * (1 + f); };
+    return {m(c.r), m(c.g), m(c.b), c.a};
+}
+
+void text(cairo_t* cr, const std::string& s, double size, Rgb color, double cx, double cy, bool bold = false,
+          const char* family = "WenQuanYi Micro Hei")
+{
+    PangoLayout* layout = pango_cairo_create_layout(cr);
+    PangoFontDescription* desc = pango_font_description_new();
+    pango_font_description_set_family(desc, family);
+    pango_font_description_set_weight(desc, bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+    pango_font_description_set_absolute_size(desc, size * PANGO_SCALE);
+    pango_layout_set_font_description(layout, desc);
+    pango_font_description_free(desc);
+    pango_layout_set_text(layout, s.c_str(), -1);
+    PangoRectangle ink, logical;
+    pango_layout_get_pixel_extents(layout, &ink, &logical);
+    setColor(cr, color);
+    cairo_move_to(cr, cx - logical.width / 2.0, cy - logical.height / 2.0);
+    pango_cairo_show_layout(cr, layout);
+    g_object_unref(layout);
+}
+
+// ---- Icon shapes, drawn in a unit box (0..1) scaled to the image ----
+
+using Shape = std::function<void(cairo_t*)>;
+
+void stroke(cairo_t* cr, double width)
+{
+    cairo_set_line_width(cr, width);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_stroke(cr);
+}
+
+const Shape chevronLeft = [](cairo_t* cr) {
+    cairo_move_to(cr, 0.62, 0.2);
+    cairo_line_to(cr, 0.35, 0.5);
+    cairo_line_to(cr, 0.62, 0.8);
+    stroke(cr, 0.1);
+};
+const Shape chevronRight = [](cairo_t* cr) {
+    cairo_move_to(cr, 0.38, 0.2);
+    cairo_line_to(cr, 0.65, 0.5);
+    cairo_line_to(cr, 0.38, 0.8);
+    stroke(cr, 0.1);
+};
+const Shape chevronDown = [](cairo_t* cr) {
+    cairo_move_to(cr, 0.2, 0.38);
+    cairo_line_to(cr, 0.5, 0.65);
+    cairo_line_to(cr, 0.8, 0.38);
+    stroke(cr, 0.1);
+};
+const Shape chevronUp = [](cairo_t* cr) {
+    cairo_move_to(cr, 0.2, 0.62);
+    cairo_line_to(cr, 0.5, 0.35);
+    cairo_line_to(cr, 0.8, 0.62);
+    stroke(cr, 0.1);
+};
+const Shape check = [](cairo_t* cr) {
+    cairo_move_to(cr, 0.2, 0.52);
+    cairo_line_to(cr, 0.42, 0.74);
+    cairo_line_to(cr, 0.82, 0.28);
+    stroke(cr, 0.11);
+};
+const Shape cross = [](cairo_t* cr) {
+    cairo_move_to(cr, 0.25, 0.25);
+    cairo_line_to(cr, 0.75, 0.75);
+    cairo_move_to(cr, 0.75, 0.25);
+    cairo_line_to(cr, 0.25, 0.75);
+    stroke(cr, 0.1);
+};
+const Shape plus = [](cairo_t* cr) {
+    cairo_move_to(cr, 0.5, 0.2);
+    cairo_line_to(cr, 0.5, 0.8);
+    cairo_move_to(cr, 0.2, 0.5);
+    cairo_line_to(cr, 0.8, 0.5);
+    stroke(cr, 0.1);
+};
+const Shape dot = [](cairo_t* cr) {
+    cairo_arc(cr, 0.5, 0.5, 0.45, 0, 2 * M_PI);
+    cairo_fill(cr);
+};
+const Shape ring = [](cairo_t* cr) {
+    cairo_arc(cr, 0.5, 0.5, 0.42, 0, 2 * M_PI);
+    stroke(cr, 0.08);
+};
+const Shape star = [](cairo_t* cr) {
+    for (int i = 0; i < 10; ++i) {
+        const double a = -M_PI / 2 + i * M_PI / 5;
+        const double r = i % 2 ? 0.2 : 0.45;
+        if (i == 0) cairo_move_to(cr, 0.5 + r * std::cos(a), 0.53 + r * std::sin(a));
+        else cairo_line_to(cr, 0.5 + r * std::cos(a), 0.53 + r * std::sin(a));
+    }
+    cairo_close_path(cr);
+    cairo_fill(cr);
+};
+const Shape house = [](cairo_t* cr) {
+    cairo_move_to(cr, 0.1, 0.5);
+    cairo_line_to(cr, 0.5, 0.12);
+    cairo_line_to(cr, 0.9, 0.5);
+    cairo_move_to(cr, 0.22, 0.42);
+    cairo_line_to(cr, 0.22, 0.86);
+    cairo_line_to(cr, 0.78, 0.86);
+    cairo_line_to(cr, 0.78, 0.42);
+    stroke(cr, 0.08);
+    cairo_rectangle(cr, 0.42, 0.6, 0.16, 0.26);
+    cairo_fill(cr);
+};
+const Shape person = [](cairo_t* cr) {
+    cairo_arc(cr, 0.5, 0.32, 0.17, 0, 2 * M_PI);
+    cairo_fill(cr);
+    cairo_arc(cr, 0.5, 0.92, 0.36, M_PI, 2 * M_PI);
+    cairo_fill(cr);
+};
+const Shape people = [](cairo_t* cr) {
+    cairo_arc(cr, 0.36, 0.36, 0.14, 0, 2 * M_PI);
+    cairo_fill(cr);
+    cairo_arc(cr, 0.36, 0.9, 0.27, M_PI, 2 * M_PI);
+    cairo_fill(cr);
+    cairo_arc(cr, 0.68, 0.3, 0.12, 0, 2 * M_PI);
+    cairo_fill(cr);
+    cairo_arc(cr, 0.7, 0.78, 0.22, M_PI, 2 * M_PI);
+    cairo_fill(cr);
+};
+const Shape book = [](cairo_t* cr) {
+    cairo_move_to(cr, 0.5, 0.25);
+    cairo_curve_to(cr, 0.38, 0.16, 0.2, 0.16, 0.1, 0.2);
+    cairo_line_to(cr, 0.1, 0.82);
+    cairo_curve_to(cr, 0.2, 0.78, 0.38, 0.78, 0.5, 0.86);
+    cairo_curve_to(cr, 0.62, 0.78, 0.8, 0.78, 0.9, 0.82);
+    cairo_line_to(cr, 0.9, 0.2);
+    cairo_curve_to(cr, 0.8, 0.16, 0.62, 0.16, 0.5, 0.25);
+    cairo_line_to(cr, 0.5, 0.86);
+    stroke(cr, 0.07);
+};
+const Shape bubble = [](cairo_t* cr) {
+    roundRect(cr, 0.1, 0.15, 0.8, 0.56, 0.16);
+    cairo_move_to(cr, 0.3, 0.7);
+    cairo_line_to(cr, 0.24, 0.9);
+    cairo_line_to(cr, 0.46, 0.7);
+    cairo_fill(cr);
+};
+const Shape camera = [](cairo_t* cr) {
+    roundRect(cr, 0.08, 0.28, 0.84, 0.56, 0.08);
+    cairo_rectangle(cr, 0.34, 0.18, 0.32, 0.12);
+    cairo_fill(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+    cairo_arc(cr, 0.5, 0.56, 0.17, 0, 2 * M_PI);
+    cairo_fill(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+};
+const Shape picture = [](cairo_t* cr) {
+    roundRect(cr, 0.1, 0.18, 0.8, 0.64, 0.06);
+    stroke(cr, 0.07);
+    cairo_move_to(cr, 0.16, 0.76);
+    cairo_line_to(cr, 0.4, 0.46);
+    cairo_line_to(cr, 0.56, 0.64);
+    cairo_line_to(cr, 0.68, 0.52);
+    cairo_line_to(cr, 0.84, 0.76);
+    cairo_close_path(cr);
+    cairo_fill(cr);
+    cairo_arc(cr, 0.68, 0.34, 0.07, 0, 2 * M_PI);
+    cairo_fill(cr);
+};
+const Shape smile = [](cairo_t* cr) {
+    cairo_arc(cr, 0.5, 0.5, 0.4, 0, 2 * M_PI);
+    stroke(cr, 0.07);
+    cairo_arc(cr, 0.36, 0.42, 0.05, 0, 2 * M_PI);
+    cairo_fill(cr);
+    cairo_arc(cr, 0.64, 0.42, 0.05, 0, 2 * M_PI);
+    cairo_fill(cr);
+    cairo_arc(cr, 0.5, 0.52, 0.2, 0.15 * M_PI, 0.85 * M_PI);
+    stroke(cr, 0.06);
+};
+const Shape mic = [](cairo_t* cr) {
+    roundRect(cr, 0.38, 0.12, 0.24, 0.46, 0.12);
+    cairo_fill(cr);
+    cairo_arc(cr, 0.5, 0.45, 0.24, 0, M_PI);
+    cairo_move_to(cr, 0.5, 0.69);
+    cairo_line_to(cr, 0.5, 0.86);
+    stroke(cr, 0.06);
+};
+const Shape keyboard = [](cairo_t* cr) {
+    roundRect(cr, 0.08, 0.25, 0.84, 0.5, 0.08);
+    stroke(cr, 0.06);
+    for (int row = 0; row < 2; ++row)
+        for (int col = 0; col < 5; ++col) cairo_rectangle(cr, 0.18 + col * 0.13, 0.34 + row * 0.13, 0.07, 0.07);
+    cairo_rectangle(cr, 0.3, 0.6, 0.4, 0.06);
+    cairo_fill(cr);
+};
+const Shape magnifier = [](cairo_t* cr) {
+    cairo_arc(cr, 0.43, 0.43, 0.27, 0, 2 * M_PI);
+    cairo_move_to(cr, 0.63, 0.63);
+    cairo_line_to(cr, 0.86, 0.86);
+    stroke(cr, 0.08);
+};
+Shape magnifierWith(bool plusSign)
+{
+    return [plusSign](cairo_t* cr) {
+        magnifier(cr);
+        cairo_move_to(cr, 0.31, 0.43);
+        cairo_line_to(cr, 0.55, 0.43);
+        if (plusSign) {
+            cairo_move_to(cr, 0.43, 0.31);
+            cairo_line_to(cr, 0.43, 0.55);
+        }
+        stroke(cr, 0.06);
+    };
+}
+Shape rotate(bool left)
+{
+    return [left](cairo_t* cr) {
+        if (left) {
+            cairo_translate(cr, 1, 0);
+            cairo_scale(cr, -1, 1);
+        }
+        cairo_arc(cr, 0.5, 0.52, 0.3, -0.6 * M_PI, 0.9 * M_PI);
+        stroke(cr, 0.08);
+        cairo_move_to(cr, 0.32, 0.12);
+        cairo_line_to(cr, 0.46, 0.28);
+        cairo_line_to(cr, 0.28, 0.36);
+        cairo_close_path(cr);
+        cairo_fill(cr);
+    };
+}
+const Shape trash = [](cairo_t* cr) {
+    cairo_move_to(cr, 0.18, 0.26);
+    cairo_line_to(cr, 0.82, 0.26);
+    cairo_move_to(cr, 0.4, 0.26);
+    cairo_line_to(cr, 0.42, 0.14);
+    cairo_line_to(cr, 0.58, 0.14);
+    cairo_line_to(cr, 0.6, 0.26);
+    cairo_move_to(cr, 0.26, 0.3);
+    cairo_line_to(cr, 0.3, 0.86);
+    cairo_line_to(cr, 0.7, 0.86);
+    cairo_line_to(cr, 0.74, 0.3);
+    stroke(cr, 0.07);
+};
+const Shape envelope = [](cairo_t* cr) {
+    cairo_rectangle(cr, 0.1, 0.25, 0.8, 0.52);
+    cairo_move_to(cr, 0.1, 0.25);
+    cairo_line_to(cr, 0.5, 0.55);
+    cairo_line_to(cr, 0.9, 0.25);
+    stroke(cr, 0.07);
+};
+const Shape pencil = [](cairo_t* cr) {
+    cairo_move_to(cr, 0.2, 0.8);
+    cairo_line_to(cr, 0.25, 0.62);
+    cairo_line_to(cr, 0.68, 0.19);
+    cairo_line_to(cr, 0.81, 0.32);
+    cairo_line_to(cr, 0.38, 0.75);
+    cairo_close_path(cr);
+    stroke(cr, 0.07);
+};
+const Shape clock = [](cairo_t* cr) {
+    cairo_arc(cr, 0.5, 0.5, 0.38, 0, 2 * M_PI);
+    cairo_move_to(cr, 0.5, 0.28);
+    cairo_line_to(cr, 0.5, 0.5);
+    cairo_line_to(cr, 0.66, 0.6);
+    stroke(cr, 0.07);
+};
+const Shape dots = [](cairo_t* cr) {
+    for (int i = 0; i < 3; ++i) cairo_arc(cr, 0.25 + i * 0.25, 0.5, 0.07, 0, 2 * M_PI), cairo_fill(cr);
+};
+const Shape arrowUp = [](cairo_t* cr) {
+    cairo_move_to(cr, 0.5, 0.85);
+    cairo_line_to(cr, 0.5, 0.18);
+    cairo_move_to(cr, 0.25, 0.42);
+    cairo_line_to(cr, 0.5, 0.17);
+    cairo_line_to(cr, 0.75, 0.42);
+    stroke(cr, 0.09);
+};
+const Shape download = [](cairo_t* cr) {
+    cairo_move_to(cr, 0.5, 0.14);
+    cairo_line_to(cr, 0.5, 0.66);
+    cairo_move_to(cr, 0.28, 0.44);
+    cairo_line_to(cr, 0.5, 0.66);
+    cairo_line_to(cr, 0.72, 0.44);
+    cairo_move_to(cr, 0.16, 0.84);
+    cairo_line_to(cr, 0.84, 0.84);
+    stroke(cr, 0.08);
+};
+const Shape backspace = [](cairo_t* cr) {
+    cairo_move_to(cr, 0.08, 0.5);
+    cairo_line_to(cr, 0.3, 0.24);
+    cairo_line_to(cr, 0.9, 0.24);
+    cairo_line_to(cr, 0.9, 0.76);
+    cairo_line_to(cr, 0.3, 0.76);
+    cairo_close_path(cr);
+    cairo_move_to(cr, 0.46, 0.38);
+    cairo_line_to(cr, 0.7, 0.62);
+    cairo_move_to(cr, 0.7, 0.38);
+    cairo_line_to(cr, 0.46, 0.62);
+    stroke(cr, 0.06);
+};
+const Shape corner = [](cairo_t* cr) {
+    cairo_move_to(cr, 0.1, 0.9);
+    cairo_line_to(cr, 0.1, 0.1);
+    cairo_line_to(cr, 0.9, 0.1);
+    stroke(cr, 0.16);
+};
+
+// An icon: a shape in one colour, centred in a square of the image's smaller side.
+void icon(const std::string& name, double w, double h, const Shape& shape, Rgb color, double inset = 0.1)
+{
+    save(name, w, h, [&](cairo_t* cr, double W, double H) {
+        const double side = std::min(W, H) * (1 - 2 * inset);
+        cairo_translate(cr, (W - side) / 2, (H - side) / 2);
+        cairo_scale(cr, side, side);
+        setColor(cr, color);
+        shape(cr);
+    });
+}
+
+// A round or rounded-rectangle disc with an optional shape on it.
+void disc(const std::string& name, double w, double h, Rgb fill, const Shape* shape = nullptr, Rgb ink = kWhite,
+          double radius = -1)
+{
+    save(name, w, h, [&](cairo_t* cr, double W, double H) {
+        setColor(cr, fill);
+        roundRect(cr, 0.5, 0.5, W - 1, H - 1, radius < 0 ? std::min(W, H) / 2 : radius);
+        cairo_fill(cr);
+        if (shape) {
+            const double side = std::min(W, H) * 0.7;
+            cairo_translate(cr, (W - side) / 2, (H - side) / 2);
+            cairo_scale(cr, side, side);
+            setColor(cr, ink);
+            (*shape)(cr);
+        }
+    });
+}
+
+void bar(const std::string& name, double w, double h, Rgb top, Rgb bottom, Rgb line)
+{
+    save(name, w, h, [&](cairo_t* cr, double W, double H) {
+        verticalGradient(cr, W, H, top, bottom);
+        setColor(cr, line);
+        cairo_rectangle(cr, 0, H - 0.5, W, 0.5);
+        cairo_fill(cr);
+    });
+}
+
+// A rounded button face, stretchable: keep the corners as caps.
+void buttonFace(const std::string& name, double w, double h, Rgb fill, Rgb border, double radius)
+{
+    save(name, w, h, [&](cairo_t* cr, double W, double H) {
+        roundRect(cr, 0.5, 0.5, W - 1, H - 1, radius);
+        cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, 0, H);
+        Rgb top = shade(fill, 0.12);
+        cairo_pattern_add_color_stop_rgba(p, 0, top.r, top.g, top.b, top.a);
+        cairo_pattern_add_color_stop_rgba(p, 1, fill.r, fill.g, fill.b, fill.a);
+        cairo_set_source(cr, p);
+        cairo_fill_preserve(cr);
+        cairo_pattern_destroy(p);
+        setColor(cr, border);
+        cairo_set_line_width(cr, 1);
+        cairo_stroke(cr);
+    });
+}
+
+// A chat bubble with its tail on the left (from others) or the right (own).
+void chatBubble(const std::string& name, bool own, Rgb fill, Rgb border)
+{
+    save(name, 40, 40, [&](cairo_t* cr, double W, double H) {
+        if (own) {
+            cairo_translate(cr, W, 0);
+            cairo_scale(cr, -1, 1);
+        }
+        roundRect(cr, 6.5, 0.5, W - 7, H - 1, 8);
+        cairo_move_to(cr, 7, 12);
+        cairo_line_to(cr, 0.5, 16);
+        cairo_line_to(cr, 7, 20);
+        cairo_close_path(cr);
+        setColor(cr, fill);
+        cairo_fill_preserve(cr);
+        setColor(cr, border);
+        cairo_set_line_width(cr, 1);
+        cairo_stroke(cr);
+    });
+}
+
+void guidePage(const std::string& name, Rgb top, Rgb bottom, const Shape& shape, const std::string& title,
+               const std::string& subtitle)
+{
+    save(name, 320, 568, [&](cairo_t* cr, double W, double H) {
+        verticalGradient(cr, W, H, top, bottom);
+        setColor(cr, hex(0xFFFFFF, 0.18));
+        cairo_arc(cr, W / 2, 210, 110, 0, 2 * M_PI);
+        cairo_fill(cr);
+        cairo_save(cr);
+        cairo_translate(cr, W / 2 - 70, 140);
+        cairo_scale(cr, 140, 140);
+        setColor(cr, kWhite);
+        shape(cr);
+        cairo_restore(cr);
+        text(cr, title, 28, kWhite, W / 2, 380, true);
+        text(cr, subtitle, 15, hex(0xFFFFFF, 0.85), W / 2, 420);
+    });
+}
+
+void avatar(const std::string& name, Rgb back)
+{
+    save(name, 60, 60, [&](cairo_t* cr, double W, double H) {
+        setColor(cr, back);
+        cairo_rectangle(cr, 0, 0, W, H);
+        cairo_fill(cr);
+        cairo_translate(cr, W * 0.15, H * 0.18);
+        cairo_scale(cr, W * 0.7, H * 0.82);
+        setColor(cr, kWhite);
+        person(cr);
+    });
+}
+
+void placeholderPicture(const std::string& name, double w, double h)
+{
+    save(name, w, h, [&](cairo_t* cr, double W, double H) {
+        setColor(cr, hex(0xE6E8EC));
+        cairo_rectangle(cr, 0, 0, W, H);
+        cairo_fill(cr);
+        const double side = std::min(W, H) * 0.5;
+        cairo_translate(cr, (W - side) / 2, (H - side) / 2);
+        cairo_scale(cr, side, side);
+        setColor(cr, hex(0xB4B9C2));
+        picture(cr);
+    });
+}
+
+// ---- Emoji ----
+
+struct Emoji {
+    const char* code;  // as stored in texts
+    const char* glyph; // the picture, from the colour emoji font
+};
+
+// Position k in this table has the token "[%03d]" of k + 1.
+const Emoji kEmoji[] = {
+    {"微笑", "🙂"}, {"撇嘴", "😒"}, {"色", "😍"}, {"发呆", "😳"}, {"得意", "😎"}, {"流泪", "😢"},
+    {"害羞", "😊"}, {"闭嘴", "🤐"}, {"睡", "😴"}, {"大哭", "😭"}, {"尴尬", "😅"}, {"发怒", "😡"},
+    {"调皮", "😜"}, {"呲牙", "😁"}, {"惊讶", "😮"}, {"难过", "😞"}, {"冷汗", "😓"}, {"抓狂", "😩"},
+    {"吐", "🤮"}, {"偷笑", "🤭"}, {"可爱", "🥰"}, {"白眼", "🙄"}, {"傲慢", "😤"}, {"困", "😪"},
+    {"惊恐", "😱"}, {"流汗", "😥"}, {"憨笑", "😄"}, {"大兵", "💂"}, {"奋斗", "💪"}, {"咒骂", "🤬"},
+    {"疑问", "🤔"}, {"嘘", "🤫"}, {"晕", "😵"}, {"衰", "😣"}, {"骷髅", "💀"}, {"再见", "👋"},
+    {"擦汗", "😰"}, {"喷嚏", "🤧"}, {"鼓掌", "👏"}, {"坏笑", "😏"}, {"哈欠", "🥱"}, {"鄙视", "🤨"},
+    {"委屈", "🥺"}, {"快哭了", "😿"}, {"阴险", "😈"}, {"亲亲", "😘"}, {"吓", "😨"}, {"可怜", "😔"},
+    {"拥抱", "🤗"}, {"月亮", "🌙"}, {"太阳", "🌞"}, {"咖啡", "☕"}, {"蛋糕", "🎂"}, {"玫瑰", "🌹"},
+    {"凋谢", "🥀"}, {"爱心", "💖"}, {"心碎", "💔"}, {"礼物", "🎁"}, {"强", "👍"}, {"弱", "👎"},
+    {"握手", "🤝"}, {"胜利", "✌️"}, {"抱拳", "🙏"}, {"指向", "👉"}, {"拳头", "👊"}, {"OK", "👌"},
+    {"爱你", "🤟"}, {"不要", "🙅"}, {"猪头", "🐷"}, {"足球", "⚽"}, {"篮球", "🏀"}, {"西瓜", "🍉"},
+    {"啤酒", "🍺"}, {"米饭", "🍚"}, {"炸弹", "💣"}, {"便便", "💩"}, {"闪电", "⚡"}, {"菜刀", "🔪"},
+    {"瓢虫", "🐞"}, {"红包", "🧧"}, {"鞭炮", "🧨"}, {"灯笼", "🏮"}, {"书本", "📚"}, {"作业", "📝"},
+    {"星星", "⭐"},
+};
+
+std::string token(std::size_t index)
+{
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "[%03zu]", index + 1);
+    return buf;
+}
+
+void emojiPicture(const std::string& name, const char* glyph)
+{
+    save(name, 24, 24, [&](cairo_t* cr, double W, double H) {
+        PangoLayout* layout = pango_cairo_create_layout(cr);
+        PangoFontDescription* desc = pango_font_description_from_string("Noto Color Emoji");
+        pango_font_description_set_absolute_size(desc, 19 * PANGO_SCALE);
+        pango_layout_set_font_description(layout, desc);
+        pango_font_description_free(desc);
+        pango_layout_set_text(layout, glyph, -1);
+        PangoRectangle ink, logical;
+        pango_layout_get_extents(layout, &ink, &logical);
+        const double x = (W - double(ink.width) / PANGO_SCALE) / 2 - double(ink.x) / PANGO_SCALE;
+        const double y = (H - double(ink.height) / PANGO_SCALE) / 2 - double(ink.y) / PANGO_SCALE;
+        cairo_move_to(cr, x, y);
+        pango_cairo_show_layout(cr, layout);
+        g_object_unref(layout);
+    });
+}
+
+std::string xmlEscape(const std::string& s)
+{
+    std::string out;
+    for (char c : s) {
+        if (c == '&') out += "&amp;";
+        else if (c == '<') out += "&lt;";
+        else if (c == '>') out += "&gt;";
+        else out += c;
+    }
+    return out;
+}
+
+void writeDictionary(const std::string& name, const std::vector<std::pair<std::string, std::string>>& entries)
+{
+    std::ofstream out(gOut / name);
+    out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+           "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+           "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+           "<plist version=\"1.0\">\n<dict>\n";
+    for (const auto& [key, value] : entries)
+        out << "\t<key>" << xmlEscape(key) << "</key>\n\t<string>" << xmlEscape(value) << "</string>\n";
+    out << "</dict>\n</plist>\n";
+    if (!out) ++gFailed, std::fprintf(stderr, "cannot write %s\n", name.c_str());
+}
+
+void emoji()
+{
+    std::vector<std::pair<std::string, std::string>> codes, texts;
+    for (std::size_t i = 0; i < std::size(kEmoji); ++i) {
+        const std::string t = token(i);
+        codes.emplace_back(std::string("[") + kEmoji[i].code + "]", t);
+        texts.emplace_back(t, kEmoji[i].code);
+        emojiPicture(t, kEmoji[i].glyph);
+    }
+    // Code to token, and token to its describing text.
+    writeDictionary("EmojList.plist", codes);
+    writeDictionary("emojitable.plist", texts);
+}
+
+// ---- The images by name ----
+
+void skins()
+{
+    const Rgb skin[] = {hex(0x2F8BE0), hex(0xF2A81D), hex(0x2DB36A)};
+    for (int n = 1; n <= 3; ++n) {
+        const Rgb c = skin[n - 1];
+        const std::string k = std::to_string(n);
+        bar("iOS7NavBk" + k, 320, 64, shade(c, 0.12), shade(c, -0.08), shade(c, -0.3));
+        bar("tab_bg" + k, 320, 50, shade(c, 0.9), shade(c, 0.8), shade(c, 0.5));
+        bar("tab_title" + k, 320, 30, shade(c, 0.2), c, shade(c, -0.2));
+        buttonFace("tab_btbg_n" + k, 64, 50, shade(c, 0.85), shade(c, 0.6), 4);
+        buttonFace("tab_btbg_p" + k, 64, 50, shade(c, 0.5), shade(c, 0.2), 4);
+        // The chooser's sample and check mark of each skin.
+        disc("skin_sample" + k, 80, 120, c, nullptr, kWhite, 8);
+    }
+    disc("skin_check", 24, 24, kTeal, &check);
+}
+
+void tabs()
+{
+    struct Tab {
+        const char* normal;
+        const char* selected;
+        const Shape* shape;
+    };
+    const Tab tabs[] = {
+        {"main_tab_home_act_nor.png", "main_tab_home_act_sel.png", &star},
+        {"main_tab_home_school_interact_n1.png", "main_tab_home_school_interact_p1.png", &bubble},
+        {"main_tab_class_space_n.png", "main_tab_class_space_p.png", &people},
+        {"main_tab_study_space_n.png", "main_tab_study_space_p.png", &book},
+        {"main_tab_personal_setting_n.png", "main_tab_personal_setting_p.png", &person},
+    };
+    for (const auto& t : tabs) {
+        icon(t.normal, 30, 30, *t.shape, kGrey, 0.12);
+        icon(t.selected, 30, 30, *t.shape, kTeal, 0.12);
+    }
+    // The older shells' tab items and bottom bar buttons.
+    const Shape* older[] = {&bubble, &people, &book, &envelope, &person};
+    for (int i = 1; i <= 5; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "SlideBarItem%.2d.png", i);
+        icon(name, 30, 30, *older[i - 1], kGrey, 0.12);
+    }
+    const std::pair<const char*, const Shape*> bottom[] = {
+        {"bottom_jxhd", &bubble}, {"bottom_bjkj", &people}, {"bottom_xxyd", &book},
+        {"bottom_txl", &envelope}, {"bottom_grsz", &person}, {"bottom_bjdx", &envelope}};
+    for (const auto& [name, shape] : bottom) {
+        icon(std::string(name) + ".png", 30, 30, *shape, kGrey, 0.12);
+        icon(std::string(name) + "-1.png", 30, 30, *shape, kTeal, 0.12);
+    }
+}
+
+void badgesAndMarks()
+{
+    disc("redpoint", 15, 15, kRed);
+    disc("unread_bg.png", 20, 20, kRed);
+    disc("active_page_image", 8, 8, kWhite);
+    disc("inactive_page_image", 8, 8, hex(0xFFFFFF, 0.45));
+    save("Unselected.png", 22, 22, [](cairo_t* cr, double W, double H) {
+        cairo_scale(cr, W, H);
+        setColor(cr, hex(0xB4B9C2));
+        ring(cr);
+    });
+    disc("Selected.png", 22, 22, kBlue, &check);
+}
+
+void navigationButtons()
+{
+    icon("title_btn_back", 25, 25, chevronLeft, kWhite, 0.05);
+    icon("zx_icon_back", 25, 25, chevronLeft, kWhite, 0.05);
+    icon("main_title_left", 25, 25, chevronLeft, kWhite, 0.05);
+    icon("title_btn_ok", 25, 25, check, kWhite, 0.05);
+    icon("title_btn_delete", 25, 25, trash, kWhite, 0.05);
+    save("back.png", 52, 30, [](cairo_t* cr, double W, double H) {
+        cairo_translate(cr, 4, 3);
+        cairo_scale(cr, 24, 24);
+        setColor(cr, kWhite);
+        chevronLeft(cr);
+        cairo_identity_matrix(cr);
+    });
+    icon("imageviewer_return.png", 30, 30, chevronLeft, kWhite);
+    icon("imageviewer_save.png", 30, 30, download, kWhite);
+    icon("rotate_left", 30, 30, rotate(true), kWhite);
+    icon("rotate_right", 30, 30, rotate(false), kWhite);
+    icon("zoom_in", 30, 30, magnifierWith(true), kWhite);
+    icon("zoom_out", 30, 30, magnifierWith(false), kWhite);
+    bar("imageviewer_toolbar_background.png", 320, 44, hex(0x000000, 0.55), hex(0x000000, 0.7), hex(0x000000, 0.8));
+}
+
+void arrowsAndSmallIcons()
+{
+    icon("arrow.png", 12, 12, chevronRight, kGrey, 0);
+    icon("set_p1.png", 12, 12, chevronRight, kGrey, 0);
+    icon("blueArrow.png", 12, 12, chevronRight, kBlue, 0);
+    icon("blackright.png", 12, 12, chevronRight, kDark, 0);
+    icon("blackdown.png", 12, 12, chevronDown, kDark, 0);
+    icon("buddy_header_arrow", 12, 12, chevronRight, kGrey, 0);
+    icon("expandableImage.png", 12, 12, chevronDown, kGrey, 0);
+    icon("corner.png", 20, 20, corner, kWhite, 0);
+    icon("camera_dt.png", 30, 30, camera, kGrey);
+    icon("photo_dt.png", 30, 30, picture, kGrey);
+    icon("addmore_dt.png", 30, 30, plus, kGrey);
+    icon("sharemore_pic", 70, 70, picture, kGrey, 0.2);
+    icon("face", 30, 30, smile, kGrey);
+    icon("face_HL", 30, 30, smile, kTeal);
+    icon("voice", 30, 30, mic, kGrey);
+    icon("voice_HL", 30, 30, mic, kTeal);
+    icon("keyborad", 30, 30, keyboard, kGrey);
+    icon("send", 30, 30, arrowUp, kTeal);
+    const std::pair<const char*, const Shape*> chat[] = {
+        {"keyboard", &keyboard}, {"smile", &smile}, {"up", &chevronUp}, {"voice", &mic}};
+    for (const auto& [name, shape] : chat) {
+        icon(std::string("chat_bottom_") + name + "_nor.png", 30, 30, *shape, kGrey);
+        icon(std::string("chat_bottom_") + name + "_press.png", 30, 30, *shape, kTeal);
+    }
+    const std::pair<const char*, const Shape*> sms[] = {
+        {"newsms_close", &cross}, {"newsms_delete", &trash}, {"newsms_interval", &clock},
+        {"newsms_more", &dots}, {"newsms_open", &envelope}, {"newsms_send", &arrowUp},
+        {"newsms_writemessage", &pencil}};
+    for (const auto& [name, shape] : sms) icon(name, 30, 30, *shape, kTeal);
+    save("del_emoji_normal", 38, 28, [](cairo_t* cr, double W, double H) {
+        cairo_translate(cr, (W - 26) / 2, (H - 26) / 2);
+        cairo_scale(cr, 26, 26);
+        setColor(cr, kGrey);
+        backspace(cr);
+    });
+    save("del_emoji_select", 38, 28, [](cairo_t* cr, double W, double H) {
+        cairo_translate(cr, (W - 26) / 2, (H - 26) / 2);
+        cairo_scale(cr, 26, 26);
+        setColor(cr, kDark);
+        backspace(cr);
+    });
+}
+
+void buttonsAndBackgrounds()
+{
+    buttonFace("guide_btn_bg", 120, 37, hex(0xFFFFFF, 0.25), kWhite, 18);
+    buttonFace("btn_blank_a", 60, 36, kTeal, shade(kTeal, -0.2), 6);
+    buttonFace("btn_blank_b", 60, 36, shade(kTeal, -0.2), shade(kTeal, -0.4), 6);
+    buttonFace("VoiceBtn_Black", 60, 36, hex(0xF4F5F7), hex(0xC8CCD2), 6);
+    buttonFace("VoiceBtn_BlackHL", 60, 36, hex(0xD9DCE1), hex(0xB4B9C2), 6);
+    buttonFace("top_button_right_selector", 60, 30, hex(0xFFFFFF, 0.2), hex(0xFFFFFF, 0.6), 4);
+    buttonFace("opencommentbtn", 40, 24, hex(0xF0F1F4), hex(0xD0D3D9), 4);
+    disc("rightIconBg.png", 30, 30, hex(0xF0F1F4));
+    bar("toolbar_bottom_bar.png", 320, 44, hex(0xF8F8F8), hex(0xEDEEF0), hex(0xC8CCD2));
+    bar("input-bar-background", 320, 44, hex(0xF4F5F7), hex(0xE9EAED), hex(0xC8CCD2));
+    bar("input-bar-flat", 320, 44, hex(0xF4F5F7), hex(0xF4F5F7), hex(0xD6D9DE));
+    bar("list_bg", 320, 44, kWhite, kWhite, hex(0xE1E3E8));
+    bar("sms_contact_item_bg", 320, 44, kWhite, hex(0xF7F8FA), hex(0xE1E3E8));
+    bar("buddy_header_bg", 320, 40, hex(0xF4F5F7), hex(0xECEDF0), hex(0xD6D9DE));
+    bar("buddy_header_bg_highlighted", 320, 40, hex(0xE1E3E8), hex(0xD6D9DE), hex(0xC8CCD2));
+    bar("app_page_bg", 320, 480, hex(0xF4F5F7), hex(0xECEDF0), hex(0xECEDF0));
+    bar("listtopditu.png", 320, 120, shade(kTeal, 0.3), kTeal, kTeal);
+    bar("beijingtu.png", 320, 480, hex(0xEAF7F6), hex(0xF7FBFB), hex(0xF7FBFB));
+    chatBubble("chatfrom_bg_normal.png", false, kWhite, hex(0xD6D9DE));
+    chatBubble("chatfrom_bg_focused.png", false, hex(0xE9EAED), hex(0xC8CCD2));
+    chatBubble("chatto_bg_normal.png", true, hex(0xA8E6E0), hex(0x7CCFC7));
+    chatBubble("chatto_bg_focused.png", true, hex(0x8DD9D2), hex(0x6AC0B8));
+}
+
+void picturesAndGuide()
+{
+    avatar("avatar_0.png", hex(0x9FD8D3));
+    placeholderPicture("default_image.png", 80, 80);
+    placeholderPicture("pic_default.png", 80, 80);
+    save("guide1_bg.png", 320, 568, [](cairo_t* cr, double W, double H) {
+        verticalGradient(cr, W, H, hex(0x00C4B8), hex(0x2F8BE0));
+    });
+    guidePage("guide01", hex(0x00C4B8), hex(0x1FA59B), bubble, "家校沟通", "通知作业  随时送达");
+    guidePage("guide02", hex(0x2F8BE0), hex(0x2470B8), people, "班级空间", "照片动态  记录成长");
+    guidePage("guide03", hex(0xF2A81D), hex(0xD98A0B), book, "学习资源", "课程资料  一应俱全");
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s <output folder>\n", argv[0]);
+        return 2;
+    }
+    gOut = argv[1];
+    std::error_code ec;
+    fs::create_directories(gOut, ec);
+    if (ec) {
+        std::fprintf(stderr, "cannot create %s: %s\n", argv[1], ec.message().c_str());
+        return 1;
+    }
+    skins();
+    tabs();
+    badgesAndMarks();
+    navigationButtons();
+    arrowsAndSmallIcons();
+    buttonsAndBackgrounds();
+    picturesAndGuide();
+    emoji();
+    std::printf("bundle: %d images in %s\n", gWritten, argv[1]);
+    return gFailed ? 1 : 0;
+}
