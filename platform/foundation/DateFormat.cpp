@@ -5,6 +5,7 @@
 #include <unicode/unistr.h>
 
 #include <cmath>
+#include <map>
 #include <memory>
 #include <mutex>
 
@@ -14,28 +15,44 @@ namespace {
 
 std::mutex zoneMutex;
 std::string zoneId; // "" = host zone
+unsigned zoneGeneration = 0; // cached formatters made before a zone change are dropped
 
 icu::UnicodeString toUnicode(std::string_view text)
 {
     return icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
 }
 
-std::unique_ptr<icu::SimpleDateFormat> makeFormatter(std::string_view pattern, std::string_view locale)
+// Formatters are costly to build and not thread-safe: each thread keeps its own.
+icu::SimpleDateFormat* formatterFor(std::string_view pattern, std::string_view locale)
 {
+    thread_local std::map<std::string, std::unique_ptr<icu::SimpleDateFormat>> cache;
+    thread_local unsigned cachedGeneration = 0;
+    std::string id;
+    unsigned generation;
+    {
+        std::lock_guard lock(zoneMutex);
+        id = zoneId;
+        generation = zoneGeneration;
+    }
+    if (generation != cachedGeneration) {
+        cache.clear();
+        cachedGeneration = generation;
+    }
+    std::string key = std::string(locale) + '\n' + std::string(pattern);
+    auto found = cache.find(key);
+    if (found != cache.end())
+        return found->second.get();
+    if (cache.size() > 64)
+        cache.clear();
     UErrorCode status = U_ZERO_ERROR;
     auto formatter = std::make_unique<icu::SimpleDateFormat>(toUnicode(pattern), icu::Locale(std::string(locale).c_str()), status);
     if (U_FAILURE(status))
         return nullptr;
-    std::string id;
-    {
-        std::lock_guard lock(zoneMutex);
-        id = zoneId;
-    }
     icu::TimeZone* zone = id.empty() ? icu::TimeZone::detectHostTimeZone()
                                      : icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(id));
     formatter->adoptTimeZone(zone);
     formatter->setLenient(false);
-    return formatter;
+    return cache.emplace(std::move(key), std::move(formatter)).first->second.get();
 }
 
 } // namespace
@@ -44,7 +61,7 @@ std::string DateFormat::format(double secondsSince1970, std::string_view pattern
 {
     if (!std::isfinite(secondsSince1970))
         return {};
-    auto formatter = makeFormatter(pattern, locale);
+    auto* formatter = formatterFor(pattern, locale);
     if (!formatter)
         return {};
     icu::UnicodeString out;
@@ -56,7 +73,7 @@ std::string DateFormat::format(double secondsSince1970, std::string_view pattern
 
 std::optional<double> DateFormat::parse(std::string_view text, std::string_view pattern, std::string_view locale)
 {
-    auto formatter = makeFormatter(pattern, locale);
+    auto* formatter = formatterFor(pattern, locale);
     if (!formatter)
         return std::nullopt;
     icu::UnicodeString input = toUnicode(text);
@@ -72,6 +89,7 @@ void DateFormat::setTimeZone(const std::string& olsonId)
 {
     std::lock_guard lock(zoneMutex);
     zoneId = olsonId;
+    ++zoneGeneration;
 }
 
 std::string DateFormat::timeZone()

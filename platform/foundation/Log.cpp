@@ -1,5 +1,6 @@
 #include "platform/foundation/Log.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <mutex>
 
@@ -78,6 +79,31 @@ size_t quotedValueEnd(std::string_view text, size_t i, std::string_view quote)
     return i;
 }
 
+bool isHex(char c)
+{
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+bool isPercentEscape(std::string_view text, size_t i)
+{
+    return i + 2 < text.size() && text[i] == '%' && isHex(text[i + 1]) && isHex(text[i + 2]);
+}
+
+// True when text[i..] is "%" followed by the two hex digits `code` (any case).
+bool hasEscape(std::string_view text, size_t i, std::string_view code)
+{
+    auto upper = [](char c) { return (c >= 'a' && c <= 'f') ? static_cast<char>(c - 'a' + 'A') : c; };
+    return isPercentEscape(text, i) && upper(text[i + 1]) == code[0] && upper(text[i + 2]) == code[1];
+}
+
+size_t findEscape(std::string_view text, size_t from, std::string_view code)
+{
+    for (size_t i = from; i < text.size(); ++i)
+        if (hasEscape(text, i, code))
+            return i;
+    return text.size();
+}
+
 } // namespace
 
 std::string Log::mask(std::string_view text)
@@ -85,8 +111,17 @@ std::string Log::mask(std::string_view text)
     std::string out;
     out.reserve(text.size());
     size_t i = 0;
+    bool afterEscape = false; // a word may begin right after "%22" (JSON inside a form field)
     while (i < text.size()) {
-        if (!isWordChar(text[i]) || (i > 0 && isWordChar(text[i - 1]))) {
+        if (isPercentEscape(text, i)) {
+            out.append(text.substr(i, 3));
+            i += 3;
+            afterEscape = true;
+            continue;
+        }
+        bool wordStart = isWordChar(text[i]) && (i == 0 || !isWordChar(text[i - 1]) || afterEscape);
+        afterEscape = false;
+        if (!wordStart) {
             out += text[i++];
             continue;
         }
@@ -105,16 +140,23 @@ std::string Log::mask(std::string_view text)
             ++p;
         else if (p + 1 < text.size() && text[p] == '\\' && text[p + 1] == '"')
             p += 2;
+        else if (hasEscape(text, p, "22"))
+            p += 3;
         while (p < text.size() && (text[p] == ' ' || text[p] == '\t'))
             ++p;
-        if (p >= text.size() || (text[p] != ':' && text[p] != '='))
+        if (hasEscape(text, p, "3A") || hasEscape(text, p, "3D"))
+            p += 2;
+        else if (p >= text.size() || (text[p] != ':' && text[p] != '='))
             continue;
         ++p;
         while (p < text.size() && (text[p] == ' ' || text[p] == '\t'))
             ++p;
         size_t valueStart;
         size_t valueEnd;
-        if (text.compare(p, 2, "\\\"") == 0) {
+        if (hasEscape(text, p, "22")) {
+            valueStart = p + 3;
+            valueEnd = std::min(text.size(), findEscape(text, valueStart, "22"));
+        } else if (text.compare(p, 2, "\\\"") == 0) {
             valueStart = p + 2;
             valueEnd = quotedValueEnd(text, valueStart, "\\\"");
         } else if (p < text.size() && (text[p] == '"' || text[p] == '\'')) {

@@ -161,7 +161,8 @@ size_t RunLoop::timerCount() const
 namespace {
 
 // Runs the tasks that were waiting when the turn began; later posts wait for the next turn.
-bool runPostedTasks(std::mutex& mutex, std::deque<RunLoop::Task>& queue)
+// `stop`, when given, is asked before each task; the turn ends early once it holds.
+bool runPostedTasks(std::mutex& mutex, std::deque<RunLoop::Task>& queue, const std::function<bool()>* stop = nullptr)
 {
     size_t count;
     {
@@ -169,6 +170,8 @@ bool runPostedTasks(std::mutex& mutex, std::deque<RunLoop::Task>& queue)
         count = queue.size();
     }
     for (size_t i = 0; i < count; ++i) {
+        if (stop && (*stop)())
+            return i > 0;
         RunLoop::Task task;
         {
             std::lock_guard lock(mutex);
@@ -186,6 +189,11 @@ bool runPostedTasks(std::mutex& mutex, std::deque<RunLoop::Task>& queue)
 } // namespace
 
 bool RunLoop::runOnce(double maxWaitSeconds)
+{
+    return runTurn(maxWaitSeconds, nullptr);
+}
+
+bool RunLoop::runTurn(double maxWaitSeconds, const std::function<bool()>* stop)
 {
     Impl& impl = *impl_;
     double limit;
@@ -207,8 +215,8 @@ bool RunLoop::runOnce(double maxWaitSeconds)
         }
         limit = impl.nowLocked();
     }
-    bool ran = runPostedTasks(impl.mutex, impl.tasks);
-    while (fireEarliestDue(limit))
+    bool ran = runPostedTasks(impl.mutex, impl.tasks, stop);
+    while (!(stop && (*stop)()) && fireEarliestDue(limit))
         ran = true;
     return ran;
 }
@@ -276,7 +284,8 @@ bool RunLoop::runUntil(const std::function<bool()>& done, double timeoutSeconds)
         double remaining = std::chrono::duration<double>(deadline - std::chrono::steady_clock::now()).count();
         if (remaining <= 0)
             return done();
-        runOnce(std::min(remaining, 0.05));
+        // The condition is checked between tasks, so nothing runs after it came true.
+        runTurn(std::min(remaining, 0.05), &done);
     }
     return true;
 }

@@ -44,6 +44,7 @@ public:
     // time for something to do. Returns true when something ran.
     bool runOnce(double maxWaitSeconds = 0);
     // Runs until `done()` holds or `timeoutSeconds` of real time passed; true when done.
+    // `done()` is checked between tasks: once it holds, nothing further runs.
     bool runUntil(const std::function<bool()>& done, double timeoutSeconds = 10);
     // Runs until no posted task is waiting and no timer is due.
     void runUntilIdle();
@@ -67,6 +68,7 @@ public:
 private:
     RunLoop();
     bool fireEarliestDue(double limit);
+    bool runTurn(double maxWaitSeconds, const std::function<bool()>* stop);
     struct Impl;
     std::shared_ptr<Impl> impl_;
 };

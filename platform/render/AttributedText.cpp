@@ -7,15 +7,15 @@
 namespace platform {
 
 namespace {
-const TextAttributes kNoAttributes;
+const TextStyle kNoAttributes;
 }
 
-AttributedText::AttributedText(const std::string& utf8, const TextAttributes& attributes)
+AttributedText::AttributedText(const std::string& utf8, const TextStyle& attributes)
     : AttributedText(fromUtf16(TextUtf::toUtf16(utf8), attributes))
 {
 }
 
-AttributedText AttributedText::fromUtf16(std::u16string text, const TextAttributes& attributes)
+AttributedText AttributedText::fromUtf16(std::u16string text, const TextStyle& attributes)
 {
     AttributedText result;
     result.text_ = std::move(text);
@@ -29,7 +29,7 @@ std::string AttributedText::string() const
     return TextUtf::toUtf8(text_);
 }
 
-TextRange AttributedText::clip(TextRange range) const
+TextSpan AttributedText::clip(TextSpan range) const
 {
     std::size_t start = std::min(range.location, text_.size());
     std::size_t end = range.length > text_.size() - start ? text_.size() : start + range.length;
@@ -43,7 +43,7 @@ std::size_t AttributedText::runIndexAt(std::size_t index) const
     return std::size_t(it - runs_.begin()) - 1;
 }
 
-const TextAttributes& AttributedText::attributesAt(std::size_t index, TextRange* effectiveRange) const
+const TextStyle& AttributedText::attributesAt(std::size_t index, TextSpan* effectiveRange) const
 {
     if (index >= text_.size()) {
         if (effectiveRange) *effectiveRange = {text_.size(), 0};
@@ -80,7 +80,7 @@ void AttributedText::coalesce()
     runs_ = std::move(merged);
 }
 
-template <typename F> void AttributedText::edit(TextRange range, F&& change)
+template <typename F> void AttributedText::edit(TextSpan range, F&& change)
 {
     range = clip(range);
     if (range.length == 0) return;
@@ -91,45 +91,45 @@ template <typename F> void AttributedText::edit(TextRange range, F&& change)
     coalesce();
 }
 
-void AttributedText::setAttributes(const TextAttributes& attributes, TextRange range)
+void AttributedText::setAttributes(const TextStyle& attributes, TextSpan range)
 {
-    edit(range, [&](TextAttributes& a) { a = attributes; });
+    edit(range, [&](TextStyle& a) { a = attributes; });
 }
 
-void AttributedText::addAttributes(const TextAttributes& attributes, TextRange range)
+void AttributedText::addAttributes(const TextStyle& attributes, TextSpan range)
 {
-    edit(range, [&](TextAttributes& a) { a.merge(attributes); });
+    edit(range, [&](TextStyle& a) { a.merge(attributes); });
 }
 
-void AttributedText::removeAttribute(TextAttributeKey key, TextRange range)
+void AttributedText::removeAttribute(TextStyleKey key, TextSpan range)
 {
-    edit(range, [&](TextAttributes& a) { a.remove(key); });
+    edit(range, [&](TextStyle& a) { a.remove(key); });
 }
 
-void AttributedText::setObject(const std::string& name, std::shared_ptr<void> object, TextRange range)
+void AttributedText::setObject(const std::string& name, std::shared_ptr<void> object, TextSpan range)
 {
-    edit(range, [&](TextAttributes& a) { a.objects[name] = object; });
+    edit(range, [&](TextStyle& a) { a.objects[name] = object; });
 }
 
-void AttributedText::removeObject(const std::string& name, TextRange range)
+void AttributedText::removeObject(const std::string& name, TextSpan range)
 {
-    edit(range, [&](TextAttributes& a) { a.objects.erase(name); });
+    edit(range, [&](TextStyle& a) { a.objects.erase(name); });
 }
 
 void AttributedText::setFont(const TextFont& font)
 {
-    edit({0, text_.size()}, [&](TextAttributes& a) { a.font = font; });
+    edit({0, text_.size()}, [&](TextStyle& a) { a.font = font; });
 }
 
 void AttributedText::setColor(const TextColor& color)
 {
-    edit({0, text_.size()}, [&](TextAttributes& a) { a.color = color; });
+    edit({0, text_.size()}, [&](TextStyle& a) { a.color = color; });
 }
 
-void AttributedText::replaceCharacters(TextRange range, const std::string& utf8)
+void AttributedText::replaceCharacters(TextSpan range, const std::string& utf8)
 {
     range = clip(range);
-    const TextAttributes* attributes = &kNoAttributes;
+    const TextStyle* attributes = &kNoAttributes;
     if (range.length > 0)
         attributes = &attributesAt(range.location);
     else if (range.location > 0)
@@ -139,7 +139,7 @@ void AttributedText::replaceCharacters(TextRange range, const std::string& utf8)
     replaceCharacters(range, AttributedText(utf8, *attributes));
 }
 
-void AttributedText::replaceCharacters(TextRange range, const AttributedText& text)
+void AttributedText::replaceCharacters(TextSpan range, const AttributedText& text)
 {
     range = clip(range);
     std::vector<Run> runs;
@@ -172,17 +172,17 @@ void AttributedText::append(const AttributedText& text)
     replaceCharacters({text_.size(), 0}, text);
 }
 
-void AttributedText::append(const std::string& utf8, const TextAttributes& attributes)
+void AttributedText::append(const std::string& utf8, const TextStyle& attributes)
 {
     append(AttributedText(utf8, attributes));
 }
 
-void AttributedText::deleteCharacters(TextRange range)
+void AttributedText::deleteCharacters(TextSpan range)
 {
     replaceCharacters(range, AttributedText());
 }
 
-AttributedText AttributedText::substring(TextRange range) const
+AttributedText AttributedText::substring(TextSpan range) const
 {
     range = clip(range);
     AttributedText result;

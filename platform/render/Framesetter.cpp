@@ -8,7 +8,7 @@ namespace platform {
 
 namespace {
 
-TextRange wholeWhenEmpty(TextRange range, std::size_t length)
+TextSpan wholeWhenEmpty(TextSpan range, std::size_t length)
 {
     range.location = std::min(range.location, length);
     if (range.length == 0 || range.length > length - range.location) range.length = length - range.location;
@@ -19,7 +19,7 @@ TextRange wholeWhenEmpty(TextRange range, std::size_t length)
 
 Framesetter::Framesetter(AttributedText text) : text_(std::move(text)) {}
 
-TextSize Framesetter::suggestFrameSize(TextRange range, TextSize constraints, TextRange* fitRange) const
+TextSize Framesetter::suggestFrameSize(TextSpan range, TextSize constraints, TextSpan* fitRange) const
 {
     range = wholeWhenEmpty(range, text_.length());
     if (fitRange) *fitRange = {range.location, 0};
@@ -38,7 +38,7 @@ TextSize Framesetter::suggestFrameSize(TextRange range, TextSize constraints, Te
     return size;
 }
 
-TextFrame Framesetter::createFrame(TextRange range, TextRect rect) const
+TextFrame Framesetter::createFrame(TextSpan range, TextRect rect) const
 {
     range = wholeWhenEmpty(range, text_.length());
     TextLayoutOptions options;

@@ -13,8 +13,8 @@ public:
     // The size the characters of `range` need within `constraints` (a width of
     // TextSize::kUnbounded does not wrap); `fitRange` gets the characters that fit.
     // A range of length 0 means to the end of the text.
-    TextSize suggestFrameSize(TextRange range, TextSize constraints, TextRange* fitRange = nullptr) const;
-    TextFrame createFrame(TextRange range, TextRect rect) const;
+    TextSize suggestFrameSize(TextSpan range, TextSize constraints, TextSpan* fitRange = nullptr) const;
+    TextFrame createFrame(TextSpan range, TextRect rect) const;
 
 private:
     AttributedText text_;

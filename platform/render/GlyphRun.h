@@ -1,13 +1,13 @@
 #pragma once
 // A stretch of one line drawn with one set of attributes.
-#include "platform/render/TextAttributes.h"
+#include "platform/render/TextStyle.h"
 #include "platform/render/TextGeometry.h"
 
 namespace platform {
 
 struct GlyphRun {
-    TextRange stringRange;
-    TextAttributes attributes;
+    TextSpan stringRange;
+    TextStyle attributes;
     double x = 0;        // from the line's origin
     double width = 0;    // typographic width
     double ascent = 0;   // typographic, above the baseline

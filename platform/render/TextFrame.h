@@ -14,9 +14,9 @@ public:
     const std::vector<TextLine>& lines() const { return lines_; }
     // Baseline origins of the lines, from the rect's top-left corner.
     const std::vector<TextPoint>& lineOrigins() const { return origins_; }
-    TextRange stringRange() const { return range_; }
+    TextSpan stringRange() const { return range_; }
     // The characters of the lines that fit.
-    TextRange visibleStringRange() const { return visible_; }
+    TextSpan visibleStringRange() const { return visible_; }
     // Height of the lines that fit.
     double usedHeight() const { return usedHeight_; }
 
@@ -26,8 +26,8 @@ public:
 private:
     friend struct TextLayoutState;
     TextRect rect_;
-    TextRange range_;
-    TextRange visible_;
+    TextSpan range_;
+    TextSpan visible_;
     double usedHeight_ = 0;
     std::vector<TextLine> lines_;
     std::vector<TextPoint> origins_;

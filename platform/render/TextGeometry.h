@@ -8,13 +8,13 @@
 namespace platform {
 
 // A span of UTF-16 code units.
-struct TextRange {
+struct TextSpan {
     std::size_t location = 0;
     std::size_t length = 0;
 
     std::size_t end() const { return location + length; }
     bool contains(std::size_t index) const { return index >= location && index < end(); }
-    bool operator==(const TextRange&) const = default;
+    bool operator==(const TextSpan&) const = default;
 };
 
 struct TextPoint {

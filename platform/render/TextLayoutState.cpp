@@ -113,7 +113,7 @@ TextLayoutState::~TextLayoutState()
     if (layout) g_object_unref(layout);
 }
 
-std::shared_ptr<TextLayoutState> TextLayoutState::make(const AttributedText& text, TextRange range,
+std::shared_ptr<TextLayoutState> TextLayoutState::make(const AttributedText& text, TextSpan range,
                                                        const TextLayoutOptions& options)
 {
     auto state = std::make_shared<TextLayoutState>();
@@ -132,7 +132,7 @@ std::shared_ptr<TextLayoutState> TextLayoutState::make(const AttributedText& tex
     for (const auto& run : state->runs) {
         const int start = state->unitToByte[run.range.location];
         const int end = state->unitToByte[run.range.end()];
-        const TextAttributes& a = run.attributes;
+        const TextStyle& a = run.attributes;
         if (a.font) {
             PangoFontDescription* desc = fontDescription(*a.font);
             addAttribute(list, pango_attr_font_desc_new(desc), start, end);
@@ -159,24 +159,24 @@ std::shared_ptr<TextLayoutState> TextLayoutState::make(const AttributedText& tex
     ParagraphStyle paragraph;
     if (!state->runs.empty() && state->runs.front().attributes.paragraph)
         paragraph = *state->runs.front().attributes.paragraph;
-    LineBreakMode mode = options.lineBreakMode.value_or(paragraph.lineBreakMode);
+    ParagraphStyle::LineBreak mode = options.lineBreakMode.value_or(paragraph.lineBreakMode);
 
     switch (paragraph.alignment) {
-    case TextAlignment::Center: pango_layout_set_alignment(layout, PANGO_ALIGN_CENTER); break;
-    case TextAlignment::Right: pango_layout_set_alignment(layout, PANGO_ALIGN_RIGHT); break;
-    case TextAlignment::Justified: pango_layout_set_justify(layout, TRUE); break;
+    case ParagraphStyle::Alignment::Center: pango_layout_set_alignment(layout, PANGO_ALIGN_CENTER); break;
+    case ParagraphStyle::Alignment::Right: pango_layout_set_alignment(layout, PANGO_ALIGN_RIGHT); break;
+    case ParagraphStyle::Alignment::Justified: pango_layout_set_justify(layout, TRUE); break;
     default: break;
     }
     pango_layout_set_spacing(layout, units(paragraph.lineSpacing));
     if (!unbounded(options.width))
         pango_layout_set_width(layout, std::max(1, units(options.width)));
-    pango_layout_set_wrap(layout, mode == LineBreakMode::CharWrap ? PANGO_WRAP_CHAR : PANGO_WRAP_WORD_CHAR);
+    pango_layout_set_wrap(layout, mode == ParagraphStyle::LineBreak::CharWrap ? PANGO_WRAP_CHAR : PANGO_WRAP_WORD_CHAR);
 
-    const bool truncates = mode == LineBreakMode::TruncateHead || mode == LineBreakMode::TruncateTail
-                           || mode == LineBreakMode::TruncateMiddle;
+    const bool truncates = mode == ParagraphStyle::LineBreak::TruncateHead || mode == ParagraphStyle::LineBreak::TruncateTail
+                           || mode == ParagraphStyle::LineBreak::TruncateMiddle;
     if (truncates && (options.maxLines > 0 || !unbounded(options.height))) {
-        pango_layout_set_ellipsize(layout, mode == LineBreakMode::TruncateHead   ? PANGO_ELLIPSIZE_START
-                                           : mode == LineBreakMode::TruncateTail ? PANGO_ELLIPSIZE_END
+        pango_layout_set_ellipsize(layout, mode == ParagraphStyle::LineBreak::TruncateHead   ? PANGO_ELLIPSIZE_START
+                                           : mode == ParagraphStyle::LineBreak::TruncateTail ? PANGO_ELLIPSIZE_END
                                                                                  : PANGO_ELLIPSIZE_MIDDLE);
         pango_layout_set_height(layout, options.maxLines > 0 ? -options.maxLines : units(options.height));
     }

@@ -19,7 +19,7 @@ struct TextLayoutOptions {
     double height = TextSize::kUnbounded;  // only with truncation: the height to fit
     int maxLines = 0;                      // only with truncation: lines to keep (0 none)
     bool singleLine = false;               // keep line ends inside the line
-    std::optional<LineBreakMode> lineBreakMode;  // overrides the paragraph's
+    std::optional<ParagraphStyle::LineBreak> lineBreakMode;  // overrides the paragraph's
 };
 
 struct TextLayoutState {
@@ -34,7 +34,7 @@ struct TextLayoutState {
     TextLayoutState& operator=(const TextLayoutState&) = delete;
     ~TextLayoutState();
 
-    static std::shared_ptr<TextLayoutState> make(const AttributedText& text, TextRange range,
+    static std::shared_ptr<TextLayoutState> make(const AttributedText& text, TextSpan range,
                                                  const TextLayoutOptions& options);
     // The shared context: 72 dots per inch (one pango pixel is one point), unhinted metrics.
     static PangoContext* context();

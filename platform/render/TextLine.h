@@ -22,7 +22,7 @@ public:
 
     TextLine() = default;
 
-    TextRange stringRange() const { return range_; }
+    TextSpan stringRange() const { return range_; }
     const std::vector<GlyphRun>& glyphRuns() const { return runs_; }
     Bounds typographicBounds() const { return bounds_; }
     double trailingWhitespaceWidth() const { return trailingWhitespace_; }
@@ -44,7 +44,7 @@ private:
     friend class Typesetter;
     std::shared_ptr<const TextLayoutState> state_;
     int lineIndex_ = 0;
-    TextRange range_;
+    TextSpan range_;
     std::vector<GlyphRun> runs_;
     Bounds bounds_;
     double trailingWhitespace_ = 0;

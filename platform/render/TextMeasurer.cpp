@@ -8,11 +8,11 @@
 namespace platform {
 
 TextSize TextMeasurer::sizeOf(const std::string& text, const TextFont& font, TextSize constraint,
-                              LineBreakMode mode, int numberOfLines)
+                              ParagraphStyle::LineBreak mode, int numberOfLines)
 {
-    TextAttributes attributes;
+    TextStyle attributes;
     attributes.font = font;
-    attributes.paragraph = ParagraphStyle{TextAlignment::Natural, mode, 0};
+    attributes.paragraph = ParagraphStyle{ParagraphStyle::Alignment::Natural, mode, 0};
     return sizeOf(AttributedText(text, attributes), constraint, numberOfLines);
 }
 

@@ -11,7 +11,7 @@ public:
     // lines that fit, at least one); `numberOfLines` 0 means no limit.
     static TextSize sizeOf(const std::string& text, const TextFont& font,
                            TextSize constraint = TextSize::unbounded(),
-                           LineBreakMode mode = LineBreakMode::WordWrap, int numberOfLines = 0);
+                           ParagraphStyle::LineBreak mode = ParagraphStyle::LineBreak::WordWrap, int numberOfLines = 0);
     static TextSize sizeOf(const AttributedText& text, TextSize constraint = TextSize::unbounded(),
                            int numberOfLines = 0);
 };

@@ -28,12 +28,12 @@ std::size_t Typesetter::suggestLineBreak(std::size_t start, double width) const
     return std::max<std::size_t>(1, end - start);
 }
 
-TextLine Typesetter::createLine(TextRange range) const
+TextLine Typesetter::createLine(TextSpan range) const
 {
     range.location = std::min(range.location, text_.length());
     range.length = std::min(range.length, text_.length() - range.location);
     // A line end closing the line belongs to it but is not laid out.
-    TextRange shown = range;
+    TextSpan shown = range;
     while (shown.length > 0 && isLineEnd(text_.utf16()[shown.end() - 1]))
         --shown.length;
     TextLayoutOptions options;

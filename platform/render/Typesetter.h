@@ -15,7 +15,7 @@ public:
     // while characters remain; a line end and blanks at the break belong to the line).
     std::size_t suggestLineBreak(std::size_t start, double width) const;
     // The characters of `range` as one line (not wrapped).
-    TextLine createLine(TextRange range) const;
+    TextLine createLine(TextSpan range) const;
 
 private:
     AttributedText text_;

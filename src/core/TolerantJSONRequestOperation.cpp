@@ -73,32 +73,40 @@ platform::HttpClient::OperationFactory TolerantJSONRequestOperation::factory()
     };
 }
 
+std::optional<NetError> TolerantJSONRequestOperation::readJSON(std::string_view body, const std::string& charset, Json& value)
+{
+    value = nullptr;
+    std::optional<std::string> text = platform::HttpResponse::decodeText(body, charset);
+    if (!text)
+        return parseError("The reply is not valid text in its charset.");
+    if (*text == " ")
+        return std::nullopt;
+    // The terminal sometimes writes a second object straight after the first.
+    if (const size_t seam = text->find("\"}{\""); seam != std::string::npos)
+        text->resize(seam + 2);
+    Json parsed = Json::parse(*text, nullptr, false);
+    if (parsed.is_discarded()) {
+        // Parse again with exceptions only to say where it broke.
+        try {
+            (void)Json::parse(*text);
+        } catch (const nlohmann::json::exception& failure) {
+            return parseError(failure.what());
+        }
+        return parseError("The reply is no JSON.");
+    }
+    if (!parsed.is_object() && !parsed.is_array())
+        return parseError("JSON text did not start with array or object.");
+    value = std::move(parsed);
+    return std::nullopt;
+}
+
 void TolerantJSONRequestOperation::readOnce()
 {
     std::lock_guard lock(mutex_);
     if (read_ || JSONError_ || !isFinished() || responseData().empty())
         return;
     read_ = true;
-    std::optional<std::string> text = responseString();
-    if (!text) {
-        JSONError_ = parseError("The reply is not valid text in its charset.");
-        return;
-    }
-    if (*text == " ")
-        return;
-    // The terminal sometimes writes a second object straight after the first.
-    if (const size_t seam = text->find("\"}{\""); seam != std::string::npos)
-        text->resize(seam + 2);
-    try {
-        Json value = Json::parse(*text);
-        if (!value.is_object() && !value.is_array()) {
-            JSONError_ = parseError("JSON text did not start with array or object.");
-            return;
-        }
-        responseJSON_ = std::move(value);
-    } catch (const nlohmann::json::exception& failure) {
-        JSONError_ = parseError(failure.what());
-    }
+    JSONError_ = readJSON(responseData(), response().textEncodingName(), responseJSON_);
 }
 
 const Json& TolerantJSONRequestOperation::responseJSON()

@@ -12,6 +12,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 
 class TolerantJSONRequestOperation : public platform::HttpRequestOperation {
 public:
@@ -39,6 +40,11 @@ public:
     std::optional<platform::NetError> JSONError() const;
     // JSONError() when set, else the request's own error.
     std::optional<platform::NetError> error() const override;
+
+    // Reads a reply body the tolerant way (one blank = no value, a second object
+    // written straight after the first is dropped, only an object or array at the
+    // top). `value` stays null for no value; returns the parse error, if any.
+    static std::optional<platform::NetError> readJSON(std::string_view body, const std::string& charset, platform::Json& value);
 
     // Token-expiry notice: after one second posts "TokenDidExpired" (no object).
     void showMsg();

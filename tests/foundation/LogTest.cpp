@@ -23,6 +23,9 @@ TEST(Log, MaskHidesSecretValues)
         {"password=&x=1", "password=&x=1"},
         {"mytokenizer=1&signal=2&extended=3", "mytokenizer=1&signal=2&extended=3"},
         {"TOKEN=abc", "TOKEN=***"},
+        {"data=%7B%22token%22%3A%22abc%22%2C%22sig%22%3a%22ff%22%2C%22n%22%3A1%7D&x=1",
+            "data=%7B%22token%22%3A%22***%22%2C%22sig%22%3a%22***%22%2C%22n%22%3A1%7D&x=1"},
+        {"q=%20password%3Dabc", "q=%20password%3D***"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Log::mask(c.text), c.masked) << c.text;

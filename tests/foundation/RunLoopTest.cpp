@@ -174,3 +174,15 @@ TEST_F(RunLoopTest, ClockNeverRunsBackwardWhenLeavingManualTime)
     loop().useManualClock(false);
     EXPECT_GE(loop().now(), before + 1000);
 }
+
+TEST_F(RunLoopTest, RunUntilStopsAsSoonAsTheConditionHolds)
+{
+    bool ready = false;
+    int later = 0;
+    loop().post([&] { ready = true; });
+    loop().post([&] { ++later; });
+    EXPECT_TRUE(loop().runUntil([&] { return ready; }));
+    EXPECT_EQ(later, 0); // still waiting for the next turn
+    loop().runUntilIdle();
+    EXPECT_EQ(later, 1);
+}

@@ -6,9 +6,9 @@ using namespace platform;
 
 namespace {
 
-TextAttributes colored(TextColor c)
+TextStyle colored(TextColor c)
 {
-    TextAttributes a;
+    TextStyle a;
     a.color = c;
     return a;
 }
@@ -50,9 +50,9 @@ TEST(AttributedText, AttributesSplitAndMergeRuns)
     text.addAttributes(colored(kGreen), {2, 3});
     expectWellFormed(text);
     ASSERT_EQ(text.runs().size(), 3u);
-    TextRange effective;
+    TextSpan effective;
     EXPECT_EQ(text.attributesAt(3, &effective).color, kGreen);
-    EXPECT_EQ(effective, (TextRange{2, 3}));
+    EXPECT_EQ(effective, (TextSpan{2, 3}));
 
     // Putting the old colour back joins the runs again.
     text.addAttributes(colored(kRed), {0, 20});
@@ -60,12 +60,12 @@ TEST(AttributedText, AttributesSplitAndMergeRuns)
     EXPECT_EQ(text.runs().size(), 1u);
 
     // A font added over part keeps the colour under it.
-    TextAttributes font;
+    TextStyle font;
     font.font = TextFont::boldSystemFont(14);
     text.addAttributes(font, {6, 5});
     EXPECT_EQ(text.attributesAt(8).color, kRed);
     EXPECT_TRUE(text.attributesAt(8).font->isBold());
-    text.removeAttribute(TextAttributeKey::Font, {0, 11});
+    text.removeAttribute(TextStyleKey::Font, {0, 11});
     EXPECT_EQ(text.runs().size(), 1u);
     EXPECT_TRUE(text.attributesAt(99).color == std::nullopt);
 }
@@ -74,7 +74,7 @@ TEST(AttributedText, EditsCarryAttributes)
 {
     struct Case {
         const char* name;
-        TextRange range;
+        TextSpan range;
         const char* with;
         const char* expect;
         std::size_t greenFrom;  // where the green part starts afterwards

@@ -15,7 +15,7 @@ const std::string kChinese = "家校通知：明天上午九点在学校礼堂�
 
 AttributedText withFont(const std::string& s, const TextFont& font = kFont)
 {
-    TextAttributes a;
+    TextStyle a;
     a.font = font;
     return AttributedText(s, a);
 }
@@ -65,7 +65,7 @@ TEST(TextMeasurer, NarrowerWidthGivesMoreLines)
         EXPECT_LE(used, 100.001);
         EXPECT_GT(used, 100 - 15);  // no room was left for one more character
     }
-    EXPECT_EQ(frame.visibleStringRange(), (TextRange{0, AttributedText(kChinese).length()}));
+    EXPECT_EQ(frame.visibleStringRange(), (TextSpan{0, AttributedText(kChinese).length()}));
 }
 
 TEST(TextMeasurer, HeightAndLineLimits)
@@ -73,7 +73,7 @@ TEST(TextMeasurer, HeightAndLineLimits)
     const double line = TextMeasurer::sizeOf("x", kFont).height;
     const TextSize all = TextMeasurer::sizeOf(kChinese, kFont, {100, TextSize::kUnbounded});
     const TextSize two = TextMeasurer::sizeOf(kChinese, kFont, {100, TextSize::kUnbounded},
-                                              LineBreakMode::WordWrap, 2);
+                                              ParagraphStyle::LineBreak::WordWrap, 2);
     const TextSize cut = TextMeasurer::sizeOf(kChinese, kFont, {100, line * 3.5});
     const TextSize tiny = TextMeasurer::sizeOf(kChinese, kFont, {100, 3});
     EXPECT_NEAR(two.height, 2 * line, 2);
@@ -82,7 +82,7 @@ TEST(TextMeasurer, HeightAndLineLimits)
     EXPECT_NEAR(tiny.height, line, 1);  // one line at least
     // Truncating to one line keeps to the width.
     const TextSize tail = TextMeasurer::sizeOf(kChinese, kFont, {100, TextSize::kUnbounded},
-                                               LineBreakMode::TruncateTail, 1);
+                                               ParagraphStyle::LineBreak::TruncateTail, 1);
     EXPECT_LE(tail.width, 100);
     EXPECT_NEAR(tail.height, line, 1);
 }
@@ -134,11 +134,11 @@ TEST(Typesetter, GlyphRunsFollowAttributesAndDelegates)
 {
     // Latin and Chinese in one colour make one run.
     AttributedText text = withFont("ab中cd");
-    TextAttributes blue;
+    TextStyle blue;
     blue.color = TextColor::blueColor();
     text.addAttributes(blue, {1, 2});
     // An inline picture in place of the last character.
-    TextAttributes box;
+    TextStyle box;
     box.runDelegate = RunDelegate{16, 4, 20, nullptr};
     text.addAttributes(box, {4, 1});
 
@@ -146,10 +146,10 @@ TEST(Typesetter, GlyphRunsFollowAttributesAndDelegates)
     TextLine line = setter.createLine({0, text.length()});
     const auto& runs = line.glyphRuns();
     ASSERT_EQ(runs.size(), 4u);
-    EXPECT_EQ(runs[0].stringRange, (TextRange{0, 1}));
-    EXPECT_EQ(runs[1].stringRange, (TextRange{1, 2}));
+    EXPECT_EQ(runs[0].stringRange, (TextSpan{0, 1}));
+    EXPECT_EQ(runs[1].stringRange, (TextSpan{1, 2}));
     EXPECT_EQ(runs[1].attributes.color, TextColor::blueColor());
-    EXPECT_EQ(runs[3].stringRange, (TextRange{4, 1}));
+    EXPECT_EQ(runs[3].stringRange, (TextSpan{4, 1}));
     // Runs sit side by side.
     for (std::size_t i = 1; i < runs.size(); ++i)
         EXPECT_NEAR(runs[i].x, runs[i - 1].x + runs[i - 1].width, 1e-6);
@@ -197,7 +197,7 @@ TEST(Framesetter, FramesAndSuggestedSizesAgree)
     EXPECT_NEAR(frame.lineOrigins()[0].y, kFont.metrics().ascender, 0.5);
 
     // A shorter frame keeps only the lines that fit, and says which characters they hold.
-    TextRange fit;
+    TextSpan fit;
     const TextSize two = setter.suggestFrameSize({}, {150, step * 2.5}, &fit);
     TextFrame cut = setter.createFrame({}, {0, 0, 150, step * 2.5});
     EXPECT_EQ(cut.lines().size(), 2u);
@@ -206,8 +206,8 @@ TEST(Framesetter, FramesAndSuggestedSizesAgree)
     EXPECT_NEAR(two.height, cut.usedHeight(), 1e-6);
 
     // Extra line spacing moves the lines apart.
-    TextAttributes spaced;
-    spaced.paragraph = ParagraphStyle{TextAlignment::Natural, LineBreakMode::WordWrap, 3};
+    TextStyle spaced;
+    spaced.paragraph = ParagraphStyle{ParagraphStyle::Alignment::Natural, ParagraphStyle::LineBreak::WordWrap, 3};
     text.addAttributes(spaced, {0, text.length()});
     TextFrame loose = Framesetter(text).createFrame({}, {0, 0, 150, 10000});
     EXPECT_NEAR(loose.lineOrigins()[1].y - loose.lineOrigins()[0].y, step + 3, 1e-3);
@@ -216,13 +216,13 @@ TEST(Framesetter, FramesAndSuggestedSizesAgree)
 TEST(Framesetter, AlignmentPlacesLineOrigins)
 {
     struct Case {
-        TextAlignment alignment;
+        ParagraphStyle::Alignment alignment;
         double factor;
     };
-    for (const Case c : {Case{TextAlignment::Left, 0}, Case{TextAlignment::Center, 0.5}, Case{TextAlignment::Right, 1}}) {
+    for (const Case c : {Case{ParagraphStyle::Alignment::Left, 0}, Case{ParagraphStyle::Alignment::Center, 0.5}, Case{ParagraphStyle::Alignment::Right, 1}}) {
         AttributedText text = withFont("abc");
-        TextAttributes p;
-        p.paragraph = ParagraphStyle{c.alignment, LineBreakMode::WordWrap, 0};
+        TextStyle p;
+        p.paragraph = ParagraphStyle{c.alignment, ParagraphStyle::LineBreak::WordWrap, 0};
         text.addAttributes(p, {0, 3});
         TextFrame frame = Framesetter(text).createFrame({}, {0, 0, 200, 100});
         ASSERT_EQ(frame.lines().size(), 1u);

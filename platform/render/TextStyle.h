@@ -1,5 +1,5 @@
 #pragma once
-// The attributes of a span of attributed text. Unset attributes take the
+// The attributes of a span of attributed text (a run of one style). Unset attributes take the
 // defaults of layout: the 12-point system font, black, no underline.
 #include "platform/render/ParagraphStyle.h"
 #include "platform/render/RunDelegate.h"
@@ -13,9 +13,9 @@
 
 namespace platform {
 
-enum class TextAttributeKey { Font, Color, Underline, Link, RunDelegate, Paragraph };
+enum class TextStyleKey { Font, Color, Underline, Link, RunDelegate, Paragraph };
 
-struct TextAttributes {
+struct TextStyle {
     std::optional<TextFont> font;
     std::optional<TextColor> color;
     std::optional<int> underline;  // 0 none, 1 single
@@ -26,11 +26,11 @@ struct TextAttributes {
     std::map<std::string, std::shared_ptr<void>> objects;
 
     // Takes every attribute that `other` sets.
-    void merge(const TextAttributes& other);
-    void remove(TextAttributeKey key);
+    void merge(const TextStyle& other);
+    void remove(TextStyleKey key);
     std::shared_ptr<void> object(const std::string& name) const;
 
-    bool operator==(const TextAttributes&) const = default;
+    bool operator==(const TextStyle&) const = default;
 };
 
 } // namespace platform

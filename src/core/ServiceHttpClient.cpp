@@ -1,0 +1,100 @@
+#include "core/ServiceHttpClient.h"
+
+#include "core/ServerConfig.h"
+#include "core/TolerantJSONRequestOperation.h"
+#include "platform/foundation/RunLoop.h"
+
+#include <nlohmann/json.hpp>
+
+using platform::Json;
+
+ServiceHttpClient::ServiceHttpClient(int baseEntry, const std::string& accept)
+    : HttpClient(ServerConfig::entry(baseEntry)), baseEntry_(baseEntry)
+{
+    registerOperationFactory(TolerantJSONRequestOperation::factory());
+    setDefaultHeader("Accept", accept);
+}
+
+void ServiceHttpClient::refreshBaseURL()
+{
+    setBaseURL(ServerConfig::entry(baseEntry_));
+}
+
+void ServiceHttpClient::failLater(Failure failure, const std::string& message)
+{
+    if (!failure)
+        return;
+    platform::RunLoop::main().post([failure = std::move(failure), message] {
+        platform::NetError error;
+        error.domain = "ServiceEnvelope";
+        error.code = platform::NetError::Unknown;
+        error.message = message;
+        failure(nullptr, error);
+    });
+}
+
+ServiceHttpClient::Ptr ServiceHttpClient::postTerminalCommand(const std::string& commandType, platform::FormFields parameters,
+                                                              const std::optional<std::string>& token, Success success,
+                                                              Failure failure)
+{
+    auto fields = ServiceEnvelope::terminalFields(commandType, std::move(parameters), token);
+    if (!fields) {
+        failLater(std::move(failure), "The request could not be enciphered.");
+        return nullptr;
+    }
+    return postFields(ServerConfig::entry(ServerConfig::kTerminalPath), *fields, std::move(success), std::move(failure));
+}
+
+ServiceHttpClient::Ptr ServiceHttpClient::postUserCenterCommand(const std::string& commandType, platform::FormFields parameters,
+                                                                const std::optional<std::string>& token, bool sendToken,
+                                                                Success success, Failure failure)
+{
+    auto fields = ServiceEnvelope::userCenterFields(commandType, std::move(parameters), token, sendToken);
+    if (!fields) {
+        failLater(std::move(failure), "The request could not be enciphered.");
+        return nullptr;
+    }
+    return postFields("", *fields, std::move(success), std::move(failure));
+}
+
+ServiceHttpClient::Ptr ServiceHttpClient::postMultipartCommand(const std::string& commandType,
+                                                               const platform::QueryItems& parameters,
+                                                               const std::optional<std::string>& token,
+                                                               std::vector<platform::MultipartFormData::Part> parts,
+                                                               Success success, Failure failure)
+{
+    auto path = ServiceEnvelope::multipartPath(commandType, parameters, token);
+    if (!path) {
+        failLater(std::move(failure), "The request could not be enciphered.");
+        return nullptr;
+    }
+    refreshBaseURL();
+    platform::MultipartFormData form(ServiceEnvelope::kMultipartBoundary);
+    for (auto& part : parts)
+        form.appendPart(std::move(part.headers), std::move(part.content));
+    // Upload replies come back raw; the caller reads them.
+    auto operation = std::make_shared<platform::HttpRequestOperation>(multipartFormRequest("POST", *path, form));
+    operation->setCompletionBlockWithSuccess(std::move(success), std::move(failure));
+    enqueueHTTPRequestOperation(operation);
+    return operation;
+}
+
+ServiceHttpClient::Ptr ServiceHttpClient::postFields(const std::string& path, const platform::FormFields& fields,
+                                                     Success success, Failure failure)
+{
+    refreshBaseURL();
+    return postPath(path, fields, std::move(success), std::move(failure));
+}
+
+Json ServiceHttpClient::jsonFromData(const Json& data)
+{
+    std::string text;
+    if (data.is_binary())
+        text.assign(data.get_binary().begin(), data.get_binary().end());
+    else if (data.is_string())
+        text = data.get<std::string>();
+    else
+        return nullptr;
+    Json value = Json::parse(text, nullptr, false);
+    return value.is_discarded() ? Json() : value;
+}
