@@ -120,7 +120,7 @@ void HttpRequestOperation::cancel()
     if (cancelled_.exchange(true))
         return;
     if (started_.load() && !finished_.load())
-        NetworkEngine::shared().cancel(this);
+        NetworkEngine::shared().cancel(shared_from_this());
     if (activityCounted_.exchange(false))
         NetworkActivity::decrement();
     std::lock_guard lock(blocksMutex_);

@@ -36,7 +36,7 @@ public:
     HttpRequestOperation& operator=(const HttpRequestOperation&) = delete;
 
     const HttpRequest& request() const { return request_; }
-    // The reply head and body once the transfer ended (empty before).
+    // The reply head and body; read them once isFinished() holds (the callbacks may).
     const HttpResponse& response() const { return response_; }
     bool hasResponse() const { return response_.statusCode != 0; }
     const std::string& responseData() const { return responseData_; }

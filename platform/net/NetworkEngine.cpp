@@ -86,7 +86,7 @@ struct NetworkEngine::Impl {
     std::mutex mutex;
     bool stopping = false;
     std::vector<std::shared_ptr<HttpRequestOperation>> pendingAdds;
-    std::vector<const HttpRequestOperation*> pendingCancels;
+    std::vector<std::shared_ptr<HttpRequestOperation>> pendingCancels;
     std::map<CURL*, std::unique_ptr<Transfer>> running;
     const std::string noProxy = noProxyList();
 
@@ -105,6 +105,8 @@ NetworkEngine& NetworkEngine::shared()
 
 NetworkEngine::NetworkEngine() : impl_(std::make_unique<Impl>())
 {
+    // Made first so that it outlives this thread, which hands replies to it.
+    HttpRequestOperation::processingQueue();
     curl_global_init(CURL_GLOBAL_DEFAULT);
     impl_->multi = curl_multi_init();
     impl_->thread = std::thread([impl = impl_.get()] { impl->loop(); });
@@ -133,11 +135,11 @@ void NetworkEngine::add(std::shared_ptr<HttpRequestOperation> operation)
     curl_multi_wakeup(impl_->multi);
 }
 
-void NetworkEngine::cancel(const HttpRequestOperation* operation)
+void NetworkEngine::cancel(std::shared_ptr<HttpRequestOperation> operation)
 {
     {
         std::lock_guard lock(impl_->mutex);
-        impl_->pendingCancels.push_back(operation);
+        impl_->pendingCancels.push_back(std::move(operation));
     }
     curl_multi_wakeup(impl_->multi);
 }
@@ -153,7 +155,7 @@ void NetworkEngine::Impl::loop()
 {
     for (;;) {
         std::vector<std::shared_ptr<HttpRequestOperation>> adds;
-        std::vector<const HttpRequestOperation*> cancels;
+        std::vector<std::shared_ptr<HttpRequestOperation>> cancels;
         {
             std::lock_guard lock(mutex);
             if (stopping)
@@ -163,8 +165,8 @@ void NetworkEngine::Impl::loop()
         }
         for (const auto& operation : adds)
             begin(operation);
-        for (const auto* operation : cancels)
-            drop(operation);
+        for (const auto& operation : cancels)
+            drop(operation.get());
 
         int runningCount = 0;
         curl_multi_perform(multi, &runningCount);

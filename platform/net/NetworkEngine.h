@@ -14,7 +14,8 @@ public:
     // Starts the operation's transfer on the network thread.
     void add(std::shared_ptr<HttpRequestOperation> operation);
     // Drops the operation's transfer, if it is still running; it reports nothing.
-    void cancel(const HttpRequestOperation* operation);
+    // Holding the operation until then keeps its address from being reused.
+    void cancel(std::shared_ptr<HttpRequestOperation> operation);
 
     ~NetworkEngine();
 

@@ -1,6 +1,7 @@
 #include "platform/security/CredentialStore.h"
 
 #include "platform/foundation/AppPaths.h"
+#include "platform/foundation/FileSystem.h"
 #include "platform/foundation/Log.h"
 
 #include <nlohmann/json.hpp>
@@ -8,14 +9,7 @@
 #include <openssl/rand.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
-#include <fcntl.h>
-#include <fstream>
-#include <iterator>
-#include <memory>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <string_view>
 
 namespace platform {
 
@@ -30,39 +24,16 @@ using Bytes = std::vector<unsigned char>;
 
 std::optional<Bytes> readFile(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    auto bytes = FileSystem::readFile(path);
+    if (!bytes)
         return std::nullopt;
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return Bytes(bytes->begin(), bytes->end());
 }
 
-// Writes the bytes to a fresh owner-only file beside `path`, then moves it in place.
 bool writeFileOwnerOnly(const std::string& path, const Bytes& bytes)
 {
-    std::string temporary = path + ".tmp";
-    ::unlink(temporary.c_str());
-    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return false;
-    size_t written = 0;
-    while (written < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            ::close(fd);
-            ::unlink(temporary.c_str());
-            return false;
-        }
-        written += static_cast<size_t>(n);
-    }
-    bool ok = ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    if (!ok || std::rename(temporary.c_str(), path.c_str()) != 0) {
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    return true;
+    return FileSystem::writeAtomically(
+        path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), 0600);
 }
 
 struct CipherContext {
@@ -160,7 +131,6 @@ void CredentialStore::ensureLoaded() const
     values_.clear();
     key_.clear();
 
-    ::mkdir((home + "/Library").c_str(), 0700);
     auto key = readFile(keyFilePath());
     if (key && key->size() == kKeySize) {
         key_ = std::move(*key);
@@ -256,7 +226,7 @@ void CredentialStore::resetAll()
     std::lock_guard lock(mutex_);
     ensureLoaded();
     values_.clear();
-    ::unlink(filePath().c_str());
+    FileSystem::remove(filePath());
 }
 
 } // namespace platform

@@ -4,11 +4,9 @@
 
 Global& Global::shareInstance()
 {
-    static Global& instance = [] () -> Global& {
-        static Global global;
-        global.loadData();
-        return global;
-    }();
+    static Global instance;
+    static const bool loaded = (instance.loadData(), true);
+    (void)loaded;
     return instance;
 }
 

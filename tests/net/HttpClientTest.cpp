@@ -200,13 +200,14 @@ TEST_F(HttpClientTest, CancelledRequestsCallNeitherCallbackAndLeaveNoActivity)
     int calls = 0;
     auto count = [&calls](const auto&, const auto&) { ++calls; };
     auto held = client.postPath("held", {}, count, count);
+    EXPECT_EQ(platform::NetworkActivity::count(), 1);
     auto fast = client.postPath("fast", {}, count, count);
-    EXPECT_EQ(platform::NetworkActivity::count(), 2);
-    ASSERT_TRUE(MainLoopWait::until([&] { return server.requestCount() == 2 && fast->isFinished(); }));
+    ASSERT_TRUE(waitWithoutMainLoop([&] { return server.requestCount() == 2 && fast->isFinished(); }));
+    HttpRequestOperation::processingQueue().drain();
+    EXPECT_EQ(platform::NetworkActivity::count(), 1);
     held->cancel();
     fast->cancel();
     EXPECT_TRUE(held->isCancelled());
-    HttpRequestOperation::processingQueue().drain();
     platform::RunLoop::main().runUntilIdle();
     EXPECT_EQ(calls, 0);
     EXPECT_EQ(platform::NetworkActivity::count(), 0);

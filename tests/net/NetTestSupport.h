@@ -4,7 +4,9 @@
 #include "platform/net/HttpRequestOperation.h"
 #include "support/MainLoopWait.h"
 
+#include <chrono>
 #include <functional>
+#include <thread>
 #include <memory>
 
 struct RequestOutcome {
@@ -41,6 +43,19 @@ inline std::shared_ptr<RequestOutcome> runRequest(
         });
     wait.wait();
     return outcome;
+}
+
+// Waits for `done` without turning the main loop, so replies stay queued for it
+// (to cancel a request whose reply is already on its way to the main loop).
+inline bool waitWithoutMainLoop(const std::function<bool()>& done, double timeoutSeconds = 5)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::yield();
+    }
+    return true;
 }
 
 inline std::string bytesOf(const platform::Json& binary)

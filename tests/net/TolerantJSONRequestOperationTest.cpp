@@ -97,9 +97,9 @@ TEST_F(TolerantReaderTest, CancelledRequestCallsNeitherBlock)
     server.enqueue(LoopbackReply::text("{\"a\":1}", "text/plain"));
     int calls = 0;
     auto operation = client.postPath("cmd", {}, [&](const auto&, const auto&) { ++calls; }, [&](const auto&, const auto&) { ++calls; });
-    ASSERT_TRUE(MainLoopWait::until([&] { return operation->isFinished(); }));
-    operation->cancel();
+    ASSERT_TRUE(waitWithoutMainLoop([&] { return operation->isFinished(); }));
     platform::HttpRequestOperation::processingQueue().drain();
+    operation->cancel();
     platform::RunLoop::main().runUntilIdle();
     EXPECT_EQ(calls, 0);
 }
