@@ -1,0 +1,362 @@
+#include "platform/ui/Image.h"
+
+#include "platform/foundation/AppPaths.h"
+
+#include <algorithm>
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <mutex>
+
+#include <jpeglib.h>
+#include <png.h>
+
+namespace platform {
+
+namespace {
+
+bool isPng(const std::vector<std::uint8_t>& b)
+{
+    static const std::uint8_t sig[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    return b.size() >= 8 && std::memcmp(b.data(), sig, 8) == 0;
+}
+
+bool isJpeg(const std::vector<std::uint8_t>& b)
+{
+    return b.size() >= 3 && b[0] == 0xFF && b[1] == 0xD8 && b[2] == 0xFF;
+}
+
+bool decodePng(const std::vector<std::uint8_t>& bytes, int& w, int& h, std::vector<std::uint8_t>& out)
+{
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size()))
+        return false;
+    image.format = PNG_FORMAT_RGBA;
+    out.assign(PNG_IMAGE_SIZE(image), 0);
+    if (!png_image_finish_read(&image, nullptr, out.data(), 0, nullptr)) {
+        png_image_free(&image);
+        return false;
+    }
+    w = static_cast<int>(image.width);
+    h = static_cast<int>(image.height);
+    return true;
+}
+
+struct JpegError {
+    jpeg_error_mgr mgr;
+    std::jmp_buf jump;
+};
+
+void jpegFail(j_common_ptr info)
+{
+    std::longjmp(reinterpret_cast<JpegError*>(info->err)->jump, 1);
+}
+
+void jpegQuiet(j_common_ptr, int) {}
+
+// No C++ objects with destructors live between setjmp and longjmp here.
+bool decodeJpeg(const std::vector<std::uint8_t>& bytes, int& w, int& h, std::uint8_t** out)
+{
+    jpeg_decompress_struct info;
+    JpegError err;
+    info.err = jpeg_std_error(&err.mgr);
+    err.mgr.error_exit = jpegFail;
+    err.mgr.emit_message = jpegQuiet;
+    *out = nullptr;
+    if (setjmp(err.jump)) {
+        jpeg_destroy_decompress(&info);
+        std::free(*out);
+        *out = nullptr;
+        return false;
+    }
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
+    jpeg_read_header(&info, TRUE);
+    info.out_color_space = JCS_EXT_RGBA;
+    jpeg_start_decompress(&info);
+    w = static_cast<int>(info.output_width);
+    h = static_cast<int>(info.output_height);
+    *out = static_cast<std::uint8_t*>(std::malloc(static_cast<size_t>(w) * h * 4));
+    while (info.output_scanline < info.output_height) {
+        JSAMPROW row = *out + static_cast<size_t>(info.output_scanline) * w * 4;
+        jpeg_read_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_decompress(&info);
+    jpeg_destroy_decompress(&info);
+    return true;
+}
+
+bool encodeJpeg(const std::uint8_t* rgba, int w, int h, int quality, unsigned char** out, unsigned long* outSize)
+{
+    jpeg_compress_struct info;
+    JpegError err;
+    info.err = jpeg_std_error(&err.mgr);
+    err.mgr.error_exit = jpegFail;
+    err.mgr.emit_message = jpegQuiet;
+    *out = nullptr;
+    *outSize = 0;
+    if (setjmp(err.jump)) {
+        jpeg_destroy_compress(&info);
+        std::free(*out);
+        *out = nullptr;
+        return false;
+    }
+    jpeg_create_compress(&info);
+    jpeg_mem_dest(&info, out, outSize);
+    info.image_width = static_cast<JDIMENSION>(w);
+    info.image_height = static_cast<JDIMENSION>(h);
+    info.input_components = 4;
+    info.in_color_space = JCS_EXT_RGBA;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, quality, TRUE);
+    jpeg_start_compress(&info, TRUE);
+    while (info.next_scanline < info.image_height) {
+        JSAMPROW row = const_cast<std::uint8_t*>(rgba) + static_cast<size_t>(info.next_scanline) * w * 4;
+        jpeg_write_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    return true;
+}
+
+bool readFile(const std::string& path, std::vector<std::uint8_t>& out)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return true;
+}
+
+std::mutex cacheMutex;
+std::map<std::string, ImagePtr>& cache()
+{
+    static std::map<std::string, ImagePtr> c;
+    return c;
+}
+
+bool swapsAxes(ImageOrientation o)
+{
+    return o == ImageOrientation::Left || o == ImageOrientation::Right || o == ImageOrientation::LeftMirrored
+        || o == ImageOrientation::RightMirrored;
+}
+
+} // namespace
+
+ImagePtr Image::named(const std::string& name)
+{
+    if (name.empty())
+        return nullptr;
+    {
+        std::lock_guard lock(cacheMutex);
+        auto it = cache().find(name);
+        if (it != cache().end())
+            return it->second;
+    }
+    std::string base = name, ext;
+    auto dot = name.rfind('.');
+    if (dot != std::string::npos && dot + 1 < name.size() && name.find('/', dot) == std::string::npos) {
+        std::string e = name.substr(dot);
+        if (e == ".png" || e == ".jpg" || e == ".jpeg" || e == ".PNG" || e == ".JPG") {
+            base = name.substr(0, dot);
+            ext = e;
+        }
+    }
+    std::vector<std::pair<std::string, double>> candidates;
+    if (!ext.empty()) {
+        candidates = {{base + "@2x" + ext, 2}, {name, 1}};
+    } else {
+        candidates = {{name + "@2x.png", 2}, {name + ".png", 1}, {name + "@2x.jpg", 2}, {name + ".jpg", 1}, {name, 1}};
+    }
+    auto image = std::make_shared<Image>();
+    for (auto& [file, scale] : candidates) {
+        std::string path = AppPaths::bundleResource(file);
+        if (path.empty())
+            continue;
+        if (auto decoded = fromFile(path)) {
+            *image = *decoded;
+            image->scale_ = scale;
+            break;
+        }
+    }
+    image->name_ = name;
+    std::lock_guard lock(cacheMutex);
+    cache()[name] = image;
+    return image;
+}
+
+void Image::clearCache()
+{
+    std::lock_guard lock(cacheMutex);
+    cache().clear();
+}
+
+ImagePtr Image::fromData(const std::vector<std::uint8_t>& bytes, double scale)
+{
+    auto image = std::make_shared<Image>();
+    int w = 0, h = 0;
+    if (isPng(bytes)) {
+        if (!decodePng(bytes, w, h, image->rgba_))
+            return nullptr;
+    } else if (isJpeg(bytes)) {
+        std::uint8_t* raw = nullptr;
+        if (!decodeJpeg(bytes, w, h, &raw))
+            return nullptr;
+        image->rgba_.assign(raw, raw + static_cast<size_t>(w) * h * 4);
+        std::free(raw);
+    } else {
+        return nullptr;
+    }
+    image->pixelWidth_ = w;
+    image->pixelHeight_ = h;
+    image->scale_ = scale > 0 ? scale : 1;
+    return image;
+}
+
+ImagePtr Image::fromFile(const std::string& path)
+{
+    std::vector<std::uint8_t> bytes;
+    if (!readFile(path, bytes))
+        return nullptr;
+    double scale = path.find("@2x.") != std::string::npos ? 2 : path.find("@3x.") != std::string::npos ? 3 : 1;
+    auto decoded = fromData(bytes, scale);
+    if (!decoded)
+        return nullptr;
+    auto image = std::make_shared<Image>(*decoded);
+    image->path_ = path;
+    return image;
+}
+
+ImagePtr Image::fromPixels(int width, int height, std::vector<std::uint8_t> rgba, double scale)
+{
+    if (width <= 0 || height <= 0 || rgba.size() != static_cast<size_t>(width) * height * 4)
+        return nullptr;
+    auto image = std::make_shared<Image>();
+    image->pixelWidth_ = width;
+    image->pixelHeight_ = height;
+    image->rgba_ = std::move(rgba);
+    image->scale_ = scale > 0 ? scale : 1;
+    return image;
+}
+
+Size Image::size() const
+{
+    Size s{pixelWidth_ / scale_, pixelHeight_ / scale_};
+    if (swapsAxes(orientation_))
+        std::swap(s.width, s.height);
+    return s;
+}
+
+ImagePtr Image::stretchable(double leftCapWidth, double topCapHeight) const
+{
+    auto copy = std::make_shared<Image>(*this);
+    Size s = size();
+    copy->capInsets_ = EdgeInsets{topCapHeight, leftCapWidth, topCapHeight > 0 ? std::max(0.0, s.height - topCapHeight - 1) : 0,
+                                  leftCapWidth > 0 ? std::max(0.0, s.width - leftCapWidth - 1) : 0};
+    copy->resizable_ = true;
+    return copy;
+}
+
+ImagePtr Image::resizable(const EdgeInsets& caps) const
+{
+    auto copy = std::make_shared<Image>(*this);
+    copy->capInsets_ = caps;
+    copy->resizable_ = true;
+    return copy;
+}
+
+ImagePtr Image::withOrientation(ImageOrientation orientation) const
+{
+    auto copy = std::make_shared<Image>(*this);
+    copy->orientation_ = orientation;
+    return copy;
+}
+
+namespace {
+
+// The pixels as they appear upright.
+std::vector<std::uint8_t> upright(const std::vector<std::uint8_t>& src, int w, int h, ImageOrientation o, int& ow, int& oh)
+{
+    if (o == ImageOrientation::Up) {
+        ow = w;
+        oh = h;
+        return src;
+    }
+    bool swap = swapsAxes(o);
+    ow = swap ? h : w;
+    oh = swap ? w : h;
+    std::vector<std::uint8_t> out(src.size());
+    for (int y = 0; y < oh; ++y) {
+        for (int x = 0; x < ow; ++x) {
+            int sx = 0, sy = 0;
+            switch (o) {
+            case ImageOrientation::Down: sx = w - 1 - x; sy = h - 1 - y; break;
+            case ImageOrientation::Left: sx = w - 1 - y; sy = x; break;          // stored turned right
+            case ImageOrientation::Right: sx = y; sy = h - 1 - x; break;         // stored turned left
+            case ImageOrientation::UpMirrored: sx = w - 1 - x; sy = y; break;
+            case ImageOrientation::DownMirrored: sx = x; sy = h - 1 - y; break;
+            case ImageOrientation::LeftMirrored: sx = y; sy = x; break;
+            case ImageOrientation::RightMirrored: sx = w - 1 - y; sy = h - 1 - x; break;
+            default: sx = x; sy = y; break;
+            }
+            std::memcpy(&out[(static_cast<size_t>(y) * ow + x) * 4], &src[(static_cast<size_t>(sy) * w + sx) * 4], 4);
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+std::vector<std::uint8_t> Image::jpegData(double quality) const
+{
+    if (rgba_.empty())
+        return {};
+    int w = 0, h = 0;
+    auto px = upright(rgba_, pixelWidth_, pixelHeight_, orientation_, w, h);
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    int q = std::clamp(static_cast<int>(quality * 100 + 0.5), 1, 100);
+    if (!encodeJpeg(px.data(), w, h, q, &out, &size))
+        return {};
+    std::vector<std::uint8_t> bytes(out, out + size);
+    std::free(out);
+    return bytes;
+}
+
+std::vector<std::uint8_t> Image::pngData() const
+{
+    if (rgba_.empty())
+        return {};
+    int w = 0, h = 0;
+    auto px = upright(rgba_, pixelWidth_, pixelHeight_, orientation_, w, h);
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(w);
+    image.height = static_cast<png_uint_32>(h);
+    image.format = PNG_FORMAT_RGBA;
+    png_alloc_size_t size = 0;
+    if (!png_image_write_to_memory(&image, nullptr, &size, 0, px.data(), 0, nullptr))
+        return {};
+    std::vector<std::uint8_t> bytes(size);
+    if (!png_image_write_to_memory(&image, bytes.data(), &size, 0, px.data(), 0, nullptr))
+        return {};
+    bytes.resize(size);
+    return bytes;
+}
+
+std::string Image::describe() const
+{
+    if (!name_.empty())
+        return name_;
+    char buf[48];
+    std::snprintf(buf, sizeof buf, "<%dx%d>", pixelWidth_, pixelHeight_);
+    return buf;
+}
+
+} // namespace platform

@@ -1,0 +1,74 @@
+#pragma once
+// An immutable image: a bundle image by name, or decoded pixels (PNG or JPEG).
+// Sizes are in points: pixels divided by the scale ("@2x" files have scale 2).
+// Images are shared (std::shared_ptr<const Image>); changing one gives a copy.
+#include "platform/ui/Geometry.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+enum class ImageOrientation { Up, Down, Left, Right, UpMirrored, DownMirrored, LeftMirrored, RightMirrored };
+
+class Image;
+using ImagePtr = std::shared_ptr<const Image>;
+
+class Image {
+public:
+    // The bundle image of that name (with or without extension; "@2x" variants are
+    // preferred). Unlike the platform, a name missing from the bundle still gives
+    // an image that keeps its name, with size zero and no pixels, so screens and
+    // tests can see which image was asked for. An empty name gives nullptr.
+    static ImagePtr named(const std::string& name);
+    // Decodes PNG or JPEG bytes; nullptr when they are neither or are damaged.
+    static ImagePtr fromData(const std::vector<std::uint8_t>& bytes, double scale = 1);
+    static ImagePtr fromFile(const std::string& path);
+    // Straight (not premultiplied) RGBA, 4 bytes per pixel, row after row.
+    static ImagePtr fromPixels(int width, int height, std::vector<std::uint8_t> rgba, double scale = 1);
+    // Forgets cached bundle images (tests that add bundle files).
+    static void clearCache();
+
+    const std::string& name() const { return name_; }     // "" unless from the bundle
+    const std::string& path() const { return path_; }     // file read, if any
+    bool hasPixels() const { return !rgba_.empty(); }
+    Size size() const;                                     // points, orientation applied
+    double scale() const { return scale_; }
+    int pixelWidth() const { return pixelWidth_; }
+    int pixelHeight() const { return pixelHeight_; }
+    const std::vector<std::uint8_t>& rgba() const { return rgba_; }
+    ImageOrientation orientation() const { return orientation_; }
+
+    // Stretchable caps: the left and top caps stay, the pixel after them stretches.
+    EdgeInsets capInsets() const { return capInsets_; }
+    double leftCapWidth() const { return capInsets_.left; }
+    double topCapHeight() const { return capInsets_.top; }
+    bool isResizable() const { return resizable_; }
+    ImagePtr stretchable(double leftCapWidth, double topCapHeight) const;
+    ImagePtr resizable(const EdgeInsets& caps) const;
+    ImagePtr withOrientation(ImageOrientation orientation) const;
+
+    // Encoded bytes of the pixels (orientation applied); empty without pixels.
+    std::vector<std::uint8_t> jpegData(double quality) const; // quality 0..1
+    std::vector<std::uint8_t> pngData() const;
+
+    // For descriptions: the name, else "<w x h>".
+    std::string describe() const;
+
+    Image() = default;
+
+private:
+    std::string name_;
+    std::string path_;
+    int pixelWidth_ = 0;
+    int pixelHeight_ = 0;
+    double scale_ = 1;
+    std::vector<std::uint8_t> rgba_;
+    ImageOrientation orientation_ = ImageOrientation::Up;
+    EdgeInsets capInsets_;
+    bool resizable_ = false;
+};
+
+} // namespace platform

@@ -1,0 +1,21 @@
+#pragma once
+// Text measurement, the one seam between the views and the text layout engine.
+// Labels, buttons and the helpers that size texts all measure through here.
+#include "platform/ui/Geometry.h"
+
+#include <string_view>
+
+namespace platform {
+
+class Font;
+
+class TextMeasure {
+public:
+    // The size of `text` laid out in `font`, wrapped at `maxWidth` (0 or less:
+    // one unwrapped line per line feed), at most `maxLines` lines (0: no limit).
+    static Size measure(std::string_view text, const Font& font, double maxWidth = 0, int maxLines = 0);
+    // Height of one line in `font`.
+    static double lineHeight(const Font& font);
+};
+
+} // namespace platform

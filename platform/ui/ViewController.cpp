@@ -1,0 +1,296 @@
+#include "platform/ui/ViewController.h"
+
+#include "platform/foundation/Log.h"
+#include "platform/ui/Animator.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/NavigationItem.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/TabBarController.h"
+#include "platform/ui/TabBarItem.h"
+#include "platform/ui/Window.h"
+
+#include <algorithm>
+
+namespace platform {
+
+ViewController::ViewController() = default;
+
+ViewController::~ViewController()
+{
+    if (view_ && view_->viewController_ == this)
+        view_->viewController_ = nullptr;
+    for (auto& c : children_)
+        if (c->parent_ == this)
+            c->parent_ = nullptr;
+    if (presented_ && presented_->presenting_ == this)
+        presented_->presenting_ = nullptr;
+}
+
+View::Ptr ViewController::view()
+{
+    if (!view_) {
+        loadView();
+        if (!view_)
+            setView(std::make_shared<View>(Screen::mainScreen().applicationFrame()));
+        viewDidLoad();
+    }
+    return view_;
+}
+
+void ViewController::setView(View::Ptr view)
+{
+    if (view_ && view_->viewController_ == this)
+        view_->viewController_ = nullptr;
+    view_ = std::move(view);
+    if (view_)
+        view_->viewController_ = this;
+}
+
+void ViewController::loadView()
+{
+    setView(std::make_shared<View>(Screen::mainScreen().applicationFrame()));
+}
+
+void ViewController::setTitle(const std::string& title)
+{
+    title_ = title;
+    navigationItem().setTitle(title);
+    tabBarItem().setTitle(title);
+}
+
+NavigationItem& ViewController::navigationItem()
+{
+    return *navigationItemPtr();
+}
+
+const std::shared_ptr<NavigationItem>& ViewController::navigationItemPtr()
+{
+    if (!navigationItem_)
+        navigationItem_ = std::make_shared<NavigationItem>(title_);
+    return navigationItem_;
+}
+
+TabBarItem& ViewController::tabBarItem()
+{
+    return *tabBarItemPtr();
+}
+
+const std::shared_ptr<TabBarItem>& ViewController::tabBarItemPtr()
+{
+    if (!tabBarItem_) {
+        tabBarItem_ = std::make_shared<TabBarItem>();
+        tabBarItem_->setTitle(title_);
+    }
+    return tabBarItem_;
+}
+
+// --- containment
+
+void ViewController::addChildViewController(const Ptr& child)
+{
+    if (!child || child.get() == this || child->parent_ == this)
+        return;
+    Ptr keep = child;
+    keep->removeFromParentViewController();
+    keep->willMoveToParentViewController(this);
+    children_.push_back(keep);
+    keep->parent_ = this;
+}
+
+void ViewController::removeFromParentViewController()
+{
+    if (!parent_)
+        return;
+    auto keep = weak_from_this().lock();
+    auto& siblings = parent_->children_;
+    auto it = std::find_if(siblings.begin(), siblings.end(), [&](const Ptr& p) { return p.get() == this; });
+    Ptr held;
+    if (it != siblings.end()) {
+        held = *it;
+        siblings.erase(it);
+    }
+    parent_ = nullptr;
+    didMoveToParentViewController(nullptr);
+}
+
+NavigationController* ViewController::navigationController() const
+{
+    for (ViewController* p = parent_; p; p = p->parent_)
+        if (auto* nav = dynamic_cast<NavigationController*>(p))
+            return nav;
+    return nullptr;
+}
+
+TabBarController* ViewController::tabBarController() const
+{
+    for (ViewController* p = parent_; p; p = p->parent_)
+        if (auto* tab = dynamic_cast<TabBarController*>(p))
+            return tab;
+    return nullptr;
+}
+
+Responder* ViewController::nextResponder() const
+{
+    if (view_ && view_->superview())
+        return view_->superview();
+    if (parent_)
+        return parent_;
+    return presenting_;
+}
+
+std::vector<ViewController*> ViewController::appearanceChildren() const
+{
+    std::vector<ViewController*> out;
+    for (auto& c : children_)
+        if (c->view_ && view_ && c->view_->isDescendantOf(view_.get()))
+            out.push_back(c.get());
+    return out;
+}
+
+// --- appearance
+
+void ViewController::beginAppearanceTransition(bool appearing, bool animated)
+{
+    auto keep = weak_from_this().lock();
+    if (appearing) {
+        if (appearance_ == AppearanceState::Appeared || appearance_ == AppearanceState::Appearing)
+            return;
+        view();
+        appearance_ = AppearanceState::Appearing;
+        animatedTransition_ = animated;
+        viewWillAppear(animated);
+    } else {
+        if (appearance_ == AppearanceState::Disappeared || appearance_ == AppearanceState::Disappearing)
+            return;
+        appearance_ = AppearanceState::Disappearing;
+        animatedTransition_ = animated;
+        viewWillDisappear(animated);
+    }
+    for (auto* child : appearanceChildren())
+        child->beginAppearanceTransition(appearing, animated);
+}
+
+void ViewController::endAppearanceTransition()
+{
+    auto keep = weak_from_this().lock();
+    if (appearance_ == AppearanceState::Appearing) {
+        appearance_ = AppearanceState::Appeared;
+        viewDidAppear(animatedTransition_);
+    } else if (appearance_ == AppearanceState::Disappearing) {
+        appearance_ = AppearanceState::Disappeared;
+        viewDidDisappear(animatedTransition_);
+    } else {
+        return;
+    }
+    for (auto* child : appearanceChildren())
+        child->endAppearanceTransition();
+}
+
+// --- presentation
+
+ViewController* ViewController::presentationRoot()
+{
+    ViewController* r = this;
+    while (r->parent_)
+        r = r->parent_;
+    return r;
+}
+
+void ViewController::presentViewController(const Ptr& controller, bool animated, std::function<void()> completion)
+{
+    ViewController* root = presentationRoot();
+    if (!controller || controller.get() == root || controller->presenting_ || controller->parent_) {
+        Log::line("Application tried to present a screen that is already shown");
+        return;
+    }
+    if (root->presented_) {
+        Log::line("Warning: attempt to present " + controller->className() + " on " + root->className()
+                  + " which is already presenting " + root->presented_->className());
+        return;
+    }
+    Window* window = root->view_ ? root->view_->window() : nullptr;
+    if (!window) {
+        Log::line("Warning: attempt to present " + controller->className() + " on " + root->className()
+                  + " whose view is not in the window hierarchy");
+        return;
+    }
+    auto rootHold = root->weak_from_this().lock();
+    root->presented_ = controller;
+    controller->presenting_ = root;
+    controller->beingPresented_ = true;
+    View::Ptr v = controller->view();
+    v->setFrame(window->bounds());
+    window->addSubview(v);
+    root->beginAppearanceTransition(false, animated);
+    controller->beginAppearanceTransition(true, animated);
+    auto finish = [rootHold, root, controller, completion = std::move(completion)] {
+        controller->beingPresented_ = false;
+        // A full-screen presentation takes the presenter's view off screen.
+        if (root->presented_ == controller && root->view_ && controller->view_ && controller->view_->window())
+            root->view_->removeFromSuperview();
+        root->endAppearanceTransition();
+        controller->endAppearanceTransition();
+        if (completion)
+            completion();
+    };
+    if (animated)
+        Animator::after(Animator::kTransitionDuration, std::move(finish));
+    else
+        finish();
+}
+
+void ViewController::dismissViewController(bool animated, std::function<void()> completion)
+{
+    ViewController* root = presentationRoot();
+    if (root->presented_)
+        root->finishDismissal(animated, std::move(completion));
+    else if (root->presenting_)
+        root->presenting_->finishDismissal(animated, std::move(completion));
+}
+
+void ViewController::finishDismissal(bool animated, std::function<void()> completion)
+{
+    if (!presented_ || presented_->beingDismissed_)
+        return;
+    auto selfHold = weak_from_this().lock();
+    std::vector<Ptr> chain;
+    for (Ptr p = presented_; p; p = p->presented_)
+        chain.push_back(p);
+    Window* window = nullptr;
+    for (auto& p : chain)
+        if (p->view_ && p->view_->window())
+            window = p->view_->window();
+    if (window && view_ && !view_->window()) {
+        view_->setFrame(window->bounds());
+        window->insertSubviewBelow(view_, presented_->view_.get());
+    }
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        (*it)->beingDismissed_ = true;
+        (*it)->beginAppearanceTransition(false, animated);
+    }
+    beginAppearanceTransition(true, animated);
+    auto finish = [selfHold, self = this, chain, completion = std::move(completion)] {
+        for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+            auto& p = *it;
+            if (p->view_)
+                p->view_->removeFromSuperview();
+        }
+        for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+            (*it)->endAppearanceTransition();
+        self->endAppearanceTransition();
+        for (auto& p : chain) {
+            p->beingDismissed_ = false;
+            if (p->presenting_ && p->presenting_->presented_ == p)
+                p->presenting_->presented_.reset();
+            p->presenting_ = nullptr;
+        }
+        if (completion)
+            completion();
+    };
+    if (animated)
+        Animator::after(Animator::kTransitionDuration, std::move(finish));
+    else
+        finish();
+}
+
+} // namespace platform

@@ -1,0 +1,293 @@
+#include "support/UiDriver.h"
+
+#include "platform/foundation/RunLoop.h"
+#include "platform/ui/Animator.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationBar.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/TabBarController.h"
+#include "platform/ui/Window.h"
+
+#include <gtest/gtest.h>
+
+using namespace platform;
+
+namespace {
+
+// A button's own title label repeats the button's title.
+bool isButtonTitle(const View& v)
+{
+    auto* button = dynamic_cast<const Button*>(v.superview());
+    return button && button->titleLabel().get() == &v;
+}
+
+void collect(const View::Ptr& v, const UiDriver& d, std::vector<View::Ptr>& out)
+{
+    if (v->isHidden() || v->alpha() < 0.01)
+        return;
+    if (!d.visibleRect(*v).isEmpty() || v->bounds().isEmpty())
+        out.push_back(v);
+    for (auto& s : v->subviews())
+        collect(s, d, out);
+}
+
+} // namespace
+
+UiDriver::UiDriver(std::shared_ptr<Window> window) : window_(std::move(window)) {}
+
+std::shared_ptr<Window> UiDriver::showInWindow(const ViewController::Ptr& root)
+{
+    auto w = std::make_shared<Window>();
+    w->setRootViewController(root);
+    w->makeKeyAndVisible();
+    w->layoutIfNeeded();
+    return w;
+}
+
+Window& UiDriver::window() const
+{
+    if (window_)
+        return *window_;
+    auto key = Application::sharedApplication().keyWindow();
+    if (!key)
+        throw std::runtime_error("UiDriver: no key window");
+    return *key;
+}
+
+void UiDriver::layout() const
+{
+    window().layoutIfNeeded();
+}
+
+Rect UiDriver::visibleRect(const View& view) const
+{
+    Window& w = window();
+    if (view.window() != &w || !view.isVisibleOnScreen())
+        return {};
+    Rect r = view.convertRectToView(view.bounds(), nullptr).intersection(w.bounds());
+    for (const View* a = view.superview(); a && !r.isEmpty(); a = a->superview())
+        if (a->clipsToBounds())
+            r = r.intersection(a->convertRectToView(a->bounds(), nullptr));
+    return r;
+}
+
+bool UiDriver::isOnScreen(const View& view) const
+{
+    return !visibleRect(view).isEmpty();
+}
+
+std::vector<View::Ptr> UiDriver::visibleViews() const
+{
+    layout();
+    std::vector<View::Ptr> out;
+    Window& w = window();
+    if (w.isHidden())
+        return out;
+    for (auto& s : w.subviews())
+        collect(s, *this, out);
+    return out;
+}
+
+View::Ptr UiDriver::firstMatching(const std::function<bool(const View&)>& match) const
+{
+    // The front-most match wins: later views in tree order are drawn above.
+    auto views = visibleViews();
+    for (auto it = views.rbegin(); it != views.rend(); ++it)
+        if (match(**it))
+            return *it;
+    return nullptr;
+}
+
+View::Ptr UiDriver::find(const std::string& text) const
+{
+    return firstMatching([&](const View& v) { return !isButtonTitle(v) && v.displayText() == text; });
+}
+
+View::Ptr UiDriver::findContaining(const std::string& part) const
+{
+    return firstMatching([&](const View& v) {
+        std::string t = v.displayText();
+        return !isButtonTitle(v) && !t.empty() && t.find(part) != std::string::npos;
+    });
+}
+
+std::vector<View::Ptr> UiDriver::findAll(const std::string& text) const
+{
+    std::vector<View::Ptr> out;
+    for (auto& v : visibleViews())
+        if (!isButtonTitle(*v) && v->displayText() == text)
+            out.push_back(v);
+    return out;
+}
+
+View::Ptr UiDriver::findById(const std::string& id) const
+{
+    return firstMatching([&](const View& v) { return v.accessibilityIdentifier() == id; });
+}
+
+View::Ptr UiDriver::findByTag(int tag) const
+{
+    return firstMatching([&](const View& v) { return v.tag() == tag; });
+}
+
+bool UiDriver::tap(const View& view)
+{
+    layout();
+    Rect r = visibleRect(view);
+    if (r.isEmpty()) {
+        ADD_FAILURE() << "tap: " << view.className() << " \"" << view.displayText() << "\" is not on screen\n" << dump();
+        return false;
+    }
+    Point p = r.center();
+    View* hit = window().hitTest(p);
+    if (!hit || !hit->isDescendantOf(&view)) {
+        // A view that does not take touches itself passes them to an ancestor.
+        bool passesUp = hit && view.isDescendantOf(hit) && !view.isUserInteractionEnabled();
+        if (!passesUp) {
+            ADD_FAILURE() << "tap: " << view.className() << " \"" << view.displayText() << "\" does not get the touch; "
+                          << (hit ? hit->className() + " \"" + hit->displayText() + "\"" : std::string("nothing"))
+                          << " does\n" << dump();
+            return false;
+        }
+    }
+    tapAt(p);
+    return true;
+}
+
+bool UiDriver::tap(const std::string& text)
+{
+    auto v = find(text);
+    if (!v) {
+        ADD_FAILURE() << "tap: nothing on screen shows \"" << text << "\"\n" << dump();
+        return false;
+    }
+    return tap(*v);
+}
+
+bool UiDriver::tapId(const std::string& id)
+{
+    auto v = findById(id);
+    if (!v) {
+        ADD_FAILURE() << "tap: nothing on screen has the identifier \"" << id << "\"\n" << dump();
+        return false;
+    }
+    return tap(*v);
+}
+
+void UiDriver::tapAt(Point point, int tapCount)
+{
+    Window& w = window();
+    w.sendTouch(TouchPhase::Began, point, tapCount);
+    w.sendTouch(TouchPhase::Ended, point, tapCount);
+}
+
+void UiDriver::touch(TouchPhase phase, Point point)
+{
+    layout();
+    window().sendTouch(phase, point);
+}
+
+std::vector<std::string> UiDriver::texts() const
+{
+    std::vector<std::string> out;
+    for (auto& v : visibleViews()) {
+        if (isButtonTitle(*v))
+            continue;
+        std::string t = v->displayText();
+        if (!t.empty())
+            out.push_back(t);
+    }
+    return out;
+}
+
+bool UiDriver::shows(const std::string& text) const
+{
+    return find(text) != nullptr;
+}
+
+bool UiDriver::showsContaining(const std::string& part) const
+{
+    return findContaining(part) != nullptr;
+}
+
+std::string UiDriver::navigationTitle() const
+{
+    auto stack = navigationStack();
+    if (stack.empty())
+        return {};
+    auto* nav = stack.back()->navigationController();
+    if (!nav || nav->isNavigationBarHidden())
+        return {};
+    return nav->navigationBar()->titleText();
+}
+
+namespace {
+ViewController::Ptr leaf(ViewController::Ptr vc)
+{
+    while (vc) {
+        if (auto nav = std::dynamic_pointer_cast<NavigationController>(vc)) {
+            if (!nav->topViewController())
+                return nav;
+            vc = nav->topViewController();
+        } else if (auto tab = std::dynamic_pointer_cast<TabBarController>(vc)) {
+            if (!tab->selectedViewController())
+                return tab;
+            vc = tab->selectedViewController();
+        } else {
+            return vc;
+        }
+    }
+    return vc;
+}
+}
+
+ViewController::Ptr UiDriver::topScreen() const
+{
+    return leaf(window().topPresentedViewController());
+}
+
+std::vector<ViewController::Ptr> UiDriver::navigationStack() const
+{
+    auto top = topScreen();
+    if (!top)
+        return {};
+    auto* nav = top->navigationController();
+    return nav ? nav->viewControllers() : std::vector<ViewController::Ptr>{};
+}
+
+std::vector<ViewController::Ptr> UiDriver::modalStack() const
+{
+    std::vector<ViewController::Ptr> out;
+    for (auto p = window().rootViewController(); p; p = p->presentedViewController())
+        out.push_back(p);
+    return out;
+}
+
+void UiDriver::advance(double seconds)
+{
+    RunLoop& loop = RunLoop::main();
+    if (!loop.usesManualClock())
+        loop.useManualClock(true);
+    loop.advance(seconds);
+    layout();
+}
+
+void UiDriver::finishAnimations()
+{
+    Animator::finishAll();
+    layout();
+}
+
+void UiDriver::runPending()
+{
+    RunLoop::main().runUntilIdle();
+    layout();
+}
+
+std::string UiDriver::dump() const
+{
+    layout();
+    return window().treeDescription();
+}

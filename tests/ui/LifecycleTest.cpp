@@ -1,0 +1,216 @@
+// The order of screen life-cycle calls on push, pop, tab switch and modal
+// presentation, with and without animation.
+#include "support/UiDriver.h"
+
+#include "platform/ui/Animator.h"
+#include "platform/ui/NavigationBar.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/NavigationItem.h"
+#include "platform/ui/TabBar.h"
+#include "platform/ui/TabBarController.h"
+#include "platform/ui/TabBarItem.h"
+#include "platform/ui/Window.h"
+
+#include <gtest/gtest.h>
+
+using namespace platform;
+
+namespace {
+
+using Log = std::vector<std::string>;
+
+class Recorder : public ViewController {
+public:
+    Recorder(std::string name, std::shared_ptr<Log> log) : name_(std::move(name)), log_(std::move(log)) { setTitle(name_); }
+    void viewDidLoad() override { log_->push_back(name_ + " load"); }
+    void viewWillAppear(bool) override { log_->push_back(name_ + " will-appear"); }
+    void viewDidAppear(bool) override { log_->push_back(name_ + " did-appear"); }
+    void viewWillDisappear(bool) override { log_->push_back(name_ + " will-disappear"); }
+    void viewDidDisappear(bool) override { log_->push_back(name_ + " did-disappear"); }
+
+private:
+    std::string name_;
+    std::shared_ptr<Log> log_;
+};
+
+class LifecycleTest : public ::testing::Test {
+protected:
+    std::shared_ptr<Log> log = std::make_shared<Log>();
+    std::shared_ptr<Recorder> make(const std::string& name) { return std::make_shared<Recorder>(name, log); }
+    Log take()
+    {
+        Log out = *log;
+        log->clear();
+        return out;
+    }
+};
+
+} // namespace
+
+TEST_F(LifecycleTest, PushAndPop)
+{
+    auto a = make("A"), b = make("B");
+    auto nav = std::make_shared<NavigationController>(a);
+    auto window = UiDriver::showInWindow(nav);
+    EXPECT_EQ(take(), (Log{"A load", "A will-appear", "A did-appear"}));
+
+    nav->pushViewController(b, false);
+    EXPECT_EQ(take(), (Log{"B load", "A will-disappear", "B will-appear", "A did-disappear", "B did-appear"}));
+    EXPECT_EQ(b->navigationController(), nav.get());
+
+    nav->popViewController(false);
+    EXPECT_EQ(take(), (Log{"B will-disappear", "A will-appear", "B did-disappear", "A did-appear"}));
+    EXPECT_EQ(b->navigationController(), nullptr);
+}
+
+TEST_F(LifecycleTest, AnimatedPushEndsOnTheClock)
+{
+    auto a = make("A"), b = make("B");
+    auto nav = std::make_shared<NavigationController>(a);
+    auto window = UiDriver::showInWindow(nav);
+    UiDriver driver(window);
+    take();
+    nav->pushViewController(b, true);
+    EXPECT_EQ(take(), (Log{"B load", "A will-disappear", "B will-appear"}));
+    EXPECT_TRUE(nav->isTransitioning());
+    driver.advance(0.2);
+    EXPECT_TRUE(take().empty());
+    driver.advance(0.2);
+    EXPECT_EQ(take(), (Log{"A did-disappear", "B did-appear"}));
+
+    // A second push while one runs ends the first at once.
+    auto c = make("C"), d = make("D");
+    nav->pushViewController(c, true);
+    nav->pushViewController(d, true);
+    driver.finishAnimations();
+    EXPECT_EQ(take(), (Log{"C load", "B will-disappear", "C will-appear", "B did-disappear", "C did-appear", "D load",
+                           "C will-disappear", "D will-appear", "C did-disappear", "D did-appear"}));
+    EXPECT_EQ(nav->viewControllers().size(), 4u);
+}
+
+TEST_F(LifecycleTest, PopToRootAndSetStackTellOnlyTheVisibleScreens)
+{
+    auto a = make("A"), b = make("B"), c = make("C");
+    auto nav = std::make_shared<NavigationController>(a);
+    auto window = UiDriver::showInWindow(nav);
+    nav->pushViewController(b, false);
+    nav->pushViewController(c, false);
+    take();
+    auto popped = nav->popToRootViewController(false);
+    EXPECT_EQ(popped.size(), 2u);
+    EXPECT_EQ(take(), (Log{"C will-disappear", "A will-appear", "C did-disappear", "A did-appear"}));
+
+    auto x = make("X");
+    nav->setViewControllers({a, x}, false);
+    EXPECT_EQ(take(), (Log{"X load", "A will-disappear", "X will-appear", "A did-disappear", "X did-appear"}));
+}
+
+TEST_F(LifecycleTest, TabSwitchAndTabsOfAHiddenController)
+{
+    auto a = make("A"), b = make("B");
+    auto tabs = std::make_shared<TabBarController>();
+    tabs->setViewControllers({a, b});
+    auto window = UiDriver::showInWindow(tabs);
+    EXPECT_EQ(take(), (Log{"A load", "A will-appear", "A did-appear"}));
+
+    UiDriver driver(window);
+    ASSERT_TRUE(driver.tap("B")); // the tab's title
+    EXPECT_EQ(take(), (Log{"B load", "A will-disappear", "B will-appear", "A did-disappear", "B did-appear"}));
+    EXPECT_EQ(tabs->selectedIndex(), 1u);
+    EXPECT_EQ(driver.topScreen(), b);
+}
+
+TEST_F(LifecycleTest, ModalPresentationAndDismissal)
+{
+    auto a = make("A"), m = make("M");
+    auto nav = std::make_shared<NavigationController>(a);
+    auto window = UiDriver::showInWindow(nav);
+    UiDriver driver(window);
+    take();
+    int presented = 0, dismissed = 0;
+    a->presentViewController(m, true, [&] { ++presented; });
+    EXPECT_EQ(take(), (Log{"M load", "A will-disappear", "M will-appear"}));
+    EXPECT_EQ(presented, 0);
+    driver.advance(Animator::kTransitionDuration);
+    EXPECT_EQ(take(), (Log{"A did-disappear", "M did-appear"}));
+    EXPECT_EQ(presented, 1);
+    EXPECT_EQ(nav->presentedViewController(), m); // presented over the root of the hierarchy
+    EXPECT_EQ(m->presentingViewController(), nav.get());
+    EXPECT_EQ(driver.modalStack().size(), 2u);
+    EXPECT_EQ(driver.topScreen(), m);
+
+    // A second presentation over a presenting screen is refused.
+    auto other = make("O");
+    a->presentViewController(other, false);
+    EXPECT_EQ(other->presentingViewController(), nullptr);
+
+    m->dismissViewController(false, [&] { ++dismissed; });
+    EXPECT_EQ(take(), (Log{"M will-disappear", "A will-appear", "M did-disappear", "A did-appear"}));
+    EXPECT_EQ(dismissed, 1);
+    EXPECT_EQ(nav->presentedViewController(), nullptr);
+    EXPECT_EQ(driver.topScreen(), a);
+}
+
+TEST_F(LifecycleTest, NavigationBarShowsTitleBackButtonAndItems)
+{
+    auto a = make("首页"), b = make("详情");
+    auto nav = std::make_shared<NavigationController>(a);
+    auto window = UiDriver::showInWindow(nav);
+    UiDriver driver(window);
+    EXPECT_EQ(driver.navigationTitle(), "首页");
+    nav->pushViewController(b, false);
+    EXPECT_EQ(driver.navigationTitle(), "详情");
+    int saved = 0;
+    b->navigationItem().setRightBarButtonItem(
+        BarButtonItem::withTitle("保存", BarButtonItemStyle::Plain, [&](BarButtonItem&) { ++saved; }));
+    ASSERT_TRUE(driver.tap("保存"));
+    EXPECT_EQ(saved, 1);
+    ASSERT_TRUE(driver.tapId("back"));
+    driver.finishAnimations();
+    EXPECT_EQ(nav->viewControllers().size(), 1u);
+    EXPECT_EQ(driver.navigationTitle(), "首页");
+
+    // A screen below a translucent bar starts under it unless it opts out.
+    b = make("下一页");
+    b->setEdgesForExtendedLayout(RectEdge::None);
+    nav->pushViewController(b, false);
+    driver.layout();
+    EXPECT_EQ(b->view()->frame(), Rect(0, 64, 320, window->bounds().height() - 64));
+    nav->setNavigationBarHidden(true);
+    driver.layout();
+    EXPECT_EQ(b->view()->frame().y(), 0);
+    EXPECT_EQ(driver.navigationTitle(), "");
+}
+
+TEST_F(LifecycleTest, PushedScreenHidesTheTabBarAndBadgesShow)
+{
+    auto a = make("A"), b = make("B");
+    auto nav = std::make_shared<NavigationController>(a);
+    auto tabs = std::make_shared<TabBarController>();
+    tabs->setViewControllers({nav, make("C")});
+    auto window = UiDriver::showInWindow(tabs);
+    UiDriver driver(window);
+    nav->tabBarItem().setTitle("首页");
+    nav->tabBarItem().setBadgeValue("3");
+    EXPECT_TRUE(driver.shows("3"));
+    b->setHidesBottomBarWhenPushed(true);
+    nav->pushViewController(b, false);
+    driver.layout();
+    EXPECT_TRUE(tabs->tabBar()->isHidden());
+    EXPECT_FALSE(driver.shows("3"));
+    nav->popViewController(false);
+    driver.layout();
+    EXPECT_FALSE(tabs->tabBar()->isHidden());
+}
+
+TEST_F(LifecycleTest, ReplacingTheRootTakesItsModalScreensAlong)
+{
+    auto a = make("A"), m = make("M"), z = make("Z");
+    auto window = UiDriver::showInWindow(a);
+    a->presentViewController(m, false);
+    take();
+    window->setRootViewController(z);
+    EXPECT_EQ(take(), (Log{"M will-disappear", "M did-disappear", "Z load", "Z will-appear", "Z did-appear"}));
+    EXPECT_EQ(a->presentedViewController(), nullptr);
+    EXPECT_EQ(window->subviews().size(), 1u);
+}
