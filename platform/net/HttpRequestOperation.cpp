@@ -79,8 +79,9 @@ HttpRequestOperation::~HttpRequestOperation()
 
 SerialQueue& HttpRequestOperation::processingQueue()
 {
-    static SerialQueue queue("http.reply.processing");
-    return queue;
+    // Never destroyed, like the network thread that feeds it.
+    static SerialQueue* queue = new SerialQueue("http.reply.processing");
+    return *queue;
 }
 
 std::optional<std::string> HttpRequestOperation::responseString() const

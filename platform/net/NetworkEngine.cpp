@@ -117,8 +117,10 @@ struct NetworkEngine::Impl {
 
 NetworkEngine& NetworkEngine::shared()
 {
-    static NetworkEngine engine;
-    return engine;
+    // Never destroyed: singletons that outlive static destruction may still cancel
+    // or drop operations while the process exits.
+    static NetworkEngine* engine = new NetworkEngine;
+    return *engine;
 }
 
 NetworkEngine::NetworkEngine() : impl_(std::make_unique<Impl>())
