@@ -103,6 +103,8 @@ bool HttpDownloadOperation::didReceiveResponse(const HttpResponse& head)
         setAbortError(fileError("Cannot write " + tempPath_));
         return false;
     }
+    // Unbuffered: what progress reported is on disk when the download is paused.
+    std::setvbuf(file_, nullptr, _IONBF, 0);
     // Data past the point the reply continues from is stale.
     if (continues && (::ftruncate(fileno(file_), offset_) != 0 || std::fseek(file_, static_cast<long>(offset_), SEEK_SET) != 0)) {
         setAbortError(fileError("Cannot resume " + tempPath_));

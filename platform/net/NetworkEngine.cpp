@@ -183,10 +183,11 @@ void NetworkEngine::Impl::loop()
             adds.swap(pendingAdds);
             cancels.swap(pendingCancels);
         }
-        for (const auto& operation : adds)
-            begin(operation);
+        // Cancels first: a transfer paused just before another to the same file starts stops writing first.
         for (const auto& operation : cancels)
             drop(operation.get());
+        for (const auto& operation : adds)
+            begin(operation);
 
         int runningCount = 0;
         curl_multi_perform(multi, &runningCount);

@@ -145,6 +145,39 @@ TEST_F(DownloadTest, FailuresAndPausesKeepThePartialData)
     EXPECT_EQ(readFile(HttpDownloadOperation::tempPathFor(target)), partial);
 }
 
+TEST_F(DownloadTest, ADownloadPausedAtFortyPercentContinuesWhereItStopped)
+{
+    server.route("GET", "/files/notes.pdf", [this](const auto&) {
+        LoopbackReply reply = LoopbackReply::text(file, "application/pdf");
+        reply.stallAfterBytes = 120000;
+        return reply;
+    });
+    HttpRequest request;
+    request.url = server.url("/files/notes.pdf");
+    auto first = std::make_shared<HttpDownloadOperation>(request, target, true);
+    long long reached = 0;
+    first->setProgressiveDownloadProgressBlock([&](long long done, long long total) {
+        reached = done;
+        EXPECT_EQ(total, 300000);
+    });
+    int calls = 0;
+    first->setCompletionBlockWithSuccess([&](const auto&, const auto&) { ++calls; }, [&](const auto&, const auto&) { ++calls; });
+    first->start();
+    ASSERT_TRUE(MainLoopWait::until([&] { return reached == 120000; }));
+    first->pause();
+    platform::RunLoop::main().runUntilIdle();
+    EXPECT_EQ(calls, 0);
+    EXPECT_FALSE(std::filesystem::exists(target));
+
+    serveFile(true);
+    auto outcome = download();
+    ASSERT_EQ(outcome->successes, 1) << outcome->error.message;
+    EXPECT_EQ(server.lastRequest().header("Range"), "bytes=120000-");
+    EXPECT_EQ(readFile(target), file);
+    ASSERT_FALSE(progress.empty());
+    EXPECT_GT(progress.front().first, 120000);
+}
+
 TEST_F(DownloadTest, WithoutResumptionTheDownloadStartsAfresh)
 {
     serveFile(true);
