@@ -38,6 +38,23 @@ void collect(const View::Ptr& v, const UiDriver& d, std::vector<View::Ptr>& out)
         collect(s, d, out);
 }
 
+// Whatever a test leaves up (alerts, sheets, pending animations, the key window
+// and recorded hooks) must not reach into the next test.
+class UiTestCleanup : public ::testing::EmptyTestEventListener {
+    void OnTestEnd(const ::testing::TestInfo&) override
+    {
+        AlertView::removeAll();
+        ActionSheet::removeAll();
+        Animator::discardAll();
+        Application::sharedApplication().reset();
+    }
+};
+
+const bool cleanupRegistered = [] {
+    ::testing::UnitTest::GetInstance()->listeners().Append(new UiTestCleanup);
+    return true;
+}();
+
 } // namespace
 
 UiDriver::UiDriver(std::shared_ptr<Window> window) : window_(std::move(window)) {}

@@ -152,4 +152,18 @@ TEST(Image, OrientationTurnsSizeAndEncodedPixels)
     ASSERT_TRUE(upright);
     EXPECT_EQ(upright->pixelWidth(), 2);
     EXPECT_EQ(upright->pixelHeight(), 4);
+
+    // A camera JPEG stored sideways says so in its Exif block.
+    auto jpeg = src->jpegData(0.8);
+    const std::uint8_t exif[] = {0xFF, 0xE1, 0x00, 0x22, 'E', 'x', 'i', 'f', 0, 0,
+                                 'M', 'M', 0x00, 0x2A, 0x00, 0x00, 0x00, 0x08, // big-endian TIFF, IFD at 8
+                                 0x00, 0x01,                                     // one entry
+                                 0x01, 0x12, 0x00, 0x03, 0x00, 0x00, 0x00, 0x01, 0x00, 0x06, 0x00, 0x00, // orientation 6
+                                 0x00, 0x00, 0x00, 0x00};
+    jpeg.insert(jpeg.begin() + 2, std::begin(exif), std::end(exif));
+    auto camera = Image::fromData(jpeg);
+    ASSERT_TRUE(camera);
+    EXPECT_EQ(camera->orientation(), ImageOrientation::Right);
+    EXPECT_EQ(camera->size(), (Size{2, 4}));
+    EXPECT_EQ(Image::fromData(src->jpegData(0.8))->orientation(), ImageOrientation::Up);
 }
