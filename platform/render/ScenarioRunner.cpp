@@ -4,6 +4,7 @@
 #include "platform/render/ViewRenderer.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Window.h"
 
@@ -14,18 +15,6 @@
 namespace platform {
 
 namespace {
-
-ScenarioRunner::InsertText& insertHook()
-{
-    static ScenarioRunner::InsertText hook;
-    return hook;
-}
-
-ScenarioRunner::DeleteBackward& deleteHook()
-{
-    static ScenarioRunner::DeleteBackward hook;
-    return hook;
-}
 
 // The part of a view that shows on screen, in window coordinates.
 Rect visibleRect(Window& window, const View& view)
@@ -106,22 +95,6 @@ std::shared_ptr<Window> keyWindow(std::string& error)
 }
 
 } // namespace
-
-void ScenarioRunner::setTextInput(InsertText insert, DeleteBackward deleteBackward)
-{
-    insertHook() = std::move(insert);
-    deleteHook() = std::move(deleteBackward);
-}
-
-bool ScenarioRunner::insertText(const std::string& text)
-{
-    return insertHook() && insertHook()(text);
-}
-
-bool ScenarioRunner::deleteBackward()
-{
-    return deleteHook() && deleteHook()();
-}
 
 ScenarioRunner::ScenarioRunner(std::string outputFolder) : outputFolder_(std::move(outputFolder)) {}
 
@@ -248,14 +221,15 @@ bool ScenarioRunner::step(const std::string& command, const std::vector<std::str
         window->sendTouch(TouchPhase::Ended, {v[2], v[3]});
         return true;
     }
-    if (command == "type") {
-        if (!needArgs(1)) return false;
-        if (!insertText(args[0])) error = "no text input takes typing";
-        return error.empty();
-    }
-    if (command == "backspace") {
-        if (!deleteBackward()) error = "no text input takes typing";
-        return error.empty();
+    if (command == "type" || command == "backspace" || command == "return") {
+        Keyboard& keyboard = Keyboard::sharedKeyboard();
+        bool typed = false;
+        if (command == "type")
+            typed = needArgs(1) && keyboard.type(args[0]);
+        else
+            typed = command == "backspace" ? keyboard.deleteBackward() : keyboard.pressReturn();
+        if (!typed && error.empty()) error = "no text input has the keyboard";
+        return typed;
     }
     if (command == "wait") {
         if (!needArgs(1)) return false;

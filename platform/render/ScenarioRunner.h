@@ -7,8 +7,9 @@
 //   tapat <x> <y>          a window point
 //   longpress <text>       finger down, 1.2 s on the run loop's clock, finger up
 //   scroll <x1> <y1> <x2> <y2>   a drag between two window points
-//   type <text>            text into the first responder
-//   backspace              delete backward in the first responder
+//   type <text>            keys into the text input that has the keyboard
+//   backspace              the delete key
+//   return                 the return key
 //   wait <text> [seconds]  until the text shows (real time; default 10 s)
 //   expect <text>          the text shows now
 //   advance <seconds>      moves the run loop's clock (manual clock only)
@@ -33,13 +34,6 @@ public:
         std::string message;            // what failed, with the line number
         std::vector<std::string> screenshots;  // files written
     };
-
-    // Text typing goes through these hooks (the text-input views install them).
-    using InsertText = std::function<bool(const std::string& text)>;
-    using DeleteBackward = std::function<bool()>;
-    static void setTextInput(InsertText insert, DeleteBackward deleteBackward);
-    static bool insertText(const std::string& text);
-    static bool deleteBackward();
 
     explicit ScenarioRunner(std::string outputFolder);
 

@@ -6,6 +6,7 @@
 #include "platform/render/ScenarioRunner.h"
 #include "platform/render/ViewRenderer.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
 
@@ -124,11 +125,12 @@ int DesktopWindow::run(const Options& options)
                 break;
             }
             case SDL_TEXTINPUT:
-                ScenarioRunner::insertText(e.text.text);
+                Keyboard::sharedKeyboard().type(e.text.text);
                 break;
             case SDL_KEYDOWN:
-                if (e.key.keysym.sym == SDLK_BACKSPACE) ScenarioRunner::deleteBackward();
-                if (e.key.keysym.sym == SDLK_RETURN) ScenarioRunner::insertText("\n");
+                if (e.key.keysym.sym == SDLK_BACKSPACE) Keyboard::sharedKeyboard().deleteBackward();
+                if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER)
+                    Keyboard::sharedKeyboard().pressReturn();
                 break;
             default:
                 break;
