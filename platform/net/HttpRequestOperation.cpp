@@ -79,8 +79,9 @@ HttpRequestOperation::~HttpRequestOperation()
 
 SerialQueue& HttpRequestOperation::processingQueue()
 {
-    static SerialQueue queue("http.reply.processing");
-    return queue;
+    // Never destroyed, like the network thread that feeds it.
+    static SerialQueue* queue = new SerialQueue("http.reply.processing");
+    return *queue;
 }
 
 std::optional<std::string> HttpRequestOperation::responseString() const
@@ -148,11 +149,17 @@ std::optional<NetError> HttpRequestOperation::validateResponse() const
     return std::nullopt;
 }
 
-void HttpRequestOperation::transferDidFinish(HttpResponse response, std::string data, std::optional<NetError> error)
+bool HttpRequestOperation::didReceiveData(const char* data, size_t size)
+{
+    responseData_.append(data, size);
+    return true;
+}
+
+void HttpRequestOperation::transferDidFinish(HttpResponse response, std::optional<NetError> error)
 {
     response_ = std::move(response);
-    responseData_ = std::move(data);
-    requestError_ = std::move(error);
+    requestError_ = abortError_ ? abortError_ : std::move(error);
+    didFinishTransfer();
     if (!requestError_)
         requestError_ = validateResponse();
     finished_ = true;

@@ -68,10 +68,22 @@ public:
     // The shared serial queue on which every reply is read.
     static SerialQueue& processingQueue();
 
+    // Network thread: the reply head arrived, before its first body byte (or at
+    // the end of a reply without body). Returning false aborts the transfer.
+    virtual bool didReceiveResponse(const HttpResponse& head) { return true; }
+    // Network thread: the next chunk of the body; the default keeps it in memory.
+    // Returning false aborts the transfer (set abortError() to say why).
+    virtual bool didReceiveData(const char* data, size_t size);
     // Network thread only: the transfer ended (error set for network failures).
-    void transferDidFinish(HttpResponse response, std::string data, std::optional<NetError> error);
+    void transferDidFinish(HttpResponse response, std::optional<NetError> error);
 
 protected:
+    // Network thread: why a hook aborted the transfer; reported instead of the network error.
+    void setAbortError(NetError error) { abortError_ = std::move(error); }
+    // Network thread: the transfer ended, before the reply is checked and read.
+    virtual void didFinishTransfer() {}
+    HttpRequest& mutableRequest() { return request_; }
+
     // Reads the reply on the processing queue; returns the reading error, if any.
     // The default keeps the raw data.
     virtual std::optional<NetError> readResponse() { return std::nullopt; }
@@ -86,6 +98,7 @@ private:
     HttpResponse response_;
     std::string responseData_;
     std::optional<NetError> requestError_;
+    std::optional<NetError> abortError_;
     std::set<long> acceptableStatusCodes_;
     std::set<std::string> acceptableContentTypes_;
     std::mutex blocksMutex_;

@@ -1,5 +1,7 @@
 #include "platform/net/MultipartFormData.h"
 
+#include <random>
+
 namespace platform {
 
 MultipartFormData::MultipartFormData(std::string boundary) : boundary_(std::move(boundary)) {}
@@ -20,6 +22,16 @@ void MultipartFormData::appendFile(const std::string& name, const std::string& f
 void MultipartFormData::appendField(const std::string& name, std::string value)
 {
     appendPart({{"Content-Disposition", "form-data; name=\"" + name + "\""}}, std::move(value));
+}
+
+std::string MultipartFormData::randomBoundary()
+{
+    static const char digits[] = "0123456789abcdef";
+    std::random_device device;
+    std::string boundary = "Boundary+";
+    for (int i = 0; i < 16; ++i)
+        boundary += digits[device() % 16];
+    return boundary;
 }
 
 std::string MultipartFormData::contentType() const

@@ -17,6 +17,8 @@ public:
     };
 
     explicit MultipartFormData(std::string boundary);
+    // A fresh random boundary for clients that have no fixed one.
+    static std::string randomBoundary();
 
     // A part with any headers.
     void appendPart(std::vector<std::pair<std::string, std::string>> headers, std::string content);

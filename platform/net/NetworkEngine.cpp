@@ -19,14 +19,32 @@ struct Transfer {
     std::shared_ptr<HttpRequestOperation> operation;
     CURL* easy = nullptr;
     curl_slist* headers = nullptr;
-    std::string body;
     HttpResponse response;
+    bool headReported = false;
     char errorText[CURL_ERROR_SIZE] = {};
 };
 
+// Hands the reply head to the operation once, before the first body byte (or at
+// the end, for a reply without a body). False when the operation aborts.
+bool reportHead(Transfer& transfer)
+{
+    if (transfer.headReported)
+        return true;
+    transfer.headReported = true;
+    long status = 0;
+    curl_easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &status);
+    transfer.response.statusCode = status;
+    char* finalURL = nullptr;
+    curl_easy_getinfo(transfer.easy, CURLINFO_EFFECTIVE_URL, &finalURL);
+    transfer.response.url = finalURL ? finalURL : transfer.operation->request().url;
+    return transfer.operation->didReceiveResponse(transfer.response);
+}
+
 size_t onBody(char* data, size_t size, size_t count, void* user)
 {
-    static_cast<Transfer*>(user)->body.append(data, size * count);
+    auto& transfer = *static_cast<Transfer*>(user);
+    if (!reportHead(transfer) || !transfer.operation->didReceiveData(data, size * count))
+        return 0; // aborts the transfer
     return size * count;
 }
 
@@ -99,8 +117,10 @@ struct NetworkEngine::Impl {
 
 NetworkEngine& NetworkEngine::shared()
 {
-    static NetworkEngine engine;
-    return engine;
+    // Never destroyed: singletons that outlive static destruction may still cancel
+    // or drop operations while the process exits.
+    static NetworkEngine* engine = new NetworkEngine;
+    return *engine;
 }
 
 NetworkEngine::NetworkEngine() : impl_(std::make_unique<Impl>())
@@ -163,10 +183,11 @@ void NetworkEngine::Impl::loop()
             adds.swap(pendingAdds);
             cancels.swap(pendingCancels);
         }
-        for (const auto& operation : adds)
-            begin(operation);
+        // Cancels first: a transfer paused just before another to the same file starts stops writing first.
         for (const auto& operation : cancels)
             drop(operation.get());
+        for (const auto& operation : adds)
+            begin(operation);
 
         int runningCount = 0;
         curl_multi_perform(multi, &runningCount);
@@ -236,19 +257,13 @@ void NetworkEngine::Impl::finish(CURL* easy, CURLcode result)
     running.erase(found);
 
     std::optional<NetError> error;
-    if (result != CURLE_OK) {
+    if (result != CURLE_OK)
         error = errorFor(result, transfer->errorText);
-    } else {
-        long status = 0;
-        curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
-        transfer->response.statusCode = status;
-        char* finalURL = nullptr;
-        curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &finalURL);
-        transfer->response.url = finalURL ? finalURL : transfer->operation->request().url;
-    }
+    else if (!reportHead(*transfer))
+        error = NetError{"NSURLErrorDomain", NetError::Cancelled, "The reply was refused."};
     release(*transfer, multi);
     auto operation = std::move(transfer->operation);
-    operation->transferDidFinish(std::move(transfer->response), std::move(transfer->body), std::move(error));
+    operation->transferDidFinish(transfer->headReported ? std::move(transfer->response) : HttpResponse{}, std::move(error));
 }
 
 void NetworkEngine::Impl::drop(const HttpRequestOperation* operation)

@@ -25,10 +25,11 @@ namespace {
 // The one I/O thread of every web socket of the process.
 class SocketThread {
 public:
+    // Never destroyed: a socket owned by a singleton may still close while the process exits.
     static SocketThread& shared()
     {
-        static SocketThread thread;
-        return thread;
+        static SocketThread* thread = new SocketThread;
+        return *thread;
     }
     asio::io_context& context() { return context_; }
     ~SocketThread()

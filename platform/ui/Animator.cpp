@@ -91,6 +91,15 @@ int Animator::pendingCount()
     return static_cast<int>(state().pending.size());
 }
 
+void Animator::discardAll()
+{
+    auto pending = std::move(state().pending);
+    state().pending.clear();
+    for (auto& [id, p] : pending)
+        if (p.timer)
+            p.timer->invalidate();
+}
+
 void Animator::setEnabled(bool enabled)
 {
     state().enabled = enabled;

@@ -20,6 +20,8 @@ public:
     // Runs every pending completion now, in order of their end times.
     static void finishAll();
     static int pendingCount();
+    // Drops every pending completion without running it (between tests).
+    static void discardAll();
 
     // Off: completions run at once, inside the call that started them.
     static void setEnabled(bool enabled);

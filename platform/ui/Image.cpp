@@ -124,6 +124,56 @@ bool encodeJpeg(const std::uint8_t* rgba, int w, int h, int quality, unsigned ch
     return true;
 }
 
+// The orientation tag of a JPEG's Exif block (Up when there is none).
+ImageOrientation jpegOrientation(const std::vector<std::uint8_t>& b)
+{
+    size_t i = 2;
+    while (i + 4 <= b.size() && b[i] == 0xFF) {
+        unsigned marker = b[i + 1];
+        size_t len = (static_cast<size_t>(b[i + 2]) << 8) | b[i + 3];
+        if (marker == 0xDA || len < 2 || i + 2 + len > b.size())
+            break;
+        if (marker == 0xE1 && len >= 16 && std::memcmp(&b[i + 4], "Exif\0\0", 6) == 0) {
+            size_t t = i + 10; // TIFF header
+            size_t end = i + 2 + len;
+            bool little = b[t] == 'I';
+            auto u16 = [&](size_t at) -> unsigned {
+                if (at + 2 > end)
+                    return 0;
+                return little ? (b[at] | (b[at + 1] << 8)) : ((b[at] << 8) | b[at + 1]);
+            };
+            auto u32 = [&](size_t at) -> size_t {
+                if (at + 4 > end)
+                    return 0;
+                return little ? (size_t(b[at]) | (size_t(b[at + 1]) << 8) | (size_t(b[at + 2]) << 16) | (size_t(b[at + 3]) << 24))
+                              : ((size_t(b[at]) << 24) | (size_t(b[at + 1]) << 16) | (size_t(b[at + 2]) << 8) | size_t(b[at + 3]));
+            };
+            size_t ifd = t + u32(t + 4);
+            unsigned count = u16(ifd);
+            for (unsigned e = 0; e < count; ++e) {
+                size_t entry = ifd + 2 + static_cast<size_t>(e) * 12;
+                if (entry + 12 > end)
+                    break;
+                if (u16(entry) == 0x0112) {
+                    switch (u16(entry + 8)) {
+                    case 2: return ImageOrientation::UpMirrored;
+                    case 3: return ImageOrientation::Down;
+                    case 4: return ImageOrientation::DownMirrored;
+                    case 5: return ImageOrientation::LeftMirrored;
+                    case 6: return ImageOrientation::Right;
+                    case 7: return ImageOrientation::RightMirrored;
+                    case 8: return ImageOrientation::Left;
+                    default: return ImageOrientation::Up;
+                    }
+                }
+            }
+            break;
+        }
+        i += 2 + len;
+    }
+    return ImageOrientation::Up;
+}
+
 bool readFile(const std::string& path, std::vector<std::uint8_t>& out)
 {
     std::ifstream in(path, std::ios::binary);
@@ -209,6 +259,7 @@ ImagePtr Image::fromData(const std::vector<std::uint8_t>& bytes, double scale)
             return nullptr;
         image->rgba_.assign(raw, raw + static_cast<size_t>(w) * h * 4);
         std::free(raw);
+        image->orientation_ = jpegOrientation(bytes);
     } else {
         return nullptr;
     }

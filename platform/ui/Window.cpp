@@ -1,6 +1,8 @@
 #include "platform/ui/Window.h"
 
 #include "platform/foundation/RunLoop.h"
+#include "platform/ui/ActionSheet.h"
+#include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TouchInterceptor.h"
@@ -127,6 +129,9 @@ void Window::sendTouch(TouchPhase phase, Point location, int tapCount)
     if (phase == TouchPhase::Began) {
         if (active_)
             sendTouch(TouchPhase::Cancelled, active_->touch.location);
+        // An alert or action sheet takes every touch while it is up.
+        if (!AlertView::visibleAlerts().empty() || !ActionSheet::visibleSheets().empty())
+            return;
         View* hit = hitTest(location);
         if (!hit)
             return;

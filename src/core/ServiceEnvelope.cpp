@@ -2,7 +2,7 @@
 
 #include "core/QLNEncrypt.h"
 #include "core/ServerConfig.h"
-#include "platform/foundation/UserDefaults.h"
+#include "core/LoginerUtil.h"
 
 std::optional<std::string> ServiceEnvelope::extendFor(const std::optional<std::string>& token)
 {
@@ -50,8 +50,5 @@ std::optional<std::string> ServiceEnvelope::multipartPath(const std::string& com
 
 std::optional<std::string> ServiceEnvelope::storedServiceToken()
 {
-    auto& defaults = platform::UserDefaults::standard();
-    if (!defaults.hasKey("accessToken"))
-        return std::nullopt;
-    return defaults.stringForKey("accessToken");
+    return LoginerUtil::accessToken();
 }

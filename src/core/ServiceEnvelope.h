@@ -28,6 +28,6 @@ public:
     static std::optional<std::string> multipartPath(const std::string& commandType, const platform::QueryItems& parameters,
                                                     const std::optional<std::string>& token);
 
-    // The stored service token "accessToken" (nothing when absent).
+    // The stored service token "accessToken" (nothing when absent), as LoginerUtil reads it.
     static std::optional<std::string> storedServiceToken();
 };

@@ -45,6 +45,13 @@ ServiceHttpClient::Ptr ServiceHttpClient::postTerminalCommand(const std::string&
     return postFields(ServerConfig::entry(ServerConfig::kTerminalPath), *fields, std::move(success), std::move(failure));
 }
 
+ServiceHttpClient::Ptr ServiceHttpClient::postServiceCommand(const std::string& commandType, platform::FormFields parameters,
+                                                             Success success, Failure failure)
+{
+    return postTerminalCommand(commandType, std::move(parameters), ServiceEnvelope::storedServiceToken(), std::move(success),
+                               std::move(failure));
+}
+
 ServiceHttpClient::Ptr ServiceHttpClient::postUserCenterCommand(const std::string& commandType, platform::FormFields parameters,
                                                                 const std::optional<std::string>& token, bool sendToken,
                                                                 Success success, Failure failure)

@@ -26,6 +26,8 @@ public:
     // "extend" ("" before a session exists, nothing = absent).
     Ptr postTerminalCommand(const std::string& commandType, platform::FormFields parameters,
                             const std::optional<std::string>& token, Success success, Failure failure);
+    // The common case: a terminal command with the stored service token "accessToken".
+    Ptr postServiceCommand(const std::string& commandType, platform::FormFields parameters, Success success, Failure failure);
     // POST to the base itself with the user-centre envelope; "token" joins when `sendToken`.
     Ptr postUserCenterCommand(const std::string& commandType, platform::FormFields parameters,
                               const std::optional<std::string>& token, bool sendToken, Success success, Failure failure);

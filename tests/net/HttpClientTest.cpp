@@ -178,6 +178,17 @@ TEST_F(HttpClientTest, SilentServerTimesOut)
     EXPECT_EQ(outcome->error.code, NetError::TimedOut);
 }
 
+TEST_F(HttpClientTest, ATransferThatStallsMidwayTimesOut)
+{
+    LoopbackReply reply = LoopbackReply::text(std::string(100000, 'x'), "text/plain");
+    reply.stallAfterBytes = 1000;
+    server.enqueue(reply);
+    client.setTimeoutInterval(0.3);
+    auto outcome = post("x", {});
+    ASSERT_EQ(outcome->failures, 1);
+    EXPECT_EQ(outcome->error.code, NetError::TimedOut);
+}
+
 TEST_F(HttpClientTest, RefusedConnectionFails)
 {
     std::string url;

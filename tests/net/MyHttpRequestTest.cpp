@@ -1,6 +1,6 @@
 #include "core/MyHttpRequest.h"
 #include "platform/foundation/RunLoop.h"
-#include "platform/foundation/UserDefaults.h"
+#include "core/LoginerUtil.h"
 #include "support/FakeCommandServer.h"
 #include "support/MainLoopWait.h"
 
@@ -19,8 +19,8 @@ protected:
     std::vector<platform::NetError> failures;
     bool onMainThread = true;
 
-    void SetUp() override { platform::UserDefaults::standard().removeObjectForKey("accessToken"); }
-    void TearDown() override { platform::UserDefaults::standard().removeObjectForKey("accessToken"); }
+    void SetUp() override { LoginerUtil::setSecret("accessToken", std::nullopt); }
+    void TearDown() override { LoginerUtil::setSecret("accessToken", std::nullopt); }
 
     MyHttpRequest::Success success(const std::function<void()>& done)
     {
@@ -44,7 +44,7 @@ protected:
 
 TEST_F(MyHttpRequestTest, AsksForTheDataPlanWithTheServiceTokenAndNoTokenField)
 {
-    platform::UserDefaults::standard().setString("accessToken", "svc-token");
+    LoginerUtil::setSecret("accessToken", "svc-token");
     const Json reply{{"ret", 1}, {"msg", "ok"}, {"data", {{"flow", "100M"}}}};
     centre.on("getFreefunInfo", reply);
     centre.expectToken("svc-token");

@@ -1,5 +1,6 @@
 #include "NetTestSupport.h"
 
+#include "core/LoginerUtil.h"
 #include "core/QLNEncrypt.h"
 #include "core/ServerConfig.h"
 #include "core/ServiceHttpClient.h"
@@ -209,4 +210,19 @@ TEST(ServiceEnvelopeTest, LogsShowNoSecrets)
     secrets.push_back(centre.lastCommand().extend);
     for (const auto& secret : secrets)
         EXPECT_EQ(log.find(secret), std::string::npos) << secret << " in\n" << log;
+}
+
+TEST(ServiceEnvelopeTest, ServiceCommandsCarryTheStoredServiceToken)
+{
+    FakeServiceTerminal terminal;
+    terminal.on("receive_box", Json{{"result", "1"}});
+    ServiceHttpClient client(ServerConfig::kTerminalBaseURL, "application/json");
+    for (const std::optional<std::string>& stored : {std::optional<std::string>("stored-token"), std::optional<std::string>()}) {
+        LoginerUtil::setSecret("accessToken", stored);
+        auto outcome = runRequest([&](auto success, auto failure) { client.postServiceCommand("receive_box", {}, success, failure); });
+        ASSERT_EQ(outcome->successes, 1);
+        const auto command = terminal.lastCommand();
+        EXPECT_TRUE(command.envelopeOk()) << command.describeProblems();
+        EXPECT_EQ(command.extendToken, stored.value_or("(null)"));
+    }
 }

@@ -71,6 +71,24 @@ TEST(WebSocketTest, ReportsAServerClose)
     EXPECT_TRUE(events.onMainThread);
 }
 
+TEST(WebSocketTest, ReportsALostConnectionAsAFailure)
+{
+    LoopbackWebSocketServer server;
+    WebSocket socket(server.url("/im"));
+    Events events;
+    events.attach(socket);
+    socket.open();
+    ASSERT_TRUE(MainLoopWait::until([&] { return events.opens == 1; }));
+    server.dropAll();
+    ASSERT_TRUE(MainLoopWait::until([&] { return !events.failures.empty(); }));
+    EXPECT_TRUE(events.closes.empty());
+    EXPECT_EQ(socket.readyState(), WebSocket::ReadyState::Closed);
+    // Frames sent after the loss go nowhere and report nothing more.
+    socket.send("late");
+    platform::RunLoop::main().runUntilIdle();
+    EXPECT_EQ(events.failures.size(), 1u);
+}
+
 TEST(WebSocketTest, ReportsARefusedConnectionAndABadAddress)
 {
     std::string url;

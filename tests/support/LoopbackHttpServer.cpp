@@ -9,6 +9,7 @@
 #include <zlib.h>
 
 #include <deque>
+#include <sstream>
 #include <map>
 #include <mutex>
 #include <strings.h>
@@ -263,6 +264,7 @@ struct LoopbackHttpServer::Impl : std::enable_shared_from_this<LoopbackHttpServe
         beast::flat_buffer buffer;
         std::optional<http::request_parser<http::string_body>> parser;
         http::response<http::string_body> response;
+        std::string partial;
         asio::steady_timer timer;
 
         void read()
@@ -323,6 +325,10 @@ struct LoopbackHttpServer::Impl : std::enable_shared_from_this<LoopbackHttpServe
                 response.body() = reply.body;
             }
             response.prepare_payload();
+            if (reply.stallAfterBytes) {
+                stall(*reply.stallAfterBytes);
+                return;
+            }
             if (reply.delaySeconds > 0) {
                 timer.expires_after(std::chrono::milliseconds(static_cast<long>(reply.delaySeconds * 1000)));
                 timer.async_wait([self = shared_from_this()](beast::error_code code) {
@@ -332,6 +338,19 @@ struct LoopbackHttpServer::Impl : std::enable_shared_from_this<LoopbackHttpServe
             } else {
                 write();
             }
+        }
+
+        // Writes the head and the first bytes of the body, then holds the connection.
+        void stall(size_t bytes)
+        {
+            std::ostringstream head;
+            head << response.base();
+            partial = head.str() + response.body().substr(0, bytes);
+            {
+                std::lock_guard lock(server->mutex);
+                server->held.push_back(shared_from_this());
+            }
+            asio::async_write(stream, asio::buffer(partial), [self = shared_from_this()](beast::error_code, std::size_t) {});
         }
 
         void write()

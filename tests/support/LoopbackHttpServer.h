@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -53,6 +54,9 @@ struct LoopbackReply {
     Headers headers;
     double delaySeconds = 0; // real time the server waits before answering
     bool gzip = false;       // send the body gzip-compressed with "Content-Encoding: gzip"
+    // When set, announces the whole body but sends only its first bytes, then
+    // keeps the connection open without a word (a transfer that stalls midway).
+    std::optional<size_t> stallAfterBytes;
     Kind kind = Kind::Answer;
 
     static LoopbackReply json(const platform::Json& value, int status = 200);

@@ -207,6 +207,11 @@ void LoopbackWebSocketServer::closeAll(int code, const std::string& reason)
     impl_->forEachConnection([code, reason](Impl::Connection& connection) { connection.close(code, reason); });
 }
 
+void LoopbackWebSocketServer::dropAll()
+{
+    impl_->forEachConnection([](Impl::Connection& connection) { connection.end(); });
+}
+
 std::vector<std::string> LoopbackWebSocketServer::received() const
 {
     std::lock_guard lock(impl_->mutex);

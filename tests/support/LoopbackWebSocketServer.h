@@ -29,6 +29,8 @@ public:
     void send(const std::string& text);
     // Closes every open connection with a code and reason.
     void closeAll(int code = 1000, const std::string& reason = "");
+    // Drops every connection without a closing handshake (a lost network).
+    void dropAll();
 
     std::vector<std::string> received() const;
     // Request targets of the handshakes so far.

@@ -1,15 +1,20 @@
 #include "support/UiDriver.h"
 
 #include "platform/foundation/RunLoop.h"
+#include "platform/ui/ActionSheet.h"
+#include "platform/ui/AlertView.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/ProgressHud.h"
 #include "platform/ui/TabBarController.h"
+#include "platform/ui/Toast.h"
 #include "platform/ui/Window.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace platform;
@@ -32,6 +37,23 @@ void collect(const View::Ptr& v, const UiDriver& d, std::vector<View::Ptr>& out)
     for (auto& s : v->subviews())
         collect(s, d, out);
 }
+
+// Whatever a test leaves up (alerts, sheets, pending animations, the key window
+// and recorded hooks) must not reach into the next test.
+class UiTestCleanup : public ::testing::EmptyTestEventListener {
+    void OnTestEnd(const ::testing::TestInfo&) override
+    {
+        AlertView::removeAll();
+        ActionSheet::removeAll();
+        Animator::discardAll();
+        Application::sharedApplication().reset();
+    }
+};
+
+const bool cleanupRegistered = [] {
+    ::testing::UnitTest::GetInstance()->listeners().Append(new UiTestCleanup);
+    return true;
+}();
 
 } // namespace
 
@@ -135,6 +157,11 @@ View::Ptr UiDriver::findByTag(int tag) const
 bool UiDriver::tap(const View& view)
 {
     layout();
+    if (!AlertView::visibleAlerts().empty() || !ActionSheet::visibleSheets().empty()) {
+        ADD_FAILURE() << "tap: " << view.className() << " \"" << view.displayText()
+                      << "\" is covered by an alert or action sheet\n" << dump();
+        return false;
+    }
     Rect r = visibleRect(view);
     if (r.isEmpty()) {
         ADD_FAILURE() << "tap: " << view.className() << " \"" << view.displayText() << "\" is not on screen\n" << dump();
@@ -286,8 +313,131 @@ void UiDriver::runPending()
     layout();
 }
 
+std::vector<std::shared_ptr<AlertView>> UiDriver::alerts() const
+{
+    return AlertView::visibleAlerts();
+}
+
+std::shared_ptr<AlertView> UiDriver::topAlert() const
+{
+    auto list = alerts();
+    return list.empty() ? nullptr : list.back();
+}
+
+bool UiDriver::answerAlert(int index)
+{
+    auto alert = topAlert();
+    if (!alert) {
+        ADD_FAILURE() << "answerAlert: no alert is up\n" << dump();
+        return false;
+    }
+    if (index < 0 || index >= alert->numberOfButtons()) {
+        ADD_FAILURE() << "answerAlert: the alert \"" << alert->title() << "\" has no button " << index << "\n" << dump();
+        return false;
+    }
+    alert->tapButton(index);
+    layout();
+    return true;
+}
+
+bool UiDriver::answerAlert(const std::string& title)
+{
+    auto alert = topAlert();
+    if (alert) {
+        auto& titles = alert->buttonTitles();
+        auto it = std::find(titles.begin(), titles.end(), title);
+        if (it != titles.end())
+            return answerAlert(static_cast<int>(it - titles.begin()));
+    }
+    ADD_FAILURE() << "answerAlert: no alert with the button \"" << title << "\"\n" << dump();
+    return false;
+}
+
+std::vector<std::shared_ptr<ActionSheet>> UiDriver::actionSheets() const
+{
+    return ActionSheet::visibleSheets();
+}
+
+bool UiDriver::answerActionSheet(int index)
+{
+    auto sheets = actionSheets();
+    if (sheets.empty() || index < 0 || index >= sheets.back()->numberOfButtons()) {
+        ADD_FAILURE() << "answerActionSheet: no action sheet with a button " << index << "\n" << dump();
+        return false;
+    }
+    sheets.back()->tapButton(index);
+    layout();
+    return true;
+}
+
+bool UiDriver::answerActionSheet(const std::string& title)
+{
+    auto sheets = actionSheets();
+    if (!sheets.empty()) {
+        auto& titles = sheets.back()->buttonTitles();
+        auto it = std::find(titles.begin(), titles.end(), title);
+        if (it != titles.end())
+            return answerActionSheet(static_cast<int>(it - titles.begin()));
+    }
+    ADD_FAILURE() << "answerActionSheet: no action sheet with the button \"" << title << "\"\n" << dump();
+    return false;
+}
+
+std::vector<std::shared_ptr<ProgressHud>> UiDriver::overlays() const
+{
+    std::vector<std::shared_ptr<ProgressHud>> out;
+    for (auto& v : visibleViews())
+        if (auto hud = std::dynamic_pointer_cast<ProgressHud>(v))
+            if (hud->isShowing())
+                out.push_back(hud);
+    return out;
+}
+
+std::vector<std::shared_ptr<Toast>> UiDriver::toasts() const
+{
+    std::vector<std::shared_ptr<Toast>> out;
+    for (auto& v : visibleViews())
+        if (auto toast = std::dynamic_pointer_cast<Toast>(v))
+            if (toast->isShowing())
+                out.push_back(toast);
+    return out;
+}
+
+std::vector<std::string> UiDriver::overlayTexts() const
+{
+    std::vector<std::string> out;
+    for (auto& hud : overlays()) {
+        if (!hud->labelText().empty())
+            out.push_back(hud->labelText());
+        if (!hud->detailsLabelText().empty())
+            out.push_back(hud->detailsLabelText());
+    }
+    for (auto& toast : toasts())
+        out.push_back(toast->text());
+    return out;
+}
+
+bool UiDriver::showsOverlayText(const std::string& text) const
+{
+    auto texts = overlayTexts();
+    return std::find(texts.begin(), texts.end(), text) != texts.end();
+}
+
 std::string UiDriver::dump() const
 {
     layout();
-    return window().treeDescription();
+    std::string out = window().treeDescription();
+    for (auto& a : AlertView::visibleAlerts()) {
+        out += "Alert \"" + a->title() + "\" \"" + a->message() + "\" buttons:";
+        for (auto& b : a->buttonTitles())
+            out += " [" + b + "]";
+        out += "\n";
+    }
+    for (auto& s : ActionSheet::visibleSheets()) {
+        out += "ActionSheet \"" + s->title() + "\" buttons:";
+        for (auto& b : s->buttonTitles())
+            out += " [" + b + "]";
+        out += "\n";
+    }
+    return out;
 }

@@ -12,6 +12,10 @@
 #include <vector>
 
 namespace platform {
+class ActionSheet;
+class AlertView;
+class ProgressHud;
+class Toast;
 class Window;
 }
 
@@ -90,6 +94,25 @@ public:
         return std::dynamic_pointer_cast<T>(topScreen());
     }
 
+    // --- alerts and action sheets that are up (oldest first; the last is on top).
+    // While one is up, taps on the screen fail as they would not reach it.
+    std::vector<std::shared_ptr<platform::AlertView>> alerts() const;
+    std::shared_ptr<platform::AlertView> topAlert() const;
+    // Taps a button of the top alert; false (and a failure) when there is none.
+    bool answerAlert(int buttonIndex);
+    bool answerAlert(const std::string& buttonTitle);
+    std::vector<std::shared_ptr<platform::ActionSheet>> actionSheets() const;
+    bool answerActionSheet(int buttonIndex);
+    bool answerActionSheet(const std::string& buttonTitle);
+
+    // --- progress overlays and toasts on screen
+    std::vector<std::shared_ptr<platform::ProgressHud>> overlays() const;
+    std::vector<std::shared_ptr<platform::Toast>> toasts() const;
+    // Label and detail texts of the overlays on screen, then the toasts' texts.
+    std::vector<std::string> overlayTexts() const;
+    // An overlay or toast on screen shows the text (as label or detail).
+    bool showsOverlayText(const std::string& text) const;
+
     // --- time
     // Moves the run loop's manual clock (switched on by the driver) and runs what falls due.
     void advance(double seconds);
@@ -98,7 +121,7 @@ public:
     // Runs posted tasks (replies that already arrived).
     void runPending();
 
-    // The view tree of the window.
+    // The view tree of the window, and the alerts and sheets that are up.
     std::string dump() const;
 
 private:

@@ -3,6 +3,8 @@
 #include "support/UiDriver.h"
 
 #include "platform/ui/Animator.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/ApplicationDelegate.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
@@ -213,4 +215,62 @@ TEST_F(LifecycleTest, ReplacingTheRootTakesItsModalScreensAlong)
     EXPECT_EQ(take(), (Log{"M will-disappear", "M did-disappear", "Z load", "Z will-appear", "Z did-appear"}));
     EXPECT_EQ(a->presentedViewController(), nullptr);
     EXPECT_EQ(window->subviews().size(), 1u);
+}
+
+TEST_F(LifecycleTest, TabDelegateMayRefuseATap)
+{
+    struct Gate : TabBarControllerDelegate {
+        bool allow = false;
+        std::vector<std::string> selected;
+        bool shouldSelectViewController(TabBarController&, ViewController&) override { return allow; }
+        void didSelectViewController(TabBarController&, ViewController& vc) override { selected.push_back(vc.title()); }
+    };
+    auto gate = std::make_shared<Gate>();
+    auto tabs = std::make_shared<TabBarController>();
+    tabs->setViewControllers({make("A"), make("B")});
+    tabs->setDelegate(gate);
+    auto window = UiDriver::showInWindow(tabs);
+    UiDriver driver(window);
+    driver.tap("B");
+    EXPECT_EQ(tabs->selectedIndex(), 0u);
+    gate->allow = true;
+    driver.tap("B");
+    EXPECT_EQ(tabs->selectedIndex(), 1u);
+    tabs->setSelectedIndex(0); // in code: the delegate is not asked or told
+    EXPECT_EQ(gate->selected, std::vector<std::string>{"B"});
+}
+
+TEST_F(LifecycleTest, ApplicationLaunchAndRecordedHooks)
+{
+    struct Delegate : ApplicationDelegate {
+        std::shared_ptr<Window> window_;
+        std::shared_ptr<Log> log;
+        bool didFinishLaunching(Application& app, const Json&) override
+        {
+            app.setStatusBarStyle(StatusBarStyle::LightContent);
+            app.setNetworkActivityIndicatorVisible(true);
+            window_ = std::make_shared<Window>();
+            window_->setRootViewController(std::make_shared<Recorder>("Root", log));
+            window_->makeKeyAndVisible();
+            return true;
+        }
+        std::shared_ptr<Window> window() const override { return window_; }
+    };
+    auto delegate = std::make_shared<Delegate>();
+    delegate->log = log;
+    auto& app = Application::sharedApplication();
+    EXPECT_TRUE(app.launch(delegate));
+    EXPECT_EQ(app.keyWindow(), delegate->window());
+    EXPECT_EQ(take(), (Log{"Root load", "Root will-appear", "Root did-appear"}));
+    EXPECT_EQ(app.statusBarStyle(), StatusBarStyle::LightContent);
+    EXPECT_TRUE(app.isNetworkActivityIndicatorVisible());
+
+    EXPECT_TRUE(app.openURL("https://example.com/app"));
+    EXPECT_FALSE(app.openURL("no scheme"));
+    EXPECT_EQ(app.openedURLs(), std::vector<std::string>{"https://example.com/app"});
+    int exitedWith = -1;
+    app.setExitHandler([&](int status) { exitedWith = status; });
+    app.terminate(0);
+    EXPECT_EQ(app.exitStatus(), 0);
+    EXPECT_EQ(exitedWith, 0);
 }

@@ -1,0 +1,171 @@
+#include "platform/net/HttpDownloadOperation.h"
+
+#include "platform/foundation/AppPaths.h"
+#include "platform/foundation/RunLoop.h"
+
+#include <unistd.h>
+
+#include <cinttypes>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+namespace platform {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// FNV-1a: a stable name for a target path, the same in every process.
+std::string stableHash(const std::string& text)
+{
+    std::uint64_t hash = 1469598103934665603ULL;
+    for (unsigned char c : text) {
+        hash ^= c;
+        hash *= 1099511628211ULL;
+    }
+    char digits[17];
+    std::snprintf(digits, sizeof digits, "%016" PRIx64, hash);
+    return digits;
+}
+
+long long fileSize(const std::string& path)
+{
+    std::error_code error;
+    const auto size = fs::file_size(path, error);
+    return error ? 0 : static_cast<long long>(size);
+}
+
+// "bytes first-last/total": first and total (-1 for "*"); nothing when malformed.
+bool parseContentRange(const std::string& value, long long& first, long long& total)
+{
+    long long last = 0;
+    char totalText[32] = {};
+    if (std::sscanf(value.c_str(), " bytes %lld-%lld/%31s", &first, &last, totalText) != 3 || first < 0 || last < first)
+        return false;
+    total = std::string(totalText) == "*" ? -1 : std::atoll(totalText);
+    return true;
+}
+
+NetError fileError(const std::string& message)
+{
+    return NetError{"NSCocoaErrorDomain", NetError::Unknown, message};
+}
+
+} // namespace
+
+HttpDownloadOperation::HttpDownloadOperation(HttpRequest request, std::string targetPath, bool shouldResume)
+    : HttpRequestOperation(std::move(request)), targetPath_(std::move(targetPath)), tempPath_(tempPathFor(targetPath_))
+{
+    const long long partial = shouldResume ? fileSize(tempPath_) : 0;
+    if (partial > 0)
+        mutableRequest().setHeader("Range", "bytes=" + std::to_string(partial) + "-");
+    else
+        mutableRequest().setHeader("Range", "");
+}
+
+HttpDownloadOperation::~HttpDownloadOperation()
+{
+    if (file_)
+        std::fclose(file_);
+}
+
+std::string HttpDownloadOperation::tempPathFor(const std::string& targetPath)
+{
+    return AppPaths::tmp() + "/Incomplete/" + stableHash(targetPath);
+}
+
+void HttpDownloadOperation::setProgressiveDownloadProgressBlock(Progress progress)
+{
+    progress_ = progress ? std::make_shared<Progress>(std::move(progress)) : nullptr;
+}
+
+bool HttpDownloadOperation::didReceiveResponse(const HttpResponse& head)
+{
+    // An error reply leaves the partial data alone; its body stays in memory.
+    if (head.statusCode < 200 || head.statusCode > 299)
+        return true;
+    long long first = 0, total = -1;
+    const bool continues = head.statusCode == 206 && parseContentRange(head.header("Content-Range"), first, total);
+    offset_ = continues ? first : 0;
+    if (!continues) {
+        const std::string length = head.header("Content-Length");
+        total = length.empty() ? -1 : std::atoll(length.c_str());
+    }
+    expected_ = total;
+
+    std::error_code error;
+    fs::create_directories(fs::path(tempPath_).parent_path(), error);
+    file_ = std::fopen(tempPath_.c_str(), continues ? "r+b" : "wb");
+    if (!file_ && continues)
+        file_ = std::fopen(tempPath_.c_str(), "w+b");
+    if (!file_) {
+        setAbortError(fileError("Cannot write " + tempPath_));
+        return false;
+    }
+    // Unbuffered: what progress reported is on disk when the download is paused.
+    std::setvbuf(file_, nullptr, _IONBF, 0);
+    // Data past the point the reply continues from is stale.
+    if (continues && (::ftruncate(fileno(file_), offset_) != 0 || std::fseek(file_, static_cast<long>(offset_), SEEK_SET) != 0)) {
+        setAbortError(fileError("Cannot resume " + tempPath_));
+        return false;
+    }
+    writingFile_ = true;
+    return true;
+}
+
+bool HttpDownloadOperation::didReceiveData(const char* data, size_t size)
+{
+    if (!writingFile_)
+        return HttpRequestOperation::didReceiveData(data, size);
+    if (std::fwrite(data, 1, size, file_) != size) {
+        setAbortError(fileError("Cannot write " + tempPath_));
+        return false;
+    }
+    received_ += static_cast<long long>(size);
+    if (progress_) {
+        RunLoop::main().post([self = std::static_pointer_cast<HttpDownloadOperation>(shared_from_this()), progress = progress_,
+                              done = offset_ + received_, total = expected_] {
+            if (!self->isCancelled())
+                (*progress)(done, total);
+        });
+    }
+    return true;
+}
+
+void HttpDownloadOperation::didFinishTransfer()
+{
+    if (file_) {
+        std::fclose(file_);
+        file_ = nullptr;
+    }
+}
+
+std::optional<NetError> HttpDownloadOperation::readResponse()
+{
+    if (!writingFile_) {
+        // A reply without body still makes an (empty) file.
+        std::error_code error;
+        fs::create_directories(fs::path(tempPath_).parent_path(), error);
+        if (std::FILE* empty = std::fopen(tempPath_.c_str(), "wb"))
+            std::fclose(empty);
+    }
+    std::error_code error;
+    fs::rename(tempPath_, targetPath_, error);
+    if (error) {
+        // Across file systems a rename cannot work: copy, then drop the partial file.
+        std::error_code copyError;
+        fs::copy_file(tempPath_, targetPath_, fs::copy_options::overwrite_existing, copyError);
+        if (copyError)
+            return fileError("Cannot move the download to " + targetPath_ + ": " + copyError.message());
+        fs::remove(tempPath_, copyError);
+    }
+    return std::nullopt;
+}
+
+Json HttpDownloadOperation::responseObject() const
+{
+    return targetPath_;
+}
+
+} // namespace platform

@@ -1,0 +1,53 @@
+#pragma once
+// A download of one address into a target file that can resume. The body goes
+// into a partial file of the temporary folder that belongs to the target path;
+// when that file already holds data (and resumption is on), the request asks for
+// the rest with "Range: bytes=<size>-". A 206 reply with a standard
+// "Content-Range" continues at its first byte; any other reply is written from
+// the start. On success the partial file moves to the target path and success
+// receives the target path as text. pause() stops without a callback and keeps
+// the partial data for a later download to the same target.
+#include "platform/net/HttpRequestOperation.h"
+
+#include <cstdio>
+#include <functional>
+#include <string>
+
+namespace platform {
+
+class HttpDownloadOperation : public HttpRequestOperation {
+public:
+    // Bytes of the file present so far (earlier attempts included) and the size of
+    // the whole file as the reply announces it (-1 when it does not). Main loop.
+    using Progress = std::function<void(long long totalBytesReadForFile, long long totalBytesExpectedToReadForFile)>;
+
+    HttpDownloadOperation(HttpRequest request, std::string targetPath, bool shouldResume);
+    ~HttpDownloadOperation() override;
+
+    const std::string& targetPath() const { return targetPath_; }
+    // The partial file of a target path: one per target, under the temporary folder.
+    static std::string tempPathFor(const std::string& targetPath);
+
+    void setProgressiveDownloadProgressBlock(Progress progress);
+    // Stops the transfer; neither callback runs and the partial file stays.
+    void pause() { cancel(); }
+
+protected:
+    bool didReceiveResponse(const HttpResponse& head) override;
+    bool didReceiveData(const char* data, size_t size) override;
+    void didFinishTransfer() override;
+    std::optional<NetError> readResponse() override;
+    Json responseObject() const override;
+
+private:
+    std::string targetPath_;
+    std::string tempPath_;
+    std::FILE* file_ = nullptr;
+    bool writingFile_ = false;
+    long long offset_ = 0;
+    long long received_ = 0;
+    long long expected_ = -1;
+    std::shared_ptr<Progress> progress_;
+};
+
+} // namespace platform

@@ -1,0 +1,146 @@
+#include "platform/ui/AlertView.h"
+
+#include <algorithm>
+
+namespace platform {
+
+namespace {
+std::vector<std::shared_ptr<AlertView>>& upList()
+{
+    static std::vector<std::shared_ptr<AlertView>> list;
+    return list;
+}
+}
+
+AlertView::AlertView(std::string title, std::string message, const std::string& cancelButtonTitle,
+                     const std::vector<std::string>& otherButtonTitles)
+    : title_(std::move(title)), message_(std::move(message))
+{
+    if (!cancelButtonTitle.empty()) {
+        buttons_.push_back(cancelButtonTitle);
+        cancelIndex_ = 0;
+    }
+    for (auto& t : otherButtonTitles)
+        buttons_.push_back(t);
+}
+
+std::shared_ptr<AlertView> AlertView::show(const std::string& title, const std::string& message,
+                                           const std::string& cancelButtonTitle,
+                                           const std::vector<std::string>& otherButtonTitles, Completion completion)
+{
+    auto alert = std::make_shared<AlertView>(title, message, cancelButtonTitle, otherButtonTitles);
+    alert->setCompletion(std::move(completion));
+    alert->show();
+    return alert;
+}
+
+int AlertView::addButtonWithTitle(const std::string& title)
+{
+    buttons_.push_back(title);
+    return static_cast<int>(buttons_.size()) - 1;
+}
+
+std::string AlertView::buttonTitleAtIndex(int index) const
+{
+    return index >= 0 && index < numberOfButtons() ? buttons_[static_cast<size_t>(index)] : std::string();
+}
+
+int AlertView::firstOtherButtonIndex() const
+{
+    for (int i = 0; i < numberOfButtons(); ++i)
+        if (i != cancelIndex_)
+            return i;
+    return -1;
+}
+
+void AlertView::setAlertViewStyle(AlertViewStyle style)
+{
+    style_ = style;
+    size_t n = style == AlertViewStyle::Default ? 0 : style == AlertViewStyle::LoginAndPasswordInput ? 2 : 1;
+    texts_.resize(n);
+}
+
+std::string AlertView::textAtIndex(int index) const
+{
+    return index >= 0 && index < numberOfTextInputs() ? texts_[static_cast<size_t>(index)] : std::string();
+}
+
+void AlertView::setTextAtIndex(int index, const std::string& text)
+{
+    if (index >= 0 && index < numberOfTextInputs())
+        texts_[static_cast<size_t>(index)] = text;
+}
+
+bool AlertView::isTextInputSecure(int index) const
+{
+    return (style_ == AlertViewStyle::SecureTextInput && index == 0)
+        || (style_ == AlertViewStyle::LoginAndPasswordInput && index == 1);
+}
+
+void AlertView::show()
+{
+    if (visible_)
+        return;
+    auto self = shared_from_this();
+    if (auto d = delegate())
+        d->willPresentAlertView(*this);
+    visible_ = true;
+    upList().push_back(self);
+    if (auto d = delegate())
+        d->didPresentAlertView(*this);
+}
+
+void AlertView::tapButton(int index)
+{
+    if (!visible_ || index < 0 || index >= numberOfButtons())
+        return;
+    auto self = shared_from_this();
+    if (auto d = delegate())
+        d->clickedButtonAtIndex(*this, index);
+    if (completion_) {
+        auto completion = completion_;
+        completion(*this, index);
+    }
+    dismiss(index);
+}
+
+void AlertView::dismissWithClickedButtonIndex(int index, bool)
+{
+    if (!visible_)
+        return;
+    auto self = shared_from_this();
+    dismiss(index);
+}
+
+void AlertView::dismiss(int index)
+{
+    if (!visible_)
+        return;
+    if (auto d = delegate())
+        d->willDismissWithButtonIndex(*this, index);
+    visible_ = false;
+    auto& list = upList();
+    auto self = shared_from_this();
+    list.erase(std::remove(list.begin(), list.end(), self), list.end());
+    if (auto d = delegate())
+        d->didDismissWithButtonIndex(*this, index);
+    // The completion may hold the screen that showed this alert: let it go.
+    completion_ = nullptr;
+}
+
+std::vector<std::shared_ptr<AlertView>> AlertView::visibleAlerts()
+{
+    return upList();
+}
+
+void AlertView::removeAll()
+{
+    auto list = std::move(upList());
+    upList().clear();
+    for (auto& a : list) {
+        a->visible_ = false;
+        a->completion_ = nullptr;
+    }
+}
+
+} // namespace platform

@@ -1,0 +1,11 @@
+#pragma once
+// Colours shared by many screens.
+#include "platform/ui/Color.h"
+
+class ColorHelper {
+public:
+    // An opaque colour from 0xRRGGBB.
+    static platform::Color colorWithHex(unsigned hex);
+    // The colour that tiles the bundle image "background".
+    static platform::Color backgroundColor();
+};

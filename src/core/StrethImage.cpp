@@ -1,0 +1,12 @@
+#include "core/StrethImage.h"
+
+#include <cmath>
+
+platform::ImagePtr StrethImage::strethImageWith(const std::string& imageName)
+{
+    auto image = platform::Image::named(imageName);
+    if (!image)
+        return nullptr;
+    platform::Size s = image->size();
+    return image->stretchable(std::floor(s.width / 2), std::floor(s.height / 2));
+}

@@ -1,0 +1,16 @@
+#include "widgets/OverlayHudHelper.h"
+
+#include "platform/ui/ProgressHud.h"
+
+using namespace platform;
+
+void OverlayHudHelper::showMsg(const std::string& message, View& view)
+{
+    auto hud = ProgressHud::showHUDAddedTo(view, true);
+    hud->setMode(HudMode::Text);
+    hud->setLabelText(message);
+    hud->setMargin(10);
+    hud->setYOffset(150);
+    hud->setRemoveFromSuperViewOnHide(true);
+    hud->hide(true, 1.0);
+}
