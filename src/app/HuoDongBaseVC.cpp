@@ -1,12 +1,14 @@
 #include "app/HuoDongBaseVC.h"
 
 #include "app/Skin.h"
+#include "platform/ui/AlertView.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
+#include "platform/ui/Toast.h"
 
 #include <cmath>
 
@@ -52,12 +54,12 @@ void HuoDongBaseVC::hiddenTabbar()
 
 void HuoDongBaseVC::showAlert(const std::string& message)
 {
-    (void)message;
+    AlertView::show("", message, kAlertButtonTitle);
 }
 
 void HuoDongBaseVC::showToast(const std::string& message)
 {
-    (void)message;
+    Toast::show(message, *view(), kToastDuration, ToastPosition::Bottom);
 }
 
 void HuoDongBaseVC::onBack()

@@ -10,6 +10,7 @@
 #include "app/Skin.h"
 #include "familyschool/WeiXiaoYuanVC.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/AlertView.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -17,6 +18,7 @@
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/Toast.h"
 #include "platform/ui/Window.h"
 
 using namespace platform;
@@ -84,6 +86,33 @@ TEST_F(BaseScreenAndSkinTest, ScreenSizeIsTruncatedToWholePoints)
     showStack(page);
     EXPECT_EQ(page->viewWidth, 320);
     EXPECT_EQ(page->viewHeight, 480);
+}
+
+TEST_F(BaseScreenAndSkinTest, AlertHasOneConfirmButtonAndToastLeavesAfterTwoSeconds)
+{
+    auto page = std::make_shared<Page>("页");
+    auto ui = showStack(page);
+    for (const char* message : {"保存成功", ""}) {
+        page->showAlert(message);
+        auto alert = ui.topAlert();
+        ASSERT_TRUE(alert) << message;
+        EXPECT_EQ(alert->title(), "");
+        EXPECT_EQ(alert->message(), message);
+        ASSERT_EQ(alert->numberOfButtons(), 1);
+        EXPECT_TRUE(ui.answerAlert("确认"));
+        EXPECT_TRUE(ui.alerts().empty());
+    }
+
+    page->showToast("已复制");
+    ASSERT_EQ(ui.toasts().size(), 1u);
+    auto toast = ui.toasts().front();
+    EXPECT_EQ(toast->position(), ToastPosition::Bottom);
+    EXPECT_EQ(toast->superview(), page->view().get());
+    EXPECT_TRUE(ui.showsOverlayText("已复制"));
+    ui.advance(1.9);
+    EXPECT_TRUE(ui.showsOverlayText("已复制"));
+    ui.advance(1);
+    EXPECT_FALSE(ui.showsOverlayText("已复制"));
 }
 
 TEST_F(BaseScreenAndSkinTest, TabbarRequestsArePostedByName)
