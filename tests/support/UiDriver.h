@@ -114,7 +114,8 @@ public:
     bool showsOverlayText(const std::string& text) const;
 
     // --- time
-    // Moves the run loop's manual clock (switched on by the driver) and runs what falls due.
+    // Moves the run loop's manual clock and runs what falls due. The clock stays
+    // manual until the end of the test.
     void advance(double seconds);
     // Ends running animations and transitions now.
     void finishAnimations();
