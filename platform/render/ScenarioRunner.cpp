@@ -1,6 +1,7 @@
 #include "platform/render/ScenarioRunner.h"
 
 #include "platform/foundation/RunLoop.h"
+#include "platform/render/OverlayPainter.h"
 #include "platform/render/ViewRenderer.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
@@ -181,6 +182,17 @@ bool ScenarioRunner::step(const std::string& command, const std::vector<std::str
         if (!needArgs(1)) return false;
         auto window = keyWindow(error);
         if (!window) return false;
+        // An alert or sheet that is up takes the touches and shows above everything.
+        if (OverlayPainter::isShowing()) {
+            for (auto& button : OverlayPainter::buttons(*window))
+                if (button.title == args[0]) {
+                    if (command == "tap") button.tap();
+                    return true;
+                }
+            if (command == "expect" && OverlayPainter::shows(args[0])) return true;
+            error = "an alert or sheet is up and has no button \"" + args[0] + "\"";
+            return false;
+        }
         auto view = findArgument(*window, args[0]);
         if (!view) {
             error = "nothing on screen shows \"" + args[0] + "\"";
@@ -241,7 +253,7 @@ bool ScenarioRunner::step(const std::string& command, const std::vector<std::str
         const std::string text = args[0];
         const bool shown = RunLoop::main().runUntil([&] {
             auto window = Application::sharedApplication().keyWindow();
-            return window && findText(*window, text) != nullptr;
+            return window && (OverlayPainter::shows(text) || findText(*window, text) != nullptr);
         }, seconds);
         if (!shown) error = "\"" + text + "\" did not show in time";
         return shown;

@@ -1,6 +1,8 @@
 #include "platform/render/ViewRenderer.h"
 
+#include "platform/render/ControlPainter.h"
 #include "platform/render/ImagePainter.h"
+#include "platform/render/OverlayPainter.h"
 #include "platform/render/TextBridge.h"
 #include "platform/render/TextPainter.h"
 #include "platform/ui/Application.h"
@@ -127,6 +129,7 @@ void drawContent(cairo_t* cr, const View& view)
         it->second(cr, view);
         return;
     }
+    if (ControlPainter::draw(cr, view)) return;
     if (auto* label = dynamic_cast<const Label*>(&view)) {
         TextPainter::drawLabel(cr, *label);
     } else if (auto* imageView = dynamic_cast<const ImageView*>(&view)) {
@@ -255,6 +258,9 @@ void ViewRenderer::drawWindow(cairo_t* cr, const Window& window)
         cairo_restore(cr);
     }
     drawStatusBar(cr, b.width());
+    cairo_save(cr);
+    OverlayPainter::draw(cr, window);
+    cairo_restore(cr);
     for (const auto& [name, drawer] : overlayDrawers()) {
         cairo_save(cr);
         drawer(cr, window);

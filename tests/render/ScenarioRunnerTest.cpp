@@ -3,6 +3,7 @@
 #include "platform/foundation/AppPaths.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/render/ScenarioRunner.h"
+#include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -105,4 +106,17 @@ TEST_F(ScenarioRunnerTest, StepsThatCannotBeDoneStopTheRun)
         EXPECT_EQ(result.message.rfind(c.messageStart, 0), 0u) << result.message;
     }
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(out).parent_path().parent_path() / "escape.txt"));
+}
+
+TEST_F(ScenarioRunnerTest, AlertsTakeTheTapsWhileTheyAreUp)
+{
+    int answered = -1;
+    AlertView::show("", "网络不给力", "确认", {"重试"}, [&](AlertView&, int index) { answered = index; });
+    ScenarioRunner runner(out);
+    auto blocked = runner.run("tap 发送");
+    EXPECT_FALSE(blocked.ok);
+    auto result = runner.run("expect 网络不给力\nscreenshot alert.png\ntap 重试\nexpect 发送");
+    ASSERT_TRUE(result.ok) << result.message;
+    EXPECT_EQ(answered, 1);
+    EXPECT_TRUE(AlertView::visibleAlerts().empty());
 }

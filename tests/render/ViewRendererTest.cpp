@@ -1,7 +1,12 @@
 // Rendering checked by coarse pixel statistics, not by golden images.
 #include "platform/render/ImagePainter.h"
 #include "platform/render/ViewRenderer.h"
+#include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/Window.h"
+#include "support/UiDriver.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/View.h"
@@ -233,4 +238,45 @@ TEST(ViewRenderer, WritesAPngOfTheViewSize)
     EXPECT_EQ(decoded->pixelWidth(), 100);
     EXPECT_EQ(decoded->pixelHeight(), 60);
     EXPECT_EQ(decoded->size(), (Size{50, 30}));
+}
+
+TEST(ViewRenderer, FieldsShowPlaceholderOrText)
+{
+    auto canvas = whiteCanvas(200, 40);
+    auto field = std::make_shared<TextField>(Rect(0, 0, 200, 40));
+    field->setBorderStyle(TextBorderStyle::None);
+    field->setFont(Font::systemFont(18));
+    field->setPlaceholder("请输入手机号");
+    canvas->addSubview(field);
+    auto grey = [&] {
+        const auto p = ViewRenderer::renderPixels(*canvas, kScale);
+        int light = 0, dark = 0;
+        for (auto v : p.argb) {
+            const int g = int((v >> 8) & 0xff);
+            if (g < 100) ++dark;
+            else if (g < 220) ++light;
+        }
+        return std::make_pair(light, dark);
+    };
+    const auto [placeholderLight, placeholderDark] = grey();
+    EXPECT_GT(placeholderLight, 100);  // the placeholder is grey
+    EXPECT_EQ(placeholderDark, 0);
+    field->setText("13800138000");
+    EXPECT_GT(grey().second, 100);  // the text is black
+}
+
+TEST(ViewRenderer, AlertsShowAboveTheWindow)
+{
+    auto screen = std::make_shared<ViewController>();
+    auto window = UiDriver::showInWindow(screen);
+    screen->view()->setBackgroundColor(Color::white());
+    auto alert = AlertView::show("提示", "网络不给力", "确认");
+    const auto p = ViewRenderer::renderPixels(*window, kScale);
+    const Rect w = window->bounds();
+    // The screen dims around a light panel in the middle.
+    EXPECT_LT(at(p, 10, w.height() - 10).r, 200);
+    EXPECT_GT(at(p, w.width() / 2, w.height() / 2 - 30).r, 230);
+    AlertView::removeAll();
+    const auto after = ViewRenderer::renderPixels(*window, kScale);
+    EXPECT_TRUE(near(at(after, 10, w.height() - 10), {255, 255, 255}));
 }

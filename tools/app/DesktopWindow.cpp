@@ -3,6 +3,7 @@
 #include "AppLauncher.h"
 
 #include "platform/foundation/RunLoop.h"
+#include "platform/render/OverlayPainter.h"
 #include "platform/render/ScenarioRunner.h"
 #include "platform/render/ViewRenderer.h"
 #include "platform/ui/Application.h"
@@ -99,6 +100,7 @@ int DesktopWindow::run(const Options& options)
                 running = false;
                 break;
             case SDL_MOUSEBUTTONDOWN:
+                if (OverlayPainter::isShowing()) break;  // answered on release
                 if (e.button.button == SDL_BUTTON_LEFT) {
                     finger.down = true;
                     window->sendTouch(TouchPhase::Began, toPoint(e.button.x, e.button.y, scale), e.button.clicks);
@@ -108,6 +110,7 @@ int DesktopWindow::run(const Options& options)
                 if (finger.down) window->sendTouch(TouchPhase::Moved, toPoint(e.motion.x, e.motion.y, scale));
                 break;
             case SDL_MOUSEBUTTONUP:
+                if (!finger.down && OverlayPainter::tapAt(*window, toPoint(e.button.x, e.button.y, scale))) break;
                 if (e.button.button == SDL_BUTTON_LEFT && finger.down) {
                     finger.down = false;
                     window->sendTouch(TouchPhase::Ended, toPoint(e.button.x, e.button.y, scale));
