@@ -61,10 +61,15 @@ const bool cleanupRegistered = [] {
 
 } // namespace
 
-UiDriver::UiDriver(std::shared_ptr<Window> window) : window_(std::move(window)) {}
+UiDriver::UiDriver(std::shared_ptr<Window> window) : window_(std::move(window))
+{
+    // Timers a screen starts from now on wait for advance().
+    RunLoop::main().useManualClock(true);
+}
 
 std::shared_ptr<Window> UiDriver::showInWindow(const ViewController::Ptr& root)
 {
+    RunLoop::main().useManualClock(true);
     auto w = std::make_shared<Window>();
     w->setRootViewController(root);
     w->makeKeyAndVisible();
