@@ -38,14 +38,15 @@ TextSize Framesetter::suggestFrameSize(TextSpan range, TextSize constraints, Tex
     return size;
 }
 
-TextFrame Framesetter::createFrame(TextSpan range, TextRect rect) const
+TextFrame Framesetter::createFrame(TextSpan range, TextRect rect, int maxLines) const
 {
     range = wholeWhenEmpty(range, text_.length());
     TextLayoutOptions options;
     options.width = rect.width;
     options.height = rect.height;
+    options.maxLines = maxLines;
     auto state = TextLayoutState::make(text_, range, options);
-    return state->frame(state, rect);
+    return state->frame(state, rect, maxLines);
 }
 
 } // namespace platform

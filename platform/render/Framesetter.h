@@ -14,7 +14,9 @@ public:
     // TextSize::kUnbounded does not wrap); `fitRange` gets the characters that fit.
     // A range of length 0 means to the end of the text.
     TextSize suggestFrameSize(TextSpan range, TextSize constraints, TextSpan* fitRange = nullptr) const;
-    TextFrame createFrame(TextSpan range, TextRect rect) const;
+    // Lines that do not fit the rect's height are left out; with a truncating
+    // line-break mode the last line that fits (or line `maxLines`) is truncated.
+    TextFrame createFrame(TextSpan range, TextRect rect, int maxLines = 0) const;
 
 private:
     AttributedText text_;

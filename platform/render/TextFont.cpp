@@ -28,6 +28,13 @@ TextFont TextFont::withSize(double pointSize) const
     return font;
 }
 
+TextFont TextFont::bold() const
+{
+    TextFont font = *this;
+    font.bold_ = true;
+    return font;
+}
+
 TextFont::Metrics TextFont::metrics() const
 {
     PangoFontDescription* desc = TextLayoutState::fontDescription(*this);

@@ -30,6 +30,7 @@ public:
     double pointSize() const { return pointSize_; }
     bool isBold() const { return bold_; }
     TextFont withSize(double pointSize) const;
+    TextFont bold() const;
 
     Metrics metrics() const;
 

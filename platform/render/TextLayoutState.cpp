@@ -300,7 +300,7 @@ TextLine TextLayoutState::makeLine(const std::shared_ptr<const TextLayoutState>&
     return result;
 }
 
-TextFrame TextLayoutState::frame(const std::shared_ptr<const TextLayoutState>& self, TextRect rect) const
+TextFrame TextLayoutState::frame(const std::shared_ptr<const TextLayoutState>& self, TextRect rect, int maxLines) const
 {
     TextFrame frame;
     frame.rect_ = rect;
@@ -309,6 +309,7 @@ TextFrame TextLayoutState::frame(const std::shared_ptr<const TextLayoutState>& s
     std::vector<LineBox> boxes = lineBoxes();
     for (std::size_t i = 0; i < boxes.size(); ++i) {
         if (boxes[i].bottom > rect.height + 1e-6) break;
+        if (maxLines > 0 && int(i) >= maxLines) break;
         frame.lines_.push_back(makeLine(self, int(i), boxes[i]));
         frame.origins_.push_back({boxes[i].x, boxes[i].baseline});
         frame.visible_.length = boxes[i].end - base;

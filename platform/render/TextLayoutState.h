@@ -43,7 +43,7 @@ struct TextLayoutState {
     std::size_t byteToIndex(int byte) const;  // global index
     int lineCount() const;
     TextLine line(const std::shared_ptr<const TextLayoutState>& self, int index) const;
-    TextFrame frame(const std::shared_ptr<const TextLayoutState>& self, TextRect rect) const;
+    TextFrame frame(const std::shared_ptr<const TextLayoutState>& self, TextRect rect, int maxLines = 0) const;
 
     struct LineBox {
         double x = 0;         // left of the line's logical box

@@ -70,6 +70,26 @@ std::vector<ViewController*> NavigationController::appearanceChildren() const
     return {top.get()};
 }
 
+void NavigationController::appearanceBegan(bool appearing, bool animated)
+{
+    if (!appearing || firstShowBegun_)
+        return;
+    firstShowBegun_ = true;
+    if (auto top = topViewController())
+        if (auto d = delegate())
+            d->willShowViewController(*this, *top, animated);
+}
+
+void NavigationController::appearanceEnded(bool appeared, bool animated)
+{
+    if (!appeared || firstShowEnded_)
+        return;
+    firstShowEnded_ = true;
+    if (auto top = topViewController())
+        if (auto d = delegate())
+            d->didShowViewController(*this, *top, animated);
+}
+
 void NavigationController::loadView()
 {
     auto container = std::make_shared<ContainerView>(Screen::mainScreen().applicationFrame());

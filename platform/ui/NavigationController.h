@@ -58,6 +58,9 @@ public:
 
 protected:
     std::vector<ViewController*> appearanceChildren() const override;
+    // The delegate hears of the top screen when the stack is first shown, as of a push.
+    void appearanceBegan(bool appearing, bool animated) override;
+    void appearanceEnded(bool appeared, bool animated) override;
 
 private:
     struct Transition;
@@ -70,7 +73,8 @@ private:
     bool toolbarHidden_ = true;
     std::weak_ptr<NavigationControllerDelegate> delegate_;
     std::shared_ptr<Transition> transition_;
-    std::vector<Ptr> pendingRoot_; // a root given before the view loaded
+    bool firstShowBegun_ = false;
+    bool firstShowEnded_ = false;
 };
 
 } // namespace platform

@@ -1,5 +1,6 @@
 #include "platform/ui/View.h"
 
+#include "platform/foundation/Log.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/TouchInterceptor.h"
 #include "platform/ui/ViewController.h"
@@ -155,8 +156,11 @@ void View::sendSubviewToBack(const View* view)
 
 void View::attach(const Ptr& view, size_t index)
 {
-    if (!view || view.get() == this)
+    if (!view || isDescendantOf(view.get())) {
+        if (view)
+            Log::line("Can't add a view as a subview of itself or of its own subview");
         return;
+    }
     if (view->superview_ == this) {
         // Reorder only.
         auto it = std::find(subviews_.begin(), subviews_.end(), view);

@@ -168,22 +168,27 @@ void ViewController::beginAppearanceTransition(bool appearing, bool animated)
     }
     for (auto* child : appearanceChildren())
         child->beginAppearanceTransition(appearing, animated);
+    appearanceBegan(appearing, animated);
 }
 
 void ViewController::endAppearanceTransition()
 {
     auto keep = weak_from_this().lock();
+    bool appeared;
     if (appearance_ == AppearanceState::Appearing) {
         appearance_ = AppearanceState::Appeared;
+        appeared = true;
         viewDidAppear(animatedTransition_);
     } else if (appearance_ == AppearanceState::Disappearing) {
         appearance_ = AppearanceState::Disappeared;
+        appeared = false;
         viewDidDisappear(animatedTransition_);
     } else {
         return;
     }
     for (auto* child : appearanceChildren())
         child->endAppearanceTransition();
+    appearanceEnded(appeared, animatedTransition_);
 }
 
 // --- presentation

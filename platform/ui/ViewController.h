@@ -113,6 +113,9 @@ public:
 protected:
     // The children that appear and disappear with this screen (default: all).
     virtual std::vector<ViewController*> appearanceChildren() const;
+    // After this screen and its children began or ended an appearance change.
+    virtual void appearanceBegan(bool appearing, bool animated) {}
+    virtual void appearanceEnded(bool appeared, bool animated) {}
     void setParent(ViewController* parent) { parent_ = parent; }
     void setMovingToParent(bool on) { movingToParent_ = on; }
     void setMovingFromParent(bool on) { movingFromParent_ = on; }

@@ -38,15 +38,19 @@ void collect(const View::Ptr& v, const UiDriver& d, std::vector<View::Ptr>& out)
         collect(s, d, out);
 }
 
-// Whatever a test leaves up (alerts, sheets, pending animations, the key window
-// and recorded hooks) must not reach into the next test.
+// Whatever a test leaves up (alerts, sheets, pending animations, the key window,
+// recorded hooks, a manual clock it switched on) must not reach into the next test.
 class UiTestCleanup : public ::testing::EmptyTestEventListener {
+    bool manualAtStart_ = false;
+    void OnTestStart(const ::testing::TestInfo&) override { manualAtStart_ = RunLoop::main().usesManualClock(); }
     void OnTestEnd(const ::testing::TestInfo&) override
     {
         AlertView::removeAll();
         ActionSheet::removeAll();
         Animator::discardAll();
         Application::sharedApplication().reset();
+        if (!manualAtStart_ && RunLoop::main().usesManualClock())
+            RunLoop::main().useManualClock(false);
     }
 };
 
@@ -57,10 +61,15 @@ const bool cleanupRegistered = [] {
 
 } // namespace
 
-UiDriver::UiDriver(std::shared_ptr<Window> window) : window_(std::move(window)) {}
+UiDriver::UiDriver(std::shared_ptr<Window> window) : window_(std::move(window))
+{
+    // Timers a screen starts from now on wait for advance().
+    RunLoop::main().useManualClock(true);
+}
 
 std::shared_ptr<Window> UiDriver::showInWindow(const ViewController::Ptr& root)
 {
+    RunLoop::main().useManualClock(true);
     auto w = std::make_shared<Window>();
     w->setRootViewController(root);
     w->makeKeyAndVisible();
@@ -294,10 +303,8 @@ std::vector<ViewController::Ptr> UiDriver::modalStack() const
 
 void UiDriver::advance(double seconds)
 {
-    RunLoop& loop = RunLoop::main();
-    if (!loop.usesManualClock())
-        loop.useManualClock(true);
-    loop.advance(seconds);
+    RunLoop::main().advance(seconds); // switches to the manual clock
+
     layout();
 }
 

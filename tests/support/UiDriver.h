@@ -21,7 +21,9 @@ class Window;
 
 class UiDriver {
 public:
-    // Drives `window`, or the key window when none is given.
+    // Drives `window`, or the key window when none is given. A test that drives
+    // the interface runs on the run loop's manual clock (from here, or from
+    // showInWindow) to its end: timers wait for advance().
     explicit UiDriver(std::shared_ptr<platform::Window> window = nullptr);
 
     // A key, visible window of the screen's size with `root` as its root screen.
@@ -114,7 +116,7 @@ public:
     bool showsOverlayText(const std::string& text) const;
 
     // --- time
-    // Moves the run loop's manual clock (switched on by the driver) and runs what falls due.
+    // Moves the run loop's manual clock and runs what falls due.
     void advance(double seconds);
     // Ends running animations and transitions now.
     void finishAnimations();

@@ -274,3 +274,43 @@ TEST_F(LifecycleTest, ApplicationLaunchAndRecordedHooks)
     EXPECT_EQ(app.exitStatus(), 0);
     EXPECT_EQ(exitedWith, 0);
 }
+
+TEST_F(LifecycleTest, NavigationDelegateHearsOfTheFirstShowAndEachMove)
+{
+    struct Watcher : NavigationControllerDelegate {
+        std::shared_ptr<Log> log;
+        void willShowViewController(NavigationController&, ViewController& vc, bool) override
+        {
+            log->push_back("will-show " + vc.title());
+        }
+        void didShowViewController(NavigationController&, ViewController& vc, bool) override
+        {
+            log->push_back("did-show " + vc.title());
+        }
+    };
+    auto watcher = std::make_shared<Watcher>();
+    watcher->log = log;
+    auto a = make("A"), b = make("B");
+    auto nav = std::make_shared<NavigationController>(a);
+    nav->setDelegate(watcher);
+    auto window = UiDriver::showInWindow(nav);
+    EXPECT_EQ(take(), (Log{"A load", "A will-appear", "will-show A", "A did-appear", "did-show A"}));
+    nav->pushViewController(b, false);
+    EXPECT_EQ(take(), (Log{"B load", "A will-disappear", "B will-appear", "will-show B", "A did-disappear",
+                           "B did-appear", "did-show B"}));
+    // Shown again (here: after a modal screen) is no new move.
+    b->presentViewController(make("M"), false);
+    b->dismissViewController(false);
+    for (auto& line : take())
+        EXPECT_EQ(line.find("show"), std::string::npos) << line;
+}
+
+TEST(ViewTreeGuard, AViewCannotContainItsAncestor)
+{
+    auto a = std::make_shared<View>(), b = std::make_shared<View>();
+    a->addSubview(b);
+    b->addSubview(a);
+    a->addSubview(a);
+    EXPECT_EQ(a->superview(), nullptr);
+    EXPECT_EQ(b->subviews().size(), 0u);
+}

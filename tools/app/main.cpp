@@ -1,11 +1,89 @@
-// The program's entry point. Until the application loop lands it prints the
-// server configuration it would use (credentials masked) and exits.
+// The program: the phone's screen in a desktop window, or (--headless) a
+// scenario run against the screens without a display.
+//
+//   homeschool                          the window (320 × 568 points)
+//   homeschool --scale 2                the window at two pixels a point
+//   homeschool --headless SCENARIO [--out DIR]   run the steps from a fresh home
+//                                       ($HS_APP_HOME keeps one), save screenshots
+//   homeschool --smoke [--screenshot FILE]   click a test button in the window, save, quit
+//   homeschool --print-config           the server configuration (secrets masked)
+#include "AppLauncher.h"
+#include "DesktopWindow.h"
+
 #include "core/ServerConfig.h"
+#include "platform/foundation/AppPaths.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/render/ScenarioRunner.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 
-int main(int, char**)
+namespace {
+
+int usage()
 {
-    std::fputs(ServerConfig::describeMasked().c_str(), stdout);
+    std::fputs("usage: homeschool [--scale N] | --headless SCENARIO [--out DIR] | "
+               "--smoke [--screenshot FILE] | --print-config\n",
+               stderr);
+    return 2;
+}
+
+int runHeadless(const std::string& scenario, const std::string& out)
+{
+    // A scenario starts from a fresh install unless a home was chosen.
+    if (!std::getenv("HS_APP_HOME")) platform::AppPaths::setHome(platform::AppPaths::makeTemporaryHome());
+    platform::RunLoop::main().useManualClock(true);
+    if (!AppLauncher::launch()) {
+        std::fputs("the application made no window\n", stderr);
+        return 1;
+    }
+    platform::ScenarioRunner runner(out);
+    const platform::ScenarioRunner::Result result = runner.runFile(scenario);
+    for (const auto& file : result.screenshots) std::printf("screenshot %s\n", file.c_str());
+    if (!result.ok) {
+        std::fprintf(stderr, "scenario failed: %s\n", result.message.c_str());
+        return 1;
+    }
+    std::printf("scenario passed: %zu screenshot(s)\n", result.screenshots.size());
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    platform::RunLoop::main().bindToCurrentThread();
+    std::string headless, out = "screenshots";
+    DesktopWindow::Options window;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
+        if (arg == "--print-config") {
+            std::fputs(ServerConfig::describeMasked().c_str(), stdout);
+            return 0;
+        } else if (arg == "--headless") {
+            const char* v = value();
+            if (!v) return usage();
+            headless = v;
+        } else if (arg == "--out") {
+            const char* v = value();
+            if (!v) return usage();
+            out = v;
+        } else if (arg == "--scale") {
+            const char* v = value();
+            if (!v) return usage();
+            window.scale = std::atof(v);
+        } else if (arg == "--smoke") {
+            window.smoke = true;
+        } else if (arg == "--screenshot") {
+            const char* v = value();
+            if (!v) return usage();
+            window.screenshot = v;
+        } else {
+            return usage();
+        }
+    }
+    if (!headless.empty()) return runHeadless(headless, out);
+    return DesktopWindow::run(window);
 }

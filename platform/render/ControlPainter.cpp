@@ -1,0 +1,271 @@
+#include "platform/render/ControlPainter.h"
+
+#include "platform/render/Framesetter.h"
+#include "platform/render/ImagePainter.h"
+#include "platform/render/TextBridge.h"
+#include "platform/render/TextPainter.h"
+#include "platform/ui/ActivityIndicatorView.h"
+#include "platform/ui/PageControl.h"
+#include "platform/ui/ProgressView.h"
+#include "platform/ui/RichTextView.h"
+#include "platform/ui/SegmentedControl.h"
+#include "platform/ui/Switch.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/TextMeasure.h"
+#include "platform/ui/TextView.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace platform {
+
+namespace {
+
+const Color kTint(0, 0.478, 1);
+const Color kPlaceholder(0.7, 0.7, 0.72);
+
+void source(cairo_t* cr, const Color& c)
+{
+    cairo_set_source_rgba(cr, c.red(), c.green(), c.blue(), c.alpha());
+}
+
+void rounded(cairo_t* cr, double x, double y, double w, double h, double r)
+{
+    r = std::max(0.0, std::min({r, w / 2, h / 2}));
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, x + w - r, y + r, r, -M_PI / 2, 0);
+    cairo_arc(cr, x + w - r, y + h - r, r, 0, M_PI / 2);
+    cairo_arc(cr, x + r, y + h - r, r, M_PI / 2, M_PI);
+    cairo_arc(cr, x + r, y + r, r, M_PI, 3 * M_PI / 2);
+    cairo_close_path(cr);
+}
+
+void oneLine(cairo_t* cr, const std::string& text, const Font& font, const Color& color, TextAlignment alignment,
+             const Rect& rect)
+{
+    TextPainter::drawText(cr, TextBridge::plainText(text, font, color, alignment, LineBreakMode::TruncateTail),
+                          {rect.x(), rect.y(), rect.width(), rect.height()}, 1);
+}
+
+void drawTextField(cairo_t* cr, const TextField& field)
+{
+    const Rect b = field.bounds();
+    const double w = b.width(), h = b.height();
+    switch (field.borderStyle()) {
+    case TextBorderStyle::RoundedRect:
+        rounded(cr, 0.5, 0.5, w - 1, h - 1, 5);
+        cairo_set_source_rgb(cr, 1, 1, 1);
+        cairo_fill_preserve(cr);
+        cairo_set_source_rgb(cr, 0.8, 0.8, 0.82);
+        cairo_set_line_width(cr, 1);
+        cairo_stroke(cr);
+        break;
+    case TextBorderStyle::Line:
+    case TextBorderStyle::Bezel:
+        cairo_rectangle(cr, 0.5, 0.5, w - 1, h - 1);
+        cairo_set_source_rgb(cr, 0.35, 0.35, 0.38);
+        cairo_set_line_width(cr, 1);
+        cairo_stroke(cr);
+        break;
+    case TextBorderStyle::None:
+        break;
+    }
+    if (field.borderStyle() == TextBorderStyle::None && field.background())
+        ImagePainter::draw(cr, field.background(), Rect(0, 0, w, h));
+    const double inset = field.borderStyle() == TextBorderStyle::None ? 0 : 7;
+    const Rect area(inset, 0, std::max(0.0, w - 2 * inset - (field.clearButton() ? 20 : 0)), h);
+    if (field.text().empty()) {
+        oneLine(cr, field.placeholder(), field.font(), kPlaceholder, field.textAlignment(), area);
+    } else {
+        std::string shown = field.text();
+        if (field.isSecureTextEntry()) {
+            std::string dots;
+            for (std::size_t i = 0; i < shown.size(); ++i)
+                if ((static_cast<unsigned char>(shown[i]) & 0xC0) != 0x80) dots += "●";
+            shown = dots;
+        }
+        oneLine(cr, shown, field.font(), field.textColor(), field.textAlignment(), area);
+    }
+    if (field.isEditing()) {
+        // The caret after the text.
+        cairo_set_source_rgba(cr, kTint.red(), kTint.green(), kTint.blue(), 1);
+        const double x = std::min(area.x() + area.width(),
+                                  area.x() + TextMeasure::measure(field.isSecureTextEntry() ? std::string() : field.text(), field.font()).width + 1);
+        cairo_rectangle(cr, x, h / 2 - field.font().pointSize() * 0.6, 2, field.font().pointSize() * 1.2);
+        cairo_fill(cr);
+    }
+}
+
+void drawTextView(cairo_t* cr, const TextView& view)
+{
+    const Rect b = view.bounds();
+    const EdgeInsets inset = view.textContainerInset();
+    const double width = std::max(0.0, b.width() - inset.left - inset.right - 10);
+    TextStyle base;
+    base.font = TextBridge::font(view.font());
+    base.color = TextBridge::color(view.textColor());
+    base.paragraph = ParagraphStyle{TextBridge::alignment(view.textAlignment()), ParagraphStyle::LineBreak::WordWrap, 0};
+    AttributedText text;
+    if (auto* rich = dynamic_cast<const RichTextView*>(&view))
+        text = TextBridge::attributedText(rich->attributedText(), base);
+    else
+        text = AttributedText(view.text(), base);
+    if (text.empty()) return;
+    Framesetter setter(text);
+    // Content scrolls with the bounds origin; the text starts at the inset.
+    TextFrame frame = setter.createFrame({}, {inset.left + 5 - b.x(), inset.top - b.y(), width, TextSize::kUnbounded});
+    TextPainter::drawFrame(cr, frame);
+}
+
+void drawSwitch(cairo_t* cr, const Switch& control)
+{
+    const double w = 51, h = 31;
+    const Color on = control.onTintColor().value_or(Color(0.3, 0.85, 0.39));
+    rounded(cr, 0.5, 0.5, w - 1, h - 1, h / 2);
+    if (control.isOn()) {
+        source(cr, on);
+        cairo_fill(cr);
+    } else {
+        cairo_set_source_rgb(cr, 1, 1, 1);
+        cairo_fill_preserve(cr);
+        cairo_set_source_rgb(cr, 0.88, 0.88, 0.9);
+        cairo_set_line_width(cr, 1.5);
+        cairo_stroke(cr);
+    }
+    const double cx = control.isOn() ? w - h / 2 : h / 2;
+    cairo_arc(cr, cx, h / 2 + 1, h / 2 - 1.5, 0, 2 * M_PI);
+    cairo_set_source_rgba(cr, 0, 0, 0, 0.15);
+    cairo_fill(cr);
+    cairo_arc(cr, cx, h / 2, h / 2 - 1.5, 0, 2 * M_PI);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_fill(cr);
+}
+
+void drawSegments(cairo_t* cr, const SegmentedControl& control)
+{
+    const Rect b = control.bounds();
+    const std::size_t n = control.numberOfSegments();
+    if (n == 0) return;
+    const Color tint = control.tintColor();
+    const double w = b.width() / double(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const bool selected = int(i) == control.selectedSegmentIndex();
+        if (selected) {
+            source(cr, tint);
+            cairo_rectangle(cr, w * double(i), 0, w, b.height());
+            cairo_fill(cr);
+        }
+        oneLine(cr, control.titleForSegment(i), Font::systemFont(13), selected ? Color::white() : tint,
+                TextAlignment::Center, Rect(w * double(i), 0, w, b.height()));
+    }
+    rounded(cr, 0.5, 0.5, b.width() - 1, b.height() - 1, 4);
+    source(cr, tint);
+    cairo_set_line_width(cr, 1);
+    cairo_stroke(cr);
+    for (std::size_t i = 1; i < n; ++i) {
+        cairo_move_to(cr, std::round(w * double(i)) + 0.5, 0);
+        cairo_line_to(cr, std::round(w * double(i)) + 0.5, b.height());
+    }
+    cairo_stroke(cr);
+}
+
+void drawPageDots(cairo_t* cr, const PageControl& control)
+{
+    if (!control.showsDots()) return;
+    const Rect b = control.bounds();
+    const int n = control.numberOfPages();
+    const double step = 16;
+    const double x0 = (b.width() - step * (n - 1)) / 2;
+    for (int i = 0; i < n; ++i) {
+        const bool current = i == control.currentPage();
+        const Color c = current ? control.currentPageIndicatorTintColor().value_or(Color::white())
+                                : control.pageIndicatorTintColor().value_or(Color::white(1, 0.35));
+        cairo_arc(cr, x0 + step * i, b.height() / 2, 3.5, 0, 2 * M_PI);
+        source(cr, c);
+        cairo_fill(cr);
+    }
+}
+
+void drawProgress(cairo_t* cr, const ProgressView& view)
+{
+    const Rect b = view.bounds();
+    const double h = std::min(2.0, b.height());
+    const double y = (b.height() - h) / 2;
+    cairo_set_source_rgb(cr, 0.72, 0.72, 0.75);
+    cairo_rectangle(cr, 0, y, b.width(), h);
+    cairo_fill(cr);
+    source(cr, view.progressTintColor().value_or(kTint));
+    cairo_rectangle(cr, 0, y, b.width() * std::clamp(view.progress(), 0.0, 1.0), h);
+    cairo_fill(cr);
+}
+
+void drawSpinner(cairo_t* cr, const ActivityIndicatorView& view)
+{
+    if (!view.isAnimating() && view.hidesWhenStopped()) return;
+    const Rect b = view.bounds();
+    const double r = std::min(b.width(), b.height()) / 2;
+    const bool white = view.style() != ActivityIndicatorStyle::Gray;
+    cairo_set_line_width(cr, std::max(1.5, r * 0.2));
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    for (int i = 0; i < 12; ++i) {
+        const double a = i * M_PI / 6;
+        const double shade = white ? 1.0 : 0.4;
+        cairo_set_source_rgba(cr, shade, shade, shade, 0.25 + 0.75 * i / 11.0);
+        cairo_move_to(cr, b.width() / 2 + std::cos(a) * r * 0.5, b.height() / 2 + std::sin(a) * r * 0.5);
+        cairo_line_to(cr, b.width() / 2 + std::cos(a) * r * 0.9, b.height() / 2 + std::sin(a) * r * 0.9);
+        cairo_stroke(cr);
+    }
+}
+
+void drawSystemKeys(cairo_t* cr, const View& keys)
+{
+    const Rect b = keys.bounds();
+    static const char* rows[] = {"QWERTYUIOP", "ASDFGHJKL", "ZXCVBNM"};
+    const double keyW = b.width() / 10, keyH = (b.height() - 12) / 4;
+    for (int row = 0; row < 3; ++row) {
+        const std::string letters = rows[row];
+        const double x0 = (b.width() - keyW * double(letters.size())) / 2;
+        for (std::size_t i = 0; i < letters.size(); ++i) {
+            const Rect key(x0 + keyW * double(i) + 3, 6 + keyH * row + 5, keyW - 6, keyH - 10);
+            rounded(cr, key.x(), key.y(), key.width(), key.height(), 4);
+            cairo_set_source_rgb(cr, 1, 1, 1);
+            cairo_fill(cr);
+            oneLine(cr, std::string(1, letters[i]), Font::systemFont(16), Color::black(), TextAlignment::Center, key);
+        }
+    }
+    const Rect space(b.width() * 0.25, 6 + keyH * 3 + 5, b.width() * 0.5, keyH - 10);
+    rounded(cr, space.x(), space.y(), space.width(), space.height(), 4);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_fill(cr);
+    oneLine(cr, "空格", Font::systemFont(14), Color::black(), TextAlignment::Center, space);
+}
+
+} // namespace
+
+bool ControlPainter::draw(cairo_t* cr, const View& view)
+{
+    if (auto* field = dynamic_cast<const TextField*>(&view)) {
+        drawTextField(cr, *field);
+    } else if (auto* textView = dynamic_cast<const TextView*>(&view)) {
+        drawTextView(cr, *textView);
+    } else if (auto* control = dynamic_cast<const Switch*>(&view)) {
+        drawSwitch(cr, *control);
+    } else if (auto* segments = dynamic_cast<const SegmentedControl*>(&view)) {
+        drawSegments(cr, *segments);
+    } else if (auto* dots = dynamic_cast<const PageControl*>(&view)) {
+        drawPageDots(cr, *dots);
+    } else if (auto* progress = dynamic_cast<const ProgressView*>(&view)) {
+        drawProgress(cr, *progress);
+    } else if (auto* spinner = dynamic_cast<const ActivityIndicatorView*>(&view)) {
+        drawSpinner(cr, *spinner);
+    } else if (view.accessibilityIdentifier() == "systemKeyboard") {
+        drawSystemKeys(cr, view);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+} // namespace platform

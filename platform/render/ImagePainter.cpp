@@ -1,0 +1,188 @@
+#include "platform/render/ImagePainter.h"
+
+#include "platform/ui/View.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <map>
+
+namespace platform {
+
+namespace {
+
+struct CachedSurface {
+    std::weak_ptr<const Image> image;
+    cairo_surface_t* surface = nullptr;
+};
+
+// Kept to the end of the process (its surfaces are never torn down at exit).
+std::map<const Image*, CachedSurface>& cache()
+{
+    static auto* surfaces = new std::map<const Image*, CachedSurface>;
+    return *surfaces;
+}
+
+cairo_surface_t* makeSurface(const Image& image)
+{
+    const int w = image.pixelWidth(), h = image.pixelHeight();
+    const auto& rgba = image.rgba();
+    if (w <= 0 || h <= 0 || rgba.size() < std::size_t(w) * std::size_t(h) * 4) return nullptr;
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    cairo_surface_flush(s);
+    unsigned char* data = cairo_image_surface_get_data(s);
+    const int stride = cairo_image_surface_get_stride(s);
+    for (int y = 0; y < h; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(data + std::ptrdiff_t(y) * stride);
+        for (int x = 0; x < w; ++x) {
+            const std::uint8_t* p = &rgba[(std::size_t(y) * std::size_t(w) + std::size_t(x)) * 4];
+            const unsigned a = p[3];
+            const unsigned r = p[0] * a / 255, g = p[1] * a / 255, b = p[2] * a / 255;
+            row[x] = (a << 24) | (r << 16) | (g << 8) | b;
+        }
+    }
+    cairo_surface_mark_dirty(s);
+    return s;
+}
+
+// The surface drawn in the image's own point size, orientation applied.
+void paintSurface(cairo_t* cr, const Image& image, cairo_surface_t* s, double alpha)
+{
+    const double w = double(image.pixelWidth()) / image.scale();
+    const double h = double(image.pixelHeight()) / image.scale();
+    cairo_save(cr);
+    switch (image.orientation()) {
+    case ImageOrientation::Down: cairo_translate(cr, w, h); cairo_rotate(cr, M_PI); break;
+    case ImageOrientation::Left: cairo_translate(cr, 0, w); cairo_rotate(cr, -M_PI / 2); break;
+    case ImageOrientation::Right: cairo_translate(cr, h, 0); cairo_rotate(cr, M_PI / 2); break;
+    case ImageOrientation::UpMirrored: cairo_translate(cr, w, 0); cairo_scale(cr, -1, 1); break;
+    case ImageOrientation::DownMirrored: cairo_translate(cr, 0, h); cairo_scale(cr, 1, -1); break;
+    case ImageOrientation::LeftMirrored: cairo_translate(cr, h, w); cairo_rotate(cr, -M_PI / 2); cairo_scale(cr, -1, 1); break;
+    case ImageOrientation::RightMirrored: cairo_rotate(cr, M_PI / 2); cairo_scale(cr, -1, 1); cairo_translate(cr, 0, -h); break;
+    case ImageOrientation::Up: break;
+    }
+    cairo_scale(cr, 1 / image.scale(), 1 / image.scale());
+    cairo_set_source_surface(cr, s, 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+    cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+    cairo_paint_with_alpha(cr, alpha);
+    cairo_restore(cr);
+}
+
+// Draws the source region `from` (points of the image) into `to`.
+void drawPiece(cairo_t* cr, const Image& image, cairo_surface_t* s, const Rect& from, const Rect& to, double alpha)
+{
+    if (from.width() <= 0 || from.height() <= 0 || to.width() <= 0 || to.height() <= 0) return;
+    cairo_save(cr);
+    cairo_rectangle(cr, to.x(), to.y(), to.width(), to.height());
+    cairo_clip(cr);
+    cairo_translate(cr, to.x(), to.y());
+    cairo_scale(cr, to.width() / from.width(), to.height() / from.height());
+    cairo_translate(cr, -from.x(), -from.y());
+    paintSurface(cr, image, s, alpha);
+    cairo_restore(cr);
+}
+
+} // namespace
+
+cairo_surface_t* ImagePainter::surface(const ImagePtr& image)
+{
+    if (!image || !image->hasPixels()) return nullptr;
+    auto& surfaces = cache();
+    // Forget surfaces of images that are gone.
+    for (auto it = surfaces.begin(); it != surfaces.end();) {
+        if (it->second.image.expired()) {
+            cairo_surface_destroy(it->second.surface);
+            it = surfaces.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    auto it = surfaces.find(image.get());
+    if (it != surfaces.end()) return it->second.surface;
+    cairo_surface_t* s = makeSurface(*image);
+    if (s) surfaces[image.get()] = {image, s};
+    return s;
+}
+
+void ImagePainter::draw(cairo_t* cr, const ImagePtr& image, const Rect& rect, double alpha)
+{
+    cairo_surface_t* s = surface(image);
+    if (!s || rect.width() <= 0 || rect.height() <= 0) return;
+    const Size size = image->size();
+    if (size.width <= 0 || size.height <= 0) return;
+    if (!image->isResizable()) {
+        drawPiece(cr, *image, s, Rect(0, 0, size.width, size.height), rect, alpha);
+        return;
+    }
+    // Nine pieces: corners keep their size, edges stretch one way, the middle both.
+    EdgeInsets caps = image->capInsets();
+    const double l = std::min(caps.left, size.width), r = std::min(caps.right, size.width - l);
+    const double t = std::min(caps.top, size.height), b = std::min(caps.bottom, size.height - t);
+    const double sx[] = {0, l, size.width - r, size.width};
+    const double sy[] = {0, t, size.height - b, size.height};
+    const double dl = std::min(l, rect.width() / 2), dr = std::min(r, rect.width() / 2);
+    const double dt = std::min(t, rect.height() / 2), db = std::min(b, rect.height() / 2);
+    const double dx[] = {rect.x(), rect.x() + dl, rect.x() + rect.width() - dr, rect.x() + rect.width()};
+    const double dy[] = {rect.y(), rect.y() + dt, rect.y() + rect.height() - db, rect.y() + rect.height()};
+    for (int row = 0; row < 3; ++row)
+        for (int col = 0; col < 3; ++col) {
+            Rect from(sx[col], sy[row], sx[col + 1] - sx[col], sy[row + 1] - sy[row]);
+            // A stretched part of zero width stretches the pixel next to it.
+            if (from.width() <= 0 && col == 1) from = Rect(std::min(l, size.width - 1), from.y(), 1, from.height());
+            if (from.height() <= 0 && row == 1) from = Rect(from.x(), std::min(t, size.height - 1), from.width(), 1);
+            drawPiece(cr, *image, s, from, Rect(dx[col], dy[row], dx[col + 1] - dx[col], dy[row + 1] - dy[row]), alpha);
+        }
+}
+
+void ImagePainter::drawInView(cairo_t* cr, const ImagePtr& image, const Rect& bounds, ContentMode mode)
+{
+    if (!image) return;
+    const Size size = image->size();
+    if (size.width <= 0 || size.height <= 0) return;
+    const double W = bounds.width(), H = bounds.height();
+    double w = size.width, h = size.height;
+    switch (mode) {
+    case ContentMode::ScaleToFill:
+    case ContentMode::Redraw:
+        draw(cr, image, bounds);
+        return;
+    case ContentMode::ScaleAspectFit:
+    case ContentMode::ScaleAspectFill: {
+        const double fx = W / w, fy = H / h;
+        const double f = mode == ContentMode::ScaleAspectFit ? std::min(fx, fy) : std::max(fx, fy);
+        w *= f;
+        h *= f;
+        break;
+    }
+    default:
+        break;
+    }
+    double x = bounds.x() + (W - w) / 2, y = bounds.y() + (H - h) / 2;
+    switch (mode) {
+    case ContentMode::Top: y = bounds.y(); break;
+    case ContentMode::Bottom: y = bounds.y() + H - h; break;
+    case ContentMode::Left: x = bounds.x(); break;
+    case ContentMode::Right: x = bounds.x() + W - w; break;
+    case ContentMode::TopLeft: x = bounds.x(), y = bounds.y(); break;
+    case ContentMode::TopRight: x = bounds.x() + W - w, y = bounds.y(); break;
+    case ContentMode::BottomLeft: x = bounds.x(), y = bounds.y() + H - h; break;
+    case ContentMode::BottomRight: x = bounds.x() + W - w, y = bounds.y() + H - h; break;
+    default: break;
+    }
+    draw(cr, image, Rect(x, y, w, h));
+}
+
+void ImagePainter::drawTinted(cairo_t* cr, const ImagePtr& image, const Rect& rect, double r, double g, double b,
+                              double a)
+{
+    if (!surface(image)) return;
+    cairo_push_group(cr);
+    draw(cr, image, rect);
+    cairo_pattern_t* mask = cairo_pop_group(cr);
+    cairo_set_source_rgba(cr, r, g, b, a);
+    cairo_mask(cr, mask);
+    cairo_pattern_destroy(mask);
+}
+
+} // namespace platform

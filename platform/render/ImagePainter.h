@@ -1,0 +1,28 @@
+#pragma once
+// Draws the toolkit's images with cairo: whole, stretched by their caps, or
+// placed by a view's content mode. Decoded surfaces are cached per image.
+#include "platform/ui/Geometry.h"
+#include "platform/ui/Image.h"
+
+typedef struct _cairo cairo_t;
+typedef struct _cairo_surface cairo_surface_t;
+
+namespace platform {
+
+enum class ContentMode;
+
+class ImagePainter {
+public:
+    // Fills `rect` with the image; a resizable image keeps its caps unscaled.
+    static void draw(cairo_t* cr, const ImagePtr& image, const Rect& rect, double alpha = 1);
+    // Places the image in `bounds` as a view with that content mode shows it.
+    static void drawInView(cairo_t* cr, const ImagePtr& image, const Rect& bounds, ContentMode mode);
+    // Draws only the image's shape in `color` (tab icons in their tint).
+    static void drawTinted(cairo_t* cr, const ImagePtr& image, const Rect& rect, double r, double g, double b,
+                           double a);
+    // A premultiplied ARGB surface of the image's pixels (orientation applied);
+    // nullptr without pixels. Owned by the cache.
+    static cairo_surface_t* surface(const ImagePtr& image);
+};
+
+} // namespace platform

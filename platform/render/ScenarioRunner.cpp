@@ -1,0 +1,298 @@
+#include "platform/render/ScenarioRunner.h"
+
+#include "platform/foundation/RunLoop.h"
+#include "platform/render/OverlayPainter.h"
+#include "platform/render/ViewRenderer.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Window.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace platform {
+
+namespace {
+
+// The part of a view that shows on screen, in window coordinates.
+Rect visibleRect(Window& window, const View& view)
+{
+    if (view.window() != &window || !view.isVisibleOnScreen()) return {};
+    Rect r = view.convertRectToView(view.bounds(), nullptr).intersection(window.bounds());
+    for (const View* a = view.superview(); a && !r.isEmpty(); a = a->superview())
+        if (a->clipsToBounds()) r = r.intersection(a->convertRectToView(a->bounds(), nullptr));
+    return r;
+}
+
+// A button's title label repeats the button's title: the button is what a person taps.
+const View* tapTarget(const View& view)
+{
+    if (auto* button = dynamic_cast<const Button*>(view.superview()))
+        if (button->titleLabel().get() == &view) return button;
+    return &view;
+}
+
+void collect(Window& window, const std::shared_ptr<View>& view, const std::function<bool(const View&)>& match,
+             std::shared_ptr<View>& found)
+{
+    if (found || view->isHidden() || view->alpha() < 0.01) return;
+    if (match(*view) && !visibleRect(window, *view).isEmpty()) {
+        found = view;
+        return;
+    }
+    // Later subviews lie on top: look there first.
+    for (auto it = view->subviews().rbegin(); it != view->subviews().rend(); ++it) collect(window, *it, match, found);
+}
+
+std::shared_ptr<View> findWhere(Window& window, const std::function<bool(const View&)>& match)
+{
+    window.layoutIfNeeded();
+    std::shared_ptr<View> found;
+    collect(window, window.sharedView(), match, found);
+    return found;
+}
+
+std::vector<std::string> splitArguments(const std::string& line)
+{
+    std::vector<std::string> out;
+    std::size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+        if (i >= line.size()) break;
+        std::string word;
+        if (line[i] == '"') {
+            const std::size_t end = line.find('"', i + 1);
+            word = line.substr(i + 1, end == std::string::npos ? std::string::npos : end - i - 1);
+            i = end == std::string::npos ? line.size() : end + 1;
+        } else {
+            const std::size_t end = line.find_first_of(" \t", i);
+            word = line.substr(i, end == std::string::npos ? std::string::npos : end - i);
+            i = end == std::string::npos ? line.size() : end;
+        }
+        out.push_back(word);
+    }
+    return out;
+}
+
+bool toNumber(const std::string& s, double& out)
+{
+    try {
+        std::size_t used = 0;
+        out = std::stod(s, &used);
+        return used == s.size();
+    } catch (...) {
+        return false;
+    }
+}
+
+std::shared_ptr<Window> keyWindow(std::string& error)
+{
+    auto window = Application::sharedApplication().keyWindow();
+    if (!window) error = "no key window";
+    return window;
+}
+
+} // namespace
+
+ScenarioRunner::ScenarioRunner(std::string outputFolder) : outputFolder_(std::move(outputFolder)) {}
+
+std::shared_ptr<View> ScenarioRunner::findText(Window& window, const std::string& text)
+{
+    auto exact = findWhere(window, [&](const View& v) { return v.displayText() == text; });
+    if (exact) return exact;
+    return findWhere(window, [&](const View& v) {
+        const std::string shown = v.displayText();
+        return !shown.empty() && shown.find(text) != std::string::npos;
+    });
+}
+
+std::shared_ptr<View> ScenarioRunner::findIdentifier(Window& window, const std::string& identifier)
+{
+    return findWhere(window, [&](const View& v) { return v.accessibilityIdentifier() == identifier; });
+}
+
+void ScenarioRunner::tapAt(Window& window, double x, double y)
+{
+    window.sendTouch(TouchPhase::Began, {x, y});
+    window.sendTouch(TouchPhase::Ended, {x, y});
+}
+
+bool ScenarioRunner::tap(Window& window, const View& view)
+{
+    const Rect r = visibleRect(window, *tapTarget(view));
+    if (r.isEmpty()) return false;
+    tapAt(window, r.midX(), r.midY());
+    return true;
+}
+
+ScenarioRunner::Result ScenarioRunner::runFile(const std::string& path)
+{
+    std::ifstream in(path);
+    if (!in) return {false, "cannot read scenario " + path, {}};
+    std::stringstream text;
+    text << in.rdbuf();
+    return run(text.str());
+}
+
+ScenarioRunner::Result ScenarioRunner::run(const std::string& script)
+{
+    result_ = {};
+    std::istringstream lines(script);
+    std::string line;
+    int number = 0;
+    RunLoop::main().runUntilIdle();
+    while (std::getline(lines, line)) {
+        ++number;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        std::vector<std::string> words = splitArguments(line);
+        if (words.empty() || words.front().front() == '#') continue;
+        // A '#' word that follows a blank starts a comment (identifiers are "#name" right after the command).
+        for (std::size_t i = 2; i < words.size(); ++i)
+            if (words[i] == "#") {
+                words.resize(i);
+                break;
+            }
+        const std::string command = words.front();
+        words.erase(words.begin());
+        std::string error;
+        if (!step(command, words, error)) {
+            result_.ok = false;
+            result_.message = "line " + std::to_string(number) + " (" + line + "): " + error;
+            return result_;
+        }
+        RunLoop::main().runUntilIdle();
+    }
+    return result_;
+}
+
+bool ScenarioRunner::step(const std::string& command, const std::vector<std::string>& args, std::string& error)
+{
+    auto needArgs = [&](std::size_t n) {
+        if (args.size() >= n) return true;
+        error = "needs " + std::to_string(n) + " argument(s)";
+        return false;
+    };
+    auto findArgument = [&](Window& window, const std::string& what) {
+        return what.size() > 1 && what.front() == '#' ? findIdentifier(window, what.substr(1)) : findText(window, what);
+    };
+    if (command == "tap" || command == "longpress" || command == "expect") {
+        if (!needArgs(1)) return false;
+        auto window = keyWindow(error);
+        if (!window) return false;
+        // An alert or sheet that is up takes the touches and shows above everything.
+        if (OverlayPainter::isShowing()) {
+            for (auto& button : OverlayPainter::buttons(*window))
+                if (button.title == args[0]) {
+                    if (command == "tap") button.tap();
+                    return true;
+                }
+            if (command == "expect" && OverlayPainter::shows(args[0])) return true;
+            error = "an alert or sheet is up and has no button \"" + args[0] + "\"";
+            return false;
+        }
+        auto view = findArgument(*window, args[0]);
+        if (!view) {
+            error = "nothing on screen shows \"" + args[0] + "\"";
+            return false;
+        }
+        if (command == "expect") return true;
+        if (command == "tap") {
+            if (!tap(*window, *view)) error = "\"" + args[0] + "\" cannot be tapped";
+            return error.empty();
+        }
+        const Rect r = visibleRect(*window, *tapTarget(*view));
+        window->sendTouch(TouchPhase::Began, {r.midX(), r.midY()});
+        if (RunLoop::main().usesManualClock())
+            RunLoop::main().advance(1.2);
+        else
+            RunLoop::main().runUntil([] { return false; }, 1.2);
+        window->sendTouch(TouchPhase::Ended, {r.midX(), r.midY()});
+        return true;
+    }
+    if (command == "tapat" || command == "scroll") {
+        const std::size_t n = command == "tapat" ? 2 : 4;
+        if (!needArgs(n)) return false;
+        double v[4] = {};
+        for (std::size_t i = 0; i < n; ++i)
+            if (!toNumber(args[i], v[i])) {
+                error = "\"" + args[i] + "\" is not a number";
+                return false;
+            }
+        auto window = keyWindow(error);
+        if (!window) return false;
+        if (command == "tapat") {
+            tapAt(*window, v[0], v[1]);
+            return true;
+        }
+        window->sendTouch(TouchPhase::Began, {v[0], v[1]});
+        for (int i = 1; i <= 10; ++i)
+            window->sendTouch(TouchPhase::Moved, {v[0] + (v[2] - v[0]) * i / 10, v[1] + (v[3] - v[1]) * i / 10});
+        window->sendTouch(TouchPhase::Ended, {v[2], v[3]});
+        return true;
+    }
+    if (command == "type" || command == "backspace" || command == "return") {
+        Keyboard& keyboard = Keyboard::sharedKeyboard();
+        bool typed = false;
+        if (command == "type")
+            typed = needArgs(1) && keyboard.type(args[0]);
+        else
+            typed = command == "backspace" ? keyboard.deleteBackward() : keyboard.pressReturn();
+        if (!typed && error.empty()) error = "no text input has the keyboard";
+        return typed;
+    }
+    if (command == "wait") {
+        if (!needArgs(1)) return false;
+        double seconds = 10;
+        if (args.size() > 1 && !toNumber(args[1], seconds)) {
+            error = "\"" + args[1] + "\" is not a number";
+            return false;
+        }
+        const std::string text = args[0];
+        const bool shown = RunLoop::main().runUntil([&] {
+            auto window = Application::sharedApplication().keyWindow();
+            return window && (OverlayPainter::shows(text) || findText(*window, text) != nullptr);
+        }, seconds);
+        if (!shown) error = "\"" + text + "\" did not show in time";
+        return shown;
+    }
+    if (command == "advance") {
+        double seconds = 0;
+        if (!needArgs(1) || !toNumber(args[0], seconds) || seconds < 0) {
+            if (error.empty()) error = "needs a number of seconds";
+            return false;
+        }
+        if (!RunLoop::main().usesManualClock()) {
+            error = "the run loop's clock is not manual";
+            return false;
+        }
+        RunLoop::main().advance(seconds);
+        return true;
+    }
+    if (command == "screenshot") {
+        if (!needArgs(1)) return false;
+        auto window = keyWindow(error);
+        if (!window) return false;
+        window->layoutIfNeeded();
+        const std::filesystem::path name = std::filesystem::path(args[0]).filename();
+        if (name.empty() || name.extension() != ".png") {
+            error = "a screenshot needs a file name ending in .png";
+            return false;
+        }
+        std::error_code ec;
+        std::filesystem::create_directories(outputFolder_, ec);
+        const std::string path = (std::filesystem::path(outputFolder_) / name).string();
+        if (!ViewRenderer::writePNG(*window, path)) {
+            error = "cannot write " + path;
+            return false;
+        }
+        result_.screenshots.push_back(path);
+        return true;
+    }
+    error = "unknown step \"" + command + "\"";
+    return false;
+}
+
+} // namespace platform

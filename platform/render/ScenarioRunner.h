@@ -1,0 +1,55 @@
+#pragma once
+// Runs a scenario against the key window, as a person at the screen would,
+// one step a line ('#' starts a comment; text arguments may be quoted):
+//
+//   tap <text>             a view on screen showing exactly the text (else containing it)
+//   tap #<identifier>      a view by accessibility identifier
+//   tapat <x> <y>          a window point
+//   longpress <text>       finger down, 1.2 s on the run loop's clock, finger up
+//   scroll <x1> <y1> <x2> <y2>   a drag between two window points
+//   type <text>            keys into the text input that has the keyboard
+//   backspace              the delete key
+//   return                 the return key
+//   wait <text> [seconds]  until the text shows (real time; default 10 s)
+//   expect <text>          the text shows now
+//   advance <seconds>      moves the run loop's clock (manual clock only)
+//   screenshot <file.png>  the key window at scale 2 into the output folder
+//
+// After every step the run loop runs until idle. A step that cannot be done
+// stops the run with a message naming its line.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+class View;
+class Window;
+
+class ScenarioRunner {
+public:
+    struct Result {
+        bool ok = true;
+        std::string message;            // what failed, with the line number
+        std::vector<std::string> screenshots;  // files written
+    };
+
+    explicit ScenarioRunner(std::string outputFolder);
+
+    Result runFile(const std::string& path);
+    Result run(const std::string& script);
+
+    // Finding and touching, shared with the desktop window.
+    static std::shared_ptr<View> findText(Window& window, const std::string& text);
+    static std::shared_ptr<View> findIdentifier(Window& window, const std::string& identifier);
+    static bool tap(Window& window, const View& view);
+    static void tapAt(Window& window, double x, double y);
+
+private:
+    bool step(const std::string& command, const std::vector<std::string>& args, std::string& error);
+    std::string outputFolder_;
+    Result result_;
+};
+
+} // namespace platform

@@ -1,0 +1,330 @@
+#include "platform/render/ViewRenderer.h"
+
+#include "platform/render/ControlPainter.h"
+#include "platform/render/ImagePainter.h"
+#include "platform/render/OverlayPainter.h"
+#include "platform/render/TextBridge.h"
+#include "platform/render/TextPainter.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationBar.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/TabBar.h"
+#include "platform/ui/Window.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <vector>
+
+namespace platform {
+
+namespace {
+
+std::map<std::string, ViewRenderer::ContentDrawer>& contentDrawers()
+{
+    static std::map<std::string, ViewRenderer::ContentDrawer> drawers;
+    return drawers;
+}
+
+std::vector<std::pair<std::string, ViewRenderer::OverlayDrawer>>& overlayDrawers()
+{
+    static std::vector<std::pair<std::string, ViewRenderer::OverlayDrawer>> drawers;
+    return drawers;
+}
+
+void setSource(cairo_t* cr, const Color& c, double alpha = 1)
+{
+    cairo_set_source_rgba(cr, c.red(), c.green(), c.blue(), c.alpha() * alpha);
+}
+
+void roundedRect(cairo_t* cr, double x, double y, double w, double h, double r)
+{
+    r = std::max(0.0, std::min({r, w / 2, h / 2}));
+    if (r <= 0) {
+        cairo_rectangle(cr, x, y, w, h);
+        return;
+    }
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, x + w - r, y + r, r, -M_PI / 2, 0);
+    cairo_arc(cr, x + w - r, y + h - r, r, 0, M_PI / 2);
+    cairo_arc(cr, x + r, y + h - r, r, M_PI / 2, M_PI);
+    cairo_arc(cr, x + r, y + r, r, M_PI, 3 * M_PI / 2);
+    cairo_close_path(cr);
+}
+
+void fillColor(cairo_t* cr, const Color& color, double w, double h, double radius)
+{
+    if (!color.patternImage().empty()) {
+        ImagePtr image = Image::named(color.patternImage());
+        cairo_surface_t* s = ImagePainter::surface(image);
+        if (!s) return;
+        cairo_pattern_t* p = cairo_pattern_create_for_surface(s);
+        cairo_pattern_set_extend(p, CAIRO_EXTEND_REPEAT);
+        cairo_matrix_t m;
+        cairo_matrix_init_scale(&m, image->scale(), image->scale());
+        cairo_pattern_set_matrix(p, &m);
+        cairo_set_source(cr, p);
+        roundedRect(cr, 0, 0, w, h, radius);
+        cairo_fill(cr);
+        cairo_pattern_destroy(p);
+        return;
+    }
+    if (color.alpha() <= 0) return;
+    setSource(cr, color);
+    roundedRect(cr, 0, 0, w, h, radius);
+    cairo_fill(cr);
+}
+
+// A soft shadow: the shape, offset, drawn in growing rings of falling opacity.
+void drawShadow(cairo_t* cr, const Layer& layer, double w, double h)
+{
+    const double blur = std::max(0.0, layer.shadowRadius);
+    const int steps = std::max(1, int(std::ceil(blur)));
+    const Color& c = layer.shadowColor;
+    for (int i = steps; i >= 1; --i) {
+        const double grow = blur * double(i) / steps;
+        cairo_set_source_rgba(cr, c.red(), c.green(), c.blue(), c.alpha() * layer.shadowOpacity / (steps + 1));
+        roundedRect(cr, layer.shadowOffset.width - grow / 2, layer.shadowOffset.height - grow / 2, w + grow,
+                    h + grow, layer.cornerRadius + grow / 2);
+        cairo_fill(cr);
+    }
+    setSource(cr, c, layer.shadowOpacity / (steps + 1));
+    roundedRect(cr, layer.shadowOffset.width, layer.shadowOffset.height, w, h, layer.cornerRadius);
+    cairo_fill(cr);
+}
+
+void drawBar(cairo_t* cr, double w, double h, bool dark, bool lineAtBottom)
+{
+    cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, 0, h);
+    if (dark) {
+        cairo_pattern_add_color_stop_rgb(p, 0, 0.2, 0.2, 0.22);
+        cairo_pattern_add_color_stop_rgb(p, 1, 0.1, 0.1, 0.11);
+    } else {
+        cairo_pattern_add_color_stop_rgb(p, 0, 0.98, 0.98, 0.98);
+        cairo_pattern_add_color_stop_rgb(p, 1, 0.95, 0.95, 0.96);
+    }
+    cairo_set_source(cr, p);
+    cairo_rectangle(cr, 0, 0, w, h);
+    cairo_fill(cr);
+    cairo_pattern_destroy(p);
+    cairo_set_source_rgba(cr, 0, 0, 0, 0.25);
+    cairo_rectangle(cr, 0, lineAtBottom ? h - 0.5 : 0, w, 0.5);
+    cairo_fill(cr);
+}
+
+// What the view draws of itself, above its background and below its subviews.
+void drawContent(cairo_t* cr, const View& view)
+{
+    const Rect b = view.bounds();
+    const double w = b.width(), h = b.height();
+    auto& drawers = contentDrawers();
+    auto it = drawers.find(view.className());
+    if (it != drawers.end()) {
+        it->second(cr, view);
+        return;
+    }
+    if (ControlPainter::draw(cr, view)) return;
+    if (auto* label = dynamic_cast<const Label*>(&view)) {
+        TextPainter::drawLabel(cr, *label);
+    } else if (auto* imageView = dynamic_cast<const ImageView*>(&view)) {
+        ImagePainter::drawInView(cr, imageView->currentImage(), Rect(0, 0, w, h), imageView->contentMode());
+    } else if (auto* button = dynamic_cast<const Button*>(&view)) {
+        ImagePainter::draw(cr, button->currentBackgroundImage(), Rect(0, 0, w, h));
+    } else if (auto* navigationBar = dynamic_cast<const NavigationBar*>(&view)) {
+        if (navigationBar->barTintColor()) {
+            fillColor(cr, *navigationBar->barTintColor(), w, h, 0);
+        } else if (!navigationBar->backgroundImage()) {
+            drawBar(cr, w, h, navigationBar->barStyle() == BarStyle::Black, true);
+        }
+    } else if (auto* tabBar = dynamic_cast<const TabBar*>(&view)) {
+        if (tabBar->backgroundImage())
+            ImagePainter::draw(cr, tabBar->backgroundImage(), Rect(0, 0, w, h));
+        else
+            drawBar(cr, w, h, false, false);
+    }
+}
+
+void drawSubtree(cairo_t* cr, const View& view)
+{
+    const Rect b = view.bounds();
+    const double w = b.width(), h = b.height();
+    const Layer& layer = view.layer();
+    const bool grouped = view.alpha() < 1;
+    if (grouped) cairo_push_group(cr);
+
+    if (layer.shadowOpacity > 0) drawShadow(cr, layer, w, h);
+    cairo_save(cr);
+    if (layer.masksToBounds) {
+        roundedRect(cr, 0, 0, w, h, layer.cornerRadius);
+        cairo_clip(cr);
+    }
+    fillColor(cr, view.backgroundColor(), w, h, layer.cornerRadius);
+    if (layer.contents) ImagePainter::draw(cr, layer.contents, Rect(0, 0, w, h));
+    cairo_save(cr);
+    drawContent(cr, view);
+    cairo_restore(cr);
+    cairo_translate(cr, -b.x(), -b.y());
+    for (const auto& subview : view.subviews()) ViewRenderer::drawView(cr, *subview);
+    cairo_restore(cr);
+
+    if (layer.borderWidth > 0 && layer.borderColor.alpha() > 0) {
+        const double inset = layer.borderWidth / 2;
+        roundedRect(cr, inset, inset, w - 2 * inset, h - 2 * inset, std::max(0.0, layer.cornerRadius - inset));
+        setSource(cr, layer.borderColor);
+        cairo_set_line_width(cr, layer.borderWidth);
+        cairo_stroke(cr);
+    }
+
+    if (grouped) {
+        cairo_pop_group_to_source(cr);
+        cairo_paint_with_alpha(cr, std::max(0.0, view.alpha()));
+    }
+}
+
+void drawStatusBar(cairo_t* cr, double width)
+{
+    Application& app = Application::sharedApplication();
+    if (app.isStatusBarHidden()) return;
+    const bool light = app.statusBarStyle() == StatusBarStyle::LightContent;
+    const Color ink = light ? Color::white() : Color::black();
+    TextStyle style;
+    style.font = TextFont::boldSystemFont(12);
+    style.color = TextBridge::color(ink);
+    style.paragraph = ParagraphStyle{ParagraphStyle::Alignment::Center, ParagraphStyle::LineBreak::Clip, 0};
+    TextPainter::drawText(cr, AttributedText("9:41", style), {0, 0, width, Screen::kStatusBarHeight}, 1);
+    style.font = TextFont::systemFont(12);
+    style.paragraph->alignment = ParagraphStyle::Alignment::Left;
+    TextPainter::drawText(cr, AttributedText("中国移动", style), {6, 0, 100, Screen::kStatusBarHeight}, 1);
+    // The battery.
+    setSource(cr, ink);
+    cairo_set_line_width(cr, 1);
+    cairo_rectangle(cr, width - 30.5, 6.5, 22, 9);
+    cairo_stroke(cr);
+    cairo_rectangle(cr, width - 29, 8, 17, 6);
+    cairo_rectangle(cr, width - 8, 9, 1.5, 4);
+    cairo_fill(cr);
+}
+
+} // namespace
+
+void ViewRenderer::registerContentDrawer(const std::string& className, ContentDrawer drawer)
+{
+    contentDrawers()[className] = std::move(drawer);
+}
+
+void ViewRenderer::registerOverlayDrawer(const std::string& name, OverlayDrawer drawer)
+{
+    auto& drawers = overlayDrawers();
+    for (auto& entry : drawers)
+        if (entry.first == name) {
+            entry.second = std::move(drawer);
+            return;
+        }
+    drawers.emplace_back(name, std::move(drawer));
+}
+
+void ViewRenderer::drawView(cairo_t* cr, const View& view)
+{
+    if (view.isHidden() || view.alpha() < 0.01) return;
+    const Rect b = view.bounds();
+    const AffineTransform& t = view.transform();
+    cairo_save(cr);
+    cairo_translate(cr, view.center().x, view.center().y);
+    if (!t.isIdentity()) {
+        cairo_matrix_t m;
+        cairo_matrix_init(&m, t.a, t.b, t.c, t.d, t.tx, t.ty);
+        cairo_transform(cr, &m);
+    }
+    cairo_translate(cr, -b.width() / 2, -b.height() / 2);
+    drawSubtree(cr, view);
+    cairo_restore(cr);
+}
+
+void ViewRenderer::drawWindow(cairo_t* cr, const Window& window)
+{
+    const Rect b = window.bounds();
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    cairo_rectangle(cr, 0, 0, b.width(), b.height());
+    cairo_fill(cr);
+    if (!window.isHidden()) {
+        cairo_save(cr);
+        drawSubtree(cr, window);
+        cairo_restore(cr);
+    }
+    drawStatusBar(cr, b.width());
+    cairo_save(cr);
+    OverlayPainter::draw(cr, window);
+    cairo_restore(cr);
+    for (const auto& [name, drawer] : overlayDrawers()) {
+        cairo_save(cr);
+        drawer(cr, window);
+        cairo_restore(cr);
+    }
+}
+
+ViewRenderer::Pixels ViewRenderer::renderPixels(const View& view, double scale)
+{
+    Pixels pixels;
+    const Rect b = view.bounds();
+    pixels.width = std::max(1, int(std::lround(b.width() * scale)));
+    pixels.height = std::max(1, int(std::lround(b.height() * scale)));
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pixels.width, pixels.height);
+    cairo_t* cr = cairo_create(surface);
+    cairo_scale(cr, scale, scale);
+    if (auto* window = dynamic_cast<const Window*>(&view)) {
+        drawWindow(cr, *window);
+    } else if (!view.isHidden()) {
+        drawSubtree(cr, view);
+    }
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    pixels.argb.resize(std::size_t(pixels.width) * std::size_t(pixels.height));
+    for (int y = 0; y < pixels.height; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(data + std::ptrdiff_t(y) * stride);
+        std::copy(row, row + pixels.width, pixels.argb.begin() + std::ptrdiff_t(y) * pixels.width);
+    }
+    cairo_surface_destroy(surface);
+    return pixels;
+}
+
+namespace {
+
+cairo_status_t appendBytes(void* closure, const unsigned char* data, unsigned int length)
+{
+    auto* out = static_cast<std::vector<std::uint8_t>*>(closure);
+    out->insert(out->end(), data, data + length);
+    return CAIRO_STATUS_SUCCESS;
+}
+
+} // namespace
+
+std::vector<std::uint8_t> ViewRenderer::renderPNG(const View& view, double scale)
+{
+    Pixels pixels = renderPixels(view, scale);
+    cairo_surface_t* surface = cairo_image_surface_create_for_data(
+        reinterpret_cast<unsigned char*>(pixels.argb.data()), CAIRO_FORMAT_ARGB32, pixels.width, pixels.height,
+        pixels.width * 4);
+    std::vector<std::uint8_t> png;
+    cairo_surface_write_to_png_stream(surface, appendBytes, &png);
+    cairo_surface_destroy(surface);
+    return png;
+}
+
+bool ViewRenderer::writePNG(const View& view, const std::string& path, double scale)
+{
+    std::vector<std::uint8_t> png = renderPNG(view, scale);
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    const bool ok = !png.empty() && std::fwrite(png.data(), 1, png.size(), f) == png.size();
+    return std::fclose(f) == 0 && ok;
+}
+
+} // namespace platform

@@ -1,0 +1,38 @@
+#include "platform/ui/EditMenu.h"
+
+namespace platform {
+
+EditMenu& EditMenu::sharedMenu()
+{
+    static EditMenu menu;
+    return menu;
+}
+
+void EditMenu::setTargetRect(const Rect& rect, const std::shared_ptr<View>& view)
+{
+    rect_ = rect;
+    view_ = view;
+}
+
+void EditMenu::setMenuVisible(bool visible, bool)
+{
+    visible_ = visible;
+}
+
+bool EditMenu::chooseItem(const std::string& title)
+{
+    if (!isMenuVisible())
+        return false;
+    for (auto& item : items_) {
+        if (item.title != title)
+            continue;
+        auto action = item.action;
+        visible_ = false;
+        if (action)
+            action();
+        return true;
+    }
+    return false;
+}
+
+} // namespace platform

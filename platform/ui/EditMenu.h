@@ -1,0 +1,45 @@
+#pragma once
+// The shared edit menu (copy and the screens' own items) that pops up over a
+// rectangle of a view. It is recorded, not drawn: tests read the items and
+// choose one. Main thread only.
+#include "platform/ui/Geometry.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+class View;
+
+struct EditMenuItem {
+    std::string title;
+    std::function<void()> action;
+};
+
+class EditMenu {
+public:
+    static EditMenu& sharedMenu();
+
+    const std::vector<EditMenuItem>& menuItems() const { return items_; }
+    void setMenuItems(std::vector<EditMenuItem> items) { items_ = std::move(items); }
+    // The rectangle (in the view's coordinates) the menu points at.
+    void setTargetRect(const Rect& rect, const std::shared_ptr<View>& view);
+    Rect targetRect() const { return rect_; }
+    std::shared_ptr<View> targetView() const { return view_.lock(); }
+
+    bool isMenuVisible() const { return visible_ && !view_.expired(); }
+    void setMenuVisible(bool visible, bool animated = false);
+    // Runs the item with that title and hides the menu; false when there is none.
+    bool chooseItem(const std::string& title);
+
+private:
+    EditMenu() = default;
+    std::vector<EditMenuItem> items_;
+    Rect rect_;
+    std::weak_ptr<View> view_;
+    bool visible_ = false;
+};
+
+} // namespace platform

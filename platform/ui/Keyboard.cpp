@@ -1,0 +1,255 @@
+#include "platform/ui/Keyboard.h"
+
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/Animator.h"
+#include "platform/ui/Responder.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/View.h"
+#include "platform/ui/Window.h"
+
+namespace platform {
+
+namespace {
+
+Json rectJson(const Rect& r)
+{
+    return Json{{"x", r.x()}, {"y", r.y()}, {"width", r.width()}, {"height", r.height()}};
+}
+
+// Stands for the system keys on screen, so that taps there land on the keyboard.
+std::shared_ptr<View>& systemKeys()
+{
+    static std::shared_ptr<View> keys;
+    if (!keys) {
+        keys = std::make_shared<View>();
+        keys->setAccessibilityIdentifier("systemKeyboard");
+        keys->setBackgroundColor(Color(0.82, 0.84, 0.86));
+    }
+    return keys;
+}
+
+// Splits UTF-8 text into its code points.
+std::vector<std::string> characters(const std::string& text)
+{
+    std::vector<std::string> out;
+    for (size_t i = 0; i < text.size();) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 1;
+        out.push_back(text.substr(i, n));
+        i += n;
+    }
+    return out;
+}
+
+} // namespace
+
+Keyboard& Keyboard::sharedKeyboard()
+{
+    static Keyboard keyboard;
+    return keyboard;
+}
+
+KeyboardInput* Keyboard::client() const
+{
+    return clientLife_.expired() ? nullptr : client_;
+}
+
+Rect Keyboard::frame() const
+{
+    return frame_;
+}
+
+Rect Keyboard::frameFor(const std::shared_ptr<View>& input, const std::shared_ptr<View>& accessory) const
+{
+    double h = (input ? input->bounds().height() : kHeight) + (accessory ? accessory->bounds().height() : 0);
+    double screen = Screen::mainScreen().height();
+    return Rect(0, screen - h, Screen::kWidth, h);
+}
+
+ReturnKeyType Keyboard::returnKeyType() const
+{
+    auto* c = client();
+    return c ? c->keyboardTraits().returnKeyType : ReturnKeyType::Default;
+}
+
+KeyboardType Keyboard::keyboardType() const
+{
+    auto* c = client();
+    return c ? c->keyboardTraits().keyboardType : KeyboardType::Default;
+}
+
+bool Keyboard::isReturnKeyEnabled() const
+{
+    auto* c = client();
+    if (!c)
+        return false;
+    return !c->keyboardTraits().enablesReturnKeyAutomatically || c->hasText();
+}
+
+Rect Keyboard::frameFromUserInfo(const Json& info, const char* key)
+{
+    if (!info.is_object() || !info.contains(key))
+        return Rect();
+    const Json& r = info[key];
+    return Rect(jsonDouble(r, "x"), jsonDouble(r, "y"), jsonDouble(r, "width"), jsonDouble(r, "height"));
+}
+
+void Keyboard::post(const char* name, const Rect& begin, const Rect& end)
+{
+    Json info{{kFrameBeginKey, rectJson(begin)},
+              {kFrameEndKey, rectJson(end)},
+              {kAnimationDurationKey, kAnimationDuration},
+              {kAnimationCurveKey, 7}};
+    NotificationCenter::defaultCenter().post(name, {}, info);
+}
+
+void Keyboard::inputDidBecomeFirstResponder(KeyboardInput* input, Responder* responder)
+{
+    client_ = input;
+    clientLife_ = responder->lifeToken();
+    hidePending_ = false;
+    auto iv = input->inputView();
+    auto av = input->inputAccessoryView();
+    Rect next = frameFor(iv, av);
+    bool changed = !visible_ || !(next == frame_) || iv != inputView_.lock() || av != accessoryView_.lock();
+
+    // Put what shows of the keyboard into the input's window.
+    for (auto old : {inputView_.lock(), accessoryView_.lock(), systemKeys()})
+        if (old && old != iv && old != av)
+            old->removeFromSuperview();
+    inputView_ = iv;
+    accessoryView_ = av;
+    if (auto* view = dynamic_cast<View*>(responder)) {
+        if (Window* w = view->window()) {
+            double accessoryHeight = av ? av->bounds().height() : 0;
+            auto keys = iv ? iv : systemKeys();
+            Rect keysFrame(next.x(), next.y() + accessoryHeight, next.width(), next.height() - accessoryHeight);
+            keys->setFrame(w->convertRectFromView(keysFrame, nullptr));
+            w->addSubview(keys);
+            if (av) {
+                av->setFrame(w->convertRectFromView(Rect(next.x(), next.y(), next.width(), accessoryHeight), nullptr));
+                w->addSubview(av);
+            }
+        }
+    }
+    if (!changed)
+        return;
+    Rect begin = visible_ ? frame_ : Rect(next.x(), Screen::mainScreen().height(), next.width(), next.height());
+    visible_ = true;
+    frame_ = next;
+    unsigned long g = ++generation_;
+    post(kWillShowNotification, begin, next);
+    Animator::after(kAnimationDuration, [this, g, begin, next] {
+        if (g == generation_ && visible_)
+            post(kDidShowNotification, begin, next);
+    });
+}
+
+void Keyboard::inputDidResignFirstResponder(KeyboardInput* input)
+{
+    if (client_ != input)
+        return;
+    client_ = nullptr;
+    clientLife_.reset();
+    if (switching_ > 0)
+        hidePending_ = true;
+    else
+        hide();
+}
+
+void Keyboard::endSwitch()
+{
+    if (switching_ > 0)
+        --switching_;
+    if (switching_ == 0 && hidePending_) {
+        hidePending_ = false;
+        // The new first responder takes no keyboard.
+        if (!client())
+            hide();
+    }
+}
+
+void Keyboard::hide()
+{
+    if (!visible_)
+        return;
+    visible_ = false;
+    for (auto v : {inputView_.lock(), accessoryView_.lock(), systemKeys()})
+        if (v)
+            v->removeFromSuperview();
+    inputView_.reset();
+    accessoryView_.reset();
+    Rect begin = frame_;
+    Rect end(frame_.x(), Screen::mainScreen().height(), frame_.width(), frame_.height());
+    unsigned long g = ++generation_;
+    post(kWillHideNotification, begin, end);
+    Animator::after(kAnimationDuration, [this, g, begin, end] {
+        if (g == generation_ && !visible_)
+            post(kDidHideNotification, begin, end);
+    });
+}
+
+void Keyboard::reloadInputViews(KeyboardInput* input)
+{
+    if (client() != input || !visible_)
+        return;
+    if (auto* r = dynamic_cast<Responder*>(input))
+        inputDidBecomeFirstResponder(input, r);
+}
+
+bool Keyboard::type(const std::string& text)
+{
+    for (auto& ch : characters(text)) {
+        auto* c = client();
+        if (!c)
+            return false;
+        c->insertText(ch);
+    }
+    return true;
+}
+
+bool Keyboard::paste(const std::string& text)
+{
+    auto* c = client();
+    if (!c)
+        return false;
+    c->insertText(text);
+    return true;
+}
+
+bool Keyboard::pressReturn()
+{
+    auto* c = client();
+    if (!c || !isReturnKeyEnabled())
+        return false;
+    c->insertText("\n");
+    return true;
+}
+
+bool Keyboard::deleteBackward()
+{
+    auto* c = client();
+    if (!c)
+        return false;
+    c->deleteBackward();
+    return true;
+}
+
+void Keyboard::reset()
+{
+    ++generation_;
+    for (auto v : {inputView_.lock(), accessoryView_.lock(), systemKeys()})
+        if (v)
+            v->removeFromSuperview();
+    visible_ = false;
+    client_ = nullptr;
+    clientLife_.reset();
+    inputView_.reset();
+    accessoryView_.reset();
+    switching_ = 0;
+    hidePending_ = false;
+    if (auto* r = Responder::currentFirstResponder())
+        r->resignFirstResponder();
+}
+
+} // namespace platform

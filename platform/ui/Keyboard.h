@@ -1,0 +1,91 @@
+#pragma once
+// The on-screen keyboard. It rises when a text input becomes first responder
+// and goes down when the last one resigns, posting the will/did show and hide
+// notifications with the keyboard's frames (screen coordinates) and animation
+// length in their user info. Switching from one input to another keeps it up;
+// a change of input view (an emoji board in place of the keys) or accessory
+// view posts will/did show again with the new frame. Did-show and did-hide
+// follow after the animation on the run loop's clock (Animator).
+//
+// Tests type through it as a person would (type, pressReturn, deleteBackward).
+#include "platform/foundation/Json.h"
+#include "platform/ui/Geometry.h"
+#include "platform/ui/KeyboardInput.h"
+
+#include <memory>
+#include <string>
+
+namespace platform {
+
+class Responder;
+class View;
+
+class Keyboard {
+public:
+    static constexpr const char* kWillShowNotification = "KeyboardWillShowNotification";
+    static constexpr const char* kDidShowNotification = "KeyboardDidShowNotification";
+    static constexpr const char* kWillHideNotification = "KeyboardWillHideNotification";
+    static constexpr const char* kDidHideNotification = "KeyboardDidHideNotification";
+    // User-info keys: frames as {"x","y","width","height"}, duration in seconds.
+    static constexpr const char* kFrameBeginKey = "KeyboardFrameBeginUserInfoKey";
+    static constexpr const char* kFrameEndKey = "KeyboardFrameEndUserInfoKey";
+    static constexpr const char* kAnimationDurationKey = "KeyboardAnimationDurationUserInfoKey";
+    static constexpr const char* kAnimationCurveKey = "KeyboardAnimationCurveUserInfoKey";
+
+    static constexpr double kHeight = 216;
+    static constexpr double kAnimationDuration = 0.25;
+
+    static Keyboard& sharedKeyboard();
+
+    bool isVisible() const { return visible_; }
+    // Where the keyboard is (or would be) on screen, accessory included.
+    Rect frame() const;
+    // The input it types into (nullptr when down).
+    KeyboardInput* client() const;
+    // What shows in place of the keys (nullptr: the system keys).
+    std::shared_ptr<View> inputView() const { return inputView_.lock(); }
+    std::shared_ptr<View> inputAccessoryView() const { return accessoryView_.lock(); }
+    ReturnKeyType returnKeyType() const;
+    KeyboardType keyboardType() const;
+    bool isReturnKeyEnabled() const;
+
+    // --- typing (the driver's keys); false when no input takes them
+    bool type(const std::string& text);   // one key per character
+    bool paste(const std::string& text);  // the whole text as one change
+    bool pressReturn();
+    bool deleteBackward();
+
+    // Reads the rectangle out of a notification's user info.
+    static Rect frameFromUserInfo(const Json& userInfo, const char* key);
+
+    // --- for text inputs
+    // An input became first responder / resigned / changed its input views.
+    void inputDidBecomeFirstResponder(KeyboardInput* input, Responder* responder);
+    void inputDidResignFirstResponder(KeyboardInput* input);
+    void reloadInputViews(KeyboardInput* input);
+    // Around a switch of first responder: the old input's resignation must not
+    // send the keyboard down.
+    void beginSwitch() { ++switching_; }
+    void endSwitch();
+
+    // Down at once without notifications (tests' tear-down).
+    void reset();
+
+private:
+    Keyboard() = default;
+    Rect frameFor(const std::shared_ptr<View>& input, const std::shared_ptr<View>& accessory) const;
+    void post(const char* name, const Rect& begin, const Rect& end);
+    void hide();
+
+    bool visible_ = false;
+    KeyboardInput* client_ = nullptr;
+    std::weak_ptr<void> clientLife_;
+    std::weak_ptr<View> inputView_;
+    std::weak_ptr<View> accessoryView_;
+    Rect frame_;
+    int switching_ = 0;
+    bool hidePending_ = false;
+    unsigned long generation_ = 0;
+};
+
+} // namespace platform

@@ -1,0 +1,40 @@
+#pragma once
+// What a text input offers the keyboard: its traits (keyboard and return-key
+// types, the views to show in place of or above the keyboard) and the three
+// edits a keyboard makes (insert text, delete backward, return).
+#include <memory>
+#include <string>
+
+namespace platform {
+
+class View;
+
+enum class KeyboardType { Default, ASCIICapable, NumbersAndPunctuation, URL, NumberPad, PhonePad, NamePhonePad, EmailAddress, DecimalPad };
+enum class ReturnKeyType { Default, Go, Google, Join, Next, Route, Search, Send, Yahoo, Done, EmergencyCall };
+enum class TextAutocapitalization { None, Words, Sentences, AllCharacters };
+
+struct KeyboardTraits {
+    KeyboardType keyboardType = KeyboardType::Default;
+    ReturnKeyType returnKeyType = ReturnKeyType::Default;
+    TextAutocapitalization autocapitalization = TextAutocapitalization::Sentences;
+    bool autocorrection = true;
+    bool secureTextEntry = false;
+    // Return is enabled only while the input holds text.
+    bool enablesReturnKeyAutomatically = false;
+};
+
+class KeyboardInput {
+public:
+    virtual ~KeyboardInput() = default;
+    // A key or a pasted text; "\n" is the Return key.
+    virtual void insertText(const std::string& text) = 0;
+    virtual void deleteBackward() = 0;
+    virtual bool hasText() const = 0;
+    virtual const KeyboardTraits& keyboardTraits() const = 0;
+    // Shown in place of the system keyboard (an emoji board), or nullptr.
+    virtual std::shared_ptr<View> inputView() const { return nullptr; }
+    // Shown above the keyboard, or nullptr.
+    virtual std::shared_ptr<View> inputAccessoryView() const { return nullptr; }
+};
+
+} // namespace platform

@@ -1,0 +1,135 @@
+#include "platform/ui/RemoteImage.h"
+
+#include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
+
+#include <map>
+#include <memory>
+#include <utility>
+
+namespace platform {
+
+namespace {
+
+// Which picture of the view: the image view's image, or a button's image or
+// background for one state.
+enum Slot : unsigned { ImageSlot = 0, ButtonImage = 1u << 8, ButtonBackground = 2u << 8 };
+
+struct Request {
+    unsigned long ticket = 0;
+    std::string url;
+    std::weak_ptr<void> life;
+};
+
+std::map<std::pair<const View*, unsigned>, Request>& requests()
+{
+    static std::map<std::pair<const View*, unsigned>, Request> map;
+    return map;
+}
+
+void dropStale()
+{
+    auto& map = requests();
+    for (auto it = map.begin(); it != map.end();)
+        it = it->second.life.expired() ? map.erase(it) : std::next(it);
+}
+
+template <class Apply>
+void start(View& view, unsigned slot, const std::string& url, unsigned options,
+           RemoteImage::Completion completion, Apply apply)
+{
+    dropStale();
+    auto key = std::make_pair(static_cast<const View*>(&view), slot);
+    auto& map = requests();
+    if (auto it = map.find(key); it != map.end()) {
+        RemoteImageLoader::sharedLoader().cancel(it->second.ticket);
+        map.erase(it);
+    }
+    if (url.empty()) {
+        if (completion)
+            completion(nullptr, NetError{"NSURLErrorDomain", NetError::BadURL, "empty URL"}, RemoteImageCache::Source::None);
+        return;
+    }
+    auto life = view.lifeToken();
+    map[key] = Request{0, url, life};
+    auto done = std::make_shared<bool>(false);
+    unsigned long ticket = RemoteImageLoader::sharedLoader().load(
+        url, options,
+        [key, url, life, done, apply, completion](ImagePtr image, const std::optional<NetError>& error,
+                                                   RemoteImageCache::Source source) {
+            *done = true;
+            auto alive = life.lock();
+            if (!alive)
+                return;
+            auto& map = requests();
+            auto it = map.find(key);
+            if (it == map.end() || it->second.url != url)
+                return;
+            it->second.ticket = 0;
+            if (image)
+                apply(image);
+            if (completion)
+                completion(image, error, source);
+        });
+    if (!*done)
+        if (auto it = map.find(key); it != map.end())
+            it->second.ticket = ticket;
+}
+
+} // namespace
+
+void RemoteImage::setImage(ImageView& view, const std::string& url, ImagePtr placeholder, unsigned options,
+                           Completion completion)
+{
+    view.setImage(placeholder);
+    ImageView* target = &view;
+    start(view, ImageSlot, url, options, std::move(completion), [target](const ImagePtr& image) {
+        target->setImage(image);
+        target->setNeedsLayout();
+    });
+}
+
+void RemoteImage::setImage(Button& button, const std::string& url, unsigned state, ImagePtr placeholder,
+                           unsigned options, Completion completion)
+{
+    button.setImage(placeholder, state);
+    Button* target = &button;
+    start(button, ButtonImage | state, url, options, std::move(completion),
+          [target, state](const ImagePtr& image) { target->setImage(image, state); });
+}
+
+void RemoteImage::setBackgroundImage(Button& button, const std::string& url, unsigned state, ImagePtr placeholder,
+                                     unsigned options, Completion completion)
+{
+    button.setBackgroundImage(placeholder, state);
+    Button* target = &button;
+    start(button, ButtonBackground | state, url, options, std::move(completion),
+          [target, state](const ImagePtr& image) { target->setBackgroundImage(image, state); });
+}
+
+void RemoteImage::cancel(const View& view)
+{
+    auto& map = requests();
+    for (auto it = map.begin(); it != map.end();) {
+        if (it->first.first == &view) {
+            RemoteImageLoader::sharedLoader().cancel(it->second.ticket);
+            it = map.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+std::string RemoteImage::url(const View& view)
+{
+    auto& map = requests();
+    for (unsigned slot : {unsigned(ImageSlot)})
+        if (auto it = map.find({&view, slot}); it != map.end() && !it->second.life.expired())
+            return it->second.url;
+    for (auto& [key, r] : map)
+        if (key.first == &view && !r.life.expired())
+            return r.url;
+    return {};
+}
+
+} // namespace platform

@@ -1,0 +1,131 @@
+#include "platform/ui/RemoteImageCache.h"
+
+#include "platform/crypto/Digest.h"
+#include "platform/crypto/Hex.h"
+#include "platform/foundation/AppPaths.h"
+#include "platform/foundation/FileSystem.h"
+
+#include <filesystem>
+#include <vector>
+
+namespace platform {
+
+RemoteImageCache& RemoteImageCache::sharedCache()
+{
+    static RemoteImageCache cache;
+    return cache;
+}
+
+std::string RemoteImageCache::diskFolder() const
+{
+    return AppPaths::caches() + "/RemoteImages";
+}
+
+std::string RemoteImageCache::diskPath(const std::string& url) const
+{
+    return diskFolder() + "/" + Hex::encode(Digest::md5(url));
+}
+
+bool RemoteImageCache::hasDiskFile(const std::string& url) const
+{
+    return FileSystem::exists(diskPath(url));
+}
+
+void RemoteImageCache::touch(const std::string& url)
+{
+    auto it = memory_.find(url);
+    if (it == memory_.end())
+        return;
+    order_.erase(it->second.order);
+    order_.push_front(url);
+    it->second.order = order_.begin();
+}
+
+void RemoteImageCache::trim()
+{
+    while (memory_.size() > limit_ && !order_.empty()) {
+        memory_.erase(order_.back());
+        order_.pop_back();
+    }
+}
+
+ImagePtr RemoteImageCache::imageFromMemory(const std::string& url)
+{
+    auto it = memory_.find(url);
+    if (it == memory_.end())
+        return nullptr;
+    ImagePtr image = it->second.image;
+    touch(url);
+    return image;
+}
+
+ImagePtr RemoteImageCache::imageFromCache(const std::string& url, Source* source)
+{
+    if (source)
+        *source = Source::None;
+    if (auto image = imageFromMemory(url)) {
+        if (source)
+            *source = Source::Memory;
+        return image;
+    }
+    auto bytes = FileSystem::readFile(diskPath(url));
+    if (!bytes)
+        return nullptr;
+    auto image = Image::fromData(std::vector<std::uint8_t>(bytes->begin(), bytes->end()));
+    if (!image) {
+        // A damaged file is worth nothing; the next load fetches the picture again.
+        FileSystem::remove(diskPath(url));
+        return nullptr;
+    }
+    store(url, image, {});
+    if (source)
+        *source = Source::Disk;
+    return image;
+}
+
+void RemoteImageCache::store(const std::string& url, const ImagePtr& image, const std::string& bytes)
+{
+    if (!image)
+        return;
+    auto it = memory_.find(url);
+    if (it != memory_.end()) {
+        it->second.image = image;
+        touch(url);
+    } else {
+        order_.push_front(url);
+        memory_[url] = Entry{image, order_.begin()};
+        trim();
+    }
+    if (!bytes.empty())
+        FileSystem::writeAtomically(diskPath(url), bytes, 0600);
+}
+
+void RemoteImageCache::removeImage(const std::string& url)
+{
+    auto it = memory_.find(url);
+    if (it != memory_.end()) {
+        order_.erase(it->second.order);
+        memory_.erase(it);
+    }
+    FileSystem::remove(diskPath(url));
+}
+
+void RemoteImageCache::clearMemory()
+{
+    memory_.clear();
+    order_.clear();
+}
+
+void RemoteImageCache::clearDisk()
+{
+    std::error_code ec;
+    std::filesystem::remove_all(diskFolder(), ec);
+}
+
+void RemoteImageCache::setMemoryLimit(std::size_t limit)
+{
+    limit_ = limit;
+    trim();
+}
+
+} // namespace platform

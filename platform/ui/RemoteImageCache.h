@@ -1,0 +1,53 @@
+#pragma once
+// The cache of pictures loaded from the network: decoded images in memory and
+// the downloaded bytes on disk under Library/Caches/RemoteImages (one file per
+// address, named by the MD5 of the address). The disk folder follows the app's
+// home. Main thread only.
+#include "platform/ui/Image.h"
+
+#include <cstddef>
+#include <list>
+#include <string>
+#include <unordered_map>
+
+namespace platform {
+
+class RemoteImageCache {
+public:
+    enum class Source { None, Memory, Disk };
+
+    static RemoteImageCache& sharedCache();
+
+    // The image in memory, or nullptr.
+    ImagePtr imageFromMemory(const std::string& url);
+    // The image in memory, else read from disk (and kept in memory); nullptr when neither.
+    ImagePtr imageFromCache(const std::string& url, Source* source = nullptr);
+    // Keeps the image in memory and, when `bytes` is not empty, writes them to disk.
+    void store(const std::string& url, const ImagePtr& image, const std::string& bytes);
+    void removeImage(const std::string& url);
+
+    void clearMemory();
+    // Removes every cached file.
+    void clearDisk();
+    std::string diskFolder() const;
+    std::string diskPath(const std::string& url) const;
+    bool hasDiskFile(const std::string& url) const;
+    std::size_t memoryCount() const { return memory_.size(); }
+    // Most images kept in memory before the least recently used go (default 100).
+    void setMemoryLimit(std::size_t limit);
+
+private:
+    RemoteImageCache() = default;
+    void touch(const std::string& url);
+    void trim();
+
+    struct Entry {
+        ImagePtr image;
+        std::list<std::string>::iterator order;
+    };
+    std::unordered_map<std::string, Entry> memory_;
+    std::list<std::string> order_; // most recent first
+    std::size_t limit_ = 100;
+};
+
+} // namespace platform

@@ -1,0 +1,127 @@
+#include "platform/ui/RemoteImageLoader.h"
+
+#include "platform/foundation/Json.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/net/HttpRequestOperation.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace platform {
+
+namespace {
+
+bool isWebAddress(const std::string& url)
+{
+    std::string head = url.substr(0, 8);
+    std::transform(head.begin(), head.end(), head.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return head.rfind("http://", 0) == 0 || head.rfind("https://", 0) == 0;
+}
+
+NetError makeError(long code, std::string message)
+{
+    NetError e;
+    e.code = code;
+    e.message = std::move(message);
+    return e;
+}
+
+} // namespace
+
+RemoteImageLoader& RemoteImageLoader::sharedLoader()
+{
+    static RemoteImageLoader loader;
+    return loader;
+}
+
+unsigned long RemoteImageLoader::load(const std::string& url, unsigned options, Completion completion)
+{
+    if (!isWebAddress(url)) {
+        if (completion)
+            completion(nullptr, makeError(NetError::BadURL, "unsupported URL"), RemoteImageCache::Source::None);
+        return 0;
+    }
+    if (!(options & RefreshCached)) {
+        RemoteImageCache::Source source;
+        if (auto image = RemoteImageCache::sharedCache().imageFromCache(url, &source)) {
+            if (completion)
+                completion(image, std::nullopt, source);
+            return 0;
+        }
+    }
+    if (failed_.count(url) && !(options & RetryFailed)) {
+        if (completion)
+            completion(nullptr, makeError(NetError::Unknown, "the address failed before"), RemoteImageCache::Source::None);
+        return 0;
+    }
+    unsigned long ticket = nextTicket_++;
+    auto& pending = pending_[url];
+    pending.waiters.push_back({ticket, std::move(completion)});
+    if (pending.operation)
+        return ticket;
+
+    HttpRequest request;
+    request.url = url;
+    request.timeoutSeconds = timeout_;
+    request.setHeader("Accept", "image/*;q=0.8");
+    auto operation = std::make_shared<HttpRequestOperation>(std::move(request));
+    pending.operation = operation;
+    operation->setCompletionBlockWithSuccess(
+        [this, url](const HttpRequestOperation::Ptr&, const Json& body) {
+            std::vector<std::uint8_t> bytes;
+            if (body.is_binary())
+                bytes.assign(body.get_binary().begin(), body.get_binary().end());
+            auto image = Image::fromData(bytes);
+            if (!image) {
+                finish(url, nullptr, makeError(NetError::CannotDecodeContentData, "the reply is no picture"));
+                return;
+            }
+            RemoteImageCache::sharedCache().store(url, image, std::string(bytes.begin(), bytes.end()));
+            finish(url, image, std::nullopt);
+        },
+        [this, url](const HttpRequestOperation::Ptr&, const NetError& error) { finish(url, nullptr, error); });
+    operation->start();
+    return ticket;
+}
+
+void RemoteImageLoader::finish(const std::string& url, ImagePtr image, const std::optional<NetError>& error)
+{
+    auto it = pending_.find(url);
+    if (it == pending_.end())
+        return;
+    auto waiters = std::move(it->second.waiters);
+    pending_.erase(it);
+    if (image)
+        failed_.erase(url);
+    else
+        failed_.insert(url);
+    for (auto& w : waiters)
+        if (w.completion)
+            w.completion(image, error, RemoteImageCache::Source::None);
+}
+
+void RemoteImageLoader::cancel(unsigned long ticket)
+{
+    for (auto it = pending_.begin(); it != pending_.end(); ++it) {
+        auto& waiters = it->second.waiters;
+        auto w = std::find_if(waiters.begin(), waiters.end(), [&](const Waiter& x) { return x.ticket == ticket; });
+        if (w == waiters.end())
+            continue;
+        waiters.erase(w);
+        if (waiters.empty()) {
+            it->second.operation->cancel();
+            pending_.erase(it);
+        }
+        return;
+    }
+}
+
+void RemoteImageLoader::cancelAll()
+{
+    auto pending = std::move(pending_);
+    pending_.clear();
+    for (auto& [url, p] : pending)
+        p.operation->cancel();
+}
+
+} // namespace platform

@@ -1,0 +1,67 @@
+#pragma once
+// Loads pictures from http and https addresses through the HTTP client, with the
+// memory and disk cache in front. Several requests for one address share one
+// download. Completions run on the main loop (at once when the cache has the
+// picture). Main thread only.
+#include "platform/net/NetError.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RemoteImageCache.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+class HttpRequestOperation;
+
+class RemoteImageLoader {
+public:
+    enum Option : unsigned {
+        // Try an address again although it failed before (without it, a failed
+        // address fails at once until forgetFailedURLs()).
+        RetryFailed = 1,
+        LowPriority = 2,
+        // Skip the cache and download again.
+        RefreshCached = 4,
+    };
+    using Completion = std::function<void(ImagePtr image, const std::optional<NetError>& error,
+                                          RemoteImageCache::Source source)>;
+
+    static RemoteImageLoader& sharedLoader();
+
+    // Returns a ticket for cancel(); 0 when the completion already ran.
+    unsigned long load(const std::string& url, unsigned options, Completion completion);
+    // The completion of that ticket will not run; the download stops when nobody waits.
+    void cancel(unsigned long ticket);
+    void cancelAll();
+    bool isLoading(const std::string& url) const { return pending_.count(url) != 0; }
+    std::size_t runningCount() const { return pending_.size(); }
+
+    bool hasFailed(const std::string& url) const { return failed_.count(url) != 0; }
+    void forgetFailedURLs() { failed_.clear(); }
+    void setTimeoutInterval(double seconds) { timeout_ = seconds; }
+
+private:
+    RemoteImageLoader() = default;
+    struct Waiter {
+        unsigned long ticket;
+        Completion completion;
+    };
+    struct Pending {
+        std::shared_ptr<HttpRequestOperation> operation;
+        std::vector<Waiter> waiters;
+    };
+    void finish(const std::string& url, ImagePtr image, const std::optional<NetError>& error);
+
+    std::map<std::string, Pending> pending_;
+    std::set<std::string> failed_;
+    unsigned long nextTicket_ = 1;
+    double timeout_ = 30;
+};
+
+} // namespace platform

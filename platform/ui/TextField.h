@@ -1,0 +1,147 @@
+#pragma once
+// A one-line text input. A tap makes it first responder (the keyboard rises);
+// the keyboard's keys reach it through insertText/deleteBackward, each asked
+// of the delegate first with the UTF-16 range it would replace. Return asks
+// the delegate and sends "editing did end on exit". Editing-changed events and
+// the text-did-change notification follow every change made by typing.
+#include "platform/foundation/Utf16.h"
+#include "platform/ui/Control.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/KeyboardInput.h"
+#include "platform/ui/AttributedString.h"
+
+#include <memory>
+#include <string>
+
+namespace platform {
+
+class Button;
+class TextField;
+
+enum class TextBorderStyle { None, Line, Bezel, RoundedRect };
+enum class TextFieldViewMode { Never, WhileEditing, UnlessEditing, Always };
+
+class TextFieldDelegate {
+public:
+    virtual ~TextFieldDelegate() = default;
+    virtual bool textFieldShouldBeginEditing(TextField&) { return true; }
+    virtual void textFieldDidBeginEditing(TextField&) {}
+    virtual bool textFieldShouldEndEditing(TextField&) { return true; }
+    virtual void textFieldDidEndEditing(TextField&) {}
+    // `range` counts UTF-16 units of the current text.
+    virtual bool shouldChangeCharactersInRange(TextField&, Utf16Range /*range*/, const std::string& /*replacement*/)
+    {
+        return true;
+    }
+    virtual bool textFieldShouldClear(TextField&) { return true; }
+    virtual bool textFieldShouldReturn(TextField&) { return true; }
+};
+
+class TextField : public Control, public KeyboardInput {
+public:
+    static constexpr const char* kTextDidChangeNotification = "TextFieldTextDidChangeNotification";
+    static constexpr const char* kTextDidBeginEditingNotification = "TextFieldTextDidBeginEditingNotification";
+    static constexpr const char* kTextDidEndEditingNotification = "TextFieldTextDidEndEditingNotification";
+
+    TextField();
+    explicit TextField(const Rect& frame);
+    ~TextField() override;
+
+    void setDelegate(std::weak_ptr<TextFieldDelegate> delegate) { delegate_ = std::move(delegate); }
+    std::shared_ptr<TextFieldDelegate> delegate() const { return delegate_.lock(); }
+
+    const std::string& text() const { return text_; }
+    // In code: no delegate question, no events; the cursor goes to the end.
+    void setText(const std::string& text);
+    const std::string& placeholder() const { return placeholder_; }
+    void setPlaceholder(const std::string& p) { placeholder_ = p; setNeedsDisplay(); }
+    const Font& font() const { return font_; }
+    void setFont(const Font& font) { font_ = font; setNeedsDisplay(); }
+    const Color& textColor() const { return textColor_; }
+    void setTextColor(const Color& c) { textColor_ = c; }
+    TextAlignment textAlignment() const { return alignment_; }
+    void setTextAlignment(TextAlignment a) { alignment_ = a; }
+    TextBorderStyle borderStyle() const { return borderStyle_; }
+    void setBorderStyle(TextBorderStyle s) { borderStyle_ = s; }
+    const ImagePtr& background() const { return background_; }
+    void setBackground(ImagePtr image) { background_ = std::move(image); }
+    bool clearsOnBeginEditing() const { return clearsOnBeginEditing_; }
+    void setClearsOnBeginEditing(bool on) { clearsOnBeginEditing_ = on; }
+
+    TextFieldViewMode clearButtonMode() const { return clearButtonMode_; }
+    void setClearButtonMode(TextFieldViewMode mode);
+    // The clear button while it shows, else nullptr.
+    std::shared_ptr<Button> clearButton() const;
+    const View::Ptr& leftView() const { return leftView_; }
+    void setLeftView(View::Ptr view);
+    TextFieldViewMode leftViewMode() const { return leftViewMode_; }
+    void setLeftViewMode(TextFieldViewMode mode) { leftViewMode_ = mode; setNeedsLayout(); }
+    const View::Ptr& rightView() const { return rightView_; }
+    void setRightView(View::Ptr view);
+    TextFieldViewMode rightViewMode() const { return rightViewMode_; }
+    void setRightViewMode(TextFieldViewMode mode) { rightViewMode_ = mode; setNeedsLayout(); }
+
+    // --- keyboard
+    KeyboardTraits& traits() { return traits_; }
+    const KeyboardTraits& keyboardTraits() const override { return traits_; }
+    void setKeyboardType(KeyboardType t) { traits_.keyboardType = t; }
+    void setReturnKeyType(ReturnKeyType t) { traits_.returnKeyType = t; }
+    bool isSecureTextEntry() const { return traits_.secureTextEntry; }
+    void setSecureTextEntry(bool on) { traits_.secureTextEntry = on; }
+    void setEnablesReturnKeyAutomatically(bool on) { traits_.enablesReturnKeyAutomatically = on; }
+    std::shared_ptr<View> inputView() const override { return inputView_; }
+    void setInputView(std::shared_ptr<View> view) { inputView_ = std::move(view); }
+    std::shared_ptr<View> inputAccessoryView() const override { return accessoryView_; }
+    void setInputAccessoryView(std::shared_ptr<View> view) { accessoryView_ = std::move(view); }
+    // Shows a changed input view or accessory view while editing.
+    void reloadInputViews();
+
+    bool isEditing() const { return editing_; }
+    // Cursor and selection in UTF-16 units.
+    Utf16Range selectedRange() const { return selection_; }
+    void setSelectedRange(Utf16Range range);
+
+    void insertText(const std::string& text) override;
+    void deleteBackward() override;
+    bool hasText() const override { return !text_.empty(); }
+
+    bool canBecomeFirstResponder() const override { return isEnabled(); }
+    bool becomeFirstResponder() override;
+    bool resignFirstResponder() override;
+
+    void touchesEnded(const Touch& touch) override;
+    void layoutSubviews() override;
+    std::string className() const override { return "TextField"; }
+    // Secure text shows as dots; an empty field shows nothing (the placeholder is separate).
+    std::string displayText() const override;
+    std::string describeProperties() const override;
+
+private:
+    bool shows(TextFieldViewMode mode) const;
+    void replace(Utf16Range range, const std::string& replacement);
+    void clearTapped();
+
+    std::weak_ptr<TextFieldDelegate> delegate_;
+    std::string text_;
+    std::string placeholder_;
+    Font font_ = Font::systemFont(17);
+    Color textColor_ = Color::black();
+    TextAlignment alignment_ = TextAlignment::Left;
+    TextBorderStyle borderStyle_ = TextBorderStyle::None;
+    ImagePtr background_;
+    bool clearsOnBeginEditing_ = false;
+    TextFieldViewMode clearButtonMode_ = TextFieldViewMode::Never;
+    std::shared_ptr<Button> clearButton_;
+    View::Ptr leftView_;
+    TextFieldViewMode leftViewMode_ = TextFieldViewMode::Never;
+    View::Ptr rightView_;
+    TextFieldViewMode rightViewMode_ = TextFieldViewMode::Never;
+    KeyboardTraits traits_;
+    std::shared_ptr<View> inputView_;
+    std::shared_ptr<View> accessoryView_;
+    bool editing_ = false;
+    Utf16Range selection_;
+};
+
+} // namespace platform

@@ -1,0 +1,185 @@
+#include "platform/ui/WebView.h"
+
+#include "platform/ui/ScrollView.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace platform {
+
+namespace {
+
+bool isWebAddress(const std::string& url)
+{
+    std::string head = url.substr(0, 8);
+    std::transform(head.begin(), head.end(), head.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return head.rfind("http://", 0) == 0 || head.rfind("https://", 0) == 0;
+}
+
+NetError error(long code, std::string message)
+{
+    NetError e;
+    e.code = code;
+    e.message = std::move(message);
+    return e;
+}
+
+} // namespace
+
+WebView::WebView() : WebView(Rect()) {}
+
+WebView::WebView(const Rect& frame) : View(frame)
+{
+    setBackgroundColor(Color::white());
+    scrollView_ = std::make_shared<ScrollView>(bounds());
+    scrollView_->setAutoresizingMask(Autoresizing::FlexibleWidth | Autoresizing::FlexibleHeight);
+    addSubview(scrollView_);
+}
+
+WebView::~WebView() = default;
+
+void WebView::layoutSubviews()
+{
+    scrollView_->setFrame(bounds());
+}
+
+void WebView::start(const HttpRequest& request, WebViewNavigationType type, bool record,
+                    std::optional<std::string> html, const std::string& base)
+{
+    auto keep = weak_from_this().lock();
+    if (auto d = delegate_.lock(); d && !d->shouldStartLoadWithRequest(*this, request, type))
+        return;
+    if (loading_) {
+        // The page still loading gives way to the new one.
+        loading_ = false;
+        if (auto d = delegate_.lock())
+            d->didFailLoadWithError(*this, error(NetError::Cancelled, "cancelled"));
+    }
+    if (!html && !isWebAddress(request.url)) {
+        if (auto d = delegate_.lock())
+            d->didFailLoadWithError(*this, error(NetError::BadURL, "unsupported URL"));
+        return;
+    }
+    request_ = request;
+    html_ = html.value_or("");
+    baseURL_ = base;
+    title_.clear();
+    if (record) {
+        if (index_ + 1 < static_cast<long>(history_.size()))
+            history_.erase(history_.begin() + index_ + 1, history_.end());
+        history_.push_back({request, html, base});
+        index_ = static_cast<long>(history_.size()) - 1;
+    }
+    loading_ = true;
+    if (auto d = delegate_.lock())
+        d->webViewDidStartLoad(*this);
+}
+
+void WebView::loadRequest(const HttpRequest& request)
+{
+    start(request, WebViewNavigationType::Other, true, std::nullopt, {});
+}
+
+void WebView::loadURL(const std::string& url)
+{
+    HttpRequest r;
+    r.url = url;
+    loadRequest(r);
+}
+
+void WebView::loadHTMLString(const std::string& html, const std::string& baseURL)
+{
+    HttpRequest r;
+    std::string base = isWebAddress(baseURL) ? baseURL : std::string();
+    r.url = base.empty() ? "about:blank" : base;
+    start(r, WebViewNavigationType::Other, true, html, base);
+}
+
+void WebView::reload()
+{
+    if (index_ < 0)
+        return;
+    auto e = history_[static_cast<size_t>(index_)];
+    start(e.request, WebViewNavigationType::Reload, false, e.html, e.base);
+}
+
+void WebView::stopLoading()
+{
+    loading_ = false;
+}
+
+void WebView::goBack()
+{
+    if (!canGoBack())
+        return;
+    auto e = history_[static_cast<size_t>(index_ - 1)];
+    long before = index_;
+    index_ = before - 1;
+    start(e.request, WebViewNavigationType::BackForward, false, e.html, e.base);
+    if (!loading_ || !(request_.url == e.request.url))
+        index_ = before;
+}
+
+void WebView::goForward()
+{
+    if (!canGoForward())
+        return;
+    auto e = history_[static_cast<size_t>(index_ + 1)];
+    long before = index_;
+    index_ = before + 1;
+    start(e.request, WebViewNavigationType::BackForward, false, e.html, e.base);
+    if (!loading_ || !(request_.url == e.request.url))
+        index_ = before;
+}
+
+std::string WebView::stringByEvaluatingJavaScriptFromString(const std::string& script)
+{
+    scripts_.push_back(script);
+    auto it = scriptResults_.find(script);
+    return it == scriptResults_.end() ? std::string() : it->second;
+}
+
+bool WebView::finishLoad(const std::string& title)
+{
+    if (!loading_)
+        return false;
+    auto keep = weak_from_this().lock();
+    loading_ = false;
+    title_ = title;
+    if (auto d = delegate_.lock())
+        d->webViewDidFinishLoad(*this);
+    return true;
+}
+
+bool WebView::failLoad(const NetError& e)
+{
+    if (!loading_)
+        return false;
+    auto keep = weak_from_this().lock();
+    loading_ = false;
+    if (auto d = delegate_.lock())
+        d->didFailLoadWithError(*this, e);
+    return true;
+}
+
+void WebView::clickLink(const std::string& url)
+{
+    HttpRequest r;
+    r.url = url;
+    start(r, WebViewNavigationType::LinkClicked, true, std::nullopt, {});
+}
+
+void WebView::submitForm(const HttpRequest& request)
+{
+    start(request, WebViewNavigationType::FormSubmitted, true, std::nullopt, {});
+}
+
+std::string WebView::describeProperties() const
+{
+    std::string out = request_.method + " " + request_.url;
+    if (loading_)
+        out += " loading";
+    return out;
+}
+
+} // namespace platform

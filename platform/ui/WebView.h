@@ -1,0 +1,112 @@
+#pragma once
+// A web page holder that fetches and runs nothing: it records what it was asked
+// to load (a request, a form post, or HTML text with its base address), asks
+// its delegate before each load, and reports start, finish and failure as the
+// test driver (or the program's real renderer) ends each load. Only http and
+// https addresses load; anything else fails with a bad-URL error once the
+// delegate has allowed it (so screens may still catch their own schemes in
+// shouldStartLoad). Scripts are recorded, and answer what the driver set.
+#include "platform/net/HttpRequest.h"
+#include "platform/net/NetError.h"
+#include "platform/ui/View.h"
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+class ScrollView;
+class WebView;
+
+enum class WebViewNavigationType { LinkClicked, FormSubmitted, BackForward, Reload, FormResubmitted, Other };
+
+class WebViewDelegate {
+public:
+    virtual ~WebViewDelegate() = default;
+    virtual bool shouldStartLoadWithRequest(WebView&, const HttpRequest&, WebViewNavigationType) { return true; }
+    virtual void webViewDidStartLoad(WebView&) {}
+    virtual void webViewDidFinishLoad(WebView&) {}
+    virtual void didFailLoadWithError(WebView&, const NetError&) {}
+};
+
+class WebView : public View {
+public:
+    WebView();
+    explicit WebView(const Rect& frame);
+    ~WebView() override;
+
+    void setDelegate(std::weak_ptr<WebViewDelegate> delegate) { delegate_ = std::move(delegate); }
+    std::shared_ptr<WebViewDelegate> delegate() const { return delegate_.lock(); }
+
+    void loadRequest(const HttpRequest& request);
+    // A GET of the address.
+    void loadURL(const std::string& url);
+    // Shows the HTML with relative addresses resolved against `baseURL` (http or
+    // https; anything else counts as none).
+    void loadHTMLString(const std::string& html, const std::string& baseURL);
+    void reload();
+    void stopLoading();
+    bool canGoBack() const { return index_ > 0; }
+    bool canGoForward() const { return index_ + 1 < static_cast<long>(history_.size()); }
+    void goBack();
+    void goForward();
+
+    bool isLoading() const { return loading_; }
+    // The request of the page shown or loading (empty URL for HTML text).
+    const HttpRequest& request() const { return request_; }
+    const std::string& loadedHTML() const { return html_; }
+    const std::string& baseURL() const { return baseURL_; }
+    // The page's title once a load finished.
+    const std::string& pageTitle() const { return title_; }
+
+    // Records the script; answers what setScriptResult() gave for it, else "".
+    std::string stringByEvaluatingJavaScriptFromString(const std::string& script);
+    const std::vector<std::string>& executedScripts() const { return scripts_; }
+    void setScriptResult(const std::string& script, const std::string& result) { scriptResults_[script] = result; }
+
+    bool scalesPageToFit() const { return scalesPageToFit_; }
+    void setScalesPageToFit(bool on) { scalesPageToFit_ = on; }
+    unsigned dataDetectorTypes() const { return dataDetectorTypes_; }
+    void setDataDetectorTypes(unsigned types) { dataDetectorTypes_ = types; }
+    const std::shared_ptr<ScrollView>& scrollView() const { return scrollView_; }
+
+    // --- the page's side (the driver)
+    // The load in progress ends: finished (with the page's title) or failed.
+    bool finishLoad(const std::string& title = {});
+    bool failLoad(const NetError& error);
+    // The user follows a link or submits a form on the page.
+    void clickLink(const std::string& url);
+    void submitForm(const HttpRequest& request);
+
+    void layoutSubviews() override;
+    std::string className() const override { return "WebView"; }
+    std::string describeProperties() const override;
+
+private:
+    void start(const HttpRequest& request, WebViewNavigationType type, bool record, std::optional<std::string> html,
+               const std::string& base);
+
+    std::weak_ptr<WebViewDelegate> delegate_;
+    std::shared_ptr<ScrollView> scrollView_;
+    HttpRequest request_;
+    std::string html_;
+    std::string baseURL_;
+    std::string title_;
+    bool loading_ = false;
+    struct Entry {
+        HttpRequest request;
+        std::optional<std::string> html;
+        std::string base;
+    };
+    std::vector<Entry> history_;
+    long index_ = -1;
+    std::vector<std::string> scripts_;
+    std::map<std::string, std::string> scriptResults_;
+    bool scalesPageToFit_ = false;
+    unsigned dataDetectorTypes_ = 0;
+};
+
+} // namespace platform

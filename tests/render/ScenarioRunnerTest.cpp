@@ -1,0 +1,122 @@
+// Scenario steps against a live window: finding, tapping, typing, waiting on
+// the clock, screenshots, and failures that name their line.
+#include "platform/foundation/AppPaths.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/render/ScenarioRunner.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/Window.h"
+#include "support/UiDriver.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+using namespace platform;
+
+namespace {
+
+class FormScreen : public ViewController {
+public:
+    void viewDidLoad() override
+    {
+        auto root = view();
+        root->setBackgroundColor(Color::white());
+        field = std::make_shared<TextField>(Rect(20, 60, 280, 30));
+        field->setPlaceholder("手机号");
+        field->setAccessibilityIdentifier("phone");
+        root->addSubview(field);
+        auto send = std::make_shared<Button>(Rect(20, 120, 280, 40));
+        send->setTitle("发送");
+        send->setTitleColor(Color::black());
+        send->addAction(ControlEvent::TouchUpInside, [this](Control&) {
+            // The answer comes later, as from a server.
+            RunLoop::main().postAfter(2, [this] { result->setText("已发送 " + field->text()); });
+        });
+        root->addSubview(send);
+        result = std::make_shared<Label>(Rect(20, 180, 280, 30));
+        root->addSubview(result);
+    }
+    std::shared_ptr<TextField> field;
+    std::shared_ptr<Label> result;
+};
+
+class ScenarioRunnerTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        RunLoop::main().useManualClock(true);
+        screen = std::make_shared<FormScreen>();
+        window = UiDriver::showInWindow(screen);
+        out = (std::filesystem::path(AppPaths::tmp()) / "shots").string();
+    }
+    void TearDown() override { RunLoop::main().useManualClock(false); }
+
+    std::shared_ptr<FormScreen> screen;
+    std::shared_ptr<Window> window;
+    std::string out;
+};
+
+} // namespace
+
+TEST_F(ScenarioRunnerTest, RunsStepsAsAPersonWould)
+{
+    ScenarioRunner runner(out);
+    const auto result = runner.run(R"(
+# sign up
+tap #phone
+type 13800138000
+tap "发送"
+advance 2.5
+expect "已发送 13800138000"
+screenshot form.png   # the whole window
+)");
+    ASSERT_TRUE(result.ok) << result.message;
+    EXPECT_EQ(screen->field->text(), "13800138000");
+    ASSERT_EQ(result.screenshots.size(), 1u);
+    const ImagePtr shot = Image::fromFile(result.screenshots[0]);
+    ASSERT_TRUE(shot);
+    EXPECT_EQ(shot->pixelWidth(), int(window->bounds().width() * 2));
+}
+
+TEST_F(ScenarioRunnerTest, StepsThatCannotBeDoneStopTheRun)
+{
+    struct Case {
+        const char* script;
+        const char* messageStart;
+    };
+    const Case cases[] = {
+        {"expect 发送\ntap 不存在", "line 2 (tap 不存在): nothing on screen shows"},
+        {"tap 发送\nexpect 已发送", "line 2"},  // the answer is not due before the clock moves
+        {"jump 3", "line 1 (jump 3): unknown step"},
+        {"advance soon", "line 1 (advance soon): needs a number"},
+        {"screenshot ../../escape.txt", "line 1"},
+        {"type abc", "line 1 (type abc): no text input has the keyboard"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        ScenarioRunner runner(out);
+        const auto result = runner.run(c.script);
+        EXPECT_FALSE(result.ok);
+        EXPECT_EQ(result.message.rfind(c.messageStart, 0), 0u) << result.message;
+    }
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(out).parent_path().parent_path() / "escape.txt"));
+}
+
+TEST_F(ScenarioRunnerTest, AlertsTakeTheTapsWhileTheyAreUp)
+{
+    int answered = -1;
+    AlertView::show("", "网络不给力", "确认", {"重试"}, [&](AlertView&, int index) { answered = index; });
+    ScenarioRunner runner(out);
+    auto blocked = runner.run("tap 发送");
+    EXPECT_FALSE(blocked.ok);
+    auto result = runner.run("expect 网络不给力\nscreenshot alert.png\ntap 重试\nexpect 发送");
+    ASSERT_TRUE(result.ok) << result.message;
+    EXPECT_EQ(answered, 1);
+    EXPECT_TRUE(AlertView::visibleAlerts().empty());
+}

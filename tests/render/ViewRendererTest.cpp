@@ -1,0 +1,282 @@
+// Rendering checked by coarse pixel statistics, not by golden images.
+#include "platform/render/ImagePainter.h"
+#include "platform/render/ViewRenderer.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/Window.h"
+#include "support/UiDriver.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/View.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+using namespace platform;
+
+namespace {
+
+constexpr double kScale = 2;
+
+struct Rgb {
+    int r, g, b;
+};
+
+// The colour at a point (in points), unpremultiplied.
+Rgb at(const ViewRenderer::Pixels& p, double x, double y)
+{
+    const std::uint32_t v = p.argb[std::size_t(int(y * kScale)) * std::size_t(p.width) + std::size_t(int(x * kScale))];
+    const int a = int(v >> 24);
+    if (a == 0) return {0, 0, 0};
+    auto un = [a](std::uint32_t c) { return int((c & 0xff) * 255 / unsigned(a)); };
+    return {un(v >> 16), un(v >> 8), un(v)};
+}
+
+bool near(Rgb c, Rgb want, int tolerance = 12)
+{
+    return std::abs(c.r - want.r) <= tolerance && std::abs(c.g - want.g) <= tolerance
+           && std::abs(c.b - want.b) <= tolerance;
+}
+
+struct InkStats {
+    int dark = 0;
+    double sumX = 0;
+};
+
+// Dark pixels (text) inside and outside a rect in points.
+void countInk(const ViewRenderer::Pixels& p, const Rect& r, InkStats& inside, InkStats& outside)
+{
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x) {
+            const std::uint32_t v = p.argb[std::size_t(y) * std::size_t(p.width) + std::size_t(x)];
+            const int lum = int(((v >> 16) & 0xff) + ((v >> 8) & 0xff) + (v & 0xff)) / 3;
+            if (lum > 128) continue;
+            InkStats& s = r.contains({x / kScale, y / kScale}) ? inside : outside;
+            ++s.dark;
+            s.sumX += x / kScale;
+        }
+}
+
+std::shared_ptr<View> whiteCanvas(double w, double h)
+{
+    auto canvas = std::make_shared<View>(Rect(0, 0, w, h));
+    canvas->setBackgroundColor(Color::white());
+    return canvas;
+}
+
+ImagePtr solid(int w, int h, Rgb c)
+{
+    std::vector<std::uint8_t> rgba;
+    for (int i = 0; i < w * h; ++i) rgba.insert(rgba.end(), {std::uint8_t(c.r), std::uint8_t(c.g), std::uint8_t(c.b), 255});
+    return Image::fromPixels(w, h, rgba);
+}
+
+} // namespace
+
+TEST(ViewRenderer, LabelTextLandsInTheLabel)
+{
+    struct Case {
+        TextAlignment alignment;
+        double expectedCentreX;  // of the ink, in points
+    };
+    for (const Case c : {Case{TextAlignment::Left, 60}, Case{TextAlignment::Center, 150}, Case{TextAlignment::Right, 240}}) {
+        auto canvas = whiteCanvas(300, 120);
+        auto label = std::make_shared<Label>(Rect(20, 40, 260, 40));
+        label->setText("家校通知 Hi");
+        label->setFont(Font::systemFont(20));
+        label->setTextAlignment(c.alignment);
+        canvas->addSubview(label);
+        const auto pixels = ViewRenderer::renderPixels(*canvas, kScale);
+        ASSERT_EQ(pixels.width, 600);
+        ASSERT_EQ(pixels.height, 240);
+        InkStats inside, outside;
+        countInk(pixels, label->frame(), inside, outside);
+        EXPECT_GT(inside.dark, 400);
+        EXPECT_EQ(outside.dark, 0);
+        EXPECT_NEAR(inside.sumX / inside.dark, c.expectedCentreX, 25);
+    }
+}
+
+TEST(ViewRenderer, LongTextWrapsIntoMoreLines)
+{
+    auto measure = [](int lines) {
+        auto canvas = whiteCanvas(200, 200);
+        auto label = std::make_shared<Label>(Rect(0, 0, 120, 200));
+        label->setText("明天上午九点在学校礼堂召开全体家长会，请准时参加。");
+        label->setFont(Font::systemFont(16));
+        label->setNumberOfLines(lines);
+        label->setLineBreakMode(LineBreakMode::WordWrap);
+        canvas->addSubview(label);
+        const auto pixels = ViewRenderer::renderPixels(*canvas, kScale);
+        // Rows that hold ink.
+        int top = pixels.height, bottom = 0;
+        for (int y = 0; y < pixels.height; ++y)
+            for (int x = 0; x < pixels.width; ++x)
+                if ((pixels.argb[std::size_t(y * pixels.width + x)] & 0xff) < 128) top = std::min(top, y), bottom = std::max(bottom, y);
+        return (bottom - top) / kScale;
+    };
+    const double one = measure(1);
+    const double all = measure(0);
+    EXPECT_GT(one, 8);
+    EXPECT_LT(one, 24);
+    EXPECT_GT(all, one * 3);
+}
+
+TEST(ViewRenderer, BackgroundsCornersBordersAlphaAndHiddenViews)
+{
+    auto canvas = whiteCanvas(200, 100);
+    auto red = std::make_shared<View>(Rect(10, 10, 80, 80));
+    red->setBackgroundColor(Color(1, 0, 0));
+    red->layer().cornerRadius = 20;
+    red->layer().borderWidth = 4;
+    red->layer().borderColor = Color(0, 0, 1);
+    auto faded = std::make_shared<View>(Rect(110, 10, 80, 80));
+    faded->setBackgroundColor(Color(1, 0, 0));
+    faded->setAlpha(0.5);
+    auto hidden = std::make_shared<View>(Rect(0, 0, 200, 100));
+    hidden->setBackgroundColor(Color::black());
+    hidden->setHidden(true);
+    canvas->addSubview(red);
+    canvas->addSubview(faded);
+    canvas->addSubview(hidden);
+    const auto p = ViewRenderer::renderPixels(*canvas, kScale);
+    EXPECT_TRUE(near(at(p, 50, 50), {255, 0, 0}));
+    EXPECT_TRUE(near(at(p, 11, 11), {255, 255, 255}));  // cut off by the corner
+    EXPECT_TRUE(near(at(p, 50, 11), {0, 0, 255}));      // the border
+    EXPECT_TRUE(near(at(p, 150, 50), {255, 128, 128}));
+    EXPECT_TRUE(near(at(p, 100, 95), {255, 255, 255}));
+}
+
+TEST(ViewRenderer, TransformsMoveAndScaleViews)
+{
+    auto canvas = whiteCanvas(200, 100);
+    auto box = std::make_shared<View>(Rect(0, 0, 20, 20));
+    box->setBackgroundColor(Color::black());
+    box->setTransform(AffineTransform::scale(2, 2).concat(AffineTransform::translation(100, 40)));
+    canvas->addSubview(box);
+    const auto p = ViewRenderer::renderPixels(*canvas, kScale);
+    InkStats inside, outside;
+    countInk(p, box->frame(), inside, outside);
+    EXPECT_EQ(outside.dark, 0);
+    // The frame follows the transform: the square grew to 40 × 40 and moved.
+    EXPECT_NEAR(inside.dark, 40 * 40 * kScale * kScale, 200);
+    EXPECT_TRUE(near(at(p, 5, 5), {255, 255, 255}));
+}
+
+TEST(ViewRenderer, StretchableImagesKeepTheirCaps)
+{
+    // 3 × 3: a red ring round a blue centre; the centre stretches.
+    std::vector<std::uint8_t> rgba;
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 3; ++x) {
+            const bool centre = x == 1 && y == 1;
+            rgba.insert(rgba.end(), {std::uint8_t(centre ? 0 : 255), 0, std::uint8_t(centre ? 255 : 0), 255});
+        }
+    auto canvas = whiteCanvas(100, 50);
+    auto view = std::make_shared<ImageView>(Rect(10, 10, 80, 30));
+    view->setImage(Image::fromPixels(3, 3, rgba)->stretchable(1, 1));
+    canvas->addSubview(view);
+    const auto p = ViewRenderer::renderPixels(*canvas, kScale);
+    EXPECT_TRUE(near(at(p, 50, 25), {0, 0, 255}));
+    EXPECT_TRUE(near(at(p, 10.2, 25), {255, 0, 0}, 40));
+    EXPECT_TRUE(near(at(p, 50, 10.2), {255, 0, 0}, 40));
+    EXPECT_TRUE(near(at(p, 5, 5), {255, 255, 255}));
+}
+
+TEST(ViewRenderer, ButtonsDrawTheirState)
+{
+    auto canvas = whiteCanvas(100, 60);
+    auto button = std::make_shared<Button>(Rect(10, 10, 80, 40));
+    button->setBackgroundImage(solid(4, 4, {255, 0, 0}), ControlState::Normal);
+    button->setBackgroundImage(solid(4, 4, {0, 160, 0}), ControlState::Highlighted);
+    button->setTitle("确定");
+    button->setTitleColor(Color::white());
+    canvas->addSubview(button);
+    canvas->layoutIfNeeded();
+    auto p = ViewRenderer::renderPixels(*canvas, kScale);
+    EXPECT_TRUE(near(at(p, 14, 14), {255, 0, 0}));
+    // The white title sits in the middle of the button.
+    int white = 0;
+    for (double y = 20; y < 40; y += 0.5)
+        for (double x = 20; x < 80; x += 0.5)
+            if (near(at(p, x, y), {255, 255, 255}, 60)) ++white;
+    EXPECT_GT(white, 30);
+    button->setHighlighted(true);
+    canvas->layoutIfNeeded();
+    p = ViewRenderer::renderPixels(*canvas, kScale);
+    EXPECT_TRUE(near(at(p, 14, 14), {0, 160, 0}));
+}
+
+TEST(ViewRenderer, RegisteredDrawersTakeOverAClass)
+{
+    struct Gauge : View {
+        using View::View;
+        std::string className() const override { return "Gauge"; }
+    };
+    const ImagePtr black = solid(2, 2, {0, 0, 0});
+    ViewRenderer::registerContentDrawer("Gauge", [black](cairo_t* cr, const View& view) {
+        ImagePainter::draw(cr, black, Rect(0, 0, view.bounds().width() / 2, view.bounds().height()));
+    });
+    auto canvas = whiteCanvas(100, 40);
+    canvas->addSubview(std::make_shared<Gauge>(Rect(0, 0, 100, 40)));
+    const auto p = ViewRenderer::renderPixels(*canvas, kScale);
+    EXPECT_TRUE(near(at(p, 25, 20), {0, 0, 0}));
+    EXPECT_TRUE(near(at(p, 75, 20), {255, 255, 255}));
+}
+
+TEST(ViewRenderer, WritesAPngOfTheViewSize)
+{
+    auto canvas = whiteCanvas(50, 30);
+    const std::vector<std::uint8_t> png = ViewRenderer::renderPNG(*canvas, kScale);
+    ASSERT_GT(png.size(), 8u);
+    EXPECT_EQ(std::memcmp(png.data(), "\x89PNG", 4), 0);
+    const ImagePtr decoded = Image::fromData(png, kScale);
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(decoded->pixelWidth(), 100);
+    EXPECT_EQ(decoded->pixelHeight(), 60);
+    EXPECT_EQ(decoded->size(), (Size{50, 30}));
+}
+
+TEST(ViewRenderer, FieldsShowPlaceholderOrText)
+{
+    auto canvas = whiteCanvas(200, 40);
+    auto field = std::make_shared<TextField>(Rect(0, 0, 200, 40));
+    field->setBorderStyle(TextBorderStyle::None);
+    field->setFont(Font::systemFont(18));
+    field->setPlaceholder("请输入手机号");
+    canvas->addSubview(field);
+    auto grey = [&] {
+        const auto p = ViewRenderer::renderPixels(*canvas, kScale);
+        int light = 0, dark = 0;
+        for (auto v : p.argb) {
+            const int g = int((v >> 8) & 0xff);
+            if (g < 100) ++dark;
+            else if (g < 220) ++light;
+        }
+        return std::make_pair(light, dark);
+    };
+    const auto [placeholderLight, placeholderDark] = grey();
+    EXPECT_GT(placeholderLight, 100);  // the placeholder is grey
+    EXPECT_EQ(placeholderDark, 0);
+    field->setText("13800138000");
+    EXPECT_GT(grey().second, 100);  // the text is black
+}
+
+TEST(ViewRenderer, AlertsShowAboveTheWindow)
+{
+    auto screen = std::make_shared<ViewController>();
+    auto window = UiDriver::showInWindow(screen);
+    screen->view()->setBackgroundColor(Color::white());
+    auto alert = AlertView::show("提示", "网络不给力", "确认");
+    const auto p = ViewRenderer::renderPixels(*window, kScale);
+    const Rect w = window->bounds();
+    // The screen dims around a light panel in the middle.
+    EXPECT_LT(at(p, 10, w.height() - 10).r, 200);
+    EXPECT_GT(at(p, w.width() / 2, w.height() / 2 - 30).r, 230);
+    AlertView::removeAll();
+    const auto after = ViewRenderer::renderPixels(*window, kScale);
+    EXPECT_TRUE(near(at(after, 10, w.height() - 10), {255, 255, 255}));
+}

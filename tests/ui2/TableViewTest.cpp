@@ -1,0 +1,261 @@
+// Tables driven through the window: which rows are asked for cells, reuse,
+// selection, editing and swipe-to-delete.
+#include "support/UiDriver.h"
+#include "support/UiMotion.h"
+
+#include "platform/foundation/RunLoop.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/Window.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+using namespace platform;
+
+namespace {
+
+// A screen that lists fruit, as a list screen of the app would.
+struct ListScreen : ViewController, TableViewDataSource, TableViewDelegate {
+    std::vector<std::vector<std::string>> rows{{}};
+    std::vector<IndexPath> asked;
+    std::vector<std::string> events;
+    std::set<const TableViewCell*> made;
+    bool deletable = true;
+    std::shared_ptr<TableView> table;
+    TableViewStyle style = TableViewStyle::Plain;
+
+    void viewDidLoad() override
+    {
+        table = std::make_shared<TableView>(Rect(0, 20, 320, 440), style);
+        auto self = sharedAs<ListScreen>();
+        table->setDataSource(self);
+        table->setDelegate(self);
+        view()->addSubview(table);
+    }
+    int numberOfSectionsInTableView(TableView&) override { return static_cast<int>(rows.size()); }
+    int numberOfRowsInSection(TableView&, int s) override { return static_cast<int>(rows[static_cast<size_t>(s)].size()); }
+    TableViewCell::Ptr cellForRowAtIndexPath(TableView& t, const IndexPath& ip) override
+    {
+        asked.push_back(ip);
+        auto cell = t.dequeueReusableCellWithIdentifier("fruit");
+        if (!cell) {
+            cell = std::make_shared<TableViewCell>(TableViewCellStyle::Subtitle, "fruit");
+            made.insert(cell.get());
+        }
+        cell->textLabel().setText(rows[static_cast<size_t>(ip.section)][static_cast<size_t>(ip.row)]);
+        cell->detailTextLabel()->setText("row " + std::to_string(ip.row));
+        return cell;
+    }
+    std::string titleForHeaderInSection(TableView&, int s) override { return rows.size() > 1 ? "组 " + std::to_string(s) : ""; }
+    bool commitsEditing(TableView&) override { return deletable; }
+    void commitEditingStyle(TableView& t, TableViewCellEditingStyle style, const IndexPath& ip) override
+    {
+        if (style != TableViewCellEditingStyle::Delete)
+            return;
+        events.push_back("commit " + rows[static_cast<size_t>(ip.section)][static_cast<size_t>(ip.row)]);
+        auto& section = rows[static_cast<size_t>(ip.section)];
+        section.erase(section.begin() + ip.row);
+        t.deleteRowsAtIndexPaths({ip});
+    }
+    void didSelectRowAtIndexPath(TableView&, const IndexPath& ip) override { events.push_back("select " + ip.toString()); }
+    void didDeselectRowAtIndexPath(TableView&, const IndexPath& ip) override { events.push_back("deselect " + ip.toString()); }
+    std::optional<IndexPath> willSelectRowAtIndexPath(TableView&, const IndexPath& ip) override
+    {
+        if (ip.row == 1)
+            return std::nullopt; // the second row is a caption
+        return ip;
+    }
+    void willBeginEditingRowAtIndexPath(TableView&, const IndexPath& ip) override { events.push_back("begin-edit " + ip.toString()); }
+    void didEndEditingRowAtIndexPath(TableView&, const IndexPath& ip) override { events.push_back("end-edit " + ip.toString()); }
+};
+
+struct TableFixture : testing::Test {
+    std::shared_ptr<ListScreen> screen = std::make_shared<ListScreen>();
+    std::shared_ptr<Window> window;
+    std::unique_ptr<UiDriver> ui;
+    std::unique_ptr<UiMotion> finger;
+
+    void show(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            screen->rows[0].push_back("水果" + std::to_string(i));
+        window = UiDriver::showInWindow(screen);
+        ui = std::make_unique<UiDriver>(window);
+        finger = std::make_unique<UiMotion>(*ui);
+        ui->layout();
+    }
+    std::vector<int> visibleRows()
+    {
+        std::vector<int> out;
+        for (auto& ip : screen->table->indexPathsForVisibleRows())
+            out.push_back(ip.row);
+        return out;
+    }
+    void TearDown() override { RunLoop::main().discardPending(); }
+};
+
+} // namespace
+
+TEST_F(TableFixture, OnlyVisibleRowsAreBuiltAndScrolledOffCellsComeBack)
+{
+    show(100);
+    // 440 points of 44-point rows: rows 0 to 9.
+    EXPECT_EQ(screen->asked.size(), 10u);
+    EXPECT_EQ(visibleRows(), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
+    EXPECT_TRUE(ui->shows("水果9"));
+    EXPECT_FALSE(ui->shows("水果10"));
+    EXPECT_EQ(screen->table->contentSize().height, 4400);
+
+    auto first = screen->table->cellForRowAtIndexPath({0, 0});
+    screen->asked.clear();
+    finger->drag(*screen->table, 0, -100); // rows 0 and 1 leave, 10 and 11 arrive
+    EXPECT_EQ(visibleRows().front(), 2);
+    EXPECT_EQ(visibleRows().back(), 12);
+    EXPECT_EQ(screen->asked, (std::vector<IndexPath>{{0, 10}, {0, 11}, {0, 12}}));
+    // The cells that left were handed out again rather than made anew.
+    EXPECT_EQ(screen->made.size(), 11u);
+    EXPECT_GE(first->reuseCount(), 1);
+    auto firstAt = screen->table->indexPathForCell(*first);
+    ASSERT_TRUE(firstAt.has_value());
+    EXPECT_GE(firstAt->row, 10);
+    EXPECT_TRUE(ui->shows("水果12"));
+    EXPECT_FALSE(ui->shows("水果0"));
+
+    screen->asked.clear();
+    screen->table->scrollToRowAtIndexPath({0, 99}, TableViewScrollPosition::Bottom, false);
+    EXPECT_EQ(screen->table->contentOffset().y, 4400 - 440);
+    EXPECT_EQ(visibleRows().back(), 99);
+    EXPECT_EQ(screen->made.size(), 11u);
+    EXPECT_TRUE(ui->shows("水果99"));
+}
+
+TEST_F(TableFixture, ReloadAsksAgainAndReusesTheSameCells)
+{
+    show(3);
+    auto before = screen->table->visibleCells();
+    screen->rows[0] = {"苹果", "梨"};
+    screen->asked.clear();
+    screen->table->reloadData();
+    EXPECT_EQ(screen->asked.size(), 2u);
+    EXPECT_EQ(screen->made.size(), 3u);
+    EXPECT_TRUE(ui->shows("苹果"));
+    EXPECT_FALSE(ui->shows("水果2"));
+    EXPECT_EQ(screen->table->numberOfRowsInSection(0), 2);
+}
+
+TEST_F(TableFixture, TapSelectsRowsTheDelegateAllows)
+{
+    show(5);
+    ui->tap("水果0");
+    EXPECT_EQ(screen->table->indexPathForSelectedRow(), (IndexPath{0, 0}));
+    EXPECT_TRUE(screen->table->cellForRowAtIndexPath({0, 0})->isSelected());
+    ui->tap("水果1"); // refused by the delegate
+    ui->tap("水果2");
+    EXPECT_EQ(screen->events, (std::vector<std::string>{"select [0,0]", "deselect [0,0]", "select [0,2]"}));
+    EXPECT_FALSE(screen->table->cellForRowAtIndexPath({0, 0})->isSelected());
+    screen->table->deselectRowAtIndexPath({0, 2}, true);
+    EXPECT_FALSE(screen->table->indexPathForSelectedRow().has_value());
+    EXPECT_EQ(screen->events.size(), 3u); // deselecting in code tells nobody
+
+    // A drag over the rows scrolls and selects nothing.
+    screen->events.clear();
+    finger->drag(*screen->table->cellForRowAtIndexPath({0, 3}), 0, -40);
+    EXPECT_TRUE(screen->events.empty());
+}
+
+TEST_F(TableFixture, SwipeToDeleteCommitsThroughTheDataSource)
+{
+    show(5);
+    auto cell = screen->table->cellForRowAtIndexPath({0, 2});
+    finger->drag(*cell, -80, 0);
+    ASSERT_TRUE(cell->showingDeleteConfirmation());
+    EXPECT_EQ(screen->table->rowShowingDeleteConfirmation(), (IndexPath{0, 2}));
+    EXPECT_TRUE(ui->shows("删除"));
+    EXPECT_TRUE(screen->events.size() == 1 && screen->events[0] == "begin-edit [0,2]");
+
+    // A tap elsewhere puts the button away and selects nothing.
+    ui->tap("水果4");
+    EXPECT_FALSE(cell->showingDeleteConfirmation());
+    EXPECT_EQ(screen->events.back(), "end-edit [0,2]");
+    EXPECT_FALSE(screen->table->indexPathForSelectedRow().has_value());
+
+    finger->drag(*cell, -80, 0);
+    ui->tap("删除");
+    EXPECT_EQ(screen->events.back(), "end-edit [0,2]");
+    EXPECT_NE(std::find(screen->events.begin(), screen->events.end(), "commit 水果2"), screen->events.end());
+    EXPECT_FALSE(ui->shows("水果2"));
+    EXPECT_EQ(screen->table->numberOfRowsInSection(0), 4);
+    EXPECT_EQ(screen->table->cellForRowAtIndexPath({0, 2})->textLabel().text(), "水果3");
+    EXPECT_FALSE(ui->shows("删除"));
+}
+
+TEST_F(TableFixture, NoSwipeToDeleteWithoutACommittingDataSource)
+{
+    screen->deletable = false;
+    show(3);
+    auto cell = screen->table->cellForRowAtIndexPath({0, 0});
+    finger->drag(*cell, -80, 0);
+    EXPECT_FALSE(cell->showingDeleteConfirmation());
+    EXPECT_FALSE(ui->shows("删除"));
+}
+
+TEST_F(TableFixture, EditingModeDeletesThroughTheRowControl)
+{
+    show(4);
+    screen->table->selectRowAtIndexPath({0, 3}, false, TableViewScrollPosition::None);
+    screen->table->setEditing(true);
+    auto cell = screen->table->cellForRowAtIndexPath({0, 1});
+    ASSERT_TRUE(cell->isEditing());
+    ASSERT_TRUE(cell->editingControl());
+    ui->tap(*cell->editingControl());
+    ASSERT_TRUE(cell->showingDeleteConfirmation());
+    ui->tap(*cell->deleteConfirmationButton());
+    EXPECT_EQ(screen->events.back(), "commit 水果1");
+    EXPECT_EQ(screen->table->numberOfRowsInSection(0), 3);
+    // The selection moved up with its row.
+    EXPECT_EQ(screen->table->indexPathForSelectedRow(), (IndexPath{0, 2}));
+    // Rows are not selected by taps while editing.
+    ui->tap("水果0");
+    EXPECT_EQ(screen->events.back(), "commit 水果1");
+    screen->table->setEditing(false);
+    EXPECT_FALSE(screen->table->cellForRowAtIndexPath({0, 0})->editingControl());
+}
+
+TEST_F(TableFixture, SectionsWithTitlesHeightsAndRowChanges)
+{
+    screen->style = TableViewStyle::Grouped;
+    screen->rows = {{"a0", "a1"}, {"b0"}};
+    window = UiDriver::showInWindow(screen);
+    ui = std::make_unique<UiDriver>(window);
+    ui->layout();
+    auto& t = *screen->table;
+    EXPECT_TRUE(ui->shows("组 0"));
+    EXPECT_TRUE(ui->shows("组 1"));
+    EXPECT_EQ(t.rectForHeaderInSection(0), Rect(0, 0, 320, 22));
+    EXPECT_EQ(t.rectForRowAtIndexPath({0, 1}), Rect(0, 66, 320, 44));
+    EXPECT_EQ(t.rectForSection(1).y(), 22 + 88 + 10);
+
+    screen->rows[1].insert(screen->rows[1].begin(), "b-new");
+    t.insertRowsAtIndexPaths({{1, 0}});
+    EXPECT_EQ(t.cellForRowAtIndexPath({1, 0})->textLabel().text(), "b-new");
+    EXPECT_EQ(t.cellForRowAtIndexPath({1, 1})->textLabel().text(), "b0");
+
+    // An update that does not match the data source reloads rather than breaking.
+    screen->rows[0].push_back("a2");
+    screen->rows[0].push_back("a3");
+    t.insertRowsAtIndexPaths({{0, 2}});
+    EXPECT_EQ(t.numberOfRowsInSection(0), 4);
+    EXPECT_TRUE(ui->shows("a3"));
+
+    screen->rows.erase(screen->rows.begin());
+    t.deleteSections({0});
+    EXPECT_EQ(t.numberOfSections(), 1);
+    EXPECT_FALSE(ui->shows("a0"));
+    EXPECT_TRUE(ui->shows("b-new"));
+}

@@ -1,0 +1,286 @@
+// Text fields, text views and the keyboard, typed into as a person would.
+#include "support/UiDriver.h"
+
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/RichTextView.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/TextView.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/Window.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace platform;
+
+namespace {
+
+// A nickname field that takes at most 8 UTF-16 units, as the app's forms do.
+struct FormScreen : ViewController, TextFieldDelegate, RichTextViewDelegate {
+    std::shared_ptr<TextField> name = std::make_shared<TextField>(Rect(10, 80, 300, 31));
+    std::shared_ptr<TextField> code = std::make_shared<TextField>(Rect(10, 120, 300, 31));
+    std::shared_ptr<TextView> notes = std::make_shared<TextView>(Rect(10, 160, 300, 60));
+    std::shared_ptr<RichTextView> chat = std::make_shared<RichTextView>(Rect(10, 230, 300, 30));
+    std::vector<std::string> events;
+    std::vector<std::string> sent;
+    size_t limit = 8;
+    bool takeReturn = true;
+
+    void viewDidLoad() override
+    {
+        auto self = sharedAs<FormScreen>();
+        name->setDelegate(self);
+        name->setPlaceholder("昵称");
+        name->addAction(ControlEvent::EditingChanged, [this](Control&) { events.push_back("changed " + name->text()); });
+        name->addAction(ControlEvent::EditingDidEndOnExit, [this](Control&) { events.push_back("exit"); });
+        code->setSecureTextEntry(true);
+        chat->setDelegate(self);
+        chat->setEmojiMapping({{"[微笑]", "[001]"}, {"[大哭]", "[002]"}});
+        for (auto v : std::initializer_list<View::Ptr>{name, code, notes, chat})
+            view()->addSubview(v);
+    }
+    bool textFieldShouldBeginEditing(TextField&) override { events.push_back("should-begin"); return true; }
+    void textFieldDidBeginEditing(TextField&) override { events.push_back("did-begin"); }
+    bool textFieldShouldEndEditing(TextField&) override { events.push_back("should-end"); return true; }
+    void textFieldDidEndEditing(TextField&) override { events.push_back("did-end"); }
+    bool shouldChangeCharactersInRange(TextField& f, Utf16Range range, const std::string& s) override
+    {
+        events.push_back("ask " + std::to_string(range.location) + "+" + std::to_string(range.length));
+        // The length the change would give; shrinking is always allowed.
+        size_t after = Utf16::length(f.text()) - range.length + Utf16::length(s);
+        return after <= limit || after < Utf16::length(f.text());
+    }
+    bool textFieldShouldReturn(TextField& f) override
+    {
+        events.push_back("should-return");
+        f.resignFirstResponder();
+        return true;
+    }
+    bool richTextViewShouldReturn(RichTextView& v) override
+    {
+        if (!takeReturn)
+            return false;
+        sent.push_back(v.text());
+        return true;
+    }
+};
+
+struct TextFixture : testing::Test {
+    std::shared_ptr<FormScreen> screen = std::make_shared<FormScreen>();
+    std::shared_ptr<Window> window;
+    std::unique_ptr<UiDriver> ui;
+    std::vector<std::string> notes;
+    std::vector<Rect> frames;
+    std::vector<ObserverToken> tokens;
+    Keyboard& keyboard = Keyboard::sharedKeyboard();
+
+    void SetUp() override
+    {
+        window = UiDriver::showInWindow(screen);
+        ui = std::make_unique<UiDriver>(window);
+        for (const char* n : {Keyboard::kWillShowNotification, Keyboard::kDidShowNotification,
+                              Keyboard::kWillHideNotification, Keyboard::kDidHideNotification})
+            tokens.push_back(NotificationCenter::defaultCenter().addObserver(n, [this](const Notification& note) {
+                notes.push_back(note.name);
+                frames.push_back(Keyboard::frameFromUserInfo(note.userInfo, Keyboard::kFrameEndKey));
+                EXPECT_EQ(jsonDouble(note.userInfo, Keyboard::kAnimationDurationKey), Keyboard::kAnimationDuration);
+            }));
+    }
+    void TearDown() override
+    {
+        keyboard.reset();
+        RunLoop::main().discardPending();
+    }
+};
+
+} // namespace
+
+TEST_F(TextFixture, KeyboardNotificationsFollowTheFirstResponder)
+{
+    double h = Screen::mainScreen().height();
+    ui->tap(*screen->name);
+    EXPECT_TRUE(screen->name->isFirstResponder());
+    EXPECT_EQ(notes, (std::vector<std::string>{Keyboard::kWillShowNotification}));
+    EXPECT_EQ(frames.back(), Rect(0, h - 216, 320, 216));
+    ui->advance(Keyboard::kAnimationDuration);
+    EXPECT_EQ(notes.back(), Keyboard::kDidShowNotification);
+    EXPECT_TRUE(ui->findById("systemKeyboard"));
+
+    // Moving to another field keeps the keyboard up.
+    notes.clear();
+    ui->tap(*screen->notes);
+    EXPECT_TRUE(screen->notes->isFirstResponder());
+    ui->advance(1);
+    EXPECT_TRUE(notes.empty());
+
+    // An emoji board in place of the keys: shown again with its own height.
+    auto board = std::make_shared<View>(Rect(0, 0, 320, 180));
+    screen->notes->setInputView(board);
+    screen->notes->reloadInputViews();
+    ui->advance(1);
+    EXPECT_EQ(notes, (std::vector<std::string>{Keyboard::kWillShowNotification, Keyboard::kDidShowNotification}));
+    EXPECT_EQ(frames.back(), Rect(0, h - 180, 320, 180));
+    EXPECT_TRUE(ui->isOnScreen(*board));
+
+    notes.clear();
+    EXPECT_TRUE(window->endEditing(true));
+    EXPECT_FALSE(keyboard.isVisible());
+    EXPECT_EQ(notes, (std::vector<std::string>{Keyboard::kWillHideNotification}));
+    EXPECT_EQ(frames.back().y(), h);
+    ui->advance(Keyboard::kAnimationDuration);
+    EXPECT_EQ(notes.back(), Keyboard::kDidHideNotification);
+    EXPECT_FALSE(ui->isOnScreen(*board));
+}
+
+TEST_F(TextFixture, FieldVetoesAChangeThatWouldPassTheLimit)
+{
+    ui->tap(*screen->name);
+    EXPECT_EQ(screen->events, (std::vector<std::string>{"should-begin", "did-begin"}));
+    screen->events.clear();
+    keyboard.type("ab");
+    keyboard.paste("一二三四五六七"); // 9 units: refused as a whole
+    EXPECT_EQ(screen->name->text(), "ab");
+    keyboard.type("一二三四五六");   // fills to 8
+    keyboard.type("七");
+    EXPECT_EQ(screen->name->text(), "ab一二三四五六");
+    // An emoji is two UTF-16 units: it does not fit into one free unit.
+    keyboard.deleteBackward();
+    keyboard.type("😀");
+    EXPECT_EQ(screen->name->text(), "ab一二三四五");
+    EXPECT_EQ(screen->events.back(), "ask 7+0");
+    keyboard.type("x");
+    EXPECT_EQ(screen->name->text(), "ab一二三四五x");
+    EXPECT_EQ(screen->events.back(), "changed ab一二三四五x");
+
+    // Deleting a surrogate pair asks for both of its units.
+    screen->limit = 20;
+    keyboard.type("😀");
+    screen->events.clear();
+    keyboard.deleteBackward();
+    EXPECT_EQ(screen->events.front(), "ask 8+2");
+    EXPECT_EQ(screen->name->text(), "ab一二三四五x");
+
+    screen->events.clear();
+    EXPECT_TRUE(keyboard.pressReturn());
+    EXPECT_EQ(screen->events, (std::vector<std::string>{"should-return", "should-end", "did-end", "exit"}));
+    EXPECT_FALSE(keyboard.isVisible());
+}
+
+TEST_F(TextFixture, ClearButtonSecureTextAndPlaceholder)
+{
+    screen->name->setClearButtonMode(TextFieldViewMode::WhileEditing);
+    screen->name->setText("旧名字");
+    ui->layout();
+    EXPECT_FALSE(screen->name->clearButton());
+    ui->tap(*screen->name);
+    ui->layout();
+    ASSERT_TRUE(screen->name->clearButton());
+    ui->tap(*screen->name->clearButton());
+    EXPECT_EQ(screen->name->text(), "");
+    EXPECT_EQ(screen->events.back(), "changed ");
+    ui->layout();
+    EXPECT_FALSE(screen->name->clearButton());
+    EXPECT_EQ(screen->name->placeholder(), "昵称");
+
+    ui->tap(*screen->code);
+    keyboard.type("pw12");
+    EXPECT_EQ(screen->code->text(), "pw12");
+    EXPECT_EQ(screen->code->displayText(), "\u25CF\u25CF\u25CF\u25CF");
+    EXPECT_FALSE(ui->shows("pw12"));
+}
+
+TEST_F(TextFixture, TextViewAsksWithRangesAndTellsOfChanges)
+{
+    struct Watcher : TextViewDelegate {
+        std::vector<std::string> log;
+        bool shouldChangeTextInRange(TextView&, Utf16Range r, const std::string& s) override
+        {
+            log.push_back("ask " + std::to_string(r.location) + "+" + std::to_string(r.length) + " " + s);
+            return s != "#";
+        }
+        void textViewDidChange(TextView& v) override { log.push_back("changed " + v.text()); }
+        void textViewDidBeginEditing(TextView&) override { log.push_back("begin"); }
+        void textViewDidEndEditing(TextView&) override { log.push_back("end"); }
+    };
+    auto watcher = std::make_shared<Watcher>();
+    screen->notes->setDelegate(watcher);
+    int notified = 0;
+    auto token = NotificationCenter::defaultCenter().addObserver(TextView::kTextDidChangeNotification,
+                                                                 [&](const Notification&) { ++notified; });
+    ui->tap(*screen->notes);
+    keyboard.type("a#");
+    keyboard.pressReturn();
+    EXPECT_EQ(screen->notes->text(), "a\n");
+    EXPECT_EQ(watcher->log, (std::vector<std::string>{"begin", "ask 0+0 a", "changed a", "ask 1+0 #", "ask 1+0 \n",
+                                                      "changed a\n"}));
+    EXPECT_EQ(notified, 2);
+    double oneLine = screen->notes->contentSize().height;
+    keyboard.type("line two\nline three\nline four");
+    EXPECT_GT(screen->notes->contentSize().height, oneLine);
+
+    screen->notes->setEditable(false);
+    EXPECT_EQ(watcher->log.back(), "end");
+    EXPECT_FALSE(screen->notes->isFirstResponder());
+    ui->tap(*screen->notes);
+    EXPECT_FALSE(screen->notes->isFirstResponder());
+}
+
+TEST_F(TextFixture, RichTextShowsCodesAsPicturesAndGivesThemBack)
+{
+    auto& chat = *screen->chat;
+    chat.setReturnKeyType(ReturnKeyType::Send);
+    chat.setEnablesReturnKeyAutomatically(true);
+    ui->tap(chat);
+    ASSERT_TRUE(chat.isFirstResponder());
+    EXPECT_FALSE(keyboard.isReturnKeyEnabled());
+    EXPECT_EQ(keyboard.returnKeyType(), ReturnKeyType::Send);
+
+    keyboard.type("好");
+    keyboard.paste("[微笑]");
+    keyboard.paste("[没有]");
+    EXPECT_EQ(chat.text(), "好[微笑][没有]");
+    EXPECT_EQ(chat.imageCount(), 1u);
+    EXPECT_EQ(chat.length(), 6u); // 好, one picture, and the four characters of an unknown code
+    auto shown = chat.attributedText();
+    EXPECT_EQ(shown.attributesAt(1).attachment->name(), "[001]");
+
+    for (int i = 0; i < 4; ++i)
+        keyboard.deleteBackward();
+    EXPECT_EQ(chat.text(), "好[微笑]");
+    keyboard.deleteBackward(); // the whole picture at once
+    EXPECT_EQ(chat.text(), "好");
+
+    keyboard.paste("[大哭]");
+    EXPECT_TRUE(keyboard.isReturnKeyEnabled());
+    EXPECT_TRUE(keyboard.pressReturn());
+    EXPECT_EQ(screen->sent, (std::vector<std::string>{"好[大哭]"}));
+    EXPECT_EQ(chat.text(), "好[大哭]"); // no line break
+
+    screen->takeReturn = false;
+    keyboard.pressReturn();
+    EXPECT_EQ(chat.text(), "好[大哭]\n");
+}
+
+TEST_F(TextFixture, RichTextStopsAtItsMaximumCount)
+{
+    auto& chat = *screen->chat;
+    chat.setMaximumCount(4);
+    ui->tap(chat);
+    keyboard.type("ab");
+    keyboard.paste("[微笑]😀"); // the picture fits, the emoji's two units do not
+    EXPECT_EQ(chat.text(), "ab[微笑]");
+    keyboard.type("c");
+    keyboard.type("d");
+    EXPECT_EQ(chat.text(), "ab[微笑]c");
+    keyboard.deleteBackward();
+    EXPECT_EQ(chat.text(), "ab[微笑]");
+    chat.setText("[大哭][大哭][微笑]x");
+    EXPECT_EQ(chat.imageCount(), 3u);
+    EXPECT_EQ(chat.length(), 4u);
+}

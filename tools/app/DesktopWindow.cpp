@@ -1,0 +1,178 @@
+#include "DesktopWindow.h"
+
+#include "AppLauncher.h"
+
+#include "platform/foundation/RunLoop.h"
+#include "platform/render/OverlayPainter.h"
+#include "platform/render/ScenarioRunner.h"
+#include "platform/render/ViewRenderer.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/Window.h"
+
+#include <SDL.h>
+
+#include <cmath>
+#include <cstdio>
+
+using namespace platform;
+
+namespace {
+
+// Mouse presses become one finger; the window scales points to pixels.
+struct Finger {
+    bool down = false;
+};
+
+Point toPoint(int x, int y, double scale)
+{
+    return {x / scale, y / scale};
+}
+
+void present(SDL_Renderer* renderer, SDL_Texture* texture, const Window& window)
+{
+    ViewRenderer::Pixels pixels = ViewRenderer::renderPixels(window, 2);
+    SDL_UpdateTexture(texture, nullptr, pixels.argb.data(), pixels.width * 4);
+    SDL_RenderClear(renderer);
+    SDL_RenderCopy(renderer, texture, nullptr, nullptr);
+    SDL_RenderPresent(renderer);
+}
+
+void pushMouse(Uint32 type, int x, int y, Uint32 windowId)
+{
+    SDL_Event e{};
+    e.type = type;
+    e.button.windowID = windowId;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.button.clicks = 1;
+    e.button.x = x;
+    e.button.y = y;
+    SDL_PushEvent(&e);
+}
+
+} // namespace
+
+int DesktopWindow::run(const Options& options)
+{
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        std::fprintf(stderr, "cannot open a window: %s\n", SDL_GetError());
+        return 1;
+    }
+    const Rect screen = Screen::mainScreen().bounds();
+    const double scale = options.scale > 0 ? options.scale : 1;
+    const int width = int(std::lround(screen.width() * scale));
+    const int height = int(std::lround(screen.height() * scale));
+    SDL_Window* sdlWindow = SDL_CreateWindow("家校通", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, 0);
+    SDL_Renderer* renderer = sdlWindow ? SDL_CreateRenderer(sdlWindow, -1, 0) : nullptr;
+    if (!renderer) {
+        std::fprintf(stderr, "cannot open a window: %s\n", SDL_GetError());
+        if (sdlWindow) SDL_DestroyWindow(sdlWindow);
+        SDL_Quit();
+        return 1;
+    }
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                             int(screen.width() * 2), int(screen.height() * 2));
+    SDL_StartTextInput();
+
+    std::shared_ptr<Window> window = options.smoke ? AppLauncher::launchSmokeScreen() : AppLauncher::launch();
+    int status = 0;
+    Finger finger;
+    bool running = window != nullptr;
+    if (!window) {
+        std::fprintf(stderr, "the application made no window\n");
+        status = 1;
+    }
+    int smokeStage = options.smoke ? 0 : -1;
+    const Uint32 windowId = SDL_GetWindowID(sdlWindow);
+
+    while (running) {
+        // Whatever became key (the app may replace its window) is what shows.
+        if (auto key = Application::sharedApplication().keyWindow()) window = key;
+        SDL_Event e;
+        bool waited = false;
+        while (running && (SDL_PollEvent(&e) || (!waited && SDL_WaitEventTimeout(&e, 15) && (waited = true)))) {
+            waited = true;
+            switch (e.type) {
+            case SDL_QUIT:
+                running = false;
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+                if (OverlayPainter::isShowing()) break;  // answered on release
+                if (e.button.button == SDL_BUTTON_LEFT) {
+                    finger.down = true;
+                    window->sendTouch(TouchPhase::Began, toPoint(e.button.x, e.button.y, scale), e.button.clicks);
+                }
+                break;
+            case SDL_MOUSEMOTION:
+                if (finger.down) window->sendTouch(TouchPhase::Moved, toPoint(e.motion.x, e.motion.y, scale));
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (!finger.down && OverlayPainter::tapAt(*window, toPoint(e.button.x, e.button.y, scale))) break;
+                if (e.button.button == SDL_BUTTON_LEFT && finger.down) {
+                    finger.down = false;
+                    window->sendTouch(TouchPhase::Ended, toPoint(e.button.x, e.button.y, scale));
+                }
+                break;
+            case SDL_MOUSEWHEEL: {
+                // A wheel turn is a short drag at the pointer.
+                int x = 0, y = 0;
+                SDL_GetMouseState(&x, &y);
+                const Point from = toPoint(x, y, scale);
+                const Point to{from.x, from.y + e.wheel.y * 40.0};
+                window->sendTouch(TouchPhase::Began, from);
+                window->sendTouch(TouchPhase::Moved, to);
+                window->sendTouch(TouchPhase::Ended, to);
+                break;
+            }
+            case SDL_TEXTINPUT:
+                Keyboard::sharedKeyboard().type(e.text.text);
+                break;
+            case SDL_KEYDOWN:
+                if (e.key.keysym.sym == SDLK_BACKSPACE) Keyboard::sharedKeyboard().deleteBackward();
+                if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER)
+                    Keyboard::sharedKeyboard().pressReturn();
+                break;
+            default:
+                break;
+            }
+        }
+        RunLoop::main().runOnce(0);
+        RunLoop::main().runUntilIdle();
+        window->layoutIfNeeded();
+        present(renderer, texture, *window);
+
+        if (smokeStage == 0) {
+            auto view = ScenarioRunner::findText(*window, "点我");
+            if (!view) {
+                std::fprintf(stderr, "smoke: the button does not show\n");
+                status = 1;
+                running = false;
+            } else {
+                const Rect r = view->convertRectToView(view->bounds(), nullptr);
+                const int x = int(r.midX() * scale), y = int(r.midY() * scale);
+                pushMouse(SDL_MOUSEBUTTONDOWN, x, y, windowId);
+                pushMouse(SDL_MOUSEBUTTONUP, x, y, windowId);
+                smokeStage = 1;
+            }
+        } else if (smokeStage >= 1 && ++smokeStage > 3) {
+            if (!ScenarioRunner::findText(*window, "已点击")) {
+                std::fprintf(stderr, "smoke: the click did not reach the button\n");
+                status = 1;
+            }
+            if (!options.screenshot.empty() && !ViewRenderer::writePNG(*window, options.screenshot)) {
+                std::fprintf(stderr, "smoke: cannot write %s\n", options.screenshot.c_str());
+                status = 1;
+            }
+            running = false;
+        }
+    }
+    SDL_StopTextInput();
+    SDL_DestroyTexture(texture);
+    SDL_DestroyRenderer(renderer);
+    SDL_DestroyWindow(sdlWindow);
+    SDL_Quit();
+    return status;
+}
