@@ -4,6 +4,7 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/TextField.h"
+#include "platform/ui/TextMeasure.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 #include "support/UiDriver.h"
@@ -279,4 +280,33 @@ TEST(ViewRenderer, AlertsShowAboveTheWindow)
     AlertView::removeAll();
     const auto after = ViewRenderer::renderPixels(*window, kScale);
     EXPECT_TRUE(near(at(after, 10, w.height() - 10), {255, 255, 255}));
+}
+
+TEST(ViewRenderer, InlinePicturesSitInTheirPlaceInTheText)
+{
+    // "ab" + a 20 × 20 red picture + "cd": the red lands between the letters, on the line.
+    TextAttributes picture;
+    picture.attachment = solid(20, 20, {255, 0, 0});
+    picture.attachmentSize = {20, 20};
+    AttributedString text("ab");
+    text.appendText("\xEF\xBF\xBC", picture);
+    text.appendText("cd");
+    auto canvas = whiteCanvas(200, 60);
+    auto label = std::make_shared<Label>(Rect(10, 10, 180, 40));
+    label->setFont(Font::systemFont(20));
+    label->setAttributedText(text);
+    canvas->addSubview(label);
+    const auto p = ViewRenderer::renderPixels(*canvas, kScale);
+    double sumX = 0, sumY = 0;
+    int red = 0;
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x) {
+            const Rgb c = at(p, x / kScale, y / kScale);
+            if (c.r > 200 && c.g < 60 && c.b < 60) ++red, sumX += x / kScale, sumY += y / kScale;
+        }
+    EXPECT_NEAR(red, 20 * 20 * kScale * kScale, 200);
+    const double ab = TextMeasure::measure("ab", Font::systemFont(20)).width;
+    EXPECT_NEAR(sumX / red, 10 + ab + 10, 2);
+    EXPECT_GT(sumY / red, 15);
+    EXPECT_LT(sumY / red, 45);
 }

@@ -7,8 +7,10 @@
 //                                       ($HS_APP_HOME keeps one), save screenshots
 //   homeschool --smoke [--screenshot FILE]   click a test button in the window, save, quit
 //   homeschool --print-config           the server configuration (secrets masked)
+//   --signed-in (with the window or --headless)  start as a user who signed in before
 #include "AppLauncher.h"
 #include "DesktopWindow.h"
+#include "LaunchFlags.h"
 
 #include "core/ServerConfig.h"
 #include "platform/foundation/AppPaths.h"
@@ -24,15 +26,16 @@ namespace {
 int usage()
 {
     std::fputs("usage: homeschool [--scale N] | --headless SCENARIO [--out DIR] | "
-               "--smoke [--screenshot FILE] | --print-config\n",
+               "--smoke [--screenshot FILE] | --print-config; [--signed-in]\n",
                stderr);
     return 2;
 }
 
-int runHeadless(const std::string& scenario, const std::string& out)
+int runHeadless(const std::string& scenario, const std::string& out, bool signedIn)
 {
     // A scenario starts from a fresh install unless a home was chosen.
     if (!std::getenv("HS_APP_HOME")) platform::AppPaths::setHome(platform::AppPaths::makeTemporaryHome());
+    if (signedIn) LaunchFlags::markSignedIn();
     platform::RunLoop::main().useManualClock(true);
     if (!AppLauncher::launch()) {
         std::fputs("the application made no window\n", stderr);
@@ -56,6 +59,7 @@ int main(int argc, char** argv)
     platform::RunLoop::main().bindToCurrentThread();
     std::string headless, out = "screenshots";
     DesktopWindow::Options window;
+    bool signedIn = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
@@ -74,6 +78,8 @@ int main(int argc, char** argv)
             const char* v = value();
             if (!v) return usage();
             window.scale = std::atof(v);
+        } else if (arg == "--signed-in") {
+            signedIn = true;
         } else if (arg == "--smoke") {
             window.smoke = true;
         } else if (arg == "--screenshot") {
@@ -84,6 +90,7 @@ int main(int argc, char** argv)
             return usage();
         }
     }
-    if (!headless.empty()) return runHeadless(headless, out);
+    if (!headless.empty()) return runHeadless(headless, out, signedIn);
+    if (signedIn) LaunchFlags::markSignedIn();
     return DesktopWindow::run(window);
 }

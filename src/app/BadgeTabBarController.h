@@ -1,0 +1,113 @@
+#pragma once
+// The program's own tab-bar controller: one of its screens at a time above a
+// bar of tabs. It keeps the bar in step with navigation pushes, hides and shows
+// it on "hiddeTabbar" / "showTabbar", and draws the micro-campus and learning
+// red points (kept in QLNGlable / QLNGloableG) when it builds its tabs.
+// The second mode (not the main tab bar) adds its own navigation bar titled
+// "点击拨号" with a back button.
+#include "app/BadgeTabStripView.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/Color.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/ViewController.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class BadgeTabContainerView;
+class BadgeTabView;
+
+namespace platform {
+class NavigationBar;
+}
+
+class BadgeTabBarController : public platform::ViewController,
+                              public platform::NavigationControllerDelegate,
+                              public BadgeTabStripDelegate {
+public:
+    enum class Side { Left, Right };
+
+    static constexpr const char* kEditFamiliarityNotification = "EditFamilNumNotifition";
+    static constexpr const char* kSecondModeTitle = "点击拨号";
+
+    // Height 50, not the main tab bar, observing nothing.
+    BadgeTabBarController();
+    // Observes "showTabbar" and "hiddeTabbar" from any sender for its lifetime.
+    explicit BadgeTabBarController(unsigned tabBarHeight);
+    ~BadgeTabBarController() override;
+
+    const std::vector<Ptr>& viewControllers() const { return controllers_; }
+    void setViewControllers(std::vector<Ptr> controllers);
+    const Ptr& selectedViewController() const { return selected_; }
+    void setSelectedViewController(const Ptr& controller);
+
+    unsigned tabBarHeight() const { return tabBarHeight_; }
+
+    // Appearance, taken when the tabs are built (set before the view loads).
+    double minimumHeightToDisplayTitle() const { return minimumHeightToDisplayTitle_; }
+    void setMinimumHeightToDisplayTitle(double height) { minimumHeightToDisplayTitle_ = height; }
+    bool isMainTabbar() const { return isMainTabbar_; }
+    void setIsMainTabbar(bool main) { isMainTabbar_ = main; }
+    std::vector<platform::Color> iconColors;
+    std::vector<platform::Color> selectedIconColors;
+    std::vector<platform::Color> tabColors;
+    std::vector<platform::Color> selectedTabColors;
+    std::optional<platform::Color> tabStrokeColor;
+    std::optional<platform::Color> tabEdgeColor;
+    std::optional<platform::Color> textColor;
+    std::optional<platform::Color> selectedTextColor;
+    std::string backgroundImageName;
+    std::string selectedBackgroundImageName;
+    bool iconGlossyIsHidden = false;
+    bool tabTitleIsHidden = false;
+    void setSelectedIconColors(std::vector<platform::Color> colors) { selectedIconColors = std::move(colors); }
+
+    // Notification handlers.
+    void showTabbar();
+    void hideTabbar();
+    // The side is accepted and has no effect.
+    void showTabBar(Side side, bool animated);
+    void hideTabBar(Side side, bool animated);
+    bool isTabBarHidden() const;
+
+    // Second mode: dismisses this controller; the handler of "EditFamilNumNotifition".
+    void backPage();
+    void editFamiliarity();
+
+    // The views (after the view loaded).
+    std::shared_ptr<BadgeTabContainerView> containerView() const { return container_.lock(); }
+    const std::shared_ptr<BadgeTabStripView>& tabBar() const { return bar_; }
+    const std::shared_ptr<platform::NavigationBar>& ownNavigationBar() const { return ownBar_; }
+
+    void loadView() override;
+    void viewDidLoad() override;
+    std::string className() const override { return "BadgeTabBarController"; }
+
+    void tabBarDidSelectTabAtIndex(BadgeTabStripView& bar, size_t index) override;
+    void willShowViewController(platform::NavigationController& nav, platform::ViewController& controller,
+                                bool animated) override;
+
+private:
+    void buildTabs();
+    void addBadge(const std::shared_ptr<BadgeTabView>& tab, long long sum, bool capped, bool learning);
+    void showSelectedInContent();
+    void announceFirstShow(const Ptr& controller);
+
+    std::vector<Ptr> controllers_;
+    Ptr selected_;
+    unsigned tabBarHeight_ = 50;
+    double minimumHeightToDisplayTitle_ = 0;
+    bool isMainTabbar_ = false;
+    std::weak_ptr<BadgeTabContainerView> container_;
+    std::shared_ptr<BadgeTabStripView> bar_;
+    std::shared_ptr<platform::NavigationBar> ownBar_;
+    // The stack seen at the last push or pop on any tab.
+    bool hasStoredStack_ = false;
+    std::vector<std::weak_ptr<platform::ViewController>> storedStack_;
+    std::vector<const platform::NavigationController*> shownStacks_;
+    platform::ObserverToken showObserver_;
+    platform::ObserverToken hideObserver_;
+    platform::ObserverToken editObserver_;
+};

@@ -1,0 +1,56 @@
+#pragma once
+// The base of most feature screens: the skinned navigation bar (following
+// "kChangeSkin"), the back button, the layout below the bars, the screen size
+// in whole points, requests to show or hide the root tab bar, a one-button
+// alert and a short bottom toast.
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/ViewController.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace platform {
+class Label;
+}
+
+class HuoDongBaseVC : public platform::ViewController {
+public:
+    static constexpr const char* kShowTabbarNotification = "showTabbar";
+    static constexpr const char* kHiddeTabbarNotification = "hiddeTabbar";
+    static constexpr const char* kAlertButtonTitle = "确认";
+    static constexpr double kToastDuration = 2;
+
+    // The view's size when it loaded, truncated to whole points.
+    int32_t viewWidth = 0;
+    int32_t viewHeight = 0;
+    // A back-reference a creator may set (the sign-in screen on the me tab).
+    std::weak_ptr<platform::ViewController> m_delegete;
+    // Slots for a subclass's own title bar and title label; not created here.
+    platform::View::Ptr titleBar;
+    std::shared_ptr<platform::Label> labelTitle;
+
+    void viewDidLoad() override;
+
+    // The left button becomes a 25 by 25 button with the image, sending onBack.
+    void setLeftNavItem(const std::string& imageName);
+    void showTabbar();
+    void hiddenTabbar();
+    // An alert with an empty title, the message and one button "确认".
+    void showAlert(const std::string& message);
+    // The platform's text toast at the bottom of this screen's view for 2 seconds.
+    void showToast(const std::string& message);
+
+    // Back button target: pops this screen, animated. Modal screens dismiss instead.
+    virtual void onBack();
+    virtual void headerRereshing() {}
+    virtual void footerRereshing() {}
+
+    std::string className() const override { return "HuoDongBaseVC"; }
+
+protected:
+    virtual void onChangeSkin(const platform::Notification& notification);
+
+private:
+    platform::ObserverToken skinObserver_;
+};

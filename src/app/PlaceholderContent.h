@@ -1,0 +1,11 @@
+#pragma once
+// The body of a screen whose subsystem has not filled it yet: its name in the
+// middle of the view.
+#include "platform/ui/View.h"
+
+#include <string>
+
+class PlaceholderContent {
+public:
+    static void addTo(platform::View& view, const std::string& text);
+};

@@ -1,0 +1,139 @@
+#include "app/QLNAppDelegate.h"
+
+#include "account/LoginPageViewController.h"
+#include "activity/HuoDongHomeVC.h"
+#include "app/BadgeTabBarController.h"
+#include "app/NewGuideViewController.h"
+#include "app/Skin.h"
+#include "classspace/KongJianVC.h"
+#include "core/LoginerUtil.h"
+#include "core/SNUser.h"
+#include "familyschool/WeiXiaoYuanVC.h"
+#include "platform/foundation/AppPaths.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/net/NetworkActivity.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/NavigationBar.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/Window.h"
+#include "resources/XueXiZiYuanVC.h"
+#include "settings/MineHomeVC.h"
+
+#include <filesystem>
+#include <system_error>
+
+using namespace platform;
+
+std::shared_ptr<QLNAppDelegate> QLNAppDelegate::current()
+{
+    return std::dynamic_pointer_cast<QLNAppDelegate>(Application::sharedApplication().delegate());
+}
+
+bool QLNAppDelegate::didFinishLaunching(Application& application, const Json&)
+{
+    application.setStatusBarStyle(StatusBarStyle::LightContent);
+    NetworkActivity::setObserver([](int count) {
+        Application::sharedApplication().setNetworkActivityIndicatorVisible(count > 0);
+    });
+    window_ = std::make_shared<Window>(Screen::mainScreen().bounds());
+
+    auto& defaults = UserDefaults::standard();
+    if (!defaults.boolForKey(kEverLaunchedKey)) {
+        defaults.setBool(kEverLaunchedKey, true);
+        defaults.setBool(kFirstLaunchKey, true);
+    }
+    std::string title = defaults.stringForKey(Skin::kTitleKey);
+    if (!defaults.hasKey(Skin::kTitleKey))
+        title = Skin::kDefaultTitleImage;
+    defaults.setString(Skin::kTitleKey, title);
+    defaults.synchronize();
+    defaults.setBool(kIsLoginDirectKey, false);
+
+    if (defaults.boolForKey(kFirstLaunchKey)) {
+        guide_ = std::make_shared<NewGuideViewController>();
+        window_->setRootViewController(guide_);
+        window_->makeKeyAndVisible();
+    } else if (!defaults.boolForKey(kIsLoginedKey)) {
+        getLoginPaper();
+    } else {
+        // The chain reads the stored login name and password again itself.
+        (void)defaults.stringForKey(kLoginNameNowKey);
+        (void)LoginerUtil::passwordNow();
+        defaults.setBool(kIsLoginDirectKey, true);
+        getUserPage();
+        LoginQLNorInterner();
+    }
+    // The previous run's service token, user type and user name go; the
+    // background chain stores them again when it succeeds.
+    SNUser::setToken(nullptr);
+    return true;
+}
+
+std::shared_ptr<BadgeTabBarController> QLNAppDelegate::makeMainScreen()
+{
+    auto tabs = std::make_shared<BadgeTabBarController>(50);
+    tabs->setMinimumHeightToDisplayTitle(40);
+    tabs->setIsMainTabbar(true);
+
+    auto activities = std::make_shared<HuoDongHomeVC>();
+    activities->setTabbarIndex(0);
+    auto campus = std::make_shared<WeiXiaoYuanVC>();
+    campus->setTabbarIndex(1);
+    auto space = std::make_shared<KongJianVC>();
+    space->setTabbarIndex(2);
+    auto learning = std::make_shared<XueXiZiYuanVC>();
+    learning->setTabbarIndex(3);
+    auto me = std::make_shared<MineHomeVC>();
+    me->setTabbarIndex(4);
+
+    std::vector<ViewController::Ptr> stacks;
+    for (ViewController::Ptr root : std::vector<ViewController::Ptr>{activities, campus, space, learning, me})
+        stacks.push_back(std::make_shared<NavigationController>(root));
+    tabs->setViewControllers(std::move(stacks));
+    tabs->setSelectedIconColors(std::vector<Color>(5, Color(0, 196.0 / 255, 184.0 / 255, 1)));
+    return tabs;
+}
+
+void QLNAppDelegate::getUserPage()
+{
+    window_->setRootViewController(makeMainScreen());
+    window_->makeKeyAndVisible();
+}
+
+void QLNAppDelegate::getLoginPaper()
+{
+    auto nav = std::make_shared<NavigationController>(std::make_shared<LoginPageViewController>());
+    nav->navigationBar()->setTranslucent(false);
+    window_->setRootViewController(nav);
+    window_->makeKeyAndVisible();
+}
+
+void QLNAppDelegate::LoginQLNorInterner()
+{
+    // The account subsystem gives the chain its body.
+    ++signInChainStarts_;
+}
+
+void QLNAppDelegate::setUserFace()
+{
+    skinChange(UserDefaults::standard().stringForKey(kLoginNameNowKey));
+}
+
+void QLNAppDelegate::skinChange(const std::string& loginName)
+{
+    Skin::loadForUser(loginName);
+}
+
+void QLNAppDelegate::removeTempFile()
+{
+    namespace fs = std::filesystem;
+    std::error_code error;
+    fs::recursive_directory_iterator it(AppPaths::tmp(), fs::directory_options::skip_permission_denied, error);
+    std::vector<fs::path> doomed;
+    for (; !error && it != fs::recursive_directory_iterator(); it.increment(error))
+        if (it->path().extension() == ".spx" && !it->is_directory(error))
+            doomed.push_back(it->path());
+    for (auto& path : doomed)
+        fs::remove(path, error);
+}

@@ -1,0 +1,58 @@
+#pragma once
+// The application's delegate: owns the one window, records the first-launch
+// flags, makes sure a navigation-bar skin exists and chooses the first screen:
+// the first-start guide, the sign-in screen or the five-tab main screen.
+#include "platform/foundation/Json.h"
+#include "platform/ui/ApplicationDelegate.h"
+
+#include <memory>
+#include <string>
+
+class BadgeTabBarController;
+class NewGuideViewController;
+
+namespace platform {
+class Application;
+class Window;
+}
+
+class QLNAppDelegate : public platform::ApplicationDelegate,
+                       public std::enable_shared_from_this<QLNAppDelegate> {
+public:
+    static constexpr const char* kEverLaunchedKey = "everLaunched";
+    static constexpr const char* kFirstLaunchKey = "firstLaunch";
+    static constexpr const char* kIsLoginDirectKey = "KEY_IS_LOGIN_DIRECT";
+    static constexpr const char* kIsLoginedKey = "KEY_ISLOGINED";
+    static constexpr const char* kLoginNameNowKey = "KEY_loginName_NOW";
+
+    // The running application's delegate when it is one of these.
+    static std::shared_ptr<QLNAppDelegate> current();
+
+    bool didFinishLaunching(platform::Application& application, const platform::Json& options) override;
+    std::shared_ptr<platform::Window> window() const override { return window_; }
+    const std::shared_ptr<NewGuideViewController>& guide() const { return guide_; }
+
+    // Builds the five-tab main screen, makes it the window root, shows the window.
+    void getUserPage();
+    // A new sign-in screen in a new navigation controller (opaque bar) becomes
+    // the window root; the window shows.
+    void getLoginPaper();
+    // Starts the background sign-in chain and returns at once.
+    virtual void LoginQLNorInterner();
+    // Loads the skin of the stored login name.
+    void setUserFace();
+    void skinChange(const std::string& loginName);
+    // Deletes every ".spx" file below the temporary folder; errors are ignored.
+    void removeTempFile();
+
+    // The five-tab main screen as the launch and the sign-in screen build it.
+    static std::shared_ptr<BadgeTabBarController> makeMainScreen();
+
+    // How often the background sign-in chain was started (it has no body yet).
+    int signInChainStarts() const { return signInChainStarts_; }
+
+private:
+    std::shared_ptr<platform::Window> window_;
+    std::shared_ptr<NewGuideViewController> guide_;
+    int signInChainStarts_ = 0;
+};

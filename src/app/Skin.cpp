@@ -1,0 +1,83 @@
+#include "app/Skin.h"
+
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/ui/AttributedString.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/NavigationBar.h"
+
+using namespace platform;
+
+Skin::Images Skin::imagesFor(const std::string& number)
+{
+    return {"iOS7NavBk" + number, "tab_bg" + number, "tab_title" + number, "tab_btbg_n" + number,
+            "tab_btbg_p" + number};
+}
+
+void Skin::loadForUser(const std::string& loginName)
+{
+    auto& defaults = UserDefaults::standard();
+    defaults.setString(kSkinNameKey, loginName);
+    Json stored = defaults.objectForKey(loginName);
+    std::string number = describe(stored.is_null() ? nullptr : &stored);
+    if (number == "(null)") {
+        Images images = imagesFor("1");
+        defaults.setString(kTypeKey, "1");
+        defaults.setString(kBgKey, images.bg);
+        defaults.setString(kTitleKey, images.title);
+        defaults.setString(kTabTitleKey, images.tabTitle);
+        defaults.setString(kTabButtonNormalKey, images.tabButtonNormal);
+        defaults.setString(kTabButtonPressedKey, images.tabButtonPressed);
+    } else {
+        Images images = imagesFor(number);
+        defaults.setString(kTitleKey, images.title);
+        defaults.setString(kBgKey, images.bg);
+        defaults.setString(kTabTitleKey, images.tabTitle);
+        defaults.setString(kTabButtonNormalKey, images.tabButtonNormal);
+        defaults.setString(kTabButtonPressedKey, images.tabButtonPressed);
+    }
+    defaults.synchronize();
+}
+
+void Skin::saveForCurrentUser(const std::string& number)
+{
+    auto& defaults = UserDefaults::standard();
+    // With nobody ever signed in there is no user to keep the number for; the
+    // skin still becomes current.
+    std::string user = defaults.stringForKey(kSkinNameKey);
+    if (!user.empty()) {
+        defaults.setString(user, number);
+        defaults.setString(kTypeKey, defaults.stringForKey(user));
+    } else {
+        defaults.setString(kTypeKey, number);
+    }
+    Images images = imagesFor(number);
+    defaults.setString(kBgKey, images.bg);
+    defaults.setString(kTabTitleKey, images.tabTitle);
+    defaults.setString(kTitleKey, images.title);
+    defaults.setString(kTabButtonNormalKey, images.tabButtonNormal);
+    defaults.setString(kTabButtonPressedKey, images.tabButtonPressed);
+    defaults.synchronize();
+    NotificationCenter::defaultCenter().post(kChangeSkinNotification);
+}
+
+std::string Skin::currentTitleImage()
+{
+    return UserDefaults::standard().stringForKey(kTitleKey);
+}
+
+void Skin::applyToBar(NavigationBar& bar, const std::string& fontName)
+{
+    applyBackgroundToBar(bar);
+    TextAttributes title;
+    title.color = Color::white();
+    title.font = fontName.empty() ? Font::boldSystemFont(20) : Font::named(fontName, 20);
+    title.shadowColor = Color::black();
+    title.shadowOffset = Size{0, 1};
+    bar.setTitleTextAttributes(title);
+}
+
+void Skin::applyBackgroundToBar(NavigationBar& bar)
+{
+    bar.setBackgroundImage(Image::named(currentTitleImage()));
+}

@@ -1,0 +1,13 @@
+#include "LaunchFlags.h"
+
+#include "app/QLNAppDelegate.h"
+#include "platform/foundation/UserDefaults.h"
+
+void LaunchFlags::markSignedIn()
+{
+    auto& defaults = platform::UserDefaults::standard();
+    defaults.setBool(QLNAppDelegate::kEverLaunchedKey, true);
+    defaults.setBool(QLNAppDelegate::kFirstLaunchKey, false);
+    defaults.setBool(QLNAppDelegate::kIsLoginedKey, true);
+    defaults.synchronize();
+}
