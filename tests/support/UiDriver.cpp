@@ -248,6 +248,20 @@ bool UiDriver::showsContaining(const std::string& part) const
     return findContaining(part) != nullptr;
 }
 
+::testing::AssertionResult UiDriver::showing(const std::string& text) const
+{
+    if (shows(text))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "nothing on screen shows \"" << text << "\"\n" << dump();
+}
+
+::testing::AssertionResult UiDriver::notShowing(const std::string& text) const
+{
+    if (!shows(text))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the screen shows \"" << text << "\"\n" << dump();
+}
+
 std::string UiDriver::navigationTitle() const
 {
     auto stack = navigationStack();

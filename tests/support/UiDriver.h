@@ -7,6 +7,8 @@
 #include "platform/ui/View.h"
 #include "platform/ui/ViewController.h"
 
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -79,6 +81,9 @@ public:
     std::vector<std::string> texts() const;
     bool shows(const std::string& text) const;
     bool showsContaining(const std::string& part) const;
+    // For EXPECT_TRUE / ASSERT_TRUE: on failure the message carries the view tree.
+    ::testing::AssertionResult showing(const std::string& text) const;
+    ::testing::AssertionResult notShowing(const std::string& text) const;
     // The title in the navigation bar of the screen shown ("" when none).
     std::string navigationTitle() const;
 

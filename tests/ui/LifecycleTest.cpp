@@ -194,12 +194,12 @@ TEST_F(LifecycleTest, PushedScreenHidesTheTabBarAndBadgesShow)
     UiDriver driver(window);
     nav->tabBarItem().setTitle("首页");
     nav->tabBarItem().setBadgeValue("3");
-    EXPECT_TRUE(driver.shows("3"));
+    EXPECT_TRUE(driver.showing("3"));
     b->setHidesBottomBarWhenPushed(true);
     nav->pushViewController(b, false);
     driver.layout();
     EXPECT_TRUE(tabs->tabBar()->isHidden());
-    EXPECT_FALSE(driver.shows("3"));
+    EXPECT_TRUE(driver.notShowing("3"));
     nav->popViewController(false);
     driver.layout();
     EXPECT_FALSE(tabs->tabBar()->isHidden());
