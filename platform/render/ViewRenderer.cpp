@@ -187,6 +187,40 @@ void drawSubtree(cairo_t* cr, const View& view)
     }
 }
 
+// The top-most navigation bar that meets the status bar, if any.
+const NavigationBar* barUnderStatusBar(const View& view)
+{
+    const NavigationBar* found = nullptr;
+    if (view.isHidden() || view.alpha() < 0.01) return nullptr;
+    if (auto* bar = dynamic_cast<const NavigationBar*>(&view)) {
+        const Rect r = bar->convertRectToView(bar->bounds(), nullptr);
+        if (std::abs(r.y() - Screen::kStatusBarHeight) < 0.5 && r.x() <= 0.5) found = bar;
+    }
+    for (const auto& subview : view.subviews())
+        if (auto* bar = barUnderStatusBar(*subview)) found = bar;
+    return found;
+}
+
+// As on the phone, a bar at the top reaches up behind the status bar (its
+// background images are drawn 64 points high for that).
+void drawStatusBarBackground(cairo_t* cr, const Window& window)
+{
+    const NavigationBar* bar = barUnderStatusBar(window);
+    if (!bar || !bar->isVisibleOnScreen()) return;
+    const double w = window.bounds().width(), h = Screen::kStatusBarHeight;
+    cairo_save(cr);
+    cairo_rectangle(cr, 0, 0, w, h);
+    cairo_clip(cr);
+    if (bar->barTintColor()) {
+        fillColor(cr, *bar->barTintColor(), w, h, 0);
+    } else if (bar->backgroundImage()) {
+        ImagePainter::draw(cr, bar->backgroundImage(), Rect(0, 0, w, h + NavigationBar::kHeight));
+    } else {
+        drawBar(cr, w, h + NavigationBar::kHeight, bar->barStyle() == BarStyle::Black, true);
+    }
+    cairo_restore(cr);
+}
+
 void drawStatusBar(cairo_t* cr, double width)
 {
     Application& app = Application::sharedApplication();
@@ -257,6 +291,7 @@ void ViewRenderer::drawWindow(cairo_t* cr, const Window& window)
         drawSubtree(cr, window);
         cairo_restore(cr);
     }
+    drawStatusBarBackground(cr, window);
     drawStatusBar(cr, b.width());
     cairo_save(cr);
     OverlayPainter::draw(cr, window);

@@ -623,7 +623,8 @@ void skins()
     for (int n = 1; n <= 3; ++n) {
         const Rgb c = skin[n - 1];
         const std::string k = std::to_string(n);
-        bar("iOS7NavBk" + k, 320, 64, shade(c, 0.12), shade(c, -0.08), shade(c, -0.3));
+        // Flat, so that the part behind the status bar meets the bar without a seam.
+        bar("iOS7NavBk" + k, 320, 64, c, c, shade(c, -0.3));
         bar("tab_bg" + k, 320, 50, shade(c, 0.9), shade(c, 0.8), shade(c, 0.5));
         bar("tab_title" + k, 320, 30, shade(c, 0.2), c, shade(c, -0.2));
         buttonFace("tab_btbg_n" + k, 64, 50, shade(c, 0.85), shade(c, 0.6), 4);
