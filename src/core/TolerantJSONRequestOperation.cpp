@@ -5,6 +5,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cctype>
+#include <cstring>
+
 using platform::Json;
 using platform::NetError;
 
@@ -76,19 +79,31 @@ platform::HttpClient::OperationFactory TolerantJSONRequestOperation::factory()
 std::optional<NetError> TolerantJSONRequestOperation::readJSON(std::string_view body, const std::string& charset, Json& value)
 {
     value = nullptr;
-    std::optional<std::string> text = platform::HttpResponse::decodeText(body, charset);
-    if (!text)
-        return parseError("The reply is not valid text in its charset.");
-    if (*text == " ")
+    // UTF-8 bodies are read in place: the parser itself rejects ill-formed UTF-8.
+    std::optional<std::string> decoded;
+    const std::string lowered = [&] {
+        std::string name = charset;
+        for (char& c : name)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return name;
+    }();
+    if (!lowered.empty() && lowered != "utf-8" && lowered != "utf8") {
+        decoded = platform::HttpResponse::decodeText(body, charset);
+        if (!decoded)
+            return parseError("The reply is not valid text in its charset.");
+        body = *decoded;
+    }
+    if (body == " ")
         return std::nullopt;
     // The terminal sometimes writes a second object straight after the first.
-    if (const size_t seam = text->find("\"}{\""); seam != std::string::npos)
-        text->resize(seam + 2);
-    Json parsed = Json::parse(*text, nullptr, false);
+    static constexpr char kSeam[] = "\"}{\"";
+    if (const void* seam = memmem(body.data(), body.size(), kSeam, 4))
+        body = body.substr(0, static_cast<const char*>(seam) - body.data() + 2);
+    Json parsed = Json::parse(body.begin(), body.end(), nullptr, false);
     if (parsed.is_discarded()) {
         // Parse again with exceptions only to say where it broke.
         try {
-            (void)Json::parse(*text);
+            (void)Json::parse(body.begin(), body.end());
         } catch (const nlohmann::json::exception& failure) {
             return parseError(failure.what());
         }
