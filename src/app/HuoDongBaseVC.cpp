@@ -8,6 +8,8 @@
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
+#include "platform/ui/PullRefreshView.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/Toast.h"
 
 #include <cmath>
@@ -60,6 +62,50 @@ void HuoDongBaseVC::showAlert(const std::string& message)
 void HuoDongBaseVC::showToast(const std::string& message)
 {
     Toast::show(message, *view(), kToastDuration, ToastPosition::Bottom);
+}
+
+void HuoDongBaseVC::setupHeaderRefreshWithTableView(ScrollView& tableView)
+{
+    auto life = lifeToken();
+    auto header = PullRefreshView::attach(tableView, PullRefreshView::Kind::Header, [this, life] {
+        if (life.lock())
+            headerRereshing();
+    });
+    header->setTexts(kHeaderPullText, kHeaderReleaseText, kHeaderBusyText);
+}
+
+void HuoDongBaseVC::setupFooterRefreshWithTableView(ScrollView& tableView)
+{
+    auto life = lifeToken();
+    auto footer = PullRefreshView::attach(tableView, PullRefreshView::Kind::Footer, [this, life] {
+        if (life.lock())
+            footerRereshing();
+    });
+    footer->setTexts(kFooterPullText, kFooterReleaseText, kFooterBusyText);
+}
+
+void HuoDongBaseVC::headerStartRereshing(ScrollView& tableView)
+{
+    if (auto header = PullRefreshView::of(tableView, PullRefreshView::Kind::Header))
+        header->beginRefreshing();
+}
+
+void HuoDongBaseVC::headerStopRereshing(ScrollView& tableView)
+{
+    if (auto header = PullRefreshView::of(tableView, PullRefreshView::Kind::Header))
+        header->endRefreshing();
+}
+
+void HuoDongBaseVC::footerStartRereshing(ScrollView& tableView)
+{
+    if (auto footer = PullRefreshView::of(tableView, PullRefreshView::Kind::Footer))
+        footer->beginRefreshing();
+}
+
+void HuoDongBaseVC::footerStopRereshing(ScrollView& tableView)
+{
+    if (auto footer = PullRefreshView::of(tableView, PullRefreshView::Kind::Footer))
+        footer->endRefreshing();
 }
 
 void HuoDongBaseVC::onBack()

@@ -12,6 +12,7 @@
 
 namespace platform {
 class Label;
+class ScrollView;
 }
 
 class HuoDongBaseVC : public platform::ViewController {
@@ -20,6 +21,12 @@ public:
     static constexpr const char* kHiddeTabbarNotification = "hiddeTabbar";
     static constexpr const char* kAlertButtonTitle = "确认";
     static constexpr double kToastDuration = 2;
+    static constexpr const char* kHeaderPullText = "下拉可以刷新了";
+    static constexpr const char* kHeaderReleaseText = "松开马上刷新了";
+    static constexpr const char* kHeaderBusyText = "正在刷新中";
+    static constexpr const char* kFooterPullText = "上拉可以加载更多数据了";
+    static constexpr const char* kFooterReleaseText = "松开马上加载更多数据了";
+    static constexpr const char* kFooterBusyText = "正在加载中";
 
     // The view's size when it loaded, truncated to whole points.
     int32_t viewWidth = 0;
@@ -40,6 +47,15 @@ public:
     void showAlert(const std::string& message);
     // The platform's text toast at the bottom of this screen's view for 2 seconds.
     void showToast(const std::string& message);
+
+    // Pull-down refresh header and pull-up load-more footer of a table (or any
+    // scroll view), running headerRereshing / footerRereshing.
+    void setupHeaderRefreshWithTableView(platform::ScrollView& tableView);
+    void setupFooterRefreshWithTableView(platform::ScrollView& tableView);
+    void headerStartRereshing(platform::ScrollView& tableView);
+    void headerStopRereshing(platform::ScrollView& tableView);
+    void footerStartRereshing(platform::ScrollView& tableView);
+    void footerStopRereshing(platform::ScrollView& tableView);
 
     // Back button target: pops this screen, animated. Modal screens dismiss instead.
     virtual void onBack();
