@@ -1,0 +1,98 @@
+#include "platform/media/MoviePlayerController.h"
+
+#include "platform/foundation/NotificationCenter.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace platform {
+
+namespace {
+bool acceptable(const std::string& url)
+{
+    std::string head = url.substr(0, 8);
+    std::transform(head.begin(), head.end(), head.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return head.rfind("http://", 0) == 0 || head.rfind("https://", 0) == 0 || head.rfind("file://", 0) == 0 ||
+           (!url.empty() && url[0] == '/');
+}
+} // namespace
+
+MoviePlayerController::MoviePlayerController(std::string contentURL)
+{
+    view_ = std::make_shared<View>(Rect(0, 0, 320, 240));
+    view_->setBackgroundColor(Color::black());
+    view_->setAccessibilityIdentifier("moviePlayer");
+    setContentURL(contentURL);
+}
+
+MoviePlayerController::~MoviePlayerController() = default;
+
+bool MoviePlayerController::setContentURL(const std::string& url)
+{
+    if (!url.empty() && !acceptable(url))
+        return false;
+    url_ = url;
+    prepared_ = false;
+    loadState_ = MovieLoadState::Unknown;
+    currentTime_ = 0;
+    return true;
+}
+
+void MoviePlayerController::setPlaybackState(MoviePlaybackState s)
+{
+    if (s == playbackState_)
+        return;
+    playbackState_ = s;
+    NotificationCenter::defaultCenter().post(kPlaybackStateDidChangeNotification, this, nullptr, this);
+}
+
+void MoviePlayerController::prepareToPlay()
+{
+    prepared_ = !url_.empty();
+}
+
+void MoviePlayerController::play()
+{
+    if (url_.empty())
+        return;
+    prepared_ = true;
+    setPlaybackState(MoviePlaybackState::Playing);
+}
+
+void MoviePlayerController::pause()
+{
+    if (playbackState_ == MoviePlaybackState::Playing)
+        setPlaybackState(MoviePlaybackState::Paused);
+}
+
+void MoviePlayerController::stop()
+{
+    currentTime_ = 0;
+    setPlaybackState(MoviePlaybackState::Stopped);
+}
+
+void MoviePlayerController::reportLoadState(unsigned state, double duration)
+{
+    auto keep = weak_from_this().lock();
+    if (duration > 0)
+        duration_ = duration;
+    if (state == loadState_)
+        return;
+    loadState_ = state;
+    NotificationCenter::defaultCenter().post(kLoadStateDidChangeNotification, this, nullptr, this);
+    if ((state & MovieLoadState::Playable) && shouldAutoplay_ && prepared_ &&
+        playbackState_ == MoviePlaybackState::Stopped)
+        setPlaybackState(MoviePlaybackState::Playing);
+}
+
+void MoviePlayerController::finishPlayback(MovieFinishReason reason)
+{
+    auto keep = weak_from_this().lock();
+    if (reason == MovieFinishReason::PlaybackEnded)
+        currentTime_ = duration_;
+    setPlaybackState(MoviePlaybackState::Stopped);
+    NotificationCenter::defaultCenter().post(kPlaybackDidFinishNotification, this,
+                                             Json{{kFinishReasonKey, static_cast<int>(reason)}}, this);
+}
+
+} // namespace platform

@@ -1,0 +1,44 @@
+#pragma once
+// Shows a downloaded file: its name as title and, for the kinds that can be
+// previewed (documents, sheets, slides, PDF, pictures, plain text), its
+// contents stand-in. Nothing is rendered; tests read what was shown.
+#include "platform/ui/ViewController.h"
+
+#include <memory>
+#include <string>
+
+namespace platform {
+
+class DocumentPreviewController;
+
+class DocumentPreviewDelegate {
+public:
+    virtual ~DocumentPreviewDelegate() = default;
+    virtual void previewControllerDidDismiss(DocumentPreviewController&) {}
+};
+
+class DocumentPreviewController : public ViewController {
+public:
+    explicit DocumentPreviewController(std::string filePath);
+
+    // By the file's extension (case does not matter).
+    static bool canPreviewItem(const std::string& filePath);
+    const std::string& filePath() const { return path_; }
+    std::string fileName() const;
+    bool canPreview() const { return canPreviewItem(path_); }
+    // The file's text for plain-text files ("" otherwise).
+    std::string textContent() const;
+    void setDelegate(std::weak_ptr<DocumentPreviewDelegate> d) { delegate_ = std::move(d); }
+
+    // The "完成" button: dismisses and tells the delegate.
+    void done();
+
+    void loadView() override;
+    std::string className() const override { return "DocumentPreviewController"; }
+
+private:
+    std::string path_;
+    std::weak_ptr<DocumentPreviewDelegate> delegate_;
+};
+
+} // namespace platform
