@@ -68,12 +68,13 @@ TEST_F(BadgeTabBarTest, MainScreenHasFiveTabsOnTheActivitiesTab)
     // Tabs lie side by side across the full width.
     EXPECT_EQ(tabViews[4]->frame().maxX(), tabs->view()->bounds().width());
     EXPECT_TRUE(std::dynamic_pointer_cast<HuoDongHomeVC>(selectedStack(*tabs)->topViewController()));
-    EXPECT_EQ(selectedStack(*tabs)->navigationBar()->titleText(), "活动");
+    EXPECT_EQ(ui.navigationTitle(), "活动");
+    EXPECT_TRUE(ui.topScreenAs<HuoDongHomeVC>());
 
     ASSERT_TRUE(ui.tap(*tabViews[3]));
     EXPECT_EQ(tabs->selectedViewController(), tabs->viewControllers()[3]);
     EXPECT_EQ(tabs->tabBar()->selectedTab(), tabViews[3]);
-    EXPECT_EQ(selectedStack(*tabs)->navigationBar()->titleText(), "学习资源");
+    EXPECT_EQ(ui.navigationTitle(), "学习资源");
 }
 
 TEST_F(BadgeTabBarTest, MicroCampusRedPointCountsFamilySchoolItems)
