@@ -3,6 +3,8 @@
 #include "platform/render/ViewRenderer.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TableViewCell.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextMeasure.h"
 #include "platform/ui/ViewController.h"
@@ -309,4 +311,39 @@ TEST(ViewRenderer, InlinePicturesSitInTheirPlaceInTheText)
     EXPECT_NEAR(sumX / red, 10 + ab + 10, 2);
     EXPECT_GT(sumY / red, 15);
     EXPECT_LT(sumY / red, 45);
+}
+
+namespace {
+
+class Rows : public TableViewDataSource {
+public:
+    int numberOfRowsInSection(TableView&, int) override { return 40; }
+    TableViewCell::Ptr cellForRowAtIndexPath(TableView& table, const IndexPath& path) override
+    {
+        auto cell = std::make_shared<TableViewCell>(TableViewCellStyle::Default, "row");
+        cell->textLabel().setText("第" + std::to_string(path.row) + "行");
+        return cell;
+    }
+};
+
+} // namespace
+
+TEST(ViewRenderer, TablesDrawTheRowsInView)
+{
+    auto canvas = whiteCanvas(320, 300);
+    auto rows = std::make_shared<Rows>();
+    auto table = std::make_shared<TableView>(Rect(0, 50, 320, 200));
+    table->setDataSource(rows);
+    canvas->addSubview(table);
+    table->reloadData();
+    canvas->layoutIfNeeded();
+    const auto p = ViewRenderer::renderPixels(*canvas, kScale);
+    InkStats inside, outside;
+    countInk(p, table->frame(), inside, outside);
+    // Rows below the table's bottom are cut off; the first rows' titles show.
+    EXPECT_GT(inside.dark, 1000);
+    EXPECT_EQ(outside.dark, 0);
+    InkStats firstRow, rest;
+    countInk(p, Rect(0, 50, 320, 44), firstRow, rest);
+    EXPECT_GT(firstRow.dark, 100);
 }

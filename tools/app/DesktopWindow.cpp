@@ -87,14 +87,17 @@ int DesktopWindow::run(const Options& options)
     }
     int smokeStage = options.smoke ? 0 : -1;
     const Uint32 windowId = SDL_GetWindowID(sdlWindow);
+    Uint64 lastPresent = 0;
 
     while (running) {
         // Whatever became key (the app may replace its window) is what shows.
         if (auto key = Application::sharedApplication().keyWindow()) window = key;
         SDL_Event e;
         bool waited = false;
+        bool changed = false;
         while (running && (SDL_PollEvent(&e) || (!waited && SDL_WaitEventTimeout(&e, 15) && (waited = true)))) {
             waited = true;
+            changed = true;
             switch (e.type) {
             case SDL_QUIT:
                 running = false;
@@ -139,10 +142,15 @@ int DesktopWindow::run(const Options& options)
                 break;
             }
         }
-        RunLoop::main().runOnce(0);
+        changed = RunLoop::main().runOnce(0) || changed;
         RunLoop::main().runUntilIdle();
-        window->layoutIfNeeded();
-        present(renderer, texture, *window);
+        // Draw after anything happened, and now and then for whatever moves by itself.
+        const Uint64 now = SDL_GetTicks64();
+        if (changed || now - lastPresent > 250 || smokeStage >= 0) {
+            window->layoutIfNeeded();
+            present(renderer, texture, *window);
+            lastPresent = now;
+        }
 
         if (smokeStage == 0) {
             auto view = ScenarioRunner::findText(*window, "点我");
