@@ -96,22 +96,6 @@ void BadgeTabBarController::showSelectedInContent()
         return;
     container->setContent(selected_ ? selected_->view() : nullptr);
     container->setNeedsLayout();
-    if (selected_)
-        announceFirstShow(selected_);
-}
-
-// The platform tells a navigation delegate about the first screen when a stack
-// first shows; tabs only become this controller's delegates as they are built.
-void BadgeTabBarController::announceFirstShow(const Ptr& controller)
-{
-    auto nav = std::dynamic_pointer_cast<NavigationController>(controller);
-    if (!nav || nav->delegate().get() != static_cast<NavigationControllerDelegate*>(this))
-        return;
-    if (std::find(shownStacks_.begin(), shownStacks_.end(), nav.get()) != shownStacks_.end())
-        return;
-    shownStacks_.push_back(nav.get());
-    if (auto top = nav->topViewController())
-        willShowViewController(*nav, *top, false);
 }
 
 void BadgeTabBarController::loadView()

@@ -93,7 +93,6 @@ private:
     void buildTabs();
     void addBadge(const std::shared_ptr<BadgeTabView>& tab, long long sum, bool capped, bool learning);
     void showSelectedInContent();
-    void announceFirstShow(const Ptr& controller);
 
     std::vector<Ptr> controllers_;
     Ptr selected_;
@@ -106,7 +105,6 @@ private:
     // The stack seen at the last push or pop on any tab.
     bool hasStoredStack_ = false;
     std::vector<std::weak_ptr<platform::ViewController>> storedStack_;
-    std::vector<const platform::NavigationController*> shownStacks_;
     platform::ObserverToken showObserver_;
     platform::ObserverToken hideObserver_;
     platform::ObserverToken editObserver_;

@@ -5,12 +5,42 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 
+#include <cmath>
+#include <cstdint>
+
 using namespace platform;
 
 namespace {
 const Color kDefaultIcon = Color::rgb255(150, 150, 150);
 const Color kDefaultSelectedIcon = Color::rgb255(0, 122, 255);
+
+// The icon used as a mask and filled with the colours: a vertical gradient from
+// the first to the second entry (one entry: a plain fill).
+ImagePtr filledIcon(const ImagePtr& icon, const std::vector<Color>& colours)
+{
+    if (!icon || !icon->hasPixels() || colours.empty())
+        return icon;
+    const Color& top = colours.front();
+    const Color& bottom = colours.size() > 1 ? colours[1] : colours.front();
+    int w = icon->pixelWidth(), h = icon->pixelHeight();
+    std::vector<std::uint8_t> rgba = icon->rgba();
+    for (int y = 0; y < h; ++y) {
+        double t = h > 1 ? static_cast<double>(y) / (h - 1) : 0;
+        auto mix = [t](double a, double b) { return static_cast<std::uint8_t>(std::lround(255 * (a + (b - a) * t))); };
+        std::uint8_t r = mix(top.red(), bottom.red()), g = mix(top.green(), bottom.green()),
+                     b = mix(top.blue(), bottom.blue());
+        double alpha = top.alpha() + (bottom.alpha() - top.alpha()) * t;
+        for (int x = 0; x < w; ++x) {
+            std::uint8_t* px = &rgba[(static_cast<size_t>(y) * w + x) * 4];
+            px[0] = r;
+            px[1] = g;
+            px[2] = b;
+            px[3] = static_cast<std::uint8_t>(std::lround(px[3] * alpha));
+        }
+    }
+    return Image::fromPixels(w, h, std::move(rgba), icon->scale());
 }
+} // namespace
 
 BadgeTabView::BadgeTabView()
     : background_(std::make_shared<ImageView>()),
@@ -37,7 +67,6 @@ bool BadgeTabView::showsTitle() const
 
 void BadgeTabView::reload()
 {
-    icon_->setImage(Image::named(iconImageName));
     titleLabel_->setText(title);
     titleLabel_->setHidden(!showsTitle());
     applyState();
@@ -59,6 +88,8 @@ void BadgeTabView::applyState()
     const auto& colours = on ? selectedIconColors : iconColors;
     Color iconColour = colours.empty() ? (on ? kDefaultSelectedIcon : kDefaultIcon) : colours.front();
     icon_->setTintColor(iconColour);
+    // Without colours of its own the icon keeps the picture's colours.
+    icon_->setImage(filledIcon(Image::named(iconImageName), colours));
     std::optional<Color> text = on ? selectedTextColor : textColor;
     titleLabel_->setTextColor(text ? *text : iconColour);
     setBackgroundColor(on && !selectedTabColors.empty() ? selectedTabColors.front() : Color::clear());

@@ -10,6 +10,7 @@
 #include "app/QLNGloableG.h"
 #include "activity/HuoDongHomeVC.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationItem.h"
@@ -65,15 +66,26 @@ TEST_F(BadgeTabBarTest, MainScreenHasFiveTabsOnTheActivitiesTab)
     }
     EXPECT_EQ(tabs->tabBar()->frame().height(), 50);
     EXPECT_EQ(tabs->tabBar()->selectedTab(), tabViews[0]);
+    // The selected icon is drawn in the selected colour; the others keep their picture.
+    auto opaqueColour = [](const ImagePtr& image) {
+        const auto& px = image->rgba();
+        for (size_t i = 0; i + 3 < px.size(); i += 4)
+            if (px[i + 3] == 255)
+                return std::vector<int>{px[i], px[i + 1], px[i + 2]};
+        return std::vector<int>{};
+    };
+    EXPECT_EQ(opaqueColour(tabViews[0]->iconView()->image()), (std::vector<int>{0, 196, 184}));
+    EXPECT_EQ(tabViews[1]->iconView()->image()->name(), "main_tab_home_school_interact_n1.png");
     // Tabs lie side by side across the full width.
     EXPECT_EQ(tabViews[4]->frame().maxX(), tabs->view()->bounds().width());
     EXPECT_TRUE(std::dynamic_pointer_cast<HuoDongHomeVC>(selectedStack(*tabs)->topViewController()));
-    EXPECT_EQ(selectedStack(*tabs)->navigationBar()->titleText(), "活动");
+    EXPECT_EQ(ui.navigationTitle(), "活动");
+    EXPECT_TRUE(ui.topScreenAs<HuoDongHomeVC>());
 
     ASSERT_TRUE(ui.tap(*tabViews[3]));
     EXPECT_EQ(tabs->selectedViewController(), tabs->viewControllers()[3]);
     EXPECT_EQ(tabs->tabBar()->selectedTab(), tabViews[3]);
-    EXPECT_EQ(selectedStack(*tabs)->navigationBar()->titleText(), "学习资源");
+    EXPECT_EQ(ui.navigationTitle(), "学习资源");
 }
 
 TEST_F(BadgeTabBarTest, MicroCampusRedPointCountsFamilySchoolItems)

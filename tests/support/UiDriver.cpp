@@ -1,5 +1,7 @@
 #include "support/UiDriver.h"
 
+#include "app/BadgeTabBarController.h"
+
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/AlertView.h"
@@ -285,6 +287,11 @@ ViewController::Ptr leaf(ViewController::Ptr vc)
             if (!tab->selectedViewController())
                 return tab;
             vc = tab->selectedViewController();
+        } else if (auto badgeTabs = std::dynamic_pointer_cast<BadgeTabBarController>(vc)) {
+            // The program's own root tab bar.
+            if (!badgeTabs->selectedViewController())
+                return badgeTabs;
+            vc = badgeTabs->selectedViewController();
         } else {
             return vc;
         }
