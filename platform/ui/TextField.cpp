@@ -151,10 +151,15 @@ bool TextField::becomeFirstResponder()
 
 bool TextField::resignFirstResponder()
 {
+    return finishEditing(true);
+}
+
+bool TextField::finishEditing(bool ask)
+{
     if (!isFirstResponder())
         return Control::resignFirstResponder();
     auto keep = weak_from_this().lock();
-    if (auto d = delegate_.lock(); d && !d->textFieldShouldEndEditing(*this))
+    if (auto d = delegate_.lock(); ask && d && !d->textFieldShouldEndEditing(*this))
         return false;
     if (!Control::resignFirstResponder())
         return false;
@@ -248,6 +253,13 @@ std::string TextField::describeProperties() const
     if (editing_)
         out += " editing";
     return out;
+}
+
+void TextField::didMoveToWindow()
+{
+    Control::didMoveToWindow();
+    if (!window() && isFirstResponder())
+        finishEditing(false);
 }
 
 } // namespace platform

@@ -109,6 +109,8 @@ public:
     bool canBecomeFirstResponder() const override { return isEnabled(); }
     bool becomeFirstResponder() override;
     bool resignFirstResponder() override;
+    // Leaving the window ends editing, as the platform does.
+    void didMoveToWindow() override;
 
     void touchesEnded(const Touch& touch) override;
     void layoutSubviews() override;
@@ -119,6 +121,8 @@ public:
 
 private:
     bool shows(TextFieldViewMode mode) const;
+    // Resigns; `ask`: the delegate may refuse (not when the field leaves the window).
+    bool finishEditing(bool ask);
     void replace(Utf16Range range, const std::string& replacement);
     void clearTapped();
 

@@ -107,10 +107,15 @@ bool TextView::becomeFirstResponder()
 
 bool TextView::resignFirstResponder()
 {
+    return finishEditing(true);
+}
+
+bool TextView::finishEditing(bool ask)
+{
     if (!isFirstResponder())
         return ScrollView::resignFirstResponder();
     auto keep = weak_from_this().lock();
-    if (auto d = delegate_.lock(); d && !d->textViewShouldEndEditing(*this))
+    if (auto d = delegate_.lock(); ask && d && !d->textViewShouldEndEditing(*this))
         return false;
     if (!ScrollView::resignFirstResponder())
         return false;
@@ -198,6 +203,13 @@ std::string TextView::describeProperties() const
     char buf[64];
     std::snprintf(buf, sizeof buf, "%s%s", editable_ ? "" : " read-only", editing_ ? " editing" : "");
     return ScrollView::describeProperties() + buf;
+}
+
+void TextView::didMoveToWindow()
+{
+    ScrollView::didMoveToWindow();
+    if (!window() && isFirstResponder())
+        finishEditing(false);
 }
 
 } // namespace platform

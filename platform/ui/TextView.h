@@ -86,6 +86,8 @@ public:
     bool canBecomeFirstResponder() const override { return editable_; }
     bool becomeFirstResponder() override;
     bool resignFirstResponder() override;
+    // Leaving the window ends editing, as the platform does.
+    void didMoveToWindow() override;
 
     void touchesEnded(const Touch& touch) override;
     void layoutSubviews() override;
@@ -108,6 +110,8 @@ protected:
     void updateContentSize();
 
 private:
+    bool finishEditing(bool ask);
+
     std::weak_ptr<TextViewDelegate> delegate_;
     std::string text_;
     Font font_ = Font::systemFont(12);

@@ -47,7 +47,12 @@ struct FormScreen : ViewController, TextFieldDelegate, RichTextViewDelegate {
     }
     bool textFieldShouldBeginEditing(TextField&) override { events.push_back("should-begin"); return true; }
     void textFieldDidBeginEditing(TextField&) override { events.push_back("did-begin"); }
-    bool textFieldShouldEndEditing(TextField&) override { events.push_back("should-end"); return true; }
+    bool refuseEnd = false;
+    bool textFieldShouldEndEditing(TextField&) override
+    {
+        events.push_back("should-end");
+        return !refuseEnd;
+    }
     void textFieldDidEndEditing(TextField&) override { events.push_back("did-end"); }
     bool shouldChangeCharactersInRange(TextField& f, Utf16Range range, const std::string& s) override
     {
@@ -283,4 +288,19 @@ TEST_F(TextFixture, RichTextStopsAtItsMaximumCount)
     chat.setText("[大哭][大哭][微笑]x");
     EXPECT_EQ(chat.imageCount(), 3u);
     EXPECT_EQ(chat.length(), 4u);
+}
+
+TEST_F(TextFixture, LeavingTheWindowEndsEditingEvenWhenRefused)
+{
+    ui->tap(*screen->name);
+    screen->refuseEnd = true;
+    EXPECT_FALSE(screen->name->resignFirstResponder());
+    EXPECT_TRUE(keyboard.isVisible());
+    screen->events.clear();
+    notes.clear();
+    screen->name->removeFromSuperview();
+    EXPECT_FALSE(screen->name->isFirstResponder());
+    EXPECT_FALSE(keyboard.isVisible());
+    EXPECT_EQ(screen->events, (std::vector<std::string>{"should-end", "did-end"}));
+    EXPECT_EQ(notes, (std::vector<std::string>{Keyboard::kWillHideNotification}));
 }
