@@ -193,9 +193,15 @@ void TableView::layoutStatics()
         tableHeaderView_->setFrame(Rect(0, 0, w, f.height()));
     }
     double end = 0;
+    // Plain tables keep the header of the section at the top in view while
+    // its rows pass under it; the next section's header pushes it away.
+    double pinTop = contentOffset().y + contentInset().top;
     for (auto& s : sections_) {
+        double headerY = s.top;
+        if (style_ == TableViewStyle::Plain && s.headerHeight > 0)
+            headerY = std::max(s.top, std::min(pinTop, s.top + s.height() - s.footerHeight - s.headerHeight));
         if (s.headerView)
-            s.headerView->setFrame(Rect(0, s.top, w, s.headerHeight));
+            s.headerView->setFrame(Rect(0, headerY, w, s.headerHeight));
         double footTop = s.top + s.height() - s.footerHeight;
         if (s.footerView)
             s.footerView->setFrame(Rect(0, footTop, w, s.footerHeight));
@@ -576,8 +582,10 @@ void TableView::layoutSubviews()
 
 void TableView::contentOffsetDidChange()
 {
-    if (backgroundView_)
-        backgroundView_->setFrame(bounds());
+    if (!loaded_)
+        return;
+    if (style_ == TableViewStyle::Plain || backgroundView_)
+        layoutStatics();
     tile();
 }
 

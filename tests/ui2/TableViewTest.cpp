@@ -259,3 +259,27 @@ TEST_F(TableFixture, SectionsWithTitlesHeightsAndRowChanges)
     EXPECT_FALSE(ui->shows("a0"));
     EXPECT_TRUE(ui->shows("b-new"));
 }
+
+TEST_F(TableFixture, PlainSectionHeadersStayInViewUntilPushedAway)
+{
+    screen->rows = {std::vector<std::string>(20, "甲"), std::vector<std::string>(20, "乙")};
+    window = UiDriver::showInWindow(screen);
+    ui = std::make_unique<UiDriver>(window);
+    ui->layout();
+    auto& t = *screen->table;
+    auto first = t.headerViewForSection(0);
+    auto second = t.headerViewForSection(1);
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(t.rectForSection(1).y(), 22 + 20 * 44);
+
+    t.setContentOffset({0, 300});
+    EXPECT_EQ(first->frame().y(), 300);
+    t.setContentOffset({0, 890}); // the second header pushes the first one up
+    EXPECT_EQ(first->frame().y(), 880);
+    EXPECT_EQ(second->frame().y(), 902);
+    t.setContentOffset({0, 1000});
+    EXPECT_EQ(second->frame().y(), 1000);
+    t.setContentOffset({0, 0});
+    EXPECT_EQ(first->frame().y(), 0);
+    EXPECT_EQ(second->frame().y(), 902);
+}

@@ -132,6 +132,14 @@ TEST_F(TextFixture, KeyboardNotificationsFollowTheFirstResponder)
     EXPECT_EQ(notes, (std::vector<std::string>{Keyboard::kWillShowNotification, Keyboard::kDidShowNotification}));
     EXPECT_EQ(frames.back(), Rect(0, h - 180, 320, 180));
     EXPECT_TRUE(ui->isOnScreen(*board));
+    // A bar above the keys adds its height; it sits right above them.
+    auto bar = std::make_shared<View>(Rect(0, 0, 320, 44));
+    screen->notes->setInputAccessoryView(bar);
+    screen->notes->reloadInputViews();
+    EXPECT_EQ(frames.back(), Rect(0, h - 224, 320, 224));
+    EXPECT_EQ(ui->visibleRect(*bar), Rect(0, h - 224, 320, 44));
+    EXPECT_EQ(ui->visibleRect(*board), Rect(0, h - 180, 320, 180));
+    ui->advance(1);
 
     notes.clear();
     EXPECT_TRUE(window->endEditing(true));
@@ -141,6 +149,7 @@ TEST_F(TextFixture, KeyboardNotificationsFollowTheFirstResponder)
     ui->advance(Keyboard::kAnimationDuration);
     EXPECT_EQ(notes.back(), Keyboard::kDidHideNotification);
     EXPECT_FALSE(ui->isOnScreen(*board));
+    EXPECT_FALSE(ui->isOnScreen(*bar));
 }
 
 TEST_F(TextFixture, FieldVetoesAChangeThatWouldPassTheLimit)
