@@ -8,6 +8,9 @@ namespace platform {
 namespace {
 // A repeating timer never fires more often than this (a zero interval would spin).
 constexpr double kMinimumInterval = 0.0001;
+// Advancing the manual clock in steps (ten times 0.1) can land a rounding step short
+// of a date set in one go (1.0); dates this close to the target count as due.
+constexpr double kManualClockTolerance = 1e-9;
 // runUntilIdle() gives up after this many busy turns (a task that re-posts itself forever).
 constexpr int kMaxIdleTurns = 1000000;
 } // namespace
@@ -264,11 +267,11 @@ void RunLoop::advance(double seconds)
         }
         {
             std::lock_guard lock(impl.mutex);
-            if (impl.timers.empty() || impl.timers.begin()->first.first > target)
+            if (impl.timers.empty() || impl.timers.begin()->first.first > target + kManualClockTolerance)
                 break;
             impl.manualNow = std::max(impl.manualNow, impl.timers.begin()->first.first);
         }
-        fireEarliestDue(target);
+        fireEarliestDue(target + kManualClockTolerance);
     }
     {
         std::lock_guard lock(impl.mutex);

@@ -55,6 +55,22 @@ TEST_F(RunLoopTest, ManualClockFiresTimersInOrderOfFireDate)
     EXPECT_EQ(loop().timerCount(), 1u);
 }
 
+TEST_F(RunLoopTest, SteppedAdvanceReachesADateSetInOneGo)
+{
+    // Ten steps of 0.1 fall short of 1.0 by a rounding step for about half of the
+    // clock's possible start times; each round restarts the clock elsewhere.
+    for (int round = 0; round < 20; ++round) {
+        loop().useManualClock(false);
+        loop().useManualClock(true);
+        bool fired = false;
+        loop().postAfter(1.0, [&] { fired = true; });
+        for (int step = 0; step < 10; ++step)
+            loop().advance(0.1);
+        ASSERT_TRUE(fired) << "round " << round;
+        loop().discardPending();
+    }
+}
+
 TEST_F(RunLoopTest, RepeatingTimerFiresOncePerIntervalUntilInvalidated)
 {
     int ticks = 0;
