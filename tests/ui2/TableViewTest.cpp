@@ -6,7 +6,9 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/TableView.h"
+#include "platform/ui/TableViewController.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 
@@ -282,4 +284,47 @@ TEST_F(TableFixture, PlainSectionHeadersStayInViewUntilPushedAway)
     t.setContentOffset({0, 0});
     EXPECT_EQ(first->frame().y(), 0);
     EXPECT_EQ(second->frame().y(), 902);
+}
+
+namespace {
+struct ClassList : TableViewController {
+    std::vector<std::string> names{"一班", "二班", "三班"};
+    int numberOfRowsInSection(TableView&, int) override { return static_cast<int>(names.size()); }
+    TableViewCell::Ptr cellForRowAtIndexPath(TableView& t, const IndexPath& ip) override
+    {
+        auto cell = t.dequeueReusableCellWithIdentifier("class");
+        if (!cell)
+            cell = std::make_shared<TableViewCell>(TableViewCellStyle::Value1, "class");
+        cell->textLabel().setText(names[static_cast<size_t>(ip.row)]);
+        cell->detailTextLabel()->setText("30人");
+        cell->setAccessoryType(TableViewCellAccessoryType::DisclosureIndicator);
+        return cell;
+    }
+    void didSelectRowAtIndexPath(TableView&, const IndexPath& ip) override
+    {
+        auto detail = std::make_shared<ViewController>();
+        detail->setTitle(names[static_cast<size_t>(ip.row)]);
+        navigationController()->pushViewController(detail, true);
+    }
+};
+} // namespace
+
+TEST(TableViewController, ServesItsTableAndClearsTheSelectionOnReturn)
+{
+    auto list = std::make_shared<ClassList>();
+    auto nav = std::make_shared<NavigationController>(list);
+    auto window = UiDriver::showInWindow(nav);
+    UiDriver ui(window);
+    ui.finishAnimations();
+    ui.layout();
+    EXPECT_TRUE(ui.shows("二班"));
+    EXPECT_TRUE(ui.shows("30人"));
+    ui.tap("二班");
+    ui.finishAnimations();
+    EXPECT_EQ(ui.navigationTitle(), "二班");
+    EXPECT_EQ(list->tableView()->indexPathForSelectedRow(), (IndexPath{0, 1}));
+    nav->popViewController(true);
+    ui.finishAnimations();
+    EXPECT_FALSE(list->tableView()->indexPathForSelectedRow().has_value());
+    RunLoop::main().discardPending();
 }
