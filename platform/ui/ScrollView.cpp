@@ -91,6 +91,17 @@ void ScrollView::setContentOffset(Point offset, bool animated)
     animateTo(offset, 0.3, false);
 }
 
+void ScrollView::setContentInset(const EdgeInsets& inset)
+{
+    contentInset_ = inset;
+    // At rest, an offset the new insets no longer allow moves back inside.
+    if (!tracking_ && !dragging_ && !decelerating_ && motion_ == Motion::None) {
+        Point o = contentOffset(), rest = clampToRest(o);
+        if (!samePoint(o, rest))
+            setContentOffset(rest);
+    }
+}
+
 Point ScrollView::minimumContentOffset() const
 {
     return {-contentInset_.left, -contentInset_.top};
@@ -234,18 +245,23 @@ void ScrollView::dragEnded(const Touch& t, bool cancelled)
     Point target = predicted;
     if (auto d = scrollDelegate())
         d->scrollViewWillEndDragging(*this, velocity, target);
+    bool retargeted = !samePoint(target, predicted);
     bool decelerate = !samePoint(target, offset) || (fast && !samePoint(predicted, offset));
     dragging_ = false;
     if (auto d = scrollDelegate())
         d->scrollViewDidEndDragging(*this, decelerate);
     if (!decelerate)
         return;
+    // The delegate may have changed the insets meanwhile (a pull-to-refresh
+    // header held open): where the content comes to rest follows them.
+    if (!retargeted)
+        target = pagingEnabled_ ? pageTarget(offset, velocity) : clampToRest(fast ? predicted : offset);
     decelerating_ = true;
     if (auto d = scrollDelegate())
         d->scrollViewWillBeginDecelerating(*this);
     Point rest = clampToRest(offset);
     bool outside = !samePoint(rest, offset);
-    if (!pagingEnabled_ && fast && !outside && samePoint(target, predicted))
+    if (!pagingEnabled_ && fast && !outside && !retargeted)
         runDeceleration(velocity);
     else
         animateTo(target, kGlideSteps * kStep, true);

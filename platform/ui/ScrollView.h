@@ -62,7 +62,8 @@ public:
     // Animated: the offset is set at once, did end scrolling animation follows.
     void setContentOffset(Point offset, bool animated);
     EdgeInsets contentInset() const { return contentInset_; }
-    void setContentInset(const EdgeInsets& inset) { contentInset_ = inset; }
+    // At rest, an offset outside the new insets' range moves back inside (did scroll).
+    void setContentInset(const EdgeInsets& inset);
     EdgeInsets scrollIndicatorInsets() const { return indicatorInsets_; }
     void setScrollIndicatorInsets(const EdgeInsets& inset) { indicatorInsets_ = inset; }
     // The smallest and largest offsets at rest.

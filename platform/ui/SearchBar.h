@@ -43,7 +43,7 @@ public:
     void setShowsCancelButton(bool show, bool animated = false);
     // The cancel button while shown, else nullptr.
     std::shared_ptr<Button> cancelButton() const;
-    const Color& tintColorOfBar() const { return barTint_; }
+    const Color& barTintColor() const { return barTint_; }
     void setBarTintColor(const Color& c) { barTint_ = c; }
     const std::shared_ptr<TextField>& searchField() const { return field_; }
 

@@ -218,3 +218,30 @@ TEST_F(ScrollFixture, PinchZoomsWithinTheLimitsAndBouncesBack)
     EXPECT_DOUBLE_EQ(scroll->zoomScale(), 1);
     EXPECT_EQ(scroll->contentOffset(), (Point{0, 0}));
 }
+
+TEST_F(ScrollFixture, InsetSetOnReleaseHoldsThePulledHeaderOpen)
+{
+    // A pull-to-refresh list: letting go 60 points past the top opens a
+    // 60-point header through the top inset.
+    struct Pull : Recorder {
+        void scrollViewDidEndDragging(ScrollView& s, bool d) override
+        {
+            Recorder::scrollViewDidEndDragging(s, d);
+            if (s.contentOffset().y <= -60)
+                s.setContentInset({60, 0, 0, 0});
+        }
+    };
+    auto pull = std::make_shared<Pull>();
+    scroll->setDelegate(pull);
+    finger->drag(*scroll, 0, 90);
+    ui->advance(1);
+    EXPECT_EQ(scroll->contentOffset().y, -60);
+    EXPECT_EQ(pull->events.back(), "did-end-decelerating");
+    // Loading done: the inset goes and the header closes.
+    scroll->setContentInset({});
+    EXPECT_EQ(scroll->contentOffset().y, 0);
+
+    finger->drag(*scroll, 0, 50); // not far enough
+    ui->advance(1);
+    EXPECT_EQ(scroll->contentOffset().y, 0);
+}
