@@ -36,7 +36,7 @@ void dropStale()
 
 template <class Apply>
 void start(View& view, unsigned slot, const std::string& url, unsigned options,
-           RemoteImage::Completion completion, Apply apply)
+           RemoteImage::Completion completion, Apply apply, RemoteImageLoader::Progress progress = {})
 {
     dropStale();
     auto key = std::make_pair(static_cast<const View*>(&view), slot);
@@ -70,6 +70,13 @@ void start(View& view, unsigned slot, const std::string& url, unsigned options,
                 apply(image);
             if (completion)
                 completion(image, error, source);
+        },
+        [key, url, life, progress](long long received, long long expected) {
+            auto alive = life.lock();
+            auto& map = requests();
+            auto it = map.find(key);
+            if (alive && progress && it != map.end() && it->second.url == url)
+                progress(received, expected);
         });
     if (!*done)
         if (auto it = map.find(key); it != map.end())
@@ -79,14 +86,14 @@ void start(View& view, unsigned slot, const std::string& url, unsigned options,
 } // namespace
 
 void RemoteImage::setImage(ImageView& view, const std::string& url, ImagePtr placeholder, unsigned options,
-                           Completion completion)
+                           Completion completion, RemoteImageLoader::Progress progress)
 {
     view.setImage(placeholder);
     ImageView* target = &view;
     start(view, ImageSlot, url, options, std::move(completion), [target](const ImagePtr& image) {
         target->setImage(image);
         target->setNeedsLayout();
-    });
+    }, std::move(progress));
 }
 
 void RemoteImage::setImage(Button& button, const std::string& url, unsigned state, ImagePtr placeholder,

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 
 namespace platform {
 
@@ -17,6 +18,34 @@ bool isWebAddress(const std::string& url)
     std::transform(head.begin(), head.end(), head.begin(), [](unsigned char c) { return char(std::tolower(c)); });
     return head.rfind("http://", 0) == 0 || head.rfind("https://", 0) == 0;
 }
+
+// Counts the body as it arrives and reports it on the main loop.
+class ImageOperation : public HttpRequestOperation {
+public:
+    using Report = std::function<void(long long, long long)>;
+    ImageOperation(HttpRequest request, Report report) : HttpRequestOperation(std::move(request)), report_(std::move(report)) {}
+
+protected:
+    bool didReceiveResponse(const HttpResponse& head) override
+    {
+        std::string length = head.header("Content-Length");
+        expected_ = length.empty() ? -1 : std::atoll(length.c_str());
+        return true;
+    }
+    bool didReceiveData(const char* data, size_t size) override
+    {
+        if (!HttpRequestOperation::didReceiveData(data, size))
+            return false;
+        received_ += static_cast<long long>(size);
+        RunLoop::main().post([report = report_, r = received_, e = expected_] { report(r, e); });
+        return true;
+    }
+
+private:
+    Report report_;
+    long long received_ = 0;
+    long long expected_ = -1;
+};
 
 NetError makeError(long code, std::string message)
 {
@@ -34,7 +63,7 @@ RemoteImageLoader& RemoteImageLoader::sharedLoader()
     return loader;
 }
 
-unsigned long RemoteImageLoader::load(const std::string& url, unsigned options, Completion completion)
+unsigned long RemoteImageLoader::load(const std::string& url, unsigned options, Completion completion, Progress progress)
 {
     if (!isWebAddress(url)) {
         if (completion)
@@ -56,7 +85,7 @@ unsigned long RemoteImageLoader::load(const std::string& url, unsigned options, 
     }
     unsigned long ticket = nextTicket_++;
     auto& pending = pending_[url];
-    pending.waiters.push_back({ticket, std::move(completion)});
+    pending.waiters.push_back({ticket, std::move(completion), std::move(progress)});
     if (pending.operation)
         return ticket;
 
@@ -64,7 +93,9 @@ unsigned long RemoteImageLoader::load(const std::string& url, unsigned options, 
     request.url = url;
     request.timeoutSeconds = timeout_;
     request.setHeader("Accept", "image/*;q=0.8");
-    auto operation = std::make_shared<HttpRequestOperation>(std::move(request));
+    auto operation = std::make_shared<ImageOperation>(std::move(request), [this, url](long long r, long long e) {
+        reportProgress(url, r, e);
+    });
     pending.operation = operation;
     operation->setCompletionBlockWithSuccess(
         [this, url](const HttpRequestOperation::Ptr&, const Json& body) {
@@ -98,6 +129,17 @@ void RemoteImageLoader::finish(const std::string& url, ImagePtr image, const std
     for (auto& w : waiters)
         if (w.completion)
             w.completion(image, error, RemoteImageCache::Source::None);
+}
+
+void RemoteImageLoader::reportProgress(const std::string& url, long long received, long long expected)
+{
+    auto it = pending_.find(url);
+    if (it == pending_.end())
+        return;
+    auto waiters = it->second.waiters;
+    for (auto& w : waiters)
+        if (w.progress)
+            w.progress(received, expected);
 }
 
 void RemoteImageLoader::cancel(unsigned long ticket)

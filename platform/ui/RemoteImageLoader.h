@@ -31,11 +31,13 @@ public:
     };
     using Completion = std::function<void(ImagePtr image, const std::optional<NetError>& error,
                                           RemoteImageCache::Source source)>;
+    // Bytes received so far and the size the reply announced (-1 when it did not).
+    using Progress = std::function<void(long long received, long long expected)>;
 
     static RemoteImageLoader& sharedLoader();
 
     // Returns a ticket for cancel(); 0 when the completion already ran.
-    unsigned long load(const std::string& url, unsigned options, Completion completion);
+    unsigned long load(const std::string& url, unsigned options, Completion completion, Progress progress = {});
     // The completion of that ticket will not run; the download stops when nobody waits.
     void cancel(unsigned long ticket);
     void cancelAll();
@@ -51,12 +53,14 @@ private:
     struct Waiter {
         unsigned long ticket;
         Completion completion;
+        Progress progress;
     };
     struct Pending {
         std::shared_ptr<HttpRequestOperation> operation;
         std::vector<Waiter> waiters;
     };
     void finish(const std::string& url, ImagePtr image, const std::optional<NetError>& error);
+    void reportProgress(const std::string& url, long long received, long long expected);
 
     std::map<std::string, Pending> pending_;
     std::set<std::string> failed_;

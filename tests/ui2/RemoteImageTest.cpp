@@ -153,3 +153,21 @@ TEST_F(RemoteImageFixture, WhatIsNotAPictureOrNotOnTheWebFails)
     RemoteImage::setImage(*view, server->url("/page.html"), placeholder);
     EXPECT_EQ(server->requestCount(), before);
 }
+
+TEST_F(RemoteImageFixture, ProgressComesBeforeThePicture)
+{
+    auto view = std::make_shared<ImageView>();
+    std::vector<std::pair<long long, long long>> steps;
+    bool done = false;
+    RemoteImage::setImage(
+        *view, server->url("/photo.png"), placeholder, 0,
+        [&](ImagePtr, const std::optional<NetError>&, RemoteImageCache::Source) { done = true; },
+        [&](long long received, long long expected) {
+            EXPECT_FALSE(done);
+            steps.push_back({received, expected});
+        });
+    ASSERT_TRUE(MainLoopWait::until([&] { return done; }));
+    ASSERT_FALSE(steps.empty());
+    long long size = static_cast<long long>(pngOf(40, 30).size());
+    EXPECT_EQ(steps.back(), (std::pair<long long, long long>{size, size}));
+}
