@@ -297,9 +297,15 @@ struct ClassList : TableViewController {
             cell = std::make_shared<TableViewCell>(TableViewCellStyle::Value1, "class");
         cell->textLabel().setText(names[static_cast<size_t>(ip.row)]);
         cell->detailTextLabel()->setText("30人");
-        cell->setAccessoryType(TableViewCellAccessoryType::DisclosureIndicator);
+        cell->setAccessoryType(ip.row == 2 ? TableViewCellAccessoryType::DetailDisclosureButton
+                                           : TableViewCellAccessoryType::DisclosureIndicator);
         return cell;
     }
+    void accessoryButtonTappedForRowWithIndexPath(TableView&, const IndexPath& ip) override
+    {
+        accessoryTaps.push_back(ip);
+    }
+    std::vector<IndexPath> accessoryTaps;
     void didSelectRowAtIndexPath(TableView&, const IndexPath& ip) override
     {
         auto detail = std::make_shared<ViewController>();
@@ -326,5 +332,13 @@ TEST(TableViewController, ServesItsTableAndClearsTheSelectionOnReturn)
     nav->popViewController(true);
     ui.finishAnimations();
     EXPECT_FALSE(list->tableView()->indexPathForSelectedRow().has_value());
+
+    // The detail button of a row answers by itself and selects nothing.
+    auto third = list->tableView()->cellForRowAtIndexPath({0, 2});
+    ASSERT_TRUE(third->accessoryButton());
+    ui.layout();
+    ui.tap(*third->accessoryButton());
+    EXPECT_EQ(list->accessoryTaps, (std::vector<IndexPath>{{0, 2}}));
+    EXPECT_EQ(nav->viewControllers().size(), 1u);
     RunLoop::main().discardPending();
 }

@@ -190,7 +190,11 @@ TEST_F(TextFixture, ClearButtonSecureTextAndPlaceholder)
 {
     screen->name->setClearButtonMode(TextFieldViewMode::WhileEditing);
     screen->name->setText("旧名字");
+    auto icon = std::make_shared<View>(Rect(0, 0, 30, 20));
+    screen->name->setLeftView(icon);
+    screen->name->setLeftViewMode(TextFieldViewMode::Always);
     ui->layout();
+    EXPECT_EQ(ui->visibleRect(*icon), Rect(10, 80 + 5.5, 30, 20));
     EXPECT_FALSE(screen->name->clearButton());
     ui->tap(*screen->name);
     ui->layout();
