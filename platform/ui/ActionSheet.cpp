@@ -28,17 +28,6 @@ ActionSheet::ActionSheet(std::string title, const std::string& cancelButtonTitle
     }
 }
 
-int ActionSheet::addButtonWithTitle(const std::string& title)
-{
-    buttons_.push_back(title);
-    return static_cast<int>(buttons_.size()) - 1;
-}
-
-std::string ActionSheet::buttonTitleAtIndex(int index) const
-{
-    return index >= 0 && index < numberOfButtons() ? buttons_[static_cast<size_t>(index)] : std::string();
-}
-
 int ActionSheet::firstOtherButtonIndex() const
 {
     for (int i = 0; i < numberOfButtons(); ++i)
@@ -49,44 +38,36 @@ int ActionSheet::firstOtherButtonIndex() const
 
 void ActionSheet::showInView(const View*)
 {
-    if (visible_)
+    if (isVisible())
         return;
-    visible_ = true;
-    upList().push_back(shared_from_this());
+    setVisible(true);
+    upList().push_back(std::static_pointer_cast<ActionSheet>(shared_from_this()));
 }
 
-void ActionSheet::tapButton(int index)
+void ActionSheet::tellClicked(int index)
 {
-    if (!visible_ || index < 0 || index >= numberOfButtons())
-        return;
-    auto self = shared_from_this();
     if (auto d = delegate())
         d->clickedButtonAtIndex(*this, index);
     if (completion_) {
         auto completion = completion_;
         completion(*this, index);
     }
-    dismiss(index);
 }
 
-void ActionSheet::dismissWithClickedButtonIndex(int index, bool)
+void ActionSheet::tellWillDismiss(int index)
 {
-    if (!visible_)
-        return;
-    auto self = shared_from_this();
-    dismiss(index);
-}
-
-void ActionSheet::dismiss(int index)
-{
-    if (!visible_)
-        return;
-    auto self = shared_from_this();
     if (auto d = delegate())
         d->willDismissWithButtonIndex(*this, index);
-    visible_ = false;
+}
+
+void ActionSheet::takeDown()
+{
     auto& list = upList();
-    list.erase(std::remove(list.begin(), list.end(), self), list.end());
+    list.erase(std::remove_if(list.begin(), list.end(), [this](auto& s) { return s.get() == this; }), list.end());
+}
+
+void ActionSheet::tellDidDismiss(int index)
+{
     if (auto d = delegate())
         d->didDismissWithButtonIndex(*this, index);
     completion_ = nullptr;
@@ -102,7 +83,7 @@ void ActionSheet::removeAll()
     auto list = std::move(upList());
     upList().clear();
     for (auto& s : list) {
-        s->visible_ = false;
+        s->setVisible(false);
         s->completion_ = nullptr;
     }
 }

@@ -34,17 +34,6 @@ std::shared_ptr<AlertView> AlertView::show(const std::string& title, const std::
     return alert;
 }
 
-int AlertView::addButtonWithTitle(const std::string& title)
-{
-    buttons_.push_back(title);
-    return static_cast<int>(buttons_.size()) - 1;
-}
-
-std::string AlertView::buttonTitleAtIndex(int index) const
-{
-    return index >= 0 && index < numberOfButtons() ? buttons_[static_cast<size_t>(index)] : std::string();
-}
-
 int AlertView::firstOtherButtonIndex() const
 {
     for (int i = 0; i < numberOfButtons(); ++i)
@@ -79,49 +68,41 @@ bool AlertView::isTextInputSecure(int index) const
 
 void AlertView::show()
 {
-    if (visible_)
+    if (isVisible())
         return;
-    auto self = shared_from_this();
+    auto self = std::static_pointer_cast<AlertView>(shared_from_this());
     if (auto d = delegate())
         d->willPresentAlertView(*this);
-    visible_ = true;
+    setVisible(true);
     upList().push_back(self);
     if (auto d = delegate())
         d->didPresentAlertView(*this);
 }
 
-void AlertView::tapButton(int index)
+void AlertView::tellClicked(int index)
 {
-    if (!visible_ || index < 0 || index >= numberOfButtons())
-        return;
-    auto self = shared_from_this();
     if (auto d = delegate())
         d->clickedButtonAtIndex(*this, index);
     if (completion_) {
         auto completion = completion_;
         completion(*this, index);
     }
-    dismiss(index);
 }
 
-void AlertView::dismissWithClickedButtonIndex(int index, bool)
+void AlertView::tellWillDismiss(int index)
 {
-    if (!visible_)
-        return;
-    auto self = shared_from_this();
-    dismiss(index);
-}
-
-void AlertView::dismiss(int index)
-{
-    if (!visible_)
-        return;
     if (auto d = delegate())
         d->willDismissWithButtonIndex(*this, index);
-    visible_ = false;
+}
+
+void AlertView::takeDown()
+{
     auto& list = upList();
-    auto self = shared_from_this();
-    list.erase(std::remove(list.begin(), list.end(), self), list.end());
+    list.erase(std::remove_if(list.begin(), list.end(), [this](auto& a) { return a.get() == this; }), list.end());
+}
+
+void AlertView::tellDidDismiss(int index)
+{
     if (auto d = delegate())
         d->didDismissWithButtonIndex(*this, index);
     // The completion may hold the screen that showed this alert: let it go.
@@ -138,7 +119,7 @@ void AlertView::removeAll()
     auto list = std::move(upList());
     upList().clear();
     for (auto& a : list) {
-        a->visible_ = false;
+        a->setVisible(false);
         a->completion_ = nullptr;
     }
 }

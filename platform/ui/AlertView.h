@@ -4,6 +4,8 @@
 // answered or dismissed; several can be up at once, the newest on top. While one
 // is up, touches do not reach the screen below. The answer comes through the
 // delegate and the completion, with the button index.
+#include "platform/ui/ButtonDialog.h"
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -25,7 +27,8 @@ public:
     virtual void didPresentAlertView(AlertView&) {}
 };
 
-class AlertView : public std::enable_shared_from_this<AlertView> {
+// Buttons, tag, tapButton() and dismissal come from ButtonDialog.
+class AlertView : public ButtonDialog {
 public:
     using Completion = std::function<void(AlertView&, int buttonIndex)>;
 
@@ -41,16 +44,7 @@ public:
     void setTitle(const std::string& title) { title_ = title; }
     const std::string& message() const { return message_; }
     void setMessage(const std::string& message) { message_ = message; }
-    int addButtonWithTitle(const std::string& title);
-    int numberOfButtons() const { return static_cast<int>(buttons_.size()); }
-    // "" for an index out of range.
-    std::string buttonTitleAtIndex(int index) const;
-    const std::vector<std::string>& buttonTitles() const { return buttons_; }
-    int cancelButtonIndex() const { return cancelIndex_; }
-    void setCancelButtonIndex(int index) { cancelIndex_ = index; }
     int firstOtherButtonIndex() const;
-    int tag() const { return tag_; }
-    void setTag(int tag) { tag_ = tag; }
 
     AlertViewStyle alertViewStyle() const { return style_; }
     void setAlertViewStyle(AlertViewStyle style);
@@ -65,30 +59,25 @@ public:
     void setCompletion(Completion completion) { completion_ = std::move(completion); }
 
     void show();
-    bool isVisible() const { return visible_; }
-    // The user taps a button: clicked, completion, will and did dismiss.
-    void tapButton(int index);
-    // Dismissed in code: only will and did dismiss.
-    void dismissWithClickedButtonIndex(int index, bool animated);
 
     // The alerts that are up, oldest first.
     static std::vector<std::shared_ptr<AlertView>> visibleAlerts();
     // Takes every alert down without telling anyone (between tests).
     static void removeAll();
 
-private:
-    void dismiss(int index);
+protected:
+    void tellClicked(int index) override;
+    void tellWillDismiss(int index) override;
+    void takeDown() override;
+    void tellDidDismiss(int index) override;
 
+private:
     std::string title_;
     std::string message_;
-    std::vector<std::string> buttons_;
-    int cancelIndex_ = -1;
-    int tag_ = 0;
     AlertViewStyle style_ = AlertViewStyle::Default;
     std::vector<std::string> texts_;
     std::weak_ptr<AlertViewDelegate> delegate_;
     Completion completion_;
-    bool visible_ = false;
 };
 
 } // namespace platform
