@@ -1,5 +1,7 @@
 #include "platform/foundation/JsonMapper.h"
 
+#include "platform/foundation/TextTrim.h"
+
 #include <charconv>
 #include <cmath>
 
@@ -7,19 +9,10 @@ namespace platform {
 
 namespace {
 
-std::string_view trimmed(std::string_view text)
-{
-    size_t start = text.find_first_not_of(" \t\r\n");
-    if (start == std::string_view::npos)
-        return {};
-    size_t end = text.find_last_not_of(" \t\r\n");
-    return text.substr(start, end - start + 1);
-}
-
 // A text that is entirely one number (blanks around it allowed).
 std::optional<double> numericText(std::string_view text)
 {
-    std::string_view number = trimmed(text);
+    std::string_view number = TextTrim::trimmed(text);
     if (!number.empty() && number[0] == '+')
         number.remove_prefix(1);
     if (number.empty())
@@ -46,7 +39,7 @@ std::optional<Json> convertValue(const Json& value, JsonMapper::Type type)
         if (value.is_number_float())
             return Json(jsonInt(value));
         if (value.is_string()) {
-            std::string_view text = trimmed(value.get_ref<const std::string&>());
+            std::string_view text = TextTrim::trimmed(value.get_ref<const std::string&>());
             long long exact = 0;
             std::string_view digits = !text.empty() && text[0] == '+' ? text.substr(1) : text;
             auto result = std::from_chars(digits.data(), digits.data() + digits.size(), exact);

@@ -1,6 +1,7 @@
 #include "platform/foundation/PropertyList.h"
 
 #include "platform/foundation/FileSystem.h"
+#include "platform/foundation/TextTrim.h"
 #include "platform/foundation/Utf16.h"
 
 #include <libxml/parser.h>
@@ -199,15 +200,6 @@ std::string nodeText(xmlNode* node)
     return text;
 }
 
-std::string_view trimmed(std::string_view text)
-{
-    size_t start = text.find_first_not_of(" \t\r\n");
-    if (start == std::string_view::npos)
-        return {};
-    size_t end = text.find_last_not_of(" \t\r\n");
-    return text.substr(start, end - start + 1);
-}
-
 xmlNode* nextElement(xmlNode* node)
 {
     while (node && node->type != XML_ELEMENT_NODE)
@@ -257,7 +249,7 @@ bool readValue(xmlNode* node, Json& out, int depth)
     }
     if (named(node, "integer")) {
         std::string text = nodeText(node);
-        std::string_view digits = trimmed(text);
+        std::string_view digits = TextTrim::trimmed(text);
         if (!digits.empty() && digits[0] == '+')
             digits.remove_prefix(1);
         long long signedValue = 0;
@@ -277,7 +269,7 @@ bool readValue(xmlNode* node, Json& out, int depth)
     }
     if (named(node, "real")) {
         std::string text = nodeText(node);
-        std::string_view number = trimmed(text);
+        std::string_view number = TextTrim::trimmed(text);
         if (number == "nan")
             out = NAN;
         else if (number == "+infinity" || number == "inf" || number == "+inf")

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <strings.h>
 
 namespace platform {
 
@@ -51,25 +50,12 @@ void HttpClient::setBaseURL(std::string baseURL)
 
 void HttpClient::setDefaultHeader(const std::string& name, const std::string& value)
 {
-    for (auto it = defaultHeaders_.begin(); it != defaultHeaders_.end(); ++it) {
-        if (strcasecmp(it->first.c_str(), name.c_str()) == 0) {
-            if (value.empty())
-                defaultHeaders_.erase(it);
-            else
-                it->second = value;
-            return;
-        }
-    }
-    if (!value.empty())
-        defaultHeaders_.emplace_back(name, value);
+    HttpRequest::setHeaderIn(defaultHeaders_, name, value);
 }
 
 std::string HttpClient::defaultValueForHeader(const std::string& name) const
 {
-    for (const auto& [key, value] : defaultHeaders_)
-        if (strcasecmp(key.c_str(), name.c_str()) == 0)
-            return value;
-    return {};
+    return HttpRequest::headerIn(defaultHeaders_, name);
 }
 
 void HttpClient::registerOperationFactory(OperationFactory factory)

@@ -64,7 +64,7 @@ public:
 
 private:
     std::string baseURL_;
-    std::vector<std::pair<std::string, std::string>> defaultHeaders_;
+    HttpRequest::HeaderList defaultHeaders_;
     OperationFactory factory_;
     double timeout_ = 60;
     std::mutex operationsMutex_;

@@ -6,25 +6,12 @@ namespace platform {
 
 void HttpRequest::setHeader(const std::string& name, const std::string& value)
 {
-    for (auto it = headers.begin(); it != headers.end(); ++it) {
-        if (strcasecmp(it->first.c_str(), name.c_str()) == 0) {
-            if (value.empty())
-                headers.erase(it);
-            else
-                it->second = value;
-            return;
-        }
-    }
-    if (!value.empty())
-        headers.emplace_back(name, value);
+    setHeaderIn(headers, name, value);
 }
 
 std::string HttpRequest::header(const std::string& name) const
 {
-    for (const auto& [key, value] : headers)
-        if (strcasecmp(key.c_str(), name.c_str()) == 0)
-            return value;
-    return {};
+    return headerIn(headers, name);
 }
 
 bool HttpRequest::hasHeader(const std::string& name) const
@@ -33,6 +20,29 @@ bool HttpRequest::hasHeader(const std::string& name) const
         if (strcasecmp(entry.first.c_str(), name.c_str()) == 0)
             return true;
     return false;
+}
+
+void HttpRequest::setHeaderIn(HeaderList& list, const std::string& name, const std::string& value)
+{
+    for (auto it = list.begin(); it != list.end(); ++it) {
+        if (strcasecmp(it->first.c_str(), name.c_str()) == 0) {
+            if (value.empty())
+                list.erase(it);
+            else
+                it->second = value;
+            return;
+        }
+    }
+    if (!value.empty())
+        list.emplace_back(name, value);
+}
+
+std::string HttpRequest::headerIn(const HeaderList& list, const std::string& name)
+{
+    for (const auto& [key, value] : list)
+        if (strcasecmp(key.c_str(), name.c_str()) == 0)
+            return value;
+    return {};
 }
 
 } // namespace platform

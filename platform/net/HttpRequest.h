@@ -7,9 +7,11 @@
 namespace platform {
 
 struct HttpRequest {
+    using HeaderList = std::vector<std::pair<std::string, std::string>>;
+
     std::string method = "GET";
     std::string url;
-    std::vector<std::pair<std::string, std::string>> headers; // names are unique, case-insensitively
+    HeaderList headers; // names are unique, case-insensitively
     std::string body;
     double timeoutSeconds = 60;
 
@@ -18,6 +20,10 @@ struct HttpRequest {
     // The header's value, or "" when the request does not carry it.
     std::string header(const std::string& name) const;
     bool hasHeader(const std::string& name) const;
+
+    // The same two on any header list (a client's default headers).
+    static void setHeaderIn(HeaderList& list, const std::string& name, const std::string& value);
+    static std::string headerIn(const HeaderList& list, const std::string& name);
 };
 
 } // namespace platform

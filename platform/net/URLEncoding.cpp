@@ -25,6 +25,21 @@ int hexValue(char c)
     return -1;
 }
 
+// "name=value" pairs joined by "&", every name and value escaped as one component.
+template <typename Pairs>
+std::string joinEscaped(const Pairs& pairs)
+{
+    std::string joined;
+    for (const auto& [name, value] : pairs) {
+        if (!joined.empty())
+            joined += '&';
+        joined += URLEncoding::escapeComponent(name);
+        joined += '=';
+        joined += URLEncoding::escapeComponent(value);
+    }
+    return joined;
+}
+
 } // namespace
 
 std::string URLEncoding::escapeComponent(std::string_view text)
@@ -66,28 +81,12 @@ std::string URLEncoding::unescape(std::string_view text, bool plusIsSpace)
 
 std::string URLEncoding::formBody(const FormFields& fields)
 {
-    std::string body;
-    for (const auto& [key, value] : fields) {
-        if (!body.empty())
-            body += '&';
-        body += escapeComponent(key);
-        body += '=';
-        body += escapeComponent(value);
-    }
-    return body;
+    return joinEscaped(fields);
 }
 
 std::string URLEncoding::queryString(const QueryItems& items)
 {
-    std::string query;
-    for (const auto& [name, value] : items) {
-        if (!query.empty())
-            query += '&';
-        query += escapeComponent(name);
-        query += '=';
-        query += escapeComponent(value);
-    }
-    return query;
+    return joinEscaped(items);
 }
 
 QueryItems URLEncoding::parseQuery(std::string_view query)

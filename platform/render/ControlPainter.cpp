@@ -2,6 +2,7 @@
 
 #include "platform/render/Framesetter.h"
 #include "platform/render/ImagePainter.h"
+#include "platform/render/RoundedRect.h"
 #include "platform/render/TextBridge.h"
 #include "platform/render/TextPainter.h"
 #include "platform/ui/ActivityIndicatorView.h"
@@ -31,17 +32,6 @@ void source(cairo_t* cr, const Color& c)
     cairo_set_source_rgba(cr, c.red(), c.green(), c.blue(), c.alpha());
 }
 
-void rounded(cairo_t* cr, double x, double y, double w, double h, double r)
-{
-    r = std::max(0.0, std::min({r, w / 2, h / 2}));
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, x + w - r, y + r, r, -M_PI / 2, 0);
-    cairo_arc(cr, x + w - r, y + h - r, r, 0, M_PI / 2);
-    cairo_arc(cr, x + r, y + h - r, r, M_PI / 2, M_PI);
-    cairo_arc(cr, x + r, y + r, r, M_PI, 3 * M_PI / 2);
-    cairo_close_path(cr);
-}
-
 void oneLine(cairo_t* cr, const std::string& text, const Font& font, const Color& color, TextAlignment alignment,
              const Rect& rect)
 {
@@ -55,7 +45,7 @@ void drawTextField(cairo_t* cr, const TextField& field)
     const double w = b.width(), h = b.height();
     switch (field.borderStyle()) {
     case TextBorderStyle::RoundedRect:
-        rounded(cr, 0.5, 0.5, w - 1, h - 1, 5);
+        RoundedRect::addPath(cr, 0.5, 0.5, w - 1, h - 1, 5);
         cairo_set_source_rgb(cr, 1, 1, 1);
         cairo_fill_preserve(cr);
         cairo_set_source_rgb(cr, 0.8, 0.8, 0.82);
@@ -123,7 +113,7 @@ void drawSwitch(cairo_t* cr, const Switch& control)
 {
     const double w = 51, h = 31;
     const Color on = control.onTintColor().value_or(Color(0.3, 0.85, 0.39));
-    rounded(cr, 0.5, 0.5, w - 1, h - 1, h / 2);
+    RoundedRect::addPath(cr, 0.5, 0.5, w - 1, h - 1, h / 2);
     if (control.isOn()) {
         source(cr, on);
         cairo_fill(cr);
@@ -160,7 +150,7 @@ void drawSegments(cairo_t* cr, const SegmentedControl& control)
         oneLine(cr, control.titleForSegment(i), Font::systemFont(13), selected ? Color::white() : tint,
                 TextAlignment::Center, Rect(w * double(i), 0, w, b.height()));
     }
-    rounded(cr, 0.5, 0.5, b.width() - 1, b.height() - 1, 4);
+    RoundedRect::addPath(cr, 0.5, 0.5, b.width() - 1, b.height() - 1, 4);
     source(cr, tint);
     cairo_set_line_width(cr, 1);
     cairo_stroke(cr);
@@ -229,14 +219,14 @@ void drawSystemKeys(cairo_t* cr, const View& keys)
         const double x0 = (b.width() - keyW * double(letters.size())) / 2;
         for (std::size_t i = 0; i < letters.size(); ++i) {
             const Rect key(x0 + keyW * double(i) + 3, 6 + keyH * row + 5, keyW - 6, keyH - 10);
-            rounded(cr, key.x(), key.y(), key.width(), key.height(), 4);
+            RoundedRect::addPath(cr, key.x(), key.y(), key.width(), key.height(), 4);
             cairo_set_source_rgb(cr, 1, 1, 1);
             cairo_fill(cr);
             oneLine(cr, std::string(1, letters[i]), Font::systemFont(16), Color::black(), TextAlignment::Center, key);
         }
     }
     const Rect space(b.width() * 0.25, 6 + keyH * 3 + 5, b.width() * 0.5, keyH - 10);
-    rounded(cr, space.x(), space.y(), space.width(), space.height(), 4);
+    RoundedRect::addPath(cr, space.x(), space.y(), space.width(), space.height(), 4);
     cairo_set_source_rgb(cr, 1, 1, 1);
     cairo_fill(cr);
     oneLine(cr, "空格", Font::systemFont(14), Color::black(), TextAlignment::Center, space);

@@ -1,5 +1,6 @@
 #include "platform/render/OverlayPainter.h"
 
+#include "platform/render/RoundedRect.h"
 #include "platform/render/TextBridge.h"
 #include "platform/render/TextMeasurer.h"
 #include "platform/render/TextPainter.h"
@@ -97,12 +98,7 @@ std::optional<Panel> topPanel(const Window& window)
 
 void rounded(cairo_t* cr, const Rect& r, double radius)
 {
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, r.maxX() - radius, r.y() + radius, radius, -M_PI / 2, 0);
-    cairo_arc(cr, r.maxX() - radius, r.maxY() - radius, radius, 0, M_PI / 2);
-    cairo_arc(cr, r.x() + radius, r.maxY() - radius, radius, M_PI / 2, M_PI);
-    cairo_arc(cr, r.x() + radius, r.y() + radius, radius, M_PI, 3 * M_PI / 2);
-    cairo_close_path(cr);
+    RoundedRect::addPath(cr, r.x(), r.y(), r.width(), r.height(), radius);
 }
 
 void text(cairo_t* cr, const std::string& s, const Font& font, const Color& color, const Rect& r, int lines)

@@ -3,6 +3,7 @@
 #include "platform/render/ControlPainter.h"
 #include "platform/render/ImagePainter.h"
 #include "platform/render/OverlayPainter.h"
+#include "platform/render/RoundedRect.h"
 #include "platform/render/TextBridge.h"
 #include "platform/render/TextPainter.h"
 #include "platform/ui/Application.h"
@@ -43,21 +44,6 @@ void setSource(cairo_t* cr, const Color& c, double alpha = 1)
     cairo_set_source_rgba(cr, c.red(), c.green(), c.blue(), c.alpha() * alpha);
 }
 
-void roundedRect(cairo_t* cr, double x, double y, double w, double h, double r)
-{
-    r = std::max(0.0, std::min({r, w / 2, h / 2}));
-    if (r <= 0) {
-        cairo_rectangle(cr, x, y, w, h);
-        return;
-    }
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, x + w - r, y + r, r, -M_PI / 2, 0);
-    cairo_arc(cr, x + w - r, y + h - r, r, 0, M_PI / 2);
-    cairo_arc(cr, x + r, y + h - r, r, M_PI / 2, M_PI);
-    cairo_arc(cr, x + r, y + r, r, M_PI, 3 * M_PI / 2);
-    cairo_close_path(cr);
-}
-
 void fillColor(cairo_t* cr, const Color& color, double w, double h, double radius)
 {
     if (!color.patternImage().empty()) {
@@ -70,14 +56,14 @@ void fillColor(cairo_t* cr, const Color& color, double w, double h, double radiu
         cairo_matrix_init_scale(&m, image->scale(), image->scale());
         cairo_pattern_set_matrix(p, &m);
         cairo_set_source(cr, p);
-        roundedRect(cr, 0, 0, w, h, radius);
+        RoundedRect::addPath(cr, 0, 0, w, h, radius);
         cairo_fill(cr);
         cairo_pattern_destroy(p);
         return;
     }
     if (color.alpha() <= 0) return;
     setSource(cr, color);
-    roundedRect(cr, 0, 0, w, h, radius);
+    RoundedRect::addPath(cr, 0, 0, w, h, radius);
     cairo_fill(cr);
 }
 
@@ -90,12 +76,12 @@ void drawShadow(cairo_t* cr, const Layer& layer, double w, double h)
     for (int i = steps; i >= 1; --i) {
         const double grow = blur * double(i) / steps;
         cairo_set_source_rgba(cr, c.red(), c.green(), c.blue(), c.alpha() * layer.shadowOpacity / (steps + 1));
-        roundedRect(cr, layer.shadowOffset.width - grow / 2, layer.shadowOffset.height - grow / 2, w + grow,
+        RoundedRect::addPath(cr, layer.shadowOffset.width - grow / 2, layer.shadowOffset.height - grow / 2, w + grow,
                     h + grow, layer.cornerRadius + grow / 2);
         cairo_fill(cr);
     }
     setSource(cr, c, layer.shadowOpacity / (steps + 1));
-    roundedRect(cr, layer.shadowOffset.width, layer.shadowOffset.height, w, h, layer.cornerRadius);
+    RoundedRect::addPath(cr, layer.shadowOffset.width, layer.shadowOffset.height, w, h, layer.cornerRadius);
     cairo_fill(cr);
 }
 
@@ -161,7 +147,7 @@ void drawSubtree(cairo_t* cr, const View& view)
     if (layer.shadowOpacity > 0) drawShadow(cr, layer, w, h);
     cairo_save(cr);
     if (layer.masksToBounds) {
-        roundedRect(cr, 0, 0, w, h, layer.cornerRadius);
+        RoundedRect::addPath(cr, 0, 0, w, h, layer.cornerRadius);
         cairo_clip(cr);
     }
     fillColor(cr, view.backgroundColor(), w, h, layer.cornerRadius);
@@ -175,7 +161,7 @@ void drawSubtree(cairo_t* cr, const View& view)
 
     if (layer.borderWidth > 0 && layer.borderColor.alpha() > 0) {
         const double inset = layer.borderWidth / 2;
-        roundedRect(cr, inset, inset, w - 2 * inset, h - 2 * inset, std::max(0.0, layer.cornerRadius - inset));
+        RoundedRect::addPath(cr, inset, inset, w - 2 * inset, h - 2 * inset, std::max(0.0, layer.cornerRadius - inset));
         setSource(cr, layer.borderColor);
         cairo_set_line_width(cr, layer.borderWidth);
         cairo_stroke(cr);

@@ -45,10 +45,7 @@ void CollectionView::registerCell(const std::string& identifier, std::function<C
 
 CollectionViewCell::Ptr CollectionView::dequeueReusableCell(const std::string& identifier, const IndexPath&)
 {
-    auto& queue = reusable_[identifier];
-    if (!queue.empty()) {
-        auto cell = queue.back();
-        queue.pop_back();
+    if (auto cell = std::static_pointer_cast<CollectionViewCell>(reusable_.take(identifier))) {
         ++cell->reuseCount_;
         cell->setSelected(false);
         cell->setHighlighted(false);
@@ -122,10 +119,7 @@ void CollectionView::computeFrames()
 
 void CollectionView::reloadData()
 {
-    std::vector<IndexPath> all;
-    for (auto& [ip, c] : visible_)
-        all.push_back(ip);
-    for (auto& ip : all)
+    for (auto& ip : visible_.indexPaths())
         recycle(ip);
     selected_.clear();
     loaded_ = true;
@@ -158,14 +152,11 @@ Rect CollectionView::frameForItemAtIndexPath(const IndexPath& ip)
 
 void CollectionView::recycle(const IndexPath& ip)
 {
-    auto it = visible_.find(ip);
-    if (it == visible_.end())
+    auto cell = visible_.take(ip);
+    if (!cell)
         return;
-    auto cell = it->second;
-    visible_.erase(it);
     cell->removeFromSuperview();
-    if (!cell->reuseIdentifier().empty())
-        reusable_[cell->reuseIdentifier()].push_back(cell);
+    reusable_.put(cell->reuseIdentifier(), cell);
 }
 
 void CollectionView::tile()
@@ -176,7 +167,7 @@ void CollectionView::tile()
     auto keep = weak_from_this().lock();
     Rect area = bounds();
     std::vector<IndexPath> leaving;
-    for (auto& [ip, cell] : visible_) {
+    for (auto& [ip, cell] : visible_.all()) {
         Rect f = frameForItemAtIndexPath(ip);
         if (f.isEmpty() || !f.intersects(area))
             leaving.push_back(ip);
@@ -191,9 +182,8 @@ void CollectionView::tile()
             if (!f.intersects(area))
                 continue;
             IndexPath ip{s, i};
-            auto it = visible_.find(ip);
-            if (it != visible_.end()) {
-                it->second->setFrame(f);
+            if (auto shown = visible_.find(ip)) {
+                shown->setFrame(f);
                 continue;
             }
             auto cell = ds->cellForItemAtIndexPath(*this, ip);
@@ -203,7 +193,7 @@ void CollectionView::tile()
             }
             cell->setFrame(f);
             cell->setSelected(selected_.count(ip) != 0);
-            visible_[ip] = cell;
+            visible_.put(ip, cell);
             addSubview(cell);
         }
     }
@@ -223,32 +213,22 @@ void CollectionView::layoutSubviews()
 
 CollectionViewCell::Ptr CollectionView::cellForItemAtIndexPath(const IndexPath& ip)
 {
-    auto it = visible_.find(ip);
-    return it == visible_.end() ? nullptr : it->second;
+    return visible_.find(ip);
 }
 
 std::vector<CollectionViewCell::Ptr> CollectionView::visibleCells()
 {
-    std::vector<CollectionViewCell::Ptr> out;
-    for (auto& [ip, c] : visible_)
-        out.push_back(c);
-    return out;
+    return visible_.cells();
 }
 
 std::vector<IndexPath> CollectionView::indexPathsForVisibleItems()
 {
-    std::vector<IndexPath> out;
-    for (auto& [ip, c] : visible_)
-        out.push_back(ip);
-    return out;
+    return visible_.indexPaths();
 }
 
 std::optional<IndexPath> CollectionView::indexPathForCell(const CollectionViewCell& cell)
 {
-    for (auto& [ip, c] : visible_)
-        if (c.get() == &cell)
-            return ip;
-    return std::nullopt;
+    return visible_.indexPathOf(cell);
 }
 
 std::optional<IndexPath> CollectionView::indexPathForItemAtPoint(Point p)

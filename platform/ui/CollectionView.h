@@ -2,10 +2,12 @@
 // A scrolling grid of items laid out by a flow layout. Like the table, it asks
 // its data source for cells only for the items on screen and hands items that
 // scrolled off back through dequeueReusableCell(). Taps select items.
+#include "platform/ui/CellReuseQueue.h"
 #include "platform/ui/CollectionViewCell.h"
 #include "platform/ui/CollectionViewFlowLayout.h"
 #include "platform/ui/IndexPath.h"
 #include "platform/ui/ScrollView.h"
+#include "platform/ui/VisibleCells.h"
 
 #include <functional>
 #include <map>
@@ -92,8 +94,8 @@ private:
     CollectionViewFlowLayout layout_;
     bool loaded_ = false;
     std::vector<std::vector<Rect>> frames_;
-    std::map<IndexPath, CollectionViewCell::Ptr> visible_;
-    std::map<std::string, std::vector<CollectionViewCell::Ptr>> reusable_;
+    VisibleCells<CollectionViewCell> visible_;
+    CellReuseQueue reusable_;
     std::map<std::string, std::function<CollectionViewCell::Ptr()>> factories_;
     std::set<IndexPath> selected_;
     std::optional<IndexPath> touched_;

@@ -42,6 +42,28 @@ int GestureRecognizer::count(GestureRecognizerState state) const
 
 void GestureRecognizer::performTwoFingerGesture(double, double) {}
 
+void GestureRecognizer::playTwoFingerGesture(const std::function<void()>& start,
+                                             const std::function<void(double fraction)>& step)
+{
+    if (!isEnabled() || !view())
+        return;
+    auto keep = shared_from_this();
+    Touch t;
+    t.location = view()->convertPointToView(view()->bounds().center(), nullptr);
+    startTouch(t);
+    setTwoFingers(true);
+    start();
+    begin();
+    const int steps = 4;
+    for (int i = 1; i <= steps && state() != GestureRecognizerState::Failed; ++i) {
+        step(static_cast<double>(i) / steps);
+        change();
+    }
+    finishTouch();
+    if (state() != GestureRecognizerState::Failed)
+        end();
+}
+
 bool GestureRecognizer::claimsTouch() const
 {
     return cancelsTouchesInView_ && claimed_;

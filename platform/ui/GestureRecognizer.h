@@ -97,6 +97,11 @@ protected:
     void startTouch(const Touch& touch); // common begin bookkeeping; false when refused
     bool refusedTouch() const { return refused_; }
     void finishTouch() { touching_ = false; }
+    // Plays a two-finger gesture at the centre of the view (nothing when
+    // disabled or without a view): `start` sets the first values, Began, then
+    // Changed in steps, each after `step` moved the values to that fraction of
+    // the way, then Ended (unless an action made it fail).
+    void playTwoFingerGesture(const std::function<void()>& start, const std::function<void(double fraction)>& step);
 
 private:
     void setState(GestureRecognizerState state);

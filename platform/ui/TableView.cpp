@@ -259,17 +259,16 @@ void TableView::shiftSelection(const std::function<std::optional<IndexPath>(cons
         if (auto n = map(ip))
             moved.insert(*n);
     selected_ = std::move(moved);
-    std::map<IndexPath, TableViewCell::Ptr> cells;
-    for (auto& [ip, cell] : visible_) {
+    VisibleCells<TableViewCell>::Map cells;
+    for (auto& [ip, cell] : visible_.all()) {
         if (auto n = map(ip)) {
             cells[*n] = cell;
         } else {
             cell->removeFromSuperview();
-            if (!cell->reuseIdentifier().empty())
-                reusable_[cell->reuseIdentifier()].push_back(cell);
+            reusable_.put(cell->reuseIdentifier(), cell);
         }
     }
-    visible_ = std::move(cells);
+    visible_.replace(std::move(cells));
     if (swipedRow_)
         swipedRow_ = map(*swipedRow_);
 }
@@ -322,9 +321,9 @@ void TableView::deleteRowsAtIndexPaths(const std::vector<IndexPath>& paths, Tabl
         if (!validPath(p))
             continue;
         --expected[static_cast<size_t>(p.section)];
-        if (auto it = visible_.find(p); it != visible_.end()) {
+        if (auto cell = visible_.find(p)) {
             if (auto dg = delegate_.lock())
-                dg->didEndDisplayingCell(*this, *it->second, p);
+                dg->didEndDisplayingCell(*this, *cell, p);
         }
         shiftSelection([&](const IndexPath& ip) -> std::optional<IndexPath> {
             if (ip.section != p.section || ip.row < p.row)
@@ -386,12 +385,9 @@ void TableView::deleteSections(const std::set<int>& sections, TableViewRowAnimat
 
 void TableView::reloadSections(const std::set<int>& sections, TableViewRowAnimation)
 {
-    std::vector<IndexPath> gone;
-    for (auto& [ip, cell] : visible_)
+    for (auto& ip : visible_.indexPaths())
         if (sections.count(ip.section))
-            gone.push_back(ip);
-    for (auto& ip : gone)
-        recycle(ip);
+            recycle(ip);
     rebuild();
     tile();
 }
@@ -405,11 +401,9 @@ void TableView::registerCell(const std::string& identifier, std::function<TableV
 
 TableViewCell::Ptr TableView::dequeueReusableCellWithIdentifier(const std::string& identifier)
 {
-    auto it = reusable_.find(identifier);
-    if (it == reusable_.end() || it->second.empty())
+    auto cell = std::static_pointer_cast<TableViewCell>(reusable_.take(identifier));
+    if (!cell)
         return nullptr;
-    auto cell = it->second.back();
-    it->second.pop_back();
     ++cell->reuseCount_;
     cell->setSelected(false);
     cell->setHighlighted(false);
@@ -430,26 +424,20 @@ TableViewCell::Ptr TableView::dequeueReusableCell(const std::string& identifier,
 
 void TableView::recycle(const IndexPath& ip)
 {
-    auto it = visible_.find(ip);
-    if (it == visible_.end())
+    auto cell = visible_.take(ip);
+    if (!cell)
         return;
-    auto cell = it->second;
-    visible_.erase(it);
     cell->removeFromSuperview();
     if (swipedRow_ == ip)
         swipedRow_.reset();
-    if (!cell->reuseIdentifier().empty())
-        reusable_[cell->reuseIdentifier()].push_back(cell);
+    reusable_.put(cell->reuseIdentifier(), cell);
     if (auto dg = delegate_.lock())
         dg->didEndDisplayingCell(*this, *cell, ip);
 }
 
 void TableView::recycleAll()
 {
-    std::vector<IndexPath> all;
-    for (auto& [ip, cell] : visible_)
-        all.push_back(ip);
-    for (auto& ip : all)
+    for (auto& ip : visible_.indexPaths())
         recycle(ip);
 }
 
@@ -520,7 +508,7 @@ void TableView::tile()
     // Rows that left the visible area go back to the queue first, so the data
     // source can take them for the rows that arrive.
     std::vector<IndexPath> leaving;
-    for (auto& [ip, cell] : visible_) {
+    for (auto& [ip, cell] : visible_.all()) {
         if (!validPath(ip)) {
             leaving.push_back(ip);
             continue;
@@ -542,24 +530,18 @@ void TableView::tile()
             IndexPath ip{s, r};
             bool shown = y + h > visibleRect.minY() && y < visibleRect.maxY() && h > 0;
             if (shown) {
-                auto it = visible_.find(ip);
-                TableViewCell::Ptr cell;
-                if (it != visible_.end()) {
-                    cell = it->second;
+                if (auto shownCell = visible_.find(ip)) {
+                    shownCell->setFrame(Rect(0, y, w, h));
+                } else if (auto cell = ds->cellForRowAtIndexPath(*this, ip)) {
+                    visible_.put(ip, cell);
                     cell->setFrame(Rect(0, y, w, h));
+                    cell->setSelected(selected_.count(ip) != 0);
+                    configureEditing(*cell, ip);
+                    if (auto dg = delegate_.lock())
+                        dg->willDisplayCell(*this, *cell, ip);
+                    insertSubview(cell, backgroundView_ ? 1 : 0);
                 } else {
-                    cell = ds->cellForRowAtIndexPath(*this, ip);
-                    if (!cell) {
-                        Log::line("TableView: no cell for row " + ip.toString());
-                    } else {
-                        visible_[ip] = cell;
-                        cell->setFrame(Rect(0, y, w, h));
-                        cell->setSelected(selected_.count(ip) != 0);
-                        configureEditing(*cell, ip);
-                        if (auto dg = delegate_.lock())
-                            dg->willDisplayCell(*this, *cell, ip);
-                        insertSubview(cell, backgroundView_ ? 1 : 0);
-                    }
+                    Log::line("TableView: no cell for row " + ip.toString());
                 }
             }
             y += h;
@@ -591,32 +573,22 @@ void TableView::contentOffsetDidChange()
 
 TableViewCell::Ptr TableView::cellForRowAtIndexPath(const IndexPath& ip)
 {
-    auto it = visible_.find(ip);
-    return it == visible_.end() ? nullptr : it->second;
+    return visible_.find(ip);
 }
 
 std::vector<TableViewCell::Ptr> TableView::visibleCells()
 {
-    std::vector<TableViewCell::Ptr> out;
-    for (auto& [ip, cell] : visible_)
-        out.push_back(cell);
-    return out;
+    return visible_.cells();
 }
 
 std::vector<IndexPath> TableView::indexPathsForVisibleRows()
 {
-    std::vector<IndexPath> out;
-    for (auto& [ip, cell] : visible_)
-        out.push_back(ip);
-    return out;
+    return visible_.indexPaths();
 }
 
 std::optional<IndexPath> TableView::indexPathForCell(const TableViewCell& cell)
 {
-    for (auto& [ip, c] : visible_)
-        if (c.get() == &cell)
-            return ip;
-    return std::nullopt;
+    return visible_.indexPathOf(cell);
 }
 
 std::optional<IndexPath> TableView::indexPathForRowAtPoint(Point p)
@@ -837,7 +809,7 @@ void TableView::setEditing(bool editing, bool)
 {
     clearSwipe();
     editing_ = editing;
-    for (auto& [ip, cell] : visible_)
+    for (auto& [ip, cell] : visible_.all())
         configureEditing(*cell, ip);
 }
 

@@ -6,9 +6,11 @@
 // dequeueReusableCell(). Taps select rows; editing mode and a swipe to the left
 // offer deletion, which the data source commits. Row animations are not drawn:
 // changes show at once.
+#include "platform/ui/CellReuseQueue.h"
 #include "platform/ui/IndexPath.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TableViewCell.h"
+#include "platform/ui/VisibleCells.h"
 
 #include <functional>
 #include <map>
@@ -228,8 +230,8 @@ private:
 
     bool loaded_ = false;
     std::vector<SectionInfo> sections_;
-    std::map<IndexPath, TableViewCell::Ptr> visible_;
-    std::map<std::string, std::vector<TableViewCell::Ptr>> reusable_;
+    VisibleCells<TableViewCell> visible_;
+    CellReuseQueue reusable_;
     std::map<std::string, std::function<TableViewCell::Ptr()>> factories_;
     std::set<IndexPath> selected_;
     std::optional<IndexPath> swipedRow_;

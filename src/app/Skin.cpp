@@ -8,6 +8,21 @@
 
 using namespace platform;
 
+namespace {
+
+// Makes the images of skin `number` the current ones.
+void storeImages(UserDefaults& defaults, const std::string& number)
+{
+    Skin::Images images = Skin::imagesFor(number);
+    defaults.setString(Skin::kTitleKey, images.title);
+    defaults.setString(Skin::kBgKey, images.bg);
+    defaults.setString(Skin::kTabTitleKey, images.tabTitle);
+    defaults.setString(Skin::kTabButtonNormalKey, images.tabButtonNormal);
+    defaults.setString(Skin::kTabButtonPressedKey, images.tabButtonPressed);
+}
+
+} // namespace
+
 Skin::Images Skin::imagesFor(const std::string& number)
 {
     return {"iOS7NavBk" + number, "tab_bg" + number, "tab_title" + number, "tab_btbg_n" + number,
@@ -21,20 +36,10 @@ void Skin::loadForUser(const std::string& loginName)
     Json stored = defaults.objectForKey(loginName);
     std::string number = describe(stored.is_null() ? nullptr : &stored);
     if (number == "(null)") {
-        Images images = imagesFor("1");
         defaults.setString(kTypeKey, "1");
-        defaults.setString(kBgKey, images.bg);
-        defaults.setString(kTitleKey, images.title);
-        defaults.setString(kTabTitleKey, images.tabTitle);
-        defaults.setString(kTabButtonNormalKey, images.tabButtonNormal);
-        defaults.setString(kTabButtonPressedKey, images.tabButtonPressed);
+        storeImages(defaults, "1");
     } else {
-        Images images = imagesFor(number);
-        defaults.setString(kTitleKey, images.title);
-        defaults.setString(kBgKey, images.bg);
-        defaults.setString(kTabTitleKey, images.tabTitle);
-        defaults.setString(kTabButtonNormalKey, images.tabButtonNormal);
-        defaults.setString(kTabButtonPressedKey, images.tabButtonPressed);
+        storeImages(defaults, number);
     }
     defaults.synchronize();
 }
@@ -51,12 +56,7 @@ void Skin::saveForCurrentUser(const std::string& number)
     } else {
         defaults.setString(kTypeKey, number);
     }
-    Images images = imagesFor(number);
-    defaults.setString(kBgKey, images.bg);
-    defaults.setString(kTabTitleKey, images.tabTitle);
-    defaults.setString(kTitleKey, images.title);
-    defaults.setString(kTabButtonNormalKey, images.tabButtonNormal);
-    defaults.setString(kTabButtonPressedKey, images.tabButtonPressed);
+    storeImages(defaults, number);
     defaults.synchronize();
     NotificationCenter::defaultCenter().post(kChangeSkinNotification);
 }

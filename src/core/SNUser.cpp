@@ -8,6 +8,7 @@
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/TextTrim.h"
 #include "platform/foundation/UserDefaults.h"
 
 #include <exception>
@@ -44,14 +45,6 @@ std::string childText(const std::string& value)
     return value == "(null)" ? std::string() : value;
 }
 
-std::string trimBlanks(const std::string& value)
-{
-    size_t begin = value.find_first_not_of(" \t");
-    if (begin == std::string::npos)
-        return {};
-    return value.substr(begin, value.find_last_not_of(" \t") - begin + 1);
-}
-
 void storePassword(const char* key, const std::string& password)
 {
     std::string stored;
@@ -71,7 +64,7 @@ std::optional<std::string> readPassword(const char* key)
     auto plain = QLNEncrypt::decryptDES(*stored);
     if (!plain)
         return std::nullopt;
-    return trimBlanks(*plain);
+    return std::string(platform::TextTrim::trimmed(*plain, " \t"));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "core/SDBManager.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/TextTrim.h"
 
 #include <utility>
 
@@ -15,20 +16,12 @@ const char* const kCreateStatement =
     "CREATE TABLE SUser (uid INTEGER PRIMARY KEY AUTOINCREMENT  NOT NULL, name VARCHAR(50), description VARCHAR(100),"
     "reserve1 VARCHAR(100) ,reserve2 VARCHAR(200),reserve3 VARCHAR(500),reserve4 VARCHAR(500),reserve5 VARCHAR(1000))";
 
-std::string trimBlanks(const std::string& text)
-{
-    size_t begin = text.find_first_not_of(" \t");
-    if (begin == std::string::npos)
-        return {};
-    size_t end = text.find_last_not_of(" \t");
-    return text.substr(begin, end - begin + 1);
-}
-
 std::string decipher(const std::optional<std::string>& stored)
 {
     if (!stored || stored->empty())
         return {};
-    return trimBlanks(QLNEncrypt::decryptDES(*stored).value_or(std::string()));
+    std::string plain = QLNEncrypt::decryptDES(*stored).value_or(std::string());
+    return std::string(platform::TextTrim::trimmed(plain, " \t"));
 }
 
 // The columns of `user` that are present, with their stored values, in table order.

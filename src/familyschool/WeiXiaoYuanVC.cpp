@@ -1,38 +1,16 @@
 #include "familyschool/WeiXiaoYuanVC.h"
 
 #include "app/ChangeSkinViewController.h"
-#include "app/MainTabEntries.h"
-#include "app/PlaceholderContent.h"
 #include "app/QLNGlable.h"
 #include "app/QLNGloableG.h"
 #include "core/Global.h"
 #include "platform/foundation/Json.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/NavigationController.h"
-#include "platform/ui/NavigationItem.h"
-
-void WeiXiaoYuanVC::setTabbarIndex(long long index)
-{
-    tabbarIndex_ = index;
-    setTitle(tabTitle());
-}
-
-std::string WeiXiaoYuanVC::tabTitle() const
-{
-    return MainTabEntries::title(tabbarIndex_);
-}
-
-std::string WeiXiaoYuanVC::tabImageName() const
-{
-    return MainTabEntries::imageName(tabbarIndex_);
-}
 
 void WeiXiaoYuanVC::viewDidLoad()
 {
-    HuoDongBaseVC::viewDidLoad();
-    // A tab root has nothing to go back to.
-    navigationItem().setLeftBarButtonItem(nullptr);
-    PlaceholderContent::addTo(*view(), tabTitle());
+    PlaceholderTabRoot::viewDidLoad();
     // The hub's settings entry: the skin chooser.
     auto skins = std::make_shared<platform::Button>(platform::Rect(20, 20, 80, 32), platform::ButtonType::Custom);
     skins->setTitle(kSkinEntryTitle);
@@ -50,7 +28,7 @@ void WeiXiaoYuanVC::showSkinChooser()
 
 void WeiXiaoYuanVC::viewWillAppear(bool animated)
 {
-    HuoDongBaseVC::viewWillAppear(animated);
+    PlaceholderTabRoot::viewWillAppear(animated);
     Global& global = Global::shareInstance();
     long long sum = 0;
     for (const std::string* count : {&global.jobmsg_count, &global.voice_homework_count, &global.notice_count,

@@ -2,25 +2,15 @@
 // The micro-campus tab root. Each time it comes on screen it brings the
 // micro-campus red point of the root tab bar up to date.
 // Until its subsystem lands it shows its name; its tab answers come from its position.
-#include "app/BadgeTabScreen.h"
-#include "app/HuoDongBaseVC.h"
+#include "app/PlaceholderTabRoot.h"
 
-class WeiXiaoYuanVC : public HuoDongBaseVC, public BadgeTabScreen {
+class WeiXiaoYuanVC : public PlaceholderTabRoot {
 public:
     static constexpr const char* kSkinEntryTitle = "换肤";
-
-    // Stores the tab position and takes the tab title as the screen's title.
-    void setTabbarIndex(long long index);
-    long long tabbarIndex() const { return tabbarIndex_; }
-    std::string tabTitle() const override;
-    std::string tabImageName() const override;
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     // The settings entry: presents the skin chooser in its own navigation stack.
     void showSkinChooser();
     std::string className() const override { return "WeiXiaoYuanVC"; }
-
-private:
-    long long tabbarIndex_ = 0;
 };

@@ -1,6 +1,7 @@
 #include "support/LoopbackHttpServer.h"
 
-#include <boost/asio/io_context.hpp>
+#include "support/LoopbackListener.h"
+
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/beast/core.hpp>
@@ -13,7 +14,6 @@
 #include <map>
 #include <mutex>
 #include <strings.h>
-#include <thread>
 
 namespace testsupport {
 
@@ -198,9 +198,7 @@ std::vector<RecordedPart> parseMultipart(const std::string& contentType, const s
 }
 
 struct LoopbackHttpServer::Impl : std::enable_shared_from_this<LoopbackHttpServer::Impl> {
-    asio::io_context context;
-    tcp::acceptor acceptor{context};
-    std::thread thread;
+    LoopbackListener listener;
     int port = 0;
 
     mutable std::mutex mutex;
@@ -243,7 +241,7 @@ struct LoopbackHttpServer::Impl : std::enable_shared_from_this<LoopbackHttpServe
 
     void accept()
     {
-        acceptor.async_accept([self = shared_from_this()](beast::error_code code, tcp::socket socket) {
+        listener.acceptor.async_accept([self = shared_from_this()](beast::error_code code, tcp::socket socket) {
             if (code)
                 return;
             auto session = std::make_shared<Session>(self, std::move(socket));
@@ -256,7 +254,7 @@ struct LoopbackHttpServer::Impl : std::enable_shared_from_this<LoopbackHttpServe
 
     struct Session : std::enable_shared_from_this<Session> {
         Session(std::shared_ptr<Impl> server, tcp::socket socket)
-            : server(std::move(server)), stream(std::move(socket)), timer(this->server->context)
+            : server(std::move(server)), stream(std::move(socket)), timer(this->server->listener.context)
         {
         }
         std::shared_ptr<Impl> server;
@@ -371,23 +369,17 @@ struct LoopbackHttpServer::Impl : std::enable_shared_from_this<LoopbackHttpServe
 
 LoopbackHttpServer::LoopbackHttpServer() : impl_(std::make_shared<Impl>())
 {
-    const tcp::endpoint endpoint(asio::ip::make_address("127.0.0.1"), 0);
-    impl_->acceptor.open(endpoint.protocol());
-    impl_->acceptor.set_option(asio::socket_base::reuse_address(true));
-    impl_->acceptor.bind(endpoint);
-    impl_->acceptor.listen();
-    impl_->port = impl_->acceptor.local_endpoint().port();
+    impl_->port = impl_->listener.listen();
     impl_->accept();
-    impl_->thread = std::thread([impl = impl_.get()] { impl->context.run(); });
+    impl_->listener.run();
 }
 
 LoopbackHttpServer::~LoopbackHttpServer()
 {
     // Closing every socket and timer ends all pending work (whose handlers hold the
     // server), so the I/O thread runs out of work and returns.
-    asio::post(impl_->context, [impl = impl_.get()] {
+    impl_->listener.stop([impl = impl_.get()] {
         beast::error_code ignored;
-        impl->acceptor.close(ignored);
         for (const auto& weak : impl->sessions)
             if (auto session = weak.lock()) {
                 session->timer.cancel();
@@ -397,7 +389,6 @@ LoopbackHttpServer::~LoopbackHttpServer()
         std::lock_guard lock(impl->mutex);
         impl->held.clear();
     });
-    impl_->thread.join();
 }
 
 int LoopbackHttpServer::port() const

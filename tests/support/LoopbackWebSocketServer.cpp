@@ -1,6 +1,7 @@
 #include "support/LoopbackWebSocketServer.h"
 
-#include <boost/asio/io_context.hpp>
+#include "support/LoopbackListener.h"
+
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
@@ -8,7 +9,6 @@
 
 #include <deque>
 #include <mutex>
-#include <thread>
 
 namespace testsupport {
 
@@ -21,9 +21,7 @@ using tcp = asio::ip::tcp;
 struct LoopbackWebSocketServer::Impl : std::enable_shared_from_this<LoopbackWebSocketServer::Impl> {
     struct Connection;
 
-    asio::io_context context;
-    tcp::acceptor acceptor{context};
-    std::thread thread;
+    LoopbackListener listener;
     int port = 0;
 
     mutable std::mutex mutex;
@@ -134,7 +132,7 @@ struct LoopbackWebSocketServer::Impl : std::enable_shared_from_this<LoopbackWebS
 
     void accept()
     {
-        acceptor.async_accept([self = shared_from_this()](beast::error_code code, tcp::socket socket) {
+        listener.acceptor.async_accept([self = shared_from_this()](beast::error_code code, tcp::socket socket) {
             if (code)
                 return;
             auto connection = std::make_shared<Connection>(self, std::move(socket));
@@ -148,7 +146,7 @@ struct LoopbackWebSocketServer::Impl : std::enable_shared_from_this<LoopbackWebS
     template <typename Action>
     void forEachConnection(Action action)
     {
-        asio::post(context, [self = shared_from_this(), action] {
+        asio::post(listener.context, [self = shared_from_this(), action] {
             for (const auto& weak : self->connections)
                 if (auto connection = weak.lock())
                     action(*connection);
@@ -158,27 +156,20 @@ struct LoopbackWebSocketServer::Impl : std::enable_shared_from_this<LoopbackWebS
 
 LoopbackWebSocketServer::LoopbackWebSocketServer() : impl_(std::make_shared<Impl>())
 {
-    const tcp::endpoint endpoint(asio::ip::make_address("127.0.0.1"), 0);
-    impl_->acceptor.open(endpoint.protocol());
-    impl_->acceptor.set_option(asio::socket_base::reuse_address(true));
-    impl_->acceptor.bind(endpoint);
-    impl_->acceptor.listen();
-    impl_->port = impl_->acceptor.local_endpoint().port();
+    impl_->port = impl_->listener.listen();
     impl_->accept();
-    impl_->thread = std::thread([impl = impl_.get()] { impl->context.run(); });
+    impl_->listener.run();
 }
 
 LoopbackWebSocketServer::~LoopbackWebSocketServer()
 {
-    asio::post(impl_->context, [impl = impl_.get()] {
+    impl_->listener.stop([impl = impl_.get()] {
         beast::error_code ignored;
-        impl->acceptor.close(ignored);
         for (const auto& weak : impl->connections)
             if (auto connection = weak.lock())
                 beast::get_lowest_layer(connection->stream).socket().close(ignored);
         impl->connections.clear();
     });
-    impl_->thread.join();
 }
 
 int LoopbackWebSocketServer::port() const

@@ -131,36 +131,26 @@ void stroke(cairo_t* cr, double width)
     cairo_stroke(cr);
 }
 
-const Shape chevronLeft = [](cairo_t* cr) {
-    cairo_move_to(cr, 0.62, 0.2);
-    cairo_line_to(cr, 0.35, 0.5);
-    cairo_line_to(cr, 0.62, 0.8);
-    stroke(cr, 0.1);
+struct Point {
+    double x, y;
 };
-const Shape chevronRight = [](cairo_t* cr) {
-    cairo_move_to(cr, 0.38, 0.2);
-    cairo_line_to(cr, 0.65, 0.5);
-    cairo_line_to(cr, 0.38, 0.8);
-    stroke(cr, 0.1);
-};
-const Shape chevronDown = [](cairo_t* cr) {
-    cairo_move_to(cr, 0.2, 0.38);
-    cairo_line_to(cr, 0.5, 0.65);
-    cairo_line_to(cr, 0.8, 0.38);
-    stroke(cr, 0.1);
-};
-const Shape chevronUp = [](cairo_t* cr) {
-    cairo_move_to(cr, 0.2, 0.62);
-    cairo_line_to(cr, 0.5, 0.35);
-    cairo_line_to(cr, 0.8, 0.62);
-    stroke(cr, 0.1);
-};
-const Shape check = [](cairo_t* cr) {
-    cairo_move_to(cr, 0.2, 0.52);
-    cairo_line_to(cr, 0.42, 0.74);
-    cairo_line_to(cr, 0.82, 0.28);
-    stroke(cr, 0.11);
-};
+
+// One open line through `points`, stroked `width` wide.
+Shape polyline(std::vector<Point> points, double width)
+{
+    return [points = std::move(points), width](cairo_t* cr) {
+        cairo_move_to(cr, points.front().x, points.front().y);
+        for (size_t i = 1; i < points.size(); ++i)
+            cairo_line_to(cr, points[i].x, points[i].y);
+        stroke(cr, width);
+    };
+}
+
+const Shape chevronLeft = polyline({{0.62, 0.2}, {0.35, 0.5}, {0.62, 0.8}}, 0.1);
+const Shape chevronRight = polyline({{0.38, 0.2}, {0.65, 0.5}, {0.38, 0.8}}, 0.1);
+const Shape chevronDown = polyline({{0.2, 0.38}, {0.5, 0.65}, {0.8, 0.38}}, 0.1);
+const Shape chevronUp = polyline({{0.2, 0.62}, {0.5, 0.35}, {0.8, 0.62}}, 0.1);
+const Shape check = polyline({{0.2, 0.52}, {0.42, 0.74}, {0.82, 0.28}}, 0.11);
 const Shape cross = [](cairo_t* cr) {
     cairo_move_to(cr, 0.25, 0.25);
     cairo_line_to(cr, 0.75, 0.75);
@@ -737,18 +727,14 @@ void arrowsAndSmallIcons()
         {"newsms_more", &dots}, {"newsms_open", &envelope}, {"newsms_send", &arrowUp},
         {"newsms_writemessage", &pencil}};
     for (const auto& [name, shape] : sms) icon(name, 30, 30, *shape, kTeal);
-    save("del_emoji_normal", 38, 28, [](cairo_t* cr, double W, double H) {
-        cairo_translate(cr, (W - 26) / 2, (H - 26) / 2);
-        cairo_scale(cr, 26, 26);
-        setColor(cr, kGrey);
-        backspace(cr);
-    });
-    save("del_emoji_select", 38, 28, [](cairo_t* cr, double W, double H) {
-        cairo_translate(cr, (W - 26) / 2, (H - 26) / 2);
-        cairo_scale(cr, 26, 26);
-        setColor(cr, kDark);
-        backspace(cr);
-    });
+    const std::pair<const char*, Rgb> deleteKeys[] = {{"del_emoji_normal", kGrey}, {"del_emoji_select", kDark}};
+    for (const auto& [name, color] : deleteKeys)
+        save(name, 38, 28, [color = color](cairo_t* cr, double W, double H) {
+            cairo_translate(cr, (W - 26) / 2, (H - 26) / 2);
+            cairo_scale(cr, 26, 26);
+            setColor(cr, color);
+            backspace(cr);
+        });
 }
 
 void buttonsAndBackgrounds()

@@ -1,26 +1,26 @@
-#include "settings/MineHomeVC.h"
+#include "app/PlaceholderTabRoot.h"
 
 #include "app/MainTabEntries.h"
 #include "app/PlaceholderContent.h"
 #include "platform/ui/NavigationItem.h"
 
-void MineHomeVC::setTabbarIndex(long long index)
+void PlaceholderTabRoot::setTabbarIndex(long long index)
 {
     tabbarIndex_ = index;
     setTitle(tabTitle());
 }
 
-std::string MineHomeVC::tabTitle() const
+std::string PlaceholderTabRoot::tabTitle() const
 {
     return MainTabEntries::title(tabbarIndex_);
 }
 
-std::string MineHomeVC::tabImageName() const
+std::string PlaceholderTabRoot::tabImageName() const
 {
     return MainTabEntries::imageName(tabbarIndex_);
 }
 
-void MineHomeVC::viewDidLoad()
+void PlaceholderTabRoot::viewDidLoad()
 {
     HuoDongBaseVC::viewDidLoad();
     // A tab root has nothing to go back to.
