@@ -1,7 +1,8 @@
 #pragma once
 // What a text input offers the keyboard: its traits (keyboard and return-key
 // types, the views to show in place of or above the keyboard) and the three
-// edits a keyboard makes (insert text, delete backward, return).
+// edits a keyboard makes (insert text, delete backward, return). The inputs
+// hold their traits and views here.
 #include <memory>
 #include <string>
 
@@ -30,11 +31,25 @@ public:
     virtual void insertText(const std::string& text) = 0;
     virtual void deleteBackward() = 0;
     virtual bool hasText() const = 0;
-    virtual const KeyboardTraits& keyboardTraits() const = 0;
+
+    KeyboardTraits& traits() { return traits_; }
+    const KeyboardTraits& keyboardTraits() const { return traits_; }
+    void setKeyboardType(KeyboardType t) { traits_.keyboardType = t; }
+    void setReturnKeyType(ReturnKeyType t) { traits_.returnKeyType = t; }
+    void setEnablesReturnKeyAutomatically(bool on) { traits_.enablesReturnKeyAutomatically = on; }
     // Shown in place of the system keyboard (an emoji board), or nullptr.
-    virtual std::shared_ptr<View> inputView() const { return nullptr; }
+    std::shared_ptr<View> inputView() const { return inputView_; }
+    void setInputView(std::shared_ptr<View> view) { inputView_ = std::move(view); }
     // Shown above the keyboard, or nullptr.
-    virtual std::shared_ptr<View> inputAccessoryView() const { return nullptr; }
+    std::shared_ptr<View> inputAccessoryView() const { return accessoryView_; }
+    void setInputAccessoryView(std::shared_ptr<View> view) { accessoryView_ = std::move(view); }
+    // Shows a changed input view or accessory view while editing.
+    void reloadInputViews();
+
+private:
+    KeyboardTraits traits_;
+    std::shared_ptr<View> inputView_;
+    std::shared_ptr<View> accessoryView_;
 };
 
 } // namespace platform

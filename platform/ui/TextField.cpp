@@ -173,11 +173,6 @@ bool TextField::finishEditing(bool ask)
     return true;
 }
 
-void TextField::reloadInputViews()
-{
-    Keyboard::sharedKeyboard().reloadInputViews(this);
-}
-
 void TextField::touchesEnded(const Touch& touch)
 {
     bool inside = isTracking() && isTouchInside();
@@ -237,7 +232,7 @@ void TextField::deleteBackward()
 
 std::string TextField::displayText() const
 {
-    if (!traits_.secureTextEntry)
+    if (!keyboardTraits().secureTextEntry)
         return text_;
     std::string dots;
     for (size_t i = 0, n = Utf16::length(text_); i < n; ++i)

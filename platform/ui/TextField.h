@@ -82,20 +82,9 @@ public:
     TextFieldViewMode rightViewMode() const { return rightViewMode_; }
     void setRightViewMode(TextFieldViewMode mode) { rightViewMode_ = mode; setNeedsLayout(); }
 
-    // --- keyboard
-    KeyboardTraits& traits() { return traits_; }
-    const KeyboardTraits& keyboardTraits() const override { return traits_; }
-    void setKeyboardType(KeyboardType t) { traits_.keyboardType = t; }
-    void setReturnKeyType(ReturnKeyType t) { traits_.returnKeyType = t; }
-    bool isSecureTextEntry() const { return traits_.secureTextEntry; }
-    void setSecureTextEntry(bool on) { traits_.secureTextEntry = on; }
-    void setEnablesReturnKeyAutomatically(bool on) { traits_.enablesReturnKeyAutomatically = on; }
-    std::shared_ptr<View> inputView() const override { return inputView_; }
-    void setInputView(std::shared_ptr<View> view) { inputView_ = std::move(view); }
-    std::shared_ptr<View> inputAccessoryView() const override { return accessoryView_; }
-    void setInputAccessoryView(std::shared_ptr<View> view) { accessoryView_ = std::move(view); }
-    // Shows a changed input view or accessory view while editing.
-    void reloadInputViews();
+    // --- keyboard (traits and input views come from KeyboardInput)
+    bool isSecureTextEntry() const { return keyboardTraits().secureTextEntry; }
+    void setSecureTextEntry(bool on) { traits().secureTextEntry = on; }
 
     bool isEditing() const { return editing_; }
     // Cursor and selection in UTF-16 units.
@@ -141,9 +130,6 @@ private:
     TextFieldViewMode leftViewMode_ = TextFieldViewMode::Never;
     View::Ptr rightView_;
     TextFieldViewMode rightViewMode_ = TextFieldViewMode::Never;
-    KeyboardTraits traits_;
-    std::shared_ptr<View> inputView_;
-    std::shared_ptr<View> accessoryView_;
     bool editing_ = false;
     Utf16Range selection_;
 };

@@ -127,11 +127,6 @@ bool TextView::finishEditing(bool ask)
     return true;
 }
 
-void TextView::reloadInputViews()
-{
-    Keyboard::sharedKeyboard().reloadInputViews(this);
-}
-
 void TextView::touchesEnded(const Touch& touch)
 {
     if (editable_ && !isFirstResponder())

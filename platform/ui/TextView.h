@@ -62,17 +62,6 @@ public:
     EdgeInsets textContainerInset() const { return textInset_; }
     void setTextContainerInset(const EdgeInsets& inset) { textInset_ = inset; updateContentSize(); }
 
-    KeyboardTraits& traits() { return traits_; }
-    const KeyboardTraits& keyboardTraits() const override { return traits_; }
-    void setReturnKeyType(ReturnKeyType t) { traits_.returnKeyType = t; }
-    void setKeyboardType(KeyboardType t) { traits_.keyboardType = t; }
-    void setEnablesReturnKeyAutomatically(bool on) { traits_.enablesReturnKeyAutomatically = on; }
-    std::shared_ptr<View> inputView() const override { return inputView_; }
-    void setInputView(std::shared_ptr<View> view) { inputView_ = std::move(view); }
-    std::shared_ptr<View> inputAccessoryView() const override { return accessoryView_; }
-    void setInputAccessoryView(std::shared_ptr<View> view) { accessoryView_ = std::move(view); }
-    void reloadInputViews();
-
     bool isEditing() const { return editing_; }
     Utf16Range selectedRange() const { return selection_; }
     void setSelectedRange(Utf16Range range);
@@ -121,9 +110,6 @@ private:
     bool selectable_ = true;
     unsigned dataDetectorTypes_ = 0;
     EdgeInsets textInset_{8, 0, 8, 0};
-    KeyboardTraits traits_;
-    std::shared_ptr<View> inputView_;
-    std::shared_ptr<View> accessoryView_;
     bool editing_ = false;
     Utf16Range selection_;
     double measuredWidth_ = -1;

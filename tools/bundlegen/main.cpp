@@ -135,15 +135,22 @@ struct Point {
     double x, y;
 };
 
-// One open line through `points`, stroked `width` wide.
-Shape polyline(std::vector<Point> points, double width)
+// Open lines, each through its list of points, stroked `width` wide.
+Shape lines(std::vector<std::vector<Point>> paths, double width)
 {
-    return [points = std::move(points), width](cairo_t* cr) {
-        cairo_move_to(cr, points.front().x, points.front().y);
-        for (size_t i = 1; i < points.size(); ++i)
-            cairo_line_to(cr, points[i].x, points[i].y);
+    return [paths = std::move(paths), width](cairo_t* cr) {
+        for (const auto& points : paths) {
+            cairo_move_to(cr, points.front().x, points.front().y);
+            for (size_t i = 1; i < points.size(); ++i)
+                cairo_line_to(cr, points[i].x, points[i].y);
+        }
         stroke(cr, width);
     };
+}
+
+Shape polyline(std::vector<Point> points, double width)
+{
+    return lines({std::move(points)}, width);
 }
 
 const Shape chevronLeft = polyline({{0.62, 0.2}, {0.35, 0.5}, {0.62, 0.8}}, 0.1);
@@ -151,20 +158,8 @@ const Shape chevronRight = polyline({{0.38, 0.2}, {0.65, 0.5}, {0.38, 0.8}}, 0.1
 const Shape chevronDown = polyline({{0.2, 0.38}, {0.5, 0.65}, {0.8, 0.38}}, 0.1);
 const Shape chevronUp = polyline({{0.2, 0.62}, {0.5, 0.35}, {0.8, 0.62}}, 0.1);
 const Shape check = polyline({{0.2, 0.52}, {0.42, 0.74}, {0.82, 0.28}}, 0.11);
-const Shape cross = [](cairo_t* cr) {
-    cairo_move_to(cr, 0.25, 0.25);
-    cairo_line_to(cr, 0.75, 0.75);
-    cairo_move_to(cr, 0.75, 0.25);
-    cairo_line_to(cr, 0.25, 0.75);
-    stroke(cr, 0.1);
-};
-const Shape plus = [](cairo_t* cr) {
-    cairo_move_to(cr, 0.5, 0.2);
-    cairo_line_to(cr, 0.5, 0.8);
-    cairo_move_to(cr, 0.2, 0.5);
-    cairo_line_to(cr, 0.8, 0.5);
-    stroke(cr, 0.1);
-};
+const Shape cross = lines({{{0.25, 0.25}, {0.75, 0.75}}, {{0.75, 0.25}, {0.25, 0.75}}}, 0.1);
+const Shape plus = lines({{{0.5, 0.2}, {0.5, 0.8}}, {{0.2, 0.5}, {0.8, 0.5}}}, 0.1);
 const Shape dot = [](cairo_t* cr) {
     cairo_arc(cr, 0.5, 0.5, 0.45, 0, 2 * M_PI);
     cairo_fill(cr);
@@ -312,19 +307,10 @@ Shape rotate(bool left)
         cairo_fill(cr);
     };
 }
-const Shape trash = [](cairo_t* cr) {
-    cairo_move_to(cr, 0.18, 0.26);
-    cairo_line_to(cr, 0.82, 0.26);
-    cairo_move_to(cr, 0.4, 0.26);
-    cairo_line_to(cr, 0.42, 0.14);
-    cairo_line_to(cr, 0.58, 0.14);
-    cairo_line_to(cr, 0.6, 0.26);
-    cairo_move_to(cr, 0.26, 0.3);
-    cairo_line_to(cr, 0.3, 0.86);
-    cairo_line_to(cr, 0.7, 0.86);
-    cairo_line_to(cr, 0.74, 0.3);
-    stroke(cr, 0.07);
-};
+const Shape trash = lines({{{0.18, 0.26}, {0.82, 0.26}},
+                           {{0.4, 0.26}, {0.42, 0.14}, {0.58, 0.14}, {0.6, 0.26}},
+                           {{0.26, 0.3}, {0.3, 0.86}, {0.7, 0.86}, {0.74, 0.3}}},
+                          0.07);
 const Shape envelope = [](cairo_t* cr) {
     cairo_rectangle(cr, 0.1, 0.25, 0.8, 0.52);
     cairo_move_to(cr, 0.1, 0.25);
@@ -351,24 +337,9 @@ const Shape clock = [](cairo_t* cr) {
 const Shape dots = [](cairo_t* cr) {
     for (int i = 0; i < 3; ++i) cairo_arc(cr, 0.25 + i * 0.25, 0.5, 0.07, 0, 2 * M_PI), cairo_fill(cr);
 };
-const Shape arrowUp = [](cairo_t* cr) {
-    cairo_move_to(cr, 0.5, 0.85);
-    cairo_line_to(cr, 0.5, 0.18);
-    cairo_move_to(cr, 0.25, 0.42);
-    cairo_line_to(cr, 0.5, 0.17);
-    cairo_line_to(cr, 0.75, 0.42);
-    stroke(cr, 0.09);
-};
-const Shape download = [](cairo_t* cr) {
-    cairo_move_to(cr, 0.5, 0.14);
-    cairo_line_to(cr, 0.5, 0.66);
-    cairo_move_to(cr, 0.28, 0.44);
-    cairo_line_to(cr, 0.5, 0.66);
-    cairo_line_to(cr, 0.72, 0.44);
-    cairo_move_to(cr, 0.16, 0.84);
-    cairo_line_to(cr, 0.84, 0.84);
-    stroke(cr, 0.08);
-};
+const Shape arrowUp = lines({{{0.5, 0.85}, {0.5, 0.18}}, {{0.25, 0.42}, {0.5, 0.17}, {0.75, 0.42}}}, 0.09);
+const Shape download = lines(
+    {{{0.5, 0.14}, {0.5, 0.66}}, {{0.28, 0.44}, {0.5, 0.66}, {0.72, 0.44}}, {{0.16, 0.84}, {0.84, 0.84}}}, 0.08);
 const Shape backspace = [](cairo_t* cr) {
     cairo_move_to(cr, 0.08, 0.5);
     cairo_line_to(cr, 0.3, 0.24);
@@ -382,12 +353,7 @@ const Shape backspace = [](cairo_t* cr) {
     cairo_line_to(cr, 0.46, 0.62);
     stroke(cr, 0.06);
 };
-const Shape corner = [](cairo_t* cr) {
-    cairo_move_to(cr, 0.1, 0.9);
-    cairo_line_to(cr, 0.1, 0.1);
-    cairo_line_to(cr, 0.9, 0.1);
-    stroke(cr, 0.16);
-};
+const Shape corner = polyline({{0.1, 0.9}, {0.1, 0.1}, {0.9, 0.1}}, 0.16);
 
 // An icon: a shape in one colour, centred in a square of the image's smaller side.
 void icon(const std::string& name, double w, double h, const Shape& shape, Rgb color, double inset = 0.1)
