@@ -6,7 +6,9 @@
 
 std::optional<std::string> ServiceEnvelope::extendFor(const std::optional<std::string>& token)
 {
-    return QLNEncrypt::extendDES(token ? std::string_view(*token) : std::string_view("(null)"));
+    // No token is enciphered as the empty one: a placeholder text would reach the
+    // server as if it were a token.
+    return QLNEncrypt::extendDES(token ? std::string_view(*token) : std::string_view());
 }
 
 std::optional<platform::FormFields> ServiceEnvelope::terminalFields(const std::string& commandType,

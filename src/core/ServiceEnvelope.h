@@ -12,7 +12,7 @@ public:
     // Boundary of every multipart upload to the terminal.
     static constexpr const char* kMultipartBoundary = "6vf0p5l412q";
 
-    // The "extend" value of a token; an absent token is enciphered as "(null)".
+    // The "extend" value of a token; an absent token is enciphered as the empty text.
     // Nothing when the cipher fails (the command must not be sent then).
     static std::optional<std::string> extendFor(const std::optional<std::string>& token);
 

@@ -159,7 +159,7 @@ ServiceCommand FakeCommandServer::read(const RecordedRequest& request) const
             expected = expectedToken_;
     }
     if (expected) {
-        const std::string wanted = expected->value_or("(null)");
+        const std::string wanted = expected->value_or("");
         if (*command.extendToken != wanted)
             problems.push_back("extend token is \"" + *command.extendToken + "\", expected \"" + wanted + "\"");
     }
