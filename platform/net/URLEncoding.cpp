@@ -133,4 +133,12 @@ std::string URLEncoding::resolve(std::string_view base, std::string_view path)
     return root + std::string(path);
 }
 
+bool URLEncoding::isWebAddress(std::string_view url)
+{
+    std::string head(url.substr(0, 8));
+    for (char& c : head)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return head.rfind("http://", 0) == 0 || head.rfind("https://", 0) == 0;
+}
+
 } // namespace platform

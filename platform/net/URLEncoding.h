@@ -1,6 +1,7 @@
 #pragma once
 // Percent-escaping of form fields and query components, form bodies, query
-// strings, and resolution of a path against a base address.
+// strings, resolution of a path against a base address, and the test for a web
+// address.
 #include <map>
 #include <string>
 #include <string_view>
@@ -36,6 +37,8 @@ public:
     // stays as it is, a path that begins with "/" replaces the base's path, and any
     // other path (with its query) is appended under the base.
     static std::string resolve(std::string_view base, std::string_view path);
+    // True for an http or https address (the scheme in any case).
+    static bool isWebAddress(std::string_view url);
 };
 
 } // namespace platform

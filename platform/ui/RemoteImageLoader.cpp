@@ -3,21 +3,14 @@
 #include "platform/foundation/Json.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/net/HttpRequestOperation.h"
+#include "platform/net/URLEncoding.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdlib>
 
 namespace platform {
 
 namespace {
-
-bool isWebAddress(const std::string& url)
-{
-    std::string head = url.substr(0, 8);
-    std::transform(head.begin(), head.end(), head.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-    return head.rfind("http://", 0) == 0 || head.rfind("https://", 0) == 0;
-}
 
 // Counts the body as it arrives and reports it on the main loop.
 class ImageOperation : public HttpRequestOperation {
@@ -65,7 +58,7 @@ RemoteImageLoader& RemoteImageLoader::sharedLoader()
 
 unsigned long RemoteImageLoader::load(const std::string& url, unsigned options, Completion completion, Progress progress)
 {
-    if (!isWebAddress(url)) {
+    if (!URLEncoding::isWebAddress(url)) {
         if (completion)
             completion(nullptr, makeError(NetError::BadURL, "unsupported URL"), RemoteImageCache::Source::None);
         return 0;

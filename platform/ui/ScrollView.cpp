@@ -411,23 +411,32 @@ void ScrollView::applyZoom(double scale, Point anchor)
         d->scrollViewDidZoom(*this);
 }
 
+double ScrollView::clampZoomScale(double scale) const
+{
+    return std::clamp(scale, minimumZoomScale_, std::max(minimumZoomScale_, maximumZoomScale_));
+}
+
+void ScrollView::endZoomAnimationLater()
+{
+    std::weak_ptr<void> life = lifeToken();
+    Animator::after(0.3, [this, life] {
+        if (auto alive = life.lock())
+            if (auto d = scrollDelegate())
+                d->scrollViewDidEndScrollingAnimation(*this);
+    });
+}
+
 void ScrollView::setZoomScale(double scale, bool animated)
 {
     auto view = zoomingView();
     if (!view)
         return;
-    scale = std::clamp(scale, minimumZoomScale_, std::max(minimumZoomScale_, maximumZoomScale_));
+    scale = clampZoomScale(scale);
     Rect b = bounds();
     applyZoom(scale, {b.x() + b.width() / 2, b.y() + b.height() / 2});
     setContentOffset(clampToRest(contentOffset()));
-    if (animated) {
-        std::weak_ptr<void> life = lifeToken();
-        Animator::after(0.3, [this, life] {
-            if (auto alive = life.lock())
-                if (auto d = scrollDelegate())
-                    d->scrollViewDidEndScrollingAnimation(*this);
-        });
-    }
+    if (animated)
+        endZoomAnimationLater();
 }
 
 void ScrollView::zoomToRect(const Rect& rect, bool animated)
@@ -436,7 +445,7 @@ void ScrollView::zoomToRect(const Rect& rect, bool animated)
     if (!view || rect.isEmpty())
         return;
     double s = std::min(bounds().width() / rect.width(), bounds().height() / rect.height());
-    s = std::clamp(s, minimumZoomScale_, std::max(minimumZoomScale_, maximumZoomScale_));
+    s = clampZoomScale(s);
     Rect b = view->bounds();
     zoomScale_ = s;
     view->setTransform(AffineTransform::scale(s, s));
@@ -446,14 +455,8 @@ void ScrollView::zoomToRect(const Rect& rect, bool animated)
     setContentOffset(clampToRest(o));
     if (auto d = scrollDelegate())
         d->scrollViewDidZoom(*this);
-    if (animated) {
-        std::weak_ptr<void> life = lifeToken();
-        Animator::after(0.3, [this, life] {
-            if (auto alive = life.lock())
-                if (auto d = scrollDelegate())
-                    d->scrollViewDidEndScrollingAnimation(*this);
-        });
-    }
+    if (animated)
+        endZoomAnimationLater();
 }
 
 void ScrollView::pinch(double scale, Point center)
@@ -466,15 +469,14 @@ void ScrollView::pinch(double scale, Point center)
     zooming_ = true;
     if (auto d = scrollDelegate())
         d->scrollViewWillBeginZooming(*this, view.get());
-    double maxZoom = std::max(minimumZoomScale_, maximumZoomScale_);
     double wanted = zoomScale_ * scale;
-    double during = bouncesZoom_ ? wanted : std::clamp(wanted, minimumZoomScale_, maxZoom);
+    double during = bouncesZoom_ ? wanted : clampZoomScale(wanted);
     const int steps = 4;
     double from = zoomScale_;
     for (int i = 1; i <= steps; ++i)
         applyZoom(from * std::pow(during / from, static_cast<double>(i) / steps), center);
     zooming_ = false;
-    double final = std::clamp(zoomScale_, minimumZoomScale_, maxZoom);
+    double final = clampZoomScale(zoomScale_);
     if (final != zoomScale_)
         applyZoom(final, center);
     setContentOffset(clampToRest(contentOffset()));

@@ -150,6 +150,10 @@ private:
     void endMotion();
     View::Ptr zoomingView();
     void applyZoom(double scale, Point anchorInBounds);
+    // The scale within the zoom limits.
+    double clampZoomScale(double scale) const;
+    // Tells the delegate the zoom animation ended once it has run (0.3 s).
+    void endZoomAnimationLater();
 
     std::weak_ptr<ScrollViewDelegate> scrollDelegate_;
     std::shared_ptr<DragTracker> tracker_;

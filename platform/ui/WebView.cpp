@@ -1,20 +1,11 @@
 #include "platform/ui/WebView.h"
 
+#include "platform/net/URLEncoding.h"
 #include "platform/ui/ScrollView.h"
-
-#include <algorithm>
-#include <cctype>
 
 namespace platform {
 
 namespace {
-
-bool isWebAddress(const std::string& url)
-{
-    std::string head = url.substr(0, 8);
-    std::transform(head.begin(), head.end(), head.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-    return head.rfind("http://", 0) == 0 || head.rfind("https://", 0) == 0;
-}
 
 NetError error(long code, std::string message)
 {
@@ -55,7 +46,7 @@ void WebView::start(const HttpRequest& request, WebViewNavigationType type, bool
         if (auto d = delegate_.lock())
             d->didFailLoadWithError(*this, error(NetError::Cancelled, "cancelled"));
     }
-    if (!html && !isWebAddress(request.url)) {
+    if (!html && !URLEncoding::isWebAddress(request.url)) {
         if (auto d = delegate_.lock())
             d->didFailLoadWithError(*this, error(NetError::BadURL, "unsupported URL"));
         return;
@@ -90,7 +81,7 @@ void WebView::loadURL(const std::string& url)
 void WebView::loadHTMLString(const std::string& html, const std::string& baseURL)
 {
     HttpRequest r;
-    std::string base = isWebAddress(baseURL) ? baseURL : std::string();
+    std::string base = URLEncoding::isWebAddress(baseURL) ? baseURL : std::string();
     r.url = base.empty() ? "about:blank" : base;
     start(r, WebViewNavigationType::Other, true, html, base);
 }

@@ -50,6 +50,16 @@ TEST(URLEncodingTest, ParsedQueryGivesBackWhatWasEscaped)
               (platform::QueryItems{{"a", "1 2"}, {"b", ""}, {"", "c"}, {"d", "%zz"}}));
 }
 
+TEST(URLEncodingTest, WebAddressesAreHttpOrHttpsInAnyCase)
+{
+    EXPECT_TRUE(URLEncoding::isWebAddress("http://example.org/a.png"));
+    EXPECT_TRUE(URLEncoding::isWebAddress("HTTPS://example.org"));
+    EXPECT_FALSE(URLEncoding::isWebAddress("ftp://example.org"));
+    EXPECT_FALSE(URLEncoding::isWebAddress("http:/example.org"));
+    EXPECT_FALSE(URLEncoding::isWebAddress("/tmp/a.png"));
+    EXPECT_FALSE(URLEncoding::isWebAddress(""));
+}
+
 TEST(MultipartFormDataTest, LaysOutPartsWithTheBoundary)
 {
     platform::MultipartFormData form("6vf0p5l412q");
