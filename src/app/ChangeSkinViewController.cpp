@@ -92,6 +92,10 @@ void ChangeSkinViewController::viewDidLoad()
     root.addSubview(save);
 
     chosen_ = UserDefaults::standard().stringForKey(Skin::kTypeKey);
+    // Until a sign-in loads a user's skin no number is stored, and the bars show
+    // the launch's default, skin 1; saving "" would name images that do not exist.
+    if (chosen_.empty())
+        chosen_ = "1";
     changeSkin();
 }
 

@@ -220,11 +220,15 @@ TEST_F(BadgeTabBarTest, BarFollowsHidesBottomBarOnPushAndPop)
 
     first->pushViewController(std::make_shared<BarPage>("列表"), false);
     EXPECT_FALSE(tabs->isTabBarHidden());
-    first->pushViewController(std::make_shared<Page>("详情"), false);
+    auto detail = std::make_shared<Page>("详情");
+    first->pushViewController(detail, false);
     EXPECT_TRUE(tabs->isTabBarHidden());
-    first->popViewController(false);
+    ui.layout();
+    ASSERT_TRUE(ui.tap(*detail->navigationItem().leftBarButtonItem()->customView())); // back
     ui.finishAnimations();
+    EXPECT_EQ(first->viewControllers().size(), 2u);
     EXPECT_FALSE(tabs->isTabBarHidden());
+    EXPECT_TRUE(ui.isOnScreen(*tabs->tabBar()));
 
     // The stored stack is shared by the tabs: going deeper on the first tab and
     // then pushing on the second counts as a pop against the first tab's stack.

@@ -175,6 +175,31 @@ TEST_F(BaseScreenAndSkinTest, SkinsAreKeptPerLoginName)
     EXPECT_EQ(defaults.stringForKey("skin_title"), "iOS7NavBk2");
 }
 
+TEST_F(BaseScreenAndSkinTest, ChooserBeforeAnySkinWasLoadedStartsFromSkinOne)
+{
+    // A signed-in launch whose background sign-in has not loaded a skin yet.
+    auto& defaults = UserDefaults::standard();
+    defaults.setBool("everLaunched", true);
+    defaults.setBool("KEY_ISLOGINED", true);
+    Application::sharedApplication().launch(std::make_shared<QLNAppDelegate>());
+    auto tabs = std::dynamic_pointer_cast<BadgeTabBarController>(
+        Application::sharedApplication().keyWindow()->rootViewController());
+    ASSERT_TRUE(tabs);
+    UiDriver ui(Application::sharedApplication().keyWindow());
+    ASSERT_TRUE(ui.tap(*tabs->tabBar()->tabs()[1]));
+    ASSERT_TRUE(ui.tap(WeiXiaoYuanVC::kSkinEntryTitle));
+    ui.finishAnimations();
+    auto chooser = ui.topScreenAs<ChangeSkinViewController>();
+    ASSERT_TRUE(chooser);
+    EXPECT_FALSE(chooser->blue_s->isHidden());
+
+    ASSERT_TRUE(ui.tap(ChangeSkinViewController::kSaveTitle));
+    ui.finishAnimations();
+    EXPECT_EQ(defaults.stringForKey("skin_title"), "iOS7NavBk1");
+    EXPECT_EQ(defaults.stringForKey("skin_type"), "1");
+    EXPECT_EQ(barImage(*selectedStack(*tabs)), "iOS7NavBk1");
+}
+
 class SkinChooserTest : public BaseScreenAndSkinTest {
 protected:
     // The main screen on the micro-campus tab, then the chooser from its entry.

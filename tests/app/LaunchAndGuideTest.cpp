@@ -206,6 +206,8 @@ TEST_F(GuideTest, SwipingTurnsThePages)
     swipe(-250);
     EXPECT_EQ(guide->pageControl->currentPage(), 2);
     EXPECT_TRUE(ui.shows(NewGuideViewController::kStartTitle));
+    // Reaching the last page is not finishing the guide: only the button is.
+    EXPECT_TRUE(UserDefaults::standard().boolForKey("firstLaunch"));
     swipe(250);
     EXPECT_EQ(guide->pageControl->currentPage(), 1);
     EXPECT_FALSE(ui.shows(NewGuideViewController::kStartTitle));
