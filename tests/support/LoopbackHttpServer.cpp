@@ -242,7 +242,7 @@ struct LoopbackHttpServer::Impl : std::enable_shared_from_this<LoopbackHttpServe
     void accept()
     {
         listener.acceptor.async_accept([self = shared_from_this()](beast::error_code code, tcp::socket socket) {
-            if (code)
+            if (code || self->listener.stopped)
                 return;
             auto session = std::make_shared<Session>(self, std::move(socket));
             std::erase_if(self->sessions, [](const auto& weak) { return weak.expired(); });
@@ -278,6 +278,8 @@ struct LoopbackHttpServer::Impl : std::enable_shared_from_this<LoopbackHttpServe
 
         void handle(http::request<http::string_body> message)
         {
+            if (server->listener.stopped)
+                return;
             RecordedRequest request;
             request.method = std::string(message.method_string());
             request.target = std::string(message.target());

@@ -25,6 +25,7 @@ void LoopbackListener::run()
 void LoopbackListener::stop(std::function<void()> closeRest)
 {
     asio::post(context, [this, closeRest = std::move(closeRest)] {
+        stopped = true;
         boost::system::error_code ignored;
         acceptor.close(ignored);
         closeRest();

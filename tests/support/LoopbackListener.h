@@ -14,6 +14,11 @@ class LoopbackListener {
 public:
     boost::asio::io_context context;
     boost::asio::ip::tcp::acceptor acceptor{context};
+    // Set on the I/O thread when stopping begins. Handlers that were already queued
+    // then (a connection just accepted, a request just read) must start nothing new:
+    // work started after the sockets were closed would keep the thread running or
+    // keep a connection holding its server.
+    bool stopped = false;
 
     // Binds to a free port of 127.0.0.1, listens and answers the port.
     int listen();

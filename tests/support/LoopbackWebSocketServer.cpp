@@ -133,7 +133,7 @@ struct LoopbackWebSocketServer::Impl : std::enable_shared_from_this<LoopbackWebS
     void accept()
     {
         listener.acceptor.async_accept([self = shared_from_this()](beast::error_code code, tcp::socket socket) {
-            if (code)
+            if (code || self->listener.stopped)
                 return;
             auto connection = std::make_shared<Connection>(self, std::move(socket));
             std::erase_if(self->connections, [](const auto& weak) { return weak.expired(); });
