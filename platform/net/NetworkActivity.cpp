@@ -10,6 +10,10 @@ namespace platform {
 namespace {
 
 std::atomic<int> activityCount{0};
+// Changing the count and posting its announcement happen under one lock, so the
+// main loop receives the counts in the order of the changes (the last one it
+// receives is the count now) even when two threads change it at once.
+std::mutex changeMutex;
 std::mutex observerMutex;
 std::function<void(int)>& observerSlot()
 {
@@ -45,11 +49,13 @@ void NetworkActivity::setObserver(std::function<void(int)> observer)
 
 void NetworkActivity::increment()
 {
+    std::lock_guard lock(changeMutex);
     announce(++activityCount);
 }
 
 void NetworkActivity::decrement()
 {
+    std::lock_guard lock(changeMutex);
     announce(--activityCount);
 }
 
