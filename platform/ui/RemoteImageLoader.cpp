@@ -40,14 +40,6 @@ private:
     long long expected_ = -1;
 };
 
-NetError makeError(long code, std::string message)
-{
-    NetError e;
-    e.code = code;
-    e.message = std::move(message);
-    return e;
-}
-
 } // namespace
 
 RemoteImageLoader& RemoteImageLoader::sharedLoader()
@@ -60,7 +52,8 @@ unsigned long RemoteImageLoader::load(const std::string& url, unsigned options, 
 {
     if (!URLEncoding::isWebAddress(url)) {
         if (completion)
-            completion(nullptr, makeError(NetError::BadURL, "unsupported URL"), RemoteImageCache::Source::None);
+            completion(nullptr, NetError{.code = NetError::BadURL, .message = "unsupported URL"},
+                       RemoteImageCache::Source::None);
         return 0;
     }
     if (!(options & RefreshCached)) {
@@ -73,7 +66,8 @@ unsigned long RemoteImageLoader::load(const std::string& url, unsigned options, 
     }
     if (failed_.count(url) && !(options & RetryFailed)) {
         if (completion)
-            completion(nullptr, makeError(NetError::Unknown, "the address failed before"), RemoteImageCache::Source::None);
+            completion(nullptr, NetError{.code = NetError::Unknown, .message = "the address failed before"},
+                       RemoteImageCache::Source::None);
         return 0;
     }
     unsigned long ticket = nextTicket_++;
@@ -97,7 +91,7 @@ unsigned long RemoteImageLoader::load(const std::string& url, unsigned options, 
                 bytes.assign(body.get_binary().begin(), body.get_binary().end());
             auto image = Image::fromData(bytes);
             if (!image) {
-                finish(url, nullptr, makeError(NetError::CannotDecodeContentData, "the reply is no picture"));
+                finish(url, nullptr, NetError{.code = NetError::CannotDecodeContentData, .message = "the reply is no picture"});
                 return;
             }
             RemoteImageCache::sharedCache().store(url, image, std::string(bytes.begin(), bytes.end()));

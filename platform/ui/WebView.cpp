@@ -5,18 +5,6 @@
 
 namespace platform {
 
-namespace {
-
-NetError error(long code, std::string message)
-{
-    NetError e;
-    e.code = code;
-    e.message = std::move(message);
-    return e;
-}
-
-} // namespace
-
 WebView::WebView() : WebView(Rect()) {}
 
 WebView::WebView(const Rect& frame) : View(frame)
@@ -44,11 +32,11 @@ void WebView::start(const HttpRequest& request, WebViewNavigationType type, bool
         // The page still loading gives way to the new one.
         loading_ = false;
         if (auto d = delegate_.lock())
-            d->didFailLoadWithError(*this, error(NetError::Cancelled, "cancelled"));
+            d->didFailLoadWithError(*this, NetError{.code = NetError::Cancelled, .message = "cancelled"});
     }
     if (!html && !URLEncoding::isWebAddress(request.url)) {
         if (auto d = delegate_.lock())
-            d->didFailLoadWithError(*this, error(NetError::BadURL, "unsupported URL"));
+            d->didFailLoadWithError(*this, NetError{.code = NetError::BadURL, .message = "unsupported URL"});
         return;
     }
     request_ = request;

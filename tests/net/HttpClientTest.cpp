@@ -191,12 +191,9 @@ TEST_F(HttpClientTest, ATransferThatStallsMidwayTimesOut)
 
 TEST_F(HttpClientTest, RefusedConnectionFails)
 {
-    std::string url;
-    {
-        LoopbackHttpServer gone;
-        url = gone.url();
-    }
-    HttpClient closed(url);
+    RefusingPort refusing;
+    ASSERT_NE(refusing.port(), 0);
+    HttpClient closed(refusing.url("http"));
     auto outcome = runRequest([&](auto success, auto failure) { closed.postPath("x", {}, success, failure); });
     ASSERT_EQ(outcome->failures, 1);
     EXPECT_EQ(outcome->error.code, NetError::CannotConnectToHost);

@@ -4,10 +4,16 @@
 #include "platform/net/HttpRequestOperation.h"
 #include "support/MainLoopWait.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <functional>
-#include <thread>
 #include <memory>
+#include <string>
+#include <thread>
 
 struct RequestOutcome {
     int successes = 0;
@@ -62,3 +68,39 @@ inline std::string bytesOf(const platform::Json& binary)
 {
     return binary.is_binary() ? std::string(binary.get_binary().begin(), binary.get_binary().end()) : std::string();
 }
+
+// A loopback port that refuses every connection while this object lives: it is
+// bound, so no other server (of this or a parallel test process) can take it, but
+// never listened on. A port freed by a destroyed server could be taken again.
+class RefusingPort {
+public:
+    RefusingPort()
+    {
+        fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (fd_ >= 0 && ::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0
+            && ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+            port_ = ntohs(address.sin_port);
+    }
+    ~RefusingPort()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    RefusingPort(const RefusingPort&) = delete;
+    RefusingPort& operator=(const RefusingPort&) = delete;
+
+    int port() const { return port_; }
+    // "<scheme>://127.0.0.1:<port><path>"
+    std::string url(const std::string& scheme, const std::string& path = "/") const
+    {
+        return scheme + "://127.0.0.1:" + std::to_string(port_) + path;
+    }
+
+private:
+    int fd_ = -1;
+    int port_ = 0;
+};

@@ -46,8 +46,10 @@ TEST(ServiceEnvelopeTest, TerminalCommandArrivesAtTerminalDoWithTheExactBody)
                                         "&note=a%26b%3Dc%20d%2B%E5%AE%B6&origin=" + kOrigin);
     EXPECT_EQ(command.request.header("Accept"), "application/json");
     EXPECT_EQ(command.request.header("Content-Type"), "application/x-www-form-urlencoded; charset=utf-8");
-    // Lower-case hexadecimal of whole blocks: "tok-1," + 14 + "," + up to 6 digits pads to 32 bytes.
-    EXPECT_EQ(command.extend.size(), 64u);
+    // Lower-case hexadecimal of whole blocks: "tok-1," + 14 + "," + 1 to 6 digits pads to
+    // 24 or 32 bytes, depending on the random number's digits.
+    const std::string plain = "tok-1," + command.extendTime + "," + command.extendNumber;
+    EXPECT_EQ(command.extend.size(), 2 * QLNEncrypt::padToBlock(plain).size());
     EXPECT_EQ(command.extend.find_first_not_of("0123456789abcdef"), std::string::npos);
 }
 

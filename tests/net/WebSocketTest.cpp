@@ -1,3 +1,5 @@
+#include "NetTestSupport.h"
+
 #include "platform/foundation/RunLoop.h"
 #include "platform/net/WebSocket.h"
 #include "support/LoopbackWebSocketServer.h"
@@ -91,11 +93,9 @@ TEST(WebSocketTest, ReportsALostConnectionAsAFailure)
 
 TEST(WebSocketTest, ReportsARefusedConnectionAndABadAddress)
 {
-    std::string url;
-    {
-        LoopbackWebSocketServer gone;
-        url = gone.url("/im");
-    }
+    RefusingPort refusing;
+    ASSERT_NE(refusing.port(), 0);
+    const std::string url = refusing.url("ws", "/im");
     for (const std::string& address : {url, std::string("http://127.0.0.1/im")}) {
         WebSocket socket(address);
         Events events;
