@@ -130,10 +130,15 @@ TEST_F(LaunchTest, SignInScreenReplacesTheMainScreenAndSkinFollowsTheUser)
     EXPECT_EQ(d.stringForKey("skinName"), "13900000000");
     EXPECT_EQ(d.stringForKey("skin_title"), "iOS7NavBk2");
 
+    // A rejected background step swaps in the sign-in screen without a message.
     app->getLoginPaper();
     auto nav = std::dynamic_pointer_cast<NavigationController>(root());
     ASSERT_TRUE(nav);
     EXPECT_TRUE(std::dynamic_pointer_cast<LoginPageViewController>(nav->topViewController()));
+    UiDriver ui(app->window());
+    EXPECT_TRUE(ui.alerts().empty());
+    EXPECT_TRUE(ui.toasts().empty());
+    EXPECT_TRUE(ui.overlays().empty());
 }
 
 TEST_F(LaunchTest, RemoveTempFileDeletesRecordedVoiceOnly)

@@ -70,14 +70,15 @@ TEST(ImagePicker, SourcesPicksAndCancel)
 
 TEST(SavedPhotosAlbum, WritesJpegsOrReportsWhy)
 {
+    const size_t before = SavedPhotosAlbum::savedPaths().size();
     std::optional<std::string> error{"unset"};
     SavedPhotosAlbum::writeImage(picture(8, 8), [&](const std::optional<std::string>& e) { error = e; });
     EXPECT_EQ(*error, "unset"); // the answer comes on the next turn
     ASSERT_TRUE(MainLoopWait::until([&] { return !error || *error != "unset"; }));
     EXPECT_FALSE(error.has_value());
     auto saved = SavedPhotosAlbum::savedPaths();
-    ASSERT_EQ(saved.size(), 1u);
-    EXPECT_TRUE(Image::fromFile(saved[0]));
+    ASSERT_EQ(saved.size(), before + 1);
+    EXPECT_TRUE(Image::fromFile(saved.back()));
 
     for (bool denied : {true, false}) {
         SavedPhotosAlbum::setAccessDenied(denied);
@@ -86,7 +87,7 @@ TEST(SavedPhotosAlbum, WritesJpegsOrReportsWhy)
         ASSERT_TRUE(MainLoopWait::until([&] { return !error || *error != "unset"; }));
         EXPECT_TRUE(error.has_value());
     }
-    EXPECT_EQ(SavedPhotosAlbum::savedPaths().size(), 1u);
+    EXPECT_EQ(SavedPhotosAlbum::savedPaths().size(), before + 1);
 }
 
 TEST(Pasteboard, CopyThroughTheEditMenu)
@@ -96,6 +97,7 @@ TEST(Pasteboard, CopyThroughTheEditMenu)
     auto& board = Pasteboard::generalPasteboard();
     long before = board.changeCount();
     auto& menu = EditMenu::sharedMenu();
+    menu.setMenuVisible(false); // the shared menu may still be up from an earlier run
     menu.setMenuItems({{"复制", [&] { board.setString(bubble->text()); }}, {"删除", [] {}}});
     menu.setTargetRect(bubble->bounds(), bubble);
     EXPECT_FALSE(menu.chooseItem("复制")); // not shown yet
