@@ -51,7 +51,8 @@ void propertyListRoundTrip(benchmark::State& state)
 {
     platform::Json value = platform::Json::object();
     for (int i = 0; i < 100; ++i)
-        value["key" + std::to_string(i)] = {{"name", "班级" + std::to_string(i)}, {"n", i}, {"on", i % 2 == 0}};
+        value["key" + std::to_string(i)]
+            = {{"name", "班级" + std::to_string(i)}, {"n", i}, {"on", i % 2 == 0}};
     for (auto _ : state) {
         platform::Json back;
         platform::PropertyList::parse(platform::PropertyList::serialize(value), back);

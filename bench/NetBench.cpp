@@ -15,6 +15,8 @@
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 
+using namespace hs;
+
 using platform::Json;
 
 namespace {
@@ -24,14 +26,12 @@ std::string messageListReply(size_t targetBytes)
     Json list = Json::array();
     size_t bytes = 0;
     for (int i = 0; bytes < targetBytes; ++i) {
-        list.push_back({{"id", std::to_string(100000 + i)},
-                        {"title", "关于期末考试安排的通知 " + std::to_string(i)},
-                        {"content", "各位家长：本周五下午三点召开家长会，请准时参加。[微笑] 地址：教学楼三楼。"},
-                        {"sendName", "王老师"},
-                        {"sendTime", "2014-06-12 15:30:00"},
-                        {"type", i % 4},
-                        {"isRead", i % 2 == 0 ? "1" : "0"},
-                        {"attach", Json::array({"http://192.0.2.10/a/" + std::to_string(i) + ".jpg"})}});
+        list.push_back(
+            {{"id", std::to_string(100000 + i)}, {"title", "关于期末考试安排的通知 " + std::to_string(i)},
+                {"content", "各位家长：本周五下午三点召开家长会，请准时参加。[微笑] 地址：教学楼三楼。"},
+                {"sendName", "王老师"}, {"sendTime", "2014-06-12 15:30:00"}, {"type", i % 4},
+                {"isRead", i % 2 == 0 ? "1" : "0"},
+                {"attach", Json::array({"http://192.0.2.10/a/" + std::to_string(i) + ".jpg"})}});
         bytes += list.back().dump().size() + 1;
     }
     return Json{{"result", "1"}, {"desc", "成功"}, {"list", list}}.dump();
@@ -73,12 +73,13 @@ void TerminalRoundTrip(benchmark::State& state)
     ServiceHttpClient client(ServerConfig::kTerminalBaseURL, "application/json");
     for (auto _ : state) {
         bool done = false;
-        client.postTerminalCommand("getnoticenum", {{"classId", "12"}}, "bench-token",
-                                   [&](const auto&, const Json&) { done = true; },
-                                   [&](const auto&, const auto& error) {
-                                       state.SkipWithError(error.message.c_str());
-                                       done = true;
-                                   });
+        client.postTerminalCommand(
+            "getnoticenum", {{"classId", "12"}}, "bench-token",
+            [&](const auto&, const Json&) { done = true; },
+            [&](const auto&, const auto& error) {
+                state.SkipWithError(error.message.c_str());
+                done = true;
+            });
         platform::RunLoop::main().runUntil([&] { return done; }, 10);
     }
 }
@@ -93,14 +94,16 @@ void BareCurlRoundTrip(benchmark::State& state)
     std::string sink;
     curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
     curl_easy_setopt(easy, CURLOPT_NOPROXY, "*");
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, +[](char* data, size_t size, size_t count, void* user) {
-        static_cast<std::string*>(user)->append(data, size * count);
-        return size * count;
-    });
+    curl_easy_setopt(
+        easy, CURLOPT_WRITEFUNCTION, +[](char* data, size_t size, size_t count, void* user) {
+            static_cast<std::string*>(user)->append(data, size * count);
+            return size * count;
+        });
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, &sink);
     for (auto _ : state) {
         // The same envelope, built fresh each time as the client does.
-        const auto fields = ServiceEnvelope::terminalFields("getnoticenum", {{"classId", "12"}}, "bench-token");
+        const auto fields
+            = ServiceEnvelope::terminalFields("getnoticenum", {{"classId", "12"}}, "bench-token");
         const std::string body = platform::URLEncoding::formBody(*fields);
         curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE, static_cast<long>(body.size()));
         curl_easy_setopt(easy, CURLOPT_COPYPOSTFIELDS, body.c_str());

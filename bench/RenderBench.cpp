@@ -20,14 +20,16 @@ const std::string kNotice = "家校通知：明天上午九点在学校礼堂召
 void BM_MeasureOneLine(benchmark::State& state)
 {
     const TextFont font = TextFont::systemFont(14);
-    for (auto _ : state) benchmark::DoNotOptimize(TextMeasurer::sizeOf("王老师：作业已批改", font));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(TextMeasurer::sizeOf("王老师：作业已批改", font));
 }
 BENCHMARK(BM_MeasureOneLine);
 
 void BM_MeasureWrapped(benchmark::State& state)
 {
     const TextFont font = TextFont::systemFont(14);
-    for (auto _ : state) benchmark::DoNotOptimize(TextMeasurer::sizeOf(kNotice, font, {242, TextSize::kUnbounded}));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(TextMeasurer::sizeOf(kNotice, font, {242, TextSize::kUnbounded}));
 }
 BENCHMARK(BM_MeasureWrapped);
 
@@ -36,7 +38,8 @@ void BM_FrameOfANotice(benchmark::State& state)
     TextStyle style;
     style.font = TextFont::systemFont(14);
     const AttributedText text(kNotice, style);
-    for (auto _ : state) benchmark::DoNotOptimize(Framesetter(text).createFrame({}, {0, 0, 242, 3000}));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Framesetter(text).createFrame({}, {0, 0, 242, 3000}));
 }
 BENCHMARK(BM_FrameOfANotice);
 
@@ -54,7 +57,8 @@ void BM_RenderScreen(benchmark::State& state)
         label->setFont(Font::systemFont(14));
         screen->addSubview(label);
     }
-    for (auto _ : state) benchmark::DoNotOptimize(ViewRenderer::renderPixels(*screen, 2));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ViewRenderer::renderPixels(*screen, 2));
 }
 BENCHMARK(BM_RenderScreen)->Unit(benchmark::kMillisecond);
 

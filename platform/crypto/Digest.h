@@ -7,8 +7,8 @@ namespace platform {
 
 class Digest {
 public:
-    static std::string md5(std::string_view data);   // 16 bytes
-    static std::string sha1(std::string_view data);  // 20 bytes
+    static std::string md5(std::string_view data); // 16 bytes
+    static std::string sha1(std::string_view data); // 20 bytes
 };
 
 } // namespace platform

@@ -12,8 +12,8 @@ std::string Hex::encode(std::string_view bytes, bool upperCase)
     std::string out(bytes.size() * 2 + 1, '\0');
     size_t written = 0;
     if (OPENSSL_buf2hexstr_ex(out.data(), out.size(), &written,
-                              reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
-                              '\0') != 1)
+            reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), '\0')
+        != 1)
         return {};
     out.resize(bytes.size() * 2);
     if (!upperCase) {

@@ -138,7 +138,8 @@ std::string AppPaths::bundleResource(const std::string& name)
         for (auto it = folders.rbegin(); it != folders.rend(); ++it) {
             if (!fs::is_directory(*it, ec))
                 continue;
-            for (auto entry = fs::recursive_directory_iterator(*it, ec); !ec && entry != fs::recursive_directory_iterator(); entry.increment(ec))
+            for (auto entry = fs::recursive_directory_iterator(*it, ec);
+                 !ec && entry != fs::recursive_directory_iterator(); entry.increment(ec))
                 if (entry->is_regular_file(ec))
                     s.index[entry->path().filename().string()] = entry->path().string();
         }

@@ -13,10 +13,10 @@ public:
     // else ~/.local/share/homeschool.
     static void setHome(const std::string& path);
     static std::string home();
-    static std::string documents();    // <home>/Documents
-    static std::string caches();       // <home>/Library/Caches
-    static std::string preferences();  // <home>/Library/Preferences
-    static std::string tmp();          // <home>/tmp
+    static std::string documents(); // <home>/Documents
+    static std::string caches(); // <home>/Library/Caches
+    static std::string preferences(); // <home>/Library/Preferences
+    static std::string tmp(); // <home>/tmp
     // The full path of a bundle resource by file name, or "" when it is not in the bundle.
     static std::string bundleResource(const std::string& name);
     static void addBundleFolder(const std::string& path);

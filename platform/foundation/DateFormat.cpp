@@ -45,7 +45,8 @@ icu::SimpleDateFormat* formatterFor(std::string_view pattern, std::string_view l
     if (cache.size() > 64)
         cache.clear();
     UErrorCode status = U_ZERO_ERROR;
-    auto formatter = std::make_unique<icu::SimpleDateFormat>(toUnicode(pattern), icu::Locale(std::string(locale).c_str()), status);
+    auto formatter = std::make_unique<icu::SimpleDateFormat>(
+        toUnicode(pattern), icu::Locale(std::string(locale).c_str()), status);
     if (U_FAILURE(status))
         return nullptr;
     icu::TimeZone* zone = id.empty() ? icu::TimeZone::detectHostTimeZone()
@@ -71,7 +72,8 @@ std::string DateFormat::format(double secondsSince1970, std::string_view pattern
     return text;
 }
 
-std::optional<double> DateFormat::parse(std::string_view text, std::string_view pattern, std::string_view locale)
+std::optional<double> DateFormat::parse(
+    std::string_view text, std::string_view pattern, std::string_view locale)
 {
     auto* formatter = formatterFor(pattern, locale);
     if (!formatter)

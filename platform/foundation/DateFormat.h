@@ -11,9 +11,11 @@ namespace platform {
 
 class DateFormat {
 public:
-    static std::string format(double secondsSince1970, std::string_view pattern, std::string_view locale = "zh_CN");
+    static std::string format(
+        double secondsSince1970, std::string_view pattern, std::string_view locale = "zh_CN");
     // The instant the text names in the pattern, or nothing when it does not fit the pattern.
-    static std::optional<double> parse(std::string_view text, std::string_view pattern, std::string_view locale = "zh_CN");
+    static std::optional<double> parse(
+        std::string_view text, std::string_view pattern, std::string_view locale = "zh_CN");
 
     // Olson id ("Asia/Shanghai"); "" goes back to the host's zone.
     static void setTimeZone(const std::string& olsonId);

@@ -116,8 +116,9 @@ double textDoubleValue(std::string_view text)
         // part means the text underflowed, anything else overflowed.
         std::string_view number = text.substr(i, end - i);
         size_t ePos = number.find_first_of("eE");
-        bool negativeExponent = ePos != std::string_view::npos && ePos + 1 < number.size() && number[ePos + 1] == '-';
-        bool zeroIntegerPart = number.find_first_not_of('0') == number.find('.') ;
+        bool negativeExponent
+            = ePos != std::string_view::npos && ePos + 1 < number.size() && number[ePos + 1] == '-';
+        bool zeroIntegerPart = number.find_first_not_of('0') == number.find('.');
         value = negativeExponent || zeroIntegerPart ? 0.0 : HUGE_VAL;
     } else if (result.ec != std::errc()) {
         return 0;

@@ -18,7 +18,8 @@ std::optional<double> numericText(std::string_view text)
     if (number.empty())
         return std::nullopt;
     double value = 0;
-    auto result = std::from_chars(number.data(), number.data() + number.size(), value, std::chars_format::general);
+    auto result
+        = std::from_chars(number.data(), number.data() + number.size(), value, std::chars_format::general);
     if (result.ec != std::errc() || result.ptr != number.data() + number.size() || !std::isfinite(value))
         return std::nullopt;
     return value;
@@ -72,12 +73,18 @@ std::optional<Json> convertValue(const Json& value, JsonMapper::Type type)
 Json defaultValue(JsonMapper::Type type)
 {
     switch (type) {
-    case JsonMapper::Type::Text: return "";
-    case JsonMapper::Type::Integer: return 0;
-    case JsonMapper::Type::Real: return 0.0;
-    case JsonMapper::Type::Boolean: return false;
-    case JsonMapper::Type::List: return Json::array();
-    default: return nullptr;
+    case JsonMapper::Type::Text:
+        return "";
+    case JsonMapper::Type::Integer:
+        return 0;
+    case JsonMapper::Type::Real:
+        return 0.0;
+    case JsonMapper::Type::Boolean:
+        return false;
+    case JsonMapper::Type::List:
+        return Json::array();
+    default:
+        return nullptr;
     }
 }
 
@@ -89,11 +96,26 @@ JsonMapper& JsonMapper::add(Field field)
     return *this;
 }
 
-JsonMapper& JsonMapper::text(const std::string& key, Presence presence) { return add({key, Type::Text, presence, Type::Any, nullptr}); }
-JsonMapper& JsonMapper::integer(const std::string& key, Presence presence) { return add({key, Type::Integer, presence, Type::Any, nullptr}); }
-JsonMapper& JsonMapper::real(const std::string& key, Presence presence) { return add({key, Type::Real, presence, Type::Any, nullptr}); }
-JsonMapper& JsonMapper::boolean(const std::string& key, Presence presence) { return add({key, Type::Boolean, presence, Type::Any, nullptr}); }
-JsonMapper& JsonMapper::any(const std::string& key, Presence presence) { return add({key, Type::Any, presence, Type::Any, nullptr}); }
+JsonMapper& JsonMapper::text(const std::string& key, Presence presence)
+{
+    return add({key, Type::Text, presence, Type::Any, nullptr});
+}
+JsonMapper& JsonMapper::integer(const std::string& key, Presence presence)
+{
+    return add({key, Type::Integer, presence, Type::Any, nullptr});
+}
+JsonMapper& JsonMapper::real(const std::string& key, Presence presence)
+{
+    return add({key, Type::Real, presence, Type::Any, nullptr});
+}
+JsonMapper& JsonMapper::boolean(const std::string& key, Presence presence)
+{
+    return add({key, Type::Boolean, presence, Type::Any, nullptr});
+}
+JsonMapper& JsonMapper::any(const std::string& key, Presence presence)
+{
+    return add({key, Type::Any, presence, Type::Any, nullptr});
+}
 
 JsonMapper& JsonMapper::record(const std::string& key, const JsonMapper& schema, Presence presence)
 {
@@ -135,10 +157,12 @@ std::optional<Json> JsonMapper::map(const Json& input, std::string* error) const
                 if (value->is_array()) {
                     Json items = Json::array();
                     for (size_t i = 0; i < value->size(); ++i) {
-                        std::optional<Json> item = field.schema ? field.schema->map((*value)[i], &innerError)
-                                                                : convertValue((*value)[i], field.elementType);
+                        std::optional<Json> item = field.schema
+                            ? field.schema->map((*value)[i], &innerError)
+                            : convertValue((*value)[i], field.elementType);
                         if (!item) {
-                            innerError = "[" + std::to_string(i) + "]" + (innerError.empty() || innerError[0] == '(' ? "" : ".") + innerError;
+                            innerError = "[" + std::to_string(i) + "]"
+                                + (innerError.empty() || innerError[0] == '(' ? "" : ".") + innerError;
                             items = nullptr;
                             break;
                         }

@@ -53,8 +53,8 @@ private:
         std::string key;
         Type type;
         Presence presence;
-        Type elementType = Type::Any;                 // for List
-        std::shared_ptr<const JsonMapper> schema;     // for Record, and List of records
+        Type elementType = Type::Any; // for List
+        std::shared_ptr<const JsonMapper> schema; // for Record, and List of records
     };
     JsonMapper& add(Field field);
     std::vector<Field> fields_;

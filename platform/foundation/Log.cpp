@@ -23,7 +23,8 @@ bool isWordChar(char c)
 
 bool endsWith(const std::string& text, std::string_view suffix)
 {
-    return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+    return text.size() >= suffix.size()
+        && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
 // Field names whose values are secrets: exact names, and names ending in a secret word
@@ -33,8 +34,9 @@ bool isSecretName(std::string_view word)
     std::string name;
     for (char c : word)
         name += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-    static const char* const exact[] = {"extend", "sig", "sign", "signature", "pass", "key", "deskey", "des_key",
-        "appkey", "app_key", "api_key", "apikey", "credential", "credentials", "authorization", "cookie"};
+    static const char* const exact[]
+        = {"extend", "sig", "sign", "signature", "pass", "key", "deskey", "des_key", "appkey", "app_key",
+            "api_key", "apikey", "credential", "credentials", "authorization", "cookie"};
     for (const char* e : exact)
         if (name == e)
             return true;

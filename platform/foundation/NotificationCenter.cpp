@@ -33,7 +33,8 @@ struct NotificationCenter::Impl {
         std::shared_ptr<Handler> released;
         {
             std::lock_guard lock(mutex);
-            auto it = std::find_if(observers.begin(), observers.end(), [&](const Observer& o) { return o.id == id; });
+            auto it = std::find_if(
+                observers.begin(), observers.end(), [&](const Observer& o) { return o.id == id; });
             if (it == observers.end())
                 return;
             released = std::move(it->handler);
@@ -49,7 +50,7 @@ struct NotificationCenter::Impl {
     }
 };
 
-NotificationCenter::NotificationCenter() : impl_(std::make_shared<Impl>()) {}
+NotificationCenter::NotificationCenter() : impl_(std::make_shared<Impl>()) { }
 NotificationCenter::~NotificationCenter() = default;
 
 NotificationCenter& NotificationCenter::defaultCenter()

@@ -13,8 +13,8 @@ namespace platform {
 
 struct Notification {
     std::string name;
-    std::any object;       // the payload object (a text, an image, a screen...) or empty
-    Json userInfo;         // null when none
+    std::any object; // the payload object (a text, an image, a screen...) or empty
+    Json userInfo; // null when none
     const void* sender = nullptr; // identity of the posting object, for filtered observers
 
     // The object as text when it is a std::string or const char*, else "".
@@ -37,7 +37,7 @@ public:
 
 private:
     friend class NotificationCenter;
-    ObserverToken(std::weak_ptr<void> center, unsigned long id) : center_(std::move(center)), id_(id) {}
+    ObserverToken(std::weak_ptr<void> center, unsigned long id) : center_(std::move(center)), id_(id) { }
     std::weak_ptr<void> center_;
     unsigned long id_ = 0;
 };
@@ -49,8 +49,10 @@ public:
     static NotificationCenter& defaultCenter();
 
     // Observes `name` (empty = every name) from `sender` (nullptr = any sender).
-    [[nodiscard]] ObserverToken addObserver(const std::string& name, Handler handler, const void* sender = nullptr);
-    void post(const std::string& name, std::any object = {}, Json userInfo = nullptr, const void* sender = nullptr);
+    [[nodiscard]] ObserverToken addObserver(
+        const std::string& name, Handler handler, const void* sender = nullptr);
+    void post(
+        const std::string& name, std::any object = {}, Json userInfo = nullptr, const void* sender = nullptr);
     void post(const Notification& notification);
 
     NotificationCenter();

@@ -88,11 +88,22 @@ void appendEscaped(std::string& out, std::string_view text)
         unsigned char c = static_cast<unsigned char>(text[i]);
         if (c < 0x80) {
             switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '\t': case '\n': out += static_cast<char>(c); break;
-            case '\r': out += "&#13;"; break;
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '\t':
+            case '\n':
+                out += static_cast<char>(c);
+                break;
+            case '\r':
+                out += "&#13;";
+                break;
             default:
                 if (c < 0x20 || c == 0x7F)
                     out += kReplacement;
@@ -108,7 +119,8 @@ void appendEscaped(std::string& out, std::string_view text)
             valid = (static_cast<unsigned char>(text[i + k]) & 0xC0) == 0x80;
         if (valid) {
             unsigned char c1 = static_cast<unsigned char>(text[i + 1]);
-            if ((c == 0xE0 && c1 < 0xA0) || (c == 0xED && c1 >= 0xA0) || (c == 0xF0 && c1 < 0x90) || (c == 0xF4 && c1 >= 0x90))
+            if ((c == 0xE0 && c1 < 0xA0) || (c == 0xED && c1 >= 0xA0) || (c == 0xF0 && c1 < 0x90)
+                || (c == 0xF4 && c1 >= 0x90))
                 valid = false; // overlong, surrogate or beyond U+10FFFF
             if (valid && c == 0xEF && c1 == 0xBF && (static_cast<unsigned char>(text[i + 2]) & 0xFE) == 0xBE)
                 valid = false; // U+FFFE and U+FFFF are not XML characters
@@ -300,7 +312,7 @@ bool readValue(xmlNode* node, Json& out, int depth)
 // nesting is limited so that a reference cycle cannot recurse forever.
 class BinaryReader {
 public:
-    explicit BinaryReader(std::string_view data) : data_(data) {}
+    explicit BinaryReader(std::string_view data) : data_(data) { }
 
     bool read(Json& out)
     {
@@ -310,10 +322,11 @@ public:
         offsetSize_ = byte(trailer + 6);
         refSize_ = byte(trailer + 7);
         uint64_t count = 0, top = 0, table = 0;
-        if (!unsignedAt(trailer + 8, 8, count) || !unsignedAt(trailer + 16, 8, top) || !unsignedAt(trailer + 24, 8, table))
+        if (!unsignedAt(trailer + 8, 8, count) || !unsignedAt(trailer + 16, 8, top)
+            || !unsignedAt(trailer + 24, 8, table))
             return false;
-        if (offsetSize_ < 1 || offsetSize_ > 8 || refSize_ < 1 || refSize_ > 8 || top >= count || table >= trailer
-            || count > (trailer - table) / offsetSize_)
+        if (offsetSize_ < 1 || offsetSize_ > 8 || refSize_ < 1 || refSize_ > 8 || top >= count
+            || table >= trailer || count > (trailer - table) / offsetSize_)
             return false;
         objectCount_ = count;
         tableOffset_ = table;
@@ -338,7 +351,8 @@ private:
     bool offsetOf(uint64_t ref, size_t& offset) const
     {
         uint64_t value = 0;
-        if (ref >= objectCount_ || !unsignedAt(tableOffset_ + ref * offsetSize_, offsetSize_, value) || value >= tableOffset_)
+        if (ref >= objectCount_ || !unsignedAt(tableOffset_ + ref * offsetSize_, offsetSize_, value)
+            || value >= tableOffset_)
             return false;
         offset = static_cast<size_t>(value);
         return true;
@@ -476,7 +490,8 @@ private:
                 }
                 uint64_t keyRef = 0;
                 Json key;
-                if (!unsignedAt(at + i * refSize_, refSize_, keyRef) || !object(keyRef, key, depth + 1) || !key.is_string())
+                if (!unsignedAt(at + i * refSize_, refSize_, keyRef) || !object(keyRef, key, depth + 1)
+                    || !key.is_string())
                     return false;
                 out[key.get<std::string>()] = std::move(value);
             }
@@ -491,7 +506,8 @@ private:
     {
         std::u16string units;
         for (size_t i = 0; i + 1 < raw.size(); i += 2)
-            units.push_back(static_cast<char16_t>((static_cast<unsigned char>(raw[i]) << 8) | static_cast<unsigned char>(raw[i + 1])));
+            units.push_back(static_cast<char16_t>(
+                (static_cast<unsigned char>(raw[i]) << 8) | static_cast<unsigned char>(raw[i + 1])));
         return Utf16::fromUtf16(units);
     }
 
@@ -573,10 +589,10 @@ Json PropertyList::readFile(const std::string& path)
 
 std::string PropertyList::serialize(const Json& value)
 {
-    std::string out =
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-        "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
-        "<plist version=\"1.0\">\n";
+    std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                      "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+                      "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+                      "<plist version=\"1.0\">\n";
     writeValue(out, value, 0);
     out += "</plist>\n";
     return out;

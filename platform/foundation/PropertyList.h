@@ -1,8 +1,8 @@
 #pragma once
-// Property lists (XML, and binary ones for reading) mapped to Json: dict -> object, array -> array, string and
-// date -> text, integer -> integer, real -> floating number, true/false -> boolean,
-// data -> Json binary. Writing keeps those types, so a read after a write gives
-// back the same value. Nulls have no property-list form and are left out.
+// Property lists (XML, and binary ones for reading) mapped to Json: dict -> object, array -> array, string
+// and date -> text, integer -> integer, real -> floating number, true/false -> boolean, data -> Json binary.
+// Writing keeps those types, so a read after a write gives back the same value. Nulls have no property-list
+// form and are left out.
 #include "platform/foundation/Json.h"
 
 #include <string>

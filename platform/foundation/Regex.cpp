@@ -79,9 +79,11 @@ std::vector<RegexMatch> Regex::collect(std::string_view text, Utf16Range range, 
     if (!valid() || range.location == Utf16::npos)
         return found;
     icu::UnicodeString input = toUnicode(text);
-    int64_t start = std::min<int64_t>(static_cast<int64_t>(std::min<std::size_t>(range.location, INT32_MAX)), input.length());
-    int64_t limit = range.length >= static_cast<std::size_t>(input.length()) ? input.length()
-                                                                               : std::min<int64_t>(start + static_cast<int64_t>(range.length), input.length());
+    int64_t start = std::min<int64_t>(
+        static_cast<int64_t>(std::min<std::size_t>(range.location, INT32_MAX)), input.length());
+    int64_t limit = range.length >= static_cast<std::size_t>(input.length())
+        ? input.length()
+        : std::min<int64_t>(start + static_cast<int64_t>(range.length), input.length());
     UErrorCode status = U_ZERO_ERROR;
     std::unique_ptr<icu::RegexMatcher> matcher(impl_->pattern->matcher(input, status));
     if (U_FAILURE(status))

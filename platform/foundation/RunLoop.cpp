@@ -53,7 +53,7 @@ struct RunLoop::Impl {
     }
 };
 
-RunLoop::RunLoop() : impl_(std::make_shared<Impl>()) {}
+RunLoop::RunLoop() : impl_(std::make_shared<Impl>()) { }
 
 RunLoop& RunLoop::main()
 {
@@ -165,7 +165,8 @@ namespace {
 
 // Runs the tasks that were waiting when the turn began; later posts wait for the next turn.
 // `stop`, when given, is asked before each task; the turn ends early once it holds.
-bool runPostedTasks(std::mutex& mutex, std::deque<RunLoop::Task>& queue, const std::function<bool()>* stop = nullptr)
+bool runPostedTasks(
+    std::mutex& mutex, std::deque<RunLoop::Task>& queue, const std::function<bool()>* stop = nullptr)
 {
     size_t count;
     {
@@ -263,8 +264,7 @@ void RunLoop::advance(double seconds)
         target = impl.manualNow + std::max(0.0, seconds);
     }
     for (int turn = 0; turn < kMaxIdleTurns; ++turn) {
-        while (runPostedTasks(impl.mutex, impl.tasks)) {
-        }
+        while (runPostedTasks(impl.mutex, impl.tasks)) { }
         {
             std::lock_guard lock(impl.mutex);
             if (impl.timers.empty() || impl.timers.begin()->first.first > target + kManualClockTolerance)
@@ -295,8 +295,7 @@ bool RunLoop::runUntil(const std::function<bool()>& done, double timeoutSeconds)
 
 void RunLoop::runUntilIdle()
 {
-    for (int turn = 0; turn < kMaxIdleTurns && runOnce(0); ++turn) {
-    }
+    for (int turn = 0; turn < kMaxIdleTurns && runOnce(0); ++turn) { }
 }
 
 void RunLoop::run()
@@ -325,9 +324,9 @@ void RunLoop::quit()
 // Timer
 
 Timer::Timer(double interval, bool repeats, std::function<void()> action)
-    : interval_(repeats ? std::max(interval, kMinimumInterval) : std::max(interval, 0.0))
-    , repeats_(repeats)
-    , action_(std::move(action))
+    : interval_(repeats ? std::max(interval, kMinimumInterval) : std::max(interval, 0.0)),
+      repeats_(repeats),
+      action_(std::move(action))
 {
 }
 

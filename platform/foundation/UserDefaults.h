@@ -14,10 +14,10 @@ public:
     // The store of the current app home (AppPaths); reloaded when the home changes.
     static UserDefaults& standard();
 
-    Json objectForKey(const std::string& key) const;       // null when absent
+    Json objectForKey(const std::string& key) const; // null when absent
     bool hasKey(const std::string& key) const;
     std::string stringForKey(const std::string& key) const; // texts, numbers as text; else ""
-    long long integerForKey(const std::string& key) const;  // platform integer reading; else 0
+    long long integerForKey(const std::string& key) const; // platform integer reading; else 0
     double doubleForKey(const std::string& key) const;
     bool boolForKey(const std::string& key) const;
 

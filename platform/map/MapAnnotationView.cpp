@@ -5,7 +5,9 @@
 namespace platform {
 
 MapAnnotationView::MapAnnotationView(MapAnnotation::Ptr annotation, std::string reuseIdentifier)
-    : View(Rect(0, 0, 32, 39)), annotation_(std::move(annotation)), reuseIdentifier_(std::move(reuseIdentifier))
+    : View(Rect(0, 0, 32, 39)),
+      annotation_(std::move(annotation)),
+      reuseIdentifier_(std::move(reuseIdentifier))
 {
     setBackgroundColor(Color::clear());
 }

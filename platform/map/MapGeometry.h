@@ -6,7 +6,10 @@ struct Coordinate {
     double latitude = 0;
     double longitude = 0;
     bool operator==(const Coordinate&) const = default;
-    bool isValid() const { return latitude >= -90 && latitude <= 90 && longitude >= -180 && longitude <= 180; }
+    bool isValid() const
+    {
+        return latitude >= -90 && latitude <= 90 && longitude >= -180 && longitude <= 180;
+    }
 };
 
 struct CoordinateSpan {

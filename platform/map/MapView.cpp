@@ -8,7 +8,7 @@
 
 namespace platform {
 
-MapView::MapView() : MapView(Rect()) {}
+MapView::MapView() : MapView(Rect()) { }
 
 MapView::MapView(const Rect& frame) : View(frame)
 {
@@ -47,7 +47,7 @@ void MapView::showAnnotations(const std::vector<MapAnnotation::Ptr>& list, bool 
         maxLon = std::max(maxLon, c.longitude);
     }
     CoordinateRegion r{{(minLat + maxLat) / 2, (minLon + maxLon) / 2},
-                       {std::max((maxLat - minLat) * 1.2, 0.005), std::max((maxLon - minLon) * 1.2, 0.005)}};
+        {std::max((maxLat - minLat) * 1.2, 0.005), std::max((maxLon - minLon) * 1.2, 0.005)}};
     setRegion(r, animated);
 }
 
@@ -166,8 +166,10 @@ void MapView::reportUserLocation(Coordinate location)
 Point MapView::convertCoordinateToPoint(Coordinate c) const
 {
     Rect b = bounds();
-    double x = (c.longitude - (region_.center.longitude - region_.span.longitudeDelta / 2)) / region_.span.longitudeDelta;
-    double y = ((region_.center.latitude + region_.span.latitudeDelta / 2) - c.latitude) / region_.span.latitudeDelta;
+    double x = (c.longitude - (region_.center.longitude - region_.span.longitudeDelta / 2))
+        / region_.span.longitudeDelta;
+    double y = ((region_.center.latitude + region_.span.latitudeDelta / 2) - c.latitude)
+        / region_.span.latitudeDelta;
     return {b.x() + x * b.width(), b.y() + y * b.height()};
 }
 
@@ -177,7 +179,7 @@ Coordinate MapView::convertPointToCoordinate(Point p) const
     double fx = b.width() > 0 ? (p.x - b.x()) / b.width() : 0.5;
     double fy = b.height() > 0 ? (p.y - b.y()) / b.height() : 0.5;
     return {region_.center.latitude + region_.span.latitudeDelta / 2 - fy * region_.span.latitudeDelta,
-            region_.center.longitude - region_.span.longitudeDelta / 2 + fx * region_.span.longitudeDelta};
+        region_.center.longitude - region_.span.longitudeDelta / 2 + fx * region_.span.longitudeDelta};
 }
 
 void MapView::placeMarkers()
@@ -221,8 +223,8 @@ std::string MapView::describeProperties() const
 {
     char buf[128];
     std::snprintf(buf, sizeof buf, "center=(%.5f,%.5f) span=(%.5f,%.5f) annotations=%zu overlays=%zu",
-                  region_.center.latitude, region_.center.longitude, region_.span.latitudeDelta,
-                  region_.span.longitudeDelta, annotations_.size(), overlays_.size());
+        region_.center.latitude, region_.center.longitude, region_.span.latitudeDelta,
+        region_.span.longitudeDelta, annotations_.size(), overlays_.size());
     return buf;
 }
 

@@ -28,14 +28,14 @@ enum class MapType { Standard, Satellite, Hybrid };
 class MapViewDelegate {
 public:
     virtual ~MapViewDelegate() = default;
-    virtual void regionWillChange(MapView&, bool /*animated*/) {}
-    virtual void regionDidChange(MapView&, bool /*animated*/) {}
+    virtual void regionWillChange(MapView&, bool /*animated*/) { }
+    virtual void regionDidChange(MapView&, bool /*animated*/) { }
     // A marker for the annotation, or nullptr for the standard pin.
     virtual MapAnnotationView::Ptr viewForAnnotation(MapView&, const MapAnnotation::Ptr&) { return nullptr; }
-    virtual void didSelectAnnotationView(MapView&, MapAnnotationView&) {}
-    virtual void didDeselectAnnotationView(MapView&, MapAnnotationView&) {}
+    virtual void didSelectAnnotationView(MapView&, MapAnnotationView&) { }
+    virtual void didDeselectAnnotationView(MapView&, MapAnnotationView&) { }
     virtual MapOverlayStyle styleForOverlay(MapView&, const MapPolyline&) { return {}; }
-    virtual void didUpdateUserLocation(MapView&, Coordinate) {}
+    virtual void didUpdateUserLocation(MapView&, Coordinate) { }
 };
 
 class MapView : public View {

@@ -11,9 +11,10 @@ namespace {
 bool acceptable(const std::string& url)
 {
     std::string head = url.substr(0, 8);
-    std::transform(head.begin(), head.end(), head.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-    return head.rfind("http://", 0) == 0 || head.rfind("https://", 0) == 0 || head.rfind("file://", 0) == 0 ||
-           (!url.empty() && url[0] == '/');
+    std::transform(
+        head.begin(), head.end(), head.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return head.rfind("http://", 0) == 0 || head.rfind("https://", 0) == 0 || head.rfind("file://", 0) == 0
+        || (!url.empty() && url[0] == '/');
 }
 } // namespace
 
@@ -80,8 +81,8 @@ void MoviePlayerController::reportLoadState(unsigned state, double duration)
         return;
     loadState_ = state;
     NotificationCenter::defaultCenter().post(kLoadStateDidChangeNotification, this, nullptr, this);
-    if ((state & MovieLoadState::Playable) && shouldAutoplay_ && prepared_ &&
-        playbackState_ == MoviePlaybackState::Stopped)
+    if ((state & MovieLoadState::Playable) && shouldAutoplay_ && prepared_
+        && playbackState_ == MoviePlaybackState::Stopped)
         setPlaybackState(MoviePlaybackState::Playing);
 }
 
@@ -91,8 +92,8 @@ void MoviePlayerController::finishPlayback(MovieFinishReason reason)
     if (reason == MovieFinishReason::PlaybackEnded)
         currentTime_ = duration_;
     setPlaybackState(MoviePlaybackState::Stopped);
-    NotificationCenter::defaultCenter().post(kPlaybackDidFinishNotification, this,
-                                             Json{{kFinishReasonKey, static_cast<int>(reason)}}, this);
+    NotificationCenter::defaultCenter().post(
+        kPlaybackDidFinishNotification, this, Json{{kFinishReasonKey, static_cast<int>(reason)}}, this);
 }
 
 } // namespace platform

@@ -22,8 +22,10 @@ enum class MovieScalingMode { None, AspectFit, AspectFill, Fill };
 class MoviePlayerController : public std::enable_shared_from_this<MoviePlayerController> {
 public:
     // The object of each notification is the player (a MoviePlayerController*).
-    static constexpr const char* kLoadStateDidChangeNotification = "MoviePlayerLoadStateDidChangeNotification";
-    static constexpr const char* kPlaybackStateDidChangeNotification = "MoviePlayerPlaybackStateDidChangeNotification";
+    static constexpr const char* kLoadStateDidChangeNotification
+        = "MoviePlayerLoadStateDidChangeNotification";
+    static constexpr const char* kPlaybackStateDidChangeNotification
+        = "MoviePlayerPlaybackStateDidChangeNotification";
     static constexpr const char* kPlaybackDidFinishNotification = "MoviePlayerPlaybackDidFinishNotification";
     // User-info key of the finish notification: the reason as a number.
     static constexpr const char* kFinishReasonKey = "MoviePlayerPlaybackDidFinishReasonUserInfoKey";

@@ -68,7 +68,8 @@ std::string HttpClient::urlForPath(const std::string& path) const
     return URLEncoding::resolve(baseURL_, path);
 }
 
-HttpRequest HttpClient::requestWithMethod(const std::string& method, const std::string& path, const FormFields& fields) const
+HttpRequest HttpClient::requestWithMethod(
+    const std::string& method, const std::string& path, const FormFields& fields) const
 {
     HttpRequest request;
     request.method = method;
@@ -77,7 +78,8 @@ HttpRequest HttpClient::requestWithMethod(const std::string& method, const std::
     request.headers = defaultHeaders_;
     if (sendsFieldsInQuery(method)) {
         if (!fields.empty())
-            request.url += (request.url.find('?') == std::string::npos ? "?" : "&") + URLEncoding::formBody(fields);
+            request.url
+                += (request.url.find('?') == std::string::npos ? "?" : "&") + URLEncoding::formBody(fields);
     } else {
         request.setHeader("Content-Type", "application/x-www-form-urlencoded; charset=utf-8");
         request.body = URLEncoding::formBody(fields);
@@ -85,8 +87,8 @@ HttpRequest HttpClient::requestWithMethod(const std::string& method, const std::
     return request;
 }
 
-HttpRequest HttpClient::multipartFormRequest(const std::string& method, const std::string& path,
-                                             const MultipartFormData& form) const
+HttpRequest HttpClient::multipartFormRequest(
+    const std::string& method, const std::string& path, const MultipartFormData& form) const
 {
     HttpRequest request;
     request.method = method;
@@ -98,12 +100,12 @@ HttpRequest HttpClient::multipartFormRequest(const std::string& method, const st
     return request;
 }
 
-HttpRequestOperation::Ptr HttpClient::HTTPRequestOperationWithRequest(HttpRequest request,
-                                                                      HttpRequestOperation::Success success,
-                                                                      HttpRequestOperation::Failure failure)
+HttpRequestOperation::Ptr HttpClient::HTTPRequestOperationWithRequest(
+    HttpRequest request, HttpRequestOperation::Success success, HttpRequestOperation::Failure failure)
 {
-    HttpRequestOperation::Ptr operation =
-        factory_ ? factory_(std::move(request)) : std::make_shared<HttpRequestOperation>(std::move(request));
+    HttpRequestOperation::Ptr operation = factory_
+        ? factory_(std::move(request))
+        : std::make_shared<HttpRequestOperation>(std::move(request));
     operation->setCompletionBlockWithSuccess(std::move(success), std::move(failure));
     return operation;
 }
@@ -134,17 +136,19 @@ void HttpClient::cancelAllOperations()
 }
 
 HttpRequestOperation::Ptr HttpClient::getPath(const std::string& path, const FormFields& fields,
-                                              HttpRequestOperation::Success success, HttpRequestOperation::Failure failure)
+    HttpRequestOperation::Success success, HttpRequestOperation::Failure failure)
 {
-    auto operation = HTTPRequestOperationWithRequest(requestWithMethod("GET", path, fields), std::move(success), std::move(failure));
+    auto operation = HTTPRequestOperationWithRequest(
+        requestWithMethod("GET", path, fields), std::move(success), std::move(failure));
     enqueueHTTPRequestOperation(operation);
     return operation;
 }
 
 HttpRequestOperation::Ptr HttpClient::postPath(const std::string& path, const FormFields& fields,
-                                               HttpRequestOperation::Success success, HttpRequestOperation::Failure failure)
+    HttpRequestOperation::Success success, HttpRequestOperation::Failure failure)
 {
-    auto operation = HTTPRequestOperationWithRequest(requestWithMethod("POST", path, fields), std::move(success), std::move(failure));
+    auto operation = HTTPRequestOperationWithRequest(
+        requestWithMethod("POST", path, fields), std::move(success), std::move(failure));
     enqueueHTTPRequestOperation(operation);
     return operation;
 }
@@ -159,7 +163,8 @@ std::string HttpClient::defaultUserAgent()
     }
     char scale[32];
     std::snprintf(scale, sizeof scale, "%0.2f", kScreenScale);
-    return std::string(kApplicationName) + "/" + kApplicationVersion + " (" + model + "; iOS " + system + "; Scale/" + scale + ")";
+    return std::string(kApplicationName) + "/" + kApplicationVersion + " (" + model + "; iOS " + system
+        + "; Scale/" + scale + ")";
 }
 
 std::string HttpClient::defaultAcceptLanguage()

@@ -41,21 +41,23 @@ public:
     std::string urlForPath(const std::string& path) const;
     // GET (and HEAD, DELETE) put the fields into the query; other methods send
     // them as a form body "application/x-www-form-urlencoded; charset=utf-8".
-    HttpRequest requestWithMethod(const std::string& method, const std::string& path, const FormFields& fields) const;
+    HttpRequest requestWithMethod(
+        const std::string& method, const std::string& path, const FormFields& fields) const;
     // A multipart request with the client's headers; `form` may be empty.
-    HttpRequest multipartFormRequest(const std::string& method, const std::string& path, const MultipartFormData& form) const;
+    HttpRequest multipartFormRequest(
+        const std::string& method, const std::string& path, const MultipartFormData& form) const;
 
     // An operation of the registered reader class, callbacks installed, not started.
-    HttpRequestOperation::Ptr HTTPRequestOperationWithRequest(HttpRequest request, HttpRequestOperation::Success success,
-                                                              HttpRequestOperation::Failure failure);
+    HttpRequestOperation::Ptr HTTPRequestOperationWithRequest(
+        HttpRequest request, HttpRequestOperation::Success success, HttpRequestOperation::Failure failure);
     // Starts an operation and keeps it until it ends, so cancelAllOperations() reaches it.
     void enqueueHTTPRequestOperation(const HttpRequestOperation::Ptr& operation);
     void cancelAllOperations();
 
     HttpRequestOperation::Ptr getPath(const std::string& path, const FormFields& fields,
-                                      HttpRequestOperation::Success success, HttpRequestOperation::Failure failure);
+        HttpRequestOperation::Success success, HttpRequestOperation::Failure failure);
     HttpRequestOperation::Ptr postPath(const std::string& path, const FormFields& fields,
-                                       HttpRequestOperation::Success success, HttpRequestOperation::Failure failure);
+        HttpRequestOperation::Success success, HttpRequestOperation::Failure failure);
 
     // "<app>/<version> (<model>; iOS <system>; Scale/<scale>)" with this machine's values.
     static std::string defaultUserAgent();

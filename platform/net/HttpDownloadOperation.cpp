@@ -41,7 +41,8 @@ bool parseContentRange(const std::string& value, long long& first, long long& to
 {
     long long last = 0;
     char totalText[32] = {};
-    if (std::sscanf(value.c_str(), " bytes %lld-%lld/%31s", &first, &last, totalText) != 3 || first < 0 || last < first)
+    if (std::sscanf(value.c_str(), " bytes %lld-%lld/%31s", &first, &last, totalText) != 3 || first < 0
+        || last < first)
         return false;
     total = std::string(totalText) == "*" ? -1 : std::atoll(totalText);
     return true;
@@ -55,7 +56,9 @@ NetError fileError(const std::string& message)
 } // namespace
 
 HttpDownloadOperation::HttpDownloadOperation(HttpRequest request, std::string targetPath, bool shouldResume)
-    : HttpRequestOperation(std::move(request)), targetPath_(std::move(targetPath)), tempPath_(tempPathFor(targetPath_))
+    : HttpRequestOperation(std::move(request)),
+      targetPath_(std::move(targetPath)),
+      tempPath_(tempPathFor(targetPath_))
 {
     const long long partial = shouldResume ? fileSize(tempPath_) : 0;
     if (partial > 0)
@@ -86,7 +89,8 @@ bool HttpDownloadOperation::didReceiveResponse(const HttpResponse& head)
     if (head.statusCode < 200 || head.statusCode > 299)
         return true;
     long long first = 0, total = -1;
-    const bool continues = head.statusCode == 206 && parseContentRange(head.header("Content-Range"), first, total);
+    const bool continues
+        = head.statusCode == 206 && parseContentRange(head.header("Content-Range"), first, total);
     offset_ = continues ? first : 0;
     if (!continues) {
         const std::string length = head.header("Content-Length");
@@ -106,7 +110,9 @@ bool HttpDownloadOperation::didReceiveResponse(const HttpResponse& head)
     // Unbuffered: what progress reported is on disk when the download is paused.
     std::setvbuf(file_, nullptr, _IONBF, 0);
     // Data past the point the reply continues from is stale.
-    if (continues && (::ftruncate(fileno(file_), offset_) != 0 || std::fseek(file_, static_cast<long>(offset_), SEEK_SET) != 0)) {
+    if (continues
+        && (::ftruncate(fileno(file_), offset_) != 0
+            || std::fseek(file_, static_cast<long>(offset_), SEEK_SET) != 0)) {
         setAbortError(fileError("Cannot resume " + tempPath_));
         return false;
     }
@@ -124,8 +130,8 @@ bool HttpDownloadOperation::didReceiveData(const char* data, size_t size)
     }
     received_ += static_cast<long long>(size);
     if (progress_) {
-        RunLoop::main().post([self = std::static_pointer_cast<HttpDownloadOperation>(shared_from_this()), progress = progress_,
-                              done = offset_ + received_, total = expected_] {
+        RunLoop::main().post([self = std::static_pointer_cast<HttpDownloadOperation>(shared_from_this()),
+                                 progress = progress_, done = offset_ + received_, total = expected_] {
             if (!self->isCancelled())
                 (*progress)(done, total);
         });

@@ -19,7 +19,8 @@ class HttpDownloadOperation : public HttpRequestOperation {
 public:
     // Bytes of the file present so far (earlier attempts included) and the size of
     // the whole file as the reply announces it (-1 when it does not). Main loop.
-    using Progress = std::function<void(long long totalBytesReadForFile, long long totalBytesExpectedToReadForFile)>;
+    using Progress
+        = std::function<void(long long totalBytesReadForFile, long long totalBytesExpectedToReadForFile)>;
 
     HttpDownloadOperation(HttpRequest request, std::string targetPath, bool shouldResume);
     ~HttpDownloadOperation() override;

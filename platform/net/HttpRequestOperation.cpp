@@ -19,8 +19,8 @@ std::string loggableBody(const std::string& contentType, const std::string& body
 {
     if (body.empty())
         return {};
-    if (contentType.rfind("multipart/", 0) == 0 || contentType.rfind("image/", 0) == 0 ||
-        contentType.rfind("audio/", 0) == 0 || contentType == "application/octet-stream")
+    if (contentType.rfind("multipart/", 0) == 0 || contentType.rfind("image/", 0) == 0
+        || contentType.rfind("audio/", 0) == 0 || contentType == "application/octet-stream")
         return "<" + std::to_string(body.size()) + " bytes>";
     if (body.size() > kLoggedBodyLimit)
         return body.substr(0, kLoggedBodyLimit) + "...";
@@ -110,7 +110,8 @@ void HttpRequestOperation::start()
 {
     if (started_.exchange(true) || cancelled_.load())
         return;
-    Log::line(request_.method + " " + request_.url + " " + loggableBody(request_.header("Content-Type"), request_.body));
+    Log::line(request_.method + " " + request_.url + " "
+        + loggableBody(request_.header("Content-Type"), request_.body));
     activityCounted_ = true;
     NetworkActivity::increment();
     NetworkEngine::shared().add(shared_from_this());
@@ -134,16 +135,17 @@ std::optional<NetError> HttpRequestOperation::validateResponse() const
     if (!acceptableStatusCodes_.count(response_.statusCode)) {
         NetError error;
         error.code = NetError::BadServerResponse;
-        error.message = "Expected status code in (" + describeCodes(acceptableStatusCodes_) + "), got " +
-                        std::to_string(response_.statusCode);
+        error.message = "Expected status code in (" + describeCodes(acceptableStatusCodes_) + "), got "
+            + std::to_string(response_.statusCode);
         return error;
     }
     // A reply without content is not held to a content type.
-    if (!acceptableContentTypes_.empty() && !responseData_.empty() && response_.statusCode != 204 &&
-        !acceptableContentTypes_.count(response_.mimeType())) {
+    if (!acceptableContentTypes_.empty() && !responseData_.empty() && response_.statusCode != 204
+        && !acceptableContentTypes_.count(response_.mimeType())) {
         NetError error;
         error.code = NetError::CannotDecodeContentData;
-        error.message = "Expected content type " + describeTypes(acceptableContentTypes_) + ", got " + response_.mimeType();
+        error.message = "Expected content type " + describeTypes(acceptableContentTypes_) + ", got "
+            + response_.mimeType();
         return error;
     }
     return std::nullopt;
@@ -170,8 +172,8 @@ void HttpRequestOperation::transferDidFinish(HttpResponse response, std::optiona
     if (requestError_)
         Log::line("HTTP failed " + request_.url + ": " + requestError_->message);
     else
-        Log::line("HTTP " + std::to_string(response_.statusCode) + " " + request_.url + " " +
-                  loggableBody(response_.mimeType(), responseData_));
+        Log::line("HTTP " + std::to_string(response_.statusCode) + " " + request_.url + " "
+            + loggableBody(response_.mimeType(), responseData_));
     deliver();
 }
 

@@ -50,7 +50,10 @@ public:
     // Acceptable status codes (default 200 to 299).
     void setAcceptableStatusCodes(std::set<long> codes) { acceptableStatusCodes_ = std::move(codes); }
     // Acceptable media types in lower case; empty accepts any (the default).
-    void setAcceptableContentTypes(std::set<std::string> types) { acceptableContentTypes_ = std::move(types); }
+    void setAcceptableContentTypes(std::set<std::string> types)
+    {
+        acceptableContentTypes_ = std::move(types);
+    }
     const std::set<std::string>& acceptableContentTypes() const { return acceptableContentTypes_; }
 
     // Installs the callbacks; both run on the main loop. The raw-data operation's
@@ -81,7 +84,7 @@ protected:
     // Network thread: why a hook aborted the transfer; reported instead of the network error.
     void setAbortError(NetError error) { abortError_ = std::move(error); }
     // Network thread: the transfer ended, before the reply is checked and read.
-    virtual void didFinishTransfer() {}
+    virtual void didFinishTransfer() { }
     HttpRequest& mutableRequest() { return request_; }
 
     // Reads the reply on the processing queue; returns the reading error, if any.

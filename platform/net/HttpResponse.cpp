@@ -38,7 +38,8 @@ bool validUtf8(std::string_view bytes)
     UErrorCode status = U_ZERO_ERROR;
     int32_t length = 0;
     u_strFromUTF8(nullptr, 0, &length, bytes.data(), static_cast<int32_t>(bytes.size()), &status);
-    return status == U_BUFFER_OVERFLOW_ERROR || U_SUCCESS(status) || (bytes.empty() && status == U_STRING_NOT_TERMINATED_WARNING);
+    return status == U_BUFFER_OVERFLOW_ERROR || U_SUCCESS(status)
+        || (bytes.empty() && status == U_STRING_NOT_TERMINATED_WARNING);
 }
 
 } // namespace
@@ -64,7 +65,9 @@ std::string HttpResponse::textEncodingName() const
     size_t position = contentType.find(';');
     while (position != std::string::npos) {
         const size_t next = contentType.find(';', position + 1);
-        const std::string parameter = trim(std::string_view(contentType).substr(position + 1, next == std::string::npos ? std::string::npos : next - position - 1));
+        const std::string parameter = trim(
+            std::string_view(contentType)
+                .substr(position + 1, next == std::string::npos ? std::string::npos : next - position - 1));
         const size_t equals = parameter.find('=');
         if (equals != std::string::npos && lower(trim(parameter.substr(0, equals))) == "charset") {
             std::string value = trim(parameter.substr(equals + 1));
@@ -99,7 +102,7 @@ std::optional<std::string> HttpResponse::decodeText(std::string_view body, const
     ucnv_setToUCallBack(converter, UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
     std::u16string units(body.size() * 2 + 4, u'\0');
     const int32_t unitCount = ucnv_toUChars(converter, units.data(), static_cast<int32_t>(units.size()),
-                                            body.data(), static_cast<int32_t>(body.size()), &status);
+        body.data(), static_cast<int32_t>(body.size()), &status);
     ucnv_close(converter);
     if (U_FAILURE(status))
         return std::nullopt;

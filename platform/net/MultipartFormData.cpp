@@ -4,19 +4,20 @@
 
 namespace platform {
 
-MultipartFormData::MultipartFormData(std::string boundary) : boundary_(std::move(boundary)) {}
+MultipartFormData::MultipartFormData(std::string boundary) : boundary_(std::move(boundary)) { }
 
-void MultipartFormData::appendPart(std::vector<std::pair<std::string, std::string>> headers, std::string content)
+void MultipartFormData::appendPart(
+    std::vector<std::pair<std::string, std::string>> headers, std::string content)
 {
     parts_.push_back(Part{std::move(headers), std::move(content)});
 }
 
-void MultipartFormData::appendFile(const std::string& name, const std::string& fileName, const std::string& mimeType,
-                                   std::string content)
+void MultipartFormData::appendFile(
+    const std::string& name, const std::string& fileName, const std::string& mimeType, std::string content)
 {
     appendPart({{"Content-Disposition", "form-data; name=\"" + name + "\"; filename=\"" + fileName + "\""},
-                {"Content-Type", mimeType}},
-               std::move(content));
+                   {"Content-Type", mimeType}},
+        std::move(content));
 }
 
 void MultipartFormData::appendField(const std::string& name, std::string value)

@@ -23,7 +23,8 @@ public:
     // A part with any headers.
     void appendPart(std::vector<std::pair<std::string, std::string>> headers, std::string content);
     // Content-Disposition: form-data; name="<name>"; filename="<fileName>" and Content-Type.
-    void appendFile(const std::string& name, const std::string& fileName, const std::string& mimeType, std::string content);
+    void appendFile(const std::string& name, const std::string& fileName, const std::string& mimeType,
+        std::string content);
     // Content-Disposition: form-data; name="<name>".
     void appendField(const std::string& name, std::string value);
 

@@ -70,18 +70,32 @@ NetError errorFor(CURLcode code, const char* detail)
 {
     NetError error;
     switch (code) {
-    case CURLE_OPERATION_TIMEDOUT: error.code = NetError::TimedOut; break;
+    case CURLE_OPERATION_TIMEDOUT:
+        error.code = NetError::TimedOut;
+        break;
     case CURLE_COULDNT_RESOLVE_HOST:
-    case CURLE_COULDNT_RESOLVE_PROXY: error.code = NetError::CannotFindHost; break;
-    case CURLE_COULDNT_CONNECT: error.code = NetError::CannotConnectToHost; break;
+    case CURLE_COULDNT_RESOLVE_PROXY:
+        error.code = NetError::CannotFindHost;
+        break;
+    case CURLE_COULDNT_CONNECT:
+        error.code = NetError::CannotConnectToHost;
+        break;
     case CURLE_URL_MALFORMAT:
-    case CURLE_UNSUPPORTED_PROTOCOL: error.code = NetError::BadURL; break;
+    case CURLE_UNSUPPORTED_PROTOCOL:
+        error.code = NetError::BadURL;
+        break;
     case CURLE_GOT_NOTHING:
     case CURLE_RECV_ERROR:
     case CURLE_SEND_ERROR:
-    case CURLE_PARTIAL_FILE: error.code = NetError::NetworkConnectionLost; break;
-    case CURLE_BAD_CONTENT_ENCODING: error.code = NetError::CannotDecodeContentData; break;
-    default: error.code = NetError::Unknown; break;
+    case CURLE_PARTIAL_FILE:
+        error.code = NetError::NetworkConnectionLost;
+        break;
+    case CURLE_BAD_CONTENT_ENCODING:
+        error.code = NetError::CannotDecodeContentData;
+        break;
+    default:
+        error.code = NetError::Unknown;
+        break;
     }
     error.message = (detail && *detail) ? detail : curl_easy_strerror(code);
     return error;
@@ -263,7 +277,8 @@ void NetworkEngine::Impl::finish(CURL* easy, CURLcode result)
         error = NetError{"NSURLErrorDomain", NetError::Cancelled, "The reply was refused."};
     release(*transfer, multi);
     auto operation = std::move(transfer->operation);
-    operation->transferDidFinish(transfer->headReported ? std::move(transfer->response) : HttpResponse{}, std::move(error));
+    operation->transferDidFinish(
+        transfer->headReported ? std::move(transfer->response) : HttpResponse{}, std::move(error));
 }
 
 void NetworkEngine::Impl::drop(const HttpRequestOperation* operation)

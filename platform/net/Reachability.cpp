@@ -31,8 +31,8 @@ Reachability::Status Reachability::networkStatus()
         return Status::NotReachable;
     bool reachable = false;
     for (ifaddrs* entry = list; entry; entry = entry->ifa_next) {
-        if (!entry->ifa_addr || !(entry->ifa_flags & IFF_UP) || !(entry->ifa_flags & IFF_RUNNING) ||
-            (entry->ifa_flags & IFF_LOOPBACK))
+        if (!entry->ifa_addr || !(entry->ifa_flags & IFF_UP) || !(entry->ifa_flags & IFF_RUNNING)
+            || (entry->ifa_flags & IFF_LOOPBACK))
             continue;
         if (entry->ifa_addr->sa_family == AF_INET || entry->ifa_addr->sa_family == AF_INET6) {
             reachable = true;

@@ -26,7 +26,7 @@ int hexValue(char c)
 }
 
 // "name=value" pairs joined by "&", every name and value escaped as one component.
-template <typename Pairs>
+template<typename Pairs>
 std::string joinEscaped(const Pairs& pairs)
 {
     std::string joined;

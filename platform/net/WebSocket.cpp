@@ -40,7 +40,7 @@ public:
     }
 
 private:
-    SocketThread() : work_(asio::make_work_guard(context_)), thread_([this] { context_.run(); }) {}
+    SocketThread() : work_(asio::make_work_guard(context_)), thread_([this] { context_.run(); }) { }
     asio::io_context context_;
     asio::executor_work_guard<asio::io_context::executor_type> work_;
     std::thread thread_;
@@ -103,8 +103,10 @@ struct WebSocket::Channel {
 // The I/O-thread side.
 struct WebSocket::Connection : std::enable_shared_from_this<WebSocket::Connection> {
     Connection(std::shared_ptr<Channel> channel, Address address)
-        : channel(std::move(channel)), address(std::move(address)),
-          resolver(SocketThread::shared().context()), stream(SocketThread::shared().context())
+        : channel(std::move(channel)),
+          address(std::move(address)),
+          resolver(SocketThread::shared().context()),
+          stream(SocketThread::shared().context())
     {
     }
 
@@ -118,7 +120,7 @@ struct WebSocket::Connection : std::enable_shared_from_this<WebSocket::Connectio
     bool writing = false;
     bool closing = false;
 
-    template <typename Event>
+    template<typename Event>
     void emit(Event event)
     {
         RunLoop::main().post([channel = channel, event = std::move(event)] {
@@ -142,23 +144,26 @@ struct WebSocket::Connection : std::enable_shared_from_this<WebSocket::Connectio
     void start()
     {
         auto self = shared_from_this();
-        resolver.async_resolve(address.host, address.port, [self](beast::error_code code, tcp::resolver::results_type results) {
-            if (code)
-                return self->fail(code, NetError::CannotFindHost);
-            if (self->closing)
-                return;
-            beast::get_lowest_layer(self->stream).expires_after(std::chrono::seconds(30));
-            beast::get_lowest_layer(self->stream).async_connect(results, [self](beast::error_code code, const tcp::endpoint&) {
+        resolver.async_resolve(
+            address.host, address.port, [self](beast::error_code code, tcp::resolver::results_type results) {
                 if (code)
-                    return self->fail(code, NetError::CannotConnectToHost);
+                    return self->fail(code, NetError::CannotFindHost);
                 if (self->closing)
                     return;
-                beast::get_lowest_layer(self->stream).expires_never();
-                self->stream.set_option(websocket::stream_base::timeout::suggested(beast::role_type::client));
-                self->stream.async_handshake(self->address.host + ":" + self->address.port, self->address.target,
-                                             [self](beast::error_code code) { self->handshaken(code); });
+                beast::get_lowest_layer(self->stream).expires_after(std::chrono::seconds(30));
+                beast::get_lowest_layer(self->stream)
+                    .async_connect(results, [self](beast::error_code code, const tcp::endpoint&) {
+                        if (code)
+                            return self->fail(code, NetError::CannotConnectToHost);
+                        if (self->closing)
+                            return;
+                        beast::get_lowest_layer(self->stream).expires_never();
+                        self->stream.set_option(
+                            websocket::stream_base::timeout::suggested(beast::role_type::client));
+                        self->stream.async_handshake(self->address.host + ":" + self->address.port,
+                            self->address.target, [self](beast::error_code code) { self->handshaken(code); });
+                    });
             });
-        });
     }
 
     void handshaken(const beast::error_code& code)
@@ -187,7 +192,8 @@ struct WebSocket::Connection : std::enable_shared_from_this<WebSocket::Connectio
                     return;
                 self->closing = true;
                 const auto& reason = self->stream.reason();
-                const int closeCode = reason.code == websocket::close_code::none ? 1005 : static_cast<int>(reason.code);
+                const int closeCode
+                    = reason.code == websocket::close_code::none ? 1005 : static_cast<int>(reason.code);
                 self->emit([closeCode, text = std::string(reason.reason.c_str())](WebSocket& socket) {
                     socket.state_ = ReadyState::Closed;
                     if (socket.onClose)
@@ -236,7 +242,8 @@ struct WebSocket::Connection : std::enable_shared_from_this<WebSocket::Connectio
         if (isOpen && !wasClosing) {
             auto self = shared_from_this();
             websocket::close_reason closeReason(static_cast<websocket::close_code>(code), reason);
-            stream.async_close(closeReason, [self](beast::error_code) { beast::get_lowest_layer(self->stream).close(); });
+            stream.async_close(
+                closeReason, [self](beast::error_code) { beast::get_lowest_layer(self->stream).close(); });
         } else {
             beast::get_lowest_layer(stream).close();
         }
@@ -268,7 +275,8 @@ void WebSocket::open()
                 return;
             channel->owner->state_ = ReadyState::Closed;
             if (channel->owner->onFailure)
-                channel->owner->onFailure(NetError{"NSURLErrorDomain", NetError::BadURL, "Unsupported URL: " + url});
+                channel->owner->onFailure(
+                    NetError{"NSURLErrorDomain", NetError::BadURL, "Unsupported URL: " + url});
         });
         return;
     }
@@ -281,7 +289,8 @@ void WebSocket::send(const std::string& text)
     if (!connection_)
         return;
     Log::line("WebSocket send " + text);
-    asio::post(SocketThread::shared().context(), [connection = connection_, text] { connection->enqueue(text); });
+    asio::post(
+        SocketThread::shared().context(), [connection = connection_, text] { connection->enqueue(text); });
 }
 
 void WebSocket::close(int code, const std::string& reason)
@@ -291,7 +300,7 @@ void WebSocket::close(int code, const std::string& reason)
         state_ = ReadyState::Closed;
     if (connection_) {
         asio::post(SocketThread::shared().context(),
-                   [connection = connection_, code, reason] { connection->shutdown(code, reason); });
+            [connection = connection_, code, reason] { connection->shutdown(code, reason); });
         connection_.reset();
     }
 }

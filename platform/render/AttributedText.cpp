@@ -39,27 +39,31 @@ TextSpan AttributedText::clip(TextSpan range) const
 std::size_t AttributedText::runIndexAt(std::size_t index) const
 {
     auto it = std::upper_bound(runs_.begin(), runs_.end(), index,
-                               [](std::size_t i, const Run& run) { return i < run.range.location; });
+        [](std::size_t i, const Run& run) { return i < run.range.location; });
     return std::size_t(it - runs_.begin()) - 1;
 }
 
 const TextStyle& AttributedText::attributesAt(std::size_t index, TextSpan* effectiveRange) const
 {
     if (index >= text_.size()) {
-        if (effectiveRange) *effectiveRange = {text_.size(), 0};
+        if (effectiveRange)
+            *effectiveRange = {text_.size(), 0};
         return kNoAttributes;
     }
     const Run& run = runs_[runIndexAt(index)];
-    if (effectiveRange) *effectiveRange = run.range;
+    if (effectiveRange)
+        *effectiveRange = run.range;
     return run.attributes;
 }
 
 std::size_t AttributedText::splitAt(std::size_t index)
 {
-    if (index >= text_.size()) return runs_.size();
+    if (index >= text_.size())
+        return runs_.size();
     std::size_t i = runIndexAt(index);
     Run& run = runs_[i];
-    if (run.range.location == index) return i;
+    if (run.range.location == index)
+        return i;
     Run tail{{index, run.range.end() - index}, run.attributes};
     run.range.length = index - run.range.location;
     runs_.insert(runs_.begin() + std::ptrdiff_t(i) + 1, std::move(tail));
@@ -71,7 +75,8 @@ void AttributedText::coalesce()
     std::vector<Run> merged;
     merged.reserve(runs_.size());
     for (auto& run : runs_) {
-        if (run.range.length == 0) continue;
+        if (run.range.length == 0)
+            continue;
         if (!merged.empty() && merged.back().attributes == run.attributes)
             merged.back().range.length += run.range.length;
         else
@@ -80,10 +85,12 @@ void AttributedText::coalesce()
     runs_ = std::move(merged);
 }
 
-template <typename F> void AttributedText::edit(TextSpan range, F&& change)
+template<typename F>
+void AttributedText::edit(TextSpan range, F&& change)
 {
     range = clip(range);
-    if (range.length == 0) return;
+    if (range.length == 0)
+        return;
     std::size_t first = splitAt(range.location);
     std::size_t last = splitAt(range.end());
     for (std::size_t i = first; i < last; ++i)
@@ -145,15 +152,17 @@ void AttributedText::replaceCharacters(TextSpan range, const AttributedText& tex
     std::vector<Run> runs;
     runs.reserve(runs_.size() + text.runs_.size() + 1);
     for (const auto& run : runs_) {
-        if (run.range.location >= range.location) break;
+        if (run.range.location >= range.location)
+            break;
         runs.push_back({{run.range.location, std::min(run.range.end(), range.location) - run.range.location},
-                        run.attributes});
+            run.attributes});
     }
     for (const auto& run : text.runs_)
         runs.push_back({{run.range.location + range.location, run.range.length}, run.attributes});
     const std::size_t shiftedEnd = range.location + text.length();
     for (const auto& run : runs_) {
-        if (run.range.end() <= range.end()) continue;
+        if (run.range.end() <= range.end())
+            continue;
         std::size_t start = std::max(run.range.location, range.end());
         runs.push_back({{start - range.end() + shiftedEnd, run.range.end() - start}, run.attributes});
     }
@@ -190,7 +199,8 @@ AttributedText AttributedText::substring(TextSpan range) const
     for (const auto& run : runs_) {
         std::size_t start = std::max(run.range.location, range.location);
         std::size_t end = std::min(run.range.end(), range.end());
-        if (start < end) result.runs_.push_back({{start - range.location, end - start}, run.attributes});
+        if (start < end)
+            result.runs_.push_back({{start - range.location, end - start}, run.attributes});
     }
     return result;
 }

@@ -2,8 +2,8 @@
 // Text with attributes over spans of it. Indexes and ranges count UTF-16 code
 // units, as the rest of the system counts characters. Ranges that reach past
 // the end are clipped to the text.
-#include "platform/render/TextStyle.h"
 #include "platform/render/TextGeometry.h"
+#include "platform/render/TextStyle.h"
 
 #include <string>
 #include <vector>
@@ -23,7 +23,7 @@ public:
     explicit AttributedText(const std::string& utf8, const TextStyle& attributes = {});
     static AttributedText fromUtf16(std::u16string text, const TextStyle& attributes = {});
 
-    std::string string() const;  // UTF-8
+    std::string string() const; // UTF-8
     const std::u16string& utf16() const { return text_; }
     std::size_t length() const { return text_.size(); }
     bool empty() const { return text_.empty(); }
@@ -58,11 +58,12 @@ private:
     std::size_t runIndexAt(std::size_t index) const;
     // Splits the run holding `index` so that a run starts there; returns that run's index.
     std::size_t splitAt(std::size_t index);
-    template <typename F> void edit(TextSpan range, F&& change);
+    template<typename F>
+    void edit(TextSpan range, F&& change);
     void coalesce();
 
     std::u16string text_;
-    std::vector<Run> runs_;  // cover the text without gaps, in order
+    std::vector<Run> runs_; // cover the text without gaps, in order
 };
 
 } // namespace platform

@@ -32,11 +32,12 @@ void source(cairo_t* cr, const Color& c)
     cairo_set_source_rgba(cr, c.red(), c.green(), c.blue(), c.alpha());
 }
 
-void oneLine(cairo_t* cr, const std::string& text, const Font& font, const Color& color, TextAlignment alignment,
-             const Rect& rect)
+void oneLine(cairo_t* cr, const std::string& text, const Font& font, const Color& color,
+    TextAlignment alignment, const Rect& rect)
 {
-    TextPainter::drawText(cr, TextBridge::plainText(text, font, color, alignment, LineBreakMode::TruncateTail),
-                          {rect.x(), rect.y(), rect.width(), rect.height()}, 1);
+    TextPainter::drawText(cr,
+        TextBridge::plainText(text, font, color, alignment, LineBreakMode::TruncateTail),
+        {rect.x(), rect.y(), rect.width(), rect.height()}, 1);
 }
 
 void drawTextField(cairo_t* cr, const TextField& field)
@@ -73,7 +74,8 @@ void drawTextField(cairo_t* cr, const TextField& field)
         if (field.isSecureTextEntry()) {
             std::string dots;
             for (std::size_t i = 0; i < shown.size(); ++i)
-                if ((static_cast<unsigned char>(shown[i]) & 0xC0) != 0x80) dots += "●";
+                if ((static_cast<unsigned char>(shown[i]) & 0xC0) != 0x80)
+                    dots += "●";
             shown = dots;
         }
         oneLine(cr, shown, field.font(), field.textColor(), field.textAlignment(), area);
@@ -82,7 +84,10 @@ void drawTextField(cairo_t* cr, const TextField& field)
         // The caret after the text.
         cairo_set_source_rgba(cr, kTint.red(), kTint.green(), kTint.blue(), 1);
         const double x = std::min(area.x() + area.width(),
-                                  area.x() + TextMeasure::measure(field.isSecureTextEntry() ? std::string() : field.text(), field.font()).width + 1);
+            area.x()
+                + TextMeasure::measure(field.isSecureTextEntry() ? std::string() : field.text(), field.font())
+                      .width
+                + 1);
         cairo_rectangle(cr, x, h / 2 - field.font().pointSize() * 0.6, 2, field.font().pointSize() * 1.2);
         cairo_fill(cr);
     }
@@ -96,16 +101,19 @@ void drawTextView(cairo_t* cr, const TextView& view)
     TextStyle base;
     base.font = TextBridge::font(view.font());
     base.color = TextBridge::color(view.textColor());
-    base.paragraph = ParagraphStyle{TextBridge::alignment(view.textAlignment()), ParagraphStyle::LineBreak::WordWrap, 0};
+    base.paragraph
+        = ParagraphStyle{TextBridge::alignment(view.textAlignment()), ParagraphStyle::LineBreak::WordWrap, 0};
     AttributedText text;
     if (auto* rich = dynamic_cast<const RichTextView*>(&view))
         text = TextBridge::attributedText(rich->attributedText(), base);
     else
         text = AttributedText(view.text(), base);
-    if (text.empty()) return;
+    if (text.empty())
+        return;
     Framesetter setter(text);
     // Content scrolls with the bounds origin; the text starts at the inset.
-    TextFrame frame = setter.createFrame({}, {inset.left + 5 - b.x(), inset.top - b.y(), width, TextSize::kUnbounded});
+    TextFrame frame
+        = setter.createFrame({}, {inset.left + 5 - b.x(), inset.top - b.y(), width, TextSize::kUnbounded});
     TextPainter::drawFrame(cr, frame);
 }
 
@@ -137,7 +145,8 @@ void drawSegments(cairo_t* cr, const SegmentedControl& control)
 {
     const Rect b = control.bounds();
     const std::size_t n = control.numberOfSegments();
-    if (n == 0) return;
+    if (n == 0)
+        return;
     const Color tint = control.tintColor();
     const double w = b.width() / double(n);
     for (std::size_t i = 0; i < n; ++i) {
@@ -148,7 +157,7 @@ void drawSegments(cairo_t* cr, const SegmentedControl& control)
             cairo_fill(cr);
         }
         oneLine(cr, control.titleForSegment(i), Font::systemFont(13), selected ? Color::white() : tint,
-                TextAlignment::Center, Rect(w * double(i), 0, w, b.height()));
+            TextAlignment::Center, Rect(w * double(i), 0, w, b.height()));
     }
     RoundedRect::addPath(cr, 0.5, 0.5, b.width() - 1, b.height() - 1, 4);
     source(cr, tint);
@@ -163,7 +172,8 @@ void drawSegments(cairo_t* cr, const SegmentedControl& control)
 
 void drawPageDots(cairo_t* cr, const PageControl& control)
 {
-    if (!control.showsDots()) return;
+    if (!control.showsDots())
+        return;
     const Rect b = control.bounds();
     const int n = control.numberOfPages();
     const double step = 16;
@@ -193,7 +203,8 @@ void drawProgress(cairo_t* cr, const ProgressView& view)
 
 void drawSpinner(cairo_t* cr, const ActivityIndicatorView& view)
 {
-    if (!view.isAnimating() && view.hidesWhenStopped()) return;
+    if (!view.isAnimating() && view.hidesWhenStopped())
+        return;
     const Rect b = view.bounds();
     const double r = std::min(b.width(), b.height()) / 2;
     const bool white = view.style() != ActivityIndicatorStyle::Gray;
@@ -222,7 +233,8 @@ void drawSystemKeys(cairo_t* cr, const View& keys)
             RoundedRect::addPath(cr, key.x(), key.y(), key.width(), key.height(), 4);
             cairo_set_source_rgb(cr, 1, 1, 1);
             cairo_fill(cr);
-            oneLine(cr, std::string(1, letters[i]), Font::systemFont(16), Color::black(), TextAlignment::Center, key);
+            oneLine(cr, std::string(1, letters[i]), Font::systemFont(16), Color::black(),
+                TextAlignment::Center, key);
         }
     }
     const Rect space(b.width() * 0.25, 6 + keyH * 3 + 5, b.width() * 0.5, keyH - 10);

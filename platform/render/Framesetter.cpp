@@ -11,29 +11,34 @@ namespace {
 TextSpan wholeWhenEmpty(TextSpan range, std::size_t length)
 {
     range.location = std::min(range.location, length);
-    if (range.length == 0 || range.length > length - range.location) range.length = length - range.location;
+    if (range.length == 0 || range.length > length - range.location)
+        range.length = length - range.location;
     return range;
 }
 
 } // namespace
 
-Framesetter::Framesetter(AttributedText text) : text_(std::move(text)) {}
+Framesetter::Framesetter(AttributedText text) : text_(std::move(text)) { }
 
 TextSize Framesetter::suggestFrameSize(TextSpan range, TextSize constraints, TextSpan* fitRange) const
 {
     range = wholeWhenEmpty(range, text_.length());
-    if (fitRange) *fitRange = {range.location, 0};
-    if (range.length == 0) return {};
+    if (fitRange)
+        *fitRange = {range.location, 0};
+    if (range.length == 0)
+        return {};
     TextLayoutOptions options;
     options.width = constraints.width;
     options.height = constraints.height;
     auto state = TextLayoutState::make(text_, range, options);
     TextSize size;
     for (const auto& box : state->lineBoxes()) {
-        if (box.bottom > constraints.height + 1e-6) break;
+        if (box.bottom > constraints.height + 1e-6)
+            break;
         size.width = std::max(size.width, box.width);
         size.height = box.bottom;
-        if (fitRange) fitRange->length = box.end - range.location;
+        if (fitRange)
+            fitRange->length = box.end - range.location;
     }
     return size;
 }

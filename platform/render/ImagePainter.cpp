@@ -27,7 +27,8 @@ cairo_surface_t* makeSurface(const Image& image)
 {
     const int w = image.pixelWidth(), h = image.pixelHeight();
     const auto& rgba = image.rgba();
-    if (w <= 0 || h <= 0 || rgba.size() < std::size_t(w) * std::size_t(h) * 4) return nullptr;
+    if (w <= 0 || h <= 0 || rgba.size() < std::size_t(w) * std::size_t(h) * 4)
+        return nullptr;
     cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
     cairo_surface_flush(s);
     unsigned char* data = cairo_image_surface_get_data(s);
@@ -52,14 +53,38 @@ void paintSurface(cairo_t* cr, const Image& image, cairo_surface_t* s, double al
     const double h = double(image.pixelHeight()) / image.scale();
     cairo_save(cr);
     switch (image.orientation()) {
-    case ImageOrientation::Down: cairo_translate(cr, w, h); cairo_rotate(cr, M_PI); break;
-    case ImageOrientation::Left: cairo_translate(cr, 0, w); cairo_rotate(cr, -M_PI / 2); break;
-    case ImageOrientation::Right: cairo_translate(cr, h, 0); cairo_rotate(cr, M_PI / 2); break;
-    case ImageOrientation::UpMirrored: cairo_translate(cr, w, 0); cairo_scale(cr, -1, 1); break;
-    case ImageOrientation::DownMirrored: cairo_translate(cr, 0, h); cairo_scale(cr, 1, -1); break;
-    case ImageOrientation::LeftMirrored: cairo_translate(cr, h, w); cairo_rotate(cr, -M_PI / 2); cairo_scale(cr, -1, 1); break;
-    case ImageOrientation::RightMirrored: cairo_rotate(cr, M_PI / 2); cairo_scale(cr, -1, 1); cairo_translate(cr, 0, -h); break;
-    case ImageOrientation::Up: break;
+    case ImageOrientation::Down:
+        cairo_translate(cr, w, h);
+        cairo_rotate(cr, M_PI);
+        break;
+    case ImageOrientation::Left:
+        cairo_translate(cr, 0, w);
+        cairo_rotate(cr, -M_PI / 2);
+        break;
+    case ImageOrientation::Right:
+        cairo_translate(cr, h, 0);
+        cairo_rotate(cr, M_PI / 2);
+        break;
+    case ImageOrientation::UpMirrored:
+        cairo_translate(cr, w, 0);
+        cairo_scale(cr, -1, 1);
+        break;
+    case ImageOrientation::DownMirrored:
+        cairo_translate(cr, 0, h);
+        cairo_scale(cr, 1, -1);
+        break;
+    case ImageOrientation::LeftMirrored:
+        cairo_translate(cr, h, w);
+        cairo_rotate(cr, -M_PI / 2);
+        cairo_scale(cr, -1, 1);
+        break;
+    case ImageOrientation::RightMirrored:
+        cairo_rotate(cr, M_PI / 2);
+        cairo_scale(cr, -1, 1);
+        cairo_translate(cr, 0, -h);
+        break;
+    case ImageOrientation::Up:
+        break;
     }
     cairo_scale(cr, 1 / image.scale(), 1 / image.scale());
     cairo_set_source_surface(cr, s, 0, 0);
@@ -70,9 +95,11 @@ void paintSurface(cairo_t* cr, const Image& image, cairo_surface_t* s, double al
 }
 
 // Draws the source region `from` (points of the image) into `to`.
-void drawPiece(cairo_t* cr, const Image& image, cairo_surface_t* s, const Rect& from, const Rect& to, double alpha)
+void drawPiece(
+    cairo_t* cr, const Image& image, cairo_surface_t* s, const Rect& from, const Rect& to, double alpha)
 {
-    if (from.width() <= 0 || from.height() <= 0 || to.width() <= 0 || to.height() <= 0) return;
+    if (from.width() <= 0 || from.height() <= 0 || to.width() <= 0 || to.height() <= 0)
+        return;
     cairo_save(cr);
     cairo_rectangle(cr, to.x(), to.y(), to.width(), to.height());
     cairo_clip(cr);
@@ -87,7 +114,8 @@ void drawPiece(cairo_t* cr, const Image& image, cairo_surface_t* s, const Rect& 
 
 cairo_surface_t* ImagePainter::surface(const ImagePtr& image)
 {
-    if (!image || !image->hasPixels()) return nullptr;
+    if (!image || !image->hasPixels())
+        return nullptr;
     auto& surfaces = cache();
     // Forget surfaces of images that are gone.
     for (auto it = surfaces.begin(); it != surfaces.end();) {
@@ -99,18 +127,22 @@ cairo_surface_t* ImagePainter::surface(const ImagePtr& image)
         }
     }
     auto it = surfaces.find(image.get());
-    if (it != surfaces.end()) return it->second.surface;
+    if (it != surfaces.end())
+        return it->second.surface;
     cairo_surface_t* s = makeSurface(*image);
-    if (s) surfaces[image.get()] = {image, s};
+    if (s)
+        surfaces[image.get()] = {image, s};
     return s;
 }
 
 void ImagePainter::draw(cairo_t* cr, const ImagePtr& image, const Rect& rect, double alpha)
 {
     cairo_surface_t* s = surface(image);
-    if (!s || rect.width() <= 0 || rect.height() <= 0) return;
+    if (!s || rect.width() <= 0 || rect.height() <= 0)
+        return;
     const Size size = image->size();
-    if (size.width <= 0 || size.height <= 0) return;
+    if (size.width <= 0 || size.height <= 0)
+        return;
     if (!image->isResizable()) {
         drawPiece(cr, *image, s, Rect(0, 0, size.width, size.height), rect, alpha);
         return;
@@ -129,17 +161,22 @@ void ImagePainter::draw(cairo_t* cr, const ImagePtr& image, const Rect& rect, do
         for (int col = 0; col < 3; ++col) {
             Rect from(sx[col], sy[row], sx[col + 1] - sx[col], sy[row + 1] - sy[row]);
             // A stretched part of zero width stretches the pixel next to it.
-            if (from.width() <= 0 && col == 1) from = Rect(std::min(l, size.width - 1), from.y(), 1, from.height());
-            if (from.height() <= 0 && row == 1) from = Rect(from.x(), std::min(t, size.height - 1), from.width(), 1);
-            drawPiece(cr, *image, s, from, Rect(dx[col], dy[row], dx[col + 1] - dx[col], dy[row + 1] - dy[row]), alpha);
+            if (from.width() <= 0 && col == 1)
+                from = Rect(std::min(l, size.width - 1), from.y(), 1, from.height());
+            if (from.height() <= 0 && row == 1)
+                from = Rect(from.x(), std::min(t, size.height - 1), from.width(), 1);
+            drawPiece(cr, *image, s, from,
+                Rect(dx[col], dy[row], dx[col + 1] - dx[col], dy[row + 1] - dy[row]), alpha);
         }
 }
 
 void ImagePainter::drawInView(cairo_t* cr, const ImagePtr& image, const Rect& bounds, ContentMode mode)
 {
-    if (!image) return;
+    if (!image)
+        return;
     const Size size = image->size();
-    if (size.width <= 0 || size.height <= 0) return;
+    if (size.width <= 0 || size.height <= 0)
+        return;
     const double W = bounds.width(), H = bounds.height();
     double w = size.width, h = size.height;
     switch (mode) {
@@ -160,23 +197,41 @@ void ImagePainter::drawInView(cairo_t* cr, const ImagePtr& image, const Rect& bo
     }
     double x = bounds.x() + (W - w) / 2, y = bounds.y() + (H - h) / 2;
     switch (mode) {
-    case ContentMode::Top: y = bounds.y(); break;
-    case ContentMode::Bottom: y = bounds.y() + H - h; break;
-    case ContentMode::Left: x = bounds.x(); break;
-    case ContentMode::Right: x = bounds.x() + W - w; break;
-    case ContentMode::TopLeft: x = bounds.x(), y = bounds.y(); break;
-    case ContentMode::TopRight: x = bounds.x() + W - w, y = bounds.y(); break;
-    case ContentMode::BottomLeft: x = bounds.x(), y = bounds.y() + H - h; break;
-    case ContentMode::BottomRight: x = bounds.x() + W - w, y = bounds.y() + H - h; break;
-    default: break;
+    case ContentMode::Top:
+        y = bounds.y();
+        break;
+    case ContentMode::Bottom:
+        y = bounds.y() + H - h;
+        break;
+    case ContentMode::Left:
+        x = bounds.x();
+        break;
+    case ContentMode::Right:
+        x = bounds.x() + W - w;
+        break;
+    case ContentMode::TopLeft:
+        x = bounds.x(), y = bounds.y();
+        break;
+    case ContentMode::TopRight:
+        x = bounds.x() + W - w, y = bounds.y();
+        break;
+    case ContentMode::BottomLeft:
+        x = bounds.x(), y = bounds.y() + H - h;
+        break;
+    case ContentMode::BottomRight:
+        x = bounds.x() + W - w, y = bounds.y() + H - h;
+        break;
+    default:
+        break;
     }
     draw(cr, image, Rect(x, y, w, h));
 }
 
-void ImagePainter::drawTinted(cairo_t* cr, const ImagePtr& image, const Rect& rect, double r, double g, double b,
-                              double a)
+void ImagePainter::drawTinted(
+    cairo_t* cr, const ImagePtr& image, const Rect& rect, double r, double g, double b, double a)
 {
-    if (!surface(image)) return;
+    if (!surface(image))
+        return;
     cairo_push_group(cr);
     draw(cr, image, rect);
     cairo_pattern_t* mask = cairo_pop_group(cr);

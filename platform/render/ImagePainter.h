@@ -18,8 +18,8 @@ public:
     // Places the image in `bounds` as a view with that content mode shows it.
     static void drawInView(cairo_t* cr, const ImagePtr& image, const Rect& bounds, ContentMode mode);
     // Draws only the image's shape in `color` (tab icons in their tint).
-    static void drawTinted(cairo_t* cr, const ImagePtr& image, const Rect& rect, double r, double g, double b,
-                           double a);
+    static void drawTinted(
+        cairo_t* cr, const ImagePtr& image, const Rect& rect, double r, double g, double b, double a);
     // A premultiplied ARGB surface of the image's pixels (orientation applied);
     // nullptr without pixels. Owned by the cache.
     static cairo_surface_t* surface(const ImagePtr& image);

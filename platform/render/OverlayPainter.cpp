@@ -28,13 +28,14 @@ struct Panel {
     std::string message;
     Rect titleRect, messageRect;
     std::vector<OverlayPainter::Button> buttons;
-    std::vector<bool> emphasised;  // cancel (alert) or destructive (sheet)
+    std::vector<bool> emphasised; // cancel (alert) or destructive (sheet)
     bool sheet = false;
 };
 
 double textHeight(const std::string& text, const Font& font, double width)
 {
-    if (text.empty()) return 0;
+    if (text.empty())
+        return 0;
     return TextMeasurer::sizeOf(text, TextBridge::font(font), {width, TextSize::kUnbounded}).height;
 }
 
@@ -63,7 +64,8 @@ std::optional<Panel> topPanel(const Window& window)
             Rect frame = row ? Rect(p.box.x() + kAlertWidth / 2 * i, top, kAlertWidth / 2, kButtonHeight)
                              : Rect(p.box.x(), top + kButtonHeight * i, kAlertWidth, kButtonHeight);
             p.buttons.push_back({alert->buttonTitleAtIndex(i), frame, [weak, i] {
-                                     if (auto a = weak.lock()) a->tapButton(i);
+                                     if (auto a = weak.lock())
+                                         a->tapButton(i);
                                  }});
             p.emphasised.push_back(i == alert->cancelButtonIndex());
         }
@@ -84,10 +86,13 @@ std::optional<Panel> topPanel(const Window& window)
         double y = p.box.y() + (th > 0 ? th + 24 : 0);
         std::weak_ptr<ActionSheet> weak = sheet;
         for (int i = 0; i < n; ++i) {
-            if (i == sheet->cancelButtonIndex() && i > 0) y += 8;
-            p.buttons.push_back({sheet->buttonTitleAtIndex(i), Rect(p.box.x(), y, p.box.width(), kButtonHeight), [weak, i] {
-                                     if (auto s = weak.lock()) s->tapButton(i);
-                                 }});
+            if (i == sheet->cancelButtonIndex() && i > 0)
+                y += 8;
+            p.buttons.push_back(
+                {sheet->buttonTitleAtIndex(i), Rect(p.box.x(), y, p.box.width(), kButtonHeight), [weak, i] {
+                     if (auto s = weak.lock())
+                         s->tapButton(i);
+                 }});
             p.emphasised.push_back(i == sheet->destructiveButtonIndex());
             y += kButtonHeight;
         }
@@ -103,8 +108,9 @@ void rounded(cairo_t* cr, const Rect& r, double radius)
 
 void text(cairo_t* cr, const std::string& s, const Font& font, const Color& color, const Rect& r, int lines)
 {
-    TextPainter::drawText(cr, TextBridge::plainText(s, font, color, TextAlignment::Center, LineBreakMode::WordWrap),
-                          {r.x(), r.y(), r.width(), r.height()}, lines);
+    TextPainter::drawText(cr,
+        TextBridge::plainText(s, font, color, TextAlignment::Center, LineBreakMode::WordWrap),
+        {r.x(), r.y(), r.width(), r.height()}, lines);
 }
 
 } // namespace
@@ -126,7 +132,8 @@ bool OverlayPainter::shows(const std::string& text)
     if (!alerts.empty()) {
         const auto& a = *alerts.back();
         const auto& titles = a.buttonTitles();
-        return a.title() == text || a.message() == text || std::find(titles.begin(), titles.end(), text) != titles.end();
+        return a.title() == text || a.message() == text
+            || std::find(titles.begin(), titles.end(), text) != titles.end();
     }
     auto sheets = ActionSheet::visibleSheets();
     if (!sheets.empty()) {
@@ -140,7 +147,8 @@ bool OverlayPainter::shows(const std::string& text)
 bool OverlayPainter::tapAt(const Window& window, Point point)
 {
     auto panel = topPanel(window);
-    if (!panel) return false;
+    if (!panel)
+        return false;
     for (auto& button : panel->buttons)
         if (button.frame.contains(point)) {
             button.tap();
@@ -152,7 +160,8 @@ bool OverlayPainter::tapAt(const Window& window, Point point)
 void OverlayPainter::draw(cairo_t* cr, const Window& window)
 {
     auto panel = topPanel(window);
-    if (!panel) return;
+    if (!panel)
+        return;
     const Rect screen = window.bounds();
     cairo_set_source_rgba(cr, 0, 0, 0, 0.4);
     cairo_rectangle(cr, 0, 0, screen.width(), screen.height());
@@ -166,7 +175,8 @@ void OverlayPainter::draw(cairo_t* cr, const Window& window)
         text(cr, panel->message, Font::systemFont(13), Color::black(), panel->messageRect, 0);
     } else {
         const double cancelTop = panel->buttons.empty() ? panel->box.maxY() : panel->buttons.back().frame.y();
-        rounded(cr, Rect(panel->box.x(), panel->box.y(), panel->box.width(), cancelTop - panel->box.y() - 8), 8);
+        rounded(
+            cr, Rect(panel->box.x(), panel->box.y(), panel->box.width(), cancelTop - panel->box.y() - 8), 8);
         cairo_set_source_rgba(cr, 0.97, 0.97, 0.97, 0.98);
         cairo_fill(cr);
         text(cr, panel->title, Font::systemFont(13), Color::gray(), panel->titleRect, 0);
@@ -189,7 +199,8 @@ void OverlayPainter::draw(cairo_t* cr, const Window& window)
         cairo_stroke(cr);
         const bool strong = panel->emphasised[i];
         const Color color = panel->sheet && strong ? Color(1, 0.23, 0.19) : blue;
-        text(cr, b.title, strong && !panel->sheet ? Font::boldSystemFont(17) : Font::systemFont(17), color, b.frame, 1);
+        text(cr, b.title, strong && !panel->sheet ? Font::boldSystemFont(17) : Font::systemFont(17), color,
+            b.frame, 1);
     }
 }
 

@@ -17,8 +17,8 @@ class OverlayPainter {
 public:
     struct Button {
         std::string title;
-        Rect frame;                 // window coordinates
-        std::function<void()> tap;  // answers the alert or sheet with this button
+        Rect frame; // window coordinates
+        std::function<void()> tap; // answers the alert or sheet with this button
     };
     // The buttons of the top-most alert (else sheet) up now; empty when none is up.
     static std::vector<Button> buttons(const Window& window);

@@ -6,8 +6,8 @@
 namespace platform {
 
 struct RunDelegate {
-    double ascent = 0;   // above the baseline
-    double descent = 0;  // below the baseline (a negative value lifts the box's bottom)
+    double ascent = 0; // above the baseline
+    double descent = 0; // below the baseline (a negative value lifts the box's bottom)
     double width = 0;
     // Whatever the caller wants back when it finds the run again.
     std::shared_ptr<void> reference;

@@ -20,10 +20,12 @@ namespace {
 // The part of a view that shows on screen, in window coordinates.
 Rect visibleRect(Window& window, const View& view)
 {
-    if (view.window() != &window || !view.isVisibleOnScreen()) return {};
+    if (view.window() != &window || !view.isVisibleOnScreen())
+        return {};
     Rect r = view.convertRectToView(view.bounds(), nullptr).intersection(window.bounds());
     for (const View* a = view.superview(); a && !r.isEmpty(); a = a->superview())
-        if (a->clipsToBounds()) r = r.intersection(a->convertRectToView(a->bounds(), nullptr));
+        if (a->clipsToBounds())
+            r = r.intersection(a->convertRectToView(a->bounds(), nullptr));
     return r;
 }
 
@@ -31,20 +33,23 @@ Rect visibleRect(Window& window, const View& view)
 const View* tapTarget(const View& view)
 {
     if (auto* button = dynamic_cast<const Button*>(view.superview()))
-        if (button->titleLabel().get() == &view) return button;
+        if (button->titleLabel().get() == &view)
+            return button;
     return &view;
 }
 
 void collect(Window& window, const std::shared_ptr<View>& view, const std::function<bool(const View&)>& match,
-             std::shared_ptr<View>& found)
+    std::shared_ptr<View>& found)
 {
-    if (found || view->isHidden() || view->alpha() < 0.01) return;
+    if (found || view->isHidden() || view->alpha() < 0.01)
+        return;
     if (match(*view) && !visibleRect(window, *view).isEmpty()) {
         found = view;
         return;
     }
     // Later subviews lie on top: look there first.
-    for (auto it = view->subviews().rbegin(); it != view->subviews().rend(); ++it) collect(window, *it, match, found);
+    for (auto it = view->subviews().rbegin(); it != view->subviews().rend(); ++it)
+        collect(window, *it, match, found);
 }
 
 std::shared_ptr<View> findWhere(Window& window, const std::function<bool(const View&)>& match)
@@ -60,8 +65,10 @@ std::vector<std::string> splitArguments(const std::string& line)
     std::vector<std::string> out;
     std::size_t i = 0;
     while (i < line.size()) {
-        while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
-        if (i >= line.size()) break;
+        while (i < line.size() && (line[i] == ' ' || line[i] == '\t'))
+            ++i;
+        if (i >= line.size())
+            break;
         std::string word;
         if (line[i] == '"') {
             const std::size_t end = line.find('"', i + 1);
@@ -91,18 +98,20 @@ bool toNumber(const std::string& s, double& out)
 std::shared_ptr<Window> keyWindow(std::string& error)
 {
     auto window = Application::sharedApplication().keyWindow();
-    if (!window) error = "no key window";
+    if (!window)
+        error = "no key window";
     return window;
 }
 
 } // namespace
 
-ScenarioRunner::ScenarioRunner(std::string outputFolder) : outputFolder_(std::move(outputFolder)) {}
+ScenarioRunner::ScenarioRunner(std::string outputFolder) : outputFolder_(std::move(outputFolder)) { }
 
 std::shared_ptr<View> ScenarioRunner::findText(Window& window, const std::string& text)
 {
     auto exact = findWhere(window, [&](const View& v) { return v.displayText() == text; });
-    if (exact) return exact;
+    if (exact)
+        return exact;
     return findWhere(window, [&](const View& v) {
         const std::string shown = v.displayText();
         return !shown.empty() && shown.find(text) != std::string::npos;
@@ -123,7 +132,8 @@ void ScenarioRunner::tapAt(Window& window, double x, double y)
 bool ScenarioRunner::tap(Window& window, const View& view)
 {
     const Rect r = visibleRect(window, *tapTarget(view));
-    if (r.isEmpty()) return false;
+    if (r.isEmpty())
+        return false;
     tapAt(window, r.midX(), r.midY());
     return true;
 }
@@ -131,7 +141,8 @@ bool ScenarioRunner::tap(Window& window, const View& view)
 ScenarioRunner::Result ScenarioRunner::runFile(const std::string& path)
 {
     std::ifstream in(path);
-    if (!in) return {false, "cannot read scenario " + path, {}};
+    if (!in)
+        return {false, "cannot read scenario " + path, {}};
     std::stringstream text;
     text << in.rdbuf();
     return run(text.str());
@@ -146,9 +157,11 @@ ScenarioRunner::Result ScenarioRunner::run(const std::string& script)
     RunLoop::main().runUntilIdle();
     while (std::getline(lines, line)) {
         ++number;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
         std::vector<std::string> words = splitArguments(line);
-        if (words.empty() || words.front().front() == '#') continue;
+        if (words.empty() || words.front().front() == '#')
+            continue;
         // A '#' word that follows a blank starts a comment (identifiers are "#name" right after the command).
         for (std::size_t i = 2; i < words.size(); ++i)
             if (words[i] == "#") {
@@ -168,28 +181,35 @@ ScenarioRunner::Result ScenarioRunner::run(const std::string& script)
     return result_;
 }
 
-bool ScenarioRunner::step(const std::string& command, const std::vector<std::string>& args, std::string& error)
+bool ScenarioRunner::step(
+    const std::string& command, const std::vector<std::string>& args, std::string& error)
 {
     auto needArgs = [&](std::size_t n) {
-        if (args.size() >= n) return true;
+        if (args.size() >= n)
+            return true;
         error = "needs " + std::to_string(n) + " argument(s)";
         return false;
     };
     auto findArgument = [&](Window& window, const std::string& what) {
-        return what.size() > 1 && what.front() == '#' ? findIdentifier(window, what.substr(1)) : findText(window, what);
+        return what.size() > 1 && what.front() == '#' ? findIdentifier(window, what.substr(1))
+                                                      : findText(window, what);
     };
     if (command == "tap" || command == "longpress" || command == "expect") {
-        if (!needArgs(1)) return false;
+        if (!needArgs(1))
+            return false;
         auto window = keyWindow(error);
-        if (!window) return false;
+        if (!window)
+            return false;
         // An alert or sheet that is up takes the touches and shows above everything.
         if (OverlayPainter::isShowing()) {
             for (auto& button : OverlayPainter::buttons(*window))
                 if (button.title == args[0]) {
-                    if (command == "tap") button.tap();
+                    if (command == "tap")
+                        button.tap();
                     return true;
                 }
-            if (command == "expect" && OverlayPainter::shows(args[0])) return true;
+            if (command == "expect" && OverlayPainter::shows(args[0]))
+                return true;
             error = "an alert or sheet is up and has no button \"" + args[0] + "\"";
             return false;
         }
@@ -198,9 +218,11 @@ bool ScenarioRunner::step(const std::string& command, const std::vector<std::str
             error = "nothing on screen shows \"" + args[0] + "\"";
             return false;
         }
-        if (command == "expect") return true;
+        if (command == "expect")
+            return true;
         if (command == "tap") {
-            if (!tap(*window, *view)) error = "\"" + args[0] + "\" cannot be tapped";
+            if (!tap(*window, *view))
+                error = "\"" + args[0] + "\" cannot be tapped";
             return error.empty();
         }
         const Rect r = visibleRect(*window, *tapTarget(*view));
@@ -214,7 +236,8 @@ bool ScenarioRunner::step(const std::string& command, const std::vector<std::str
     }
     if (command == "tapat" || command == "scroll") {
         const std::size_t n = command == "tapat" ? 2 : 4;
-        if (!needArgs(n)) return false;
+        if (!needArgs(n))
+            return false;
         double v[4] = {};
         for (std::size_t i = 0; i < n; ++i)
             if (!toNumber(args[i], v[i])) {
@@ -222,14 +245,16 @@ bool ScenarioRunner::step(const std::string& command, const std::vector<std::str
                 return false;
             }
         auto window = keyWindow(error);
-        if (!window) return false;
+        if (!window)
+            return false;
         if (command == "tapat") {
             tapAt(*window, v[0], v[1]);
             return true;
         }
         window->sendTouch(TouchPhase::Began, {v[0], v[1]});
         for (int i = 1; i <= 10; ++i)
-            window->sendTouch(TouchPhase::Moved, {v[0] + (v[2] - v[0]) * i / 10, v[1] + (v[3] - v[1]) * i / 10});
+            window->sendTouch(
+                TouchPhase::Moved, {v[0] + (v[2] - v[0]) * i / 10, v[1] + (v[3] - v[1]) * i / 10});
         window->sendTouch(TouchPhase::Ended, {v[2], v[3]});
         return true;
     }
@@ -240,28 +265,34 @@ bool ScenarioRunner::step(const std::string& command, const std::vector<std::str
             typed = needArgs(1) && keyboard.type(args[0]);
         else
             typed = command == "backspace" ? keyboard.deleteBackward() : keyboard.pressReturn();
-        if (!typed && error.empty()) error = "no text input has the keyboard";
+        if (!typed && error.empty())
+            error = "no text input has the keyboard";
         return typed;
     }
     if (command == "wait") {
-        if (!needArgs(1)) return false;
+        if (!needArgs(1))
+            return false;
         double seconds = 10;
         if (args.size() > 1 && !toNumber(args[1], seconds)) {
             error = "\"" + args[1] + "\" is not a number";
             return false;
         }
         const std::string text = args[0];
-        const bool shown = RunLoop::main().runUntil([&] {
-            auto window = Application::sharedApplication().keyWindow();
-            return window && (OverlayPainter::shows(text) || findText(*window, text) != nullptr);
-        }, seconds);
-        if (!shown) error = "\"" + text + "\" did not show in time";
+        const bool shown = RunLoop::main().runUntil(
+            [&] {
+                auto window = Application::sharedApplication().keyWindow();
+                return window && (OverlayPainter::shows(text) || findText(*window, text) != nullptr);
+            },
+            seconds);
+        if (!shown)
+            error = "\"" + text + "\" did not show in time";
         return shown;
     }
     if (command == "advance") {
         double seconds = 0;
         if (!needArgs(1) || !toNumber(args[0], seconds) || seconds < 0) {
-            if (error.empty()) error = "needs a number of seconds";
+            if (error.empty())
+                error = "needs a number of seconds";
             return false;
         }
         if (!RunLoop::main().usesManualClock()) {
@@ -272,9 +303,11 @@ bool ScenarioRunner::step(const std::string& command, const std::vector<std::str
         return true;
     }
     if (command == "screenshot") {
-        if (!needArgs(1)) return false;
+        if (!needArgs(1))
+            return false;
         auto window = keyWindow(error);
-        if (!window) return false;
+        if (!window)
+            return false;
         window->layoutIfNeeded();
         const std::filesystem::path name = std::filesystem::path(args[0]).filename();
         if (name.empty() || name.extension() != ".png") {

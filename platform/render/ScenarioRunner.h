@@ -31,8 +31,8 @@ class ScenarioRunner {
 public:
     struct Result {
         bool ok = true;
-        std::string message;            // what failed, with the line number
-        std::vector<std::string> screenshots;  // files written
+        std::string message; // what failed, with the line number
+        std::vector<std::string> screenshots; // files written
     };
 
     explicit ScenarioRunner(std::string outputFolder);

@@ -20,7 +20,7 @@ public:
     // alignment). An inline picture becomes a run delegate whose reference is the image.
     static AttributedText attributedText(const AttributedString& string, const TextStyle& base);
     static AttributedText plainText(const std::string& text, const Font& font, const Color& color,
-                                    TextAlignment alignment, LineBreakMode mode);
+        TextAlignment alignment, LineBreakMode mode);
 };
 
 } // namespace platform

@@ -41,7 +41,8 @@ TextFont::Metrics TextFont::metrics() const
     PangoFont* font = pango_context_load_font(TextLayoutState::context(), desc);
     pango_font_description_free(desc);
     Metrics m;
-    if (!font) return m;
+    if (!font)
+        return m;
     PangoFontMetrics* pm = pango_font_get_metrics(font, nullptr);
     m.ascender = double(pango_font_metrics_get_ascent(pm)) / PANGO_SCALE;
     m.descender = -double(pango_font_metrics_get_descent(pm)) / PANGO_SCALE;

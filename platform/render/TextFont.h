@@ -15,7 +15,7 @@ public:
         double ascender = 0;
         double descender = 0;
         double leading = 0;
-        double lineHeight = 0;  // ascender - descender + leading
+        double lineHeight = 0; // ascender - descender + leading
     };
 
     TextFont() = default;

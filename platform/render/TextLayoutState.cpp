@@ -46,8 +46,10 @@ void addAttribute(PangoAttrList* list, PangoAttribute* attr, int start, int end)
 
 TextRect unite(const TextRect& a, const TextRect& b)
 {
-    if (a.width <= 0 || a.height <= 0) return b;
-    if (b.width <= 0 || b.height <= 0) return a;
+    if (a.width <= 0 || a.height <= 0)
+        return b;
+    if (b.width <= 0 || b.height <= 0)
+        return a;
     const double x = std::min(a.x, b.x), y = std::min(a.y, b.y);
     return {x, y, std::max(a.x + a.width, b.x + b.width) - x, std::max(a.y + a.height, b.y + b.height) - y};
 }
@@ -59,7 +61,8 @@ void appendRun(std::vector<GlyphRun>& runs, GlyphRun run)
     if (!runs.empty()) {
         GlyphRun& last = runs.back();
         if (!last.attributes.runDelegate && !run.attributes.runDelegate && last.attributes == run.attributes
-            && last.stringRange.end() == run.stringRange.location && std::abs(last.x + last.width - run.x) < 1e-6) {
+            && last.stringRange.end() == run.stringRange.location
+            && std::abs(last.x + last.width - run.x) < 1e-6) {
             last.stringRange.length += run.stringRange.length;
             last.width += run.width;
             last.ascent = std::max(last.ascent, run.ascent);
@@ -110,11 +113,12 @@ PangoFontDescription* TextLayoutState::fontDescription(const TextFont& font)
 
 TextLayoutState::~TextLayoutState()
 {
-    if (layout) g_object_unref(layout);
+    if (layout)
+        g_object_unref(layout);
 }
 
-std::shared_ptr<TextLayoutState> TextLayoutState::make(const AttributedText& text, TextSpan range,
-                                                       const TextLayoutOptions& options)
+std::shared_ptr<TextLayoutState> TextLayoutState::make(
+    const AttributedText& text, TextSpan range, const TextLayoutOptions& options)
 {
     auto state = std::make_shared<TextLayoutState>();
     AttributedText part = text.substring(range);
@@ -139,11 +143,12 @@ std::shared_ptr<TextLayoutState> TextLayoutState::make(const AttributedText& tex
             pango_font_description_free(desc);
         }
         if (a.color) {
-            addAttribute(list, pango_attr_foreground_new(channel(a.color->r), channel(a.color->g),
-                                                          channel(a.color->b)), start, end);
+            addAttribute(list,
+                pango_attr_foreground_new(channel(a.color->r), channel(a.color->g), channel(a.color->b)),
+                start, end);
             // Pango reads an alpha of 0 as "not set"; the smallest step is as good as clear.
-            addAttribute(list, pango_attr_foreground_alpha_new(std::max<guint16>(1, channel(a.color->a))),
-                         start, end);
+            addAttribute(
+                list, pango_attr_foreground_alpha_new(std::max<guint16>(1, channel(a.color->a))), start, end);
         }
         if (a.underline && *a.underline > 0)
             addAttribute(list, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE), start, end);
@@ -162,22 +167,32 @@ std::shared_ptr<TextLayoutState> TextLayoutState::make(const AttributedText& tex
     ParagraphStyle::LineBreak mode = options.lineBreakMode.value_or(paragraph.lineBreakMode);
 
     switch (paragraph.alignment) {
-    case ParagraphStyle::Alignment::Center: pango_layout_set_alignment(layout, PANGO_ALIGN_CENTER); break;
-    case ParagraphStyle::Alignment::Right: pango_layout_set_alignment(layout, PANGO_ALIGN_RIGHT); break;
-    case ParagraphStyle::Alignment::Justified: pango_layout_set_justify(layout, TRUE); break;
-    default: break;
+    case ParagraphStyle::Alignment::Center:
+        pango_layout_set_alignment(layout, PANGO_ALIGN_CENTER);
+        break;
+    case ParagraphStyle::Alignment::Right:
+        pango_layout_set_alignment(layout, PANGO_ALIGN_RIGHT);
+        break;
+    case ParagraphStyle::Alignment::Justified:
+        pango_layout_set_justify(layout, TRUE);
+        break;
+    default:
+        break;
     }
     pango_layout_set_spacing(layout, units(paragraph.lineSpacing));
     if (!unbounded(options.width))
         pango_layout_set_width(layout, std::max(1, units(options.width)));
-    pango_layout_set_wrap(layout, mode == ParagraphStyle::LineBreak::CharWrap ? PANGO_WRAP_CHAR : PANGO_WRAP_WORD_CHAR);
+    pango_layout_set_wrap(
+        layout, mode == ParagraphStyle::LineBreak::CharWrap ? PANGO_WRAP_CHAR : PANGO_WRAP_WORD_CHAR);
 
-    const bool truncates = mode == ParagraphStyle::LineBreak::TruncateHead || mode == ParagraphStyle::LineBreak::TruncateTail
-                           || mode == ParagraphStyle::LineBreak::TruncateMiddle;
+    const bool truncates = mode == ParagraphStyle::LineBreak::TruncateHead
+        || mode == ParagraphStyle::LineBreak::TruncateTail
+        || mode == ParagraphStyle::LineBreak::TruncateMiddle;
     if (truncates && (options.maxLines > 0 || !unbounded(options.height))) {
-        pango_layout_set_ellipsize(layout, mode == ParagraphStyle::LineBreak::TruncateHead   ? PANGO_ELLIPSIZE_START
-                                           : mode == ParagraphStyle::LineBreak::TruncateTail ? PANGO_ELLIPSIZE_END
-                                                                                 : PANGO_ELLIPSIZE_MIDDLE);
+        pango_layout_set_ellipsize(layout,
+            mode == ParagraphStyle::LineBreak::TruncateHead       ? PANGO_ELLIPSIZE_START
+                : mode == ParagraphStyle::LineBreak::TruncateTail ? PANGO_ELLIPSIZE_END
+                                                                  : PANGO_ELLIPSIZE_MIDDLE);
         pango_layout_set_height(layout, options.maxLines > 0 ? -options.maxLines : units(options.height));
     }
     pango_layout_set_single_paragraph_mode(layout, options.singleLine);
@@ -232,16 +247,18 @@ std::vector<TextLayoutState::LineBox> TextLayoutState::lineBoxes() const
 TextLine TextLayoutState::line(const std::shared_ptr<const TextLayoutState>& self, int index) const
 {
     std::vector<LineBox> boxes = lineBoxes();
-    if (index < 0 || std::size_t(index) >= boxes.size()) return {};
+    if (index < 0 || std::size_t(index) >= boxes.size())
+        return {};
     return makeLine(self, index, boxes[std::size_t(index)]);
 }
 
-TextLine TextLayoutState::makeLine(const std::shared_ptr<const TextLayoutState>& self, int index,
-                                   const LineBox& box) const
+TextLine TextLayoutState::makeLine(
+    const std::shared_ptr<const TextLayoutState>& self, int index, const LineBox& box) const
 {
     TextLine result;
     PangoLayoutLine* line = pango_layout_get_line_readonly(layout, index);
-    if (!line) return result;
+    if (!line)
+        return result;
     result.state_ = self;
     result.lineIndex_ = index;
     const std::size_t start = byteToIndex(line->start_index);
@@ -264,20 +281,24 @@ TextLine TextLayoutState::makeLine(const std::shared_ptr<const TextLayoutState>&
         for (const auto& attrRun : runs) {
             const int s = std::max(itemStart, unitToByte[attrRun.range.location]);
             const int e = std::min(itemEnd, unitToByte[attrRun.range.end()]);
-            if (s >= e) continue;
+            if (s >= e)
+                continue;
             int first = -1, last = -1, before = 0;
             for (int g = 0; g < glyphs->num_glyphs; ++g) {
                 const int cluster = itemStart + glyphs->log_clusters[g];
                 if (cluster >= s && cluster < e) {
-                    if (first < 0) first = g;
+                    if (first < 0)
+                        first = g;
                     last = g;
                 } else if (first < 0) {
                     before += glyphs->glyphs[g].geometry.width;
                 }
             }
-            if (first < 0) continue;
+            if (first < 0)
+                continue;
             PangoRectangle ink, glyphLogical;
-            pango_glyph_string_extents_range(glyphs, first, last + 1, item->analysis.font, &ink, &glyphLogical);
+            pango_glyph_string_extents_range(
+                glyphs, first, last + 1, item->analysis.font, &ink, &glyphLogical);
             GlyphRun run;
             run.stringRange = {byteToIndex(s), byteToIndex(e) - byteToIndex(s)};
             run.attributes = attrRun.attributes;
@@ -291,7 +312,8 @@ TextLine TextLayoutState::makeLine(const std::shared_ptr<const TextLayoutState>&
             } else {
                 run.ascent = points(-glyphLogical.y);
                 run.descent = points(glyphLogical.y + glyphLogical.height);
-                run.imageBounds = {run.x + points(ink.x), points(ink.y), points(ink.width), points(ink.height)};
+                run.imageBounds
+                    = {run.x + points(ink.x), points(ink.y), points(ink.width), points(ink.height)};
             }
             appendRun(result.runs_, std::move(run));
         }
@@ -300,7 +322,8 @@ TextLine TextLayoutState::makeLine(const std::shared_ptr<const TextLayoutState>&
     return result;
 }
 
-TextFrame TextLayoutState::frame(const std::shared_ptr<const TextLayoutState>& self, TextRect rect, int maxLines) const
+TextFrame TextLayoutState::frame(
+    const std::shared_ptr<const TextLayoutState>& self, TextRect rect, int maxLines) const
 {
     TextFrame frame;
     frame.rect_ = rect;
@@ -308,8 +331,10 @@ TextFrame TextLayoutState::frame(const std::shared_ptr<const TextLayoutState>& s
     frame.visible_ = {base, 0};
     std::vector<LineBox> boxes = lineBoxes();
     for (std::size_t i = 0; i < boxes.size(); ++i) {
-        if (boxes[i].bottom > rect.height + 1e-6) break;
-        if (maxLines > 0 && int(i) >= maxLines) break;
+        if (boxes[i].bottom > rect.height + 1e-6)
+            break;
+        if (maxLines > 0 && int(i) >= maxLines)
+            break;
         frame.lines_.push_back(makeLine(self, int(i), boxes[i]));
         frame.origins_.push_back({boxes[i].x, boxes[i].baseline});
         frame.visible_.length = boxes[i].end - base;

@@ -15,46 +15,48 @@
 namespace platform {
 
 struct TextLayoutOptions {
-    double width = TextSize::kUnbounded;   // wrap width; unbounded does not wrap
-    double height = TextSize::kUnbounded;  // only with truncation: the height to fit
-    int maxLines = 0;                      // only with truncation: lines to keep (0 none)
-    bool singleLine = false;               // keep line ends inside the line
-    std::optional<ParagraphStyle::LineBreak> lineBreakMode;  // overrides the paragraph's
+    double width = TextSize::kUnbounded; // wrap width; unbounded does not wrap
+    double height = TextSize::kUnbounded; // only with truncation: the height to fit
+    int maxLines = 0; // only with truncation: lines to keep (0 none)
+    bool singleLine = false; // keep line ends inside the line
+    std::optional<ParagraphStyle::LineBreak> lineBreakMode; // overrides the paragraph's
 };
 
 struct TextLayoutState {
     PangoLayout* layout = nullptr;
     std::string utf8;
-    std::vector<int> unitToByte;  // local unit -> byte, one past the end included
-    std::size_t base = 0;         // index of the first character in the whole text
-    std::vector<AttributedText::Run> runs;  // local ranges
+    std::vector<int> unitToByte; // local unit -> byte, one past the end included
+    std::size_t base = 0; // index of the first character in the whole text
+    std::vector<AttributedText::Run> runs; // local ranges
 
     TextLayoutState() = default;
     TextLayoutState(const TextLayoutState&) = delete;
     TextLayoutState& operator=(const TextLayoutState&) = delete;
     ~TextLayoutState();
 
-    static std::shared_ptr<TextLayoutState> make(const AttributedText& text, TextSpan range,
-                                                 const TextLayoutOptions& options);
+    static std::shared_ptr<TextLayoutState> make(
+        const AttributedText& text, TextSpan range, const TextLayoutOptions& options);
     // The shared context: 72 dots per inch (one pango pixel is one point), unhinted metrics.
     static PangoContext* context();
     static PangoFontDescription* fontDescription(const TextFont& font);
 
-    std::size_t byteToIndex(int byte) const;  // global index
+    std::size_t byteToIndex(int byte) const; // global index
     int lineCount() const;
     TextLine line(const std::shared_ptr<const TextLayoutState>& self, int index) const;
-    TextFrame frame(const std::shared_ptr<const TextLayoutState>& self, TextRect rect, int maxLines = 0) const;
+    TextFrame frame(
+        const std::shared_ptr<const TextLayoutState>& self, TextRect rect, int maxLines = 0) const;
 
     struct LineBox {
-        double x = 0;         // left of the line's logical box
+        double x = 0; // left of the line's logical box
         double top = 0;
         double bottom = 0;
         double baseline = 0;
-        double width = 0;     // without trailing blanks
-        std::size_t end = 0;  // global index past the line (its line end included)
+        double width = 0; // without trailing blanks
+        std::size_t end = 0; // global index past the line (its line end included)
     };
     std::vector<LineBox> lineBoxes() const;
-    TextLine makeLine(const std::shared_ptr<const TextLayoutState>& self, int index, const LineBox& box) const;
+    TextLine makeLine(
+        const std::shared_ptr<const TextLayoutState>& self, int index, const LineBox& box) const;
 };
 
 } // namespace platform

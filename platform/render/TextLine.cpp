@@ -8,8 +8,10 @@ namespace platform {
 
 double TextLine::offsetForStringIndex(std::size_t index) const
 {
-    if (!state_ || index <= range_.location) return 0;
-    if (index >= range_.location + range_.length) return bounds_.width - 0.0;
+    if (!state_ || index <= range_.location)
+        return 0;
+    if (index >= range_.location + range_.length)
+        return bounds_.width - 0.0;
     PangoLayoutLine* line = pango_layout_get_line_readonly(state_->layout, lineIndex_);
     int x = 0;
     pango_layout_line_index_to_x(line, state_->unitToByte[index - state_->base], FALSE, &x);
@@ -18,7 +20,8 @@ double TextLine::offsetForStringIndex(std::size_t index) const
 
 std::size_t TextLine::stringIndexForPosition(double x) const
 {
-    if (!state_) return range_.location;
+    if (!state_)
+        return range_.location;
     PangoLayoutLine* line = pango_layout_get_line_readonly(state_->layout, lineIndex_);
     int byte = 0, trailing = 0;
     pango_layout_line_x_to_index(line, int(x * PANGO_SCALE), &byte, &trailing);
@@ -40,7 +43,8 @@ double TextLine::penOffsetForFlush(double flushFactor, double width) const
 
 void TextLine::draw(cairo_t* cr, TextPoint origin) const
 {
-    if (!state_) return;
+    if (!state_)
+        return;
     PangoLayoutLine* line = pango_layout_get_line_readonly(state_->layout, lineIndex_);
     cairo_move_to(cr, origin.x, origin.y);
     pango_cairo_show_layout_line(cr, line);

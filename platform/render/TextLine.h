@@ -14,7 +14,7 @@ struct TextLayoutState;
 class TextLine {
 public:
     struct Bounds {
-        double width = 0;    // includes trailing blanks
+        double width = 0; // includes trailing blanks
         double ascent = 0;
         double descent = 0;
         double leading = 0;

@@ -8,7 +8,7 @@
 namespace platform {
 
 TextSize TextMeasurer::sizeOf(const std::string& text, const TextFont& font, TextSize constraint,
-                              ParagraphStyle::LineBreak mode, int numberOfLines)
+    ParagraphStyle::LineBreak mode, int numberOfLines)
 {
     TextStyle attributes;
     attributes.font = font;
@@ -18,7 +18,8 @@ TextSize TextMeasurer::sizeOf(const std::string& text, const TextFont& font, Tex
 
 TextSize TextMeasurer::sizeOf(const AttributedText& text, TextSize constraint, int numberOfLines)
 {
-    if (text.empty()) return {};
+    if (text.empty())
+        return {};
     TextLayoutOptions options;
     options.width = constraint.width;
     options.height = constraint.height;
@@ -27,13 +28,16 @@ TextSize TextMeasurer::sizeOf(const AttributedText& text, TextSize constraint, i
     TextSize size;
     int lines = 0;
     for (const auto& box : state->lineBoxes()) {
-        const bool fits = box.bottom <= constraint.height + 1e-6 && (numberOfLines <= 0 || lines < numberOfLines);
-        if (!fits && lines > 0) break;
+        const bool fits
+            = box.bottom <= constraint.height + 1e-6 && (numberOfLines <= 0 || lines < numberOfLines);
+        if (!fits && lines > 0)
+            break;
         size.width = std::max(size.width, box.width);
         size.height = box.bottom;
         ++lines;
     }
-    if (constraint.width < TextSize::kUnbounded / 2) size.width = std::min(size.width, constraint.width);
+    if (constraint.width < TextSize::kUnbounded / 2)
+        size.width = std::min(size.width, constraint.width);
     return {std::ceil(size.width - 1e-9), std::ceil(size.height - 1e-9)};
 }
 

@@ -4,12 +4,18 @@ namespace platform {
 
 void TextStyle::merge(const TextStyle& other)
 {
-    if (other.font) font = other.font;
-    if (other.color) color = other.color;
-    if (other.underline) underline = other.underline;
-    if (other.link) link = other.link;
-    if (other.runDelegate) runDelegate = other.runDelegate;
-    if (other.paragraph) paragraph = other.paragraph;
+    if (other.font)
+        font = other.font;
+    if (other.color)
+        color = other.color;
+    if (other.underline)
+        underline = other.underline;
+    if (other.link)
+        link = other.link;
+    if (other.runDelegate)
+        runDelegate = other.runDelegate;
+    if (other.paragraph)
+        paragraph = other.paragraph;
     for (const auto& [name, object] : other.objects)
         objects[name] = object;
 }
@@ -17,12 +23,24 @@ void TextStyle::merge(const TextStyle& other)
 void TextStyle::remove(TextStyleKey key)
 {
     switch (key) {
-    case TextStyleKey::Font: font.reset(); break;
-    case TextStyleKey::Color: color.reset(); break;
-    case TextStyleKey::Underline: underline.reset(); break;
-    case TextStyleKey::Link: link.reset(); break;
-    case TextStyleKey::RunDelegate: runDelegate.reset(); break;
-    case TextStyleKey::Paragraph: paragraph.reset(); break;
+    case TextStyleKey::Font:
+        font.reset();
+        break;
+    case TextStyleKey::Color:
+        color.reset();
+        break;
+    case TextStyleKey::Underline:
+        underline.reset();
+        break;
+    case TextStyleKey::Link:
+        link.reset();
+        break;
+    case TextStyleKey::RunDelegate:
+        runDelegate.reset();
+        break;
+    case TextStyleKey::Paragraph:
+        paragraph.reset();
+        break;
     }
 }
 

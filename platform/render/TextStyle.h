@@ -18,7 +18,7 @@ enum class TextStyleKey { Font, Color, Underline, Link, RunDelegate, Paragraph }
 struct TextStyle {
     std::optional<TextFont> font;
     std::optional<TextColor> color;
-    std::optional<int> underline;  // 0 none, 1 single
+    std::optional<int> underline; // 0 none, 1 single
     std::optional<std::string> link;
     std::optional<RunDelegate> runDelegate;
     std::optional<ParagraphStyle> paragraph;

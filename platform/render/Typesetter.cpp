@@ -15,11 +15,12 @@ bool isLineEnd(char16_t c)
 
 } // namespace
 
-Typesetter::Typesetter(AttributedText text) : text_(std::move(text)) {}
+Typesetter::Typesetter(AttributedText text) : text_(std::move(text)) { }
 
 std::size_t Typesetter::suggestLineBreak(std::size_t start, double width) const
 {
-    if (start >= text_.length()) return 0;
+    if (start >= text_.length())
+        return 0;
     TextLayoutOptions options;
     options.width = std::max(width, 0.01);
     auto state = TextLayoutState::make(text_, {start, text_.length() - start}, options);

@@ -49,7 +49,8 @@ void fillColor(cairo_t* cr, const Color& color, double w, double h, double radiu
     if (!color.patternImage().empty()) {
         ImagePtr image = Image::named(color.patternImage());
         cairo_surface_t* s = ImagePainter::surface(image);
-        if (!s) return;
+        if (!s)
+            return;
         cairo_pattern_t* p = cairo_pattern_create_for_surface(s);
         cairo_pattern_set_extend(p, CAIRO_EXTEND_REPEAT);
         cairo_matrix_t m;
@@ -61,7 +62,8 @@ void fillColor(cairo_t* cr, const Color& color, double w, double h, double radiu
         cairo_pattern_destroy(p);
         return;
     }
-    if (color.alpha() <= 0) return;
+    if (color.alpha() <= 0)
+        return;
     setSource(cr, color);
     RoundedRect::addPath(cr, 0, 0, w, h, radius);
     cairo_fill(cr);
@@ -75,9 +77,10 @@ void drawShadow(cairo_t* cr, const Layer& layer, double w, double h)
     const Color& c = layer.shadowColor;
     for (int i = steps; i >= 1; --i) {
         const double grow = blur * double(i) / steps;
-        cairo_set_source_rgba(cr, c.red(), c.green(), c.blue(), c.alpha() * layer.shadowOpacity / (steps + 1));
-        RoundedRect::addPath(cr, layer.shadowOffset.width - grow / 2, layer.shadowOffset.height - grow / 2, w + grow,
-                    h + grow, layer.cornerRadius + grow / 2);
+        cairo_set_source_rgba(
+            cr, c.red(), c.green(), c.blue(), c.alpha() * layer.shadowOpacity / (steps + 1));
+        RoundedRect::addPath(cr, layer.shadowOffset.width - grow / 2, layer.shadowOffset.height - grow / 2,
+            w + grow, h + grow, layer.cornerRadius + grow / 2);
         cairo_fill(cr);
     }
     setSource(cr, c, layer.shadowOpacity / (steps + 1));
@@ -115,7 +118,8 @@ void drawContent(cairo_t* cr, const View& view)
         it->second(cr, view);
         return;
     }
-    if (ControlPainter::draw(cr, view)) return;
+    if (ControlPainter::draw(cr, view))
+        return;
     if (auto* label = dynamic_cast<const Label*>(&view)) {
         TextPainter::drawLabel(cr, *label);
     } else if (auto* imageView = dynamic_cast<const ImageView*>(&view)) {
@@ -142,26 +146,31 @@ void drawSubtree(cairo_t* cr, const View& view)
     const double w = b.width(), h = b.height();
     const Layer& layer = view.layer();
     const bool grouped = view.alpha() < 1;
-    if (grouped) cairo_push_group(cr);
+    if (grouped)
+        cairo_push_group(cr);
 
-    if (layer.shadowOpacity > 0) drawShadow(cr, layer, w, h);
+    if (layer.shadowOpacity > 0)
+        drawShadow(cr, layer, w, h);
     cairo_save(cr);
     if (layer.masksToBounds) {
         RoundedRect::addPath(cr, 0, 0, w, h, layer.cornerRadius);
         cairo_clip(cr);
     }
     fillColor(cr, view.backgroundColor(), w, h, layer.cornerRadius);
-    if (layer.contents) ImagePainter::draw(cr, layer.contents, Rect(0, 0, w, h));
+    if (layer.contents)
+        ImagePainter::draw(cr, layer.contents, Rect(0, 0, w, h));
     cairo_save(cr);
     drawContent(cr, view);
     cairo_restore(cr);
     cairo_translate(cr, -b.x(), -b.y());
-    for (const auto& subview : view.subviews()) ViewRenderer::drawView(cr, *subview);
+    for (const auto& subview : view.subviews())
+        ViewRenderer::drawView(cr, *subview);
     cairo_restore(cr);
 
     if (layer.borderWidth > 0 && layer.borderColor.alpha() > 0) {
         const double inset = layer.borderWidth / 2;
-        RoundedRect::addPath(cr, inset, inset, w - 2 * inset, h - 2 * inset, std::max(0.0, layer.cornerRadius - inset));
+        RoundedRect::addPath(
+            cr, inset, inset, w - 2 * inset, h - 2 * inset, std::max(0.0, layer.cornerRadius - inset));
         setSource(cr, layer.borderColor);
         cairo_set_line_width(cr, layer.borderWidth);
         cairo_stroke(cr);
@@ -177,13 +186,16 @@ void drawSubtree(cairo_t* cr, const View& view)
 const NavigationBar* barUnderStatusBar(const View& view)
 {
     const NavigationBar* found = nullptr;
-    if (view.isHidden() || view.alpha() < 0.01) return nullptr;
+    if (view.isHidden() || view.alpha() < 0.01)
+        return nullptr;
     if (auto* bar = dynamic_cast<const NavigationBar*>(&view)) {
         const Rect r = bar->convertRectToView(bar->bounds(), nullptr);
-        if (std::abs(r.y() - Screen::kStatusBarHeight) < 0.5 && r.x() <= 0.5) found = bar;
+        if (std::abs(r.y() - Screen::kStatusBarHeight) < 0.5 && r.x() <= 0.5)
+            found = bar;
     }
     for (const auto& subview : view.subviews())
-        if (auto* bar = barUnderStatusBar(*subview)) found = bar;
+        if (auto* bar = barUnderStatusBar(*subview))
+            found = bar;
     return found;
 }
 
@@ -192,7 +204,8 @@ const NavigationBar* barUnderStatusBar(const View& view)
 void drawStatusBarBackground(cairo_t* cr, const Window& window)
 {
     const NavigationBar* bar = barUnderStatusBar(window);
-    if (!bar || !bar->isVisibleOnScreen()) return;
+    if (!bar || !bar->isVisibleOnScreen())
+        return;
     const double w = window.bounds().width(), h = Screen::kStatusBarHeight;
     cairo_save(cr);
     cairo_rectangle(cr, 0, 0, w, h);
@@ -210,7 +223,8 @@ void drawStatusBarBackground(cairo_t* cr, const Window& window)
 void drawStatusBar(cairo_t* cr, double width)
 {
     Application& app = Application::sharedApplication();
-    if (app.isStatusBarHidden()) return;
+    if (app.isStatusBarHidden())
+        return;
     const bool light = app.statusBarStyle() == StatusBarStyle::LightContent;
     const Color ink = light ? Color::white() : Color::black();
     TextStyle style;
@@ -251,7 +265,8 @@ void ViewRenderer::registerOverlayDrawer(const std::string& name, OverlayDrawer 
 
 void ViewRenderer::drawView(cairo_t* cr, const View& view)
 {
-    if (view.isHidden() || view.alpha() < 0.01) return;
+    if (view.isHidden() || view.alpha() < 0.01)
+        return;
     const Rect b = view.bounds();
     const AffineTransform& t = view.transform();
     cairo_save(cr);
@@ -330,9 +345,9 @@ cairo_status_t appendBytes(void* closure, const unsigned char* data, unsigned in
 std::vector<std::uint8_t> ViewRenderer::renderPNG(const View& view, double scale)
 {
     Pixels pixels = renderPixels(view, scale);
-    cairo_surface_t* surface = cairo_image_surface_create_for_data(
-        reinterpret_cast<unsigned char*>(pixels.argb.data()), CAIRO_FORMAT_ARGB32, pixels.width, pixels.height,
-        pixels.width * 4);
+    cairo_surface_t* surface
+        = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(pixels.argb.data()),
+            CAIRO_FORMAT_ARGB32, pixels.width, pixels.height, pixels.width * 4);
     std::vector<std::uint8_t> png;
     cairo_surface_write_to_png_stream(surface, appendBytes, &png);
     cairo_surface_destroy(surface);
@@ -343,7 +358,8 @@ bool ViewRenderer::writePNG(const View& view, const std::string& path, double sc
 {
     std::vector<std::uint8_t> png = renderPNG(view, scale);
     FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
+    if (!f)
+        return false;
     const bool ok = !png.empty() && std::fwrite(png.data(), 1, png.size(), f) == png.size();
     return std::fclose(f) == 0 && ok;
 }

@@ -54,11 +54,13 @@ std::optional<Bytes> seal(const Bytes& key, const std::string& plain)
         || EVP_CIPHER_CTX_ctrl(c.ctx, EVP_CTRL_GCM_SET_IVLEN, static_cast<int>(kNonceSize), nullptr) != 1
         || EVP_EncryptInit_ex(c.ctx, nullptr, nullptr, key.data(), nonce.data()) != 1
         || EVP_EncryptUpdate(c.ctx, nullptr, &len, reinterpret_cast<const unsigned char*>(kMagic.data()),
-                             static_cast<int>(kMagic.size())) != 1)
+               static_cast<int>(kMagic.size()))
+            != 1)
         return std::nullopt;
     Bytes cipher(plain.size() + 16);
     if (EVP_EncryptUpdate(c.ctx, cipher.data(), &len, reinterpret_cast<const unsigned char*>(plain.data()),
-                          static_cast<int>(plain.size())) != 1)
+            static_cast<int>(plain.size()))
+        != 1)
         return std::nullopt;
     int total = len;
     if (EVP_EncryptFinal_ex(c.ctx, cipher.data() + total, &len) != 1)
@@ -88,11 +90,13 @@ std::optional<std::string> unseal(const Bytes& key, const Bytes& sealed)
         || EVP_CIPHER_CTX_ctrl(c.ctx, EVP_CTRL_GCM_SET_IVLEN, static_cast<int>(kNonceSize), nullptr) != 1
         || EVP_DecryptInit_ex(c.ctx, nullptr, nullptr, key.data(), nonce) != 1
         || EVP_DecryptUpdate(c.ctx, nullptr, &len, reinterpret_cast<const unsigned char*>(kMagic.data()),
-                             static_cast<int>(kMagic.size())) != 1)
+               static_cast<int>(kMagic.size()))
+            != 1)
         return std::nullopt;
     std::string plain(cipherSize + 16, '\0');
-    if (EVP_DecryptUpdate(c.ctx, reinterpret_cast<unsigned char*>(plain.data()), &len, cipher,
-                          static_cast<int>(cipherSize)) != 1)
+    if (EVP_DecryptUpdate(
+            c.ctx, reinterpret_cast<unsigned char*>(plain.data()), &len, cipher, static_cast<int>(cipherSize))
+        != 1)
         return std::nullopt;
     int total = len;
     if (EVP_CIPHER_CTX_ctrl(c.ctx, EVP_CTRL_GCM_SET_TAG, static_cast<int>(kTagSize), tag.data()) != 1
@@ -136,7 +140,8 @@ void CredentialStore::ensureLoaded() const
         key_ = std::move(*key);
     } else {
         Bytes fresh(kKeySize);
-        if (RAND_bytes(fresh.data(), static_cast<int>(fresh.size())) != 1 || !writeFileOwnerOnly(keyFilePath(), fresh)) {
+        if (RAND_bytes(fresh.data(), static_cast<int>(fresh.size())) != 1
+            || !writeFileOwnerOnly(keyFilePath(), fresh)) {
             Log::line("credential store: cannot create its key");
             return;
         }

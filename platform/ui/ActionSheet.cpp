@@ -10,10 +10,10 @@ std::vector<std::shared_ptr<ActionSheet>>& upList()
     static std::vector<std::shared_ptr<ActionSheet>> list;
     return list;
 }
-}
+} // namespace
 
 ActionSheet::ActionSheet(std::string title, const std::string& cancelButtonTitle,
-                         const std::string& destructiveButtonTitle, const std::vector<std::string>& otherButtonTitles)
+    const std::string& destructiveButtonTitle, const std::vector<std::string>& otherButtonTitles)
     : title_(std::move(title))
 {
     if (!destructiveButtonTitle.empty()) {
@@ -63,7 +63,8 @@ void ActionSheet::tellWillDismiss(int index)
 void ActionSheet::takeDown()
 {
     auto& list = upList();
-    list.erase(std::remove_if(list.begin(), list.end(), [this](auto& s) { return s.get() == this; }), list.end());
+    list.erase(
+        std::remove_if(list.begin(), list.end(), [this](auto& s) { return s.get() == this; }), list.end());
 }
 
 void ActionSheet::tellDidDismiss(int index)

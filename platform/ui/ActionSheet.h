@@ -17,9 +17,9 @@ class View;
 class ActionSheetDelegate {
 public:
     virtual ~ActionSheetDelegate() = default;
-    virtual void clickedButtonAtIndex(ActionSheet&, int buttonIndex) {}
-    virtual void willDismissWithButtonIndex(ActionSheet&, int buttonIndex) {}
-    virtual void didDismissWithButtonIndex(ActionSheet&, int buttonIndex) {}
+    virtual void clickedButtonAtIndex(ActionSheet&, int buttonIndex) { }
+    virtual void willDismissWithButtonIndex(ActionSheet&, int buttonIndex) { }
+    virtual void didDismissWithButtonIndex(ActionSheet&, int buttonIndex) { }
 };
 
 // Buttons, tag, tapButton() and dismissal come from ButtonDialog.
@@ -27,8 +27,8 @@ class ActionSheet : public ButtonDialog {
 public:
     using Completion = std::function<void(ActionSheet&, int buttonIndex)>;
 
-    ActionSheet(std::string title, const std::string& cancelButtonTitle, const std::string& destructiveButtonTitle,
-                const std::vector<std::string>& otherButtonTitles);
+    ActionSheet(std::string title, const std::string& cancelButtonTitle,
+        const std::string& destructiveButtonTitle, const std::vector<std::string>& otherButtonTitles);
 
     const std::string& title() const { return title_; }
     int destructiveButtonIndex() const { return destructiveIndex_; }

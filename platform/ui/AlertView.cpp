@@ -10,10 +10,10 @@ std::vector<std::shared_ptr<AlertView>>& upList()
     static std::vector<std::shared_ptr<AlertView>> list;
     return list;
 }
-}
+} // namespace
 
 AlertView::AlertView(std::string title, std::string message, const std::string& cancelButtonTitle,
-                     const std::vector<std::string>& otherButtonTitles)
+    const std::vector<std::string>& otherButtonTitles)
     : title_(std::move(title)), message_(std::move(message))
 {
     if (!cancelButtonTitle.empty()) {
@@ -25,8 +25,8 @@ AlertView::AlertView(std::string title, std::string message, const std::string& 
 }
 
 std::shared_ptr<AlertView> AlertView::show(const std::string& title, const std::string& message,
-                                           const std::string& cancelButtonTitle,
-                                           const std::vector<std::string>& otherButtonTitles, Completion completion)
+    const std::string& cancelButtonTitle, const std::vector<std::string>& otherButtonTitles,
+    Completion completion)
 {
     auto alert = std::make_shared<AlertView>(title, message, cancelButtonTitle, otherButtonTitles);
     alert->setCompletion(std::move(completion));
@@ -98,7 +98,8 @@ void AlertView::tellWillDismiss(int index)
 void AlertView::takeDown()
 {
     auto& list = upList();
-    list.erase(std::remove_if(list.begin(), list.end(), [this](auto& a) { return a.get() == this; }), list.end());
+    list.erase(
+        std::remove_if(list.begin(), list.end(), [this](auto& a) { return a.get() == this; }), list.end());
 }
 
 void AlertView::tellDidDismiss(int index)

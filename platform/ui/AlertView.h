@@ -20,11 +20,11 @@ enum class AlertViewStyle { Default, SecureTextInput, PlainTextInput, LoginAndPa
 class AlertViewDelegate {
 public:
     virtual ~AlertViewDelegate() = default;
-    virtual void clickedButtonAtIndex(AlertView&, int buttonIndex) {}
-    virtual void willDismissWithButtonIndex(AlertView&, int buttonIndex) {}
-    virtual void didDismissWithButtonIndex(AlertView&, int buttonIndex) {}
-    virtual void willPresentAlertView(AlertView&) {}
-    virtual void didPresentAlertView(AlertView&) {}
+    virtual void clickedButtonAtIndex(AlertView&, int buttonIndex) { }
+    virtual void willDismissWithButtonIndex(AlertView&, int buttonIndex) { }
+    virtual void didDismissWithButtonIndex(AlertView&, int buttonIndex) { }
+    virtual void willPresentAlertView(AlertView&) { }
+    virtual void didPresentAlertView(AlertView&) { }
 };
 
 // Buttons, tag, tapButton() and dismissal come from ButtonDialog.
@@ -33,12 +33,11 @@ public:
     using Completion = std::function<void(AlertView&, int buttonIndex)>;
 
     AlertView(std::string title, std::string message, const std::string& cancelButtonTitle = {},
-              const std::vector<std::string>& otherButtonTitles = {});
+        const std::vector<std::string>& otherButtonTitles = {});
     // Makes an alert, sets the completion and shows it.
     static std::shared_ptr<AlertView> show(const std::string& title, const std::string& message,
-                                           const std::string& cancelButtonTitle,
-                                           const std::vector<std::string>& otherButtonTitles = {},
-                                           Completion completion = {});
+        const std::string& cancelButtonTitle, const std::vector<std::string>& otherButtonTitles = {},
+        Completion completion = {});
 
     const std::string& title() const { return title_; }
     void setTitle(const std::string& title) { title_ = title; }

@@ -44,8 +44,8 @@ void fire(unsigned long id)
 
 } // namespace
 
-void Animator::animate(double duration, double delay, std::function<void()> animations,
-                       std::function<void(bool)> completion)
+void Animator::animate(
+    double duration, double delay, std::function<void()> animations, std::function<void(bool)> completion)
 {
     if (animations)
         animations();

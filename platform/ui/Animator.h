@@ -13,7 +13,7 @@ public:
 
     // Runs `animations` now and `completion(true)` after `delay + duration`.
     static void animate(double duration, double delay, std::function<void()> animations,
-                        std::function<void(bool)> completion);
+        std::function<void(bool)> completion);
     // Runs `done` after `duration` (immediately when animations are off).
     static void after(double duration, std::function<void()> done);
 

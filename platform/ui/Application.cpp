@@ -27,7 +27,8 @@ bool Application::launch(std::shared_ptr<ApplicationDelegate> delegate, const Js
 void Application::setKeyWindow(const std::shared_ptr<Window>& window)
 {
     keyWindow_ = window;
-    windows_.erase(std::remove_if(windows_.begin(), windows_.end(), [](auto& w) { return w.expired(); }), windows_.end());
+    windows_.erase(std::remove_if(windows_.begin(), windows_.end(), [](auto& w) { return w.expired(); }),
+        windows_.end());
     bool known = std::any_of(windows_.begin(), windows_.end(), [&](auto& w) { return w.lock() == window; });
     if (window && !known)
         windows_.push_back(window);

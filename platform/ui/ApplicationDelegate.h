@@ -13,11 +13,11 @@ class ApplicationDelegate {
 public:
     virtual ~ApplicationDelegate() = default;
     virtual bool didFinishLaunching(Application&, const Json& options) { return true; }
-    virtual void willResignActive(Application&) {}
-    virtual void didEnterBackground(Application&) {}
-    virtual void willEnterForeground(Application&) {}
-    virtual void didBecomeActive(Application&) {}
-    virtual void willTerminate(Application&) {}
+    virtual void willResignActive(Application&) { }
+    virtual void didEnterBackground(Application&) { }
+    virtual void willEnterForeground(Application&) { }
+    virtual void didBecomeActive(Application&) { }
+    virtual void willTerminate(Application&) { }
     // The one window the program keeps.
     virtual std::shared_ptr<Window> window() const { return nullptr; }
 };

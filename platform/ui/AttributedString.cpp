@@ -44,7 +44,8 @@ size_t AttributedString::utf16Length(const std::string& text)
     return n;
 }
 
-AttributedString::AttributedString(std::string text, const TextAttributes& attributes) : text_(std::move(text))
+AttributedString::AttributedString(std::string text, const TextAttributes& attributes)
+    : text_(std::move(text))
 {
     size_t len = length();
     if (len > 0)

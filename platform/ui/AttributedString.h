@@ -28,7 +28,7 @@ struct TextAttributes {
     Size shadowOffset;
     bool underline = false;
     std::string link;
-    ImagePtr attachment;          // an inline picture (emoji) in place of the character
+    ImagePtr attachment; // an inline picture (emoji) in place of the character
     Size attachmentSize;
     std::optional<TextAlignment> alignment;
     double lineSpacing = 0;

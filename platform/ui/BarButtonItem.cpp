@@ -9,7 +9,8 @@ std::shared_ptr<BarButtonItem> BarButtonItem::withCustomView(View::Ptr view)
     return item;
 }
 
-std::shared_ptr<BarButtonItem> BarButtonItem::withTitle(const std::string& title, BarButtonItemStyle style, Action action)
+std::shared_ptr<BarButtonItem> BarButtonItem::withTitle(
+    const std::string& title, BarButtonItemStyle style, Action action)
 {
     auto item = std::make_shared<BarButtonItem>();
     item->title_ = title;
@@ -18,7 +19,8 @@ std::shared_ptr<BarButtonItem> BarButtonItem::withTitle(const std::string& title
     return item;
 }
 
-std::shared_ptr<BarButtonItem> BarButtonItem::withImage(ImagePtr image, BarButtonItemStyle style, Action action)
+std::shared_ptr<BarButtonItem> BarButtonItem::withImage(
+    ImagePtr image, BarButtonItemStyle style, Action action)
 {
     auto item = std::make_shared<BarButtonItem>();
     item->image_ = std::move(image);
@@ -48,12 +50,18 @@ std::string BarButtonItem::displayTitle() const
     if (!title_.empty())
         return title_;
     switch (systemItem_) {
-    case BarButtonSystemItem::Done: return "完成";
-    case BarButtonSystemItem::Cancel: return "取消";
-    case BarButtonSystemItem::Edit: return "编辑";
-    case BarButtonSystemItem::Save: return "存储";
-    case BarButtonSystemItem::Add: return "+";
-    default: return {};
+    case BarButtonSystemItem::Done:
+        return "完成";
+    case BarButtonSystemItem::Cancel:
+        return "取消";
+    case BarButtonSystemItem::Edit:
+        return "编辑";
+    case BarButtonSystemItem::Save:
+        return "存储";
+    case BarButtonSystemItem::Add:
+        return "+";
+    default:
+        return {};
     }
 }
 

@@ -6,16 +6,36 @@
 #include "platform/ui/View.h"
 
 #include <functional>
-#include <optional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace platform {
 
 enum class BarButtonItemStyle { Plain, Bordered, Done };
 enum class BarButtonSystemItem {
-    None, Done, Cancel, Edit, Save, Add, FlexibleSpace, FixedSpace, Compose, Reply, Action,
-    Organize, Bookmarks, Search, Refresh, Stop, Camera, Trash, Play, Pause, Rewind, FastForward
+    None,
+    Done,
+    Cancel,
+    Edit,
+    Save,
+    Add,
+    FlexibleSpace,
+    FixedSpace,
+    Compose,
+    Reply,
+    Action,
+    Organize,
+    Bookmarks,
+    Search,
+    Refresh,
+    Stop,
+    Camera,
+    Trash,
+    Play,
+    Pause,
+    Rewind,
+    FastForward
 };
 
 class BarButtonItem {
@@ -24,7 +44,8 @@ public:
 
     BarButtonItem() = default;
     static std::shared_ptr<BarButtonItem> withCustomView(View::Ptr view);
-    static std::shared_ptr<BarButtonItem> withTitle(const std::string& title, BarButtonItemStyle style, Action action);
+    static std::shared_ptr<BarButtonItem> withTitle(
+        const std::string& title, BarButtonItemStyle style, Action action);
     static std::shared_ptr<BarButtonItem> withImage(ImagePtr image, BarButtonItemStyle style, Action action);
     static std::shared_ptr<BarButtonItem> withSystemItem(BarButtonSystemItem item, Action action);
 
@@ -48,7 +69,7 @@ public:
 
     void setAction(Action action) { action_ = std::move(action); }
     // Binds a method of a screen or view; runs only while the target lives.
-    template <class T>
+    template<class T>
     void setTarget(T* target, void (T::*method)())
     {
         auto life = target->lifeToken();

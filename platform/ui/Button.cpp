@@ -8,7 +8,7 @@
 
 namespace platform {
 
-Button::Button(ButtonType type) : Button(Rect(), type) {}
+Button::Button(ButtonType type) : Button(Rect(), type) { }
 
 Button::Button(const Rect& frame, ButtonType type) : Control(frame), type_(type)
 {
@@ -24,7 +24,7 @@ Button::Button(const Rect& frame, ButtonType type) : Control(frame), type_(type)
     addSubview(titleLabel_);
 }
 
-template <class V>
+template<class V>
 const V* Button::lookup(const std::map<unsigned, V>& values, unsigned state)
 {
     auto it = values.find(state);
@@ -187,9 +187,12 @@ double alignX(ContentHorizontalAlignment a, const Rect& box, double width)
 {
     switch (a) {
     case ContentHorizontalAlignment::Left:
-    case ContentHorizontalAlignment::Fill: return box.x();
-    case ContentHorizontalAlignment::Right: return box.maxX() - width;
-    default: return box.x() + (box.width() - width) / 2;
+    case ContentHorizontalAlignment::Fill:
+        return box.x();
+    case ContentHorizontalAlignment::Right:
+        return box.maxX() - width;
+    default:
+        return box.x() + (box.width() - width) / 2;
     }
 }
 
@@ -197,9 +200,12 @@ double alignY(ContentVerticalAlignment a, const Rect& box, double height)
 {
     switch (a) {
     case ContentVerticalAlignment::Top:
-    case ContentVerticalAlignment::Fill: return box.y();
-    case ContentVerticalAlignment::Bottom: return box.maxY() - height;
-    default: return box.y() + (box.height() - height) / 2;
+    case ContentVerticalAlignment::Fill:
+        return box.y();
+    case ContentVerticalAlignment::Bottom:
+        return box.maxY() - height;
+    default:
+        return box.y() + (box.height() - height) / 2;
     }
 }
 
@@ -215,7 +221,9 @@ Rect Button::imageRect() const
     double total = is.width + ts.width;
     double x = alignX(contentHorizontalAlignment(), box, std::min(total, box.width()));
     double w = std::min(is.width, box.width());
-    double h = contentVerticalAlignment() == ContentVerticalAlignment::Fill ? box.height() : std::min(is.height, box.height());
+    double h = contentVerticalAlignment() == ContentVerticalAlignment::Fill
+        ? box.height()
+        : std::min(is.height, box.height());
     return imageInsets_.inset(Rect(x, alignY(contentVerticalAlignment(), box, h), w, h));
 }
 

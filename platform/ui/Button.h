@@ -50,11 +50,23 @@ public:
     const std::shared_ptr<ImageView>& imageView() const { return imageView_; }
 
     EdgeInsets contentEdgeInsets() const { return contentInsets_; }
-    void setContentEdgeInsets(const EdgeInsets& i) { contentInsets_ = i; setNeedsLayout(); }
+    void setContentEdgeInsets(const EdgeInsets& i)
+    {
+        contentInsets_ = i;
+        setNeedsLayout();
+    }
     EdgeInsets titleEdgeInsets() const { return titleInsets_; }
-    void setTitleEdgeInsets(const EdgeInsets& i) { titleInsets_ = i; setNeedsLayout(); }
+    void setTitleEdgeInsets(const EdgeInsets& i)
+    {
+        titleInsets_ = i;
+        setNeedsLayout();
+    }
     EdgeInsets imageEdgeInsets() const { return imageInsets_; }
-    void setImageEdgeInsets(const EdgeInsets& i) { imageInsets_ = i; setNeedsLayout(); }
+    void setImageEdgeInsets(const EdgeInsets& i)
+    {
+        imageInsets_ = i;
+        setNeedsLayout();
+    }
     bool adjustsImageWhenHighlighted() const { return adjustsImageWhenHighlighted_; }
     void setAdjustsImageWhenHighlighted(bool on) { adjustsImageWhenHighlighted_ = on; }
     bool showsTouchWhenHighlighted() const { return showsTouchWhenHighlighted_; }
@@ -76,7 +88,7 @@ protected:
     void stateChanged() override;
 
 private:
-    template <class V>
+    template<class V>
     static const V* lookup(const std::map<unsigned, V>& values, unsigned state);
     void syncContent();
     Size titleSize() const;

@@ -38,7 +38,8 @@ void CollectionView::setLayout(const CollectionViewFlowLayout& layout)
     }
 }
 
-void CollectionView::registerCell(const std::string& identifier, std::function<CollectionViewCell::Ptr()> factory)
+void CollectionView::registerCell(
+    const std::string& identifier, std::function<CollectionViewCell::Ptr()> factory)
 {
     factories_[identifier] = std::move(factory);
 }
@@ -85,7 +86,9 @@ void CollectionView::computeFrames()
             double used = sizes[static_cast<size_t>(i)].width;
             double lineHeight = sizes[static_cast<size_t>(i)].height;
             ++i;
-            while (i < count && used + layout_.minimumInteritemSpacing + sizes[static_cast<size_t>(i)].width <= avail + 1e-9) {
+            while (i < count
+                && used + layout_.minimumInteritemSpacing + sizes[static_cast<size_t>(i)].width
+                    <= avail + 1e-9) {
                 used += layout_.minimumInteritemSpacing + sizes[static_cast<size_t>(i)].width;
                 lineHeight = std::max(lineHeight, sizes[static_cast<size_t>(i)].height);
                 ++i;
@@ -111,8 +114,8 @@ void CollectionView::computeFrames()
     }
     ScrollView::setContentSize({width, y});
     for (auto it = selected_.begin(); it != selected_.end();) {
-        bool valid = it->section >= 0 && it->section < static_cast<int>(frames_.size()) && it->row >= 0 &&
-                     it->row < static_cast<int>(frames_[static_cast<size_t>(it->section)].size());
+        bool valid = it->section >= 0 && it->section < static_cast<int>(frames_.size()) && it->row >= 0
+            && it->row < static_cast<int>(frames_[static_cast<size_t>(it->section)].size());
         it = valid ? std::next(it) : selected_.erase(it);
     }
 }

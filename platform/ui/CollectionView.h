@@ -34,8 +34,8 @@ public:
     // A size with a negative width means the layout's item size.
     virtual Size sizeForItemAtIndexPath(CollectionView&, const IndexPath&) { return {-1, -1}; }
     virtual bool shouldSelectItemAtIndexPath(CollectionView&, const IndexPath&) { return true; }
-    virtual void didSelectItemAtIndexPath(CollectionView&, const IndexPath&) {}
-    virtual void didDeselectItemAtIndexPath(CollectionView&, const IndexPath&) {}
+    virtual void didSelectItemAtIndexPath(CollectionView&, const IndexPath&) { }
+    virtual void didDeselectItemAtIndexPath(CollectionView&, const IndexPath&) { }
 };
 
 class CollectionView : public ScrollView {

@@ -2,7 +2,8 @@
 
 namespace platform {
 
-CollectionViewCell::CollectionViewCell(std::string reuseIdentifier) : reuseIdentifier_(std::move(reuseIdentifier))
+CollectionViewCell::CollectionViewCell(std::string reuseIdentifier)
+    : reuseIdentifier_(std::move(reuseIdentifier))
 {
     contentView_ = std::make_shared<View>();
     contentView_->setBackgroundColor(Color::clear());

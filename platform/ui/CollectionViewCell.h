@@ -16,7 +16,7 @@ public:
 
     const std::string& reuseIdentifier() const { return reuseIdentifier_; }
     int reuseCount() const { return reuseCount_; }
-    virtual void prepareForReuse() {}
+    virtual void prepareForReuse() { }
     const View::Ptr& contentView() const { return contentView_; }
     const View::Ptr& backgroundView() const { return backgroundView_; }
     void setBackgroundView(View::Ptr view);

@@ -7,11 +7,17 @@
 namespace platform {
 
 namespace {
-double unit(double v) { return std::clamp(v, 0.0, 1.0); }
-int byte(double v) { return int(std::lround(unit(v) * 255)); }
+double unit(double v)
+{
+    return std::clamp(v, 0.0, 1.0);
 }
+int byte(double v)
+{
+    return int(std::lround(unit(v) * 255));
+}
+} // namespace
 
-Color::Color(double r, double g, double b, double a) : r_(unit(r)), g_(unit(g)), b_(unit(b)), a_(unit(a)) {}
+Color::Color(double r, double g, double b, double a) : r_(unit(r)), g_(unit(g)), b_(unit(b)), a_(unit(a)) { }
 
 Color Color::rgb255(int r, int g, int b, double a)
 {

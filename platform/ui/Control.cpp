@@ -51,8 +51,9 @@ void Control::removeTarget(const void* target, unsigned events)
     for (auto& e : actions_)
         if (!target || e.target == target)
             e.events &= ~events;
-    actions_.erase(std::remove_if(actions_.begin(), actions_.end(), [](const Entry& e) { return e.events == 0; }),
-                   actions_.end());
+    actions_.erase(
+        std::remove_if(actions_.begin(), actions_.end(), [](const Entry& e) { return e.events == 0; }),
+        actions_.end());
 }
 
 std::vector<const void*> Control::targetsFor(unsigned events) const

@@ -65,36 +65,50 @@ public:
     bool isTracking() const { return tracking_; }
     bool isTouchInside() const { return touchInside_; }
     ContentHorizontalAlignment contentHorizontalAlignment() const { return hAlign_; }
-    void setContentHorizontalAlignment(ContentHorizontalAlignment a) { hAlign_ = a; setNeedsLayout(); }
+    void setContentHorizontalAlignment(ContentHorizontalAlignment a)
+    {
+        hAlign_ = a;
+        setNeedsLayout();
+    }
     ContentVerticalAlignment contentVerticalAlignment() const { return vAlign_; }
-    void setContentVerticalAlignment(ContentVerticalAlignment a) { vAlign_ = a; setNeedsLayout(); }
+    void setContentVerticalAlignment(ContentVerticalAlignment a)
+    {
+        vAlign_ = a;
+        setNeedsLayout();
+    }
 
     // Adds an action for the events. `target` (optional) names the owner so that
     // removeTarget() can find its actions again; it is not dereferenced.
     void addAction(unsigned events, Action action, const void* target = nullptr);
     // Binds a method of a view, screen or other responder. The action runs only
     // while the target lives (checked through its life token).
-    template <class T>
+    template<class T>
     void addTarget(T* target, void (T::*method)(Control&), unsigned events)
     {
         auto life = target->lifeToken();
-        addAction(events, [target, method, life](Control& sender) {
-            if (auto alive = life.lock()) {
-                auto keep = target->weak_from_this().lock();
-                (target->*method)(sender);
-            }
-        }, target);
+        addAction(
+            events,
+            [target, method, life](Control& sender) {
+                if (auto alive = life.lock()) {
+                    auto keep = target->weak_from_this().lock();
+                    (target->*method)(sender);
+                }
+            },
+            target);
     }
-    template <class T>
+    template<class T>
     void addTarget(T* target, void (T::*method)(), unsigned events)
     {
         auto life = target->lifeToken();
-        addAction(events, [target, method, life](Control&) {
-            if (auto alive = life.lock()) {
-                auto keep = target->weak_from_this().lock();
-                (target->*method)();
-            }
-        }, target);
+        addAction(
+            events,
+            [target, method, life](Control&) {
+                if (auto alive = life.lock()) {
+                    auto keep = target->weak_from_this().lock();
+                    (target->*method)();
+                }
+            },
+            target);
     }
     // Removes the actions of `target` (nullptr: every action) for the events.
     void removeTarget(const void* target, unsigned events = ControlEvent::AllEvents);
@@ -108,8 +122,8 @@ public:
     // Tracking hooks for subclasses; return false to stop tracking.
     virtual bool beginTracking(const Touch&) { return true; }
     virtual bool continueTracking(const Touch&) { return true; }
-    virtual void endTracking(const Touch&) {}
-    virtual void cancelTracking(const Touch&) {}
+    virtual void endTracking(const Touch&) { }
+    virtual void cancelTracking(const Touch&) { }
 
     void touchesBegan(const Touch& touch) override;
     void touchesMoved(const Touch& touch) override;

@@ -12,13 +12,12 @@ namespace {
 // Scheme links run to the first blank, quote or angle bracket, and do not end in
 // sentence punctuation. Chinese text often follows a link without a blank, so
 // anything outside ASCII ends it too.
-constexpr const char* kLinkPattern =
-    R"((?:https?://|www\.)[A-Za-z0-9\-._~:/?#\[\]@!$&'()*+,;=%]+)";
+constexpr const char* kLinkPattern = R"((?:https?://|www\.)[A-Za-z0-9\-._~:/?#\[\]@!$&'()*+,;=%]+)";
 
 // Mainland mobiles (optionally +86), landlines with an area code, and other
 // numbers of 7 to 15 digits that may be grouped by blanks or dashes.
-constexpr const char* kPhonePattern =
-    R"((?<![0-9A-Za-z])(?:\+?86[\- ]?)?(?:1[3-9][0-9](?:[\- ]?[0-9]{4}){2}|0[0-9]{2,3}[\- ]?[0-9]{7,8}|\+?[0-9]{3,4}(?:[\- ]?[0-9]{2,4}){1,3})(?![0-9A-Za-z]))";
+constexpr const char* kPhonePattern
+    = R"((?<![0-9A-Za-z])(?:\+?86[\- ]?)?(?:1[3-9][0-9](?:[\- ]?[0-9]{4}){2}|0[0-9]{2,3}[\- ]?[0-9]{7,8}|\+?[0-9]{3,4}(?:[\- ]?[0-9]{2,4}){1,3})(?![0-9A-Za-z]))";
 
 std::string trimLinkEnd(std::string s)
 {
@@ -73,7 +72,8 @@ std::vector<DetectedData> DataDetector::matchesInString(std::string_view text) c
             d.range = {m.range().location, Utf16::length(s)};
             d.text = s;
             std::string head = s.substr(0, 4);
-            std::transform(head.begin(), head.end(), head.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+            std::transform(head.begin(), head.end(), head.begin(),
+                [](unsigned char c) { return char(std::tolower(c)); });
             bool hasScheme = head == "http";
             d.url = hasScheme ? s : "http://" + s;
             out.push_back(std::move(d));
@@ -83,7 +83,8 @@ std::vector<DetectedData> DataDetector::matchesInString(std::string_view text) c
         for (auto& m : impl_->phone.matches(text)) {
             Utf16Range r = m.range();
             bool insideLink = std::any_of(out.begin(), out.end(), [&](const DetectedData& d) {
-                return d.kind == DetectedData::Kind::Link && r.location < d.range.end() && d.range.location < r.end();
+                return d.kind == DetectedData::Kind::Link && r.location < d.range.end()
+                    && d.range.location < r.end();
             });
             if (insideLink)
                 continue;
@@ -99,9 +100,8 @@ std::vector<DetectedData> DataDetector::matchesInString(std::string_view text) c
             out.push_back(std::move(d));
         }
     }
-    std::sort(out.begin(), out.end(), [](const DetectedData& a, const DetectedData& b) {
-        return a.range.location < b.range.location;
-    });
+    std::sort(out.begin(), out.end(),
+        [](const DetectedData& a, const DetectedData& b) { return a.range.location < b.range.location; });
     return out;
 }
 

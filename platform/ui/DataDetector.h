@@ -15,8 +15,8 @@ struct DetectedData {
     enum class Kind { Link, PhoneNumber };
     Kind kind = Kind::Link;
     Utf16Range range;
-    std::string text;        // the matched text as it stands
-    std::string url;         // links: the address to open ("http://" added to "www.")
+    std::string text; // the matched text as it stands
+    std::string url; // links: the address to open ("http://" added to "www.")
     std::string phoneNumber; // phone numbers: digits and a leading "+" only
 };
 

@@ -8,7 +8,7 @@
 
 namespace platform {
 
-DatePicker::DatePicker() : DatePicker(Rect(0, 0, 320, 216)) {}
+DatePicker::DatePicker() : DatePicker(Rect(0, 0, 320, 216)) { }
 
 DatePicker::DatePicker(const Rect& frame) : Control(frame), date_(WallClock::now())
 {
@@ -44,9 +44,12 @@ void DatePicker::userSetDate(double d)
 std::string DatePicker::displayText() const
 {
     switch (mode_) {
-    case DatePickerMode::Time: return DateFormat::format(date_, "HH:mm");
-    case DatePickerMode::Date: return DateFormat::format(date_, "yyyy-MM-dd");
-    case DatePickerMode::DateAndTime: return DateFormat::format(date_, "yyyy-MM-dd HH:mm");
+    case DatePickerMode::Time:
+        return DateFormat::format(date_, "HH:mm");
+    case DatePickerMode::Date:
+        return DateFormat::format(date_, "yyyy-MM-dd");
+    case DatePickerMode::DateAndTime:
+        return DateFormat::format(date_, "yyyy-MM-dd HH:mm");
     case DatePickerMode::CountDownTimer: {
         long m = static_cast<long>(countDown_ / 60);
         return std::to_string(m / 60) + ":" + (m % 60 < 10 ? "0" : "") + std::to_string(m % 60);

@@ -18,7 +18,11 @@ public:
     explicit DatePicker(const Rect& frame);
 
     DatePickerMode datePickerMode() const { return mode_; }
-    void setDatePickerMode(DatePickerMode mode) { mode_ = mode; setNeedsDisplay(); }
+    void setDatePickerMode(DatePickerMode mode)
+    {
+        mode_ = mode;
+        setNeedsDisplay();
+    }
     double date() const { return date_; }
     void setDate(double secondsSince1970, bool animated = false);
     const std::optional<double>& minimumDate() const { return minimum_; }

@@ -19,7 +19,8 @@ std::string extensionOf(const std::string& path)
     if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
         return {};
     std::string ext = path.substr(dot + 1);
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    std::transform(
+        ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
     return ext;
 }
 } // namespace
@@ -31,8 +32,8 @@ DocumentPreviewController::DocumentPreviewController(std::string filePath) : pat
 
 bool DocumentPreviewController::canPreviewItem(const std::string& filePath)
 {
-    static const std::set<std::string> kinds = {"pdf", "doc", "docx", "xls", "xlsx", "ppt", "pptx", "txt", "rtf",
-                                                "csv", "jpg", "jpeg", "png", "gif", "key", "pages", "numbers", "html", "htm"};
+    static const std::set<std::string> kinds = {"pdf", "doc", "docx", "xls", "xlsx", "ppt", "pptx", "txt",
+        "rtf", "csv", "jpg", "jpeg", "png", "gif", "key", "pages", "numbers", "html", "htm"};
     return kinds.count(extensionOf(filePath)) != 0 && FileSystem::exists(filePath);
 }
 

@@ -14,7 +14,7 @@ class DocumentPreviewController;
 class DocumentPreviewDelegate {
 public:
     virtual ~DocumentPreviewDelegate() = default;
-    virtual void previewControllerDidDismiss(DocumentPreviewController&) {}
+    virtual void previewControllerDidDismiss(DocumentPreviewController&) { }
 };
 
 class DocumentPreviewController : public ViewController {

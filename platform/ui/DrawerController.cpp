@@ -63,17 +63,19 @@ void DrawerController::openLeft(bool animated)
     auto keep = weak_from_this().lock();
     open_ = true;
     Rect b = view()->bounds();
-    bool shown = appearanceState() == AppearanceState::Appeared || appearanceState() == AppearanceState::Appearing;
+    bool shown
+        = appearanceState() == AppearanceState::Appeared || appearanceState() == AppearanceState::Appearing;
     left_->view()->setFrame(Rect(0, 0, leftWidth_, b.height()));
     view()->insertSubview(left_->view(), 0);
     if (shown)
         left_->beginAppearanceTransition(true, animated);
     std::weak_ptr<ViewController> weakLeft = left_;
-    Animator::animate(animated ? kAnimationDuration : 0, 0, [this] { placeCenter(); },
-                      [weakLeft, shown](bool) {
-                          if (auto l = weakLeft.lock(); l && shown)
-                              l->endAppearanceTransition();
-                      });
+    Animator::animate(
+        animated ? kAnimationDuration : 0, 0, [this] { placeCenter(); },
+        [weakLeft, shown](bool) {
+            if (auto l = weakLeft.lock(); l && shown)
+                l->endAppearanceTransition();
+        });
 }
 
 void DrawerController::closeLeft(bool animated)
@@ -82,23 +84,24 @@ void DrawerController::closeLeft(bool animated)
         return;
     auto keep = weak_from_this().lock();
     open_ = false;
-    bool shown = left_->appearanceState() == AppearanceState::Appeared ||
-                 left_->appearanceState() == AppearanceState::Appearing;
+    bool shown = left_->appearanceState() == AppearanceState::Appeared
+        || left_->appearanceState() == AppearanceState::Appearing;
     if (shown)
         left_->beginAppearanceTransition(false, animated);
     std::weak_ptr<ViewController> weakLeft = left_;
     std::weak_ptr<void> life = lifeToken();
-    Animator::animate(animated ? kAnimationDuration : 0, 0, [this] { placeCenter(); },
-                      [this, weakLeft, shown, life](bool) {
-                          auto alive = life.lock();
-                          auto l = weakLeft.lock();
-                          if (!l)
-                              return;
-                          if (alive && !open_)
-                              l->view()->removeFromSuperview();
-                          if (shown)
-                              l->endAppearanceTransition();
-                      });
+    Animator::animate(
+        animated ? kAnimationDuration : 0, 0, [this] { placeCenter(); },
+        [this, weakLeft, shown, life](bool) {
+            auto alive = life.lock();
+            auto l = weakLeft.lock();
+            if (!l)
+                return;
+            if (alive && !open_)
+                l->view()->removeFromSuperview();
+            if (shown)
+                l->endAppearanceTransition();
+        });
 }
 
 void DrawerController::toggleLeft(bool animated)

@@ -20,7 +20,8 @@ void DropDownMenu::build()
     panel_->setBackgroundColor(Color::white());
     std::weak_ptr<DropDownMenu> weak = weak_from_this();
     for (size_t i = 0; i < items_.size(); ++i) {
-        auto b = std::make_shared<Button>(Rect(0, kItemHeight * static_cast<double>(i), w, kItemHeight), ButtonType::Custom);
+        auto b = std::make_shared<Button>(
+            Rect(0, kItemHeight * static_cast<double>(i), w, kItemHeight), ButtonType::Custom);
         b->setTitle(items_[i].title);
         b->setTitleColor(Color::darkGray());
         b->setTitleColor(Color::rgb255(0, 122, 255), ControlState::Selected);

@@ -40,7 +40,7 @@ public:
     const std::vector<std::shared_ptr<Button>>& buttons() const { return buttons_; }
 
 private:
-    explicit DropDownMenu(std::vector<DropDownMenuItem> items) : items_(std::move(items)) {}
+    explicit DropDownMenu(std::vector<DropDownMenuItem> items) : items_(std::move(items)) { }
     void build();
     void choose(int index);
 

@@ -7,7 +7,9 @@ namespace platform {
 class Font {
 public:
     Font() = default;
-    Font(std::string name, double size, bool bold = false) : name_(std::move(name)), size_(size), bold_(bold) {}
+    Font(std::string name, double size, bool bold = false) : name_(std::move(name)), size_(size), bold_(bold)
+    {
+    }
 
     static Font systemFont(double size) { return Font("", size, false); }
     static Font boldSystemFont(double size) { return Font("", size, true); }

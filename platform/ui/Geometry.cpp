@@ -6,10 +6,22 @@
 
 namespace platform {
 
-double Rect::minX() const { return std::min(origin.x, origin.x + size.width); }
-double Rect::minY() const { return std::min(origin.y, origin.y + size.height); }
-double Rect::maxX() const { return std::max(origin.x, origin.x + size.width); }
-double Rect::maxY() const { return std::max(origin.y, origin.y + size.height); }
+double Rect::minX() const
+{
+    return std::min(origin.x, origin.x + size.width);
+}
+double Rect::minY() const
+{
+    return std::min(origin.y, origin.y + size.height);
+}
+double Rect::maxX() const
+{
+    return std::max(origin.x, origin.x + size.width);
+}
+double Rect::maxY() const
+{
+    return std::max(origin.y, origin.y + size.height);
+}
 
 Rect Rect::standardized() const
 {
@@ -68,7 +80,8 @@ std::string Rect::toString() const
 
 Rect EdgeInsets::inset(const Rect& r) const
 {
-    return Rect(r.origin.x + left, r.origin.y + top, r.size.width - left - right, r.size.height - top - bottom);
+    return Rect(
+        r.origin.x + left, r.origin.y + top, r.size.width - left - right, r.size.height - top - bottom);
 }
 
 AffineTransform AffineTransform::translation(double x, double y)
@@ -138,8 +151,8 @@ Size AffineTransform::applyToSize(Size s) const
 Rect AffineTransform::applyToRect(const Rect& r) const
 {
     Rect s = r.standardized();
-    Point p[4] = {apply({s.minX(), s.minY()}), apply({s.maxX(), s.minY()}),
-                  apply({s.minX(), s.maxY()}), apply({s.maxX(), s.maxY()})};
+    Point p[4] = {apply({s.minX(), s.minY()}), apply({s.maxX(), s.minY()}), apply({s.minX(), s.maxY()}),
+        apply({s.maxX(), s.maxY()})};
     double x0 = p[0].x, x1 = p[0].x, y0 = p[0].y, y1 = p[0].y;
     for (auto& q : p) {
         x0 = std::min(x0, q.x);

@@ -22,8 +22,8 @@ struct Rect {
     Size size;
 
     Rect() = default;
-    Rect(double x, double y, double w, double h) : origin{x, y}, size{w, h} {}
-    Rect(Point o, Size s) : origin(o), size(s) {}
+    Rect(double x, double y, double w, double h) : origin{x, y}, size{w, h} { }
+    Rect(Point o, Size s) : origin(o), size(s) { }
     bool operator==(const Rect&) const = default;
 
     double x() const { return origin.x; }

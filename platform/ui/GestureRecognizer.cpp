@@ -40,10 +40,10 @@ int GestureRecognizer::count(GestureRecognizerState state) const
     return counts_[static_cast<int>(state)];
 }
 
-void GestureRecognizer::performTwoFingerGesture(double, double) {}
+void GestureRecognizer::performTwoFingerGesture(double, double) { }
 
-void GestureRecognizer::playTwoFingerGesture(const std::function<void()>& start,
-                                             const std::function<void(double fraction)>& step)
+void GestureRecognizer::playTwoFingerGesture(
+    const std::function<void()>& start, const std::function<void(double fraction)>& step)
 {
     if (!isEnabled() || !view())
         return;
@@ -103,7 +103,8 @@ bool GestureRecognizer::mustWait() const
     auto other = requiredToFail_.lock();
     if (!other || !other->engaged_)
         return false;
-    return other->state_ != GestureRecognizerState::Failed && other->state_ != GestureRecognizerState::Cancelled;
+    return other->state_ != GestureRecognizerState::Failed
+        && other->state_ != GestureRecognizerState::Cancelled;
 }
 
 void GestureRecognizer::begin()

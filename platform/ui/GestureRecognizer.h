@@ -39,7 +39,7 @@ public:
 
     void addAction(Action action) { actions_.push_back(std::move(action)); }
     // Binds a method of a screen or view; runs only while the target lives.
-    template <class T>
+    template<class T>
     void addTarget(T* target, void (T::*method)(GestureRecognizer&))
     {
         auto life = target->lifeToken();
@@ -80,11 +80,11 @@ public:
 
 protected:
     // Subclasses call these as their gesture unfolds.
-    void begin();          // Began (continuous gestures)
-    void change();         // Changed
-    void end();            // Ended (Recognized for discrete gestures)
-    void fail();           // Failed
-    void cancel();         // Cancelled
+    void begin(); // Began (continuous gestures)
+    void change(); // Changed
+    void end(); // Ended (Recognized for discrete gestures)
+    void fail(); // Failed
+    void cancel(); // Cancelled
     // Discrete gestures: recognised at once, or once the required one failed.
     void recognize();
     bool isEngaged() const { return engaged_; }
@@ -93,7 +93,7 @@ protected:
     void setTouchLocation(Point windowPoint) { location_ = windowPoint; }
     void setTwoFingers(bool on) { touches_ = on ? 2 : 1; }
     // Subclasses reset their own values when a new touch starts.
-    virtual void reset() {}
+    virtual void reset() { }
     void startTouch(const Touch& touch); // common begin bookkeeping; false when refused
     bool refusedTouch() const { return refused_; }
     void finishTouch() { touching_ = false; }
@@ -101,7 +101,8 @@ protected:
     // disabled or without a view): `start` sets the first values, Began, then
     // Changed in steps, each after `step` moved the values to that fraction of
     // the way, then Ended (unless an action made it fail).
-    void playTwoFingerGesture(const std::function<void()>& start, const std::function<void(double fraction)>& step);
+    void playTwoFingerGesture(
+        const std::function<void()>& start, const std::function<void(double fraction)>& step);
 
 private:
     void setState(GestureRecognizerState state);

@@ -57,7 +57,7 @@ void jpegFail(j_common_ptr info)
     std::longjmp(reinterpret_cast<JpegError*>(info->err)->jump, 1);
 }
 
-void jpegQuiet(j_common_ptr, int) {}
+void jpegQuiet(j_common_ptr, int) { }
 
 // No C++ objects with destructors live between setjmp and longjmp here.
 bool decodeJpeg(const std::vector<std::uint8_t>& bytes, int& w, int& h, std::uint8_t** out)
@@ -91,7 +91,8 @@ bool decodeJpeg(const std::vector<std::uint8_t>& bytes, int& w, int& h, std::uin
     return true;
 }
 
-bool encodeJpeg(const std::uint8_t* rgba, int w, int h, int quality, unsigned char** out, unsigned long* outSize)
+bool encodeJpeg(
+    const std::uint8_t* rgba, int w, int h, int quality, unsigned char** out, unsigned long* outSize)
 {
     jpeg_compress_struct info;
     JpegError err;
@@ -145,8 +146,10 @@ ImageOrientation jpegOrientation(const std::vector<std::uint8_t>& b)
             auto u32 = [&](size_t at) -> size_t {
                 if (at + 4 > end)
                     return 0;
-                return little ? (size_t(b[at]) | (size_t(b[at + 1]) << 8) | (size_t(b[at + 2]) << 16) | (size_t(b[at + 3]) << 24))
-                              : ((size_t(b[at]) << 24) | (size_t(b[at + 1]) << 16) | (size_t(b[at + 2]) << 8) | size_t(b[at + 3]));
+                return little ? (size_t(b[at]) | (size_t(b[at + 1]) << 8) | (size_t(b[at + 2]) << 16)
+                           | (size_t(b[at + 3]) << 24))
+                              : ((size_t(b[at]) << 24) | (size_t(b[at + 1]) << 16) | (size_t(b[at + 2]) << 8)
+                                  | size_t(b[at + 3]));
             };
             size_t ifd = t + u32(t + 4);
             unsigned count = u16(ifd);
@@ -156,14 +159,22 @@ ImageOrientation jpegOrientation(const std::vector<std::uint8_t>& b)
                     break;
                 if (u16(entry) == 0x0112) {
                     switch (u16(entry + 8)) {
-                    case 2: return ImageOrientation::UpMirrored;
-                    case 3: return ImageOrientation::Down;
-                    case 4: return ImageOrientation::DownMirrored;
-                    case 5: return ImageOrientation::LeftMirrored;
-                    case 6: return ImageOrientation::Right;
-                    case 7: return ImageOrientation::RightMirrored;
-                    case 8: return ImageOrientation::Left;
-                    default: return ImageOrientation::Up;
+                    case 2:
+                        return ImageOrientation::UpMirrored;
+                    case 3:
+                        return ImageOrientation::Down;
+                    case 4:
+                        return ImageOrientation::DownMirrored;
+                    case 5:
+                        return ImageOrientation::LeftMirrored;
+                    case 6:
+                        return ImageOrientation::Right;
+                    case 7:
+                        return ImageOrientation::RightMirrored;
+                    case 8:
+                        return ImageOrientation::Left;
+                    default:
+                        return ImageOrientation::Up;
                     }
                 }
             }
@@ -221,7 +232,8 @@ ImagePtr Image::named(const std::string& name)
     if (!ext.empty()) {
         candidates = {{base + "@2x" + ext, 2}, {name, 1}};
     } else {
-        candidates = {{name + "@2x.png", 2}, {name + ".png", 1}, {name + "@2x.jpg", 2}, {name + ".jpg", 1}, {name, 1}};
+        candidates = {
+            {name + "@2x.png", 2}, {name + ".png", 1}, {name + "@2x.jpg", 2}, {name + ".jpg", 1}, {name, 1}};
     }
     auto image = std::make_shared<Image>();
     for (auto& [file, scale] : candidates) {
@@ -274,7 +286,9 @@ ImagePtr Image::fromFile(const std::string& path)
     std::vector<std::uint8_t> bytes;
     if (!readFile(path, bytes))
         return nullptr;
-    double scale = path.find("@2x.") != std::string::npos ? 2 : path.find("@3x.") != std::string::npos ? 3 : 1;
+    double scale = path.find("@2x.") != std::string::npos ? 2
+        : path.find("@3x.") != std::string::npos          ? 3
+                                                          : 1;
     auto decoded = fromData(bytes, scale);
     if (!decoded)
         return nullptr;
@@ -307,8 +321,9 @@ ImagePtr Image::stretchable(double leftCapWidth, double topCapHeight) const
 {
     auto copy = std::make_shared<Image>(*this);
     Size s = size();
-    copy->capInsets_ = EdgeInsets{topCapHeight, leftCapWidth, topCapHeight > 0 ? std::max(0.0, s.height - topCapHeight - 1) : 0,
-                                  leftCapWidth > 0 ? std::max(0.0, s.width - leftCapWidth - 1) : 0};
+    copy->capInsets_ = EdgeInsets{topCapHeight, leftCapWidth,
+        topCapHeight > 0 ? std::max(0.0, s.height - topCapHeight - 1) : 0,
+        leftCapWidth > 0 ? std::max(0.0, s.width - leftCapWidth - 1) : 0};
     copy->resizable_ = true;
     return copy;
 }
@@ -331,7 +346,8 @@ ImagePtr Image::withOrientation(ImageOrientation orientation) const
 namespace {
 
 // The pixels as they appear upright.
-std::vector<std::uint8_t> upright(const std::vector<std::uint8_t>& src, int w, int h, ImageOrientation o, int& ow, int& oh)
+std::vector<std::uint8_t> upright(
+    const std::vector<std::uint8_t>& src, int w, int h, ImageOrientation o, int& ow, int& oh)
 {
     if (o == ImageOrientation::Up) {
         ow = w;
@@ -346,16 +362,41 @@ std::vector<std::uint8_t> upright(const std::vector<std::uint8_t>& src, int w, i
         for (int x = 0; x < ow; ++x) {
             int sx = 0, sy = 0;
             switch (o) {
-            case ImageOrientation::Down: sx = w - 1 - x; sy = h - 1 - y; break;
-            case ImageOrientation::Left: sx = w - 1 - y; sy = x; break;          // stored turned right
-            case ImageOrientation::Right: sx = y; sy = h - 1 - x; break;         // stored turned left
-            case ImageOrientation::UpMirrored: sx = w - 1 - x; sy = y; break;
-            case ImageOrientation::DownMirrored: sx = x; sy = h - 1 - y; break;
-            case ImageOrientation::LeftMirrored: sx = y; sy = x; break;
-            case ImageOrientation::RightMirrored: sx = w - 1 - y; sy = h - 1 - x; break;
-            default: sx = x; sy = y; break;
+            case ImageOrientation::Down:
+                sx = w - 1 - x;
+                sy = h - 1 - y;
+                break;
+            case ImageOrientation::Left:
+                sx = w - 1 - y;
+                sy = x;
+                break; // stored turned right
+            case ImageOrientation::Right:
+                sx = y;
+                sy = h - 1 - x;
+                break; // stored turned left
+            case ImageOrientation::UpMirrored:
+                sx = w - 1 - x;
+                sy = y;
+                break;
+            case ImageOrientation::DownMirrored:
+                sx = x;
+                sy = h - 1 - y;
+                break;
+            case ImageOrientation::LeftMirrored:
+                sx = y;
+                sy = x;
+                break;
+            case ImageOrientation::RightMirrored:
+                sx = w - 1 - y;
+                sy = h - 1 - x;
+                break;
+            default:
+                sx = x;
+                sy = y;
+                break;
             }
-            std::memcpy(&out[(static_cast<size_t>(y) * ow + x) * 4], &src[(static_cast<size_t>(sy) * w + sx) * 4], 4);
+            std::memcpy(
+                &out[(static_cast<size_t>(y) * ow + x) * 4], &src[(static_cast<size_t>(sy) * w + sx) * 4], 4);
         }
     }
     return out;

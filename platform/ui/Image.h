@@ -31,10 +31,10 @@ public:
     // Forgets cached bundle images (tests that add bundle files).
     static void clearCache();
 
-    const std::string& name() const { return name_; }     // "" unless from the bundle
-    const std::string& path() const { return path_; }     // file read, if any
+    const std::string& name() const { return name_; } // "" unless from the bundle
+    const std::string& path() const { return path_; } // file read, if any
     bool hasPixels() const { return !rgba_.empty(); }
-    Size size() const;                                     // points, orientation applied
+    Size size() const; // points, orientation applied
     double scale() const { return scale_; }
     int pixelWidth() const { return pixelWidth_; }
     int pixelHeight() const { return pixelHeight_; }

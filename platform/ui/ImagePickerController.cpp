@@ -66,7 +66,7 @@ void ImagePickerController::pick(ImagePtr image, Json metadata)
         std::vector<std::uint8_t> rgba(static_cast<size_t>(sidePx) * static_cast<size_t>(sidePx) * 4);
         for (int y = 0; y < sidePx; ++y)
             std::copy_n(image->rgba().begin() + ((static_cast<long>(y0 + y) * px + x0) * 4), sidePx * 4,
-                        rgba.begin() + static_cast<long>(y) * sidePx * 4);
+                rgba.begin() + static_cast<long>(y) * sidePx * 4);
         media.editedImage = Image::fromPixels(sidePx, sidePx, std::move(rgba), image->scale());
     }
     if (auto d = delegate_.lock())

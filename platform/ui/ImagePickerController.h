@@ -23,14 +23,14 @@ struct PickedMedia {
     ImagePtr editedImage; // when editing is allowed
     Rect cropRect;
     std::string referenceURL; // library pictures only
-    Json metadata;            // EXIF and the like, as handed in
+    Json metadata; // EXIF and the like, as handed in
 };
 
 class ImagePickerControllerDelegate {
 public:
     virtual ~ImagePickerControllerDelegate() = default;
-    virtual void didFinishPickingMedia(ImagePickerController&, const PickedMedia&) {}
-    virtual void imagePickerControllerDidCancel(ImagePickerController&) {}
+    virtual void didFinishPickingMedia(ImagePickerController&, const PickedMedia&) { }
+    virtual void imagePickerControllerDidCancel(ImagePickerController&) { }
 };
 
 class ImagePickerController : public ViewController {
@@ -45,7 +45,10 @@ public:
     bool setSourceType(ImagePickerSourceType type);
     bool allowsEditing() const { return allowsEditing_; }
     void setAllowsEditing(bool on) { allowsEditing_ = on; }
-    void setDelegate(std::weak_ptr<ImagePickerControllerDelegate> delegate) { delegate_ = std::move(delegate); }
+    void setDelegate(std::weak_ptr<ImagePickerControllerDelegate> delegate)
+    {
+        delegate_ = std::move(delegate);
+    }
     std::shared_ptr<ImagePickerControllerDelegate> delegate() const { return delegate_.lock(); }
 
     // --- the user (the driver)

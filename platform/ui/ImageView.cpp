@@ -12,7 +12,8 @@ ImageView::ImageView(const Rect& frame) : View(frame)
     setUserInteractionEnabled(false);
 }
 
-ImageView::ImageView(ImagePtr image) : View(Rect(Point{}, image ? image->size() : Size{})), image_(std::move(image))
+ImageView::ImageView(ImagePtr image)
+    : View(Rect(Point{}, image ? image->size() : Size{})), image_(std::move(image))
 {
     setUserInteractionEnabled(false);
 }

@@ -16,7 +16,11 @@ public:
     explicit ImageView(ImagePtr image);
 
     const ImagePtr& image() const { return image_; }
-    void setImage(ImagePtr image) { image_ = std::move(image); setNeedsDisplay(); }
+    void setImage(ImagePtr image)
+    {
+        image_ = std::move(image);
+        setNeedsDisplay();
+    }
     const ImagePtr& highlightedImage() const { return highlightedImage_; }
     void setHighlightedImage(ImagePtr image) { highlightedImage_ = std::move(image); }
     bool isHighlighted() const { return highlighted_; }

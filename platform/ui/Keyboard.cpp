@@ -96,10 +96,8 @@ Rect Keyboard::frameFromUserInfo(const Json& info, const char* key)
 
 void Keyboard::post(const char* name, const Rect& begin, const Rect& end)
 {
-    Json info{{kFrameBeginKey, rectJson(begin)},
-              {kFrameEndKey, rectJson(end)},
-              {kAnimationDurationKey, kAnimationDuration},
-              {kAnimationCurveKey, 7}};
+    Json info{{kFrameBeginKey, rectJson(begin)}, {kFrameEndKey, rectJson(end)},
+        {kAnimationDurationKey, kAnimationDuration}, {kAnimationCurveKey, 7}};
     NotificationCenter::defaultCenter().post(name, {}, info);
 }
 
@@ -123,18 +121,21 @@ void Keyboard::inputDidBecomeFirstResponder(KeyboardInput* input, Responder* res
         if (Window* w = view->window()) {
             double accessoryHeight = av ? av->bounds().height() : 0;
             auto keys = iv ? iv : systemKeys();
-            Rect keysFrame(next.x(), next.y() + accessoryHeight, next.width(), next.height() - accessoryHeight);
+            Rect keysFrame(
+                next.x(), next.y() + accessoryHeight, next.width(), next.height() - accessoryHeight);
             keys->setFrame(w->convertRectFromView(keysFrame, nullptr));
             w->addSubview(keys);
             if (av) {
-                av->setFrame(w->convertRectFromView(Rect(next.x(), next.y(), next.width(), accessoryHeight), nullptr));
+                av->setFrame(
+                    w->convertRectFromView(Rect(next.x(), next.y(), next.width(), accessoryHeight), nullptr));
                 w->addSubview(av);
             }
         }
     }
     if (!changed)
         return;
-    Rect begin = visible_ ? frame_ : Rect(next.x(), Screen::mainScreen().height(), next.width(), next.height());
+    Rect begin
+        = visible_ ? frame_ : Rect(next.x(), Screen::mainScreen().height(), next.width(), next.height());
     visible_ = true;
     frame_ = next;
     unsigned long g = ++generation_;

@@ -50,8 +50,8 @@ public:
     bool isReturnKeyEnabled() const;
 
     // --- typing (the driver's keys); false when no input takes them
-    bool type(const std::string& text);   // one key per character
-    bool paste(const std::string& text);  // the whole text as one change
+    bool type(const std::string& text); // one key per character
+    bool paste(const std::string& text); // the whole text as one change
     bool pressReturn();
     bool deleteBackward();
 

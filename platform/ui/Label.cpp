@@ -32,9 +32,11 @@ void Label::setAttributedText(const AttributedString& text)
 
 Size Label::sizeThatFits(Size size) const
 {
-    double width = numberOfLines_ == 1 ? 0 : (preferredMaxLayoutWidth_ > 0 ? preferredMaxLayoutWidth_ : size.width);
+    double width
+        = numberOfLines_ == 1 ? 0 : (preferredMaxLayoutWidth_ > 0 ? preferredMaxLayoutWidth_ : size.width);
     Font font = font_;
-    if (attributedText_ && !attributedText_->runs().empty() && attributedText_->runs().front().attributes.font)
+    if (attributedText_ && !attributedText_->runs().empty()
+        && attributedText_->runs().front().attributes.font)
         font = *attributedText_->runs().front().attributes.font;
     return TextMeasure::measure(text_, font, width, numberOfLines_);
 }

@@ -19,7 +19,11 @@ public:
     const std::optional<AttributedString>& attributedText() const { return attributedText_; }
     void setAttributedText(const AttributedString& text);
     const Font& font() const { return font_; }
-    void setFont(const Font& font) { font_ = font; setNeedsDisplay(); }
+    void setFont(const Font& font)
+    {
+        font_ = font;
+        setNeedsDisplay();
+    }
     const Color& textColor() const { return textColor_; }
     void setTextColor(const Color& color) { textColor_ = color; }
     const std::optional<Color>& highlightedTextColor() const { return highlightedTextColor_; }

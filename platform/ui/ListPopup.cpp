@@ -9,9 +9,11 @@
 
 namespace platform {
 
-std::shared_ptr<ListPopup> ListPopup::make(std::string title, std::vector<std::string> rows, std::string cancelTitle)
+std::shared_ptr<ListPopup> ListPopup::make(
+    std::string title, std::vector<std::string> rows, std::string cancelTitle)
 {
-    auto popup = std::shared_ptr<ListPopup>(new ListPopup(std::move(title), std::move(rows), std::move(cancelTitle)));
+    auto popup = std::shared_ptr<ListPopup>(
+        new ListPopup(std::move(title), std::move(rows), std::move(cancelTitle)));
     popup->build();
     return popup;
 }
@@ -43,7 +45,8 @@ void ListPopup::build()
     table_ = std::make_shared<TableView>(Rect(0, titleHeight, kWidth, listHeight));
     table_->setRowHeight(kRowHeight);
     panel_->addSubview(table_);
-    cancel_ = std::make_shared<Button>(Rect(10, titleHeight + listHeight + 6, kWidth - 20, 38), ButtonType::Custom);
+    cancel_ = std::make_shared<Button>(
+        Rect(10, titleHeight + listHeight + 6, kWidth - 20, 38), ButtonType::Custom);
     cancel_->setTitle(cancelTitle_);
     cancel_->setTitleColor(Color::darkGray());
     cancel_->setBackgroundColor(Color(0.93, 0.93, 0.93));
@@ -72,7 +75,8 @@ TableViewCell::Ptr ListPopup::cellForRowAtIndexPath(TableView& t, const IndexPat
         cell = std::make_shared<TableViewCell>(TableViewCellStyle::Default, "row");
     cell->textLabel().setText(rows_[static_cast<size_t>(ip.row)]);
     cell->textLabel().setFont(Font::systemFont(16));
-    cell->setAccessoryType(ip.row == checked_ ? TableViewCellAccessoryType::Checkmark : TableViewCellAccessoryType::None);
+    cell->setAccessoryType(
+        ip.row == checked_ ? TableViewCellAccessoryType::Checkmark : TableViewCellAccessoryType::None);
     return cell;
 }
 

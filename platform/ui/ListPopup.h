@@ -14,13 +14,15 @@ class Button;
 class Label;
 class PopupPresenter;
 
-class ListPopup : public TableViewDataSource, public TableViewDelegate, public std::enable_shared_from_this<ListPopup> {
+class ListPopup : public TableViewDataSource,
+                  public TableViewDelegate,
+                  public std::enable_shared_from_this<ListPopup> {
 public:
     static constexpr double kRowHeight = 44;
     static constexpr double kWidth = 280;
 
-    static std::shared_ptr<ListPopup> make(std::string title, std::vector<std::string> rows,
-                                           std::string cancelTitle = "取消");
+    static std::shared_ptr<ListPopup> make(
+        std::string title, std::vector<std::string> rows, std::string cancelTitle = "取消");
     ~ListPopup() override;
 
     void setSelectionHandler(std::function<void(int index)> handler) { onSelect_ = std::move(handler); }

@@ -45,8 +45,8 @@ void LongPressGestureRecognizer::touchMoved(const Touch& t)
         }
         return;
     }
-    if ((state() == GestureRecognizerState::Began || state() == GestureRecognizerState::Changed) &&
-        !(t.location == t.previousLocation))
+    if ((state() == GestureRecognizerState::Began || state() == GestureRecognizerState::Changed)
+        && !(t.location == t.previousLocation))
         change();
 }
 

@@ -200,7 +200,8 @@ void NavigationBar::layoutSubviews()
     }
     if (titleView_) {
         Rect f = titleView_->frame();
-        titleView_->setFrame(Rect((b.width() - f.width()) / 2, (b.height() - f.height()) / 2, f.width(), f.height()));
+        titleView_->setFrame(
+            Rect((b.width() - f.width()) / 2, (b.height() - f.height()) / 2, f.width(), f.height()));
     }
     if (titleLabel_) {
         Size s = titleLabel_->sizeThatFits(Size{});

@@ -195,7 +195,8 @@ std::vector<ViewController::Ptr> NavigationController::popToRootViewController(b
     return popped;
 }
 
-std::vector<ViewController::Ptr> NavigationController::popToViewController(const ViewController* controller, bool animated)
+std::vector<ViewController::Ptr> NavigationController::popToViewController(
+    const ViewController* controller, bool animated)
 {
     auto& stack = childViewControllers();
     auto it = std::find_if(stack.begin(), stack.end(), [&](const Ptr& p) { return p.get() == controller; });
@@ -210,7 +211,8 @@ void NavigationController::setViewControllers(std::vector<Ptr> controllers, bool
 {
     controllers.erase(std::remove(controllers.begin(), controllers.end(), nullptr), controllers.end());
     auto& stack = childViewControllers();
-    bool push = !controllers.empty() && std::find(stack.begin(), stack.end(), controllers.back()) == stack.end();
+    bool push
+        = !controllers.empty() && std::find(stack.begin(), stack.end(), controllers.back()) == stack.end();
     transition(std::move(controllers), animated, push);
 }
 
@@ -245,7 +247,8 @@ void NavigationController::transition(std::vector<Ptr> next, bool animated, bool
         tab->view()->setNeedsLayout();
 
     bool shown = isViewLoaded() && oldTop != newTop;
-    bool appearing = appearanceState() == AppearanceState::Appeared || appearanceState() == AppearanceState::Appearing;
+    bool appearing
+        = appearanceState() == AppearanceState::Appeared || appearanceState() == AppearanceState::Appearing;
     animated = animated && shown && appearing && Animator::enabled();
     if (shown && newTop) {
         View::Ptr v = newTop->view();

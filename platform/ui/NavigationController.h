@@ -16,8 +16,8 @@ class NavigationController;
 class NavigationControllerDelegate {
 public:
     virtual ~NavigationControllerDelegate() = default;
-    virtual void willShowViewController(NavigationController&, ViewController&, bool animated) {}
-    virtual void didShowViewController(NavigationController&, ViewController&, bool animated) {}
+    virtual void willShowViewController(NavigationController&, ViewController&, bool animated) { }
+    virtual void didShowViewController(NavigationController&, ViewController&, bool animated) { }
 };
 
 class NavigationController : public ViewController {
@@ -47,7 +47,10 @@ public:
     // Ends a running transition at once.
     void finishTransition();
 
-    void setDelegate(std::weak_ptr<NavigationControllerDelegate> delegate) { delegate_ = std::move(delegate); }
+    void setDelegate(std::weak_ptr<NavigationControllerDelegate> delegate)
+    {
+        delegate_ = std::move(delegate);
+    }
     std::shared_ptr<NavigationControllerDelegate> delegate() const { return delegate_.lock(); }
 
     // The frame a screen of the stack gets in the controller's view.

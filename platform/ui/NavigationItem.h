@@ -14,25 +14,47 @@ namespace platform {
 class NavigationItem {
 public:
     NavigationItem() = default;
-    explicit NavigationItem(std::string title) : title_(std::move(title)) {}
+    explicit NavigationItem(std::string title) : title_(std::move(title)) { }
 
     const std::string& title() const { return title_; }
-    void setTitle(const std::string& title) { title_ = title; changed(); }
+    void setTitle(const std::string& title)
+    {
+        title_ = title;
+        changed();
+    }
     const View::Ptr& titleView() const { return titleView_; }
-    void setTitleView(View::Ptr view) { titleView_ = std::move(view); changed(); }
+    void setTitleView(View::Ptr view)
+    {
+        titleView_ = std::move(view);
+        changed();
+    }
     const std::string& prompt() const { return prompt_; }
-    void setPrompt(const std::string& prompt) { prompt_ = prompt; changed(); }
+    void setPrompt(const std::string& prompt)
+    {
+        prompt_ = prompt;
+        changed();
+    }
 
-    std::shared_ptr<BarButtonItem> leftBarButtonItem() const { return left_.empty() ? nullptr : left_.front(); }
+    std::shared_ptr<BarButtonItem> leftBarButtonItem() const
+    {
+        return left_.empty() ? nullptr : left_.front();
+    }
     void setLeftBarButtonItem(std::shared_ptr<BarButtonItem> item, bool animated = false);
     const std::vector<std::shared_ptr<BarButtonItem>>& leftBarButtonItems() const { return left_; }
     void setLeftBarButtonItems(std::vector<std::shared_ptr<BarButtonItem>> items, bool animated = false);
-    std::shared_ptr<BarButtonItem> rightBarButtonItem() const { return right_.empty() ? nullptr : right_.front(); }
+    std::shared_ptr<BarButtonItem> rightBarButtonItem() const
+    {
+        return right_.empty() ? nullptr : right_.front();
+    }
     void setRightBarButtonItem(std::shared_ptr<BarButtonItem> item, bool animated = false);
     const std::vector<std::shared_ptr<BarButtonItem>>& rightBarButtonItems() const { return right_; }
     void setRightBarButtonItems(std::vector<std::shared_ptr<BarButtonItem>> items, bool animated = false);
     const std::shared_ptr<BarButtonItem>& backBarButtonItem() const { return back_; }
-    void setBackBarButtonItem(std::shared_ptr<BarButtonItem> item) { back_ = std::move(item); changed(); }
+    void setBackBarButtonItem(std::shared_ptr<BarButtonItem> item)
+    {
+        back_ = std::move(item);
+        changed();
+    }
     bool hidesBackButton() const { return hidesBackButton_; }
     void setHidesBackButton(bool hides, bool animated = false);
 

@@ -23,7 +23,7 @@ public:
     std::string className() const override { return "PanGestureRecognizer"; }
 
 private:
-    Point start_;   // window coordinates
+    Point start_; // window coordinates
     Point current_; // window coordinates
     Point velocity_;
     double lastTime_ = 0;

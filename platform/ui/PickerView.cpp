@@ -6,7 +6,7 @@
 
 namespace platform {
 
-PickerView::PickerView() : PickerView(Rect(0, 0, 320, 216)) {}
+PickerView::PickerView() : PickerView(Rect(0, 0, 320, 216)) { }
 
 PickerView::PickerView(const Rect& frame) : View(frame)
 {
@@ -72,7 +72,8 @@ void PickerView::reloadComponent(int component)
         load();
     } else if (component >= 0 && component < static_cast<int>(rows_.size())) {
         auto ds = dataSource_.lock();
-        rows_[static_cast<size_t>(component)] = ds ? std::max(0, ds->numberOfRowsInComponent(*this, component)) : 0;
+        rows_[static_cast<size_t>(component)]
+            = ds ? std::max(0, ds->numberOfRowsInComponent(*this, component)) : 0;
         clampSelections();
     }
     setNeedsLayout();

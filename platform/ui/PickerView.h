@@ -27,7 +27,7 @@ public:
     virtual std::string titleForRow(PickerView&, int /*row*/, int /*component*/) { return {}; }
     // A view in place of the title, or nullptr.
     virtual View::Ptr viewForRow(PickerView&, int /*row*/, int /*component*/) { return nullptr; }
-    virtual void didSelectRow(PickerView&, int /*row*/, int /*component*/) {}
+    virtual void didSelectRow(PickerView&, int /*row*/, int /*component*/) { }
     virtual double widthForComponent(PickerView&, int /*component*/) { return -1; }
     virtual double rowHeightForComponent(PickerView&, int /*component*/) { return -1; }
 };

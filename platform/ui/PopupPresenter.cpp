@@ -17,7 +17,7 @@ std::vector<std::weak_ptr<PopupPresenter>>& registry()
 }
 } // namespace
 
-PopupPresenter::PopupPresenter(View::Ptr content) : content_(std::move(content)) {}
+PopupPresenter::PopupPresenter(View::Ptr content) : content_(std::move(content)) { }
 
 PopupPresenter::~PopupPresenter()
 {
@@ -67,9 +67,15 @@ void PopupPresenter::showIn(View* host, bool)
     Size s = content_->bounds().size;
     Rect f;
     switch (position_) {
-    case PopupPosition::Center: f = Rect(b.x() + (b.width() - s.width) / 2, b.y() + (b.height() - s.height) / 2, s.width, s.height); break;
-    case PopupPosition::Bottom: f = Rect(b.x() + (b.width() - s.width) / 2, b.maxY() - s.height, s.width, s.height); break;
-    case PopupPosition::Top: f = Rect(b.x() + (b.width() - s.width) / 2, b.y() + top, s.width, s.height); break;
+    case PopupPosition::Center:
+        f = Rect(b.x() + (b.width() - s.width) / 2, b.y() + (b.height() - s.height) / 2, s.width, s.height);
+        break;
+    case PopupPosition::Bottom:
+        f = Rect(b.x() + (b.width() - s.width) / 2, b.maxY() - s.height, s.width, s.height);
+        break;
+    case PopupPosition::Top:
+        f = Rect(b.x() + (b.width() - s.width) / 2, b.y() + top, s.width, s.height);
+        break;
     }
     content_->setFrame(f);
     host->addSubview(content_);

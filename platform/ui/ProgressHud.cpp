@@ -193,7 +193,8 @@ void ProgressHud::layoutSubviews()
     else if (mode_ == HudMode::CustomView && customView_)
         top = customView_.get();
     Size topSize = top ? top->frame().size : Size{};
-    Size labelSize = label_->text().empty() ? Size{} : TextMeasure::measure(label_->text(), label_->font(), maxWidth, 1);
+    Size labelSize
+        = label_->text().empty() ? Size{} : TextMeasure::measure(label_->text(), label_->font(), maxWidth, 1);
     labelSize.width = std::min(labelSize.width, maxWidth);
     Size detailSize = detailsLabel_->text().empty()
         ? Size{}
@@ -213,12 +214,15 @@ void ProgressHud::layoutSubviews()
     }
     width = std::max(width, minSize_.width);
     height = std::max(height, minSize_.height);
-    box_ = Rect(b.x() + (b.width() - width) / 2 + xOffset_, b.y() + (b.height() - height) / 2 + yOffset_, width, height);
+    box_ = Rect(b.x() + (b.width() - width) / 2 + xOffset_, b.y() + (b.height() - height) / 2 + yOffset_,
+        width, height);
 
-    double y = box_.y() + (height - (topSize.height + labelSize.height + detailSize.height
-                                     + ((topSize.height > 0 && labelSize.height > 0) ? kPadding : 0)
-                                     + ((detailSize.height > 0 && (labelSize.height > 0 || topSize.height > 0)) ? kPadding : 0)))
-                                / 2;
+    double y = box_.y()
+        + (height
+              - (topSize.height + labelSize.height + detailSize.height
+                  + ((topSize.height > 0 && labelSize.height > 0) ? kPadding : 0)
+                  + ((detailSize.height > 0 && (labelSize.height > 0 || topSize.height > 0)) ? kPadding : 0)))
+            / 2;
     if (top) {
         top->setFrame(Rect(box_.midX() - topSize.width / 2, y, topSize.width, topSize.height));
         y += topSize.height + (labelSize.height > 0 ? kPadding : 0);

@@ -21,7 +21,7 @@ enum class HudMode { Indeterminate, Determinate, AnnularDeterminate, CustomView,
 class ProgressHudDelegate {
 public:
     virtual ~ProgressHudDelegate() = default;
-    virtual void hudWasHidden(ProgressHud&) {}
+    virtual void hudWasHidden(ProgressHud&) { }
 };
 
 class ProgressHud : public View {
@@ -57,11 +57,23 @@ public:
     const View::Ptr& customView() const { return customView_; }
     void setCustomView(View::Ptr view);
     double margin() const { return margin_; }
-    void setMargin(double margin) { margin_ = margin; setNeedsLayout(); }
+    void setMargin(double margin)
+    {
+        margin_ = margin;
+        setNeedsLayout();
+    }
     double xOffset() const { return xOffset_; }
-    void setXOffset(double x) { xOffset_ = x; setNeedsLayout(); }
+    void setXOffset(double x)
+    {
+        xOffset_ = x;
+        setNeedsLayout();
+    }
     double yOffset() const { return yOffset_; }
-    void setYOffset(double y) { yOffset_ = y; setNeedsLayout(); }
+    void setYOffset(double y)
+    {
+        yOffset_ = y;
+        setNeedsLayout();
+    }
     double progress() const { return progress_; }
     void setProgress(double p) { progress_ = p; }
     bool removeFromSuperViewOnHide() const { return removeOnHide_; }
@@ -69,9 +81,17 @@ public:
     bool dimBackground() const { return dimBackground_; }
     void setDimBackground(bool on) { dimBackground_ = on; }
     Size minSize() const { return minSize_; }
-    void setMinSize(Size s) { minSize_ = s; setNeedsLayout(); }
+    void setMinSize(Size s)
+    {
+        minSize_ = s;
+        setNeedsLayout();
+    }
     bool isSquare() const { return square_; }
-    void setSquare(bool on) { square_ = on; setNeedsLayout(); }
+    void setSquare(bool on)
+    {
+        square_ = on;
+        setNeedsLayout();
+    }
     double opacity() const { return opacity_; }
     void setOpacity(double o) { opacity_ = o; }
     double cornerRadius() const { return cornerRadius_; }

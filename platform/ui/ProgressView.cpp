@@ -5,9 +5,9 @@
 
 namespace platform {
 
-ProgressView::ProgressView() : View(Rect(0, 0, 150, 2)) {}
+ProgressView::ProgressView() : View(Rect(0, 0, 150, 2)) { }
 
-ProgressView::ProgressView(const Rect& frame) : View(Rect(frame.x(), frame.y(), frame.width(), 2)) {}
+ProgressView::ProgressView(const Rect& frame) : View(Rect(frame.x(), frame.y(), frame.width(), 2)) { }
 
 void ProgressView::setProgress(double progress, bool)
 {

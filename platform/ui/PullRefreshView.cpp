@@ -14,7 +14,7 @@ namespace platform {
 // release acts on the state the last move left.
 class PullRefreshView::Watcher : public TouchInterceptor {
 public:
-    explicit Watcher(PullRefreshView* owner) : owner_(owner), life_(owner->lifeToken()) {}
+    explicit Watcher(PullRefreshView* owner) : owner_(owner), life_(owner->lifeToken()) { }
     void touchMoved(const Touch&) override
     {
         if (alive())
@@ -38,8 +38,8 @@ private:
     std::weak_ptr<void> life_;
 };
 
-std::shared_ptr<PullRefreshView> PullRefreshView::attach(ScrollView& scrollView, Kind kind,
-                                                         std::function<void()> action)
+std::shared_ptr<PullRefreshView> PullRefreshView::attach(
+    ScrollView& scrollView, Kind kind, std::function<void()> action)
 {
     if (auto old = of(scrollView, kind)) {
         old->endRefreshing();

@@ -22,7 +22,8 @@ public:
     static constexpr double kHeight = 54;
 
     // Adds a new header or footer to the scroll view (replacing one of that kind).
-    static std::shared_ptr<PullRefreshView> attach(ScrollView& scrollView, Kind kind, std::function<void()> action);
+    static std::shared_ptr<PullRefreshView> attach(
+        ScrollView& scrollView, Kind kind, std::function<void()> action);
     // The header or footer of that kind the scroll view holds, if any.
     static std::shared_ptr<PullRefreshView> of(const ScrollView& scrollView, Kind kind);
 

@@ -34,9 +34,9 @@ void dropStale()
         it = it->second.life.expired() ? map.erase(it) : std::next(it);
 }
 
-template <class Apply>
+template<class Apply>
 void start(View& view, unsigned slot, const std::string& url, unsigned options,
-           RemoteImage::Completion completion, Apply apply, RemoteImageLoader::Progress progress = {})
+    RemoteImage::Completion completion, Apply apply, RemoteImageLoader::Progress progress = {})
 {
     dropStale();
     auto key = std::make_pair(static_cast<const View*>(&view), slot);
@@ -47,7 +47,8 @@ void start(View& view, unsigned slot, const std::string& url, unsigned options,
     }
     if (url.empty()) {
         if (completion)
-            completion(nullptr, NetError{"NSURLErrorDomain", NetError::BadURL, "empty URL"}, RemoteImageCache::Source::None);
+            completion(nullptr, NetError{"NSURLErrorDomain", NetError::BadURL, "empty URL"},
+                RemoteImageCache::Source::None);
         return;
     }
     auto life = view.lifeToken();
@@ -55,8 +56,8 @@ void start(View& view, unsigned slot, const std::string& url, unsigned options,
     auto done = std::make_shared<bool>(false);
     unsigned long ticket = RemoteImageLoader::sharedLoader().load(
         url, options,
-        [key, url, life, done, apply, completion](ImagePtr image, const std::optional<NetError>& error,
-                                                   RemoteImageCache::Source source) {
+        [key, url, life, done, apply, completion](
+            ImagePtr image, const std::optional<NetError>& error, RemoteImageCache::Source source) {
             *done = true;
             auto alive = life.lock();
             if (!alive)
@@ -86,32 +87,35 @@ void start(View& view, unsigned slot, const std::string& url, unsigned options,
 } // namespace
 
 void RemoteImage::setImage(ImageView& view, const std::string& url, ImagePtr placeholder, unsigned options,
-                           Completion completion, RemoteImageLoader::Progress progress)
+    Completion completion, RemoteImageLoader::Progress progress)
 {
     view.setImage(placeholder);
     ImageView* target = &view;
-    start(view, ImageSlot, url, options, std::move(completion), [target](const ImagePtr& image) {
-        target->setImage(image);
-        target->setNeedsLayout();
-    }, std::move(progress));
+    start(
+        view, ImageSlot, url, options, std::move(completion),
+        [target](const ImagePtr& image) {
+            target->setImage(image);
+            target->setNeedsLayout();
+        },
+        std::move(progress));
 }
 
 void RemoteImage::setImage(Button& button, const std::string& url, unsigned state, ImagePtr placeholder,
-                           unsigned options, Completion completion)
+    unsigned options, Completion completion)
 {
     button.setImage(placeholder, state);
     Button* target = &button;
     start(button, ButtonImage | state, url, options, std::move(completion),
-          [target, state](const ImagePtr& image) { target->setImage(image, state); });
+        [target, state](const ImagePtr& image) { target->setImage(image, state); });
 }
 
-void RemoteImage::setBackgroundImage(Button& button, const std::string& url, unsigned state, ImagePtr placeholder,
-                                     unsigned options, Completion completion)
+void RemoteImage::setBackgroundImage(Button& button, const std::string& url, unsigned state,
+    ImagePtr placeholder, unsigned options, Completion completion)
 {
     button.setBackgroundImage(placeholder, state);
     Button* target = &button;
     start(button, ButtonBackground | state, url, options, std::move(completion),
-          [target, state](const ImagePtr& image) { target->setBackgroundImage(image, state); });
+        [target, state](const ImagePtr& image) { target->setBackgroundImage(image, state); });
 }
 
 void RemoteImage::cancel(const View& view)

@@ -18,12 +18,11 @@ public:
     using Completion = RemoteImageLoader::Completion;
 
     static void setImage(ImageView& view, const std::string& url, ImagePtr placeholder = nullptr,
-                         unsigned options = 0, Completion completion = {},
-                         RemoteImageLoader::Progress progress = {});
-    static void setImage(Button& button, const std::string& url, unsigned state, ImagePtr placeholder = nullptr,
-                         unsigned options = 0, Completion completion = {});
+        unsigned options = 0, Completion completion = {}, RemoteImageLoader::Progress progress = {});
+    static void setImage(Button& button, const std::string& url, unsigned state,
+        ImagePtr placeholder = nullptr, unsigned options = 0, Completion completion = {});
     static void setBackgroundImage(Button& button, const std::string& url, unsigned state,
-                                   ImagePtr placeholder = nullptr, unsigned options = 0, Completion completion = {});
+        ImagePtr placeholder = nullptr, unsigned options = 0, Completion completion = {});
     // Stops every request made for the view.
     static void cancel(const View& view);
     // The address last asked for the view's image ("" when none).

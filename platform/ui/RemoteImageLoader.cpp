@@ -16,7 +16,10 @@ namespace {
 class ImageOperation : public HttpRequestOperation {
 public:
     using Report = std::function<void(long long, long long)>;
-    ImageOperation(HttpRequest request, Report report) : HttpRequestOperation(std::move(request)), report_(std::move(report)) {}
+    ImageOperation(HttpRequest request, Report report)
+        : HttpRequestOperation(std::move(request)), report_(std::move(report))
+    {
+    }
 
 protected:
     bool didReceiveResponse(const HttpResponse& head) override
@@ -48,12 +51,13 @@ RemoteImageLoader& RemoteImageLoader::sharedLoader()
     return loader;
 }
 
-unsigned long RemoteImageLoader::load(const std::string& url, unsigned options, Completion completion, Progress progress)
+unsigned long RemoteImageLoader::load(
+    const std::string& url, unsigned options, Completion completion, Progress progress)
 {
     if (!URLEncoding::isWebAddress(url)) {
         if (completion)
             completion(nullptr, NetError{.code = NetError::BadURL, .message = "unsupported URL"},
-                       RemoteImageCache::Source::None);
+                RemoteImageCache::Source::None);
         return 0;
     }
     if (!(options & RefreshCached)) {
@@ -67,7 +71,7 @@ unsigned long RemoteImageLoader::load(const std::string& url, unsigned options, 
     if (failed_.count(url) && !(options & RetryFailed)) {
         if (completion)
             completion(nullptr, NetError{.code = NetError::Unknown, .message = "the address failed before"},
-                       RemoteImageCache::Source::None);
+                RemoteImageCache::Source::None);
         return 0;
     }
     unsigned long ticket = nextTicket_++;
@@ -80,9 +84,8 @@ unsigned long RemoteImageLoader::load(const std::string& url, unsigned options, 
     request.url = url;
     request.timeoutSeconds = timeout_;
     request.setHeader("Accept", "image/*;q=0.8");
-    auto operation = std::make_shared<ImageOperation>(std::move(request), [this, url](long long r, long long e) {
-        reportProgress(url, r, e);
-    });
+    auto operation = std::make_shared<ImageOperation>(
+        std::move(request), [this, url](long long r, long long e) { reportProgress(url, r, e); });
     pending.operation = operation;
     operation->setCompletionBlockWithSuccess(
         [this, url](const HttpRequestOperation::Ptr&, const Json& body) {
@@ -91,13 +94,16 @@ unsigned long RemoteImageLoader::load(const std::string& url, unsigned options, 
                 bytes.assign(body.get_binary().begin(), body.get_binary().end());
             auto image = Image::fromData(bytes);
             if (!image) {
-                finish(url, nullptr, NetError{.code = NetError::CannotDecodeContentData, .message = "the reply is no picture"});
+                finish(url, nullptr,
+                    NetError{
+                        .code = NetError::CannotDecodeContentData, .message = "the reply is no picture"});
                 return;
             }
             RemoteImageCache::sharedCache().store(url, image, std::string(bytes.begin(), bytes.end()));
             finish(url, image, std::nullopt);
         },
-        [this, url](const HttpRequestOperation::Ptr&, const NetError& error) { finish(url, nullptr, error); });
+        [this, url](
+            const HttpRequestOperation::Ptr&, const NetError& error) { finish(url, nullptr, error); });
     operation->start();
     return ticket;
 }
@@ -133,7 +139,8 @@ void RemoteImageLoader::cancel(unsigned long ticket)
 {
     for (auto it = pending_.begin(); it != pending_.end(); ++it) {
         auto& waiters = it->second.waiters;
-        auto w = std::find_if(waiters.begin(), waiters.end(), [&](const Waiter& x) { return x.ticket == ticket; });
+        auto w = std::find_if(
+            waiters.begin(), waiters.end(), [&](const Waiter& x) { return x.ticket == ticket; });
         if (w == waiters.end())
             continue;
         waiters.erase(w);

@@ -29,15 +29,16 @@ public:
         // Skip the cache and download again.
         RefreshCached = 4,
     };
-    using Completion = std::function<void(ImagePtr image, const std::optional<NetError>& error,
-                                          RemoteImageCache::Source source)>;
+    using Completion = std::function<void(
+        ImagePtr image, const std::optional<NetError>& error, RemoteImageCache::Source source)>;
     // Bytes received so far and the size the reply announced (-1 when it did not).
     using Progress = std::function<void(long long received, long long expected)>;
 
     static RemoteImageLoader& sharedLoader();
 
     // Returns a ticket for cancel(); 0 when the completion already ran.
-    unsigned long load(const std::string& url, unsigned options, Completion completion, Progress progress = {});
+    unsigned long load(
+        const std::string& url, unsigned options, Completion completion, Progress progress = {});
     // The completion of that ticket will not run; the download stops when nobody waits.
     void cancel(unsigned long ticket);
     void cancelAll();

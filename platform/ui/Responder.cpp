@@ -5,9 +5,9 @@ namespace platform {
 namespace {
 Responder* firstResponder = nullptr;
 std::weak_ptr<void> firstResponderLife;
-}
+} // namespace
 
-Responder::Responder() : life_(std::make_shared<int>(0)) {}
+Responder::Responder() : life_(std::make_shared<int>(0)) { }
 
 Responder::~Responder()
 {

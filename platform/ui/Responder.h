@@ -35,7 +35,7 @@ public:
     std::weak_ptr<void> lifeToken() const { return life_; }
 
     // This object through its owning shared pointer (nullptr when not shared yet).
-    template <class T>
+    template<class T>
     std::shared_ptr<T> sharedAs()
     {
         auto self = weak_from_this().lock();

@@ -20,9 +20,9 @@ size_t RichTextView::Unit::length() const
     return image.empty() ? Utf16::length(text) : 1;
 }
 
-RichTextView::RichTextView() : RichTextView(Rect()) {}
+RichTextView::RichTextView() : RichTextView(Rect()) { }
 
-RichTextView::RichTextView(const Rect& frame) : TextView(frame) {}
+RichTextView::RichTextView(const Rect& frame) : TextView(frame) { }
 
 void RichTextView::setDelegate(std::weak_ptr<RichTextViewDelegate> delegate)
 {
@@ -88,7 +88,8 @@ size_t RichTextView::length() const
 
 size_t RichTextView::imageCount() const
 {
-    return static_cast<size_t>(std::count_if(units_.begin(), units_.end(), [](const Unit& u) { return !u.image.empty(); }));
+    return static_cast<size_t>(
+        std::count_if(units_.begin(), units_.end(), [](const Unit& u) { return !u.image.empty(); }));
 }
 
 void RichTextView::syncPlainText()

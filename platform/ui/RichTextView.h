@@ -53,7 +53,7 @@ protected:
 
 private:
     struct Unit {
-        std::string text;  // one character, or the code of a picture
+        std::string text; // one character, or the code of a picture
         std::string image; // picture name; "" for a character
         size_t length() const;
     };

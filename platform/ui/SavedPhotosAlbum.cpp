@@ -41,7 +41,8 @@ void SavedPhotosAlbum::writeImage(ImagePtr image, Completion completion)
             std::snprintf(name, sizeof name, "IMG_%04zu.JPG", n++);
             path = dir + "/" + name;
         } while (FileSystem::exists(path));
-        if (bytes.empty() || !FileSystem::writeAtomically(path, std::string(bytes.begin(), bytes.end()), 0644))
+        if (bytes.empty()
+            || !FileSystem::writeAtomically(path, std::string(bytes.begin(), bytes.end()), 0644))
             error = "写入相册失败";
     }
     RunLoop::main().post([completion = std::move(completion), error] {

@@ -11,7 +11,7 @@ namespace platform {
 
 namespace {
 constexpr double kStep = 1.0 / 30; // seconds per motion step
-constexpr int kGlideSteps = 9;     // 0.3 s to settle on a page or an edge
+constexpr int kGlideSteps = 9; // 0.3 s to settle on a page or an edge
 
 bool samePoint(Point a, Point b)
 {
@@ -23,7 +23,7 @@ bool samePoint(Point a, Point b)
 // moved past the slop, so a drag that starts on a button or cell scrolls.
 class ScrollView::DragTracker : public TouchInterceptor {
 public:
-    explicit DragTracker(ScrollView* owner) : owner_(owner) {}
+    explicit DragTracker(ScrollView* owner) : owner_(owner) { }
     void touchBegan(const Touch& t) override
     {
         claimed_ = false;
@@ -49,9 +49,15 @@ private:
     bool claimed_ = false;
 };
 
-ScrollView::ScrollView() { init(); }
+ScrollView::ScrollView()
+{
+    init();
+}
 
-ScrollView::ScrollView(const Rect& frame) : View(frame) { init(); }
+ScrollView::ScrollView(const Rect& frame) : View(frame)
+{
+    init();
+}
 
 ScrollView::~ScrollView() = default;
 
@@ -182,7 +188,8 @@ bool ScrollView::dragMoved(const Touch& t)
         return dragging_;
     double dt = t.timestamp - lastTimestamp_;
     if (dt > 0) {
-        velocity_ = {-(t.location.x - lastLocation_.x) / (dt * 1000), -(t.location.y - lastLocation_.y) / (dt * 1000)};
+        velocity_ = {
+            -(t.location.x - lastLocation_.x) / (dt * 1000), -(t.location.y - lastLocation_.y) / (dt * 1000)};
     }
     lastLocation_ = t.location;
     lastTimestamp_ = t.timestamp;
@@ -238,7 +245,7 @@ void ScrollView::dragEnded(const Touch& t, bool cancelled)
         double f = std::pow(decelerationRate_, 1000 * kStep);
         double stepsSum = 1 / (1 - f);
         predicted = clampToRest({offset.x + velocity.x * 1000 * kStep * stepsSum,
-                                 offset.y + velocity.y * 1000 * kStep * stepsSum});
+            offset.y + velocity.y * 1000 * kStep * stepsSum});
     } else {
         predicted = clampToRest(offset);
     }
@@ -278,7 +285,7 @@ Point ScrollView::pageTarget(Point offset, Point velocity) const
     };
     Point min = minimumContentOffset(), max = maximumContentOffset();
     return {pick(offset.x, velocity.x, bounds().width(), min.x, max.x),
-            pick(offset.y, velocity.y, bounds().height(), min.y, max.y)};
+        pick(offset.y, velocity.y, bounds().height(), min.y, max.y)};
 }
 
 // --- motion
@@ -343,7 +350,8 @@ void ScrollView::step(unsigned long generation)
             done = true;
         }
         double e = motion_ == Motion::Glide ? 1 - (1 - f) * (1 - f) : f;
-        Point p{glideFrom_.x + (glideTo_.x - glideFrom_.x) * e, glideFrom_.y + (glideTo_.y - glideFrom_.y) * e};
+        Point p{
+            glideFrom_.x + (glideTo_.x - glideFrom_.x) * e, glideFrom_.y + (glideTo_.y - glideFrom_.y) * e};
         if (done)
             p = glideTo_;
         setContentOffset(p);
@@ -488,7 +496,7 @@ std::string ScrollView::describeProperties() const
 {
     char buf[160];
     std::snprintf(buf, sizeof buf, "offset=(%g,%g) content=(%g x %g)%s", contentOffset().x, contentOffset().y,
-                  contentSize_.width, contentSize_.height, pagingEnabled_ ? " paging" : "");
+        contentSize_.width, contentSize_.height, pagingEnabled_ ? " paging" : "");
     return buf;
 }
 

@@ -23,19 +23,20 @@ class ScrollView;
 class ScrollViewDelegate {
 public:
     virtual ~ScrollViewDelegate() = default;
-    virtual void scrollViewDidScroll(ScrollView&) {}
-    virtual void scrollViewWillBeginDragging(ScrollView&) {}
-    virtual void scrollViewWillEndDragging(ScrollView&, Point /*velocity*/, Point& /*targetContentOffset*/) {}
-    virtual void scrollViewDidEndDragging(ScrollView&, bool /*decelerate*/) {}
-    virtual void scrollViewWillBeginDecelerating(ScrollView&) {}
-    virtual void scrollViewDidEndDecelerating(ScrollView&) {}
-    virtual void scrollViewDidEndScrollingAnimation(ScrollView&) {}
+    virtual void scrollViewDidScroll(ScrollView&) { }
+    virtual void scrollViewWillBeginDragging(ScrollView&) { }
+    virtual void scrollViewWillEndDragging(ScrollView&, Point /*velocity*/, Point& /*targetContentOffset*/) {
+    }
+    virtual void scrollViewDidEndDragging(ScrollView&, bool /*decelerate*/) { }
+    virtual void scrollViewWillBeginDecelerating(ScrollView&) { }
+    virtual void scrollViewDidEndDecelerating(ScrollView&) { }
+    virtual void scrollViewDidEndScrollingAnimation(ScrollView&) { }
     virtual bool scrollViewShouldScrollToTop(ScrollView&) { return true; }
-    virtual void scrollViewDidScrollToTop(ScrollView&) {}
+    virtual void scrollViewDidScrollToTop(ScrollView&) { }
     virtual View::Ptr viewForZoomingInScrollView(ScrollView&) { return nullptr; }
-    virtual void scrollViewWillBeginZooming(ScrollView&, View* /*view*/) {}
-    virtual void scrollViewDidZoom(ScrollView&) {}
-    virtual void scrollViewDidEndZooming(ScrollView&, View* /*view*/, double /*scale*/) {}
+    virtual void scrollViewWillBeginZooming(ScrollView&, View* /*view*/) { }
+    virtual void scrollViewDidZoom(ScrollView&) { }
+    virtual void scrollViewDidEndZooming(ScrollView&, View* /*view*/, double /*scale*/) { }
 };
 
 class ScrollView : public View {
@@ -129,7 +130,7 @@ public:
 protected:
     // Subclasses that lay out content for the visible area (tables) hook here;
     // called after every change of the offset, before the delegate hears of it.
-    virtual void contentOffsetDidChange() {}
+    virtual void contentOffsetDidChange() { }
     // Calls the delegate that the scroll view's subclass keeps.
     virtual std::shared_ptr<ScrollViewDelegate> scrollDelegate() const { return scrollDelegate_.lock(); }
 

@@ -7,7 +7,7 @@ namespace platform {
 // Passes the field's questions on to the search bar's delegate.
 class SearchBar::FieldDelegate : public TextFieldDelegate {
 public:
-    explicit FieldDelegate(SearchBar* bar) : bar_(bar) {}
+    explicit FieldDelegate(SearchBar* bar) : bar_(bar) { }
     bool textFieldShouldBeginEditing(TextField&) override
     {
         auto d = bar_->delegate_.lock();
@@ -44,7 +44,7 @@ private:
     SearchBar* bar_;
 };
 
-SearchBar::SearchBar() : SearchBar(Rect(0, 0, 320, 44)) {}
+SearchBar::SearchBar() : SearchBar(Rect(0, 0, 320, 44)) { }
 
 SearchBar::SearchBar(const Rect& frame) : View(frame)
 {
@@ -58,13 +58,14 @@ SearchBar::SearchBar(const Rect& frame) : View(frame)
     field_->setAccessibilityIdentifier("searchField");
     fieldDelegate_ = std::make_shared<FieldDelegate>(this);
     field_->setDelegate(fieldDelegate_);
-    field_->addAction(ControlEvent::EditingChanged, [this, life = std::weak_ptr<void>(lifeToken())](Control&) {
-        auto alive = life.lock();
-        if (!alive)
-            return;
-        if (auto d = delegate_.lock())
-            d->textDidChange(*this, field_->text());
-    });
+    field_->addAction(
+        ControlEvent::EditingChanged, [this, life = std::weak_ptr<void>(lifeToken())](Control&) {
+            auto alive = life.lock();
+            if (!alive)
+                return;
+            if (auto d = delegate_.lock())
+                d->textDidChange(*this, field_->text());
+        });
     addSubview(field_);
 }
 

@@ -17,13 +17,13 @@ class SearchBarDelegate {
 public:
     virtual ~SearchBarDelegate() = default;
     virtual bool searchBarShouldBeginEditing(SearchBar&) { return true; }
-    virtual void searchBarTextDidBeginEditing(SearchBar&) {}
+    virtual void searchBarTextDidBeginEditing(SearchBar&) { }
     virtual bool searchBarShouldEndEditing(SearchBar&) { return true; }
-    virtual void searchBarTextDidEndEditing(SearchBar&) {}
-    virtual void textDidChange(SearchBar&, const std::string& /*searchText*/) {}
+    virtual void searchBarTextDidEndEditing(SearchBar&) { }
+    virtual void textDidChange(SearchBar&, const std::string& /*searchText*/) { }
     virtual bool shouldChangeTextInRange(SearchBar&, Utf16Range, const std::string&) { return true; }
-    virtual void searchBarSearchButtonClicked(SearchBar&) {}
-    virtual void searchBarCancelButtonClicked(SearchBar&) {}
+    virtual void searchBarSearchButtonClicked(SearchBar&) { }
+    virtual void searchBarCancelButtonClicked(SearchBar&) { }
 };
 
 class SearchBar : public View {

@@ -14,13 +14,13 @@ SegmentedControl::SegmentedControl(const std::vector<std::string>& titles) : Con
 void SegmentedControl::insertSegment(const std::string& title, size_t index)
 {
     segments_.insert(segments_.begin() + static_cast<std::ptrdiff_t>(std::min(index, segments_.size())),
-                     Segment{title, nullptr, true});
+        Segment{title, nullptr, true});
 }
 
 void SegmentedControl::insertSegment(ImagePtr image, size_t index)
 {
     segments_.insert(segments_.begin() + static_cast<std::ptrdiff_t>(std::min(index, segments_.size())),
-                     Segment{{}, std::move(image), true});
+        Segment{{}, std::move(image), true});
 }
 
 void SegmentedControl::removeSegment(size_t index)

@@ -2,10 +2,10 @@
 
 namespace platform {
 
-Switch::Switch() : Control(Rect(0, 0, kWidth, kHeight)) {}
+Switch::Switch() : Control(Rect(0, 0, kWidth, kHeight)) { }
 
 // The switch keeps its own size, as the platform's does.
-Switch::Switch(const Rect& frame) : Control(Rect(frame.x(), frame.y(), kWidth, kHeight)) {}
+Switch::Switch(const Rect& frame) : Control(Rect(frame.x(), frame.y(), kWidth, kHeight)) { }
 
 void Switch::setOn(bool on, bool)
 {

@@ -17,7 +17,7 @@ public:
     using Control::Control;
     std::string className() const override { return "TabBarButton"; }
 };
-}
+} // namespace
 
 TabBar::TabBar() : View(Rect(0, 0, Screen::kWidth, kHeight))
 {

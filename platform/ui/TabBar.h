@@ -4,8 +4,8 @@
 #include "platform/ui/View.h"
 
 #include <functional>
-#include <optional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace platform {
@@ -35,7 +35,10 @@ public:
     void setTranslucent(bool on) { translucent_ = on; }
 
     // Called when the user taps a tab.
-    void setSelectHandler(std::function<void(const std::shared_ptr<TabBarItem>&)> handler) { onSelect_ = std::move(handler); }
+    void setSelectHandler(std::function<void(const std::shared_ptr<TabBarItem>&)> handler)
+    {
+        onSelect_ = std::move(handler);
+    }
 
     // The button of the item at an index (nullptr when out of range).
     std::shared_ptr<Control> buttonAt(size_t index) const;

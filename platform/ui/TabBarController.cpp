@@ -55,7 +55,8 @@ void TabBarController::setViewControllers(std::vector<Ptr> controllers, bool)
 {
     controllers.erase(std::remove(controllers.begin(), controllers.end(), nullptr), controllers.end());
     Ptr oldSelected = selectedViewController();
-    bool appeared = appearanceState() == AppearanceState::Appeared || appearanceState() == AppearanceState::Appearing;
+    bool appeared
+        = appearanceState() == AppearanceState::Appeared || appearanceState() == AppearanceState::Appearing;
     if (oldSelected && appeared) {
         oldSelected->beginAppearanceTransition(false, false);
         if (oldSelected->isViewLoaded())
@@ -127,7 +128,8 @@ void TabBarController::select(size_t index)
     tabBar_->setSelectedItem(now ? now->tabBarItemPtr() : nullptr);
     if (!isViewLoaded())
         return;
-    bool appeared = appearanceState() == AppearanceState::Appeared || appearanceState() == AppearanceState::Appearing;
+    bool appeared
+        = appearanceState() == AppearanceState::Appeared || appearanceState() == AppearanceState::Appearing;
     if (now) {
         View::Ptr v = now->view();
         v->setFrame(contentFrame());

@@ -18,7 +18,7 @@ class TabBarControllerDelegate {
 public:
     virtual ~TabBarControllerDelegate() = default;
     virtual bool shouldSelectViewController(TabBarController&, ViewController&) { return true; }
-    virtual void didSelectViewController(TabBarController&, ViewController&) {}
+    virtual void didSelectViewController(TabBarController&, ViewController&) { }
 };
 
 class TabBarController : public ViewController {

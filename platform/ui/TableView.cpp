@@ -20,7 +20,7 @@ constexpr int kTitleViewTag = -40417;
 // Takes over a touch that sweeps to the left across a row that can be deleted.
 class TableView::SwipeTracker : public TouchInterceptor {
 public:
-    explicit SwipeTracker(TableView* table) : table_(table) {}
+    explicit SwipeTracker(TableView* table) : table_(table) { }
     void touchBegan(const Touch& t) override
     {
         claimed_ = false;
@@ -115,11 +115,13 @@ View::Ptr TableView::makeHeaderFooter(const std::string& title, bool header)
 {
     auto view = std::make_shared<View>();
     view->setTag(kTitleViewTag);
-    view->setBackgroundColor(style_ == TableViewStyle::Plain && header ? Color(0.9, 0.9, 0.92) : Color::clear());
+    view->setBackgroundColor(
+        style_ == TableViewStyle::Plain && header ? Color(0.9, 0.9, 0.92) : Color::clear());
     auto label = std::make_shared<Label>();
     label->setText(title);
     label->setBackgroundColor(Color::clear());
-    label->setFont(header ? Font::boldSystemFont(style_ == TableViewStyle::Plain ? 17 : 15) : Font::systemFont(15));
+    label->setFont(
+        header ? Font::boldSystemFont(style_ == TableViewStyle::Plain ? 17 : 15) : Font::systemFont(15));
     label->setTextColor(style_ == TableViewStyle::Plain ? Color::black() : Color(0.3, 0.34, 0.42));
     label->setAutoresizingMask(Autoresizing::FlexibleWidth | Autoresizing::FlexibleHeight);
     view->addSubview(label);
@@ -152,10 +154,12 @@ void TableView::rebuild()
             info.footerView = makeHeaderFooter(info.footerTitle, false);
         double hh = dg ? dg->heightForHeaderInSection(*this, s) : -1;
         if (hh < 0)
-            hh = info.headerView ? sectionHeaderHeight_ : (style_ == TableViewStyle::Grouped ? kGroupedSectionGap : 0);
+            hh = info.headerView ? sectionHeaderHeight_
+                                 : (style_ == TableViewStyle::Grouped ? kGroupedSectionGap : 0);
         double fh = dg ? dg->heightForFooterInSection(*this, s) : -1;
         if (fh < 0)
-            fh = info.footerView ? sectionFooterHeight_ : (style_ == TableViewStyle::Grouped ? kGroupedSectionGap : 0);
+            fh = info.footerView ? sectionFooterHeight_
+                                 : (style_ == TableViewStyle::Grouped ? kGroupedSectionGap : 0);
         info.headerHeight = hh;
         info.footerHeight = fh;
         int rows = std::max(0, ds->numberOfRowsInSection(*this, s));
@@ -248,8 +252,8 @@ int TableView::numberOfRowsInSection(int section)
 
 bool TableView::validPath(const IndexPath& ip) const
 {
-    return ip.section >= 0 && ip.section < static_cast<int>(sections_.size()) && ip.row >= 0 &&
-           ip.row < static_cast<int>(sections_[static_cast<size_t>(ip.section)].rowHeights.size());
+    return ip.section >= 0 && ip.section < static_cast<int>(sections_.size()) && ip.row >= 0
+        && ip.row < static_cast<int>(sections_[static_cast<size_t>(ip.section)].rowHeights.size());
 }
 
 void TableView::shiftSelection(const std::function<std::optional<IndexPath>(const IndexPath&)>& map)
@@ -470,7 +474,8 @@ void TableView::configureEditing(TableViewCell& cell, const IndexPath& ip)
                 }
                 clearSwipe();
                 auto dgl = delegate_.lock();
-                std::string title = dgl ? dgl->titleForDeleteConfirmationButtonForRowAtIndexPath(*this, *path) : "删除";
+                std::string title
+                    = dgl ? dgl->titleForDeleteConfirmationButtonForRowAtIndexPath(*this, *path) : "删除";
                 c->showDeleteConfirmation(title, [this, weakCell, life] {
                     auto alive2 = life.lock();
                     auto c2 = weakCell.lock();
@@ -672,9 +677,15 @@ void TableView::scrollToRowAtIndexPath(const IndexPath& ip, TableViewScrollPosit
     double h = bounds().height();
     Point o = contentOffset();
     switch (position) {
-    case TableViewScrollPosition::Top: o.y = r.minY(); break;
-    case TableViewScrollPosition::Middle: o.y = r.midY() - h / 2; break;
-    case TableViewScrollPosition::Bottom: o.y = r.maxY() - h; break;
+    case TableViewScrollPosition::Top:
+        o.y = r.minY();
+        break;
+    case TableViewScrollPosition::Middle:
+        o.y = r.midY() - h / 2;
+        break;
+    case TableViewScrollPosition::Bottom:
+        o.y = r.maxY() - h;
+        break;
     case TableViewScrollPosition::None:
         if (r.minY() < o.y)
             o.y = r.minY();
@@ -777,7 +788,7 @@ void TableView::touchesBegan(const Touch& t)
     }
 }
 
-void TableView::touchesMoved(const Touch&) {}
+void TableView::touchesMoved(const Touch&) { }
 
 void TableView::touchesEnded(const Touch& t)
 {
@@ -888,7 +899,7 @@ std::string TableView::describeProperties() const
 {
     char buf[96];
     std::snprintf(buf, sizeof buf, " sections=%zu visible=%zu%s", sections_.size(), visible_.size(),
-                  editing_ ? " editing" : "");
+        editing_ ? " editing" : "");
     return ScrollView::describeProperties() + buf;
 }
 

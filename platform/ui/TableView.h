@@ -42,9 +42,9 @@ public:
     // Return true when commitEditingStyle() is implemented: as on the platform,
     // rows offer swipe-to-delete only then.
     virtual bool commitsEditing(TableView&) { return false; }
-    virtual void commitEditingStyle(TableView&, TableViewCellEditingStyle, const IndexPath&) {}
+    virtual void commitEditingStyle(TableView&, TableViewCellEditingStyle, const IndexPath&) { }
     virtual bool canMoveRowAtIndexPath(TableView&, const IndexPath&) { return false; }
-    virtual void moveRowAtIndexPath(TableView&, const IndexPath& /*from*/, const IndexPath& /*to*/) {}
+    virtual void moveRowAtIndexPath(TableView&, const IndexPath& /*from*/, const IndexPath& /*to*/) { }
     virtual std::vector<std::string> sectionIndexTitlesForTableView(TableView&) { return {}; }
 };
 
@@ -58,15 +58,18 @@ public:
     virtual double heightForFooterInSection(TableView&, int) { return -1; }
     virtual View::Ptr viewForHeaderInSection(TableView&, int) { return nullptr; }
     virtual View::Ptr viewForFooterInSection(TableView&, int) { return nullptr; }
-    virtual void willDisplayCell(TableView&, TableViewCell&, const IndexPath&) {}
-    virtual void didEndDisplayingCell(TableView&, TableViewCell&, const IndexPath&) {}
+    virtual void willDisplayCell(TableView&, TableViewCell&, const IndexPath&) { }
+    virtual void didEndDisplayingCell(TableView&, TableViewCell&, const IndexPath&) { }
     // Nothing: the row is not selected.
     virtual std::optional<IndexPath> willSelectRowAtIndexPath(TableView&, const IndexPath& ip) { return ip; }
-    virtual void didSelectRowAtIndexPath(TableView&, const IndexPath&) {}
-    virtual std::optional<IndexPath> willDeselectRowAtIndexPath(TableView&, const IndexPath& ip) { return ip; }
-    virtual void didDeselectRowAtIndexPath(TableView&, const IndexPath&) {}
+    virtual void didSelectRowAtIndexPath(TableView&, const IndexPath&) { }
+    virtual std::optional<IndexPath> willDeselectRowAtIndexPath(TableView&, const IndexPath& ip)
+    {
+        return ip;
+    }
+    virtual void didDeselectRowAtIndexPath(TableView&, const IndexPath&) { }
     virtual bool shouldHighlightRowAtIndexPath(TableView&, const IndexPath&) { return true; }
-    virtual void accessoryButtonTappedForRowWithIndexPath(TableView&, const IndexPath&) {}
+    virtual void accessoryButtonTappedForRowWithIndexPath(TableView&, const IndexPath&) { }
     virtual TableViewCellEditingStyle editingStyleForRowAtIndexPath(TableView&, const IndexPath&)
     {
         return TableViewCellEditingStyle::Delete;
@@ -75,8 +78,8 @@ public:
     {
         return "删除";
     }
-    virtual void willBeginEditingRowAtIndexPath(TableView&, const IndexPath&) {}
-    virtual void didEndEditingRowAtIndexPath(TableView&, const IndexPath&) {}
+    virtual void willBeginEditingRowAtIndexPath(TableView&, const IndexPath&) { }
+    virtual void didEndEditingRowAtIndexPath(TableView&, const IndexPath&) { }
 };
 
 class TableView : public ScrollView {
@@ -125,16 +128,22 @@ public:
     void reloadData();
     int numberOfSections();
     int numberOfRowsInSection(int section);
-    void beginUpdates() {}
-    void endUpdates() {}
+    void beginUpdates() { }
+    void endUpdates() { }
     // The data source has changed already; the table reads it again, keeps the
     // rows it still shows and moves selections along.
-    void insertRowsAtIndexPaths(const std::vector<IndexPath>& paths, TableViewRowAnimation = TableViewRowAnimation::Automatic);
-    void deleteRowsAtIndexPaths(const std::vector<IndexPath>& paths, TableViewRowAnimation = TableViewRowAnimation::Automatic);
-    void reloadRowsAtIndexPaths(const std::vector<IndexPath>& paths, TableViewRowAnimation = TableViewRowAnimation::Automatic);
-    void insertSections(const std::set<int>& sections, TableViewRowAnimation = TableViewRowAnimation::Automatic);
-    void deleteSections(const std::set<int>& sections, TableViewRowAnimation = TableViewRowAnimation::Automatic);
-    void reloadSections(const std::set<int>& sections, TableViewRowAnimation = TableViewRowAnimation::Automatic);
+    void insertRowsAtIndexPaths(
+        const std::vector<IndexPath>& paths, TableViewRowAnimation = TableViewRowAnimation::Automatic);
+    void deleteRowsAtIndexPaths(
+        const std::vector<IndexPath>& paths, TableViewRowAnimation = TableViewRowAnimation::Automatic);
+    void reloadRowsAtIndexPaths(
+        const std::vector<IndexPath>& paths, TableViewRowAnimation = TableViewRowAnimation::Automatic);
+    void insertSections(
+        const std::set<int>& sections, TableViewRowAnimation = TableViewRowAnimation::Automatic);
+    void deleteSections(
+        const std::set<int>& sections, TableViewRowAnimation = TableViewRowAnimation::Automatic);
+    void reloadSections(
+        const std::set<int>& sections, TableViewRowAnimation = TableViewRowAnimation::Automatic);
 
     // --- cells
     // A cell that scrolled off (prepared for reuse), or nullptr.

@@ -24,14 +24,15 @@ class TableViewCell : public View {
 public:
     using Ptr = std::shared_ptr<TableViewCell>;
 
-    explicit TableViewCell(TableViewCellStyle style = TableViewCellStyle::Default, std::string reuseIdentifier = {});
+    explicit TableViewCell(
+        TableViewCellStyle style = TableViewCellStyle::Default, std::string reuseIdentifier = {});
     ~TableViewCell() override;
 
     TableViewCellStyle style() const { return style_; }
     const std::string& reuseIdentifier() const { return reuseIdentifier_; }
     // Times this cell was handed out again by the table's reuse queue.
     int reuseCount() const { return reuseCount_; }
-    virtual void prepareForReuse() {}
+    virtual void prepareForReuse() { }
 
     const View::Ptr& contentView() const { return contentView_; }
     Label& textLabel() const { return *textLabel_; }
@@ -72,9 +73,17 @@ public:
     const std::shared_ptr<Button>& deleteConfirmationButton() const { return deleteButton_; }
     bool showingDeleteConfirmation() const { return deleteButton_ != nullptr; }
     int indentationLevel() const { return indentationLevel_; }
-    void setIndentationLevel(int level) { indentationLevel_ = level; setNeedsLayout(); }
+    void setIndentationLevel(int level)
+    {
+        indentationLevel_ = level;
+        setNeedsLayout();
+    }
     double indentationWidth() const { return indentationWidth_; }
-    void setIndentationWidth(double width) { indentationWidth_ = width; setNeedsLayout(); }
+    void setIndentationWidth(double width)
+    {
+        indentationWidth_ = width;
+        setNeedsLayout();
+    }
 
     void layoutSubviews() override;
     std::string className() const override { return "TableViewCell"; }

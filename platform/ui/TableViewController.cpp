@@ -4,7 +4,7 @@
 
 namespace platform {
 
-TableViewController::TableViewController(TableViewStyle style) : style_(style) {}
+TableViewController::TableViewController(TableViewStyle style) : style_(style) { }
 
 const std::shared_ptr<TableView>& TableViewController::tableView()
 {

@@ -8,7 +8,7 @@
 
 namespace platform {
 
-TextField::TextField() : TextField(Rect()) {}
+TextField::TextField() : TextField(Rect()) { }
 
 TextField::TextField(const Rect& frame) : Control(frame)
 {
@@ -68,10 +68,14 @@ void TextField::setRightView(View::Ptr view)
 bool TextField::shows(TextFieldViewMode mode) const
 {
     switch (mode) {
-    case TextFieldViewMode::Never: return false;
-    case TextFieldViewMode::WhileEditing: return editing_;
-    case TextFieldViewMode::UnlessEditing: return !editing_;
-    case TextFieldViewMode::Always: return true;
+    case TextFieldViewMode::Never:
+        return false;
+    case TextFieldViewMode::WhileEditing:
+        return editing_;
+    case TextFieldViewMode::UnlessEditing:
+        return !editing_;
+    case TextFieldViewMode::Always:
+        return true;
     }
     return false;
 }
@@ -87,7 +91,8 @@ void TextField::layoutSubviews()
             return;
         }
         Size s = v->bounds().size;
-        v->setFrame(Rect(x < 0 ? bounds().width() - s.width : x, (bounds().height() - s.height) / 2, s.width, s.height));
+        v->setFrame(Rect(
+            x < 0 ? bounds().width() - s.width : x, (bounds().height() - s.height) / 2, s.width, s.height));
         if (v->superview() != this)
             addSubview(v);
     };
@@ -102,7 +107,8 @@ void TextField::layoutSubviews()
     }
     if (clearButton_) {
         if (clear) {
-            double right = rightView_ && rightView_->superview() == this ? rightView_->frame().x() : b.width();
+            double right
+                = rightView_ && rightView_->superview() == this ? rightView_->frame().x() : b.width();
             clearButton_->setFrame(Rect(right - 29, (b.height() - 29) / 2, 29, 29));
             if (clearButton_->superview() != this)
                 addSubview(clearButton_);
@@ -141,7 +147,8 @@ bool TextField::becomeFirstResponder()
         if (auto d = delegate_.lock())
             d->textFieldDidBeginEditing(*this);
         sendActionsForControlEvents(ControlEvent::EditingDidBegin);
-        NotificationCenter::defaultCenter().post(kTextDidBeginEditingNotification, static_cast<View*>(this), nullptr, this);
+        NotificationCenter::defaultCenter().post(
+            kTextDidBeginEditingNotification, static_cast<View*>(this), nullptr, this);
         if (isFirstResponder())
             keyboard.inputDidBecomeFirstResponder(this, this);
     }
@@ -169,7 +176,8 @@ bool TextField::finishEditing(bool ask)
     if (auto d = delegate_.lock())
         d->textFieldDidEndEditing(*this);
     sendActionsForControlEvents(ControlEvent::EditingDidEnd);
-    NotificationCenter::defaultCenter().post(kTextDidEndEditingNotification, static_cast<View*>(this), nullptr, this);
+    NotificationCenter::defaultCenter().post(
+        kTextDidEndEditingNotification, static_cast<View*>(this), nullptr, this);
     return true;
 }
 
@@ -190,7 +198,8 @@ void TextField::replace(Utf16Range range, const std::string& replacement)
     setNeedsLayout();
     setNeedsDisplay();
     sendActionsForControlEvents(ControlEvent::EditingChanged);
-    NotificationCenter::defaultCenter().post(kTextDidChangeNotification, static_cast<View*>(this), nullptr, this);
+    NotificationCenter::defaultCenter().post(
+        kTextDidChangeNotification, static_cast<View*>(this), nullptr, this);
 }
 
 void TextField::insertText(const std::string& text)

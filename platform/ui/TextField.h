@@ -5,11 +5,11 @@
 // the delegate and sends "editing did end on exit". Editing-changed events and
 // the text-did-change notification follow every change made by typing.
 #include "platform/foundation/Utf16.h"
+#include "platform/ui/AttributedString.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/KeyboardInput.h"
-#include "platform/ui/AttributedString.h"
 
 #include <memory>
 #include <string>
@@ -26,11 +26,12 @@ class TextFieldDelegate {
 public:
     virtual ~TextFieldDelegate() = default;
     virtual bool textFieldShouldBeginEditing(TextField&) { return true; }
-    virtual void textFieldDidBeginEditing(TextField&) {}
+    virtual void textFieldDidBeginEditing(TextField&) { }
     virtual bool textFieldShouldEndEditing(TextField&) { return true; }
-    virtual void textFieldDidEndEditing(TextField&) {}
+    virtual void textFieldDidEndEditing(TextField&) { }
     // `range` counts UTF-16 units of the current text.
-    virtual bool shouldChangeCharactersInRange(TextField&, Utf16Range /*range*/, const std::string& /*replacement*/)
+    virtual bool shouldChangeCharactersInRange(
+        TextField&, Utf16Range /*range*/, const std::string& /*replacement*/)
     {
         return true;
     }
@@ -41,7 +42,8 @@ public:
 class TextField : public Control, public KeyboardInput {
 public:
     static constexpr const char* kTextDidChangeNotification = "TextFieldTextDidChangeNotification";
-    static constexpr const char* kTextDidBeginEditingNotification = "TextFieldTextDidBeginEditingNotification";
+    static constexpr const char* kTextDidBeginEditingNotification
+        = "TextFieldTextDidBeginEditingNotification";
     static constexpr const char* kTextDidEndEditingNotification = "TextFieldTextDidEndEditingNotification";
 
     TextField();
@@ -55,9 +57,17 @@ public:
     // In code: no delegate question, no events; the cursor goes to the end.
     void setText(const std::string& text);
     const std::string& placeholder() const { return placeholder_; }
-    void setPlaceholder(const std::string& p) { placeholder_ = p; setNeedsDisplay(); }
+    void setPlaceholder(const std::string& p)
+    {
+        placeholder_ = p;
+        setNeedsDisplay();
+    }
     const Font& font() const { return font_; }
-    void setFont(const Font& font) { font_ = font; setNeedsDisplay(); }
+    void setFont(const Font& font)
+    {
+        font_ = font;
+        setNeedsDisplay();
+    }
     const Color& textColor() const { return textColor_; }
     void setTextColor(const Color& c) { textColor_ = c; }
     TextAlignment textAlignment() const { return alignment_; }
@@ -76,11 +86,19 @@ public:
     const View::Ptr& leftView() const { return leftView_; }
     void setLeftView(View::Ptr view);
     TextFieldViewMode leftViewMode() const { return leftViewMode_; }
-    void setLeftViewMode(TextFieldViewMode mode) { leftViewMode_ = mode; setNeedsLayout(); }
+    void setLeftViewMode(TextFieldViewMode mode)
+    {
+        leftViewMode_ = mode;
+        setNeedsLayout();
+    }
     const View::Ptr& rightView() const { return rightView_; }
     void setRightView(View::Ptr view);
     TextFieldViewMode rightViewMode() const { return rightViewMode_; }
-    void setRightViewMode(TextFieldViewMode mode) { rightViewMode_ = mode; setNeedsLayout(); }
+    void setRightViewMode(TextFieldViewMode mode)
+    {
+        rightViewMode_ = mode;
+        setNeedsLayout();
+    }
 
     // --- keyboard (traits and input views come from KeyboardInput)
     bool isSecureTextEntry() const { return keyboardTraits().secureTextEntry; }

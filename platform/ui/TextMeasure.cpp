@@ -18,9 +18,10 @@ double TextMeasure::lineHeight(const Font& font)
 Size TextMeasure::measure(std::string_view text, const Font& font, double maxWidth, int maxLines)
 {
     TextSize constraint = TextSize::unbounded();
-    if (maxWidth > 0) constraint.width = maxWidth;
-    const TextSize size = TextMeasurer::sizeOf(std::string(text), TextBridge::font(font), constraint,
-                                               ParagraphStyle::LineBreak::WordWrap, maxLines);
+    if (maxWidth > 0)
+        constraint.width = maxWidth;
+    const TextSize size = TextMeasurer::sizeOf(
+        std::string(text), TextBridge::font(font), constraint, ParagraphStyle::LineBreak::WordWrap, maxLines);
     return {size.width, size.height};
 }
 

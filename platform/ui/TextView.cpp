@@ -9,7 +9,7 @@
 
 namespace platform {
 
-TextView::TextView() : TextView(Rect()) {}
+TextView::TextView() : TextView(Rect()) { }
 
 TextView::TextView(const Rect& frame) : ScrollView(frame)
 {
@@ -80,7 +80,6 @@ void TextView::layoutSubviews()
         updateContentSize();
 }
 
-
 bool TextView::becomeFirstResponder()
 {
     if (isFirstResponder())
@@ -97,7 +96,8 @@ bool TextView::becomeFirstResponder()
         editing_ = true;
         if (auto d = delegate_.lock())
             d->textViewDidBeginEditing(*this);
-        NotificationCenter::defaultCenter().post(kTextDidBeginEditingNotification, static_cast<View*>(this), nullptr, this);
+        NotificationCenter::defaultCenter().post(
+            kTextDidBeginEditingNotification, static_cast<View*>(this), nullptr, this);
         if (isFirstResponder())
             keyboard.inputDidBecomeFirstResponder(this, this);
     }
@@ -123,7 +123,8 @@ bool TextView::finishEditing(bool ask)
     Keyboard::sharedKeyboard().inputDidResignFirstResponder(this);
     if (auto d = delegate_.lock())
         d->textViewDidEndEditing(*this);
-    NotificationCenter::defaultCenter().post(kTextDidEndEditingNotification, static_cast<View*>(this), nullptr, this);
+    NotificationCenter::defaultCenter().post(
+        kTextDidEndEditingNotification, static_cast<View*>(this), nullptr, this);
     return true;
 }
 
@@ -148,7 +149,8 @@ void TextView::didChangeText()
     setNeedsDisplay();
     if (auto d = delegate_.lock())
         d->textViewDidChange(*this);
-    NotificationCenter::defaultCenter().post(kTextDidChangeNotification, static_cast<View*>(this), nullptr, this);
+    NotificationCenter::defaultCenter().post(
+        kTextDidChangeNotification, static_cast<View*>(this), nullptr, this);
 }
 
 void TextView::replaceRange(Utf16Range range, const std::string& replacement)

@@ -19,15 +19,15 @@ class TextView;
 class TextViewDelegate : public ScrollViewDelegate {
 public:
     virtual bool textViewShouldBeginEditing(TextView&) { return true; }
-    virtual void textViewDidBeginEditing(TextView&) {}
+    virtual void textViewDidBeginEditing(TextView&) { }
     virtual bool textViewShouldEndEditing(TextView&) { return true; }
-    virtual void textViewDidEndEditing(TextView&) {}
+    virtual void textViewDidEndEditing(TextView&) { }
     virtual bool shouldChangeTextInRange(TextView&, Utf16Range /*range*/, const std::string& /*replacement*/)
     {
         return true;
     }
-    virtual void textViewDidChange(TextView&) {}
-    virtual void textViewDidChangeSelection(TextView&) {}
+    virtual void textViewDidChange(TextView&) { }
+    virtual void textViewDidChangeSelection(TextView&) { }
 };
 
 class TextView : public ScrollView, public KeyboardInput {
@@ -60,7 +60,11 @@ public:
     unsigned dataDetectorTypes() const { return dataDetectorTypes_; }
     void setDataDetectorTypes(unsigned types) { dataDetectorTypes_ = types; }
     EdgeInsets textContainerInset() const { return textInset_; }
-    void setTextContainerInset(const EdgeInsets& inset) { textInset_ = inset; updateContentSize(); }
+    void setTextContainerInset(const EdgeInsets& inset)
+    {
+        textInset_ = inset;
+        updateContentSize();
+    }
 
     bool isEditing() const { return editing_; }
     Utf16Range selectedRange() const { return selection_; }

@@ -32,7 +32,8 @@ const std::string& Toast::text() const
     return label_->text();
 }
 
-std::shared_ptr<Toast> Toast::show(const std::string& text, View& view, double duration, ToastPosition position)
+std::shared_ptr<Toast> Toast::show(
+    const std::string& text, View& view, double duration, ToastPosition position)
 {
     auto toast = std::make_shared<Toast>(text, position);
     view.addSubview(toast);
@@ -71,8 +72,8 @@ void Toast::layoutSubviews()
     Size s = TextMeasure::measure(label_->text(), label_->font(), maxWidth - 2 * kPadding, 0);
     double w = s.width + 2 * kPadding, h = s.height + 2 * kPadding;
     double y = position_ == ToastPosition::Top ? pb.y() + kEdgeDistance
-        : position_ == ToastPosition::Center ? pb.y() + (pb.height() - h) / 2
-                                             : pb.maxY() - kEdgeDistance - h;
+        : position_ == ToastPosition::Center   ? pb.y() + (pb.height() - h) / 2
+                                               : pb.maxY() - kEdgeDistance - h;
     setFrame(Rect(pb.x() + (pb.width() - w) / 2, y, w, h));
     label_->setFrame(Rect(kPadding, kPadding, s.width, s.height));
 }

@@ -21,7 +21,7 @@ public:
 
     // Adds a toast to the view; it fades after `duration` seconds and then leaves.
     static std::shared_ptr<Toast> show(const std::string& text, View& view, double duration = 2,
-                                       ToastPosition position = ToastPosition::Bottom);
+        ToastPosition position = ToastPosition::Bottom);
     // The toasts on a view, oldest first.
     static std::vector<std::shared_ptr<Toast>> toastsOn(const View& view);
 

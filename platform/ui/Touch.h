@@ -13,7 +13,7 @@ enum class TouchPhase { Began, Moved, Stationary, Ended, Cancelled };
 
 struct Touch {
     TouchPhase phase = TouchPhase::Began;
-    Point location;         // window coordinates
+    Point location; // window coordinates
     Point previousLocation; // window coordinates
     int tapCount = 1;
     double timestamp = 0;

@@ -10,10 +10,10 @@ class TouchInterceptor {
 public:
     virtual ~TouchInterceptor() = default;
 
-    virtual void touchBegan(const Touch&) {}
-    virtual void touchMoved(const Touch&) {}
-    virtual void touchEnded(const Touch&) {}
-    virtual void touchCancelled(const Touch&) {}
+    virtual void touchBegan(const Touch&) { }
+    virtual void touchMoved(const Touch&) { }
+    virtual void touchEnded(const Touch&) { }
+    virtual void touchCancelled(const Touch&) { }
     // True once it has taken the current touch over.
     virtual bool claimsTouch() const { return false; }
     virtual bool isEnabled() const { return true; }

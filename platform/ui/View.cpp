@@ -112,7 +112,8 @@ void View::insertSubview(const Ptr& view, size_t index)
 
 void View::insertSubviewBelow(const Ptr& view, const View* sibling)
 {
-    auto it = std::find_if(subviews_.begin(), subviews_.end(), [&](const Ptr& p) { return p.get() == sibling; });
+    auto it
+        = std::find_if(subviews_.begin(), subviews_.end(), [&](const Ptr& p) { return p.get() == sibling; });
     size_t index = it == subviews_.end() ? subviews_.size() : static_cast<size_t>(it - subviews_.begin());
     if (view->superview_ == this && it != subviews_.end()) {
         auto self = std::find(subviews_.begin(), subviews_.end(), view);
@@ -124,7 +125,8 @@ void View::insertSubviewBelow(const Ptr& view, const View* sibling)
 
 void View::insertSubviewAbove(const Ptr& view, const View* sibling)
 {
-    auto it = std::find_if(subviews_.begin(), subviews_.end(), [&](const Ptr& p) { return p.get() == sibling; });
+    auto it
+        = std::find_if(subviews_.begin(), subviews_.end(), [&](const Ptr& p) { return p.get() == sibling; });
     size_t index = it == subviews_.end() ? subviews_.size() : static_cast<size_t>(it - subviews_.begin()) + 1;
     if (view->superview_ == this && it != subviews_.end()) {
         auto self = std::find(subviews_.begin(), subviews_.end(), view);
@@ -169,7 +171,8 @@ void View::attach(const Ptr& view, size_t index)
         subviews_.erase(it);
         if (index > from)
             --index;
-        subviews_.insert(subviews_.begin() + static_cast<std::ptrdiff_t>(std::min(index, subviews_.size())), keep);
+        subviews_.insert(
+            subviews_.begin() + static_cast<std::ptrdiff_t>(std::min(index, subviews_.size())), keep);
         return;
     }
     Ptr keep = view;
@@ -178,7 +181,8 @@ void View::attach(const Ptr& view, size_t index)
     keep->willMoveToSuperview(this);
     if (newWindow)
         keep->notifyWindowChange(newWindow, false);
-    subviews_.insert(subviews_.begin() + static_cast<std::ptrdiff_t>(std::min(index, subviews_.size())), keep);
+    subviews_.insert(
+        subviews_.begin() + static_cast<std::ptrdiff_t>(std::min(index, subviews_.size())), keep);
     keep->superview_ = this;
     keep->didMoveToSuperview();
     if (newWindow)
@@ -316,13 +320,14 @@ void View::resizeSubviews(Size oldSize)
     if (!autoresizesSubviews_)
         return;
     Size newSize = bounds_.size;
-    auto distribute = [](double delta, bool flexA, double a, bool flexB, double b, bool flexC, double c, double& da,
-                         double& db, double& dc) {
+    auto distribute = [](double delta, bool flexA, double a, bool flexB, double b, bool flexC, double c,
+                          double& da, double& db, double& dc) {
         da = db = dc = 0;
         int count = int(flexA) + int(flexB) + int(flexC);
         if (count == 0 || delta == 0)
             return;
-        double sum = (flexA ? std::max(a, 0.0) : 0) + (flexB ? std::max(b, 0.0) : 0) + (flexC ? std::max(c, 0.0) : 0);
+        double sum = (flexA ? std::max(a, 0.0) : 0) + (flexB ? std::max(b, 0.0) : 0)
+            + (flexC ? std::max(c, 0.0) : 0);
         if (sum <= 0) {
             da = flexA ? delta / count : 0;
             db = flexB ? delta / count : 0;
@@ -340,11 +345,11 @@ void View::resizeSubviews(Size oldSize)
         Rect f = s->frame();
         double dl, dw, dr, dt, dh, db;
         distribute(newSize.width - oldSize.width, m & Autoresizing::FlexibleLeftMargin, f.x(),
-                   m & Autoresizing::FlexibleWidth, f.width(), m & Autoresizing::FlexibleRightMargin,
-                   oldSize.width - f.maxX(), dl, dw, dr);
+            m & Autoresizing::FlexibleWidth, f.width(), m & Autoresizing::FlexibleRightMargin,
+            oldSize.width - f.maxX(), dl, dw, dr);
         distribute(newSize.height - oldSize.height, m & Autoresizing::FlexibleTopMargin, f.y(),
-                   m & Autoresizing::FlexibleHeight, f.height(), m & Autoresizing::FlexibleBottomMargin,
-                   oldSize.height - f.maxY(), dt, dh, db);
+            m & Autoresizing::FlexibleHeight, f.height(), m & Autoresizing::FlexibleBottomMargin,
+            oldSize.height - f.maxY(), dt, dh, db);
         s->setFrame(Rect(f.x() + dl, f.y() + dt, f.width() + dw, f.height() + dh));
     }
 }
@@ -372,7 +377,8 @@ bool View::pointInside(Point point) const
 
 Point View::pointToSuperview(Point p) const
 {
-    Point d{p.x - (bounds_.origin.x + bounds_.size.width / 2), p.y - (bounds_.origin.y + bounds_.size.height / 2)};
+    Point d{p.x - (bounds_.origin.x + bounds_.size.width / 2),
+        p.y - (bounds_.origin.y + bounds_.size.height / 2)};
     Point t = transform_.apply(d);
     return {center_.x + t.x, center_.y + t.y};
 }
@@ -381,7 +387,8 @@ Point View::pointFromSuperview(Point p) const
 {
     Point d{p.x - center_.x, p.y - center_.y};
     Point u = transform_.isIdentity() ? d : transform_.inverted().apply(d);
-    return {u.x + bounds_.origin.x + bounds_.size.width / 2, u.y + bounds_.origin.y + bounds_.size.height / 2};
+    return {
+        u.x + bounds_.origin.x + bounds_.size.width / 2, u.y + bounds_.origin.y + bounds_.size.height / 2};
 }
 
 Point View::convertPointToView(Point point, const View* to) const
@@ -412,9 +419,10 @@ Rect View::convertRectToView(const Rect& rect, const View* to) const
     Rect out;
     for (int i = 0; i < 4; ++i) {
         Point q = convertPointToView(pts[i], to);
-        out = i == 0 ? Rect(q, Size{}) : Rect(std::min(out.minX(), q.x), std::min(out.minY(), q.y),
-                                              std::max(out.maxX(), q.x) - std::min(out.minX(), q.x),
-                                              std::max(out.maxY(), q.y) - std::min(out.minY(), q.y));
+        out = i == 0 ? Rect(q, Size{})
+                     : Rect(std::min(out.minX(), q.x), std::min(out.minY(), q.y),
+                         std::max(out.maxX(), q.x) - std::min(out.minX(), q.x),
+                         std::max(out.maxY(), q.y) - std::min(out.minY(), q.y));
     }
     return out;
 }
@@ -426,9 +434,10 @@ Rect View::convertRectFromView(const Rect& rect, const View* from) const
     Rect out;
     for (int i = 0; i < 4; ++i) {
         Point q = convertPointFromView(pts[i], from);
-        out = i == 0 ? Rect(q, Size{}) : Rect(std::min(out.minX(), q.x), std::min(out.minY(), q.y),
-                                              std::max(out.maxX(), q.x) - std::min(out.minX(), q.x),
-                                              std::max(out.maxY(), q.y) - std::min(out.minY(), q.y));
+        out = i == 0 ? Rect(q, Size{})
+                     : Rect(std::min(out.minX(), q.x), std::min(out.minY(), q.y),
+                         std::max(out.maxX(), q.x) - std::min(out.minX(), q.x),
+                         std::max(out.maxY(), q.y) - std::min(out.minY(), q.y));
     }
     return out;
 }
@@ -464,16 +473,16 @@ void View::addTouchInterceptor(const std::shared_ptr<TouchInterceptor>& intercep
 
 void View::removeTouchInterceptor(const TouchInterceptor* interceptor)
 {
-    auto it = std::find_if(interceptors_.begin(), interceptors_.end(),
-                           [&](const auto& p) { return p.get() == interceptor; });
+    auto it = std::find_if(
+        interceptors_.begin(), interceptors_.end(), [&](const auto& p) { return p.get() == interceptor; });
     if (it == interceptors_.end())
         return;
     (*it)->view_ = nullptr;
     interceptors_.erase(it);
 }
 
-void View::animate(double duration, std::function<void()> animations, std::function<void(bool)> completion,
-                   double delay)
+void View::animate(
+    double duration, std::function<void()> animations, std::function<void(bool)> completion, double delay)
 {
     Animator::animate(duration, delay, std::move(animations), std::move(completion));
 }

@@ -21,8 +21,19 @@ class ViewController;
 class Window;
 
 enum class ContentMode {
-    ScaleToFill, ScaleAspectFit, ScaleAspectFill, Redraw, Center,
-    Top, Bottom, Left, Right, TopLeft, TopRight, BottomLeft, BottomRight
+    ScaleToFill,
+    ScaleAspectFit,
+    ScaleAspectFill,
+    Redraw,
+    Center,
+    Top,
+    Bottom,
+    Left,
+    Right,
+    TopLeft,
+    TopRight,
+    BottomLeft,
+    BottomRight
 };
 
 namespace Autoresizing {
@@ -112,7 +123,7 @@ public:
     const Layer& layer() const { return layer_; }
 
     // --- layout
-    virtual void layoutSubviews() {}
+    virtual void layoutSubviews() { }
     void setNeedsLayout();
     void layoutIfNeeded(); // this view and its subtree
     bool needsLayout() const { return needsLayout_; }
@@ -122,12 +133,12 @@ public:
     int displayRequests() const { return displayRequests_; }
 
     // --- tree notifications
-    virtual void willMoveToSuperview(View*) {}
-    virtual void didMoveToSuperview() {}
-    virtual void willMoveToWindow(Window*) {}
-    virtual void didMoveToWindow() {}
-    virtual void didAddSubview(View*) {}
-    virtual void willRemoveSubview(View*) {}
+    virtual void willMoveToSuperview(View*) { }
+    virtual void didMoveToSuperview() { }
+    virtual void willMoveToWindow(Window*) { }
+    virtual void didMoveToWindow() { }
+    virtual void didAddSubview(View*) { }
+    virtual void willRemoveSubview(View*) { }
 
     // --- hit testing and coordinates (points in this view's bounds coordinates)
     // The deepest visible, interactive view under the point: hidden views, views
@@ -135,7 +146,7 @@ public:
     // their subviews; a point outside pointInside() reaches no subview.
     virtual View* hitTest(Point point);
     virtual bool pointInside(Point point) const;
-    Point convertPointToView(Point point, const View* to) const;   // nullptr: window
+    Point convertPointToView(Point point, const View* to) const; // nullptr: window
     Point convertPointFromView(Point point, const View* from) const;
     Rect convertRectToView(const Rect& rect, const View* to) const;
     Rect convertRectFromView(const Rect& rect, const View* from) const;
@@ -152,7 +163,7 @@ public:
     // --- animation: `animations` set the final values at once; `completion`
     // runs once `delay + duration` have passed on the run loop's clock.
     static void animate(double duration, std::function<void()> animations,
-                        std::function<void(bool finished)> completion = {}, double delay = 0);
+        std::function<void(bool finished)> completion = {}, double delay = 0);
 
     // --- description (the test driver prints trees when a check fails)
     virtual std::string className() const { return "View"; }

@@ -201,7 +201,8 @@ ViewController* ViewController::presentationRoot()
     return r;
 }
 
-void ViewController::presentViewController(const Ptr& controller, bool animated, std::function<void()> completion)
+void ViewController::presentViewController(
+    const Ptr& controller, bool animated, std::function<void()> completion)
 {
     ViewController* root = presentationRoot();
     if (!controller || controller.get() == root || controller->presenting_ || controller->parent_) {
@@ -210,13 +211,13 @@ void ViewController::presentViewController(const Ptr& controller, bool animated,
     }
     if (root->presented_) {
         Log::line("Warning: attempt to present " + controller->className() + " on " + root->className()
-                  + " which is already presenting " + root->presented_->className());
+            + " which is already presenting " + root->presented_->className());
         return;
     }
     Window* window = root->view_ ? root->view_->window() : nullptr;
     if (!window) {
         Log::line("Warning: attempt to present " + controller->className() + " on " + root->className()
-                  + " whose view is not in the window hierarchy");
+            + " whose view is not in the window hierarchy");
         return;
     }
     auto rootHold = root->weak_from_this().lock();

@@ -41,19 +41,19 @@ public:
     ~ViewController() override;
 
     // --- the view
-    View::Ptr view();               // loads it when needed
+    View::Ptr view(); // loads it when needed
     bool isViewLoaded() const { return view_ != nullptr; }
     void setView(View::Ptr view);
     // Makes the root view; the default is a plain view of the application frame.
     virtual void loadView();
-    virtual void viewDidLoad() {}
-    virtual void viewWillAppear(bool animated) {}
-    virtual void viewDidAppear(bool animated) {}
-    virtual void viewWillDisappear(bool animated) {}
-    virtual void viewDidDisappear(bool animated) {}
-    virtual void viewWillLayoutSubviews() {}
-    virtual void viewDidLayoutSubviews() {}
-    virtual void didReceiveMemoryWarning() {}
+    virtual void viewDidLoad() { }
+    virtual void viewWillAppear(bool animated) { }
+    virtual void viewDidAppear(bool animated) { }
+    virtual void viewWillDisappear(bool animated) { }
+    virtual void viewDidDisappear(bool animated) { }
+    virtual void viewWillLayoutSubviews() { }
+    virtual void viewDidLayoutSubviews() { }
+    virtual void didReceiveMemoryWarning() { }
 
     // --- title and bars
     const std::string& title() const { return title_; }
@@ -79,8 +79,8 @@ public:
     const std::vector<Ptr>& childViewControllers() const { return children_; }
     void addChildViewController(const Ptr& child);
     void removeFromParentViewController();
-    virtual void willMoveToParentViewController(ViewController*) {}
-    virtual void didMoveToParentViewController(ViewController*) {}
+    virtual void willMoveToParentViewController(ViewController*) { }
+    virtual void didMoveToParentViewController(ViewController*) { }
     // The nearest navigation or tab controller above (or this screen's presenter's).
     NavigationController* navigationController() const;
     TabBarController* tabBarController() const;
@@ -114,8 +114,8 @@ protected:
     // The children that appear and disappear with this screen (default: all).
     virtual std::vector<ViewController*> appearanceChildren() const;
     // After this screen and its children began or ended an appearance change.
-    virtual void appearanceBegan(bool appearing, bool animated) {}
-    virtual void appearanceEnded(bool appeared, bool animated) {}
+    virtual void appearanceBegan(bool appearing, bool animated) { }
+    virtual void appearanceEnded(bool appeared, bool animated) { }
     void setParent(ViewController* parent) { parent_ = parent; }
     void setMovingToParent(bool on) { movingToParent_ = on; }
     void setMovingFromParent(bool on) { movingFromParent_ = on; }

@@ -9,7 +9,7 @@
 
 namespace platform {
 
-template <class Cell>
+template<class Cell>
 class VisibleCells {
 public:
     using CellPtr = std::shared_ptr<Cell>;

@@ -5,7 +5,7 @@
 
 namespace platform {
 
-WebView::WebView() : WebView(Rect()) {}
+WebView::WebView() : WebView(Rect()) { }
 
 WebView::WebView(const Rect& frame) : View(frame)
 {
@@ -23,7 +23,7 @@ void WebView::layoutSubviews()
 }
 
 void WebView::start(const HttpRequest& request, WebViewNavigationType type, bool record,
-                    std::optional<std::string> html, const std::string& base)
+    std::optional<std::string> html, const std::string& base)
 {
     auto keep = weak_from_this().lock();
     if (auto d = delegate_.lock(); d && !d->shouldStartLoadWithRequest(*this, request, type))

@@ -26,10 +26,13 @@ enum class WebViewNavigationType { LinkClicked, FormSubmitted, BackForward, Relo
 class WebViewDelegate {
 public:
     virtual ~WebViewDelegate() = default;
-    virtual bool shouldStartLoadWithRequest(WebView&, const HttpRequest&, WebViewNavigationType) { return true; }
-    virtual void webViewDidStartLoad(WebView&) {}
-    virtual void webViewDidFinishLoad(WebView&) {}
-    virtual void didFailLoadWithError(WebView&, const NetError&) {}
+    virtual bool shouldStartLoadWithRequest(WebView&, const HttpRequest&, WebViewNavigationType)
+    {
+        return true;
+    }
+    virtual void webViewDidStartLoad(WebView&) { }
+    virtual void webViewDidFinishLoad(WebView&) { }
+    virtual void didFailLoadWithError(WebView&, const NetError&) { }
 };
 
 class WebView : public View {
@@ -65,7 +68,10 @@ public:
     // Records the script; answers what setScriptResult() gave for it, else "".
     std::string stringByEvaluatingJavaScriptFromString(const std::string& script);
     const std::vector<std::string>& executedScripts() const { return scripts_; }
-    void setScriptResult(const std::string& script, const std::string& result) { scriptResults_[script] = result; }
+    void setScriptResult(const std::string& script, const std::string& result)
+    {
+        scriptResults_[script] = result;
+    }
 
     bool scalesPageToFit() const { return scalesPageToFit_; }
     void setScalesPageToFit(bool on) { scalesPageToFit_ = on; }
@@ -86,8 +92,8 @@ public:
     std::string describeProperties() const override;
 
 private:
-    void start(const HttpRequest& request, WebViewNavigationType type, bool record, std::optional<std::string> html,
-               const std::string& base);
+    void start(const HttpRequest& request, WebViewNavigationType type, bool record,
+        std::optional<std::string> html, const std::string& base);
 
     std::weak_ptr<WebViewDelegate> delegate_;
     std::shared_ptr<ScrollView> scrollView_;

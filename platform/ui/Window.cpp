@@ -16,7 +16,7 @@ struct Window::ActiveTouch {
     bool claimed = false;
 };
 
-Window::Window() : Window(Screen::mainScreen().bounds()) {}
+Window::Window() : Window(Screen::mainScreen().bounds()) { }
 
 Window::Window(const Rect& frame) : View(frame)
 {
@@ -179,9 +179,15 @@ void Window::sendTouch(TouchPhase phase, Point location, int tapCount)
     for (auto& i : interceptors) {
         switch (phase) {
         case TouchPhase::Moved:
-        case TouchPhase::Stationary: i->touchMoved(touch); break;
-        case TouchPhase::Ended: i->touchEnded(touch); break;
-        default: i->touchCancelled(touch); break;
+        case TouchPhase::Stationary:
+            i->touchMoved(touch);
+            break;
+        case TouchPhase::Ended:
+            i->touchEnded(touch);
+            break;
+        default:
+            i->touchCancelled(touch);
+            break;
         }
     }
     bool claimed = wasClaimed;
@@ -199,9 +205,15 @@ void Window::sendTouch(TouchPhase phase, Point location, int tapCount)
         return;
     switch (phase) {
     case TouchPhase::Moved:
-    case TouchPhase::Stationary: view->touchesMoved(touch); break;
-    case TouchPhase::Ended: view->touchesEnded(touch); break;
-    default: view->touchesCancelled(touch); break;
+    case TouchPhase::Stationary:
+        view->touchesMoved(touch);
+        break;
+    case TouchPhase::Ended:
+        view->touchesEnded(touch);
+        break;
+    default:
+        view->touchesCancelled(touch);
+        break;
     }
 }
 

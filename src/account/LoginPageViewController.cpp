@@ -5,6 +5,8 @@
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 
+namespace hs {
+
 LoginPageViewController::LoginPageViewController()
 {
     setTitle(kTitle);
@@ -17,3 +19,5 @@ void LoginPageViewController::viewDidLoad()
         Skin::applyToBar(*nav->navigationBar());
     PlaceholderContent::addTo(*view(), kTitle);
 }
+
+} // namespace hs

@@ -3,6 +3,8 @@
 // Until the account subsystem lands it shows its title only.
 #include "platform/ui/ViewController.h"
 
+namespace hs {
+
 class LoginPageViewController : public platform::ViewController {
 public:
     static constexpr const char* kTitle = "登录";
@@ -12,3 +14,5 @@ public:
     void viewDidLoad() override;
     std::string className() const override { return "LoginPageViewController"; }
 };
+
+} // namespace hs

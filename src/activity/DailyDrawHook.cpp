@@ -2,8 +2,12 @@
 
 #include "platform/ui/ViewController.h"
 
+namespace hs {
+
 void DailyDrawHook::setUp(platform::ViewController& screen)
 {
     screen_ = screen.sharedAs<platform::ViewController>();
     setUp_ = true;
 }
+
+} // namespace hs

@@ -9,9 +9,11 @@ namespace platform {
 class ViewController;
 }
 
+namespace hs {
+
 class DailyDrawHook {
 public:
-    explicit DailyDrawHook(std::string pageCode) : pageCode_(std::move(pageCode)) {}
+    explicit DailyDrawHook(std::string pageCode) : pageCode_(std::move(pageCode)) { }
 
     // Called from the carrying screen's view loading.
     void setUp(platform::ViewController& screen);
@@ -26,3 +28,5 @@ private:
     bool setUp_ = false;
     std::weak_ptr<platform::ViewController> screen_;
 };
+
+} // namespace hs

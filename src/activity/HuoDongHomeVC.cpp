@@ -3,6 +3,8 @@
 #include "app/PlaceholderContent.h"
 #include "platform/ui/NavigationItem.h"
 
+namespace hs {
+
 HuoDongHomeVC::HuoDongHomeVC()
 {
     setTitle(kTabTitle);
@@ -15,3 +17,5 @@ void HuoDongHomeVC::viewDidLoad()
     navigationItem().setLeftBarButtonItem(nullptr);
     PlaceholderContent::addTo(*view(), kTabTitle);
 }
+
+} // namespace hs

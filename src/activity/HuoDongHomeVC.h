@@ -3,6 +3,8 @@
 #include "app/BadgeTabScreen.h"
 #include "app/HuoDongBaseVC.h"
 
+namespace hs {
+
 class HuoDongHomeVC : public HuoDongBaseVC, public BadgeTabScreen {
 public:
     static constexpr const char* kTabTitle = "活动";
@@ -21,3 +23,5 @@ public:
 private:
     long long tabbarIndex_ = 0;
 };
+
+} // namespace hs

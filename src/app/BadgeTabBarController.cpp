@@ -21,6 +21,8 @@
 
 #include <algorithm>
 
+namespace hs {
+
 using namespace platform;
 
 namespace {
@@ -38,14 +40,16 @@ BadgeTabBarController::BadgeTabBarController(unsigned tabBarHeight) : tabBarHeig
 {
     auto life = lifeToken();
     auto& center = NotificationCenter::defaultCenter();
-    showObserver_ = center.addObserver(HuoDongBaseVC::kShowTabbarNotification, [this, life](const Notification&) {
-        if (life.lock())
-            showTabbar();
-    });
-    hideObserver_ = center.addObserver(HuoDongBaseVC::kHiddeTabbarNotification, [this, life](const Notification&) {
-        if (life.lock())
-            hideTabbar();
-    });
+    showObserver_
+        = center.addObserver(HuoDongBaseVC::kShowTabbarNotification, [this, life](const Notification&) {
+              if (life.lock())
+                  showTabbar();
+          });
+    hideObserver_
+        = center.addObserver(HuoDongBaseVC::kHiddeTabbarNotification, [this, life](const Notification&) {
+              if (life.lock())
+                  hideTabbar();
+          });
 }
 
 BadgeTabBarController::~BadgeTabBarController() = default;
@@ -71,7 +75,8 @@ void BadgeTabBarController::setSelectedViewController(const Ptr& controller)
     selected_ = controller;
     if (!isViewLoaded())
         return;
-    bool appeared = appearanceState() == AppearanceState::Appeared || appearanceState() == AppearanceState::Appearing;
+    bool appeared
+        = appearanceState() == AppearanceState::Appeared || appearanceState() == AppearanceState::Appearing;
     if (appeared && old)
         old->beginAppearanceTransition(false, false);
     showSelectedInContent();
@@ -191,8 +196,8 @@ void BadgeTabBarController::buildTabs()
 }
 
 // A red point in the top-right corner of the tab before `tab`, with the count.
-void BadgeTabBarController::addBadge(const std::shared_ptr<BadgeTabView>& tab, long long sum, bool capped,
-                                     bool learning)
+void BadgeTabBarController::addBadge(
+    const std::shared_ptr<BadgeTabView>& tab, long long sum, bool capped, bool learning)
 {
     if (sum < 1)
         return;
@@ -229,8 +234,8 @@ void BadgeTabBarController::tabBarDidSelectTabAtIndex(BadgeTabStripView&, size_t
     setSelectedViewController(chosen);
 }
 
-void BadgeTabBarController::willShowViewController(NavigationController& nav, ViewController& controller,
-                                                   bool animated)
+void BadgeTabBarController::willShowViewController(
+    NavigationController& nav, ViewController& controller, bool animated)
 {
     const auto& stack = nav.viewControllers();
     if (!hasStoredStack_) {
@@ -304,3 +309,5 @@ void BadgeTabBarController::editFamiliarity()
     // The family-number edit screen belongs to the address-book subsystem; it is
     // presented here once that subsystem provides it.
 }
+
+} // namespace hs

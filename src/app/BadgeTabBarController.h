@@ -16,12 +16,14 @@
 #include <string>
 #include <vector>
 
-class BadgeTabContainerView;
-class BadgeTabView;
-
 namespace platform {
 class NavigationBar;
 }
+
+namespace hs {
+
+class BadgeTabContainerView;
+class BadgeTabView;
 
 class BadgeTabBarController : public platform::ViewController,
                               public platform::NavigationControllerDelegate,
@@ -62,7 +64,10 @@ public:
     std::string selectedBackgroundImageName;
     bool iconGlossyIsHidden = false;
     bool tabTitleIsHidden = false;
-    void setSelectedIconColors(std::vector<platform::Color> colors) { selectedIconColors = std::move(colors); }
+    void setSelectedIconColors(std::vector<platform::Color> colors)
+    {
+        selectedIconColors = std::move(colors);
+    }
 
     // Notification handlers.
     void showTabbar();
@@ -86,8 +91,8 @@ public:
     std::string className() const override { return "BadgeTabBarController"; }
 
     void tabBarDidSelectTabAtIndex(BadgeTabStripView& bar, size_t index) override;
-    void willShowViewController(platform::NavigationController& nav, platform::ViewController& controller,
-                                bool animated) override;
+    void willShowViewController(
+        platform::NavigationController& nav, platform::ViewController& controller, bool animated) override;
 
 private:
     void buildTabs();
@@ -109,3 +114,5 @@ private:
     platform::ObserverToken hideObserver_;
     platform::ObserverToken editObserver_;
 };
+
+} // namespace hs

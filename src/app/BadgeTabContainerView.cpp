@@ -2,6 +2,8 @@
 
 #include "app/BadgeTabStripView.h"
 
+namespace hs {
+
 using namespace platform;
 
 BadgeTabContainerView::BadgeTabContainerView(const Rect& frame)
@@ -46,3 +48,5 @@ void BadgeTabContainerView::layoutSubviews()
     if (bar_)
         bar_->setFrame(Rect(0, b.height() - barHeight, b.width(), barHeight));
 }
+
+} // namespace hs

@@ -5,6 +5,8 @@
 
 #include <memory>
 
+namespace hs {
+
 class BadgeTabStripView;
 
 class BadgeTabContainerView : public platform::View {
@@ -28,3 +30,5 @@ private:
     std::shared_ptr<BadgeTabStripView> bar_;
     bool hiding_ = false;
 };
+
+} // namespace hs

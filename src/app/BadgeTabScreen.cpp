@@ -2,6 +2,8 @@
 
 #include "platform/ui/NavigationController.h"
 
+namespace hs {
+
 using namespace platform;
 
 namespace {
@@ -26,3 +28,5 @@ std::string BadgeTabScreen::tabImageNameOf(const ViewController& controller)
     const BadgeTabScreen* screen = answering(controller);
     return screen ? screen->tabImageName() : std::string();
 }
+
+} // namespace hs

@@ -7,6 +7,8 @@ namespace platform {
 class ViewController;
 }
 
+namespace hs {
+
 class BadgeTabScreen {
 public:
     virtual ~BadgeTabScreen() = default;
@@ -17,3 +19,5 @@ public:
     static std::string tabTitleOf(const platform::ViewController& controller);
     static std::string tabImageNameOf(const platform::ViewController& controller);
 };
+
+} // namespace hs

@@ -4,6 +4,8 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 
+namespace hs {
+
 using namespace platform;
 
 BadgeTabStripView::BadgeTabStripView(const Rect& frame)
@@ -32,10 +34,13 @@ void BadgeTabStripView::setTabs(std::vector<std::shared_ptr<BadgeTabView>> tabs)
         addSubview(tab);
         tab->removeTarget(this);
         auto life = lifeToken();
-        tab->addAction(platform::ControlEvent::TouchUpInside, [this, life, i](platform::Control&) {
-            if (life.lock())
-                tapped(i);
-        }, this);
+        tab->addAction(
+            platform::ControlEvent::TouchUpInside,
+            [this, life, i](platform::Control&) {
+                if (life.lock())
+                    tapped(i);
+            },
+            this);
     }
     setNeedsLayout();
 }
@@ -63,3 +68,5 @@ void BadgeTabStripView::layoutSubviews()
     for (size_t i = 0; i < tabs_.size(); ++i)
         tabs_[i]->setFrame(Rect(width * static_cast<double>(i), 0, width, b.height()));
 }
+
+} // namespace hs

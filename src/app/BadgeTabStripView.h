@@ -13,6 +13,8 @@ namespace platform {
 class ImageView;
 }
 
+namespace hs {
+
 class BadgeTabView;
 class BadgeTabStripView;
 
@@ -48,3 +50,5 @@ private:
     std::vector<std::shared_ptr<BadgeTabView>> tabs_;
     std::weak_ptr<BadgeTabView> selected_;
 };
+
+} // namespace hs

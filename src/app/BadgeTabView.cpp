@@ -8,6 +8,8 @@
 #include <cmath>
 #include <cstdint>
 
+namespace hs {
+
 using namespace platform;
 
 namespace {
@@ -26,7 +28,9 @@ ImagePtr filledIcon(const ImagePtr& icon, const std::vector<Color>& colours)
     std::vector<std::uint8_t> rgba = icon->rgba();
     for (int y = 0; y < h; ++y) {
         double t = h > 1 ? static_cast<double>(y) / (h - 1) : 0;
-        auto mix = [t](double a, double b) { return static_cast<std::uint8_t>(std::lround(255 * (a + (b - a) * t))); };
+        auto mix = [t](double a, double b) {
+            return static_cast<std::uint8_t>(std::lround(255 * (a + (b - a) * t)));
+        };
         std::uint8_t r = mix(top.red(), bottom.red()), g = mix(top.green(), bottom.green()),
                      b = mix(top.blue(), bottom.blue());
         double alpha = top.alpha() + (bottom.alpha() - top.alpha()) * t;
@@ -82,7 +86,8 @@ void BadgeTabView::setSelected(bool selected)
 void BadgeTabView::applyState()
 {
     bool on = isSelected();
-    const std::string& bg = on && !selectedBackgroundImageName.empty() ? selectedBackgroundImageName : backgroundImageName;
+    const std::string& bg
+        = on && !selectedBackgroundImageName.empty() ? selectedBackgroundImageName : backgroundImageName;
     background_->setImage(Image::named(bg));
     background_->setHidden(bg.empty());
     const auto& colours = on ? selectedIconColors : iconColors;
@@ -104,3 +109,5 @@ void BadgeTabView::layoutSubviews()
     icon_->setFrame(Rect((b.width() - iconSide) / 2, 3, iconSide, iconSide));
     titleLabel_->setFrame(Rect(0, b.height() - titleHeight - 3, b.width(), titleHeight));
 }
+
+} // namespace hs

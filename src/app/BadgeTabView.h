@@ -12,7 +12,9 @@
 namespace platform {
 class ImageView;
 class Label;
-}
+} // namespace platform
+
+namespace hs {
 
 class BadgeTabView : public platform::Control {
 public:
@@ -53,3 +55,5 @@ private:
     std::shared_ptr<platform::ImageView> icon_;
     std::shared_ptr<platform::Label> titleLabel_;
 };
+
+} // namespace hs

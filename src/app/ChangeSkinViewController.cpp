@@ -12,13 +12,15 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
 
+namespace hs {
+
 using namespace platform;
 
 namespace {
 constexpr double kSampleWidth = 80;
 constexpr double kSampleHeight = 120;
 constexpr double kSampleTop = 40;
-}
+} // namespace
 
 ChangeSkinViewController::ChangeSkinViewController() : draw_(std::make_shared<DailyDrawHook>(kDrawPageCode))
 {
@@ -27,10 +29,11 @@ ChangeSkinViewController::ChangeSkinViewController() : draw_(std::make_shared<Da
 
 ChangeSkinViewController::~ChangeSkinViewController() = default;
 
-std::shared_ptr<Button> ChangeSkinViewController::skinButton(const std::string& title, const std::string& image,
-                                                             double x, void (ChangeSkinViewController::*action)())
+std::shared_ptr<Button> ChangeSkinViewController::skinButton(
+    const std::string& title, const std::string& image, double x, void (ChangeSkinViewController::*action)())
 {
-    auto button = std::make_shared<Button>(Rect(x, kSampleTop, kSampleWidth, kSampleHeight + 30), ButtonType::Custom);
+    auto button
+        = std::make_shared<Button>(Rect(x, kSampleTop, kSampleWidth, kSampleHeight + 30), ButtonType::Custom);
     button->setImage(Image::named(image));
     button->setTitle(title);
     button->setTitleColor(Color::darkGray());
@@ -82,8 +85,8 @@ void ChangeSkinViewController::viewDidLoad()
         *skins[i].mark = mark;
     }
 
-    auto save = std::make_shared<Button>(Rect(gap, kSampleTop + kSampleHeight + 60, root.bounds().width() - 2 * gap, 40),
-                                         ButtonType::Custom);
+    auto save = std::make_shared<Button>(
+        Rect(gap, kSampleTop + kSampleHeight + 60, root.bounds().width() - 2 * gap, 40), ButtonType::Custom);
     save->setTitle(kSaveTitle);
     save->setTitleColor(Color::white());
     save->setBackgroundColor(Color::rgb255(0, 196, 184));
@@ -145,3 +148,5 @@ void ChangeSkinViewController::backPage()
 {
     dismissViewController(true);
 }
+
+} // namespace hs

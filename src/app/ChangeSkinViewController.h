@@ -8,12 +8,14 @@
 #include <memory>
 #include <string>
 
-class DailyDrawHook;
-
 namespace platform {
 class Button;
 class ImageView;
-}
+} // namespace platform
+
+namespace hs {
+
+class DailyDrawHook;
 
 class ChangeSkinViewController : public platform::ViewController {
 public:
@@ -37,8 +39,8 @@ public:
     void bule();
     void yellow();
     void green();
-    void changeSkin();          // preview of the chosen number
-    void saveSkin();            // the save action
+    void changeSkin(); // preview of the chosen number
+    void saveSkin(); // the save action
     void onBack();
     void backPage();
 
@@ -51,9 +53,11 @@ public:
 
 private:
     std::shared_ptr<platform::Button> skinButton(const std::string& title, const std::string& image, double x,
-                                                 void (ChangeSkinViewController::*action)());
+        void (ChangeSkinViewController::*action)());
 
     std::string chosen_;
     Skin::Images images_;
     std::shared_ptr<DailyDrawHook> draw_;
 };
+
+} // namespace hs

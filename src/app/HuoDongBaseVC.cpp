@@ -14,6 +14,8 @@
 
 #include <cmath>
 
+namespace hs {
+
 using namespace platform;
 
 void HuoDongBaseVC::viewDidLoad()
@@ -119,3 +121,5 @@ void HuoDongBaseVC::onChangeSkin(const Notification&)
     if (NavigationController* nav = navigationController())
         Skin::applyBackgroundToBar(*nav->navigationBar());
 }
+
+} // namespace hs

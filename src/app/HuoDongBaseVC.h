@@ -13,7 +13,9 @@
 namespace platform {
 class Label;
 class ScrollView;
-}
+} // namespace platform
+
+namespace hs {
 
 class HuoDongBaseVC : public platform::ViewController {
 public:
@@ -59,8 +61,8 @@ public:
 
     // Back button target: pops this screen, animated. Modal screens dismiss instead.
     virtual void onBack();
-    virtual void headerRereshing() {}
-    virtual void footerRereshing() {}
+    virtual void headerRereshing() { }
+    virtual void footerRereshing() { }
 
     std::string className() const override { return "HuoDongBaseVC"; }
 
@@ -70,3 +72,5 @@ protected:
 private:
     platform::ObserverToken skinObserver_;
 };
+
+} // namespace hs

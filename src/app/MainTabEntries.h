@@ -2,6 +2,8 @@
 // The titles and icons of the five tabs of the main screen, by tab position.
 #include <string>
 
+namespace hs {
+
 class MainTabEntries {
 public:
     static constexpr int kCount = 5;
@@ -9,3 +11,5 @@ public:
     static std::string title(long long index);
     static std::string imageName(long long index);
 };
+
+} // namespace hs

@@ -13,9 +13,11 @@
 
 #include <cmath>
 
+namespace hs {
+
 using namespace platform;
 
-NewGuideViewController::NewGuideViewController() : arrayPages{"guide01", "guide02", "guide03"} {}
+NewGuideViewController::NewGuideViewController() : arrayPages{"guide01", "guide02", "guide03"} { }
 
 void NewGuideViewController::loadView()
 {
@@ -40,7 +42,8 @@ void NewGuideViewController::viewDidLoad()
 
     Size screen = Screen::mainScreen().bounds().size;
     scrollView = std::make_shared<ScrollView>(b);
-    scrollView->setDelegate(std::dynamic_pointer_cast<ScrollViewDelegate>(sharedAs<NewGuideViewController>()));
+    scrollView->setDelegate(
+        std::dynamic_pointer_cast<ScrollViewDelegate>(sharedAs<NewGuideViewController>()));
     scrollView->setBackgroundColor(Color::clear());
     scrollView->setPagingEnabled(true);
     scrollView->setShowsHorizontalScrollIndicator(false);
@@ -84,3 +87,5 @@ void NewGuideViewController::onStart()
     auto nav = std::make_shared<NavigationController>(std::make_shared<LoginPageViewController>());
     presentViewController(nav, true);
 }
+
+} // namespace hs

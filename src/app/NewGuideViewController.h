@@ -12,7 +12,9 @@
 namespace platform {
 class Button;
 class PageControl;
-}
+} // namespace platform
+
+namespace hs {
 
 class NewGuideViewController : public platform::ViewController, public platform::ScrollViewDelegate {
 public:
@@ -34,3 +36,5 @@ public:
 
     std::string className() const override { return "NewGuideViewController"; }
 };
+
+} // namespace hs

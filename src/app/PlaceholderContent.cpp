@@ -3,6 +3,8 @@
 #include "platform/ui/Font.h"
 #include "platform/ui/Label.h"
 
+namespace hs {
+
 using namespace platform;
 
 void PlaceholderContent::addTo(View& view, const std::string& text)
@@ -14,7 +16,9 @@ void PlaceholderContent::addTo(View& view, const std::string& text)
     label->setFont(Font::boldSystemFont(20));
     label->setTextColor(Color::darkGray());
     label->setTextAlignment(TextAlignment::Center);
-    label->setAutoresizingMask(Autoresizing::FlexibleWidth | Autoresizing::FlexibleTopMargin
-                               | Autoresizing::FlexibleBottomMargin);
+    label->setAutoresizingMask(
+        Autoresizing::FlexibleWidth | Autoresizing::FlexibleTopMargin | Autoresizing::FlexibleBottomMargin);
     view.addSubview(label);
 }
+
+} // namespace hs

@@ -5,7 +5,11 @@
 
 #include <string>
 
+namespace hs {
+
 class PlaceholderContent {
 public:
     static void addTo(platform::View& view, const std::string& text);
 };
+
+} // namespace hs

@@ -4,6 +4,8 @@
 #include "app/PlaceholderContent.h"
 #include "platform/ui/NavigationItem.h"
 
+namespace hs {
+
 void PlaceholderTabRoot::setTabbarIndex(long long index)
 {
     tabbarIndex_ = index;
@@ -27,3 +29,5 @@ void PlaceholderTabRoot::viewDidLoad()
     navigationItem().setLeftBarButtonItem(nullptr);
     PlaceholderContent::addTo(*view(), tabTitle());
 }
+
+} // namespace hs

@@ -4,6 +4,8 @@
 #include "app/BadgeTabScreen.h"
 #include "app/HuoDongBaseVC.h"
 
+namespace hs {
+
 class PlaceholderTabRoot : public HuoDongBaseVC, public BadgeTabScreen {
 public:
     // Stores the tab position and takes the tab title as the screen's title.
@@ -17,3 +19,5 @@ public:
 private:
     long long tabbarIndex_ = 0;
 };
+
+} // namespace hs

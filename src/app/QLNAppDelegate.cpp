@@ -23,6 +23,8 @@
 #include <filesystem>
 #include <system_error>
 
+namespace hs {
+
 using namespace platform;
 
 std::shared_ptr<QLNAppDelegate> QLNAppDelegate::current()
@@ -33,9 +35,8 @@ std::shared_ptr<QLNAppDelegate> QLNAppDelegate::current()
 bool QLNAppDelegate::didFinishLaunching(Application& application, const Json&)
 {
     application.setStatusBarStyle(StatusBarStyle::LightContent);
-    NetworkActivity::setObserver([](int count) {
-        Application::sharedApplication().setNetworkActivityIndicatorVisible(count > 0);
-    });
+    NetworkActivity::setObserver(
+        [](int count) { Application::sharedApplication().setNetworkActivityIndicatorVisible(count > 0); });
     window_ = std::make_shared<Window>(Screen::mainScreen().bounds());
 
     auto& defaults = UserDefaults::standard();
@@ -129,7 +130,8 @@ void QLNAppDelegate::removeTempFile()
 {
     namespace fs = std::filesystem;
     std::error_code error;
-    fs::recursive_directory_iterator it(AppPaths::tmp(), fs::directory_options::skip_permission_denied, error);
+    fs::recursive_directory_iterator it(
+        AppPaths::tmp(), fs::directory_options::skip_permission_denied, error);
     std::vector<fs::path> doomed;
     for (; !error && it != fs::recursive_directory_iterator(); it.increment(error))
         if (it->path().extension() == ".spx" && !it->is_directory(error))
@@ -137,3 +139,5 @@ void QLNAppDelegate::removeTempFile()
     for (auto& path : doomed)
         fs::remove(path, error);
 }
+
+} // namespace hs

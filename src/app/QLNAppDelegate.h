@@ -8,13 +8,15 @@
 #include <memory>
 #include <string>
 
-class BadgeTabBarController;
-class NewGuideViewController;
-
 namespace platform {
 class Application;
 class Window;
-}
+} // namespace platform
+
+namespace hs {
+
+class BadgeTabBarController;
+class NewGuideViewController;
 
 class QLNAppDelegate : public platform::ApplicationDelegate,
                        public std::enable_shared_from_this<QLNAppDelegate> {
@@ -56,3 +58,5 @@ private:
     std::shared_ptr<NewGuideViewController> guide_;
     int signInChainStarts_ = 0;
 };
+
+} // namespace hs

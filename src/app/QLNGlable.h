@@ -5,6 +5,8 @@
 
 #include <memory>
 
+namespace hs {
+
 class QLNGlable : public platform::ImageView {
 public:
     static QLNGlable& shareInstance();
@@ -16,3 +18,5 @@ public:
 
     std::string className() const override { return "QLNGlable"; }
 };
+
+} // namespace hs

@@ -5,6 +5,8 @@
 
 #include <memory>
 
+namespace hs {
+
 class QLNGloableG : public platform::Label {
 public:
     static QLNGloableG& shareInstance();
@@ -16,3 +18,5 @@ public:
 
     std::string className() const override { return "QLNGloableG"; }
 };
+
+} // namespace hs

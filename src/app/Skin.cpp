@@ -6,6 +6,8 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/NavigationBar.h"
 
+namespace hs {
+
 using namespace platform;
 
 namespace {
@@ -26,7 +28,7 @@ void storeImages(UserDefaults& defaults, const std::string& number)
 Skin::Images Skin::imagesFor(const std::string& number)
 {
     return {"iOS7NavBk" + number, "tab_bg" + number, "tab_title" + number, "tab_btbg_n" + number,
-            "tab_btbg_p" + number};
+        "tab_btbg_p" + number};
 }
 
 void Skin::loadForUser(const std::string& loginName)
@@ -81,3 +83,5 @@ void Skin::applyBackgroundToBar(NavigationBar& bar)
 {
     bar.setBackgroundImage(Image::named(currentTitleImage()));
 }
+
+} // namespace hs

@@ -8,6 +8,8 @@ namespace platform {
 class NavigationBar;
 }
 
+namespace hs {
+
 class Skin {
 public:
     static constexpr const char* kChangeSkinNotification = "kChangeSkin";
@@ -25,10 +27,10 @@ public:
 
     // The five image names of skin `number`.
     struct Images {
-        std::string title;     // "iOS7NavBk%@"
-        std::string bg;        // "tab_bg%@"
-        std::string tabTitle;  // "tab_title%@"
-        std::string tabButtonNormal;  // "tab_btbg_n%@"
+        std::string title; // "iOS7NavBk%@"
+        std::string bg; // "tab_bg%@"
+        std::string tabTitle; // "tab_title%@"
+        std::string tabButtonNormal; // "tab_btbg_n%@"
         std::string tabButtonPressed; // "tab_btbg_p%@"
     };
     static Images imagesFor(const std::string& number);
@@ -51,3 +53,5 @@ public:
     // Only the background image.
     static void applyBackgroundToBar(platform::NavigationBar& bar);
 };
+
+} // namespace hs

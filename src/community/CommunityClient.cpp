@@ -1,5 +1,7 @@
 #include "community/CommunityClient.h"
 
+namespace hs {
+
 CommunityClient& CommunityClient::sharedClient()
 {
     static CommunityClient client;
@@ -17,3 +19,5 @@ void CommunityClient::setAccess_token(std::optional<std::string> token)
     std::lock_guard lock(mutex_);
     accessToken_ = std::move(token);
 }
+
+} // namespace hs

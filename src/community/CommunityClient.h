@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+namespace hs {
+
 class CommunityClient {
 public:
     static CommunityClient& sharedClient();
@@ -21,3 +23,5 @@ private:
     mutable std::mutex mutex_;
     std::optional<std::string> accessToken_;
 };
+
+} // namespace hs

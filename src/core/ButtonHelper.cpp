@@ -2,6 +2,8 @@
 
 #include "platform/ui/Button.h"
 
+namespace hs {
+
 using namespace platform;
 
 std::shared_ptr<Button> ButtonHelper::blueButton()
@@ -15,3 +17,5 @@ std::shared_ptr<Button> ButtonHelper::blueButton()
         button->setBackgroundImage(pressed->stretchable(6, 0), ControlState::Highlighted);
     return button;
 }
+
+} // namespace hs

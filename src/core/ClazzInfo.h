@@ -2,6 +2,8 @@
 // One child's class in the children's classes file.
 #include <string>
 
+namespace hs {
+
 class ClazzInfo {
 public:
     std::string m_strChildrenName;
@@ -9,3 +11,5 @@ public:
     std::string m_strClassName;
     std::string m_strParentId;
 };
+
+} // namespace hs

@@ -2,6 +2,8 @@
 
 #include "platform/foundation/Log.h"
 
+namespace hs {
+
 using platform::describe;
 using platform::jsonFind;
 using platform::jsonText;
@@ -16,3 +18,5 @@ Clazz_other Clazz_other::fromDict(const platform::Json& dict)
     platform::Log::line("parentClazz.clazzname:" + c.clazzname);
     return c;
 }
+
+} // namespace hs

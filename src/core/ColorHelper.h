@@ -2,6 +2,8 @@
 // Colours shared by many screens.
 #include "platform/ui/Color.h"
 
+namespace hs {
+
 class ColorHelper {
 public:
     // An opaque colour from 0xRRGGBB.
@@ -9,3 +11,5 @@ public:
     // The colour that tiles the bundle image "background".
     static platform::Color backgroundColor();
 };
+
+} // namespace hs

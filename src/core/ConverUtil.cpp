@@ -5,6 +5,8 @@
 
 #include <cstring>
 
+namespace hs {
+
 std::string ConverUtil::parseByteArray2HexString(const unsigned char* bytes, std::int32_t length)
 {
     if (bytes == nullptr || length < 1)
@@ -39,3 +41,5 @@ std::string ConverUtil::base64Encoding(std::string_view data)
     out.append(platform::Base64::encode(data.substr(offset)));
     return out;
 }
+
+} // namespace hs

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+namespace hs {
+
 class ConverUtil {
 public:
     // Lower-case hexadecimal, two digits per byte; "" for no bytes or a count below 1.
@@ -16,3 +18,5 @@ public:
     // Standard Base64 with one blank after every 15th full group of 3 bytes.
     static std::string base64Encoding(std::string_view data);
 };
+
+} // namespace hs

@@ -7,6 +7,8 @@
 
 #include <unicode/ustring.h>
 
+namespace hs {
+
 namespace {
 
 std::optional<std::string> keyBytes(std::string_view key)
@@ -38,8 +40,8 @@ std::optional<std::string> DesUtil::encryptUseDES(std::string_view plainText, st
         platform::Log::line("DES加密失败");
         return std::nullopt;
     }
-    return ConverUtil::parseByteArray2HexString(reinterpret_cast<const unsigned char*>(cipher->data()),
-                                                static_cast<std::int32_t>(cipher->size()));
+    return ConverUtil::parseByteArray2HexString(
+        reinterpret_cast<const unsigned char*>(cipher->data()), static_cast<std::int32_t>(cipher->size()));
 }
 
 std::optional<std::string> DesUtil::encryptUseDES32(std::string_view plainText, std::string_view key)
@@ -78,3 +80,5 @@ std::string DesUtil::paddingStr(std::string_view text)
     out.append(target - units, ' ');
     return out;
 }
+
+} // namespace hs

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+namespace hs {
+
 class DesUtil {
 public:
     static constexpr size_t kMaxBytes = 1024;
@@ -22,3 +24,5 @@ public:
     // 25-32 units; other texts unchanged.
     static std::string paddingStr(std::string_view text);
 };
+
+} // namespace hs

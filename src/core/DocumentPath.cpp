@@ -2,6 +2,8 @@
 
 #include "platform/foundation/AppPaths.h"
 
+namespace hs {
+
 std::string DocumentPath::documentPathWith(std::string_view name)
 {
     std::string path = platform::AppPaths::documents();
@@ -25,3 +27,5 @@ std::string DocumentPath::cleanComponent(std::string_view name)
     }
     return out;
 }
+
+} // namespace hs

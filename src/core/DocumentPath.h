@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+namespace hs {
+
 class DocumentPath {
 public:
     // The Documents folder with `name` appended as one path component. The name is
@@ -12,3 +14,5 @@ public:
     // and "." or ".." becomes "_". The empty name stays empty.
     static std::string cleanComponent(std::string_view name);
 };
+
+} // namespace hs

@@ -1,5 +1,7 @@
 #include "core/FilteredText.h"
 
+namespace hs {
+
 std::string FilteredText::stringWithFilted(const platform::Json& dict, std::string_view key)
 {
     const platform::Json* value = platform::jsonFind(dict, key);
@@ -7,3 +9,5 @@ std::string FilteredText::stringWithFilted(const platform::Json& dict, std::stri
         return {};
     return platform::describe(*value);
 }
+
+} // namespace hs

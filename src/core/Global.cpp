@@ -2,6 +2,8 @@
 
 #include "platform/foundation/UserDefaults.h"
 
+namespace hs {
+
 Global& Global::shareInstance()
 {
     static Global instance;
@@ -23,3 +25,5 @@ void Global::setMySelectedIndexPathrow(long long row)
     defaults.setInteger(kSelectedRowKey, row);
     defaults.synchronize();
 }
+
+} // namespace hs

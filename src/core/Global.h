@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace hs {
+
 class Global {
 public:
     static constexpr const char* kSelectedRowKey = "selectIndexPathRow";
@@ -67,3 +69,5 @@ public:
 private:
     long long mySelectedIndexPathrow_ = 0;
 };
+
+} // namespace hs

@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+namespace hs {
+
 std::string JSonHelper::jsonStringFromObject(const platform::Json& object)
 {
     if (!object.is_object() && !object.is_array())
@@ -17,3 +19,5 @@ std::string JSonHelper::jsonStringFromObject(const platform::Json* object)
 {
     return object ? jsonStringFromObject(*object) : std::string();
 }
+
+} // namespace hs

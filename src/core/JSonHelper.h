@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace hs {
+
 class JSonHelper {
 public:
     // Pretty-printed UTF-8 JSON of an object or array; "" for null, for a value that
@@ -11,3 +13,5 @@ public:
     static std::string jsonStringFromObject(const platform::Json& object);
     static std::string jsonStringFromObject(const platform::Json* object);
 };
+
+} // namespace hs

@@ -14,6 +14,8 @@
 #include <array>
 #include <mutex>
 
+namespace hs {
+
 using platform::Json;
 using platform::UserDefaults;
 
@@ -47,8 +49,8 @@ bool ensurePlistExists(const std::string& path)
     return platform::PropertyList::writeFile(path, Json::object());
 }
 
-constexpr std::array<const char*, 7> kKindKeys = {"jobmsg_count",   "safemsg_count", "notice_count", "homework_count",
-                                                  "score_count",    "remark_count",  "homemsg_count"};
+constexpr std::array<const char*, 7> kKindKeys = {"jobmsg_count", "safemsg_count", "notice_count",
+    "homework_count", "score_count", "remark_count", "homemsg_count"};
 
 // The key of kinds 1 to 7, nullptr for any other kind.
 const char* kindKey(int kind)
@@ -175,14 +177,14 @@ std::string LoginerUtil::iconOfUser()
 
 std::string LoginerUtil::imageOfUserWith(const std::string& name)
 {
-    return "http://" + platform::Deployment::value("CLASS_SPACE_IMAGE_HOST") + ":8100/classSpace/upload/header/mid/"
-        + name + "_mid.jpg";
+    return "http://" + platform::Deployment::value("CLASS_SPACE_IMAGE_HOST")
+        + ":8100/classSpace/upload/header/mid/" + name + "_mid.jpg";
 }
 
 bool LoginerUtil::isSecretKey(const std::string& key)
 {
-    static const std::array<const char*, 6> kSecretKeys = {"accessToken", "accessToken_net", "KEY_PWD_NOW",
-                                                           "login_password", "pwd", "pwd_net"};
+    static const std::array<const char*, 6> kSecretKeys
+        = {"accessToken", "accessToken_net", "KEY_PWD_NOW", "login_password", "pwd", "pwd_net"};
     for (const char* secret : kSecretKeys) {
         if (key == secret)
             return true;
@@ -264,7 +266,7 @@ bool LoginerUtil::setChildrensClasses(const Json& classes)
 {
     std::lock_guard lock(childrenFileMutex());
     return platform::PropertyList::writeFile(platform::AppPaths::documents() + "/" + kChildrenClassesFileName,
-                                             classes.is_object() ? classes : Json::object());
+        classes.is_object() ? classes : Json::object());
 }
 
 std::string LoginerUtil::pathOfChildrenClasses()
@@ -319,26 +321,28 @@ Json LoginerUtil::lastCurrentMessageDic()
 
 bool LoginerUtil::writeMessageInfoToPlist(const Json& info)
 {
-    return platform::PropertyList::writeFile(pathOfAllMessageInfo(), info.is_object() ? info : Json::object());
+    return platform::PropertyList::writeFile(
+        pathOfAllMessageInfo(), info.is_object() ? info : Json::object());
 }
 
 bool LoginerUtil::isExistedPlist()
 {
-    return platform::FileSystem::exists(platform::AppPaths::documents() + "/" + messageFileName(nameOfCurrentLoginer()));
+    return platform::FileSystem::exists(
+        platform::AppPaths::documents() + "/" + messageFileName(nameOfCurrentLoginer()));
 }
 
 long long LoginerUtil::numOfUnreadWithType(int kind)
 {
     Json current = currentMessagDic();
     Json last = lastCurrentMessageDic();
-    auto difference = [&](const char* key) {
-        return platform::jsonInt(current, key) - platform::jsonInt(last, key);
-    };
+    auto difference
+        = [&](const char* key) { return platform::jsonInt(current, key) - platform::jsonInt(last, key); };
     if (const char* key = kindKey(kind))
         return std::max(0LL, difference(key));
     if (kind == 0) {
         long long sum = 0;
-        for (const char* key : {"notice_count", "homework_count", "remark_count", "safemsg_count", "score_count"})
+        for (const char* key :
+            {"notice_count", "homework_count", "remark_count", "safemsg_count", "score_count"})
             sum += difference(key);
         return std::max(0LL, sum);
     }
@@ -371,8 +375,8 @@ bool LoginerUtil::readMsgWithType(int kind)
 
 std::string LoginerUtil::getTitleName(const std::string& commandType, const std::string& box)
 {
-    static const std::array<const char*, 7> kSendTitles = {"转发", "联系教师", "通知公告", "学生评语",
-                                                           "编辑成绩", "家庭作业", "家长回音"};
+    static const std::array<const char*, 7> kSendTitles
+        = {"转发", "联系教师", "通知公告", "学生评语", "编辑成绩", "家庭作业", "家长回音"};
     for (size_t i = 0; i < kSendTitles.size(); ++i) {
         if (commandType == std::to_string(i + 1))
             return box == "send_box" ? kSendTitles[i] : "回复";
@@ -381,3 +385,5 @@ std::string LoginerUtil::getTitleName(const std::string& commandType, const std:
         return box == "receive_box" ? "回复" : "";
     return "";
 }
+
+} // namespace hs

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace hs {
+
 class ClazzInfo;
 
 class LoginerUtil {
@@ -75,3 +77,5 @@ public:
     // Title of the screen that writes a message of `commandType` from box `box`.
     static std::string getTitleName(const std::string& commandType, const std::string& box);
 };
+
+} // namespace hs

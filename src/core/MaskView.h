@@ -3,9 +3,13 @@
 // takes it away.
 #include "platform/ui/View.h"
 
+namespace hs {
+
 class MaskView : public platform::View {
 public:
     explicit MaskView(const platform::Rect& frame);
     void touchesBegan(const platform::Touch& touch) override;
     std::string className() const override { return "MaskView"; }
 };
+
+} // namespace hs

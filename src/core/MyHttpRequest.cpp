@@ -2,13 +2,15 @@
 
 #include "core/ServerConfig.h"
 
+namespace hs {
+
 MyHttpRequest& MyHttpRequest::sharedClient()
 {
     static MyHttpRequest client;
     return client;
 }
 
-MyHttpRequest::MyHttpRequest() : ServiceHttpClient(ServerConfig::kUserCenterBaseURL, "application/json") {}
+MyHttpRequest::MyHttpRequest() : ServiceHttpClient(ServerConfig::kUserCenterBaseURL, "application/json") { }
 
 void MyHttpRequest::GetLiuliang(const std::string& phone, Success success, Fail fail)
 {
@@ -17,10 +19,12 @@ void MyHttpRequest::GetLiuliang(const std::string& phone, Success success, Fail 
 
 void MyHttpRequest::GetOrder(const std::string& phone, const std::string& funcode, Success success, Fail fail)
 {
-    send("addPayOrder", {{"phone", phone}, {"funcode", funcode}, {"isOrder", "1"}}, std::move(success), std::move(fail));
+    send("addPayOrder", {{"phone", phone}, {"funcode", funcode}, {"isOrder", "1"}}, std::move(success),
+        std::move(fail));
 }
 
-void MyHttpRequest::send(const std::string& commandType, platform::FormFields parameters, Success success, Fail fail)
+void MyHttpRequest::send(
+    const std::string& commandType, platform::FormFields parameters, Success success, Fail fail)
 {
     postUserCenterCommand(
         commandType, std::move(parameters), ServiceEnvelope::storedServiceToken(), false,
@@ -33,3 +37,5 @@ void MyHttpRequest::send(const std::string& commandType, platform::FormFields pa
                 fail(error);
         });
 }
+
+} // namespace hs

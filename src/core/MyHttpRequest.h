@@ -5,6 +5,8 @@
 
 #include <functional>
 
+namespace hs {
+
 class MyHttpRequest : public ServiceHttpClient {
 public:
     // Success receives the reply twice (the same value as both arguments).
@@ -22,3 +24,5 @@ private:
     MyHttpRequest();
     void send(const std::string& commandType, platform::FormFields parameters, Success success, Fail fail);
 };
+
+} // namespace hs

@@ -4,6 +4,8 @@
 // towards the screen edge stays easy to hit.
 #include "platform/ui/View.h"
 
+namespace hs {
+
 class NavButtonContainer : public platform::View {
 public:
     using platform::View::View;
@@ -14,3 +16,5 @@ public:
     bool pointInside(platform::Point point) const override;
     std::string className() const override { return "NavButtonContainer"; }
 };
+
+} // namespace hs

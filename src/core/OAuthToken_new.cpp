@@ -2,6 +2,8 @@
 
 #include "core/UserInfo.h"
 
+namespace hs {
+
 using platform::describe;
 using platform::jsonFind;
 using platform::jsonInt;
@@ -22,3 +24,5 @@ OAuthToken_new OAuthToken_new::fromDict(const platform::Json& dict)
     t.parentClazz = UserInfo::parentClazzList(dict);
     return t;
 }
+
+} // namespace hs

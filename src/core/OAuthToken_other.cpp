@@ -1,5 +1,7 @@
 #include "core/OAuthToken_other.h"
 
+namespace hs {
+
 OAuthToken_other OAuthToken_other::fromDict(const platform::Json& dict)
 {
     OAuthToken_other t;
@@ -9,3 +11,5 @@ OAuthToken_other OAuthToken_other::fromDict(const platform::Json& dict)
     t.refreshToken = platform::jsonText(dict, "refresh_token");
     return t;
 }
+
+} // namespace hs

@@ -5,12 +5,16 @@
 #include <cstdint>
 #include <string>
 
+namespace hs {
+
 class OAuthToken_other {
 public:
     std::int32_t result = 0;
     std::string desc;
-    std::string accessToken;   // "access_token"
-    std::string refreshToken;  // "refresh_token"
+    std::string accessToken; // "access_token"
+    std::string refreshToken; // "refresh_token"
 
     static OAuthToken_other fromDict(const platform::Json& dict);
 };
+
+} // namespace hs

@@ -1,5 +1,7 @@
 #include "core/ParentClazz.h"
 
+namespace hs {
+
 using platform::describe;
 using platform::jsonFind;
 using platform::jsonText;
@@ -13,3 +15,5 @@ ParentClazz ParentClazz::fromDict(const platform::Json& dict)
     p.clazzname = jsonText(dict, "clazzname");
     return p;
 }
+
+} // namespace hs

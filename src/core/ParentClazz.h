@@ -4,12 +4,16 @@
 
 #include <string>
 
+namespace hs {
+
 class ParentClazz {
 public:
-    std::string parentid;    // "parentid", as text
-    std::string parentname;  // "parentname"
-    std::string classid;     // "classid", as text
-    std::string clazzname;   // "clazzname"
+    std::string parentid; // "parentid", as text
+    std::string parentname; // "parentname"
+    std::string classid; // "classid", as text
+    std::string clazzname; // "clazzname"
 
     static ParentClazz fromDict(const platform::Json& dict);
 };
+
+} // namespace hs

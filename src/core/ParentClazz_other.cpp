@@ -1,5 +1,7 @@
 #include "core/ParentClazz_other.h"
 
+namespace hs {
+
 using platform::describe;
 using platform::jsonFind;
 using platform::jsonText;
@@ -13,3 +15,5 @@ ParentClazz_other ParentClazz_other::fromDict(const platform::Json& dict)
     p.clazzname = jsonText(dict, "clazzName");
     return p;
 }
+
+} // namespace hs

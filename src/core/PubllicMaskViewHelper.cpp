@@ -11,6 +11,8 @@
 #include "platform/ui/TextMeasure.h"
 #include "platform/ui/Window.h"
 
+namespace hs {
+
 using namespace platform;
 
 void PubllicMaskViewHelper::showTipViewWith(const std::string& text, View& superView, int seconds)
@@ -101,8 +103,12 @@ void PubllicMaskViewHelper::removeCurrentTipView(const View::Ptr& view)
     if (!view)
         return;
     std::weak_ptr<Responder> weak = view->weak_from_this();
-    View::animate(2.0, [view] { view->setAlpha(0); }, [weak](bool) {
-        if (auto v = std::static_pointer_cast<View>(weak.lock()))
-            v->removeFromSuperview();
-    });
+    View::animate(
+        2.0, [view] { view->setAlpha(0); },
+        [weak](bool) {
+            if (auto v = std::static_pointer_cast<View>(weak.lock()))
+                v->removeFromSuperview();
+        });
 }
+
+} // namespace hs

@@ -6,6 +6,8 @@
 
 #include <string>
 
+namespace hs {
+
 class PubllicMaskViewHelper {
 public:
     // The tag by which the mask is found again.
@@ -25,3 +27,5 @@ public:
     // Fades the view out over 2 seconds, then removes it.
     static void removeCurrentTipView(const platform::View::Ptr& view);
 };
+
+} // namespace hs

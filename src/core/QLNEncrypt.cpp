@@ -10,6 +10,8 @@
 
 #include <random>
 
+namespace hs {
+
 namespace {
 
 std::string envelopeKey()
@@ -41,8 +43,8 @@ std::optional<std::string> QLNEncrypt::extendDES(std::string_view token)
     return extendDES(token, platform::WallClock::now(), draw(device));
 }
 
-std::optional<std::string> QLNEncrypt::extendDES(std::string_view token, double secondsSince1970,
-                                                 std::uint32_t randomDraw)
+std::optional<std::string> QLNEncrypt::extendDES(
+    std::string_view token, double secondsSince1970, std::uint32_t randomDraw)
 {
     // Latin digits whatever the locale: the server reads them back.
     const std::string stamp = platform::DateFormat::format(secondsSince1970, "yyyyMMddHHmmss", "en_US_POSIX");
@@ -73,3 +75,5 @@ std::string QLNEncrypt::padToBlock(std::string_view text)
         out.append(8 - rest, ' ');
     return out;
 }
+
+} // namespace hs

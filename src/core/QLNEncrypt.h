@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+namespace hs {
+
 class QLNEncrypt {
 public:
     // MD5 of the UTF-8 bytes as 32 upper-case hexadecimal digits.
@@ -17,8 +19,8 @@ public:
     // the envelope key, in lower-case hexadecimal. Nothing when the cipher fails.
     static std::optional<std::string> extendDES(std::string_view token);
     // The same at a given instant (seconds since 1970, shown in local time) and draw.
-    static std::optional<std::string> extendDES(std::string_view token, double secondsSince1970,
-                                                std::uint32_t randomDraw);
+    static std::optional<std::string> extendDES(
+        std::string_view token, double secondsSince1970, std::uint32_t randomDraw);
 
     // Blank-padded to whole blocks (by UTF-8 bytes), enciphered with the envelope key.
     static std::optional<std::string> encodeDES(std::string_view plainText);
@@ -30,3 +32,5 @@ public:
     // The text with blanks appended so that its UTF-8 length is a multiple of 8.
     static std::string padToBlock(std::string_view text);
 };
+
+} // namespace hs

@@ -2,6 +2,8 @@
 
 #include "platform/net/URLEncoding.h"
 
+namespace hs {
+
 using platform::URLEncoding;
 
 std::string QueryText::getAsQueryParams(const platform::Json& dict)
@@ -34,7 +36,10 @@ std::map<std::string, std::string> QueryText::URLQueryParameters(std::string_vie
         const size_t eq = piece.find('=');
         if (eq == std::string_view::npos)
             continue;
-        params[URLEncoding::unescape(piece.substr(0, eq), false)] = URLEncoding::unescape(piece.substr(eq + 1), false);
+        params[URLEncoding::unescape(piece.substr(0, eq), false)]
+            = URLEncoding::unescape(piece.substr(eq + 1), false);
     }
     return params;
 }
+
+} // namespace hs

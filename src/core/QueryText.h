@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+namespace hs {
+
 class QueryText {
 public:
     // "key=value" pairs joined by "&", in the dictionary's order (keys ascending),
@@ -17,3 +19,5 @@ public:
     // and a later key replaces an earlier one.
     static std::map<std::string, std::string> URLQueryParameters(std::string_view url);
 };
+
+} // namespace hs

@@ -1,5 +1,7 @@
 #include "core/ResultMsg.h"
 
+namespace hs {
+
 ResultMsg ResultMsg::fromDict(const platform::Json& dict)
 {
     ResultMsg r;
@@ -8,3 +10,5 @@ ResultMsg ResultMsg::fromDict(const platform::Json& dict)
     r.desc = platform::jsonText(dict, "desc");
     return r;
 }
+
+} // namespace hs

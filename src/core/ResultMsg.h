@@ -4,9 +4,11 @@
 
 #include <string>
 
+namespace hs {
+
 class ResultMsg {
 public:
-    platform::Json result;  // as the reply sent it: a number or a text
+    platform::Json result; // as the reply sent it: a number or a text
     std::string desc;
 
     // The integer value of "result", the one callers compare with 1.
@@ -14,3 +16,5 @@ public:
 
     static ResultMsg fromDict(const platform::Json& dict);
 };
+
+} // namespace hs

@@ -5,6 +5,8 @@
 
 #include <filesystem>
 
+namespace hs {
+
 using platform::Log;
 
 SDBManager& SDBManager::defaultDBManager()
@@ -67,3 +69,5 @@ void SDBManager::close()
     path_.clear();
     initialised_ = false;
 }
+
+} // namespace hs

@@ -8,6 +8,8 @@
 #include <mutex>
 #include <string>
 
+namespace hs {
+
 class SDBManager {
 public:
     static constexpr const char* kDataBaseName = "userInfo.sqlite";
@@ -36,3 +38,5 @@ private:
     bool initialised_ = false;
     mutable std::recursive_mutex mutex_;
 };
+
+} // namespace hs

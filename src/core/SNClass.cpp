@@ -1,5 +1,7 @@
 #include "core/SNClass.h"
 
+namespace hs {
+
 SNClass SNClass::fromDict(const platform::Json& dict)
 {
     SNClass clazz;
@@ -10,3 +12,5 @@ SNClass SNClass::fromDict(const platform::Json& dict)
         clazz.school = SNSchool::fromDict(*school);
     return clazz;
 }
+
+} // namespace hs

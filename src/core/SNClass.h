@@ -5,6 +5,8 @@
 
 #include <string>
 
+namespace hs {
+
 class SNClass {
 public:
     long long classId = 0;
@@ -14,3 +16,5 @@ public:
 
     static SNClass fromDict(const platform::Json& dict);
 };
+
+} // namespace hs

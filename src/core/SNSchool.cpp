@@ -1,5 +1,7 @@
 #include "core/SNSchool.h"
 
+namespace hs {
+
 SNSchool SNSchool::fromDict(const platform::Json& dict)
 {
     SNSchool school;
@@ -9,3 +11,5 @@ SNSchool SNSchool::fromDict(const platform::Json& dict)
     school.cityName = platform::jsonText(dict, "city_name");
     return school;
 }
+
+} // namespace hs

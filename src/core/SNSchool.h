@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace hs {
+
 class SNSchool {
 public:
     long long schoolId = 0;
@@ -13,3 +15,5 @@ public:
 
     static SNSchool fromDict(const platform::Json& dict);
 };
+
+} // namespace hs

@@ -14,6 +14,8 @@
 #include <exception>
 #include <mutex>
 
+namespace hs {
+
 using platform::Json;
 using platform::UserDefaults;
 
@@ -153,10 +155,8 @@ void SNUser::setToken(const UserInfo* info)
                 first = false;
             }
             if (!classId.empty()) {
-                children[classId] = Json{{"child_parentId", parentId},
-                                         {"children_CLASS_ID", classId},
-                                         {"children_className", className},
-                                         {"children_name", childText(child.parentname)}};
+                children[classId] = Json{{"child_parentId", parentId}, {"children_CLASS_ID", classId},
+                    {"children_className", className}, {"children_name", childText(child.parentname)}};
             }
         }
         defaults.setObject("parentid", parentIds);
@@ -208,3 +208,5 @@ std::optional<std::string> SNUser::getpwd_net()
 {
     return readPassword("pwd_net");
 }
+
+} // namespace hs

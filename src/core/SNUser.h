@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace hs {
+
 class OAuthToken_new;
 class UserInfo;
 
@@ -54,3 +56,5 @@ public:
     static std::optional<std::string> getpwd();
     static std::optional<std::string> getpwd_net();
 };
+
+} // namespace hs

@@ -4,11 +4,15 @@
 // field counts as absent.
 #include <string>
 
+namespace hs {
+
 class SUser {
 public:
     std::string uid;
     std::string name;
-    std::string desc;     // service-account password
+    std::string desc; // service-account password
     std::string desc_net; // internet-account password
     std::string isSavePwd;
 };
+
+} // namespace hs

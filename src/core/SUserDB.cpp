@@ -8,13 +8,16 @@
 
 #include <utility>
 
+namespace hs {
+
 using platform::Log;
 
 namespace {
 
-const char* const kCreateStatement =
-    "CREATE TABLE SUser (uid INTEGER PRIMARY KEY AUTOINCREMENT  NOT NULL, name VARCHAR(50), description VARCHAR(100),"
-    "reserve1 VARCHAR(100) ,reserve2 VARCHAR(200),reserve3 VARCHAR(500),reserve4 VARCHAR(500),reserve5 VARCHAR(1000))";
+const char* const kCreateStatement = "CREATE TABLE SUser (uid INTEGER PRIMARY KEY AUTOINCREMENT  NOT NULL, "
+                                     "name VARCHAR(50), description VARCHAR(100),"
+                                     "reserve1 VARCHAR(100) ,reserve2 VARCHAR(200),reserve3 "
+                                     "VARCHAR(500),reserve4 VARCHAR(500),reserve5 VARCHAR(1000))";
 
 std::string decipher(const std::optional<std::string>& stored)
 {
@@ -53,8 +56,8 @@ std::shared_ptr<SqliteDatabase> SUserDB::dataBase()
 int SUserDB::createDataBase()
 {
     auto db = dataBase();
-    auto rows = db->executeQuery("select count(*) from sqlite_master where type ='table' and name = ?",
-                                 {std::string(kTableName)});
+    auto rows = db->executeQuery(
+        "select count(*) from sqlite_master where type ='table' and name = ?", {std::string(kTableName)});
     long long count = 0;
     if (!rows.empty() && !rows.front().empty()) {
         if (const auto* value = std::get_if<long long>(&rows.front().front()))
@@ -176,3 +179,5 @@ void SUserDB::closeDataBase()
     SDBManager::defaultDBManager().close();
     Log::line(std::string("closeDataBase:") + (wasOpen ? "0" : "1"));
 }
+
+} // namespace hs

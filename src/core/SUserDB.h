@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace hs {
+
 class SqliteDatabase;
 
 class SUserDB {
@@ -29,3 +31,5 @@ private:
     // The live connection, taken afresh at each call.
     static std::shared_ptr<SqliteDatabase> dataBase();
 };
+
+} // namespace hs

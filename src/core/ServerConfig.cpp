@@ -5,20 +5,44 @@
 #include <array>
 #include <mutex>
 
+namespace hs {
+
 namespace {
 
 constexpr std::array<std::string_view, ServerConfig::kEntryCount> kNames = {
-    "kClientVersionCode",     "kTerminalBaseURL",       "kTerminalBaseURL2",
-    "kUserCenterBaseURL",     "kVideoBaseURL",          "kTerminalPath",
-    "kIMBaseURL",             "kIMLoginPath",           "kIMGroupListPath",
-    "kIMWebSocketURL",        "kCommunityBaseURL",      "kCommunityFileBaseURL",
-    "kCommunityOAuthPath",    "kCommunityClientSecret", "kCommunityClientId",
-    "kOAuthGrantType",        "kNewsBaseURL",           "kPositionBaseURL",
-    "kExtendDESKey",          "kRequestOrigin",         "kUserLoggedNotification",
-    "kIMOAuthBaseURL",        "kIMOAuthPath",           "kIMClientId",
-    "kIMClientSecret",        "kPartnerOAuthBaseURL",   "kPartnerBaseURL",
-    "kPartnerOAuthPath",      "kPartnerClientId",       "kPartnerClientSecret",
-    "kPartnerLoggedInUserPath", "kPartnerProfileImagePath", "kDiskFilesPath",
+    "kClientVersionCode",
+    "kTerminalBaseURL",
+    "kTerminalBaseURL2",
+    "kUserCenterBaseURL",
+    "kVideoBaseURL",
+    "kTerminalPath",
+    "kIMBaseURL",
+    "kIMLoginPath",
+    "kIMGroupListPath",
+    "kIMWebSocketURL",
+    "kCommunityBaseURL",
+    "kCommunityFileBaseURL",
+    "kCommunityOAuthPath",
+    "kCommunityClientSecret",
+    "kCommunityClientId",
+    "kOAuthGrantType",
+    "kNewsBaseURL",
+    "kPositionBaseURL",
+    "kExtendDESKey",
+    "kRequestOrigin",
+    "kUserLoggedNotification",
+    "kIMOAuthBaseURL",
+    "kIMOAuthPath",
+    "kIMClientId",
+    "kIMClientSecret",
+    "kPartnerOAuthBaseURL",
+    "kPartnerBaseURL",
+    "kPartnerOAuthPath",
+    "kPartnerClientId",
+    "kPartnerClientSecret",
+    "kPartnerLoggedInUserPath",
+    "kPartnerProfileImagePath",
+    "kDiskFilesPath",
     "kDiskUploadPath",
 };
 
@@ -33,8 +57,8 @@ Table builtInTable()
     t[ServerConfig::kClientVersionCode] = "144800";
     t[ServerConfig::kTerminalBaseURL] = "http://" + terminalHost + "/rariro/terminal";
     t[ServerConfig::kTerminalBaseURL2] = "http://" + terminalHost + ":8867/rariro/terminal";
-    t[ServerConfig::kUserCenterBaseURL] =
-        "http://" + Deployment::value("USER_CENTER_HOST") + "/educloud_yl/api/clicentApi/terminal";
+    t[ServerConfig::kUserCenterBaseURL]
+        = "http://" + Deployment::value("USER_CENTER_HOST") + "/educloud_yl/api/clicentApi/terminal";
     t[ServerConfig::kVideoBaseURL] = "http://" + Deployment::value("VIDEO_HOST") + ":4885/lvs/resource/video";
     t[ServerConfig::kTerminalPath] = "terminal.do";
     t[ServerConfig::kIMBaseURL] = "http://" + terminalHost + ":8081";
@@ -186,3 +210,5 @@ std::string ServerConfig::describeMasked()
     }
     return out;
 }
+
+} // namespace hs

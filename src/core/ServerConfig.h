@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+namespace hs {
+
 class ServerConfig {
 public:
     enum Entry : int {
@@ -70,3 +72,5 @@ public:
     // One "name = value" line per entry, secrets masked; for diagnostics.
     static std::string describeMasked();
 };
+
+} // namespace hs

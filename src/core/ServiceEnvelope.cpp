@@ -1,8 +1,10 @@
 #include "core/ServiceEnvelope.h"
 
+#include "core/LoginerUtil.h"
 #include "core/QLNEncrypt.h"
 #include "core/ServerConfig.h"
-#include "core/LoginerUtil.h"
+
+namespace hs {
 
 std::optional<std::string> ServiceEnvelope::extendFor(const std::optional<std::string>& token)
 {
@@ -11,9 +13,8 @@ std::optional<std::string> ServiceEnvelope::extendFor(const std::optional<std::s
     return QLNEncrypt::extendDES(token ? std::string_view(*token) : std::string_view());
 }
 
-std::optional<platform::FormFields> ServiceEnvelope::terminalFields(const std::string& commandType,
-                                                                    platform::FormFields parameters,
-                                                                    const std::optional<std::string>& token)
+std::optional<platform::FormFields> ServiceEnvelope::terminalFields(
+    const std::string& commandType, platform::FormFields parameters, const std::optional<std::string>& token)
 {
     std::optional<std::string> extend = extendFor(token);
     if (!extend)
@@ -25,8 +26,7 @@ std::optional<platform::FormFields> ServiceEnvelope::terminalFields(const std::s
 }
 
 std::optional<platform::FormFields> ServiceEnvelope::userCenterFields(const std::string& commandType,
-                                                                      platform::FormFields parameters,
-                                                                      const std::optional<std::string>& token, bool sendToken)
+    platform::FormFields parameters, const std::optional<std::string>& token, bool sendToken)
 {
     auto fields = terminalFields(commandType, std::move(parameters), token);
     if (fields && sendToken)
@@ -35,8 +35,7 @@ std::optional<platform::FormFields> ServiceEnvelope::userCenterFields(const std:
 }
 
 std::optional<std::string> ServiceEnvelope::multipartPath(const std::string& commandType,
-                                                          const platform::QueryItems& parameters,
-                                                          const std::optional<std::string>& token)
+    const platform::QueryItems& parameters, const std::optional<std::string>& token)
 {
     std::optional<std::string> extend = extendFor(token);
     if (!extend)
@@ -54,3 +53,5 @@ std::optional<std::string> ServiceEnvelope::storedServiceToken()
 {
     return LoginerUtil::accessToken();
 }
+
+} // namespace hs

@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+namespace hs {
+
 class ServiceEnvelope {
 public:
     // Boundary of every multipart upload to the terminal.
@@ -17,17 +19,19 @@ public:
     static std::optional<std::string> extendFor(const std::optional<std::string>& token);
 
     // Terminal command fields: the parameters plus "commandtype", "origin" and "extend".
-    static std::optional<platform::FormFields> terminalFields(const std::string& commandType, platform::FormFields parameters,
-                                                              const std::optional<std::string>& token);
+    static std::optional<platform::FormFields> terminalFields(const std::string& commandType,
+        platform::FormFields parameters, const std::optional<std::string>& token);
     // User-centre command fields: as the terminal's, and "token" with the plain token
     // when `sendToken`.
-    static std::optional<platform::FormFields> userCenterFields(const std::string& commandType, platform::FormFields parameters,
-                                                                const std::optional<std::string>& token, bool sendToken);
+    static std::optional<platform::FormFields> userCenterFields(const std::string& commandType,
+        platform::FormFields parameters, const std::optional<std::string>& token, bool sendToken);
     // "terminal.do?commandtype=<c>&<name>=<value>&...&origin=<origin>&extend=<extend>"
     // with the parameters in the given order, each name and value percent-escaped.
-    static std::optional<std::string> multipartPath(const std::string& commandType, const platform::QueryItems& parameters,
-                                                    const std::optional<std::string>& token);
+    static std::optional<std::string> multipartPath(const std::string& commandType,
+        const platform::QueryItems& parameters, const std::optional<std::string>& token);
 
     // The stored service token "accessToken" (nothing when absent), as LoginerUtil reads it.
     static std::optional<std::string> storedServiceToken();
 };
+
+} // namespace hs

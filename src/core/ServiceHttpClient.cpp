@@ -6,6 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
+namespace hs {
+
 using platform::Json;
 
 ServiceHttpClient::ServiceHttpClient(int baseEntry, const std::string& accept)
@@ -33,28 +35,29 @@ void ServiceHttpClient::failLater(Failure failure, const std::string& message)
     });
 }
 
-ServiceHttpClient::Ptr ServiceHttpClient::postTerminalCommand(const std::string& commandType, platform::FormFields parameters,
-                                                              const std::optional<std::string>& token, Success success,
-                                                              Failure failure)
+ServiceHttpClient::Ptr ServiceHttpClient::postTerminalCommand(const std::string& commandType,
+    platform::FormFields parameters, const std::optional<std::string>& token, Success success,
+    Failure failure)
 {
     auto fields = ServiceEnvelope::terminalFields(commandType, std::move(parameters), token);
     if (!fields) {
         failLater(std::move(failure), "The request could not be enciphered.");
         return nullptr;
     }
-    return postFields(ServerConfig::entry(ServerConfig::kTerminalPath), *fields, std::move(success), std::move(failure));
+    return postFields(
+        ServerConfig::entry(ServerConfig::kTerminalPath), *fields, std::move(success), std::move(failure));
 }
 
-ServiceHttpClient::Ptr ServiceHttpClient::postServiceCommand(const std::string& commandType, platform::FormFields parameters,
-                                                             Success success, Failure failure)
+ServiceHttpClient::Ptr ServiceHttpClient::postServiceCommand(
+    const std::string& commandType, platform::FormFields parameters, Success success, Failure failure)
 {
-    return postTerminalCommand(commandType, std::move(parameters), ServiceEnvelope::storedServiceToken(), std::move(success),
-                               std::move(failure));
+    return postTerminalCommand(commandType, std::move(parameters), ServiceEnvelope::storedServiceToken(),
+        std::move(success), std::move(failure));
 }
 
-ServiceHttpClient::Ptr ServiceHttpClient::postUserCenterCommand(const std::string& commandType, platform::FormFields parameters,
-                                                                const std::optional<std::string>& token, bool sendToken,
-                                                                Success success, Failure failure)
+ServiceHttpClient::Ptr ServiceHttpClient::postUserCenterCommand(const std::string& commandType,
+    platform::FormFields parameters, const std::optional<std::string>& token, bool sendToken, Success success,
+    Failure failure)
 {
     auto fields = ServiceEnvelope::userCenterFields(commandType, std::move(parameters), token, sendToken);
     if (!fields) {
@@ -65,10 +68,8 @@ ServiceHttpClient::Ptr ServiceHttpClient::postUserCenterCommand(const std::strin
 }
 
 ServiceHttpClient::Ptr ServiceHttpClient::postMultipartCommand(const std::string& commandType,
-                                                               const platform::QueryItems& parameters,
-                                                               const std::optional<std::string>& token,
-                                                               std::vector<platform::MultipartFormData::Part> parts,
-                                                               Success success, Failure failure)
+    const platform::QueryItems& parameters, const std::optional<std::string>& token,
+    std::vector<platform::MultipartFormData::Part> parts, Success success, Failure failure)
 {
     auto path = ServiceEnvelope::multipartPath(commandType, parameters, token);
     if (!path) {
@@ -80,14 +81,15 @@ ServiceHttpClient::Ptr ServiceHttpClient::postMultipartCommand(const std::string
     for (auto& part : parts)
         form.appendPart(std::move(part.headers), std::move(part.content));
     // Upload replies come back raw; the caller reads them.
-    auto operation = std::make_shared<platform::HttpRequestOperation>(multipartFormRequest("POST", *path, form));
+    auto operation
+        = std::make_shared<platform::HttpRequestOperation>(multipartFormRequest("POST", *path, form));
     operation->setCompletionBlockWithSuccess(std::move(success), std::move(failure));
     enqueueHTTPRequestOperation(operation);
     return operation;
 }
 
-ServiceHttpClient::Ptr ServiceHttpClient::postFields(const std::string& path, const platform::FormFields& fields,
-                                                     Success success, Failure failure)
+ServiceHttpClient::Ptr ServiceHttpClient::postFields(
+    const std::string& path, const platform::FormFields& fields, Success success, Failure failure)
 {
     refreshBaseURL();
     return postPath(path, fields, std::move(success), std::move(failure));
@@ -105,3 +107,5 @@ Json ServiceHttpClient::jsonFromData(const Json& data)
     Json value = Json::parse(text, nullptr, false);
     return value.is_discarded() ? Json() : value;
 }
+
+} // namespace hs

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace hs {
+
 class ServiceHttpClient : public platform::HttpClient {
 public:
     using Success = platform::HttpRequestOperation::Success;
@@ -25,19 +27,21 @@ public:
     // POST to "terminal.do" with the terminal envelope; `token` is enciphered into
     // "extend" ("" before a session exists, nothing = absent).
     Ptr postTerminalCommand(const std::string& commandType, platform::FormFields parameters,
-                            const std::optional<std::string>& token, Success success, Failure failure);
+        const std::optional<std::string>& token, Success success, Failure failure);
     // The common case: a terminal command with the stored service token "accessToken".
-    Ptr postServiceCommand(const std::string& commandType, platform::FormFields parameters, Success success, Failure failure);
+    Ptr postServiceCommand(
+        const std::string& commandType, platform::FormFields parameters, Success success, Failure failure);
     // POST to the base itself with the user-centre envelope; "token" joins when `sendToken`.
     Ptr postUserCenterCommand(const std::string& commandType, platform::FormFields parameters,
-                              const std::optional<std::string>& token, bool sendToken, Success success, Failure failure);
+        const std::optional<std::string>& token, bool sendToken, Success success, Failure failure);
     // Multipart POST of `parts` to "terminal.do?<envelope>"; success receives the
     // raw reply (a binary value; jsonFromData() reads it).
     Ptr postMultipartCommand(const std::string& commandType, const platform::QueryItems& parameters,
-                             const std::optional<std::string>& token, std::vector<platform::MultipartFormData::Part> parts,
-                             Success success, Failure failure);
+        const std::optional<std::string>& token, std::vector<platform::MultipartFormData::Part> parts,
+        Success success, Failure failure);
     // POST form fields on a path as they are (commands with an envelope of their own).
-    Ptr postFields(const std::string& path, const platform::FormFields& fields, Success success, Failure failure);
+    Ptr postFields(
+        const std::string& path, const platform::FormFields& fields, Success success, Failure failure);
 
     // The JSON of a raw reply (binary or text value); null when it is no JSON.
     static platform::Json jsonFromData(const platform::Json& data);
@@ -51,3 +55,5 @@ protected:
 private:
     int baseEntry_;
 };
+
+} // namespace hs

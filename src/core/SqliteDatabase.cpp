@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+namespace hs {
+
 struct SqliteDatabase::Handle {
     sqlite3* db = nullptr;
     ~Handle()
@@ -14,7 +16,7 @@ struct SqliteDatabase::Handle {
 
 SqliteDatabase::SqliteDatabase() = default;
 
-SqliteDatabase::SqliteDatabase(std::string path) : path_(std::move(path)) {}
+SqliteDatabase::SqliteDatabase(std::string path) : path_(std::move(path)) { }
 
 SqliteDatabase::~SqliteDatabase()
 {
@@ -33,7 +35,7 @@ bool SqliteDatabase::open(const std::string& path)
     path_ = path;
     auto handle = std::make_shared<Handle>();
     int rc = sqlite3_open_v2(path_.c_str(), &handle->db,
-                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
+        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
     if (rc != SQLITE_OK || !handle->db)
         return false;
     sqlite3_busy_timeout(handle->db, 2000);
@@ -81,7 +83,8 @@ SqliteStatement SqliteDatabase::prepare(const std::string& sql)
     if (!handle)
         return {};
     sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(handle->db, sql.c_str(), static_cast<int>(sql.size()), &stmt, nullptr) != SQLITE_OK) {
+    if (sqlite3_prepare_v2(handle->db, sql.c_str(), static_cast<int>(sql.size()), &stmt, nullptr)
+        != SQLITE_OK) {
         if (stmt)
             sqlite3_finalize(stmt);
         return {};
@@ -99,7 +102,8 @@ bool SqliteDatabase::executeUpdate(const std::string& sql, const SqliteArguments
     return statement.execute();
 }
 
-std::vector<SqliteDatabase::Row> SqliteDatabase::executeQuery(const std::string& sql, const SqliteArguments& arguments)
+std::vector<SqliteDatabase::Row> SqliteDatabase::executeQuery(
+    const std::string& sql, const SqliteArguments& arguments)
 {
     std::vector<Row> rows;
     SqliteStatement statement = prepare(sql);
@@ -160,3 +164,5 @@ bool SqliteDatabase::inTransaction(const std::function<bool()>& body)
     executeStatements("ROLLBACK");
     return false;
 }
+
+} // namespace hs

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace hs {
+
 class SqliteDatabase {
 public:
     // One result row: the values of its columns in order.
@@ -52,3 +54,5 @@ private:
     std::shared_ptr<Handle> handle_;
     mutable std::mutex mutex_;
 };
+
+} // namespace hs

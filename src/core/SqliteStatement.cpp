@@ -5,6 +5,8 @@
 #include <type_traits>
 #include <utility>
 
+namespace hs {
+
 SqliteStatement::~SqliteStatement()
 {
     if (stmt_)
@@ -12,7 +14,9 @@ SqliteStatement::~SqliteStatement()
 }
 
 SqliteStatement::SqliteStatement(SqliteStatement&& other) noexcept
-    : stmt_(std::exchange(other.stmt_, nullptr)), keepAlive_(std::move(other.keepAlive_)), failed_(other.failed_)
+    : stmt_(std::exchange(other.stmt_, nullptr)),
+      keepAlive_(std::move(other.keepAlive_)),
+      failed_(other.failed_)
 {
 }
 
@@ -76,8 +80,7 @@ bool SqliteStatement::step()
 
 bool SqliteStatement::execute()
 {
-    while (step()) {
-    }
+    while (step()) { }
     return !failed_;
 }
 
@@ -156,3 +159,5 @@ SqliteValue SqliteStatement::columnValue(int column) const
         return std::monostate{};
     }
 }
+
+} // namespace hs

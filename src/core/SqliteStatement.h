@@ -11,6 +11,8 @@
 struct sqlite3;
 struct sqlite3_stmt;
 
+namespace hs {
+
 // A bindable value: NULL, integer, real, text or blob.
 using SqliteValue = std::variant<std::monostate, long long, double, std::string, std::vector<std::uint8_t>>;
 using SqliteArguments = std::vector<SqliteValue>;
@@ -53,8 +55,13 @@ public:
 
 private:
     friend class SqliteDatabase;
-    SqliteStatement(sqlite3_stmt* stmt, std::shared_ptr<void> keepAlive) : stmt_(stmt), keepAlive_(std::move(keepAlive)) {}
+    SqliteStatement(sqlite3_stmt* stmt, std::shared_ptr<void> keepAlive)
+        : stmt_(stmt), keepAlive_(std::move(keepAlive))
+    {
+    }
     sqlite3_stmt* stmt_ = nullptr;
     std::shared_ptr<void> keepAlive_; // the connection outlives its statements
     bool failed_ = false;
 };
+
+} // namespace hs

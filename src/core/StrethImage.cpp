@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+namespace hs {
+
 platform::ImagePtr StrethImage::strethImageWith(const std::string& imageName)
 {
     auto image = platform::Image::named(imageName);
@@ -10,3 +12,5 @@ platform::ImagePtr StrethImage::strethImageWith(const std::string& imageName)
     platform::Size s = image->size();
     return image->stretchable(std::floor(s.width / 2), std::floor(s.height / 2));
 }
+
+} // namespace hs

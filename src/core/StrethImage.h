@@ -4,9 +4,13 @@
 
 #include <string>
 
+namespace hs {
+
 class StrethImage {
 public:
     // The bundle image with left and top caps of half its width and height,
     // rounded down to whole points.
     static platform::ImagePtr strethImageWith(const std::string& imageName);
 };
+
+} // namespace hs

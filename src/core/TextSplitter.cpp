@@ -2,15 +2,16 @@
 
 #include "platform/foundation/Regex.h"
 
-std::optional<std::vector<std::string>> TextSplitter::splitByMatchesInString(const platform::Regex& regex,
-                                                                              std::string_view text)
+namespace hs {
+
+std::optional<std::vector<std::string>> TextSplitter::splitByMatchesInString(
+    const platform::Regex& regex, std::string_view text)
 {
     return splitByMatchesInString(regex, text, platform::Utf16Range{0, platform::Utf16::length(text)});
 }
 
-std::optional<std::vector<std::string>> TextSplitter::splitByMatchesInString(const platform::Regex& regex,
-                                                                              std::string_view text,
-                                                                              platform::Utf16Range range)
+std::optional<std::vector<std::string>> TextSplitter::splitByMatchesInString(
+    const platform::Regex& regex, std::string_view text, platform::Utf16Range range)
 {
     if (!regex.valid())
         return std::nullopt;
@@ -30,3 +31,5 @@ std::optional<std::vector<std::string>> TextSplitter::splitByMatchesInString(con
     pieces.push_back(platform::Utf16::substringFrom(text, pieceStart));
     return pieces;
 }
+
+} // namespace hs

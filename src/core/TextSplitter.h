@@ -12,14 +12,17 @@ namespace platform {
 class Regex;
 }
 
+namespace hs {
+
 class TextSplitter {
 public:
     // piece, match, piece, match, ..., piece (pieces may be empty). Nothing when
     // nothing matches or the expression is invalid.
-    static std::optional<std::vector<std::string>> splitByMatchesInString(const platform::Regex& regex,
-                                                                           std::string_view text);
+    static std::optional<std::vector<std::string>> splitByMatchesInString(
+        const platform::Regex& regex, std::string_view text);
     // Only matches inside `range` (UTF-16 units) count; the pieces still cover the whole text.
-    static std::optional<std::vector<std::string>> splitByMatchesInString(const platform::Regex& regex,
-                                                                           std::string_view text,
-                                                                           platform::Utf16Range range);
+    static std::optional<std::vector<std::string>> splitByMatchesInString(
+        const platform::Regex& regex, std::string_view text, platform::Utf16Range range);
 };
+
+} // namespace hs

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <vector>
 
+namespace hs {
+
 using platform::DateFormat;
 using platform::Json;
 
@@ -20,7 +22,8 @@ std::vector<std::string> split(std::string_view text, char separator)
     size_t start = 0;
     for (;;) {
         size_t end = text.find(separator, start);
-        parts.emplace_back(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+        parts.emplace_back(
+            text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
         if (end == std::string_view::npos)
             return parts;
         start = end + 1;
@@ -99,3 +102,5 @@ std::optional<std::string> TimeHelper::convertDateStrToShotDateStr(const Json& t
         return std::nullopt;
     return date[1] + "月" + date[2] + "日 " + time[0] + ":" + time[1];
 }
+
+} // namespace hs

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+namespace hs {
+
 class TimeHelper {
 public:
     // The date `stamp` milliseconds after 1970 (a number or a numeric text); fractions kept.
@@ -26,3 +28,5 @@ public:
     // written; nothing for null, an empty text or a text without those parts.
     static std::optional<std::string> convertDateStrToShotDateStr(const platform::Json& text);
 };
+
+} // namespace hs

@@ -8,6 +8,8 @@
 #include <cctype>
 #include <cstring>
 
+namespace hs {
+
 using platform::Json;
 using platform::NetError;
 
@@ -30,9 +32,8 @@ TolerantJSONRequestOperation::TolerantJSONRequestOperation(platform::HttpRequest
     setAcceptableContentTypes(acceptableContentTypes());
 }
 
-TolerantJSONRequestOperation::Ptr TolerantJSONRequestOperation::JSONRequestOperationWithRequest(platform::HttpRequest request,
-                                                                                                RequestSuccess success,
-                                                                                                RequestFailure failure)
+TolerantJSONRequestOperation::Ptr TolerantJSONRequestOperation::JSONRequestOperationWithRequest(
+    platform::HttpRequest request, RequestSuccess success, RequestFailure failure)
 {
     auto operation = std::make_shared<TolerantJSONRequestOperation>(std::move(request));
     operation->setCompletionBlockWithSuccess(
@@ -51,7 +52,8 @@ TolerantJSONRequestOperation::Ptr TolerantJSONRequestOperation::JSONRequestOpera
 
 const std::set<std::string>& TolerantJSONRequestOperation::acceptableContentTypes()
 {
-    static const std::set<std::string> types{"application/json", "text/json", "text/javascript", "text/plain"};
+    static const std::set<std::string> types{
+        "application/json", "text/json", "text/javascript", "text/plain"};
     return types;
 }
 
@@ -76,7 +78,8 @@ platform::HttpClient::OperationFactory TolerantJSONRequestOperation::factory()
     };
 }
 
-std::optional<NetError> TolerantJSONRequestOperation::readJSON(std::string_view body, const std::string& charset, Json& value)
+std::optional<NetError> TolerantJSONRequestOperation::readJSON(
+    std::string_view body, const std::string& charset, Json& value)
 {
     value = nullptr;
     // UTF-8 bodies are read in place: the parser itself rejects ill-formed UTF-8.
@@ -167,3 +170,5 @@ void TolerantJSONRequestOperation::logoutForTokenExpire()
 {
     platform::NotificationCenter::defaultCenter().post("TokenDidExpired");
 }
+
+} // namespace hs

@@ -14,18 +14,22 @@
 #include <string>
 #include <string_view>
 
+namespace hs {
+
 class TolerantJSONRequestOperation : public platform::HttpRequestOperation {
 public:
     using Ptr = std::shared_ptr<TolerantJSONRequestOperation>;
     // A reply of one blank reaches success with a null value.
-    using RequestSuccess = std::function<void(const platform::HttpRequest&, const platform::HttpResponse&, const platform::Json&)>;
+    using RequestSuccess = std::function<void(
+        const platform::HttpRequest&, const platform::HttpResponse&, const platform::Json&)>;
     using RequestFailure = std::function<void(const platform::HttpRequest&, const platform::HttpResponse&,
-                                              const platform::NetError&, const platform::Json&)>;
+        const platform::NetError&, const platform::Json&)>;
 
     explicit TolerantJSONRequestOperation(platform::HttpRequest request);
 
     // An operation for a prepared request; the caller starts it.
-    static Ptr JSONRequestOperationWithRequest(platform::HttpRequest request, RequestSuccess success, RequestFailure failure);
+    static Ptr JSONRequestOperationWithRequest(
+        platform::HttpRequest request, RequestSuccess success, RequestFailure failure);
 
     // "application/json", "text/json", "text/javascript", "text/plain".
     static const std::set<std::string>& acceptableContentTypes();
@@ -44,7 +48,8 @@ public:
     // Reads a reply body the tolerant way (one blank = no value, a second object
     // written straight after the first is dropped, only an object or array at the
     // top). `value` stays null for no value; returns the parse error, if any.
-    static std::optional<platform::NetError> readJSON(std::string_view body, const std::string& charset, platform::Json& value);
+    static std::optional<platform::NetError> readJSON(
+        std::string_view body, const std::string& charset, platform::Json& value);
 
     // Token-expiry notice: after one second posts "TokenDidExpired" (no object).
     void showMsg();
@@ -61,3 +66,5 @@ private:
     platform::Json responseJSON_;
     std::optional<platform::NetError> JSONError_;
 };
+
+} // namespace hs

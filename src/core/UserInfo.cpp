@@ -1,5 +1,7 @@
 #include "core/UserInfo.h"
 
+namespace hs {
+
 using platform::describe;
 using platform::jsonFind;
 using platform::jsonInt;
@@ -35,3 +37,5 @@ std::vector<ParentClazz> UserInfo::parentClazzList(const platform::Json& dict)
         list.push_back(ParentClazz::fromDict(element));
     return list;
 }
+
+} // namespace hs

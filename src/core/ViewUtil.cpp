@@ -9,6 +9,8 @@
 
 #include <mutex>
 
+namespace hs {
+
 using namespace platform;
 
 namespace {
@@ -45,14 +47,14 @@ std::shared_ptr<BarButtonItem> itemFor(const std::shared_ptr<Button>& button)
 
 } // namespace
 
-std::shared_ptr<BarButtonItem> ViewUtil::rightBarButtonItemWithTitle(const std::string& title, Action action,
-                                                                      const Rect& frame)
+std::shared_ptr<BarButtonItem> ViewUtil::rightBarButtonItemWithTitle(
+    const std::string& title, Action action, const Rect& frame)
 {
     return itemFor(titledButton(title, std::move(action), frame));
 }
 
-std::shared_ptr<BarButtonItem> ViewUtil::rightBarButtonItemWithTitle2(const std::string& title, Action action,
-                                                                       const Rect& frame, int titleType)
+std::shared_ptr<BarButtonItem> ViewUtil::rightBarButtonItemWithTitle2(
+    const std::string& title, Action action, const Rect& frame, int titleType)
 {
     auto button = titledButton(title, std::move(action), frame);
     button->setTag(kTitle2Tag);
@@ -101,3 +103,5 @@ int SystemMajorVersion()
     }();
     return major;
 }
+
+} // namespace hs

@@ -9,6 +9,8 @@
 #include <memory>
 #include <string>
 
+namespace hs {
+
 class ViewUtil {
 public:
     using Action = platform::Control::Action;
@@ -28,19 +30,19 @@ public:
 
     // The same with a method of a screen or view as the action (it runs only
     // while the target lives).
-    template <class T>
+    template<class T>
     static std::shared_ptr<platform::BarButtonItem> rightBarButtonItemWithTitle(
         const std::string& title, T* target, void (T::*method)(), const platform::Rect& frame)
     {
         return rightBarButtonItemWithTitle(title, bind(target, method), frame);
     }
-    template <class T>
+    template<class T>
     static std::shared_ptr<platform::BarButtonItem> rightBarButtonItemWithTitle2(
         const std::string& title, T* target, void (T::*method)(), const platform::Rect& frame, int titleType)
     {
         return rightBarButtonItemWithTitle2(title, bind(target, method), frame, titleType);
     }
-    template <class T>
+    template<class T>
     static std::shared_ptr<platform::BarButtonItem> backButtonItemWithTarget(T* target, void (T::*method)())
     {
         return backButtonItemWithTarget(bind(target, method));
@@ -50,7 +52,7 @@ public:
     static std::string systemVersion();
     static void setSystemVersion(const std::string& version);
 
-    template <class T>
+    template<class T>
     static Action bind(T* target, void (T::*method)())
     {
         auto life = target->lifeToken();
@@ -66,3 +68,5 @@ public:
 // The major number of the system version (9 for "9.3.2"), computed on the
 // first call and kept for the process.
 int SystemMajorVersion();
+
+} // namespace hs

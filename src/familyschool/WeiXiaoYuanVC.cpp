@@ -8,11 +8,14 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/NavigationController.h"
 
+namespace hs {
+
 void WeiXiaoYuanVC::viewDidLoad()
 {
     PlaceholderTabRoot::viewDidLoad();
     // The hub's settings entry: the skin chooser.
-    auto skins = std::make_shared<platform::Button>(platform::Rect(20, 20, 80, 32), platform::ButtonType::Custom);
+    auto skins
+        = std::make_shared<platform::Button>(platform::Rect(20, 20, 80, 32), platform::ButtonType::Custom);
     skins->setTitle(kSkinEntryTitle);
     skins->setTitleColor(platform::Color::white());
     skins->setBackgroundColor(platform::Color::rgb255(0, 196, 184));
@@ -32,8 +35,7 @@ void WeiXiaoYuanVC::viewWillAppear(bool animated)
     Global& global = Global::shareInstance();
     long long sum = 0;
     for (const std::string* count : {&global.jobmsg_count, &global.voice_homework_count, &global.notice_count,
-                                     &global.homework_count, &global.remark_count, &global.safemsg_count,
-                                     &global.score_count})
+             &global.homework_count, &global.remark_count, &global.safemsg_count, &global.score_count})
         sum += platform::textIntValue(*count);
     if (sum == 0) {
         if (auto& point = QLNGlable::shareInstance().bgimageView1) {
@@ -45,3 +47,5 @@ void WeiXiaoYuanVC::viewWillAppear(bool animated)
             label->setText(std::to_string(sum));
     }
 }
+
+} // namespace hs

@@ -4,6 +4,8 @@
 // Until its subsystem lands it shows its name; its tab answers come from its position.
 #include "app/PlaceholderTabRoot.h"
 
+namespace hs {
+
 class WeiXiaoYuanVC : public PlaceholderTabRoot {
 public:
     static constexpr const char* kSkinEntryTitle = "换肤";
@@ -14,3 +16,5 @@ public:
     void showSkinChooser();
     std::string className() const override { return "WeiXiaoYuanVC"; }
 };
+
+} // namespace hs

@@ -5,6 +5,8 @@
 #include "core/Global.h"
 #include "platform/foundation/Json.h"
 
+namespace hs {
+
 void XueXiZiYuanVC::viewWillAppear(bool animated)
 {
     PlaceholderTabRoot::viewWillAppear(animated);
@@ -19,3 +21,5 @@ void XueXiZiYuanVC::viewWillAppear(bool animated)
         label->setText(std::to_string(sum));
     }
 }
+
+} // namespace hs

@@ -4,8 +4,12 @@
 // Until its subsystem lands it shows its name; its tab answers come from its position.
 #include "app/PlaceholderTabRoot.h"
 
+namespace hs {
+
 class XueXiZiYuanVC : public PlaceholderTabRoot {
 public:
     void viewWillAppear(bool animated) override;
     std::string className() const override { return "XueXiZiYuanVC"; }
 };
+
+} // namespace hs

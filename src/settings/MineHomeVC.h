@@ -3,7 +3,11 @@
 // Until its subsystem lands it shows its name; its tab answers come from its position.
 #include "app/PlaceholderTabRoot.h"
 
+namespace hs {
+
 class MineHomeVC : public PlaceholderTabRoot {
 public:
     std::string className() const override { return "MineHomeVC"; }
 };
+
+} // namespace hs

@@ -2,6 +2,8 @@
 
 #include "platform/ui/ProgressHud.h"
 
+namespace hs {
+
 using namespace platform;
 
 void OverlayHudHelper::showMsg(const std::string& message, View& view)
@@ -14,3 +16,5 @@ void OverlayHudHelper::showMsg(const std::string& message, View& view)
     hud->setRemoveFromSuperViewOnHide(true);
     hud->hide(true, 1.0);
 }
+
+} // namespace hs

@@ -2,20 +2,22 @@
 // "hiddeTabbar" / "showTabbar" requests and the bar following pushes and pops.
 #include "ShellFixture.h"
 
+#include "activity/HuoDongHomeVC.h"
 #include "app/BadgeTabContainerView.h"
 #include "app/BadgeTabView.h"
 #include "app/HuoDongBaseVC.h"
 #include "app/QLNAppDelegate.h"
 #include "app/QLNGlable.h"
 #include "app/QLNGloableG.h"
-#include "activity/HuoDongHomeVC.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationItem.h"
-#include "platform/ui/Label.h"
 #include "platform/ui/Window.h"
+
+using namespace hs;
 
 using namespace platform;
 
@@ -55,8 +57,7 @@ TEST_F(BadgeTabBarTest, MainScreenHasFiveTabsOnTheActivitiesTab)
     ASSERT_EQ(tabViews.size(), 5u);
     const char* titles[] = {"活动", "diz", "空间", "学习资源", "我"};
     const char* icons[] = {"main_tab_home_act_nor.png", "main_tab_home_school_interact_n1.png",
-                           "main_tab_class_space_n.png", "main_tab_study_space_n.png",
-                           "main_tab_personal_setting_n.png"};
+        "main_tab_class_space_n.png", "main_tab_study_space_n.png", "main_tab_personal_setting_n.png"};
     for (size_t i = 0; i < 5; ++i) {
         EXPECT_EQ(tabViews[i]->tag(), static_cast<int>(i));
         EXPECT_EQ(tabViews[i]->title, titles[i]);
@@ -92,7 +93,7 @@ TEST_F(BadgeTabBarTest, MicroCampusRedPointCountsFamilySchoolItems)
 {
     struct Case {
         std::vector<std::string> counts; // job, voice, notice, homework, remark, safety, score
-        const char* shown;                // nullptr: no red point
+        const char* shown; // nullptr: no red point
     } cases[] = {
         {{"5", "3", "4", "2", "6", "1", "2"}, "10+"},
         {{"2", "", "3", "0", "", "2", ""}, "7"},
@@ -103,7 +104,7 @@ TEST_F(BadgeTabBarTest, MicroCampusRedPointCountsFamilySchoolItems)
         reset();
         Global& g = Global::shareInstance();
         std::string* fields[] = {&g.jobmsg_count, &g.voice_homework_count, &g.notice_count, &g.homework_count,
-                                 &g.remark_count, &g.safemsg_count, &g.score_count};
+            &g.remark_count, &g.safemsg_count, &g.score_count};
         for (size_t i = 0; i < 7; ++i)
             *fields[i] = c.counts[i];
         auto before = QLNGlable::shareInstance().bgimageView1;
@@ -122,7 +123,8 @@ TEST_F(BadgeTabBarTest, MicroCampusRedPointCountsFamilySchoolItems)
         EXPECT_EQ(QLNGloableG::shareInstance().noticeLabel1->text(), c.shown);
         EXPECT_TRUE(ui.shows(c.shown));
         // On screen it sits in the top-right corner of the micro-campus tab.
-        Rect campus = tabs->tabBar()->tabs()[1]->convertRectToView(tabs->tabBar()->tabs()[1]->bounds(), nullptr);
+        Rect campus
+            = tabs->tabBar()->tabs()[1]->convertRectToView(tabs->tabBar()->tabs()[1]->bounds(), nullptr);
         Rect shown = point->convertRectToView(point->bounds(), nullptr);
         EXPECT_DOUBLE_EQ(shown.maxX(), campus.maxX() - 5);
     }

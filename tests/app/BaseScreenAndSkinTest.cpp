@@ -21,6 +21,8 @@
 #include "platform/ui/Toast.h"
 #include "platform/ui/Window.h"
 
+using namespace hs;
+
 using namespace platform;
 
 namespace {
@@ -118,8 +120,10 @@ TEST_F(BaseScreenAndSkinTest, AlertHasOneConfirmButtonAndToastLeavesAfterTwoSeco
 TEST_F(BaseScreenAndSkinTest, TabbarRequestsArePostedByName)
 {
     std::vector<std::string> heard;
-    auto show = NotificationCenter::defaultCenter().addObserver("showTabbar", [&](const Notification& n) { heard.push_back(n.name); });
-    auto hide = NotificationCenter::defaultCenter().addObserver("hiddeTabbar", [&](const Notification& n) { heard.push_back(n.name); });
+    auto show = NotificationCenter::defaultCenter().addObserver(
+        "showTabbar", [&](const Notification& n) { heard.push_back(n.name); });
+    auto hide = NotificationCenter::defaultCenter().addObserver(
+        "hiddeTabbar", [&](const Notification& n) { heard.push_back(n.name); });
     Page page("页");
     page.hiddenTabbar();
     page.showTabbar();
@@ -252,7 +256,8 @@ TEST_F(SkinChooserTest, SavingStoresTheSkinForTheUserAndReskinsLoadedScreens)
     auto chooser = openChooser(ui);
     ASSERT_TRUE(chooser);
     int changes = 0;
-    auto heard = NotificationCenter::defaultCenter().addObserver("kChangeSkin", [&](const Notification&) { ++changes; });
+    auto heard = NotificationCenter::defaultCenter().addObserver(
+        "kChangeSkin", [&](const Notification&) { ++changes; });
     ASSERT_TRUE(ui.tap(ChangeSkinViewController::kGreenTitle));
     ASSERT_TRUE(ui.tap(ChangeSkinViewController::kSaveTitle));
     ui.finishAnimations();
@@ -264,7 +269,8 @@ TEST_F(SkinChooserTest, SavingStoresTheSkinForTheUserAndReskinsLoadedScreens)
     EXPECT_EQ(defaults.stringForKey("skin_type"), "3");
     EXPECT_EQ(defaults.stringForKey("skin_bg"), "tab_bg3");
     EXPECT_EQ(barImage(*selectedStack(*tabs)), "iOS7NavBk3");
-    EXPECT_EQ(barImage(*std::dynamic_pointer_cast<NavigationController>(tabs->viewControllers()[0])), "iOS7NavBk3");
+    EXPECT_EQ(
+        barImage(*std::dynamic_pointer_cast<NavigationController>(tabs->viewControllers()[0])), "iOS7NavBk3");
 }
 
 } // namespace

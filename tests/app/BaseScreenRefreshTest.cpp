@@ -10,6 +10,8 @@
 #include "platform/ui/Window.h"
 #include "support/UiMotion.h"
 
+using namespace hs;
+
 using namespace platform;
 
 namespace {
@@ -51,8 +53,14 @@ protected:
         window = UiDriver::showInWindow(std::make_shared<NavigationController>(page));
         UiDriver(window).layout();
     }
-    std::shared_ptr<PullRefreshView> header() { return PullRefreshView::of(*page->table, PullRefreshView::Kind::Header); }
-    std::shared_ptr<PullRefreshView> footer() { return PullRefreshView::of(*page->table, PullRefreshView::Kind::Footer); }
+    std::shared_ptr<PullRefreshView> header()
+    {
+        return PullRefreshView::of(*page->table, PullRefreshView::Kind::Header);
+    }
+    std::shared_ptr<PullRefreshView> footer()
+    {
+        return PullRefreshView::of(*page->table, PullRefreshView::Kind::Footer);
+    }
 
     std::shared_ptr<ListPage> page;
     std::shared_ptr<Window> window;

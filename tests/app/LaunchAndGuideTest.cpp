@@ -6,8 +6,8 @@
 #include "app/NewGuideViewController.h"
 #include "app/QLNAppDelegate.h"
 #include "core/LoginerUtil.h"
-#include "platform/foundation/FileSystem.h"
 #include "platform/foundation/AppPaths.h"
+#include "platform/foundation/FileSystem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationBar.h"
@@ -17,6 +17,8 @@
 
 #include <filesystem>
 #include <fstream>
+
+using namespace hs;
 
 using namespace platform;
 
@@ -186,7 +188,8 @@ TEST_F(GuideTest, ThreePagesWithTheStartButtonOnTheLastOnly)
         double offset;
         int page;
         bool start;
-    } steps[] = {{159, 0, false}, {161, 1, false}, {320, 1, false}, {481, 2, true}, {640, 2, true}, {479, 1, false}};
+    } steps[] = {
+        {159, 0, false}, {161, 1, false}, {320, 1, false}, {481, 2, true}, {640, 2, true}, {479, 1, false}};
     for (const auto& s : steps) {
         scrollTo(s.offset);
         ui.layout();

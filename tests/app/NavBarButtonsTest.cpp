@@ -10,6 +10,8 @@
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/Window.h"
 
+using namespace hs;
+
 using namespace platform;
 
 namespace {
@@ -37,7 +39,8 @@ protected:
 TEST_F(NavBarButtonsTest, WrappedButtonIsShiftedTowardsTheEdgeAndTouchableThere)
 {
     int taps = 0;
-    auto item = ViewUtil::rightBarButtonItemWithTitle("发送", [&](Control&) { ++taps; }, Rect(0, 0, 50, 30));
+    auto item = ViewUtil::rightBarButtonItemWithTitle(
+        "发送", [&](Control&) { ++taps; }, Rect(0, 0, 50, 30));
     auto container = std::dynamic_pointer_cast<NavButtonContainer>(item->customView());
     ASSERT_TRUE(container);
     EXPECT_EQ(container->rightMargin, 15);
@@ -66,7 +69,8 @@ TEST_F(NavBarButtonsTest, WrappedButtonIsShiftedTowardsTheEdgeAndTouchableThere)
 TEST_F(NavBarButtonsTest, BelowVersionSevenTheButtonItselfIsTheItem)
 {
     ViewUtil::setSystemVersion("6.1.3");
-    auto item = ViewUtil::rightBarButtonItemWithTitle("发送", [](Control&) {}, Rect(0, 0, 50, 30));
+    auto item = ViewUtil::rightBarButtonItemWithTitle(
+        "发送", [](Control&) {}, Rect(0, 0, 50, 30));
     EXPECT_TRUE(std::dynamic_pointer_cast<Button>(item->customView()));
 }
 
@@ -83,7 +87,8 @@ TEST_F(NavBarButtonsTest, TitleTypesPickTheirPictures)
         {7, "", "top_button_right_selector"},
     };
     for (const auto& c : cases) {
-        auto item = ViewUtil::rightBarButtonItemWithTitle2("写信", [](Control&) {}, Rect(0, 0, 44, 30), c.type);
+        auto item = ViewUtil::rightBarButtonItemWithTitle2(
+            "写信", [](Control&) {}, Rect(0, 0, 44, 30), c.type);
         auto button = std::dynamic_pointer_cast<Button>(item->customView()->subviews().at(0));
         ASSERT_TRUE(button) << c.type;
         EXPECT_EQ(button->tag(), 10011) << c.type;

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace hs;
+
 class ShellTest : public testing::Test {
 protected:
     void SetUp() override { reset(); }
@@ -28,8 +30,8 @@ protected:
         platform::Application::sharedApplication().reset();
         platform::UserDefaults::standard().resetAll();
         Global& g = Global::shareInstance();
-        for (std::string* count : {&g.jobmsg_count, &g.voice_homework_count, &g.notice_count, &g.homework_count,
-                                   &g.remark_count, &g.safemsg_count, &g.score_count})
+        for (std::string* count : {&g.jobmsg_count, &g.voice_homework_count, &g.notice_count,
+                 &g.homework_count, &g.remark_count, &g.safemsg_count, &g.score_count})
             count->clear();
         g.czbs_count = g.tgjy_count = g.qkt_count = 0;
     }

@@ -10,6 +10,8 @@
 
 #include <filesystem>
 
+using namespace hs;
+
 using namespace platform;
 
 namespace {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace hs;
+
 using platform::DateFormat;
 using platform::Json;
 using platform::WallClock;

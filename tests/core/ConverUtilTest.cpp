@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace hs;
+
 TEST(ConverUtil, HexOfBytes)
 {
     const unsigned char bytes[] = {0x0a, 0xff, 0x00, 0x7f};

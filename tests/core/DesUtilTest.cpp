@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace hs;
+
 namespace {
 
 class DesUtilTest : public testing::Test {
@@ -34,9 +36,10 @@ TEST_F(DesUtilTest, RoundTripAndKeyRules)
     EXPECT_EQ(cipher->size(), 32u);
     EXPECT_EQ(DesUtil::decryptUseDES(*cipher, "k3Yx9Q2m"), "abcdefgh12345678");
     // Only the first 8 bytes of a key count; a shorter key is completed with zero bytes.
-    EXPECT_EQ(DesUtil::encryptUseDES("abcdefgh", "k3Yx9Q2mEXTRA"), DesUtil::encryptUseDES("abcdefgh", "k3Yx9Q2m"));
+    EXPECT_EQ(
+        DesUtil::encryptUseDES("abcdefgh", "k3Yx9Q2mEXTRA"), DesUtil::encryptUseDES("abcdefgh", "k3Yx9Q2m"));
     EXPECT_EQ(DesUtil::encryptUseDES("abcdefgh", "qwert"),
-              DesUtil::encryptUseDES("abcdefgh", std::string("qwert\0\0\0", 8)));
+        DesUtil::encryptUseDES("abcdefgh", std::string("qwert\0\0\0", 8)));
     const auto positions = DesUtil::encryptUseDES32("120.15,30.28", "qwert");
     ASSERT_TRUE(positions);
     EXPECT_EQ(DesUtil::decryptUseDES(*positions, "qwert"), "120.15,30.28    ");
@@ -68,16 +71,9 @@ TEST_F(DesUtilTest, DecipheredBytesMustBeUtf8)
 TEST_F(DesUtilTest, PaddingByUtf16Units)
 {
     const std::pair<std::string, size_t> cases[] = {
-        {"", 0},
-        {"a", 15},
-        {std::string(16, 'x'), 0},
-        {std::string(17, 'x'), 7},
-        {std::string(24, 'x'), 0},
-        {std::string(25, 'x'), 7},
-        {std::string(32, 'x'), 0},
-        {std::string(33, 'x'), 0},
-        {"中文", 14},
-        {"\xF0\x9F\x98\x80", 14},  // one emoji is two UTF-16 units
+        {"", 0}, {"a", 15}, {std::string(16, 'x'), 0}, {std::string(17, 'x'), 7}, {std::string(24, 'x'), 0},
+        {std::string(25, 'x'), 7}, {std::string(32, 'x'), 0}, {std::string(33, 'x'), 0}, {"中文", 14},
+        {"\xF0\x9F\x98\x80", 14}, // one emoji is two UTF-16 units
     };
     for (const auto& [text, blanks] : cases)
         EXPECT_EQ(DesUtil::paddingStr(text), text + std::string(blanks, ' ')) << text;

@@ -1,5 +1,5 @@
-#include "core/DesUtil.h"
 #include "core/QLNEncrypt.h"
+#include "core/DesUtil.h"
 #include "core/ServerConfig.h"
 
 #include "platform/foundation/DateFormat.h"
@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+using namespace hs;
 
 namespace {
 
@@ -17,8 +18,8 @@ constexpr double kInstant = 1767294245;
 
 bool isNumber(std::string_view text)
 {
-    return !text.empty() && text.size() <= 6 && text.find_first_not_of("0123456789") == std::string_view::npos &&
-           (text == "0" || text[0] != '0');
+    return !text.empty() && text.size() <= 6 && text.find_first_not_of("0123456789") == std::string_view::npos
+        && (text == "0" || text[0] != '0');
 }
 
 std::string trimBlanks(std::string text)
@@ -118,7 +119,7 @@ TEST_F(QLNEncryptTest, PaddingCountsUtf8Bytes)
         {"abc", "abc     "},
         {"12345678", "12345678"},
         {"123456789", "123456789       "},
-        {"密码12", "密码12"},  // 8 bytes, 4 characters
+        {"密码12", "密码12"}, // 8 bytes, 4 characters
         {"密码", "密码  "},
     };
     for (const auto& [text, padded] : cases)

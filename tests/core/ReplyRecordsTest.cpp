@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace hs;
+
 using platform::Json;
 
 TEST(UserInfoRecord, ReadsNumbersAndTextsOfASignInReply)
@@ -84,7 +86,8 @@ TEST(OAuthTokenRecord, ReadsTheLoginReply)
     EXPECT_EQ(t.parentClazz[0].classid, "9");
     EXPECT_TRUE(OAuthToken_new::fromDict(Json::parse("{}")).parentClazz.empty());
 
-    const OAuthToken_other o = OAuthToken_other::fromDict(Json::parse(R"({"result": 2, "access_token": "x"})"));
+    const OAuthToken_other o
+        = OAuthToken_other::fromDict(Json::parse(R"({"result": 2, "access_token": "x"})"));
     EXPECT_EQ(o.result, 2);
     EXPECT_EQ(o.accessToken, "x");
     EXPECT_EQ(o.refreshToken, "");
@@ -111,7 +114,8 @@ TEST(OlderRecords, ReadTheirKeys)
 {
     std::string log;
     platform::Log::setCapture(&log);
-    const Clazz_other c = Clazz_other::fromDict(Json::parse(R"({"classId": 3, "name": 5, "school": {"name": "一小"}})"));
+    const Clazz_other c
+        = Clazz_other::fromDict(Json::parse(R"({"classId": 3, "name": 5, "school": {"name": "一小"}})"));
     platform::Log::setCapture(nullptr);
     EXPECT_EQ(c.classId, "3");
     EXPECT_EQ(c.clazzname, "5");
@@ -119,8 +123,8 @@ TEST(OlderRecords, ReadTheirKeys)
     EXPECT_NE(log.find("parentClazz.clazzname:5"), std::string::npos);
     EXPECT_EQ(Clazz_other::fromDict(Json::parse("{}")).schoolname, "");
 
-    const ParentClazz_other p =
-        ParentClazz_other::fromDict(Json::parse(R"({"id": 8, "name": "n", "schoolname": 1, "clazzName": "c"})"));
+    const ParentClazz_other p = ParentClazz_other::fromDict(
+        Json::parse(R"({"id": 8, "name": "n", "schoolname": 1, "clazzName": "c"})"));
     EXPECT_EQ(p.parentid, "8");
     EXPECT_EQ(p.parentname, "n");
     EXPECT_EQ(p.schoolname, "1");

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace hs;
+
 namespace {
 
 class ServerConfigTest : public testing::Test {
@@ -46,10 +48,12 @@ TEST_F(ServerConfigTest, HostsAndCredentialsComeFromDeployment)
     const std::string host = platform::Deployment::value("TERMINAL_HOST");
     ASSERT_FALSE(host.empty());
     EXPECT_EQ(ServerConfig::entry(ServerConfig::kTerminalBaseURL), "http://" + host + "/rariro/terminal");
-    EXPECT_EQ(ServerConfig::entry(ServerConfig::kTerminalBaseURL2), "http://" + host + ":8867/rariro/terminal");
+    EXPECT_EQ(
+        ServerConfig::entry(ServerConfig::kTerminalBaseURL2), "http://" + host + ":8867/rariro/terminal");
     EXPECT_EQ(ServerConfig::entry(ServerConfig::kIMBaseURL), "http://" + host + ":8081");
     EXPECT_EQ(ServerConfig::entry(ServerConfig::kIMWebSocketURL), "ws://" + host + ":8080/im");
-    EXPECT_EQ(ServerConfig::entry(ServerConfig::kExtendDESKey), platform::Deployment::value("EXTEND_DES_KEY"));
+    EXPECT_EQ(
+        ServerConfig::entry(ServerConfig::kExtendDESKey), platform::Deployment::value("EXTEND_DES_KEY"));
     EXPECT_EQ(ServerConfig::entry(ServerConfig::kExtendDESKey).size(), 8u);
     EXPECT_EQ(ServerConfig::entry(ServerConfig::kIMClientSecret).size(), 32u);
     EXPECT_EQ(ServerConfig::entry(ServerConfig::kPartnerClientId).size(), 13u);
@@ -58,8 +62,9 @@ TEST_F(ServerConfigTest, HostsAndCredentialsComeFromDeployment)
 TEST_F(ServerConfigTest, ResolvesPathsLikeTheHttpClient)
 {
     const std::string base = ServerConfig::entry(ServerConfig::kTerminalBaseURL);
-    EXPECT_EQ(ServerConfig::url(ServerConfig::kTerminalBaseURL, ServerConfig::entry(ServerConfig::kTerminalPath)),
-              base + "/terminal.do");
+    EXPECT_EQ(
+        ServerConfig::url(ServerConfig::kTerminalBaseURL, ServerConfig::entry(ServerConfig::kTerminalPath)),
+        base + "/terminal.do");
 
     struct Case {
         const char* base;
@@ -84,7 +89,7 @@ TEST_F(ServerConfigTest, TestsRepointEntriesUntilReset)
     ServerConfig::setEntry(ServerConfig::kTerminalBaseURL, "http://127.0.0.1:40123/rariro/terminal");
     ServerConfig::setEntry(99, "ignored");
     EXPECT_EQ(ServerConfig::url(ServerConfig::kTerminalBaseURL, "terminal.do"),
-              "http://127.0.0.1:40123/rariro/terminal/terminal.do");
+        "http://127.0.0.1:40123/rariro/terminal/terminal.do");
     ServerConfig::reset();
     EXPECT_EQ(ServerConfig::entry(ServerConfig::kTerminalBaseURL), original);
 }

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace hs;
+
 using Pieces = std::vector<std::string>;
 
 TEST(TextSplitter, KeepsMatchesBetweenPieces)
@@ -72,7 +74,7 @@ TEST(QueryText, EscapesEachKeyAndValue)
     const platform::Json params = platform::Json::parse(
         R"({"access_token": "a b", "q": "x&y=z+1", "n": 12, "city": "杭州", "list": [1]})");
     EXPECT_EQ(QueryText::getAsQueryParams(params),
-              "access_token=a%20b&city=%E6%9D%AD%E5%B7%9E&list=[1]&n=12&q=x%26y%3Dz%2B1");
+        "access_token=a%20b&city=%E6%9D%AD%E5%B7%9E&list=[1]&n=12&q=x%26y%3Dz%2B1");
     EXPECT_EQ(QueryText::getAsQueryParams(platform::Json::object()), "");
     EXPECT_EQ(QueryText::getAsQueryParams(platform::Json()), "");
 }

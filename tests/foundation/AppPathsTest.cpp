@@ -11,7 +11,8 @@ using platform::AppPaths;
 TEST(AppPaths, HomeHoldsTheStandardFolders)
 {
     std::string home = AppPaths::home();
-    for (const std::string& folder : {AppPaths::documents(), AppPaths::caches(), AppPaths::preferences(), AppPaths::tmp()}) {
+    for (const std::string& folder :
+        {AppPaths::documents(), AppPaths::caches(), AppPaths::preferences(), AppPaths::tmp()}) {
         EXPECT_EQ(folder.rfind(home + "/", 0), 0u) << folder;
         EXPECT_TRUE(std::filesystem::is_directory(folder)) << folder;
     }

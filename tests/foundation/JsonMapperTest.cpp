@@ -16,15 +16,15 @@ const JsonMapper& photoSchema()
 const JsonMapper& albumSchema()
 {
     static const JsonMapper schema = JsonMapper()
-        .text("name")
-        .integer("id")
-        .real("score", JsonMapper::Optional)
-        .boolean("shared", JsonMapper::Optional)
-        .text("desc", JsonMapper::Optional)
-        .record("cover", photoSchema(), JsonMapper::Optional)
-        .records("photos", photoSchema(), JsonMapper::Optional)
-        .list("tags", JsonMapper::Type::Text, JsonMapper::Optional)
-        .any("extra", JsonMapper::Optional);
+                                         .text("name")
+                                         .integer("id")
+                                         .real("score", JsonMapper::Optional)
+                                         .boolean("shared", JsonMapper::Optional)
+                                         .text("desc", JsonMapper::Optional)
+                                         .record("cover", photoSchema(), JsonMapper::Optional)
+                                         .records("photos", photoSchema(), JsonMapper::Optional)
+                                         .list("tags", JsonMapper::Type::Text, JsonMapper::Optional)
+                                         .any("extra", JsonMapper::Optional);
     return schema;
 }
 
@@ -37,13 +37,25 @@ TEST(JsonMapper, ConvertsValuesAsThePlatformDoes)
         Json given;
         Json expected; // null: does not convert
     } cases[] = {
-        {JsonMapper::Type::Text, "abc", "abc"}, {JsonMapper::Type::Text, 12, "12"}, {JsonMapper::Type::Text, 2.5, "2.5"},
-        {JsonMapper::Type::Text, 5.0, "5"}, {JsonMapper::Type::Text, true, "1"}, {JsonMapper::Type::Text, Json::object(), nullptr},
-        {JsonMapper::Type::Integer, "12", 12}, {JsonMapper::Type::Integer, " -7 ", -7}, {JsonMapper::Type::Integer, "3.9", 3},
-        {JsonMapper::Type::Integer, 3.9, 3}, {JsonMapper::Type::Integer, "12a", nullptr}, {JsonMapper::Type::Integer, "", nullptr},
+        {JsonMapper::Type::Text, "abc", "abc"},
+        {JsonMapper::Type::Text, 12, "12"},
+        {JsonMapper::Type::Text, 2.5, "2.5"},
+        {JsonMapper::Type::Text, 5.0, "5"},
+        {JsonMapper::Type::Text, true, "1"},
+        {JsonMapper::Type::Text, Json::object(), nullptr},
+        {JsonMapper::Type::Integer, "12", 12},
+        {JsonMapper::Type::Integer, " -7 ", -7},
+        {JsonMapper::Type::Integer, "3.9", 3},
+        {JsonMapper::Type::Integer, 3.9, 3},
+        {JsonMapper::Type::Integer, "12a", nullptr},
+        {JsonMapper::Type::Integer, "", nullptr},
         {JsonMapper::Type::Integer, Json::array(), nullptr},
-        {JsonMapper::Type::Real, "2.5", 2.5}, {JsonMapper::Type::Real, 2, 2.0}, {JsonMapper::Type::Real, "x", nullptr},
-        {JsonMapper::Type::Boolean, "true", true}, {JsonMapper::Type::Boolean, 0, false}, {JsonMapper::Type::Boolean, "1", true},
+        {JsonMapper::Type::Real, "2.5", 2.5},
+        {JsonMapper::Type::Real, 2, 2.0},
+        {JsonMapper::Type::Real, "x", nullptr},
+        {JsonMapper::Type::Boolean, "true", true},
+        {JsonMapper::Type::Boolean, 0, false},
+        {JsonMapper::Type::Boolean, "1", true},
         {JsonMapper::Type::Boolean, Json::object(), nullptr},
     };
     for (const auto& c : cases) {
@@ -61,8 +73,9 @@ TEST(JsonMapper, ConvertsValuesAsThePlatformDoes)
 
 TEST(JsonMapper, RequiredFieldsFailTheRecordOptionalOnesTakeDefaults)
 {
-    Json full = {{"name", "班级相册"}, {"id", "12"}, {"score", "4.5"}, {"shared", 1}, {"cover", {{"url", "a.jpg"}}},
-        {"photos", {{{"url", "b.jpg"}, {"width", "640"}}, {{"url", 7}}}}, {"tags", {"x", 3}}, {"extra", {1, 2}}};
+    Json full = {{"name", "班级相册"}, {"id", "12"}, {"score", "4.5"}, {"shared", 1},
+        {"cover", {{"url", "a.jpg"}}}, {"photos", {{{"url", "b.jpg"}, {"width", "640"}}, {{"url", 7}}}},
+        {"tags", {"x", 3}}, {"extra", {1, 2}}};
     auto album = albumSchema().map(full);
     ASSERT_TRUE(album);
     EXPECT_EQ((*album)["id"], 12);
@@ -74,8 +87,9 @@ TEST(JsonMapper, RequiredFieldsFailTheRecordOptionalOnesTakeDefaults)
 
     auto minimal = albumSchema().map({{"name", "n"}, {"id", 1}, {"score", "bad"}, {"cover", "not a record"}});
     ASSERT_TRUE(minimal);
-    EXPECT_EQ(*minimal, (Json{{"name", "n"}, {"id", 1}, {"score", 0.0}, {"shared", false}, {"desc", ""},
-                            {"cover", nullptr}, {"photos", Json::array()}, {"tags", Json::array()}, {"extra", nullptr}}));
+    EXPECT_EQ(*minimal,
+        (Json{{"name", "n"}, {"id", 1}, {"score", 0.0}, {"shared", false}, {"desc", ""}, {"cover", nullptr},
+            {"photos", Json::array()}, {"tags", Json::array()}, {"extra", nullptr}}));
 
     struct Failure {
         Json input;
@@ -96,7 +110,8 @@ TEST(JsonMapper, RequiredFieldsFailTheRecordOptionalOnesTakeDefaults)
 
 TEST(JsonMapper, NestedFailuresNameTheirPath)
 {
-    JsonMapper strict = JsonMapper().records("photos", photoSchema()).record("owner", JsonMapper().integer("uid"));
+    JsonMapper strict
+        = JsonMapper().records("photos", photoSchema()).record("owner", JsonMapper().integer("uid"));
     std::string error;
     EXPECT_FALSE(strict.map({{"photos", {{{"url", "a"}}, {{"width", 1}}}}, {"owner", {{"uid", 1}}}}, &error));
     EXPECT_EQ(error, "photos[1].url");

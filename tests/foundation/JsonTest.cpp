@@ -12,10 +12,26 @@ TEST(JsonReaders, IntegerReadsLikeThePlatform)
         Json value;
         long long expected;
     } cases[] = {
-        {"0012", 12}, {"12a", 12}, {"abc", 0}, {" -7", -7}, {"+5", 5}, {"", 0}, {"\t\n 42", 42},
-        {"- 3", 0}, {"3.9", 3}, {"99999999999999999999", LLONG_MAX}, {"-99999999999999999999", LLONG_MIN},
-        {3.9, 3}, {-3.9, -3}, {1e30, LLONG_MAX}, {true, 1}, {false, 0}, {nullptr, 0},
-        {Json::array({1}), 0}, {Json::object(), 0}, {18446744073709551615ull, LLONG_MAX},
+        {"0012", 12},
+        {"12a", 12},
+        {"abc", 0},
+        {" -7", -7},
+        {"+5", 5},
+        {"", 0},
+        {"\t\n 42", 42},
+        {"- 3", 0},
+        {"3.9", 3},
+        {"99999999999999999999", LLONG_MAX},
+        {"-99999999999999999999", LLONG_MIN},
+        {3.9, 3},
+        {-3.9, -3},
+        {1e30, LLONG_MAX},
+        {true, 1},
+        {false, 0},
+        {nullptr, 0},
+        {Json::array({1}), 0},
+        {Json::object(), 0},
+        {18446744073709551615ull, LLONG_MAX},
     };
     for (const auto& c : cases)
         EXPECT_EQ(platform::jsonInt(c.value), c.expected) << c.value.dump();
@@ -27,8 +43,19 @@ TEST(JsonReaders, DoubleAndBool)
         Json value;
         double expected;
     } doubles[] = {
-        {"3.5x", 3.5}, {" -2.25", -2.25}, {".5", 0.5}, {"1e3", 1000}, {"1e", 1}, {"abc", 0}, {".", 0},
-        {"inf", 0}, {"1e999", HUGE_VAL}, {"1e-999", 0}, {7, 7}, {true, 1}, {nullptr, 0},
+        {"3.5x", 3.5},
+        {" -2.25", -2.25},
+        {".5", 0.5},
+        {"1e3", 1000},
+        {"1e", 1},
+        {"abc", 0},
+        {".", 0},
+        {"inf", 0},
+        {"1e999", HUGE_VAL},
+        {"1e-999", 0},
+        {7, 7},
+        {true, 1},
+        {nullptr, 0},
     };
     for (const auto& c : doubles)
         EXPECT_DOUBLE_EQ(platform::jsonDouble(c.value), c.expected) << c.value.dump();
@@ -37,9 +64,24 @@ TEST(JsonReaders, DoubleAndBool)
         Json value;
         bool expected;
     } bools[] = {
-        {"YES", true}, {"yes", true}, {"true", true}, {"T", true}, {"1", true}, {"007", true}, {" -2", true},
-        {"NO", false}, {"false", false}, {"0", false}, {"000", false}, {"", false}, {"abc", false},
-        {0.5, true}, {0, false}, {true, true}, {nullptr, false}, {Json::array({1}), false},
+        {"YES", true},
+        {"yes", true},
+        {"true", true},
+        {"T", true},
+        {"1", true},
+        {"007", true},
+        {" -2", true},
+        {"NO", false},
+        {"false", false},
+        {"0", false},
+        {"000", false},
+        {"", false},
+        {"abc", false},
+        {0.5, true},
+        {0, false},
+        {true, true},
+        {nullptr, false},
+        {Json::array({1}), false},
     };
     for (const auto& c : bools)
         EXPECT_EQ(platform::jsonBool(c.value), c.expected) << c.value.dump();
@@ -54,9 +96,16 @@ TEST(JsonReaders, DescribeAndText)
         const char* described;
         const char* text;
     } cases[] = {
-        {"absent", "(null)", ""}, {"nil", "<null>", ""}, {"n", "5", "5"}, {"f", "2.5", "2.5"},
-        {"i", "-12", "-12"}, {"s", "text", "text"}, {"b", "1", "1"}, {"list", "[1,\"a\"]", "[1,\"a\"]"},
-        {"big", "12345678901234", "12345678901234"}, {"small", "0.1", "0.1"},
+        {"absent", "(null)", ""},
+        {"nil", "<null>", ""},
+        {"n", "5", "5"},
+        {"f", "2.5", "2.5"},
+        {"i", "-12", "-12"},
+        {"s", "text", "text"},
+        {"b", "1", "1"},
+        {"list", "[1,\"a\"]", "[1,\"a\"]"},
+        {"big", "12345678901234", "12345678901234"},
+        {"small", "0.1", "0.1"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(platform::describe(platform::jsonFind(reply, c.key)), c.described) << c.key;

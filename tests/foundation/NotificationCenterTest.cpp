@@ -15,14 +15,18 @@ TEST(NotificationCenter, DeliversByNameAndSenderWithPayload)
     NotificationCenter center;
     int senderA = 0, senderB = 0;
     std::vector<std::string> seen;
-    auto byName = center.addObserver("kChangeSkin", [&](const Notification& n) { seen.push_back("name:" + n.objectText()); });
-    auto bySender = center.addObserver("kChangeSkin", [&](const Notification& n) { seen.push_back("fromA"); }, &senderA);
+    auto byName = center.addObserver(
+        "kChangeSkin", [&](const Notification& n) { seen.push_back("name:" + n.objectText()); });
+    auto bySender = center.addObserver(
+        "kChangeSkin", [&](const Notification& n) { seen.push_back("fromA"); }, &senderA);
     auto every = center.addObserver("", [&](const Notification& n) { seen.push_back("any:" + n.name); });
 
     center.post("kChangeSkin", std::string("blue"), nullptr, &senderB);
     center.post("other", {}, {{"k", 1}});
     center.post("kChangeSkin", "red", nullptr, &senderA); // const char* payload reads as text too
-    EXPECT_EQ(seen, (std::vector<std::string>{"name:blue", "any:kChangeSkin", "any:other", "name:red", "fromA", "any:kChangeSkin"}));
+    EXPECT_EQ(seen,
+        (std::vector<std::string>{
+            "name:blue", "any:kChangeSkin", "any:other", "name:red", "fromA", "any:kChangeSkin"}));
 }
 
 TEST(NotificationCenter, RemovalDuringAPostIsSafe)
@@ -32,8 +36,8 @@ TEST(NotificationCenter, RemovalDuringAPostIsSafe)
     ObserverToken first, second, third;
     first = center.addObserver("n", [&](const Notification&) {
         calls.push_back(1);
-        first.reset();  // removes itself while running
-        third.reset();  // and one that has not run yet: it is skipped
+        first.reset(); // removes itself while running
+        third.reset(); // and one that has not run yet: it is skipped
     });
     second = center.addObserver("n", [&](const Notification&) {
         calls.push_back(2);

@@ -23,7 +23,8 @@ protected:
 TEST_F(UserDefaultsTest, ValuesSurviveReloadWithTheirTypes)
 {
     Json data = Json::binary({0x00, 0xFF, 0x10, 0x3C});
-    Json dict = {{"name", "张三 & <b>"}, {"list", {1, 2.5, "x", false}}, {"nested", {{"deep", Json::object()}}}};
+    Json dict
+        = {{"name", "张三 & <b>"}, {"list", {1, 2.5, "x", false}}, {"nested", {{"deep", Json::object()}}}};
     defaults().setString("KEY_NOW_TEL", "13800000000");
     defaults().setString("zero", "0012");
     defaults().setInteger("count", -42);
@@ -67,7 +68,7 @@ TEST_F(UserDefaultsTest, FileIsOwnerOnlyPropertyList)
 {
     defaults().setString("token", "secret");
     ASSERT_TRUE(defaults().synchronize());
-    struct stat info {};
+    struct stat info { };
     ASSERT_EQ(::stat(defaults().filePath().c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
     EXPECT_EQ(defaults().filePath().rfind(platform::AppPaths::preferences() + "/", 0), 0u);

@@ -43,8 +43,15 @@ TEST(Utf16, SubstringsAndCuts)
         Utf16Range range;
         const char* expected;
     } ranges[] = {
-        {{1, 1}, "中"}, {{2, 2}, "😀"}, {{1, 3}, "中😀"}, {{3, 2}, "😀b"}, // a start inside the pair takes the pair
-        {{2, 1}, ""}, {{4, 100}, "b"}, {{9, 1}, ""}, {{Utf16::npos, 0}, ""}, {{0, Utf16::npos}, "a中😀b"},
+        {{1, 1}, "中"},
+        {{2, 2}, "😀"},
+        {{1, 3}, "中😀"},
+        {{3, 2}, "😀b"}, // a start inside the pair takes the pair
+        {{2, 1}, ""},
+        {{4, 100}, "b"},
+        {{9, 1}, ""},
+        {{Utf16::npos, 0}, ""},
+        {{0, Utf16::npos}, "a中😀b"},
     };
     for (const auto& c : ranges)
         EXPECT_EQ(Utf16::substring(kMixed, c.range), c.expected) << c.range.location << "+" << c.range.length;

@@ -26,7 +26,8 @@ protected:
 
     std::shared_ptr<RequestOutcome> post(const std::string& path, const platform::FormFields& fields)
     {
-        return runRequest([&](auto success, auto failure) { client.postPath(path, fields, success, failure); });
+        return runRequest(
+            [&](auto success, auto failure) { client.postPath(path, fields, success, failure); });
     }
 };
 
@@ -36,7 +37,8 @@ TEST_F(HttpClientTest, FormPostArrivesUnderTheBasePathWithSortedEscapedBodyAndHe
 {
     server.enqueue(LoopbackReply::text("ok"));
     client.setDefaultHeader("Accept", "text/plain");
-    auto outcome = post("terminal.do", {{"origin", "G28R18X6.8.2"}, {"commandtype", "login"}, {"pwd", "a+b&c=d e/家"}});
+    auto outcome = post(
+        "terminal.do", {{"origin", "G28R18X6.8.2"}, {"commandtype", "login"}, {"pwd", "a+b&c=d e/家"}});
     ASSERT_EQ(outcome->successes, 1);
     EXPECT_TRUE(outcome->onMainThread);
     EXPECT_EQ(bytesOf(outcome->value), "ok");
@@ -49,7 +51,7 @@ TEST_F(HttpClientTest, FormPostArrivesUnderTheBasePathWithSortedEscapedBodyAndHe
     EXPECT_EQ(request.header("Content-Type"), "application/x-www-form-urlencoded; charset=utf-8");
     EXPECT_EQ(request.header("Accept"), "text/plain");
     EXPECT_TRUE(std::regex_match(request.header("User-Agent"),
-                                 std::regex(R"([^/ ]+/[0-9.]+ \([^;]+; iOS [^;]+; Scale/[0-9]+\.[0-9]{2}\))")))
+        std::regex(R"([^/ ]+/[0-9.]+ \([^;]+; iOS [^;]+; Scale/[0-9]+\.[0-9]{2}\))")))
         << request.header("User-Agent");
     const std::string languages = request.header("Accept-Language");
     EXPECT_TRUE(languages.ends_with(", en-us;q=0.8")) << languages;
@@ -79,8 +81,8 @@ TEST_F(HttpClientTest, MultipartUploadArrivesByteForByteAndTheReplyStaysRaw)
     form.appendFile("photo", "p.jpg", "image/jpeg", "JPEG");
     const std::string expected = form.body();
     auto outcome = runRequest([&](auto success, auto failure) {
-        auto operation = client.HTTPRequestOperationWithRequest(client.multipartFormRequest("POST", "terminal.do?x=1", form),
-                                                                success, failure);
+        auto operation = client.HTTPRequestOperationWithRequest(
+            client.multipartFormRequest("POST", "terminal.do?x=1", form), success, failure);
         client.enqueueHTTPRequestOperation(operation);
     });
     ASSERT_EQ(outcome->successes, 1);
@@ -134,9 +136,9 @@ TEST_F(HttpClientTest, UnacceptableRepliesAndBrokenConnectionsFail)
         const char* message;
     } cases[] = {
         {"status 500", LoopbackReply::text("oops", "text/plain", 500), NetError::BadServerResponse,
-         "Expected status code in (200-299), got 500"},
+            "Expected status code in (200-299), got 500"},
         {"html", LoopbackReply::text("<html></html>", "text/html"), NetError::CannotDecodeContentData,
-         "Expected content type (application/json), got text/html"},
+            "Expected content type (application/json), got text/html"},
         {"closed", LoopbackReply::closeConnection(), NetError::NetworkConnectionLost, nullptr},
     };
     for (auto& c : cases) {
@@ -145,7 +147,8 @@ TEST_F(HttpClientTest, UnacceptableRepliesAndBrokenConnectionsFail)
         const std::string path = std::string("case") + std::to_string(&c - cases);
         server.route("POST", "/rariro/terminal/" + path, [reply = c.reply](const auto&) { return reply; });
         auto outcome = runRequest([&](auto success, auto failure) {
-            auto operation = client.HTTPRequestOperationWithRequest(client.requestWithMethod("POST", path, {}), success, failure);
+            auto operation = client.HTTPRequestOperationWithRequest(
+                client.requestWithMethod("POST", path, {}), success, failure);
             operation->setAcceptableContentTypes({"application/json"});
             client.enqueueHTTPRequestOperation(operation);
         });
@@ -162,7 +165,8 @@ TEST_F(HttpClientTest, AnEmptyReplyIsNotHeldToAContentType)
 {
     server.enqueue(LoopbackReply::text("", "text/html"));
     auto outcome = runRequest([&](auto success, auto failure) {
-        auto operation = client.HTTPRequestOperationWithRequest(client.requestWithMethod("POST", "x", {}), success, failure);
+        auto operation = client.HTTPRequestOperationWithRequest(
+            client.requestWithMethod("POST", "x", {}), success, failure);
         operation->setAcceptableContentTypes({"application/json"});
         client.enqueueHTTPRequestOperation(operation);
     });
@@ -194,7 +198,8 @@ TEST_F(HttpClientTest, RefusedConnectionFails)
     RefusingPort refusing;
     ASSERT_NE(refusing.port(), 0);
     HttpClient closed(refusing.url("http"));
-    auto outcome = runRequest([&](auto success, auto failure) { closed.postPath("x", {}, success, failure); });
+    auto outcome
+        = runRequest([&](auto success, auto failure) { closed.postPath("x", {}, success, failure); });
     ASSERT_EQ(outcome->failures, 1);
     EXPECT_EQ(outcome->error.code, NetError::CannotConnectToHost);
 }

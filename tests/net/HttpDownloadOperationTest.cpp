@@ -55,8 +55,9 @@ protected:
             if (!honourRange || std::sscanf(range.c_str(), "bytes=%lld-", &first) != 1)
                 return LoopbackReply::text(file, "application/pdf");
             LoopbackReply reply = LoopbackReply::text(file.substr(first), "application/pdf", 206);
-            reply.headers.emplace_back("Content-Range", "bytes " + std::to_string(first) + "-" + std::to_string(file.size() - 1) +
-                                                            "/" + std::to_string(file.size()));
+            reply.headers.emplace_back("Content-Range",
+                "bytes " + std::to_string(first) + "-" + std::to_string(file.size() - 1) + "/"
+                    + std::to_string(file.size()));
             return reply;
         });
     }
@@ -125,7 +126,8 @@ TEST_F(DownloadTest, FailuresAndPausesKeepThePartialData)
     const std::string partial = file.substr(0, 1000);
     writeFile(HttpDownloadOperation::tempPathFor(target), partial);
 
-    server.route("GET", "/files/notes.pdf", [](const auto&) { return LoopbackReply::text("<html>gone</html>", "text/html", 404); });
+    server.route("GET", "/files/notes.pdf",
+        [](const auto&) { return LoopbackReply::text("<html>gone</html>", "text/html", 404); });
     auto failed = download();
     ASSERT_EQ(failed->failures, 1);
     EXPECT_FALSE(std::filesystem::exists(target));
@@ -136,7 +138,8 @@ TEST_F(DownloadTest, FailuresAndPausesKeepThePartialData)
     request.url = server.url("/files/notes.pdf");
     auto paused = std::make_shared<HttpDownloadOperation>(request, target, true);
     int calls = 0;
-    paused->setCompletionBlockWithSuccess([&](const auto&, const auto&) { ++calls; }, [&](const auto&, const auto&) { ++calls; });
+    paused->setCompletionBlockWithSuccess(
+        [&](const auto&, const auto&) { ++calls; }, [&](const auto&, const auto&) { ++calls; });
     paused->start();
     ASSERT_TRUE(MainLoopWait::until([&] { return server.requestCount() == 2; }));
     paused->pause();
@@ -161,7 +164,8 @@ TEST_F(DownloadTest, ADownloadPausedAtFortyPercentContinuesWhereItStopped)
         EXPECT_EQ(total, 300000);
     });
     int calls = 0;
-    first->setCompletionBlockWithSuccess([&](const auto&, const auto&) { ++calls; }, [&](const auto&, const auto&) { ++calls; });
+    first->setCompletionBlockWithSuccess(
+        [&](const auto&, const auto&) { ++calls; }, [&](const auto&, const auto&) { ++calls; });
     first->start();
     ASSERT_TRUE(MainLoopWait::until([&] { return reached == 120000; }));
     first->pause();

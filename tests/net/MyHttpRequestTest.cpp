@@ -1,10 +1,12 @@
 #include "core/MyHttpRequest.h"
-#include "platform/foundation/RunLoop.h"
 #include "core/LoginerUtil.h"
+#include "platform/foundation/RunLoop.h"
 #include "support/FakeCommandServer.h"
 #include "support/MainLoopWait.h"
 
 #include <gtest/gtest.h>
+
+using namespace hs;
 
 using platform::Json;
 using testsupport::FakeUserCenter;
@@ -60,8 +62,9 @@ TEST_F(MyHttpRequestTest, AsksForTheDataPlanWithTheServiceTokenAndNoTokenField)
     EXPECT_TRUE(command.envelopeOk()) << command.describeProblems();
     EXPECT_EQ(command.request.target, "/educloud_yl/api/clicentApi/terminal/");
     EXPECT_EQ(command.request.header("Accept"), "application/json");
-    EXPECT_EQ(command.fields, (platform::FormFields{{"commandtype", "getFreefunInfo"}, {"dn", "13900000001"},
-                                                    {"origin", "G28R18X6.8.2"}, {"extend", command.extend}}));
+    EXPECT_EQ(command.fields,
+        (platform::FormFields{{"commandtype", "getFreefunInfo"}, {"dn", "13900000001"},
+            {"origin", "G28R18X6.8.2"}, {"extend", command.extend}}));
 }
 
 TEST_F(MyHttpRequestTest, OrdersAPlanWithoutAStoredTokenUnderTheEmptyToken)
@@ -75,13 +78,15 @@ TEST_F(MyHttpRequestTest, OrdersAPlanWithoutAStoredTokenUnderTheEmptyToken)
     const auto command = centre.lastCommand();
     EXPECT_TRUE(command.envelopeOk()) << command.describeProblems();
     EXPECT_EQ(command.extendToken, "");
-    EXPECT_EQ(command.fields, (platform::FormFields{{"commandtype", "addPayOrder"}, {"phone", "13900000002"}, {"funcode", "F01"},
-                                                    {"isOrder", "1"}, {"origin", "G28R18X6.8.2"}, {"extend", command.extend}}));
+    EXPECT_EQ(command.fields,
+        (platform::FormFields{{"commandtype", "addPayOrder"}, {"phone", "13900000002"}, {"funcode", "F01"},
+            {"isOrder", "1"}, {"origin", "G28R18X6.8.2"}, {"extend", command.extend}}));
 }
 
 TEST_F(MyHttpRequestTest, FailuresReachOnlyTheFailureBlockAndMissingBlocksAreSkipped)
 {
-    centre.on("getFreefunInfo", [](const auto&) { return LoopbackReply::text("<html>busy</html>", "text/html", 500); });
+    centre.on("getFreefunInfo",
+        [](const auto&) { return LoopbackReply::text("<html>busy</html>", "text/html", 500); });
     MainLoopWait wait;
     MyHttpRequest::sharedClient().GetLiuliang("1", success(wait.signal()), fail(wait.signal()));
     ASSERT_TRUE(wait.wait());

@@ -26,7 +26,8 @@ struct RequestOutcome {
 
 // `start` receives the two callbacks and starts the request.
 inline std::shared_ptr<RequestOutcome> runRequest(
-    const std::function<void(platform::HttpRequestOperation::Success, platform::HttpRequestOperation::Failure)>& start,
+    const std::function<void(
+        platform::HttpRequestOperation::Success, platform::HttpRequestOperation::Failure)>& start,
     double timeoutSeconds = 5)
 {
     auto outcome = std::make_shared<RequestOutcome>();
@@ -40,7 +41,8 @@ inline std::shared_ptr<RequestOutcome> runRequest(
             outcome->operation = operation;
             done();
         },
-        [outcome, done](const platform::HttpRequestOperation::Ptr& operation, const platform::NetError& error) {
+        [outcome, done](
+            const platform::HttpRequestOperation::Ptr& operation, const platform::NetError& error) {
             ++outcome->failures;
             outcome->onMainThread &= platform::RunLoop::main().isMainThread();
             outcome->error = error;
@@ -66,7 +68,8 @@ inline bool waitWithoutMainLoop(const std::function<bool()>& done, double timeou
 
 inline std::string bytesOf(const platform::Json& binary)
 {
-    return binary.is_binary() ? std::string(binary.get_binary().begin(), binary.get_binary().end()) : std::string();
+    return binary.is_binary() ? std::string(binary.get_binary().begin(), binary.get_binary().end())
+                              : std::string();
 }
 
 // A loopback port that refuses every connection while this object lives: it is

@@ -1,5 +1,5 @@
-#include "platform/foundation/RunLoop.h"
 #include "platform/net/NetworkActivity.h"
+#include "platform/foundation/RunLoop.h"
 
 #include <gtest/gtest.h>
 

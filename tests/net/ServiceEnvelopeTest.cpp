@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace hs;
+
 using platform::Json;
 using platform::NetError;
 using testsupport::FakeServiceTerminal;
@@ -19,10 +21,12 @@ namespace {
 
 const std::string kOrigin = "G28R18X6.8.2";
 
-std::shared_ptr<RequestOutcome> terminalCommand(ServiceHttpClient& client, const std::string& type, platform::FormFields fields,
-                                                const std::optional<std::string>& token)
+std::shared_ptr<RequestOutcome> terminalCommand(ServiceHttpClient& client, const std::string& type,
+    platform::FormFields fields, const std::optional<std::string>& token)
 {
-    return runRequest([&](auto success, auto failure) { client.postTerminalCommand(type, fields, token, success, failure); });
+    return runRequest([&](auto success, auto failure) {
+        client.postTerminalCommand(type, fields, token, success, failure);
+    });
 }
 
 } // namespace
@@ -33,7 +37,8 @@ TEST(ServiceEnvelopeTest, TerminalCommandArrivesAtTerminalDoWithTheExactBody)
     terminal.on("getnoticenum", Json{{"result", "1"}, {"count", "3"}});
     terminal.expectToken("tok-1");
     ServiceHttpClient client(ServerConfig::kTerminalBaseURL, "application/json");
-    auto outcome = terminalCommand(client, "getnoticenum", {{"classId", "12"}, {"note", "a&b=c d+家"}, {"Zeta", "z"}}, "tok-1");
+    auto outcome = terminalCommand(
+        client, "getnoticenum", {{"classId", "12"}, {"note", "a&b=c d+家"}, {"Zeta", "z"}}, "tok-1");
     ASSERT_EQ(outcome->successes, 1) << outcome->error.message;
     EXPECT_TRUE(outcome->onMainThread);
     EXPECT_EQ(outcome->value, (Json{{"result", "1"}, {"count", "3"}}));
@@ -42,8 +47,9 @@ TEST(ServiceEnvelopeTest, TerminalCommandArrivesAtTerminalDoWithTheExactBody)
     EXPECT_TRUE(command.envelopeOk()) << command.describeProblems();
     EXPECT_EQ(command.extendToken, "tok-1");
     EXPECT_EQ(command.request.target, "/rariro/terminal/terminal.do");
-    EXPECT_EQ(command.request.body, "Zeta=z&classId=12&commandtype=getnoticenum&extend=" + command.extend +
-                                        "&note=a%26b%3Dc%20d%2B%E5%AE%B6&origin=" + kOrigin);
+    EXPECT_EQ(command.request.body,
+        "Zeta=z&classId=12&commandtype=getnoticenum&extend=" + command.extend
+            + "&note=a%26b%3Dc%20d%2B%E5%AE%B6&origin=" + kOrigin);
     EXPECT_EQ(command.request.header("Accept"), "application/json");
     EXPECT_EQ(command.request.header("Content-Type"), "application/x-www-form-urlencoded; charset=utf-8");
     // Lower-case hexadecimal of whole blocks: "tok-1," + 14 + "," + 1 to 6 digits pads to
@@ -110,20 +116,28 @@ TEST(ServiceEnvelopeTest, FakeServersRefuseUnsoundEnvelopes)
         std::string problem;
     } cases[] = {
         {{{"commandtype", "getnoticenum"}, {"origin", kOrigin}}, "no extend"},
-        {{{"commandtype", "getnoticenum"}, {"origin", kOrigin}, {"extend", "00ff"}}, "extend does not decipher"},
-        {{{"commandtype", "getnoticenum"}, {"origin", "other"}, {"extend", *ServiceEnvelope::extendFor("right")}}, "origin is \"other\""},
-        {{{"commandtype", "getnoticenum"}, {"origin", kOrigin}, {"extend", *ServiceEnvelope::extendFor("wrong")}},
-         "extend token is \"wrong\", expected \"right\""},
-        {{{"commandtype", "getnoticenum"}, {"origin", kOrigin}, {"extend", *QLNEncrypt::encodeDES("right,20000101000000,5")}},
-         "extend time \"20000101000000\" is not the local time now"},
-        {{{"commandtype", "getnoticenum"}, {"origin", kOrigin}, {"extend", *QLNEncrypt::encodeDES("right,nottime,05")}},
-         "extend number \"05\" is out of range"},
+        {{{"commandtype", "getnoticenum"}, {"origin", kOrigin}, {"extend", "00ff"}},
+            "extend does not decipher"},
+        {{{"commandtype", "getnoticenum"}, {"origin", "other"},
+             {"extend", *ServiceEnvelope::extendFor("right")}},
+            "origin is \"other\""},
+        {{{"commandtype", "getnoticenum"}, {"origin", kOrigin},
+             {"extend", *ServiceEnvelope::extendFor("wrong")}},
+            "extend token is \"wrong\", expected \"right\""},
+        {{{"commandtype", "getnoticenum"}, {"origin", kOrigin},
+             {"extend", *QLNEncrypt::encodeDES("right,20000101000000,5")}},
+            "extend time \"20000101000000\" is not the local time now"},
+        {{{"commandtype", "getnoticenum"}, {"origin", kOrigin},
+             {"extend", *QLNEncrypt::encodeDES("right,nottime,05")}},
+            "extend number \"05\" is out of range"},
     };
     for (const auto& c : cases) {
-        auto outcome = runRequest([&](auto success, auto failure) { raw.postPath("terminal.do", c.fields, success, failure); });
+        auto outcome = runRequest(
+            [&](auto success, auto failure) { raw.postPath("terminal.do", c.fields, success, failure); });
         const auto command = terminal.lastCommand();
         ASSERT_FALSE(command.envelopeOk()) << c.problem;
-        EXPECT_NE(command.describeProblems().find(c.problem), std::string::npos) << command.describeProblems();
+        EXPECT_NE(command.describeProblems().find(c.problem), std::string::npos)
+            << command.describeProblems();
         EXPECT_EQ(platform::jsonInt(ServiceHttpClient::jsonFromData(outcome->value), "result"), 0);
     }
 }
@@ -138,13 +152,18 @@ TEST(ServiceEnvelopeTest, MultipartUploadArrivesByteForByteWithTheEnvelopeInTheQ
     ServiceHttpClient client(ServerConfig::kTerminalBaseURL, "application/json");
     const std::string voice("OggS\x00\x02\r\n--\r\n\xff", 13);
     std::vector<platform::MultipartFormData::Part> parts{
-        {{{"Content-Disposition", "form-data; name=\"voice\"; filename=\"a.spx\""}, {"Content-Type", "audio/speex"}}, voice},
-        {{{"Content-Disposition", "form-data; name=\"photo\"; filename=\"b.jpg\""}, {"Content-Type", "image/jpeg"}}, "JPEG"},
+        {{{"Content-Disposition", "form-data; name=\"voice\"; filename=\"a.spx\""},
+             {"Content-Type", "audio/speex"}},
+            voice},
+        {{{"Content-Disposition", "form-data; name=\"photo\"; filename=\"b.jpg\""},
+             {"Content-Type", "image/jpeg"}},
+            "JPEG"},
     };
     // Typed text with query separators must stay inside its own value.
     const std::string title = "作业 a&commandtype=evil&extend=00=+#x%";
     auto outcome = runRequest([&](auto success, auto failure) {
-        client.postMultipartCommand("uploadVoiceHomework", {{"title", title}, {"classId", "3"}}, "tok", parts, success, failure);
+        client.postMultipartCommand(
+            "uploadVoiceHomework", {{"title", title}, {"classId", "3"}}, "tok", parts, success, failure);
     });
     ASSERT_EQ(outcome->successes, 1) << outcome->error.message;
     EXPECT_EQ(ServiceHttpClient::jsonFromData(outcome->value), (Json{{"result", "1"}, {"desc", "上传成功"}}));
@@ -154,19 +173,20 @@ TEST(ServiceEnvelopeTest, MultipartUploadArrivesByteForByteWithTheEnvelopeInTheQ
     EXPECT_EQ(command.commandtype, "uploadVoiceHomework");
     EXPECT_EQ(command.field("title"), title);
     EXPECT_EQ(command.request.query,
-              (platform::QueryItems{{"commandtype", "uploadVoiceHomework"}, {"title", title}, {"classId", "3"},
-                                    {"origin", kOrigin}, {"extend", command.extend}}));
+        (platform::QueryItems{{"commandtype", "uploadVoiceHomework"}, {"title", title}, {"classId", "3"},
+            {"origin", kOrigin}, {"extend", command.extend}}));
     EXPECT_EQ(command.request.path, "/rariro/terminal/terminal.do");
     EXPECT_EQ(command.request.header("Content-Type"), "multipart/form-data; boundary=6vf0p5l412q");
-    EXPECT_EQ(command.request.body, "--6vf0p5l412q\r\n"
-                                    "Content-Disposition: form-data; name=\"voice\"; filename=\"a.spx\"\r\n"
-                                    "Content-Type: audio/speex\r\n\r\n" +
-                                        voice +
-                                        "\r\n--6vf0p5l412q\r\n"
-                                        "Content-Disposition: form-data; name=\"photo\"; filename=\"b.jpg\"\r\n"
-                                        "Content-Type: image/jpeg\r\n\r\n"
-                                        "JPEG"
-                                        "\r\n--6vf0p5l412q--\r\n");
+    EXPECT_EQ(command.request.body,
+        "--6vf0p5l412q\r\n"
+        "Content-Disposition: form-data; name=\"voice\"; filename=\"a.spx\"\r\n"
+        "Content-Type: audio/speex\r\n\r\n"
+            + voice
+            + "\r\n--6vf0p5l412q\r\n"
+              "Content-Disposition: form-data; name=\"photo\"; filename=\"b.jpg\"\r\n"
+              "Content-Type: image/jpeg\r\n\r\n"
+              "JPEG"
+              "\r\n--6vf0p5l412q--\r\n");
     ASSERT_EQ(command.request.parts.size(), 2u);
     EXPECT_EQ(command.request.parts[0].content, voice);
 }
@@ -193,20 +213,22 @@ TEST(ServiceEnvelopeTest, LogsShowNoSecrets)
     platform::Log::setCapture(&log);
     ServiceHttpClient service(ServerConfig::kTerminalBaseURL, "text/plain");
     ServiceHttpClient user(ServerConfig::kUserCenterBaseURL, "text/plain");
-    terminalCommand(service, "login", {{"password", "PLAIN-PASS"}, {"pwd", "PLAIN-PWD"}, {"key", "PLAIN-KEY"}}, "SESSION-TOKEN");
+    terminalCommand(service, "login",
+        {{"password", "PLAIN-PASS"}, {"pwd", "PLAIN-PWD"}, {"key", "PLAIN-KEY"}}, "SESSION-TOKEN");
     runRequest([&](auto success, auto failure) {
         user.postUserCenterCommand("bind", {{"sig", "SIGNATURE"}}, "NET-TOKEN", true, success, failure);
     });
     runRequest([&](auto success, auto failure) {
-        service.postMultipartCommand("upload", {{"token", "QUERY-TOKEN"}}, "UPLOAD-TOKEN", {}, success, failure);
+        service.postMultipartCommand(
+            "upload", {{"token", "QUERY-TOKEN"}}, "UPLOAD-TOKEN", {}, success, failure);
     });
     platform::Log::setCapture(nullptr);
 
     ASSERT_EQ(terminal.commandCount(), 2u);
     ASSERT_EQ(centre.commandCount(), 1u);
     EXPECT_NE(log.find("terminal.do"), std::string::npos);
-    std::vector<std::string> secrets{"REPLY-TOKEN-1", "REPLY-PASS", "REPLY-TOKEN-2", "PLAIN-PASS", "PLAIN-PWD", "PLAIN-KEY",
-                                     "SESSION-TOKEN", "SIGNATURE", "NET-TOKEN", "QUERY-TOKEN"};
+    std::vector<std::string> secrets{"REPLY-TOKEN-1", "REPLY-PASS", "REPLY-TOKEN-2", "PLAIN-PASS",
+        "PLAIN-PWD", "PLAIN-KEY", "SESSION-TOKEN", "SIGNATURE", "NET-TOKEN", "QUERY-TOKEN"};
     for (const auto& command : terminal.commands())
         secrets.push_back(command.extend);
     secrets.push_back(centre.lastCommand().extend);
@@ -219,9 +241,12 @@ TEST(ServiceEnvelopeTest, ServiceCommandsCarryTheStoredServiceToken)
     FakeServiceTerminal terminal;
     terminal.on("receive_box", Json{{"result", "1"}});
     ServiceHttpClient client(ServerConfig::kTerminalBaseURL, "application/json");
-    for (const std::optional<std::string>& stored : {std::optional<std::string>("stored-token"), std::optional<std::string>()}) {
+    for (const std::optional<std::string>& stored :
+        {std::optional<std::string>("stored-token"), std::optional<std::string>()}) {
         LoginerUtil::setSecret("accessToken", stored);
-        auto outcome = runRequest([&](auto success, auto failure) { client.postServiceCommand("receive_box", {}, success, failure); });
+        auto outcome = runRequest([&](auto success, auto failure) {
+            client.postServiceCommand("receive_box", {}, success, failure);
+        });
         ASSERT_EQ(outcome->successes, 1);
         const auto command = terminal.lastCommand();
         EXPECT_TRUE(command.envelopeOk()) << command.describeProblems();

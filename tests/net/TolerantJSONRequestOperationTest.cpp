@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace hs;
+
 using platform::HttpClient;
 using platform::Json;
 using platform::NetError;
@@ -46,13 +48,18 @@ TEST_F(TolerantReaderTest, ReadsRepliesTolerantly)
     } cases[] = {
         {"one blank", LoopbackReply::text(" ", "text/plain"), true, nullptr},
         {"empty body", LoopbackReply::text("", "text/plain"), true, nullptr},
-        {"two objects back to back", LoopbackReply::text(R"({"result":"1","desc":"ok"}{"result":"0"})", "text/plain"), true,
-         Json{{"result", "1"}, {"desc", "ok"}}},
+        {"two objects back to back",
+            LoopbackReply::text(R"({"result":"1","desc":"ok"}{"result":"0"})", "text/plain"), true,
+            Json{{"result", "1"}, {"desc", "ok"}}},
         {"array as text/javascript", LoopbackReply::text("[1,2]", "text/javascript"), true, Json{1, 2}},
-        {"text/json with charset", LoopbackReply::text(R"({"a":[]})", "text/json; charset=utf-8"), true, Json{{"a", Json::array()}}},
-        {"GBK text", LoopbackReply::text("{\"desc\":\"\xbc\xd2\xd0\xa3\"}", "text/plain; charset=GBK"), true, Json{{"desc", "家校"}}},
-        {"objects separated by a blank", LoopbackReply::text(R"({"a":"1"} {"b":"2"})", "text/plain"), false, nullptr},
-        {"objects separated by a line break", LoopbackReply::text("{\"a\":\"1\"}\n{\"b\":\"2\"}", "text/plain"), false, nullptr},
+        {"text/json with charset", LoopbackReply::text(R"({"a":[]})", "text/json; charset=utf-8"), true,
+            Json{{"a", Json::array()}}},
+        {"GBK text", LoopbackReply::text("{\"desc\":\"\xbc\xd2\xd0\xa3\"}", "text/plain; charset=GBK"), true,
+            Json{{"desc", "家校"}}},
+        {"objects separated by a blank", LoopbackReply::text(R"({"a":"1"} {"b":"2"})", "text/plain"), false,
+            nullptr},
+        {"objects separated by a line break",
+            LoopbackReply::text("{\"a\":\"1\"}\n{\"b\":\"2\"}", "text/plain"), false, nullptr},
         {"bare number", LoopbackReply::text("12", "application/json"), false, nullptr},
         {"bare text", LoopbackReply::text("\"ok\"", "application/json"), false, nullptr},
         {"null", LoopbackReply::text("null", "application/json"), false, nullptr},
@@ -79,7 +86,7 @@ TEST_F(TolerantReaderTest, FailuresSayWhy)
 {
     auto html = fetch(LoopbackReply::text("<html/>", "text/html; charset=utf-8"));
     EXPECT_EQ(html->error.message,
-              "Expected content type (application/json, text/javascript, text/json, text/plain), got text/html");
+        "Expected content type (application/json, text/javascript, text/json, text/plain), got text/html");
     auto status = fetch(LoopbackReply::text("{}", "application/json", 503));
     EXPECT_EQ(status->error.message, "Expected status code in (200-299), got 503");
 
@@ -96,7 +103,8 @@ TEST_F(TolerantReaderTest, CancelledRequestCallsNeitherBlock)
 {
     server.enqueue(LoopbackReply::text("{\"a\":1}", "text/plain"));
     int calls = 0;
-    auto operation = client.postPath("cmd", {}, [&](const auto&, const auto&) { ++calls; }, [&](const auto&, const auto&) { ++calls; });
+    auto operation = client.postPath(
+        "cmd", {}, [&](const auto&, const auto&) { ++calls; }, [&](const auto&, const auto&) { ++calls; });
     ASSERT_TRUE(waitWithoutMainLoop([&] { return operation->isFinished(); }));
     platform::HttpRequestOperation::processingQueue().drain();
     operation->cancel();
@@ -136,7 +144,8 @@ TEST_F(TolerantReaderTest, StandaloneOperationHandsOverRequestResponseAndValue)
                 seen.push_back(sent.url + " " + std::to_string(response.statusCode) + " " + json.dump());
                 done();
             },
-            [&seen, done = wait.signal()](const auto&, const auto& response, const NetError& error, const Json& json) {
+            [&seen, done = wait.signal()](
+                const auto&, const auto& response, const NetError& error, const Json& json) {
                 seen.push_back("failed " + std::to_string(response.statusCode) + " " + json.dump());
                 done();
             });
@@ -151,7 +160,8 @@ TEST(TokenExpiryTest, NoticeFollowsOneSecondLater)
     auto& loop = platform::RunLoop::main();
     loop.useManualClock(true);
     int notices = 0;
-    auto token = platform::NotificationCenter::defaultCenter().addObserver("TokenDidExpired", [&](const auto&) { ++notices; });
+    auto token = platform::NotificationCenter::defaultCenter().addObserver(
+        "TokenDidExpired", [&](const auto&) { ++notices; });
     TolerantJSONRequestOperation operation(platform::HttpRequest{});
     operation.showMsg();
     loop.advance(0.9);
@@ -168,6 +178,7 @@ TEST(JSonHelperTest, WritesObjectsAndArraysOnly)
     EXPECT_EQ(JSonHelper::jsonStringFromObject(Json("text")), "");
     EXPECT_EQ(JSonHelper::jsonStringFromObject(Json(std::string("\xff"))), "");
     EXPECT_EQ(JSonHelper::jsonStringFromObject(Json{{"bad", std::string("\xff")}}), "");
-    EXPECT_EQ(JSonHelper::jsonStringFromObject(Json{{"a", 1}, {"b", "家"}}), "{\n  \"a\": 1,\n  \"b\": \"家\"\n}");
+    EXPECT_EQ(
+        JSonHelper::jsonStringFromObject(Json{{"a", 1}, {"b", "家"}}), "{\n  \"a\": 1,\n  \"b\": \"家\"\n}");
     EXPECT_EQ(JSonHelper::jsonStringFromObject(Json::array()), "[]");
 }

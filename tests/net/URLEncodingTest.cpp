@@ -1,5 +1,5 @@
-#include "platform/net/MultipartFormData.h"
 #include "platform/net/URLEncoding.h"
+#include "platform/net/MultipartFormData.h"
 
 #include <gtest/gtest.h>
 
@@ -13,11 +13,15 @@ TEST(URLEncodingTest, ResolvesPathsUnderTheBaseWithOneTrailingSlash)
         const char* expected;
     } cases[] = {
         {"http://192.0.2.10/rariro/terminal", "terminal.do", "http://192.0.2.10/rariro/terminal/terminal.do"},
-        {"http://192.0.2.10/rariro/terminal/", "terminal.do", "http://192.0.2.10/rariro/terminal/terminal.do"},
-        {"http://192.0.2.10/rariro/terminal//", "terminal.do?a=1", "http://192.0.2.10/rariro/terminal/terminal.do?a=1"},
-        {"http://h.example/educloud_yl/api/clicentApi/terminal", "", "http://h.example/educloud_yl/api/clicentApi/terminal/"},
+        {"http://192.0.2.10/rariro/terminal/", "terminal.do",
+            "http://192.0.2.10/rariro/terminal/terminal.do"},
+        {"http://192.0.2.10/rariro/terminal//", "terminal.do?a=1",
+            "http://192.0.2.10/rariro/terminal/terminal.do?a=1"},
+        {"http://h.example/educloud_yl/api/clicentApi/terminal", "",
+            "http://h.example/educloud_yl/api/clicentApi/terminal/"},
         {"http://192.0.2.30", "/oauth/token", "http://192.0.2.30/oauth/token"},
-        {"http://192.0.2.30:8080/x/y", "/api/account.getLoggedInUser", "http://192.0.2.30:8080/api/account.getLoggedInUser"},
+        {"http://192.0.2.30:8080/x/y", "/api/account.getLoggedInUser",
+            "http://192.0.2.30:8080/api/account.getLoggedInUser"},
         {"http://192.0.2.30", "api/disk.getdiskfiles", "http://192.0.2.30/api/disk.getdiskfiles"},
         {"http://192.0.2.30/x", "http://other.example/y", "http://other.example/y"},
     };
@@ -37,7 +41,8 @@ TEST(URLEncodingTest, EscapesTheReservedSetAndLeavesBracketsAndDots)
 
 TEST(URLEncodingTest, FormBodyIsSortedByKeyAndEscapedOnBothSides)
 {
-    const platform::FormFields fields{{"origin", "G28R18X6.8.2"}, {"commandtype", "login"}, {"a b", "x&y=z"}, {"Z", "1"}};
+    const platform::FormFields fields{
+        {"origin", "G28R18X6.8.2"}, {"commandtype", "login"}, {"a b", "x&y=z"}, {"Z", "1"}};
     EXPECT_EQ(URLEncoding::formBody(fields), "Z=1&a%20b=x%26y%3Dz&commandtype=login&origin=G28R18X6.8.2");
     EXPECT_EQ(URLEncoding::formBody({}), "");
 }
@@ -47,7 +52,7 @@ TEST(URLEncodingTest, ParsedQueryGivesBackWhatWasEscaped)
     const platform::QueryItems items{{"content", "a&b=c+d #e 家"}, {"n", ""}, {"k", "%"}};
     EXPECT_EQ(URLEncoding::parseQuery(URLEncoding::queryString(items)), items);
     EXPECT_EQ(URLEncoding::parseQuery("a=1+2&b&=c&&d=%zz"),
-              (platform::QueryItems{{"a", "1 2"}, {"b", ""}, {"", "c"}, {"d", "%zz"}}));
+        (platform::QueryItems{{"a", "1 2"}, {"b", ""}, {"", "c"}, {"d", "%zz"}}));
 }
 
 TEST(URLEncodingTest, WebAddressesAreHttpOrHttpsInAnyCase)
@@ -66,14 +71,15 @@ TEST(MultipartFormDataTest, LaysOutPartsWithTheBoundary)
     form.appendFile("voice", "a.spx", "audio/speex", std::string("\x00\x01\r\n--", 6));
     form.appendField("note", "hi");
     EXPECT_EQ(form.contentType(), "multipart/form-data; boundary=6vf0p5l412q");
-    EXPECT_EQ(form.body(), std::string("--6vf0p5l412q\r\n"
-                                       "Content-Disposition: form-data; name=\"voice\"; filename=\"a.spx\"\r\n"
-                                       "Content-Type: audio/speex\r\n"
-                                       "\r\n") +
-                               std::string("\x00\x01\r\n--", 6) +
-                               "\r\n--6vf0p5l412q\r\n"
-                               "Content-Disposition: form-data; name=\"note\"\r\n"
-                               "\r\n"
-                               "hi"
-                               "\r\n--6vf0p5l412q--\r\n");
+    EXPECT_EQ(form.body(),
+        std::string("--6vf0p5l412q\r\n"
+                    "Content-Disposition: form-data; name=\"voice\"; filename=\"a.spx\"\r\n"
+                    "Content-Type: audio/speex\r\n"
+                    "\r\n")
+            + std::string("\x00\x01\r\n--", 6)
+            + "\r\n--6vf0p5l412q\r\n"
+              "Content-Disposition: form-data; name=\"note\"\r\n"
+              "\r\n"
+              "hi"
+              "\r\n--6vf0p5l412q--\r\n");
 }

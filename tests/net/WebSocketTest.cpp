@@ -24,10 +24,22 @@ struct Events {
     void attach(WebSocket& socket)
     {
         auto main = [this] { onMainThread &= platform::RunLoop::main().isMainThread(); };
-        socket.onOpen = [this, main] { main(); ++opens; };
-        socket.onMessage = [this, main](const std::string& text) { main(); messages.push_back(text); };
-        socket.onFailure = [this, main](const NetError& error) { main(); failures.push_back(error); };
-        socket.onClose = [this, main](int code, const std::string& reason) { main(); closes.emplace_back(code, reason); };
+        socket.onOpen = [this, main] {
+            main();
+            ++opens;
+        };
+        socket.onMessage = [this, main](const std::string& text) {
+            main();
+            messages.push_back(text);
+        };
+        socket.onFailure = [this, main](const NetError& error) {
+            main();
+            failures.push_back(error);
+        };
+        socket.onClose = [this, main](int code, const std::string& reason) {
+            main();
+            closes.emplace_back(code, reason);
+        };
     }
 };
 
@@ -102,7 +114,8 @@ TEST(WebSocketTest, ReportsARefusedConnectionAndABadAddress)
         events.attach(socket);
         socket.open();
         ASSERT_TRUE(MainLoopWait::until([&] { return !events.failures.empty(); })) << address;
-        EXPECT_EQ(events.failures.front().code, address == url ? NetError::CannotConnectToHost : NetError::BadURL);
+        EXPECT_EQ(
+            events.failures.front().code, address == url ? NetError::CannotConnectToHost : NetError::BadURL);
         EXPECT_EQ(events.opens, 0);
         EXPECT_EQ(socket.readyState(), WebSocket::ReadyState::Closed);
     }

@@ -41,7 +41,9 @@ TEST(AttributedText, CountsUtf16Units)
     EXPECT_EQ(AttributedText("a😀b").length(), 4u);
     EXPECT_EQ(AttributedText("a😀b").string(), "a😀b");
     // A broken byte sequence reads as one replacement character.
-    EXPECT_EQ(AttributedText(std::string("a\xff") + "b").string(), "a\xEF\xBF\xBD" "b");
+    EXPECT_EQ(AttributedText(std::string("a\xff") + "b").string(),
+        "a\xEF\xBF\xBD"
+        "b");
 }
 
 TEST(AttributedText, AttributesSplitAndMergeRuns)
@@ -77,7 +79,7 @@ TEST(AttributedText, EditsCarryAttributes)
         TextSpan range;
         const char* with;
         const char* expect;
-        std::size_t greenFrom;  // where the green part starts afterwards
+        std::size_t greenFrom; // where the green part starts afterwards
         std::size_t greenLength;
     };
     // "abcdef": "ab" red, "cd" green, "ef" red.
@@ -99,7 +101,8 @@ TEST(AttributedText, EditsCarryAttributes)
         expectWellFormed(text);
         std::size_t from = 0, length = 0;
         for (const auto& run : text.runs())
-            if (run.attributes.color == kGreen) from = run.range.location, length = run.range.length;
+            if (run.attributes.color == kGreen)
+                from = run.range.location, length = run.range.length;
         EXPECT_EQ(from, c.greenFrom);
         EXPECT_EQ(length, c.greenLength);
     }

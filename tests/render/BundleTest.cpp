@@ -12,11 +12,11 @@ using namespace platform;
 
 TEST(Bundle, HoldsTheImagesTheShellNames)
 {
-    for (const char* name : {"iOS7NavBk1.png", "iOS7NavBk3@2x.png", "tab_bg2.png", "tab_btbg_p3.png",
-                             "main_tab_home_act_nor.png", "main_tab_personal_setting_n.png", "redpoint.png",
-                             "back.png", "title_btn_back.png", "guide01.png", "guide03@2x.png", "guide1_bg.png",
-                             "guide_btn_bg.png", "Selected.png", "Unselected.png", "del_emoji_normal.png",
-                             "active_page_image.png", "chatto_bg_normal.png"}) {
+    for (const char* name :
+        {"iOS7NavBk1.png", "iOS7NavBk3@2x.png", "tab_bg2.png", "tab_btbg_p3.png", "main_tab_home_act_nor.png",
+            "main_tab_personal_setting_n.png", "redpoint.png", "back.png", "title_btn_back.png",
+            "guide01.png", "guide03@2x.png", "guide1_bg.png", "guide_btn_bg.png", "Selected.png",
+            "Unselected.png", "del_emoji_normal.png", "active_page_image.png", "chatto_bg_normal.png"}) {
         EXPECT_FALSE(AppPaths::bundleResource(name).empty()) << name;
     }
 }

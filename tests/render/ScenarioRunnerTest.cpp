@@ -1,8 +1,8 @@
 // Scenario steps against a live window: finding, tapping, typing, waiting on
 // the clock, screenshots, and failures that name their line.
+#include "platform/render/ScenarioRunner.h"
 #include "platform/foundation/AppPaths.h"
 #include "platform/foundation/RunLoop.h"
-#include "platform/render/ScenarioRunner.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
@@ -92,7 +92,7 @@ TEST_F(ScenarioRunnerTest, StepsThatCannotBeDoneStopTheRun)
     };
     const Case cases[] = {
         {"expect 发送\ntap 不存在", "line 2 (tap 不存在): nothing on screen shows"},
-        {"tap 发送\nexpect 已发送", "line 2"},  // the answer is not due before the clock moves
+        {"tap 发送\nexpect 已发送", "line 2"}, // the answer is not due before the clock moves
         {"jump 3", "line 1 (jump 3): unknown step"},
         {"advance soon", "line 1 (advance soon): needs a number"},
         {"screenshot ../../escape.txt", "line 1"},
@@ -105,7 +105,8 @@ TEST_F(ScenarioRunnerTest, StepsThatCannotBeDoneStopTheRun)
         EXPECT_FALSE(result.ok);
         EXPECT_EQ(result.message.rfind(c.messageStart, 0), 0u) << result.message;
     }
-    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(out).parent_path().parent_path() / "escape.txt"));
+    EXPECT_FALSE(
+        std::filesystem::exists(std::filesystem::path(out).parent_path().parent_path() / "escape.txt"));
 }
 
 TEST_F(ScenarioRunnerTest, AlertsTakeTheTapsWhileTheyAreUp)

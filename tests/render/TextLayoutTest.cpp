@@ -63,7 +63,7 @@ TEST(TextMeasurer, NarrowerWidthGivesMoreLines)
     for (std::size_t i = 0; i + 1 < frame.lines().size(); ++i) {
         const double used = frame.lines()[i].typographicBounds().width;
         EXPECT_LE(used, 100.001);
-        EXPECT_GT(used, 100 - 15);  // no room was left for one more character
+        EXPECT_GT(used, 100 - 15); // no room was left for one more character
     }
     EXPECT_EQ(frame.visibleStringRange(), (TextSpan{0, AttributedText(kChinese).length()}));
 }
@@ -72,17 +72,17 @@ TEST(TextMeasurer, HeightAndLineLimits)
 {
     const double line = TextMeasurer::sizeOf("x", kFont).height;
     const TextSize all = TextMeasurer::sizeOf(kChinese, kFont, {100, TextSize::kUnbounded});
-    const TextSize two = TextMeasurer::sizeOf(kChinese, kFont, {100, TextSize::kUnbounded},
-                                              ParagraphStyle::LineBreak::WordWrap, 2);
+    const TextSize two = TextMeasurer::sizeOf(
+        kChinese, kFont, {100, TextSize::kUnbounded}, ParagraphStyle::LineBreak::WordWrap, 2);
     const TextSize cut = TextMeasurer::sizeOf(kChinese, kFont, {100, line * 3.5});
     const TextSize tiny = TextMeasurer::sizeOf(kChinese, kFont, {100, 3});
     EXPECT_NEAR(two.height, 2 * line, 2);
     EXPECT_NEAR(cut.height, 3 * line, 3);
     EXPECT_LT(cut.height, all.height);
-    EXPECT_NEAR(tiny.height, line, 1);  // one line at least
+    EXPECT_NEAR(tiny.height, line, 1); // one line at least
     // Truncating to one line keeps to the width.
-    const TextSize tail = TextMeasurer::sizeOf(kChinese, kFont, {100, TextSize::kUnbounded},
-                                               ParagraphStyle::LineBreak::TruncateTail, 1);
+    const TextSize tail = TextMeasurer::sizeOf(
+        kChinese, kFont, {100, TextSize::kUnbounded}, ParagraphStyle::LineBreak::TruncateTail, 1);
     EXPECT_LE(tail.width, 100);
     EXPECT_NEAR(tail.height, line, 1);
 }
@@ -108,10 +108,8 @@ TEST(Typesetter, SuggestsBreaksThatCoverTheText)
         std::vector<std::string> lines;
     };
     const Case cases[] = {
-        {"hello world", 1000, {"hello world"}},
-        {"hello world", 50, {"hello ", "world"}},
-        {"ab\ncd", 1000, {"ab\n", "cd"}},
-        {"abc", 0.5, {"a", "b", "c"}},  // at least one character a line
+        {"hello world", 1000, {"hello world"}}, {"hello world", 50, {"hello ", "world"}},
+        {"ab\ncd", 1000, {"ab\n", "cd"}}, {"abc", 0.5, {"a", "b", "c"}}, // at least one character a line
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -207,7 +205,8 @@ TEST(Framesetter, FramesAndSuggestedSizesAgree)
 
     // Extra line spacing moves the lines apart.
     TextStyle spaced;
-    spaced.paragraph = ParagraphStyle{ParagraphStyle::Alignment::Natural, ParagraphStyle::LineBreak::WordWrap, 3};
+    spaced.paragraph
+        = ParagraphStyle{ParagraphStyle::Alignment::Natural, ParagraphStyle::LineBreak::WordWrap, 3};
     text.addAttributes(spaced, {0, text.length()});
     TextFrame loose = Framesetter(text).createFrame({}, {0, 0, 150, 10000});
     EXPECT_NEAR(loose.lineOrigins()[1].y - loose.lineOrigins()[0].y, step + 3, 1e-3);
@@ -219,7 +218,8 @@ TEST(Framesetter, AlignmentPlacesLineOrigins)
         ParagraphStyle::Alignment alignment;
         double factor;
     };
-    for (const Case c : {Case{ParagraphStyle::Alignment::Left, 0}, Case{ParagraphStyle::Alignment::Center, 0.5}, Case{ParagraphStyle::Alignment::Right, 1}}) {
+    for (const Case c : {Case{ParagraphStyle::Alignment::Left, 0},
+             Case{ParagraphStyle::Alignment::Center, 0.5}, Case{ParagraphStyle::Alignment::Right, 1}}) {
         AttributedText text = withFont("abc");
         TextStyle p;
         p.paragraph = ParagraphStyle{c.alignment, ParagraphStyle::LineBreak::WordWrap, 0};

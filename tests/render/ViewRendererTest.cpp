@@ -1,18 +1,18 @@
 // Rendering checked by coarse pixel statistics, not by golden images.
-#include "platform/render/ImagePainter.h"
 #include "platform/render/ViewRenderer.h"
+#include "platform/render/ImagePainter.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextMeasure.h"
+#include "platform/ui/View.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 #include "support/UiDriver.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/View.h"
 
 #include <gtest/gtest.h>
 
@@ -31,9 +31,11 @@ struct Rgb {
 // The colour at a point (in points), unpremultiplied.
 Rgb at(const ViewRenderer::Pixels& p, double x, double y)
 {
-    const std::uint32_t v = p.argb[std::size_t(int(y * kScale)) * std::size_t(p.width) + std::size_t(int(x * kScale))];
+    const std::uint32_t v
+        = p.argb[std::size_t(int(y * kScale)) * std::size_t(p.width) + std::size_t(int(x * kScale))];
     const int a = int(v >> 24);
-    if (a == 0) return {0, 0, 0};
+    if (a == 0)
+        return {0, 0, 0};
     auto un = [a](std::uint32_t c) { return int((c & 0xff) * 255 / unsigned(a)); };
     return {un(v >> 16), un(v >> 8), un(v)};
 }
@@ -41,7 +43,7 @@ Rgb at(const ViewRenderer::Pixels& p, double x, double y)
 bool near(Rgb c, Rgb want, int tolerance = 12)
 {
     return std::abs(c.r - want.r) <= tolerance && std::abs(c.g - want.g) <= tolerance
-           && std::abs(c.b - want.b) <= tolerance;
+        && std::abs(c.b - want.b) <= tolerance;
 }
 
 struct InkStats {
@@ -56,7 +58,8 @@ void countInk(const ViewRenderer::Pixels& p, const Rect& r, InkStats& inside, In
         for (int x = 0; x < p.width; ++x) {
             const std::uint32_t v = p.argb[std::size_t(y) * std::size_t(p.width) + std::size_t(x)];
             const int lum = int(((v >> 16) & 0xff) + ((v >> 8) & 0xff) + (v & 0xff)) / 3;
-            if (lum > 128) continue;
+            if (lum > 128)
+                continue;
             InkStats& s = r.contains({x / kScale, y / kScale}) ? inside : outside;
             ++s.dark;
             s.sumX += x / kScale;
@@ -73,7 +76,8 @@ std::shared_ptr<View> whiteCanvas(double w, double h)
 ImagePtr solid(int w, int h, Rgb c)
 {
     std::vector<std::uint8_t> rgba;
-    for (int i = 0; i < w * h; ++i) rgba.insert(rgba.end(), {std::uint8_t(c.r), std::uint8_t(c.g), std::uint8_t(c.b), 255});
+    for (int i = 0; i < w * h; ++i)
+        rgba.insert(rgba.end(), {std::uint8_t(c.r), std::uint8_t(c.g), std::uint8_t(c.b), 255});
     return Image::fromPixels(w, h, rgba);
 }
 
@@ -83,9 +87,10 @@ TEST(ViewRenderer, LabelTextLandsInTheLabel)
 {
     struct Case {
         TextAlignment alignment;
-        double expectedCentreX;  // of the ink, in points
+        double expectedCentreX; // of the ink, in points
     };
-    for (const Case c : {Case{TextAlignment::Left, 60}, Case{TextAlignment::Center, 150}, Case{TextAlignment::Right, 240}}) {
+    for (const Case c :
+        {Case{TextAlignment::Left, 60}, Case{TextAlignment::Center, 150}, Case{TextAlignment::Right, 240}}) {
         auto canvas = whiteCanvas(300, 120);
         auto label = std::make_shared<Label>(Rect(20, 40, 260, 40));
         label->setText("家校通知 Hi");
@@ -118,7 +123,8 @@ TEST(ViewRenderer, LongTextWrapsIntoMoreLines)
         int top = pixels.height, bottom = 0;
         for (int y = 0; y < pixels.height; ++y)
             for (int x = 0; x < pixels.width; ++x)
-                if ((pixels.argb[std::size_t(y * pixels.width + x)] & 0xff) < 128) top = std::min(top, y), bottom = std::max(bottom, y);
+                if ((pixels.argb[std::size_t(y * pixels.width + x)] & 0xff) < 128)
+                    top = std::min(top, y), bottom = std::max(bottom, y);
         return (bottom - top) / kScale;
     };
     const double one = measure(1);
@@ -147,8 +153,8 @@ TEST(ViewRenderer, BackgroundsCornersBordersAlphaAndHiddenViews)
     canvas->addSubview(hidden);
     const auto p = ViewRenderer::renderPixels(*canvas, kScale);
     EXPECT_TRUE(near(at(p, 50, 50), {255, 0, 0}));
-    EXPECT_TRUE(near(at(p, 11, 11), {255, 255, 255}));  // cut off by the corner
-    EXPECT_TRUE(near(at(p, 50, 11), {0, 0, 255}));      // the border
+    EXPECT_TRUE(near(at(p, 11, 11), {255, 255, 255})); // cut off by the corner
+    EXPECT_TRUE(near(at(p, 50, 11), {0, 0, 255})); // the border
     EXPECT_TRUE(near(at(p, 150, 50), {255, 128, 128}));
     EXPECT_TRUE(near(at(p, 100, 95), {255, 255, 255}));
 }
@@ -205,7 +211,8 @@ TEST(ViewRenderer, ButtonsDrawTheirState)
     int white = 0;
     for (double y = 20; y < 40; y += 0.5)
         for (double x = 20; x < 80; x += 0.5)
-            if (near(at(p, x, y), {255, 255, 255}, 60)) ++white;
+            if (near(at(p, x, y), {255, 255, 255}, 60))
+                ++white;
     EXPECT_GT(white, 30);
     button->setHighlighted(true);
     canvas->layoutIfNeeded();
@@ -256,16 +263,18 @@ TEST(ViewRenderer, FieldsShowPlaceholderOrText)
         int light = 0, dark = 0;
         for (auto v : p.argb) {
             const int g = int((v >> 8) & 0xff);
-            if (g < 100) ++dark;
-            else if (g < 220) ++light;
+            if (g < 100)
+                ++dark;
+            else if (g < 220)
+                ++light;
         }
         return std::make_pair(light, dark);
     };
     const auto [placeholderLight, placeholderDark] = grey();
-    EXPECT_GT(placeholderLight, 100);  // the placeholder is grey
+    EXPECT_GT(placeholderLight, 100); // the placeholder is grey
     EXPECT_EQ(placeholderDark, 0);
     field->setText("13800138000");
-    EXPECT_GT(grey().second, 100);  // the text is black
+    EXPECT_GT(grey().second, 100); // the text is black
 }
 
 TEST(ViewRenderer, AlertsShowAboveTheWindow)
@@ -304,7 +313,8 @@ TEST(ViewRenderer, InlinePicturesSitInTheirPlaceInTheText)
     for (int y = 0; y < p.height; ++y)
         for (int x = 0; x < p.width; ++x) {
             const Rgb c = at(p, x / kScale, y / kScale);
-            if (c.r > 200 && c.g < 60 && c.b < 60) ++red, sumX += x / kScale, sumY += y / kScale;
+            if (c.r > 200 && c.g < 60 && c.b < 60)
+                ++red, sumX += x / kScale, sumY += y / kScale;
         }
     EXPECT_NEAR(red, 20 * 20 * kScale * kScale, 200);
     const double ab = TextMeasure::measure("ab", Font::systemFont(20)).width;

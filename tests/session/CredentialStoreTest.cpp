@@ -1,6 +1,6 @@
+#include "platform/security/CredentialStore.h"
 #include "platform/foundation/AppPaths.h"
 #include "platform/foundation/FileSystem.h"
-#include "platform/security/CredentialStore.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@ namespace {
 
 unsigned permissions(const std::string& path)
 {
-    struct stat info {};
+    struct stat info { };
     return ::stat(path.c_str(), &info) == 0 ? (info.st_mode & 0777) : 0xFFFF;
 }
 

@@ -2,9 +2,11 @@
 
 #include "core/Global.h"
 
+using namespace hs;
+
 namespace {
 
-class GlobalTest : public SessionTest {};
+class GlobalTest : public SessionTest { };
 
 TEST_F(GlobalTest, OnlyTheSelectedSkinRowSurvivesARelaunch)
 {

@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <sys/stat.h>
 
+using namespace hs;
+
 using platform::Json;
 using platform::UserDefaults;
 
@@ -125,7 +127,7 @@ TEST_F(LoginerUtilTest, SecretsLiveOnlyInTheCredentialStore)
     EXPECT_EQ(SNUser::getpwd().value_or(""), "");
     EXPECT_FALSE(defaults.hasKey("KEY_PWD_NOW"));
 
-    struct stat info {};
+    struct stat info { };
     ASSERT_EQ(::stat(defaults.filePath().c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0077, 0u) << "the user-defaults file is owner-only";
     for (const auto& entry : std::filesystem::recursive_directory_iterator(platform::AppPaths::home())) {
@@ -184,10 +186,10 @@ protected:
 
 TEST_F(UnreadTest, UnreadCountsAreTheDifferencesOfCurrentAndLast)
 {
-    writeCounts(Json{{"jobmsg_count", 4},       {"safemsg_count", "6"}, {"notice_count", 3}, {"homework_count", 10},
-                     {"score_count", 1},        {"remark_count", 2},    {"homemsg_count", 9}},
-                Json{{"jobmsg_count", 1},       {"safemsg_count", 2},   {"notice_count", 5}, {"homework_count", "4"},
-                     {"remark_count", 2},       {"homemsg_count", 12}});
+    writeCounts(Json{{"jobmsg_count", 4}, {"safemsg_count", "6"}, {"notice_count", 3}, {"homework_count", 10},
+                    {"score_count", 1}, {"remark_count", 2}, {"homemsg_count", 9}},
+        Json{{"jobmsg_count", 1}, {"safemsg_count", 2}, {"notice_count", 5}, {"homework_count", "4"},
+            {"remark_count", 2}, {"homemsg_count", 12}});
     EXPECT_TRUE(LoginerUtil::isExistedPlist());
     EXPECT_TRUE(std::filesystem::exists(platform::AppPaths::documents() + "/王老师_AllMessageNummber.plist"));
 
@@ -196,9 +198,17 @@ TEST_F(UnreadTest, UnreadCountsAreTheDifferencesOfCurrentAndLast)
         long long expected;
     };
     const Case cases[] = {
-        {1, 3}, {2, 4}, {3, 0}, {4, 6}, {5, 1}, {6, 0}, {7, 0},
+        {1, 3},
+        {2, 4},
+        {3, 0},
+        {4, 6},
+        {5, 1},
+        {6, 0},
+        {7, 0},
         // notice -2, homework 6, remark 0, safemsg 4, score 1; job and home messages do not count
-        {0, 9}, {8, 0}, {-1, 0},
+        {0, 9},
+        {8, 0},
+        {-1, 0},
     };
     for (const auto& c : cases)
         EXPECT_EQ(LoginerUtil::numOfUnreadWithType(c.kind), c.expected) << "kind " << c.kind;
@@ -213,21 +223,26 @@ TEST_F(UnreadTest, TheSumOfKindZeroNeverGoesBelowZero)
 
 TEST_F(UnreadTest, MarkingAKindSeenCopiesItsCurrentCountAndCleansLast)
 {
-    const Json current = {{"notice_count", 7}, {"homework_count", 3}, {"score_count", 2}, {"remark_count", -1}};
-    writeCounts(current, Json{{"notice_count", 1}, {"homework_count", -4}, {"remark_count", 1}, {"extra", 5}});
+    const Json current
+        = {{"notice_count", 7}, {"homework_count", 3}, {"score_count", 2}, {"remark_count", -1}};
+    writeCounts(
+        current, Json{{"notice_count", 1}, {"homework_count", -4}, {"remark_count", 1}, {"extra", 5}});
 
     ASSERT_TRUE(LoginerUtil::readMsgWithType(3));
     EXPECT_EQ(LoginerUtil::currentMessagDic(), current);
     // notice copied, homework cleaned to 0, score left out (last lacks it), extra dropped (current lacks it)
-    EXPECT_EQ(LoginerUtil::lastCurrentMessageDic(), (Json{{"notice_count", 7}, {"homework_count", 0}, {"remark_count", 1}}));
+    EXPECT_EQ(LoginerUtil::lastCurrentMessageDic(),
+        (Json{{"notice_count", 7}, {"homework_count", 0}, {"remark_count", 1}}));
     EXPECT_EQ(LoginerUtil::numOfUnreadWithType(3), 0);
     EXPECT_EQ(LoginerUtil::numOfUnreadWithType(4), 3);
 
     ASSERT_TRUE(LoginerUtil::readMsgWithType(6));
-    EXPECT_EQ(LoginerUtil::lastCurrentMessageDic()["remark_count"], 0) << "a negative current count becomes 0";
+    EXPECT_EQ(LoginerUtil::lastCurrentMessageDic()["remark_count"], 0)
+        << "a negative current count becomes 0";
 
     ASSERT_TRUE(LoginerUtil::readMsgWithType(0));
-    EXPECT_EQ(LoginerUtil::lastCurrentMessageDic(), (Json{{"notice_count", 7}, {"homework_count", 0}, {"remark_count", 0}}));
+    EXPECT_EQ(LoginerUtil::lastCurrentMessageDic(),
+        (Json{{"notice_count", 7}, {"homework_count", 0}, {"remark_count", 0}}));
 }
 
 TEST_F(UnreadTest, NothingIsWrittenWhenEitherSideIsMissing)
@@ -245,7 +260,8 @@ TEST_F(UnreadTest, AUserNameNeverLeavesTheDocumentsFolder)
 {
     defaults.setString("userName", "../evil/name");
     const std::string path = LoginerUtil::pathOfAllMessageInfo();
-    EXPECT_EQ(std::filesystem::path(path).parent_path(), std::filesystem::path(platform::AppPaths::documents()));
+    EXPECT_EQ(
+        std::filesystem::path(path).parent_path(), std::filesystem::path(platform::AppPaths::documents()));
     EXPECT_TRUE(platform::FileSystem::exists(path));
 }
 
@@ -257,11 +273,21 @@ TEST(TitleNameTest, TitlesOfTheWritingScreen)
         const char* title;
     };
     const Case cases[] = {
-        {"1", "send_box", "转发"},      {"2", "send_box", "联系教师"}, {"3", "send_box", "通知公告"},
-        {"4", "send_box", "学生评语"},  {"5", "send_box", "编辑成绩"}, {"6", "send_box", "家庭作业"},
-        {"7", "send_box", "家长回音"},  {"8", "send_box", ""},         {"1", "receive_box", "回复"},
-        {"7", "favorite_box", "回复"},  {"8", "receive_box", "回复"},  {"8", "favorite_box", ""},
-        {"9", "send_box", ""},          {"9", "receive_box", ""},      {"", "receive_box", ""},
+        {"1", "send_box", "转发"},
+        {"2", "send_box", "联系教师"},
+        {"3", "send_box", "通知公告"},
+        {"4", "send_box", "学生评语"},
+        {"5", "send_box", "编辑成绩"},
+        {"6", "send_box", "家庭作业"},
+        {"7", "send_box", "家长回音"},
+        {"8", "send_box", ""},
+        {"1", "receive_box", "回复"},
+        {"7", "favorite_box", "回复"},
+        {"8", "receive_box", "回复"},
+        {"8", "favorite_box", ""},
+        {"9", "send_box", ""},
+        {"9", "receive_box", ""},
+        {"", "receive_box", ""},
         {"01", "send_box", ""},
     };
     for (const auto& c : cases)

@@ -7,6 +7,8 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/PropertyList.h"
 
+using namespace hs;
+
 using platform::Json;
 using platform::UserDefaults;
 
@@ -14,21 +16,19 @@ namespace {
 
 Json teacherReply()
 {
-    return Json{{"result", 1}, {"access_token", "teacher-token"}, {"id", 42}, {"name", "王老师"}, {"type", "1"},
-                {"clazzname", "三年级二班"}, {"classid", "7"}, {"parentclazz", Json::array()}};
+    return Json{{"result", 1}, {"access_token", "teacher-token"}, {"id", 42}, {"name", "王老师"},
+        {"type", "1"}, {"clazzname", "三年级二班"}, {"classid", "7"}, {"parentclazz", Json::array()}};
 }
 
 Json parentReply()
 {
-    return Json{{"result", 1},
-                {"access_token", "parent-token"},
-                {"id", "88"},
-                {"name", "李家长"},
-                {"type", 2},
-                {"classid", 0},
-                {"parentclazz",
-                 Json::array({Json{{"parentid", 501}, {"parentname", "李小明"}, {"classid", "11"}, {"clazzname", "一班"}},
-                              Json{{"parentid", "502"}, {"parentname", "李小红"}, {"classid", 12}, {"clazzname", "二班"}}})}};
+    return Json{{"result", 1}, {"access_token", "parent-token"}, {"id", "88"}, {"name", "李家长"},
+        {"type", 2}, {"classid", 0},
+        {"parentclazz",
+            Json::array(
+                {Json{{"parentid", 501}, {"parentname", "李小明"}, {"classid", "11"}, {"clazzname", "一班"}},
+                    Json{{"parentid", "502"}, {"parentname", "李小红"}, {"classid", 12},
+                        {"clazzname", "二班"}}})}};
 }
 
 class SetTokenTest : public SessionTest {
@@ -92,8 +92,12 @@ TEST_F(SetTokenTest, AParentWithTwoChildrenTakesTheFirstChildsClass)
     EXPECT_EQ(SNUser::token()->accessToken, "parent-token");
 
     EXPECT_EQ(childrenFile(),
-              (Json{{"11", {{"child_parentId", "501"}, {"children_CLASS_ID", "11"}, {"children_className", "一班"}, {"children_name", "李小明"}}},
-                    {"12", {{"child_parentId", "502"}, {"children_CLASS_ID", "12"}, {"children_className", "二班"}, {"children_name", "李小红"}}}}));
+        (Json{{"11",
+                  {{"child_parentId", "501"}, {"children_CLASS_ID", "11"}, {"children_className", "一班"},
+                      {"children_name", "李小明"}}},
+            {"12",
+                {{"child_parentId", "502"}, {"children_CLASS_ID", "12"}, {"children_className", "二班"},
+                    {"children_name", "李小红"}}}}));
     auto classes = LoginerUtil::getChildrensClassesList();
     ASSERT_EQ(classes.size(), 2u);
     EXPECT_EQ(classes[1].m_strClassId, "12");
@@ -123,8 +127,8 @@ TEST_F(SetTokenTest, NothingClearsTheSessionAndLeavesTheRestAlone)
     setToken(parentReply());
     const Json classes = childrenFile();
     int posts = 0;
-    auto observer =
-        platform::NotificationCenter::defaultCenter().addObserver("userlogged", [&](const auto&) { ++posts; });
+    auto observer = platform::NotificationCenter::defaultCenter().addObserver(
+        "userlogged", [&](const auto&) { ++posts; });
 
     SNUser::setToken(nullptr);
     SNUser::waitForFileWrites();
@@ -181,17 +185,12 @@ TEST_F(SetTokenTest, ValuesSurviveARelaunchWithTheirTypes)
 
 TEST(SNUserRecordTest, RecordsReadTheirReplyKeys)
 {
-    const Json reply = {{"id", "42"},
-                        {"name", "张三"},
-                        {"type", 1},
-                        {"sex", "男"},
-                        {"remote_id", 7},
-                        {"province_add", "浙江"},
-                        {"profile_url", "http://host/p.jpg"},
-                        {"login_name", "13800000000"},
-                        {"dn", "dn-1"},
-                        {"clazz", Json::array({Json{{"id", 3}, {"name", "一班"}, {"remote_id", "4"},
-                                                    {"school", {{"id", 5}, {"name", "实验小学"}, {"remote_id", 6}, {"city_name", "杭州"}}}}})}};
+    const Json reply = {{"id", "42"}, {"name", "张三"}, {"type", 1}, {"sex", "男"}, {"remote_id", 7},
+        {"province_add", "浙江"}, {"profile_url", "http://host/p.jpg"}, {"login_name", "13800000000"},
+        {"dn", "dn-1"},
+        {"clazz",
+            Json::array({Json{{"id", 3}, {"name", "一班"}, {"remote_id", "4"},
+                {"school", {{"id", 5}, {"name", "实验小学"}, {"remote_id", 6}, {"city_name", "杭州"}}}}})}};
     SNUser user = SNUser::fromDict(reply);
     EXPECT_EQ(user.userId, 42);
     EXPECT_EQ(user.name, "张三");

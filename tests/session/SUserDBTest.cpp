@@ -5,6 +5,8 @@
 
 #include <filesystem>
 
+using namespace hs;
+
 namespace {
 
 class SUserDBTest : public SessionTest {
@@ -106,7 +108,7 @@ TEST_F(SUserDBTest, APasswordThatCannotBeDecipheredReadsEmpty)
 {
     // Seven bytes are no whole cipher block.
     ASSERT_TRUE(raw()->executeUpdate("INSERT INTO SUser (name, description, reserve1) VALUES (?, ?, ?)",
-                                     {std::string("frank"), std::string("00112233445566"), std::string("")}));
+        {std::string("frank"), std::string("00112233445566"), std::string("")}));
     auto found = store.findWithUid("", 10);
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found[0].name, "frank");

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace hs;
+
 class SessionTest : public ::testing::Test {
 protected:
     void SetUp() override

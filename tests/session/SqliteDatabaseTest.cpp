@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace hs;
+
 namespace {
 
 class SqliteDatabaseTest : public ::testing::Test {

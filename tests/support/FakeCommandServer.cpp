@@ -7,6 +7,8 @@
 
 #include <cstdlib>
 
+using namespace hs;
+
 namespace testsupport {
 
 namespace {
@@ -55,7 +57,8 @@ bool ServiceCommand::hasField(const std::string& name) const
     return fields.count(name) != 0;
 }
 
-FakeCommandServer::FakeCommandServer(std::string basePath, std::string commandPath, std::vector<int> entries, bool userCentre)
+FakeCommandServer::FakeCommandServer(
+    std::string basePath, std::string commandPath, std::vector<int> entries, bool userCentre)
     : basePath_(std::move(basePath)), entries_(std::move(entries)), userCentre_(userCentre)
 {
     server_.route("", commandPath, [this](const RecordedRequest& request) { return handle(request); });
@@ -80,7 +83,9 @@ std::string FakeCommandServer::baseURL() const
 
 void FakeCommandServer::on(const std::string& commandType, const platform::Json& reply)
 {
-    on(commandType, [reply](const ServiceCommand&) { return LoopbackReply::text(reply.dump(), "text/plain;charset=UTF-8"); });
+    on(commandType, [reply](const ServiceCommand&) {
+        return LoopbackReply::text(reply.dump(), "text/plain;charset=UTF-8");
+    });
 }
 
 void FakeCommandServer::on(const std::string& commandType, Handler handler)
@@ -133,7 +138,9 @@ ServiceCommand FakeCommandServer::read(const RecordedRequest& request) const
     if (plain->size() % 8 != 0 || plain->size() - text.size() != (8 - text.size() % 8) % 8)
         problems.push_back("extend padding is wrong");
     const size_t lastComma = text.rfind(',');
-    const size_t timeComma = lastComma == std::string::npos || lastComma == 0 ? std::string::npos : text.rfind(',', lastComma - 1);
+    const size_t timeComma = lastComma == std::string::npos || lastComma == 0
+        ? std::string::npos
+        : text.rfind(',', lastComma - 1);
     if (timeComma == std::string::npos) {
         problems.push_back("extend is not token,time,number");
         return command;
@@ -147,7 +154,8 @@ ServiceCommand FakeCommandServer::read(const RecordedRequest& request) const
     else if (*offset > 300 || *offset < -300)
         problems.push_back("extend time \"" + command.extendTime + "\" is not the local time now");
     const std::string& number = command.extendNumber;
-    if (!allDigits(number) || number.size() > 6 || (number.size() > 1 && number[0] == '0') || std::atol(number.c_str()) > 999998)
+    if (!allDigits(number) || number.size() > 6 || (number.size() > 1 && number[0] == '0')
+        || std::atol(number.c_str()) > 999998)
         problems.push_back("extend number \"" + number + "\" is out of range");
 
     std::optional<std::optional<std::string>> expected;
@@ -161,7 +169,8 @@ ServiceCommand FakeCommandServer::read(const RecordedRequest& request) const
     if (expected) {
         const std::string wanted = expected->value_or("");
         if (*command.extendToken != wanted)
-            problems.push_back("extend token is \"" + *command.extendToken + "\", expected \"" + wanted + "\"");
+            problems.push_back(
+                "extend token is \"" + *command.extendToken + "\", expected \"" + wanted + "\"");
     }
     if (userCentre_ && command.hasField("token") && command.field("token") != *command.extendToken)
         problems.push_back("token field differs from the extend token");
@@ -181,11 +190,13 @@ LoopbackReply FakeCommandServer::handle(const RecordedRequest& request)
     const char* resultKey = userCentre_ ? "ret" : "result";
     const char* messageKey = userCentre_ ? "msg" : "desc";
     if (!command.envelopeOk())
-        return LoopbackReply::text(platform::Json{{resultKey, 0}, {messageKey, "非法请求: " + command.describeProblems()}}.dump(),
-                                   "text/plain;charset=UTF-8");
+        return LoopbackReply::text(
+            platform::Json{{resultKey, 0}, {messageKey, "非法请求: " + command.describeProblems()}}.dump(),
+            "text/plain;charset=UTF-8");
     if (!handler)
-        return LoopbackReply::text(platform::Json{{resultKey, 0}, {messageKey, "unknown command " + command.commandtype}}.dump(),
-                                   "text/plain;charset=UTF-8");
+        return LoopbackReply::text(
+            platform::Json{{resultKey, 0}, {messageKey, "unknown command " + command.commandtype}}.dump(),
+            "text/plain;charset=UTF-8");
     return handler(command);
 }
 
@@ -236,13 +247,13 @@ void FakeCommandServer::clear()
 
 FakeServiceTerminal::FakeServiceTerminal()
     : FakeCommandServer("/rariro/terminal", "/rariro/terminal/terminal.do",
-                        {ServerConfig::kTerminalBaseURL, ServerConfig::kTerminalBaseURL2}, false)
+        {ServerConfig::kTerminalBaseURL, ServerConfig::kTerminalBaseURL2}, false)
 {
 }
 
 FakeUserCenter::FakeUserCenter()
     : FakeCommandServer("/educloud_yl/api/clicentApi/terminal", "/educloud_yl/api/clicentApi/terminal/",
-                        {ServerConfig::kUserCenterBaseURL}, true)
+        {ServerConfig::kUserCenterBaseURL}, true)
 {
 }
 

@@ -28,11 +28,11 @@ struct ServiceCommand {
     std::string commandtype;
     // Every field: the query (uploads carry their envelope there) and the form body.
     platform::FormFields fields;
-    std::string extend;                      // as sent
-    std::optional<std::string> extendToken;  // deciphered token; nothing when it did not decipher
-    std::string extendTime;                  // "yyyyMMddHHmmss"
+    std::string extend; // as sent
+    std::optional<std::string> extendToken; // deciphered token; nothing when it did not decipher
+    std::string extendTime; // "yyyyMMddHHmmss"
     std::string extendNumber;
-    std::vector<std::string> problems;       // what is wrong with the envelope; empty when sound
+    std::vector<std::string> problems; // what is wrong with the envelope; empty when sound
     RecordedRequest request;
 
     bool envelopeOk() const { return problems.empty(); }
@@ -73,7 +73,8 @@ public:
 protected:
     // `basePath`: path of the base address; `commandPath`: where commands are posted.
     // The table entries are pointed at the server until it is destroyed.
-    FakeCommandServer(std::string basePath, std::string commandPath, std::vector<int> entries, bool userCentre);
+    FakeCommandServer(
+        std::string basePath, std::string commandPath, std::vector<int> entries, bool userCentre);
 
 private:
     LoopbackReply handle(const RecordedRequest& request);

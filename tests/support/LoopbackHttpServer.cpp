@@ -10,9 +10,9 @@
 #include <zlib.h>
 
 #include <deque>
-#include <sstream>
 #include <map>
 #include <mutex>
+#include <sstream>
 #include <strings.h>
 
 namespace testsupport {
@@ -45,7 +45,8 @@ std::string headerParameter(const std::string& value, const std::string& name)
         position += name.size() + 1;
         if (position < value.size() && value[position] == '"') {
             const size_t end = value.find('"', position + 1);
-            return value.substr(position + 1, end == std::string::npos ? std::string::npos : end - position - 1);
+            return value.substr(
+                position + 1, end == std::string::npos ? std::string::npos : end - position - 1);
         }
         return value.substr(position, value.find(';', position) - position);
     }
@@ -241,15 +242,16 @@ struct LoopbackHttpServer::Impl : std::enable_shared_from_this<LoopbackHttpServe
 
     void accept()
     {
-        listener.acceptor.async_accept([self = shared_from_this()](beast::error_code code, tcp::socket socket) {
-            if (code || self->listener.stopped)
-                return;
-            auto session = std::make_shared<Session>(self, std::move(socket));
-            std::erase_if(self->sessions, [](const auto& weak) { return weak.expired(); });
-            self->sessions.push_back(session);
-            session->read();
-            self->accept();
-        });
+        listener.acceptor.async_accept(
+            [self = shared_from_this()](beast::error_code code, tcp::socket socket) {
+                if (code || self->listener.stopped)
+                    return;
+                auto session = std::make_shared<Session>(self, std::move(socket));
+                std::erase_if(self->sessions, [](const auto& weak) { return weak.expired(); });
+                self->sessions.push_back(session);
+                session->read();
+                self->accept();
+            });
     }
 
     struct Session : std::enable_shared_from_this<Session> {
@@ -269,11 +271,12 @@ struct LoopbackHttpServer::Impl : std::enable_shared_from_this<LoopbackHttpServe
         {
             parser.emplace();
             parser->body_limit(256 * 1024 * 1024);
-            http::async_read(stream, buffer, *parser, [self = shared_from_this()](beast::error_code code, std::size_t) {
-                if (code)
-                    return;
-                self->handle(self->parser->release());
-            });
+            http::async_read(
+                stream, buffer, *parser, [self = shared_from_this()](beast::error_code code, std::size_t) {
+                    if (code)
+                        return;
+                    self->handle(self->parser->release());
+                });
         }
 
         void handle(http::request<http::string_body> message)
@@ -350,21 +353,23 @@ struct LoopbackHttpServer::Impl : std::enable_shared_from_this<LoopbackHttpServe
                 std::lock_guard lock(server->mutex);
                 server->held.push_back(shared_from_this());
             }
-            asio::async_write(stream, asio::buffer(partial), [self = shared_from_this()](beast::error_code, std::size_t) {});
+            asio::async_write(stream, asio::buffer(partial),
+                [self = shared_from_this()](beast::error_code, std::size_t) {});
         }
 
         void write()
         {
-            http::async_write(stream, response, [self = shared_from_this()](beast::error_code code, std::size_t) {
-                if (code)
-                    return;
-                if (!self->response.keep_alive()) {
-                    beast::error_code ignored;
-                    self->stream.socket().shutdown(tcp::socket::shutdown_send, ignored);
-                    return;
-                }
-                self->read();
-            });
+            http::async_write(
+                stream, response, [self = shared_from_this()](beast::error_code code, std::size_t) {
+                    if (code)
+                        return;
+                    if (!self->response.keep_alive()) {
+                        beast::error_code ignored;
+                        self->stream.socket().shutdown(tcp::socket::shutdown_send, ignored);
+                        return;
+                    }
+                    self->read();
+                });
         }
     };
 };

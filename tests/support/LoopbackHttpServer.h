@@ -19,8 +19,8 @@ using Headers = std::vector<std::pair<std::string, std::string>>;
 
 struct RecordedPart {
     Headers headers;
-    std::string name;        // from Content-Disposition
-    std::string fileName;    // from Content-Disposition, "" when none
+    std::string name; // from Content-Disposition
+    std::string fileName; // from Content-Disposition, "" when none
     std::string contentType; // "" when the part has none
     std::string content;
     std::string header(const std::string& headerName) const;
@@ -28,13 +28,13 @@ struct RecordedPart {
 
 struct RecordedRequest {
     std::string method;
-    std::string target;  // as sent: path and query, still escaped
-    std::string path;    // the target before "?", still escaped
+    std::string target; // as sent: path and query, still escaped
+    std::string path; // the target before "?", still escaped
     std::string rawQuery;
     platform::QueryItems query; // decoded, in order
     Headers headers;
     std::string body;
-    platform::QueryItems formItems;  // decoded form body, in order (form posts only)
+    platform::QueryItems formItems; // decoded form body, in order (form posts only)
     std::vector<RecordedPart> parts; // multipart posts only
 
     std::string header(const std::string& name) const; // any case; "" when absent
@@ -53,7 +53,7 @@ struct LoopbackReply {
     std::string body;
     Headers headers;
     double delaySeconds = 0; // real time the server waits before answering
-    bool gzip = false;       // send the body gzip-compressed with "Content-Encoding: gzip"
+    bool gzip = false; // send the body gzip-compressed with "Content-Encoding: gzip"
     // When set, announces the whole body but sends only its first bytes, then
     // keeps the connection open without a word (a transfer that stalls midway).
     std::optional<size_t> stallAfterBytes;

@@ -33,7 +33,10 @@ struct LoopbackWebSocketServer::Impl : std::enable_shared_from_this<LoopbackWebS
     std::vector<std::weak_ptr<Connection>> connections; // I/O thread only
 
     struct Connection : std::enable_shared_from_this<Connection> {
-        Connection(std::shared_ptr<Impl> server, tcp::socket socket) : server(std::move(server)), stream(std::move(socket)) {}
+        Connection(std::shared_ptr<Impl> server, tcp::socket socket)
+            : server(std::move(server)), stream(std::move(socket))
+        {
+        }
 
         std::shared_ptr<Impl> server;
         websocket::stream<beast::tcp_stream> stream;
@@ -46,26 +49,27 @@ struct LoopbackWebSocketServer::Impl : std::enable_shared_from_this<LoopbackWebS
 
         void start()
         {
-            http::async_read(beast::get_lowest_layer(stream), buffer, upgrade, [self = shared_from_this()](beast::error_code code, std::size_t) {
-                if (code)
-                    return self->end();
-                {
-                    std::lock_guard lock(self->server->mutex);
-                    self->server->targets.emplace_back(self->upgrade.target());
-                }
-                self->stream.async_accept(self->upgrade, [self](beast::error_code code) {
+            http::async_read(beast::get_lowest_layer(stream), buffer, upgrade,
+                [self = shared_from_this()](beast::error_code code, std::size_t) {
                     if (code)
                         return self->end();
-                    self->open = true;
-                    self->stream.text(true);
                     {
                         std::lock_guard lock(self->server->mutex);
-                        ++self->server->openCount;
+                        self->server->targets.emplace_back(self->upgrade.target());
                     }
-                    self->read();
-                    self->flush();
+                    self->stream.async_accept(self->upgrade, [self](beast::error_code code) {
+                        if (code)
+                            return self->end();
+                        self->open = true;
+                        self->stream.text(true);
+                        {
+                            std::lock_guard lock(self->server->mutex);
+                            ++self->server->openCount;
+                        }
+                        self->read();
+                        self->flush();
+                    });
                 });
-            });
         }
 
         void read()
@@ -99,13 +103,14 @@ struct LoopbackWebSocketServer::Impl : std::enable_shared_from_this<LoopbackWebS
             if (!open || writing || ended || outgoing.empty())
                 return;
             writing = true;
-            stream.async_write(asio::buffer(outgoing.front()), [self = shared_from_this()](beast::error_code code, std::size_t) {
-                self->writing = false;
-                self->outgoing.pop_front();
-                if (code)
-                    return self->end();
-                self->flush();
-            });
+            stream.async_write(asio::buffer(outgoing.front()),
+                [self = shared_from_this()](beast::error_code code, std::size_t) {
+                    self->writing = false;
+                    self->outgoing.pop_front();
+                    if (code)
+                        return self->end();
+                    self->flush();
+                });
         }
 
         void close(int code, const std::string& reason)
@@ -113,7 +118,7 @@ struct LoopbackWebSocketServer::Impl : std::enable_shared_from_this<LoopbackWebS
             if (!open || ended)
                 return;
             stream.async_close(websocket::close_reason(static_cast<websocket::close_code>(code), reason),
-                               [self = shared_from_this()](beast::error_code) { self->end(); });
+                [self = shared_from_this()](beast::error_code) { self->end(); });
         }
 
         void end()
@@ -132,18 +137,19 @@ struct LoopbackWebSocketServer::Impl : std::enable_shared_from_this<LoopbackWebS
 
     void accept()
     {
-        listener.acceptor.async_accept([self = shared_from_this()](beast::error_code code, tcp::socket socket) {
-            if (code || self->listener.stopped)
-                return;
-            auto connection = std::make_shared<Connection>(self, std::move(socket));
-            std::erase_if(self->connections, [](const auto& weak) { return weak.expired(); });
-            self->connections.push_back(connection);
-            connection->start();
-            self->accept();
-        });
+        listener.acceptor.async_accept(
+            [self = shared_from_this()](beast::error_code code, tcp::socket socket) {
+                if (code || self->listener.stopped)
+                    return;
+                auto connection = std::make_shared<Connection>(self, std::move(socket));
+                std::erase_if(self->connections, [](const auto& weak) { return weak.expired(); });
+                self->connections.push_back(connection);
+                connection->start();
+                self->accept();
+            });
     }
 
-    template <typename Action>
+    template<typename Action>
     void forEachConnection(Action action)
     {
         asio::post(listener.context, [self = shared_from_this(), action] {
@@ -195,7 +201,8 @@ void LoopbackWebSocketServer::send(const std::string& text)
 
 void LoopbackWebSocketServer::closeAll(int code, const std::string& reason)
 {
-    impl_->forEachConnection([code, reason](Impl::Connection& connection) { connection.close(code, reason); });
+    impl_->forEachConnection(
+        [code, reason](Impl::Connection& connection) { connection.close(code, reason); });
 }
 
 void LoopbackWebSocketServer::dropAll()

@@ -8,7 +8,10 @@ struct MainLoopWait::State {
     std::atomic<int> count{0};
 };
 
-MainLoopWait::MainLoopWait(double timeoutSeconds) : state_(std::make_shared<State>()), timeout_(timeoutSeconds) {}
+MainLoopWait::MainLoopWait(double timeoutSeconds)
+    : state_(std::make_shared<State>()), timeout_(timeoutSeconds)
+{
+}
 
 void MainLoopWait::notify()
 {

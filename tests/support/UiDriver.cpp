@@ -19,6 +19,8 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 
+using namespace hs;
+
 using namespace platform;
 
 namespace {
@@ -44,7 +46,10 @@ void collect(const View::Ptr& v, const UiDriver& d, std::vector<View::Ptr>& out)
 // recorded hooks, a manual clock it switched on) must not reach into the next test.
 class UiTestCleanup : public ::testing::EmptyTestEventListener {
     bool manualAtStart_ = false;
-    void OnTestStart(const ::testing::TestInfo&) override { manualAtStart_ = RunLoop::main().usesManualClock(); }
+    void OnTestStart(const ::testing::TestInfo&) override
+    {
+        manualAtStart_ = RunLoop::main().usesManualClock();
+    }
     void OnTestEnd(const ::testing::TestInfo&) override
     {
         AlertView::removeAll();
@@ -170,12 +175,14 @@ bool UiDriver::tap(const View& view)
     layout();
     if (!AlertView::visibleAlerts().empty() || !ActionSheet::visibleSheets().empty()) {
         ADD_FAILURE() << "tap: " << view.className() << " \"" << view.displayText()
-                      << "\" is covered by an alert or action sheet\n" << dump();
+                      << "\" is covered by an alert or action sheet\n"
+                      << dump();
         return false;
     }
     Rect r = visibleRect(view);
     if (r.isEmpty()) {
-        ADD_FAILURE() << "tap: " << view.className() << " \"" << view.displayText() << "\" is not on screen\n" << dump();
+        ADD_FAILURE() << "tap: " << view.className() << " \"" << view.displayText() << "\" is not on screen\n"
+                      << dump();
         return false;
     }
     Point p = r.center();
@@ -184,9 +191,12 @@ bool UiDriver::tap(const View& view)
         // A view that does not take touches itself passes them to an ancestor.
         bool passesUp = hit && view.isDescendantOf(hit) && !view.isUserInteractionEnabled();
         if (!passesUp) {
-            ADD_FAILURE() << "tap: " << view.className() << " \"" << view.displayText() << "\" does not get the touch; "
-                          << (hit ? hit->className() + " \"" + hit->displayText() + "\"" : std::string("nothing"))
-                          << " does\n" << dump();
+            ADD_FAILURE() << "tap: " << view.className() << " \"" << view.displayText()
+                          << "\" does not get the touch; "
+                          << (hit ? hit->className() + " \"" + hit->displayText() + "\""
+                                  : std::string("nothing"))
+                          << " does\n"
+                          << dump();
             return false;
         }
     }
@@ -298,7 +308,7 @@ ViewController::Ptr leaf(ViewController::Ptr vc)
     }
     return vc;
 }
-}
+} // namespace
 
 ViewController::Ptr UiDriver::topScreen() const
 {
@@ -360,7 +370,8 @@ bool UiDriver::answerAlert(int index)
         return false;
     }
     if (index < 0 || index >= alert->numberOfButtons()) {
-        ADD_FAILURE() << "answerAlert: the alert \"" << alert->title() << "\" has no button " << index << "\n" << dump();
+        ADD_FAILURE() << "answerAlert: the alert \"" << alert->title() << "\" has no button " << index << "\n"
+                      << dump();
         return false;
     }
     alert->tapButton(index);

@@ -19,7 +19,7 @@ class AlertView;
 class ProgressHud;
 class Toast;
 class Window;
-}
+} // namespace platform
 
 class UiDriver {
 public:
@@ -37,12 +37,12 @@ public:
 
     // --- finding (only what is on screen: in the window, not hidden, not
     // transparent, not clipped away)
-    platform::View::Ptr find(const std::string& text) const;           // exact text
+    platform::View::Ptr find(const std::string& text) const; // exact text
     platform::View::Ptr findContaining(const std::string& part) const;
     std::vector<platform::View::Ptr> findAll(const std::string& text) const;
     platform::View::Ptr findById(const std::string& accessibilityId) const;
     platform::View::Ptr findByTag(int tag) const;
-    template <class T>
+    template<class T>
     std::shared_ptr<T> findType(size_t nth = 0) const
     {
         for (auto& v : visibleViews())
@@ -51,7 +51,7 @@ public:
                     return t;
         return nullptr;
     }
-    template <class T>
+    template<class T>
     std::vector<std::shared_ptr<T>> allOfType() const
     {
         std::vector<std::shared_ptr<T>> out;
@@ -95,7 +95,7 @@ public:
     std::vector<platform::ViewController::Ptr> navigationStack() const;
     // The root screen, then each screen presented over it.
     std::vector<platform::ViewController::Ptr> modalStack() const;
-    template <class T>
+    template<class T>
     std::shared_ptr<T> topScreenAs() const
     {
         return std::dynamic_pointer_cast<T>(topScreen());

@@ -17,7 +17,7 @@ class UiDriver;
 
 class UiMotion {
 public:
-    explicit UiMotion(UiDriver& driver) : driver_(driver) {}
+    explicit UiMotion(UiDriver& driver) : driver_(driver) { }
 
     // Moves a finger from the centre of the view's visible part by (dx, dy) in
     // even steps; the finger rests before it lifts, so nothing flies on.

@@ -16,8 +16,14 @@ namespace {
 struct Listener : AlertViewDelegate, ActionSheetDelegate {
     std::vector<std::string> calls;
     void clickedButtonAtIndex(AlertView&, int i) override { calls.push_back("clicked " + std::to_string(i)); }
-    void willDismissWithButtonIndex(AlertView&, int i) override { calls.push_back("will " + std::to_string(i)); }
-    void didDismissWithButtonIndex(AlertView&, int i) override { calls.push_back("did " + std::to_string(i)); }
+    void willDismissWithButtonIndex(AlertView&, int i) override
+    {
+        calls.push_back("will " + std::to_string(i));
+    }
+    void didDismissWithButtonIndex(AlertView&, int i) override
+    {
+        calls.push_back("did " + std::to_string(i));
+    }
     void clickedButtonAtIndex(ActionSheet&, int i) override { calls.push_back("sheet " + std::to_string(i)); }
 };
 
@@ -38,7 +44,8 @@ protected:
 TEST_F(AlertTest, AnsweredByIndexThroughDelegateAndCompletion)
 {
     auto listener = std::make_shared<Listener>();
-    auto alert = std::make_shared<AlertView>("更新", "是否要更新到最新版本?", "", std::vector<std::string>{"是", "否"});
+    auto alert = std::make_shared<AlertView>(
+        "更新", "是否要更新到最新版本?", "", std::vector<std::string>{"是", "否"});
     alert->setDelegate(listener);
     int answered = -1;
     alert->setCompletion([&](AlertView&, int i) { answered = i; });
@@ -102,8 +109,9 @@ TEST_F(AlertTest, TextInputsOfEachStyle)
         int inputs;
         int secureIndex;
     };
-    for (auto c : {Case{AlertViewStyle::Default, 0, -1}, Case{AlertViewStyle::PlainTextInput, 1, -1},
-                   Case{AlertViewStyle::SecureTextInput, 1, 0}, Case{AlertViewStyle::LoginAndPasswordInput, 2, 1}}) {
+    for (auto c :
+        {Case{AlertViewStyle::Default, 0, -1}, Case{AlertViewStyle::PlainTextInput, 1, -1},
+            Case{AlertViewStyle::SecureTextInput, 1, 0}, Case{AlertViewStyle::LoginAndPasswordInput, 2, 1}}) {
         AlertView alert("", "", "取消");
         alert.setAlertViewStyle(c.style);
         EXPECT_EQ(alert.numberOfTextInputs(), c.inputs);
@@ -133,7 +141,8 @@ TEST_F(AlertTest, CompletionDoesNotKeepTheScreenAfterTheAnswer)
 TEST_F(AlertTest, ActionSheetIndexesDestructiveFirstCancelLast)
 {
     auto listener = std::make_shared<Listener>();
-    auto sheet = std::make_shared<ActionSheet>("选择", "取消", "删除", std::vector<std::string>{"拍照", "从相册选择"});
+    auto sheet = std::make_shared<ActionSheet>(
+        "选择", "取消", "删除", std::vector<std::string>{"拍照", "从相册选择"});
     sheet->setDelegate(listener);
     EXPECT_EQ(sheet->buttonTitles(), (std::vector<std::string>{"删除", "拍照", "从相册选择", "取消"}));
     EXPECT_EQ(sheet->destructiveButtonIndex(), 0);

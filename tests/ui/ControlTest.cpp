@@ -24,10 +24,14 @@ struct Pad {
     {
         screen->view()->addSubview(button);
         const std::pair<unsigned, const char*> names[] = {
-            {ControlEvent::TouchDown, "down"}, {ControlEvent::TouchDragInside, "drag-inside"},
-            {ControlEvent::TouchDragOutside, "drag-outside"}, {ControlEvent::TouchDragEnter, "enter"},
-            {ControlEvent::TouchDragExit, "exit"}, {ControlEvent::TouchUpInside, "up-inside"},
-            {ControlEvent::TouchUpOutside, "up-outside"}, {ControlEvent::TouchCancel, "cancel"},
+            {ControlEvent::TouchDown, "down"},
+            {ControlEvent::TouchDragInside, "drag-inside"},
+            {ControlEvent::TouchDragOutside, "drag-outside"},
+            {ControlEvent::TouchDragEnter, "enter"},
+            {ControlEvent::TouchDragExit, "exit"},
+            {ControlEvent::TouchUpInside, "up-inside"},
+            {ControlEvent::TouchUpOutside, "up-outside"},
+            {ControlEvent::TouchCancel, "cancel"},
         };
         for (auto& [event, name] : names)
             button->addAction(event, [this, n = std::string(name)](Control&) { events.push_back(n); });
@@ -38,7 +42,7 @@ struct Pad {
 };
 
 const Point kInside{150, 122};
-const Point kNear{150, 180};   // outside the bounds, within the finger's slack
+const Point kNear{150, 180}; // outside the bounds, within the finger's slack
 const Point kFar{150, 400};
 
 } // namespace
@@ -59,17 +63,20 @@ TEST(Control, EventsForEachTouchSequence)
         {"tap", {{TouchPhase::Began, kInside}, {TouchPhase::Ended, kInside}}, {"down", "up-inside"}, false},
         {"held", {{TouchPhase::Began, kInside}}, {"down"}, true},
         {"slight slip still counts inside",
-         {{TouchPhase::Began, kInside}, {TouchPhase::Moved, kNear}, {TouchPhase::Ended, kNear}},
-         {"down", "drag-inside", "up-inside"}, false},
+            {{TouchPhase::Began, kInside}, {TouchPhase::Moved, kNear}, {TouchPhase::Ended, kNear}},
+            {"down", "drag-inside", "up-inside"}, false},
         {"dragged off and released",
-         {{TouchPhase::Began, kInside}, {TouchPhase::Moved, kFar}, {TouchPhase::Moved, kFar}, {TouchPhase::Ended, kFar}},
-         {"down", "exit", "drag-outside", "up-outside"}, false},
+            {{TouchPhase::Began, kInside}, {TouchPhase::Moved, kFar}, {TouchPhase::Moved, kFar},
+                {TouchPhase::Ended, kFar}},
+            {"down", "exit", "drag-outside", "up-outside"}, false},
         {"off and back on",
-         {{TouchPhase::Began, kInside}, {TouchPhase::Moved, kFar}, {TouchPhase::Moved, kInside},
-          {TouchPhase::Ended, kInside}},
-         {"down", "exit", "enter", "up-inside"}, false},
-        {"off, highlight drops", {{TouchPhase::Began, kInside}, {TouchPhase::Moved, kFar}}, {"down", "exit"}, false},
-        {"cancelled", {{TouchPhase::Began, kInside}, {TouchPhase::Cancelled, kInside}}, {"down", "cancel"}, false},
+            {{TouchPhase::Began, kInside}, {TouchPhase::Moved, kFar}, {TouchPhase::Moved, kInside},
+                {TouchPhase::Ended, kInside}},
+            {"down", "exit", "enter", "up-inside"}, false},
+        {"off, highlight drops", {{TouchPhase::Began, kInside}, {TouchPhase::Moved, kFar}}, {"down", "exit"},
+            false},
+        {"cancelled", {{TouchPhase::Began, kInside}, {TouchPhase::Cancelled, kInside}}, {"down", "cancel"},
+            false},
     };
     for (auto& c : cases) {
         Pad pad;

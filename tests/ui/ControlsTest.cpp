@@ -23,7 +23,7 @@ protected:
         c.addAction(ControlEvent::ValueChanged, [this](Control&) { ++changes; });
     }
 };
-}
+} // namespace
 
 TEST_F(ControlsTest, SwitchFlipsOnTapOnly)
 {
@@ -95,8 +95,10 @@ TEST_F(ControlsTest, AnimationsSetValuesAtOnceAndCompleteOnTheClock)
     auto v = std::make_shared<View>(Rect(0, 0, 10, 10));
     screen->view()->addSubview(v);
     std::vector<std::string> done;
-    View::animate(0.3, [&] { v->setAlpha(0); }, [&](bool finished) { done.push_back(finished ? "a" : "a-cut"); });
-    View::animate(0.2, [&] { v->setFrame(Rect(50, 0, 10, 10)); }, [&](bool) { done.push_back("b"); }, 0.5);
+    View::animate(
+        0.3, [&] { v->setAlpha(0); }, [&](bool finished) { done.push_back(finished ? "a" : "a-cut"); });
+    View::animate(
+        0.2, [&] { v->setFrame(Rect(50, 0, 10, 10)); }, [&](bool) { done.push_back("b"); }, 0.5);
     EXPECT_EQ(v->alpha(), 0);
     EXPECT_EQ(v->frame().x(), 50);
     driver.advance(0.29);

@@ -11,6 +11,8 @@
 #include <fstream>
 #include <gtest/gtest.h>
 
+using namespace hs;
+
 using namespace platform;
 
 namespace {
@@ -38,12 +40,12 @@ protected:
         std::filesystem::create_directories(dir);
         auto write = [&](const std::string& name, int w, int h) {
             auto png = Image::fromPixels(w, h, gradient(w, h))->pngData();
-            std::ofstream(dir + "/" + name, std::ios::binary).write(reinterpret_cast<const char*>(png.data()),
-                                                                    static_cast<std::streamsize>(png.size()));
+            std::ofstream(dir + "/" + name, std::ios::binary)
+                .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
         };
-        write("uitest_bubble@2x.png", 61, 41);  // 30.5 x 20.5 points
+        write("uitest_bubble@2x.png", 61, 41); // 30.5 x 20.5 points
         write("uitest_plain.png", 20, 30);
-        
+
         AppPaths::addBundleFolder(dir);
         Image::clearCache();
     }
@@ -58,7 +60,7 @@ TEST(ColorHelper, HexGivesTheThreeBytesOverTwoHundredFiftyFive)
         int r, g, b;
     };
     for (auto c : {Case{0x1E90FF, 30, 144, 255}, Case{0x000000, 0, 0, 0}, Case{0xFFFFFF, 255, 255, 255},
-                   Case{0xFF00FF12, 0, 255, 18} /* bits above the three bytes are ignored */}) {
+             Case{0xFF00FF12, 0, 255, 18} /* bits above the three bytes are ignored */}) {
         Color color = ColorHelper::colorWithHex(c.hex);
         EXPECT_DOUBLE_EQ(color.red(), c.r / 255.0) << std::hex << c.hex;
         EXPECT_DOUBLE_EQ(color.green(), c.g / 255.0) << std::hex << c.hex;
@@ -155,11 +157,11 @@ TEST(Image, OrientationTurnsSizeAndEncodedPixels)
 
     // A camera JPEG stored sideways says so in its Exif block.
     auto jpeg = src->jpegData(0.8);
-    const std::uint8_t exif[] = {0xFF, 0xE1, 0x00, 0x22, 'E', 'x', 'i', 'f', 0, 0,
-                                 'M', 'M', 0x00, 0x2A, 0x00, 0x00, 0x00, 0x08, // big-endian TIFF, IFD at 8
-                                 0x00, 0x01,                                     // one entry
-                                 0x01, 0x12, 0x00, 0x03, 0x00, 0x00, 0x00, 0x01, 0x00, 0x06, 0x00, 0x00, // orientation 6
-                                 0x00, 0x00, 0x00, 0x00};
+    const std::uint8_t exif[] = {0xFF, 0xE1, 0x00, 0x22, 'E', 'x', 'i', 'f', 0, 0, 'M', 'M', 0x00, 0x2A, 0x00,
+        0x00, 0x00, 0x08, // big-endian TIFF, IFD at 8
+        0x00, 0x01, // one entry
+        0x01, 0x12, 0x00, 0x03, 0x00, 0x00, 0x00, 0x01, 0x00, 0x06, 0x00, 0x00, // orientation 6
+        0x00, 0x00, 0x00, 0x00};
     jpeg.insert(jpeg.begin() + 2, std::begin(exif), std::end(exif));
     auto camera = Image::fromData(jpeg);
     ASSERT_TRUE(camera);

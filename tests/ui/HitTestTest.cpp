@@ -47,7 +47,8 @@ TEST(HitTest, FrontMostVisibleInteractiveViewWins)
         {"nearly transparent", [](Scene& s) { s.front->setAlpha(0.005); }, false},
         {"faint but visible", [](Scene& s) { s.front->setAlpha(0.02); }, true},
         {"no interaction", [](Scene& s) { s.front->setUserInteractionEnabled(false); }, false},
-        {"clear background still takes touches", [](Scene& s) { s.front->setBackgroundColor(Color::clear()); }, true},
+        {"clear background still takes touches",
+            [](Scene& s) { s.front->setBackgroundColor(Color::clear()); }, true},
         {"moved away", [](Scene& s) { s.front->setFrame(Rect(150, 150, 100, 100)); }, false},
     };
     for (auto& c : cases) {

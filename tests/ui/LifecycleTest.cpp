@@ -23,7 +23,10 @@ using Log = std::vector<std::string>;
 
 class Recorder : public ViewController {
 public:
-    Recorder(std::string name, std::shared_ptr<Log> log) : name_(std::move(name)), log_(std::move(log)) { setTitle(name_); }
+    Recorder(std::string name, std::shared_ptr<Log> log) : name_(std::move(name)), log_(std::move(log))
+    {
+        setTitle(name_);
+    }
     void viewDidLoad() override { log_->push_back(name_ + " load"); }
     void viewWillAppear(bool) override { log_->push_back(name_ + " will-appear"); }
     void viewDidAppear(bool) override { log_->push_back(name_ + " did-appear"); }
@@ -57,7 +60,8 @@ TEST_F(LifecycleTest, PushAndPop)
     EXPECT_EQ(take(), (Log{"A load", "A will-appear", "A did-appear"}));
 
     nav->pushViewController(b, false);
-    EXPECT_EQ(take(), (Log{"B load", "A will-disappear", "B will-appear", "A did-disappear", "B did-appear"}));
+    EXPECT_EQ(
+        take(), (Log{"B load", "A will-disappear", "B will-appear", "A did-disappear", "B did-appear"}));
     EXPECT_EQ(b->navigationController(), nav.get());
 
     nav->popViewController(false);
@@ -85,8 +89,9 @@ TEST_F(LifecycleTest, AnimatedPushEndsOnTheClock)
     nav->pushViewController(c, true);
     nav->pushViewController(d, true);
     driver.finishAnimations();
-    EXPECT_EQ(take(), (Log{"C load", "B will-disappear", "C will-appear", "B did-disappear", "C did-appear", "D load",
-                           "C will-disappear", "D will-appear", "C did-disappear", "D did-appear"}));
+    EXPECT_EQ(take(),
+        (Log{"C load", "B will-disappear", "C will-appear", "B did-disappear", "C did-appear", "D load",
+            "C will-disappear", "D will-appear", "C did-disappear", "D did-appear"}));
     EXPECT_EQ(nav->viewControllers().size(), 4u);
 }
 
@@ -104,7 +109,8 @@ TEST_F(LifecycleTest, PopToRootAndSetStackTellOnlyTheVisibleScreens)
 
     auto x = make("X");
     nav->setViewControllers({a, x}, false);
-    EXPECT_EQ(take(), (Log{"X load", "A will-disappear", "X will-appear", "A did-disappear", "X did-appear"}));
+    EXPECT_EQ(
+        take(), (Log{"X load", "A will-disappear", "X will-appear", "A did-disappear", "X did-appear"}));
 }
 
 TEST_F(LifecycleTest, TabSwitchAndTabsOfAHiddenController)
@@ -117,7 +123,8 @@ TEST_F(LifecycleTest, TabSwitchAndTabsOfAHiddenController)
 
     UiDriver driver(window);
     ASSERT_TRUE(driver.tap("B")); // the tab's title
-    EXPECT_EQ(take(), (Log{"B load", "A will-disappear", "B will-appear", "A did-disappear", "B did-appear"}));
+    EXPECT_EQ(
+        take(), (Log{"B load", "A will-disappear", "B will-appear", "A did-disappear", "B did-appear"}));
     EXPECT_EQ(tabs->selectedIndex(), 1u);
     EXPECT_EQ(driver.topScreen(), b);
 }
@@ -212,7 +219,8 @@ TEST_F(LifecycleTest, ReplacingTheRootTakesItsModalScreensAlong)
     a->presentViewController(m, false);
     take();
     window->setRootViewController(z);
-    EXPECT_EQ(take(), (Log{"M will-disappear", "M did-disappear", "Z load", "Z will-appear", "Z did-appear"}));
+    EXPECT_EQ(
+        take(), (Log{"M will-disappear", "M did-disappear", "Z load", "Z will-appear", "Z did-appear"}));
     EXPECT_EQ(a->presentedViewController(), nullptr);
     EXPECT_EQ(window->subviews().size(), 1u);
 }
@@ -223,7 +231,10 @@ TEST_F(LifecycleTest, TabDelegateMayRefuseATap)
         bool allow = false;
         std::vector<std::string> selected;
         bool shouldSelectViewController(TabBarController&, ViewController&) override { return allow; }
-        void didSelectViewController(TabBarController&, ViewController& vc) override { selected.push_back(vc.title()); }
+        void didSelectViewController(TabBarController&, ViewController& vc) override
+        {
+            selected.push_back(vc.title());
+        }
     };
     auto gate = std::make_shared<Gate>();
     auto tabs = std::make_shared<TabBarController>();
@@ -296,8 +307,9 @@ TEST_F(LifecycleTest, NavigationDelegateHearsOfTheFirstShowAndEachMove)
     auto window = UiDriver::showInWindow(nav);
     EXPECT_EQ(take(), (Log{"A load", "A will-appear", "will-show A", "A did-appear", "did-show A"}));
     nav->pushViewController(b, false);
-    EXPECT_EQ(take(), (Log{"B load", "A will-disappear", "B will-appear", "will-show B", "A did-disappear",
-                           "B did-appear", "did-show B"}));
+    EXPECT_EQ(take(),
+        (Log{"B load", "A will-disappear", "B will-appear", "will-show B", "A did-disappear", "B did-appear",
+            "did-show B"}));
     // Shown again (here: after a modal screen) is no new move.
     b->presentViewController(make("M"), false);
     b->dismissViewController(false);

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace hs;
+
 using namespace platform;
 
 namespace {

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace hs;
+
 using namespace platform;
 
 namespace {

@@ -49,7 +49,10 @@ struct PhotoGrid : ViewController, CollectionViewDataSource, CollectionViewDeleg
         static_cast<Label&>(*cell->contentView()->subviews()[0]).setText("照片" + std::to_string(ip.row));
         return cell;
     }
-    void didSelectItemAtIndexPath(CollectionView&, const IndexPath& ip) override { events.push_back("select " + ip.toString()); }
+    void didSelectItemAtIndexPath(CollectionView&, const IndexPath& ip) override
+    {
+        events.push_back("select " + ip.toString());
+    }
 };
 
 } // namespace

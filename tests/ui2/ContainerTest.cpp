@@ -21,7 +21,7 @@ namespace {
 struct Page : ViewController {
     std::string name;
     std::vector<std::string>* log;
-    Page(std::string n, std::vector<std::string>* l) : name(std::move(n)), log(l) {}
+    Page(std::string n, std::vector<std::string>* l) : name(std::move(n)), log(l) { }
     void viewDidLoad() override
     {
         auto label = std::make_shared<Label>(Rect(20, 100, 200, 30));
@@ -85,8 +85,9 @@ TEST(Drawer, PanelOpensClosesAndTheCentreIsReplaced)
     EXPECT_FALSE(drawer->isLeftOpen());
     EXPECT_TRUE(ui.shows("文件"));
     EXPECT_FALSE(ui.shows("网盘"));
-    EXPECT_EQ(log, (std::vector<std::string>{"网盘 will-disappear", "网盘 did-disappear", "文件 will-appear",
-                                             "文件 did-appear", "菜单 will-disappear", "菜单 did-disappear"}));
+    EXPECT_EQ(log,
+        (std::vector<std::string>{"网盘 will-disappear", "网盘 did-disappear", "文件 will-appear",
+            "文件 did-appear", "菜单 will-disappear", "菜单 did-disappear"}));
     RunLoop::main().discardPending();
 }
 

@@ -25,12 +25,18 @@ namespace {
 const char* stateName(GestureRecognizerState s)
 {
     switch (s) {
-    case GestureRecognizerState::Possible: return "possible";
-    case GestureRecognizerState::Began: return "began";
-    case GestureRecognizerState::Changed: return "changed";
-    case GestureRecognizerState::Ended: return "ended";
-    case GestureRecognizerState::Cancelled: return "cancelled";
-    case GestureRecognizerState::Failed: return "failed";
+    case GestureRecognizerState::Possible:
+        return "possible";
+    case GestureRecognizerState::Began:
+        return "began";
+    case GestureRecognizerState::Changed:
+        return "changed";
+    case GestureRecognizerState::Ended:
+        return "ended";
+    case GestureRecognizerState::Cancelled:
+        return "cancelled";
+    case GestureRecognizerState::Failed:
+        return "failed";
     }
     return "?";
 }
@@ -50,12 +56,11 @@ struct GestureFixture : testing::Test {
         ui = std::make_unique<UiDriver>(window);
         finger = std::make_unique<UiMotion>(*ui);
     }
-    template <class R>
+    template<class R>
     std::shared_ptr<R> add(const std::string& name)
     {
-        auto r = std::make_shared<R>([this, name](GestureRecognizer& g) {
-            log.push_back(name + " " + stateName(g.state()));
-        });
+        auto r = std::make_shared<R>(
+            [this, name](GestureRecognizer& g) { log.push_back(name + " " + stateName(g.state())); });
         pad->addTouchInterceptor(r);
         return r;
     }

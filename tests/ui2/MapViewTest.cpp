@@ -20,7 +20,10 @@ struct ChildMap : MapViewDelegate {
         v->setPinColor(MapPinColor::Green);
         return v;
     }
-    void didSelectAnnotationView(MapView&, MapAnnotationView& v) override { log.push_back("select " + v.annotation()->title()); }
+    void didSelectAnnotationView(MapView&, MapAnnotationView& v) override
+    {
+        log.push_back("select " + v.annotation()->title());
+    }
     MapOverlayStyle styleForOverlay(MapView&, const MapPolyline&) override { return {Color::redColor(), 5}; }
     void didUpdateUserLocation(MapView&, Coordinate) override { log.push_back("location"); }
 };
@@ -72,7 +75,8 @@ TEST(MapView, AnnotationsOverlaysAndUserLocation)
     map->setShowsUserLocation(true);
     map->reportUserLocation({39.95, 116.3});
     EXPECT_EQ(map->userLocation()->latitude, 39.95);
-    EXPECT_EQ(delegate->log, (std::vector<std::string>{"region", "select 学校", "select 家", "region", "location"}));
+    EXPECT_EQ(delegate->log,
+        (std::vector<std::string>{"region", "select 学校", "select 家", "region", "location"}));
 
     map->removeAnnotation(school);
     EXPECT_EQ(map->annotations().size(), 1u);

@@ -83,7 +83,8 @@ TEST(SavedPhotosAlbum, WritesJpegsOrReportsWhy)
     for (bool denied : {true, false}) {
         SavedPhotosAlbum::setAccessDenied(denied);
         error = "unset";
-        SavedPhotosAlbum::writeImage(denied ? picture(8, 8) : nullptr, [&](const std::optional<std::string>& e) { error = e; });
+        SavedPhotosAlbum::writeImage(
+            denied ? picture(8, 8) : nullptr, [&](const std::optional<std::string>& e) { error = e; });
         ASSERT_TRUE(MainLoopWait::until([&] { return !error || *error != "unset"; }));
         EXPECT_TRUE(error.has_value());
     }
@@ -144,15 +145,23 @@ TEST(MoviePlayer, NotificationsFollowTheDriversReports)
     ASSERT_TRUE(player->setContentURL("http://127.0.0.1:9/video/1.mp4"));
     std::vector<std::string> log;
     auto& center = NotificationCenter::defaultCenter();
-    auto t1 = center.addObserver(MoviePlayerController::kLoadStateDidChangeNotification, [&](const Notification&) {
-        log.push_back("load " + std::to_string(player->loadState()));
-    }, player.get());
-    auto t2 = center.addObserver(MoviePlayerController::kPlaybackDidFinishNotification, [&](const Notification& n) {
-        log.push_back("finished " + std::to_string(jsonInt(n.userInfo, MoviePlayerController::kFinishReasonKey)));
-    }, player.get());
-    auto t3 = center.addObserver(MoviePlayerController::kPlaybackStateDidChangeNotification, [&](const Notification&) {
-        log.push_back("state " + std::to_string(static_cast<int>(player->playbackState())));
-    }, player.get());
+    auto t1 = center.addObserver(
+        MoviePlayerController::kLoadStateDidChangeNotification,
+        [&](const Notification&) { log.push_back("load " + std::to_string(player->loadState())); },
+        player.get());
+    auto t2 = center.addObserver(
+        MoviePlayerController::kPlaybackDidFinishNotification,
+        [&](const Notification& n) {
+            log.push_back(
+                "finished " + std::to_string(jsonInt(n.userInfo, MoviePlayerController::kFinishReasonKey)));
+        },
+        player.get());
+    auto t3 = center.addObserver(
+        MoviePlayerController::kPlaybackStateDidChangeNotification,
+        [&](const Notification&) {
+            log.push_back("state " + std::to_string(static_cast<int>(player->playbackState())));
+        },
+        player.get());
 
     player->prepareToPlay();
     player->reportLoadState(MovieLoadState::Playable | MovieLoadState::PlaythroughOK, 120);
@@ -162,7 +171,8 @@ TEST(MoviePlayer, NotificationsFollowTheDriversReports)
     player->reportLoadState(MovieLoadState::Playable | MovieLoadState::PlaythroughOK); // unchanged: no notice
     player->finishPlayback(MovieFinishReason::PlaybackEnded);
     EXPECT_EQ(player->currentPlaybackTime(), 120);
-    EXPECT_EQ(log, (std::vector<std::string>{"load 3", "state 1", "state 2", "state 1", "state 0", "finished 0"}));
+    EXPECT_EQ(
+        log, (std::vector<std::string>{"load 3", "state 1", "state 2", "state 1", "state 0", "finished 0"}));
 
     log.clear();
     player->play();

@@ -88,7 +88,7 @@ TEST(DatePicker, UserChoiceStaysWithinLimitsAndSendsValueChanged)
         const char* shown;
     };
     for (auto c : {Case{DatePickerMode::Date, "2015-12-21"}, Case{DatePickerMode::Time, "12:00"},
-                   Case{DatePickerMode::DateAndTime, "2015-12-21 12:00"}}) {
+             Case{DatePickerMode::DateAndTime, "2015-12-21 12:00"}}) {
         picker->setDatePickerMode(c.mode);
         EXPECT_EQ(picker->displayText(), c.shown);
     }
@@ -139,7 +139,8 @@ TEST(SearchBar, TypingSearchAndCancelReachTheDelegate)
     EXPECT_TRUE(keyboard.pressReturn());
     EXPECT_FALSE(keyboard.isVisible());
     ui.tap("取消");
-    EXPECT_EQ(searcher->log, (std::vector<std::string>{"begin", "text 数", "text 数学", "search 数学", "end", "cancel"}));
+    EXPECT_EQ(searcher->log,
+        (std::vector<std::string>{"begin", "text 数", "text 数学", "search 数学", "end", "cancel"}));
     EXPECT_EQ(bar->text(), "");
     keyboard.reset();
     RunLoop::main().discardPending();

@@ -36,13 +36,15 @@ struct RemoteImageFixture : testing::Test {
         RemoteImageCache::sharedCache().clearMemory();
         RemoteImageCache::sharedCache().clearDisk();
         RemoteImageLoader::sharedLoader().forgetFailedURLs();
-        server->route("GET", "/photo.png", [](const auto&) { return LoopbackReply::text(pngOf(40, 30), "image/png"); });
+        server->route(
+            "GET", "/photo.png", [](const auto&) { return LoopbackReply::text(pngOf(40, 30), "image/png"); });
         server->route("GET", "/slow.png", [](const auto&) {
             auto r = LoopbackReply::text(pngOf(8, 8), "image/png");
             r.delaySeconds = 0.3;
             return r;
         });
-        server->route("GET", "/page.html", [](const auto&) { return LoopbackReply::text("<html></html>", "text/html"); });
+        server->route("GET", "/page.html",
+            [](const auto&) { return LoopbackReply::text("<html></html>", "text/html"); });
     }
     void TearDown() override
     {
@@ -59,7 +61,7 @@ TEST_F(RemoteImageFixture, PlaceholderThenPictureThenCacheWithTheServerGone)
     auto view = std::make_shared<ImageView>(Rect(0, 0, 40, 30));
     std::optional<RemoteImageCache::Source> source;
     RemoteImage::setImage(*view, url, placeholder, 0,
-                          [&](ImagePtr, const std::optional<NetError>&, RemoteImageCache::Source s) { source = s; });
+        [&](ImagePtr, const std::optional<NetError>&, RemoteImageCache::Source s) { source = s; });
     EXPECT_EQ(view->image(), placeholder);
     ASSERT_TRUE(MainLoopWait::until([&] { return source.has_value(); }));
     ASSERT_TRUE(view->image());
@@ -73,7 +75,7 @@ TEST_F(RemoteImageFixture, PlaceholderThenPictureThenCacheWithTheServerGone)
     // A second view shows it at once from memory.
     auto again = std::make_shared<ImageView>();
     RemoteImage::setImage(*again, url, placeholder, 0,
-                          [&](ImagePtr, const std::optional<NetError>&, RemoteImageCache::Source s) { source = s; });
+        [&](ImagePtr, const std::optional<NetError>&, RemoteImageCache::Source s) { source = s; });
     EXPECT_EQ(again->image(), view->image());
     EXPECT_EQ(*source, RemoteImageCache::Source::Memory);
 
@@ -82,7 +84,7 @@ TEST_F(RemoteImageFixture, PlaceholderThenPictureThenCacheWithTheServerGone)
     RemoteImageCache::sharedCache().clearMemory();
     auto button = std::make_shared<Button>(Rect(0, 0, 40, 30));
     RemoteImage::setBackgroundImage(*button, url, ControlState::Normal, placeholder, 0,
-                                    [&](ImagePtr, const std::optional<NetError>&, RemoteImageCache::Source s) { source = s; });
+        [&](ImagePtr, const std::optional<NetError>&, RemoteImageCache::Source s) { source = s; });
     ASSERT_TRUE(button->backgroundImageForState(ControlState::Normal));
     EXPECT_EQ(button->backgroundImageForState(ControlState::Normal)->pixelWidth(), 40);
     EXPECT_EQ(*source, RemoteImageCache::Source::Disk);
@@ -94,10 +96,10 @@ TEST_F(RemoteImageFixture, PlaceholderThenPictureThenCacheWithTheServerGone)
     bool done = false;
     auto third = std::make_shared<ImageView>();
     RemoteImage::setImage(*third, url, placeholder, RemoteImageLoader::RetryFailed,
-                          [&](ImagePtr, const std::optional<NetError>& e, RemoteImageCache::Source) {
-                              error = e;
-                              done = true;
-                          });
+        [&](ImagePtr, const std::optional<NetError>& e, RemoteImageCache::Source) {
+            error = e;
+            done = true;
+        });
     ASSERT_TRUE(MainLoopWait::until([&] { return done; }, 10));
     EXPECT_TRUE(error.has_value());
     EXPECT_EQ(third->image(), placeholder);
@@ -111,10 +113,10 @@ TEST_F(RemoteImageFixture, ANewAddressReplacesTheRequestStillRunning)
     auto other = std::make_shared<ImageView>();
     bool slowDone = false;
     RemoteImage::setImage(*other, server->url("/slow.png"), placeholder, 0,
-                          [&](ImagePtr, const std::optional<NetError>&, RemoteImageCache::Source) { slowDone = true; });
+        [&](ImagePtr, const std::optional<NetError>&, RemoteImageCache::Source) { slowDone = true; });
     bool done = false;
     RemoteImage::setImage(*view, server->url("/photo.png"), placeholder, 0,
-                          [&](ImagePtr, const std::optional<NetError>&, RemoteImageCache::Source) { done = true; });
+        [&](ImagePtr, const std::optional<NetError>&, RemoteImageCache::Source) { done = true; });
     ASSERT_TRUE(MainLoopWait::until([&] { return done; }));
     EXPECT_EQ(RemoteImage::url(*view), server->url("/photo.png"));
     ASSERT_TRUE(MainLoopWait::until([&] { return slowDone; }));
@@ -130,17 +132,17 @@ TEST_F(RemoteImageFixture, WhatIsNotAPictureOrNotOnTheWebFails)
         long code;
     };
     for (const Case& c : {Case{server->url("/page.html"), NetError::CannotDecodeContentData},
-                          Case{server->url("/missing.png"), 0}, Case{"file:///etc/passwd", NetError::BadURL},
-                          Case{"ftp://127.0.0.1/x.png", NetError::BadURL}}) {
+             Case{server->url("/missing.png"), 0}, Case{"file:///etc/passwd", NetError::BadURL},
+             Case{"ftp://127.0.0.1/x.png", NetError::BadURL}}) {
         auto view = std::make_shared<ImageView>();
         std::optional<NetError> error;
         bool done = false;
         RemoteImage::setImage(*view, c.url, placeholder, 0,
-                              [&](ImagePtr image, const std::optional<NetError>& e, RemoteImageCache::Source) {
-                                  EXPECT_FALSE(image);
-                                  error = e;
-                                  done = true;
-                              });
+            [&](ImagePtr image, const std::optional<NetError>& e, RemoteImageCache::Source) {
+                EXPECT_FALSE(image);
+                error = e;
+                done = true;
+            });
         ASSERT_TRUE(MainLoopWait::until([&] { return done; })) << c.url;
         ASSERT_TRUE(error.has_value()) << c.url;
         if (c.code != 0)

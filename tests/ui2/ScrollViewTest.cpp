@@ -44,7 +44,10 @@ struct Recorder : ScrollViewDelegate {
         decelerate = d;
         events.push_back(d ? "did-end-dragging(decelerate)" : "did-end-dragging");
     }
-    void scrollViewWillBeginDecelerating(ScrollView&) override { events.push_back("will-begin-decelerating"); }
+    void scrollViewWillBeginDecelerating(ScrollView&) override
+    {
+        events.push_back("will-begin-decelerating");
+    }
     void scrollViewDidEndDecelerating(ScrollView&) override { events.push_back("did-end-decelerating"); }
     void scrollViewDidEndScrollingAnimation(ScrollView&) override { events.push_back("did-end-animation"); }
     View::Ptr viewForZoomingInScrollView(ScrollView&) override { return zoomView; }
@@ -85,8 +88,8 @@ struct ScrollFixture : testing::Test {
 TEST_F(ScrollFixture, DragThatStopsBeforeLiftingDoesNotDecelerate)
 {
     finger->drag(*scroll, 0, -150);
-    EXPECT_EQ(recorder->events, (std::vector<std::string>{"will-begin-dragging", "scroll", "will-end-dragging",
-                                                         "did-end-dragging"}));
+    EXPECT_EQ(recorder->events,
+        (std::vector<std::string>{"will-begin-dragging", "scroll", "will-end-dragging", "did-end-dragging"}));
     EXPECT_EQ(scroll->contentOffset().y, 150);
     EXPECT_EQ(recorder->velocity.y, 0);
     EXPECT_FALSE(scroll->isDecelerating());
@@ -97,8 +100,9 @@ TEST_F(ScrollFixture, DragThatStopsBeforeLiftingDoesNotDecelerate)
 TEST_F(ScrollFixture, FlingDeceleratesOnTheClockAndComesToRest)
 {
     finger->fling(*scroll, 0, -200);
-    EXPECT_EQ(recorder->events, (std::vector<std::string>{"will-begin-dragging", "scroll", "will-end-dragging",
-                                                         "did-end-dragging(decelerate)", "will-begin-decelerating"}));
+    EXPECT_EQ(recorder->events,
+        (std::vector<std::string>{"will-begin-dragging", "scroll", "will-end-dragging",
+            "did-end-dragging(decelerate)", "will-begin-decelerating"}));
     // Upward finger: content moves on downward, positive points per millisecond.
     EXPECT_NEAR(recorder->velocity.y, 0.8, 1e-9);
     EXPECT_TRUE(scroll->isDecelerating());
@@ -200,8 +204,9 @@ TEST_F(ScrollFixture, PinchZoomsWithinTheLimitsAndBouncesBack)
     scroll->setMaximumZoomScale(2);
 
     finger->pinch(*scroll, 1.5);
-    EXPECT_EQ(recorder->events, (std::vector<std::string>{"will-begin-zooming", "scroll", "zoom", "scroll", "zoom",
-                                                         "scroll", "zoom", "scroll", "zoom", "did-end-zooming 150"}));
+    EXPECT_EQ(recorder->events,
+        (std::vector<std::string>{"will-begin-zooming", "scroll", "zoom", "scroll", "zoom", "scroll", "zoom",
+            "scroll", "zoom", "did-end-zooming 150"}));
     EXPECT_DOUBLE_EQ(scroll->zoomScale(), 1.5);
     EXPECT_DOUBLE_EQ(scroll->contentSize().width, 480);
 

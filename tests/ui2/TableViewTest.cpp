@@ -41,7 +41,10 @@ struct ListScreen : ViewController, TableViewDataSource, TableViewDelegate {
         view()->addSubview(table);
     }
     int numberOfSectionsInTableView(TableView&) override { return static_cast<int>(rows.size()); }
-    int numberOfRowsInSection(TableView&, int s) override { return static_cast<int>(rows[static_cast<size_t>(s)].size()); }
+    int numberOfRowsInSection(TableView&, int s) override
+    {
+        return static_cast<int>(rows[static_cast<size_t>(s)].size());
+    }
     TableViewCell::Ptr cellForRowAtIndexPath(TableView& t, const IndexPath& ip) override
     {
         asked.push_back(ip);
@@ -54,7 +57,10 @@ struct ListScreen : ViewController, TableViewDataSource, TableViewDelegate {
         cell->detailTextLabel()->setText("row " + std::to_string(ip.row));
         return cell;
     }
-    std::string titleForHeaderInSection(TableView&, int s) override { return rows.size() > 1 ? "组 " + std::to_string(s) : ""; }
+    std::string titleForHeaderInSection(TableView&, int s) override
+    {
+        return rows.size() > 1 ? "组 " + std::to_string(s) : "";
+    }
     bool commitsEditing(TableView&) override { return deletable; }
     void commitEditingStyle(TableView& t, TableViewCellEditingStyle style, const IndexPath& ip) override
     {
@@ -65,16 +71,28 @@ struct ListScreen : ViewController, TableViewDataSource, TableViewDelegate {
         section.erase(section.begin() + ip.row);
         t.deleteRowsAtIndexPaths({ip});
     }
-    void didSelectRowAtIndexPath(TableView&, const IndexPath& ip) override { events.push_back("select " + ip.toString()); }
-    void didDeselectRowAtIndexPath(TableView&, const IndexPath& ip) override { events.push_back("deselect " + ip.toString()); }
+    void didSelectRowAtIndexPath(TableView&, const IndexPath& ip) override
+    {
+        events.push_back("select " + ip.toString());
+    }
+    void didDeselectRowAtIndexPath(TableView&, const IndexPath& ip) override
+    {
+        events.push_back("deselect " + ip.toString());
+    }
     std::optional<IndexPath> willSelectRowAtIndexPath(TableView&, const IndexPath& ip) override
     {
         if (ip.row == 1)
             return std::nullopt; // the second row is a caption
         return ip;
     }
-    void willBeginEditingRowAtIndexPath(TableView&, const IndexPath& ip) override { events.push_back("begin-edit " + ip.toString()); }
-    void didEndEditingRowAtIndexPath(TableView&, const IndexPath& ip) override { events.push_back("end-edit " + ip.toString()); }
+    void willBeginEditingRowAtIndexPath(TableView&, const IndexPath& ip) override
+    {
+        events.push_back("begin-edit " + ip.toString());
+    }
+    void didEndEditingRowAtIndexPath(TableView&, const IndexPath& ip) override
+    {
+        events.push_back("end-edit " + ip.toString());
+    }
 };
 
 struct TableFixture : testing::Test {

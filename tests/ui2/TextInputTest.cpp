@@ -37,7 +37,8 @@ struct FormScreen : ViewController, TextFieldDelegate, RichTextViewDelegate {
         auto self = sharedAs<FormScreen>();
         name->setDelegate(self);
         name->setPlaceholder("昵称");
-        name->addAction(ControlEvent::EditingChanged, [this](Control&) { events.push_back("changed " + name->text()); });
+        name->addAction(
+            ControlEvent::EditingChanged, [this](Control&) { events.push_back("changed " + name->text()); });
         name->addAction(ControlEvent::EditingDidEndOnExit, [this](Control&) { events.push_back("exit"); });
         code->setSecureTextEntry(true);
         chat->setDelegate(self);
@@ -45,7 +46,11 @@ struct FormScreen : ViewController, TextFieldDelegate, RichTextViewDelegate {
         for (auto v : std::initializer_list<View::Ptr>{name, code, notes, chat})
             view()->addSubview(v);
     }
-    bool textFieldShouldBeginEditing(TextField&) override { events.push_back("should-begin"); return true; }
+    bool textFieldShouldBeginEditing(TextField&) override
+    {
+        events.push_back("should-begin");
+        return true;
+    }
     void textFieldDidBeginEditing(TextField&) override { events.push_back("did-begin"); }
     bool refuseEnd = false;
     bool textFieldShouldEndEditing(TextField&) override
@@ -90,12 +95,14 @@ struct TextFixture : testing::Test {
         window = UiDriver::showInWindow(screen);
         ui = std::make_unique<UiDriver>(window);
         for (const char* n : {Keyboard::kWillShowNotification, Keyboard::kDidShowNotification,
-                              Keyboard::kWillHideNotification, Keyboard::kDidHideNotification})
-            tokens.push_back(NotificationCenter::defaultCenter().addObserver(n, [this](const Notification& note) {
-                notes.push_back(note.name);
-                frames.push_back(Keyboard::frameFromUserInfo(note.userInfo, Keyboard::kFrameEndKey));
-                EXPECT_EQ(jsonDouble(note.userInfo, Keyboard::kAnimationDurationKey), Keyboard::kAnimationDuration);
-            }));
+                 Keyboard::kWillHideNotification, Keyboard::kDidHideNotification})
+            tokens.push_back(
+                NotificationCenter::defaultCenter().addObserver(n, [this](const Notification& note) {
+                    notes.push_back(note.name);
+                    frames.push_back(Keyboard::frameFromUserInfo(note.userInfo, Keyboard::kFrameEndKey));
+                    EXPECT_EQ(jsonDouble(note.userInfo, Keyboard::kAnimationDurationKey),
+                        Keyboard::kAnimationDuration);
+                }));
     }
     void TearDown() override
     {
@@ -129,7 +136,8 @@ TEST_F(TextFixture, KeyboardNotificationsFollowTheFirstResponder)
     screen->notes->setInputView(board);
     screen->notes->reloadInputViews();
     ui->advance(1);
-    EXPECT_EQ(notes, (std::vector<std::string>{Keyboard::kWillShowNotification, Keyboard::kDidShowNotification}));
+    EXPECT_EQ(
+        notes, (std::vector<std::string>{Keyboard::kWillShowNotification, Keyboard::kDidShowNotification}));
     EXPECT_EQ(frames.back(), Rect(0, h - 180, 320, 180));
     EXPECT_TRUE(ui->isOnScreen(*board));
     // A bar above the keys adds its height; it sits right above them.
@@ -160,7 +168,7 @@ TEST_F(TextFixture, FieldVetoesAChangeThatWouldPassTheLimit)
     keyboard.type("ab");
     keyboard.paste("一二三四五六七"); // 9 units: refused as a whole
     EXPECT_EQ(screen->name->text(), "ab");
-    keyboard.type("一二三四五六");   // fills to 8
+    keyboard.type("一二三四五六"); // fills to 8
     keyboard.type("七");
     EXPECT_EQ(screen->name->text(), "ab一二三四五六");
     // An emoji is two UTF-16 units: it does not fit into one free unit.
@@ -229,14 +237,15 @@ TEST_F(TextFixture, TextViewAsksWithRangesAndTellsOfChanges)
     auto watcher = std::make_shared<Watcher>();
     screen->notes->setDelegate(watcher);
     int notified = 0;
-    auto token = NotificationCenter::defaultCenter().addObserver(TextView::kTextDidChangeNotification,
-                                                                 [&](const Notification&) { ++notified; });
+    auto token = NotificationCenter::defaultCenter().addObserver(
+        TextView::kTextDidChangeNotification, [&](const Notification&) { ++notified; });
     ui->tap(*screen->notes);
     keyboard.type("a#");
     keyboard.pressReturn();
     EXPECT_EQ(screen->notes->text(), "a\n");
-    EXPECT_EQ(watcher->log, (std::vector<std::string>{"begin", "ask 0+0 a", "changed a", "ask 1+0 #", "ask 1+0 \n",
-                                                      "changed a\n"}));
+    EXPECT_EQ(watcher->log,
+        (std::vector<std::string>{
+            "begin", "ask 0+0 a", "changed a", "ask 1+0 #", "ask 1+0 \n", "changed a\n"}));
     EXPECT_EQ(notified, 2);
     double oneLine = screen->notes->contentSize().height;
     keyboard.type("line two\nline three\nline four");

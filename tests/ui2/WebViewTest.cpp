@@ -14,13 +14,17 @@ struct PageWatcher : WebViewDelegate {
     std::vector<std::string> log;
     bool shouldStartLoadWithRequest(WebView&, const HttpRequest& r, WebViewNavigationType type) override
     {
-        log.push_back("should-start " + r.method + " " + r.url + (type == WebViewNavigationType::LinkClicked ? " link" : ""));
+        log.push_back("should-start " + r.method + " " + r.url
+            + (type == WebViewNavigationType::LinkClicked ? " link" : ""));
         // The app's own scheme closes the page instead of loading.
         return r.url.rfind("hsapp://", 0) != 0;
     }
     void webViewDidStartLoad(WebView&) override { log.push_back("did-start"); }
     void webViewDidFinishLoad(WebView& w) override { log.push_back("did-finish " + w.pageTitle()); }
-    void didFailLoadWithError(WebView&, const NetError& e) override { log.push_back("did-fail " + std::to_string(e.code)); }
+    void didFailLoadWithError(WebView&, const NetError& e) override
+    {
+        log.push_back("did-fail " + std::to_string(e.code));
+    }
 };
 
 } // namespace
@@ -49,9 +53,9 @@ TEST(WebView, LoadsFinishAndFailAsTheDriverSays)
     EXPECT_TRUE(web->failLoad(timeout));
     EXPECT_EQ(web->request().body, "user=a&token=b");
 
-    EXPECT_EQ(watcher->log, (std::vector<std::string>{
-                                "should-start GET https://partner.example.com/app?openid=1", "did-start", "did-finish 应用",
-                                "should-start POST http://127.0.0.1:9/login", "did-start", "did-fail -1001"}));
+    EXPECT_EQ(watcher->log,
+        (std::vector<std::string>{"should-start GET https://partner.example.com/app?openid=1", "did-start",
+            "did-finish 应用", "should-start POST http://127.0.0.1:9/login", "did-start", "did-fail -1001"}));
     EXPECT_TRUE(web->scalesPageToFit());
 }
 
@@ -65,9 +69,9 @@ TEST(WebView, OnlyWebAddressesLoadAndTheDelegateMayCatchItsOwn)
         EXPECT_FALSE(web->isLoading()) << url;
         EXPECT_NE(web->request().url, url);
     }
-    EXPECT_EQ(watcher->log, (std::vector<std::string>{"should-start GET file:///etc/passwd", "did-fail -1000",
-                                                      "should-start GET javascript:alert(1)", "did-fail -1000",
-                                                      "should-start GET hsapp://close"}));
+    EXPECT_EQ(watcher->log,
+        (std::vector<std::string>{"should-start GET file:///etc/passwd", "did-fail -1000",
+            "should-start GET javascript:alert(1)", "did-fail -1000", "should-start GET hsapp://close"}));
 
     // HTML text with a base address; a base that is no web address counts as none.
     watcher->log.clear();
@@ -77,13 +81,14 @@ TEST(WebView, OnlyWebAddressesLoadAndTheDelegateMayCatchItsOwn)
     web->loadHTMLString("<p>二</p>", "http://news.example.com/a/");
     EXPECT_EQ(web->baseURL(), "http://news.example.com/a/");
     // The first page was still loading: it gives way with a cancellation.
-    EXPECT_EQ(watcher->log, (std::vector<std::string>{"should-start GET about:blank", "did-start",
-                                                      "should-start GET http://news.example.com/a/", "did-fail -999",
-                                                      "did-start"}));
+    EXPECT_EQ(watcher->log,
+        (std::vector<std::string>{"should-start GET about:blank", "did-start",
+            "should-start GET http://news.example.com/a/", "did-fail -999", "did-start"}));
     web->finishLoad();
     web->clickLink("http://news.example.com/a/2.html");
     EXPECT_EQ(watcher->log.back(), "did-start");
-    EXPECT_EQ(watcher->log[watcher->log.size() - 2], "should-start GET http://news.example.com/a/2.html link");
+    EXPECT_EQ(
+        watcher->log[watcher->log.size() - 2], "should-start GET http://news.example.com/a/2.html link");
     web->finishLoad();
     ASSERT_TRUE(web->canGoBack());
     web->goBack();

@@ -11,6 +11,8 @@
 
 #include "app/QLNAppDelegate.h"
 
+using namespace hs;
+
 using namespace platform;
 
 namespace {
@@ -25,9 +27,8 @@ public:
         button->setTitle("点我");
         button->setTitleColor(Color::white());
         button->setBackgroundImage(Image::named("btn_blank_a")->stretchable(7, 7));
-        button->addAction(ControlEvent::TouchUpInside, [](Control& sender) {
-            static_cast<Button&>(sender).setTitle("已点击");
-        });
+        button->addAction(ControlEvent::TouchUpInside,
+            [](Control& sender) { static_cast<Button&>(sender).setTitle("已点击"); });
         root->addSubview(button);
     }
 };
@@ -54,7 +55,8 @@ std::shared_ptr<Window> AppLauncher::launchSmokeScreen()
     Application& app = Application::sharedApplication();
     app.launch(std::make_shared<SmokeDelegate>());
     auto window = app.keyWindow();
-    if (window) window->layoutIfNeeded();
+    if (window)
+        window->layoutIfNeeded();
     return window;
 }
 
@@ -63,6 +65,7 @@ std::shared_ptr<Window> AppLauncher::launch()
     Application& app = Application::sharedApplication();
     app.launch(std::make_shared<QLNAppDelegate>());
     auto window = app.keyWindow();
-    if (window) window->layoutIfNeeded();
+    if (window)
+        window->layoutIfNeeded();
     return window;
 }

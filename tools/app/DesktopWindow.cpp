@@ -64,17 +64,19 @@ int DesktopWindow::run(const Options& options)
     const double scale = options.scale > 0 ? options.scale : 1;
     const int width = int(std::lround(screen.width() * scale));
     const int height = int(std::lround(screen.height() * scale));
-    SDL_Window* sdlWindow = SDL_CreateWindow("家校通", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, 0);
+    SDL_Window* sdlWindow
+        = SDL_CreateWindow("家校通", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, 0);
     SDL_Renderer* renderer = sdlWindow ? SDL_CreateRenderer(sdlWindow, -1, 0) : nullptr;
     if (!renderer) {
         std::fprintf(stderr, "cannot open a window: %s\n", SDL_GetError());
-        if (sdlWindow) SDL_DestroyWindow(sdlWindow);
+        if (sdlWindow)
+            SDL_DestroyWindow(sdlWindow);
         SDL_Quit();
         return 1;
     }
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                             int(screen.width() * 2), int(screen.height() * 2));
+        int(screen.width() * 2), int(screen.height() * 2));
     SDL_StartTextInput();
 
     std::shared_ptr<Window> window = options.smoke ? AppLauncher::launchSmokeScreen() : AppLauncher::launch();
@@ -91,11 +93,13 @@ int DesktopWindow::run(const Options& options)
 
     while (running) {
         // Whatever became key (the app may replace its window) is what shows.
-        if (auto key = Application::sharedApplication().keyWindow()) window = key;
+        if (auto key = Application::sharedApplication().keyWindow())
+            window = key;
         SDL_Event e;
         bool waited = false;
         bool changed = false;
-        while (running && (SDL_PollEvent(&e) || (!waited && SDL_WaitEventTimeout(&e, 15) && (waited = true)))) {
+        while (
+            running && (SDL_PollEvent(&e) || (!waited && SDL_WaitEventTimeout(&e, 15) && (waited = true)))) {
             waited = true;
             changed = true;
             switch (e.type) {
@@ -103,17 +107,21 @@ int DesktopWindow::run(const Options& options)
                 running = false;
                 break;
             case SDL_MOUSEBUTTONDOWN:
-                if (OverlayPainter::isShowing()) break;  // answered on release
+                if (OverlayPainter::isShowing())
+                    break; // answered on release
                 if (e.button.button == SDL_BUTTON_LEFT) {
                     finger.down = true;
-                    window->sendTouch(TouchPhase::Began, toPoint(e.button.x, e.button.y, scale), e.button.clicks);
+                    window->sendTouch(
+                        TouchPhase::Began, toPoint(e.button.x, e.button.y, scale), e.button.clicks);
                 }
                 break;
             case SDL_MOUSEMOTION:
-                if (finger.down) window->sendTouch(TouchPhase::Moved, toPoint(e.motion.x, e.motion.y, scale));
+                if (finger.down)
+                    window->sendTouch(TouchPhase::Moved, toPoint(e.motion.x, e.motion.y, scale));
                 break;
             case SDL_MOUSEBUTTONUP:
-                if (!finger.down && OverlayPainter::tapAt(*window, toPoint(e.button.x, e.button.y, scale))) break;
+                if (!finger.down && OverlayPainter::tapAt(*window, toPoint(e.button.x, e.button.y, scale)))
+                    break;
                 if (e.button.button == SDL_BUTTON_LEFT && finger.down) {
                     finger.down = false;
                     window->sendTouch(TouchPhase::Ended, toPoint(e.button.x, e.button.y, scale));
@@ -134,7 +142,8 @@ int DesktopWindow::run(const Options& options)
                 Keyboard::sharedKeyboard().type(e.text.text);
                 break;
             case SDL_KEYDOWN:
-                if (e.key.keysym.sym == SDLK_BACKSPACE) Keyboard::sharedKeyboard().deleteBackward();
+                if (e.key.keysym.sym == SDLK_BACKSPACE)
+                    Keyboard::sharedKeyboard().deleteBackward();
                 if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER)
                     Keyboard::sharedKeyboard().pressReturn();
                 break;

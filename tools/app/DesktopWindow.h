@@ -12,7 +12,7 @@ public:
         // click reached the button as a tap.
         bool smoke = false;
         std::string screenshot;
-        double scale = 1;  // window pixels per point
+        double scale = 1; // window pixels per point
     };
     // Runs until the window is closed; returns the process status.
     static int run(const Options& options);

@@ -3,6 +3,8 @@
 #include "app/QLNAppDelegate.h"
 #include "platform/foundation/UserDefaults.h"
 
+using namespace hs;
+
 void LaunchFlags::markSignedIn()
 {
     auto& defaults = platform::UserDefaults::standard();

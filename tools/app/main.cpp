@@ -21,21 +21,25 @@
 #include <cstdlib>
 #include <string>
 
+using namespace hs;
+
 namespace {
 
 int usage()
 {
     std::fputs("usage: homeschool [--scale N] | --headless SCENARIO [--out DIR] | "
                "--smoke [--screenshot FILE] | --print-config; [--signed-in]\n",
-               stderr);
+        stderr);
     return 2;
 }
 
 int runHeadless(const std::string& scenario, const std::string& out, bool signedIn)
 {
     // A scenario starts from a fresh install unless a home was chosen.
-    if (!std::getenv("HS_APP_HOME")) platform::AppPaths::setHome(platform::AppPaths::makeTemporaryHome());
-    if (signedIn) LaunchFlags::markSignedIn();
+    if (!std::getenv("HS_APP_HOME"))
+        platform::AppPaths::setHome(platform::AppPaths::makeTemporaryHome());
+    if (signedIn)
+        LaunchFlags::markSignedIn();
     platform::RunLoop::main().useManualClock(true);
     if (!AppLauncher::launch()) {
         std::fputs("the application made no window\n", stderr);
@@ -43,7 +47,8 @@ int runHeadless(const std::string& scenario, const std::string& out, bool signed
     }
     platform::ScenarioRunner runner(out);
     const platform::ScenarioRunner::Result result = runner.runFile(scenario);
-    for (const auto& file : result.screenshots) std::printf("screenshot %s\n", file.c_str());
+    for (const auto& file : result.screenshots)
+        std::printf("screenshot %s\n", file.c_str());
     if (!result.ok) {
         std::fprintf(stderr, "scenario failed: %s\n", result.message.c_str());
         return 1;
@@ -68,15 +73,18 @@ int main(int argc, char** argv)
             return 0;
         } else if (arg == "--headless") {
             const char* v = value();
-            if (!v) return usage();
+            if (!v)
+                return usage();
             headless = v;
         } else if (arg == "--out") {
             const char* v = value();
-            if (!v) return usage();
+            if (!v)
+                return usage();
             out = v;
         } else if (arg == "--scale") {
             const char* v = value();
-            if (!v) return usage();
+            if (!v)
+                return usage();
             window.scale = std::atof(v);
         } else if (arg == "--signed-in") {
             signedIn = true;
@@ -84,13 +92,16 @@ int main(int argc, char** argv)
             window.smoke = true;
         } else if (arg == "--screenshot") {
             const char* v = value();
-            if (!v) return usage();
+            if (!v)
+                return usage();
             window.screenshot = v;
         } else {
             return usage();
         }
     }
-    if (!headless.empty()) return runHeadless(headless, out, signedIn);
-    if (signedIn) LaunchFlags::markSignedIn();
+    if (!headless.empty())
+        return runHeadless(headless, out, signedIn);
+    if (signedIn)
+        LaunchFlags::markSignedIn();
     return DesktopWindow::run(window);
 }

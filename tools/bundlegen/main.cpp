@@ -49,7 +49,8 @@ void setColor(cairo_t* cr, Rgb c)
 std::string baseName(const std::string& name)
 {
     for (const char* ext : {".png", ".jpg"})
-        if (name.size() > 4 && name.compare(name.size() - 4, 4, ext) == 0) return name.substr(0, name.size() - 4);
+        if (name.size() > 4 && name.compare(name.size() - 4, 4, ext) == 0)
+            return name.substr(0, name.size() - 4);
     return name;
 }
 
@@ -57,8 +58,8 @@ void save(const std::string& name, double w, double h, const Draw& draw)
 {
     const std::string base = baseName(name);
     for (int scale : {1, 2}) {
-        cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(std::lround(w * scale)),
-                                                        int(std::lround(h * scale)));
+        cairo_surface_t* s = cairo_image_surface_create(
+            CAIRO_FORMAT_ARGB32, int(std::lround(w * scale)), int(std::lround(h * scale)));
         cairo_t* cr = cairo_create(s);
         cairo_scale(cr, scale, scale);
         draw(cr, w, h);
@@ -101,7 +102,7 @@ Rgb shade(Rgb c, double f)
 }
 
 void text(cairo_t* cr, const std::string& s, double size, Rgb color, double cx, double cy, bool bold = false,
-          const char* family = "WenQuanYi Micro Hei")
+    const char* family = "WenQuanYi Micro Hei")
 {
     PangoLayout* layout = pango_cairo_create_layout(cr);
     PangoFontDescription* desc = pango_font_description_new();
@@ -172,8 +173,10 @@ const Shape star = [](cairo_t* cr) {
     for (int i = 0; i < 10; ++i) {
         const double a = -M_PI / 2 + i * M_PI / 5;
         const double r = i % 2 ? 0.2 : 0.45;
-        if (i == 0) cairo_move_to(cr, 0.5 + r * std::cos(a), 0.53 + r * std::sin(a));
-        else cairo_line_to(cr, 0.5 + r * std::cos(a), 0.53 + r * std::sin(a));
+        if (i == 0)
+            cairo_move_to(cr, 0.5 + r * std::cos(a), 0.53 + r * std::sin(a));
+        else
+            cairo_line_to(cr, 0.5 + r * std::cos(a), 0.53 + r * std::sin(a));
     }
     cairo_close_path(cr);
     cairo_fill(cr);
@@ -268,7 +271,8 @@ const Shape keyboard = [](cairo_t* cr) {
     roundRect(cr, 0.08, 0.25, 0.84, 0.5, 0.08);
     stroke(cr, 0.06);
     for (int row = 0; row < 2; ++row)
-        for (int col = 0; col < 5; ++col) cairo_rectangle(cr, 0.18 + col * 0.13, 0.34 + row * 0.13, 0.07, 0.07);
+        for (int col = 0; col < 5; ++col)
+            cairo_rectangle(cr, 0.18 + col * 0.13, 0.34 + row * 0.13, 0.07, 0.07);
     cairo_rectangle(cr, 0.3, 0.6, 0.4, 0.06);
     cairo_fill(cr);
 };
@@ -307,10 +311,10 @@ Shape rotate(bool left)
         cairo_fill(cr);
     };
 }
-const Shape trash = lines({{{0.18, 0.26}, {0.82, 0.26}},
-                           {{0.4, 0.26}, {0.42, 0.14}, {0.58, 0.14}, {0.6, 0.26}},
-                           {{0.26, 0.3}, {0.3, 0.86}, {0.7, 0.86}, {0.74, 0.3}}},
-                          0.07);
+const Shape trash
+    = lines({{{0.18, 0.26}, {0.82, 0.26}}, {{0.4, 0.26}, {0.42, 0.14}, {0.58, 0.14}, {0.6, 0.26}},
+                {{0.26, 0.3}, {0.3, 0.86}, {0.7, 0.86}, {0.74, 0.3}}},
+        0.07);
 const Shape envelope = [](cairo_t* cr) {
     cairo_rectangle(cr, 0.1, 0.25, 0.8, 0.52);
     cairo_move_to(cr, 0.1, 0.25);
@@ -335,11 +339,13 @@ const Shape clock = [](cairo_t* cr) {
     stroke(cr, 0.07);
 };
 const Shape dots = [](cairo_t* cr) {
-    for (int i = 0; i < 3; ++i) cairo_arc(cr, 0.25 + i * 0.25, 0.5, 0.07, 0, 2 * M_PI), cairo_fill(cr);
+    for (int i = 0; i < 3; ++i)
+        cairo_arc(cr, 0.25 + i * 0.25, 0.5, 0.07, 0, 2 * M_PI), cairo_fill(cr);
 };
 const Shape arrowUp = lines({{{0.5, 0.85}, {0.5, 0.18}}, {{0.25, 0.42}, {0.5, 0.17}, {0.75, 0.42}}}, 0.09);
 const Shape download = lines(
-    {{{0.5, 0.14}, {0.5, 0.66}}, {{0.28, 0.44}, {0.5, 0.66}, {0.72, 0.44}}, {{0.16, 0.84}, {0.84, 0.84}}}, 0.08);
+    {{{0.5, 0.14}, {0.5, 0.66}}, {{0.28, 0.44}, {0.5, 0.66}, {0.72, 0.44}}, {{0.16, 0.84}, {0.84, 0.84}}},
+    0.08);
 const Shape backspace = [](cairo_t* cr) {
     cairo_move_to(cr, 0.08, 0.5);
     cairo_line_to(cr, 0.3, 0.24);
@@ -368,8 +374,8 @@ void icon(const std::string& name, double w, double h, const Shape& shape, Rgb c
 }
 
 // A round or rounded-rectangle disc with an optional shape on it.
-void disc(const std::string& name, double w, double h, Rgb fill, const Shape* shape = nullptr, Rgb ink = kWhite,
-          double radius = -1)
+void disc(const std::string& name, double w, double h, Rgb fill, const Shape* shape = nullptr,
+    Rgb ink = kWhite, double radius = -1)
 {
     save(name, w, h, [&](cairo_t* cr, double W, double H) {
         setColor(cr, fill);
@@ -435,7 +441,7 @@ void chatBubble(const std::string& name, bool own, Rgb fill, Rgb border)
 }
 
 void guidePage(const std::string& name, Rgb top, Rgb bottom, const Shape& shape, const std::string& title,
-               const std::string& subtitle)
+    const std::string& subtitle)
 {
     save(name, 320, 568, [&](cairo_t* cr, double W, double H) {
         verticalGradient(cr, W, H, top, bottom);
@@ -483,26 +489,96 @@ void placeholderPicture(const std::string& name, double w, double h)
 // ---- Emoji ----
 
 struct Emoji {
-    const char* code;  // as stored in texts
+    const char* code; // as stored in texts
     const char* glyph; // the picture, from the colour emoji font
 };
 
 // Position k in this table has the token "[%03d]" of k + 1.
 const Emoji kEmoji[] = {
-    {"微笑", "🙂"}, {"撇嘴", "😒"}, {"色", "😍"}, {"发呆", "😳"}, {"得意", "😎"}, {"流泪", "😢"},
-    {"害羞", "😊"}, {"闭嘴", "🤐"}, {"睡", "😴"}, {"大哭", "😭"}, {"尴尬", "😅"}, {"发怒", "😡"},
-    {"调皮", "😜"}, {"呲牙", "😁"}, {"惊讶", "😮"}, {"难过", "😞"}, {"冷汗", "😓"}, {"抓狂", "😩"},
-    {"吐", "🤮"}, {"偷笑", "🤭"}, {"可爱", "🥰"}, {"白眼", "🙄"}, {"傲慢", "😤"}, {"困", "😪"},
-    {"惊恐", "😱"}, {"流汗", "😥"}, {"憨笑", "😄"}, {"大兵", "💂"}, {"奋斗", "💪"}, {"咒骂", "🤬"},
-    {"疑问", "🤔"}, {"嘘", "🤫"}, {"晕", "😵"}, {"衰", "😣"}, {"骷髅", "💀"}, {"再见", "👋"},
-    {"擦汗", "😰"}, {"喷嚏", "🤧"}, {"鼓掌", "👏"}, {"坏笑", "😏"}, {"哈欠", "🥱"}, {"鄙视", "🤨"},
-    {"委屈", "🥺"}, {"快哭了", "😿"}, {"阴险", "😈"}, {"亲亲", "😘"}, {"吓", "😨"}, {"可怜", "😔"},
-    {"拥抱", "🤗"}, {"月亮", "🌙"}, {"太阳", "🌞"}, {"咖啡", "☕"}, {"蛋糕", "🎂"}, {"玫瑰", "🌹"},
-    {"凋谢", "🥀"}, {"爱心", "💖"}, {"心碎", "💔"}, {"礼物", "🎁"}, {"强", "👍"}, {"弱", "👎"},
-    {"握手", "🤝"}, {"胜利", "✌️"}, {"抱拳", "🙏"}, {"指向", "👉"}, {"拳头", "👊"}, {"OK", "👌"},
-    {"爱你", "🤟"}, {"不要", "🙅"}, {"猪头", "🐷"}, {"足球", "⚽"}, {"篮球", "🏀"}, {"西瓜", "🍉"},
-    {"啤酒", "🍺"}, {"米饭", "🍚"}, {"炸弹", "💣"}, {"便便", "💩"}, {"闪电", "⚡"}, {"菜刀", "🔪"},
-    {"瓢虫", "🐞"}, {"红包", "🧧"}, {"鞭炮", "🧨"}, {"灯笼", "🏮"}, {"书本", "📚"}, {"作业", "📝"},
+    {"微笑", "🙂"},
+    {"撇嘴", "😒"},
+    {"色", "😍"},
+    {"发呆", "😳"},
+    {"得意", "😎"},
+    {"流泪", "😢"},
+    {"害羞", "😊"},
+    {"闭嘴", "🤐"},
+    {"睡", "😴"},
+    {"大哭", "😭"},
+    {"尴尬", "😅"},
+    {"发怒", "😡"},
+    {"调皮", "😜"},
+    {"呲牙", "😁"},
+    {"惊讶", "😮"},
+    {"难过", "😞"},
+    {"冷汗", "😓"},
+    {"抓狂", "😩"},
+    {"吐", "🤮"},
+    {"偷笑", "🤭"},
+    {"可爱", "🥰"},
+    {"白眼", "🙄"},
+    {"傲慢", "😤"},
+    {"困", "😪"},
+    {"惊恐", "😱"},
+    {"流汗", "😥"},
+    {"憨笑", "😄"},
+    {"大兵", "💂"},
+    {"奋斗", "💪"},
+    {"咒骂", "🤬"},
+    {"疑问", "🤔"},
+    {"嘘", "🤫"},
+    {"晕", "😵"},
+    {"衰", "😣"},
+    {"骷髅", "💀"},
+    {"再见", "👋"},
+    {"擦汗", "😰"},
+    {"喷嚏", "🤧"},
+    {"鼓掌", "👏"},
+    {"坏笑", "😏"},
+    {"哈欠", "🥱"},
+    {"鄙视", "🤨"},
+    {"委屈", "🥺"},
+    {"快哭了", "😿"},
+    {"阴险", "😈"},
+    {"亲亲", "😘"},
+    {"吓", "😨"},
+    {"可怜", "😔"},
+    {"拥抱", "🤗"},
+    {"月亮", "🌙"},
+    {"太阳", "🌞"},
+    {"咖啡", "☕"},
+    {"蛋糕", "🎂"},
+    {"玫瑰", "🌹"},
+    {"凋谢", "🥀"},
+    {"爱心", "💖"},
+    {"心碎", "💔"},
+    {"礼物", "🎁"},
+    {"强", "👍"},
+    {"弱", "👎"},
+    {"握手", "🤝"},
+    {"胜利", "✌️"},
+    {"抱拳", "🙏"},
+    {"指向", "👉"},
+    {"拳头", "👊"},
+    {"OK", "👌"},
+    {"爱你", "🤟"},
+    {"不要", "🙅"},
+    {"猪头", "🐷"},
+    {"足球", "⚽"},
+    {"篮球", "🏀"},
+    {"西瓜", "🍉"},
+    {"啤酒", "🍺"},
+    {"米饭", "🍚"},
+    {"炸弹", "💣"},
+    {"便便", "💩"},
+    {"闪电", "⚡"},
+    {"菜刀", "🔪"},
+    {"瓢虫", "🐞"},
+    {"红包", "🧧"},
+    {"鞭炮", "🧨"},
+    {"灯笼", "🏮"},
+    {"书本", "📚"},
+    {"作业", "📝"},
     {"星星", "⭐"},
 };
 
@@ -536,10 +612,14 @@ std::string xmlEscape(const std::string& s)
 {
     std::string out;
     for (char c : s) {
-        if (c == '&') out += "&amp;";
-        else if (c == '<') out += "&lt;";
-        else if (c == '>') out += "&gt;";
-        else out += c;
+        if (c == '&')
+            out += "&amp;";
+        else if (c == '<')
+            out += "&lt;";
+        else if (c == '>')
+            out += "&gt;";
+        else
+            out += c;
     }
     return out;
 }
@@ -554,7 +634,8 @@ void writeDictionary(const std::string& name, const std::vector<std::pair<std::s
     for (const auto& [key, value] : entries)
         out << "\t<key>" << xmlEscape(key) << "</key>\n\t<string>" << xmlEscape(value) << "</string>\n";
     out << "</dict>\n</plist>\n";
-    if (!out) ++gFailed, std::fprintf(stderr, "cannot write %s\n", name.c_str());
+    if (!out)
+        ++gFailed, std::fprintf(stderr, "cannot write %s\n", name.c_str());
 }
 
 void emoji()
@@ -616,9 +697,9 @@ void tabs()
         std::snprintf(name, sizeof name, "SlideBarItem%.2d.png", i);
         icon(name, 30, 30, *older[i - 1], kGrey, 0.12);
     }
-    const std::pair<const char*, const Shape*> bottom[] = {
-        {"bottom_jxhd", &bubble}, {"bottom_bjkj", &people}, {"bottom_xxyd", &book},
-        {"bottom_txl", &envelope}, {"bottom_grsz", &person}, {"bottom_bjdx", &envelope}};
+    const std::pair<const char*, const Shape*> bottom[]
+        = {{"bottom_jxhd", &bubble}, {"bottom_bjkj", &people}, {"bottom_xxyd", &book},
+            {"bottom_txl", &envelope}, {"bottom_grsz", &person}, {"bottom_bjdx", &envelope}};
     for (const auto& [name, shape] : bottom) {
         icon(std::string(name) + ".png", 30, 30, *shape, kGrey, 0.12);
         icon(std::string(name) + "-1.png", 30, 30, *shape, kTeal, 0.12);
@@ -659,7 +740,8 @@ void navigationButtons()
     icon("rotate_right", 30, 30, rotate(false), kWhite);
     icon("zoom_in", 30, 30, magnifierWith(true), kWhite);
     icon("zoom_out", 30, 30, magnifierWith(false), kWhite);
-    bar("imageviewer_toolbar_background.png", 320, 44, hex(0x000000, 0.55), hex(0x000000, 0.7), hex(0x000000, 0.8));
+    bar("imageviewer_toolbar_background.png", 320, 44, hex(0x000000, 0.55), hex(0x000000, 0.7),
+        hex(0x000000, 0.8));
 }
 
 void arrowsAndSmallIcons()
@@ -682,18 +764,19 @@ void arrowsAndSmallIcons()
     icon("voice_HL", 30, 30, mic, kTeal);
     icon("keyborad", 30, 30, keyboard, kGrey);
     icon("send", 30, 30, arrowUp, kTeal);
-    const std::pair<const char*, const Shape*> chat[] = {
-        {"keyboard", &keyboard}, {"smile", &smile}, {"up", &chevronUp}, {"voice", &mic}};
+    const std::pair<const char*, const Shape*> chat[]
+        = {{"keyboard", &keyboard}, {"smile", &smile}, {"up", &chevronUp}, {"voice", &mic}};
     for (const auto& [name, shape] : chat) {
         icon(std::string("chat_bottom_") + name + "_nor.png", 30, 30, *shape, kGrey);
         icon(std::string("chat_bottom_") + name + "_press.png", 30, 30, *shape, kTeal);
     }
-    const std::pair<const char*, const Shape*> sms[] = {
-        {"newsms_close", &cross}, {"newsms_delete", &trash}, {"newsms_interval", &clock},
-        {"newsms_more", &dots}, {"newsms_open", &envelope}, {"newsms_send", &arrowUp},
-        {"newsms_writemessage", &pencil}};
-    for (const auto& [name, shape] : sms) icon(name, 30, 30, *shape, kTeal);
-    const std::pair<const char*, Rgb> deleteKeys[] = {{"del_emoji_normal", kGrey}, {"del_emoji_select", kDark}};
+    const std::pair<const char*, const Shape*> sms[] = {{"newsms_close", &cross}, {"newsms_delete", &trash},
+        {"newsms_interval", &clock}, {"newsms_more", &dots}, {"newsms_open", &envelope},
+        {"newsms_send", &arrowUp}, {"newsms_writemessage", &pencil}};
+    for (const auto& [name, shape] : sms)
+        icon(name, 30, 30, *shape, kTeal);
+    const std::pair<const char*, Rgb> deleteKeys[]
+        = {{"del_emoji_normal", kGrey}, {"del_emoji_select", kDark}};
     for (const auto& [name, color] : deleteKeys)
         save(name, 38, 28, [color = color](cairo_t* cr, double W, double H) {
             cairo_translate(cr, (W - 26) / 2, (H - 26) / 2);
@@ -734,9 +817,8 @@ void picturesAndGuide()
     avatar("avatar_0.png", hex(0x9FD8D3));
     placeholderPicture("default_image.png", 80, 80);
     placeholderPicture("pic_default.png", 80, 80);
-    save("guide1_bg.png", 320, 568, [](cairo_t* cr, double W, double H) {
-        verticalGradient(cr, W, H, hex(0x00C4B8), hex(0x2F8BE0));
-    });
+    save("guide1_bg.png", 320, 568,
+        [](cairo_t* cr, double W, double H) { verticalGradient(cr, W, H, hex(0x00C4B8), hex(0x2F8BE0)); });
     guidePage("guide01", hex(0x00C4B8), hex(0x1FA59B), bubble, "家校沟通", "通知作业  随时送达");
     guidePage("guide02", hex(0x2F8BE0), hex(0x2470B8), people, "班级空间", "照片动态  记录成长");
     guidePage("guide03", hex(0xF2A81D), hex(0xD98A0B), book, "学习资源", "课程资料  一应俱全");
