@@ -150,12 +150,20 @@ std::string formatReal(double d)
     return std::string(buffer, result.ptr);
 }
 
+bool hasStorableItem(const Json& container)
+{
+    for (const Json& item : container)
+        if (!item.is_null() && !item.is_discarded())
+            return true;
+    return false;
+}
+
 void writeValue(std::string& out, const Json& value, int depth)
 {
     std::string indent(static_cast<size_t>(depth), '\t');
     switch (value.type()) {
     case Json::value_t::object:
-        if (value.empty()) {
+        if (!hasStorableItem(value)) { // nulls are left out, so only nulls is empty
             out += indent + "<dict/>\n";
             break;
         }
@@ -171,7 +179,7 @@ void writeValue(std::string& out, const Json& value, int depth)
         out += indent + "</dict>\n";
         break;
     case Json::value_t::array:
-        if (value.empty()) {
+        if (!hasStorableItem(value)) {
             out += indent + "<array/>\n";
             break;
         }
@@ -561,6 +569,10 @@ private:
     uint64_t budget_ = 0;
 };
 
+// libxml2 reports some errors (broken encodings) to standard error whatever the
+// parse options say; a file that is no property list is answered by the result.
+void ignoreXmlError(void*, const char*, ...) { }
+
 void initParser()
 {
     static std::once_flag once;
@@ -582,6 +594,7 @@ bool PropertyList::parse(std::string_view xml, Json& out, std::string* error)
         return true;
     }
     initParser();
+    xmlSetGenericErrorFunc(nullptr, ignoreXmlError); // per thread
     // No network, no entity expansion, no DTD loading: a property list is plain data.
     xmlDoc* doc = xmlReadMemory(xml.data(), static_cast<int>(xml.size()), nullptr, nullptr,
         XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);

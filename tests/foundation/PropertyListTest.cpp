@@ -500,3 +500,11 @@ TEST(PropertyList, WriterAndReaderAgreeOnNesting)
     EXPECT_TRUE(PropertyList::parse(nestedXml(platform::kMaxJsonNesting), value));
     EXPECT_FALSE(PropertyList::parse(nestedXml(platform::kMaxJsonNesting + 1), value));
 }
+
+TEST(PropertyList, ContainersOfNullsAreWrittenEmpty)
+{
+    // Nulls have no form: a list or dictionary of nothing else reads back empty.
+    const Json value = {{"list", {nullptr, nullptr}}, {"dict", {{"a", nullptr}}}};
+    EXPECT_EQ(PropertyList::serialize(value),
+        PropertyList::serialize(Json{{"list", Json::array()}, {"dict", Json::object()}}));
+}
