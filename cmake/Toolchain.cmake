@@ -14,8 +14,23 @@ if(NOT CMAKE_BUILD_TYPE AND NOT CMAKE_CONFIGURATION_TYPES)
 endif()
 
 add_compile_options(-Wall -Wextra -Wno-unused-parameter)
+if(HS_WERROR)
+  add_compile_options(-Werror)
+endif()
+if(CMAKE_UNITY_BUILD)
+  # A class of one source with a member of that source's anonymous namespace is
+  # fine; merged into a unity source, GCC takes the class for a header's.
+  add_compile_options(-Wno-subobject-linkage)
+endif()
 
-if(HS_SANITIZE)
+if(HS_SANITIZE STREQUAL "thread")
+  # -Wno-tsan: Boost.Asio's fences are outside what the sanitizer models; it
+  # still sees the locks and atomics around them.
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer -Wno-tsan)
+  add_link_options(-fsanitize=thread)
+  # ThreadSanitizer builds are for tests: keep them quick to compile.
+  set(CMAKE_CXX_FLAGS_RELWITHDEBINFO "-O1 -g1" CACHE STRING "" FORCE)
+elseif(HS_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=all)
   add_link_options(-fsanitize=address,undefined)
   # Sanitized builds are for tests: keep them quick to compile.
@@ -28,8 +43,12 @@ function(hs_glob_sources out dir)
   set(${out} ${_files} PARENT_SCOPE)
 endfunction()
 
-# Headers heavy enough to precompile once per target.
+# Headers heavy enough to precompile once per target. A unity build already
+# parses them once per batch of sources, so there they would not pay.
 function(hs_precompile target)
+  if(CMAKE_UNITY_BUILD)
+    return()
+  endif()
   target_precompile_headers(${target} PRIVATE
-    <nlohmann/json.hpp> <string> <vector> <map> <memory> <functional> <optional>)
+    <nlohmann/json.hpp> <string> <vector> <map> <memory> <functional> <optional> ${ARGN})
 endfunction()

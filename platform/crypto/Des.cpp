@@ -1,6 +1,6 @@
 // The DES block functions are deprecated in OpenSSL 3 but remain the way to use
-// single DES without loading the legacy provider.
-#define OPENSSL_SUPPRESS_DEPRECATED
+// single DES without loading the legacy provider (the library's build turns
+// the deprecation warnings off).
 #include "platform/crypto/Des.h"
 
 #include <openssl/crypto.h>

@@ -17,7 +17,7 @@ std::mutex zoneMutex;
 std::string zoneId; // "" = host zone
 unsigned zoneGeneration = 0; // cached formatters made before a zone change are dropped
 
-icu::UnicodeString toUnicode(std::string_view text)
+icu::UnicodeString toIcuText(std::string_view text)
 {
     return icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
 }
@@ -46,7 +46,7 @@ icu::SimpleDateFormat* formatterFor(std::string_view pattern, std::string_view l
         cache.clear();
     UErrorCode status = U_ZERO_ERROR;
     auto formatter = std::make_unique<icu::SimpleDateFormat>(
-        toUnicode(pattern), icu::Locale(std::string(locale).c_str()), status);
+        toIcuText(pattern), icu::Locale(std::string(locale).c_str()), status);
     if (U_FAILURE(status))
         return nullptr;
     icu::TimeZone* zone = id.empty() ? icu::TimeZone::detectHostTimeZone()
@@ -78,7 +78,7 @@ std::optional<double> DateFormat::parse(
     auto* formatter = formatterFor(pattern, locale);
     if (!formatter)
         return std::nullopt;
-    icu::UnicodeString input = toUnicode(text);
+    icu::UnicodeString input = toIcuText(text);
     icu::ParsePosition position(0);
     UDate date = formatter->parse(input, position);
     // The whole text must be the date, as a strict platform formatter expects.

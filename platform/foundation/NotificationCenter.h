@@ -3,6 +3,7 @@
 // thread in this program). An observer lives as long as its token; removing an
 // observer while a notification is being delivered is safe.
 #include "platform/foundation/Json.h"
+#include "platform/foundation/ObserverToken.h"
 
 #include <any>
 #include <functional>
@@ -19,27 +20,6 @@ struct Notification {
 
     // The object as text when it is a std::string or const char*, else "".
     std::string objectText() const;
-};
-
-class NotificationCenter;
-
-// Ends its observation when destroyed or reset.
-class ObserverToken {
-public:
-    ObserverToken() = default;
-    ~ObserverToken();
-    ObserverToken(ObserverToken&&) noexcept;
-    ObserverToken& operator=(ObserverToken&&) noexcept;
-    ObserverToken(const ObserverToken&) = delete;
-    ObserverToken& operator=(const ObserverToken&) = delete;
-    void reset();
-    bool active() const { return id_ != 0; }
-
-private:
-    friend class NotificationCenter;
-    ObserverToken(std::weak_ptr<void> center, unsigned long id) : center_(std::move(center)), id_(id) { }
-    std::weak_ptr<void> center_;
-    unsigned long id_ = 0;
 };
 
 class NotificationCenter {

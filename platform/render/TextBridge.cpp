@@ -1,19 +1,13 @@
 #include "platform/render/TextBridge.h"
 
 #include "platform/ui/AttributedString.h"
+#include "platform/ui/TextMeasure.h"
 
 namespace platform {
 
 TextFont TextBridge::font(const Font& font)
 {
-    TextFont result
-        = font.isBold() ? TextFont::boldSystemFont(font.pointSize()) : TextFont::systemFont(font.pointSize());
-    if (!font.isSystem()) {
-        result = TextFont::named(font.name(), font.pointSize());
-        if (font.isBold() && !result.isBold())
-            result = result.bold();
-    }
-    return result;
+    return TextMeasure::textFont(font);
 }
 
 TextColor TextBridge::color(const Color& color)

@@ -5,7 +5,7 @@
 namespace platform {
 
 namespace {
-std::vector<std::shared_ptr<ActionSheet>>& upList()
+std::vector<std::shared_ptr<ActionSheet>>& sheetsUp()
 {
     static std::vector<std::shared_ptr<ActionSheet>> list;
     return list;
@@ -41,7 +41,7 @@ void ActionSheet::showInView(const View*)
     if (isVisible())
         return;
     setVisible(true);
-    upList().push_back(std::static_pointer_cast<ActionSheet>(shared_from_this()));
+    sheetsUp().push_back(std::static_pointer_cast<ActionSheet>(shared_from_this()));
 }
 
 void ActionSheet::tellClicked(int index)
@@ -62,7 +62,7 @@ void ActionSheet::tellWillDismiss(int index)
 
 void ActionSheet::takeDown()
 {
-    auto& list = upList();
+    auto& list = sheetsUp();
     list.erase(
         std::remove_if(list.begin(), list.end(), [this](auto& s) { return s.get() == this; }), list.end());
 }
@@ -76,13 +76,13 @@ void ActionSheet::tellDidDismiss(int index)
 
 std::vector<std::shared_ptr<ActionSheet>> ActionSheet::visibleSheets()
 {
-    return upList();
+    return sheetsUp();
 }
 
 void ActionSheet::removeAll()
 {
-    auto list = std::move(upList());
-    upList().clear();
+    auto list = std::move(sheetsUp());
+    sheetsUp().clear();
     for (auto& s : list) {
         s->setVisible(false);
         s->completion_ = nullptr;

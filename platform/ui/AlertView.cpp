@@ -5,7 +5,7 @@
 namespace platform {
 
 namespace {
-std::vector<std::shared_ptr<AlertView>>& upList()
+std::vector<std::shared_ptr<AlertView>>& alertsUp()
 {
     static std::vector<std::shared_ptr<AlertView>> list;
     return list;
@@ -74,7 +74,7 @@ void AlertView::show()
     if (auto d = delegate())
         d->willPresentAlertView(*this);
     setVisible(true);
-    upList().push_back(self);
+    alertsUp().push_back(self);
     if (auto d = delegate())
         d->didPresentAlertView(*this);
 }
@@ -97,7 +97,7 @@ void AlertView::tellWillDismiss(int index)
 
 void AlertView::takeDown()
 {
-    auto& list = upList();
+    auto& list = alertsUp();
     list.erase(
         std::remove_if(list.begin(), list.end(), [this](auto& a) { return a.get() == this; }), list.end());
 }
@@ -112,13 +112,13 @@ void AlertView::tellDidDismiss(int index)
 
 std::vector<std::shared_ptr<AlertView>> AlertView::visibleAlerts()
 {
-    return upList();
+    return alertsUp();
 }
 
 void AlertView::removeAll()
 {
-    auto list = std::move(upList());
-    upList().clear();
+    auto list = std::move(alertsUp());
+    alertsUp().clear();
     for (auto& a : list) {
         a->setVisible(false);
         a->completion_ = nullptr;

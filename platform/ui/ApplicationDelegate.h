@@ -1,6 +1,6 @@
 #pragma once
 // The program's delegate of the application: launch and the other life events.
-#include "platform/foundation/Json.h"
+#include "platform/foundation/JsonFwd.h"
 
 #include <memory>
 

@@ -2,7 +2,6 @@
 // that sizes match what the renderer draws.
 #include "platform/ui/TextMeasure.h"
 
-#include "platform/render/TextBridge.h"
 #include "platform/render/TextMeasurer.h"
 #include "platform/ui/Font.h"
 
@@ -10,9 +9,21 @@
 
 namespace platform {
 
+TextFont TextMeasure::textFont(const Font& font)
+{
+    TextFont result
+        = font.isBold() ? TextFont::boldSystemFont(font.pointSize()) : TextFont::systemFont(font.pointSize());
+    if (!font.isSystem()) {
+        result = TextFont::named(font.name(), font.pointSize());
+        if (font.isBold() && !result.isBold())
+            result = result.bold();
+    }
+    return result;
+}
+
 double TextMeasure::lineHeight(const Font& font)
 {
-    return TextBridge::font(font).metrics().lineHeight;
+    return textFont(font).metrics().lineHeight;
 }
 
 Size TextMeasure::measure(std::string_view text, const Font& font, double maxWidth, int maxLines)
@@ -21,7 +32,7 @@ Size TextMeasure::measure(std::string_view text, const Font& font, double maxWid
     if (maxWidth > 0)
         constraint.width = maxWidth;
     const TextSize size = TextMeasurer::sizeOf(
-        std::string(text), TextBridge::font(font), constraint, ParagraphStyle::LineBreak::WordWrap, maxLines);
+        std::string(text), textFont(font), constraint, ParagraphStyle::LineBreak::WordWrap, maxLines);
     return {size.width, size.height};
 }
 

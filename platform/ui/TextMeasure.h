@@ -1,5 +1,6 @@
 #pragma once
-// Text measurement, the one seam between the views and the text layout engine.
+// Text measurement, the one seam between the views and the text layout engine
+// (below the views; the painters above them draw on the same engine).
 // Labels, buttons and the helpers that size texts all measure through here.
 #include "platform/ui/Geometry.h"
 
@@ -8,6 +9,7 @@
 namespace platform {
 
 class Font;
+class TextFont;
 
 class TextMeasure {
 public:
@@ -16,6 +18,8 @@ public:
     static Size measure(std::string_view text, const Font& font, double maxWidth = 0, int maxLines = 0);
     // Height of one line in `font`.
     static double lineHeight(const Font& font);
+    // The text engine's face for `font` (any name maps onto the project's face; bold stays bold).
+    static TextFont textFont(const Font& font);
 };
 
 } // namespace platform

@@ -10,7 +10,7 @@
 namespace platform {
 
 namespace {
-constexpr double kPadding = 10;
+constexpr double kToastPadding = 10;
 }
 
 Toast::Toast(const std::string& text, ToastPosition position) : position_(position)
@@ -69,13 +69,13 @@ void Toast::layoutSubviews()
         return;
     Rect pb = parent->bounds();
     double maxWidth = pb.width() - 60;
-    Size s = TextMeasure::measure(label_->text(), label_->font(), maxWidth - 2 * kPadding, 0);
-    double w = s.width + 2 * kPadding, h = s.height + 2 * kPadding;
+    Size s = TextMeasure::measure(label_->text(), label_->font(), maxWidth - 2 * kToastPadding, 0);
+    double w = s.width + 2 * kToastPadding, h = s.height + 2 * kToastPadding;
     double y = position_ == ToastPosition::Top ? pb.y() + kEdgeDistance
         : position_ == ToastPosition::Center   ? pb.y() + (pb.height() - h) / 2
                                                : pb.maxY() - kEdgeDistance - h;
     setFrame(Rect(pb.x() + (pb.width() - w) / 2, y, w, h));
-    label_->setFrame(Rect(kPadding, kPadding, s.width, s.height));
+    label_->setFrame(Rect(kToastPadding, kToastPadding, s.width, s.height));
 }
 
 } // namespace platform

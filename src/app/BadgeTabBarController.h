@@ -6,7 +6,7 @@
 // The second mode (not the main tab bar) adds its own navigation bar titled
 // "点击拨号" with a back button.
 #include "app/BadgeTabStripView.h"
-#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/ObserverToken.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ViewController.h"

@@ -1,6 +1,7 @@
 #include "app/HuoDongBaseVC.h"
 
 #include "app/Skin.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"

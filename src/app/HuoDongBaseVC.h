@@ -3,7 +3,7 @@
 // "kChangeSkin"), the back button, the layout below the bars, the screen size
 // in whole points, requests to show or hide the root tab bar, a one-button
 // alert and a short bottom toast.
-#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/ObserverToken.h"
 #include "platform/ui/ViewController.h"
 
 #include <cstdint>
@@ -12,6 +12,7 @@
 
 namespace platform {
 class Label;
+struct Notification;
 class ScrollView;
 } // namespace platform
 

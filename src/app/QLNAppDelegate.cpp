@@ -11,6 +11,7 @@
 #include "core/TolerantJSONRequestOperation.h"
 #include "familyschool/WeiXiaoYuanVC.h"
 #include "platform/foundation/AppPaths.h"
+#include "platform/foundation/Json.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/net/NetworkActivity.h"
 #include "platform/ui/Application.h"

@@ -2,7 +2,7 @@
 // The application's delegate: owns the one window, records the first-launch
 // flags, makes sure a navigation-bar skin exists and chooses the first screen:
 // the first-start guide, the sign-in screen or the five-tab main screen.
-#include "platform/foundation/Json.h"
+#include "platform/foundation/JsonFwd.h"
 #include "platform/ui/ApplicationDelegate.h"
 
 #include <memory>

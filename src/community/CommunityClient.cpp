@@ -1,5 +1,7 @@
 #include "community/CommunityClient.h"
 
+#include "core/CommunityAccessToken.h"
+
 namespace hs {
 
 CommunityClient& CommunityClient::sharedClient()
@@ -10,14 +12,12 @@ CommunityClient& CommunityClient::sharedClient()
 
 std::optional<std::string> CommunityClient::access_token() const
 {
-    std::lock_guard lock(mutex_);
-    return accessToken_;
+    return CommunityAccessToken::get();
 }
 
 void CommunityClient::setAccess_token(std::optional<std::string> token)
 {
-    std::lock_guard lock(mutex_);
-    accessToken_ = std::move(token);
+    CommunityAccessToken::set(std::move(token));
 }
 
 } // namespace hs

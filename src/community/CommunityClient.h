@@ -1,7 +1,7 @@
 #pragma once
 // The client of the community platform. For now it holds the access token that
-// the community sign-in stores; the platform's calls join it later.
-#include <mutex>
+// the community sign-in stores (kept in core, where the session readers find
+// it); the platform's calls join it later.
 #include <optional>
 #include <string>
 
@@ -20,8 +20,6 @@ public:
 
 private:
     CommunityClient() = default;
-    mutable std::mutex mutex_;
-    std::optional<std::string> accessToken_;
 };
 
 } // namespace hs

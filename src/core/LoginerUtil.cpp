@@ -1,7 +1,7 @@
 #include "core/LoginerUtil.h"
 
-#include "community/CommunityClient.h"
 #include "core/ClazzInfo.h"
+#include "core/CommunityAccessToken.h"
 #include "core/SNUser.h"
 #include "core/ServerConfig.h"
 #include "platform/foundation/AppPaths.h"
@@ -112,7 +112,7 @@ std::optional<std::string> LoginerUtil::Token(int kind)
 
 std::optional<std::string> LoginerUtil::sqToken()
 {
-    return CommunityClient::sharedClient().access_token();
+    return CommunityAccessToken::get();
 }
 
 bool LoginerUtil::isInternet()

@@ -157,7 +157,7 @@ std::optional<NetError> TolerantJSONRequestOperation::readJSON(
     if (parsed.is_discarded()) {
         // Parse again with exceptions only to say where it broke.
         try {
-            (void)Json::parse(body.begin(), body.end());
+            [[maybe_unused]] const Json unreachable = Json::parse(body.begin(), body.end());
         } catch (const nlohmann::json::exception& failure) {
             return parseError(failure.what());
         }

@@ -27,9 +27,9 @@ using namespace platform;
 
 namespace {
 
-class Page : public HuoDongBaseVC {
+class SkinnedPage : public HuoDongBaseVC {
 public:
-    explicit Page(std::string title) { setTitle(std::move(title)); }
+    explicit SkinnedPage(std::string title) { setTitle(std::move(title)); }
 };
 
 // A screen whose view is not a whole number of points wide.
@@ -59,8 +59,8 @@ protected:
 TEST_F(BaseScreenAndSkinTest, LoadedScreenHasTheSkinnedBarAndABackButtonThatPops)
 {
     UserDefaults::standard().setString("skin_title", "iOS7NavBk2");
-    auto ui = showStack(std::make_shared<Page>("首页"));
-    auto detail = std::make_shared<Page>("详情");
+    auto ui = showStack(std::make_shared<SkinnedPage>("首页"));
+    auto detail = std::make_shared<SkinnedPage>("详情");
     nav->pushViewController(detail, false);
     ui.layout();
 
@@ -92,7 +92,7 @@ TEST_F(BaseScreenAndSkinTest, ScreenSizeIsTruncatedToWholePoints)
 
 TEST_F(BaseScreenAndSkinTest, AlertHasOneConfirmButtonAndToastLeavesAfterTwoSeconds)
 {
-    auto page = std::make_shared<Page>("页");
+    auto page = std::make_shared<SkinnedPage>("页");
     auto ui = showStack(page);
     for (const char* message : {"保存成功", ""}) {
         page->showAlert(message);
@@ -124,7 +124,7 @@ TEST_F(BaseScreenAndSkinTest, TabbarRequestsArePostedByName)
         "showTabbar", [&](const Notification& n) { heard.push_back(n.name); });
     auto hide = NotificationCenter::defaultCenter().addObserver(
         "hiddeTabbar", [&](const Notification& n) { heard.push_back(n.name); });
-    Page page("页");
+    SkinnedPage page("页");
     page.hiddenTabbar();
     page.showTabbar();
     EXPECT_EQ(heard, (std::vector<std::string>{"hiddeTabbar", "showTabbar"}));
@@ -140,7 +140,7 @@ TEST_F(BaseScreenAndSkinTest, ChangeSkinReskinsEveryLoadedScreenAndReleasedScree
         (void)std::dynamic_pointer_cast<NavigationController>(stack)->topViewController()->view();
     auto first = selectedStack(*tabs);
     {
-        auto pushed = std::make_shared<Page>("临时");
+        auto pushed = std::make_shared<SkinnedPage>("临时");
         first->pushViewController(pushed, false);
         first->popViewController(false);
     }

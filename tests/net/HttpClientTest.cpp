@@ -156,8 +156,9 @@ TEST_F(HttpClientTest, UnacceptableRepliesAndBrokenConnectionsFail)
         ASSERT_EQ(outcome->failures, 1) << c.name;
         EXPECT_TRUE(outcome->onMainThread);
         EXPECT_EQ(outcome->error.code, c.code) << c.name;
-        if (c.message)
+        if (c.message) {
             EXPECT_EQ(outcome->error.message, c.message);
+        }
     }
 }
 

@@ -145,8 +145,9 @@ TEST_F(RemoteImageFixture, WhatIsNotAPictureOrNotOnTheWebFails)
             });
         ASSERT_TRUE(MainLoopWait::until([&] { return done; })) << c.url;
         ASSERT_TRUE(error.has_value()) << c.url;
-        if (c.code != 0)
+        if (c.code != 0) {
             EXPECT_EQ(error->code, c.code) << c.url;
+        }
         EXPECT_EQ(view->image(), placeholder);
     }
     // A failed address is not fetched again unless asked to retry.
