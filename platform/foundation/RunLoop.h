@@ -99,4 +99,35 @@ private:
     std::function<void()> action_;
 };
 
+// Holds a timer for an owner that is not a screen: the timer is invalidated
+// when the handle is destroyed or given another timer.
+class TimerHandle {
+public:
+    TimerHandle() = default;
+    TimerHandle(std::shared_ptr<Timer> timer) : timer_(std::move(timer)) { }
+    ~TimerHandle() { invalidate(); }
+    TimerHandle(TimerHandle&& other) noexcept : timer_(std::move(other.timer_)) { }
+    TimerHandle& operator=(TimerHandle&& other) noexcept
+    {
+        if (this != &other) {
+            invalidate();
+            timer_ = std::move(other.timer_);
+        }
+        return *this;
+    }
+    TimerHandle(const TimerHandle&) = delete;
+    TimerHandle& operator=(const TimerHandle&) = delete;
+
+    void invalidate()
+    {
+        if (auto timer = std::move(timer_))
+            timer->invalidate();
+    }
+    bool isValid() const { return timer_ && timer_->isValid(); }
+    Timer* get() const { return timer_.get(); }
+
+private:
+    std::shared_ptr<Timer> timer_;
+};
+
 } // namespace platform

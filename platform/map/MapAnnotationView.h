@@ -34,7 +34,6 @@ public:
     bool isSelected() const { return selected_; }
     void setSelected(bool selected);
 
-    std::string className() const override { return "MapAnnotationView"; }
     std::string displayText() const override;
 
 private:

@@ -87,7 +87,6 @@ public:
 
     void layoutSubviews() override;
     void touchesEnded(const Touch& touch) override;
-    std::string className() const override { return "MapView"; }
     std::string describeProperties() const override;
 
 private:

@@ -2,6 +2,7 @@
 
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/MainThread.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/net/NetworkActivity.h"
 #include "platform/net/NetworkEngine.h"
@@ -191,6 +192,7 @@ void HttpRequestOperation::deliver()
     auto self = shared_from_this();
     auto finish = [self](std::optional<NetError> failure) {
         RunLoop::main().post([self, failure = std::move(failure)] {
+            MainThread::check("HttpRequestOperation callback");
             Success success;
             Failure failed;
             {

@@ -7,6 +7,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/ViewFinder.h"
 #include "platform/ui/Window.h"
 
 #include <filesystem>
@@ -17,47 +18,9 @@ namespace platform {
 
 namespace {
 
-// The part of a view that shows on screen, in window coordinates.
 Rect visibleRect(Window& window, const View& view)
 {
-    if (view.window() != &window || !view.isVisibleOnScreen())
-        return {};
-    Rect r = view.convertRectToView(view.bounds(), nullptr).intersection(window.bounds());
-    for (const View* a = view.superview(); a && !r.isEmpty(); a = a->superview())
-        if (a->clipsToBounds())
-            r = r.intersection(a->convertRectToView(a->bounds(), nullptr));
-    return r;
-}
-
-// A button's title label repeats the button's title: the button is what a person taps.
-const View* tapTarget(const View& view)
-{
-    if (auto* button = dynamic_cast<const Button*>(view.superview()))
-        if (button->titleLabel().get() == &view)
-            return button;
-    return &view;
-}
-
-void collect(Window& window, const std::shared_ptr<View>& view, const std::function<bool(const View&)>& match,
-    std::shared_ptr<View>& found)
-{
-    if (found || view->isHidden() || view->alpha() < 0.01)
-        return;
-    if (match(*view) && !visibleRect(window, *view).isEmpty()) {
-        found = view;
-        return;
-    }
-    // Later subviews lie on top: look there first.
-    for (auto it = view->subviews().rbegin(); it != view->subviews().rend(); ++it)
-        collect(window, *it, match, found);
-}
-
-std::shared_ptr<View> findWhere(Window& window, const std::function<bool(const View&)>& match)
-{
-    window.layoutIfNeeded();
-    std::shared_ptr<View> found;
-    collect(window, window.sharedView(), match, found);
-    return found;
+    return ViewFinder::visibleRect(window, view);
 }
 
 std::vector<std::string> splitArguments(const std::string& line)
@@ -109,18 +72,14 @@ ScenarioRunner::ScenarioRunner(std::string outputFolder) : outputFolder_(std::mo
 
 std::shared_ptr<View> ScenarioRunner::findText(Window& window, const std::string& text)
 {
-    auto exact = findWhere(window, [&](const View& v) { return v.displayText() == text; });
-    if (exact)
+    if (auto exact = ViewFinder::findText(window, text))
         return exact;
-    return findWhere(window, [&](const View& v) {
-        const std::string shown = v.displayText();
-        return !shown.empty() && shown.find(text) != std::string::npos;
-    });
+    return ViewFinder::findContaining(window, text);
 }
 
 std::shared_ptr<View> ScenarioRunner::findIdentifier(Window& window, const std::string& identifier)
 {
-    return findWhere(window, [&](const View& v) { return v.accessibilityIdentifier() == identifier; });
+    return ViewFinder::findIdentifier(window, identifier);
 }
 
 void ScenarioRunner::tapAt(Window& window, double x, double y)
@@ -131,7 +90,7 @@ void ScenarioRunner::tapAt(Window& window, double x, double y)
 
 bool ScenarioRunner::tap(Window& window, const View& view)
 {
-    const Rect r = visibleRect(window, *tapTarget(view));
+    const Rect r = visibleRect(window, view);
     if (r.isEmpty())
         return false;
     tapAt(window, r.midX(), r.midY());
@@ -225,7 +184,7 @@ bool ScenarioRunner::step(
                 error = "\"" + args[0] + "\" cannot be tapped";
             return error.empty();
         }
-        const Rect r = visibleRect(*window, *tapTarget(*view));
+        const Rect r = visibleRect(*window, *view);
         window->sendTouch(TouchPhase::Began, {r.midX(), r.midY()});
         if (RunLoop::main().usesManualClock())
             RunLoop::main().advance(1.2);

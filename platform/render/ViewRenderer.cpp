@@ -27,10 +27,25 @@ namespace platform {
 
 namespace {
 
-std::map<std::string, ViewRenderer::ContentDrawer>& contentDrawers()
+// Newest first, so a subclass registered after its base finds its own drawer first.
+std::vector<std::pair<std::type_index, ViewRenderer::TypedDrawer>>& contentDrawers()
 {
-    static std::map<std::string, ViewRenderer::ContentDrawer> drawers;
+    static std::vector<std::pair<std::type_index, ViewRenderer::TypedDrawer>> drawers;
     return drawers;
+}
+
+// The drawer of the view's own type, else of the base type registered last.
+bool drawRegistered(cairo_t* cr, const View& view)
+{
+    auto& drawers = contentDrawers();
+    const std::type_index own = typeid(view);
+    for (auto& [type, drawer] : drawers)
+        if (type == own)
+            return drawer(cr, view);
+    for (auto& [type, drawer] : drawers)
+        if (drawer(cr, view))
+            return true;
+    return false;
 }
 
 std::vector<std::pair<std::string, ViewRenderer::OverlayDrawer>>& overlayDrawers()
@@ -112,12 +127,8 @@ void drawContent(cairo_t* cr, const View& view)
 {
     const Rect b = view.bounds();
     const double w = b.width(), h = b.height();
-    auto& drawers = contentDrawers();
-    auto it = drawers.find(view.className());
-    if (it != drawers.end()) {
-        it->second(cr, view);
+    if (drawRegistered(cr, view))
         return;
-    }
     if (ControlPainter::draw(cr, view))
         return;
     if (auto* label = dynamic_cast<const Label*>(&view)) {
@@ -247,9 +258,11 @@ void drawStatusBar(cairo_t* cr, double width)
 
 } // namespace
 
-void ViewRenderer::registerContentDrawer(const std::string& className, ContentDrawer drawer)
+void ViewRenderer::registerContentDrawer(std::type_index type, TypedDrawer drawer)
 {
-    contentDrawers()[className] = std::move(drawer);
+    auto& drawers = contentDrawers();
+    std::erase_if(drawers, [&](const auto& entry) { return entry.first == type; });
+    drawers.insert(drawers.begin(), {type, std::move(drawer)});
 }
 
 void ViewRenderer::registerOverlayDrawer(const std::string& name, OverlayDrawer drawer)

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <typeindex>
+#include <typeinfo>
 #include <vector>
 
 typedef struct _cairo cairo_t;
@@ -17,15 +19,28 @@ class Window;
 
 class ViewRenderer {
 public:
-    // Draws a view's own content in its bounds (the context is in the view's
-    // coordinates, its bounds origin at the top-left); subviews follow by themselves.
-    using ContentDrawer = std::function<void(cairo_t* cr, const View& view)>;
     // Draws above everything else of a window (alerts, sheets, progress, toasts).
     using OverlayDrawer = std::function<void(cairo_t* cr, const Window& window)>;
 
-    // Views whose className() is `className` draw through `drawer` instead of
-    // the built-in drawing of their type. Later registrations replace earlier ones.
-    static void registerContentDrawer(const std::string& className, ContentDrawer drawer);
+    // Views of type V (and of its subclasses without a drawer of their own) draw
+    // their own content through `drawer(cr, const V&)` (the context in the view's
+    // coordinates, bounds origin at the top-left; subviews follow) instead of the built-in drawing of their
+    // type. The type itself is the key, so no name can be missing or misspelt.
+    // A second registration for V replaces the first.
+    template<class V, class F>
+    static void registerContentDrawer(F drawer)
+    {
+        registerContentDrawer(typeid(V), [drawer = std::move(drawer)](cairo_t* cr, const View& view) {
+            auto* typed = dynamic_cast<const V*>(&view);
+            if (!typed)
+                return false;
+            drawer(cr, *typed);
+            return true;
+        });
+    }
+    // Draws when the view is of the registered type; false when it is not.
+    using TypedDrawer = std::function<bool(cairo_t* cr, const View& view)>;
+    static void registerContentDrawer(std::type_index type, TypedDrawer drawer);
     static void registerOverlayDrawer(const std::string& name, OverlayDrawer drawer);
 
     // Pixels of the view's bounds: premultiplied ARGB, 32 bits a pixel, rows

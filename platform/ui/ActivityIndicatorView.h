@@ -23,7 +23,6 @@ public:
     void setHidesWhenStopped(bool on);
 
     Size sizeThatFits(Size) const override;
-    std::string className() const override { return "ActivityIndicatorView"; }
     std::string describeProperties() const override { return animating_ ? "spinning" : "stopped"; }
 
 private:

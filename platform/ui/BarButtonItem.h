@@ -4,6 +4,7 @@
 #include "platform/ui/Color.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/View.h"
+#include "platform/ui/WeakBind.h"
 
 #include <functional>
 #include <memory>
@@ -72,13 +73,7 @@ public:
     template<class T>
     void setTarget(T* target, void (T::*method)())
     {
-        auto life = target->lifeToken();
-        action_ = [target, method, life](BarButtonItem&) {
-            if (auto alive = life.lock()) {
-                auto keep = target->weak_from_this().lock();
-                (target->*method)();
-            }
-        };
+        action_ = bindWeak(target, method);
     }
     bool hasAction() const { return static_cast<bool>(action_); }
     // What a tap on the item does (custom views handle their own taps).

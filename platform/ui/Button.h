@@ -80,7 +80,6 @@ public:
 
     void layoutSubviews() override;
     Size sizeThatFits(Size size) const override;
-    std::string className() const override { return "Button"; }
     std::string displayText() const override { return currentTitle(); }
     std::string describeProperties() const override;
 

@@ -77,7 +77,6 @@ public:
     void touchesBegan(const Touch& touch) override;
     void touchesEnded(const Touch& touch) override;
     void touchesCancelled(const Touch& touch) override;
-    std::string className() const override { return "CollectionView"; }
 
 protected:
     void contentOffsetDidChange() override { tile(); }

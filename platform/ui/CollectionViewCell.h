@@ -28,7 +28,6 @@ public:
     virtual void setHighlighted(bool highlighted);
 
     void layoutSubviews() override;
-    std::string className() const override { return "CollectionViewCell"; }
 
 private:
     friend class CollectionView;

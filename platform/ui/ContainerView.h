@@ -16,7 +16,6 @@ public:
         if (handler_)
             handler_(*this);
     }
-    std::string className() const override { return "ContainerView"; }
 
 private:
     std::function<void(ContainerView&)> handler_;

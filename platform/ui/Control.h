@@ -4,6 +4,7 @@
 // Targets are not owned: an action bound to an object runs only while that
 // object lives, and keeps it alive for the length of the call.
 #include "platform/ui/View.h"
+#include "platform/ui/WeakBind.h"
 
 #include <functional>
 #include <string>
@@ -80,35 +81,16 @@ public:
     // Adds an action for the events. `target` (optional) names the owner so that
     // removeTarget() can find its actions again; it is not dereferenced.
     void addAction(unsigned events, Action action, const void* target = nullptr);
-    // Binds a method of a view, screen or other responder. The action runs only
-    // while the target lives (checked through its life token).
+    // Binds a method of a view, screen or other responder (see bindWeak).
     template<class T>
     void addTarget(T* target, void (T::*method)(Control&), unsigned events)
     {
-        auto life = target->lifeToken();
-        addAction(
-            events,
-            [target, method, life](Control& sender) {
-                if (auto alive = life.lock()) {
-                    auto keep = target->weak_from_this().lock();
-                    (target->*method)(sender);
-                }
-            },
-            target);
+        addAction(events, bindWeak(target, method), target);
     }
     template<class T>
     void addTarget(T* target, void (T::*method)(), unsigned events)
     {
-        auto life = target->lifeToken();
-        addAction(
-            events,
-            [target, method, life](Control&) {
-                if (auto alive = life.lock()) {
-                    auto keep = target->weak_from_this().lock();
-                    (target->*method)();
-                }
-            },
-            target);
+        addAction(events, bindWeak(target, method), target);
     }
     // Removes the actions of `target` (nullptr: every action) for the events.
     void removeTarget(const void* target, unsigned events = ControlEvent::AllEvents);
@@ -130,7 +112,6 @@ public:
     void touchesEnded(const Touch& touch) override;
     void touchesCancelled(const Touch& touch) override;
 
-    std::string className() const override { return "Control"; }
     std::string describeProperties() const override;
 
 protected:

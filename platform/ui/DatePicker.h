@@ -37,7 +37,6 @@ public:
     void userSetDate(double secondsSince1970);
     // What the wheels show, in the app's time zone: "yyyy-MM-dd", "HH:mm" or both.
     std::string displayText() const override;
-    std::string className() const override { return "DatePicker"; }
 
 private:
     double clamp(double d) const;

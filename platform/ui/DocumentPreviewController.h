@@ -34,7 +34,6 @@ public:
     void done();
 
     void loadView() override;
-    std::string className() const override { return "DocumentPreviewController"; }
 
 private:
     std::string path_;

@@ -31,7 +31,6 @@ public:
 
     void loadView() override;
     void viewDidLoad() override;
-    std::string className() const override { return "DrawerController"; }
 
 private:
     void placeCenter();

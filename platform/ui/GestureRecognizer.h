@@ -7,6 +7,7 @@
 // double tap). The state stays readable until the next touch begins.
 //
 // Held by std::shared_ptr (make_shared) and owned by the view it is added to.
+#include "platform/foundation/TypeName.h"
 #include "platform/ui/Geometry.h"
 #include "platform/ui/TouchInterceptor.h"
 
@@ -76,7 +77,8 @@ public:
     virtual void performTwoFingerGesture(double scale, double rotation);
 
     bool claimsTouch() const override;
-    virtual std::string className() const { return "GestureRecognizer"; }
+    // The name of this object's own class, as declared (no override needed).
+    std::string className() const { return typeName(typeid(*this)); }
 
 protected:
     // Subclasses call these as their gesture unfolds.

@@ -57,7 +57,6 @@ public:
     void cancel();
 
     void loadView() override;
-    std::string className() const override { return "ImagePickerController"; }
 
 private:
     ImagePickerSourceType sourceType_ = ImagePickerSourceType::PhotoLibrary;

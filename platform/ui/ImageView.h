@@ -39,7 +39,6 @@ public:
     bool isAnimating() const { return animating_; }
 
     Size sizeThatFits(Size size) const override;
-    std::string className() const override { return "ImageView"; }
     std::string describeProperties() const override;
 
 private:

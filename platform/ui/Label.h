@@ -53,7 +53,6 @@ public:
     // Measured with TextMeasure; wraps at the given width unless one line.
     Size sizeThatFits(Size size) const override;
 
-    std::string className() const override { return "Label"; }
     std::string displayText() const override { return text_; }
     std::string describeProperties() const override;
 

@@ -59,7 +59,6 @@ public:
     void reload();
 
     void layoutSubviews() override;
-    std::string className() const override { return "NavigationBar"; }
     std::string describeProperties() const override;
 
 private:

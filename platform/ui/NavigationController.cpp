@@ -1,6 +1,7 @@
 #include "platform/ui/NavigationController.h"
 
 #include "platform/foundation/Log.h"
+#include "platform/foundation/MainThread.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/ContainerView.h"
 #include "platform/ui/NavigationBar.h"
@@ -162,6 +163,7 @@ void NavigationController::finishTransition()
 
 void NavigationController::pushViewController(const Ptr& controller, bool animated)
 {
+    MainThread::check("NavigationController::pushViewController");
     if (!controller)
         return;
     auto& stack = childViewControllers();

@@ -2,6 +2,7 @@
 // A stack of screens under a navigation bar. The stack owns its screens; a
 // popped screen lives until its transition has ended (and longer if someone
 // else holds it).
+#include "platform/ui/ScreenContainer.h"
 #include "platform/ui/ViewController.h"
 
 #include <memory>
@@ -20,7 +21,7 @@ public:
     virtual void didShowViewController(NavigationController&, ViewController&, bool animated) { }
 };
 
-class NavigationController : public ViewController {
+class NavigationController : public ViewController, public ScreenContainer {
 public:
     NavigationController();
     explicit NavigationController(const Ptr& root);
@@ -35,6 +36,7 @@ public:
 
     const std::vector<Ptr>& viewControllers() const { return childViewControllers(); }
     Ptr topViewController() const;
+    Ptr frontChild() const override { return topViewController(); }
     // The top screen, or what it presents.
     Ptr visibleViewController() const;
 
@@ -57,7 +59,6 @@ public:
     Rect contentFrameFor(const ViewController& controller);
 
     void loadView() override;
-    std::string className() const override { return "NavigationController"; }
 
 protected:
     std::vector<ViewController*> appearanceChildren() const override;

@@ -26,7 +26,6 @@ public:
 
     void endTracking(const Touch& touch) override;
     Size sizeThatFits(Size) const override;
-    std::string className() const override { return "PageControl"; }
     std::string describeProperties() const override;
 
 private:

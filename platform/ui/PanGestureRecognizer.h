@@ -20,7 +20,6 @@ public:
     void touchMoved(const Touch& touch) override;
     void touchEnded(const Touch& touch) override;
     void touchCancelled(const Touch& touch) override;
-    std::string className() const override { return "PanGestureRecognizer"; }
 
 private:
     Point start_; // window coordinates

@@ -59,7 +59,6 @@ public:
     void setShowsSelectionIndicator(bool on) { showsSelectionIndicator_ = on; }
 
     void layoutSubviews() override;
-    std::string className() const override { return "PickerView"; }
     std::string describeProperties() const override;
 
 private:

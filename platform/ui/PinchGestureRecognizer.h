@@ -16,7 +16,6 @@ public:
 
     // Began at scale 1, Changed in steps to `scale`, Ended.
     void performTwoFingerGesture(double scale, double rotation) override;
-    std::string className() const override { return "PinchGestureRecognizer"; }
 
 private:
     double scale_ = 1;

@@ -105,7 +105,6 @@ public:
     Rect boxFrame() const { return box_; }
 
     void layoutSubviews() override;
-    std::string className() const override { return "ProgressHud"; }
     std::string describeProperties() const override;
 
 private:

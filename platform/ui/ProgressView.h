@@ -18,7 +18,6 @@ public:
     const std::optional<Color>& trackTintColor() const { return trackTint_; }
     void setTrackTintColor(const Color& c) { trackTint_ = c; }
 
-    std::string className() const override { return "ProgressView"; }
     std::string describeProperties() const override;
 
 private:

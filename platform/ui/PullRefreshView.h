@@ -44,7 +44,6 @@ public:
     void endRefreshing();
 
     void layoutSubviews() override;
-    std::string className() const override { return "PullRefreshView"; }
     std::string displayText() const override { return text(); }
 
 private:

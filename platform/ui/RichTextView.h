@@ -45,7 +45,6 @@ public:
     AttributedString attributedText() const;
 
     void insertText(const std::string& text) override;
-    std::string className() const override { return "RichTextView"; }
 
 protected:
     void replaceRange(Utf16Range range, const std::string& replacement) override;

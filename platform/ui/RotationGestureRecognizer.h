@@ -14,7 +14,6 @@ public:
     double velocity() const { return velocity_; }
 
     void performTwoFingerGesture(double scale, double rotation) override;
-    std::string className() const override { return "RotationGestureRecognizer"; }
 
 private:
     double rotation_ = 0;

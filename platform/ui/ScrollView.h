@@ -124,7 +124,6 @@ public:
     // Stops a deceleration or animation where it stands.
     void stopScrolling();
 
-    std::string className() const override { return "ScrollView"; }
     std::string describeProperties() const override;
 
 protected:

@@ -52,7 +52,6 @@ public:
     bool isFirstResponderInside() const { return field_->isFirstResponder(); }
 
     void layoutSubviews() override;
-    std::string className() const override { return "SearchBar"; }
 
 private:
     class FieldDelegate;

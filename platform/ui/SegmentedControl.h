@@ -39,7 +39,6 @@ public:
     Rect segmentRect(size_t index) const;
 
     void endTracking(const Touch& touch) override;
-    std::string className() const override { return "SegmentedControl"; }
     std::string displayText() const override;
 
 private:

@@ -21,7 +21,6 @@ public:
 
     void endTracking(const Touch& touch) override;
     Size sizeThatFits(Size) const override { return {kWidth, kHeight}; }
-    std::string className() const override { return "Switch"; }
     std::string describeProperties() const override { return on_ ? "on" : "off"; }
 
 private:

@@ -15,7 +15,6 @@ namespace {
 class TabBarButton : public Control {
 public:
     using Control::Control;
-    std::string className() const override { return "TabBarButton"; }
 };
 } // namespace
 

@@ -47,7 +47,6 @@ public:
 
     void reload();
     void layoutSubviews() override;
-    std::string className() const override { return "TabBar"; }
 
 private:
     struct Tab {

@@ -3,6 +3,7 @@
 // asks the delegate, selects and tells the delegate; selecting in code does not
 // ask. The bar hides while the selected navigation stack holds a pushed screen
 // that hides the bottom bar.
+#include "platform/ui/ScreenContainer.h"
 #include "platform/ui/ViewController.h"
 
 #include <memory>
@@ -21,7 +22,7 @@ public:
     virtual void didSelectViewController(TabBarController&, ViewController&) { }
 };
 
-class TabBarController : public ViewController {
+class TabBarController : public ViewController, public ScreenContainer {
 public:
     static constexpr size_t kNotFound = static_cast<size_t>(-1);
 
@@ -33,6 +34,7 @@ public:
     size_t selectedIndex() const { return selected_; }
     void setSelectedIndex(size_t index);
     Ptr selectedViewController() const;
+    Ptr frontChild() const override { return selectedViewController(); }
     void setSelectedViewController(const Ptr& controller);
 
     const std::shared_ptr<TabBar>& tabBar() const { return tabBar_; }
@@ -45,7 +47,6 @@ public:
     Rect contentFrame();
 
     void loadView() override;
-    std::string className() const override { return "TabBarController"; }
 
 protected:
     std::vector<ViewController*> appearanceChildren() const override;

@@ -186,7 +186,6 @@ public:
     void touchesMoved(const Touch& touch) override;
     void touchesEnded(const Touch& touch) override;
     void touchesCancelled(const Touch& touch) override;
-    std::string className() const override { return "TableView"; }
     std::string describeProperties() const override;
 
 protected:

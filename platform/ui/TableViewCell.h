@@ -86,7 +86,6 @@ public:
     }
 
     void layoutSubviews() override;
-    std::string className() const override { return "TableViewCell"; }
     std::string describeProperties() const override;
 
 private:

@@ -25,8 +25,6 @@ public:
     int numberOfRowsInSection(TableView&, int) override { return 0; }
     TableViewCell::Ptr cellForRowAtIndexPath(TableView&, const IndexPath&) override { return nullptr; }
 
-    std::string className() const override { return "TableViewController"; }
-
 private:
     TableViewStyle style_;
     bool clearsSelection_ = true;

@@ -22,7 +22,6 @@ public:
     void touchMoved(const Touch& touch) override;
     void touchEnded(const Touch& touch) override;
     void touchCancelled(const Touch& touch) override;
-    std::string className() const override { return "TapGestureRecognizer"; }
 
 private:
     void stopTimer();

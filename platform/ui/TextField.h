@@ -121,7 +121,6 @@ public:
 
     void touchesEnded(const Touch& touch) override;
     void layoutSubviews() override;
-    std::string className() const override { return "TextField"; }
     // Secure text shows as dots; an empty field shows nothing (the placeholder is separate).
     std::string displayText() const override;
     std::string describeProperties() const override;

@@ -84,7 +84,6 @@ public:
 
     void touchesEnded(const Touch& touch) override;
     void layoutSubviews() override;
-    std::string className() const override { return "TextView"; }
     std::string displayText() const override { return text(); }
     std::string describeProperties() const override;
 

@@ -31,7 +31,6 @@ public:
     bool isShowing() const { return showing_; }
 
     void layoutSubviews() override;
-    std::string className() const override { return "Toast"; }
 
 private:
     std::shared_ptr<Label> label_;

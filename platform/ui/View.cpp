@@ -1,6 +1,7 @@
 #include "platform/ui/View.h"
 
 #include "platform/foundation/Log.h"
+#include "platform/foundation/MainThread.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/TouchInterceptor.h"
 #include "platform/ui/ViewController.h"
@@ -43,6 +44,7 @@ Rect View::frame() const
 
 void View::setFrame(const Rect& frame)
 {
+    MainThread::check("View::setFrame");
     Rect r = frame.standardized();
     Size old = bounds_.size;
     center_ = r.center();
@@ -102,11 +104,13 @@ void View::setTintColor(const Color& color)
 
 void View::addSubview(const Ptr& view)
 {
+    MainThread::check("View::addSubview");
     attach(view, subviews_.size());
 }
 
 void View::insertSubview(const Ptr& view, size_t index)
 {
+    MainThread::check("View::insertSubview");
     attach(view, index);
 }
 
@@ -194,6 +198,7 @@ void View::attach(const Ptr& view, size_t index)
 
 void View::removeFromSuperview()
 {
+    MainThread::check("View::removeFromSuperview");
     if (!superview_)
         return;
     auto& siblings = superview_->subviews_;
@@ -277,6 +282,7 @@ Responder* View::nextResponder() const
 
 void View::setNeedsLayout()
 {
+    MainThread::check("View::setNeedsLayout");
     needsLayout_ = true;
     scheduleLayout();
 }

@@ -4,6 +4,7 @@
 // plain back-pointer that the superview clears when it lets the view go.
 // Geometry follows the platform: centre, bounds and transform define the frame;
 // the bounds origin shifts the subviews (scrolling).
+#include "platform/foundation/TypeName.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Geometry.h"
 #include "platform/ui/Layer.h"
@@ -166,7 +167,8 @@ public:
         std::function<void(bool finished)> completion = {}, double delay = 0);
 
     // --- description (the test driver prints trees when a check fails)
-    virtual std::string className() const { return "View"; }
+    // The name of this object's own class, as declared (no override needed).
+    std::string className() const { return typeName(typeid(*this)); }
     // The text this view shows itself (labels, button titles, fields).
     virtual std::string displayText() const { return {}; }
     // Extra fields for the tree description.

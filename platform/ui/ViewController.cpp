@@ -1,6 +1,9 @@
 #include "platform/ui/ViewController.h"
 
 #include "platform/foundation/Log.h"
+#include "platform/foundation/MainThread.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
@@ -13,10 +16,58 @@
 
 namespace platform {
 
+struct ViewController::Owned {
+    std::vector<ObserverToken> observers;
+    std::vector<std::shared_ptr<Timer>> timers;
+
+    ~Owned()
+    {
+        for (auto& timer : timers)
+            timer->invalidate();
+    }
+    // Forgets timers that already ended, so a screen that polls does not pile them up.
+    void prune()
+    {
+        std::erase_if(timers, [](const std::shared_ptr<Timer>& t) { return !t->isValid(); });
+    }
+};
+
 ViewController::ViewController() = default;
+
+void ViewController::observeNotification(
+    const std::string& name, std::function<void(const Notification&)> handler, const void* sender)
+{
+    if (!owned_)
+        owned_ = std::make_unique<Owned>();
+    owned_->observers.push_back(
+        NotificationCenter::defaultCenter().addObserver(name, std::move(handler), sender));
+}
+
+void ViewController::stopObserving()
+{
+    if (owned_)
+        owned_->observers.clear();
+}
+
+std::shared_ptr<Timer> ViewController::scheduleOwnedTimer(
+    double interval, bool repeats, std::function<void()> action)
+{
+    if (!owned_)
+        owned_ = std::make_unique<Owned>();
+    owned_->prune();
+    auto timer = Timer::scheduled(interval, repeats, bindWeakCall(this, std::move(action)));
+    owned_->timers.push_back(timer);
+    return timer;
+}
+
+void ViewController::afterDelay(double seconds, std::function<void()> action)
+{
+    scheduleOwnedTimer(seconds, false, std::move(action));
+}
 
 ViewController::~ViewController()
 {
+    owned_.reset();
     if (view_ && view_->viewController_ == this)
         view_->viewController_ = nullptr;
     for (auto& c : children_)
@@ -204,6 +255,7 @@ ViewController* ViewController::presentationRoot()
 void ViewController::presentViewController(
     const Ptr& controller, bool animated, std::function<void()> completion)
 {
+    MainThread::check("ViewController::presentViewController");
     ViewController* root = presentationRoot();
     if (!controller || controller.get() == root || controller->presenting_ || controller->parent_) {
         Log::line("Application tried to present a screen that is already shown");

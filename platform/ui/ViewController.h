@@ -1,7 +1,7 @@
 #pragma once
 // A screen: it owns its root view (loaded on first use) and gets the platform's
 // life-cycle calls. Screens are held by std::shared_ptr: containers and the
-// presenting screen own them, and a pending reply may keep one alive.
+// presenting screen own them; a pending reply does not keep one alive.
 //
 // Life-cycle order (as on the platform): a new screen's view loads first; then
 // the leaving screen gets viewWillDisappear, the arriving one viewWillAppear;
@@ -9,8 +9,10 @@
 // the run loop's clock when animated) the leaving one gets viewDidDisappear and
 // the arriving one viewDidAppear. Containers pass these on to the children
 // they show.
+#include "platform/foundation/TypeName.h"
 #include "platform/ui/Responder.h"
 #include "platform/ui/View.h"
+#include "platform/ui/WeakBind.h"
 
 #include <functional>
 #include <memory>
@@ -21,6 +23,8 @@ namespace platform {
 
 class NavigationController;
 class NavigationItem;
+struct Notification;
+class Timer;
 class TabBarController;
 class TabBarItem;
 
@@ -106,7 +110,31 @@ public:
     void beginAppearanceTransition(bool appearing, bool animated);
     void endAppearanceTransition();
 
-    virtual std::string className() const { return "ViewController"; }
+    // --- things that end with this screen
+    // Observes a notification with a method of this screen (taking the
+    // notification or nothing) until the screen goes.
+    template<class T, class... Args>
+    void observe(const std::string& name, void (T::*method)(Args...), const void* sender = nullptr)
+    {
+        observeNotification(name, bindWeak(static_cast<T*>(this), method), sender);
+    }
+    void observeNotification(const std::string& name, std::function<void(const Notification&)> handler,
+        const void* sender = nullptr);
+    // A timer on the run loop that is invalidated when this screen goes (the
+    // caller may keep the pointer to invalidate it sooner).
+    template<class T>
+    std::shared_ptr<Timer> scheduleTimer(double interval, bool repeats, void (T::*method)())
+    {
+        return scheduleOwnedTimer(interval, repeats, bindWeak(static_cast<T*>(this), method));
+    }
+    std::shared_ptr<Timer> scheduleOwnedTimer(double interval, bool repeats, std::function<void()> action);
+    // A call after `seconds` that never runs once this screen is gone.
+    void afterDelay(double seconds, std::function<void()> action);
+    // Stops every notification observation this screen made through observe().
+    void stopObserving();
+
+    // The name of this object's own class, as declared (no override needed).
+    std::string className() const { return typeName(typeid(*this)); }
 
     Responder* nextResponder() const override;
 
@@ -147,6 +175,8 @@ private:
     bool movingFromParent_ = false;
     bool animatedTransition_ = false;
     AppearanceState appearance_ = AppearanceState::Disappeared;
+    struct Owned;
+    std::unique_ptr<Owned> owned_;
 };
 
 } // namespace platform

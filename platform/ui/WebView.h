@@ -88,7 +88,6 @@ public:
     void submitForm(const HttpRequest& request);
 
     void layoutSubviews() override;
-    std::string className() const override { return "WebView"; }
     std::string describeProperties() const override;
 
 private:

@@ -1,5 +1,6 @@
 #include "platform/ui/Window.h"
 
+#include "platform/foundation/MainThread.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/AlertView.h"
@@ -123,6 +124,7 @@ void Window::scheduleLayoutPass()
 
 void Window::sendTouch(TouchPhase phase, Point location, int tapCount)
 {
+    MainThread::check("Window::sendTouch");
     auto keep = weak_from_this().lock();
     layoutIfNeeded();
     touchClock_ += 0.05;

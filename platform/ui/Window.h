@@ -43,8 +43,6 @@ public:
     // Lays out on the run loop's next turn.
     void scheduleLayoutPass();
 
-    std::string className() const override { return "Window"; }
-
 private:
     struct ActiveTouch;
     void rootAppearance(bool appearing);

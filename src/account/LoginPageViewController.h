@@ -12,7 +12,6 @@ public:
     LoginPageViewController();
 
     void viewDidLoad() override;
-    std::string className() const override { return "LoginPageViewController"; }
 };
 
 } // namespace hs

@@ -18,7 +18,6 @@ public:
     std::string tabImageName() const override { return kTabImageName; }
 
     void viewDidLoad() override;
-    std::string className() const override { return "HuoDongHomeVC"; }
 
 private:
     long long tabbarIndex_ = 0;

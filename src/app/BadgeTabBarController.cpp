@@ -39,18 +39,8 @@ BadgeTabBarController::BadgeTabBarController() = default;
 
 BadgeTabBarController::BadgeTabBarController(unsigned tabBarHeight) : tabBarHeight_(tabBarHeight)
 {
-    auto life = lifeToken();
-    auto& center = NotificationCenter::defaultCenter();
-    showObserver_
-        = center.addObserver(HuoDongBaseVC::kShowTabbarNotification, [this, life](const Notification&) {
-              if (life.lock())
-                  showTabbar();
-          });
-    hideObserver_
-        = center.addObserver(HuoDongBaseVC::kHiddeTabbarNotification, [this, life](const Notification&) {
-              if (life.lock())
-                  hideTabbar();
-          });
+    observe(HuoDongBaseVC::kShowTabbarNotification, &BadgeTabBarController::showTabbar);
+    observe(HuoDongBaseVC::kHiddeTabbarNotification, &BadgeTabBarController::hideTabbar);
 }
 
 BadgeTabBarController::~BadgeTabBarController() = default;
@@ -117,13 +107,9 @@ void BadgeTabBarController::viewDidLoad()
     auto container = container_.lock();
     Rect b = container->bounds();
     if (!isMainTabbar_) {
-        auto life = lifeToken();
         editObserver_.reset();
         editObserver_ = NotificationCenter::defaultCenter().addObserver(
-            kEditFamiliarityNotification, [this, life](const Notification&) {
-                if (life.lock())
-                    editFamiliarity();
-            });
+            kEditFamiliarityNotification, bindWeak(this, &BadgeTabBarController::editFamiliarity));
         ownBar_ = std::make_shared<NavigationBar>();
         ownBar_->setFrame(Rect(0, 0, 320, 44));
         Skin::applyToBar(*ownBar_);

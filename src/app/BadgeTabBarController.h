@@ -9,6 +9,7 @@
 #include "platform/foundation/ObserverToken.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/ScreenContainer.h"
 #include "platform/ui/ViewController.h"
 
 #include <memory>
@@ -26,6 +27,7 @@ class BadgeTabContainerView;
 class BadgeTabView;
 
 class BadgeTabBarController : public platform::ViewController,
+                              public platform::ScreenContainer,
                               public platform::NavigationControllerDelegate,
                               public BadgeTabStripDelegate {
 public:
@@ -43,6 +45,7 @@ public:
     const std::vector<Ptr>& viewControllers() const { return controllers_; }
     void setViewControllers(std::vector<Ptr> controllers);
     const Ptr& selectedViewController() const { return selected_; }
+    Ptr frontChild() const override { return selected_; }
     void setSelectedViewController(const Ptr& controller);
 
     unsigned tabBarHeight() const { return tabBarHeight_; }
@@ -88,7 +91,6 @@ public:
 
     void loadView() override;
     void viewDidLoad() override;
-    std::string className() const override { return "BadgeTabBarController"; }
 
     void tabBarDidSelectTabAtIndex(BadgeTabStripView& bar, size_t index) override;
     void willShowViewController(
@@ -112,8 +114,6 @@ private:
     // Held strongly: a popped screen nothing else keeps still answers the next
     // will-show for its "hides the bar" flag.
     std::vector<std::shared_ptr<platform::ViewController>> storedStack_;
-    platform::ObserverToken showObserver_;
-    platform::ObserverToken hideObserver_;
     platform::ObserverToken editObserver_;
 };
 

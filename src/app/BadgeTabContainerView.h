@@ -23,7 +23,6 @@ public:
     void setHidingBar(bool hiding) { hiding_ = hiding; }
 
     void layoutSubviews() override;
-    std::string className() const override { return "BadgeTabContainerView"; }
 
 private:
     platform::View::Ptr content_;

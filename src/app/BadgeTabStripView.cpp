@@ -33,14 +33,8 @@ void BadgeTabStripView::setTabs(std::vector<std::shared_ptr<BadgeTabView>> tabs)
         auto& tab = tabs_[i];
         addSubview(tab);
         tab->removeTarget(this);
-        auto life = lifeToken();
-        tab->addAction(
-            platform::ControlEvent::TouchUpInside,
-            [this, life, i](platform::Control&) {
-                if (life.lock())
-                    tapped(i);
-            },
-            this);
+        tab->addAction(platform::ControlEvent::TouchUpInside,
+            platform::bindWeakCall(this, [this, i](platform::Control&) { tapped(i); }), this);
     }
     setNeedsLayout();
 }

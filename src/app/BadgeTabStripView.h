@@ -41,7 +41,6 @@ public:
     void reloadAppearance();
 
     void layoutSubviews() override;
-    std::string className() const override { return "BadgeTabStripView"; }
 
 private:
     void tapped(size_t index);

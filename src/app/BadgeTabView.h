@@ -45,7 +45,6 @@ public:
 
     void setSelected(bool selected) override;
     void layoutSubviews() override;
-    std::string className() const override { return "BadgeTabView"; }
     std::string displayText() const override { return showsTitle() ? title : std::string(); }
 
 private:

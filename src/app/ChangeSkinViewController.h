@@ -49,7 +49,6 @@ public:
     const std::shared_ptr<DailyDrawHook>& dailyDraw() const { return draw_; }
 
     void viewDidLoad() override;
-    std::string className() const override { return "ChangeSkinViewController"; }
 
 private:
     std::shared_ptr<platform::Button> skinButton(const std::string& title, const std::string& image, double x,

@@ -27,12 +27,7 @@ void HuoDongBaseVC::viewDidLoad()
     if (NavigationController* nav = navigationController())
         Skin::applyToBar(*nav->navigationBar());
     setLeftNavItem("title_btn_back");
-    auto life = lifeToken();
-    skinObserver_ = NotificationCenter::defaultCenter().addObserver(
-        Skin::kChangeSkinNotification, [this, life](const Notification& n) {
-            if (life.lock())
-                onChangeSkin(n);
-        });
+    observe(Skin::kChangeSkinNotification, &HuoDongBaseVC::onChangeSkin);
     setEdgesForExtendedLayout(RectEdge::None);
     Rect frame = view()->frame();
     viewWidth = static_cast<int32_t>(std::trunc(frame.width()));
@@ -69,21 +64,15 @@ void HuoDongBaseVC::showToast(const std::string& message)
 
 void HuoDongBaseVC::setupHeaderRefreshWithTableView(ScrollView& tableView)
 {
-    auto life = lifeToken();
-    auto header = PullRefreshView::attach(tableView, PullRefreshView::Kind::Header, [this, life] {
-        if (life.lock())
-            headerRereshing();
-    });
+    auto header = PullRefreshView::attach(
+        tableView, PullRefreshView::Kind::Header, bindWeak(this, &HuoDongBaseVC::headerRereshing));
     header->setTexts(kHeaderPullText, kHeaderReleaseText, kHeaderBusyText);
 }
 
 void HuoDongBaseVC::setupFooterRefreshWithTableView(ScrollView& tableView)
 {
-    auto life = lifeToken();
-    auto footer = PullRefreshView::attach(tableView, PullRefreshView::Kind::Footer, [this, life] {
-        if (life.lock())
-            footerRereshing();
-    });
+    auto footer = PullRefreshView::attach(
+        tableView, PullRefreshView::Kind::Footer, bindWeak(this, &HuoDongBaseVC::footerRereshing));
     footer->setTexts(kFooterPullText, kFooterReleaseText, kFooterBusyText);
 }
 

@@ -65,13 +65,8 @@ public:
     virtual void headerRereshing() { }
     virtual void footerRereshing() { }
 
-    std::string className() const override { return "HuoDongBaseVC"; }
-
 protected:
     virtual void onChangeSkin(const platform::Notification& notification);
-
-private:
-    platform::ObserverToken skinObserver_;
 };
 
 } // namespace hs

@@ -33,8 +33,6 @@ public:
     void scrollViewDidScroll(platform::ScrollView& scrollView) override;
     // The start button's action.
     void onStart();
-
-    std::string className() const override { return "NewGuideViewController"; }
 };
 
 } // namespace hs

@@ -15,8 +15,6 @@ public:
     std::shared_ptr<platform::ImageView> bgimageView1;
     std::shared_ptr<platform::ImageView> bgimageView2;
     std::shared_ptr<platform::ImageView> bgimageView3;
-
-    std::string className() const override { return "QLNGlable"; }
 };
 
 } // namespace hs

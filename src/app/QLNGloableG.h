@@ -15,8 +15,6 @@ public:
     std::shared_ptr<platform::Label> noticeLabel1;
     std::shared_ptr<platform::Label> noticeLabel2;
     std::shared_ptr<platform::Label> noticeLabel3;
-
-    std::string className() const override { return "QLNGloableG"; }
 };
 
 } // namespace hs

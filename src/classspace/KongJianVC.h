@@ -7,7 +7,6 @@ namespace hs {
 
 class KongJianVC : public PlaceholderTabRoot {
 public:
-    std::string className() const override { return "KongJianVC"; }
 };
 
 } // namespace hs

@@ -9,7 +9,6 @@ class MaskView : public platform::View {
 public:
     explicit MaskView(const platform::Rect& frame);
     void touchesBegan(const platform::Touch& touch) override;
-    std::string className() const override { return "MaskView"; }
 };
 
 } // namespace hs

@@ -26,15 +26,17 @@ void MyHttpRequest::GetOrder(const std::string& phone, const std::string& funcod
 void MyHttpRequest::send(
     const std::string& commandType, platform::FormFields parameters, Success success, Fail fail)
 {
-    postUserCenterCommand(
-        commandType, std::move(parameters), ServiceEnvelope::storedServiceToken(), false,
-        [success = std::move(success)](const Ptr&, const platform::Json& reply) {
-            if (success)
-                success(reply, reply);
-        },
-        [fail = std::move(fail)](const Ptr&, const platform::NetError& error) {
-            if (fail)
-                fail(error);
+    // The data-plan replies carry "ret", not "result": the caller judges them.
+    call<platform::Json>(
+        Command::userCenter(commandType, std::move(parameters), ServiceEnvelope::storedServiceToken(), false),
+        ResultCheck::None,
+        [success = std::move(success), fail = std::move(fail)](ServiceResult<platform::Json> result) {
+            if (!result) {
+                if (fail)
+                    fail(result.error().netError);
+            } else if (success) {
+                success(result.value(), result.value());
+            }
         });
 }
 

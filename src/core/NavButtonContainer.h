@@ -14,7 +14,6 @@ public:
     double rightMargin = 0;
 
     bool pointInside(platform::Point point) const override;
-    std::string className() const override { return "NavButtonContainer"; }
 };
 
 } // namespace hs

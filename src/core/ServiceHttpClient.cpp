@@ -95,6 +95,54 @@ ServiceHttpClient::Ptr ServiceHttpClient::postFields(
     return postPath(path, fields, std::move(success), std::move(failure));
 }
 
+ServiceHttpClient::Command ServiceHttpClient::Command::service(
+    std::string commandType, platform::FormFields parameters)
+{
+    return terminal(std::move(commandType), std::move(parameters), ServiceEnvelope::storedServiceToken());
+}
+
+ServiceHttpClient::Command ServiceHttpClient::Command::terminal(
+    std::string commandType, platform::FormFields parameters, std::optional<std::string> token)
+{
+    Command command;
+    command.shape = Shape::Terminal;
+    command.commandType = std::move(commandType);
+    command.parameters = std::move(parameters);
+    command.token = std::move(token);
+    return command;
+}
+
+ServiceHttpClient::Command ServiceHttpClient::Command::userCenter(std::string commandType,
+    platform::FormFields parameters, std::optional<std::string> token, bool sendToken)
+{
+    Command command = terminal(std::move(commandType), std::move(parameters), std::move(token));
+    command.shape = Shape::UserCenter;
+    command.sendToken = sendToken;
+    return command;
+}
+
+ServiceHttpClient::Ptr ServiceHttpClient::send(
+    Command command, std::function<void(const Json&)> readOnQueue, Success success, Failure failure)
+{
+    const bool terminal = command.shape == Command::Shape::Terminal;
+    auto fields = terminal
+        ? ServiceEnvelope::terminalFields(command.commandType, std::move(command.parameters), command.token)
+        : ServiceEnvelope::userCenterFields(
+            command.commandType, std::move(command.parameters), command.token, command.sendToken);
+    if (!fields) {
+        failLater(std::move(failure), "The request could not be enciphered.");
+        return nullptr;
+    }
+    refreshBaseURL();
+    const std::string path = terminal ? ServerConfig::entry(ServerConfig::kTerminalPath) : "";
+    auto operation = HTTPRequestOperationWithRequest(
+        requestWithMethod("POST", path, *fields), std::move(success), std::move(failure));
+    if (auto json = std::dynamic_pointer_cast<TolerantJSONRequestOperation>(operation))
+        json->setReplyReader(std::move(readOnQueue));
+    enqueueHTTPRequestOperation(operation);
+    return operation;
+}
+
 Json ServiceHttpClient::jsonFromData(const Json& data)
 {
     std::string text;

@@ -5,9 +5,22 @@
 // command, user-centre command, multipart upload with the envelope in the query).
 // The base entry is read again at each request, so tests may point the table at
 // a new loopback server at any time.
+//
+// Typed calls: a client method builds a Command and calls call<Record>(); the
+// reply is checked and read into the record on the processing queue, and the
+// completion gets one ServiceResult on the main loop:
+//
+//   Ptr NoticeClient::getNotices(int page, std::function<void(ServiceResult<NoticePage>)> done)
+//   {
+//       return call<NoticePage>(Command::service("getnotices", {{"page", std::to_string(page)}}),
+//           ResultCheck::ResultIsOne, std::move(done));
+//   }
 #include "core/ServiceEnvelope.h"
+#include "core/ServiceResult.h"
 #include "platform/net/HttpClient.h"
 
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,6 +34,51 @@ public:
     using Ptr = platform::HttpRequestOperation::Ptr;
 
     ServiceHttpClient(int baseEntry, const std::string& accept);
+
+    // What a typed call sends: one of the service's request shapes.
+    struct Command {
+        enum class Shape { Terminal, UserCenter };
+        Shape shape = Shape::Terminal;
+        std::string commandType;
+        platform::FormFields parameters;
+        std::optional<std::string> token; // enciphered into "extend"; nothing = absent
+        bool sendToken = false; // user centre: "token" joins the fields
+
+        // A terminal command with the stored service token "accessToken".
+        static Command service(std::string commandType, platform::FormFields parameters);
+        static Command terminal(
+            std::string commandType, platform::FormFields parameters, std::optional<std::string> token);
+        static Command userCenter(std::string commandType, platform::FormFields parameters,
+            std::optional<std::string> token, bool sendToken);
+    };
+
+    // Sends `command`; `done` runs exactly once on the main loop (never after the
+    // returned operation was cancelled). With ResultCheck::ResultIsOne a reply whose
+    // "result" is not "1" arrives as a refusal; callers that judge "result"
+    // themselves pass ResultCheck::None (and platform::Json for the raw reply).
+    template<class T>
+    Ptr call(Command command, ResultCheck check, std::function<void(ServiceResult<T>)> done,
+        ReplyReader<T> reader = recordReader<T>())
+    {
+        auto read = std::make_shared<std::optional<ServiceResult<T>>>();
+        auto readOnQueue = [read, check, reader = std::move(reader)](const platform::Json& reply) {
+            read->emplace(readReply<T>(reply, check, reader));
+        };
+        auto finish = std::make_shared<std::function<void(ServiceResult<T>)>>(std::move(done));
+        return send(
+            std::move(command), readOnQueue,
+            [read, finish, readOnQueue](const Ptr&, const platform::Json& reply) {
+                if (!*read) // a reader that is not the tolerant JSON one
+                    readOnQueue(jsonFromData(reply));
+                auto result = std::move(**read);
+                if (*finish)
+                    (*finish)(std::move(result));
+            },
+            [finish](const Ptr&, const platform::NetError& error) {
+                if (*finish)
+                    (*finish)(CallError::fromNetError(error));
+            });
+    }
 
     int baseEntry() const { return baseEntry_; }
 
@@ -47,6 +105,10 @@ public:
     static platform::Json jsonFromData(const platform::Json& data);
 
 protected:
+    // The untyped path under call(): `readOnQueue` sees the parsed reply on the
+    // processing queue before `success` runs on the main loop.
+    Ptr send(Command command, std::function<void(const platform::Json&)> readOnQueue, Success success,
+        Failure failure);
     // Reads the base entry again.
     void refreshBaseURL();
     // Reports a request that could not be built, on the main loop.

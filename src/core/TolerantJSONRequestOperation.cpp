@@ -201,7 +201,12 @@ std::optional<NetError> TolerantJSONRequestOperation::error() const
 std::optional<NetError> TolerantJSONRequestOperation::readResponse()
 {
     readOnce();
-    return JSONError();
+    auto failure = JSONError();
+    if (!failure && replyReader_) {
+        replyReader_(responseObject());
+        replyReader_ = nullptr;
+    }
+    return failure;
 }
 
 Json TolerantJSONRequestOperation::responseObject() const

@@ -51,6 +51,11 @@ public:
     static std::optional<platform::NetError> readJSON(
         std::string_view body, const std::string& charset, platform::Json& value);
 
+    // Runs on the processing queue with the parsed reply, before the callbacks
+    // are posted: typed calls read their records there.
+    using ReplyReader = std::function<void(const platform::Json&)>;
+    void setReplyReader(ReplyReader reader) { replyReader_ = std::move(reader); }
+
     static constexpr const char* kTokenExpiredText = "token过期,重新登陆录";
     // Token-expiry notice: hands kTokenExpiredText to the presenter (the shell shows
     // it as an overlay on the key window) and after one second posts
@@ -71,6 +76,7 @@ private:
     mutable std::mutex mutex_;
     bool read_ = false;
     platform::Json responseJSON_;
+    ReplyReader replyReader_;
     std::optional<platform::NetError> JSONError_;
 };
 

@@ -55,13 +55,7 @@ public:
     template<class T>
     static Action bind(T* target, void (T::*method)())
     {
-        auto life = target->lifeToken();
-        return [target, method, life](platform::Control&) {
-            if (auto alive = life.lock()) {
-                auto keep = target->weak_from_this().lock();
-                (target->*method)();
-            }
-        };
+        return platform::bindWeak(target, method);
     }
 };
 

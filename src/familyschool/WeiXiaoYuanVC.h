@@ -14,7 +14,6 @@ public:
     void viewWillAppear(bool animated) override;
     // The settings entry: presents the skin chooser in its own navigation stack.
     void showSkinChooser();
-    std::string className() const override { return "WeiXiaoYuanVC"; }
 };
 
 } // namespace hs

@@ -9,7 +9,6 @@ namespace hs {
 class XueXiZiYuanVC : public PlaceholderTabRoot {
 public:
     void viewWillAppear(bool animated) override;
-    std::string className() const override { return "XueXiZiYuanVC"; }
 };
 
 } // namespace hs

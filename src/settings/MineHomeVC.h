@@ -7,7 +7,6 @@ namespace hs {
 
 class MineHomeVC : public PlaceholderTabRoot {
 public:
-    std::string className() const override { return "MineHomeVC"; }
 };
 
 } // namespace hs

@@ -39,15 +39,11 @@ protected:
     UiDriver showMain()
     {
         tabs = QLNAppDelegate::makeMainScreen();
-        window = UiDriver::showInWindow(tabs);
-        UiDriver ui(window);
-        ui.layout();
-        return ui;
+        return showRoot(tabs);
     }
     std::shared_ptr<BadgeTabContainerView> container() const { return tabs->containerView(); }
 
     std::shared_ptr<BadgeTabBarController> tabs;
-    std::shared_ptr<Window> window;
 };
 
 TEST_F(BadgeTabBarTest, MainScreenHasFiveTabsOnTheActivitiesTab)
@@ -217,8 +213,7 @@ TEST_F(BadgeTabBarTest, BarFollowsHidesBottomBarOnPushAndPop)
     tabs = std::make_shared<BadgeTabBarController>(50);
     tabs->setIsMainTabbar(true);
     tabs->setViewControllers({first, second});
-    window = UiDriver::showInWindow(tabs);
-    UiDriver ui(window);
+    UiDriver ui = showRoot(tabs);
 
     first->pushViewController(std::make_shared<BarPage>("列表"), false);
     EXPECT_FALSE(tabs->isTabBarHidden());
@@ -277,8 +272,7 @@ TEST_F(BadgeTabBarTest, SecondModeHasItsOwnBarAndDismissesItself)
 {
     UserDefaults::standard().setString("skin_title", "iOS7NavBk3");
     auto host = std::make_shared<BarPage>("主页");
-    window = UiDriver::showInWindow(host);
-    UiDriver ui(window);
+    UiDriver ui = showRoot(host);
     auto numbers = std::make_shared<BadgeTabBarController>(50);
     numbers->setViewControllers({std::make_shared<BarPage>("家长"), std::make_shared<BarPage>("老师")});
     host->presentViewController(numbers, false);

@@ -48,12 +48,11 @@ class BaseScreenAndSkinTest : public ShellTest {
 protected:
     UiDriver showStack(const ViewController::Ptr& root)
     {
-        nav = std::make_shared<NavigationController>(root);
-        window = UiDriver::showInWindow(nav);
-        return UiDriver(window);
+        UiDriver ui = show(root);
+        nav = navigation;
+        return ui;
     }
     std::shared_ptr<NavigationController> nav;
-    std::shared_ptr<Window> window;
 };
 
 TEST_F(BaseScreenAndSkinTest, LoadedScreenHasTheSkinnedBarAndABackButtonThatPops)
@@ -134,8 +133,7 @@ TEST_F(BaseScreenAndSkinTest, ChangeSkinReskinsEveryLoadedScreenAndReleasedScree
 {
     UserDefaults::standard().setString("skin_title", "iOS7NavBk1");
     auto tabs = QLNAppDelegate::makeMainScreen();
-    auto window = UiDriver::showInWindow(tabs);
-    UiDriver ui(window);
+    UiDriver ui = showRoot(tabs);
     for (auto& stack : tabs->viewControllers())
         (void)std::dynamic_pointer_cast<NavigationController>(stack)->topViewController()->view();
     auto first = selectedStack(*tabs);
@@ -220,7 +218,7 @@ protected:
         BaseScreenAndSkinTest::SetUp();
         Skin::loadForUser("alice");
         tabs = QLNAppDelegate::makeMainScreen();
-        window = UiDriver::showInWindow(tabs);
+        showRoot(tabs);
     }
     std::shared_ptr<BadgeTabBarController> tabs;
 };

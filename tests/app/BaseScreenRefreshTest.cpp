@@ -50,8 +50,7 @@ protected:
     {
         ShellTest::SetUp();
         page = std::make_shared<ListPage>();
-        window = UiDriver::showInWindow(std::make_shared<NavigationController>(page));
-        UiDriver(window).layout();
+        show(page);
     }
     std::shared_ptr<PullRefreshView> header()
     {
@@ -63,7 +62,6 @@ protected:
     }
 
     std::shared_ptr<ListPage> page;
-    std::shared_ptr<Window> window;
 };
 
 TEST_F(BaseScreenRefreshTest, PullingDownPastTheHeaderRefreshesUntilTheScreenStopsIt)

@@ -30,8 +30,7 @@ protected:
         auto screen = std::make_shared<ViewController>();
         screen->setTitle("发送");
         screen->navigationItem().setRightBarButtonItem(item);
-        auto window = UiDriver::showInWindow(std::make_shared<NavigationController>(screen));
-        UiDriver(window).layout();
+        show(screen);
         return window;
     }
 };

@@ -1,7 +1,6 @@
 #pragma once
-// A clean user-defaults store, counters and application for each shell test,
-// and helpers that look inside the root tab bar as the driver looks inside
-// the platform's containers.
+// The screen-test fixture with clean session counters for each shell test, and
+// a helper that looks inside the root tab bar.
 #include "app/BadgeTabBarController.h"
 #include "core/Global.h"
 #include "platform/foundation/RunLoop.h"
@@ -9,26 +8,30 @@
 #include "platform/ui/Animator.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
+#include "support/ScreenTest.h"
 #include "support/UiDriver.h"
 
 #include <gtest/gtest.h>
 
 using namespace hs;
 
-class ShellTest : public testing::Test {
+class ShellTest : public ScreenTest {
 protected:
-    void SetUp() override { reset(); }
-    void TearDown() override
-    {
-        platform::Animator::finishAll();
-        reset();
-        platform::RunLoop::main().discardPending();
-    }
+    // The home, user defaults, application and pending work are fresh per test
+    // (ScreenTest and the UI driver's listener); the session counters are not.
+    void SetUp() override { resetCounters(); }
+    void TearDown() override { resetCounters(); }
 
+    // A clean application, user defaults and counters again, within a test.
     static void reset()
     {
         platform::Application::sharedApplication().reset();
         platform::UserDefaults::standard().resetAll();
+        resetCounters();
+    }
+
+    static void resetCounters()
+    {
         Global& g = Global::shareInstance();
         for (std::string* count : {&g.jobmsg_count, &g.voice_homework_count, &g.notice_count,
                  &g.homework_count, &g.remark_count, &g.safemsg_count, &g.score_count})

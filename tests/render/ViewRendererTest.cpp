@@ -224,17 +224,23 @@ TEST(ViewRenderer, RegisteredDrawersTakeOverAClass)
 {
     struct Gauge : View {
         using View::View;
-        std::string className() const override { return "Gauge"; }
+    };
+    struct SmallGauge : Gauge {
+        using Gauge::Gauge;
     };
     const ImagePtr black = solid(2, 2, {0, 0, 0});
-    ViewRenderer::registerContentDrawer("Gauge", [black](cairo_t* cr, const View& view) {
+    ViewRenderer::registerContentDrawer<Gauge>([black](cairo_t* cr, const Gauge& view) {
         ImagePainter::draw(cr, black, Rect(0, 0, view.bounds().width() / 2, view.bounds().height()));
     });
-    auto canvas = whiteCanvas(100, 40);
+    auto canvas = whiteCanvas(100, 80);
     canvas->addSubview(std::make_shared<Gauge>(Rect(0, 0, 100, 40)));
+    // A subclass without a drawer of its own draws as its base.
+    canvas->addSubview(std::make_shared<SmallGauge>(Rect(0, 40, 100, 40)));
     const auto p = ViewRenderer::renderPixels(*canvas, kScale);
     EXPECT_TRUE(near(at(p, 25, 20), {0, 0, 0}));
     EXPECT_TRUE(near(at(p, 75, 20), {255, 255, 255}));
+    EXPECT_TRUE(near(at(p, 25, 60), {0, 0, 0}));
+    EXPECT_TRUE(near(at(p, 75, 60), {255, 255, 255}));
 }
 
 TEST(ViewRenderer, WritesAPngOfTheViewSize)

@@ -1,7 +1,5 @@
 #include "support/UiDriver.h"
 
-#include "app/BadgeTabBarController.h"
-
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/AlertView.h"
@@ -14,36 +12,24 @@
 #include "platform/ui/ProgressHud.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/Toast.h"
+#include "platform/ui/ViewFinder.h"
 #include "platform/ui/Window.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
 
-using namespace hs;
-
 using namespace platform;
 
 namespace {
 
-// A button's own title label repeats the button's title.
 bool isButtonTitle(const View& v)
 {
-    auto* button = dynamic_cast<const Button*>(v.superview());
-    return button && button->titleLabel().get() == &v;
-}
-
-void collect(const View::Ptr& v, const UiDriver& d, std::vector<View::Ptr>& out)
-{
-    if (v->isHidden() || v->alpha() < 0.01)
-        return;
-    if (!d.visibleRect(*v).isEmpty() || v->bounds().isEmpty())
-        out.push_back(v);
-    for (auto& s : v->subviews())
-        collect(s, d, out);
+    return ViewFinder::isButtonTitle(v);
 }
 
 // Whatever a test leaves up (alerts, sheets, pending animations, the key window,
-// recorded hooks, a manual clock it switched on) must not reach into the next test.
+// recorded hooks, pending tasks and timers, a manual clock it switched on) must
+// not reach into the next test. Screen fixtures rely on this instead of repeating it.
 class UiTestCleanup : public ::testing::EmptyTestEventListener {
     bool manualAtStart_ = false;
     void OnTestStart(const ::testing::TestInfo&) override
@@ -55,7 +41,10 @@ class UiTestCleanup : public ::testing::EmptyTestEventListener {
         AlertView::removeAll();
         ActionSheet::removeAll();
         Animator::discardAll();
+        // Dropping the key window lets its screens go, and with them their timers.
         Application::sharedApplication().reset();
+        // Replies, delayed calls and timers still pending belong to this test.
+        RunLoop::main().discardPending();
         if (!manualAtStart_ && RunLoop::main().usesManualClock())
             RunLoop::main().useManualClock(false);
     }
@@ -101,14 +90,7 @@ void UiDriver::layout() const
 
 Rect UiDriver::visibleRect(const View& view) const
 {
-    Window& w = window();
-    if (view.window() != &w || !view.isVisibleOnScreen())
-        return {};
-    Rect r = view.convertRectToView(view.bounds(), nullptr).intersection(w.bounds());
-    for (const View* a = view.superview(); a && !r.isEmpty(); a = a->superview())
-        if (a->clipsToBounds())
-            r = r.intersection(a->convertRectToView(a->bounds(), nullptr));
-    return r;
+    return ViewFinder::visibleRect(window(), view);
 }
 
 bool UiDriver::isOnScreen(const View& view) const
@@ -118,56 +100,37 @@ bool UiDriver::isOnScreen(const View& view) const
 
 std::vector<View::Ptr> UiDriver::visibleViews() const
 {
-    layout();
-    std::vector<View::Ptr> out;
-    Window& w = window();
-    if (w.isHidden())
-        return out;
-    for (auto& s : w.subviews())
-        collect(s, *this, out);
-    return out;
+    return ViewFinder::visibleViews(window());
 }
 
 View::Ptr UiDriver::firstMatching(const std::function<bool(const View&)>& match) const
 {
-    // The front-most match wins: later views in tree order are drawn above.
-    auto views = visibleViews();
-    for (auto it = views.rbegin(); it != views.rend(); ++it)
-        if (match(**it))
-            return *it;
-    return nullptr;
+    return ViewFinder::frontMost(window(), match);
 }
 
 View::Ptr UiDriver::find(const std::string& text) const
 {
-    return firstMatching([&](const View& v) { return !isButtonTitle(v) && v.displayText() == text; });
+    return ViewFinder::findText(window(), text);
 }
 
 View::Ptr UiDriver::findContaining(const std::string& part) const
 {
-    return firstMatching([&](const View& v) {
-        std::string t = v.displayText();
-        return !isButtonTitle(v) && !t.empty() && t.find(part) != std::string::npos;
-    });
+    return ViewFinder::findContaining(window(), part);
 }
 
 std::vector<View::Ptr> UiDriver::findAll(const std::string& text) const
 {
-    std::vector<View::Ptr> out;
-    for (auto& v : visibleViews())
-        if (!isButtonTitle(*v) && v->displayText() == text)
-            out.push_back(v);
-    return out;
+    return ViewFinder::findAllText(window(), text);
 }
 
 View::Ptr UiDriver::findById(const std::string& id) const
 {
-    return firstMatching([&](const View& v) { return v.accessibilityIdentifier() == id; });
+    return ViewFinder::findIdentifier(window(), id);
 }
 
 View::Ptr UiDriver::findByTag(int tag) const
 {
-    return firstMatching([&](const View& v) { return v.tag() == tag; });
+    return ViewFinder::findTag(window(), tag);
 }
 
 bool UiDriver::tap(const View& view)
@@ -285,34 +248,9 @@ std::string UiDriver::navigationTitle() const
     return nav->navigationBar()->titleText();
 }
 
-namespace {
-ViewController::Ptr leaf(ViewController::Ptr vc)
-{
-    while (vc) {
-        if (auto nav = std::dynamic_pointer_cast<NavigationController>(vc)) {
-            if (!nav->topViewController())
-                return nav;
-            vc = nav->topViewController();
-        } else if (auto tab = std::dynamic_pointer_cast<TabBarController>(vc)) {
-            if (!tab->selectedViewController())
-                return tab;
-            vc = tab->selectedViewController();
-        } else if (auto badgeTabs = std::dynamic_pointer_cast<BadgeTabBarController>(vc)) {
-            // The program's own root tab bar.
-            if (!badgeTabs->selectedViewController())
-                return badgeTabs;
-            vc = badgeTabs->selectedViewController();
-        } else {
-            return vc;
-        }
-    }
-    return vc;
-}
-} // namespace
-
 ViewController::Ptr UiDriver::topScreen() const
 {
-    return leaf(window().topPresentedViewController());
+    return ViewFinder::frontScreen(window().topPresentedViewController());
 }
 
 std::vector<ViewController::Ptr> UiDriver::navigationStack() const

@@ -32,11 +32,7 @@ protected:
     std::shared_ptr<ViewController> screen = std::make_shared<ViewController>();
     std::shared_ptr<Window> window = UiDriver::showInWindow(screen);
     UiDriver driver{window};
-    void TearDown() override
-    {
-        AlertView::removeAll();
-        ActionSheet::removeAll();
-    }
+    // Alerts and sheets left up go in the UI driver's listener after each test.
 };
 
 } // namespace

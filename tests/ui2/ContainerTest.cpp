@@ -38,11 +38,6 @@ struct PopupFixture : testing::Test {
     std::shared_ptr<ViewController> screen = std::make_shared<ViewController>();
     std::shared_ptr<Window> window = UiDriver::showInWindow(screen);
     UiDriver ui{window};
-    void TearDown() override
-    {
-        Animator::finishAll();
-        RunLoop::main().discardPending();
-    }
 };
 
 } // namespace

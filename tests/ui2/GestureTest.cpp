@@ -64,7 +64,6 @@ struct GestureFixture : testing::Test {
         pad->addTouchInterceptor(r);
         return r;
     }
-    void TearDown() override { RunLoop::main().discardPending(); }
 };
 
 } // namespace

@@ -80,7 +80,6 @@ struct ScrollFixture : testing::Test {
         ui = std::make_unique<UiDriver>(window);
         finger = std::make_unique<UiMotion>(*ui);
     }
-    void TearDown() override { RunLoop::main().discardPending(); }
 };
 
 } // namespace

@@ -117,7 +117,6 @@ struct TableFixture : testing::Test {
             out.push_back(ip.row);
         return out;
     }
-    void TearDown() override { RunLoop::main().discardPending(); }
 };
 
 } // namespace

@@ -1,0 +1,84 @@
+#pragma once
+// The untyped half of RecordListVC: a table filling the screen, wired to this
+// screen as data source and delegate, pull-to-refresh to page 1 and load-more to
+// the next page through one replacing request slot, row indexes checked before
+// use, and an empty-state text. Derive from RecordListVC<Record>, not from this.
+#include "app/HuoDongBaseVC.h"
+#include "core/RequestSlot.h"
+#include "core/ServiceResult.h"
+#include "platform/ui/TableView.h"
+
+#include <memory>
+#include <string>
+
+namespace platform {
+class Label;
+}
+
+namespace hs {
+
+class RecordListBase : public HuoDongBaseVC,
+                       public platform::TableViewDataSource,
+                       public platform::TableViewDelegate {
+public:
+    // Pages count from 1.
+    static constexpr int kFirstPage = 1;
+
+    RecordListBase();
+    ~RecordListBase() override;
+
+    void viewDidLoad() override;
+
+    const std::shared_ptr<platform::TableView>& tableView() const { return tableView_; }
+    // Shown over the table when page 1 came back without records.
+    void setEmptyText(const std::string& text);
+    const std::string& emptyText() const { return emptyText_; }
+    // The last page shown (0 before the first one arrived).
+    int currentPage() const { return currentPage_; }
+    bool hasMorePages() const { return hasMore_; }
+    bool isLoading() const { return pageSlot_.isBusy(); }
+
+    // Asks for page 1 again (replacing any page request that runs).
+    void reloadFirstPage();
+    // Asks for the next page unless a page request runs or the last page was short.
+    void loadNextPage();
+
+    // --- table wiring (subclasses need not touch these)
+    int numberOfRowsInSection(platform::TableView&, int section) override;
+    platform::TableViewCell::Ptr cellForRowAtIndexPath(
+        platform::TableView& table, const platform::IndexPath& path) override;
+    void didSelectRowAtIndexPath(platform::TableView& table, const platform::IndexPath& path) override;
+    void headerRereshing() override;
+    void footerRereshing() override;
+
+protected:
+    // Records per page: a shorter page is the last one.
+    virtual int pageSize() const { return 10; }
+    // Whether page 1 is asked for when the view loads.
+    virtual bool loadsFirstPageOnLoad() const { return true; }
+    // A page request failed; the records shown stay.
+    virtual void pageFailed(int page, const CallError& error) { }
+
+    // For RecordListVC.
+    virtual int recordCount() const = 0;
+    virtual platform::TableViewCell::Ptr cellForRow(platform::TableView& table, int row) = 0;
+    virtual void didSelectRow(int row) = 0;
+    // Starts the request for `page` through `slot` (RecordListVC does it).
+    virtual void startPageRequest(RequestSlot& slot, int page) = 0;
+    // A page request ended: `count` records arrived (ok), or it failed.
+    void pageEnded(int page, bool ok, int count);
+
+private:
+    void load(int page);
+    void showEmptyState();
+
+    std::shared_ptr<platform::TableView> tableView_;
+    std::shared_ptr<platform::Label> emptyLabel_;
+    std::string emptyText_;
+    int currentPage_ = 0;
+    bool hasMore_ = true;
+    // Last, so that a reply in flight is dropped before anything above goes.
+    RequestSlot pageSlot_{RequestSlot::Policy::ReplaceRunning};
+};
+
+} // namespace hs
