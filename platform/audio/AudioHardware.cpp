@@ -1,0 +1,171 @@
+#include "platform/audio/AudioHardware.h"
+
+#include "platform/foundation/Log.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <mutex>
+#include <thread>
+
+namespace platform {
+
+namespace {
+
+std::mutex& wiringMutex()
+{
+    static auto* mutex = new std::mutex;
+    return *mutex;
+}
+AudioHardware::SourceFactory inputFactory;
+AudioHardware::SinkFactory outputFactory;
+
+// SDL's audio subsystem, started once on first use; false when it has no driver.
+bool sdlAudioReady()
+{
+    static const bool ready = [] {
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            Log::line(std::string("audio: no sound driver: ") + SDL_GetError());
+            return false;
+        }
+        return true;
+    }();
+    return ready;
+}
+
+SDL_AudioDeviceID openDevice(const PcmFormat& format, bool capture)
+{
+    if (!sdlAudioReady() || SDL_GetNumAudioDevices(capture ? 1 : 0) <= 0)
+        return 0;
+    SDL_AudioSpec want{};
+    want.freq = format.sampleRate;
+    want.format = AUDIO_S16SYS;
+    want.channels = static_cast<Uint8>(format.channels);
+    want.samples = 512;
+    // No callback: the device is fed and drained through SDL's queue, and SDL
+    // converts the rate and channels the hardware wants.
+    return SDL_OpenAudioDevice(nullptr, capture ? 1 : 0, &want, nullptr, 0);
+}
+
+// The capture device: SDL fills its queue; reads take from it.
+class CaptureDeviceSource : public AudioSource {
+public:
+    CaptureDeviceSource(SDL_AudioDeviceID device, PcmFormat format) : device_(device), format_(format)
+    {
+        SDL_PauseAudioDevice(device_, 0);
+    }
+    ~CaptureDeviceSource() override { SDL_CloseAudioDevice(device_); }
+    PcmFormat format() const override { return format_; }
+    std::size_t read(std::int16_t* out, std::size_t max, std::chrono::milliseconds wait) override
+    {
+        auto deadline = std::chrono::steady_clock::now() + wait;
+        for (;;) {
+            Uint32 got = SDL_DequeueAudio(device_, out, static_cast<Uint32>(max * 2));
+            if (got > 0 || std::chrono::steady_clock::now() >= deadline)
+                return got / 2;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
+    bool exhausted() const override { return false; }
+
+private:
+    SDL_AudioDeviceID device_;
+    PcmFormat format_;
+};
+
+// The playback device: writes queue at most a tenth of a second ahead.
+class PlaybackDeviceSink : public AudioSink {
+public:
+    PlaybackDeviceSink(SDL_AudioDeviceID device, PcmFormat format) : device_(device), format_(format)
+    {
+        SDL_PauseAudioDevice(device_, 0);
+    }
+    ~PlaybackDeviceSink() override { SDL_CloseAudioDevice(device_); }
+    bool write(const std::int16_t* samples, std::size_t count, const std::atomic<bool>& stop) override
+    {
+        Uint32 ahead = static_cast<Uint32>(format_.sampleRate * format_.bytesPerFrame() / 10);
+        while (SDL_GetQueuedAudioSize(device_) > ahead) {
+            if (stop)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return SDL_QueueAudio(device_, samples, static_cast<Uint32>(count * 2)) == 0 && !stop;
+    }
+
+private:
+    SDL_AudioDeviceID device_;
+    PcmFormat format_;
+};
+
+} // namespace
+
+void AudioHardware::setInput(SourceFactory factory)
+{
+    std::lock_guard lock(wiringMutex());
+    inputFactory = std::move(factory);
+}
+
+void AudioHardware::setOutput(SinkFactory factory)
+{
+    std::lock_guard lock(wiringMutex());
+    outputFactory = std::move(factory);
+}
+
+void AudioHardware::setInput(std::shared_ptr<AudioSource> source)
+{
+    setInput([source](const PcmFormat& format) {
+        return source && source->format() == format ? source : nullptr;
+    });
+}
+
+void AudioHardware::setOutput(std::shared_ptr<MemoryAudioOutput> output)
+{
+    setOutput([output](const PcmFormat& format) { return output->openSink(format); });
+}
+
+void AudioHardware::useDevices()
+{
+    std::lock_guard lock(wiringMutex());
+    inputFactory = nullptr;
+    outputFactory = nullptr;
+}
+
+std::shared_ptr<AudioSource> AudioHardware::openInput(const PcmFormat& format)
+{
+    SourceFactory factory;
+    {
+        std::lock_guard lock(wiringMutex());
+        factory = inputFactory;
+    }
+    if (factory)
+        return factory(format);
+    if (auto device = openDevice(format, true))
+        return std::make_shared<CaptureDeviceSource>(device, format);
+    return nullptr;
+}
+
+std::unique_ptr<AudioSink> AudioHardware::openOutput(const PcmFormat& format)
+{
+    SinkFactory factory;
+    {
+        std::lock_guard lock(wiringMutex());
+        factory = outputFactory;
+    }
+    if (factory)
+        return factory(format);
+    if (auto device = openDevice(format, false))
+        return std::make_unique<PlaybackDeviceSink>(device, format);
+    return std::make_unique<SilentAudioSink>(format);
+}
+
+bool AudioHardware::hasCaptureDevice()
+{
+    return sdlAudioReady() && SDL_GetNumAudioDevices(1) > 0;
+}
+
+bool AudioHardware::hasPlaybackDevice()
+{
+    return sdlAudioReady() && SDL_GetNumAudioDevices(0) > 0;
+}
+
+} // namespace platform
