@@ -1,11 +1,14 @@
 #include "wire/EnvelopeReader.h"
 
-#include "core/QLNEncrypt.h"
 #include "core/ServerConfig.h"
+#include "platform/crypto/Des.h"
+#include "platform/crypto/Hex.h"
 #include "platform/foundation/DateFormat.h"
 #include "platform/foundation/WallClock.h"
 
 #include <cstdlib>
+
+#include <unicode/ustring.h>
 
 namespace hs {
 
@@ -39,6 +42,30 @@ std::optional<double> secondsFromNow(const std::string& stamp)
     return *when - platform::WallClock::now();
 }
 
+bool isUtf8(const std::string& bytes)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    int32_t length = 0;
+    u_strFromUTF8(nullptr, 0, &length, bytes.data(), static_cast<int32_t>(bytes.size()), &status);
+    return status == U_BUFFER_OVERFLOW_ERROR || U_SUCCESS(status);
+}
+
+// "extend" deciphered as the clients encipher it (DES-ECB under the envelope key,
+// its first 8 bytes, hexadecimal). The client's own decipher logs every call,
+// which a server answering every command cannot afford.
+std::optional<std::string> decipher(const std::string& cipherHex)
+{
+    std::string key = ServerConfig::entry(ServerConfig::kExtendDESKey).substr(0, platform::Des::kBlockSize);
+    const auto bytes = platform::Hex::decode(cipherHex);
+    if (key.empty() || !bytes)
+        return std::nullopt;
+    key.resize(platform::Des::kBlockSize, '\0');
+    auto plain = platform::Des::ecbDecrypt(key, *bytes);
+    if (!plain || !isUtf8(*plain))
+        return std::nullopt;
+    return plain;
+}
+
 } // namespace
 
 std::string Envelope::describeProblems() const
@@ -64,7 +91,7 @@ Envelope EnvelopeReader::read(const platform::FormFields& fields, bool userCentr
         problems.push_back("no extend");
         return envelope;
     }
-    const std::optional<std::string> plain = QLNEncrypt::decryptDES(envelope.extend);
+    const std::optional<std::string> plain = decipher(envelope.extend);
     if (!plain) {
         problems.push_back("extend does not decipher");
         return envelope;
