@@ -6,6 +6,7 @@
 #include "platform/foundation/DateFormat.h"
 #include "platform/foundation/WallClock.h"
 #include "platform/net/HttpClient.h"
+#include "platform/net/MultipartFormData.h"
 #include "platform/net/WebSocket.h"
 #include "support/MainLoopWait.h"
 
@@ -241,6 +242,65 @@ TEST_F(StandInServiceTest, CommunitySignInAndSignedCallsRefuseAWrongSig)
             {"sig", QLNEncrypt::QLNmd5("v=1.0access-token=" + token + "numbers=" + numbers)}});
     ASSERT_EQ(ids["info"].size(), 1u) << ids.dump();
     EXPECT_EQ(platform::jsonText(ids["info"][0], "number"), "3002");
+}
+
+TEST_F(StandInServiceTest, ChatOAuthAndPartnerCallsCheckTheirSignatures)
+{
+    const std::string secret = ServerConfig::entry(ServerConfig::kIMClientSecret);
+    const std::string grant
+        = "/oauth/token?username=teacher01&password=123456&grant_type=password&scope=code&client_id="
+        + ServerConfig::entry(ServerConfig::kIMClientId) + "&client_secret=" + secret + "&user_type=1";
+    const std::string token
+        = platform::jsonText(call(ServerConfig::kIMOAuthBaseURL, "POST", grant, {}), "access_token");
+    ASSERT_FALSE(token.empty());
+    const std::string signing = "access_token=" + token + "album_id=-1aid=0caption=v=1.0" + secret;
+    for (const auto& [sig, result] :
+        {std::pair{QLNEncrypt::QLNmd5(signing), "1"}, std::pair{QLNEncrypt::QLNmd5(signing + "x"), "0"}}) {
+        platform::HttpClient client(ServerConfig::entry(ServerConfig::kIMOAuthBaseURL));
+        platform::MultipartFormData form(platform::MultipartFormData::randomBoundary());
+        for (const auto& [name, value] : platform::FormFields{
+                 {"caption", ""}, {"album_id", "-1"}, {"v", "1.0"}, {"sig", sig}, {"access_token", token}})
+            form.appendField(name, value);
+        form.appendFile("file", "c://pic123.jpg", "image/jpg", "JPEG-BYTES");
+        Json reply;
+        MainLoopWait wait;
+        auto done = wait.signal();
+        client.enqueueHTTPRequestOperation(client.HTTPRequestOperationWithRequest(
+            client.multipartFormRequest("POST", "api/photo.upload", form),
+            [&](const auto&, const Json& value) {
+                reply = Json::parse(
+                    std::string(value.get_binary().begin(), value.get_binary().end()), nullptr, false);
+                done();
+            },
+            [&](const auto&, const auto&) { done(); }));
+        ASSERT_TRUE(wait.wait());
+        EXPECT_EQ(platform::jsonText(reply, "result"), result) << reply.dump();
+        if (std::string(result) == "1") {
+            const std::string address = platform::jsonText(reply, "description");
+            const std::string path = address.substr(address.find("/files/"));
+            const std::string answer = rawExchange(
+                service_->port("files"), "GET " + path + " HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
+            EXPECT_EQ(bodyOf(answer), "JPEG-BYTES") << "the stored photo is served at its address";
+        }
+    }
+
+    const std::string partnerSecret = ServerConfig::entry(ServerConfig::kPartnerClientSecret);
+    const std::string partnerGrant
+        = "/oauth/token?equip=ios&equipSoftware=1&equipVersion=G28R18X6.8.2"
+          "&username=qln_parent02&password=123456&grant_type=password&scope=code&client_id="
+        + ServerConfig::entry(ServerConfig::kPartnerClientId) + "&client_secret=" + partnerSecret;
+    const std::string partnerToken = platform::jsonText(
+        call(ServerConfig::kPartnerOAuthBaseURL, "POST", partnerGrant, {}), "access_token");
+    ASSERT_FALSE(partnerToken.empty());
+    const std::string partnerSigning = "equip=iosequipSoftware=1equipVersion=G28R18X6.8.2access_token="
+        + partnerToken + "v=1.0" + partnerSecret;
+    const auto partnerUser = [&](const std::string& sig) {
+        return call(ServerConfig::kPartnerBaseURL, "GET", "/api/account.getLoggedInUser",
+            {{"equip", "ios"}, {"equipSoftware", "1"}, {"equipVersion", "G28R18X6.8.2"},
+                {"access_token", partnerToken}, {"sig", sig}, {"v", "1.0"}});
+    };
+    EXPECT_EQ(platform::jsonText(partnerUser(QLNEncrypt::QLNmd5(partnerSigning)), "login_name"), "parent02");
+    EXPECT_FALSE(partnerUser(QLNEncrypt::QLNmd5(partnerSigning + "x")).contains("id"));
 }
 
 TEST_F(StandInServiceTest, WhatTheTeacherSendsTheParentReadsAlsoAfterARestart)
