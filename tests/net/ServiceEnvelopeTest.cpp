@@ -65,7 +65,8 @@ TEST(ServiceEnvelopeTest, EachClientSendsItsAcceptAndPreSessionCommandsAnEmptyTo
     terminal.on("login", Json{{"result", "1"}});
     for (const std::string accept : {"text/plain", "application/json"}) {
         ServiceHttpClient client(ServerConfig::kTerminalBaseURL, accept);
-        auto outcome = terminalCommand(client, "login", {{"loginName", "13900000000"}}, "");
+        auto outcome = terminalCommand(
+            client, "login", {{"username", "13900000000"}, {"password", QLNEncrypt::QLNmd5("pw")}}, "");
         ASSERT_EQ(outcome->successes, 1);
         const auto command = terminal.lastCommand();
         EXPECT_TRUE(command.envelopeOk()) << command.describeProblems();
@@ -245,7 +246,9 @@ TEST(ServiceEnvelopeTest, ServiceCommandsCarryTheStoredServiceToken)
         {std::optional<std::string>("stored-token"), std::optional<std::string>()}) {
         LoginerUtil::setSecret("accessToken", stored);
         auto outcome = runRequest([&](auto success, auto failure) {
-            client.postServiceCommand("receive_box", {}, success, failure);
+            client.postServiceCommand("receive_box",
+                {{"query_type", "3"}, {"month", "202612"}, {"msgid", "0"}, {"page_size", "20"}}, success,
+                failure);
         });
         ASSERT_EQ(outcome->successes, 1);
         const auto command = terminal.lastCommand();

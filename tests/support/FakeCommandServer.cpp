@@ -1,42 +1,12 @@
 #include "support/FakeCommandServer.h"
 
-#include "core/QLNEncrypt.h"
 #include "core/ServerConfig.h"
-#include "platform/foundation/DateFormat.h"
-#include "platform/foundation/WallClock.h"
-
-#include <cstdlib>
+#include "wire/CommandRules.h"
+#include "wire/EnvelopeReader.h"
 
 using namespace hs;
 
 namespace testsupport {
-
-namespace {
-
-bool allDigits(const std::string& text)
-{
-    if (text.empty())
-        return false;
-    for (char c : text)
-        if (c < '0' || c > '9')
-            return false;
-    return true;
-}
-
-// Seconds between a "yyyyMMddHHmmss" local time and the wall clock's now (both
-// as the client sees them, so fixed clocks and time zones of a test agree);
-// nothing when it is no time.
-std::optional<double> secondsFromNow(const std::string& stamp)
-{
-    if (stamp.size() != 14 || !allDigits(stamp))
-        return std::nullopt;
-    const auto when = platform::DateFormat::parse(stamp, "yyyyMMddHHmmss", "en_US_POSIX");
-    if (!when)
-        return std::nullopt;
-    return *when - platform::WallClock::now();
-}
-
-} // namespace
 
 std::string ServiceCommand::describeProblems() const
 {
@@ -114,49 +84,20 @@ ServiceCommand FakeCommandServer::read(const RecordedRequest& request) const
         command.fields[name] = value;
     for (const auto& [name, value] : request.formItems)
         command.fields[name] = value;
-    command.commandtype = command.field("commandtype");
-    command.extend = command.field("extend");
-    auto& problems = command.problems;
-
-    if (command.commandtype.empty())
-        problems.push_back("no commandtype");
-    if (command.field("origin") != ServerConfig::entry(ServerConfig::kRequestOrigin))
-        problems.push_back("origin is \"" + command.field("origin") + "\"");
-    if (!command.hasField("extend")) {
-        problems.push_back("no extend");
+    Envelope envelope = EnvelopeReader::read(command.fields, userCentre_);
+    command.commandtype = envelope.commandtype;
+    command.extend = envelope.extend;
+    command.extendToken = envelope.token;
+    command.extendTime = envelope.time;
+    command.extendNumber = envelope.number;
+    command.problems = std::move(envelope.problems);
+    // The service's field rules: a known command lacking a field its handler reads.
+    const auto server = userCentre_ ? ServiceServer::UserCentre : ServiceServer::Terminal;
+    if (const CommandRule* rule = CommandRules::find(server, command.commandtype))
+        for (const auto& name : CommandRules::missingFields(*rule, command.fields))
+            command.problems.push_back("no " + name + " (the service reads it)");
+    if (!command.extendToken)
         return command;
-    }
-    const std::optional<std::string> plain = QLNEncrypt::decryptDES(command.extend);
-    if (!plain) {
-        problems.push_back("extend does not decipher");
-        return command;
-    }
-    // The text is blank-padded to whole 8-byte blocks, never by a whole block.
-    std::string text = *plain;
-    while (!text.empty() && text.back() == ' ')
-        text.pop_back();
-    if (plain->size() % 8 != 0 || plain->size() - text.size() != (8 - text.size() % 8) % 8)
-        problems.push_back("extend padding is wrong");
-    const size_t lastComma = text.rfind(',');
-    const size_t timeComma = lastComma == std::string::npos || lastComma == 0
-        ? std::string::npos
-        : text.rfind(',', lastComma - 1);
-    if (timeComma == std::string::npos) {
-        problems.push_back("extend is not token,time,number");
-        return command;
-    }
-    command.extendToken = text.substr(0, timeComma);
-    command.extendTime = text.substr(timeComma + 1, lastComma - timeComma - 1);
-    command.extendNumber = text.substr(lastComma + 1);
-    const auto offset = secondsFromNow(command.extendTime);
-    if (!offset)
-        problems.push_back("extend time \"" + command.extendTime + "\" is no yyyyMMddHHmmss time");
-    else if (*offset > 300 || *offset < -300)
-        problems.push_back("extend time \"" + command.extendTime + "\" is not the local time now");
-    const std::string& number = command.extendNumber;
-    if (!allDigits(number) || number.size() > 6 || (number.size() > 1 && number[0] == '0')
-        || std::atol(number.c_str()) > 999998)
-        problems.push_back("extend number \"" + number + "\" is out of range");
 
     std::optional<std::optional<std::string>> expected;
     {
@@ -169,11 +110,9 @@ ServiceCommand FakeCommandServer::read(const RecordedRequest& request) const
     if (expected) {
         const std::string wanted = expected->value_or("(null)"); // how an absent token goes in
         if (*command.extendToken != wanted)
-            problems.push_back(
+            command.problems.push_back(
                 "extend token is \"" + *command.extendToken + "\", expected \"" + wanted + "\"");
     }
-    if (userCentre_ && command.hasField("token") && command.field("token") != *command.extendToken)
-        problems.push_back("token field differs from the extend token");
     return command;
 }
 

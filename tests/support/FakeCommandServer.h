@@ -3,8 +3,10 @@
 // terminal and the user centre. They read every command's envelope ("commandtype",
 // "origin", and "extend" deciphered with the configured key: token, 14-digit local
 // time, number, blank padding), record what they found, and answer from a table
-// of commands. A command whose envelope is unsound is answered as refused and its
-// problems are recorded, so a client test fails visibly.
+// of commands. The envelope is read and the fields are checked by the stand-in
+// service's own reader and field rules (tools/service/wire): a command whose
+// envelope is unsound, or that lacks a field the service reads, is answered as
+// refused and its problems are recorded, so a client test fails visibly.
 //
 //   FakeServiceTerminal terminal;            // points kTerminalBaseURL(2) here
 //   terminal.on("getnoticenum", {{"result", "1"}, {"count", "3"}});

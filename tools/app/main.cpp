@@ -6,11 +6,14 @@
 //   homeschool --headless SCENARIO [--out DIR]   run the steps from a fresh home
 //                                       ($HS_APP_HOME keeps one), save screenshots
 //   homeschool --smoke [--screenshot FILE]   click a test button in the window, save, quit
-//   homeschool --print-config           the server configuration (secrets masked)
+//   homeschool --print-config           the server configuration in force (secrets masked)
+//   --server-entries FILE, --server kName=URL (repeatable, with any of the above)
+//                                       replace entries of the server table first
 //   --signed-in (with the window or --headless)  start as a user who signed in before
 #include "AppLauncher.h"
 #include "DesktopWindow.h"
 #include "LaunchFlags.h"
+#include "ServerEntries.h"
 
 #include "core/ServerConfig.h"
 #include "platform/foundation/AppPaths.h"
@@ -28,7 +31,8 @@ namespace {
 int usage()
 {
     std::fputs("usage: homeschool [--scale N] | --headless SCENARIO [--out DIR] | "
-               "--smoke [--screenshot FILE] | --print-config; [--signed-in]\n",
+               "--smoke [--screenshot FILE] | --print-config; [--signed-in] "
+               "[--server-entries FILE] [--server kName=URL]...\n",
         stderr);
     return 2;
 }
@@ -64,13 +68,21 @@ int main(int argc, char** argv)
     platform::RunLoop::main().bindToCurrentThread();
     std::string headless, out = "screenshots";
     DesktopWindow::Options window;
-    bool signedIn = false;
+    bool signedIn = false, printConfig = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
         if (arg == "--print-config") {
-            std::fputs(ServerConfig::describeMasked().c_str(), stdout);
-            return 0;
+            printConfig = true;
+        } else if (arg == "--server-entries" || arg == "--server") {
+            const char* v = value();
+            if (!v)
+                return usage();
+            std::string error;
+            if (!(arg == "--server" ? ServerEntries::apply(v, error) : ServerEntries::applyFile(v, error))) {
+                std::fprintf(stderr, "homeschool: %s\n", error.c_str());
+                return 2;
+            }
         } else if (arg == "--headless") {
             const char* v = value();
             if (!v)
@@ -98,6 +110,10 @@ int main(int argc, char** argv)
         } else {
             return usage();
         }
+    }
+    if (printConfig) {
+        std::fputs(ServerConfig::describeMasked().c_str(), stdout);
+        return 0;
     }
     if (!headless.empty())
         return runHeadless(headless, out, signedIn);

@@ -1,0 +1,127 @@
+// The stand-in service: every server the program talks to, on 127.0.0.1.
+//
+//   homeschool-service [--data DIR] [--port NAME=PORT]... [--base-port N]
+//                      [--token-lifetime SECONDS] [--entries-out FILE] [--quiet]
+//
+// NAME is one of terminal, usercentre, chat, community, communityfiles, imoauth,
+// partneroauth, partner, files; --base-port N gives them N, N+1, ... in this order.
+// Without ports, free ones are picked. The server entries are written to
+// --entries-out (default <data>/client.conf) for `homeschool --server-entries`.
+#include "platform/foundation/FileSystem.h"
+#include "server/StandInService.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+
+using namespace hs;
+using namespace hs::service;
+
+namespace {
+
+int usage(const char* message)
+{
+    std::fprintf(stderr, "homeschool-service: %s\n", message);
+    std::fputs("usage: homeschool-service [--data DIR] [--port NAME=PORT]... [--base-port N] "
+               "[--token-lifetime SECONDS] [--entries-out FILE] [--quiet]\n",
+        stderr);
+    return 2;
+}
+
+bool parsePort(const std::string& text, int& port)
+{
+    char* end = nullptr;
+    const long value = std::strtol(text.c_str(), &end, 10);
+    if (text.empty() || *end != '\0' || value < 0 || value > 65535)
+        return false;
+    port = static_cast<int>(value);
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    ServiceOptions options;
+    std::string entriesOut;
+    int basePort = -1;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (arg == "--quiet") {
+            options.quiet = true;
+            continue;
+        }
+        if (!hasValue)
+            return usage(("unknown or incomplete option " + arg).c_str());
+        const std::string value = argv[++i];
+        if (arg == "--data") {
+            options.dataFolder = value;
+        } else if (arg == "--entries-out") {
+            entriesOut = value;
+        } else if (arg == "--base-port") {
+            if (!parsePort(value, basePort) || basePort == 0
+                || basePort + static_cast<int>(StandInService::siteNames().size()) > 65536)
+                return usage("--base-port needs a port number");
+        } else if (arg == "--token-lifetime") {
+            options.tokenLifetime = std::atof(value.c_str());
+            if (options.tokenLifetime <= 0)
+                return usage("--token-lifetime needs a number of seconds above 0");
+        } else if (arg == "--port") {
+            const size_t equals = value.find('=');
+            int port = 0;
+            const std::string name = value.substr(0, equals);
+            bool known = false;
+            for (const auto& site : StandInService::siteNames())
+                known = known || site == name;
+            if (equals == std::string::npos || !known || !parsePort(value.substr(equals + 1), port))
+                return usage(("--port takes NAME=PORT with a known name: " + value).c_str());
+            options.ports[name] = port;
+        } else {
+            return usage(("unknown option " + arg).c_str());
+        }
+    }
+    if (basePort > 0) {
+        int port = basePort;
+        for (const auto& site : StandInService::siteNames())
+            options.ports.emplace(site, port++);
+    }
+    if (options.dataFolder.empty())
+        options.dataFolder = StandInService::defaultDataFolder();
+
+    // Block the stop signals before any thread starts, then wait for one here.
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGINT);
+    sigaddset(&signals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+
+    StandInService service;
+    std::string error;
+    if (!service.start(options, error)) {
+        std::fprintf(stderr, "homeschool-service: %s\n", error.c_str());
+        return 1;
+    }
+    if (entriesOut.empty())
+        entriesOut = options.dataFolder + "/client.conf";
+    if (!platform::FileSystem::writeAtomically(entriesOut, service.entriesText(), 0644)) {
+        std::fprintf(stderr, "homeschool-service: cannot write %s\n", entriesOut.c_str());
+        return 1;
+    }
+    platform::FileSystem::writeAtomically(
+        options.dataFolder + "/service.pid", std::to_string(getpid()) + "\n", 0644);
+    std::printf("homeschool-service: data in %s\n", options.dataFolder.c_str());
+    for (const auto& [name, value] : service.entries())
+        std::printf("  %s=%s\n", name.c_str(), value.c_str());
+    std::printf("ready %s\n", entriesOut.c_str());
+    std::fflush(stdout);
+
+    int received = 0;
+    sigwait(&signals, &received);
+    service.stop();
+    platform::FileSystem::remove(options.dataFolder + "/service.pid");
+    std::printf("homeschool-service: stopped\n");
+    return 0;
+}

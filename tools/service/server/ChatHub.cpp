@@ -1,0 +1,185 @@
+#include "server/ChatHub.h"
+
+namespace hs::service {
+
+using platform::Json;
+
+namespace {
+
+// Members of a class: its teachers and the parents of its children.
+std::vector<Row> classMembers(ServiceStore& store, long long classId)
+{
+    return store.query(std::string("SELECT ") + kUserColumns
+            + " FROM users WHERE id IN (SELECT user_id FROM teaching WHERE class_id = ?) "
+              "OR id IN (SELECT parent_id FROM children WHERE class_id = ?) ORDER BY id",
+        {classId, classId});
+}
+
+} // namespace
+
+Json ChatHub::groups(long long userId)
+{
+    Json list = Json::array();
+    for (const auto& group : context_.store.query("SELECT g.id, g.class_id, g.name FROM chat_groups g WHERE "
+                                                  "g.class_id IN (SELECT class_id FROM teaching "
+                                                  "WHERE user_id = ?) OR g.class_id IN (SELECT class_id FROM "
+                                                  "children WHERE parent_id = ?) ORDER BY g.id",
+             {userId, userId})) {
+        Json members = Json::array();
+        for (const auto& member : classMembers(context_.store, number(group, 1)))
+            members.push_back({{"userid", text(member, kUserId)}, {"name", text(member, kUserName)},
+                {"role", number(member, kUserType) == 1 ? "teacher" : "parent"},
+                {"remoteid", text(member, kUserId)}});
+        list.push_back({{"id", text(group, 0)}, {"classid", number(group, 1)}, {"name", text(group, 2)},
+            {"count", std::to_string(members.size())}, {"desc", ""}, {"role", ""}, {"type", 0},
+            {"memberlist", members}});
+    }
+    return list;
+}
+
+ServiceReply ChatHub::handle(const ServiceRequest& request)
+{
+    if (request.path == "/api/login") {
+        // The chat sign-in carries only the user's id; the chat token it gives
+        // opens the socket and the group list.
+        auto user = findUserByAnyId(context_.store, request.field("userid"));
+        if (!user)
+            return ServiceReply::json({{"token", ""}, {"user", nullptr}});
+        const std::string token = context_.store.issueToken("chat", number(*user, kUserId));
+        return ServiceReply::json({{"token", token}, {"user", {{"remoteId", text(*user, kUserId)}}}});
+    }
+    auto subject = context_.store.tokenSubject(request.field("token"), "chat");
+    if (request.path == "/group/checkgrouplist") {
+        if (!subject)
+            return ServiceReply::json(
+                {{"code", "0"}, {"value", "token过期,请重新登录"}, {"type", "0"}, {"list", Json::array()}});
+        return ServiceReply::json(
+            {{"code", "1"}, {"value", "ok"}, {"type", "0"}, {"list", groups(*subject)}});
+    }
+    if (request.path == "/attachment/upload") {
+        if (!subject)
+            return ServiceReply::json({{"result", "0"}, {"desc", "token过期,请重新登录"}});
+        if (request.files.empty())
+            return ServiceReply::json({{"result", "0"}, {"desc", "没有文件"}});
+        const bool audio = request.field("contentType") == "audio";
+        const std::string url
+            = storeUpload(context_, audio ? "voice" : "pictures", request.files[0], audio ? ".spx" : ".jpg");
+        return ServiceReply::json({{"result", "1"}, {"url", url}});
+    }
+    return serveFile(context_, request);
+}
+
+void ChatHub::received(const std::shared_ptr<WebSocketPeer>& peer, const std::string& text)
+{
+    const Json frame = Json::parse(text, nullptr, false);
+    if (!frame.is_object())
+        return; // not JSON: ignored, as the client ignores such frames
+    const std::string action = frame.value("action", "");
+    if (action == "login") {
+        auto subject = context_.store.tokenSubject(frame.value("token", ""), "chat");
+        if (!subject) {
+            peer->send(Json{{"type", "auth-failed"}, {"desc", "token过期,请重新登录"}}.dump());
+            return;
+        }
+        {
+            std::lock_guard lock(mutex_);
+            users_[peer.get()] = *subject;
+            peers_[*subject].insert(peer);
+        }
+        peer->send(Json{{"type", "auth-success"}}.dump());
+        deliverPending(*subject);
+        return;
+    }
+    long long sender = 0;
+    {
+        std::lock_guard lock(mutex_);
+        auto found = users_.find(peer.get());
+        if (found == users_.end())
+            return; // frames before a login are ignored
+        sender = found->second;
+    }
+    if (action == "send")
+        send(frame, sender);
+}
+
+void ChatHub::send(const Json& frame, long long senderId)
+{
+    auto sender = findUser(context_.store, "id", senderId);
+    const Json* to = platform::jsonFind(frame, "to");
+    if (!sender || !to || !to->is_object())
+        return;
+    const std::string kind = platform::jsonText(*to, "type"), id = platform::jsonText(*to, "id");
+    std::vector<long long> recipients;
+    std::string groupId, sessionName = text(*sender, kUserName);
+    if (kind == "group") {
+        auto group = context_.store.queryOne(
+            "SELECT class_id, name FROM chat_groups WHERE id = ?", {std::atoll(id.c_str())});
+        if (!group)
+            return;
+        bool member = false;
+        for (const auto& row : classMembers(context_.store, number(*group, 0))) {
+            member = member || number(row, kUserId) == senderId;
+            if (number(row, kUserId) != senderId)
+                recipients.push_back(number(row, kUserId));
+        }
+        if (!member)
+            return; // only members speak in a group
+        groupId = id;
+        sessionName = text(*group, 1);
+    } else if (auto user = findUserByAnyId(context_.store, id)) {
+        recipients.push_back(number(*user, kUserId));
+    }
+    const Json message{{"type", "message"},
+        {"from", {{"id", text(*sender, kUserId)}, {"name", text(*sender, kUserName)}}},
+        {"content", platform::jsonText(frame, "content")},
+        {"msg_type", platform::jsonText(frame, "msg_type")},
+        {"content_type", platform::jsonText(frame, "content_type")},
+        {"usertype", platform::jsonText(frame, "usertype")}, {"group_id", groupId}, {"name", sessionName}};
+    const std::string text = message.dump();
+    context_.store.transaction([&] {
+        for (long long recipient : recipients)
+            context_.store.query(
+                "INSERT INTO chat_messages(recipient_id, frame) VALUES(?, ?)", {recipient, text});
+        return true;
+    });
+    for (long long recipient : recipients)
+        deliverPending(recipient);
+}
+
+void ChatHub::deliverPending(long long userId)
+{
+    std::set<std::shared_ptr<WebSocketPeer>> targets;
+    {
+        std::lock_guard lock(mutex_);
+        auto found = peers_.find(userId);
+        if (found == peers_.end() || found->second.empty())
+            return;
+        targets = found->second;
+        // Under the lock, so two deliveries never send one message twice.
+        auto rows = context_.store.query(
+            "SELECT id, frame FROM chat_messages WHERE recipient_id = ? AND delivered = 0 ORDER BY id",
+            {userId});
+        if (rows.empty())
+            return;
+        context_.store.transaction([&] {
+            for (const auto& row : rows)
+                context_.store.query("UPDATE chat_messages SET delivered = 1 WHERE id = ?", {number(row, 0)});
+            return true;
+        });
+        for (const auto& row : rows)
+            for (const auto& peer : targets)
+                peer->send(text(row, 1));
+    }
+}
+
+void ChatHub::closed(const std::shared_ptr<WebSocketPeer>& peer)
+{
+    std::lock_guard lock(mutex_);
+    auto found = users_.find(peer.get());
+    if (found == users_.end())
+        return;
+    peers_[found->second].erase(peer);
+    users_.erase(found);
+}
+
+} // namespace hs::service

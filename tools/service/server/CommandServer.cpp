@@ -1,0 +1,52 @@
+#include "server/CommandServer.h"
+
+namespace hs::service {
+
+CommandServer::CommandServer(hs::ServiceServer kind, ServiceContext& context) : kind_(kind), context_(context)
+{
+}
+
+void CommandServer::on(const std::string& commandType, Handler handler)
+{
+    handlers_[commandType] = std::move(handler);
+}
+
+platform::Json CommandServer::failure(const std::string& message) const
+{
+    if (kind_ == hs::ServiceServer::Terminal)
+        return {{"result", 0}, {"desc", message}};
+    return {{"ret", 0}, {"msg", message}};
+}
+
+ServiceReply CommandServer::handle(const ServiceRequest& request)
+{
+    if (request.method != "POST")
+        return ServiceReply::bytes("Method Not Allowed", "text/plain", 405);
+    const bool userCentre = kind_ == hs::ServiceServer::UserCentre;
+    const Envelope envelope = EnvelopeReader::read(request.fields, userCentre);
+    if (!envelope.ok()) {
+        context_.log("refused " + envelope.commandtype + ": " + envelope.describeProblems());
+        return ServiceReply::json(failure("非法请求"));
+    }
+    const CommandRule* rule = CommandRules::find(kind_, envelope.commandtype);
+    auto handler = handlers_.find(envelope.commandtype);
+    if (!rule || handler == handlers_.end())
+        return ServiceReply::json(failure("不支持的命令 " + envelope.commandtype));
+    if (auto missing = CommandRules::missingFields(*rule, request.fields); !missing.empty())
+        return ServiceReply::json(failure("缺少参数 " + missing.front()));
+    CommandCall call{request, envelope, std::nullopt, {}};
+    if (rule->needsSession) {
+        // The terminal takes its own tokens; the user centre also takes service tokens.
+        for (const char* kind : {userCentre ? "ucenter" : "terminal", "terminal"}) {
+            if ((call.subject = context_.store.tokenSubject(*envelope.token, kind))) {
+                call.tokenKind = kind;
+                break;
+            }
+        }
+        if (!call.subject)
+            return ServiceReply::json(failure("token过期,请重新登录"));
+    }
+    return ServiceReply::json(handler->second(context_, call));
+}
+
+} // namespace hs::service

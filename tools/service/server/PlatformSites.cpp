@@ -1,0 +1,188 @@
+#include "server/PlatformSites.h"
+
+#include "core/ServerConfig.h"
+
+#include <openssl/crypto.h>
+
+#include <sstream>
+
+namespace hs::service {
+
+using platform::Json;
+
+namespace {
+
+ServiceReply error(const std::string& code, const std::string& message, int status = 200)
+{
+    return ServiceReply::json(
+        {{"error", code}, {"error_description", message}, {"result", 0}, {"desc", message}}, status);
+}
+
+bool sameSecret(const std::string& a, const std::string& b)
+{
+    return a.size() == b.size() && CRYPTO_memcmp(a.data(), b.data(), a.size()) == 0;
+}
+
+bool signatureMatches(const std::string& sent, const std::string& signingText)
+{
+    return sameSecret(sent, upperMd5(signingText));
+}
+
+// The password grant every OAuth server here answers: client credentials, then the user.
+ServiceReply passwordGrant(ServiceContext& context, const ServiceRequest& request, int idEntry,
+    int secretEntry, const std::string& kind, const std::string& userName)
+{
+    if (request.method != "POST")
+        return ServiceReply::bytes("Method Not Allowed", "text/plain", 405);
+    if (!sameSecret(request.field("client_id"), ServerConfig::entry(idEntry))
+        || !sameSecret(request.field("client_secret"), ServerConfig::entry(secretEntry)))
+        return error("invalid_client", "客户端认证失败", 401);
+    if (request.field("grant_type") != "password")
+        return error("unsupported_grant_type", "不支持的授权方式", 400);
+    auto user = findUserByAnyId(context.store, userName);
+    if (!user || !passwordMatches(text(*user, kUserPassword), request.field("password")))
+        return error("invalid_grant", "用户名或密码错误", 400);
+    const std::string token = context.store.issueToken(kind, number(*user, kUserId));
+    return ServiceReply::json({{"access_token", token}, {"refresh_token", ServiceSecrets::randomHex(16)},
+        {"expires_in", static_cast<long long>(context.store.tokenLifetime())}, {"scope", "code"}});
+}
+
+Json communityUser(ServiceContext& context, const Row& user)
+{
+    const long long id = number(user, kUserId);
+    std::vector<long long> classIds;
+    const char* sql = number(user, kUserType) == 1
+        ? "SELECT class_id FROM teaching WHERE user_id = ? ORDER BY class_id"
+        : "SELECT DISTINCT class_id FROM children WHERE parent_id = ? ORDER BY class_id";
+    for (const auto& row : context.store.query(sql, {id}))
+        classIds.push_back(number(row, 0));
+    Json clazz = Json::array();
+    int order = 0;
+    for (long long classId : classIds) {
+        auto row
+            = context.store.queryOne("SELECT c.id, c.name, c.grade, s.id, s.name, s.city_name FROM classes c "
+                                     "JOIN schools s ON s.id = c.school_id WHERE c.id = ?",
+                {classId});
+        if (!row)
+            continue;
+        clazz.push_back({{"id", text(*row, 0)}, {"css_style", ""}, {"type", 1}, {"available_space", 1024},
+            {"province_add", "浙江"}, {"grade_name", text(*row, 2)}, {"template_id", 1}, {"qln_flag", 1},
+            {"display_order", order++}, {"create_at", "2026-09-01 08:00:00"}, {"name", text(*row, 1)},
+            {"remote_id", number(*row, 0)},
+            {"school",
+                {{"name", text(*row, 4)}, {"id", text(*row, 3)}, {"type", 1}, {"province_add", "浙江"},
+                    {"remote_id", text(*row, 3)}, {"city_name", text(*row, 5)}}}});
+    }
+    return {{"type", number(user, kUserType)}, {"id", std::to_string(id)},
+        {"profile_url", context.communityBaseURL + "/avatar/" + std::to_string(id) + "/big"},
+        {"sex", text(user, kUserSex)}, {"clazz", clazz}, {"province_add", "浙江"},
+        {"login_name", text(user, kUserLogin)}, {"name", text(user, kUserName)},
+        {"remote_id", std::to_string(id)}, {"nickname", text(user, kUserNick)}, {"tel", text(user, kUserTel)},
+        {"dn", text(user, kUserTel)}};
+}
+
+} // namespace
+
+ServiceReply handleCommunityFiles(ServiceContext& context, const ServiceRequest& request)
+{
+    if (request.path == "/oauth/token")
+        return passwordGrant(context, request, ServerConfig::kCommunityClientId,
+            ServerConfig::kCommunityClientSecret, "community", request.field("username"));
+    return serveFile(context, request);
+}
+
+ServiceReply handleCommunity(ServiceContext& context, const ServiceRequest& request)
+{
+    const std::string token = request.field("access_token");
+    if (request.path == "/api/account.getLoggedInUser") {
+        if (!signatureMatches(request.field("sig"), "v=1.0access-token=" + token + "pic="))
+            return error("invalid_signature", "签名错误");
+        auto subject = context.store.tokenSubject(token, "community");
+        auto user = subject ? findUser(context.store, "id", *subject) : std::nullopt;
+        if (!user)
+            return error("invalid_token", "token过期,请重新登录");
+        return ServiceReply::json(communityUser(context, *user));
+    }
+    if (request.path == "/api/userinfo.getteacheruserid" || request.path == "/api/userinfo.getparentuserid") {
+        const std::string numbers = request.field("numbers");
+        if (!signatureMatches(request.field("sig"), "v=1.0access-token=" + token + "numbers=" + numbers))
+            return error("invalid_signature", "签名错误");
+        if (!context.store.tokenSubject(token, "community"))
+            return error("invalid_token", "token过期,请重新登录");
+        const bool teachers = request.path == "/api/userinfo.getteacheruserid";
+        Json info = Json::array();
+        std::stringstream list(numbers);
+        for (std::string number; std::getline(list, number, ',');) {
+            auto user = number.empty() ? std::nullopt : findUserByAnyId(context.store, number);
+            if (user && (hs::service::number(*user, kUserType) == 1) == teachers)
+                info.push_back({{"number", number}, {"userid", text(*user, kUserId)}});
+        }
+        return ServiceReply::json({{"result", 1}, {"info", info}});
+    }
+    // "/avatar/<id>/big": every user shows the default picture.
+    if (request.path.rfind("/avatar/", 0) == 0) {
+        ServiceRequest file = request;
+        file.path = "/files/avatars/default.png";
+        return serveFile(context, file);
+    }
+    return serveFile(context, request);
+}
+
+ServiceReply handleChatOAuth(ServiceContext& context, const ServiceRequest& request)
+{
+    if (request.path == "/oauth/token")
+        return passwordGrant(context, request, ServerConfig::kIMClientId, ServerConfig::kIMClientSecret, "im",
+            request.field("username"));
+    if (request.path == "/api/photo.upload") {
+        const std::string token = request.field("access_token");
+        const std::string signing = "access_token=" + token + "album_id=" + request.field("album_id")
+            + "aid=0caption=" + request.field("caption") + "v=" + request.field("v")
+            + ServerConfig::entry(ServerConfig::kIMClientSecret);
+        if (!signatureMatches(request.field("sig"), signing))
+            return ServiceReply::json({{"result", "0"}, {"desc", "签名错误"}, {"description", ""}});
+        if (!context.store.tokenSubject(token, "im"))
+            return ServiceReply::json(
+                {{"result", "0"}, {"desc", "token过期,请重新登录"}, {"description", ""}});
+        if (request.files.empty())
+            return ServiceReply::json({{"result", "0"}, {"desc", "没有图片"}, {"description", ""}});
+        return ServiceReply::json({{"result", "1"}, {"desc", ""},
+            {"description", storeUpload(context, "pictures", request.files[0], ".jpg")}});
+    }
+    return serveFile(context, request);
+}
+
+ServiceReply handlePartnerOAuth(ServiceContext& context, const ServiceRequest& request)
+{
+    if (request.path != "/oauth/token")
+        return ServiceReply::notFound();
+    // The partner service knows users under a prefixed login name: the part after the last "_" is ours.
+    std::string userName = request.field("username");
+    if (!findUserByAnyId(context.store, userName) && userName.rfind('_') != std::string::npos)
+        userName = userName.substr(userName.rfind('_') + 1);
+    return passwordGrant(context, request, ServerConfig::kPartnerClientId, ServerConfig::kPartnerClientSecret,
+        "partner", userName);
+}
+
+ServiceReply handlePartner(ServiceContext& context, const ServiceRequest& request)
+{
+    if (request.path != "/api/account.getLoggedInUser")
+        return serveFile(context, request);
+    const std::string token = request.field("access_token");
+    const std::string signing = "equip=" + request.field("equip") + "equipSoftware="
+        + request.field("equipSoftware") + "equipVersion=" + request.field("equipVersion") + "access_token="
+        + token + "v=" + request.field("v") + ServerConfig::entry(ServerConfig::kPartnerClientSecret);
+    if (!signatureMatches(request.field("sig"), signing))
+        return error("invalid_signature", "签名错误");
+    auto subject = context.store.tokenSubject(token, "partner");
+    auto user = subject ? findUser(context.store, "id", *subject) : std::nullopt;
+    if (!user)
+        return error("invalid_token", "token过期,请重新登录");
+    Json record = communityUser(context, *user);
+    Json classes = Json::array();
+    for (const auto& c : record["clazz"])
+        classes.push_back({{"id", c["id"]}, {"name", c["name"]}});
+    record["clazz"] = classes;
+    return ServiceReply::json(record);
+}
+
+} // namespace hs::service

@@ -1,0 +1,290 @@
+#include "server/ServiceStore.h"
+
+#include "platform/foundation/FileSystem.h"
+#include "platform/foundation/WallClock.h"
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <unistd.h>
+
+namespace hs::service {
+
+std::string text(const Row& row, size_t column)
+{
+    if (column >= row.size())
+        return {};
+    const auto& value = row[column];
+    if (auto t = std::get_if<std::string>(&value))
+        return *t;
+    if (auto i = std::get_if<long long>(&value))
+        return std::to_string(*i);
+    if (auto d = std::get_if<double>(&value))
+        return std::to_string(*d);
+    return {};
+}
+
+long long number(const Row& row, size_t column)
+{
+    if (column >= row.size())
+        return 0;
+    const auto& value = row[column];
+    if (auto i = std::get_if<long long>(&value))
+        return *i;
+    if (auto d = std::get_if<double>(&value))
+        return static_cast<long long>(*d);
+    if (auto t = std::get_if<std::string>(&value))
+        return std::atoll(t->c_str());
+    return 0;
+}
+
+namespace {
+
+constexpr const char* kSchema = R"sql(
+CREATE TABLE IF NOT EXISTS schools(id INTEGER PRIMARY KEY, name TEXT NOT NULL, city_name TEXT NOT NULL);
+CREATE TABLE IF NOT EXISTS classes(id INTEGER PRIMARY KEY, school_id INTEGER NOT NULL, name TEXT NOT NULL,
+  grade TEXT NOT NULL);
+CREATE TABLE IF NOT EXISTS users(id INTEGER PRIMARY KEY, login_name TEXT NOT NULL UNIQUE, name TEXT NOT NULL,
+  type INTEGER NOT NULL, tel TEXT NOT NULL, sex TEXT NOT NULL, class_id INTEGER NOT NULL,
+  password TEXT NOT NULL, nickname TEXT NOT NULL);
+CREATE TABLE IF NOT EXISTS teaching(user_id INTEGER NOT NULL, class_id INTEGER NOT NULL,
+  PRIMARY KEY(user_id, class_id));
+CREATE TABLE IF NOT EXISTS children(id INTEGER PRIMARY KEY, parent_id INTEGER NOT NULL, name TEXT NOT NULL,
+  class_id INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS net_accounts(id INTEGER PRIMARY KEY, phone TEXT NOT NULL UNIQUE,
+  login_pass TEXT NOT NULL, nickname TEXT NOT NULL, user_type INTEGER NOT NULL, picture TEXT NOT NULL);
+CREATE TABLE IF NOT EXISTS bindings(net_id INTEGER NOT NULL, user_id INTEGER NOT NULL, service_password TEXT,
+  current INTEGER NOT NULL DEFAULT 0, PRIMARY KEY(net_id, user_id));
+CREATE TABLE IF NOT EXISTS tokens(token TEXT PRIMARY KEY, kind TEXT NOT NULL, subject INTEGER NOT NULL,
+  expires_at REAL NOT NULL);
+CREATE TABLE IF NOT EXISTS sms_codes(account TEXT PRIMARY KEY, code TEXT NOT NULL, expires_at REAL NOT NULL);
+CREATE TABLE IF NOT EXISTS messages(id INTEGER PRIMARY KEY, category INTEGER NOT NULL, sender_id INTEGER NOT NULL,
+  recipient_id INTEGER NOT NULL, content TEXT NOT NULL, sent_at TEXT NOT NULL, month TEXT NOT NULL,
+  student_id INTEGER NOT NULL DEFAULT 0, read INTEGER NOT NULL DEFAULT 0,
+  sender_deleted INTEGER NOT NULL DEFAULT 0, recipient_deleted INTEGER NOT NULL DEFAULT 0);
+CREATE INDEX IF NOT EXISTS messages_recipient ON messages(recipient_id, category, month);
+CREATE INDEX IF NOT EXISTS messages_sender ON messages(sender_id, category, month);
+CREATE TABLE IF NOT EXISTS chat_groups(id INTEGER PRIMARY KEY, class_id INTEGER NOT NULL, name TEXT NOT NULL);
+CREATE TABLE IF NOT EXISTS chat_messages(id INTEGER PRIMARY KEY, recipient_id INTEGER NOT NULL,
+  frame TEXT NOT NULL, delivered INTEGER NOT NULL DEFAULT 0);
+CREATE TABLE IF NOT EXISTS activities(id INTEGER PRIMARY KEY, title TEXT NOT NULL, poster TEXT NOT NULL,
+  draws_per_day INTEGER NOT NULL, menu TEXT NOT NULL);
+CREATE TABLE IF NOT EXISTS prizes(id INTEGER PRIMARY KEY, activity_id INTEGER NOT NULL, name TEXT NOT NULL);
+CREATE TABLE IF NOT EXISTS draws(id INTEGER PRIMARY KEY, dn TEXT NOT NULL, day TEXT NOT NULL,
+  prize TEXT NOT NULL, won INTEGER NOT NULL, drawn_at TEXT NOT NULL);
+CREATE TABLE IF NOT EXISTS resources(id INTEGER PRIMARY KEY, title TEXT NOT NULL, file TEXT NOT NULL);
+)sql";
+
+// A small PNG (1 × 1, light blue) for the seeded pictures.
+const unsigned char kPixel[] = {0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0x00, 0x00, 0x0D, 0x49,
+    0x48, 0x44, 0x52, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x08, 0x02, 0x00, 0x00, 0x00, 0x90,
+    0x77, 0x53, 0xDE, 0x00, 0x00, 0x00, 0x0C, 0x49, 0x44, 0x41, 0x54, 0x08, 0xD7, 0x63, 0x68, 0xD8, 0xF8,
+    0x1F, 0x00, 0x04, 0x81, 0x02, 0x3F, 0x3C, 0x9C, 0x6B, 0xE2, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4E,
+    0x44, 0xAE, 0x42, 0x60, 0x82};
+
+std::string stamp(double seconds, const char* pattern)
+{
+    const time_t t = static_cast<time_t>(seconds);
+    struct tm local;
+    localtime_r(&t, &local);
+    char buffer[32];
+    strftime(buffer, sizeof buffer, pattern, &local);
+    return buffer;
+}
+
+} // namespace
+
+bool ServiceStore::open(const std::string& folder, std::string& error)
+{
+    folder_ = folder;
+    if (!platform::FileSystem::makeDirectories(folder) || access(folder.c_str(), R_OK | W_OK | X_OK) != 0) {
+        error = "the data folder " + folder + " cannot be read and written";
+        return false;
+    }
+    for (const char* sub :
+        {"/files", "/files/pictures", "/files/voice", "/files/downloads", "/files/avatars"})
+        platform::FileSystem::makeDirectories(folder + sub);
+    if (!secrets_.load(folder + "/service.key", error))
+        return false;
+    if (!db_.open(folder + "/service.sqlite")) {
+        error = "cannot open the database in " + folder + ": " + db_.lastErrorMessage();
+        return false;
+    }
+    db_.executeStatements("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;");
+    if (!createSchema()) {
+        error = "the database in " + folder + " cannot be used: " + db_.lastErrorMessage();
+        return false;
+    }
+    if (!queryOne("SELECT id FROM schools LIMIT 1") && !seed()) {
+        error = "cannot seed the database in " + folder + ": " + db_.lastErrorMessage();
+        return false;
+    }
+    return true;
+}
+
+bool ServiceStore::createSchema()
+{
+    std::lock_guard lock(mutex_);
+    return db_.executeStatements(kSchema);
+}
+
+std::vector<Row> ServiceStore::query(const std::string& sql, const SqliteArguments& arguments)
+{
+    std::lock_guard lock(mutex_);
+    return db_.executeQuery(sql, arguments);
+}
+
+std::optional<Row> ServiceStore::queryOne(const std::string& sql, const SqliteArguments& arguments)
+{
+    auto rows = query(sql, arguments);
+    if (rows.empty())
+        return std::nullopt;
+    return rows.front();
+}
+
+bool ServiceStore::transaction(const std::function<bool()>& body)
+{
+    std::lock_guard lock(mutex_);
+    try {
+        return db_.inTransaction(body);
+    } catch (...) {
+        db_.executeStatements("ROLLBACK");
+        throw;
+    }
+}
+
+bool ServiceStore::update(const std::string& sql, const SqliteArguments& arguments)
+{
+    return transaction([&] { return db_.executeUpdate(sql, arguments); });
+}
+
+std::string ServiceStore::issueToken(const std::string& kind, long long subject)
+{
+    const std::string token = ServiceSecrets::randomHex(16);
+    const double now = platform::WallClock::now();
+    transaction([&] {
+        db_.executeUpdate("DELETE FROM tokens WHERE expires_at < ?", {now});
+        return db_.executeUpdate("INSERT INTO tokens(token, kind, subject, expires_at) VALUES(?, ?, ?, ?)",
+            {token, kind, subject, now + tokenLifetime_});
+    });
+    return token;
+}
+
+std::optional<long long> ServiceStore::tokenSubject(const std::string& token, const std::string& kind)
+{
+    if (token.empty())
+        return std::nullopt;
+    auto row = queryOne("SELECT subject FROM tokens WHERE token = ? AND kind = ? AND expires_at > ?",
+        {token, kind, platform::WallClock::now()});
+    if (!row)
+        return std::nullopt;
+    return number(*row, 0);
+}
+
+bool ServiceStore::seed()
+{
+    const std::string files = folder_ + "/files";
+    const std::string pixel(reinterpret_cast<const char*>(kPixel), sizeof kPixel);
+    platform::FileSystem::writeAtomically(files + "/pictures/poster-reading.png", pixel, 0644);
+    platform::FileSystem::writeAtomically(files + "/pictures/class-101-sports.png", pixel, 0644);
+    platform::FileSystem::writeAtomically(files + "/avatars/default.png", pixel, 0644);
+    platform::FileSystem::writeAtomically(files + "/downloads/reading-list.txt",
+        "一年级暑期阅读书目\n1. 小猪唏哩呼噜\n2. 没头脑和不高兴\n", 0644);
+    platform::FileSystem::writeAtomically(
+        files + "/downloads/times-table.txt", "九九乘法表\n1×1=1\n1×2=2 2×2=4\n", 0644);
+    platform::FileSystem::writeAtomically(
+        files + "/voice/welcome.spx", std::string("Speex   ") + pixel, 0644);
+
+    const std::string password = ServiceSecrets::hashPassword("E10ADC3949BA59ABBE56E057F20F883E"); // "123456"
+    const double now = platform::WallClock::now();
+    std::lock_guard lock(mutex_);
+    return db_.inTransaction([&] {
+        bool ok = db_.executeUpdate("INSERT INTO schools VALUES(1, '阳光实验小学', '杭州')");
+        ok = ok && db_.executeUpdate("INSERT INTO classes VALUES(101, 1, '一(1)班', '一年级')");
+        ok = ok && db_.executeUpdate("INSERT INTO classes VALUES(102, 1, '二(2)班', '二年级')");
+        struct Person {
+            long long id;
+            const char* login;
+            const char* name;
+            int type;
+            const char* tel;
+            const char* sex;
+            long long classId;
+        };
+        const Person people[] = {
+            {2001, "teacher01", "王老师", 1, "13900000001", "女", 101},
+            {3001, "parent01", "李小明家长", 3, "13900000011", "女", 101},
+            {3002, "parent02", "张小红家长", 3, "13900000012", "男", 101},
+            {3003, "parent03", "陈家长", 3, "13900000013", "女", 101},
+        };
+        for (const auto& p : people) {
+            ok = ok
+                && db_.executeUpdate("INSERT INTO users VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                    {p.id, p.login, p.name, p.type, p.tel, p.sex, p.classId, password, p.name});
+            // Every service account has an internet account of its phone number, bound to it.
+            ok = ok
+                && db_.executeUpdate(
+                    "INSERT INTO net_accounts(phone, login_pass, nickname, user_type, picture) "
+                    "VALUES(?, ?, ?, ?, '/files/avatars/default.png')",
+                    {p.tel, secrets_.seal("E10ADC3949BA59ABBE56E057F20F883E"), p.name, p.type});
+            ok = ok
+                && db_.executeUpdate("INSERT INTO bindings VALUES(?, ?, ?, 1)",
+                    {db_.lastInsertRowId(), p.id, secrets_.seal("123456")});
+        }
+        ok = ok && db_.executeUpdate("INSERT INTO teaching VALUES(2001, 101), (2001, 102)");
+        ok = ok
+            && db_.executeUpdate("INSERT INTO children(id, parent_id, name, class_id) VALUES"
+                                 "(4001, 3001, '李小明', 101), (4002, 3002, '张小红', 101),"
+                                 "(4003, 3003, '陈小刚', 101), (4004, 3003, '陈小丽', 102)");
+        // A few messages of every category; the newest of each unread.
+        struct Seeded {
+            int category;
+            long long from, to, student;
+            const char* content;
+            int read;
+        };
+        const Seeded messages[] = {
+            {3, 2001, 3001, 4001, "通知:本周五下午开家长会,请准时参加。", 0},
+            {3, 2001, 3002, 4002, "通知:本周五下午开家长会,请准时参加。", 0},
+            {3, 2001, 3003, 4003, "通知:本周五下午开家长会,请准时参加。", 1},
+            {6, 2001, 3001, 4001, "今天的作业:语文第12课生字抄写两遍。", 0},
+            {6, 2001, 3003, 4003, "今天的作业:语文第12课生字抄写两遍。", 0},
+            {6, 2001, 3003, 4004, "今天的作业:数学练习册第8页。", 0},
+            {5, 2001, 3001, 4001, "期中考试:语文95 数学98", 0},
+            {4, 2001, 3002, 4002, "小红本周上课积极发言,值得表扬。", 0},
+            {2, 3001, 2001, 4001, "王老师,小明明天请假一天。", 0},
+            {2, 2001, 3001, 4001, "收到,祝小明早日康复。", 1},
+            {7, 2001, 3003, 4004, "平安短信:陈小丽已于7:50到校。", 0},
+            {1, 2001, 2001, 0, "办公:周三下午教研活动在三楼会议室。", 0},
+        };
+        int minutes = static_cast<int>(std::size(messages));
+        for (const auto& m : messages) {
+            const double when = now - 60.0 * minutes--;
+            ok = ok
+                && db_.executeUpdate(
+                    "INSERT INTO messages(category, sender_id, recipient_id, content, sent_at, month, "
+                    "student_id, read) VALUES(?, ?, ?, ?, ?, ?, ?, ?)",
+                    {m.category, m.from, m.to, m.content, stamp(when, "%Y-%m-%d %H:%M:%S"),
+                        stamp(when, "%Y%m"), m.student, m.read});
+        }
+        ok = ok
+            && db_.executeUpdate(
+                "INSERT INTO chat_groups VALUES(501, 101, '一(1)班家长群'), (502, 102, '二(2)班家长群')");
+        ok = ok
+            && db_.executeUpdate(
+                "INSERT INTO activities VALUES(1, '亲子阅读节', '/files/pictures/poster-reading.png', 3, "
+                "'1,2,3')");
+        ok = ok
+            && db_.executeUpdate(
+                "INSERT INTO prizes(activity_id, name) VALUES(1, '绘本一套'), (1, '文具礼盒'), "
+                "(1, '流量10M')");
+        ok = ok
+            && db_.executeUpdate(
+                "INSERT INTO resources(title, file) VALUES('暑期阅读书目', "
+                "'/files/downloads/reading-list.txt'), ('九九乘法表', '/files/downloads/times-table.txt'),"
+                "('班级运动会照片', '/files/pictures/class-101-sports.png')");
+        return ok;
+    });
+}
+
+} // namespace hs::service

@@ -1,0 +1,51 @@
+#pragma once
+// The service's state: one SQLite database in the data folder. Every write runs in
+// a transaction, so a restart finds all that was answered as done. One connection,
+// used by one request at a time.
+#include "core/SqliteDatabase.h"
+#include "server/ServiceSecrets.h"
+
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+
+namespace hs::service {
+
+using Row = SqliteDatabase::Row;
+std::string text(const Row& row, size_t column); // "" for NULL
+long long number(const Row& row, size_t column); // 0 for NULL
+
+class ServiceStore {
+public:
+    // Opens (or creates and seeds) "<folder>/service.sqlite"; false with `error` when it cannot.
+    bool open(const std::string& folder, std::string& error);
+    const std::string& folder() const { return folder_; }
+    const ServiceSecrets& secrets() const { return secrets_; }
+
+    std::vector<Row> query(const std::string& sql, const SqliteArguments& arguments = {});
+    std::optional<Row> queryOne(const std::string& sql, const SqliteArguments& arguments = {});
+    // Runs `body` in one transaction; it returns false (or throws) to roll back.
+    bool transaction(const std::function<bool()>& body);
+    // One statement in its own transaction.
+    bool update(const std::string& sql, const SqliteArguments& arguments = {});
+    long long lastInsertRowId() const { return db_.lastInsertRowId(); }
+
+    // Tokens: issued with the configured lifetime; nothing when unknown or expired.
+    void setTokenLifetime(double seconds) { tokenLifetime_ = seconds; }
+    double tokenLifetime() const { return tokenLifetime_; }
+    std::string issueToken(const std::string& kind, long long subject);
+    std::optional<long long> tokenSubject(const std::string& token, const std::string& kind);
+
+private:
+    bool createSchema();
+    bool seed();
+
+    std::string folder_;
+    SqliteDatabase db_;
+    ServiceSecrets secrets_;
+    std::recursive_mutex mutex_;
+    double tokenLifetime_ = 7 * 24 * 3600;
+};
+
+} // namespace hs::service

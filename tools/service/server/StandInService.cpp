@@ -1,0 +1,174 @@
+#include "server/StandInService.h"
+
+#include "core/ServerConfig.h"
+#include "platform/foundation/AppPaths.h"
+#include "platform/foundation/FileSystem.h"
+#include "server/ChatHub.h"
+#include "server/CommandServer.h"
+#include "server/PlatformSites.h"
+#include "server/ServiceHttp.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace hs::service {
+
+namespace {
+
+constexpr const char* kTerminalPath = "/rariro/terminal";
+constexpr const char* kUserCentrePath = "/educloud_yl/api/clicentApi/terminal";
+
+} // namespace
+
+const std::vector<std::string>& StandInService::siteNames()
+{
+    static const std::vector<std::string> names = {"terminal", "usercentre", "chat", "community",
+        "communityfiles", "imoauth", "partneroauth", "partner", "files"};
+    return names;
+}
+
+std::string StandInService::defaultDataFolder()
+{
+    return platform::AppPaths::home() + "/Library/StandInService";
+}
+
+StandInService::StandInService() = default;
+
+StandInService::~StandInService()
+{
+    stop();
+}
+
+bool StandInService::start(const ServiceOptions& options, std::string& error)
+{
+    stop();
+    if (startServers(options, error))
+        return true;
+    stop(); // nothing half-started stays behind: ports, threads and the folder's lock go
+    return false;
+}
+
+bool StandInService::startServers(const ServiceOptions& options, std::string& error)
+{
+    context_ = std::make_unique<ServiceContext>();
+    context_->quiet = options.quiet;
+    const std::string folder = options.dataFolder.empty() ? defaultDataFolder() : options.dataFolder;
+    platform::FileSystem::makeDirectories(folder);
+    if (access(folder.c_str(), R_OK | W_OK | X_OK) != 0) {
+        error = "the data folder " + folder + " cannot be read and written";
+        return false;
+    }
+    // One service per data folder: a second one would answer from the same database.
+    lockFile_ = ::open((folder + "/service.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (lockFile_ < 0 || flock(lockFile_, LOCK_EX | LOCK_NB) != 0) {
+        error = "another service is running on the data folder " + folder;
+        return false;
+    }
+    if (!context_->store.open(folder, error))
+        return false;
+    context_->store.setTokenLifetime(options.tokenLifetime);
+    chat_ = std::make_unique<ChatHub>(*context_);
+    context_->chat = chat_.get();
+    terminal_ = std::make_unique<CommandServer>(ServiceServer::Terminal, *context_);
+    addTerminalCommands(*terminal_);
+    userCentre_ = std::make_unique<CommandServer>(ServiceServer::UserCentre, *context_);
+    addUserCentreCommands(*userCentre_);
+
+    ServiceContext* context = context_.get();
+    CommandServer* terminal = terminal_.get();
+    CommandServer* userCentre = userCentre_.get();
+    ChatHub* chat = chat_.get();
+    auto site = [](std::string name, std::function<ServiceReply(const ServiceRequest&)> handle) {
+        auto s = std::make_shared<Site>();
+        s->name = std::move(name);
+        s->handle = std::move(handle);
+        return s;
+    };
+    std::map<std::string, std::shared_ptr<Site>> sites;
+    sites["terminal"] = site("terminal", [terminal, context](const ServiceRequest& request) {
+        if (request.path == std::string(kTerminalPath) + "/terminal.do")
+            return terminal->handle(request);
+        return serveFile(*context, request);
+    });
+    sites["usercentre"] = site("usercentre", [userCentre, context](const ServiceRequest& request) {
+        if (request.path == kUserCentrePath || request.path == std::string(kUserCentrePath) + "/")
+            return userCentre->handle(request);
+        return serveFile(*context, request);
+    });
+    sites["chat"] = site("chat", [chat](const ServiceRequest& request) { return chat->handle(request); });
+    sites["chat"]->webSocketPath = "/im";
+    sites["chat"]->received
+        = [chat](const auto& peer, const std::string& text) { chat->received(peer, text); };
+    sites["chat"]->closed = [chat](const auto& peer) { chat->closed(peer); };
+    sites["community"] = site("community", [context](const auto& r) { return handleCommunity(*context, r); });
+    sites["communityfiles"]
+        = site("communityfiles", [context](const auto& r) { return handleCommunityFiles(*context, r); });
+    sites["imoauth"] = site("imoauth", [context](const auto& r) { return handleChatOAuth(*context, r); });
+    sites["partneroauth"]
+        = site("partneroauth", [context](const auto& r) { return handlePartnerOAuth(*context, r); });
+    sites["partner"] = site("partner", [context](const auto& r) { return handlePartner(*context, r); });
+    sites["files"] = site("files", [context](const auto& r) { return serveFile(*context, r); });
+
+    http_ = std::make_unique<ServiceHttp>(options.threads);
+    for (const auto& name : siteNames()) {
+        auto given = options.ports.find(name);
+        const int port = http_->listen(sites[name], given == options.ports.end() ? 0 : given->second, error);
+        if (port < 0) {
+            http_.reset();
+            return false;
+        }
+        ports_[name] = port;
+    }
+    auto base
+        = [this](const std::string& name) { return "http://127.0.0.1:" + std::to_string(ports_[name]); };
+    context_->filesBaseURL = base("files");
+    context_->communityBaseURL = base("community");
+    entries_ = {
+        {"kTerminalBaseURL", base("terminal") + kTerminalPath},
+        {"kTerminalBaseURL2", base("terminal") + kTerminalPath},
+        {"kUserCenterBaseURL", base("usercentre") + kUserCentrePath},
+        {"kVideoBaseURL", base("files") + "/lvs/resource/video"},
+        {"kIMBaseURL", base("chat")},
+        {"kIMWebSocketURL", "ws://127.0.0.1:" + std::to_string(ports_["chat"]) + "/im"},
+        {"kCommunityBaseURL", base("community")},
+        {"kCommunityFileBaseURL", base("communityfiles")},
+        {"kNewsBaseURL", base("files")},
+        {"kPositionBaseURL", base("files")},
+        {"kIMOAuthBaseURL", base("imoauth")},
+        {"kPartnerOAuthBaseURL", base("partneroauth")},
+        {"kPartnerBaseURL", base("partner")},
+    };
+    http_->start();
+    return true;
+}
+
+void StandInService::stop()
+{
+    if (http_)
+        http_->stop();
+    http_.reset();
+    terminal_.reset();
+    userCentre_.reset();
+    chat_.reset();
+    context_.reset();
+    if (lockFile_ >= 0)
+        ::close(lockFile_);
+    lockFile_ = -1;
+}
+
+std::string StandInService::entriesText() const
+{
+    std::string out = "# Server entries of the stand-in service; homeschool --server-entries <this file>\n";
+    for (const auto& [name, value] : entries_)
+        out += name + "=" + value + "\n";
+    return out;
+}
+
+int StandInService::port(const std::string& site) const
+{
+    auto found = ports_.find(site);
+    return found == ports_.end() ? -1 : found->second;
+}
+
+} // namespace hs::service

@@ -1,0 +1,61 @@
+#pragma once
+// The stand-in service: every server of the configuration table on 127.0.0.1,
+// over one store in a data folder. start() binds all ports first (free ones, or
+// the given ones) and opens the store, so every failure is reported before a
+// request is served.
+#include "server/ServiceContext.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace hs::service {
+
+class ChatHub;
+class CommandServer;
+class ServiceHttp;
+
+struct ServiceOptions {
+    std::string dataFolder;
+    std::map<std::string, int> ports; // by site name; absent or 0 = a free port
+    double tokenLifetime = 7 * 24 * 3600;
+    int threads = 4;
+    bool quiet = false;
+};
+
+class StandInService {
+public:
+    // The sites, in the order their ports are assigned from a base port.
+    static const std::vector<std::string>& siteNames();
+    // The default data folder: "<home of the program>/Library/StandInService".
+    static std::string defaultDataFolder();
+
+    StandInService();
+    ~StandInService();
+
+    // False with `error` (a port in use, an unreadable data folder, another service
+    // on the same folder).
+    bool start(const ServiceOptions& options, std::string& error);
+    void stop();
+
+    // "kTerminalBaseURL" ... with the addresses this service answers under.
+    const std::vector<std::pair<std::string, std::string>>& entries() const { return entries_; }
+    // One "name=value" line per entry: the file the program reads with --server-entries.
+    std::string entriesText() const;
+    int port(const std::string& site) const;
+    ServiceContext& context() { return *context_; }
+
+private:
+    bool startServers(const ServiceOptions& options, std::string& error);
+
+    std::unique_ptr<ServiceContext> context_;
+    std::unique_ptr<ChatHub> chat_;
+    std::unique_ptr<CommandServer> terminal_, userCentre_;
+    std::unique_ptr<ServiceHttp> http_;
+    std::map<std::string, int> ports_;
+    std::vector<std::pair<std::string, std::string>> entries_;
+    int lockFile_ = -1;
+};
+
+} // namespace hs::service

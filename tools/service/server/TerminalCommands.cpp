@@ -1,0 +1,301 @@
+// The service terminal's commands: sign-in, the user record, unread counts, the
+// version check, passwords and verification codes, and the family-school boxes.
+#include "server/CommandServer.h"
+
+#include "core/QLNEncrypt.h"
+#include "core/ServerConfig.h"
+#include "platform/foundation/TextTrim.h"
+#include "platform/foundation/WallClock.h"
+
+#include <ctime>
+#include <limits>
+#include <random>
+#include <sstream>
+
+namespace hs::service {
+
+using platform::Json;
+
+namespace {
+
+std::string localTime(const char* pattern)
+{
+    const time_t t = static_cast<time_t>(platform::WallClock::now());
+    struct tm local;
+    localtime_r(&t, &local);
+    char buffer[32];
+    strftime(buffer, sizeof buffer, pattern, &local);
+    return buffer;
+}
+
+// The plain text of a password the client enciphered with the envelope key.
+std::optional<std::string> decipheredPassword(const std::string& cipher)
+{
+    auto plain = QLNEncrypt::decryptDES(cipher);
+    if (!plain)
+        return std::nullopt;
+    return std::string(platform::TextTrim::trimmed(*plain, " "));
+}
+
+Json classJson(ServiceStore& store, long long classId)
+{
+    auto row = store.queryOne("SELECT c.id, c.name, c.grade, s.id, s.name, s.city_name FROM classes c "
+                              "JOIN schools s ON s.id = c.school_id WHERE c.id = ?",
+        {classId});
+    if (!row)
+        return Json::object();
+    return {{"id", number(*row, 0)}, {"name", text(*row, 1)}, {"grade", text(*row, 2)},
+        {"remote_id", number(*row, 0)},
+        {"school",
+            {{"id", number(*row, 3)}, {"name", text(*row, 4)}, {"remote_id", number(*row, 3)},
+                {"city_name", text(*row, 5)}}}};
+}
+
+// The user record of "login", "login2" and "getuserinfo" (every key the clients read).
+Json userRecord(ServiceStore& store, const Row& user, const std::string& token)
+{
+    const long long id = number(user, kUserId);
+    const bool teacher = number(user, kUserType) == 1;
+    Json clazz = Json::array();
+    Json parentclazz = Json::array();
+    if (teacher) {
+        for (const auto& row :
+            store.query("SELECT class_id FROM teaching WHERE user_id = ? ORDER BY class_id", {id}))
+            clazz.push_back(classJson(store, number(row, 0)));
+    } else {
+        for (const auto& row : store.query(
+                 "SELECT ch.id, ch.name, c.id, c.name FROM children ch JOIN classes c ON c.id = ch.class_id "
+                 "WHERE ch.parent_id = ? ORDER BY ch.id",
+                 {id})) {
+            parentclazz.push_back({{"parentid", number(row, 0)}, {"parentname", text(row, 1)},
+                {"classid", number(row, 2)}, {"clazzname", text(row, 3)}});
+            clazz.push_back(classJson(store, number(row, 2)));
+        }
+    }
+    const Json home = classJson(store, number(user, kUserClass));
+    return {{"result", 1}, {"ret", 1}, {"desc", "登录成功"}, {"access_token", token},
+        {"refresh_token", token}, {"expires_in", static_cast<long long>(store.tokenLifetime())}, {"id", id},
+        {"name", text(user, kUserName)}, {"tel", text(user, kUserTel)}, {"grade", home.value("grade", "")},
+        {"type", number(user, kUserType)}, {"clazzname", home.value("name", "")},
+        {"classid", number(user, kUserClass)}, {"parentclazz", parentclazz}, {"profile_url", ""},
+        {"sex", text(user, kUserSex)}, {"remote_id", id}, {"province_add", "浙江"},
+        {"login_name", text(user, kUserLogin)}, {"dn", text(user, kUserTel)}, {"clazz", clazz}};
+}
+
+Json signIn(ServiceContext& context, const CommandCall& call)
+{
+    auto user = findUser(context.store, "login_name", call.field("username"));
+    if (!user || !passwordMatches(text(*user, kUserPassword), call.field("password")))
+        return {{"result", 0}, {"desc", "用户名或密码错误"}};
+    const std::string token = context.store.issueToken("terminal", number(*user, kUserId));
+    return userRecord(context.store, *user, token);
+}
+
+// Categories of the boxes: 1 office, 2 parents and teachers, 3 notices, 4 comments,
+// 5 scores, 6 homework, 7 safe arrival.
+int categoryOf(const std::string& msgtype, bool teacherSender, bool teacherRecipient)
+{
+    if (msgtype == "2")
+        return 3;
+    if (msgtype == "3")
+        return 4;
+    if (msgtype == "4")
+        return 5;
+    if (msgtype == "10")
+        return 6;
+    return teacherSender && teacherRecipient ? 1 : 2;
+}
+
+Json messageJson(const Row& row)
+{
+    // id, content, sent_at, sender name, sender id, category, recipient name, student id
+    return {{"msg_id", text(row, 0)}, {"content", text(row, 1)}, {"timestamp", text(row, 2)},
+        {"sendername", text(row, 3)}, {"senderid", text(row, 4)}, {"sendUserId", text(row, 4)},
+        {"msg_type", text(row, 5)}, {"receiver", text(row, 6)}, {"student_id", text(row, 7)}};
+}
+
+Json box(ServiceContext& context, const CommandCall& call)
+{
+    const std::string boxName = call.envelope.commandtype;
+    if (boxName == "fav_box")
+        return {{"result", 1}, {"desc", ""}, {"msglist", Json::array()}};
+    const bool inbox = boxName == "receive_box";
+    long long cursor = std::atoll(call.field("msgid").c_str());
+    if (cursor <= 0)
+        cursor = std::numeric_limits<long long>::max();
+    long long pageSize = std::atoll(call.field("page_size").c_str());
+    if (pageSize <= 0 || pageSize > 100)
+        pageSize = 20;
+    const std::string keyword = "%" + call.field("keystring") + "%";
+    const std::string sql
+        = std::string("SELECT m.id, m.content, m.sent_at, s.name, s.id, m.category, r.name, "
+                      "m.student_id FROM messages m JOIN users s ON s.id = m.sender_id "
+                      "JOIN users r ON r.id = m.recipient_id WHERE ")
+        + (inbox ? "m.recipient_id = ? AND m.recipient_deleted = 0"
+                 : "m.sender_id = ? AND m.sender_deleted = 0")
+        + " AND m.category = ? AND m.month = ? AND m.id < ? AND m.content LIKE ? ORDER BY m.id DESC LIMIT ?";
+    auto rows = context.store.query(sql,
+        {*call.subject, std::atoll(call.field("query_type").c_str()), call.field("month"), cursor, keyword,
+            pageSize});
+    Json list = Json::array();
+    for (const auto& row : rows)
+        list.push_back(messageJson(row));
+    if (inbox && !rows.empty()) {
+        // What a box has shown counts as read.
+        context.store.transaction([&] {
+            for (const auto& row : rows)
+                context.store.query("UPDATE messages SET read = 1 WHERE id = ?", {number(row, 0)});
+            return true;
+        });
+    }
+    return {{"result", 1}, {"desc", ""}, {"msglist", list}};
+}
+
+Json sendMessage(ServiceContext& context, const CommandCall& call)
+{
+    auto sender = findUser(context.store, "id", *call.subject);
+    if (!sender)
+        return {{"result", 0}, {"desc", "用户不存在"}};
+    const bool teacherSender = number(*sender, kUserType) == 1;
+    const std::string content = call.field("messagecontent");
+    if (content.empty())
+        return {{"result", 0}, {"desc", "内容不能为空"}};
+    // Recipients are users, or children (their parent receives, about the child).
+    struct Recipient {
+        long long user, student;
+        bool teacher;
+    };
+    std::vector<Recipient> recipients;
+    std::stringstream ids(call.field("recivid"));
+    for (std::string id; std::getline(ids, id, ',');) {
+        if (id.empty() || id.find_first_not_of("0123456789") != std::string::npos || id.size() > 12)
+            continue;
+        const long long value = std::stoll(id);
+        if (auto child = context.store.queryOne("SELECT parent_id FROM children WHERE id = ?", {value}))
+            recipients.push_back({number(*child, 0), value, false});
+        else if (auto user = findUser(context.store, "id", value))
+            recipients.push_back({value, 0, number(*user, kUserType) == 1});
+    }
+    if (recipients.empty())
+        return {{"result", 0}, {"desc", "没有有效的收件人"}};
+    const std::string sentAt = localTime("%Y-%m-%d %H:%M:%S"), month = localTime("%Y%m");
+    const bool stored = context.store.transaction([&] {
+        for (const auto& r : recipients) {
+            const int category = categoryOf(call.field("msgtype"), teacherSender, r.teacher);
+            context.store.query(
+                "INSERT INTO messages(category, sender_id, recipient_id, content, sent_at, month, "
+                "student_id) VALUES(?, ?, ?, ?, ?, ?, ?)",
+                {category, *call.subject, r.user, content, sentAt, month, r.student});
+        }
+        return true;
+    });
+    if (!stored)
+        return {{"result", 0}, {"desc", "发送失败"}};
+    return {{"result", 1}, {"desc", "发送成功"}};
+}
+
+Json deleteMessage(ServiceContext& context, const CommandCall& call)
+{
+    const bool inbox = call.envelope.commandtype == "delrecvbox";
+    const std::string sql = inbox
+        ? "UPDATE messages SET recipient_deleted = 1 WHERE id = ? AND recipient_id = ?"
+        : "UPDATE messages SET sender_deleted = 1 WHERE id = ? AND sender_id = ?";
+    context.store.update(sql, {std::atoll(call.field("msg_id").c_str()), *call.subject});
+    return {{"result", 1}, {"desc", "删除成功"}, {"msglist", Json::array()}};
+}
+
+Json noticeCounts(ServiceContext& context, const CommandCall& call)
+{
+    Json reply{{"result", 1}, {"desc", ""}};
+    const std::pair<const char*, int> counts[]
+        = {{"jobmsg_count", 1}, {"homemsg_count", 2}, {"notice_count", 3}, {"remark_count", 4},
+            {"score_count", 5}, {"homework_count", 6}, {"safemsg_count", 7}};
+    for (const auto& [key, category] : counts) {
+        auto row
+            = context.store.queryOne("SELECT COUNT(*) FROM messages WHERE recipient_id = ? AND category = ? "
+                                     "AND read = 0 AND recipient_deleted = 0",
+                {*call.subject, category});
+        reply[key] = row ? number(*row, 0) : 0;
+    }
+    return reply;
+}
+
+Json setPassword(ServiceContext& context, long long userId, const std::string& newCipher)
+{
+    auto plain = decipheredPassword(newCipher);
+    if (!plain || plain->empty())
+        return {{"result", 0}, {"desc", "新密码无效"}};
+    context.store.update("UPDATE users SET password = ? WHERE id = ?",
+        {ServiceSecrets::hashPassword(upperMd5(*plain)), userId});
+    return {{"result", 1}, {"desc", "密码修改成功"}};
+}
+
+std::string newCode()
+{
+    std::random_device device;
+    return std::to_string(100000 + device() % 900000);
+}
+
+} // namespace
+
+void addTerminalCommands(CommandServer& server)
+{
+    server.on("login", signIn);
+    server.on("login2", signIn);
+    server.on("getuserinfo", [](ServiceContext& context, const CommandCall& call) -> Json {
+        auto user = findUser(context.store, "id", *call.subject);
+        if (!user)
+            return {{"result", 0}, {"desc", "用户不存在"}};
+        return userRecord(context.store, *user, *call.envelope.token);
+    });
+    server.on("getnoticenum", noticeCounts);
+    server.on("uploadversion", [](ServiceContext&, const CommandCall&) -> Json {
+        // The running client is the newest one.
+        return {{"result", "1"}, {"version", "6.8.2"}, {"url", ""},
+            {"versionCode", std::atoll(ServerConfig::entry(ServerConfig::kClientVersionCode).c_str())},
+            {"forceUpdate", false}};
+    });
+    server.on("updateQlnNickname", [](ServiceContext& context, const CommandCall& call) -> Json {
+        auto owner = context.store.tokenSubject(call.field("token"), "terminal");
+        auto user = findUser(context.store, "login_name", call.field("qlnUserId"));
+        if (!owner || !user || number(*user, kUserId) != *owner)
+            return {{"result", 0}, {"desc", "token过期,请重新登录"}};
+        context.store.update("UPDATE users SET nickname = ? WHERE id = ?", {call.field("nickName"), *owner});
+        return {{"result", 1}, {"desc", "修改成功"}};
+    });
+    server.on("setpwd", [](ServiceContext& context, const CommandCall& call) -> Json {
+        auto user = findUser(context.store, "id", *call.subject);
+        auto old = decipheredPassword(call.field("original_pwd"));
+        if (!user || !old || !passwordMatches(text(*user, kUserPassword), *old))
+            return {{"result", 0}, {"desc", "原密码错误"}};
+        return setPassword(context, *call.subject, call.field("new_pwd"));
+    });
+    server.on("getdentify", [](ServiceContext& context, const CommandCall& call) -> Json {
+        auto user = findUser(context.store, "login_name", call.field("username"));
+        if (!user)
+            return {{"result", 0}, {"desc", "用户不存在"}};
+        const std::string code = newCode();
+        context.store.update("INSERT OR REPLACE INTO sms_codes VALUES(?, ?, ?)",
+            {"terminal:" + call.field("username"), code, platform::WallClock::now() + 600});
+        // No SMS here: the code goes to the service's console.
+        context.log("verification code for " + call.field("username") + ": " + code);
+        return {{"result", 1}, {"desc", "验证码已发送"}};
+    });
+    server.on("send_pwd", [](ServiceContext& context, const CommandCall& call) -> Json {
+        const std::string account = "terminal:" + call.field("username");
+        auto code = context.store.queryOne("SELECT code FROM sms_codes WHERE account = ? AND expires_at > ?",
+            {account, platform::WallClock::now()});
+        auto user = findUser(context.store, "login_name", call.field("username"));
+        if (!code || !user || text(*code, 0) != call.field("dentify"))
+            return {{"result", 0}, {"desc", "验证码错误"}};
+        context.store.update("DELETE FROM sms_codes WHERE account = ?", {account});
+        return setPassword(context, number(*user, kUserId), call.field("newpassword"));
+    });
+    server.on("sendmsg", sendMessage);
+    for (const char* name : {"receive_box", "send_box", "fav_box"})
+        server.on(name, box);
+    server.on("delrecvbox", deleteMessage);
+    server.on("delsendbox", deleteMessage);
+}
+
+} // namespace hs::service

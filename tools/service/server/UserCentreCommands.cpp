@@ -1,0 +1,339 @@
+// The user centre's commands: internet accounts, their bindings to service
+// accounts, passwords, nicknames, the data plan and the lucky draw.
+#include "server/CommandServer.h"
+
+#include "platform/foundation/WallClock.h"
+
+#include <ctime>
+#include <random>
+
+namespace hs::service {
+
+using platform::Json;
+
+namespace {
+
+constexpr const char* kNetColumns = "id, phone, login_pass, nickname, user_type, picture";
+enum NetColumn { kNetId, kNetPhone, kNetPass, kNetNick, kNetType, kNetPicture };
+
+Json ok(Json data = nullptr, const std::string& message = "成功")
+{
+    Json reply{{"ret", 1}, {"msg", message}};
+    if (!data.is_null())
+        reply["data"] = std::move(data);
+    return reply;
+}
+
+Json refused(const std::string& message)
+{
+    return {{"ret", 0}, {"msg", message}};
+}
+
+std::optional<Row> netAccount(ServiceStore& store, const std::string& column, const SqliteValue& value)
+{
+    return store.queryOne(
+        std::string("SELECT ") + kNetColumns + " FROM net_accounts WHERE " + column + " = ?", {value});
+}
+
+// The internet account that signed the call: its own token, or the service token of
+// a service account bound to it.
+std::optional<Row> callerAccount(ServiceContext& context, const CommandCall& call)
+{
+    if (call.tokenKind == "ucenter")
+        return netAccount(context.store, "id", *call.subject);
+    auto row = context.store.queryOne(
+        "SELECT net_id FROM bindings WHERE user_id = ? ORDER BY current DESC LIMIT 1", {*call.subject});
+    return row ? netAccount(context.store, "id", number(*row, 0)) : std::nullopt;
+}
+
+bool sameId(const std::string& sent, long long id)
+{
+    return sent == std::to_string(id);
+}
+
+std::string upper(std::string text)
+{
+    for (char& c : text)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// Rows of the service accounts bound to an internet account, with the current one's password.
+Json bindingRows(ServiceContext& context, long long netId, std::optional<std::string>& currentPassword)
+{
+    Json rows = Json::array();
+    for (const auto& row :
+        context.store.query("SELECT u.id, u.login_name, u.nickname, u.type, b.current, "
+                            "b.service_password FROM bindings b JOIN users u ON u.id = b.user_id "
+                            "WHERE b.net_id = ? ORDER BY b.current DESC, u.id",
+            {netId})) {
+        rows.push_back({{"isbind", 1}, {"open_id", text(row, 1)}, {"qln_user_id", text(row, 1)},
+            {"qln_nick_name", text(row, 2)}, {"user_type", number(row, 3)}, {"uset_type", number(row, 3)},
+            {"user_id", netId}, {"current", number(row, 4)}});
+        if (number(row, 4) == 1 && !currentPassword)
+            currentPassword = context.store.secrets().open(text(row, 5));
+    }
+    return rows;
+}
+
+std::optional<std::string> checkCode(
+    ServiceContext& context, const std::string& account, const std::string& code)
+{
+    auto row = context.store.queryOne("SELECT code FROM sms_codes WHERE account = ? AND expires_at > ?",
+        {"ucenter:" + account, platform::WallClock::now()});
+    if (!row || text(*row, 0) != code)
+        return std::nullopt;
+    context.store.update("DELETE FROM sms_codes WHERE account = ?", {"ucenter:" + account});
+    return code;
+}
+
+std::string today()
+{
+    const time_t t = static_cast<time_t>(platform::WallClock::now());
+    struct tm local;
+    localtime_r(&t, &local);
+    char buffer[32];
+    strftime(buffer, sizeof buffer, "%Y-%m-%d", &local);
+    return buffer;
+}
+
+long long drawsLeft(ServiceContext& context, const std::string& dn)
+{
+    auto perDay = context.store.queryOne("SELECT draws_per_day FROM activities ORDER BY id LIMIT 1");
+    auto used = context.store.queryOne("SELECT COUNT(*) FROM draws WHERE dn = ? AND day = ?", {dn, today()});
+    const long long left = (perDay ? number(*perDay, 0) : 0) - (used ? number(*used, 0) : 0);
+    return left < 0 ? 0 : left;
+}
+
+} // namespace
+
+void addUserCentreCommands(CommandServer& server)
+{
+    auto signIn = [](ServiceContext& context, const CommandCall& call) -> Json {
+        auto account = netAccount(context.store, "phone", call.field("account"));
+        const auto stored = account ? context.store.secrets().open(text(*account, kNetPass)) : std::nullopt;
+        if (!stored || upper(call.field("password")) != *stored)
+            return refused("账号或密码错误");
+        const std::string token = context.store.issueToken("ucenter", number(*account, kNetId));
+        return ok({{"token", token}, {"userId", number(*account, kNetId)},
+            {"userType", number(*account, kNetType)}});
+    };
+    server.on("login", signIn);
+    server.on("sendSMSCode", [](ServiceContext& context, const CommandCall& call) -> Json {
+        std::random_device device;
+        const std::string code = std::to_string(100000 + device() % 900000);
+        context.store.update("INSERT OR REPLACE INTO sms_codes VALUES(?, ?, ?)",
+            {"ucenter:" + call.field("account"), code, platform::WallClock::now() + 600});
+        context.log("verification code for " + call.field("account") + ": " + code);
+        Json reply = ok(nullptr, "验证码已发送");
+        reply["desc"] = "验证码已发送";
+        return reply;
+    });
+    server.on("resetPassword", [](ServiceContext& context, const CommandCall& call) -> Json {
+        auto account = netAccount(context.store, "phone", call.field("account"));
+        if (!account)
+            return refused("该手机号未注册");
+        if (!checkCode(context, call.field("account"), call.field("smsCode")))
+            return refused("验证码错误");
+        context.store.update("UPDATE net_accounts SET login_pass = ? WHERE id = ?",
+            {context.store.secrets().seal(upper(call.field("password"))), number(*account, kNetId)});
+        return ok(Json::object(), "密码已重置");
+    });
+    server.on("register", [](ServiceContext& context, const CommandCall& call) -> Json {
+        if (netAccount(context.store, "phone", call.field("account")))
+            return refused("该手机号已注册");
+        if (!checkCode(context, call.field("account"), call.field("smsCode")))
+            return refused("验证码错误");
+        context.store.update("INSERT INTO net_accounts(phone, login_pass, nickname, user_type, picture) "
+                             "VALUES(?, ?, ?, 3, '/files/avatars/default.png')",
+            {call.field("account"), context.store.secrets().seal(upper(call.field("password"))),
+                call.field("account")});
+        return ok(Json::object(), "注册成功");
+    });
+    server.on("updatePassword", [](ServiceContext& context, const CommandCall& call) -> Json {
+        auto account = callerAccount(context, call);
+        const auto stored = account ? context.store.secrets().open(text(*account, kNetPass)) : std::nullopt;
+        if (!stored || upper(call.field("oldPassword")) != *stored)
+            return refused("原密码错误");
+        context.store.update("UPDATE net_accounts SET login_pass = ? WHERE id = ?",
+            {context.store.secrets().seal(upper(call.field("newPassword"))), number(*account, kNetId)});
+        return ok(nullptr, "密码修改成功");
+    });
+    server.on("updateQlnPass", [](ServiceContext& context, const CommandCall& call) -> Json {
+        // Only the signed-in service account may leave its own password here.
+        auto user = findUser(context.store, "id", *call.subject);
+        if (call.tokenKind != "terminal" || !user || text(*user, kUserLogin) != call.field("userid")
+            || !passwordMatches(text(*user, kUserPassword), call.field("passwd")))
+            return refused("账号或密码错误");
+        context.store.update("UPDATE bindings SET service_password = ? WHERE user_id = ?",
+            {context.store.secrets().seal(call.field("passwd")), *call.subject});
+        return ok(nullptr, "成功");
+    });
+    server.on("bindQlnUserInfo", [](ServiceContext& context, const CommandCall& call) -> Json {
+        auto account = callerAccount(context, call);
+        auto user = findUser(context.store, "login_name", call.field("qlnUserId"));
+        if (!account || !user || !passwordMatches(text(*user, kUserPassword), call.field("qlnPassword")))
+            return refused("账号或密码错误");
+        const long long netId = number(*account, kNetId);
+        context.store.transaction([&] {
+            context.store.query("UPDATE bindings SET current = 0 WHERE net_id = ?", {netId});
+            context.store.query("INSERT OR REPLACE INTO bindings VALUES(?, ?, ?, 1)",
+                {netId, number(*user, kUserId), context.store.secrets().seal(call.field("qlnPassword"))});
+            return true;
+        });
+        std::optional<std::string> password;
+        return ok(bindingRows(context, netId, password), "绑定成功");
+    });
+    server.on("unbindQlnUserInfo", [](ServiceContext& context, const CommandCall& call) -> Json {
+        auto account = callerAccount(context, call);
+        auto user = findUser(context.store, "login_name", call.field("qlnUserId"));
+        if (!account || !user)
+            return refused("未绑定该账号");
+        const long long netId = number(*account, kNetId);
+        context.store.transaction([&] {
+            context.store.query(
+                "DELETE FROM bindings WHERE net_id = ? AND user_id = ?", {netId, number(*user, kUserId)});
+            // The first remaining account becomes the current one.
+            context.store.query(
+                "UPDATE bindings SET current = 1 WHERE net_id = ? AND user_id = (SELECT MIN(user_id) "
+                "FROM bindings WHERE net_id = ?) AND NOT EXISTS (SELECT 1 FROM bindings WHERE "
+                "net_id = ? AND current = 1)",
+                {netId, netId, netId});
+            return true;
+        });
+        std::optional<std::string> password;
+        Json reply = ok(bindingRows(context, netId, password), "解绑成功");
+        if (password)
+            reply["passwd"] = *password;
+        return reply;
+    });
+    server.on("updateUserBind", [](ServiceContext& context, const CommandCall& call) -> Json {
+        auto account = callerAccount(context, call);
+        auto user = findUser(context.store, "login_name", call.field("qlnUserId"));
+        if (!account || !user)
+            return refused("未绑定该账号");
+        const long long netId = number(*account, kNetId), userId = number(*user, kUserId);
+        if (!context.store.queryOne(
+                "SELECT 1 FROM bindings WHERE net_id = ? AND user_id = ?", {netId, userId}))
+            return refused("未绑定该账号");
+        context.store.transaction([&] {
+            context.store.query(
+                "UPDATE bindings SET current = (user_id = ?) WHERE net_id = ?", {userId, netId});
+            return true;
+        });
+        std::optional<std::string> password;
+        bindingRows(context, netId, password);
+        return ok(password.value_or(""), "切换成功");
+    });
+    server.on("qryUserInfo", [](ServiceContext& context, const CommandCall& call) -> Json {
+        auto account = callerAccount(context, call);
+        if (!account || text(*account, kNetPhone) != call.field("phone"))
+            return refused("用户不存在");
+        return ok({{"userId", number(*account, kNetId)}, {"userType", number(*account, kNetType)},
+            {"loginPass", context.store.secrets().open(text(*account, kNetPass)).value_or("")},
+            {"picture", text(*account, kNetPicture)}, {"nickName", text(*account, kNetNick)}});
+    });
+    server.on("getBindUserInfo", [](ServiceContext& context, const CommandCall& call) -> Json {
+        auto account = callerAccount(context, call);
+        if (!account || !sameId(call.field("userId"), number(*account, kNetId)))
+            return refused("用户不存在");
+        std::optional<std::string> password;
+        Json reply = ok(bindingRows(context, number(*account, kNetId), password));
+        if (password)
+            reply["passwd"] = *password;
+        return reply;
+    });
+    server.on("qryUcenterBindUserInfo", [](ServiceContext& context, const CommandCall& call) -> Json {
+        auto account = callerAccount(context, call);
+        auto user = findUser(context.store, "login_name", call.field("qlnUserId"));
+        if (!account || !user
+            || !context.store.queryOne("SELECT 1 FROM bindings WHERE net_id = ? AND user_id = ?",
+                {number(*account, kNetId), number(*user, kUserId)}))
+            return refused("未绑定互联网账号");
+        std::optional<std::string> password;
+        Json rows = bindingRows(context, number(*account, kNetId), password);
+        for (auto& row : rows)
+            row["userImg"] = text(*account, kNetPicture);
+        Json reply = ok(rows);
+        reply["token"] = context.store.issueToken("ucenter", number(*account, kNetId));
+        return reply;
+    });
+    server.on("queryQlnUserInfo", [](ServiceContext& context, const CommandCall& call) -> Json {
+        auto account = callerAccount(context, call);
+        if (!account || !sameId(call.field("userId"), number(*account, kNetId)))
+            return refused("用户不存在");
+        std::optional<std::string> password;
+        Json rows = bindingRows(context, number(*account, kNetId), password);
+        if (rows.empty())
+            return refused("未绑定账号");
+        Json reply = ok();
+        reply["userId"] = rows[0]["qln_user_id"];
+        reply["passwd"] = password.value_or("");
+        return reply;
+    });
+    server.on("updateUserNickName", [](ServiceContext& context, const CommandCall& call) -> Json {
+        auto account = callerAccount(context, call);
+        if (!account || !sameId(call.field("userId"), number(*account, kNetId)))
+            return refused("用户不存在");
+        context.store.update("UPDATE net_accounts SET nickname = ? WHERE id = ?",
+            {call.field("nickName"), number(*account, kNetId)});
+        return ok(nullptr, "修改成功");
+    });
+    server.on("updateQlnNickname", [](ServiceContext& context, const CommandCall& call) -> Json {
+        auto account = callerAccount(context, call);
+        auto user = findUser(context.store, "login_name", call.field("qlnUserId"));
+        if (!account || !user
+            || !context.store.queryOne("SELECT 1 FROM bindings WHERE net_id = ? AND user_id = ?",
+                {number(*account, kNetId), number(*user, kUserId)}))
+            return refused("未绑定该账号");
+        context.store.update(
+            "UPDATE users SET nickname = ? WHERE id = ?", {call.field("nickName"), number(*user, kUserId)});
+        return ok(nullptr, "修改成功");
+    });
+
+    // The lucky draw of the seeded activity: a few draws a day per phone number.
+    server.on("isMojinEnd", [](ServiceContext&, const CommandCall&) -> Json { return ok(); });
+    server.on("getMojinMenu", [](ServiceContext& context, const CommandCall&) -> Json {
+        auto row = context.store.queryOne("SELECT menu FROM activities ORDER BY id LIMIT 1");
+        return ok(nullptr, row ? text(*row, 0) : "");
+    });
+    server.on("mojinChoujiang", [](ServiceContext& context, const CommandCall& call) -> Json {
+        const std::string dn = call.field("dn");
+        if (drawsLeft(context, dn) == 0)
+            return {{"ret", 2}, {"msg", "今天的抽奖次数已用完"}};
+        std::random_device device;
+        auto prizes = context.store.query("SELECT name FROM prizes ORDER BY id");
+        const bool won = !prizes.empty() && device() % 2 == 0;
+        const std::string prize = won ? text(prizes[device() % prizes.size()], 0) : "";
+        context.store.update(
+            "INSERT INTO draws(dn, day, prize, won, drawn_at) VALUES(?, ?, ?, ?, datetime('now'))",
+            {dn, today(), prize, won ? 1 : 0});
+        return {{"ret", won ? 1 : 0}, {"msg", won ? prize : "谢谢参与"}};
+    });
+    server.on("mojinChoujiang2", [](ServiceContext& context, const CommandCall& call) -> Json {
+        Json reply = ok();
+        reply["todayTimes"] = drawsLeft(context, call.field("dn"));
+        return reply;
+    });
+    auto rewards = [](ServiceContext& context, const CommandCall& call) -> Json {
+        Json list = Json::array();
+        for (const auto& row :
+            context.store.query("SELECT a.title, d.drawn_at, d.prize FROM draws d, activities a "
+                                "WHERE d.dn = ? AND d.won = 1 AND a.id = 1 ORDER BY d.id DESC",
+                {call.field("dn")}))
+            list.push_back({{"huodongName", text(row, 0)}, {"jiangpinTime", text(row, 1)},
+                {"jiangpinName", text(row, 2)}});
+        Json reply = ok(list);
+        reply["dataList"] = list;
+        return reply;
+    };
+    server.on("getMojinResult", rewards);
+    server.on("myRewardResult", rewards);
+    server.on("getFreefunInfo", [](ServiceContext&, const CommandCall&) -> Json {
+        return ok({{"flow", "100M"}, {"used", "12M"}});
+    });
+    server.on(
+        "addPayOrder", [](ServiceContext&, const CommandCall&) -> Json { return ok(nullptr, "办理成功"); });
+}
+
+} // namespace hs::service
