@@ -5,23 +5,10 @@
 #include <cairo.h>
 
 #include <algorithm>
-#include <map>
 
 namespace platform {
 
 namespace {
-
-struct CachedSurface {
-    std::weak_ptr<const Image> image;
-    cairo_surface_t* surface = nullptr;
-};
-
-// Kept to the end of the process (its surfaces are never torn down at exit).
-std::map<const Image*, CachedSurface>& cache()
-{
-    static auto* surfaces = new std::map<const Image*, CachedSurface>;
-    return *surfaces;
-}
 
 cairo_surface_t* makeSurface(const Image& image)
 {
@@ -29,7 +16,11 @@ cairo_surface_t* makeSurface(const Image& image)
     const auto& rgba = image.rgba();
     if (w <= 0 || h <= 0 || rgba.size() < std::size_t(w) * std::size_t(h) * 4)
         return nullptr;
-    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    // Opaque pictures become surfaces without alpha, which cairo copies instead of blending.
+    bool opaque = true;
+    for (std::size_t i = 3; i < rgba.size() && opaque; i += 4)
+        opaque = rgba[i] == 255;
+    cairo_surface_t* s = cairo_image_surface_create(opaque ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32, w, h);
     cairo_surface_flush(s);
     unsigned char* data = cairo_image_surface_get_data(s);
     const int stride = cairo_image_surface_get_stride(s);
@@ -116,23 +107,14 @@ cairo_surface_t* ImagePainter::surface(const ImagePtr& image)
 {
     if (!image || !image->hasPixels())
         return nullptr;
-    auto& surfaces = cache();
-    // Forget surfaces of images that are gone.
-    for (auto it = surfaces.begin(); it != surfaces.end();) {
-        if (it->second.image.expired()) {
-            cairo_surface_destroy(it->second.surface);
-            it = surfaces.erase(it);
-        } else {
-            ++it;
-        }
-    }
-    auto it = surfaces.find(image.get());
-    if (it != surfaces.end())
-        return it->second.surface;
-    cairo_surface_t* s = makeSurface(*image);
-    if (s)
-        surfaces[image.get()] = {image, s};
-    return s;
+    // Converted once, kept with the picture's pixels and released with them.
+    Image::Surface kept = image->drawingSurface([](const Image& pixels) -> Image::Surface {
+        cairo_surface_t* s = makeSurface(pixels);
+        if (!s)
+            return nullptr;
+        return Image::Surface(s, [](void* p) { cairo_surface_destroy(static_cast<cairo_surface_t*>(p)); });
+    });
+    return static_cast<cairo_surface_t*>(kept.get());
 }
 
 void ImagePainter::draw(cairo_t* cr, const ImagePtr& image, const Rect& rect, double alpha)

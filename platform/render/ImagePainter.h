@@ -1,6 +1,7 @@
 #pragma once
 // Draws the toolkit's images with cairo: whole, stretched by their caps, or
-// placed by a view's content mode. Decoded surfaces are cached per image.
+// placed by a view's content mode. Each picture's surface is made once and kept
+// with the picture.
 #include "platform/ui/Geometry.h"
 #include "platform/ui/Image.h"
 
@@ -20,8 +21,8 @@ public:
     // Draws only the image's shape in `color` (tab icons in their tint).
     static void drawTinted(
         cairo_t* cr, const ImagePtr& image, const Rect& rect, double r, double g, double b, double a);
-    // A premultiplied ARGB surface of the image's pixels (orientation applied);
-    // nullptr without pixels. Owned by the cache.
+    // A premultiplied surface of the image's pixels as stored (ARGB, or RGB when
+    // the picture is opaque); nullptr without pixels. Owned by the image.
     static cairo_surface_t* surface(const ImagePtr& image);
 };
 

@@ -193,6 +193,20 @@ void drawSubtree(cairo_t* cr, const View& view)
     }
 }
 
+// A view that draws nothing inside the clip: its bounds lie outside it, and
+// nothing of it can reach further (no shadow, and its subviews are clipped to
+// it or there are none). Pages of a scroll view off screen are skipped so.
+bool outOfSight(cairo_t* cr, const View& view)
+{
+    if (view.layer().shadowOpacity > 0 || (!view.subviews().empty() && !view.layer().masksToBounds))
+        return false;
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
+    const double border = view.layer().borderWidth;
+    return view.bounds().width() + border < x1 || -border > x2 || view.bounds().height() + border < y1
+        || -border > y2;
+}
+
 // The top-most navigation bar that meets the status bar, if any.
 const NavigationBar* barUnderStatusBar(const View& view)
 {
@@ -290,7 +304,8 @@ void ViewRenderer::drawView(cairo_t* cr, const View& view)
         cairo_transform(cr, &m);
     }
     cairo_translate(cr, -b.width() / 2, -b.height() / 2);
-    drawSubtree(cr, view);
+    if (!outOfSight(cr, view))
+        drawSubtree(cr, view);
     cairo_restore(cr);
 }
 
@@ -323,7 +338,11 @@ ViewRenderer::Pixels ViewRenderer::renderPixels(const View& view, double scale)
     const Rect b = view.bounds();
     pixels.width = std::max(1, int(std::lround(b.width() * scale)));
     pixels.height = std::max(1, int(std::lround(b.height() * scale)));
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pixels.width, pixels.height);
+    // Drawn straight into the pixels handed back (rows of 4-byte pixels need no padding).
+    pixels.argb.assign(std::size_t(pixels.width) * std::size_t(pixels.height), 0);
+    cairo_surface_t* surface
+        = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(pixels.argb.data()),
+            CAIRO_FORMAT_ARGB32, pixels.width, pixels.height, pixels.width * 4);
     cairo_t* cr = cairo_create(surface);
     cairo_scale(cr, scale, scale);
     if (auto* window = dynamic_cast<const Window*>(&view)) {
@@ -333,13 +352,6 @@ ViewRenderer::Pixels ViewRenderer::renderPixels(const View& view, double scale)
     }
     cairo_destroy(cr);
     cairo_surface_flush(surface);
-    const unsigned char* data = cairo_image_surface_get_data(surface);
-    const int stride = cairo_image_surface_get_stride(surface);
-    pixels.argb.resize(std::size_t(pixels.width) * std::size_t(pixels.height));
-    for (int y = 0; y < pixels.height; ++y) {
-        const auto* row = reinterpret_cast<const std::uint32_t*>(data + std::ptrdiff_t(y) * stride);
-        std::copy(row, row + pixels.width, pixels.argb.begin() + std::ptrdiff_t(y) * pixels.width);
-    }
     cairo_surface_destroy(surface);
     return pixels;
 }

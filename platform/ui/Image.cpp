@@ -16,6 +16,15 @@
 
 namespace platform {
 
+// Pixels shared by an image and its copies; a bundle PNG fills them on first use.
+struct Image::Pixels {
+    std::once_flag decoded;
+    std::string lazyPath;
+    std::vector<std::uint8_t> rgba;
+    std::mutex surfaceMutex;
+    Surface surface;
+};
+
 namespace {
 
 bool isPng(const std::vector<std::uint8_t>& b)
@@ -185,6 +194,20 @@ ImageOrientation jpegOrientation(const std::vector<std::uint8_t>& b)
     return ImageOrientation::Up;
 }
 
+// The pixel size of a PNG file from its header, without decoding it.
+bool pngFileSize(const std::string& path, int& w, int& h)
+{
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str()))
+        return false;
+    w = static_cast<int>(image.width);
+    h = static_cast<int>(image.height);
+    png_image_free(&image);
+    return w > 0 && h > 0;
+}
+
 bool readFile(const std::string& path, std::vector<std::uint8_t>& out)
 {
     std::ifstream in(path, std::ios::binary);
@@ -240,6 +263,17 @@ ImagePtr Image::named(const std::string& name)
         std::string path = AppPaths::bundleResource(file);
         if (path.empty())
             continue;
+        // PNGs wait for their first drawing; the header gives the size now.
+        int w = 0, h = 0;
+        if (path.size() > 4 && path.compare(path.size() - 4, 4, ".png") == 0 && pngFileSize(path, w, h)) {
+            image->pixels_ = std::make_shared<Pixels>();
+            image->pixels_->lazyPath = path;
+            image->pixelWidth_ = w;
+            image->pixelHeight_ = h;
+            image->path_ = path;
+            image->scale_ = scale;
+            break;
+        }
         if (auto decoded = fromFile(path)) {
             *image = *decoded;
             image->scale_ = scale;
@@ -261,15 +295,16 @@ void Image::clearCache()
 ImagePtr Image::fromData(const std::vector<std::uint8_t>& bytes, double scale)
 {
     auto image = std::make_shared<Image>();
+    image->pixels_ = std::make_shared<Pixels>();
     int w = 0, h = 0;
     if (isPng(bytes)) {
-        if (!decodePng(bytes, w, h, image->rgba_))
+        if (!decodePng(bytes, w, h, image->pixels_->rgba))
             return nullptr;
     } else if (isJpeg(bytes)) {
         std::uint8_t* raw = nullptr;
         if (!decodeJpeg(bytes, w, h, &raw))
             return nullptr;
-        image->rgba_.assign(raw, raw + static_cast<size_t>(w) * h * 4);
+        image->pixels_->rgba.assign(raw, raw + static_cast<size_t>(w) * h * 4);
         std::free(raw);
         image->orientation_ = jpegOrientation(bytes);
     } else {
@@ -304,9 +339,39 @@ ImagePtr Image::fromPixels(int width, int height, std::vector<std::uint8_t> rgba
     auto image = std::make_shared<Image>();
     image->pixelWidth_ = width;
     image->pixelHeight_ = height;
-    image->rgba_ = std::move(rgba);
+    image->pixels_ = std::make_shared<Pixels>();
+    image->pixels_->rgba = std::move(rgba);
     image->scale_ = scale > 0 ? scale : 1;
     return image;
+}
+
+const std::vector<std::uint8_t>& Image::rgba() const
+{
+    static const std::vector<std::uint8_t> none;
+    if (!pixels_)
+        return none;
+    Pixels& p = *pixels_;
+    std::call_once(p.decoded, [&] {
+        if (p.lazyPath.empty())
+            return;
+        std::vector<std::uint8_t> bytes;
+        int w = 0, h = 0;
+        // A file that changed under us keeps its pixels only when its size still fits.
+        if (!readFile(p.lazyPath, bytes) || !decodePng(bytes, w, h, p.rgba) || w != pixelWidth_
+            || h != pixelHeight_)
+            p.rgba.clear();
+    });
+    return p.rgba;
+}
+
+Image::Surface Image::drawingSurface(const std::function<Surface(const Image&)>& make) const
+{
+    if (!pixels_)
+        return nullptr;
+    std::lock_guard lock(pixels_->surfaceMutex);
+    if (!pixels_->surface)
+        pixels_->surface = make(*this);
+    return pixels_->surface;
 }
 
 Size Image::size() const
@@ -406,10 +471,10 @@ std::vector<std::uint8_t> upright(
 
 std::vector<std::uint8_t> Image::jpegData(double quality) const
 {
-    if (rgba_.empty())
+    if (rgba().empty())
         return {};
     int w = 0, h = 0;
-    auto px = upright(rgba_, pixelWidth_, pixelHeight_, orientation_, w, h);
+    auto px = upright(rgba(), pixelWidth_, pixelHeight_, orientation_, w, h);
     unsigned char* out = nullptr;
     unsigned long size = 0;
     int q = std::clamp(static_cast<int>(quality * 100 + 0.5), 1, 100);
@@ -422,10 +487,10 @@ std::vector<std::uint8_t> Image::jpegData(double quality) const
 
 std::vector<std::uint8_t> Image::pngData() const
 {
-    if (rgba_.empty())
+    if (rgba().empty())
         return {};
     int w = 0, h = 0;
-    auto px = upright(rgba_, pixelWidth_, pixelHeight_, orientation_, w, h);
+    auto px = upright(rgba(), pixelWidth_, pixelHeight_, orientation_, w, h);
     png_image image;
     std::memset(&image, 0, sizeof image);
     image.version = PNG_IMAGE_VERSION;

@@ -1,10 +1,13 @@
 #pragma once
 // An immutable image: a bundle image by name, or decoded pixels (PNG or JPEG).
 // Sizes are in points: pixels divided by the scale ("@2x" files have scale 2).
-// Images are shared (std::shared_ptr<const Image>); changing one gives a copy.
+// Images are shared (std::shared_ptr<const Image>); changing one gives a copy,
+// which shares the pixels. A bundle PNG is decoded when its pixels are first
+// used (its size comes from the file's header).
 #include "platform/ui/Geometry.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,12 +36,12 @@ public:
 
     const std::string& name() const { return name_; } // "" unless from the bundle
     const std::string& path() const { return path_; } // file read, if any
-    bool hasPixels() const { return !rgba_.empty(); }
+    bool hasPixels() const { return !rgba().empty(); }
     Size size() const; // points, orientation applied
     double scale() const { return scale_; }
     int pixelWidth() const { return pixelWidth_; }
     int pixelHeight() const { return pixelHeight_; }
-    const std::vector<std::uint8_t>& rgba() const { return rgba_; }
+    const std::vector<std::uint8_t>& rgba() const;
     ImageOrientation orientation() const { return orientation_; }
 
     // Stretchable caps: the left and top caps stay, the pixel after them stretches.
@@ -57,6 +60,12 @@ public:
     // For descriptions: the name, else "<w x h>".
     std::string describe() const;
 
+    // The renderer's drawing surface made from these pixels: made by `make` on
+    // first use, then kept with the pixels (copies share it) and released with
+    // the last image that holds them.
+    using Surface = std::shared_ptr<void>;
+    Surface drawingSurface(const std::function<Surface(const Image&)>& make) const;
+
     Image() = default;
 
 private:
@@ -65,7 +74,8 @@ private:
     int pixelWidth_ = 0;
     int pixelHeight_ = 0;
     double scale_ = 1;
-    std::vector<std::uint8_t> rgba_;
+    struct Pixels;
+    std::shared_ptr<Pixels> pixels_;
     ImageOrientation orientation_ = ImageOrientation::Up;
     EdgeInsets capInsets_;
     bool resizable_ = false;

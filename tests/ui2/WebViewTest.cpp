@@ -1,5 +1,5 @@
 // Web views record what they load; the driver ends each load.
-#include "platform/ui/WebView.h"
+#include "platform/web/WebView.h"
 
 #include <gtest/gtest.h>
 

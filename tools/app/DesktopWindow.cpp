@@ -7,6 +7,8 @@
 #include "platform/render/ScenarioRunner.h"
 #include "platform/render/ViewRenderer.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
@@ -15,6 +17,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <functional>
+#include <string>
 
 using namespace platform;
 
@@ -28,6 +32,54 @@ struct Finger {
 Point toPoint(int x, int y, double scale)
 {
     return {x / scale, y / scale};
+}
+
+void mix(std::size_t& seed, std::size_t value)
+{
+    seed ^= value + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2);
+}
+
+void mix(std::size_t& seed, double value)
+{
+    mix(seed, std::hash<double>{}(value));
+}
+
+// What a frame of the tree would show, folded into one number: places, sizes,
+// visibility, colours, pictures and texts of the visible views. A turn of the
+// run loop that leaves it alone needs no new frame.
+void fingerprint(const View& view, std::size_t& seed)
+{
+    mix(seed, reinterpret_cast<std::size_t>(&view));
+    mix(seed, std::size_t(view.isHidden()));
+    if (view.isHidden())
+        return;
+    const Rect f = view.frame(), b = view.bounds();
+    for (double v : {f.x(), f.y(), f.width(), f.height(), b.x(), b.y(), view.alpha()})
+        mix(seed, v);
+    const AffineTransform& t = view.transform();
+    for (double v : {t.a, t.b, t.c, t.d, t.tx, t.ty})
+        mix(seed, v);
+    const Color& c = view.backgroundColor();
+    for (double v : {c.red(), c.green(), c.blue(), c.alpha()})
+        mix(seed, v);
+    mix(seed, std::hash<std::string>{}(view.displayText()));
+    mix(seed, std::hash<std::string>{}(view.describeProperties()));
+    if (auto* imageView = dynamic_cast<const ImageView*>(&view))
+        mix(seed, reinterpret_cast<std::size_t>(imageView->currentImage().get()));
+    if (auto* button = dynamic_cast<const Button*>(&view)) {
+        mix(seed, reinterpret_cast<std::size_t>(button->currentBackgroundImage().get()));
+        mix(seed, reinterpret_cast<std::size_t>(button->currentImage().get()));
+    }
+    for (const auto& subview : view.subviews())
+        fingerprint(*subview, seed);
+}
+
+std::size_t fingerprint(const Window& window)
+{
+    std::size_t seed = 0;
+    fingerprint(window, seed);
+    mix(seed, std::size_t(OverlayPainter::isShowing()));
+    return seed;
 }
 
 void present(SDL_Renderer* renderer, SDL_Texture* texture, const Window& window)
@@ -90,6 +142,8 @@ int DesktopWindow::run(const Options& options)
     int smokeStage = options.smoke ? 0 : -1;
     const Uint32 windowId = SDL_GetWindowID(sdlWindow);
     Uint64 lastPresent = 0;
+    std::size_t lastFrame = 0;
+    const Window* lastWindow = nullptr;
 
     while (running) {
         // Whatever became key (the app may replace its window) is what shows.
@@ -153,12 +207,18 @@ int DesktopWindow::run(const Options& options)
         }
         changed = RunLoop::main().runOnce(0) || changed;
         RunLoop::main().runUntilIdle();
-        // Draw after anything happened, and now and then for whatever moves by itself.
+        // Draw when what shows changed, and now and then for whatever moves by
+        // itself (carets, spinners); a turn that changed nothing draws nothing.
         const Uint64 now = SDL_GetTicks64();
         if (changed || now - lastPresent > 250 || smokeStage >= 0) {
             window->layoutIfNeeded();
-            present(renderer, texture, *window);
-            lastPresent = now;
+            const std::size_t frame = fingerprint(*window);
+            if (frame != lastFrame || window.get() != lastWindow || now - lastPresent > 250) {
+                present(renderer, texture, *window);
+                lastPresent = now;
+                lastFrame = frame;
+                lastWindow = window.get();
+            }
         }
 
         if (smokeStage == 0) {

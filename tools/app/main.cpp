@@ -9,6 +9,8 @@
 //   homeschool --print-config           the server configuration in force (secrets masked)
 //   --server-entries FILE, --server kName=URL (repeatable, with any of the above)
 //                                       replace entries of the server table first
+//   homeschool --first-frame            launch from a fresh home, draw the first frame
+//                                       once without a display, print its time, quit
 //   --signed-in (with the window or --headless)  start as a user who signed in before
 #include "AppLauncher.h"
 #include "DesktopWindow.h"
@@ -19,9 +21,12 @@
 #include "platform/foundation/AppPaths.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/render/ScenarioRunner.h"
+#include "platform/render/ViewRenderer.h"
+#include "platform/ui/Window.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <string>
 
 using namespace hs;
@@ -31,7 +36,7 @@ namespace {
 int usage()
 {
     std::fputs("usage: homeschool [--scale N] | --headless SCENARIO [--out DIR] | "
-               "--smoke [--screenshot FILE] | --print-config; [--signed-in] "
+               "--smoke [--screenshot FILE] | --print-config | --first-frame; [--signed-in] "
                "[--server-entries FILE] [--server kName=URL]...\n",
         stderr);
     return 2;
@@ -58,6 +63,22 @@ int runHeadless(const std::string& scenario, const std::string& out, bool signed
         return 1;
     }
     std::printf("scenario passed: %zu screenshot(s)\n", result.screenshots.size());
+    return 0;
+}
+
+// What a launch costs up to the first picture (bench/FrameBench runs this).
+int runFirstFrame()
+{
+    if (!std::getenv("HS_APP_HOME"))
+        platform::AppPaths::setHome(platform::AppPaths::makeTemporaryHome());
+    auto window = AppLauncher::launch();
+    if (!window) {
+        std::fputs("the application made no window\n", stderr);
+        return 1;
+    }
+    const platform::ViewRenderer::Pixels pixels = platform::ViewRenderer::renderPixels(*window, 2);
+    std::printf("first frame %dx%d after %.1f ms of processor time\n", pixels.width, pixels.height,
+        1000.0 * double(std::clock()) / CLOCKS_PER_SEC);
     return 0;
 }
 
@@ -98,6 +119,8 @@ int main(int argc, char** argv)
             if (!v)
                 return usage();
             window.scale = std::atof(v);
+        } else if (arg == "--first-frame") {
+            return runFirstFrame();
         } else if (arg == "--signed-in") {
             signedIn = true;
         } else if (arg == "--smoke") {

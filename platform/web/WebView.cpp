@@ -1,6 +1,10 @@
-#include "platform/ui/WebView.h"
+#include "platform/web/WebView.h"
 
+#include "platform/foundation/RunLoop.h"
+#include "platform/net/HttpRequestOperation.h"
 #include "platform/net/URLEncoding.h"
+#include "platform/web/HtmlDocumentView.h"
+#include "platform/web/HtmlPage.h"
 #include "platform/ui/ScrollView.h"
 
 namespace platform {
@@ -13,13 +17,97 @@ WebView::WebView(const Rect& frame) : View(frame)
     scrollView_ = std::make_shared<ScrollView>(bounds());
     scrollView_->setAutoresizingMask(Autoresizing::FlexibleWidth | Autoresizing::FlexibleHeight);
     addSubview(scrollView_);
+    documentView_ = std::make_shared<HtmlDocumentView>();
+    scrollView_->addSubview(documentView_);
 }
 
-WebView::~WebView() = default;
+WebView::~WebView()
+{
+    if (fetching_)
+        fetching_->cancel();
+}
 
 void WebView::layoutSubviews()
 {
     scrollView_->setFrame(bounds());
+    if (page_ && bounds().width() != laidOutWidth_)
+        layoutPage();
+}
+
+void WebView::layoutPage()
+{
+    laidOutWidth_ = bounds().width();
+    page_->layout(laidOutWidth_, bounds().height());
+    documentView_->setPage(page_);
+    scrollView_->setContentSize(page_->size());
+}
+
+void WebView::show(const std::string& html, const std::string& base)
+{
+    std::weak_ptr<WebView> weak = std::static_pointer_cast<WebView>(weak_from_this().lock());
+    const unsigned long generation = generation_;
+    HtmlPage::Hooks hooks;
+    // A tapped link is a navigation the delegate may refuse.
+    hooks.linkTapped = [weak](const std::string& url) {
+        if (auto self = weak.lock())
+            self->clickLink(url);
+    };
+    hooks.changed = [weak, generation] {
+        auto self = weak.lock();
+        if (!self || generation != self->generation_)
+            return;
+        self->layoutPage();
+        self->finishWhenComplete();
+    };
+    page_ = std::make_shared<HtmlPage>(html, base, std::move(hooks));
+    layoutPage();
+    scrollView_->setContentOffset(Point{0, 0});
+}
+
+void WebView::finishWhenComplete()
+{
+    if (!loading_ || !page_ || page_->picturesPending() > 0)
+        return;
+    // Posted, as the platform reports a finish after the call that loaded.
+    std::weak_ptr<WebView> weak = std::static_pointer_cast<WebView>(weak_from_this().lock());
+    const unsigned long generation = generation_;
+    RunLoop::main().post([weak, generation] {
+        auto self = weak.lock();
+        if (self && generation == self->generation_ && self->page_)
+            self->finishLoad(self->page_->title());
+    });
+}
+
+void WebView::fetch(const HttpRequest& request)
+{
+    auto operation = std::make_shared<HttpRequestOperation>(request);
+    std::weak_ptr<WebView> weak = std::static_pointer_cast<WebView>(weak_from_this().lock());
+    const unsigned long generation = generation_;
+    operation->setCompletionBlockWithSuccess(
+        [weak, generation](const HttpRequestOperation::Ptr& op, const Json& body) {
+            auto self = weak.lock();
+            if (!self || generation != self->generation_)
+                return;
+            self->fetching_.reset();
+            std::string bytes;
+            if (body.is_binary())
+                bytes.assign(body.get_binary().begin(), body.get_binary().end());
+            const HttpResponse& response = op->response();
+            std::string html = response.decodeText(bytes).value_or(bytes);
+            // Relative addresses resolve against where the page ended up.
+            std::string base = URLEncoding::isWebAddress(response.url) ? response.url : op->request().url;
+            self->show(html, base);
+            self->finishWhenComplete();
+        },
+        [weak, generation](const HttpRequestOperation::Ptr&, const NetError& error) {
+            auto self = weak.lock();
+            if (!self || generation != self->generation_)
+                return;
+            self->fetching_.reset();
+            self->failLoad(error);
+        });
+    fetching_ = operation;
+    operation->start();
 }
 
 void WebView::start(const HttpRequest& request, WebViewNavigationType type, bool record,
@@ -50,8 +138,22 @@ void WebView::start(const HttpRequest& request, WebViewNavigationType type, bool
         index_ = static_cast<long>(history_.size()) - 1;
     }
     loading_ = true;
+    ++generation_;
+    if (fetching_) {
+        fetching_->cancel();
+        fetching_.reset();
+    }
+    const unsigned long generation = generation_;
     if (auto d = delegate_.lock())
         d->webViewDidStartLoad(*this);
+    if (!loading_ || generation != generation_)
+        return; // the delegate moved on meanwhile
+    if (html) {
+        show(*html, base);
+        finishWhenComplete();
+    } else {
+        fetch(request);
+    }
 }
 
 void WebView::loadRequest(const HttpRequest& request)
@@ -85,6 +187,10 @@ void WebView::reload()
 void WebView::stopLoading()
 {
     loading_ = false;
+    if (fetching_) {
+        fetching_->cancel();
+        fetching_.reset();
+    }
 }
 
 void WebView::goBack()

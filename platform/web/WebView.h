@@ -1,11 +1,14 @@
 #pragma once
-// A web page holder that fetches and runs nothing: it records what it was asked
-// to load (a request, a form post, or HTML text with its base address), asks
-// its delegate before each load, and reports start, finish and failure as the
-// test driver (or the program's real renderer) ends each load. Only http and
-// https addresses load; anything else fails with a bad-URL error once the
-// delegate has allowed it (so screens may still catch their own schemes in
-// shouldStartLoad). Scripts are recorded, and answer what the driver set.
+// A web page view: it records what it was asked to load (a request, a form
+// post, or HTML text with its base address), asks its delegate before each
+// load, fetches the page and its pictures over HTTP and shows the page laid out
+// (HtmlPage) in its scroll view; a tapped link loads through the delegate's
+// question. Only http and https addresses load; anything else fails with a
+// bad-URL error once the delegate has allowed it (so screens may still catch
+// their own schemes in shouldStartLoad). A load finishes when the page and its
+// pictures are in, or when the test driver ends it first (finishLoad /
+// failLoad; what arrives later is still shown but reported no more). Scripts
+// are never run: they are recorded, and answer what the driver set.
 #include "platform/net/HttpRequest.h"
 #include "platform/net/NetError.h"
 #include "platform/ui/View.h"
@@ -18,6 +21,9 @@
 
 namespace platform {
 
+class HtmlDocumentView;
+class HtmlPage;
+class HttpRequestOperation;
 class ScrollView;
 class WebView;
 
@@ -78,6 +84,8 @@ public:
     unsigned dataDetectorTypes() const { return dataDetectorTypes_; }
     void setDataDetectorTypes(unsigned types) { dataDetectorTypes_ = types; }
     const std::shared_ptr<ScrollView>& scrollView() const { return scrollView_; }
+    // The page shown (nullptr before one arrived).
+    const std::shared_ptr<HtmlPage>& page() const { return page_; }
 
     // --- the page's side (the driver)
     // The load in progress ends: finished (with the page's title) or failed.
@@ -93,6 +101,11 @@ public:
 private:
     void start(const HttpRequest& request, WebViewNavigationType type, bool record,
         std::optional<std::string> html, const std::string& base);
+    void fetch(const HttpRequest& request);
+    void show(const std::string& html, const std::string& base);
+    void layoutPage();
+    // Ends the load by itself once the page and its pictures are in.
+    void finishWhenComplete();
 
     std::weak_ptr<WebViewDelegate> delegate_;
     std::shared_ptr<ScrollView> scrollView_;
@@ -112,6 +125,11 @@ private:
     std::map<std::string, std::string> scriptResults_;
     bool scalesPageToFit_ = false;
     unsigned dataDetectorTypes_ = 0;
+    std::shared_ptr<HtmlDocumentView> documentView_;
+    std::shared_ptr<HtmlPage> page_;
+    std::shared_ptr<HttpRequestOperation> fetching_;
+    unsigned long generation_ = 0; // which load the replies in flight belong to
+    double laidOutWidth_ = 0;
 };
 
 } // namespace platform

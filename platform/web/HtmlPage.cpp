@@ -1,0 +1,614 @@
+#include "platform/web/HtmlPage.h"
+
+#include "platform/net/HttpRequestOperation.h"
+#include "platform/net/URLEncoding.h"
+#include "platform/render/ImagePainter.h"
+#include "platform/render/RoundedRect.h"
+#include "platform/render/TextLayoutState.h"
+#include "platform/ui/Screen.h"
+
+#include <litehtml/litehtml.h>
+#include <litehtml/url.h>
+#include <unicode/unistr.h>
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace platform {
+
+namespace {
+
+// The user-agent style sheet: what each element looks like before the page's
+// own styles.
+constexpr const char* kMasterStyles = R"(
+html, address, blockquote, body, dd, div, dl, dt, fieldset, form, frame, frameset,
+h1, h2, h3, h4, h5, h6, noframes, ol, p, ul, center, dir, hr, menu, pre, header,
+footer, nav, section, article, aside, main, figure, figcaption, details, summary { display: block; }
+head, script, style, link, meta, title, template, noscript, iframe, object, embed,
+input[type=hidden], [hidden] { display: none; }
+html { background-color: white; color: black; }
+body { margin: 8px; line-height: normal; font-family: sans-serif; font-size: 16px; }
+li { display: list-item; }
+table { display: table; border-collapse: separate; border-spacing: 2px; }
+tr { display: table-row; vertical-align: inherit; }
+thead { display: table-header-group; vertical-align: middle; }
+tbody { display: table-row-group; vertical-align: middle; }
+tfoot { display: table-footer-group; vertical-align: middle; }
+col { display: table-column; }
+colgroup { display: table-column-group; }
+td, th { display: table-cell; vertical-align: inherit; padding: 1px; }
+th { font-weight: bold; text-align: center; }
+caption { display: table-caption; text-align: center; }
+h1 { font-size: 2em; margin: .67em 0; font-weight: bold; }
+h2 { font-size: 1.5em; margin: .83em 0; font-weight: bold; }
+h3 { font-size: 1.17em; margin: 1em 0; font-weight: bold; }
+h4 { margin: 1.33em 0; font-weight: bold; }
+h5 { font-size: .83em; margin: 1.67em 0; font-weight: bold; }
+h6 { font-size: .67em; margin: 2.33em 0; font-weight: bold; }
+p, blockquote, ul, ol, dl, fieldset, form, figure, pre { margin: 1em 0; }
+blockquote, figure { margin-left: 40px; margin-right: 40px; }
+b, strong { font-weight: bold; }
+i, cite, em, var, address, dfn { font-style: italic; }
+pre, tt, code, kbd, samp { font-family: monospace; }
+pre { white-space: pre; }
+big { font-size: 1.17em; }
+small, sub, sup { font-size: .83em; }
+sub { vertical-align: sub; }
+sup { vertical-align: super; }
+s, strike, del { text-decoration: line-through; }
+u, ins { text-decoration: underline; }
+hr { border: 1px inset; margin: .5em auto; height: 0; }
+ol, ul, dir, menu, dd { margin-left: 0; padding-left: 40px; }
+ol { list-style-type: decimal; }
+ul { list-style-type: disc; }
+ol ul, ul ol, ul ul, ol ol { margin-top: 0; margin-bottom: 0; }
+center { text-align: center; }
+a:link, a { color: #0645ad; text-decoration: underline; cursor: pointer; }
+img { display: inline-block; }
+br { display: block; }
+)";
+
+litehtml::context& sharedContext()
+{
+    static litehtml::context* context = [] {
+        auto* c = new litehtml::context;
+        c->load_master_stylesheet(kMasterStyles);
+        return c;
+    }();
+    return *context;
+}
+
+// The words of what shows: hidden elements (head, scripts, styles) are skipped.
+void collectText(litehtml::element& element, std::string& out)
+{
+    if (element.get_display() == litehtml::display_none)
+        return;
+    const size_t count = element.get_children_count();
+    if (count == 0) {
+        std::string text;
+        element.get_text(text);
+        out += text;
+        return;
+    }
+    for (size_t i = 0; i < count; ++i)
+        if (auto child = element.get_child(int(i)))
+            collectText(*child, out);
+}
+
+void setSource(cairo_t* cr, const litehtml::web_color& c)
+{
+    cairo_set_source_rgba(cr, c.red / 255.0, c.green / 255.0, c.blue / 255.0, c.alpha / 255.0);
+}
+
+} // namespace
+
+class HtmlPage::Container : public litehtml::document_container,
+                            public std::enable_shared_from_this<HtmlPage::Container> {
+public:
+    Container(std::string base, Hooks hooks) : base_(std::move(base)), hooks_(std::move(hooks))
+    {
+        measure_ = pango_layout_new(TextLayoutState::context());
+    }
+
+    ~Container()
+    {
+        document_.reset();
+        for (auto& operation : operations_)
+            operation->cancel();
+        for (auto& [id, font] : fonts_)
+            pango_font_description_free(font.description);
+        g_object_unref(measure_);
+    }
+
+    void parse(const std::string& html)
+    {
+        document_ = litehtml::document::createFromUTF8(html.c_str(), this, &sharedContext());
+    }
+
+    const std::string& title() const { return title_; }
+    std::string text() const
+    {
+        std::string out;
+        if (document_ && document_->root())
+            collectText(*document_->root(), out);
+        return out;
+    }
+    int pending() const { return pending_; }
+
+    double layout(double width, double height)
+    {
+        width_ = std::max(1.0, width);
+        height_ = std::max(1.0, height);
+        if (!document_)
+            return 0;
+        document_->media_changed();
+        document_->render(int(std::lround(width_)));
+        return document_->height();
+    }
+
+    Size size() const
+    {
+        if (!document_)
+            return {};
+        return {double(document_->width()), double(document_->height())};
+    }
+
+    void draw(cairo_t* cr, const Rect& clip)
+    {
+        if (!document_)
+            return;
+        litehtml::position area(int(std::floor(clip.x())), int(std::floor(clip.y())),
+            int(std::ceil(clip.width())) + 1, int(std::ceil(clip.height())) + 1);
+        document_->draw(reinterpret_cast<litehtml::uint_ptr>(cr), 0, 0, &area);
+    }
+
+    bool tap(Point p)
+    {
+        if (!document_)
+            return false;
+        tappedLink_ = false;
+        litehtml::position::vector redraw;
+        const int x = int(std::lround(p.x)), y = int(std::lround(p.y));
+        document_->on_mouse_over(x, y, x, y, redraw);
+        document_->on_lbutton_down(x, y, x, y, redraw);
+        document_->on_lbutton_up(x, y, x, y, redraw);
+        document_->on_mouse_leave(redraw);
+        return tappedLink_;
+    }
+
+    ImagePtr picture(const std::string& url) const
+    {
+        auto it = pictures_.find(url);
+        return it == pictures_.end() ? nullptr : it->second;
+    }
+
+    // Absolute addresses keep their scheme (the owner decides about them);
+    // relative ones resolve against `base` or the page's address.
+    std::string absolute(const std::string& url, const std::string& base) const
+    {
+        const std::string& against = base.empty() ? base_ : base;
+        litehtml::url reference(url);
+        if (reference.has_scheme())
+            return url;
+        if (against.empty())
+            return {};
+        return litehtml::resolve(litehtml::url(against), reference).string();
+    }
+
+    std::string fetchable(const std::string& url, const std::string& base) const
+    {
+        std::string full = absolute(url, base);
+        return URLEncoding::isWebAddress(full) ? full : std::string();
+    }
+
+    // --- the container's side
+    litehtml::uint_ptr create_font(const litehtml::tchar_t*, int size, int weight,
+        litehtml::font_style italic, unsigned int decoration, litehtml::font_metrics* fm) override
+    {
+        const TextFont base = weight >= 600 ? TextFont::boldSystemFont(size) : TextFont::systemFont(size);
+        PangoFontDescription* description = TextLayoutState::fontDescription(base);
+        if (italic == litehtml::fontStyleItalic)
+            pango_font_description_set_style(description, PANGO_STYLE_ITALIC);
+        PangoFontMetrics* metrics
+            = pango_context_get_metrics(TextLayoutState::context(), description, nullptr);
+        Font font;
+        font.description = description;
+        font.decoration = decoration;
+        font.ascent = int(std::ceil(double(pango_font_metrics_get_ascent(metrics)) / PANGO_SCALE));
+        font.descent = int(std::ceil(double(pango_font_metrics_get_descent(metrics)) / PANGO_SCALE));
+        pango_font_metrics_unref(metrics);
+        if (fm) {
+            fm->ascent = font.ascent;
+            fm->descent = font.descent;
+            fm->height = font.ascent + font.descent;
+            fm->x_height = int(std::lround(size * 0.5));
+            fm->draw_spaces = decoration != 0;
+        }
+        const litehtml::uint_ptr id = nextFont_++;
+        fonts_[id] = font;
+        return id;
+    }
+
+    void delete_font(litehtml::uint_ptr id) override
+    {
+        auto it = fonts_.find(id);
+        if (it == fonts_.end())
+            return;
+        pango_font_description_free(it->second.description);
+        fonts_.erase(it);
+    }
+
+    int text_width(const litehtml::tchar_t* text, litehtml::uint_ptr id) override
+    {
+        auto it = fonts_.find(id);
+        if (it == fonts_.end())
+            return 0;
+        pango_layout_set_font_description(measure_, it->second.description);
+        pango_layout_set_text(measure_, text, -1);
+        PangoRectangle logical;
+        pango_layout_get_extents(measure_, nullptr, &logical);
+        return int(std::lround(double(logical.width) / PANGO_SCALE));
+    }
+
+    void draw_text(litehtml::uint_ptr hdc, const litehtml::tchar_t* text, litehtml::uint_ptr id,
+        litehtml::web_color color, const litehtml::position& pos) override
+    {
+        auto it = fonts_.find(id);
+        if (it == fonts_.end())
+            return;
+        auto* cr = reinterpret_cast<cairo_t*>(hdc);
+        PangoLayout* layout = pango_layout_new(TextLayoutState::context());
+        pango_layout_set_font_description(layout, it->second.description);
+        pango_layout_set_text(layout, text, -1);
+        PangoAttrList* attributes = pango_attr_list_new();
+        if (it->second.decoration & litehtml::font_decoration_underline)
+            pango_attr_list_insert(attributes, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
+        if (it->second.decoration & litehtml::font_decoration_linethrough)
+            pango_attr_list_insert(attributes, pango_attr_strikethrough_new(TRUE));
+        pango_layout_set_attributes(layout, attributes);
+        pango_attr_list_unref(attributes);
+        const double baseline = double(pango_layout_get_baseline(layout)) / PANGO_SCALE;
+        cairo_save(cr);
+        applyClips(cr);
+        setSource(cr, color);
+        cairo_move_to(cr, pos.x, pos.y + it->second.ascent - baseline);
+        pango_cairo_show_layout(cr, layout);
+        cairo_restore(cr);
+        g_object_unref(layout);
+    }
+
+    int pt_to_px(int pt) const override { return int(std::lround(pt * 96.0 / 72.0)); }
+    int get_default_font_size() const override { return 16; }
+    const litehtml::tchar_t* get_default_font_name() const override { return "sans-serif"; }
+
+    void draw_list_marker(litehtml::uint_ptr hdc, const litehtml::list_marker& marker) override
+    {
+        auto* cr = reinterpret_cast<cairo_t*>(hdc);
+        const auto& p = marker.pos;
+        cairo_save(cr);
+        applyClips(cr);
+        setSource(cr, marker.color);
+        switch (marker.marker_type) {
+        case litehtml::list_style_type_circle:
+            cairo_set_line_width(cr, 1);
+            cairo_arc(cr, p.x + p.width / 2.0, p.y + p.height / 2.0, std::max(1.0, p.width / 2.0 - 0.5), 0,
+                2 * M_PI);
+            cairo_stroke(cr);
+            break;
+        case litehtml::list_style_type_square:
+            cairo_rectangle(cr, p.x, p.y, p.width, p.height);
+            cairo_fill(cr);
+            break;
+        case litehtml::list_style_type_none:
+            break;
+        default:
+            cairo_arc(cr, p.x + p.width / 2.0, p.y + p.height / 2.0, p.width / 2.0, 0, 2 * M_PI);
+            cairo_fill(cr);
+            break;
+        }
+        cairo_restore(cr);
+    }
+
+    void load_image(const litehtml::tchar_t* src, const litehtml::tchar_t* baseurl, bool) override
+    {
+        const std::string url = fetchable(src ? src : "", baseurl ? baseurl : "");
+        if (url.empty() || pictures_.count(url))
+            return;
+        pictures_[url] = nullptr;
+        ++pending_;
+        HttpRequest request;
+        request.url = url;
+        request.setHeader("Accept", "image/*;q=0.8");
+        auto operation = std::make_shared<HttpRequestOperation>(std::move(request));
+        std::weak_ptr<Container> weak = weak_from_this();
+        operation->setCompletionBlockWithSuccess(
+            [weak, url](const HttpRequestOperation::Ptr&, const Json& body) {
+                std::vector<std::uint8_t> bytes;
+                if (body.is_binary())
+                    bytes.assign(body.get_binary().begin(), body.get_binary().end());
+                if (auto self = weak.lock())
+                    self->pictureArrived(url, Image::fromData(bytes));
+            },
+            [weak, url](const HttpRequestOperation::Ptr&, const NetError&) {
+                if (auto self = weak.lock())
+                    self->pictureArrived(url, nullptr);
+            });
+        operations_.push_back(operation);
+        operation->start();
+    }
+
+    void get_image_size(
+        const litehtml::tchar_t* src, const litehtml::tchar_t* baseurl, litehtml::size& sz) override
+    {
+        ImagePtr image = picture(fetchable(src ? src : "", baseurl ? baseurl : ""));
+        sz.width = image ? int(std::lround(image->size().width)) : 0;
+        sz.height = image ? int(std::lround(image->size().height)) : 0;
+    }
+
+    void draw_background(litehtml::uint_ptr hdc, const litehtml::background_paint& bg) override
+    {
+        auto* cr = reinterpret_cast<cairo_t*>(hdc);
+        const auto& box = bg.clip_box;
+        cairo_save(cr);
+        applyClips(cr);
+        RoundedRect::addPath(cr, box.x, box.y, box.width, box.height, bg.border_radius.top_left_x);
+        cairo_clip(cr);
+        if (bg.color.alpha) {
+            setSource(cr, bg.color);
+            cairo_paint(cr);
+        }
+        ImagePtr image = bg.image.empty() ? nullptr : picture(fetchable(bg.image, bg.baseurl));
+        cairo_surface_t* surface = ImagePainter::surface(image);
+        if (surface && bg.image_size.width > 0 && bg.image_size.height > 0) {
+            cairo_pattern_t* pattern = cairo_pattern_create_for_surface(surface);
+            cairo_matrix_t m;
+            cairo_matrix_init_translate(&m, bg.position_x, bg.position_y);
+            cairo_matrix_scale(&m, double(bg.image_size.width) / image->pixelWidth(),
+                double(bg.image_size.height) / image->pixelHeight());
+            cairo_matrix_invert(&m);
+            cairo_pattern_set_matrix(pattern, &m);
+            cairo_pattern_set_filter(pattern, CAIRO_FILTER_GOOD);
+            double x = box.x, y = box.y, w = box.width, h = box.height;
+            const bool repeatX = bg.repeat == litehtml::background_repeat_repeat
+                || bg.repeat == litehtml::background_repeat_repeat_x;
+            const bool repeatY = bg.repeat == litehtml::background_repeat_repeat
+                || bg.repeat == litehtml::background_repeat_repeat_y;
+            // Padding keeps the edges of a scaled picture sharp inside its own box.
+            cairo_pattern_set_extend(pattern, repeatX || repeatY ? CAIRO_EXTEND_REPEAT : CAIRO_EXTEND_PAD);
+            if (!repeatX) {
+                x = bg.position_x;
+                w = bg.image_size.width;
+            }
+            if (!repeatY) {
+                y = bg.position_y;
+                h = bg.image_size.height;
+            }
+            cairo_set_source(cr, pattern);
+            cairo_rectangle(cr, x, y, w, h);
+            cairo_fill(cr);
+            cairo_pattern_destroy(pattern);
+        }
+        cairo_restore(cr);
+    }
+
+    void draw_borders(litehtml::uint_ptr hdc, const litehtml::borders& borders, const litehtml::position& pos,
+        bool) override
+    {
+        auto* cr = reinterpret_cast<cairo_t*>(hdc);
+        auto visible = [](const litehtml::border& b) {
+            return b.width > 0 && b.style != litehtml::border_style_none
+                && b.style != litehtml::border_style_hidden && b.color.alpha > 0;
+        };
+        cairo_save(cr);
+        applyClips(cr);
+        if (visible(borders.top)) {
+            setSource(cr, borders.top.color);
+            cairo_rectangle(cr, pos.x, pos.y, pos.width, borders.top.width);
+            cairo_fill(cr);
+        }
+        if (visible(borders.bottom)) {
+            setSource(cr, borders.bottom.color);
+            cairo_rectangle(cr, pos.x, pos.bottom() - borders.bottom.width, pos.width, borders.bottom.width);
+            cairo_fill(cr);
+        }
+        if (visible(borders.left)) {
+            setSource(cr, borders.left.color);
+            cairo_rectangle(cr, pos.x, pos.y, borders.left.width, pos.height);
+            cairo_fill(cr);
+        }
+        if (visible(borders.right)) {
+            setSource(cr, borders.right.color);
+            cairo_rectangle(cr, pos.right() - borders.right.width, pos.y, borders.right.width, pos.height);
+            cairo_fill(cr);
+        }
+        cairo_restore(cr);
+    }
+
+    void set_caption(const litehtml::tchar_t* caption) override { title_ = caption ? caption : ""; }
+    void set_base_url(const litehtml::tchar_t* url) override
+    {
+        // <base href>: only a web address may become the page's address.
+        std::string full = fetchable(url ? url : "", {});
+        if (!full.empty())
+            base_ = full;
+    }
+    void link(const std::shared_ptr<litehtml::document>&, const litehtml::element::ptr&) override { }
+    void on_anchor_click(const litehtml::tchar_t* url, const litehtml::element::ptr&) override
+    {
+        tappedLink_ = true;
+        const std::string target = absolute(url ? url : "", {});
+        if (!target.empty() && hooks_.linkTapped)
+            hooks_.linkTapped(target);
+    }
+    void set_cursor(const litehtml::tchar_t*) override { }
+
+    void transform_text(litehtml::tstring& text, litehtml::text_transform tt) override
+    {
+        icu::UnicodeString u = icu::UnicodeString::fromUTF8(text);
+        if (tt == litehtml::text_transform_uppercase)
+            u.toUpper();
+        else if (tt == litehtml::text_transform_lowercase)
+            u.toLower();
+        else if (tt == litehtml::text_transform_capitalize)
+            u.toTitle(nullptr);
+        else
+            return;
+        text.clear();
+        u.toUTF8String(text);
+    }
+
+    // Style sheets of <link> are not fetched: pages bring their styles inline.
+    void import_css(litehtml::tstring&, const litehtml::tstring&, litehtml::tstring&) override { }
+
+    void set_clip(
+        const litehtml::position& pos, const litehtml::border_radiuses&, bool validX, bool validY) override
+    {
+        litehtml::position clip = pos;
+        if (!validX) {
+            clip.x = -1000000;
+            clip.width = 2000000;
+        }
+        if (!validY) {
+            clip.y = -1000000;
+            clip.height = 2000000;
+        }
+        clips_.push_back(clip);
+    }
+    void del_clip() override
+    {
+        if (!clips_.empty())
+            clips_.pop_back();
+    }
+
+    void get_client_rect(litehtml::position& client) const override
+    {
+        client = litehtml::position(0, 0, int(std::lround(width_)), int(std::lround(height_)));
+    }
+
+    std::shared_ptr<litehtml::element> create_element(const litehtml::tchar_t*, const litehtml::string_map&,
+        const std::shared_ptr<litehtml::document>&) override
+    {
+        return nullptr;
+    }
+
+    void get_media_features(litehtml::media_features& media) const override
+    {
+        const Rect screen = Screen::mainScreen().bounds();
+        media.type = litehtml::media_type_screen;
+        media.width = int(std::lround(width_));
+        media.height = int(std::lround(height_));
+        media.device_width = int(std::lround(screen.width()));
+        media.device_height = int(std::lround(screen.height()));
+        media.color = 8;
+        media.monochrome = 0;
+        media.color_index = 256;
+        media.resolution = 192;
+    }
+
+    void get_language(litehtml::tstring& language, litehtml::tstring& culture) const override
+    {
+        language = "zh";
+        culture = "CN";
+    }
+
+private:
+    struct Font {
+        PangoFontDescription* description = nullptr;
+        unsigned decoration = 0;
+        int ascent = 0;
+        int descent = 0;
+    };
+
+    void applyClips(cairo_t* cr) const
+    {
+        for (const auto& clip : clips_) {
+            cairo_rectangle(cr, clip.x, clip.y, clip.width, clip.height);
+            cairo_clip(cr);
+        }
+    }
+
+    void pictureArrived(const std::string& url, ImagePtr image)
+    {
+        pictures_[url] = std::move(image);
+        pending_ = std::max(0, pending_ - 1);
+        std::erase_if(operations_, [](const HttpRequestOperation::Ptr& op) { return op->isFinished(); });
+        // A picture's size changes the layout of what follows it.
+        layout(width_, height_);
+        if (hooks_.changed)
+            hooks_.changed();
+    }
+
+    std::string base_;
+    Hooks hooks_;
+    std::string title_;
+    double width_ = 320;
+    double height_ = 480;
+    PangoLayout* measure_ = nullptr;
+    std::map<litehtml::uint_ptr, Font> fonts_;
+    litehtml::uint_ptr nextFont_ = 1;
+    std::map<std::string, ImagePtr> pictures_;
+    int pending_ = 0;
+    std::vector<HttpRequestOperation::Ptr> operations_;
+    std::vector<litehtml::position> clips_;
+    bool tappedLink_ = false;
+    litehtml::document::ptr document_; // last: goes first, while fonts still exist
+};
+
+HtmlPage::HtmlPage(const std::string& html, std::string baseURL, Hooks hooks)
+    : container_(std::make_shared<Container>(
+        URLEncoding::isWebAddress(baseURL) ? std::move(baseURL) : std::string(), std::move(hooks)))
+{
+    container_->parse(html);
+}
+
+HtmlPage::~HtmlPage() = default;
+
+const std::string& HtmlPage::title() const
+{
+    return container_->title();
+}
+
+double HtmlPage::layout(double width, double height)
+{
+    return container_->layout(width, height);
+}
+
+std::string HtmlPage::text() const
+{
+    return container_->text();
+}
+
+Size HtmlPage::size() const
+{
+    return container_->size();
+}
+
+void HtmlPage::draw(cairo_t* cr, const Rect& clip) const
+{
+    container_->draw(cr, clip);
+}
+
+bool HtmlPage::tap(Point point)
+{
+    return container_->tap(point);
+}
+
+int HtmlPage::picturesPending() const
+{
+    return container_->pending();
+}
+
+ImagePtr HtmlPage::picture(const std::string& url) const
+{
+    return container_->picture(url);
+}
+
+std::string HtmlPage::resolve(const std::string& url) const
+{
+    return container_->absolute(url, {});
+}
+
+} // namespace platform

@@ -1,0 +1,60 @@
+#pragma once
+// One web page laid out and drawn by litehtml: this is its drawing container
+// (fonts on pango with the project's face, pictures through Image, cairo
+// drawing). Pictures are fetched over HTTP (http and https only); a link the
+// reader taps goes to the owner, which decides whether to follow it. Scripts
+// are never run.
+#include "platform/ui/Geometry.h"
+#include "platform/ui/Image.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+typedef struct _cairo cairo_t;
+
+namespace platform {
+
+class HtmlPage {
+public:
+    struct Hooks {
+        // A link was tapped: its address, resolved against the page's.
+        std::function<void(const std::string& url)> linkTapped;
+        // Pictures arrived (or failed) and the page was laid out again.
+        std::function<void()> changed;
+    };
+
+    // Parses `html`; relative addresses resolve against `baseURL` (an http or
+    // https address, or "" for none: then only absolute web addresses load).
+    HtmlPage(const std::string& html, std::string baseURL, Hooks hooks);
+    ~HtmlPage();
+    HtmlPage(const HtmlPage&) = delete;
+    HtmlPage& operator=(const HtmlPage&) = delete;
+
+    // The text of <title>, "" without one.
+    const std::string& title() const;
+    // The page's words as one text (markup and scripts left out).
+    std::string text() const;
+    // Lays the page out for a viewport `width` points wide (and `height` high,
+    // for media queries and percentages); returns the page's height.
+    double layout(double width, double height);
+    Size size() const;
+    // Draws the part of the page inside `clip` (page coordinates).
+    void draw(cairo_t* cr, const Rect& clip) const;
+    // A tap at `point` (page coordinates); true when it hit a link.
+    bool tap(Point point);
+    // Pictures asked for and not arrived yet.
+    int picturesPending() const;
+
+    // The picture for an address as the page uses it (nullptr when none yet).
+    ImagePtr picture(const std::string& url) const;
+    // Resolves `url` against the page's address; "" when the result is no web address.
+    std::string resolve(const std::string& url) const;
+
+private:
+    class Container;
+    std::shared_ptr<Container> container_;
+};
+
+} // namespace platform
