@@ -28,7 +28,7 @@ NotificationBanner::NotificationBanner(
       titleLabel_(std::make_shared<Label>()),
       detailLabel_(std::make_shared<Label>())
 {
-    setBackgroundColor(Color(0.1, 0.1, 0.12, 0.92));
+    setBackgroundColor(Color(0.12, 0.12, 0.14));
     imageView_->setImage(image_);
     imageView_->setContentMode(ContentMode::ScaleAspectFill);
     imageView_->setClipsToBounds(true);
@@ -61,7 +61,8 @@ std::shared_ptr<NotificationBanner> NotificationBanner::show(const std::string& 
     auto window = Application::sharedApplication().keyWindow();
     if (!window)
         return banner;
-    banner->setFrame(Rect(0, 0, window->bounds().width(), kHeight));
+    // Below the status bar, which stays in view above everything.
+    banner->setFrame(Rect(0, kTop, window->bounds().width(), kHeight));
     window->addSubview(banner);
     shownBanner() = banner;
     std::weak_ptr<NotificationBanner> weak = banner;

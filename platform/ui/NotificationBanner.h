@@ -1,6 +1,6 @@
 #pragma once
-// The in-app notification banner: a dark strip across the top of the key
-// window with a picture, a title and a detail text. It goes away by itself
+// The in-app notification banner: a dark strip across the key window just
+// below the status bar, with a picture, a title and a detail text. It goes away by itself
 // after its duration (on the run loop's clock) or when tapped; a tap runs its
 // action once. A new banner replaces the one shown.
 #include "platform/ui/Control.h"
@@ -18,6 +18,7 @@ class Timer;
 
 class NotificationBanner : public Control {
 public:
+    static constexpr double kTop = 20;
     static constexpr double kHeight = 64;
 
     // Shows a banner in the key window (none is shown without one, but the

@@ -1,6 +1,7 @@
 #include "platform/ui/PhotoGalleryViewController.h"
 
 #include "platform/ui/BarButtonItem.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationItem.h"
@@ -56,6 +57,9 @@ void PhotoGalleryViewController::viewDidLoad()
     nextItem_->setWidth(60);
     auto flexible = [] { return BarButtonItem::withSystemItem(BarButtonSystemItem::FlexibleSpace, {}); };
     toolbar_->setItems({flexible(), previousItem_, flexible(), nextItem_, flexible()});
+    for (auto* item : {previousItem_.get(), nextItem_.get()})
+        if (auto* arrow = dynamic_cast<Button*>(toolbar_->viewForItem(*item).get()))
+            arrow->titleLabel()->setFont(Font::boldSystemFont(30));
     view()->addSubview(toolbar_);
     reloadGallery();
 }
@@ -135,6 +139,7 @@ void PhotoGalleryViewController::indexChanged()
     caption_->setHidden(caption.empty());
     previousItem_->setEnabled(index_ > 0);
     nextItem_->setEnabled(index_ + 1 < count_);
+    toolbar_->setNeedsLayout();
 }
 
 void PhotoGalleryViewController::scrollViewDidEndDecelerating(ScrollView& scrollView)

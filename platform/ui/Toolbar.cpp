@@ -85,9 +85,9 @@ View::Ptr Toolbar::makeItemView(const std::shared_ptr<BarButtonItem>& item)
         button->setTitleColor(Color::white());
     } else {
         button->setTitleColor(tint);
-        button->setTitleColor(tint.alpha() > 0 ? Color(tint.red(), tint.green(), tint.blue(), 0.4) : tint,
-            ControlState::Highlighted);
+        button->setTitleColor(Color(tint.red(), tint.green(), tint.blue(), 0.4), ControlState::Highlighted);
     }
+    button->setTitleColor(Color(0.5, 0.5, 0.52, 0.6), ControlState::Disabled);
     if (bordered) {
         button->layer().cornerRadius = 5;
         button->layer().borderWidth = done ? 0 : 1;
@@ -146,6 +146,9 @@ void Toolbar::layoutSubviews()
         const auto& item = *items_[i];
         const double itemWidth = item.systemItem() == BarButtonSystemItem::FlexibleSpace ? flex : widths[i];
         if (auto& v = itemViews_[i]) {
+            // Items may be enabled or disabled after they were given.
+            if (auto* button = dynamic_cast<Button*>(v.get()); button && !item.customView())
+                button->setEnabled(item.isEnabled());
             const double vh = item.customView() ? v->frame().height() : itemHeight;
             v->setFrame(Rect(x, std::round((h - vh) / 2), itemWidth, vh));
         }

@@ -33,14 +33,14 @@ TEST(NotificationBanner, ShowsTapsOnceAndVibrationIsRecorded)
     EXPECT_TRUE(ui.showing("[图片]"));
     auto banner = NotificationBanner::current();
     ASSERT_NE(banner, nullptr);
-    EXPECT_EQ(banner->frame(), Rect(0, 0, 320, NotificationBanner::kHeight));
+    EXPECT_EQ(banner->frame(), Rect(0, 20, 320, NotificationBanner::kHeight));
 
     ASSERT_TRUE(ui.tap("李老师"));
     EXPECT_EQ(taps, 1);
     EXPECT_TRUE(ui.notShowing("李老师"));
     EXPECT_EQ(NotificationBanner::current(), nullptr);
     // A second tap on the same place reaches the screen, not the action.
-    ui.tapAt(Point{160, 30});
+    ui.tapAt(Point{160, 50});
     ui.advance(2);
     EXPECT_EQ(taps, 1);
 

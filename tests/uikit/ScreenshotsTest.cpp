@@ -59,6 +59,7 @@ std::shared_ptr<NavigationController> inNavigation(
     const ViewController::Ptr& screen, const std::string& title)
 {
     screen->setTitle(title);
+    screen->setEdgesForExtendedLayout(RectEdge::None);
     return std::make_shared<NavigationController>(screen);
 }
 
@@ -93,7 +94,7 @@ struct CalendarScreen : ViewController {
     {
         view()->setBackgroundColor(Color(0.93, 0.93, 0.95));
         auto calendar = std::make_shared<MonthCalendarView>();
-        calendar->setFrame(Rect(0, 64, 320, calendar->calendarHeight()));
+        calendar->setFrame(Rect(0, 10, 320, calendar->calendarHeight()));
         view()->addSubview(calendar);
         calendar->markDates({1, 5});
         calendar->selectDay(14);
@@ -127,7 +128,7 @@ struct Tree : ViewController, TreeTableDataSource, TreeTableDelegate {
         };
         top = {std::make_shared<Node>(Node{"一年级一班", pupils({"张小明", "李小红", "王小刚"})}),
             std::make_shared<Node>(Node{"二年级三班", pupils({"赵小芳"})})};
-        tree = std::make_shared<TreeTableView>(Rect(0, 64, 320, 504));
+        tree = std::make_shared<TreeTableView>(Rect(0, 0, 320, 504));
         tree->setDataSource(sharedAs<Tree>());
         tree->setDelegate(sharedAs<Tree>());
         tree->setRowHeight(47);
@@ -145,7 +146,7 @@ struct Tree : ViewController, TreeTableDataSource, TreeTableDelegate {
     }
     TableViewCell::Ptr cellForItem(TreeTableView&, const TreeItem& item, const TreeNodeInfo& info) override
     {
-        auto cell = std::make_shared<TableViewCell>(TableViewCellStyle::Subtitle, "cell");
+        auto cell = std::make_shared<TableViewCell>(TableViewCellStyle::Default, "cell");
         cell->textLabel().setText(std::static_pointer_cast<Node>(item)->name);
         if (info.depth == 0)
             cell->contentView()->setBackgroundColor(Color(0.85, 0.85, 0.87));
@@ -163,7 +164,7 @@ struct Book : ViewController, ExpandableTableDataSource {
     std::shared_ptr<ExpandableTableView> table;
     void viewDidLoad() override
     {
-        table = std::make_shared<ExpandableTableView>(Rect(0, 64, 320, 504));
+        table = std::make_shared<ExpandableTableView>(Rect(0, 0, 320, 504));
         table->setDataSource(sharedAs<Book>());
         view()->addSubview(table);
         table->reloadData();
@@ -208,7 +209,7 @@ struct Friends : ViewController, TableViewDataSource, SearchDisplayDelegate {
     std::shared_ptr<SearchDisplayController> display;
     void viewDidLoad() override
     {
-        table = std::make_shared<TableView>(Rect(0, 64, 320, 504));
+        table = std::make_shared<TableView>(Rect(0, 0, 320, 504));
         table->setDataSource(sharedAs<Friends>());
         bar = std::make_shared<SearchBar>(Rect(0, 0, 320, 44));
         bar->setPlaceholder("联系人");
@@ -290,7 +291,7 @@ struct Board : ViewController {
         for (int i = 0; i < 3; ++i) {
             ImageContext ctx(Size{60, 60}, true, 2);
             ctx.fillRect(Rect(0, 0, 60, 60), Color(0.95, 0.95, 0.97));
-            ctx.fillRect(Rect(10 + 15 * i, 20, 20, 20), Color(0.2, 0.55, 0.9));
+            ctx.fillRect(Rect(8 + 12 * i, 20, 20, 20), Color(0.2, 0.55, 0.9));
             frames.push_back(ctx.image());
         }
         for (size_t i = 0; i < frames.size(); ++i) {
@@ -321,6 +322,7 @@ struct Board : ViewController {
         }
 
         auto bar = std::make_shared<Toolbar>(Rect(0, view()->bounds().height() - 44, 320, 44));
+        bar->setAutoresizingMask(Autoresizing::FlexibleTopMargin);
         bar->setItems({BarButtonItem::withTitle("取消", BarButtonItemStyle::Bordered, {}),
             BarButtonItem::withSystemItem(BarButtonSystemItem::FlexibleSpace, {}),
             BarButtonItem::withTitle("发表评论", BarButtonItemStyle::Done, {})});
@@ -330,7 +332,10 @@ struct Board : ViewController {
 
 TEST(Screenshots, SwitchBadgeToolbarAndDrawnPictures)
 {
-    auto window = UiDriver::showInWindow(inNavigation(std::make_shared<Board>(), "控件"));
+    auto board = std::make_shared<Board>();
+    auto nav = inNavigation(board, "控件");
+    board->setEdgesForExtendedLayout(RectEdge::All); // laid out for the whole screen
+    auto window = UiDriver::showInWindow(nav);
     shoot(*window, "uikit-08-board.png");
 }
 
