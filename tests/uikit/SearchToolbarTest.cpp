@@ -1,6 +1,8 @@
 // The search display over a list, the switch with texts, the toolbar (also as
 // a keyboard accessory), the badge and the photo gallery, driven through the
 // window.
+#include "support/LoopbackHttpServer.h"
+#include "support/MainLoopWait.h"
 #include "support/UiDriver.h"
 
 #include "platform/foundation/AppPaths.h"
@@ -13,6 +15,8 @@
 #include "platform/ui/LabeledSwitch.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/PhotoGalleryViewController.h"
+#include "platform/ui/RemoteImage.h"
+#include "platform/ui/RemoteImageLoader.h"
 #include "platform/ui/SearchDisplayController.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/Toolbar.h"
@@ -238,7 +242,12 @@ TEST(PhotoGallery, PagesThroughItsPhotosAndCountsThemInTheTitle)
         std::fclose(f);
         album->paths.push_back(path);
     }
-    album->paths.push_back("ftp://example.invalid/photo.jpg"); // refused by the loader: stays blank
+    testsupport::LoopbackHttpServer server;
+    server.route("GET", "/big/7.png", [](const auto&) {
+        const auto png = Image::fromPixels(30, 20, std::vector<std::uint8_t>(30 * 20 * 4, 180))->pngData();
+        return testsupport::LoopbackReply::text(std::string(png.begin(), png.end()), "image/png");
+    });
+    album->paths.push_back(server.url("/big/7.png"));
     auto gallery = std::make_shared<PhotoGalleryViewController>(album);
     auto nav = std::make_shared<NavigationController>(gallery);
     auto window = UiDriver::showInWindow(nav);
@@ -254,12 +263,16 @@ TEST(PhotoGallery, PagesThroughItsPhotosAndCountsThemInTheTitle)
     EXPECT_EQ(ui.navigationTitle(), "2 / 3");
     EXPECT_TRUE(ui.showing("照片2"));
     gallery->gotoImageByIndex(2);
-    EXPECT_EQ(gallery->sources()[2], "ftp://example.invalid/photo.jpg");
+    EXPECT_EQ(gallery->sources()[2], server.url("/big/7.png"));
+    ASSERT_TRUE(MainLoopWait::until([&] { return gallery->imageViewAt(2)->image() != nullptr; }));
+    EXPECT_EQ(gallery->imageViewAt(2)->image()->pixelWidth(), 30);
+    EXPECT_EQ(server.requestCount(), 1u);
     gallery->gotoImageByIndex(7); // out of range: ignored
     EXPECT_EQ(gallery->currentIndex(), 2);
     ASSERT_TRUE(ui.tap("‹"));
     ui.finishAnimations();
     EXPECT_EQ(gallery->currentIndex(), 1);
+    RemoteImageLoader::sharedLoader().cancelAll();
 }
 
 } // namespace
