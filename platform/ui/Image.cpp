@@ -1,6 +1,7 @@
 #include "platform/ui/Image.h"
 
 #include "platform/foundation/AppPaths.h"
+#include "platform/ui/AnimatedImage.h"
 
 #include <algorithm>
 #include <csetjmp>
@@ -294,6 +295,10 @@ void Image::clearCache()
 
 ImagePtr Image::fromData(const std::vector<std::uint8_t>& bytes, double scale)
 {
+    if (AnimatedImage::isGif(bytes)) {
+        auto animated = AnimatedImage::fromData(bytes, scale);
+        return animated ? animated->firstFrame() : nullptr;
+    }
     auto image = std::make_shared<Image>();
     image->pixels_ = std::make_shared<Pixels>();
     int w = 0, h = 0;

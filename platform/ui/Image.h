@@ -26,7 +26,8 @@ public:
     // an image that keeps its name, with size zero and no pixels, so screens and
     // tests can see which image was asked for. An empty name gives nullptr.
     static ImagePtr named(const std::string& name);
-    // Decodes PNG or JPEG bytes; nullptr when they are neither or are damaged.
+    // Decodes PNG or JPEG bytes (a GIF gives its first frame); nullptr when they
+    // are none of these or are damaged.
     static ImagePtr fromData(const std::vector<std::uint8_t>& bytes, double scale = 1);
     static ImagePtr fromFile(const std::string& path);
     // Straight (not premultiplied) RGBA, 4 bytes per pixel, row after row.

@@ -10,6 +10,7 @@
 // the arriving one viewDidAppear. Containers pass these on to the children
 // they show.
 #include "platform/foundation/TypeName.h"
+#include "platform/ui/InterfaceOrientation.h"
 #include "platform/ui/Responder.h"
 #include "platform/ui/View.h"
 #include "platform/ui/WeakBind.h"
@@ -109,6 +110,17 @@ public:
     // Starts or ends an appearance change and passes it on to the children shown.
     void beginAppearanceTransition(bool appearing, bool animated);
     void endAppearanceTransition();
+
+    // --- interface orientation (InterfaceOrientation.cpp). A turn happens when
+    // the screen in front supports the orientation and does not refuse it;
+    // navigation and tab controllers ask their shown screen. The callbacks go
+    // on to the children whose views are on screen.
+    virtual unsigned supportedInterfaceOrientations() const;
+    virtual bool shouldAutorotateToInterfaceOrientation(InterfaceOrientation orientation);
+    virtual void willRotateToInterfaceOrientation(InterfaceOrientation orientation, double duration);
+    virtual void willAnimateRotationToInterfaceOrientation(InterfaceOrientation orientation, double duration);
+    virtual void didRotateFromInterfaceOrientation(InterfaceOrientation from);
+    InterfaceOrientation interfaceOrientation() const { return InterfaceRotation::statusBarOrientation(); }
 
     // --- things that end with this screen
     // Observes a notification with a method of this screen (taking the

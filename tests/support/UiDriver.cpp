@@ -6,10 +6,13 @@
 #include "platform/ui/Animator.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/InterfaceOrientation.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/NotificationBanner.h"
 #include "platform/ui/ProgressHud.h"
+#include "platform/ui/SystemSound.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/Toast.h"
 #include "platform/ui/ViewFinder.h"
@@ -43,6 +46,9 @@ class UiTestCleanup : public ::testing::EmptyTestEventListener {
         Animator::discardAll();
         // Dropping the key window lets its screens go, and with them their timers.
         Application::sharedApplication().reset();
+        NotificationBanner::dismissAll();
+        SystemSound::reset();
+        InterfaceRotation::reset();
         // Replies, delayed calls and timers still pending belong to this test.
         RunLoop::main().discardPending();
         if (!manualAtStart_ && RunLoop::main().usesManualClock())
