@@ -210,8 +210,9 @@ ReachabilityMonitor& HttpClient::reachability()
         if (start != std::string::npos) {
             start += 2;
             auto end = baseURL_.find_first_of(baseURL_[start] == '[' ? "]" : ":/?", start);
-            host = baseURL_.substr(start, end == std::string::npos ? std::string::npos : end - start
-                    + (baseURL_[start] == '[' ? 1 : 0));
+            host = baseURL_.substr(start,
+                end == std::string::npos ? std::string::npos
+                                         : end - start + (baseURL_[start] == '[' ? 1 : 0));
         }
         reachability_ = ReachabilityMonitor::make(host);
         reachability_->startMonitoring();

@@ -59,7 +59,8 @@ void ReachabilityMonitor::check()
 {
     auto keep = shared_from_this();
     auto found = host_.empty() ? Reachability::networkStatus() : Reachability::statusForHost(host_);
-    Status now = found == Reachability::Status::NotReachable ? Status::NotReachable : Status::ReachableViaWiFi;
+    Status now
+        = found == Reachability::Status::NotReachable ? Status::NotReachable : Status::ReachableViaWiFi;
     if (now == status_)
         return;
     status_ = now;

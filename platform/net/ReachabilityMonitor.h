@@ -25,7 +25,10 @@ public:
     ~ReachabilityMonitor();
 
     Status status() const { return status_; }
-    bool isReachable() const { return status_ == Status::ReachableViaWWAN || status_ == Status::ReachableViaWiFi; }
+    bool isReachable() const
+    {
+        return status_ == Status::ReachableViaWWAN || status_ == Status::ReachableViaWiFi;
+    }
     void setChangeHandler(std::function<void(Status)> handler) { onChange_ = std::move(handler); }
 
     void startMonitoring();

@@ -75,7 +75,8 @@ ImagePtr PictureCanvas::fileIcon(const std::string& label, double r, double g, d
         TextStyle style;
         style.font = TextFont::boldSystemFont(std::max(6.0, bandHeight * (label.size() > 2 ? 0.55 : 0.75)));
         style.color = TextColor{1, 1, 1, 1};
-        style.paragraph = ParagraphStyle{ParagraphStyle::Alignment::Center, ParagraphStyle::LineBreak::Clip, 0};
+        style.paragraph
+            = ParagraphStyle{ParagraphStyle::Alignment::Center, ParagraphStyle::LineBreak::Clip, 0};
         double textHeight = style.font->pointSize() * 1.25;
         TextPainter::drawText(
             cr, AttributedText(label, style), {0, bandTop + (bandHeight - textHeight) / 2, w, textHeight}, 1);
@@ -108,8 +109,10 @@ ImagePtr PictureCanvas::cameraShot(int number)
         TextStyle style;
         style.font = TextFont::boldSystemFont(28);
         style.color = TextColor{1, 1, 1, 0.9};
-        style.paragraph = ParagraphStyle{ParagraphStyle::Alignment::Right, ParagraphStyle::LineBreak::Clip, 0};
-        TextPainter::drawText(cr, AttributedText("照片 " + std::to_string(number), style), {0, h - 56, w - 24, 40}, 1);
+        style.paragraph
+            = ParagraphStyle{ParagraphStyle::Alignment::Center, ParagraphStyle::LineBreak::Clip, 0};
+        TextPainter::drawText(
+            cr, AttributedText("照片 " + std::to_string(number), style), {0, h - 60, w, 40}, 1);
     });
 }
 

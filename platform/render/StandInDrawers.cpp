@@ -44,7 +44,8 @@ void drawMovie(cairo_t* cr, const View& view)
     cairo_close_path(cr);
     cairo_fill(cr);
     if (player->playbackState() != MoviePlaybackState::Playing) {
-        double cx = b.width() / 2, cy = b.height() / 2, radius = std::min(28.0, std::min(b.width(), b.height()) / 4);
+        double cx = b.width() / 2, cy = b.height() / 2,
+               radius = std::min(28.0, std::min(b.width(), b.height()) / 4);
         cairo_arc(cr, cx, cy, radius, 0, 2 * std::numbers::pi);
         cairo_set_source_rgba(cr, 0, 0, 0, 0.45);
         cairo_fill_preserve(cr);

@@ -63,10 +63,10 @@ public:
     // ones fade out over kItemAnimationDuration. Counts that do not match the
     // data source reload everything instead.
     static constexpr double kItemAnimationDuration = 0.3;
-    void insertItemsAtIndexPaths(
-        const std::vector<IndexPath>& indexPaths, CollectionItemAnimation animation = CollectionItemAnimation::Fade);
-    void deleteItemsAtIndexPaths(
-        const std::vector<IndexPath>& indexPaths, CollectionItemAnimation animation = CollectionItemAnimation::Fade);
+    void insertItemsAtIndexPaths(const std::vector<IndexPath>& indexPaths,
+        CollectionItemAnimation animation = CollectionItemAnimation::Fade);
+    void deleteItemsAtIndexPaths(const std::vector<IndexPath>& indexPaths,
+        CollectionItemAnimation animation = CollectionItemAnimation::Fade);
     // Cells of removed items still fading out.
     size_t fadingCellCount() const { return fading_.size(); }
     int numberOfSections();

@@ -26,7 +26,8 @@ bool inRange(const std::vector<int>& counts, const IndexPath& ip)
 
 } // namespace
 
-void CollectionView::insertItemsAtIndexPaths(const std::vector<IndexPath>& indexPaths, CollectionItemAnimation animation)
+void CollectionView::insertItemsAtIndexPaths(
+    const std::vector<IndexPath>& indexPaths, CollectionItemAnimation animation)
 {
     if (!loaded_) {
         reloadData();
@@ -64,7 +65,8 @@ void CollectionView::insertItemsAtIndexPaths(const std::vector<IndexPath>& index
         indexPaths, animation, {});
 }
 
-void CollectionView::deleteItemsAtIndexPaths(const std::vector<IndexPath>& indexPaths, CollectionItemAnimation animation)
+void CollectionView::deleteItemsAtIndexPaths(
+    const std::vector<IndexPath>& indexPaths, CollectionItemAnimation animation)
 {
     if (!loaded_) {
         reloadData();

@@ -100,7 +100,8 @@ void CustomAlertView::layoutDialog()
     for (size_t i = 0; i < buttons_.size(); ++i) {
         buttons_[i]->setFrame(Rect(w * static_cast<double>(i), content.height, w, kButtonHeight));
         if (i > 0) {
-            auto v = std::make_shared<View>(Rect(w * static_cast<double>(i), content.height, 0.5, kButtonHeight));
+            auto v = std::make_shared<View>(
+                Rect(w * static_cast<double>(i), content.height, 0.5, kButtonHeight));
             v->setBackgroundColor(kLine);
             lines_.push_back(v);
         }
@@ -119,7 +120,7 @@ void CustomAlertView::show()
     presenter_->setDimmingAlpha(0.4);
     auto self = shared_from_this();
     // Alive while shown: the presenter's dismissal handler holds it.
-    presenter_->setDismissHandler([self] { });
+    presenter_->setDismissHandler([self] {});
     presenter_->showIn(nullptr);
     lift_ = 0;
     std::weak_ptr<CustomAlertView> weak = self;
@@ -127,8 +128,10 @@ void CustomAlertView::show()
         if (auto s = weak.lock())
             s->keyboardMoved(n);
     };
-    keyboardWillShow_ = NotificationCenter::defaultCenter().addObserver(Keyboard::kWillShowNotification, moved);
-    keyboardWillHide_ = NotificationCenter::defaultCenter().addObserver(Keyboard::kWillHideNotification, moved);
+    keyboardWillShow_
+        = NotificationCenter::defaultCenter().addObserver(Keyboard::kWillShowNotification, moved);
+    keyboardWillHide_
+        = NotificationCenter::defaultCenter().addObserver(Keyboard::kWillHideNotification, moved);
     auto& list = registry();
     std::erase_if(list, [](auto& w) { return w.expired(); });
     list.push_back(self);
@@ -155,7 +158,8 @@ void CustomAlertView::keyboardMoved(const Notification& n)
     Point c = dialog_->center();
     double delta = lift_ - lift;
     lift_ = lift;
-    View::animate(Keyboard::kAnimationDuration, [this, c, delta] { dialog_->setCenter(Point(c.x, c.y + delta)); });
+    View::animate(
+        Keyboard::kAnimationDuration, [this, c, delta] { dialog_->setCenter(Point(c.x, c.y + delta)); });
 }
 
 void CustomAlertView::close()

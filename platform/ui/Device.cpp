@@ -1,6 +1,5 @@
 #include "platform/ui/Device.h"
 
-
 #include <sys/utsname.h>
 
 #include <cstdlib>
@@ -32,7 +31,7 @@ std::string machineModel()
         clean.erase(clean.begin());
     if (!clean.empty() && clean.size() <= 64)
         return clean;
-    struct utsname u {};
+    struct utsname u { };
     if (uname(&u) == 0)
         return u.machine;
     return "PC";

@@ -32,7 +32,8 @@ const Kind& kindOf(std::string ext)
         {"xls", {"com.microsoft.excel.xls", "Excel 表格", "X", 0.13, 0.55, 0.3}},
         {"xlsx", {"org.openxmlformats.spreadsheetml.sheet", "Excel 表格", "X", 0.13, 0.55, 0.3}},
         {"ppt", {"com.microsoft.powerpoint.ppt", "PowerPoint 演示文稿", "P", 0.85, 0.4, 0.15}},
-        {"pptx", {"org.openxmlformats.presentationml.presentation", "PowerPoint 演示文稿", "P", 0.85, 0.4, 0.15}},
+        {"pptx",
+            {"org.openxmlformats.presentationml.presentation", "PowerPoint 演示文稿", "P", 0.85, 0.4, 0.15}},
         {"txt", {"public.plain-text", "纯文本", "TXT", 0.45, 0.48, 0.52}},
         {"rtf", {"public.rtf", "RTF 文稿", "RTF", 0.45, 0.48, 0.52}},
         {"html", {"public.html", "HTML 文稿", "HTML", 0.9, 0.55, 0.1}},
@@ -49,7 +50,8 @@ const Kind& kindOf(std::string ext)
         {"zip", {"public.zip-archive", "ZIP 归档", "ZIP", 0.6, 0.5, 0.3}},
         {"rar", {"com.rarlab.rar-archive", "RAR 归档", "RAR", 0.6, 0.5, 0.3}},
     };
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    std::transform(
+        ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
     auto it = kinds.find(ext);
     return it == kinds.end() ? kUnknown : it->second;
 }
@@ -126,7 +128,7 @@ bool DocumentInteractionController::presentPreviewAnimated(bool animated)
         return false;
     auto preview = std::make_shared<DocumentPreviewController>(path_);
     if (auto* nav = dynamic_cast<NavigationController*>(host) ? dynamic_cast<NavigationController*>(host)
-                                                               : host->navigationController())
+                                                              : host->navigationController())
         nav->pushViewController(preview, animated);
     else
         host->presentViewController(preview, animated);
@@ -173,7 +175,8 @@ void DocumentInteractionController::send(const std::string& application)
         d->didEndSendingToApplication(*this, application);
 }
 
-void DocumentInteractionController::setApplicationsForUTI(const std::string& uti, std::vector<std::string> apps)
+void DocumentInteractionController::setApplicationsForUTI(
+    const std::string& uti, std::vector<std::string> apps)
 {
     if (apps.empty())
         applications().erase(uti);

@@ -25,7 +25,8 @@ class DocumentInteractionControllerDelegate {
 public:
     virtual ~DocumentInteractionControllerDelegate() = default;
     // The screen whose navigation stack shows the preview (nullptr: no preview).
-    virtual ViewController* documentInteractionControllerViewControllerForPreview(DocumentInteractionController&)
+    virtual ViewController* documentInteractionControllerViewControllerForPreview(
+        DocumentInteractionController&)
     {
         return nullptr;
     }
@@ -42,7 +43,8 @@ public:
         std::string uti;
     };
 
-    static std::shared_ptr<DocumentInteractionController> interactionControllerWithURL(const std::string& path);
+    static std::shared_ptr<DocumentInteractionController> interactionControllerWithURL(
+        const std::string& path);
 
     // A local path or "file://" address.
     void setURL(const std::string& pathOrURL);

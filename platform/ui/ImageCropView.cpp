@@ -16,7 +16,8 @@ ImageCropView::ImageCropView(const Rect& frame, ImagePtr image) : View(frame), i
     imageView_->setContentMode(ContentMode::ScaleToFill);
     addSubview(imageView_);
     Rect sq = squareFrame();
-    for (Rect dim : {Rect(0, 0, frame.width(), sq.y()), Rect(0, sq.maxY(), frame.width(), frame.height() - sq.maxY())}) {
+    for (Rect dim :
+        {Rect(0, 0, frame.width(), sq.y()), Rect(0, sq.maxY(), frame.width(), frame.height() - sq.maxY())}) {
         auto shade = std::make_shared<View>(dim);
         shade->setBackgroundColor(Color(0, 0, 0, 0.6));
         shade->setUserInteractionEnabled(false);

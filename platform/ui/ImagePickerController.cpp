@@ -29,7 +29,8 @@ constexpr size_t kMostItems = 240;
 std::string lowerExtension(const std::string& path)
 {
     std::string ext = std::filesystem::path(path).extension().string();
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    std::transform(
+        ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
     return ext;
 }
 
@@ -50,7 +51,8 @@ std::string upperExtension(const std::string& path)
     std::string ext = lowerExtension(path);
     if (!ext.empty())
         ext.erase(0, 1);
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::toupper(c)); });
+    std::transform(
+        ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::toupper(c)); });
     if (ext == "JPEG")
         ext = "JPG";
     return ext;
@@ -113,7 +115,8 @@ std::vector<std::string> ImagePickerController::availableMediaTypesForSourceType
 void ImagePickerController::setMediaTypes(std::vector<std::string> types)
 {
     // Types the device does not offer are dropped; none left keeps pictures.
-    std::erase_if(types, [](const std::string& t) { return t != PickedMedia::kImage && t != PickedMedia::kMovie; });
+    std::erase_if(
+        types, [](const std::string& t) { return t != PickedMedia::kImage && t != PickedMedia::kMovie; });
     mediaTypes_ = types.empty() ? std::vector<std::string>{PickedMedia::kImage} : std::move(types);
 }
 
@@ -235,8 +238,8 @@ void ImagePickerController::showGrid(View& root)
             auto image = Image::fromFile(path);
             if (!image || !image->hasPixels())
                 return;
-            std::string ref = "assets-library://asset/asset." + upperExtension(path) + "?id=" + std::to_string(number)
-                + "&ext=" + upperExtension(path);
+            std::string ref = "assets-library://asset/asset." + upperExtension(path)
+                + "?id=" + std::to_string(number) + "&ext=" + upperExtension(path);
             if (self->allowsEditing_) {
                 self->showCrop(image, ref);
                 return;
@@ -267,7 +270,8 @@ void ImagePickerController::showCamera(View& root)
     finder->setContentMode(ContentMode::ScaleAspectFit);
     finder->setAccessibilityIdentifier("cameraFinder");
     root.addSubview(finder);
-    auto shutter = std::make_shared<Button>(Rect(b.width() / 2 - 35, b.height() - 100, 70, 70), ButtonType::Custom);
+    auto shutter
+        = std::make_shared<Button>(Rect(b.width() / 2 - 35, b.height() - 100, 70, 70), ButtonType::Custom);
     shutter->setBackgroundColor(Color::white());
     shutter->layer().cornerRadius = 35;
     shutter->layer().borderWidth = 4;
@@ -297,8 +301,15 @@ void ImagePickerController::showCrop(ImagePtr image, std::string referenceURL)
         cropScreen_->removeFromSuperview();
     auto screen = std::make_shared<View>(root->bounds());
     screen->setBackgroundColor(Color::black());
-    auto crop = std::make_shared<ImageCropView>(Rect(0, 0, root->bounds().width(), root->bounds().height() - 70), image);
+    auto crop = std::make_shared<ImageCropView>(
+        Rect(0, 0, root->bounds().width(), root->bounds().height() - 70), image);
     screen->addSubview(crop);
+    auto hint = std::make_shared<Label>(Rect(0, 28, root->bounds().width(), 24));
+    hint->setText("移动照片");
+    hint->setTextColor(Color::white());
+    hint->setTextAlignment(TextAlignment::Center);
+    hint->setUserInteractionEnabled(false);
+    screen->addSubview(hint);
     auto bottom = std::make_shared<View>(Rect(0, root->bounds().height() - 70, root->bounds().width(), 70));
     bottom->setBackgroundColor(Color(0.08, 0.08, 0.08));
     screen->addSubview(bottom);

@@ -72,7 +72,8 @@ void stop(const View* view, const std::string& key, bool finished)
     if (it == vit->second.end())
         return;
     auto animation = it->second.animation;
-    bool hold = finished && animation->fillMode == AnimationFillMode::Forwards && !animation->removedOnCompletion;
+    bool hold
+        = finished && animation->fillMode == AnimationFillMode::Forwards && !animation->removedOnCompletion;
     if (hold) {
         it->second.ended = true;
     } else {
@@ -109,7 +110,8 @@ Point KeyframeAnimation::positionAt(double elapsed) const
     double pos = f * static_cast<double>(values.size() - 1);
     size_t i = static_cast<size_t>(pos);
     double t = pos - static_cast<double>(i);
-    return Point(values[i].x + (values[i + 1].x - values[i].x) * t, values[i].y + (values[i + 1].y - values[i].y) * t);
+    return Point(
+        values[i].x + (values[i + 1].x - values[i].x) * t, values[i].y + (values[i + 1].y - values[i].y) * t);
 }
 
 void KeyframeAnimation::add(View& view, std::shared_ptr<KeyframeAnimation> animation, const std::string& key)
@@ -140,7 +142,8 @@ void KeyframeAnimation::add(View& view, std::shared_ptr<KeyframeAnimation> anima
     });
 }
 
-std::shared_ptr<KeyframeAnimation> KeyframeAnimation::animationForKey(const View& view, const std::string& key)
+std::shared_ptr<KeyframeAnimation> KeyframeAnimation::animationForKey(
+    const View& view, const std::string& key)
 {
     auto& map = running();
     auto vit = map.find(&view);

@@ -39,7 +39,11 @@ public:
     static RemoteImageLoader& secondLoader();
     RemoteImageCache& cache() const { return cache_; }
     // Empties the loader's cache: memory and disk, or the disk only.
-    void clearCache() { cache_.clearMemory(); cache_.clearDisk(); }
+    void clearCache()
+    {
+        cache_.clearMemory();
+        cache_.clearDisk();
+    }
     void clearDiskCache() { cache_.clearDisk(); }
 
     // Returns a ticket for cancel(); 0 when the completion already ran.

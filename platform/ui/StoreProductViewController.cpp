@@ -25,7 +25,7 @@ void StoreProductViewController::loadProductWithParameters(const Json& parameter
 {
     parameters_ = parameters.is_object() ? parameters : Json::object();
     loaded_ = false;
-    completion_ = completion ? std::move(completion) : [](bool, const std::optional<std::string>&) { };
+    completion_ = completion ? std::move(completion) : [](bool, const std::optional<std::string>&) {};
     requested().push_back(productIdentifier());
     if (isViewLoaded())
         fillPage();
@@ -110,7 +110,9 @@ void StoreProductViewController::fillPage()
         if (label->accessibilityIdentifier() == "storeProduct")
             label->setText(productIdentifier().empty() ? "" : "商品 " + productIdentifier());
         else if (label->accessibilityIdentifier() == "storeStatus")
-            label->setText(isLoading() ? "正在载入…" : loaded_ ? "应用商店的商品页（此设备不能购买或安装）" : "");
+            label->setText(isLoading() ? "正在载入…"
+                    : loaded_          ? "应用商店的商品页（此设备不能购买或安装）"
+                                       : "");
     }
 }
 

@@ -8,10 +8,12 @@
 #include "platform/ui/Animator.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/DocumentInteractionController.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ProgressHud.h"
+#include "platform/ui/StoreProductViewController.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/Toast.h"
 #include "platform/ui/Window.h"
@@ -56,6 +58,8 @@ class UiTestCleanup : public ::testing::EmptyTestEventListener {
         ActionSheet::removeAll();
         Animator::discardAll();
         Application::sharedApplication().reset();
+        StoreProductViewController::reset();
+        DocumentInteractionController::reset();
         if (!manualAtStart_ && RunLoop::main().usesManualClock())
             RunLoop::main().useManualClock(false);
     }

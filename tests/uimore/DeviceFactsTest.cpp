@@ -77,7 +77,8 @@ TEST_F(CalendarFixture, ComponentsOfAnInstantAndAdding)
     auto next = Calendar::dateByAddingComponents(DateComponents{0, 1, 0, 0, 0, 0}, at("2016-01-31 10:00:00"));
     ASSERT_TRUE(next);
     EXPECT_EQ(DateFormat::format(*next, "yyyy-MM-dd HH:mm:ss"), "2016-02-29 10:00:00");
-    auto back = Calendar::dateByAddingComponents(DateComponents{0, 0, -1, -1, 0, 0}, at("2016-03-01 00:30:00"));
+    auto back
+        = Calendar::dateByAddingComponents(DateComponents{0, 0, -1, -1, 0, 0}, at("2016-03-01 00:30:00"));
     ASSERT_TRUE(back);
     EXPECT_EQ(DateFormat::format(*back, "yyyy-MM-dd HH:mm:ss"), "2016-02-28 23:30:00");
 }
@@ -174,8 +175,9 @@ TEST(KeyboardFrame, WillChangeFrameBracketsShowAndHide)
     field->resignFirstResponder();
     ui.advance(Keyboard::kAnimationDuration);
     const std::vector<std::string> want{"KeyboardWillChangeFrameNotification", "KeyboardWillShowNotification",
-        "KeyboardDidShowNotification", "KeyboardDidChangeFrameNotification", "KeyboardWillChangeFrameNotification",
-        "KeyboardWillHideNotification", "KeyboardDidHideNotification", "KeyboardDidChangeFrameNotification"};
+        "KeyboardDidShowNotification", "KeyboardDidChangeFrameNotification",
+        "KeyboardWillChangeFrameNotification", "KeyboardWillHideNotification", "KeyboardDidHideNotification",
+        "KeyboardDidChangeFrameNotification"};
     EXPECT_EQ(names, want);
     ASSERT_EQ(ends.size(), want.size());
     EXPECT_EQ(ends[0], ends[1]); // the same frames as the show

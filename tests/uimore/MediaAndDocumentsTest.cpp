@@ -81,7 +81,8 @@ namespace {
 struct FilesScreen : ViewController, DocumentInteractionControllerDelegate {
     std::vector<std::string> sentTo;
     int menuClosed = 0;
-    ViewController* documentInteractionControllerViewControllerForPreview(DocumentInteractionController&) override
+    ViewController* documentInteractionControllerViewControllerForPreview(
+        DocumentInteractionController&) override
     {
         return this;
     }
@@ -121,7 +122,8 @@ TEST(DocumentInteraction, KindNamesAndIconsPerFileKind)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        auto doc = DocumentInteractionController::interactionControllerWithURL("file:///tmp/x/" + std::string(c.name));
+        auto doc = DocumentInteractionController::interactionControllerWithURL(
+            "file:///tmp/x/" + std::string(c.name));
         EXPECT_EQ(doc->name(), c.name);
         EXPECT_EQ(doc->UTI(), c.uti);
         EXPECT_EQ(doc->kindName(), c.kind);

@@ -38,6 +38,8 @@ std::string shotPath(const std::string& name)
 // Writes the window and returns the colour of a point (0..255 RGB) of the picture.
 std::array<int, 3> shoot(const Window& window, const std::string& name, Point at)
 {
+    // As the desktop window does before each frame.
+    const_cast<Window&>(window).layoutIfNeeded();
     EXPECT_TRUE(ViewRenderer::writePNG(window, shotPath(name), 2));
     auto pixels = ViewRenderer::renderPixels(window, 2);
     auto p = pixels.argb[static_cast<size_t>(std::lround(at.y * 2) * pixels.width + std::lround(at.x * 2))];
@@ -56,7 +58,8 @@ struct Titled : ViewController {
 };
 
 struct ClassRows : ListPopupDataSource {
-    std::vector<std::string> names{"一年级一班", "二年级三班", "三年级二班（兴趣小组与课外活动）", "五年级四班"};
+    std::vector<std::string> names{
+        "一年级一班", "二年级三班", "三年级二班（兴趣小组与课外活动）", "五年级四班"};
     int numberOfRowsInListPopup(ListPopup&) override { return static_cast<int>(names.size()); }
     TableViewCell::Ptr listPopupCellForRow(ListPopup&, TableView& table, int row) override
     {
@@ -186,7 +189,8 @@ TEST(NewViewsScreenshot, PickerGridAndCropEditor)
         auto bytes = PictureCanvas::cameraShot(i)->jpegData(0.8);
         char name[32];
         std::snprintf(name, sizeof name, "/IMG_%04d.JPG", i);
-        FileSystem::writeAtomically(SavedPhotosAlbum::folder() + name, std::string(bytes.begin(), bytes.end()), 0644);
+        FileSystem::writeAtomically(
+            SavedPhotosAlbum::folder() + name, std::string(bytes.begin(), bytes.end()), 0644);
     }
     FileSystem::writeAtomically(SavedPhotosAlbum::folder() + "/MOV_0001.MOV", "film", 0644);
     auto picker = std::make_shared<ImagePickerController>();
@@ -206,8 +210,8 @@ TEST(NewViewsScreenshot, DocumentKindsAndOpenInMenu)
     auto screen = std::make_shared<Titled>("已下载");
     auto window = UiDriver::showInWindow(std::make_shared<NavigationController>(screen));
     UiDriver ui(window);
-    const char* names[] = {"期末复习提纲.pdf", "家长会发言稿.docx", "成绩统计.xlsx", "公开课课件.pptx", "作业要求.txt",
-        "朗读示范.mp3", "ex_folder"};
+    const char* names[] = {"期末复习提纲.pdf", "家长会发言稿.docx", "成绩统计.xlsx", "公开课课件.pptx",
+        "作业要求.txt", "朗读示范.mp3", "ex_folder"};
     double y = 64;
     for (const char* name : names) {
         auto doc = DocumentInteractionController::interactionControllerWithURL(std::string("/tmp/") + name);

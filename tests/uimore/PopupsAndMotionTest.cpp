@@ -27,7 +27,8 @@ namespace {
 // A class chooser as the tab homes build it: each row a subtitle cell holding
 // a body view whose frame (grown with its text) gives the row its height.
 struct ClassChooser : ViewController, ListPopupDataSource {
-    std::vector<std::string> classes{"一年级一班", "二年级三班", "三年级二班（兴趣小组与课外活动的长名字会折行显示在第二行）"};
+    std::vector<std::string> classes{
+        "一年级一班", "二年级三班", "三年级二班（兴趣小组与课外活动的长名字会折行显示在第二行）"};
     int cellsMade = 0;
     int numberOfRowsInListPopup(ListPopup&) override { return static_cast<int>(classes.size()); }
     TableViewCell::Ptr listPopupCellForRow(ListPopup&, TableView& table, int row) override

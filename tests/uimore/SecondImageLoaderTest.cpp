@@ -36,7 +36,8 @@ struct SecondLoaderFixture : testing::Test {
     }
     void TearDown() override { RunLoop::main().discardPending(); }
 
-    std::optional<RemoteImageCache::Source> load(RemoteImageLoader& loader, ImageView& view, const std::string& url)
+    std::optional<RemoteImageCache::Source> load(
+        RemoteImageLoader& loader, ImageView& view, const std::string& url)
     {
         std::optional<RemoteImageCache::Source> source;
         RemoteImage::setImageWithLoader(loader, view, url, nullptr, 0,
@@ -95,7 +96,8 @@ TEST_F(SecondLoaderFixture, ANewAddressThroughTheOtherLoaderReplacesTheRequest)
     bool slowDone = false;
     RemoteImage::setImage(*view, server.url("/slow.png"), nullptr, 0,
         [&](ImagePtr, const std::optional<NetError>&, RemoteImageCache::Source) { slowDone = true; });
-    EXPECT_EQ(load(RemoteImageLoader::secondLoader(), *view, server.url("/avatar.png")), RemoteImageCache::Source::None);
+    EXPECT_EQ(load(RemoteImageLoader::secondLoader(), *view, server.url("/avatar.png")),
+        RemoteImageCache::Source::None);
     EXPECT_EQ(RemoteImage::url(*view), server.url("/avatar.png"));
     MainLoopWait::until([&] { return RemoteImageLoader::sharedLoader().runningCount() == 0; }, 2);
     EXPECT_FALSE(slowDone); // cancelled through its own loader

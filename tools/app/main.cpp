@@ -8,6 +8,7 @@
 //   homeschool --smoke [--screenshot FILE]   click a test button in the window, save, quit
 //   homeschool --print-config           the server configuration (secrets masked)
 //   --signed-in (with the window or --headless)  start as a user who signed in before
+//   --photos DIR (with the window or --headless)  the photo library also shows DIR's pictures
 #include "AppLauncher.h"
 #include "DesktopWindow.h"
 #include "LaunchFlags.h"
@@ -16,6 +17,8 @@
 #include "platform/foundation/AppPaths.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/render/ScenarioRunner.h"
+#include "platform/ui/ImagePickerController.h"
+#include "platform/ui/StoreProductViewController.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -28,7 +31,7 @@ namespace {
 int usage()
 {
     std::fputs("usage: homeschool [--scale N] | --headless SCENARIO [--out DIR] | "
-               "--smoke [--screenshot FILE] | --print-config; [--signed-in]\n",
+               "--smoke [--screenshot FILE] | --print-config; [--signed-in] [--photos DIR]\n",
         stderr);
     return 2;
 }
@@ -86,6 +89,11 @@ int main(int argc, char** argv)
             if (!v)
                 return usage();
             window.scale = std::atof(v);
+        } else if (arg == "--photos") {
+            const char* v = value();
+            if (!v)
+                return usage();
+            platform::ImagePickerController::setLibraryFolder(v);
         } else if (arg == "--signed-in") {
             signedIn = true;
         } else if (arg == "--smoke") {
@@ -103,5 +111,9 @@ int main(int argc, char** argv)
         return runHeadless(headless, out, signedIn);
     if (signedIn)
         LaunchFlags::markSignedIn();
+    // The window's device has a camera (it draws its shots), and the store's
+    // product pages load at once (there is no store to ask).
+    platform::ImagePickerController::setSourceTypeAvailable(platform::ImagePickerSourceType::Camera, true);
+    platform::StoreProductViewController::setAnswersAutomatically(true);
     return DesktopWindow::run(window);
 }
