@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace platform {
 
@@ -15,8 +16,38 @@ bool FileSystem::makeDirectories(const std::string& path)
     if (path.empty())
         return false;
     std::error_code ec;
-    fs::create_directories(path, ec);
+    // Create the missing folders from the outermost one in; mkdir's mode is masked
+    // by the umask, which may only take bits away from 0700.
+    std::vector<fs::path> missing;
+    for (fs::path folder = fs::path(path).lexically_normal(); !folder.empty();
+         folder = folder.parent_path()) {
+        if (folder.filename().empty()) { // a trailing "/"
+            if (folder == folder.parent_path())
+                break;
+            continue;
+        }
+        if (fs::is_directory(folder, ec))
+            break;
+        missing.push_back(folder);
+        if (folder == folder.parent_path())
+            break;
+    }
+    for (auto it = missing.rbegin(); it != missing.rend(); ++it)
+        if (::mkdir(it->c_str(), 0700) != 0 && errno != EEXIST)
+            return false;
     return fs::is_directory(path, ec);
+}
+
+std::string FileSystem::keepAside(const std::string& path)
+{
+    std::error_code ec;
+    for (int n = 1; n < 1000; ++n) {
+        std::string target = path + ".unreadable" + (n == 1 ? std::string() : "." + std::to_string(n));
+        if (fs::exists(fs::symlink_status(target, ec)))
+            continue;
+        return ::rename(path.c_str(), target.c_str()) == 0 ? target : std::string();
+    }
+    return {};
 }
 
 bool FileSystem::exists(const std::string& path)

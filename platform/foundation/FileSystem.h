@@ -15,8 +15,13 @@ public:
     // The whole file, or nothing when it cannot be read.
     static std::optional<std::string> readFile(const std::string& path);
     static bool exists(const std::string& path);
-    // Creates the folder and its parents; true when it exists afterwards.
+    // Creates the folder and its parents owner-only (0700, whatever the umask);
+    // folders that exist keep their mode. True when it exists afterwards.
     static bool makeDirectories(const std::string& path);
+    // Renames a file that cannot be read as what it should be to a free name beside
+    // it ("<path>.unreadable", then "<path>.unreadable.2", ...), so that a fresh file
+    // never replaces it. The new path, or "" when it could not be moved.
+    static std::string keepAside(const std::string& path);
     // Removes a file or an empty folder; true when it is gone afterwards.
     static bool remove(const std::string& path);
 };

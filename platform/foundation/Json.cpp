@@ -1,8 +1,12 @@
 #include "platform/foundation/Json.h"
+#include "platform/foundation/JsonNesting.h"
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace platform {
 
@@ -51,7 +55,56 @@ std::string formatDouble(double d)
     return std::string(buffer, result.ptr);
 }
 
+// The decimal exponent of the leading significant digit of a number text that
+// from_chars found out of range: above zero it overflowed, else it underflowed.
+long long outOfRangeMagnitude(std::string_view number)
+{
+    size_t ePos = number.find_first_of("eE");
+    std::string_view mantissa = number.substr(0, ePos);
+    long long exponent = 0;
+    if (ePos != std::string_view::npos) {
+        std::string_view digits = number.substr(ePos + 1);
+        bool negative = !digits.empty() && digits[0] == '-';
+        if (!digits.empty() && (digits[0] == '-' || digits[0] == '+'))
+            digits.remove_prefix(1);
+        for (char c : digits)
+            exponent = std::min(exponent * 10 + (c - '0'), 1000000000LL); // saturates
+        if (negative)
+            exponent = -exponent;
+    }
+    size_t point = mantissa.find('.');
+    long long integerDigits
+        = static_cast<long long>(point == std::string_view::npos ? mantissa.size() : point);
+    long long position = 0; // index of the digit among all digits of the mantissa
+    for (char c : mantissa) {
+        if (c == '.')
+            continue;
+        if (c != '0')
+            return integerDigits - 1 - position + exponent;
+        ++position;
+    }
+    return -1; // all zeros: nothing to overflow
+}
+
 } // namespace
+
+bool jsonNestingWithin(const Json& value, int limit)
+{
+    if (!value.is_structured())
+        return true;
+    // Depth-first over containers only, with an explicit stack of (container, depth).
+    std::vector<std::pair<const Json*, int>> pending{{&value, 1}};
+    while (!pending.empty()) {
+        auto [container, depth] = pending.back();
+        pending.pop_back();
+        if (depth > limit)
+            return false;
+        for (const Json& item : *container)
+            if (item.is_structured())
+                pending.emplace_back(&item, depth + 1);
+    }
+    return true;
+}
 
 const Json* jsonFind(const Json& value, std::string_view key)
 {
@@ -111,18 +164,10 @@ double textDoubleValue(std::string_view text)
     }
     double value = 0;
     auto result = std::from_chars(text.data() + i, text.data() + end, value);
-    if (result.ec == std::errc::result_out_of_range) {
-        // from_chars leaves the value alone: a negative exponent or a zero integer
-        // part means the text underflowed, anything else overflowed.
-        std::string_view number = text.substr(i, end - i);
-        size_t ePos = number.find_first_of("eE");
-        bool negativeExponent
-            = ePos != std::string_view::npos && ePos + 1 < number.size() && number[ePos + 1] == '-';
-        bool zeroIntegerPart = number.find_first_not_of('0') == number.find('.');
-        value = negativeExponent || zeroIntegerPart ? 0.0 : HUGE_VAL;
-    } else if (result.ec != std::errc()) {
+    if (result.ec == std::errc::result_out_of_range)
+        value = outOfRangeMagnitude(text.substr(i, end - i)) > 0 ? HUGE_VAL : 0.0;
+    else if (result.ec != std::errc())
         return 0;
-    }
     return negative ? -value : value;
 }
 

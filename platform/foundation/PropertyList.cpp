@@ -1,4 +1,5 @@
 #include "platform/foundation/PropertyList.h"
+#include "platform/foundation/JsonNesting.h"
 
 #include "platform/foundation/FileSystem.h"
 #include "platform/foundation/TextTrim.h"
@@ -117,6 +118,7 @@ void appendEscaped(std::string& out, std::string_view text)
         bool valid = length > 0 && c <= 0xF4 && i + length <= text.size() && !(c == 0xC0 || c == 0xC1);
         for (size_t k = 1; valid && k < length; ++k)
             valid = (static_cast<unsigned char>(text[i + k]) & 0xC0) == 0x80;
+        bool wellFormed = valid;
         if (valid) {
             unsigned char c1 = static_cast<unsigned char>(text[i + 1]);
             if ((c == 0xE0 && c1 < 0xA0) || (c == 0xED && c1 >= 0xA0) || (c == 0xF0 && c1 < 0x90)
@@ -129,8 +131,10 @@ void appendEscaped(std::string& out, std::string_view text)
             out.append(text.substr(i, length));
             i += length;
         } else {
+            // One replacement per character: a well-formed sequence of a character XML
+            // cannot hold goes as a whole, a stray byte alone.
             out += kReplacement;
-            ++i;
+            i += wellFormed ? length : 1;
         }
     }
 }
@@ -146,12 +150,20 @@ std::string formatReal(double d)
     return std::string(buffer, result.ptr);
 }
 
+bool hasStorableItem(const Json& container)
+{
+    for (const Json& item : container)
+        if (!item.is_null() && !item.is_discarded())
+            return true;
+    return false;
+}
+
 void writeValue(std::string& out, const Json& value, int depth)
 {
     std::string indent(static_cast<size_t>(depth), '\t');
     switch (value.type()) {
     case Json::value_t::object:
-        if (value.empty()) {
+        if (!hasStorableItem(value)) { // nulls are left out, so only nulls is empty
             out += indent + "<dict/>\n";
             break;
         }
@@ -167,7 +179,7 @@ void writeValue(std::string& out, const Json& value, int depth)
         out += indent + "</dict>\n";
         break;
     case Json::value_t::array:
-        if (value.empty()) {
+        if (!hasStorableItem(value)) {
             out += indent + "<array/>\n";
             break;
         }
@@ -226,9 +238,11 @@ bool named(xmlNode* node, const char* name)
 
 bool readValue(xmlNode* node, Json& out, int depth)
 {
-    if (depth > 512)
+    if (depth > kMaxJsonNesting)
         return false;
     if (named(node, "dict")) {
+        if (depth >= kMaxJsonNesting)
+            return false; // one more level than the writer writes
         out = Json::object();
         for (xmlNode* child = nextElement(node->children); child; child = nextElement(child->next)) {
             if (!named(child, "key"))
@@ -246,6 +260,8 @@ bool readValue(xmlNode* node, Json& out, int depth)
         return true;
     }
     if (named(node, "array")) {
+        if (depth >= kMaxJsonNesting)
+            return false; // one more level than the writer writes
         out = Json::array();
         for (xmlNode* child = nextElement(node->children); child; child = nextElement(child->next)) {
             Json item;
@@ -331,8 +347,11 @@ public:
         objectCount_ = count;
         tableOffset_ = table;
         onPath_.assign(static_cast<size_t>(count), false);
-        budget_ = 1000000 + count; // shared sub-objects may repeat, but not without end
-        return object(top, out, 0);
+        // Objects referenced many times are read out each time: bound what a read may
+        // produce, so a small file cannot expand to gigabytes.
+        budget_ = kBudgetBase + kBudgetPerByte * data_.size();
+        // A top object of null has no form the writer could give back.
+        return object(top, out, 0) && !out.is_null();
     }
 
 private:
@@ -375,12 +394,21 @@ private:
         return true;
     }
 
+    // Charges `bytes` of output to the budget; false once it is spent.
+    bool spend(uint64_t bytes)
+    {
+        if (bytes > budget_)
+            return false;
+        budget_ -= bytes;
+        return true;
+    }
+
     bool object(uint64_t ref, Json& out, int depth)
     {
         size_t at = 0;
-        if (depth > 512 || budget_ == 0 || !offsetOf(ref, at) || onPath_[static_cast<size_t>(ref)])
+        if (depth > kMaxJsonNesting || !spend(kObjectCost) || !offsetOf(ref, at)
+            || onPath_[static_cast<size_t>(ref)])
             return false; // too deep, too large, or a reference cycle
-        --budget_;
         onPath_[static_cast<size_t>(ref)] = true;
         bool ok = objectAt(at, out, depth);
         onPath_[static_cast<size_t>(ref)] = false;
@@ -451,6 +479,8 @@ private:
             uint64_t bytes = (marker >> 4) == 0x6 ? count * 2 : count;
             if (count > data_.size() || at > data_.size() || bytes > data_.size() - at)
                 return false;
+            if (!spend(bytes + bytes / 2)) // UTF-16 may grow by half as UTF-8
+                return false;
             std::string_view raw = data_.substr(at, static_cast<size_t>(bytes));
             if ((marker >> 4) == 0x4)
                 out = Json::binary(std::vector<std::uint8_t>(raw.begin(), raw.end()));
@@ -476,6 +506,8 @@ private:
             uint64_t refs = dict ? count * 2 : count;
             if (count > data_.size() || at > data_.size() || refs * refSize_ > data_.size() - at)
                 return false;
+            if (depth >= kMaxJsonNesting)
+                return false; // deeper than the writer writes
             out = dict ? Json::object() : Json::array();
             for (uint64_t i = 0; i < count; ++i) {
                 uint64_t valueRef = 0;
@@ -524,6 +556,10 @@ private:
         return buffer;
     }
 
+    static constexpr uint64_t kObjectCost = 16;
+    static constexpr uint64_t kBudgetBase = 8u << 20;
+    static constexpr uint64_t kBudgetPerByte = 16;
+
     std::string_view data_;
     unsigned offsetSize_ = 0;
     unsigned refSize_ = 0;
@@ -532,6 +568,10 @@ private:
     std::vector<bool> onPath_;
     uint64_t budget_ = 0;
 };
+
+// libxml2 reports some errors (broken encodings) to standard error whatever the
+// parse options say; a file that is no property list is answered by the result.
+void ignoreXmlError(void*, const char*, ...) { }
 
 void initParser()
 {
@@ -554,12 +594,21 @@ bool PropertyList::parse(std::string_view xml, Json& out, std::string* error)
         return true;
     }
     initParser();
+    xmlSetGenericErrorFunc(nullptr, ignoreXmlError); // per thread
     // No network, no entity expansion, no DTD loading: a property list is plain data.
     xmlDoc* doc = xmlReadMemory(xml.data(), static_cast<int>(xml.size()), nullptr, nullptr,
         XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
     if (!doc) {
         if (error)
             *error = "not well-formed XML";
+        return false;
+    }
+    // Entities would expand when the text is read (a small file can grow without
+    // bound); a property list has no use for them.
+    if (doc->intSubset && (doc->intSubset->entities || doc->intSubset->pentities)) {
+        xmlFreeDoc(doc);
+        if (error)
+            *error = "declares entities";
         return false;
     }
     bool ok = false;
@@ -587,8 +636,15 @@ Json PropertyList::readFile(const std::string& path)
     return value;
 }
 
+bool PropertyList::canStore(const Json& value)
+{
+    return jsonNestingWithin(value, kMaxJsonNesting);
+}
+
 std::string PropertyList::serialize(const Json& value)
 {
+    if (!canStore(value))
+        return {};
     std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                       "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
                       "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
@@ -600,6 +656,8 @@ std::string PropertyList::serialize(const Json& value)
 
 bool PropertyList::writeFile(const std::string& path, const Json& value, unsigned mode)
 {
+    if (!canStore(value))
+        return false;
     return FileSystem::writeAtomically(path, serialize(value), mode);
 }
 

@@ -2,7 +2,8 @@
 // Property lists (XML, and binary ones for reading) mapped to Json: dict -> object, array -> array, string
 // and date -> text, integer -> integer, real -> floating number, true/false -> boolean, data -> Json binary.
 // Writing keeps those types, so a read after a write gives back the same value. Nulls have no property-list
-// form and are left out.
+// form and are left out. Readers refuse entity declarations, nesting beyond kMaxJsonNesting, a null top
+// object, and binary files that would expand far beyond their size.
 #include "platform/foundation/Json.h"
 
 #include <string>
@@ -16,9 +17,12 @@ public:
     static bool parse(std::string_view xml, Json& out, std::string* error = nullptr);
     // The file's value, or null when it is missing or no property list.
     static Json readFile(const std::string& path);
-    // The XML text of a value.
+    // False for a value nested deeper than kMaxJsonNesting (JsonNesting.h): it could not be read back.
+    static bool canStore(const Json& value);
+    // The XML text of a value; "" when it cannot be stored.
     static std::string serialize(const Json& value);
-    // Writes the value atomically with `mode`; true on success.
+    // Writes the value atomically with `mode`; false (and nothing written) when it
+    // cannot be stored or written.
     static bool writeFile(const std::string& path, const Json& value, unsigned mode = 0600);
 };
 

@@ -1,7 +1,9 @@
 #include "platform/foundation/UserDefaults.h"
+#include "platform/foundation/JsonNesting.h"
 
 #include "platform/foundation/AppPaths.h"
 #include "platform/foundation/FileSystem.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/PropertyList.h"
 
 namespace platform {
@@ -28,14 +30,30 @@ void UserDefaults::ensureLoaded() const
     std::string path = filePath();
     if (path == loadedFrom_)
         return;
-    Json stored = PropertyList::readFile(path);
-    values_ = stored.is_object() ? std::move(stored) : Json::object();
     loadedFrom_ = path;
+    blocked_ = false;
+    values_ = Json::object();
+    if (!FileSystem::exists(path))
+        return;
+    Json stored = PropertyList::readFile(path);
+    if (stored.is_object()) {
+        values_ = std::move(stored);
+        return;
+    }
+    // A store that exists but cannot be read is kept, never overwritten: it moves
+    // aside and the store starts afresh.
+    std::string kept = FileSystem::keepAside(path);
+    if (kept.empty()) {
+        blocked_ = true;
+        Log::line("user defaults: " + path + " cannot be read or moved aside; changes stay in memory");
+    } else {
+        Log::line("user defaults: " + path + " cannot be read; kept as " + kept + ", starting afresh");
+    }
 }
 
 bool UserDefaults::write() const
 {
-    return PropertyList::writeFile(loadedFrom_, values_, 0600);
+    return !blocked_ && PropertyList::writeFile(loadedFrom_, values_, 0600);
 }
 
 Json UserDefaults::objectForKey(const std::string& key) const
@@ -76,16 +94,22 @@ bool UserDefaults::boolForKey(const std::string& key) const
     return jsonBool(objectForKey(key));
 }
 
-void UserDefaults::setObject(const std::string& key, const Json& value)
+bool UserDefaults::setObject(const std::string& key, const Json& value)
 {
     if (value.is_null()) {
         removeObjectForKey(key);
-        return;
+        return true;
+    }
+    // The dictionary of the store is one level: its values may nest one less.
+    if (!jsonNestingWithin(value, kMaxJsonNesting - 1)) {
+        Log::line("user defaults: the value for " + key + " is nested too deeply to be stored");
+        return false;
     }
     std::lock_guard lock(mutex_);
     ensureLoaded();
     values_[key] = value;
     write(); // written through, so a crash or a relaunch loses nothing
+    return true;
 }
 
 void UserDefaults::removeObjectForKey(const std::string& key)

@@ -2,6 +2,8 @@
 // The user-defaults store: typed values (text, integer, real, boolean, data,
 // arrays, dictionaries) kept as the type they were set with and persisted as an
 // XML property list at <home>/Library/Preferences/<domain>.plist, owner-only.
+// A store file that cannot be read is moved aside (FileSystem::keepAside) and
+// logged; the store then starts empty, so no write ever replaces it.
 #include "platform/foundation/Json.h"
 
 #include <mutex>
@@ -21,7 +23,9 @@ public:
     double doubleForKey(const std::string& key) const;
     bool boolForKey(const std::string& key) const;
 
-    void setObject(const std::string& key, const Json& value); // null removes
+    // Null removes the key; false (and nothing stored) for a value nested too deeply
+    // to be read back (see kMaxJsonNesting).
+    bool setObject(const std::string& key, const Json& value);
     void setString(const std::string& key, const std::string& value) { setObject(key, value); }
     void setInteger(const std::string& key, long long value) { setObject(key, value); }
     void setBool(const std::string& key, bool value) { setObject(key, value); }
@@ -43,6 +47,7 @@ private:
     mutable std::recursive_mutex mutex_;
     mutable Json values_ = Json::object();
     mutable std::string loadedFrom_;
+    mutable bool blocked_ = false; // an unreadable file could not be moved aside
     void ensureLoaded() const;
     bool write() const;
 };

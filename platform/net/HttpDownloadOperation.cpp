@@ -1,6 +1,7 @@
 #include "platform/net/HttpDownloadOperation.h"
 
 #include "platform/foundation/AppPaths.h"
+#include "platform/foundation/FileSystem.h"
 #include "platform/foundation/RunLoop.h"
 
 #include <unistd.h>
@@ -98,8 +99,7 @@ bool HttpDownloadOperation::didReceiveResponse(const HttpResponse& head)
     }
     expected_ = total;
 
-    std::error_code error;
-    fs::create_directories(fs::path(tempPath_).parent_path(), error);
+    FileSystem::makeDirectories(fs::path(tempPath_).parent_path().string());
     file_ = std::fopen(tempPath_.c_str(), continues ? "r+b" : "wb");
     if (!file_ && continues)
         file_ = std::fopen(tempPath_.c_str(), "w+b");
@@ -151,8 +151,7 @@ std::optional<NetError> HttpDownloadOperation::readResponse()
 {
     if (!writingFile_) {
         // A reply without body still makes an (empty) file.
-        std::error_code error;
-        fs::create_directories(fs::path(tempPath_).parent_path(), error);
+        FileSystem::makeDirectories(fs::path(tempPath_).parent_path().string());
         if (std::FILE* empty = std::fopen(tempPath_.c_str(), "wb"))
             std::fclose(empty);
     }

@@ -99,6 +99,12 @@ Json HttpRequestOperation::responseObject() const
     return Json::binary(Json::binary_t::container_type(responseData_.begin(), responseData_.end()));
 }
 
+const Json& HttpRequestOperation::deliveredObject()
+{
+    delivered_ = responseObject();
+    return delivered_;
+}
+
 void HttpRequestOperation::setCompletionBlockWithSuccess(Success success, Failure failure)
 {
     std::lock_guard lock(blocksMutex_);
@@ -139,13 +145,16 @@ std::optional<NetError> HttpRequestOperation::validateResponse() const
             + std::to_string(response_.statusCode);
         return error;
     }
-    // A reply without content is not held to a content type.
-    if (!acceptableContentTypes_.empty() && !responseData_.empty() && response_.statusCode != 204
-        && !acceptableContentTypes_.count(response_.mimeType())) {
+    // Every reply is held to the content types, an empty one too (an empty 200 of a
+    // proxy or error page is no answer); one without a type counts as octet-stream.
+    std::string mimeType = response_.mimeType();
+    if (mimeType.empty())
+        mimeType = "application/octet-stream";
+    if (!acceptableContentTypes_.empty() && !acceptableContentTypes_.count(mimeType)) {
         NetError error;
         error.code = NetError::CannotDecodeContentData;
-        error.message = "Expected content type " + describeTypes(acceptableContentTypes_) + ", got "
-            + response_.mimeType();
+        error.message
+            = "Expected content type " + describeTypes(acceptableContentTypes_) + ", got " + mimeType;
         return error;
     }
     return std::nullopt;
@@ -198,7 +207,7 @@ void HttpRequestOperation::deliver()
                 if (failed)
                     failed(self, *failure);
             } else if (success) {
-                success(self, self->responseObject());
+                success(self, self->deliveredObject());
             }
         });
     };

@@ -92,6 +92,10 @@ protected:
     virtual std::optional<NetError> readResponse() { return std::nullopt; }
     // The value handed to success: the raw body as binary by default.
     virtual Json responseObject() const;
+    // The value success receives, on the main thread: by default a copy of
+    // responseObject() kept here; readers that keep their parsed value hand it out
+    // by reference instead of copying it.
+    virtual const Json& deliveredObject();
 
 private:
     std::optional<NetError> validateResponse() const;
@@ -102,6 +106,7 @@ private:
     std::string responseData_;
     std::optional<NetError> requestError_;
     std::optional<NetError> abortError_;
+    Json delivered_;
     std::set<long> acceptableStatusCodes_;
     std::set<std::string> acceptableContentTypes_;
     std::mutex blocksMutex_;

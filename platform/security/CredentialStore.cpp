@@ -135,10 +135,18 @@ void CredentialStore::ensureLoaded() const
     values_.clear();
     key_.clear();
 
+    // Neither file is ever overwritten while it may still hold the secrets: one that
+    // cannot be used is moved aside (and logged) before a fresh one takes its place.
+    const bool keyExists = FileSystem::exists(keyFilePath());
+    const bool storeExists = FileSystem::exists(filePath());
     auto key = readFile(keyFilePath());
     if (key && key->size() == kKeySize) {
         key_ = std::move(*key);
     } else {
+        if (keyExists && !setAside(keyFilePath(), "its key"))
+            return;
+        if (storeExists && !setAside(filePath(), "the values, which need the old key"))
+            return;
         Bytes fresh(kKeySize);
         if (RAND_bytes(fresh.data(), static_cast<int>(fresh.size())) != 1
             || !writeFileOwnerOnly(keyFilePath(), fresh)) {
@@ -146,23 +154,37 @@ void CredentialStore::ensureLoaded() const
             return;
         }
         key_ = std::move(fresh);
+        return;
     }
 
     auto sealed = readFile(filePath());
-    if (!sealed)
-        return;
-    auto plain = unseal(key_, *sealed);
-    if (!plain) {
-        Log::line("credential store: unreadable, starting empty");
+    if (!sealed) {
+        if (storeExists && !setAside(filePath(), "the values"))
+            key_.clear();
         return;
     }
-    auto parsed = nlohmann::json::parse(*plain, nullptr, false);
-    if (!parsed.is_object())
+    auto plain = unseal(key_, *sealed);
+    auto parsed = plain ? nlohmann::json::parse(*plain, nullptr, false) : nlohmann::json();
+    if (!parsed.is_object()) {
+        if (!setAside(filePath(), "the values"))
+            key_.clear(); // nothing may be written over it
         return;
+    }
     for (auto it = parsed.begin(); it != parsed.end(); ++it) {
         if (it.value().is_string())
             values_[it.key()] = it.value().get<std::string>();
     }
+}
+
+bool CredentialStore::setAside(const std::string& path, const std::string& what) const
+{
+    std::string kept = FileSystem::keepAside(path);
+    if (kept.empty()) {
+        Log::line("credential store: " + what + " cannot be read or moved aside; nothing is stored");
+        return false;
+    }
+    Log::line("credential store: " + what + " cannot be read; kept as " + kept + ", starting afresh");
+    return true;
 }
 
 bool CredentialStore::save() const

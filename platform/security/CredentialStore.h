@@ -2,7 +2,9 @@
 // The platform's credential store: passwords and tokens at rest. Values live in
 // <home>/Library/credentials.store, enciphered with AES-256-GCM under a random key
 // kept in <home>/Library/credentials.key; both files are owner-only. Every change
-// is written at once.
+// is written at once. A key or store file that cannot be used is moved aside
+// (FileSystem::keepAside) and logged before a fresh one is made; when it cannot be
+// moved, nothing is written.
 #include <map>
 #include <mutex>
 #include <optional>
@@ -38,6 +40,7 @@ private:
     CredentialStore() = default;
     void ensureLoaded() const;
     bool save() const;
+    bool setAside(const std::string& path, const std::string& what) const;
     mutable std::recursive_mutex mutex_;
     mutable std::string loadedHome_;
     mutable bool loaded_ = false;

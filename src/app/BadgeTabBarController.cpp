@@ -244,9 +244,8 @@ void BadgeTabBarController::willShowViewController(
     }
     bool push = storedStack_.size() <= stack.size();
     bool previous = false;
-    if (!storedStack_.empty())
-        if (auto last = storedStack_.back().lock())
-            previous = last->hidesBottomBarWhenPushed();
+    if (!storedStack_.empty() && storedStack_.back())
+        previous = storedStack_.back()->hidesBottomBarWhenPushed();
     bool next = controller.hidesBottomBarWhenPushed();
     storedStack_.assign(stack.begin(), stack.end());
     Side side = push ? Side::Right : Side::Left;

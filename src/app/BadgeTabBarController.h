@@ -109,7 +109,9 @@ private:
     std::shared_ptr<platform::NavigationBar> ownBar_;
     // The stack seen at the last push or pop on any tab.
     bool hasStoredStack_ = false;
-    std::vector<std::weak_ptr<platform::ViewController>> storedStack_;
+    // Held strongly: a popped screen nothing else keeps still answers the next
+    // will-show for its "hides the bar" flag.
+    std::vector<std::shared_ptr<platform::ViewController>> storedStack_;
     platform::ObserverToken showObserver_;
     platform::ObserverToken hideObserver_;
     platform::ObserverToken editObserver_;

@@ -8,6 +8,7 @@
 #include "classspace/KongJianVC.h"
 #include "core/LoginerUtil.h"
 #include "core/SNUser.h"
+#include "core/TolerantJSONRequestOperation.h"
 #include "familyschool/WeiXiaoYuanVC.h"
 #include "platform/foundation/AppPaths.h"
 #include "platform/foundation/UserDefaults.h"
@@ -15,6 +16,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/ProgressHud.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
 #include "resources/XueXiZiYuanVC.h"
@@ -38,6 +40,7 @@ bool QLNAppDelegate::didFinishLaunching(Application& application, const Json&)
     NetworkActivity::setObserver(
         [](int count) { Application::sharedApplication().setNetworkActivityIndicatorVisible(count > 0); });
     window_ = std::make_shared<Window>(Screen::mainScreen().bounds());
+    TolerantJSONRequestOperation::setTokenExpiryPresenter(&QLNAppDelegate::showTokenExpiryNotice);
 
     auto& defaults = UserDefaults::standard();
     if (!defaults.boolForKey(kEverLaunchedKey)) {
@@ -69,6 +72,19 @@ bool QLNAppDelegate::didFinishLaunching(Application& application, const Json&)
     // background chain stores them again when it succeeds.
     SNUser::setToken(nullptr);
     return true;
+}
+
+void QLNAppDelegate::showTokenExpiryNotice(const std::string& text)
+{
+    auto window = Application::sharedApplication().keyWindow();
+    if (!window)
+        return;
+    auto hud = ProgressHud::showHUDAddedTo(*window, true);
+    hud->setMode(HudMode::Text);
+    hud->setLabelText(text);
+    hud->setMargin(10);
+    hud->setRemoveFromSuperViewOnHide(true);
+    hud->hide(true, 1.0);
 }
 
 std::shared_ptr<BadgeTabBarController> QLNAppDelegate::makeMainScreen()

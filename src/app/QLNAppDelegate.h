@@ -47,6 +47,11 @@ public:
     // Deletes every ".spx" file below the temporary folder; errors are ignored.
     void removeTempFile();
 
+    // The token-expiry overlay: a text-only overlay on the key window (margin 10)
+    // that hides after one second and then leaves the window. Installed at launch
+    // as the reply reader's presenter.
+    static void showTokenExpiryNotice(const std::string& text);
+
     // The five-tab main screen as the launch and the sign-in screen build it.
     static std::shared_ptr<BadgeTabBarController> makeMainScreen();
 

@@ -36,8 +36,10 @@ std::map<std::string, std::string> QueryText::URLQueryParameters(std::string_vie
         const size_t eq = piece.find('=');
         if (eq == std::string_view::npos)
             continue;
-        params[URLEncoding::unescape(piece.substr(0, eq), false)]
-            = URLEncoding::unescape(piece.substr(eq + 1), false);
+        // The value is the second "="-separated part: "a=b=c" gives "b".
+        std::string_view value = piece.substr(eq + 1);
+        value = value.substr(0, value.find('='));
+        params[URLEncoding::unescape(piece.substr(0, eq), false)] = URLEncoding::unescape(value, false);
     }
     return params;
 }

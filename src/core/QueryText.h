@@ -15,8 +15,8 @@ public:
     // so that "&", "=" and "+" in a value cannot start another field.
     static std::string getAsQueryParams(const platform::Json& dict);
     // The unescaped key-value pairs of a URL's query ("a=1&b=2"); pieces without
-    // "=" are skipped, the value runs from the first "=" to the end of its piece,
-    // and a later key replaces an earlier one.
+    // "=" are skipped, the value is the piece's second "="-separated part ("a=b=c"
+    // gives "b"), and a later key replaces an earlier one.
     static std::map<std::string, std::string> URLQueryParameters(std::string_view url);
 };
 

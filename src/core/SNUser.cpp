@@ -47,6 +47,15 @@ std::string childText(const std::string& value)
     return value == "(null)" ? std::string() : value;
 }
 
+// Stores a text, or removes its key when the reply had none.
+void storeText(const char* key, const std::optional<std::string>& value)
+{
+    if (value)
+        UserDefaults::standard().setString(key, *value);
+    else
+        UserDefaults::standard().removeObjectForKey(key);
+}
+
 void storePassword(const char* key, const std::string& password)
 {
     std::string stored;
@@ -130,7 +139,7 @@ void SNUser::setToken(const UserInfo* info)
     try {
         defaults.setString("userType", info->type);
         LoginerUtil::setSecret("accessToken", info->m_strAccessToken);
-        defaults.setString("userName", info->user_name);
+        storeText("userName", info->user_name);
         defaults.setString("CLASS_ID", std::to_string(info->m_classId));
 
         platform::NotificationCenter::defaultCenter().post(kUserLoggedNotification);
@@ -143,20 +152,27 @@ void SNUser::setToken(const UserInfo* info)
         Json children = Json::object();
         bool first = true;
         for (const ParentClazz& child : info->parentClazz) {
+            // A list keeps its positions, so an absent id stays there as "".
             std::string parentId = childText(child.parentid);
             std::string classId = childText(child.classid);
-            std::string className = childText(child.clazzname);
             parentIds.push_back(parentId);
             parentClassIds.push_back(classId);
             if (first) {
                 defaults.setString("CLASS_ID", classId);
                 if (!teacher)
-                    defaults.setString("m_strClzzName", className);
+                    storeText("m_strClzzName", child.clazzname);
                 first = false;
             }
             if (!classId.empty()) {
-                children[classId] = Json{{"child_parentId", parentId}, {"children_CLASS_ID", classId},
-                    {"children_className", className}, {"children_name", childText(child.parentname)}};
+                // An entry leaves out what the reply left out (readers give "" for it).
+                Json entry{{"children_CLASS_ID", classId}};
+                if (!parentId.empty())
+                    entry["child_parentId"] = parentId;
+                if (child.clazzname)
+                    entry["children_className"] = *child.clazzname;
+                if (child.parentname)
+                    entry["children_name"] = *child.parentname;
+                children[classId] = std::move(entry);
             }
         }
         defaults.setObject("parentid", parentIds);
@@ -165,11 +181,11 @@ void SNUser::setToken(const UserInfo* info)
         defaults.setString("id", std::to_string(info->user_id));
         if (teacher) {
             defaults.setString("classid", std::to_string(info->m_classId));
-            defaults.setString("classname", info->m_strClzzName);
+            storeText("classname", info->m_strClzzName);
         } else if (!info->parentClazz.empty()) {
             const ParentClazz& firstChild = info->parentClazz.front();
             defaults.setString("classid", childText(firstChild.classid));
-            defaults.setString("classname", childText(firstChild.clazzname));
+            storeText("classname", firstChild.clazzname);
         }
         defaults.synchronize();
 

@@ -8,9 +8,9 @@ namespace hs {
 
 std::optional<std::string> ServiceEnvelope::extendFor(const std::optional<std::string>& token)
 {
-    // No token is enciphered as the empty one: a placeholder text would reach the
-    // server as if it were a token.
-    return QLNEncrypt::extendDES(token ? std::string_view(*token) : std::string_view());
+    // An absent token goes in as the text "(null)", as the servers expect: it tells
+    // "this user has no session" apart from the "" of commands that need none.
+    return QLNEncrypt::extendDES(token ? std::string_view(*token) : std::string_view(kAbsentToken));
 }
 
 std::optional<platform::FormFields> ServiceEnvelope::terminalFields(

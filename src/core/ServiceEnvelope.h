@@ -14,7 +14,11 @@ public:
     // Boundary of every multipart upload to the terminal.
     static constexpr const char* kMultipartBoundary = "6vf0p5l412q";
 
-    // The "extend" value of a token; an absent token is enciphered as the empty text.
+    // What an absent token is enciphered as.
+    static constexpr const char* kAbsentToken = "(null)";
+
+    // The "extend" value of a token; an absent token is enciphered as kAbsentToken,
+    // the empty token of pre-session commands as "".
     // Nothing when the cipher fails (the command must not be sent then).
     static std::optional<std::string> extendFor(const std::optional<std::string>& token);
 

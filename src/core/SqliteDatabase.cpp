@@ -1,6 +1,9 @@
 #include "core/SqliteDatabase.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace hs {
 
@@ -18,6 +21,24 @@ SqliteDatabase::SqliteDatabase() = default;
 
 SqliteDatabase::SqliteDatabase(std::string path) : path_(std::move(path)) { }
 
+namespace {
+
+// The database holds enciphered passwords: the file is made owner-only before SQLite
+// opens it (SQLite would create it 0644 less the umask, and gives its journal files
+// the database file's mode).
+void restrictToOwner(const std::string& path)
+{
+    if (path.empty() || path == ":memory:" || path.rfind("file:", 0) == 0)
+        return;
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return;
+    ::fchmod(fd, 0600);
+    ::close(fd);
+}
+
+} // namespace
+
 SqliteDatabase::~SqliteDatabase()
 {
     close();
@@ -34,6 +55,7 @@ bool SqliteDatabase::open(const std::string& path)
     std::lock_guard lock(mutex_);
     path_ = path;
     auto handle = std::make_shared<Handle>();
+    restrictToOwner(path_);
     int rc = sqlite3_open_v2(path_.c_str(), &handle->db,
         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
     if (rc != SQLITE_OK || !handle->db)

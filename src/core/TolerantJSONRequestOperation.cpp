@@ -1,4 +1,5 @@
 #include "core/TolerantJSONRequestOperation.h"
+#include "platform/foundation/JsonNesting.h"
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
@@ -6,7 +7,6 @@
 #include <nlohmann/json.hpp>
 
 #include <cctype>
-#include <cstring>
 
 namespace hs {
 
@@ -22,6 +22,57 @@ NetError parseError(std::string message)
     error.code = NetError::ParseError;
     error.message = std::move(message);
     return error;
+}
+
+struct BodyScan {
+    size_t length = 0; // of the body to parse
+    bool tooDeep = false;
+};
+
+// One pass over the body outside its quoted texts: the terminal sometimes writes a
+// second object straight after the first (quote, "}{", quote), and the body is cut
+// after the first object's brace; arrays and objects nested deeper than the stores
+// can hold are refused before anything recurses through them.
+BodyScan scanBody(std::string_view body)
+{
+    BodyScan scan;
+    scan.length = body.size();
+    int depth = 0;
+    bool inText = false;
+    for (size_t i = 0; i < body.size(); ++i) {
+        const char c = body[i];
+        if (inText) {
+            if (c == '\\')
+                ++i; // the escaped character cannot end the text
+            else if (c == '"')
+                inText = false;
+            continue;
+        }
+        switch (c) {
+        case '"':
+            inText = true;
+            break;
+        case '{':
+        case '[':
+            if (++depth > platform::kMaxJsonNesting) {
+                scan.tooDeep = true;
+                return scan;
+            }
+            break;
+        case '}':
+            if (i > 0 && body[i - 1] == '"' && body.substr(i + 1, 2) == "{\"") {
+                scan.length = i + 1;
+                return scan;
+            }
+            [[fallthrough]];
+        case ']':
+            --depth;
+            break;
+        default:
+            break;
+        }
+    }
+    return scan;
 }
 
 } // namespace
@@ -98,10 +149,10 @@ std::optional<NetError> TolerantJSONRequestOperation::readJSON(
     }
     if (body == " ")
         return std::nullopt;
-    // The terminal sometimes writes a second object straight after the first.
-    static constexpr char kSeam[] = "\"}{\"";
-    if (const void* seam = memmem(body.data(), body.size(), kSeam, 4))
-        body = body.substr(0, static_cast<const char*>(seam) - body.data() + 2);
+    const BodyScan scan = scanBody(body);
+    if (scan.tooDeep)
+        return parseError("The reply is nested too deeply.");
+    body = body.substr(0, scan.length);
     Json parsed = Json::parse(body.begin(), body.end(), nullptr, false);
     if (parsed.is_discarded()) {
         // Parse again with exceptions only to say where it broke.
@@ -159,10 +210,27 @@ Json TolerantJSONRequestOperation::responseObject() const
     return responseJSON_;
 }
 
+namespace {
+
+std::function<void(const std::string&)>& tokenExpiryPresenter()
+{
+    static std::function<void(const std::string&)> presenter;
+    return presenter;
+}
+
+} // namespace
+
+void TolerantJSONRequestOperation::setTokenExpiryPresenter(std::function<void(const std::string&)> presenter)
+{
+    tokenExpiryPresenter() = std::move(presenter);
+}
+
 void TolerantJSONRequestOperation::showMsg()
 {
-    // The overlay "token过期,重新登陆录" belongs to the interface layer; the
-    // notice itself is the notification one second later.
+    // The overlay belongs to the shell, which installs the presenter; the notice
+    // itself is the notification one second later.
+    if (const auto& present = tokenExpiryPresenter())
+        present(kTokenExpiredText);
     platform::RunLoop::main().postAfter(1.0, [] { logoutForTokenExpire(); });
 }
 

@@ -51,13 +51,20 @@ public:
     static std::optional<platform::NetError> readJSON(
         std::string_view body, const std::string& charset, platform::Json& value);
 
-    // Token-expiry notice: after one second posts "TokenDidExpired" (no object).
+    static constexpr const char* kTokenExpiredText = "token过期,重新登陆录";
+    // Token-expiry notice: hands kTokenExpiredText to the presenter (the shell shows
+    // it as an overlay on the key window) and after one second posts
+    // "TokenDidExpired" (no object).
     void showMsg();
+    // Installed by the shell at launch; nothing is shown without one.
+    static void setTokenExpiryPresenter(std::function<void(const std::string&)> presenter);
     static void logoutForTokenExpire();
 
 protected:
     std::optional<platform::NetError> readResponse() override;
     platform::Json responseObject() const override;
+    // The parsed reply itself: it is final once read, so success gets it uncopied.
+    const platform::Json& deliveredObject() override { return responseJSON(); }
 
 private:
     void readOnce();

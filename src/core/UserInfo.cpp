@@ -13,14 +13,14 @@ UserInfo UserInfo::fromDict(const platform::Json& dict)
     u.result = jsonInt(dict, "result");
     u.ret = jsonInt(dict, "ret");
     u.desc = jsonText(dict, "desc");
-    u.m_strAccessToken = jsonText(dict, "access_token");
+    u.m_strAccessToken = ParentClazz::textAsSent(dict, "access_token");
     u.expeires_in = jsonInt(dict, "expires_in");
     u.user_id = jsonInt(dict, "id");
-    u.user_name = jsonText(dict, "name");
+    u.user_name = ParentClazz::textAsSent(dict, "name");
     u.tel = jsonText(dict, "tel");
     u.grade = jsonText(dict, "grade");
     u.type = describe(jsonFind(dict, "type"));
-    u.m_strClzzName = jsonText(dict, "clazzname");
+    u.m_strClzzName = ParentClazz::textAsSent(dict, "clazzname");
     u.m_classId = jsonInt(dict, "classid");
     u.parentClazz = parentClazzList(dict);
     return u;

@@ -3,6 +3,7 @@
 #include "core/ParentClazz.h"
 #include "platform/foundation/Json.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,14 +14,15 @@ public:
     long long result = 0;
     long long ret = 0;
     std::string desc;
-    std::string m_strAccessToken; // "access_token"
+    // Texts "as sent" are nothing when the reply lacks them (stores remove the key then).
+    std::optional<std::string> m_strAccessToken; // "access_token"
     long long expeires_in = 0; // "expires_in"
     long long user_id = 0; // "id"
-    std::string user_name; // "name"
+    std::optional<std::string> user_name; // "name"
     std::string tel;
     std::string grade;
     std::string type; // "type" as text: "1" teacher, "3" parent; "(null)" when absent
-    std::string m_strClzzName; // "clazzname"
+    std::optional<std::string> m_strClzzName; // "clazzname"
     long long m_classId = 0; // "classid"
     std::vector<ParentClazz> parentClazz;
 

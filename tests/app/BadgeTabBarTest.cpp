@@ -245,6 +245,34 @@ TEST_F(BadgeTabBarTest, BarFollowsHidesBottomBarOnPushAndPop)
     EXPECT_TRUE(tabs->isTabBarHidden()); // NO to NO: nothing changes
 }
 
+TEST_F(BadgeTabBarTest, TheStoredStackKeepsAPoppedScreenNothingElseHolds)
+{
+    auto first = std::make_shared<NavigationController>(std::make_shared<BarPage>("首页"));
+    auto second = std::make_shared<NavigationController>(std::make_shared<BarPage>("第二"));
+    tabs = std::make_shared<BadgeTabBarController>(50);
+    tabs->setIsMainTabbar(true);
+    tabs->setViewControllers({first, second});
+    window = UiDriver::showInWindow(tabs);
+    UiDriver ui(window);
+
+    // Both stacks have been shown once, so no first display stores a stack later.
+    ASSERT_TRUE(ui.tap(*tabs->tabBar()->tabs()[1]));
+    ASSERT_TRUE(ui.tap(*tabs->tabBar()->tabs()[0]));
+    auto detail = std::make_shared<Page>("详情");
+    std::weak_ptr<Page> watched = detail;
+    first->pushViewController(std::move(detail), false);
+    ASSERT_TRUE(tabs->isTabBarHidden());
+    // The first tab and its screens go; only the stored stack still holds the detail.
+    tabs->setViewControllers({second});
+    first.reset();
+    EXPECT_FALSE(watched.expired());
+    second->pushViewController(std::make_shared<BarPage>("更多"), false);
+    EXPECT_FALSE(tabs->isTabBarHidden()) << "previous flag YES (the detail), next NO: shown";
+    // The next move replaces the stored stack and lets the detail go.
+    second->pushViewController(std::make_shared<BarPage>("再多"), false);
+    EXPECT_TRUE(watched.expired());
+}
+
 TEST_F(BadgeTabBarTest, SecondModeHasItsOwnBarAndDismissesItself)
 {
     UserDefaults::standard().setString("skin_title", "iOS7NavBk3");

@@ -6,12 +6,15 @@
 #include "app/NewGuideViewController.h"
 #include "app/QLNAppDelegate.h"
 #include "core/LoginerUtil.h"
+#include "core/TolerantJSONRequestOperation.h"
 #include "platform/foundation/AppPaths.h"
 #include "platform/foundation/FileSystem.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/PageControl.h"
+#include "platform/ui/ProgressHud.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/Window.h"
 
@@ -141,6 +144,36 @@ TEST_F(LaunchTest, SignInScreenReplacesTheMainScreenAndSkinFollowsTheUser)
     EXPECT_TRUE(ui.alerts().empty());
     EXPECT_TRUE(ui.toasts().empty());
     EXPECT_TRUE(ui.overlays().empty());
+}
+
+TEST_F(LaunchTest, TokenExpiryShowsItsOverlayForOneSecondThenPostsTheNotice)
+{
+    auto app = launch();
+    UiDriver ui(app->window());
+    int notices = 0;
+    bool overlayGoneAtNotice = false;
+    auto token = NotificationCenter::defaultCenter().addObserver("TokenDidExpired", [&](const auto&) {
+        ++notices;
+        overlayGoneAtNotice = !ui.showsOverlayText("token过期,重新登陆录");
+    });
+    ui.advance(0); // the driven clock from here on
+    TolerantJSONRequestOperation operation(HttpRequest{});
+    operation.showMsg();
+
+    auto overlays = ui.overlays();
+    ASSERT_EQ(overlays.size(), 1u);
+    EXPECT_EQ(overlays[0]->mode(), HudMode::Text);
+    EXPECT_EQ(overlays[0]->labelText(), "token过期,重新登陆录");
+    EXPECT_EQ(overlays[0]->margin(), 10);
+    EXPECT_EQ(overlays[0]->superview(), app->window().get());
+    ui.advance(0.9);
+    EXPECT_TRUE(ui.showsOverlayText("token过期,重新登陆录"));
+    EXPECT_EQ(notices, 0);
+    ui.advance(0.1);
+    EXPECT_EQ(notices, 1);
+    EXPECT_TRUE(overlayGoneAtNotice);
+    ui.advance(ProgressHud::kFadeDuration);
+    EXPECT_EQ(overlays[0]->superview(), nullptr) << "removed from the window once hidden";
 }
 
 TEST_F(LaunchTest, RemoveTempFileDeletesRecordedVoiceOnly)

@@ -42,7 +42,7 @@ TEST(UserInfoRecord, ReadsNumbersAndTextsOfASignInReply)
     EXPECT_EQ(u.parentClazz[0].clazzname, "一班");
     // An empty element reads its "as text" fields as the absent marker.
     EXPECT_EQ(u.parentClazz[1].parentid, "(null)");
-    EXPECT_EQ(u.parentClazz[1].parentname, "");
+    EXPECT_EQ(u.parentClazz[1].parentname, std::nullopt); // absent, so its key is removed when stored
 }
 
 TEST(UserInfoRecord, MissingAndNullValues)

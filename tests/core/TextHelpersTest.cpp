@@ -89,7 +89,8 @@ TEST(QueryText, ReadsUrlQueries)
     const Case cases[] = {
         {"http://h/p?a=1&b=%E4%B8%AD+x", {{"a", "1"}, {"b", "中+x"}}},
         {"http://h/p?flag&a=1&a=2#frag", {{"a", "2"}}},
-        {"http://h/p?sig=YWJj=&=v", {{"sig", "YWJj="}, {"", "v"}}},
+        {"http://h/p?sig=YWJj=&=v", {{"sig", "YWJj"}, {"", "v"}}},
+        {"http://h/p?a=b=c&d=", {{"a", "b"}, {"d", ""}}},
         {"http://h/p", {}},
         {"http://h/p?", {}},
     };

@@ -1,4 +1,5 @@
 #include "platform/foundation/Json.h"
+#include "platform/foundation/JsonNesting.h"
 
 #include <gtest/gtest.h>
 
@@ -53,6 +54,12 @@ TEST(JsonReaders, DoubleAndBool)
         {"inf", 0},
         {"1e999", HUGE_VAL},
         {"1e-999", 0},
+        // Too large for a double however it is written: infinity, never 0.
+        {"0.5e309", HUGE_VAL},
+        {"-0.5e309", -HUGE_VAL},
+        {"1" + std::string(400, '0') + "e-1", HUGE_VAL},
+        {"0.000" + std::string(400, '9'), 0.001},
+        {"0." + std::string(400, '0') + "1e-300", 0},
         {7, 7},
         {true, 1},
         {nullptr, 0},
@@ -125,4 +132,21 @@ TEST(JsonReaders, KeyedReadersTolerateNonObjects)
     EXPECT_EQ(platform::jsonInt(reply, "result"), 1);
     EXPECT_EQ(platform::jsonInt(reply, "count"), 12);
     EXPECT_DOUBLE_EQ(platform::jsonDouble(reply, "count"), 12);
+}
+
+TEST(JsonReaders, NestingLimitIsCheckedWithoutRecursion)
+{
+    Json deep = 1;
+    for (int i = 0; i < 100000; ++i) { // far deeper than a recursive walk could go
+        Json outer = Json::array();
+        outer.push_back(std::move(deep));
+        deep = std::move(outer);
+    }
+    EXPECT_FALSE(platform::jsonNestingWithin(deep));
+    Json fits = Json::object();
+    for (int i = 1; i < platform::kMaxJsonNesting; ++i)
+        fits = Json{{"k", std::move(fits)}};
+    EXPECT_TRUE(platform::jsonNestingWithin(fits));
+    EXPECT_FALSE(platform::jsonNestingWithin(Json::array({std::move(fits)})));
+    EXPECT_TRUE(platform::jsonNestingWithin(Json("scalar"), 0));
 }

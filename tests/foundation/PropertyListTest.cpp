@@ -1,4 +1,5 @@
 #include "platform/foundation/PropertyList.h"
+#include "platform/foundation/JsonNesting.h"
 
 #include "platform/foundation/AppPaths.h"
 
@@ -383,4 +384,127 @@ TEST(PropertyList, BinaryReferenceCyclesAreRejected)
     EXPECT_FALSE(
         PropertyList::parse(std::string(reinterpret_cast<const char*>(cyclic), sizeof cyclic), value));
     EXPECT_EQ(value, "untouched");
+}
+
+namespace {
+
+// A binary property list of `objects` (marker bytes each), two-byte references,
+// object 0 on top.
+std::string binaryPlist(const std::vector<std::string>& objects)
+{
+    std::string data = "bplist00";
+    std::vector<size_t> offsets;
+    for (const std::string& object : objects) {
+        offsets.push_back(data.size());
+        data += object;
+    }
+    const size_t table = data.size();
+    for (size_t offset : offsets)
+        for (int shift = 24; shift >= 0; shift -= 8)
+            data += static_cast<char>((offset >> shift) & 0xFF);
+    std::string trailer(32, '\0');
+    trailer[6] = 4; // offset width
+    trailer[7] = 2; // reference width
+    auto put64 = [&](size_t at, uint64_t value) {
+        for (int i = 0; i < 8; ++i)
+            trailer[at + i] = static_cast<char>((value >> (56 - 8 * i)) & 0xFF);
+    };
+    put64(8, objects.size());
+    put64(16, 0);
+    put64(24, table);
+    return data + trailer;
+}
+
+std::string twoByte(size_t n)
+{
+    return {static_cast<char>((n >> 8) & 0xFF), static_cast<char>(n & 0xFF)};
+}
+
+// An array of `count` references to object `ref`.
+std::string arrayOf(size_t ref, size_t count)
+{
+    std::string object = "\xAF\x11" + twoByte(count);
+    for (size_t i = 0; i < count; ++i)
+        object += twoByte(ref);
+    return object;
+}
+
+std::string nestedXml(int levels)
+{
+    std::string xml = "<plist version=\"1.0\">";
+    for (int i = 0; i < levels; ++i)
+        xml += "<array>";
+    for (int i = 0; i < levels; ++i)
+        xml += "</array>";
+    return xml + "</plist>";
+}
+
+} // namespace
+
+TEST(PropertyList, CharactersXmlCannotHoldBecomeOneReplacementEach)
+{
+    const std::string replacement = "\xEF\xBF\xBD";
+    Json back;
+    ASSERT_TRUE(PropertyList::parse(PropertyList::serialize(Json{{"k",
+                                        "a\xEF\xBF\xBE"
+                                        "b\xEF\xBF\xBF"
+                                        "c\xED\xA0\x80"
+                                        "d"}}),
+        back));
+    EXPECT_EQ(back["k"], "a" + replacement + "b" + replacement + "c" + replacement + "d");
+}
+
+TEST(PropertyList, HostileFilesAreRefusedBeforeTheyExpand)
+{
+    // 1000 references to 1000 references to a 1000-byte text: 5 KB that would read as 1 GB.
+    const std::string expanding = binaryPlist(
+        {arrayOf(1, 1000), arrayOf(2, 1000), "\x5F\x11" + twoByte(1000) + std::string(1000, 'x')});
+    ASSERT_LT(expanding.size(), 8000u);
+    Json value;
+    EXPECT_FALSE(PropertyList::parse(expanding, value));
+    EXPECT_TRUE(value.is_null());
+    // The same shape small enough is read in full: shared objects are allowed.
+    ASSERT_TRUE(PropertyList::parse(binaryPlist({arrayOf(1, 3), arrayOf(2, 3), "\x51x"}), value));
+    EXPECT_EQ(value, Json::parse(R"([["x","x","x"],["x","x","x"],["x","x","x"]])"));
+
+    // A top object of null has no form the writer could give back.
+    EXPECT_FALSE(PropertyList::parse(binaryPlist({std::string(1, '\0')}), value));
+
+    // Internal entities are refused, not expanded.
+    std::string entities = "<?xml version=\"1.0\"?>\n<!DOCTYPE plist [<!ENTITY a \"" + std::string(1000, 'a')
+        + "\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">]>\n<plist><array>";
+    for (int i = 0; i < 2000; ++i)
+        entities += "<string>&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;</string>";
+    entities += "</array></plist>";
+    std::string error;
+    EXPECT_FALSE(PropertyList::parse(entities, value, &error));
+    EXPECT_EQ(error, "declares entities");
+}
+
+TEST(PropertyList, WriterAndReaderAgreeOnNesting)
+{
+    Json deepest = Json::array();
+    for (int i = 1; i < platform::kMaxJsonNesting; ++i)
+        deepest = Json::array({std::move(deepest)});
+    const std::string path = platform::AppPaths::makeTemporaryHome() + "/deep.plist";
+    ASSERT_TRUE(PropertyList::writeFile(path, deepest));
+    EXPECT_EQ(PropertyList::readFile(path), deepest);
+
+    Json tooDeep = Json::array({deepest});
+    EXPECT_FALSE(PropertyList::canStore(tooDeep));
+    EXPECT_FALSE(PropertyList::writeFile(path, tooDeep));
+    EXPECT_EQ(PropertyList::readFile(path), deepest); // the file stays as it was
+    EXPECT_EQ(PropertyList::serialize(tooDeep), "");
+
+    Json value;
+    EXPECT_TRUE(PropertyList::parse(nestedXml(platform::kMaxJsonNesting), value));
+    EXPECT_FALSE(PropertyList::parse(nestedXml(platform::kMaxJsonNesting + 1), value));
+}
+
+TEST(PropertyList, ContainersOfNullsAreWrittenEmpty)
+{
+    // Nulls have no form: a list or dictionary of nothing else reads back empty.
+    const Json value = {{"list", {nullptr, nullptr}}, {"dict", {{"a", nullptr}}}};
+    EXPECT_EQ(PropertyList::serialize(value),
+        PropertyList::serialize(Json{{"list", Json::array()}, {"dict", Json::object()}}));
 }

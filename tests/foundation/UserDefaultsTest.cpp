@@ -1,7 +1,9 @@
 #include "platform/foundation/UserDefaults.h"
+#include "platform/foundation/JsonNesting.h"
 
 #include "platform/foundation/AppPaths.h"
 #include "platform/foundation/FileSystem.h"
+#include "platform/foundation/Log.h"
 
 #include <gtest/gtest.h>
 
@@ -89,4 +91,45 @@ TEST_F(UserDefaultsTest, UnreadableFileStartsEmptyAndHomeChangeSwitchesStore)
     EXPECT_TRUE(defaults().snapshot().empty());
     platform::AppPaths::setHome(firstHome);
     EXPECT_EQ(defaults().stringForKey("kept"), "yes");
+}
+
+TEST_F(UserDefaultsTest, AStoreThatCannotBeReadIsKeptAsideNotOverwritten)
+{
+    platform::AppPaths::setHome(platform::AppPaths::makeTemporaryHome());
+    const std::string damaged = "<plist><dict><key>lost</key><string>x</string>"; // cut short
+    platform::FileSystem::writeAtomically(defaults().filePath(), damaged);
+    std::string log;
+    platform::Log::setCapture(&log);
+    defaults().reload();
+    defaults().setString("after", "kept");
+    platform::Log::setCapture(nullptr);
+
+    EXPECT_EQ(platform::FileSystem::readFile(defaults().filePath() + ".unreadable"), damaged);
+    EXPECT_NE(log.find(".unreadable"), std::string::npos) << log;
+    defaults().reload(); // a relaunch
+    EXPECT_EQ(defaults().stringForKey("after"), "kept");
+
+    // A second damaged store is kept beside the first.
+    platform::FileSystem::writeAtomically(defaults().filePath(), "not a plist");
+    defaults().reload();
+    EXPECT_EQ(platform::FileSystem::readFile(defaults().filePath() + ".unreadable.2"), "not a plist");
+    EXPECT_TRUE(defaults().snapshot().empty());
+}
+
+TEST_F(UserDefaultsTest, AValueTooDeepToReadBackIsRefusedWhenSet)
+{
+    defaults().setString("other", "stays");
+    Json deep = "leaf";
+    for (int i = 0; i < platform::kMaxJsonNesting; ++i)
+        deep = Json::array({std::move(deep)});
+    EXPECT_FALSE(defaults().setObject("deep", deep));
+    EXPECT_FALSE(defaults().hasKey("deep"));
+
+    Json fits = "leaf";
+    for (int i = 1; i < platform::kMaxJsonNesting; ++i)
+        fits = Json::array({std::move(fits)});
+    EXPECT_TRUE(defaults().setObject("fits", fits));
+    defaults().reload();
+    EXPECT_EQ(defaults().objectForKey("fits"), fits);
+    EXPECT_EQ(defaults().stringForKey("other"), "stays");
 }

@@ -161,16 +161,24 @@ TEST_F(HttpClientTest, UnacceptableRepliesAndBrokenConnectionsFail)
     }
 }
 
-TEST_F(HttpClientTest, AnEmptyReplyIsNotHeldToAContentType)
+TEST_F(HttpClientTest, AnEmptyReplyIsHeldToTheContentTypesToo)
 {
-    server.enqueue(LoopbackReply::text("", "text/html"));
-    auto outcome = runRequest([&](auto success, auto failure) {
-        auto operation = client.HTTPRequestOperationWithRequest(
-            client.requestWithMethod("POST", "x", {}), success, failure);
-        operation->setAcceptableContentTypes({"application/json"});
-        client.enqueueHTTPRequestOperation(operation);
-    });
-    EXPECT_EQ(outcome->successes, 1);
+    struct Case {
+        const char* contentType;
+        bool succeeds;
+    } cases[] = {{"text/html", false}, {"", false}, {"application/json", true}};
+    for (const Case& c : cases) {
+        server.enqueue(LoopbackReply::text("", c.contentType));
+        auto outcome = runRequest([&](auto success, auto failure) {
+            auto operation = client.HTTPRequestOperationWithRequest(
+                client.requestWithMethod("POST", "x", {}), success, failure);
+            operation->setAcceptableContentTypes({"application/json"});
+            client.enqueueHTTPRequestOperation(operation);
+        });
+        EXPECT_EQ(outcome->successes, c.succeeds ? 1 : 0) << c.contentType;
+        if (!c.succeeds)
+            EXPECT_EQ(outcome->error.code, platform::NetError::CannotDecodeContentData) << c.contentType;
+    }
 }
 
 TEST_F(HttpClientTest, SilentServerTimesOut)

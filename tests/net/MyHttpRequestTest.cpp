@@ -67,7 +67,7 @@ TEST_F(MyHttpRequestTest, AsksForTheDataPlanWithTheServiceTokenAndNoTokenField)
             {"origin", "G28R18X6.8.2"}, {"extend", command.extend}}));
 }
 
-TEST_F(MyHttpRequestTest, OrdersAPlanWithoutAStoredTokenUnderTheEmptyToken)
+TEST_F(MyHttpRequestTest, OrdersAPlanWithoutAStoredTokenUnderTheAbsentToken)
 {
     centre.on("addPayOrder", Json{{"ret", 1}});
     centre.expectToken(std::nullopt);
@@ -77,7 +77,7 @@ TEST_F(MyHttpRequestTest, OrdersAPlanWithoutAStoredTokenUnderTheEmptyToken)
     ASSERT_EQ(successes.size(), 1u);
     const auto command = centre.lastCommand();
     EXPECT_TRUE(command.envelopeOk()) << command.describeProblems();
-    EXPECT_EQ(command.extendToken, "");
+    EXPECT_EQ(command.extendToken, "(null)");
     EXPECT_EQ(command.fields,
         (platform::FormFields{{"commandtype", "addPayOrder"}, {"phone", "13900000002"}, {"funcode", "F01"},
             {"isOrder", "1"}, {"origin", "G28R18X6.8.2"}, {"extend", command.extend}}));

@@ -250,6 +250,6 @@ TEST(ServiceEnvelopeTest, ServiceCommandsCarryTheStoredServiceToken)
         ASSERT_EQ(outcome->successes, 1);
         const auto command = terminal.lastCommand();
         EXPECT_TRUE(command.envelopeOk()) << command.describeProblems();
-        EXPECT_EQ(command.extendToken, stored.value_or(""));
+        EXPECT_EQ(command.extendToken, stored.value_or("(null)"));
     }
 }

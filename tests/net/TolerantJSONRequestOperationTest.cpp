@@ -1,4 +1,5 @@
 #include "NetTestSupport.h"
+#include "platform/foundation/JsonNesting.h"
 
 #include "core/JSonHelper.h"
 #include "core/TolerantJSONRequestOperation.h"
@@ -48,6 +49,25 @@ TEST_F(TolerantReaderTest, ReadsRepliesTolerantly)
     } cases[] = {
         {"one blank", LoopbackReply::text(" ", "text/plain"), true, nullptr},
         {"empty body", LoopbackReply::text("", "text/plain"), true, nullptr},
+        {"empty JSON body", LoopbackReply::text("", "application/json"), true, nullptr},
+        // An empty 200 of a proxy or an error page is no answer.
+        {"empty HTML body", LoopbackReply::text("", "text/html"), false, nullptr},
+        {"empty body without a content type", LoopbackReply::text("", ""), false, nullptr},
+        {"quote, braces and quote inside a text",
+            LoopbackReply::text(R"({"title":"say \"}{","t":"a\\","u":"\"}{\""})", "text/plain"), true,
+            Json{{"title", "say \"}{"}, {"t", "a\\"}, {"u", "\"}{\""}}},
+        {"nested as deep as the stores hold",
+            LoopbackReply::text(
+                std::string(platform::kMaxJsonNesting, '[') + std::string(platform::kMaxJsonNesting, ']'),
+                "application/json"),
+            true,
+            Json::parse(
+                std::string(platform::kMaxJsonNesting, '[') + std::string(platform::kMaxJsonNesting, ']'))},
+        {"nested one level deeper",
+            LoopbackReply::text(std::string(platform::kMaxJsonNesting + 1, '[')
+                    + std::string(platform::kMaxJsonNesting + 1, ']'),
+                "application/json"),
+            false, nullptr},
         {"two objects back to back",
             LoopbackReply::text(R"({"result":"1","desc":"ok"}{"result":"0"})", "text/plain"), true,
             Json{{"result", "1"}, {"desc", "ok"}}},
@@ -97,6 +117,33 @@ TEST_F(TolerantReaderTest, FailuresSayWhy)
     EXPECT_TRUE(operation->JSONError().has_value());
     EXPECT_EQ(operation->error()->message, cut->error.message);
     EXPECT_TRUE(operation->responseJSON().is_null());
+}
+
+TEST_F(TolerantReaderTest, ADeeplyNestedReplyFailsCleanly)
+{
+    // 160 KB of brackets would overflow the stack of anything that recursed through them.
+    const std::string deep = std::string(80000, '[') + std::string(80000, ']');
+    auto outcome = fetch(LoopbackReply::text(deep, "application/json"));
+    ASSERT_EQ(outcome->failures, 1);
+    EXPECT_EQ(outcome->error.code, NetError::ParseError);
+    EXPECT_EQ(outcome->error.message, "The reply is nested too deeply.");
+    // Brackets inside texts do not count.
+    const std::string quoted = "{\"a\":\"" + std::string(80000, '[') + "\"}";
+    auto text = fetch(LoopbackReply::text(quoted, "application/json"));
+    ASSERT_EQ(text->successes, 1);
+    EXPECT_EQ(text->value["a"].get<std::string>().size(), 80000u);
+}
+
+TEST_F(TolerantReaderTest, EmptyRepliesAreHeldToTheContentTypes)
+{
+    auto html = fetch(LoopbackReply::text("", "text/html"));
+    EXPECT_EQ(html->error.code, NetError::CannotDecodeContentData);
+    EXPECT_EQ(html->error.message,
+        "Expected content type (application/json, text/javascript, text/json, text/plain), got text/html");
+    auto untyped = fetch(LoopbackReply::text("", ""));
+    EXPECT_EQ(untyped->error.message,
+        "Expected content type (application/json, text/javascript, text/json, text/plain), got "
+        "application/octet-stream");
 }
 
 TEST_F(TolerantReaderTest, CancelledRequestCallsNeitherBlock)
@@ -181,4 +228,24 @@ TEST(JSonHelperTest, WritesObjectsAndArraysOnly)
     EXPECT_EQ(
         JSonHelper::jsonStringFromObject(Json{{"a", 1}, {"b", "家"}}), "{\n  \"a\": 1,\n  \"b\": \"家\"\n}");
     EXPECT_EQ(JSonHelper::jsonStringFromObject(Json::array()), "[]");
+}
+
+TEST(JSonHelperTest, LogTextStaysBoundedInSize)
+{
+    // Indentation would cost every line its depth in blanks: deep values are compact.
+    Json deep = Json::array({"leaf"});
+    for (int i = 1; i < 150; ++i)
+        deep = Json::array({std::move(deep), "x"});
+    const std::string compact = deep.dump();
+    EXPECT_EQ(JSonHelper::jsonStringFromObject(deep), compact);
+    // Long texts are cut, at a character boundary.
+    Json big = Json::array({std::string(100000, 'a'), "家家家"});
+    const std::string written = JSonHelper::jsonStringFromObject(big);
+    EXPECT_EQ(written.size(), 64u * 1024 + 3);
+    EXPECT_EQ(written.substr(written.size() - 3), "...");
+    // Too deep to be a reply at all.
+    Json tooDeep = 1;
+    for (int i = 0; i <= platform::kMaxJsonNesting; ++i)
+        tooDeep = Json::array({std::move(tooDeep)});
+    EXPECT_EQ(JSonHelper::jsonStringFromObject(tooDeep), "");
 }

@@ -1,6 +1,7 @@
 #include "platform/security/CredentialStore.h"
 #include "platform/foundation/AppPaths.h"
 #include "platform/foundation/FileSystem.h"
+#include "platform/foundation/Log.h"
 
 #include <gtest/gtest.h>
 
@@ -72,6 +73,39 @@ TEST_F(CredentialStoreTest, AnUnreadableStoreStartsEmptyAndCanBeWrittenAgain)
         store.reload();
         EXPECT_EQ(store.valueForKey("pwd"), "again");
     }
+}
+
+TEST_F(CredentialStoreTest, ADamagedKeyFileCostsNoSecretWithoutALogLineAndAKeptCopy)
+{
+    ASSERT_TRUE(store.setValue("pwd", "secret"));
+    const auto sealed = FileSystem::readFile(store.filePath());
+    ASSERT_TRUE(FileSystem::writeAtomically(store.keyFilePath(), "short key"));
+    std::string log;
+    platform::Log::setCapture(&log);
+    store.reload();
+    EXPECT_FALSE(store.hasKey("pwd"));
+    ASSERT_TRUE(store.setValue("pwd", "new"));
+    platform::Log::setCapture(nullptr);
+
+    // Both old files are kept as they were, and the log says where.
+    EXPECT_EQ(FileSystem::readFile(store.keyFilePath() + ".unreadable"), "short key");
+    EXPECT_EQ(FileSystem::readFile(store.filePath() + ".unreadable"), sealed);
+    EXPECT_NE(log.find(store.keyFilePath() + ".unreadable"), std::string::npos) << log;
+    EXPECT_NE(log.find(store.filePath() + ".unreadable"), std::string::npos) << log;
+    EXPECT_EQ(log.find("secret"), std::string::npos);
+    store.reload();
+    EXPECT_EQ(store.valueForKey("pwd"), "new");
+}
+
+TEST_F(CredentialStoreTest, AStoreThatCannotBeOpenedIsKeptAside)
+{
+    ASSERT_TRUE(store.setValue("pwd", "value"));
+    auto bytes = *FileSystem::readFile(store.filePath());
+    bytes[bytes.size() - 1] ^= 0x01;
+    ASSERT_TRUE(FileSystem::writeAtomically(store.filePath(), bytes));
+    store.reload();
+    ASSERT_TRUE(store.setValue("other", "x"));
+    EXPECT_EQ(FileSystem::readFile(store.filePath() + ".unreadable"), bytes);
 }
 
 } // namespace

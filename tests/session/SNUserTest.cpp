@@ -111,15 +111,46 @@ TEST_F(SetTokenTest, AChildEntryWithAnAbsentFieldStillFinishesEveryStep)
     Json reply = parentReply();
     reply["parentclazz"][0].erase("parentname");
     reply["parentclazz"][1].erase("clazzname");
+    reply["parentclazz"][1].erase("parentid");
     setToken(reply);
 
+    // Lists keep their positions; an entry leaves out what the reply left out.
+    EXPECT_EQ(defaults.objectForKey("parentid"), Json::array({"501", ""}));
     EXPECT_EQ(defaults.objectForKey("parentclassid"), Json::array({"11", "12"}));
     EXPECT_EQ(defaults.objectForKey("classname"), "一班");
+    EXPECT_EQ(defaults.objectForKey("id"), "88");
     Json file = childrenFile();
     ASSERT_EQ(file.size(), 2u);
-    EXPECT_EQ(file["11"]["children_name"], "");
-    EXPECT_EQ(file["12"]["children_className"], "");
-    EXPECT_EQ(file["12"]["children_name"], "李小红");
+    EXPECT_FALSE(file["11"].contains("children_name"));
+    EXPECT_EQ(file["12"], (Json{{"children_CLASS_ID", "12"}, {"children_name", "李小红"}}));
+    auto classes = LoginerUtil::getChildrensClassesList();
+    ASSERT_EQ(classes.size(), 2u);
+    EXPECT_EQ(classes[0].m_strChildrenName, "");
+    EXPECT_EQ(classes[1].m_strParentId, "");
+    EXPECT_EQ(classes[1].m_strClassName, "");
+}
+
+TEST_F(SetTokenTest, AReplyWithoutTokenNameOrClassNameLeavesThoseKeysAbsentAndNoSession)
+{
+    setToken(teacherReply()); // a previous session's values must not survive either
+    for (Json reply : {teacherReply(), parentReply()}) {
+        const bool teacher = reply["type"] == "1";
+        SCOPED_TRACE(teacher ? "teacher" : "parent");
+        reply.erase("access_token");
+        reply.erase("name");
+        reply.erase("clazzname");
+        if (!teacher)
+            reply["parentclazz"][0].erase("clazzname");
+        setToken(reply);
+
+        EXPECT_EQ(LoginerUtil::accessToken(), std::nullopt);
+        EXPECT_FALSE(SNUser::token()) << "no session without a token";
+        EXPECT_FALSE(defaults.hasKey("userName"));
+        EXPECT_EQ(LoginerUtil::nameOfCurrentLoginer(), std::nullopt);
+        EXPECT_FALSE(defaults.hasKey("classname"));
+        EXPECT_FALSE(defaults.hasKey("m_strClzzName"));
+        EXPECT_TRUE(defaults.hasKey("id")) << "the steps after the absent values still ran";
+    }
 }
 
 TEST_F(SetTokenTest, NothingClearsTheSessionAndLeavesTheRestAlone)

@@ -167,7 +167,7 @@ ServiceCommand FakeCommandServer::read(const RecordedRequest& request) const
             expected = expectedToken_;
     }
     if (expected) {
-        const std::string wanted = expected->value_or("");
+        const std::string wanted = expected->value_or("(null)"); // how an absent token goes in
         if (*command.extendToken != wanted)
             problems.push_back(
                 "extend token is \"" + *command.extendToken + "\", expected \"" + wanted + "\"");

@@ -53,7 +53,7 @@ public:
     void on(const std::string& commandType, const platform::Json& reply);
     // Answers a command with any reply (status 500, HTML, cut JSON, silence...).
     void on(const std::string& commandType, Handler handler);
-    // Every "extend" must carry this token (nothing = the empty token of an absent one).
+    // Every "extend" must carry this token (nothing = an absent token, "(null)").
     void expectToken(const std::optional<std::string>& token);
     // This command's "extend" must carry this token (overrides expectToken()).
     void expectToken(const std::string& commandType, const std::optional<std::string>& token);
