@@ -20,13 +20,32 @@ bool acceptable(const std::string& url)
 
 MoviePlayerController::MoviePlayerController(std::string contentURL)
 {
-    view_ = std::make_shared<View>(Rect(0, 0, 320, 240));
+    view_ = std::make_shared<MoviePlayerView>(Rect(0, 0, 320, 240));
+    view_->player_ = this;
     view_->setBackgroundColor(Color::black());
     view_->setAccessibilityIdentifier("moviePlayer");
     setContentURL(contentURL);
 }
 
-MoviePlayerController::~MoviePlayerController() = default;
+MoviePlayerController::~MoviePlayerController()
+{
+    // The view may outlive the player inside a screen's tree.
+    view_->player_ = nullptr;
+}
+
+Rect MoviePlayerController::movieRect() const
+{
+    Rect b = view_->bounds();
+    double w = naturalSize_.width, h = naturalSize_.height;
+    if (w <= 0 || h <= 0 || scalingMode_ == MovieScalingMode::Fill)
+        return Rect(0, 0, b.width(), b.height());
+    double scale = 1;
+    if (scalingMode_ == MovieScalingMode::AspectFit)
+        scale = std::min(b.width() / w, b.height() / h);
+    else if (scalingMode_ == MovieScalingMode::AspectFill)
+        scale = std::max(b.width() / w, b.height() / h);
+    return Rect((b.width() - w * scale) / 2, (b.height() - h * scale) / 2, w * scale, h * scale);
+}
 
 bool MoviePlayerController::setContentURL(const std::string& url)
 {
@@ -89,6 +108,13 @@ void MoviePlayerController::reportLoadState(unsigned state, double duration)
 void MoviePlayerController::finishPlayback(MovieFinishReason reason)
 {
     auto keep = weak_from_this().lock();
+    if (reason == MovieFinishReason::PlaybackEnded && repeatMode_ == MovieRepeatMode::One
+        && playbackState_ == MoviePlaybackState::Playing) {
+        // Round again from the start; to the observers it simply keeps playing.
+        currentTime_ = 0;
+        ++repeats_;
+        return;
+    }
     if (reason == MovieFinishReason::PlaybackEnded)
         currentTime_ = duration_;
     setPlaybackState(MoviePlaybackState::Stopped);

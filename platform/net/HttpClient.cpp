@@ -198,3 +198,36 @@ std::string HttpClient::defaultAcceptLanguage()
 }
 
 } // namespace platform
+
+namespace platform {
+
+ReachabilityMonitor& HttpClient::reachability()
+{
+    if (!reachability_) {
+        // The host of the base address: what lies between "//" and the next "/", ":" or "?".
+        std::string host;
+        auto start = baseURL_.find("//");
+        if (start != std::string::npos) {
+            start += 2;
+            auto end = baseURL_.find_first_of(baseURL_[start] == '[' ? "]" : ":/?", start);
+            host = baseURL_.substr(start,
+                end == std::string::npos ? std::string::npos
+                                         : end - start + (baseURL_[start] == '[' ? 1 : 0));
+        }
+        reachability_ = ReachabilityMonitor::make(host);
+        reachability_->startMonitoring();
+    }
+    return *reachability_;
+}
+
+ReachabilityMonitor::Status HttpClient::networkReachabilityStatus()
+{
+    return reachability().status();
+}
+
+void HttpClient::setReachabilityStatusChangeBlock(std::function<void(ReachabilityMonitor::Status)> block)
+{
+    reachability().setChangeHandler(std::move(block));
+}
+
+} // namespace platform

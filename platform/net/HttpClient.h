@@ -5,6 +5,7 @@
 // Callbacks run on the main loop.
 #include "platform/net/HttpRequestOperation.h"
 #include "platform/net/MultipartFormData.h"
+#include "platform/net/ReachabilityMonitor.h"
 #include "platform/net/URLEncoding.h"
 
 #include <functional>
@@ -59,6 +60,11 @@ public:
     HttpRequestOperation::Ptr postPath(const std::string& path, const FormFields& fields,
         HttpRequestOperation::Success success, HttpRequestOperation::Failure failure);
 
+    // The network as seen for the base address's host: Unknown until the first
+    // report. The first question (or handler) starts the client's monitor.
+    ReachabilityMonitor::Status networkReachabilityStatus();
+    void setReachabilityStatusChangeBlock(std::function<void(ReachabilityMonitor::Status)> block);
+
     // "<app>/<version> (<model>; iOS <system>; Scale/<scale>)" with this machine's values.
     static std::string defaultUserAgent();
     // The preferred languages joined by ", ", then ", en-us;q=0.8".
@@ -71,6 +77,8 @@ private:
     double timeout_ = 60;
     std::mutex operationsMutex_;
     std::vector<std::weak_ptr<HttpRequestOperation>> operations_;
+    std::shared_ptr<ReachabilityMonitor> reachability_;
+    ReachabilityMonitor& reachability();
 };
 
 } // namespace platform

@@ -4,11 +4,13 @@
 #include "platform/render/ImagePainter.h"
 #include "platform/render/OverlayPainter.h"
 #include "platform/render/RoundedRect.h"
+#include "platform/render/StandInDrawers.h"
 #include "platform/render/TextBridge.h"
 #include "platform/render/TextPainter.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/KeyframeAnimation.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/Screen.h"
@@ -30,7 +32,11 @@ namespace {
 // Newest first, so a subclass registered after its base finds its own drawer first.
 std::vector<std::pair<std::type_index, ViewRenderer::TypedDrawer>>& contentDrawers()
 {
-    static std::vector<std::pair<std::type_index, ViewRenderer::TypedDrawer>> drawers;
+    static std::vector<std::pair<std::type_index, ViewRenderer::TypedDrawer>> drawers = [] {
+        std::vector<std::pair<std::type_index, ViewRenderer::TypedDrawer>> built;
+        StandInDrawers::addTo(built);
+        return built;
+    }();
     return drawers;
 }
 
@@ -297,7 +303,9 @@ void ViewRenderer::drawView(cairo_t* cr, const View& view)
     const Rect b = view.bounds();
     const AffineTransform& t = view.transform();
     cairo_save(cr);
-    cairo_translate(cr, view.center().x, view.center().y);
+    // A view moving along a key-frame path is drawn where the path has it now.
+    const Point c = KeyframeAnimation::presentationCenter(view);
+    cairo_translate(cr, c.x, c.y);
     if (!t.isIdentity()) {
         cairo_matrix_t m;
         cairo_matrix_init(&m, t.a, t.b, t.c, t.d, t.tx, t.ty);

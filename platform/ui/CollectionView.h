@@ -21,6 +21,8 @@ namespace platform {
 
 class CollectionView;
 
+enum class CollectionItemAnimation { None, Fade };
+
 class CollectionViewDataSource {
 public:
     virtual ~CollectionViewDataSource() = default;
@@ -55,6 +57,18 @@ public:
     CollectionViewCell::Ptr dequeueReusableCell(const std::string& identifier, const IndexPath& indexPath);
 
     void reloadData();
+    // Items the data source has gained or lost at these index paths (insertions
+    // name final positions, deletions the positions before). Cells shown keep
+    // their items and move to the new places; new items fade in and removed
+    // ones fade out over kItemAnimationDuration. Counts that do not match the
+    // data source reload everything instead.
+    static constexpr double kItemAnimationDuration = 0.3;
+    void insertItemsAtIndexPaths(const std::vector<IndexPath>& indexPaths,
+        CollectionItemAnimation animation = CollectionItemAnimation::Fade);
+    void deleteItemsAtIndexPaths(const std::vector<IndexPath>& indexPaths,
+        CollectionItemAnimation animation = CollectionItemAnimation::Fade);
+    // Cells of removed items still fading out.
+    size_t fadingCellCount() const { return fading_.size(); }
     int numberOfSections();
     int numberOfItemsInSection(int section);
     CollectionViewCell::Ptr cellForItemAtIndexPath(const IndexPath& indexPath);
@@ -87,6 +101,10 @@ private:
     void tile();
     void recycle(const IndexPath& ip);
     void tapItem(const IndexPath& ip);
+    // Moves shown cells and selections to their new index paths, then lays out again.
+    void applyUpdate(const std::function<std::optional<IndexPath>(const IndexPath&)>& move,
+        const std::vector<IndexPath>& inserted, CollectionItemAnimation animation,
+        std::vector<CollectionViewCell::Ptr> removed);
 
     std::weak_ptr<CollectionViewDataSource> dataSource_;
     std::weak_ptr<CollectionViewDelegate> delegate_;
@@ -101,6 +119,7 @@ private:
     bool allowsSelection_ = true;
     bool allowsMultiple_ = false;
     bool tiling_ = false;
+    std::vector<CollectionViewCell::Ptr> fading_;
 };
 
 } // namespace platform

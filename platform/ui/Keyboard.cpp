@@ -139,10 +139,13 @@ void Keyboard::inputDidBecomeFirstResponder(KeyboardInput* input, Responder* res
     visible_ = true;
     frame_ = next;
     unsigned long g = ++generation_;
+    post(kWillChangeFrameNotification, begin, next);
     post(kWillShowNotification, begin, next);
     Animator::after(kAnimationDuration, [this, g, begin, next] {
-        if (g == generation_ && visible_)
+        if (g == generation_ && visible_) {
             post(kDidShowNotification, begin, next);
+            post(kDidChangeFrameNotification, begin, next);
+        }
     });
 }
 
@@ -183,10 +186,13 @@ void Keyboard::hide()
     Rect begin = frame_;
     Rect end(frame_.x(), Screen::mainScreen().height(), frame_.width(), frame_.height());
     unsigned long g = ++generation_;
+    post(kWillChangeFrameNotification, begin, end);
     post(kWillHideNotification, begin, end);
     Animator::after(kAnimationDuration, [this, g, begin, end] {
-        if (g == generation_ && !visible_)
+        if (g == generation_ && !visible_) {
             post(kDidHideNotification, begin, end);
+            post(kDidChangeFrameNotification, begin, end);
+        }
     });
 }
 

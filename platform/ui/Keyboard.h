@@ -4,7 +4,8 @@
 // notifications with the keyboard's frames (screen coordinates) and animation
 // length in their user info. Switching from one input to another keeps it up;
 // a change of input view (an emoji board in place of the keys) or accessory
-// view posts will/did show again with the new frame. Did-show and did-hide
+// view posts will/did show again with the new frame; each move is also told
+// as a will/did change of frame. Did-show and did-hide
 // follow after the animation on the run loop's clock (Animator).
 //
 // Tests type through it as a person would (type, pressReturn, deleteBackward).
@@ -26,6 +27,11 @@ public:
     static constexpr const char* kDidShowNotification = "KeyboardDidShowNotification";
     static constexpr const char* kWillHideNotification = "KeyboardWillHideNotification";
     static constexpr const char* kDidHideNotification = "KeyboardDidHideNotification";
+    // Every move of the keyboard (rising, a new height, going down) is also told
+    // as a frame change: will-change-frame just before will-show / will-hide,
+    // did-change-frame just after did-show / did-hide, with the same user info.
+    static constexpr const char* kWillChangeFrameNotification = "KeyboardWillChangeFrameNotification";
+    static constexpr const char* kDidChangeFrameNotification = "KeyboardDidChangeFrameNotification";
     // User-info keys: frames as {"x","y","width","height"}, duration in seconds.
     static constexpr const char* kFrameBeginKey = "KeyboardFrameBeginUserInfoKey";
     static constexpr const char* kFrameEndKey = "KeyboardFrameEndUserInfoKey";

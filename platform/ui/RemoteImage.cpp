@@ -19,6 +19,7 @@ struct Request {
     unsigned long ticket = 0;
     std::string url;
     std::weak_ptr<void> life;
+    RemoteImageLoader* loader = nullptr;
 };
 
 std::map<std::pair<const View*, unsigned>, Request>& requests()
@@ -36,13 +37,14 @@ void dropStale()
 
 template<class Apply>
 void start(View& view, unsigned slot, const std::string& url, unsigned options,
-    RemoteImage::Completion completion, Apply apply, RemoteImageLoader::Progress progress = {})
+    RemoteImage::Completion completion, Apply apply, RemoteImageLoader::Progress progress = {},
+    RemoteImageLoader& loader = RemoteImageLoader::sharedLoader())
 {
     dropStale();
     auto key = std::make_pair(static_cast<const View*>(&view), slot);
     auto& map = requests();
     if (auto it = map.find(key); it != map.end()) {
-        RemoteImageLoader::sharedLoader().cancel(it->second.ticket);
+        it->second.loader->cancel(it->second.ticket);
         map.erase(it);
     }
     if (url.empty()) {
@@ -52,9 +54,9 @@ void start(View& view, unsigned slot, const std::string& url, unsigned options,
         return;
     }
     auto life = view.lifeToken();
-    map[key] = Request{0, url, life};
+    map[key] = Request{0, url, life, &loader};
     auto done = std::make_shared<bool>(false);
-    unsigned long ticket = RemoteImageLoader::sharedLoader().load(
+    unsigned long ticket = loader.load(
         url, options,
         [key, url, life, done, apply, completion](
             ImagePtr image, const std::optional<NetError>& error, RemoteImageCache::Source source) {
@@ -100,6 +102,20 @@ void RemoteImage::setImage(ImageView& view, const std::string& url, ImagePtr pla
         std::move(progress));
 }
 
+void RemoteImage::setImageWithLoader(RemoteImageLoader& loader, ImageView& view, const std::string& url,
+    ImagePtr placeholder, unsigned options, Completion completion)
+{
+    view.setImage(placeholder);
+    ImageView* target = &view;
+    start(
+        view, ImageSlot, url, options, std::move(completion),
+        [target](const ImagePtr& image) {
+            target->setImage(image);
+            target->setNeedsLayout();
+        },
+        {}, loader);
+}
+
 void RemoteImage::setImage(Button& button, const std::string& url, unsigned state, ImagePtr placeholder,
     unsigned options, Completion completion)
 {
@@ -123,7 +139,7 @@ void RemoteImage::cancel(const View& view)
     auto& map = requests();
     for (auto it = map.begin(); it != map.end();) {
         if (it->first.first == &view) {
-            RemoteImageLoader::sharedLoader().cancel(it->second.ticket);
+            it->second.loader->cancel(it->second.ticket);
             it = map.erase(it);
         } else {
             ++it;

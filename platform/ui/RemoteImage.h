@@ -19,6 +19,9 @@ public:
 
     static void setImage(ImageView& view, const std::string& url, ImagePtr placeholder = nullptr,
         unsigned options = 0, Completion completion = {}, RemoteImageLoader::Progress progress = {});
+    // The same through another loader (the second loader and its own cache).
+    static void setImageWithLoader(RemoteImageLoader& loader, ImageView& view, const std::string& url,
+        ImagePtr placeholder = nullptr, unsigned options = 0, Completion completion = {});
     static void setImage(Button& button, const std::string& url, unsigned state,
         ImagePtr placeholder = nullptr, unsigned options = 0, Completion completion = {});
     static void setBackgroundImage(Button& button, const std::string& url, unsigned state,

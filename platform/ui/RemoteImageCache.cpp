@@ -12,13 +12,19 @@ namespace platform {
 
 RemoteImageCache& RemoteImageCache::sharedCache()
 {
-    static RemoteImageCache cache;
+    static RemoteImageCache cache("RemoteImages");
+    return cache;
+}
+
+RemoteImageCache& RemoteImageCache::secondCache()
+{
+    static RemoteImageCache cache("RemoteImages2");
     return cache;
 }
 
 std::string RemoteImageCache::diskFolder() const
 {
-    return AppPaths::caches() + "/RemoteImages";
+    return AppPaths::caches() + "/" + folderName_;
 }
 
 std::string RemoteImageCache::diskPath(const std::string& url) const

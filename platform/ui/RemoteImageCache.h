@@ -1,8 +1,9 @@
 #pragma once
-// The cache of pictures loaded from the network: decoded images in memory and
-// the downloaded bytes on disk under Library/Caches/RemoteImages (one file per
-// address, named by the MD5 of the address). The disk folder follows the app's
-// home. Main thread only.
+// A cache of pictures loaded from the network: decoded images in memory and
+// the downloaded bytes on disk in a folder of Library/Caches (one file per
+// address, named by the MD5 of the address). The shared cache keeps its files
+// in RemoteImages, the second loader's cache in RemoteImages2; emptying one
+// leaves the other alone. The disk folder follows the app's home. Main thread only.
 #include "platform/ui/Image.h"
 
 #include <cstddef>
@@ -17,6 +18,8 @@ public:
     enum class Source { None, Memory, Disk };
 
     static RemoteImageCache& sharedCache();
+    // The cache of the second loader (RemoteImageLoader::secondLoader()).
+    static RemoteImageCache& secondCache();
 
     // The image in memory, or nullptr.
     ImagePtr imageFromMemory(const std::string& url);
@@ -37,7 +40,7 @@ public:
     void setMemoryLimit(std::size_t limit);
 
 private:
-    RemoteImageCache() = default;
+    explicit RemoteImageCache(std::string folderName) : folderName_(std::move(folderName)) { }
     void touch(const std::string& url);
     void trim();
 
@@ -48,6 +51,7 @@ private:
     std::unordered_map<std::string, Entry> memory_;
     std::list<std::string> order_; // most recent first
     std::size_t limit_ = 100;
+    std::string folderName_;
 };
 
 } // namespace platform

@@ -47,7 +47,13 @@ private:
 
 RemoteImageLoader& RemoteImageLoader::sharedLoader()
 {
-    static RemoteImageLoader loader;
+    static RemoteImageLoader loader(RemoteImageCache::sharedCache());
+    return loader;
+}
+
+RemoteImageLoader& RemoteImageLoader::secondLoader()
+{
+    static RemoteImageLoader loader(RemoteImageCache::secondCache());
     return loader;
 }
 
@@ -62,7 +68,7 @@ unsigned long RemoteImageLoader::load(
     }
     if (!(options & RefreshCached)) {
         RemoteImageCache::Source source;
-        if (auto image = RemoteImageCache::sharedCache().imageFromCache(url, &source)) {
+        if (auto image = cache_.imageFromCache(url, &source)) {
             if (completion)
                 completion(image, std::nullopt, source);
             return 0;
@@ -99,7 +105,7 @@ unsigned long RemoteImageLoader::load(
                         .code = NetError::CannotDecodeContentData, .message = "the reply is no picture"});
                 return;
             }
-            RemoteImageCache::sharedCache().store(url, image, std::string(bytes.begin(), bytes.end()));
+            cache_.store(url, image, std::string(bytes.begin(), bytes.end()));
             finish(url, image, std::nullopt);
         },
         [this, url](

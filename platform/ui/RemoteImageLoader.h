@@ -35,6 +35,16 @@ public:
     using Progress = std::function<void(long long received, long long expected)>;
 
     static RemoteImageLoader& sharedLoader();
+    // A second loader with a disk and memory cache of its own (secondCache()).
+    static RemoteImageLoader& secondLoader();
+    RemoteImageCache& cache() const { return cache_; }
+    // Empties the loader's cache: memory and disk, or the disk only.
+    void clearCache()
+    {
+        cache_.clearMemory();
+        cache_.clearDisk();
+    }
+    void clearDiskCache() { cache_.clearDisk(); }
 
     // Returns a ticket for cancel(); 0 when the completion already ran.
     unsigned long load(
@@ -50,7 +60,7 @@ public:
     void setTimeoutInterval(double seconds) { timeout_ = seconds; }
 
 private:
-    RemoteImageLoader() = default;
+    explicit RemoteImageLoader(RemoteImageCache& cache) : cache_(cache) { }
     struct Waiter {
         unsigned long ticket;
         Completion completion;
@@ -67,6 +77,7 @@ private:
     std::set<std::string> failed_;
     unsigned long nextTicket_ = 1;
     double timeout_ = 30;
+    RemoteImageCache& cache_;
 };
 
 } // namespace platform

@@ -7,12 +7,14 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/InterfaceOrientation.h"
+#include "platform/ui/DocumentInteractionController.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NotificationBanner.h"
 #include "platform/ui/ProgressHud.h"
 #include "platform/ui/SystemSound.h"
+#include "platform/ui/StoreProductViewController.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/Toast.h"
 #include "platform/ui/ViewFinder.h"
@@ -51,6 +53,8 @@ class UiTestCleanup : public ::testing::EmptyTestEventListener {
         InterfaceRotation::reset();
         // Replies, delayed calls and timers still pending belong to this test.
         RunLoop::main().discardPending();
+        StoreProductViewController::reset();
+        DocumentInteractionController::reset();
         if (!manualAtStart_ && RunLoop::main().usesManualClock())
             RunLoop::main().useManualClock(false);
     }

@@ -12,6 +12,7 @@
 //   homeschool --first-frame            launch from a fresh home, draw the first frame
 //                                       once without a display, print its time, quit
 //   --signed-in (with the window or --headless)  start as a user who signed in before
+//   --photos DIR (with the window or --headless)  the photo library also shows DIR's pictures
 #include "AppLauncher.h"
 #include "DesktopWindow.h"
 #include "LaunchFlags.h"
@@ -23,6 +24,8 @@
 #include "platform/render/ScenarioRunner.h"
 #include "platform/render/ViewRenderer.h"
 #include "platform/ui/Window.h"
+#include "platform/ui/ImagePickerController.h"
+#include "platform/ui/StoreProductViewController.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -37,7 +40,7 @@ int usage()
 {
     std::fputs("usage: homeschool [--scale N] | --headless SCENARIO [--out DIR] | "
                "--smoke [--screenshot FILE] | --print-config | --first-frame; [--signed-in] "
-               "[--server-entries FILE] [--server kName=URL]...\n",
+               "[--photos DIR] [--server-entries FILE] [--server kName=URL]...\n",
         stderr);
     return 2;
 }
@@ -121,6 +124,11 @@ int main(int argc, char** argv)
             window.scale = std::atof(v);
         } else if (arg == "--first-frame") {
             return runFirstFrame();
+        } else if (arg == "--photos") {
+            const char* v = value();
+            if (!v)
+                return usage();
+            platform::ImagePickerController::setLibraryFolder(v);
         } else if (arg == "--signed-in") {
             signedIn = true;
         } else if (arg == "--smoke") {
@@ -142,5 +150,9 @@ int main(int argc, char** argv)
         return runHeadless(headless, out, signedIn);
     if (signedIn)
         LaunchFlags::markSignedIn();
+    // The window's device has a camera (it draws its shots), and the store's
+    // product pages load at once (there is no store to ask).
+    platform::ImagePickerController::setSourceTypeAvailable(platform::ImagePickerSourceType::Camera, true);
+    platform::StoreProductViewController::setAnswersAutomatically(true);
     return DesktopWindow::run(window);
 }

@@ -1,0 +1,18 @@
+#pragma once
+// Content drawers of the stand-in platform's own views that are not built
+// from ordinary views (the movie player's picture). ViewRenderer installs them
+// with its built-in drawing; a later registration still replaces one.
+#include "platform/render/ViewRenderer.h"
+
+#include <typeindex>
+#include <utility>
+#include <vector>
+
+namespace platform {
+
+class StandInDrawers {
+public:
+    static void addTo(std::vector<std::pair<std::type_index, ViewRenderer::TypedDrawer>>& drawers);
+};
+
+} // namespace platform
