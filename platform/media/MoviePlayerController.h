@@ -28,7 +28,6 @@ class MoviePlayerView : public View {
 public:
     explicit MoviePlayerView(const Rect& frame) : View(frame) { }
     const MoviePlayerController* player() const { return player_; }
-    std::string className() const override { return "MoviePlayerView"; }
 
 private:
     friend class MoviePlayerController;

@@ -1,6 +1,8 @@
 #include "platform/render/StandInDrawers.h"
 
 #include "platform/media/MoviePlayerController.h"
+#include "platform/render/PictureCanvas.h"
+#include "platform/ui/StandInArtwork.h"
 
 #include <cairo.h>
 
@@ -62,8 +64,14 @@ void drawMovie(cairo_t* cr, const View& view)
 
 } // namespace
 
+void StandInDrawers::install()
+{
+    StandInArtwork::install(&PictureCanvas::fileIcon, &PictureCanvas::cameraShot);
+}
+
 void StandInDrawers::addTo(std::vector<std::pair<std::type_index, ViewRenderer::TypedDrawer>>& drawers)
 {
+    install();
     drawers.emplace_back(typeid(MoviePlayerView), [](cairo_t* cr, const View& view) {
         if (!dynamic_cast<const MoviePlayerView*>(&view))
             return false;

@@ -12,6 +12,9 @@ namespace platform {
 
 class StandInDrawers {
 public:
+    // Installs the stand-in platform's own pictures (StandInArtwork); the
+    // renderer does so when it first draws, programs and tests at start.
+    static void install();
     static void addTo(std::vector<std::pair<std::type_index, ViewRenderer::TypedDrawer>>& drawers);
 };
 

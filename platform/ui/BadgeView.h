@@ -37,7 +37,6 @@ public:
 
     void layoutSubviews() override;
     Size sizeThatFits(Size size) const override;
-    std::string className() const override { return "BadgeView"; }
     std::string displayText() const override { return text(); }
 
 private:

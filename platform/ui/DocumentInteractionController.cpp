@@ -1,6 +1,6 @@
 #include "platform/ui/DocumentInteractionController.h"
 
-#include "platform/render/PictureCanvas.h"
+#include "platform/ui/StandInArtwork.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/DocumentPreviewController.h"
 #include "platform/ui/NavigationController.h"
@@ -115,7 +115,7 @@ std::vector<ImagePtr> DocumentInteractionController::icons() const
     auto& found = cache[kind.uti];
     if (found.empty())
         for (double width : {22.0, 64.0})
-            if (auto icon = PictureCanvas::fileIcon(kind.label, kind.r, kind.g, kind.b, width))
+            if (auto icon = StandInArtwork::fileIcon(kind.label, kind.r, kind.g, kind.b, width))
                 found.push_back(icon);
     return found;
 }

@@ -33,7 +33,6 @@ public:
     void setExpandable(bool on);
     bool isExpanded() const { return expanded_; }
     void setExpanded(bool on);
-    std::string className() const override { return "ExpandableTableViewCell"; }
 
 private:
     void updateIndicator();
@@ -89,7 +88,6 @@ public:
     void selectSubRow(const SubRowPath& path);
 
     void layoutSubviews() override;
-    std::string className() const override { return "ExpandableTableView"; }
 
 private:
     class Adapter;

@@ -21,7 +21,6 @@ public:
     void movePicture(Point delta);
     const ImagePtr& image() const { return image_; }
     const std::shared_ptr<ImageView>& imageView() const { return imageView_; }
-    std::string className() const override { return "ImageCropView"; }
 
 private:
     void place();

@@ -1,7 +1,7 @@
 #include "platform/ui/ImagePickerController.h"
 
 #include "platform/foundation/FileSystem.h"
-#include "platform/render/PictureCanvas.h"
+#include "platform/ui/StandInArtwork.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageCropView.h"
 #include "platform/ui/ImageView.h"
@@ -155,7 +155,7 @@ std::vector<std::string> ImagePickerController::libraryItems() const
 
 ImagePtr ImagePickerController::cameraShot(int number)
 {
-    return PictureCanvas::cameraShot(number);
+    return StandInArtwork::cameraShot(number);
 }
 
 void ImagePickerController::loadView()

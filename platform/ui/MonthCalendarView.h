@@ -86,7 +86,6 @@ public:
     static int weekdayOf(const CalendarDay& day);
 
     void layoutSubviews() override;
-    std::string className() const override { return "MonthCalendarView"; }
     std::string displayText() const override { return monthTitle(); }
 
 private:

@@ -57,7 +57,6 @@ public:
     void viewWillLayoutSubviews() override;
     void scrollViewDidEndDecelerating(ScrollView&) override;
     void scrollViewDidEndScrollingAnimation(ScrollView&) override;
-    std::string className() const override { return "PhotoGalleryViewController"; }
 
 private:
     void layoutPages();

@@ -52,7 +52,6 @@ public:
     static void reset();
 
     void loadView() override;
-    std::string className() const override { return "StoreProductViewController"; }
 
 private:
     void fillPage();

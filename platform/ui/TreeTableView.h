@@ -91,7 +91,6 @@ public:
     void selectRow(int row);
 
     void layoutSubviews() override;
-    std::string className() const override { return "TreeTableView"; }
 
 private:
     struct Node;

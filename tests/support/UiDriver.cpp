@@ -1,20 +1,21 @@
 #include "support/UiDriver.h"
 
 #include "platform/foundation/RunLoop.h"
+#include "platform/render/StandInDrawers.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/InterfaceOrientation.h"
 #include "platform/ui/DocumentInteractionController.h"
+#include "platform/ui/InterfaceOrientation.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NotificationBanner.h"
 #include "platform/ui/ProgressHud.h"
-#include "platform/ui/SystemSound.h"
 #include "platform/ui/StoreProductViewController.h"
+#include "platform/ui/SystemSound.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/Toast.h"
 #include "platform/ui/ViewFinder.h"
@@ -62,6 +63,7 @@ class UiTestCleanup : public ::testing::EmptyTestEventListener {
 
 const bool cleanupRegistered = [] {
     ::testing::UnitTest::GetInstance()->listeners().Append(new UiTestCleanup);
+    StandInDrawers::install();
     return true;
 }();
 

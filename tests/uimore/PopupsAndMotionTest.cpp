@@ -269,9 +269,15 @@ TEST(KeyframeMotion, AnotherAnimationUnderTheKeyStopsTheFirstUnfinished)
     KeyframeAnimation::add(*arrow, first, "k");
     ui.advance(0.25);
     // Linear: the middle key frame at half time, whatever the distances.
-    EXPECT_EQ(KeyframeAnimation::presentationCenter(*arrow), Point(50, 0));
+    // The driven clock starts at the real time, so fractions of a second round.
+    auto expectNear = [&](Point expected) {
+        const Point p = KeyframeAnimation::presentationCenter(*arrow);
+        EXPECT_NEAR(p.x, expected.x, 1e-6);
+        EXPECT_NEAR(p.y, expected.y, 1e-6);
+    };
+    expectNear(Point(50, 0));
     first->calculationMode = AnimationCalculationMode::Paced;
-    EXPECT_EQ(KeyframeAnimation::presentationCenter(*arrow), Point(100, 0)); // a quarter of 400
+    expectNear(Point(100, 0)); // a quarter of 400
     auto second = std::make_shared<KeyframeAnimation>(*first);
     KeyframeAnimation::add(*arrow, second, "k");
     EXPECT_EQ(bar->stops, (std::vector<bool>{false}));

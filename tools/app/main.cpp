@@ -22,10 +22,11 @@
 #include "platform/foundation/AppPaths.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/render/ScenarioRunner.h"
+#include "platform/render/StandInDrawers.h"
 #include "platform/render/ViewRenderer.h"
-#include "platform/ui/Window.h"
 #include "platform/ui/ImagePickerController.h"
 #include "platform/ui/StoreProductViewController.h"
+#include "platform/ui/Window.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -90,6 +91,7 @@ int runFirstFrame()
 int main(int argc, char** argv)
 {
     platform::RunLoop::main().bindToCurrentThread();
+    platform::StandInDrawers::install();
     std::string headless, out = "screenshots";
     DesktopWindow::Options window;
     bool signedIn = false, printConfig = false;
