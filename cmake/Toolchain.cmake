@@ -15,7 +15,9 @@ endif()
 
 add_compile_options(-Wall -Wextra -Wno-unused-parameter)
 if(HS_WERROR)
-  add_compile_options(-Werror)
+  # GCC 12 reports maybe-uninitialized inside the standard library's optional,
+  # function and regex at -O1 where nothing is uninitialized: a warning, not a failure.
+  add_compile_options(-Werror -Wno-error=maybe-uninitialized)
 endif()
 if(CMAKE_UNITY_BUILD)
   # A class of one source with a member of that source's anonymous namespace is

@@ -12,7 +12,7 @@
 namespace platform {
 
 namespace {
-std::string extensionOf(const std::string& path)
+std::string previewExtensionOf(const std::string& path)
 {
     auto slash = path.find_last_of('/');
     auto dot = path.find_last_of('.');
@@ -34,7 +34,7 @@ bool DocumentPreviewController::canPreviewItem(const std::string& filePath)
 {
     static const std::set<std::string> kinds = {"pdf", "doc", "docx", "xls", "xlsx", "ppt", "pptx", "txt",
         "rtf", "csv", "jpg", "jpeg", "png", "gif", "key", "pages", "numbers", "html", "htm"};
-    return kinds.count(extensionOf(filePath)) != 0 && FileSystem::exists(filePath);
+    return kinds.count(previewExtensionOf(filePath)) != 0 && FileSystem::exists(filePath);
 }
 
 std::string DocumentPreviewController::fileName() const
@@ -45,7 +45,7 @@ std::string DocumentPreviewController::fileName() const
 
 std::string DocumentPreviewController::textContent() const
 {
-    std::string ext = extensionOf(path_);
+    std::string ext = previewExtensionOf(path_);
     if (ext != "txt" && ext != "csv")
         return {};
     return FileSystem::readFile(path_).value_or("");

@@ -15,7 +15,7 @@ namespace hs {
 
 namespace {
 
-constexpr int kQuality = 4;
+constexpr int kDecoderQuality = 4;
 constexpr long kHeaderBytes = 80;
 
 // The file's bytes, at most `cap` of them; empty when it cannot be read.
@@ -129,7 +129,7 @@ void Decapsulator::convertOggToPCMWithData(const std::string& data)
     ogg_stream_init(&stream, 0);
     // One decoder for the whole file, so its state runs on across pages.
     SpeexCodec codec;
-    codec.open(kQuality);
+    codec.open(kDecoderQuality);
     std::int16_t frame[640];
     long pageCounter = 0;
     std::size_t offset = 0;

@@ -22,7 +22,7 @@ namespace hs {
 
 namespace {
 
-constexpr int kQuality = 4;
+constexpr int kEncoderQuality = 4;
 constexpr int kSamplesPerFrame = 160;
 // The version text voice files have always carried in their header.
 constexpr const char* kHeaderVersion = "speex-1.2beta3";
@@ -115,7 +115,7 @@ void EncapsulatingOperation::join()
 void EncapsulatingOperation::main()
 {
     SpeexCodec codec;
-    codec.open(kQuality);
+    codec.open(kEncoderQuality);
     Encapsulator::Frame frame;
     while (parent_.nextFrame(frame)) {
         if (auto packet = codec.encode(frame.data(), kSamplesPerFrame))

@@ -177,8 +177,9 @@ TEST_F(HttpClientTest, AnEmptyReplyIsHeldToTheContentTypesToo)
             client.enqueueHTTPRequestOperation(operation);
         });
         EXPECT_EQ(outcome->successes, c.succeeds ? 1 : 0) << c.contentType;
-        if (!c.succeeds)
+        if (!c.succeeds) {
             EXPECT_EQ(outcome->error.code, platform::NetError::CannotDecodeContentData) << c.contentType;
+        }
     }
 }
 
@@ -224,9 +225,12 @@ TEST_F(HttpClientTest, CancelledRequestsCallNeitherCallbackAndLeaveNoActivity)
     auto held = client.postPath("held", {}, count, count);
     EXPECT_EQ(platform::NetworkActivity::count(), 1);
     auto fast = client.postPath("fast", {}, count, count);
-    ASSERT_TRUE(waitWithoutMainLoop([&] { return server.requestCount() == 2 && fast->isFinished(); }));
+    // The finished flag is raised just before the transfer gives back its count,
+    // so wait for both: the held request alone stays counted.
+    ASSERT_TRUE(waitWithoutMainLoop([&] {
+        return server.requestCount() == 2 && fast->isFinished() && platform::NetworkActivity::count() == 1;
+    }));
     HttpRequestOperation::processingQueue().drain();
-    EXPECT_EQ(platform::NetworkActivity::count(), 1);
     held->cancel();
     fast->cancel();
     EXPECT_TRUE(held->isCancelled());
