@@ -227,6 +227,9 @@ void NetworkEngine::Impl::begin(const std::shared_ptr<HttpRequestOperation>& ope
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 10L);
+    // Only web addresses are fetched, and a redirect cannot lead anywhere else.
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy, CURLOPT_NOPROXY, noProxy.c_str());
     // Asks for compressed replies and inflates them.
     curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");

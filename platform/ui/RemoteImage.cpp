@@ -86,34 +86,30 @@ void start(View& view, unsigned slot, const std::string& url, unsigned options,
             it->second.ticket = ticket;
 }
 
+// What an image view does with its arrived picture.
+std::function<void(const ImagePtr&)> showIn(ImageView& view)
+{
+    ImageView* target = &view;
+    return [target](const ImagePtr& image) {
+        target->setImage(image);
+        target->setNeedsLayout();
+    };
+}
+
 } // namespace
 
 void RemoteImage::setImage(ImageView& view, const std::string& url, ImagePtr placeholder, unsigned options,
     Completion completion, RemoteImageLoader::Progress progress)
 {
     view.setImage(placeholder);
-    ImageView* target = &view;
-    start(
-        view, ImageSlot, url, options, std::move(completion),
-        [target](const ImagePtr& image) {
-            target->setImage(image);
-            target->setNeedsLayout();
-        },
-        std::move(progress));
+    start(view, ImageSlot, url, options, std::move(completion), showIn(view), std::move(progress));
 }
 
 void RemoteImage::setImageWithLoader(RemoteImageLoader& loader, ImageView& view, const std::string& url,
     ImagePtr placeholder, unsigned options, Completion completion)
 {
     view.setImage(placeholder);
-    ImageView* target = &view;
-    start(
-        view, ImageSlot, url, options, std::move(completion),
-        [target](const ImagePtr& image) {
-            target->setImage(image);
-            target->setNeedsLayout();
-        },
-        {}, loader);
+    start(view, ImageSlot, url, options, std::move(completion), showIn(view), {}, loader);
 }
 
 void RemoteImage::setImage(Button& button, const std::string& url, unsigned state, ImagePtr placeholder,

@@ -203,6 +203,28 @@ TEST_F(HttpClientTest, ATransferThatStallsMidwayTimesOut)
     EXPECT_EQ(outcome->error.code, NetError::TimedOut);
 }
 
+TEST_F(HttpClientTest, ARedirectLeadsOnlyToAnotherWebAddress)
+{
+    // A web redirect is followed; one to another scheme is not.
+    server.route("POST", "/rariro/terminal/moved", [this](const auto&) {
+        auto reply = LoopbackReply::text("", "text/plain", 302);
+        reply.headers.emplace_back("Location", server.url("/rariro/terminal/here"));
+        return reply;
+    });
+    server.route("GET", "/rariro/terminal/here", [](const auto&) {
+        return LoopbackReply::json({{"ok", 1}});
+    });
+    server.route("POST", "/rariro/terminal/away", [](const auto&) {
+        auto reply = LoopbackReply::text("", "text/plain", 302);
+        reply.headers.emplace_back("Location", "file:///etc/passwd");
+        return reply;
+    });
+    EXPECT_EQ(post("moved", {})->successes, 1);
+    auto away = post("away", {});
+    EXPECT_EQ(away->successes, 0);
+    EXPECT_EQ(away->failures, 1);
+}
+
 TEST_F(HttpClientTest, RefusedConnectionFails)
 {
     RefusingPort refusing;
