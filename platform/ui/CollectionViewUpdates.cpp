@@ -24,6 +24,17 @@ bool inRange(const std::vector<int>& counts, const IndexPath& ip)
         && ip.row < counts[static_cast<size_t>(ip.section)];
 }
 
+// Whether the data source now holds exactly the expected counts per section.
+bool sourceHolds(CollectionViewDataSource* ds, CollectionView& view, const std::vector<int>& expected)
+{
+    if (!ds || ds->numberOfSectionsInCollectionView(view) != static_cast<int>(expected.size()))
+        return false;
+    for (size_t s = 0; s < expected.size(); ++s)
+        if (ds->numberOfItemsInSection(view, static_cast<int>(s)) != expected[s])
+            return false;
+    return true;
+}
+
 } // namespace
 
 void CollectionView::insertItemsAtIndexPaths(
@@ -42,9 +53,7 @@ void CollectionView::insertItemsAtIndexPaths(
             ++expected[static_cast<size_t>(ip.section)];
             rows[ip.section].push_back(ip.row);
         }
-    bool matches = ds && ds->numberOfSectionsInCollectionView(*this) == static_cast<int>(expected.size());
-    for (size_t s = 0; matches && s < expected.size(); ++s)
-        matches = ds->numberOfItemsInSection(*this, static_cast<int>(s)) == expected[s];
+    bool matches = sourceHolds(ds.get(), *this, expected);
     for (auto& ip : indexPaths)
         matches = matches && inRange(expected, ip);
     if (!matches) {
@@ -81,11 +90,7 @@ void CollectionView::deleteItemsAtIndexPaths(
     std::vector<int> expected = before;
     for (auto& ip : gone)
         --expected[static_cast<size_t>(ip.section)];
-    bool matches = gone.size() == indexPaths.size() && ds
-        && ds->numberOfSectionsInCollectionView(*this) == static_cast<int>(expected.size());
-    for (size_t s = 0; matches && s < expected.size(); ++s)
-        matches = ds->numberOfItemsInSection(*this, static_cast<int>(s)) == expected[s];
-    if (!matches) {
+    if (gone.size() != indexPaths.size() || !sourceHolds(ds.get(), *this, expected)) {
         reloadData();
         return;
     }
