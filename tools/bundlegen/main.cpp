@@ -710,8 +710,9 @@ void badgesAndMarks()
 {
     disc("redpoint", 15, 15, kRed);
     disc("unread_bg.png", 20, 20, kRed);
-    disc("active_page_image", 8, 8, kWhite);
-    disc("inactive_page_image", 8, 8, hex(0xFFFFFF, 0.45));
+    // The emoji board's dots on its light gray: the current page shows "inactive_page_image".
+    disc("active_page_image", 8, 8, hex(0xC8CCD2));
+    disc("inactive_page_image", 8, 8, hex(0x6E7580));
     save("Unselected.png", 22, 22, [](cairo_t* cr, double W, double H) {
         cairo_scale(cr, W, H);
         setColor(cr, hex(0xB4B9C2));
@@ -763,6 +764,10 @@ void arrowsAndSmallIcons()
     icon("voice", 30, 30, mic, kGrey);
     icon("voice_HL", 30, 30, mic, kTeal);
     icon("keyborad", 30, 30, keyboard, kGrey);
+    icon("keyborad_HL", 30, 30, keyboard, kTeal);
+    icon("multiMedia", 30, 30, plus, kGrey);
+    icon("multiMedia_HL", 30, 30, plus, kTeal);
+    icon("sharemore_video", 70, 70, camera, kGrey, 0.2);
     icon("send", 30, 30, arrowUp, kTeal);
     const std::pair<const char*, const Shape*> chat[]
         = {{"keyboard", &keyboard}, {"smile", &smile}, {"up", &chevronUp}, {"voice", &mic}};
