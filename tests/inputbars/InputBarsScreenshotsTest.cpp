@@ -70,7 +70,7 @@ TEST_F(InputBarsShots, ChatBarInEachState)
 
 TEST_F(InputBarsShots, CommentBarsAtRest)
 {
-    auto hint = std::make_shared<PlaceholderTextView>(Rect(10, 10, 300, 90));
+    auto hint = std::make_shared<PlaceholderTextView>(Rect(10, 26, 300, 76));
     hint->setFont(Font::systemFont(15));
     hint->setPlaceholder("请输入您的意见或建议，我们会尽快处理");
     hint->setText("");

@@ -800,7 +800,8 @@ void buttonsAndBackgrounds()
     buttonFace("VoiceBtn_BlackHL", 60, 36, hex(0xD9DCE1), hex(0xB4B9C2), 6);
     buttonFace("top_button_right_selector", 60, 30, hex(0xFFFFFF, 0.2), hex(0xFFFFFF, 0.6), 4);
     buttonFace("opencommentbtn", 40, 24, hex(0xF0F1F4), hex(0xD0D3D9), 4);
-    disc("rightIconBg.png", 30, 30, hex(0xF0F1F4));
+    // Behind white titles: on the light input bars as on the coloured navigation bars.
+    buttonFace("rightIconBg.png", 60, 30, kTeal, shade(kTeal, -0.2), 5);
     bar("toolbar_bottom_bar.png", 320, 44, hex(0xF8F8F8), hex(0xEDEEF0), hex(0xC8CCD2));
     bar("input-bar-background", 320, 44, hex(0xF4F5F7), hex(0xE9EAED), hex(0xC8CCD2));
     bar("input-bar-flat", 320, 44, hex(0xF4F5F7), hex(0xF4F5F7), hex(0xD6D9DE));
