@@ -40,6 +40,8 @@ void CropperViewController::setAvatarUploader(AvatarUploader uploader)
 
 void CropperViewController::viewDidLoad()
 {
+    // Below the bar, so that no part of the picture hides behind it.
+    setEdgesForExtendedLayout(RectEdge::None);
     setTitle(kTitle);
     if (auto nav = navigationController())
         Skin::applyToBar(*nav->navigationBar(), "HelveticaNeue-Bold");
