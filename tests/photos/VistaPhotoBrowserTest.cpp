@@ -182,7 +182,7 @@ TEST_F(VistaPhotoBrowserTest, PagingShowsOnlyThePagesInViewAndReusesAtMostTwo)
     EXPECT_LE(browser->reusablePageCount(), 2u);
 }
 
-TEST_F(VistaPhotoBrowserTest, OneLoneFotoHasNoPoolAndKeepsItsPage)
+TEST_F(VistaPhotoBrowserTest, OneLonePhotoHasNoPoolAndKeepsItsPage)
 {
     UiDriver ui = show(grid);
     auto browser = pushAlbumPage(ui, 1, 0);
@@ -404,7 +404,7 @@ TEST_F(VistaPhotoBrowserTest, DeletingClosesTheBrowserBeforeTheDelegateHearsTheI
     EXPECT_FALSE(navigation->isNavigationBarHidden());
 }
 
-TEST_F(VistaPhotoBrowserTest, TheCommentButtonNamesThePageAndNoDeleteButtonWithoutLeave)
+TEST_F(VistaPhotoBrowserTest, TheCommentButtonNamesThePageAndNoDeleteButtonUnlessAllowed)
 {
     UiDriver ui = show(grid);
     auto browser = pushAlbumPage(ui, 3, 0, false);
