@@ -18,13 +18,13 @@ namespace hs {
 using namespace platform;
 
 namespace {
-constexpr double kBoardWidth = 320;
-constexpr double kKeySide = 44;
+constexpr double kFaceBoardWidth = 320;
+constexpr double kFaceKeySide = 44;
 } // namespace
 
 FaceBoard::FaceBoard() : FaceBoard(EmojiManager::sharedInstance()) { }
 
-FaceBoard::FaceBoard(const EmojiManager& tables) : View(Rect(0, 0, kBoardWidth, 216)), tables_(tables)
+FaceBoard::FaceBoard(const EmojiManager& tables) : View(Rect(0, 0, kFaceBoardWidth, 216)), tables_(tables)
 {
     setBackgroundColor(Color(236 / 255.0, 236 / 255.0, 236 / 255.0));
     setOpaque(true);
@@ -34,9 +34,9 @@ FaceBoard::FaceBoard(const EmojiManager& tables) : View(Rect(0, 0, kBoardWidth, 
         faceMap[code] = token;
     UserDefaults::standard().setObject(kFaceMapKey, faceMap);
 
-    faceView_ = std::make_shared<ScrollView>(Rect(0, 0, kBoardWidth, 190));
+    faceView_ = std::make_shared<ScrollView>(Rect(0, 0, kFaceBoardWidth, 190));
     faceView_->setPagingEnabled(true);
-    faceView_->setContentSize({kBoardWidth * kPages, 190});
+    faceView_->setContentSize({kFaceBoardWidth * kPages, 190});
     faceView_->setShowsHorizontalScrollIndicator(false);
     faceView_->setShowsVerticalScrollIndicator(false);
     faceView_->setDelegate(self_.as<ScrollViewDelegate>(this));
@@ -49,8 +49,8 @@ FaceBoard::FaceBoard(const EmojiManager& tables) : View(Rect(0, 0, kBoardWidth, 
         const size_t i = k - 1;
         const size_t page = i / kKeysPerPage, row = (i % kKeysPerPage) / 7, column = (i % kKeysPerPage) % 7;
         key->setFrame(
-            Rect(kBoardWidth * static_cast<double>(page) + 6 + kKeySide * static_cast<double>(column),
-                8 + kKeySide * static_cast<double>(row), kKeySide, kKeySide));
+            Rect(kFaceBoardWidth * static_cast<double>(page) + 6 + kFaceKeySide * static_cast<double>(column),
+                8 + kFaceKeySide * static_cast<double>(row), kFaceKeySide, kFaceKeySide));
         key->setImage(Image::named(entries[k].token));
         key->setAccessibilityLabel(entries[k].code);
         key->addAction(ControlEvent::TouchUpInside, bindWeak(this, &FaceBoard::keyTapped), this);
@@ -139,13 +139,13 @@ void FaceBoard::backFace()
 void FaceBoard::pageChange()
 {
     const int page = facePageControl_->currentPage();
-    faceView_->setContentOffset({kBoardWidth * page, 0}, true);
+    faceView_->setContentOffset({kFaceBoardWidth * page, 0}, true);
     facePageControl_->setCurrentPage(page);
 }
 
 void FaceBoard::scrollViewDidEndDecelerating(ScrollView& scrollView)
 {
-    facePageControl_->setCurrentPage(static_cast<int>(scrollView.contentOffset().x / kBoardWidth));
+    facePageControl_->setCurrentPage(static_cast<int>(scrollView.contentOffset().x / kFaceBoardWidth));
 }
 
 } // namespace hs
