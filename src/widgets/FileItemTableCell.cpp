@@ -4,6 +4,8 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 
+#include <algorithm>
+
 namespace hs {
 
 using namespace platform;
@@ -68,6 +70,17 @@ void FileItemTableCell::setCheckImageViewCenter(Point center, double alpha, bool
         View::animate(kSlideDuration, apply);
     else
         apply();
+}
+
+void FileItemTableCell::layoutSubviews()
+{
+    TableViewCell::layoutSubviews();
+    if (isEditing() && !editingControl()) {
+        Rect frame = contentView()->frame();
+        frame.origin.x += kEditingIndent;
+        frame.size.width = std::max(0.0, frame.size.width - kEditingIndent);
+        contentView()->setFrame(frame);
+    }
 }
 
 } // namespace hs

@@ -17,6 +17,7 @@ class FileItemTableCell : public platform::TableViewCell {
 public:
     static constexpr double kCheckCentreX = 20.5;
     static constexpr double kSlideDuration = 0.3;
+    static constexpr double kEditingIndent = 38;
 
     explicit FileItemTableCell(platform::TableViewCellStyle style = platform::TableViewCellStyle::Default,
         std::string reuseIdentifier = {});
@@ -26,6 +27,9 @@ public:
     void setChecked(bool checked);
     void setEditing(bool editing, bool animated = false) override;
     void setCheckImageViewCenter(platform::Point center, double alpha, bool animated);
+    // While editing, the content moves right of the check mark, as the
+    // platform indents rows in editing mode.
+    void layoutSubviews() override;
 
     // Made when the cell first enters editing mode.
     const std::shared_ptr<platform::ImageView>& checkImageView() const { return m_checkImageView_; }

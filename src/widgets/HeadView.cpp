@@ -27,7 +27,8 @@ HeadView::HeadView(const std::string& reuseIdentifier) : reuseIdentifier_(reuseI
     bgButton_->setTitleColor(Color::black());
     bgButton_->setContentHorizontalAlignment(ContentHorizontalAlignment::Left);
     bgButton_->setContentEdgeInsets(EdgeInsets{0, 10, 0, 0});
-    bgButton_->setTitleEdgeInsets(EdgeInsets{0, 10, 0, 0});
+    // Moved 10 points right of the arrow without narrowing the title.
+    bgButton_->setTitleEdgeInsets(EdgeInsets{0, 10, 0, -10});
     bgButton_->imageView()->setContentMode(ContentMode::Center);
     bgButton_->imageView()->setClipsToBounds(false);
     bgButton_->addTarget(this, &HeadView::headBtnClick, ControlEvent::TouchUpInside);
