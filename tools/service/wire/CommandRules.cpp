@@ -22,6 +22,7 @@ const std::vector<CommandRule>& terminalTable()
         {"fav_box", true, {"query_type", "month", "msgid", "page_size"}},
         {"delrecvbox", true, {"msg_id"}},
         {"delsendbox", true, {"msg_id"}},
+        {"feedback", true, {"content"}},
     };
     return rules;
 }
