@@ -1,9 +1,9 @@
 #include "platform/ui/DocumentInteractionController.h"
 
-#include "platform/ui/StandInArtwork.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/DocumentPreviewController.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/StandInArtwork.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,7 +1,6 @@
 #include "platform/ui/ImagePickerController.h"
 
 #include "platform/foundation/FileSystem.h"
-#include "platform/ui/StandInArtwork.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageCropView.h"
 #include "platform/ui/ImageView.h"
@@ -9,6 +8,7 @@
 #include "platform/ui/SavedPhotosAlbum.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScrollView.h"
+#include "platform/ui/StandInArtwork.h"
 
 #include <algorithm>
 #include <cctype>

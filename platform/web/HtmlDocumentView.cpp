@@ -13,13 +13,14 @@ HtmlDocumentView::HtmlDocumentView()
 {
     static std::once_flag registered;
     std::call_once(registered, [] {
-        ViewRenderer::registerContentDrawer<HtmlDocumentView>([](cairo_t* cr, const HtmlDocumentView& document) {
-            if (!document.page())
-                return;
-            double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-            cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
-            document.page()->draw(cr, Rect(x1, y1, x2 - x1, y2 - y1));
-        });
+        ViewRenderer::registerContentDrawer<HtmlDocumentView>(
+            [](cairo_t* cr, const HtmlDocumentView& document) {
+                if (!document.page())
+                    return;
+                double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+                cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
+                document.page()->draw(cr, Rect(x1, y1, x2 - x1, y2 - y1));
+            });
     });
     setBackgroundColor(Color::clear());
 }

@@ -1,8 +1,8 @@
 #pragma once
 // The view that shows a laid-out web page inside a web view's scroll view: it
 // is as large as the page, draws the part in sight and passes taps to the page.
-#include "platform/web/HtmlPage.h"
 #include "platform/ui/View.h"
+#include "platform/web/HtmlPage.h"
 
 #include <memory>
 

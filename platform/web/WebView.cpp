@@ -3,9 +3,9 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/net/HttpRequestOperation.h"
 #include "platform/net/URLEncoding.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/web/HtmlDocumentView.h"
 #include "platform/web/HtmlPage.h"
-#include "platform/ui/ScrollView.h"
 
 namespace platform {
 

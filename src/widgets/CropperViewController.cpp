@@ -1,6 +1,7 @@
 #include "widgets/CropperViewController.h"
 
 #include "app/Skin.h"
+#include "community/CommunityClient.h"
 #include "widgets/CropFrameView.h"
 
 #include "platform/foundation/NotificationCenter.h"
@@ -17,12 +18,6 @@ using namespace platform;
 
 namespace {
 
-CropperViewController::AvatarUploader& cropperUploader()
-{
-    static CropperViewController::AvatarUploader uploader;
-    return uploader;
-}
-
 std::shared_ptr<BarButtonItem> cropperBarButton(const char* imageName, std::function<void()> action)
 {
     auto button = std::make_shared<Button>(Rect(0, 0, 25, 25));
@@ -32,11 +27,6 @@ std::shared_ptr<BarButtonItem> cropperBarButton(const char* imageName, std::func
 }
 
 } // namespace
-
-void CropperViewController::setAvatarUploader(AvatarUploader uploader)
-{
-    cropperUploader() = std::move(uploader);
-}
 
 void CropperViewController::viewDidLoad()
 {
@@ -63,27 +53,19 @@ void CropperViewController::onBack()
 
 void CropperViewController::onWrite()
 {
-    // A second press while the upload runs is ignored.
-    if (uploading_)
+    if (upload_.isBusy())
         return;
     oneImage_ = cropperView_->getCroppedImage();
+    if (!oneImage_)
+        return;
     auto hud = ProgressHud::showHUDAddedTo(*view(), true);
     hud->setLabelText(kUploadingText);
-    uploading_ = true;
-    auto life = lifeToken();
-    auto done = [this, life](bool succeeded) {
-        if (life.lock())
-            uploaded(succeeded);
-    };
-    if (cropperUploader() && oneImage_)
-        cropperUploader()(oneImage_, done);
-    else
-        done(false);
+    upload_.start([&](auto done) { CommunityClient::sharedClient().uploadAvatar(oneImage_, done); },
+        [this](ServiceResult<Json> reply) { uploaded(reply.ok() && !reply.value().is_null()); });
 }
 
 void CropperViewController::uploaded(bool succeeded)
 {
-    uploading_ = false;
     ProgressHud::hideHUDForView(*view(), true);
     // After a failure the screen stays: the user may confirm again or go back.
     if (!succeeded)

@@ -3,10 +3,11 @@
 // rectangle; confirming uploads the cut-out as the user's avatar, then posts
 // "kChangeAvatar" and closes. It expects to be the root of a navigation
 // controller presented modally.
+#include "core/RequestSlot.h"
+
 #include "platform/ui/Image.h"
 #include "platform/ui/ViewController.h"
 
-#include <functional>
 #include <memory>
 
 namespace hs {
@@ -19,13 +20,6 @@ public:
     static constexpr const char* kChangeAvatarNotification = "kChangeAvatar";
     static constexpr const char* kUploadingText = "上传中...";
     static constexpr const char* kUploadedText = "上传成功";
-
-    // How a cut-out reaches the community platform as the user's avatar: `done`
-    // gets true when a reply came without error. The community client installs
-    // it; without one every upload fails.
-    using AvatarUploader
-        = std::function<void(platform::ImagePtr image, std::function<void(bool succeeded)> done)>;
-    static void setAvatarUploader(AvatarUploader uploader);
 
     // Set before the view loads.
     const platform::ImagePtr& image() const { return image_; }
@@ -44,7 +38,8 @@ private:
     platform::ImagePtr image_;
     std::shared_ptr<CropFrameView> cropperView_;
     platform::ImagePtr oneImage_;
-    bool uploading_ = false;
+    // The upload; a second confirmation while it runs is ignored.
+    RequestSlot upload_{RequestSlot::Policy::RefuseWhileBusy};
 };
 
 } // namespace hs

@@ -2,6 +2,8 @@
 // the picture, the cut) and the two crop screens.
 #include "PhotoPictures.h"
 
+#include "support/FakeCommunityServer.h"
+#include "support/MainLoopWait.h"
 #include "support/ScreenTest.h"
 
 #include "widgets/CropFrameLayer.h"
@@ -141,16 +143,17 @@ TEST_F(CropFrameViewTest, DraggingTheInsideStopsAtTheEdgeAndFollowsTheFingerBack
 
 class CropScreensTest : public ScreenTest {
 protected:
-    ~CropScreensTest() override { CropperViewController::setAvatarUploader(nullptr); }
+    testsupport::FakeCommunityServer community;
 };
 
 TEST_F(CropScreensTest, TheAvatarCutIsUploadedThenChangeAvatarIsPostedAndTheScreenCloses)
 {
-    std::vector<ImagePtr> uploads;
-    std::function<void(bool)> finish;
-    CropperViewController::setAvatarUploader([&](ImagePtr image, std::function<void(bool)> done) {
-        uploads.push_back(image);
-        finish = std::move(done);
+    community.setToken(std::nullopt);
+    // The first upload fails on the server, the second succeeds.
+    int uploads = 0;
+    community.on("api/account.profileimage", [&](const testsupport::CommunityCall&) {
+        return ++uploads == 1 ? testsupport::LoopbackReply::text("down", "text/plain", 500)
+                              : testsupport::LoopbackReply::json({{"result", 1}});
     });
     int changes = 0;
     auto token = NotificationCenter::defaultCenter().addObserver(
@@ -176,24 +179,27 @@ TEST_F(CropScreensTest, TheAvatarCutIsUploadedThenChangeAvatarIsPostedAndTheScre
     EXPECT_TRUE(ui.showsOverlayText(CropperViewController::kUploadingText));
     // Pressing again while it uploads sends nothing more.
     ASSERT_TRUE(ui.tap(*write));
-    ASSERT_EQ(uploads.size(), 1u);
-    EXPECT_EQ(uploads[0]->pixelWidth(), 180);
-    EXPECT_EQ(uploads[0]->pixelHeight(), 180);
-    EXPECT_EQ(photostest::pixelAt(*uploads[0], 10, 10), (std::array<std::uint8_t, 3>{250, 20, 20}));
-    EXPECT_EQ(photostest::pixelAt(*uploads[0], 170, 170), (std::array<std::uint8_t, 3>{20, 20, 250}));
-    EXPECT_EQ(cropper->oneImage(), uploads[0]);
+    auto cut = cropper->oneImage();
+    ASSERT_TRUE(cut);
+    EXPECT_EQ(cut->pixelWidth(), 180);
+    EXPECT_EQ(cut->pixelHeight(), 180);
+    EXPECT_EQ(photostest::pixelAt(*cut, 10, 10), (std::array<std::uint8_t, 3>{250, 20, 20}));
+    EXPECT_EQ(photostest::pixelAt(*cut, 170, 170), (std::array<std::uint8_t, 3>{20, 20, 250}));
 
     // A failed upload leaves the screen as it was.
-    finish(false);
-    ui.advance(1);
-    EXPECT_FALSE(ui.showsOverlayText(CropperViewController::kUploadingText));
+    ASSERT_TRUE(
+        MainLoopWait::until([&] { return !ui.showsOverlayText(CropperViewController::kUploadingText); }));
+    EXPECT_EQ(uploads, 1);
     EXPECT_EQ(changes, 0);
-    EXPECT_EQ(navigation->presentedViewController() != nullptr, true);
+    EXPECT_NE(navigation->presentedViewController(), nullptr);
 
     ASSERT_TRUE(ui.tap(*write));
-    ASSERT_EQ(uploads.size(), 2u);
-    finish(true);
-    EXPECT_TRUE(ui.showsOverlayText(CropperViewController::kUploadedText));
+    ASSERT_TRUE(
+        MainLoopWait::until([&] { return ui.showsOverlayText(CropperViewController::kUploadedText); }));
+    EXPECT_EQ(uploads, 2);
+    auto call = community.lastCall();
+    EXPECT_TRUE(call.ok()) << call.describeProblems();
+    EXPECT_EQ(call.method, "MULTIPART");
     EXPECT_EQ(changes, 0);
     ui.advance(1.0 + 0.5);
     ui.finishAnimations();

@@ -4,14 +4,14 @@
 #include "support/MainLoopWait.h"
 #include "support/UiDriver.h"
 
-#include "platform/web/HtmlPage.h"
 #include "platform/render/ScenarioRunner.h"
 #include "platform/render/ViewRenderer.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/ViewController.h"
-#include "platform/web/WebView.h"
 #include "platform/ui/Window.h"
+#include "platform/web/HtmlPage.h"
+#include "platform/web/WebView.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,7 @@
 // The class chooser menu with the community user's classes, and the album-name
 // prompt: stored name, correct and wrong Return, digests.
+#include "CommunityUsers.h"
+
 #include "support/UiDriver.h"
 
 #include "widgets/CustomTableMenu.h"
@@ -44,11 +46,8 @@ TEST_F(MenuAndPromptTest, TheMenuListsTheClassesAndReportsThePick)
 {
     EXPECT_TRUE(std::make_shared<CustomTableMenu>(Rect(0, 0, 200, 132))->dataArray().empty());
 
-    CommunityClient::sharedClient().setUserInfo(CommunityUserInfo::fromDict(Json{{"id", "7"},
-        {"clazz",
-            Json::array(
-                {{{"grade_name", "一年级"}, {"name", "1班"}}, {{"grade_name", "二年级"}, {"name", "3班"}},
-                    {{"grade_name", "三年级"}, {"name", "2班"}}})}}));
+    CommunityClient::sharedClient().setUserInfo(
+        widgetstest::communityUserInClasses({{"一年级", "1班"}, {"二年级", "3班"}, {"三年级", "2班"}}));
     auto menu = std::make_shared<CustomTableMenu>(Rect(60, 0, 200, 132));
     auto owner = std::make_shared<MenuOwner>();
     menu->setDelegate(owner);

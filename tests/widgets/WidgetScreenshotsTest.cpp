@@ -1,6 +1,8 @@
 // Draws the shared widgets as screens show them into the build's screenshots
 // folder (widgets-*.png), to be checked by eye; the checks here only make sure
 // each picture was written.
+#include "CommunityUsers.h"
+
 #include "support/UiDriver.h"
 
 #include "widgets/BorderBtn.h"
@@ -111,9 +113,8 @@ TEST(WidgetScreenshots, PagingGridClassMenuAndSheets)
 {
     DateFormat::setTimeZone("Asia/Shanghai");
     WallClock::set(*DateFormat::parse("20160617", "yyyyMMdd"));
-    CommunityClient::sharedClient().setUserInfo(CommunityUserInfo::fromDict(Json{{"clazz",
-        Json::array(
-            {{{"grade_name", "一年级"}, {"name", "1班"}}, {{"grade_name", "三年级"}, {"name", "2班"}}})}}));
+    CommunityClient::sharedClient().setUserInfo(
+        widgetstest::communityUserInClasses({{"一年级", "1班"}, {"三年级", "2班"}}));
     auto screen = titled("班级相册");
     auto window = UiDriver::showInWindow(std::make_shared<NavigationController>(screen));
     auto source = std::make_shared<ShotGridSource>();
