@@ -57,7 +57,7 @@ struct WireCase {
     std::string accept;
 };
 
-std::string md5(const std::string& text)
+std::string wireMd5(const std::string& text)
 {
     return QLNEncrypt::QLNmd5(text);
 }
@@ -115,13 +115,13 @@ protected:
 
 TEST_F(AccountWireTest, TerminalCommandsOfTheAccountClients)
 {
-    const std::string empty = md5("");
+    const std::string empty = wireMd5("");
     auto& oauth = OAuthClient::sharedClient();
     auto& users = UserClient::sharedClient();
     const std::vector<WireCase> cases = {
         {"login", WireServer::Terminal,
             [&](auto s) { oauth.signIn("teacher01", "123456", wireDone<OAuthToken_new>(s)); }, "login",
-            {{"username", "teacher01"}, {"password", md5("123456")}, {"classid", "0"}, {"login_imei", ""}},
+            {{"username", "teacher01"}, {"password", wireMd5("123456")}, {"classid", "0"}, {"login_imei", ""}},
             {}, {}, "", std::nullopt, "text/plain"},
         {"login2 with an empty password", WireServer::Terminal,
             [&](auto s) { oauth.signIn_other("teacher01", "", wireDone<UserInfo>(s)); }, "login2",
@@ -190,7 +190,7 @@ TEST_F(AccountWireTest, UserCentreCommands)
     const std::string net = kWireNetToken, svc = kWireServiceToken;
     const std::vector<WireCase> cases = {
         {"login", WireServer::UserCentre, [&](auto s) { centre.signIn_login("13900000001", "pw", done(s)); },
-            "login", {{"account", "13900000001"}, {"password", md5("pw")}}, {}, {}, "", std::nullopt,
+            "login", {{"account", "13900000001"}, {"password", wireMd5("pw")}}, {}, {}, "", std::nullopt,
             "text/plain"},
         {"login with a digest", WireServer::UserCentre,
             [&](auto s) { centre.signIn_login_NO_MD5("13900000001", "ABCDEF", done(s)); }, "login",
@@ -202,14 +202,14 @@ TEST_F(AccountWireTest, UserCentreCommands)
             {}, "", std::nullopt, "text/plain"},
         {"resetPassword", WireServer::UserCentre,
             [&](auto s) { centre.findPass("139", "pw", "4321", done(s)); }, "resetPassword",
-            {{"account", "139"}, {"password", md5("pw")}, {"smsCode", "4321"}}, {}, {}, "", std::nullopt,
+            {{"account", "139"}, {"password", wireMd5("pw")}, {"smsCode", "4321"}}, {}, {}, "", std::nullopt,
             "text/plain"},
         {"register", WireServer::UserCentre,
             [&](auto s) { centre.registFindPass("139", "pw", "4321", done(s)); }, "register",
-            {{"password", md5("pw")}, {"smsCode", "4321"}}, {}, {}, "", std::nullopt, "text/plain"},
+            {{"password", wireMd5("pw")}, {"smsCode", "4321"}}, {}, {}, "", std::nullopt, "text/plain"},
         {"updatePassword", WireServer::UserCentre,
             [&](auto s) { centre.modifyPassWordWithOldPassWord("old", "new", "77", done(s)); },
-            "updatePassword", {{"oldPassword", md5("old")}, {"newPassword", md5("new")}}, {},
+            "updatePassword", {{"oldPassword", wireMd5("old")}, {"newPassword", wireMd5("new")}}, {},
             {"userId", "userid"}, net, net, "text/plain"},
         {"updateQlnPass", WireServer::UserCentre,
             [&](auto s) { centre.modifyPassWordWithNewPassword("clear-pw", "teacher01", done(s)); },
