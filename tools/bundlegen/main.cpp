@@ -65,6 +65,7 @@ void save(const std::string& name, double w, double h, const Draw& draw)
         draw(cr, w, h);
         cairo_destroy(cr);
         const fs::path file = gOut / (base + (scale == 2 ? "@2x" : "") + ".png");
+        fs::create_directories(file.parent_path()); // names inside a ".bundle" folder
         if (cairo_surface_write_to_png(s, file.c_str()) == CAIRO_STATUS_SUCCESS)
             ++gWritten;
         else
@@ -795,6 +796,10 @@ void buttonsAndBackgrounds()
     buttonFace("VoiceBtn_BlackHL", 60, 36, hex(0xD9DCE1), hex(0xB4B9C2), 6);
     buttonFace("top_button_right_selector", 60, 30, hex(0xFFFFFF, 0.2), hex(0xFFFFFF, 0.6), 4);
     buttonFace("opencommentbtn", 40, 24, hex(0xF0F1F4), hex(0xD0D3D9), 4);
+    icon("VistaPhotoBrowser.bundle/save_icon.png", 24, 24, download, kWhite, 0.05);
+    icon("VistaPhotoBrowser.bundle/save_icon_highlighted.png", 24, 24, download, kGrey, 0.05);
+    icon("VistaPhotoBrowser.bundle/success.png", 37, 37, check, kWhite, 0.05);
+    icon("VistaPhotoBrowser.bundle/error.png", 37, 37, cross, kWhite, 0.05);
     disc("rightIconBg.png", 30, 30, hex(0xF0F1F4));
     bar("toolbar_bottom_bar.png", 320, 44, hex(0xF8F8F8), hex(0xEDEEF0), hex(0xC8CCD2));
     bar("input-bar-background", 320, 44, hex(0xF4F5F7), hex(0xE9EAED), hex(0xC8CCD2));
