@@ -121,7 +121,8 @@ TEST_F(AccountWireTest, TerminalCommandsOfTheAccountClients)
     const std::vector<WireCase> cases = {
         {"login", WireServer::Terminal,
             [&](auto s) { oauth.signIn("teacher01", "123456", wireDone<OAuthToken_new>(s)); }, "login",
-            {{"username", "teacher01"}, {"password", wireMd5("123456")}, {"classid", "0"}, {"login_imei", ""}},
+            {{"username", "teacher01"}, {"password", wireMd5("123456")}, {"classid", "0"},
+                {"login_imei", ""}},
             {}, {}, "", std::nullopt, "text/plain"},
         {"login2 with an empty password", WireServer::Terminal,
             [&](auto s) { oauth.signIn_other("teacher01", "", wireDone<UserInfo>(s)); }, "login2",
@@ -329,7 +330,10 @@ TEST(AccountDeviceFieldsTest, SignInCarriesTheDeviceAndTheLocalTime)
     EXPECT_EQ(fields["login_imei"], "");
     EXPECT_EQ(fields["phone_system"], "9.0");
     EXPECT_FALSE(fields["phone_model"].empty());
-    EXPECT_GE(fields["login_key"].size(), 12u) << "\"" << fields["login_key"] << "\"";
+    // The pattern's "i" is no field: the text holds the fields before it, digits only.
+    const std::string key = fields["login_key"];
+    EXPECT_GE(key.size(), 11u) << key;
+    EXPECT_EQ(key.find_first_not_of("0123456789"), std::string::npos) << key;
 }
 
 } // namespace
