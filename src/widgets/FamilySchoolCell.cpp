@@ -127,7 +127,9 @@ void FamilySchoolCell::relayout(Key key)
         if (thumbnailImageView_) {
             thumbnailImageView_->setImage(thumbnailImage_ ? thumbnailImage_->image() : nullptr);
             Rect frame = thumbnailImageView_->frame();
-            frame.origin.y = textLabel_->frame().height() + 10;
+            // Below the text: at the text's height alone it covered the text's
+            // lower lines.
+            frame.origin.y = textLabel_->frame().maxY() + 10;
             thumbnailImageView_->setFrame(frame);
         }
         break;

@@ -86,7 +86,8 @@ TEST_F(FamilySchoolCellTest, TheBodyLaysItselfOutAfterEachProperty)
     EXPECT_EQ(cell->frame().height(), 35 + textHeight);
     cell->setThumbnailImage(std::make_shared<ImageView>(Image::named("pic_default.png")));
     ASSERT_NE(cell->thumbnailImageView(), nullptr);
-    EXPECT_EQ(cell->thumbnailImageView()->frame(), Rect(60, textHeight + 10, 60, 60));
+    // Below the text, which it does not cover; the row ends 5 points under it.
+    EXPECT_EQ(cell->thumbnailImageView()->frame(), Rect(60, 30 + textHeight + 10, 60, 60));
     EXPECT_EQ(cell->frame().height(), 95 + textHeight);
 
     // A text set before the title starts at 10 and stays there.
