@@ -2,6 +2,7 @@
 
 #include "chat/ChatDB.h"
 #include "chat/ChatDetailDB.h"
+#include "community/CommunityClient.h"
 #include "core/DatabaseQueue.h"
 #include "core/ServerConfig.h"
 #include "platform/crypto/Digest.h"
@@ -40,9 +41,16 @@ std::function<void(const IMClient::PushNotice&)>& imPushNoticePresenter()
     return presenter;
 }
 
+// The community client's table, unless a test puts another lookup in its place.
 IMClient::CommunityLookup& imCommunityLookup()
 {
-    static IMClient::CommunityLookup lookup;
+    static IMClient::CommunityLookup lookup{[](const std::string& teacherIds, const std::string& parentIds) {
+                                                CommunityClient::sharedClient().getgetCommunityIdV2(
+                                                    teacherIds, parentIds);
+                                            },
+        [](const std::string& chatUserId) {
+            return CommunityClient::sharedClient().getCommunityWithId(chatUserId);
+        }};
     return lookup;
 }
 

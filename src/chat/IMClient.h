@@ -65,7 +65,8 @@ public:
 
     // The community-id lookups the session needs: refilling the table after a
     // contact list (teacher ids, parent ids, each "makeIds" text) and finding a
-    // sender's community id for the banner's avatar.
+    // sender's community id for the banner's avatar. By default the community
+    // client's table; tests put their own in its place.
     struct CommunityLookup {
         std::function<void(const std::string& teacherIds, const std::string& parentIds)> lookupIds;
         std::function<std::optional<std::string>(const std::string& chatUserId)> communityId;
