@@ -1,6 +1,9 @@
 #pragma once
-// A chat class group as the group list shows it: its name, its members and
-// whether the list shows them (the open flag serves the list only).
+// One class group of the group list, with its members and the expanded state of
+// its header in the member list.
+#include "chat/IMClientMember.h"
+#include "platform/foundation/JsonFwd.h"
+
 #include <string>
 #include <vector>
 
@@ -8,12 +11,21 @@ namespace hs {
 
 class IMClientGroupItem {
 public:
+    long long classid = 0;
+    std::string count;
+    std::string desc;
+    std::string itemid;
     std::string name;
-    // Members by id; the list reads only how many there are.
-    std::vector<std::string> memberList;
+    std::string role;
+    std::string type;
+    std::vector<IMClientMember> memberList; // empty when the reply holds null
 
     bool isOpened() const { return opened_; }
     void setOpened(bool opened) { opened_ = opened; }
+
+    static IMClientGroupItem fromDict(const platform::Json& group);
+    // Every field and member, with the header closed.
+    IMClientGroupItem copy() const;
 
 private:
     bool opened_ = false;

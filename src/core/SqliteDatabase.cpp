@@ -118,6 +118,7 @@ SqliteStatement SqliteDatabase::prepare(const std::string& sql)
 
 bool SqliteDatabase::executeUpdate(const std::string& sql, const SqliteArguments& arguments)
 {
+    std::lock_guard exclusive(exclusive_);
     SqliteStatement statement = prepare(sql);
     if (!statement || !statement.bind(arguments))
         return false;
@@ -127,6 +128,7 @@ bool SqliteDatabase::executeUpdate(const std::string& sql, const SqliteArguments
 std::vector<SqliteDatabase::Row> SqliteDatabase::executeQuery(
     const std::string& sql, const SqliteArguments& arguments)
 {
+    std::lock_guard exclusive(exclusive_);
     std::vector<Row> rows;
     SqliteStatement statement = prepare(sql);
     if (!statement || !statement.bind(arguments))
@@ -146,6 +148,7 @@ std::vector<SqliteDatabase::Row> SqliteDatabase::executeQuery(
 
 bool SqliteDatabase::executeStatements(const std::string& sql)
 {
+    std::lock_guard exclusive(exclusive_);
     std::shared_ptr<Handle> handle;
     {
         std::lock_guard lock(mutex_);
@@ -179,6 +182,7 @@ std::string SqliteDatabase::lastErrorMessage() const
 
 bool SqliteDatabase::inTransaction(const std::function<bool()>& body)
 {
+    std::lock_guard exclusive(exclusive_);
     if (!executeStatements("BEGIN"))
         return false;
     if (body() && executeStatements("COMMIT"))

@@ -45,7 +45,9 @@ public:
     int changes() const;
     std::string lastErrorMessage() const;
 
-    // Runs `body` inside BEGIN/COMMIT; rolls back when it returns false.
+    // Runs `body` inside BEGIN/COMMIT; rolls back when it returns false. Statements
+    // of other threads on this connection wait until the transaction ends, so
+    // none of them lands inside it.
     bool inTransaction(const std::function<bool()>& body);
 
 private:
@@ -53,6 +55,8 @@ private:
     std::string path_;
     std::shared_ptr<Handle> handle_;
     mutable std::mutex mutex_;
+    // Held by each whole statement run here and across a transaction.
+    std::recursive_mutex exclusive_;
 };
 
 } // namespace hs

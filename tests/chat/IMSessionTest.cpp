@@ -1,0 +1,352 @@
+#include "ChatFixture.h"
+
+#include "chat/ChatDetailDB.h"
+#include "platform/foundation/Json.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/ViewController.h"
+#include "support/FakeChatServer.h"
+#include "support/MainLoopWait.h"
+#include "support/UiDriver.h"
+
+#include <any>
+
+using platform::Json;
+using platform::NotificationBanner;
+using platform::RunLoop;
+using platform::SystemSound;
+using testsupport::FakeChatServer;
+using testsupport::LoopbackHttpServer;
+using testsupport::LoopbackReply;
+
+namespace {
+
+// The session on the driven clock, with a key window for banners and the
+// received-message notifications counted.
+class IMSessionTest : public ChatTest {
+protected:
+    void SetUp() override
+    {
+        ChatTest::SetUp();
+        RunLoop::main().useManualClock(true);
+        window_ = UiDriver::showInWindow(std::make_shared<platform::ViewController>());
+        reloads_ = platform::NotificationCenter::defaultCenter().addObserver(
+            IMClient::kReloadMsgList, [this](const platform::Notification& note) {
+                if (const auto* info = std::any_cast<ChatDetailInfo>(&note.object))
+                    reloaded_.push_back(*info);
+            });
+        relogins_ = platform::NotificationCenter::defaultCenter().addObserver(
+            IMClient::kReLogin, [this](const platform::Notification&) { ++relogins; });
+    }
+
+    // Opens the session and waits for its login to be confirmed.
+    void signIn(IMClient& client)
+    {
+        client.setImtoken(server.token());
+        client.LoginIMServer();
+        ASSERT_TRUE(MainLoopWait::until([&] { return server.frames("login").size() == 1; }));
+        ASSERT_TRUE(
+            MainLoopWait::until([&] { return server.requests("/group/checkgrouplist").size() == 1; }));
+    }
+
+    // Pushes a frame and waits until the session has handled it: a heartbeat
+    // follows it on the same connection, and its answer comes back after it.
+    void push(const Json& frame)
+    {
+        pushText(frame.dump(), platform::jsonText(frame, "type") == "hb" ? 2 : 1);
+    }
+    void pushText(const std::string& text, size_t heartbeats = 1)
+    {
+        const size_t answers = server.frames("hb").size();
+        server.socket().send(text);
+        server.push({{"type", "hb"}});
+        ASSERT_TRUE(MainLoopWait::until([&] { return server.frames("hb").size() == answers + heartbeats; }));
+    }
+
+    FakeChatServer server;
+    std::shared_ptr<platform::Window> window_;
+    platform::ObserverToken reloads_;
+    platform::ObserverToken relogins_;
+    std::vector<ChatDetailInfo> reloaded_;
+    int relogins = 0;
+};
+
+Json imSessionMessage(const std::string& from, const std::string& group, const std::string& content)
+{
+    Json frame{{"type", "message"}, {"from", {{"id", std::stoll(from)}, {"name", "王老师"}}},
+        {"content", content}, {"msg_type", ""}, {"content_type", "txt"}, {"usertype", "2"},
+        {"name", "一年级1班"}};
+    if (!group.empty())
+        frame["group_id"] = group;
+    return frame;
+}
+
+} // namespace
+
+TEST_F(IMSessionTest, TheLoginFrameGoesOutOnlyWithATokenAndAuthSuccessFetchesTheContacts)
+{
+    server.setGroups(Json::parse(R"([{"type": 0, "id": 12, "name": "一年级1班", "classid": 5,
+        "memberlist": [{"userid": 2001, "name": "王老师"}, {"userid": 3002, "name": "李妈妈"}]}])"));
+    std::vector<std::pair<std::string, std::string>> lookups;
+    IMClient::setCommunityLookup({[&](const std::string& teachers, const std::string& parents) {
+                                      lookups.emplace_back(teachers, parents);
+                                  },
+        {}});
+    IMClient client;
+    EXPECT_FALSE(platform::UserDefaults::standard().boolForKey(IMClient::kChattingInUI));
+
+    // No token (and then the empty token of a failed sign-in): connected, nothing sent.
+    client.LoginIMServer();
+    ASSERT_TRUE(MainLoopWait::until([&] { return server.socket().openConnections() == 1; }));
+    client.setImtoken("");
+    RunLoop::main().advance(IMClient::kRenewalInterval);
+    ASSERT_TRUE(MainLoopWait::until([&] { return server.socket().handshakeTargets().size() == 2; }));
+    push({{"type", "hb"}});
+    EXPECT_TRUE(server.frames("login").empty());
+
+    client.setImtoken(server.token());
+    RunLoop::main().advance(IMClient::kRenewalInterval);
+    ASSERT_TRUE(MainLoopWait::until([&] { return lookups.size() == 1; }));
+    ASSERT_EQ(server.frames("login").size(), 1u);
+    EXPECT_EQ(server.frames("login")[0],
+        Json::parse(R"({"action": "login", "token": "chat-token-1", "from": "iOS"})"));
+    EXPECT_EQ(server.requests("/group/checkgrouplist").at(0).formValue("token"), "chat-token-1");
+    EXPECT_EQ(lookups[0], (std::pair<std::string, std::string>{"2001,", "3002,"}));
+    EXPECT_EQ(server.socket().handshakeTargets(), std::vector<std::string>(3, "/im"));
+
+    // A contact list over the socket replaces the contacts at once.
+    push(Json::parse(R"({"type": "friend", "list": [{"type": 0, "id": 13, "name": "二年级2班", "classid": 6,
+        "memberlist": [{"userid": 2005}]}]})"));
+    EXPECT_EQ(platform::UserDefaults::standard().stringForKey("IMFlag"), "1");
+    EXPECT_EQ(lookups.back(), (std::pair<std::string, std::string>{"2005,", ""}));
+}
+
+TEST_F(IMSessionTest, MessagesAreStoredBroadcastAndAnnouncedUnlessTheirScreenIsShown)
+{
+    IMClient client;
+    signIn(client);
+    struct Case {
+        const char* flag;
+        bool group;
+        bool announced;
+    };
+    const Case cases[] = {{nullptr, false, true}, {nullptr, true, true},
+        {IMClient::kChattingInGroupUI, true, false}, {IMClient::kChattingInGroupUI, false, true},
+        {IMClient::kChattingInTable, false, false}, {IMClient::kChattingInUI, false, false},
+        {IMClient::kChattingInTable, true, true}, {IMClient::kChattingInUI, true, true}};
+    auto& defaults = platform::UserDefaults::standard();
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.flag ? c.flag : "no flag") + (c.group ? " group" : " person"));
+        for (const char* flag :
+            {IMClient::kChattingInTable, IMClient::kChattingInGroupUI, IMClient::kChattingInUI})
+            defaults.setBool(flag, c.flag && std::string(flag) == c.flag);
+        NotificationBanner::dismissAll();
+        const int vibrations = SystemSound::vibrationCount();
+        ++n;
+        const std::string content = "m" + std::to_string(n) + (n == 1 ? ".spx" : "");
+        push(imSessionMessage("2001", c.group ? "31" : "", content));
+        ASSERT_EQ(reloaded_.size(), static_cast<size_t>(n));
+        EXPECT_EQ(reloaded_.back().content, content);
+        EXPECT_EQ(SystemSound::vibrationCount(), vibrations + (c.announced ? 1 : 0));
+        auto banner = NotificationBanner::current();
+        EXPECT_EQ(banner != nullptr, c.announced);
+        if (banner) {
+            EXPECT_EQ(banner->title(), "王老师");
+            EXPECT_EQ(banner->detail(), n == 1 ? "[语音]" : content);
+            EXPECT_FALSE(banner->hasTapAction());
+        }
+    }
+    std::vector<ChatDetailInfo> group;
+    ChatDetailDB().fetchChatContentWithLogoname(
+        "13800000001", "", 0, "31", [&](const auto& list, long long) { group = list; });
+    EXPECT_EQ(group.size(), 4u);
+    EXPECT_EQ(group[0].contact_id, "2001");
+    EXPECT_EQ(group[0].action, "receive");
+
+    // Frames that are no JSON, no object or lack a sender are ignored; missing fields store as "".
+    pushText("not json");
+    push(Json::array({1, 2}));
+    push({{"type", "message"}, {"content", "from nobody"}});
+    EXPECT_EQ(reloaded_.size(), static_cast<size_t>(n));
+    push({{"type", "message"}, {"from", {{"id", 3002}}}});
+    ASSERT_EQ(reloaded_.size(), static_cast<size_t>(n + 1));
+    std::vector<ChatDetailInfo> bare;
+    ChatDetailDB().fetchChatContentWithLogoname(
+        "13800000001", "3002", 0, "", [&](const auto& list, long long) { bare = list; });
+    ASSERT_EQ(bare.size(), 1u);
+    EXPECT_EQ(bare[0].content, "");
+    EXPECT_EQ(bare[0].session_name, "");
+}
+
+TEST_F(IMSessionTest, TheBannerShowsTheSendersAvatarOnceFetched)
+{
+    LoopbackHttpServer community;
+    auto png = platform::Image::fromPixels(2, 2, std::vector<std::uint8_t>(16, 90))->pngData();
+    community.route("GET", "/avatar/77/big",
+        [png](const auto&) { return LoopbackReply::text(std::string(png.begin(), png.end()), "image/png"); });
+    ServerConfig::setEntry(ServerConfig::kCommunityBaseURL, community.url());
+    IMClient::setCommunityLookup({{}, [](const std::string& id) -> std::optional<std::string> {
+                                      return id == "2001" ? std::optional<std::string>("77") : std::nullopt;
+                                  }});
+    IMClient client;
+    signIn(client);
+    push(imSessionMessage("2001", "", "http://h/a.png"));
+    EXPECT_EQ(SystemSound::vibrationCount(), 1); // before the avatar
+    ASSERT_TRUE(MainLoopWait::until([] { return NotificationBanner::current() != nullptr; }));
+    EXPECT_EQ(NotificationBanner::current()->detail(), "[图片]");
+    ASSERT_TRUE(NotificationBanner::current()->image());
+    EXPECT_EQ(NotificationBanner::current()->image()->pixelWidth(), 2);
+    RunLoop::main().advance(IMClient::kBannerDuration);
+    EXPECT_EQ(NotificationBanner::current(), nullptr);
+}
+
+TEST_F(IMSessionTest, PushedNoticesShowBannersThatOpenTheirPage)
+{
+    std::vector<IMClient::PushNotice> opened;
+    IMClient::setPushNoticePresenter([&](const IMClient::PushNotice& notice) { opened.push_back(notice); });
+    IMClient client;
+    signIn(client);
+    struct Case {
+        const char* frame;
+        bool banner;
+        bool tap;
+    };
+    const Case cases[] = {
+        {R"({"type": "1003", "title": "停课通知", "content": "明天停课"})", true, false},
+        {R"({"type": "1003", "title": "停课通知", "content": null})", false, false},
+        {R"({"type": "1001", "title": "通知", "content": null})", false, false},
+        {R"({"type": "1001", "title": "通知", "content": "家长会"})", true, true},
+        {R"({"type": "1002", "title": "网页", "url": "http://h/n", "content": null, "push_time": "2026-12-12"})",
+            true, true},
+        {R"({"type": "1002", "title": "网页", "url": null, "content": "x"})", false, false},
+        {R"({"type": "1002", "title": null, "url": "http://h/n"})", false, false},
+    };
+    UiDriver driver;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.frame);
+        NotificationBanner::dismissAll();
+        const int vibrations = SystemSound::vibrationCount();
+        push(Json::parse(c.frame));
+        auto banner = NotificationBanner::current();
+        ASSERT_EQ(banner != nullptr, c.banner);
+        EXPECT_EQ(SystemSound::vibrationCount(), vibrations + (c.banner ? 1 : 0));
+        if (!banner)
+            continue;
+        ASSERT_TRUE(banner->image());
+        EXPECT_EQ(banner->image()->name(), "avatar_0");
+        EXPECT_EQ(banner->duration(), 1);
+        EXPECT_EQ(banner->hasTapAction(), c.tap);
+    }
+    // The last banner shown is the web notice; tapping it opens its page.
+    ASSERT_TRUE(NotificationBanner::current() == nullptr);
+    push(Json::parse(cases[4].frame));
+    ASSERT_TRUE(driver.tap("网页"));
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].pushtitle, "网页");
+    EXPECT_EQ(opened[0].requesturl, "http://h/n");
+    EXPECT_EQ(opened[0].content, "");
+    EXPECT_EQ(opened[0].push_time, "2026-12-12");
+    EXPECT_EQ(opened[0].pushMessageType, 1);
+    push(Json::parse(cases[3].frame));
+    ASSERT_TRUE(driver.tap("通知"));
+    ASSERT_EQ(opened.size(), 2u);
+    EXPECT_EQ(opened[1].pushMessageType, 0);
+    EXPECT_EQ(opened[1].push_time, "");
+}
+
+TEST_F(IMSessionTest, HeartbeatsAreAnsweredAndNeverSignTheUserOut)
+{
+    IMClient client;
+    signIn(client);
+    push({{"type", "hb"}}); // push() itself sends one more: every one is answered
+    EXPECT_EQ(server.frames("hb").size(), 2u);
+    EXPECT_EQ(server.frames("hb")[0], (Json{{"action", "hb"}}));
+    RunLoop::main().advance(10);
+    push({{"type", "hb"}});
+    RunLoop::main().advance(45);
+    push({{"type", "hb"}});
+    EXPECT_EQ(relogins, 0);
+    EXPECT_EQ(server.socket().handshakeTargets().size(), 1u); // heartbeats keep the connection
+    EXPECT_EQ(server.frames("hb").size(), 6u);
+}
+
+TEST_F(IMSessionTest, RenewalEveryMinuteClosesTheOldConnection)
+{
+    IMClient client;
+    signIn(client);
+    for (int renewal = 1; renewal <= 2; ++renewal) {
+        RunLoop::main().advance(IMClient::kRenewalInterval);
+        ASSERT_TRUE(
+            MainLoopWait::until([&] { return server.frames("login").size() == size_t(renewal) + 1; }));
+        ASSERT_TRUE(MainLoopWait::until([&] { return server.socket().endedConnections() == renewal; }));
+    }
+    // A message reaches the one live connection and is stored once.
+    EXPECT_EQ(server.socket().openConnections(), 1);
+    push(imSessionMessage("2001", "", "once"));
+    EXPECT_EQ(reloaded_.size(), 1u);
+}
+
+TEST_F(IMSessionTest, AClosedConnectionIsReopenedWithABackOff)
+{
+    IMClient client;
+    signIn(client);
+    auto closeAndWait = [&] {
+        server.socket().closeAll();
+        ASSERT_TRUE(MainLoopWait::until([&] { return !client.hasConnection(); }));
+    };
+    auto connections = [&] { return server.socket().handshakeTargets().size(); };
+
+    closeAndWait();
+    server.setAnswersLogin(false); // no "auth-success": the back-off grows
+    RunLoop::main().advance(0.9);
+    EXPECT_EQ(connections(), 1u);
+    RunLoop::main().advance(0.1);
+    ASSERT_TRUE(MainLoopWait::until([&] { return connections() == 2; }));
+    ASSERT_TRUE(MainLoopWait::until([&] { return server.frames("login").size() == 2; }));
+    closeAndWait();
+    RunLoop::main().advance(1.9);
+    EXPECT_EQ(connections(), 2u);
+    RunLoop::main().advance(0.1);
+    ASSERT_TRUE(MainLoopWait::until([&] { return server.frames("login").size() == 3; }));
+    closeAndWait();
+    EXPECT_EQ(client.reconnectDelay(), 8);
+    RunLoop::main().advance(4);
+    server.setAnswersLogin(true);
+    ASSERT_TRUE(MainLoopWait::until([&] { return server.requests("/group/checkgrouplist").size() == 2; }));
+    EXPECT_EQ(client.reconnectDelay(), IMClient::kFirstReconnectDelay); // reset by "auth-success"
+}
+
+TEST_F(IMSessionTest, SendMsgStoresFirstThenSendsTheFrame)
+{
+    IMClient client;
+    ChatDetailInfo info;
+    info.action = "send";
+    info.contact_id = "31";
+    info.group_id = "31";
+    info.contact_name = info.session_name = "一年级1班";
+    info.timestamp = "1700000000000";
+    info.content = "3.5,http://h/files/voice/1.spx";
+    info.content_type = "audio";
+    info.usertype = "1";
+    info.type = "message";
+    client.sendMsg(info); // no connection: stored, not sent
+    std::vector<ChatDetailInfo> history;
+    auto load = [&] {
+        ChatDetailDB().fetchChatContentWithLogoname(
+            "13800000001", "", 0, "31", [&](const auto& list, long long) { history = list; });
+    };
+    load();
+    ASSERT_EQ(history.size(), 1u);
+    EXPECT_EQ(history[0].content_type, "audio");
+
+    signIn(client);
+    info.content = "你好";
+    info.content_type = "txt";
+    client.sendMsg(info);
+    load();
+    EXPECT_EQ(history.size(), 2u);
+    ASSERT_TRUE(MainLoopWait::until([&] { return server.frames("send").size() == 1; }));
+    EXPECT_EQ(server.frames("send")[0], Json::parse(R"({"action": "send", "content": "你好", "usertype": "1",
+        "msg_type": "", "name": "13800000001", "content_type": "txt",
+        "to": {"type": "group", "id": "31", "name": ""}})"));
+}

@@ -1,0 +1,64 @@
+#pragma once
+// A fake chat server for tests: the HTTP calls (sign-in "api/login", the group
+// list "group/checkgrouplist", attachment uploads "/attachment/upload") on a
+// loopback HTTP server and the "/im" web socket on a loopback Beast server. It
+// points "kIMBaseURL" and "kIMWebSocketURL" at itself for its lifetime, checks
+// the fields every call must carry (a wrong one gets status 400), and reads every
+// received frame as JSON, answering a login frame with the issued token by
+// "auth-success".
+#include "platform/foundation/Json.h"
+#include "support/LoopbackHttpServer.h"
+#include "support/LoopbackWebSocketServer.h"
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+class FakeChatServer {
+public:
+    FakeChatServer();
+    ~FakeChatServer();
+    FakeChatServer(const FakeChatServer&) = delete;
+    FakeChatServer& operator=(const FakeChatServer&) = delete;
+
+    // The token the sign-in hands out and the group list asks for ("" = refuse sign-ins).
+    void setToken(const std::string& token);
+    const std::string& token() const { return state_->token; }
+    // The "list" of the group list reply.
+    void setGroups(const platform::Json& list);
+    // Replaces the upload reply (default: {"result": "1", "url": <a file address>}).
+    void setUploadReply(LoopbackReply reply);
+    // Whether a login frame with the issued token is answered by "auth-success" (default yes).
+    void setAnswersLogin(bool answer);
+
+    LoopbackHttpServer& http() { return http_; }
+    LoopbackWebSocketServer& socket() { return socket_; }
+    std::vector<RecordedRequest> requests(const std::string& path) const;
+
+    // Every frame received so far, read as JSON (one that is no JSON reads as a discarded value).
+    std::vector<platform::Json> frames() const;
+    // The received frames whose "action" is `action`.
+    std::vector<platform::Json> frames(const std::string& action) const;
+    // Pushes a frame to every open connection.
+    void push(const platform::Json& frame);
+
+private:
+    struct State {
+        mutable std::mutex mutex;
+        std::string token = "chat-token-1";
+        platform::Json groups = platform::Json::array();
+        std::unique_ptr<LoopbackReply> uploadReply;
+        bool answersLogin = true;
+        std::vector<platform::Json> frames;
+    };
+    std::shared_ptr<State> state_ = std::make_shared<State>();
+    LoopbackHttpServer http_;
+    LoopbackWebSocketServer socket_;
+    std::string previousBase_;
+    std::string previousSocket_;
+};
+
+} // namespace testsupport
