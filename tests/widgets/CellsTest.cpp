@@ -136,7 +136,11 @@ TEST_F(CellsTest, AGroupHeaderOpensAndClosesItsGroup)
     EXPECT_EQ(header->reuseIdentifier(), "header");
     header->setFriendGroup(group);
     EXPECT_EQ(header->numLabel()->text(), "0");
-    group->memberList = {"11", "12", "13"};
+    for (const char* id : {"11", "12", "13"}) {
+        IMClientMember member;
+        member.userid = id;
+        group->memberList.push_back(member);
+    }
     header->setFriendGroup(group);
     EXPECT_EQ(header->numLabel()->text(), "3");
     EXPECT_EQ(header->bgButton()->currentTitle(), "三年级2班家长群");

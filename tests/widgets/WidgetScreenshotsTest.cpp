@@ -199,7 +199,11 @@ TEST(WidgetScreenshots, MenuCheckFoldingHeaderAndContactRows)
 
     auto group = std::make_shared<IMClientGroupItem>();
     group->name = "三年级2班家长群";
-    group->memberList = {"1", "2", "3", "4"};
+    for (const char* id : {"1", "2", "3", "4"}) {
+        IMClientMember member;
+        member.userid = id;
+        group->memberList.push_back(member);
+    }
     group->setOpened(true);
     auto header = std::make_shared<HeadView>();
     header->setFriendGroup(group);
