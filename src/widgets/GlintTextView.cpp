@@ -104,30 +104,25 @@ void GlintTextView::relayout()
         x0 = line.penOffsetForFlush(0, width);
         placed.push_back({{start, count}, {x0, y}});
         for (const auto& glyphRun : line.runs) {
-            std::shared_ptr<GlintTextBaseRun> run;
-            for (auto& candidate : runs_) {
-                const auto r = candidate->range();
-                if (glyphRun.range.location >= r.location
-                    && glyphRun.range.location < r.location + r.length) {
-                    run = candidate;
-                    break;
+            // Pictures next to each other share one glyph run (their boxes are alike).
+            for (const auto& run : runs_) {
+                const size_t at = run->range().location;
+                if (at < glyphRun.range.location || at >= glyphRun.range.location + glyphRun.range.length)
+                    continue;
+                const double ascent = glyphRun.inlineBox ? glyphRun.inlineBox->ascent : glyphRun.ascent;
+                // A picture's box has a negative descent, so h is its full height.
+                const double descent = glyphRun.inlineBox ? glyphRun.inlineBox->descent : glyphRun.descent;
+                const double w = glyphRun.inlineBox ? glyphRun.inlineBox->width : glyphRun.width;
+                const double h = ascent - descent;
+                const double x = x0 + line.offsetForIndex(at);
+                // Lower edge kPictureDrop - descent below the baseline.
+                const platform::Rect rect(x, y + (kPictureDrop - descent) - h, w, h);
+                const bool drew = run->drawRunWithRect(rect, *this);
+                if (run->isResponseTouch()) {
+                    const platform::Rect& ink = glyphRun.imageBounds;
+                    runRects_.emplace_back(
+                        drew ? rect : platform::Rect(x, y + ink.y(), ink.width(), ink.height()), run);
                 }
-            }
-            if (!run)
-                continue;
-            const double ascent = glyphRun.inlineBox ? glyphRun.inlineBox->ascent : glyphRun.ascent;
-            // A picture's box has a negative descent, so h is its full height.
-            const double descent = glyphRun.inlineBox ? glyphRun.inlineBox->descent : glyphRun.descent;
-            const double w = glyphRun.inlineBox ? glyphRun.inlineBox->width : glyphRun.width;
-            const double h = ascent - descent;
-            const double x = x0 + line.offsetForIndex(glyphRun.range.location);
-            // Lower edge kPictureDrop - descent below the baseline.
-            const platform::Rect rect(x, y + (kPictureDrop - descent) - h, w, h);
-            const bool drew = run->drawRunWithRect(rect, *this);
-            if (run->isResponseTouch()) {
-                const platform::Rect& ink = glyphRun.imageBounds;
-                runRects_.emplace_back(
-                    drew ? rect : platform::Rect(x, y + ink.y(), ink.width(), ink.height()), run);
             }
         }
         start += count;

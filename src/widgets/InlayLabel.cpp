@@ -394,27 +394,29 @@ void InlayLabel::relayout()
         placed.push_back({line.range, line.origin});
     setPlacedLines(*text, baseAttributes(), std::move(placed));
 
-    // Pictures, walking the specs in step with the runs: at most one per run.
+    // Pictures, walking the specs in step with the runs.
     auto spec = std::find_if(images_.begin(), images_.end(),
         [&](const InlayImageSpec& s) { return s.location >= 0 && size_t(s.location) >= visible.location; });
     for (const auto& line : lines_) {
         for (const auto& run : line.runs) {
             if (spec == images_.end())
                 break;
-            const size_t at = size_t(spec->location);
-            if (at < run.range.location || at >= run.range.location + run.range.length)
-                continue;
-            const double ascent = run.inlineBox ? run.inlineBox->ascent : run.ascent;
-            const double descent = run.inlineBox ? run.inlineBox->descent : run.descent;
-            const double width = run.inlineBox ? run.inlineBox->width : run.width;
-            const platform::Rect rect(line.origin.x + line.offsetForIndex(run.range.location),
-                line.origin.y - ascent, width, ascent + descent);
-            if (inlayIsEmojiToken(spec->fileName)) {
-                auto image = platform::Image::named(spec->fileName);
-                if (image && image->hasPixels())
-                    placePicture(rect, image);
+            // Placeholders next to each other share one run (their boxes are alike): one picture each.
+            while (spec != images_.end() && size_t(spec->location) >= run.range.location
+                && size_t(spec->location) < run.range.location + run.range.length) {
+                const size_t at = size_t(spec->location);
+                const double ascent = run.inlineBox ? run.inlineBox->ascent : run.ascent;
+                const double descent = run.inlineBox ? run.inlineBox->descent : run.descent;
+                const double width = run.inlineBox ? run.inlineBox->width : run.width;
+                const platform::Rect rect(
+                    line.origin.x + line.offsetForIndex(at), line.origin.y - ascent, width, ascent + descent);
+                if (inlayIsEmojiToken(spec->fileName)) {
+                    auto image = platform::Image::named(spec->fileName);
+                    if (image && image->hasPixels())
+                        placePicture(rect, image);
+                }
+                ++spec;
             }
-            ++spec;
         }
     }
     dropUnused();

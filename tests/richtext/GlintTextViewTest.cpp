@@ -117,6 +117,11 @@ TEST(GlintTextView, LinesStepByTheFontHeightAndPicturesHangBelowTheBaseline)
     EXPECT_NEAR(f.maxY(), ascender + double(1.1f) * -descender + GlintTextView::kPictureDrop, 1e-6);
     EXPECT_TRUE(view.richTextRunRectDic().empty());
 
+    view.setText("[微笑][色]");
+    ASSERT_EQ(view.pictureViews().size(), 2u);
+    EXPECT_NEAR(view.pictureViews()[1]->frame().x(), view.pictureViews()[0]->frame().maxX(), 1e-3);
+    view.setText(std::string("今天[微笑]我们去公园玩了很久，大家都很开心[色]，明天还去"));
+
     // A larger spacing moves the lines apart.
     view.setLineSpacing(3);
     EXPECT_NEAR(view.lines()[1].origin.y - view.lines()[0].origin.y, ascender - descender + 3, 1e-6);

@@ -132,6 +132,11 @@ TEST(InlayLabel, PicturesSitOnTheBaselineOverTheirPlaceholders)
         EXPECT_EQ(label->pictureViews()[i]->image()->name(), label->images()[i].fileName);
     }
     EXPECT_GT(label->pictureViews()[1]->frame().x(), label->pictureViews()[0]->frame().maxX());
+
+    // Pictures next to each other each get their own place.
+    auto pair = inlayLabelFor("[色][得意]");
+    ASSERT_EQ(pair->pictureViews().size(), 2u);
+    EXPECT_NEAR(pair->pictureViews()[1]->frame().x(), pair->pictureViews()[0]->frame().maxX(), 1e-3);
 }
 
 TEST(InlayLabel, DrawsOnlyEmojiPicturesAndOnlyWhereTheTextShows)
