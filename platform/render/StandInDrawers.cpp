@@ -1,12 +1,14 @@
 #include "platform/render/StandInDrawers.h"
 
 #include "platform/media/MoviePlayerController.h"
+#include "platform/render/ImageContext.h"
 #include "platform/render/ImagePainter.h"
 #include "platform/render/PictureCanvas.h"
 #include "platform/render/Typesetter.h"
 #include "platform/ui/StandInArtwork.h"
 #include "platform/ui/TextLayout.h"
 #include "platform/ui/TextLinesView.h"
+#include "platform/ui/ViewSnapshot.h"
 
 #include <cairo.h>
 
@@ -90,6 +92,9 @@ void drawPlacedLines(cairo_t* cr, const TextLinesView& view)
 void StandInDrawers::install()
 {
     StandInArtwork::install(&PictureCanvas::fileIcon, &PictureCanvas::cameraShot);
+    ViewSnapshot::install([](const View& view, double scale, bool opaque) {
+        return ImageDrawing::snapshot(view, scale, opaque);
+    });
 }
 
 void StandInDrawers::addTo(std::vector<std::pair<std::type_index, ViewRenderer::TypedDrawer>>& drawers)

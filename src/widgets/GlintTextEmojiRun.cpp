@@ -1,9 +1,8 @@
 #include "widgets/GlintTextEmojiRun.h"
 
+#include "widgets/EmojiManager.h"
 #include "widgets/GlintTextView.h"
 
-#include "platform/foundation/AppPaths.h"
-#include "platform/foundation/PropertyList.h"
 #include "platform/foundation/Utf16.h"
 #include "platform/ui/Image.h"
 
@@ -25,28 +24,12 @@ bool GlintTextEmojiRun::drawRunWithRect(const platform::Rect& rect, GlintTextVie
 
 const std::map<std::string, std::string>& GlintTextEmojiRun::emojiTable()
 {
-    // The bundle's "EmojList" (code to token); a missing or unreadable list is empty.
-    static const std::map<std::string, std::string> table = [] {
-        std::map<std::string, std::string> codes;
-        const std::string path = platform::AppPaths::bundleResource("EmojList.plist");
-        const platform::Json list = path.empty() ? platform::Json() : platform::PropertyList::readFile(path);
-        if (list.is_object())
-            for (const auto& [code, token] : list.items())
-                if (token.is_string())
-                    codes.emplace(code, token.get<std::string>());
-        return codes;
-    }();
-    return table;
+    return EmojiManager::sharedInstance().emojiTable();
 }
 
 std::string GlintTextEmojiRun::replaceEmojiText(const std::string& text)
 {
-    std::string out = text;
-    for (const auto& [code, token] : emojiTable()) {
-        for (size_t at = out.find(code); at != std::string::npos; at = out.find(code, at + token.size()))
-            out.replace(at, code.size(), token);
-    }
-    return out;
+    return EmojiManager::sharedInstance().replaceEmojiText(text);
 }
 
 std::vector<std::string> GlintTextEmojiRun::emojiStringArray()

@@ -21,9 +21,9 @@ public:
         const std::string& text, std::vector<std::shared_ptr<GlintTextBaseRun>>& runsArray);
     // Every token (the pictures' names).
     static std::vector<std::string> emojiStringArray();
-    // The emoji table (code to token) that rich texts, labels and markup read.
+    // The shared emoji table (code to token) as rich texts, labels and markup read it.
     static const std::map<std::string, std::string>& emojiTable();
-    // Every code replaced by its token.
+    // Every code replaced by its token, in the shared table's order.
     static std::string replaceEmojiText(const std::string& text);
 };
 

@@ -125,7 +125,7 @@ bool ServiceStore::open(const std::string& folder, std::string& error)
 bool ServiceStore::createSchema()
 {
     std::lock_guard lock(mutex_);
-    return db_.executeStatements(kSchema);
+    return db_.executeStatements(kSchema) && createCommunitySchema();
 }
 
 std::vector<Row> ServiceStore::query(const std::string& sql, const SqliteArguments& arguments)
@@ -283,7 +283,7 @@ bool ServiceStore::seed()
                 "INSERT INTO resources(title, file) VALUES('暑期阅读书目', "
                 "'/files/downloads/reading-list.txt'), ('九九乘法表', '/files/downloads/times-table.txt'),"
                 "('班级运动会照片', '/files/pictures/class-101-sports.png')");
-        return ok;
+        return ok && seedCommunity();
     });
 }
 
