@@ -2,8 +2,12 @@
 
 #include "platform/media/MoviePlayerController.h"
 #include "platform/render/ImageContext.h"
+#include "platform/render/ImagePainter.h"
 #include "platform/render/PictureCanvas.h"
+#include "platform/render/Typesetter.h"
 #include "platform/ui/StandInArtwork.h"
+#include "platform/ui/TextLayout.h"
+#include "platform/ui/TextLinesView.h"
 #include "platform/ui/ViewSnapshot.h"
 
 #include <cairo.h>
@@ -64,6 +68,25 @@ void drawMovie(cairo_t* cr, const View& view)
     }
 }
 
+// Each placed line as the engine lays it out alone, with the pictures of its attachments.
+void drawPlacedLines(cairo_t* cr, const TextLinesView& view)
+{
+    if (view.drawnText().empty() || view.placedLines().empty())
+        return;
+    const Typesetter setter(TextLayout::engineText(view.drawnText(), view.drawnBase()));
+    for (const auto& placed : view.placedLines()) {
+        const TextLine line = setter.createLine({placed.range.location, placed.range.length});
+        line.draw(cr, {placed.origin.x, placed.origin.y});
+        for (const auto& run : line.glyphRuns()) {
+            if (!run.attributes.runDelegate || !run.attributes.runDelegate->reference)
+                continue;
+            const RunDelegate& d = *run.attributes.runDelegate;
+            ImagePainter::draw(cr, std::static_pointer_cast<const Image>(d.reference),
+                Rect(placed.origin.x + run.x, placed.origin.y - d.ascent, d.width, d.ascent + d.descent));
+        }
+    }
+}
+
 } // namespace
 
 void StandInDrawers::install()
@@ -81,6 +104,13 @@ void StandInDrawers::addTo(std::vector<std::pair<std::type_index, ViewRenderer::
         if (!dynamic_cast<const MoviePlayerView*>(&view))
             return false;
         drawMovie(cr, view);
+        return true;
+    });
+    drawers.emplace_back(typeid(TextLinesView), [](cairo_t* cr, const View& view) {
+        auto* lines = dynamic_cast<const TextLinesView*>(&view);
+        if (!lines)
+            return false;
+        drawPlacedLines(cr, *lines);
         return true;
     });
 }

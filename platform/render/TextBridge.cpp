@@ -1,6 +1,7 @@
 #include "platform/render/TextBridge.h"
 
 #include "platform/ui/AttributedString.h"
+#include "platform/ui/TextLayout.h"
 #include "platform/ui/TextMeasure.h"
 
 namespace platform {
@@ -53,35 +54,7 @@ ParagraphStyle::LineBreak TextBridge::lineBreak(LineBreakMode mode)
 
 AttributedText TextBridge::attributedText(const AttributedString& string, const TextStyle& base)
 {
-    AttributedText text(string.string(), base);
-    for (const auto& run : string.runs()) {
-        const TextAttributes& a = run.attributes;
-        TextStyle style;
-        if (a.font)
-            style.font = font(*a.font);
-        if (a.color)
-            style.color = color(*a.color);
-        if (a.underline)
-            style.underline = 1;
-        if (!a.link.empty())
-            style.link = a.link;
-        if (a.attachment) {
-            Size size = a.attachmentSize;
-            if (size.width <= 0 || size.height <= 0)
-                size = a.attachment->size();
-            style.runDelegate
-                = RunDelegate{size.height, 0, size.width, std::const_pointer_cast<Image>(a.attachment)};
-        }
-        if (a.alignment || a.lineSpacing > 0) {
-            ParagraphStyle paragraph = base.paragraph.value_or(ParagraphStyle{});
-            if (a.alignment)
-                paragraph.alignment = alignment(*a.alignment);
-            paragraph.lineSpacing = a.lineSpacing;
-            style.paragraph = paragraph;
-        }
-        text.addAttributes(style, {run.range.location, run.range.length});
-    }
-    return text;
+    return TextLayout::engineText(string, base);
 }
 
 AttributedText TextBridge::plainText(

@@ -25,6 +25,8 @@ TextAttributes TextAttributes::merged(const TextAttributes& o) const
         r.attachment = o.attachment;
         r.attachmentSize = o.attachmentSize;
     }
+    if (o.inlineBox)
+        r.inlineBox = o.inlineBox;
     if (o.alignment)
         r.alignment = o.alignment;
     if (o.lineSpacing != 0)

@@ -20,6 +20,15 @@ struct TextRange {
     bool operator==(const TextRange&) const = default;
 };
 
+// A box reserved in a line for something its owner places there (an inline
+// picture drawn as a view of its own); the text draws nothing in it.
+struct InlineBox {
+    double ascent = 0; // above the baseline
+    double descent = 0; // below the baseline
+    double width = 0;
+    bool operator==(const InlineBox&) const = default;
+};
+
 struct TextAttributes {
     std::optional<Font> font;
     std::optional<Color> color;
@@ -30,6 +39,7 @@ struct TextAttributes {
     std::string link;
     ImagePtr attachment; // an inline picture (emoji) in place of the character
     Size attachmentSize;
+    std::optional<InlineBox> inlineBox;
     std::optional<TextAlignment> alignment;
     double lineSpacing = 0;
 

@@ -1,5 +1,7 @@
 #include "platform/ui/EditMenu.h"
 
+#include "platform/foundation/NotificationCenter.h"
+
 namespace platform {
 
 EditMenu& EditMenu::sharedMenu()
@@ -16,6 +18,11 @@ void EditMenu::setTargetRect(const Rect& rect, const std::shared_ptr<View>& view
 
 void EditMenu::setMenuVisible(bool visible, bool)
 {
+    const bool was = isMenuVisible();
+    if (visible && !was && !view_.expired())
+        NotificationCenter::defaultCenter().post(kWillShowMenuNotification, {}, nullptr, this);
+    else if (!visible && was)
+        NotificationCenter::defaultCenter().post(kWillHideMenuNotification, {}, nullptr, this);
     visible_ = visible;
 }
 
@@ -27,7 +34,7 @@ bool EditMenu::chooseItem(const std::string& title)
         if (item.title != title)
             continue;
         auto action = item.action;
-        visible_ = false;
+        setMenuVisible(false);
         if (action)
             action();
         return true;

@@ -1,7 +1,8 @@
 #pragma once
 // The shared edit menu (copy and the screens' own items) that pops up over a
 // rectangle of a view. It is recorded, not drawn: tests read the items and
-// choose one. Main thread only.
+// choose one. Showing and hiding it post the will-show and will-hide
+// notifications; a touch anywhere in a window hides it. Main thread only.
 #include "platform/ui/Geometry.h"
 
 #include <functional>
@@ -20,6 +21,9 @@ struct EditMenuItem {
 
 class EditMenu {
 public:
+    static constexpr const char* kWillShowMenuNotification = "MenuControllerWillShowMenuNotification";
+    static constexpr const char* kWillHideMenuNotification = "MenuControllerWillHideMenuNotification";
+
     static EditMenu& sharedMenu();
 
     const std::vector<EditMenuItem>& menuItems() const { return items_; }

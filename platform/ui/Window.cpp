@@ -5,6 +5,7 @@
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/EditMenu.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TouchInterceptor.h"
 
@@ -134,6 +135,9 @@ void Window::sendTouch(TouchPhase phase, Point location, int tapCount)
         // An alert or action sheet takes every touch while it is up.
         if (!AlertView::visibleAlerts().empty() || !ActionSheet::visibleSheets().empty())
             return;
+        // A touch anywhere puts the edit menu away (its items are chosen, not touched).
+        if (EditMenu::sharedMenu().isMenuVisible())
+            EditMenu::sharedMenu().setMenuVisible(false);
         View* hit = hitTest(location);
         if (!hit)
             return;

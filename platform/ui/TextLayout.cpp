@@ -1,0 +1,197 @@
+// Lays text out on the engine beneath the views (pango), so that the lines a
+// view places are the lines the renderer draws.
+#include "platform/ui/TextLayout.h"
+
+#include "platform/render/Framesetter.h"
+#include "platform/render/Typesetter.h"
+#include "platform/ui/TextMeasure.h"
+
+#include <algorithm>
+
+namespace platform {
+
+namespace {
+
+TextColor engineColor(const Color& c)
+{
+    return {c.red(), c.green(), c.blue(), c.alpha()};
+}
+
+ParagraphStyle::Alignment engineAlignment(TextAlignment alignment)
+{
+    switch (alignment) {
+    case TextAlignment::Left:
+        return ParagraphStyle::Alignment::Left;
+    case TextAlignment::Center:
+        return ParagraphStyle::Alignment::Center;
+    case TextAlignment::Right:
+        return ParagraphStyle::Alignment::Right;
+    case TextAlignment::Justified:
+        return ParagraphStyle::Alignment::Justified;
+    case TextAlignment::Natural:
+        break;
+    }
+    return ParagraphStyle::Alignment::Natural;
+}
+
+TextLayoutLine plainLine(const TextLine& line, TextPoint origin)
+{
+    TextLayoutLine out;
+    out.range = {line.stringRange().location, line.stringRange().length};
+    out.origin = {origin.x, origin.y};
+    const TextLine::Bounds b = line.typographicBounds();
+    out.width = b.width;
+    out.ascent = b.ascent;
+    out.descent = b.descent;
+    out.trailingWhitespaceWidth = line.trailingWhitespaceWidth();
+    for (const GlyphRun& run : line.glyphRuns()) {
+        TextLayoutRun r;
+        r.range = {run.stringRange.location, run.stringRange.length};
+        r.x = run.x;
+        r.width = run.width;
+        r.ascent = run.ascent;
+        r.descent = run.descent;
+        r.imageBounds
+            = Rect(run.imageBounds.x, run.imageBounds.y, run.imageBounds.width, run.imageBounds.height);
+        if (run.attributes.runDelegate) {
+            const RunDelegate& d = *run.attributes.runDelegate;
+            r.inlineBox = InlineBox{d.ascent, d.descent, d.width};
+        }
+        out.runs.push_back(std::move(r));
+    }
+    for (size_t i = 0; i <= out.range.length; ++i)
+        out.carets.push_back(line.offsetForStringIndex(out.range.location + i));
+    return out;
+}
+
+} // namespace
+
+double TextLayoutLine::offsetForIndex(size_t index) const
+{
+    if (carets.empty() || index <= range.location)
+        return carets.empty() ? 0 : carets.front();
+    return carets[std::min(index - range.location, carets.size() - 1)];
+}
+
+size_t TextLayoutLine::indexAtPosition(double x) const
+{
+    for (size_t i = 0; i + 1 < carets.size(); ++i)
+        if (x < carets[i + 1])
+            return range.location + i;
+    return range.location + range.length;
+}
+
+double TextLayoutLine::penOffsetForFlush(double flushFactor, double w) const
+{
+    const double used = width - trailingWhitespaceWidth;
+    return std::max(0.0, (w - used) * std::clamp(flushFactor, 0.0, 1.0));
+}
+
+struct TextLayout::Impl {
+    AttributedText text;
+};
+
+TextLayout::TextLayout(const AttributedString& text, const TextAttributes& base)
+    : impl_(std::make_unique<Impl>(Impl{engineText(text, base)}))
+{
+}
+
+TextLayout::~TextLayout() = default;
+TextLayout::TextLayout(TextLayout&&) noexcept = default;
+TextLayout& TextLayout::operator=(TextLayout&&) noexcept = default;
+
+size_t TextLayout::length() const
+{
+    return impl_->text.length();
+}
+
+size_t TextLayout::suggestLineBreak(size_t start, double width) const
+{
+    return Typesetter(impl_->text).suggestLineBreak(start, width);
+}
+
+TextLayoutLine TextLayout::line(TextRange range) const
+{
+    return plainLine(Typesetter(impl_->text).createLine({range.location, range.length}), {0, 0});
+}
+
+Size TextLayout::suggestFrameSize(Size constraints) const
+{
+    const TextSize size
+        = Framesetter(impl_->text).suggestFrameSize({}, {constraints.width, constraints.height});
+    return {size.width, size.height};
+}
+
+std::vector<TextLayoutLine> TextLayout::frame(const Rect& rect, TextRange* visible) const
+{
+    const TextFrame frame = Framesetter(impl_->text).createFrame({}, {0, 0, rect.width(), rect.height()});
+    std::vector<TextLayoutLine> lines;
+    for (size_t i = 0; i < frame.lines().size(); ++i) {
+        const TextPoint o = frame.lineOrigins()[i];
+        lines.push_back(plainLine(frame.lines()[i], {rect.x() + o.x, rect.y() + o.y}));
+    }
+    if (visible)
+        *visible = {frame.visibleStringRange().location, frame.visibleStringRange().length};
+    return lines;
+}
+
+double TextLayout::ascender(const Font& font)
+{
+    return TextMeasure::textFont(font).metrics().ascender;
+}
+
+double TextLayout::descender(const Font& font)
+{
+    return TextMeasure::textFont(font).metrics().descender;
+}
+
+AttributedText TextLayout::engineText(const AttributedString& string, const TextAttributes& base)
+{
+    TextStyle style;
+    if (base.font)
+        style.font = TextMeasure::textFont(*base.font);
+    if (base.color)
+        style.color = engineColor(*base.color);
+    if (base.alignment)
+        style.paragraph
+            = ParagraphStyle{engineAlignment(*base.alignment), ParagraphStyle::LineBreak::WordWrap, 0};
+    return engineText(string, style);
+}
+
+AttributedText TextLayout::engineText(const AttributedString& string, const TextStyle& base)
+{
+    AttributedText text(string.string(), base);
+    for (const auto& run : string.runs()) {
+        const TextAttributes& a = run.attributes;
+        TextStyle style;
+        if (a.font)
+            style.font = TextMeasure::textFont(*a.font);
+        if (a.color)
+            style.color = engineColor(*a.color);
+        if (a.underline)
+            style.underline = 1;
+        if (!a.link.empty())
+            style.link = a.link;
+        if (a.attachment) {
+            Size size = a.attachmentSize;
+            if (size.width <= 0 || size.height <= 0)
+                size = a.attachment->size();
+            style.runDelegate
+                = RunDelegate{size.height, 0, size.width, std::const_pointer_cast<Image>(a.attachment)};
+        } else if (a.inlineBox) {
+            style.runDelegate
+                = RunDelegate{a.inlineBox->ascent, a.inlineBox->descent, a.inlineBox->width, {}};
+        }
+        if (a.alignment || a.lineSpacing > 0) {
+            ParagraphStyle paragraph = base.paragraph.value_or(ParagraphStyle{});
+            if (a.alignment)
+                paragraph.alignment = engineAlignment(*a.alignment);
+            paragraph.lineSpacing = a.lineSpacing;
+            style.paragraph = paragraph;
+        }
+        text.addAttributes(style, {run.range.location, run.range.length});
+    }
+    return text;
+}
+
+} // namespace platform

@@ -1,0 +1,163 @@
+#include "widgets/GlintTextView.h"
+
+#include "widgets/GlintTextEmojiRun.h"
+#include "widgets/GlintTextURLRun.h"
+
+#include "platform/ui/ImageView.h"
+#include "platform/ui/TextLayout.h"
+#include "platform/ui/Touch.h"
+
+namespace hs {
+
+GlintTextView::GlintTextView() = default;
+
+GlintTextView::GlintTextView(const platform::Rect& frame) : TextLinesView(frame) { }
+
+void GlintTextView::setText(const std::string& text)
+{
+    text_ = text;
+    setNeedsDisplay();
+}
+
+void GlintTextView::setFont(const platform::Font& font)
+{
+    font_ = font;
+    setNeedsDisplay();
+}
+
+void GlintTextView::setTextColor(const platform::Color& color)
+{
+    textColor_ = color;
+    setNeedsDisplay();
+}
+
+void GlintTextView::setLineSpacing(float spacing)
+{
+    lineSpacing_ = spacing;
+    setNeedsDisplay();
+}
+
+std::string GlintTextView::analyzeText(const std::string& text)
+{
+    runs_.clear();
+    runRects_.clear();
+    const std::string withoutEmoji = GlintTextEmojiRun::analyzeText(text, runs_);
+    const std::string result = GlintTextURLRun::analyzeText(withoutEmoji, runs_);
+    for (auto& run : runs_)
+        run->setOriginalFont(font_);
+    textAnalyzed_ = result;
+    return result;
+}
+
+void GlintTextView::setNeedsDisplay()
+{
+    relayout();
+    TextLinesView::setNeedsDisplay();
+}
+
+void GlintTextView::layoutSubviews()
+{
+    relayout();
+}
+
+void GlintTextView::drawPicture(const platform::Rect& rect, platform::ImagePtr image)
+{
+    if (picturesShown_ == pictureViews_.size()) {
+        auto view = std::make_shared<platform::ImageView>(rect);
+        view->setUserInteractionEnabled(false);
+        addSubview(view);
+        pictureViews_.push_back(view);
+    }
+    pictureViews_[picturesShown_]->setFrame(rect);
+    pictureViews_[picturesShown_]->setImage(std::move(image));
+    ++picturesShown_;
+}
+
+void GlintTextView::relayout()
+{
+    picturesShown_ = 0;
+    analyzeText(text_);
+    platform::TextAttributes base;
+    base.font = font_;
+    base.color = textColor_;
+    platform::AttributedString text(textAnalyzed_, base);
+    for (auto& run : runs_)
+        run->replaceTextWithAttributedString(text);
+
+    const double width = bounds().width();
+    const double ascender = platform::TextLayout::ascender(font_);
+    const double descender = platform::TextLayout::descender(font_);
+    const platform::TextLayout layout(text, base);
+    double y = bounds().y() + ascender;
+    double x0 = 0;
+    std::vector<PlacedLine> placed;
+    // Nothing shows in a view without width; a line per character would be laid out for nothing.
+    for (size_t start = 0; width > 0 && start < layout.length();) {
+        size_t count = layout.suggestLineBreak(start, width);
+        platform::TextLayoutLine line = layout.line({start, count});
+        // The engine may let the last run reach past the edge: take characters back.
+        while (count > 1 && !line.runs.empty()
+            && line.runs.back().width + x0 + line.offsetForIndex(line.runs.back().range.location) > width) {
+            --count;
+            line = layout.line({start, count});
+        }
+        x0 = line.penOffsetForFlush(0, width);
+        placed.push_back({{start, count}, {x0, y}});
+        for (const auto& glyphRun : line.runs) {
+            // Pictures next to each other share one glyph run (their boxes are alike).
+            for (const auto& run : runs_) {
+                const size_t at = run->range().location;
+                if (at < glyphRun.range.location || at >= glyphRun.range.location + glyphRun.range.length)
+                    continue;
+                const double ascent = glyphRun.inlineBox ? glyphRun.inlineBox->ascent : glyphRun.ascent;
+                // A picture's box has a negative descent, so h is its full height.
+                const double descent = glyphRun.inlineBox ? glyphRun.inlineBox->descent : glyphRun.descent;
+                const double w = glyphRun.inlineBox ? glyphRun.inlineBox->width : glyphRun.width;
+                const double h = ascent - descent;
+                const double x = x0 + line.offsetForIndex(at);
+                // Lower edge kPictureDrop - descent below the baseline.
+                const platform::Rect rect(x, y + (kPictureDrop - descent) - h, w, h);
+                const bool drew = run->drawRunWithRect(rect, *this);
+                if (run->isResponseTouch()) {
+                    const platform::Rect& ink = glyphRun.imageBounds;
+                    runRects_.emplace_back(
+                        drew ? rect : platform::Rect(x, y + ink.y(), ink.width(), ink.height()), run);
+                }
+            }
+        }
+        start += count;
+        y += (ascender - descender) + lineSpacing_;
+    }
+    setPlacedLines(text, base, std::move(placed));
+    while (pictureViews_.size() > picturesShown_) {
+        pictureViews_.back()->removeFromSuperview();
+        pictureViews_.pop_back();
+    }
+}
+
+template<class F>
+void GlintTextView::reportRuns(const platform::Touch& touch, F report)
+{
+    auto delegate = delegage_.lock();
+    if (!delegate)
+        return;
+    const platform::Point p = touch.locationIn(this);
+    const auto rects = runRects_; // a report may change the text
+    for (const auto& [rect, run] : rects)
+        if (rect.contains(p))
+            report(*delegate, *run);
+}
+
+void GlintTextView::touchesBegan(const platform::Touch& touch)
+{
+    reportRuns(touch,
+        [this](GlintTextViewDelegate& d, GlintTextBaseRun& run) { d.richTextViewTouchBeginRun(*this, run); });
+}
+
+void GlintTextView::touchesEnded(const platform::Touch& touch)
+{
+    reportRuns(touch,
+        [this](GlintTextViewDelegate& d, GlintTextBaseRun& run) { d.richTextViewTouchEndRun(*this, run); });
+}
+
+} // namespace hs

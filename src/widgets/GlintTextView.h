@@ -1,0 +1,94 @@
+#pragma once
+// A short plain text (as stored and sent: emoji codes, not tokens) drawn with
+// its emoji as inline pictures and its web addresses in blue; touches on an
+// address are reported to the delegate. Lines are laid out one after the other,
+// each the font's height plus `lineSpacing` below the last, whatever the
+// pictures; lines beyond the bottom edge are laid out but not seen. Everything
+// derived is rebuilt from text, font, colour and spacing at every layout.
+#include "widgets/GlintTextBaseRun.h"
+
+#include "platform/ui/TextLinesView.h"
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace platform {
+class ImageView;
+}
+
+namespace hs {
+
+class GlintTextView;
+
+class GlintTextViewDelegate {
+public:
+    virtual ~GlintTextViewDelegate() = default;
+    virtual void richTextViewTouchBeginRun(GlintTextView&, GlintTextBaseRun&) { }
+    virtual void richTextViewTouchEndRun(GlintTextView&, GlintTextBaseRun&) { }
+};
+
+class GlintTextView : public platform::TextLinesView {
+public:
+    // The platform's distance from the baseline to a picture's lower edge, beyond the descent.
+    static constexpr double kPictureDrop = 1.39167476;
+
+    GlintTextView();
+    explicit GlintTextView(const platform::Rect& frame);
+
+    const std::string& text() const { return text_; }
+    void setText(const std::string& text);
+    const platform::Font& font() const { return font_; }
+    void setFont(const platform::Font& font);
+    const platform::Color& textColor() const { return textColor_; }
+    void setTextColor(const platform::Color& color);
+    float lineSpacing() const { return lineSpacing_; }
+    void setLineSpacing(float spacing);
+    void setDelegage(std::weak_ptr<GlintTextViewDelegate> delegate) { delegage_ = std::move(delegate); }
+    std::shared_ptr<GlintTextViewDelegate> delegage() const { return delegage_.lock(); }
+
+    // Emoji runs first, then address runs; the text with every token a blank.
+    std::string analyzeText(const std::string& text);
+    const std::vector<std::shared_ptr<GlintTextBaseRun>>& richTextRunsArray() const { return runs_; }
+    // Hit rectangles of the runs that answer touches, from the last layout.
+    const std::vector<std::pair<platform::Rect, std::shared_ptr<GlintTextBaseRun>>>&
+    richTextRunRectDic() const
+    {
+        return runRects_;
+    }
+    const std::string& textAnalyzed() const { return textAnalyzed_; }
+    // A picture in `rect`, for the runs that draw themselves.
+    void drawPicture(const platform::Rect& rect, platform::ImagePtr image);
+    const std::vector<std::shared_ptr<platform::ImageView>>& pictureViews() const { return pictureViews_; }
+    // Lines of the last layout: (characters, baseline origin).
+    const std::vector<PlacedLine>& lines() const { return placedLines(); }
+
+    void setNeedsDisplay() override;
+    void layoutSubviews() override;
+    void touchesBegan(const platform::Touch& touch) override;
+    void touchesEnded(const platform::Touch& touch) override;
+    void touchesMoved(const platform::Touch&) override { }
+    void touchesCancelled(const platform::Touch&) override { }
+
+    std::string displayText() const override { return text_; }
+
+private:
+    void relayout();
+    template<class F>
+    void reportRuns(const platform::Touch& touch, F report);
+
+    std::string text_;
+    platform::Font font_ = platform::Font::systemFont(12);
+    platform::Color textColor_ = platform::Color::black();
+    float lineSpacing_ = 1.5f;
+    std::vector<std::shared_ptr<GlintTextBaseRun>> runs_;
+    std::vector<std::pair<platform::Rect, std::shared_ptr<GlintTextBaseRun>>> runRects_;
+    std::string textAnalyzed_;
+    std::weak_ptr<GlintTextViewDelegate> delegage_;
+    // Kept and reused: adding or removing one asks for layout again.
+    std::vector<std::shared_ptr<platform::ImageView>> pictureViews_;
+    size_t picturesShown_ = 0;
+};
+
+} // namespace hs

@@ -1,0 +1,167 @@
+// The rich text view: emoji and address analysis, line layout with pictures
+// below the baseline as the platform placed them, and touches on addresses.
+#include "support/UiDriver.h"
+
+#include "widgets/GlintTextEmojiRun.h"
+#include "widgets/GlintTextURLRun.h"
+#include "widgets/GlintTextView.h"
+
+#include "platform/foundation/Utf16.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/TextLayout.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/Window.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace hs;
+using namespace platform;
+
+namespace {
+
+struct GlintRunCase {
+    std::string text;
+    std::string analysed;
+    std::vector<std::pair<TextRange, std::string>> emoji; // range, token
+};
+
+TEST(GlintTextView, EmojiCodesAndTokensBecomeOneBlankWithARunAtIt)
+{
+    const std::vector<GlintRunCase> cases = {
+        {"[微笑]", " ", {{{0, 1}, "[001]"}}},
+        {"a[微笑]b", "a b", {{{1, 1}, "[001]"}}},
+        {"a[002]b", "a b", {{{1, 1}, "[002]"}}},
+        {"a[x]b", "a[x]b", {}},
+        {"[[微笑]", "[ ", {{{1, 1}, "[001]"}}},
+        {"[微笑][色]", "  ", {{{0, 1}, "[001]"}, {{1, 1}, "[003]"}}},
+        {"开[微笑", "开[微笑", {}},
+        {"😀[撇嘴]x", "😀 x", {{{2, 1}, "[002]"}}},
+        {"", "", {}},
+    };
+    for (const auto& c : cases) {
+        GlintTextView view(Rect(0, 0, 200, 40));
+        EXPECT_EQ(view.analyzeText(c.text), c.analysed) << c.text;
+        std::vector<std::pair<TextRange, std::string>> found;
+        for (const auto& run : view.richTextRunsArray()) {
+            EXPECT_EQ(run->type(), GlintTextBaseRun::Emoji);
+            EXPECT_FALSE(run->isResponseTouch());
+            found.emplace_back(run->range(), run->originalText());
+        }
+        EXPECT_EQ(found, c.emoji) << c.text;
+        EXPECT_EQ(view.textAnalyzed(), c.analysed);
+    }
+}
+
+TEST(GlintTextView, AddressesWithSchemeOrWwwBecomeTouchableRuns)
+{
+    const std::vector<std::pair<std::string, std::vector<std::string>>> cases = {
+        {"看 www.school.cn/a/b?x=1&y=2 吧", {"www.school.cn/a/b?x=1&y=2"}},
+        {"HTTPS://Edu.Example.ORG:8080/p 和 ftp://files.cn",
+            {"HTTPS://Edu.Example.ORG:8080/p", "ftp://files.cn"}},
+        {"no.address here", {}},
+    };
+    for (const auto& [text, addresses] : cases) {
+        std::vector<std::shared_ptr<GlintTextBaseRun>> runs;
+        EXPECT_EQ(GlintTextURLRun::analyzeText(text, runs), text);
+        std::vector<std::string> found;
+        for (const auto& run : runs) {
+            EXPECT_EQ(run->type(), GlintTextBaseRun::URL);
+            EXPECT_TRUE(run->isResponseTouch());
+            found.push_back(run->originalText());
+        }
+        EXPECT_EQ(found, addresses) << text;
+    }
+    // Emoji runs come first, and the address's range is in the analysed text.
+    GlintTextView view(Rect(0, 0, 200, 40));
+    view.analyzeText("[微笑]看www.a.cn");
+    ASSERT_EQ(view.richTextRunsArray().size(), 2u);
+    EXPECT_EQ(view.richTextRunsArray()[1]->range(), (TextRange{2, 8}));
+}
+
+TEST(GlintTextView, LinesStepByTheFontHeightAndPicturesHangBelowTheBaseline)
+{
+    GlintTextView view(Rect(0, 0, 120, 200));
+    view.setFont(Font::systemFont(14));
+    view.setText("短");
+    EXPECT_EQ(view.lines().size(), 1u);
+    view.setText("今天[微笑]我们去公园玩了很久，大家都很开心[色]，明天还去");
+    ASSERT_GE(view.lines().size(), 3u);
+    const double ascender = TextLayout::ascender(view.font());
+    const double descender = TextLayout::descender(view.font());
+    EXPECT_DOUBLE_EQ(view.lines()[0].origin.y, ascender);
+    for (size_t i = 1; i < view.lines().size(); ++i)
+        EXPECT_NEAR(
+            view.lines()[i].origin.y - view.lines()[i - 1].origin.y, ascender - descender + 1.5, 1e-9);
+    // Every character is on exactly one line.
+    size_t next = 0;
+    for (const auto& line : view.lines()) {
+        EXPECT_EQ(line.range.location, next);
+        next += line.range.length;
+    }
+    EXPECT_EQ(next, Utf16::toUtf16(view.textAnalyzed()).size());
+
+    std::vector<std::shared_ptr<ImageView>> pictures;
+    for (const auto& sub : view.subviews())
+        if (auto picture = std::dynamic_pointer_cast<ImageView>(sub))
+            pictures.push_back(picture);
+    ASSERT_EQ(pictures.size(), 2u);
+    EXPECT_EQ(pictures[0]->image()->name(), "[001].png");
+    const double side = double(1.1f) * (ascender - descender);
+    const Rect f = pictures[0]->frame();
+    EXPECT_NEAR(f.width(), side, 1e-6);
+    EXPECT_NEAR(f.height(), side, 1e-6);
+    // Its lower edge lies 1.1 × the descent and 1.39 points below the first baseline.
+    EXPECT_NEAR(f.maxY(), ascender + double(1.1f) * -descender + GlintTextView::kPictureDrop, 1e-6);
+    EXPECT_TRUE(view.richTextRunRectDic().empty());
+
+    view.setText("[微笑][色]");
+    ASSERT_EQ(view.pictureViews().size(), 2u);
+    EXPECT_NEAR(view.pictureViews()[1]->frame().x(), view.pictureViews()[0]->frame().maxX(), 1e-3);
+    view.setText(std::string("今天[微笑]我们去公园玩了很久，大家都很开心[色]，明天还去"));
+
+    // A larger spacing moves the lines apart.
+    view.setLineSpacing(3);
+    EXPECT_NEAR(view.lines()[1].origin.y - view.lines()[0].origin.y, ascender - descender + 3, 1e-6);
+}
+
+struct GlintTouches : GlintTextViewDelegate {
+    std::vector<std::string> began, ended;
+    void richTextViewTouchBeginRun(GlintTextView&, GlintTextBaseRun& run) override
+    {
+        began.push_back(run.originalText());
+    }
+    void richTextViewTouchEndRun(GlintTextView&, GlintTextBaseRun& run) override
+    {
+        ended.push_back(run.originalText());
+    }
+};
+
+TEST(GlintTextView, ATouchOnAnAddressIsReportedAtBeginAndEnd)
+{
+    auto screen = std::make_shared<ViewController>();
+    auto window = UiDriver::showInWindow(screen);
+    UiDriver ui(window);
+    auto view = std::make_shared<GlintTextView>(Rect(10, 100, 300, 60));
+    view->setFont(Font::systemFont(14));
+    view->setText("见 www.a.cn 和 www.b.cn 吧");
+    auto delegate = std::make_shared<GlintTouches>();
+    view->setDelegage(delegate);
+    screen->view()->addSubview(view);
+
+    ASSERT_EQ(view->richTextRunRectDic().size(), 2u);
+    const Rect first = view->richTextRunRectDic()[0].first;
+    const Rect second = view->richTextRunRectDic()[1].first;
+    ui.tapAt(view->convertPointToView(first.center(), nullptr));
+    EXPECT_EQ(delegate->began, std::vector<std::string>{"www.a.cn"});
+    EXPECT_EQ(delegate->ended, std::vector<std::string>{"www.a.cn"});
+    // Between the two addresses nothing is reported.
+    ui.tapAt(view->convertPointToView({(first.maxX() + second.x()) / 2, first.midY()}, nullptr));
+    EXPECT_EQ(delegate->began.size(), 1u);
+    ui.tapAt(view->convertPointToView(second.center(), nullptr));
+    EXPECT_EQ(delegate->ended, (std::vector<std::string>{"www.a.cn", "www.b.cn"}));
+}
+
+} // namespace

@@ -1,0 +1,198 @@
+// The inline-image label: its one added link, line layout that grows with the
+// text, pictures on the baseline over their placeholders, links found where
+// they are drawn, and the long-press menu.
+#include "support/UiDriver.h"
+
+#include "widgets/InlayLabel.h"
+#include "widgets/MarkupParser.h"
+
+#include "platform/foundation/Utf16.h"
+#include "platform/ui/EditMenu.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Pasteboard.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/Window.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+using namespace hs;
+using namespace platform;
+
+namespace {
+
+// A label as the screens make one: parsed markup, a system font over all of it.
+std::shared_ptr<InlayLabel> inlayLabelFor(const std::string& message, double width = 240)
+{
+    MarkupParser parser;
+    AttributedString text = parser.attrStringFromMarkup(MarkupParser::markupFromText(message));
+    TextAttributes font;
+    font.font = Font::systemFont(14);
+    text.addAttributes({0, text.length()}, font);
+    auto label = std::make_shared<InlayLabel>(Rect(0, 0, width, 0));
+    label->setBackgroundColor(Color::clear());
+    label->setAttString(text, parser.images());
+    const Size size = label->sizeThatFits({width, TextLayout::kUnbounded});
+    label->setFrame(Rect(10, 10, size.width, size.height));
+    label->layoutIfNeeded();
+    return label;
+}
+
+TEST(InlayLabel, AddsOneLinkForTheFirstAddress)
+{
+    struct LinkCase {
+        std::string text;
+        std::optional<InlayLink> link;
+    };
+    const std::vector<LinkCase> cases = {
+        // The blank after the address belongs to the link, which then names no valid address.
+        {"see http://a.cn/x more", InlayLink{{4, 14}, ""}},
+        {"go to http://a.cn/x", InlayLink{{6, 13}, "http://a.cn/x"}},
+        {"abc.com/path x", InlayLink{{0, 7}, "abc.com"}},
+        {"mail me.com", InlayLink{{4, 7}, ""}},
+        {"x www.a.cn then http://b.cn", InlayLink{{16, 11}, "http://b.cn"}},
+        {"家长 https://校园.cn", InlayLink{{3, 13}, "https://校园.cn"}},
+        {"no address here", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        InlayLabel label(Rect(0, 0, 200, 40));
+        label.setAttString(AttributedString(c.text), {});
+        if (c.link) {
+            ASSERT_EQ(label.customLinks().size(), 1u) << c.text;
+            EXPECT_EQ(label.customLinks()[0], *c.link) << c.text;
+        } else {
+            EXPECT_TRUE(label.customLinks().empty()) << c.text;
+        }
+    }
+}
+
+TEST(InlayLabel, ColoursAndUnderlinesLinksAndSkipsARangeOutsideTheText)
+{
+    InlayLabel label(Rect(0, 0, 200, 40));
+    label.setAttString(AttributedString("go to http://a.cn/x"), {});
+    label.addCustomLink("http://far.away", {50, 4});
+    auto text = label.attributedTextWithLinks();
+    ASSERT_TRUE(text);
+    const TextAttributes on = text->attributesAt(8);
+    EXPECT_EQ(on.color, Color::blueColor());
+    EXPECT_TRUE(on.underline);
+    EXPECT_FALSE(text->attributesAt(2).underline);
+    label.setUnderlineLinks(false);
+    EXPECT_FALSE(label.attributedTextWithLinks()->attributesAt(8).underline);
+    // A new text drops the links added for the old one.
+    label.setAttributedText(AttributedString("plain"));
+    EXPECT_TRUE(label.customLinks().empty());
+}
+
+TEST(InlayLabel, SetTextTrimsAndJoinsLineEnds)
+{
+    InlayLabel label(Rect(0, 0, 200, 40));
+    label.setText(" \r\n 第一行\r\n第二行 \n\n");
+    EXPECT_EQ(label.text(), "第一行\n第二行");
+    EXPECT_EQ(label.attributedText().string(), "第一行\n第二行");
+}
+
+TEST(InlayLabel, LinesAndHeightGrowWithTheText)
+{
+    EXPECT_EQ(InlayLabel(Rect(0, 0, 200, 0)).sizeThatFits({200, 1000}), (Size{0, 0}));
+    auto one = inlayLabelFor("明天上午九点开会");
+    ASSERT_EQ(one->lines().size(), 1u);
+    const Size suggested
+        = TextLayout(one->attributedText(), {}).suggestFrameSize({240, TextLayout::kUnbounded});
+    EXPECT_EQ(one->frame().size, (Size{std::floor(suggested.width + 1), std::floor(suggested.height + 1)}));
+
+    std::string longer;
+    for (int i = 0; i < 6; ++i)
+        longer += "明天上午九点在学校礼堂开家长会，";
+    auto many = inlayLabelFor(longer);
+    EXPECT_GE(many->lines().size(), 4u);
+    EXPECT_GT(many->frame().height(), one->frame().height() * 3);
+    EXPECT_LE(many->frame().width(), 241);
+    // Lines follow each other downward.
+    for (size_t i = 1; i < many->lines().size(); ++i)
+        EXPECT_GT(many->lines()[i].origin.y, many->lines()[i - 1].origin.y);
+}
+
+TEST(InlayLabel, PicturesSitOnTheBaselineOverTheirPlaceholders)
+{
+    auto label = inlayLabelFor("你好[微笑]今天[撇嘴]");
+    ASSERT_EQ(label->images(), (std::vector<InlayImageSpec>{{2, "[001]"}, {5, "[002]"}}));
+    ASSERT_EQ(label->pictureViews().size(), 2u);
+    ASSERT_EQ(label->lines().size(), 1u);
+    const TextLayoutLine& line = label->lines()[0];
+    for (size_t i = 0; i < 2; ++i) {
+        const Rect f = label->pictureViews()[i]->frame();
+        EXPECT_EQ(f.size, (Size{20, 20}));
+        // 16 above the baseline, 4 below.
+        EXPECT_NEAR(f.y(), line.origin.y - 16, 1e-6);
+        EXPECT_NEAR(f.x(), line.origin.x + line.offsetForIndex(size_t(label->images()[i].location)), 1e-6);
+        EXPECT_EQ(label->pictureViews()[i]->image()->name(), label->images()[i].fileName);
+    }
+    EXPECT_GT(label->pictureViews()[1]->frame().x(), label->pictureViews()[0]->frame().maxX());
+
+    // Pictures next to each other each get their own place.
+    auto pair = inlayLabelFor("[色][得意]");
+    ASSERT_EQ(pair->pictureViews().size(), 2u);
+    EXPECT_NEAR(pair->pictureViews()[1]->frame().x(), pair->pictureViews()[0]->frame().maxX(), 1e-3);
+}
+
+TEST(InlayLabel, DrawsOnlyEmojiPicturesAndOnlyWhereTheTextShows)
+{
+    MarkupParser parser;
+    AttributedString text = parser.attrStringFromMarkup(
+        "a<img src=\"avatar_0.png\">b<img src=\"[003]\">c\nd\ne\nf<img src=\"[001]\">");
+    InlayLabel label(Rect(0, 0, 200, 30));
+    label.setAttString(text, parser.images());
+    // The bundle picture that is not an emoji stays out; the last line does not fit.
+    ASSERT_EQ(label.pictureViews().size(), 1u);
+    EXPECT_EQ(label.pictureViews()[0]->image()->name(), "[003]");
+}
+
+TEST(InlayLabel, FindsTheLinkUnderAPoint)
+{
+    auto label = inlayLabelFor("通知见 http://school.cn/a 谢谢");
+    ASSERT_EQ(label->customLinks().size(), 1u);
+    const TextLayoutLine& line = label->lines().at(0);
+    const double x = line.origin.x + (line.offsetForIndex(6) + line.offsetForIndex(8)) / 2;
+    auto link = label->linkAtPoint({x, line.origin.y - 5});
+    ASSERT_TRUE(link);
+    EXPECT_EQ(link->url, "http://school.cn/a");
+    EXPECT_FALSE(label->linkAtPoint({line.origin.x + 2, line.origin.y - 5}));
+    EXPECT_FALSE(label->linkAtPoint({x, line.origin.y + 40}));
+
+    label->setOnlyCatchTouchesOnLinks(true);
+    EXPECT_EQ(label->hitTest({line.origin.x + 2, line.origin.y - 5}), nullptr);
+    EXPECT_EQ(label->hitTest({x, line.origin.y - 5}), label.get());
+}
+
+TEST(InlayLabel, LongPressMenuCopiesTheTextWithItsEmojiCodes)
+{
+    auto screen = std::make_shared<ViewController>();
+    auto window = UiDriver::showInWindow(screen);
+    UiDriver ui(window);
+    auto label = inlayLabelFor("好的[微笑]明天见");
+    screen->view()->addSubview(label);
+    const Point centre = label->convertPointToView(label->bounds().center(), nullptr);
+
+    ui.touch(TouchPhase::Began, centre);
+    ui.advance(0.9);
+    EXPECT_FALSE(EditMenu::sharedMenu().isMenuVisible());
+    ui.advance(0.2);
+    ui.touch(TouchPhase::Ended, centre);
+    auto& menu = EditMenu::sharedMenu();
+    ASSERT_TRUE(menu.isMenuVisible());
+    std::vector<std::string> titles;
+    for (const auto& item : menu.menuItems())
+        titles.push_back(item.title);
+    EXPECT_EQ(titles, (std::vector<std::string>{"转发", "拷贝", "删除"}));
+    EXPECT_EQ(menu.targetView().get(), label.get());
+
+    ASSERT_TRUE(menu.chooseItem("拷贝"));
+    EXPECT_EQ(Pasteboard::generalPasteboard().string(), "好的[微笑]明天见");
+    EXPECT_FALSE(menu.isMenuVisible());
+}
+
+} // namespace
