@@ -119,6 +119,23 @@ ServiceReply handleCommunity(ServiceContext& context, const ServiceRequest& requ
         }
         return ServiceReply::json({{"result", 1}, {"info", info}});
     }
+    if (request.path == "/api/userinfo.getuseridsbyremoteids") {
+        // The activity client's lookup: community ids of service user ids.
+        const std::string numbers = request.field("numbers");
+        if (!signatureMatches(request.field("sig"),
+                "access-token=" + (token.empty() ? std::string("(null)") : token) + "remoteid=" + numbers
+                    + "type=1v=1.0"))
+            return error("invalid_signature", "签名错误");
+        if (!context.store.tokenSubject(token, "community"))
+            return error("invalid_token", "token过期,请重新登录");
+        Json info = Json::array();
+        std::stringstream list(numbers);
+        for (std::string number; std::getline(list, number, ',');)
+            if (auto user
+                = number.empty() ? std::nullopt : findUser(context.store, "id", std::atoll(number.c_str())))
+                info.push_back({{"number", number}, {"userid", text(*user, kUserId)}});
+        return ServiceReply::json({{"result", 1}, {"desc", ""}, {"info", info}});
+    }
     // "/avatar/<id>/big": every user shows the default picture.
     if (request.path.rfind("/avatar/", 0) == 0) {
         ServiceRequest file = request;

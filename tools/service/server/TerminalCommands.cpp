@@ -296,6 +296,7 @@ void addTerminalCommands(CommandServer& server)
         server.on(name, box);
     server.on("delrecvbox", deleteMessage);
     server.on("delsendbox", deleteMessage);
+    addActivityCommands(server);
 }
 
 } // namespace hs::service
