@@ -1,7 +1,7 @@
 #include "activity/DailyDrawHook.h"
 
+#include "account/OAuthClient_yunling.h"
 #include "activity/draw/BaoXiangView.h"
-#include "activity/draw/DailyDrawCommands.h"
 #include "activity/draw/Introduction_MoJinVC.h"
 #include "activity/draw/MoJinInfoView.h"
 #include "core/LoginerUtil.h"
@@ -112,7 +112,7 @@ void DailyDrawHook::setUp(platform::ViewController& host)
         const DrawArguments arguments = DrawArguments::read();
         menu_.start(
             [&](auto done) {
-                return DailyDrawCommands::isMojingEnd(
+                return OAuthClient_yunling::sharedClient().isMojingEnd(
                     arguments.dn, arguments.userId, arguments.flag, arguments.userType, done);
             },
             [this, arguments](
@@ -160,7 +160,7 @@ void DailyDrawHook::handleLotteryStatus(const DrawArguments& arguments, ServiceR
         return;
     menu_.start(
         [&](auto done) {
-            return DailyDrawCommands::getMoJinMenu(
+            return OAuthClient_yunling::sharedClient().getMoJinMenu(
                 arguments.dn, arguments.userId, arguments.flag, arguments.userType, done);
         },
         [this](ServiceResult<Json> menu) { handleLotteryMenu(std::move(menu)); });
@@ -220,7 +220,7 @@ void DailyDrawHook::showMojinView()
     const DrawArguments arguments = DrawArguments::read();
     draw_.start(
         [&](auto done) {
-            return DailyDrawCommands::moJinChouJiang(
+            return OAuthClient_yunling::sharedClient().moJinChouJiang(
                 arguments.dn, arguments.userId, arguments.flag, arguments.userType, done);
         },
         [this, arguments](
@@ -257,7 +257,7 @@ void DailyDrawHook::handleLotteryDrawResult(const DrawArguments& arguments, Serv
     }
     draw_.start(
         [&](auto done) {
-            return DailyDrawCommands::getMOjinLeftTimes(
+            return OAuthClient_yunling::sharedClient().getMOjinLeftTimes(
                 arguments.dn, arguments.userId, arguments.flag, arguments.userType, done);
         },
         [this, drawText, prize](ServiceResult<Json> left) {

@@ -137,6 +137,12 @@ ServiceHttpClient::Ptr ServiceHttpClient::send(
     const std::string path = terminal ? ServerConfig::entry(ServerConfig::kTerminalPath) : "";
     auto operation = HTTPRequestOperationWithRequest(
         requestWithMethod("POST", path, *fields), std::move(success), std::move(failure));
+    return start(operation, std::move(readOnQueue));
+}
+
+ServiceHttpClient::Ptr ServiceHttpClient::start(
+    const Ptr& operation, std::function<void(const Json&)> readOnQueue)
+{
     if (auto json = std::dynamic_pointer_cast<TolerantJSONRequestOperation>(operation))
         json->setReplyReader(std::move(readOnQueue));
     enqueueHTTPRequestOperation(operation);

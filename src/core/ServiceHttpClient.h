@@ -60,24 +60,48 @@ public:
     Ptr call(Command command, ResultCheck check, std::function<void(ServiceResult<T>)> done,
         ReplyReader<T> reader = recordReader<T>())
     {
-        auto read = std::make_shared<std::optional<ServiceResult<T>>>();
-        auto readOnQueue = [read, check, reader = std::move(reader)](const platform::Json& reply) {
-            read->emplace(readReply<T>(reply, check, reader));
-        };
-        auto finish = std::make_shared<std::function<void(ServiceResult<T>)>>(std::move(done));
-        return send(
-            std::move(command), readOnQueue,
-            [read, finish, readOnQueue](const Ptr&, const platform::Json& reply) {
-                if (!*read) // a reader that is not the tolerant JSON one
-                    readOnQueue(jsonFromData(reply));
-                auto result = std::move(**read);
-                if (*finish)
-                    (*finish)(std::move(result));
+        auto callbacks = typedCallbacks<T>(check, std::move(done), std::move(reader));
+        return send(std::move(command), std::move(callbacks.readOnQueue), std::move(callbacks.success),
+            std::move(callbacks.failure));
+    }
+
+    // A typed call of a prepared request of a server without the service envelope
+    // (OAuth grants, signed calls): read by this client's reader, no result check.
+    template<class T>
+    Ptr call(platform::HttpRequest request, std::function<void(ServiceResult<T>)> done,
+        ReplyReader<T> reader = recordReader<T>())
+    {
+        auto callbacks = typedCallbacks<T>(ResultCheck::None, std::move(done), std::move(reader));
+        auto operation = HTTPRequestOperationWithRequest(
+            std::move(request), std::move(callbacks.success), std::move(callbacks.failure));
+        return start(operation, std::move(callbacks.readOnQueue));
+    }
+
+    // The same through a plain operation (no reader of this client, the raw body
+    // read as JSON; a body that is no JSON reads as null): uploads whose replies
+    // the servers send with any content type.
+    template<class T>
+    Ptr callRaw(platform::HttpRequest request, std::function<void(ServiceResult<T>)> done,
+        ReplyReader<T> reader = recordReader<T>())
+    {
+        auto callbacks = typedCallbacks<T>(ResultCheck::None, std::move(done), std::move(reader));
+        auto operation = std::make_shared<platform::HttpRequestOperation>(std::move(request));
+        operation->setCompletionBlockWithSuccess(std::move(callbacks.success), std::move(callbacks.failure));
+        return start(operation, std::move(callbacks.readOnQueue));
+    }
+
+    // A typed call that could not be built (a cipher that failed): `done` gets a
+    // transport error on the main loop; nothing is sent.
+    template<class T>
+    static Ptr failCall(std::function<void(ServiceResult<T>)> done, const std::string& message)
+    {
+        failLater(
+            [done = std::move(done)](const Ptr&, const platform::NetError& error) {
+                if (done)
+                    done(CallError::transport(error));
             },
-            [finish](const Ptr&, const platform::NetError& error) {
-                if (*finish)
-                    (*finish)(CallError::fromNetError(error));
-            });
+            message);
+        return nullptr;
     }
 
     int baseEntry() const { return baseEntry_; }
@@ -105,6 +129,43 @@ public:
     static platform::Json jsonFromData(const platform::Json& data);
 
 protected:
+    template<class T>
+    struct TypedCallbacks {
+        std::function<void(const platform::Json&)> readOnQueue;
+        Success success;
+        Failure failure;
+    };
+    // The callbacks of one typed call: the record is read on the processing queue
+    // (or, for a reader that hands over raw data, on the main loop from its body)
+    // and `done` runs once with it, or with the error.
+    template<class T>
+    static TypedCallbacks<T> typedCallbacks(
+        ResultCheck check, std::function<void(ServiceResult<T>)> done, ReplyReader<T> reader)
+    {
+        auto read = std::make_shared<std::optional<ServiceResult<T>>>();
+        auto readOnQueue = [read, check, reader = std::move(reader)](const platform::Json& reply) {
+            read->emplace(readReply<T>(reply, check, reader));
+        };
+        auto finish = std::make_shared<std::function<void(ServiceResult<T>)>>(std::move(done));
+        TypedCallbacks<T> callbacks;
+        callbacks.success = [read, finish, readOnQueue](const Ptr&, const platform::Json& reply) {
+            if (!*read) // a reader that is not the tolerant JSON one
+                readOnQueue(jsonFromData(reply));
+            auto result = std::move(**read);
+            if (*finish)
+                (*finish)(std::move(result));
+        };
+        callbacks.failure = [finish](const Ptr&, const platform::NetError& error) {
+            if (*finish)
+                (*finish)(CallError::fromNetError(error));
+        };
+        callbacks.readOnQueue = std::move(readOnQueue);
+        return callbacks;
+    }
+    // Starts an operation of this client; `readOnQueue` sees the parsed reply when
+    // the operation is the tolerant JSON reader.
+    Ptr start(const Ptr& operation, std::function<void(const platform::Json&)> readOnQueue);
+
     // The untyped path under call(): `readOnQueue` sees the parsed reply on the
     // processing queue before `success` runs on the main loop.
     Ptr send(Command command, std::function<void(const platform::Json&)> readOnQueue, Success success,

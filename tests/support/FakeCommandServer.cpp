@@ -84,6 +84,9 @@ ServiceCommand FakeCommandServer::read(const RecordedRequest& request) const
         command.fields[name] = value;
     for (const auto& [name, value] : request.formItems)
         command.fields[name] = value;
+    for (const auto& part : request.parts) // text parts of a multipart command
+        if (part.fileName.empty())
+            command.fields[part.name] = part.content;
     Envelope envelope = EnvelopeReader::read(command.fields, userCentre_);
     command.commandtype = envelope.commandtype;
     command.extend = envelope.extend;

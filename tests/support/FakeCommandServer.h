@@ -28,7 +28,8 @@ namespace testsupport {
 
 struct ServiceCommand {
     std::string commandtype;
-    // Every field: the query (uploads carry their envelope there) and the form body.
+    // Every field: the query (uploads carry their envelope there), the form body and
+    // the text parts of a multipart body.
     platform::FormFields fields;
     std::string extend; // as sent
     std::optional<std::string> extendToken; // deciphered token; nothing when it did not decipher

@@ -39,6 +39,14 @@ Json ChatHub::groups(long long userId)
 
 ServiceReply ChatHub::handle(const ServiceRequest& request)
 {
+    // The second sign-in form posts to the server's root and reads an OAuth-style token.
+    if (request.method == "POST" && request.path == "/" && request.has("userid")) {
+        auto user = findUserByAnyId(context_.store, request.field("userid"));
+        const std::string token = user ? context_.store.issueToken("chat", number(*user, kUserId)) : "";
+        return ServiceReply::json({{"access_token", token}, {"refresh_token", ""},
+            {"expires_in", user ? static_cast<long long>(context_.store.tokenLifetime()) : 0},
+            {"scope", "code"}});
+    }
     if (request.path == "/api/login") {
         // The chat sign-in carries only the user's id; the chat token it gives
         // opens the socket and the group list.

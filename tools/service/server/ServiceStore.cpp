@@ -4,6 +4,7 @@
 #include "platform/foundation/WallClock.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <unistd.h>
@@ -98,6 +99,14 @@ CREATE TABLE IF NOT EXISTS act_room_messages(id INTEGER PRIMARY KEY, room_id INT
   user_id INTEGER NOT NULL, content TEXT NOT NULL, type TEXT NOT NULL, time TEXT NOT NULL);
 CREATE TABLE IF NOT EXISTS act_notices(id INTEGER PRIMARY KEY, type INTEGER NOT NULL, title TEXT NOT NULL,
   content TEXT NOT NULL, img TEXT NOT NULL, time TEXT NOT NULL);
+CREATE TABLE IF NOT EXISTS apps(id INTEGER PRIMARY KEY, name TEXT NOT NULL, logo TEXT NOT NULL,
+  app_type INTEGER NOT NULL, fee TEXT NOT NULL, boss_code TEXT NOT NULL);
+CREATE TABLE IF NOT EXISTS app_apis(id INTEGER PRIMARY KEY, app_id INTEGER NOT NULL, name TEXT NOT NULL,
+  description TEXT NOT NULL, api_type INTEGER NOT NULL, is_default INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS app_grants(net_id INTEGER NOT NULL, app_id INTEGER NOT NULL, open_id TEXT NOT NULL,
+  api_ids TEXT NOT NULL, PRIMARY KEY(net_id, app_id));
+CREATE TABLE IF NOT EXISTS subscriptions(phone TEXT NOT NULL, app_id INTEGER NOT NULL,
+  PRIMARY KEY(phone, app_id));
 )sql";
 
 // A small PNG (1 × 1, light blue) for the seeded pictures.
@@ -362,6 +371,25 @@ bool ServiceStore::seed()
                 "INSERT INTO prizes(activity_id, name) VALUES(1, '2元星桥礼券'), (1, '5元星桥礼券'), "
                 "(1, '10元星桥礼券')");
         ok = ok && seedActivityContent(db_, now);
+        // Partner applications (504 and 543 are the learning-resources tab's) and
+        // the services the demo phone numbers subscribe to.
+        const char* apps[][2]
+            = {{"504", "同步课堂"}, {"543", "名师辅导"}, {"601", "亲子阅读"}, {"602", "口算练习"},
+                {"603", "英语听说"}, {"604", "成长档案"}, {"605", "安全教育"}, {"606", "科学实验"},
+                {"607", "国学经典"}, {"608", "体育打卡"}, {"609", "美术课堂"}, {"610", "音乐欣赏"}};
+        for (const auto& app : apps)
+            ok = ok
+                && db_.executeUpdate(
+                    "INSERT INTO apps VALUES(?, ?, '/files/avatars/default.png', 2, '5元/月', ?)",
+                    {std::atoll(app[0]), app[1], std::string("FN") + app[0]});
+        ok = ok
+            && db_.executeUpdate(
+                "INSERT INTO app_apis(app_id, name, description, api_type, is_default) VALUES"
+                "(504, 'userinfo', '获取您的昵称和头像', 1, 1), (504, 'classinfo', '获取您的班级信息', 1, 0),"
+                "(543, 'userinfo', '获取您的昵称和头像', 1, 1)");
+        ok = ok
+            && db_.executeUpdate("INSERT INTO subscriptions VALUES('13900000011', 504), ('13900000011', 601),"
+                                 "('13900000001', 543)");
         ok = ok
             && db_.executeUpdate(
                 "INSERT INTO resources(title, file) VALUES('暑期阅读书目', "

@@ -217,6 +217,9 @@ Json noticeCounts(ServiceContext& context, const CommandCall& call)
                 {*call.subject, category});
         reply[key] = row ? number(*row, 0) : 0;
     }
+    // Kinds the terminal keeps no messages of here.
+    reply["contact_teacher_count"] = 0;
+    reply["voice_homework_count"] = 0;
     return reply;
 }
 

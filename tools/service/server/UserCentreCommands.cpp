@@ -105,6 +105,107 @@ long long drawsLeft(ServiceContext& context, const std::string& dn)
     return left < 0 ? 0 : left;
 }
 
+Json appRow(const Row& app)
+{
+    // id, name, logo, fee, boss code
+    return {{"appId", text(app, 0)}, {"appName", text(app, 1)}, {"appLogoUrl", text(app, 2)},
+        {"boss_fee", text(app, 3)}, {"boss_code", text(app, 4)}, {"state", 1}};
+}
+
+constexpr const char* kAppColumns = "a.id, a.name, a.logo, a.fee, a.boss_code";
+
+// The partner applications of an internet account, the services a phone number
+// subscribes to, and the avatar.
+void addApplicationCommands(CommandServer& server)
+{
+    server.on("queryOpenUser", [](ServiceContext& context, const CommandCall& call) -> Json {
+        auto account = callerAccount(context, call);
+        if (!account || !sameId(call.field("userId"), number(*account, kNetId)))
+            return refused("用户不存在");
+        auto grant = context.store.queryOne("SELECT open_id FROM app_grants WHERE net_id = ? AND app_id = ?",
+            {number(*account, kNetId), std::atoll(call.field("appId").c_str())});
+        if (!grant)
+            return refused("未开通该应用");
+        return ok({{"open_id", text(*grant, 0)},
+            {"access_token", context.store.issueToken("partner", number(*account, kNetId))}});
+    });
+    server.on("apiList", [](ServiceContext& context, const CommandCall& call) -> Json {
+        Json rows = Json::array();
+        for (const auto& api :
+            context.store.query("SELECT id, app_id, name, description, api_type, is_default FROM app_apis "
+                                "WHERE app_id = ? ORDER BY id",
+                {std::atoll(call.field("appId").c_str())}))
+            rows.push_back({{"api_id", number(api, 0)}, {"app_id", number(api, 1)},
+                {"api_name", text(api, 2)}, {"api_desc", text(api, 3)}, {"api_type", number(api, 4)},
+                {"is_default", number(api, 5)}});
+        return ok(rows);
+    });
+    server.on("appGrant", [](ServiceContext& context, const CommandCall& call) -> Json {
+        auto account = callerAccount(context, call);
+        const long long appId = std::atoll(call.field("appId").c_str());
+        if (!account || !sameId(call.field("userId"), number(*account, kNetId))
+            || !context.store.queryOne("SELECT 1 FROM apps WHERE id = ?", {appId}))
+            return refused("授权失败");
+        const std::string openId = ServiceSecrets::randomHex(8);
+        context.store.update("INSERT OR REPLACE INTO app_grants VALUES(?, ?, ?, ?)",
+            {number(*account, kNetId), appId, openId, call.field("api_ids")});
+        Json reply = ok(nullptr, "授权成功");
+        reply["openid"] = openId;
+        reply["token"] = context.store.issueToken("partner", number(*account, kNetId));
+        return reply;
+    });
+    server.on("appList", [](ServiceContext& context, const CommandCall& call) -> Json {
+        long long pageSize = std::atoll(call.field("pageSize").c_str());
+        pageSize = pageSize < 1 || pageSize > 50 ? 10 : pageSize;
+        Json rows = Json::array();
+        for (const auto& app :
+            context.store.query(std::string("SELECT ") + kAppColumns
+                    + " FROM apps a WHERE a.app_type = ? AND a.id > ? ORDER BY a.id LIMIT ?",
+                {std::atoll(call.field("app_type").c_str()), std::atoll(call.field("id").c_str()), pageSize}))
+            rows.push_back(appRow(app));
+        return ok(rows);
+    });
+    server.on("queryMyAppsIndex", [](ServiceContext& context, const CommandCall& call) -> Json {
+        auto account = callerAccount(context, call);
+        if (!account || text(*account, kNetPhone) != call.field("phone"))
+            return refused("用户不存在");
+        Json rows = Json::array();
+        for (const auto& app : context.store.query(std::string("SELECT ") + kAppColumns
+                     + " FROM subscriptions s JOIN apps a ON a.id = s.app_id WHERE s.phone = ? ORDER BY a.id",
+                 {call.field("phone")}))
+            rows.push_back(appRow(app));
+        return ok(rows);
+    });
+    server.on("getAppDesOrders", [](ServiceContext& context, const CommandCall& call) -> Json {
+        auto account = callerAccount(context, call);
+        if (!account || text(*account, kNetPhone) != call.field("phone"))
+            return refused("用户不存在");
+        auto app = context.store.queryOne(std::string("SELECT ") + kAppColumns
+                + " FROM subscriptions s JOIN apps a ON a.id = s.app_id WHERE s.phone = ? AND a.id = ?",
+            {call.field("phone"), std::atoll(call.field("appId").c_str())});
+        if (!app)
+            return refused("未订购该业务");
+        return ok(Json::array({appRow(*app)}));
+    });
+    server.on("updateUserInfo", [](ServiceContext& context, const CommandCall& call) -> Json {
+        auto account = callerAccount(context, call);
+        if (!account || !sameId(call.field("userId"), number(*account, kNetId)))
+            return refused("用户不存在");
+        const UploadPart* picture = nullptr;
+        for (const auto& part : call.request.files)
+            if (part.name == "fileupload")
+                picture = &part;
+        if (!picture || picture->content.empty())
+            return refused("没有图片");
+        // Stored as a path under the file host, as the seeded avatars are.
+        const std::string url = storeUpload(context, "avatars", *picture, ".jpg");
+        const std::string path = url.substr(url.find("/files/"));
+        context.store.update(
+            "UPDATE net_accounts SET picture = ? WHERE id = ?", {path, number(*account, kNetId)});
+        return ok({{"picture", path}}, "修改成功");
+    });
+}
+
 } // namespace
 
 void addUserCentreCommands(CommandServer& server)
@@ -336,8 +437,18 @@ void addUserCentreCommands(CommandServer& server)
     server.on("getFreefunInfo", [](ServiceContext&, const CommandCall&) -> Json {
         return ok({{"flow", "100M"}, {"used", "12M"}});
     });
-    server.on(
-        "addPayOrder", [](ServiceContext&, const CommandCall&) -> Json { return ok(nullptr, "办理成功"); });
+    server.on("addPayOrder", [](ServiceContext& context, const CommandCall& call) -> Json {
+        // A function code of a partner application orders ("isOrder" 1) or cancels (0) it.
+        if (auto app
+            = context.store.queryOne("SELECT id FROM apps WHERE boss_code = ?", {call.field("funcode")})) {
+            const std::string sql = call.field("isOrder") == "0"
+                ? "DELETE FROM subscriptions WHERE phone = ? AND app_id = ?"
+                : "INSERT OR IGNORE INTO subscriptions VALUES(?, ?)";
+            context.store.update(sql, {call.field("phone"), number(*app, 0)});
+        }
+        return ok(nullptr, "办理成功");
+    });
+    addApplicationCommands(server);
 }
 
 } // namespace hs::service

@@ -79,6 +79,13 @@ const std::vector<CommandRule>& userCentreTable()
         {"myRewardResult", false, {"dn"}},
         {"getFreefunInfo", false, {"dn"}},
         {"addPayOrder", false, {"phone", "funcode", "isOrder"}},
+        {"queryOpenUser", true, {"appId", "userId"}},
+        {"apiList", true, {"appId"}},
+        {"appGrant", true, {"appId", "userId", "api_ids"}},
+        {"appList", false, {"app_type", "pageSize", "id"}},
+        {"queryMyAppsIndex", true, {"phone"}},
+        {"getAppDesOrders", true, {"phone", "appId"}},
+        {"updateUserInfo", true, {"userId"}},
     };
     return rules;
 }

@@ -1,0 +1,210 @@
+// The account clients against the stand-in service: every command they send is
+// served there, from the seeded demo school.
+#include "account/IMOAuthClient.h"
+#include "account/OAuthClient.h"
+#include "account/OAuthClient_sq.h"
+#include "account/OAuthClient_yunling.h"
+#include "account/UserClient.h"
+#include "account/UserInfoClient_sq.h"
+#include "classspace/AlbumClient.h"
+#include "core/Global.h"
+#include "core/LoginerUtil.h"
+#include "core/ServerConfig.h"
+#include "platform/foundation/AppPaths.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/ui/Image.h"
+#include "server/StandInService.h"
+#include "support/MainLoopWait.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+
+using namespace hs;
+
+using platform::Json;
+
+namespace {
+
+template<class T>
+ServiceResult<T> serviceRun(const std::function<void(std::function<void(ServiceResult<T>)>)>& start)
+{
+    std::optional<ServiceResult<T>> outcome;
+    MainLoopWait wait;
+    auto signal = wait.signal();
+    start([&outcome, signal](ServiceResult<T> result) {
+        outcome.emplace(std::move(result));
+        signal();
+    });
+    EXPECT_TRUE(wait.wait());
+    if (!outcome)
+        return CallError::unreadable("no answer");
+    return std::move(*outcome);
+}
+
+Json serviceReply(const std::function<void(OAuthClient_yunling::Done)>& start)
+{
+    auto result = serviceRun<Json>(start);
+    EXPECT_TRUE(result.ok()) << result.error().netError.message;
+    return result ? result.value() : Json();
+}
+
+class AgainstServiceTest : public testing::Test {
+protected:
+    std::unique_ptr<service::StandInService> service;
+
+    void SetUp() override
+    {
+        service = std::make_unique<service::StandInService>();
+        service::ServiceOptions options;
+        options.dataFolder = platform::AppPaths::makeTemporaryHome() + "/service-data";
+        options.quiet = true;
+        std::string error;
+        ASSERT_TRUE(service->start(options, error)) << error;
+        for (const auto& [name, value] : service->entries())
+            ServerConfig::setEntry(ServerConfig::indexOf(name), value);
+    }
+    void TearDown() override
+    {
+        service->stop();
+        ServerConfig::reset();
+    }
+};
+
+TEST_F(AgainstServiceTest, ServiceAccountSignsInCountsAndChecksTheVersion)
+{
+    auto user = serviceRun<UserInfo>(
+        [](auto done) { OAuthClient::sharedClient().signIn_other("parent01", "123456", done); });
+    ASSERT_TRUE(user.ok());
+    ASSERT_EQ(user->result, 1) << user->desc;
+    ASSERT_TRUE(user->m_strAccessToken);
+    LoginerUtil::setSecret("accessToken", *user->m_strAccessToken);
+    platform::UserDefaults::standard().setString("type", "3");
+    platform::UserDefaults::standard().setString("login_name", "parent01");
+
+    std::optional<NoticeNumModel> counts;
+    MainLoopWait wait;
+    auto signal = wait.signal();
+    OAuthClient::sharedClient().getNoticenumWithCompletion([&](auto model) {
+        counts = model;
+        signal();
+    });
+    ASSERT_TRUE(wait.wait());
+    ASSERT_TRUE(counts) << "the service's reply is a whole record";
+    EXPECT_EQ(counts->notice_count, 1u);
+    EXPECT_EQ(counts->homework_count, 1u);
+
+    auto synced
+        = serviceRun<ResultMsg>([](auto done) { AlbumClient::sharedClient().GainnoticeItem("1", done); });
+    ASSERT_TRUE(synced.ok());
+    EXPECT_EQ(Global::shareInstance().homework_count, "1");
+
+    std::optional<CheckVersionModel> version;
+    MainLoopWait versionWait;
+    auto versionSignal = versionWait.signal();
+    OAuthClient::sharedClient().checkVersion([&](auto model) {
+        version = model;
+        versionSignal();
+    });
+    ASSERT_TRUE(versionWait.wait());
+    ASSERT_TRUE(version);
+    EXPECT_FALSE(version->isNewerThanRunningClient());
+
+    auto changed = serviceRun<Json>([](auto done) {
+        OAuthClient::sharedClient().modifyPassWordWithNewPassword("654321", "123456", done);
+    });
+    ASSERT_TRUE(changed.ok());
+    EXPECT_EQ(platform::jsonInt(changed.value(), "result"), 1) << changed.value().dump();
+    auto again = serviceRun<OAuthToken_new>(
+        [](auto done) { OAuthClient::sharedClient().signIn("parent01", "654321", done); });
+    ASSERT_TRUE(again.ok());
+    EXPECT_EQ(again->result, 1);
+
+    auto code
+        = serviceRun<ResultMsg>([](auto done) { UserClient::sharedClient().getdentify("parent01", done); });
+    ASSERT_TRUE(code.ok());
+    EXPECT_EQ(code->resultValue(), 1);
+}
+
+TEST_F(AgainstServiceTest, InternetAccountReachesItsApplicationsServicesAvatarAndDraw)
+{
+    auto& centre = OAuthClient_yunling::sharedClient();
+    Json login = serviceReply([&](auto done) { centre.signIn_login("13900000011", "123456", done); });
+    ASSERT_EQ(platform::jsonInt(login, "ret"), 1) << login.dump();
+    LoginerUtil::setAccessTokenNet(platform::jsonText(login["data"], "token"));
+    const std::string userId = platform::jsonText(login["data"], "userId");
+    platform::UserDefaults::standard().setString("user_id", userId);
+    platform::UserDefaults::standard().setString("KEY_ISINTERNET", "1");
+
+    Json bound = serviceReply([&](auto done) { centre.getBindSchoolPaperLogin(userId, "0", 3, done); });
+    EXPECT_EQ(platform::jsonText(bound, "passwd"), "123456");
+
+    Json services = serviceReply([&](auto done) { centre.sendPhoneNum("13900000011", done); });
+    ASSERT_EQ(services["data"].size(), 2u) << services.dump();
+    Json detail = serviceReply([&](auto done) { centre.sendPhoneNum("13900000011", "504", done); });
+    const std::string funcode = platform::jsonText(detail["data"][0], "boss_code");
+    EXPECT_FALSE(funcode.empty());
+    serviceReply([&](auto done) { centre.backOrderWithPhoneNum("13900000011", funcode, "0", done); });
+    services = serviceReply([&](auto done) { centre.sendPhoneNum("13900000011", done); });
+    EXPECT_EQ(services["data"].size(), 1u) << "unsubscribed";
+
+    Json apis = serviceReply([&](auto done) { centre.getEmpower(504, done); });
+    ASSERT_FALSE(apis["data"].empty());
+    EXPECT_EQ(
+        platform::jsonInt(serviceReply([&](auto done) { centre.getBindingInfo("504", done); }), "ret"), 0);
+    Json granted = serviceReply([&](auto done) { centre.getApply(504, "1", done); });
+    EXPECT_FALSE(platform::jsonText(granted, "openid").empty());
+    Json open = serviceReply([&](auto done) { centre.getBindingInfo("504", done); });
+    EXPECT_EQ(platform::jsonText(open["data"], "open_id"), platform::jsonText(granted, "openid"));
+
+    Json first = serviceReply([&](auto done) { centre.getApplist("", "", "", "", done); });
+    EXPECT_EQ(first["data"].size(), 10u);
+    Json second = serviceReply([&](auto done) { centre.getApplist("", "", "", "", done); });
+    EXPECT_EQ(second["data"].size(), 2u) << "the cursor moved past the first page";
+
+    std::vector<std::uint8_t> pixels(4 * 4 * 4, 200);
+    Json avatar = serviceReply([&](auto done) {
+        centre.modifyIconWithFileupload(platform::Image::fromPixels(4, 4, pixels), userId, done);
+    });
+    EXPECT_EQ(platform::jsonInt(avatar, "ret"), 1) << avatar.dump();
+
+    Json menu = serviceReply([&](auto done) { centre.getMoJinMenu("13900000011", userId, "0", 3, done); });
+    EXPECT_EQ(platform::jsonInt(menu, "ret"), 1);
+    Json left
+        = serviceReply([&](auto done) { centre.getMOjinLeftTimes("13900000011", userId, "0", 3, done); });
+    EXPECT_EQ(platform::jsonInt(left, "todayTimes"), 3);
+}
+
+TEST_F(AgainstServiceTest, ChatAndPartnerGrantsAndThePartnerUser)
+{
+    auto chat = serviceRun<IMOAuthToken>(
+        [](auto done) { IMOAuthClient::sharedClient().signIn("teacher01", "123456", done); });
+    ASSERT_TRUE(chat.ok());
+    ASSERT_FALSE(chat->access_token.empty());
+    LoginerUtil::setSecret("im_access_token", chat->access_token);
+    std::vector<std::uint8_t> pixels(4 * 4 * 4, 90);
+    auto photo = serviceRun<IMUploadResult>([&](auto done) {
+        IMOAuthClient::sharedClient().uploadPic(platform::Image::fromPixels(4, 4, pixels), done);
+    });
+    ASSERT_TRUE(photo.ok());
+    EXPECT_EQ(photo->result, "1") << photo->desc;
+
+    auto second = serviceRun<IMOAuthToken>(
+        [](auto done) { IMOAuthClient::sharedClient().signIn2("teacher01", "", done); });
+    ASSERT_TRUE(second.ok());
+    EXPECT_FALSE(second->access_token.empty());
+
+    auto partner = serviceRun<OAuthToken_sq>(
+        [](auto done) { OAuthClient_sq::sharedClient().signIn("qln_parent01", "123456", done); });
+    ASSERT_TRUE(partner.ok());
+    ASSERT_FALSE(partner->access_token.empty());
+    auto user = serviceRun<UserInfo_sq>(
+        [&](auto done) { UserInfoClient_sq::sharedClient().getUser_sq(partner->access_token, done); });
+    ASSERT_TRUE(user.ok());
+    EXPECT_EQ(user->login_name, "parent01");
+    ASSERT_FALSE(user->user_class.empty());
+    EXPECT_EQ(user->user_class[0].class_id, "101");
+}
+
+} // namespace
