@@ -1,8 +1,10 @@
 #include "platform/render/StandInDrawers.h"
 
 #include "platform/media/MoviePlayerController.h"
+#include "platform/render/ImageContext.h"
 #include "platform/render/PictureCanvas.h"
 #include "platform/ui/StandInArtwork.h"
+#include "platform/ui/ViewSnapshot.h"
 
 #include <cairo.h>
 
@@ -67,6 +69,9 @@ void drawMovie(cairo_t* cr, const View& view)
 void StandInDrawers::install()
 {
     StandInArtwork::install(&PictureCanvas::fileIcon, &PictureCanvas::cameraShot);
+    ViewSnapshot::install([](const View& view, double scale, bool opaque) {
+        return ImageDrawing::snapshot(view, scale, opaque);
+    });
 }
 
 void StandInDrawers::addTo(std::vector<std::pair<std::type_index, ViewRenderer::TypedDrawer>>& drawers)

@@ -118,7 +118,13 @@ void PickerView::layoutSubviews()
 {
     if (!loaded_)
         load();
-    removeAllSubviews();
+    if (!rowsView_) {
+        rowsView_ = std::make_shared<View>(bounds());
+        rowsView_->setUserInteractionEnabled(false);
+        addSubview(rowsView_);
+    }
+    rowsView_->setFrame(bounds());
+    rowsView_->removeAllSubviews();
     auto d = delegate_.lock();
     int n = static_cast<int>(rows_.size());
     if (n == 0)
@@ -147,7 +153,7 @@ void PickerView::layoutSubviews()
                 v = label;
             }
             v->setFrame(f);
-            addSubview(v);
+            rowsView_->addSubview(v);
         }
         x += w;
     }

@@ -69,6 +69,9 @@ private:
     std::weak_ptr<PickerViewDelegate> delegate_;
     bool loaded_ = false;
     std::vector<int> rows_;
+    // Holds the row views, so that rebuilding them marks only this holder for
+    // layout (its own layout does nothing) and a layout pass in a window ends.
+    View::Ptr rowsView_;
     std::vector<int> selected_;
     bool showsSelectionIndicator_ = false;
 };

@@ -86,6 +86,14 @@ size_t RichTextView::length() const
     return n;
 }
 
+size_t RichTextView::displayLength(const std::string& text) const
+{
+    size_t n = 0;
+    for (auto& u : parse(text))
+        n += u.length();
+    return n;
+}
+
 size_t RichTextView::imageCount() const
 {
     return static_cast<size_t>(

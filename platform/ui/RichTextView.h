@@ -39,6 +39,8 @@ public:
     std::string text() const override;
     void setText(const std::string& text) override;
     size_t length() const override;
+    // The length the text would take here (pictures count one).
+    size_t displayLength(const std::string& text) const;
     // Number of pictures shown.
     size_t imageCount() const;
     // What is drawn: U+FFFC with the picture as attachment for each image.

@@ -1,6 +1,7 @@
 #include "activity/HuoDongClient_sq.h"
 
 #include "core/CommunityAccessToken.h"
+#include "core/CommunitySigning.h"
 #include "core/LoginerUtil.h"
 #include "core/QLNEncrypt.h"
 #include "core/ServerConfig.h"
@@ -351,9 +352,13 @@ HuoDongClient_sq::Ptr HuoDongClient_sq::getshowdetailWithMomentId(
 std::string HuoDongClient_sq::userLookupSig(
     const std::optional<std::string>& communityToken, const std::string& numbers)
 {
-    // The community platform's signing text of this lookup.
-    return QLNEncrypt::QLNmd5(
-        "access-token=" + communityToken.value_or("(null)") + "remoteid=" + numbers + "type=1v=1.0");
+    // The community platform's signing text of this call, from its one table.
+    const auto* lookup = CommunitySigning::find(kUserLookupPath);
+    if (!lookup)
+        return {};
+    return CommunitySigning::sig(
+        *lookup, {{"access_token", communityToken.value_or("")}, {"numbers", numbers}})
+        .value_or("");
 }
 
 HuoDongClient_sq::Ptr HuoDongClient_sq::getUserHeadWithUserId(

@@ -3,6 +3,8 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/TableViewCell.h"
 
+#include <algorithm>
+
 namespace hs {
 
 using namespace platform;
@@ -12,14 +14,13 @@ RecordListBase::~RecordListBase() = default;
 
 void RecordListBase::viewDidLoad()
 {
-    HuoDongBaseVC::viewDidLoad();
-    tableView_ = std::make_shared<TableView>(view()->bounds());
-    tableView_->setAutoresizingMask(Autoresizing::FlexibleWidth | Autoresizing::FlexibleHeight);
-    tableView_->setDataSource(sharedAs<RecordListBase>());
-    tableView_->setDelegate(sharedAs<RecordListBase>());
-    view()->addSubview(tableView_);
-    setupHeaderRefreshWithTableView(*tableView_);
-    setupFooterRefreshWithTableView(*tableView_);
+    DragReloadTableViewController::viewDidLoad();
+    footer_ = std::make_shared<LoadMoreFooterView>(
+        Rect(0, 0, view()->bounds().width(), LoadMoreFooterView::kLoadingInset));
+    footer_->setAutoresizingMask(Autoresizing::FlexibleWidth);
+    footer_->setDelegate(sharedAs<RecordListBase>());
+    footer_->setHidden(true);
+    tableView()->addSubview(footer_);
 
     emptyLabel_ = std::make_shared<Label>(Rect(0, 0, view()->bounds().width(), 44));
     emptyLabel_->setTextAlignment(TextAlignment::Center);
@@ -28,7 +29,7 @@ void RecordListBase::viewDidLoad()
     emptyLabel_->setHidden(true);
     view()->addSubview(emptyLabel_);
 
-    tableView_->reloadData();
+    tableView()->reloadData();
     if (loadsFirstPageOnLoad())
         reloadFirstPage();
 }
@@ -48,21 +49,55 @@ void RecordListBase::reloadFirstPage()
 void RecordListBase::loadNextPage()
 {
     if (isLoading() || !hasMore_ || currentPage_ < kFirstPage) {
-        if (tableView_)
-            footerStopRereshing(*tableView_);
+        if (footer_ && footer_->isLoading() && tableView())
+            footer_->loadMoreScrollViewDataSourceDidFinishedLoading(*tableView());
         return;
     }
     load(currentPage_ + 1);
 }
 
-void RecordListBase::headerRereshing()
+void RecordListBase::refresh()
 {
     reloadFirstPage();
 }
 
-void RecordListBase::footerRereshing()
+void RecordListBase::loadMoreFooterDidTriggerLoadMore(LoadMoreFooterView&)
 {
+    // The footer enters its loading state after telling: end it on the next turn
+    // when no page is asked for.
+    if (isLoading() || !hasMore_ || currentPage_ < kFirstPage) {
+        afterDelay(0, [this] { loadNextPage(); });
+        return;
+    }
     loadNextPage();
+}
+
+void RecordListBase::scrollViewDidScroll(ScrollView& scrollView)
+{
+    DragReloadTableViewController::scrollViewDidScroll(scrollView);
+    if (footer_ && footerFollowsScrolling())
+        footer_->loadMoreScrollViewDidScroll(scrollView);
+}
+
+void RecordListBase::scrollViewDidEndDragging(ScrollView& scrollView, bool decelerate)
+{
+    DragReloadTableViewController::scrollViewDidEndDragging(scrollView, decelerate);
+    if (footer_ && footerFollowsScrolling())
+        footer_->loadMoreScrollViewDidEndDragging(scrollView);
+}
+
+void RecordListBase::placeFooter()
+{
+    TableView* table = tableView().get();
+    if (!footer_ || !table)
+        return;
+    const double y = std::max(table->contentSize().height, table->bounds().height());
+    footer_->setFrame(Rect(0, y, table->bounds().width(), LoadMoreFooterView::kLoadingInset));
+    footer_->setHidden(recordCount() == 0);
+    if (!hasMore_)
+        footer_->setState(LoadMoreFooterView::NoMoreData);
+    else if (!footer_->isLoading())
+        footer_->setState(LoadMoreFooterView::Normal);
 }
 
 void RecordListBase::load(int page)
@@ -77,10 +112,13 @@ void RecordListBase::pageEnded(int page, bool ok, int count)
         currentPage_ = page;
         hasMore_ = count >= pageSize();
     }
-    if (tableView_) {
-        tableView_->reloadData();
-        headerStopRereshing(*tableView_);
-        footerStopRereshing(*tableView_);
+    if (TableView* table = tableView().get()) {
+        table->reloadData();
+        if (loading())
+            stopLoading();
+        if (footer_ && footer_->isLoading())
+            footer_->loadMoreScrollViewDataSourceDidFinishedLoading(*table);
+        placeFooter();
     }
     if (page == kFirstPage && ok)
         showEmptyState();

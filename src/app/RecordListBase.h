@@ -1,12 +1,14 @@
 #pragma once
-// The untyped half of RecordListVC: a table filling the screen, wired to this
-// screen as data source and delegate, pull-to-refresh to page 1 and load-more to
-// the next page through one replacing request slot, row indexes checked before
+// The untyped half of RecordListVC: the pull-to-refresh table screen
+// (DragReloadTableViewController) whose refresh asks for page 1, with a
+// load-more footer (LoadMoreFooterView) below the rows that asks for the next
+// page, both through one replacing request slot; row indexes checked before
 // use, and an empty-state text. Derive from RecordListVC<Record>, not from this.
-#include "app/HuoDongBaseVC.h"
 #include "core/RequestSlot.h"
 #include "core/ServiceResult.h"
 #include "platform/ui/TableView.h"
+#include "widgets/DragReloadTableViewController.h"
+#include "widgets/LoadMoreFooterView.h"
 
 #include <memory>
 #include <string>
@@ -17,9 +19,7 @@ class Label;
 
 namespace hs {
 
-class RecordListBase : public HuoDongBaseVC,
-                       public platform::TableViewDataSource,
-                       public platform::TableViewDelegate {
+class RecordListBase : public DragReloadTableViewController, public LoadMoreFooterViewDelegate {
 public:
     // Pages count from 1.
     static constexpr int kFirstPage = 1;
@@ -29,7 +29,7 @@ public:
 
     void viewDidLoad() override;
 
-    const std::shared_ptr<platform::TableView>& tableView() const { return tableView_; }
+    const std::shared_ptr<LoadMoreFooterView>& loadMoreFooter() const { return footer_; }
     // Shown over the table when page 1 came back without records.
     void setEmptyText(const std::string& text);
     const std::string& emptyText() const { return emptyText_; }
@@ -48,8 +48,11 @@ public:
     platform::TableViewCell::Ptr cellForRowAtIndexPath(
         platform::TableView& table, const platform::IndexPath& path) override;
     void didSelectRowAtIndexPath(platform::TableView& table, const platform::IndexPath& path) override;
-    void headerRereshing() override;
-    void footerRereshing() override;
+    // Pull-to-refresh and the footer's load-more.
+    void refresh() override;
+    void loadMoreFooterDidTriggerLoadMore(LoadMoreFooterView& footer) override;
+    void scrollViewDidScroll(platform::ScrollView& scrollView) override;
+    void scrollViewDidEndDragging(platform::ScrollView& scrollView, bool decelerate) override;
 
 protected:
     // Records per page: a shorter page is the last one.
@@ -71,8 +74,11 @@ protected:
 private:
     void load(int page);
     void showEmptyState();
+    // Below the last row, or at the bottom of the visible area under a short list.
+    void placeFooter();
+    bool footerFollowsScrolling() const { return hasMore_ && currentPage_ >= kFirstPage; }
 
-    std::shared_ptr<platform::TableView> tableView_;
+    std::shared_ptr<LoadMoreFooterView> footer_;
     std::shared_ptr<platform::Label> emptyLabel_;
     std::string emptyText_;
     int currentPage_ = 0;

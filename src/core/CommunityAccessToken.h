@@ -1,7 +1,7 @@
 #pragma once
-// The community platform's access token for the process. It sits below the
-// subsystems so that the session readers here can hand it out; the community
-// client stores it after its sign-in and reads it back from here.
+// Where the community client keeps its access token: the one place of it in the
+// process. It sits below the subsystems so that the session readers (`Global`,
+// `LoginerUtil::Token`) read the very value the client signs with.
 #include <optional>
 #include <string>
 

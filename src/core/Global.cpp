@@ -1,5 +1,6 @@
 #include "core/Global.h"
 
+#include "core/CommunityAccessToken.h"
 #include "platform/foundation/UserDefaults.h"
 
 namespace hs {
@@ -24,6 +25,16 @@ void Global::setMySelectedIndexPathrow(long long row)
     auto& defaults = platform::UserDefaults::standard();
     defaults.setInteger(kSelectedRowKey, row);
     defaults.synchronize();
+}
+
+std::string Global::communityToken() const
+{
+    return CommunityAccessToken::get().value_or("");
+}
+
+void Global::setCommunityToken(const std::string& token)
+{
+    CommunityAccessToken::set(token);
 }
 
 } // namespace hs

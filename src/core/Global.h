@@ -59,7 +59,10 @@ public:
     std::any userHeadImage; // the avatar image, empty when none
     std::string userHeadImageStr;
     std::string myPhotoString;
-    std::string communityToken;
+    // The community client's token (kept in CommunityAccessToken, its one place),
+    // "" before the first community sign-in.
+    std::string communityToken() const;
+    void setCommunityToken(const std::string& token);
 
     // A fresh instance holds what a new process starts with (call loadData()).
     Global() = default;

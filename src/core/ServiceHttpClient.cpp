@@ -121,9 +121,30 @@ ServiceHttpClient::Command ServiceHttpClient::Command::userCenter(std::string co
     return command;
 }
 
+ServiceHttpClient::Command ServiceHttpClient::Command::plain(
+    std::string method, std::string path, platform::FormFields parameters)
+{
+    Command command;
+    command.shape = Shape::Plain;
+    command.method = std::move(method);
+    command.path = std::move(path);
+    command.parameters = std::move(parameters);
+    return command;
+}
+
 ServiceHttpClient::Ptr ServiceHttpClient::send(
     Command command, std::function<void(const Json&)> readOnQueue, Success success, Failure failure)
 {
+    if (command.shape == Command::Shape::Plain) {
+        refreshBaseURL();
+        auto operation = HTTPRequestOperationWithRequest(
+            requestWithMethod(command.method, command.path, command.parameters), std::move(success),
+            std::move(failure));
+        if (auto json = std::dynamic_pointer_cast<TolerantJSONRequestOperation>(operation))
+            json->setReplyReader(std::move(readOnQueue));
+        enqueueHTTPRequestOperation(operation);
+        return operation;
+    }
     const bool terminal = command.shape == Command::Shape::Terminal;
     auto fields = terminal
         ? ServiceEnvelope::terminalFields(command.commandType, std::move(command.parameters), command.token)

@@ -37,9 +37,11 @@ public:
 
     // What a typed call sends: one of the service's request shapes.
     struct Command {
-        enum class Shape { Terminal, UserCenter };
+        enum class Shape { Terminal, UserCenter, Plain };
         Shape shape = Shape::Terminal;
         std::string commandType;
+        std::string method; // Plain: "GET" (fields in the query) or "POST" (form body)
+        std::string path; // Plain: resolved against the base entry
         platform::FormFields parameters;
         std::optional<std::string> token; // enciphered into "extend"; nothing = absent
         bool sendToken = false; // user centre: "token" joins the fields
@@ -50,6 +52,8 @@ public:
             std::string commandType, platform::FormFields parameters, std::optional<std::string> token);
         static Command userCenter(std::string commandType, platform::FormFields parameters,
             std::optional<std::string> token, bool sendToken);
+        // A request without the service's envelope (servers with their own signing).
+        static Command plain(std::string method, std::string path, platform::FormFields parameters);
     };
 
     // Sends `command`; `done` runs exactly once on the main loop (never after the

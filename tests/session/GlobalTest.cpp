@@ -13,7 +13,6 @@ TEST_F(GlobalTest, OnlyTheSelectedSkinRowSurvivesARelaunch)
     Global& global = Global::shareInstance();
     global.notice_count = "3";
     global.czbs_count = 2;
-    global.communityToken = "community";
     global.userHeadImageStr = "http://host/head.jpg";
     global.setMySelectedIndexPathrow(4);
     EXPECT_EQ(global.mySelectedIndexPathrow(), 4);
@@ -25,7 +24,6 @@ TEST_F(GlobalTest, OnlyTheSelectedSkinRowSurvivesARelaunch)
     EXPECT_EQ(platform::UserDefaults::standard().objectForKey("selectIndexPathRow"), 4);
     EXPECT_EQ(relaunched.notice_count, "");
     EXPECT_EQ(relaunched.czbs_count, 0);
-    EXPECT_EQ(relaunched.communityToken, "");
     EXPECT_EQ(relaunched.userHeadImageStr, "");
     EXPECT_FALSE(relaunched.userHeadImage.has_value());
 }

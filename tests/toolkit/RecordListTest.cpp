@@ -4,10 +4,10 @@
 
 #include "app/RecordListVC.h"
 #include "platform/ui/Label.h"
-#include "platform/ui/PullRefreshView.h"
 #include "platform/ui/TableViewCell.h"
 #include "support/MainLoopWait.h"
 #include "support/ScreenTest.h"
+#include "support/UiMotion.h"
 
 #include <gtest/gtest.h>
 
@@ -78,6 +78,14 @@ protected:
         ui().runPending();
         return ok;
     }
+    // A finger pulls the list up beyond its end (three rows are shorter than the
+    // screen) and lets go: the load-more footer asks for the next page.
+    void pullUp(UiDriver& driver)
+    {
+        UiMotion(driver).drag(*screen->tableView(), 0, -70);
+        driver.advance(1);
+    }
+    std::string footerText() const { return screen->loadMoreFooter()->statusLabel()->text(); }
     std::vector<std::string> titles() const
     {
         std::vector<std::string> out;
@@ -96,28 +104,39 @@ TEST_F(RecordListTest, FirstPageLoadMoreAndRefresh)
     EXPECT_FALSE(driver.shows("暂无内容"));
     EXPECT_EQ(screen->currentPage(), 1);
 
-    screen->footerStartRereshing(*screen->tableView());
+    EXPECT_EQ(footerText(), "上拉加载更多...");
+
+    pullUp(driver);
     ASSERT_TRUE(arrived(2));
     EXPECT_EQ(titles().size(), 6u);
     EXPECT_EQ(titles()[3], "第2页-0");
-    screen->footerStartRereshing(*screen->tableView());
+    EXPECT_FALSE(screen->loadMoreFooter()->isLoading());
+    // Six rows may reach below the screen: the next pull goes from the end.
+    screen->tableView()->setContentOffset(screen->tableView()->maximumContentOffset());
+    pullUp(driver);
     ASSERT_TRUE(arrived(3));
     EXPECT_EQ(titles().size(), 7u);
     EXPECT_FALSE(screen->hasMorePages());
-    EXPECT_FALSE(PullRefreshView::of(*screen->tableView(), PullRefreshView::Kind::Footer)->isRefreshing());
+    EXPECT_FALSE(screen->loadMoreFooter()->isLoading());
+    EXPECT_EQ(footerText(), "没有更多数据了");
 
     // After a short page, load-more asks for nothing.
-    screen->footerStartRereshing(*screen->tableView());
+    screen->tableView()->setContentOffset(screen->tableView()->maximumContentOffset());
+    pullUp(driver);
+    screen->loadNextPage();
     driver.runPending();
     EXPECT_EQ(terminal.commands("getitems").size(), 3u);
-    EXPECT_FALSE(PullRefreshView::of(*screen->tableView(), PullRefreshView::Kind::Footer)->isRefreshing());
+    EXPECT_EQ(footerText(), "没有更多数据了");
 
-    screen->headerStartRereshing(*screen->tableView());
+    screen->tableView()->setContentOffset(Point{0, 0});
+    UiMotion(driver).drag(*screen->tableView(), 0, 80); // pull-to-refresh
+    EXPECT_TRUE(screen->loading());
     ASSERT_TRUE(arrived(4));
     EXPECT_EQ(titles(), (std::vector<std::string>{"第1页-0", "第1页-1", "第1页-2"}));
     EXPECT_TRUE(screen->hasMorePages());
     EXPECT_EQ(terminal.lastCommand().field("page"), "1");
-    EXPECT_FALSE(PullRefreshView::of(*screen->tableView(), PullRefreshView::Kind::Header)->isRefreshing());
+    EXPECT_FALSE(screen->loading());
+    EXPECT_EQ(footerText(), "上拉加载更多...");
 }
 
 TEST_F(RecordListTest, AnEmptyFirstPageShowsTheEmptyText)
@@ -152,8 +171,8 @@ TEST_F(RecordListTest, ALatePageOfAnOlderRequestIsDropped)
     ASSERT_TRUE(arrived(1));
 
     terminal.on("getitems", pages({{"2", 0.4}}));
-    screen->footerStartRereshing(*screen->tableView()); // page 2, answered late
-    screen->headerStartRereshing(*screen->tableView()); // page 1 again replaces it
+    screen->loadNextPage(); // page 2, answered late
+    screen->startLoading(); // page 1 again replaces it
     ASSERT_TRUE(arrived(3));
     EXPECT_EQ(terminal.commands("getitems").size(), 3u);
     EXPECT_EQ(titles(), (std::vector<std::string>{"第1页-0", "第1页-1", "第1页-2"}));
@@ -167,12 +186,13 @@ TEST_F(RecordListTest, AFailedPageKeepsTheRecordsShown)
     UiDriver driver = show(screen);
     ASSERT_TRUE(arrived(1));
     terminal.on("getitems", Json{{"result", "0"}, {"desc", "服务器忙"}});
-    screen->footerStartRereshing(*screen->tableView());
+    pullUp(driver);
     ASSERT_TRUE(arrived(2));
     EXPECT_EQ(screen->failedPages, std::vector<int>{2});
     EXPECT_EQ(titles().size(), 3u);
     EXPECT_EQ(screen->currentPage(), 1);
-    EXPECT_FALSE(PullRefreshView::of(*screen->tableView(), PullRefreshView::Kind::Footer)->isRefreshing());
+    EXPECT_FALSE(screen->loadMoreFooter()->isLoading());
+    EXPECT_EQ(footerText(), "上拉加载更多...");
 }
 
 } // namespace

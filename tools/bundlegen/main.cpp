@@ -65,6 +65,7 @@ void save(const std::string& name, double w, double h, const Draw& draw)
         draw(cr, w, h);
         cairo_destroy(cr);
         const fs::path file = gOut / (base + (scale == 2 ? "@2x" : "") + ".png");
+        fs::create_directories(file.parent_path()); // names inside a ".bundle" folder
         if (cairo_surface_write_to_png(s, file.c_str()) == CAIRO_STATUS_SUCCESS)
             ++gWritten;
         else
@@ -710,8 +711,9 @@ void badgesAndMarks()
 {
     disc("redpoint", 15, 15, kRed);
     disc("unread_bg.png", 20, 20, kRed);
-    disc("active_page_image", 8, 8, kWhite);
-    disc("inactive_page_image", 8, 8, hex(0xFFFFFF, 0.45));
+    // The emoji board's dots on its light gray: the current page shows "inactive_page_image".
+    disc("active_page_image", 8, 8, hex(0xC8CCD2));
+    disc("inactive_page_image", 8, 8, hex(0x6E7580));
     save("Unselected.png", 22, 22, [](cairo_t* cr, double W, double H) {
         cairo_scale(cr, W, H);
         setColor(cr, hex(0xB4B9C2));
@@ -763,6 +765,10 @@ void arrowsAndSmallIcons()
     icon("voice", 30, 30, mic, kGrey);
     icon("voice_HL", 30, 30, mic, kTeal);
     icon("keyborad", 30, 30, keyboard, kGrey);
+    icon("keyborad_HL", 30, 30, keyboard, kTeal);
+    icon("multiMedia", 30, 30, plus, kGrey);
+    icon("multiMedia_HL", 30, 30, plus, kTeal);
+    icon("sharemore_video", 70, 70, camera, kGrey, 0.2);
     icon("send", 30, 30, arrowUp, kTeal);
     const std::pair<const char*, const Shape*> chat[]
         = {{"keyboard", &keyboard}, {"smile", &smile}, {"up", &chevronUp}, {"voice", &mic}};
@@ -795,7 +801,12 @@ void buttonsAndBackgrounds()
     buttonFace("VoiceBtn_BlackHL", 60, 36, hex(0xD9DCE1), hex(0xB4B9C2), 6);
     buttonFace("top_button_right_selector", 60, 30, hex(0xFFFFFF, 0.2), hex(0xFFFFFF, 0.6), 4);
     buttonFace("opencommentbtn", 40, 24, hex(0xF0F1F4), hex(0xD0D3D9), 4);
-    disc("rightIconBg.png", 30, 30, hex(0xF0F1F4));
+    icon("VistaPhotoBrowser.bundle/save_icon.png", 24, 24, download, kWhite, 0.05);
+    icon("VistaPhotoBrowser.bundle/save_icon_highlighted.png", 24, 24, download, kGrey, 0.05);
+    icon("VistaPhotoBrowser.bundle/success.png", 37, 37, check, kWhite, 0.05);
+    icon("VistaPhotoBrowser.bundle/error.png", 37, 37, cross, kWhite, 0.05);
+    // Behind white titles: on the light input bars as on the coloured navigation bars.
+    buttonFace("rightIconBg.png", 60, 30, kTeal, shade(kTeal, -0.2), 5);
     bar("toolbar_bottom_bar.png", 320, 44, hex(0xF8F8F8), hex(0xEDEEF0), hex(0xC8CCD2));
     bar("input-bar-background", 320, 44, hex(0xF4F5F7), hex(0xE9EAED), hex(0xC8CCD2));
     bar("input-bar-flat", 320, 44, hex(0xF4F5F7), hex(0xF4F5F7), hex(0xD6D9DE));

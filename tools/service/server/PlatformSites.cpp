@@ -1,6 +1,8 @@
 #include "server/PlatformSites.h"
 
+#include "core/CommunitySigning.h"
 #include "core/ServerConfig.h"
+#include "server/CommunitySite.h"
 
 #include <openssl/crypto.h>
 
@@ -83,6 +85,11 @@ Json communityUser(ServiceContext& context, const Row& user)
 
 } // namespace
 
+Json communityUserRecord(ServiceContext& context, const Row& user)
+{
+    return communityUser(context, user);
+}
+
 ServiceReply handleCommunityFiles(ServiceContext& context, const ServiceRequest& request)
 {
     if (request.path == "/oauth/token")
@@ -93,48 +100,18 @@ ServiceReply handleCommunityFiles(ServiceContext& context, const ServiceRequest&
 
 ServiceReply handleCommunity(ServiceContext& context, const ServiceRequest& request)
 {
+    if (auto reply = handleCommunityCall(context, request))
+        return *reply;
     const std::string token = request.field("access_token");
     if (request.path == "/api/account.getLoggedInUser") {
-        if (!signatureMatches(request.field("sig"), "v=1.0access-token=" + token + "pic="))
+        if (!CommunitySigning::verify(
+                *CommunitySigning::find(request.path), request.fields, request.field("sig")))
             return error("invalid_signature", "签名错误");
         auto subject = context.store.tokenSubject(token, "community");
         auto user = subject ? findUser(context.store, "id", *subject) : std::nullopt;
         if (!user)
             return error("invalid_token", "token过期,请重新登录");
         return ServiceReply::json(communityUser(context, *user));
-    }
-    if (request.path == "/api/userinfo.getteacheruserid" || request.path == "/api/userinfo.getparentuserid") {
-        const std::string numbers = request.field("numbers");
-        if (!signatureMatches(request.field("sig"), "v=1.0access-token=" + token + "numbers=" + numbers))
-            return error("invalid_signature", "签名错误");
-        if (!context.store.tokenSubject(token, "community"))
-            return error("invalid_token", "token过期,请重新登录");
-        const bool teachers = request.path == "/api/userinfo.getteacheruserid";
-        Json info = Json::array();
-        std::stringstream list(numbers);
-        for (std::string number; std::getline(list, number, ',');) {
-            auto user = number.empty() ? std::nullopt : findUserByAnyId(context.store, number);
-            if (user && (hs::service::number(*user, kUserType) == 1) == teachers)
-                info.push_back({{"number", number}, {"userid", text(*user, kUserId)}});
-        }
-        return ServiceReply::json({{"result", 1}, {"info", info}});
-    }
-    if (request.path == "/api/userinfo.getuseridsbyremoteids") {
-        // The activity client's lookup: community ids of service user ids.
-        const std::string numbers = request.field("numbers");
-        if (!signatureMatches(request.field("sig"),
-                "access-token=" + (token.empty() ? std::string("(null)") : token) + "remoteid=" + numbers
-                    + "type=1v=1.0"))
-            return error("invalid_signature", "签名错误");
-        if (!context.store.tokenSubject(token, "community"))
-            return error("invalid_token", "token过期,请重新登录");
-        Json info = Json::array();
-        std::stringstream list(numbers);
-        for (std::string number; std::getline(list, number, ',');)
-            if (auto user
-                = number.empty() ? std::nullopt : findUser(context.store, "id", std::atoll(number.c_str())))
-                info.push_back({{"number", number}, {"userid", text(*user, kUserId)}});
-        return ServiceReply::json({{"result", 1}, {"desc", ""}, {"info", info}});
     }
     // "/avatar/<id>/big": every user shows the default picture.
     if (request.path.rfind("/avatar/", 0) == 0) {

@@ -107,6 +107,8 @@ CREATE TABLE IF NOT EXISTS app_grants(net_id INTEGER NOT NULL, app_id INTEGER NO
   api_ids TEXT NOT NULL, PRIMARY KEY(net_id, app_id));
 CREATE TABLE IF NOT EXISTS subscriptions(phone TEXT NOT NULL, app_id INTEGER NOT NULL,
   PRIMARY KEY(phone, app_id));
+CREATE TABLE IF NOT EXISTS reports(id INTEGER PRIMARY KEY, reporter_id INTEGER NOT NULL, content TEXT NOT NULL,
+  reported_at TEXT NOT NULL);
 )sql";
 
 // A small PNG (1 × 1, light blue) for the seeded pictures.
@@ -217,7 +219,7 @@ bool ServiceStore::open(const std::string& folder, std::string& error)
 bool ServiceStore::createSchema()
 {
     std::lock_guard lock(mutex_);
-    return db_.executeStatements(kSchema);
+    return db_.executeStatements(kSchema) && createCommunitySchema();
 }
 
 std::vector<Row> ServiceStore::query(const std::string& sql, const SqliteArguments& arguments)
@@ -395,7 +397,7 @@ bool ServiceStore::seed()
                 "INSERT INTO resources(title, file) VALUES('暑期阅读书目', "
                 "'/files/downloads/reading-list.txt'), ('九九乘法表', '/files/downloads/times-table.txt'),"
                 "('班级运动会照片', '/files/pictures/class-101-sports.png')");
-        return ok;
+        return ok && seedCommunity();
     });
 }
 

@@ -40,6 +40,9 @@ public:
 private:
     bool createSchema();
     bool seed();
+    // The community platform's tables and demo rows (CommunityStore.cpp).
+    bool createCommunitySchema();
+    bool seedCommunity();
 
     std::string folder_;
     SqliteDatabase db_;

@@ -5,6 +5,7 @@
 #include "platform/foundation/FileSystem.h"
 #include "server/ChatHub.h"
 #include "server/CommandServer.h"
+#include "server/CommunitySite.h"
 #include "server/PlatformSites.h"
 #include "server/ServiceHttp.h"
 
@@ -116,7 +117,11 @@ bool StandInService::startServers(const ServiceOptions& options, std::string& er
     sites["partneroauth"]
         = site("partneroauth", [context](const auto& r) { return handlePartnerOAuth(*context, r); });
     sites["partner"] = site("partner", [context](const auto& r) { return handlePartner(*context, r); });
-    sites["files"] = site("files", [context](const auto& r) { return serveFile(*context, r); });
+    sites["files"] = site("files", [context](const auto& r) {
+        if (auto positions = handlePositions(*context, r))
+            return *positions;
+        return serveFile(*context, r);
+    });
 
     http_ = std::make_unique<ServiceHttp>(options.threads);
     for (const auto& name : siteNames()) {

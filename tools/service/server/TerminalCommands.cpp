@@ -300,6 +300,15 @@ void addTerminalCommands(CommandServer& server)
     server.on("delrecvbox", deleteMessage);
     server.on("delsendbox", deleteMessage);
     addActivityCommands(server);
+    // A report of a comment ("photoComment:<id>", "weiboComment:<id>"), kept for review.
+    server.on("feedback", [](ServiceContext& context, const CommandCall& call) -> Json {
+        const std::string content = call.field("content");
+        if (content.empty())
+            return {{"result", 0}, {"desc", "缺少参数 content"}};
+        context.store.update("INSERT INTO reports(reporter_id, content, reported_at) VALUES(?, ?, ?)",
+            {*call.subject, content, localTime("%Y-%m-%d %H:%M:%S")});
+        return {{"result", 1}, {"desc", "举报成功"}};
+    });
 }
 
 } // namespace hs::service

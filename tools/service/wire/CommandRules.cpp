@@ -49,6 +49,7 @@ const std::vector<CommandRule>& terminalTable()
         {"getshowdetail", true, {"moment_id"}},
         {"getnotices", true, {"type", "page", "page_size"}},
         {"getnoticedetail", true, {"notice_id"}},
+        {"feedback", true, {"content"}},
     };
     return rules;
 }

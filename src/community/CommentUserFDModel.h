@@ -1,0 +1,30 @@
+#pragma once
+// The author of a comment embedded in a feed item.
+// Read by the JSON-to-object mapper: keys are the field names; a required field
+// that is missing, null or does not convert yields no record.
+#include "platform/foundation/JsonFwd.h"
+
+#include <optional>
+#include <string>
+
+namespace platform {
+class JsonMapper;
+}
+
+namespace hs {
+
+class CommentUserFDModel {
+public:
+    std::string id;
+    std::string profile_url;
+    std::string nickname;
+
+    static const platform::JsonMapper& schema();
+    // Nothing when a required field fails; `error` then names it.
+    static std::optional<CommentUserFDModel> fromDict(
+        const platform::Json& dict, std::string* error = nullptr);
+    // From a value the schema has already normalised.
+    static CommentUserFDModel fromMapped(const platform::Json& mapped);
+};
+
+} // namespace hs

@@ -1,0 +1,74 @@
+#include "CommunityFixture.h"
+
+namespace {
+
+class CommunityIdLookupTest : public CommunityTest {
+protected:
+    // Runs the main loop until a fill has published its table.
+    std::shared_ptr<const CommunityClient::IdsTable> waitForTable()
+    {
+        std::shared_ptr<const CommunityClient::IdsTable> table;
+        EXPECT_TRUE(MainLoopWait::until([&] {
+            table = client().idsTable();
+            // Published whole: never one half without the other.
+            if (!table->empty()) {
+                EXPECT_EQ(table->size(), 2u);
+            }
+            return !table->empty();
+        }));
+        return table;
+    }
+};
+
+TEST_F(CommunityIdLookupTest, AFillKeepsTheHalfThatAnsweredAndLooksNumbersUpByTheirKind)
+{
+    EXPECT_FALSE(client().getCommunityWithId("2001")) << "nothing before the first fill";
+    signedInAs("TOK", "3001");
+    community.on("api/userinfo.getteacheruserid",
+        Json{{"result", 1},
+            {"info",
+                {{{"number", "2001"}, {"userid", "91"}}, {{"number", 2002}, {"userid", 92}},
+                    {{"number", "2003"}}, {{"number", "3009"}, {"userid", "99"}}}}});
+    community.on("api/userinfo.getparentuserid",
+        [](const auto&) { return testsupport::LoopbackReply::text("<html>down</html>", "text/html", 500); });
+
+    client().getgetCommunityIdV2("2001,2002,2003,", "3001,3002,");
+    auto table = waitForTable();
+    ASSERT_EQ(table->at("teacher").size(), 3u) << "the element without a user id is left out";
+    EXPECT_TRUE(table->at("parent").empty());
+    EXPECT_EQ(client().getCommunityWithId("2001"), "91");
+    EXPECT_EQ(client().getCommunityWithId("2002"), "92");
+    EXPECT_FALSE(client().getCommunityWithId("2003"));
+    EXPECT_FALSE(client().getCommunityWithId("3009")) << "a number not beginning with 2 is a parent's";
+    EXPECT_FALSE(client().getCommunityWithId(""));
+
+    const auto teacher = community.calls("api/userinfo.getteacheruserid");
+    ASSERT_EQ(teacher.size(), 1u);
+    EXPECT_TRUE(teacher[0].ok()) << teacher[0].describeProblems();
+    EXPECT_EQ(teacher[0].field("numbers"), "2001,2002,2003,");
+    EXPECT_EQ(teacher[0].signingText, "v=1.0access-token=TOKnumbers=2001,2002,2003,");
+    EXPECT_EQ(community.calls("api/userinfo.getparentuserid").at(0).field("numbers"), "3001,3002,");
+
+    // The next fill replaces the table as a whole.
+    community.on("api/userinfo.getteacheruserid", Json{{"result", 1}, {"info", Json::array()}});
+    community.on("api/userinfo.getparentuserid",
+        Json{{"result", 1}, {"info", {{{"number", "3001"}, {"userid", "81"}}}}});
+    client().getgetCommunityIdV2("2001,", "3001,");
+    EXPECT_TRUE(MainLoopWait::until([&] { return client().idsTable() != table; }));
+    EXPECT_FALSE(client().getCommunityWithId("2001"));
+    EXPECT_EQ(client().getCommunityWithId("3001"), "81");
+}
+
+TEST_F(CommunityIdLookupTest, AReplyThatArrivesBeforeTheWaitIsNotLost)
+{
+    signedInAs("TOK", "3001");
+    community.on("api/userinfo.getparentuserid",
+        Json{{"result", 1}, {"info", {{{"number", "3001"}, {"userid", "81"}}}}});
+    auto lookup = client().startCommunityIdLookup("3001,", 1);
+    ASSERT_TRUE(MainLoopWait::until([&] { return lookup.ended(); }));
+    const auto ids = lookup.wait(); // returns at once: the reply came first
+    ASSERT_EQ(ids.size(), 1u);
+    EXPECT_EQ(ids[0].userid, "81");
+}
+
+} // namespace

@@ -1,0 +1,442 @@
+#include "server/CommunitySite.h"
+
+#include "core/CommunitySigning.h"
+#include "core/ServerConfig.h"
+#include "platform/foundation/TextTrim.h"
+#include "platform/foundation/WallClock.h"
+
+#include <ctime>
+#include <sstream>
+
+namespace hs::service {
+
+using platform::Json;
+
+namespace {
+
+ServiceReply communityError(const std::string& code, const std::string& message)
+{
+    return ServiceReply::json(
+        {{"error", code}, {"error_description", message}, {"result", 0}, {"desc", message}});
+}
+
+std::string communityNow()
+{
+    const time_t t = static_cast<time_t>(platform::WallClock::now());
+    struct tm local;
+    localtime_r(&t, &local);
+    char buffer[32];
+    strftime(buffer, sizeof buffer, "%Y-%m-%d %H:%M:%S", &local);
+    return buffer;
+}
+
+// A whole number sent as text; nothing when it is not one.
+std::optional<long long> communityNumber(const std::string& text)
+{
+    if (text.empty() || text.size() > 18 || text.find_first_not_of("0123456789") != std::string::npos)
+        return std::nullopt;
+    return std::stoll(text);
+}
+
+std::string communityAvatar(ServiceContext& context, long long userId)
+{
+    return context.communityBaseURL + "/avatar/" + std::to_string(userId) + "/big";
+}
+
+std::string communityFile(ServiceContext& context, const std::string& path)
+{
+    return path.rfind("/files/", 0) == 0 ? context.filesBaseURL + path : path;
+}
+
+struct CommunityCaller {
+    long long userId = 0;
+    Row user;
+};
+
+// The signature and the token of one call; a reply when either is refused.
+std::optional<ServiceReply> communityCheck(ServiceContext& context, const ServiceRequest& request,
+    const CommunitySigning::Call& call, CommunityCaller& caller)
+{
+    const std::string token = request.field("access_token");
+    auto subject = context.store.tokenSubject(token, "community");
+    platform::FormFields known
+        = {{"client_secret", ServerConfig::entry(ServerConfig::kCommunityClientSecret)}};
+    if (subject)
+        known["uid"] = std::to_string(*subject);
+    if (!CommunitySigning::verify(call, request.fields, request.field("sig"), known))
+        return communityError("invalid_signature", "签名错误");
+    auto user = subject ? findUser(context.store, "id", *subject) : std::nullopt;
+    if (!user)
+        return communityError("invalid_token", "token过期,请重新登录");
+    caller.userId = *subject;
+    caller.user = *user;
+    return std::nullopt;
+}
+
+Json communityFeedItem(ServiceContext& context, const Row& mood)
+{
+    // mood: id, user_id, content, posted_at
+    const long long id = number(mood, 0);
+    auto author = findUser(context.store, "id", number(mood, 1));
+    Json comments = Json::array();
+    for (const auto& row : context.store.query(
+             "SELECT c.id, c.posted_at, c.content, c.user_id, u.nickname FROM community_comments c "
+             "JOIN users u ON u.id = c.user_id WHERE c.target = 'mood' AND c.target_id = ? ORDER BY c.id",
+             {id}))
+        comments.push_back({{"comment_id", text(row, 0)}, {"time", text(row, 1)}, {"text", text(row, 2)},
+            {"user",
+                {{"id", text(row, 3)}, {"profile_url", communityAvatar(context, number(row, 3))},
+                    {"nickname", text(row, 4)}}}});
+    const size_t count = comments.size();
+    return {{"feed_type", 2}, {"href", ""}, {"source_id", std::to_string(id)},
+        {"post_id", std::to_string(id)}, {"title", text(mood, 2)}, {"attachment", Json::array()},
+        {"prefix", ""}, {"message", ""},
+        {"user",
+            {{"type", author ? text(*author, kUserType) : "3"}, {"id", text(mood, 1)},
+                {"sex", author ? text(*author, kUserSex) : ""},
+                {"nickname", author ? text(*author, kUserNick) : ""}, {"school", "阳光实验小学"},
+                {"profile_url", communityAvatar(context, number(mood, 1))}}},
+        {"update_time", text(mood, 3)}, {"comments", {{"count", count}, {"comment", comments}}}};
+}
+
+Json communityPhotoItem(ServiceContext& context, const Row& photo)
+{
+    // photo: id, album_id, owner_id, caption, file, taken_at
+    auto owner = findUser(context.store, "id", number(photo, 2));
+    auto count = context.store.queryOne(
+        "SELECT COUNT(*) FROM community_comments WHERE target = 'photo' AND target_id = ?",
+        {number(photo, 0)});
+    const std::string address = communityFile(context, text(photo, 4));
+    return {{"feed_type", 3}, {"href", address}, {"source_id", text(photo, 0)}, {"post_id", text(photo, 0)},
+        {"title", text(photo, 3)},
+        {"attachment",
+            {{{"media_id", number(photo, 0)}, {"href", address}, {"pic_detail", text(photo, 3)},
+                {"owner_id", text(photo, 2)}, {"scr", address}, {"media_type", "photo"}}}},
+        {"prefix", ""}, {"message", ""},
+        {"user",
+            {{"type", owner ? text(*owner, kUserType) : "1"}, {"id", text(photo, 2)},
+                {"sex", owner ? text(*owner, kUserSex) : ""},
+                {"nickname", owner ? text(*owner, kUserNick) : ""}, {"school", "阳光实验小学"},
+                {"profile_url", communityAvatar(context, number(photo, 2))}}},
+        {"update_time", text(photo, 5)},
+        {"comments", {{"count", count ? number(*count, 0) : 0}, {"comment", Json::array()}}}};
+}
+
+Json communityFeed(ServiceContext& context, const ServiceRequest& request, std::optional<long long> classId)
+{
+    const long long count
+        = std::max(1LL, std::min(50LL, communityNumber(request.field("count")).value_or(10)));
+    const long long page = std::max(1LL, communityNumber(request.field("page")).value_or(1));
+    std::vector<Json> items;
+    const std::string moods = "SELECT id, user_id, content, posted_at FROM community_moods";
+    const auto rows = classId
+        ? context.store.query(moods + " WHERE class_id = ? ORDER BY id DESC", {*classId})
+        : context.store.query(moods + " ORDER BY id DESC");
+    for (const auto& row : rows)
+        items.push_back(communityFeedItem(context, row));
+    if (classId)
+        for (const auto& row : context.store.query(
+                 "SELECT p.id, p.album_id, p.owner_id, p.caption, p.file, p.taken_at FROM community_photos p "
+                 "JOIN community_albums a ON a.id = p.album_id WHERE a.class_id = ? ORDER BY p.id DESC",
+                 {*classId}))
+            items.push_back(communityPhotoItem(context, row));
+    Json out = Json::array();
+    for (size_t i = static_cast<size_t>((page - 1) * count); i < items.size() && out.size() < size_t(count);
+         ++i)
+        out.push_back(items[i]);
+    return out;
+}
+
+Json communityAlbums(ServiceContext& context, const ServiceRequest& request)
+{
+    if (communityNumber(request.field("page")).value_or(1) > 1)
+        return Json::array();
+    auto classId = communityNumber(request.field("class_id"));
+    auto owner = communityNumber(request.field("uid"));
+    const std::string sql
+        = "SELECT a.id, a.owner_id, a.name, a.created_at, a.description, a.location, "
+          "(SELECT COUNT(*) FROM community_photos p WHERE p.album_id = a.id), u.nickname, "
+          "(SELECT file FROM community_photos p WHERE p.album_id = a.id ORDER BY p.id LIMIT 1) "
+          "FROM community_albums a JOIN users u ON u.id = a.owner_id WHERE "
+        + std::string(classId ? "a.class_id = ?" : "a.class_id = 0 AND a.owner_id = ?") + " ORDER BY a.id";
+    Json out = Json::array();
+    for (const auto& row : context.store.query(sql, {classId ? *classId : owner.value_or(0)})) {
+        Json album = {{"aid", number(row, 0)}, {"uid", text(row, 1)}, {"name", text(row, 2)},
+            {"create_time", text(row, 3)}, {"upload_time", text(row, 3)}, {"description", text(row, 4)},
+            {"location", text(row, 5)}, {"size", number(row, 6)}, {"comment_count", 0},
+            {"remote_id", number(row, 0)}, {"ownername", text(row, 7)}};
+        if (!text(row, 8).empty())
+            album["url"] = communityFile(context, text(row, 8));
+        out.push_back(album);
+    }
+    return out;
+}
+
+Json communityPhotos(ServiceContext& context, const ServiceRequest& request)
+{
+    Json out = Json::array();
+    if (communityNumber(request.field("page")).value_or(1) > 1)
+        return out;
+    for (const auto& row : context.store.query(
+             "SELECT p.id, p.album_id, p.owner_id, p.caption, p.file, p.taken_at, p.views, "
+             "(SELECT COUNT(*) FROM community_comments c WHERE c.target = 'photo' AND c.target_id = p.id) "
+             "FROM community_photos p WHERE p.album_id = ? ORDER BY p.id",
+             {communityNumber(request.field("aid")).value_or(0)})) {
+        const std::string address = communityFile(context, text(row, 4));
+        out.push_back({{"view_count", number(row, 6)}, {"uid", text(row, 2)}, {"url_tiny", address},
+            {"caption", text(row, 3)}, {"comment_count", number(row, 7)}, {"aid", text(row, 1)},
+            {"time", text(row, 5)}, {"source", {{"href", ""}, {"text", ""}}}, {"url_head", address},
+            {"url_large", address}, {"pid", text(row, 0)}});
+    }
+    return out;
+}
+
+bool communityInsert(
+    ServiceContext& context, const std::string& sql, const SqliteArguments& arguments, long long& id)
+{
+    if (!context.store.update(sql, arguments))
+        return false;
+    id = context.store.lastInsertRowId(); // only a reply's courtesy: a new album's id
+    return true;
+}
+
+ServiceReply communityDone(bool ok, const std::string& doneText)
+{
+    return ServiceReply::json(
+        ok ? Json{{"result", 1}, {"desc", doneText}} : Json{{"result", 0}, {"desc", "操作失败"}});
+}
+
+ServiceReply communityUpload(
+    ServiceContext& context, const ServiceRequest& request, const std::string& folder)
+{
+    if (request.files.empty())
+        return ServiceReply::json({{"result", 0}, {"desc", "没有文件"}});
+    return ServiceReply::json({{"result", 1}, {"desc", "上传成功"},
+        {"url", storeUpload(context, folder, request.files[0], ".jpg")}});
+}
+
+} // namespace
+
+std::string childNumber(long long childId)
+{
+    return "1580000" + std::to_string(childId);
+}
+
+std::optional<ServiceReply> handleCommunityCall(ServiceContext& context, const ServiceRequest& request)
+{
+    const CommunitySigning::Call* call = CommunitySigning::find(request.path);
+    if (!call || call->path == "api/account.getLoggedInUser")
+        return std::nullopt;
+    CommunityCaller caller;
+    if (auto refused = communityCheck(context, request, *call, caller))
+        return refused;
+    const std::string path(call->path);
+    auto field = [&](const char* name) { return request.field(name); };
+
+    if (path == "api/userinfo.getuseridbyremoteid") {
+        auto user = findUserByAnyId(context.store, field("remoteid"));
+        if (!user)
+            return ServiceReply::json({{"result", 0}, {"desc", "用户不存在"}});
+        return ServiceReply::json({{"result", 1}, {"info", {{"userid", text(*user, kUserId)}}}});
+    }
+    if (path == "api/userinfo.getuseridsbyremoteids" || path == "api/userinfo.getteacheruserid"
+        || path == "api/userinfo.getparentuserid") {
+        const bool teachers = path == "api/userinfo.getteacheruserid";
+        const bool any = path == "api/userinfo.getuseridsbyremoteids";
+        Json info = Json::array();
+        std::stringstream list(field("numbers"));
+        for (std::string number; std::getline(list, number, ',');) {
+            auto user = number.empty() ? std::nullopt : findUserByAnyId(context.store, number);
+            if (user && (any || (hs::service::number(*user, kUserType) == 1) == teachers))
+                info.push_back({{"number", number}, {"userid", text(*user, kUserId)}});
+        }
+        return ServiceReply::json({{"result", 1}, {"info", info}});
+    }
+    if (path == "api/friend.getDyncamic")
+        return ServiceReply::json(communityFeed(context, request, std::nullopt));
+    if (path == "api/class.getDyncamic")
+        return ServiceReply::json(
+            communityFeed(context, request, communityNumber(field("clazz_id")).value_or(-1)));
+    if (path == "api/mood.add") {
+        if (platform::TextTrim::trimmed(field("content")).empty())
+            return ServiceReply::json({{"result", 0}, {"desc", "内容不能为空"}});
+        long long id = 0;
+        const bool ok = communityInsert(context,
+            "INSERT INTO community_moods(user_id, class_id, content, posted_at) VALUES(?, ?, ?, ?)",
+            {caller.userId, communityNumber(field("clazz_id")).value_or(0), field("content"), communityNow()},
+            id);
+        return communityDone(ok, "发表成功");
+    }
+    if (path == "api/mood.addComment" || path == "api/photo.addComment") {
+        const bool mood = path == "api/mood.addComment";
+        auto target = communityNumber(field(mood ? "id" : "photo_id"));
+        if (!target || platform::TextTrim::trimmed(field("content")).empty())
+            return ServiceReply::json({{"result", 0}, {"desc", "评论内容不能为空"}});
+        long long id = 0;
+        const bool ok = communityInsert(context,
+            "INSERT INTO community_comments(target, target_id, user_id, content, posted_at) VALUES(?, ?, ?, "
+            "?, ?)",
+            {mood ? "mood" : "photo", *target, caller.userId, field("content"), communityNow()}, id);
+        return communityDone(ok, "评论成功");
+    }
+    if (path == "api/mood.getcomments" || path == "api/photo.getComments") {
+        const bool mood = path == "api/mood.getcomments";
+        Json out = Json::array();
+        for (const auto& row : context.store.query("SELECT id, user_id, content, posted_at FROM "
+                                                   "community_comments WHERE target = ? AND target_id = ? "
+                                                   "ORDER BY id",
+                 {mood ? "mood" : "photo", communityNumber(field(mood ? "id" : "photo_id")).value_or(0)})) {
+            auto author = findUser(context.store, "id", number(row, 1));
+            if (!author)
+                continue;
+            if (mood)
+                out.push_back({{"comment_id", number(row, 0)}, {"text", text(row, 2)}, {"time", text(row, 3)},
+                    {"user",
+                        {{"id", number(row, 1)}, {"profile_url", communityAvatar(context, number(row, 1))},
+                            {"name", text(*author, kUserNick)}}}});
+            else
+                out.push_back({{"comment_id", number(row, 0)}, {"time", text(row, 3)},
+                    {"user", communityUserRecord(context, *author)}, {"text", text(row, 2)},
+                    {"source", "手机"}});
+        }
+        return ServiceReply::json(out);
+    }
+    if (path == "api/photo.getalbums")
+        return ServiceReply::json(communityAlbums(context, request));
+    if (path == "api/photo.get")
+        return ServiceReply::json(communityPhotos(context, request));
+    if (path == "api/photo.addalbum") {
+        if (platform::TextTrim::trimmed(field("name")).empty())
+            return ServiceReply::json({{"result", 0}, {"desc", "相册名称不能为空"}});
+        long long id = 0;
+        const bool ok = communityInsert(context,
+            "INSERT INTO community_albums(owner_id, class_id, name, description, location, created_at) "
+            "VALUES(?, 0, ?, ?, '', ?)",
+            {caller.userId, field("name"), field("description"), communityNow()}, id);
+        return ServiceReply::json(ok ? Json{{"result", 1}, {"desc", "创建成功"}, {"aid", id}}
+                                     : Json{{"result", 0}, {"desc", "创建失败"}});
+    }
+    if (path == "api/photo.deletephoto") {
+        auto photo = context.store.queryOne("SELECT owner_id FROM community_photos WHERE id = ?",
+            {communityNumber(field("pid")).value_or(0)});
+        // Only the owner deletes a photo, whatever "uid" claims.
+        if (!photo || number(*photo, 0) != caller.userId || field("uid") != std::to_string(caller.userId))
+            return ServiceReply::json({{"result", 0}, {"desc", "无权删除"}});
+        const bool ok = context.store.update(
+            "DELETE FROM community_photos WHERE id = ?", {communityNumber(field("pid")).value_or(0)});
+        return communityDone(ok, "删除成功");
+    }
+    if (path == "api/photo.upload") {
+        auto album = context.store.queryOne("SELECT id FROM community_albums WHERE id = ?",
+            {communityNumber(field("aid")).value_or(communityNumber(field("album_id")).value_or(0))});
+        if (!album || request.files.empty())
+            return ServiceReply::json({{"result", 0}, {"desc", album ? "没有图片" : "相册不存在"}});
+        const std::string address = storeUpload(context, "pictures", request.files[0], ".jpg");
+        long long id = 0;
+        const bool ok = communityInsert(context,
+            "INSERT INTO community_photos(album_id, owner_id, caption, file, taken_at) VALUES(?, ?, ?, ?, ?)",
+            {number(*album, 0), caller.userId, field("caption"), address, communityNow()}, id);
+        return communityDone(ok, "上传成功");
+    }
+    if (path == "api/account.profileimage" || path == "api/account.profileimage2")
+        return communityUpload(context, request, "avatars");
+    if (path == "api/disk/uploadtonetdisk") {
+        if (request.files.empty())
+            return ServiceReply::json({{"result", 0}, {"desc", "没有文件"}});
+        const std::string address = storeUpload(context, "downloads", request.files[0], ".jpg");
+        long long id = 0;
+        const std::string name = request.files[0].fileName.empty() ? "upload.jpg" : request.files[0].fileName;
+        const bool ok = communityInsert(context,
+            "INSERT INTO community_netdisk(owner_id, class_id, file_name, file_desc, file, uploaded_at) "
+            "VALUES(?, ?, ?, ?, ?, ?)",
+            {caller.userId, communityNumber(field("class_id")).value_or(0), name, field("file_desc"), address,
+                communityNow()},
+            id);
+        return communityDone(ok, "上传成功");
+    }
+    if (path == "api/disk/getnetdisklist") {
+        const long long classId = communityNumber(field("class_id")).value_or(0);
+        const std::string sql
+            = "SELECT d.id, d.file_desc, d.file, d.uploaded_at, d.file_name, u.name, u.nickname "
+              "FROM community_netdisk d JOIN users u ON u.id = d.owner_id WHERE "
+            + std::string(classId ? "d.class_id = ?" : "d.class_id = 0 AND d.owner_id = ?")
+            + " ORDER BY d.id";
+        Json out = Json::array();
+        for (const auto& row : context.store.query(sql, {classId ? classId : caller.userId}))
+            out.push_back({{"id", text(row, 0)}, {"file_desc", text(row, 1)},
+                {"file_url", communityFile(context, text(row, 2))}, {"upload_time", text(row, 3)},
+                {"file_name", text(row, 4)}, {"sharedByName", text(row, 5)},
+                {"sharedByNickName", text(row, 6)}});
+        return ServiceReply::json(out);
+    }
+    if (path == "api/res/getreslist") {
+        Json obj = Json::array();
+        for (const auto& row : context.store.query(
+                 "SELECT id, title FROM resources WHERE ? = '' OR instr(title, ?) > 0 ORDER BY id",
+                 {field("keystring"), field("keystring")}))
+            obj.push_back({{"res_id", number(row, 0)}, {"res_name", text(row, 1)}, {"res_type", "文档"}});
+        return ServiceReply::json({{"result", 1}, {"desc", ""}, {"obj", obj}});
+    }
+    if (path == "api/res/getresinfo") {
+        auto row = context.store.queryOne("SELECT id, title, file FROM resources WHERE id = ?",
+            {communityNumber(field("res_id")).value_or(0)});
+        if (!row)
+            return ServiceReply::json({{"result", 0}, {"desc", "资源不存在"}});
+        return ServiceReply::json({{"result", 1}, {"desc", ""},
+            {"obj",
+                {{"id", number(*row, 0)}, {"res_id", number(*row, 0)}, {"view_count", 10}, {"down_count", 2},
+                    {"grade", "一年级"}, {"subject", "语文"}, {"res_size", "1KB"}, {"version", "人教版"},
+                    {"res_url", communityFile(context, text(*row, 2))}, {"res_info", text(*row, 1)},
+                    {"res_type", "文档"}, {"remote_download_path", text(*row, 2)},
+                    {"res_name", text(*row, 1)}, {"upload_time", "2026-09-01 08:00:00"}}}});
+    }
+    return std::nullopt;
+}
+
+std::optional<ServiceReply> handlePositions(ServiceContext& context, const ServiceRequest& request)
+{
+    const bool current = request.path == "/api/getpositions";
+    if (!current && request.path != "/api/getchildpositions")
+        return std::nullopt;
+    auto padded = CommunitySigning::positionText(request.field("sig"));
+    if (!padded || padded->size() % 8 != 0)
+        return communityError("invalid_signature", "签名错误");
+    const std::string requestText(platform::TextTrim::trimmed(*padded));
+    auto position = [&](const Row& row) {
+        // child id, child name, latitude, longtitude, reported_at
+        return Json{{"child_id", number(row, 0)}, {"child_dn", childNumber(number(row, 0))},
+            {"child_name", text(row, 1)}, {"latitude", text(row, 2)}, {"longtitude", text(row, 3)},
+            {"createDate", text(row, 4)}, {"reportDate", text(row, 4)}};
+    };
+    Json out = Json::array();
+    if (current) {
+        // The request text is the parent's name: the last position of each child.
+        for (const auto& row :
+            context.store.query(
+                "SELECT c.id, c.name, p.latitude, p.longtitude, p.reported_at FROM children c "
+                "JOIN users u ON u.id = c.parent_id JOIN community_positions p ON p.child_id = c.id "
+                "WHERE u.name = ? AND p.id = (SELECT MAX(id) FROM community_positions WHERE child_id = c.id) "
+                "ORDER BY c.id",
+                {requestText}))
+            out.push_back(position(row));
+        return ServiceReply::json(out);
+    }
+    // "<child number>|<yyyy-MM-dd>|20": that child's positions of the day.
+    std::stringstream parts(requestText);
+    std::string number, day;
+    std::getline(parts, number, '|');
+    std::getline(parts, day, '|');
+    const std::string prefix = childNumber(0).substr(0, 7);
+    auto childId
+        = number.rfind(prefix, 0) == 0 ? communityNumber(number.substr(prefix.size())) : std::nullopt;
+    for (const auto& row :
+        context.store.query("SELECT c.id, c.name, p.latitude, p.longtitude, p.reported_at FROM children c "
+                            "JOIN community_positions p ON p.child_id = c.id WHERE c.id = ? AND "
+                            "substr(p.reported_at, 1, 10) = ? "
+                            "ORDER BY p.id",
+            {childId.value_or(0), day}))
+        out.push_back(position(row));
+    return ServiceReply::json(out);
+}
+
+} // namespace hs::service

@@ -1,0 +1,79 @@
+// The community platform's part of the store: moods and their comments, photo
+// albums with photos and photo comments, net-disk files and reported child
+// positions. The learning resources are the store's "resources" rows.
+#include "server/ServiceStore.h"
+
+namespace hs::service {
+
+namespace {
+
+constexpr const char* kCommunitySchema = R"sql(
+CREATE TABLE IF NOT EXISTS community_moods(id INTEGER PRIMARY KEY, user_id INTEGER NOT NULL,
+  class_id INTEGER NOT NULL DEFAULT 0, content TEXT NOT NULL, posted_at TEXT NOT NULL);
+CREATE TABLE IF NOT EXISTS community_comments(id INTEGER PRIMARY KEY, target TEXT NOT NULL,
+  target_id INTEGER NOT NULL, user_id INTEGER NOT NULL, content TEXT NOT NULL, posted_at TEXT NOT NULL);
+CREATE INDEX IF NOT EXISTS community_comments_target ON community_comments(target, target_id);
+CREATE TABLE IF NOT EXISTS community_albums(id INTEGER PRIMARY KEY, owner_id INTEGER NOT NULL,
+  class_id INTEGER NOT NULL DEFAULT 0, name TEXT NOT NULL, description TEXT NOT NULL, location TEXT NOT NULL,
+  created_at TEXT NOT NULL);
+CREATE TABLE IF NOT EXISTS community_photos(id INTEGER PRIMARY KEY, album_id INTEGER NOT NULL,
+  owner_id INTEGER NOT NULL, caption TEXT NOT NULL, file TEXT NOT NULL, taken_at TEXT NOT NULL,
+  views INTEGER NOT NULL DEFAULT 0);
+CREATE TABLE IF NOT EXISTS community_netdisk(id INTEGER PRIMARY KEY, owner_id INTEGER NOT NULL,
+  class_id INTEGER NOT NULL DEFAULT 0, file_name TEXT NOT NULL, file_desc TEXT NOT NULL, file TEXT NOT NULL,
+  uploaded_at TEXT NOT NULL);
+CREATE TABLE IF NOT EXISTS community_positions(id INTEGER PRIMARY KEY, child_id INTEGER NOT NULL,
+  latitude TEXT NOT NULL, longtitude TEXT NOT NULL, reported_at TEXT NOT NULL);
+)sql";
+
+} // namespace
+
+bool ServiceStore::createCommunitySchema()
+{
+    std::lock_guard lock(mutex_);
+    return db_.executeStatements(kCommunitySchema);
+}
+
+bool ServiceStore::seedCommunity()
+{
+    std::lock_guard lock(mutex_);
+    bool ok = db_.executeUpdate("INSERT INTO community_moods(user_id, class_id, content, posted_at) VALUES"
+                                "(2001, 101, '今天孩子们在操场上放风筝(#微笑)', '2026-09-10 16:20:00'),"
+                                "(3001, 101, '周末带小明去了博物馆,收获很多。', '2026-09-12 10:05:00'),"
+                                "(3002, 0, '张小红第一次自己整理书包!', '2026-09-12 19:30:00')");
+    ok = ok
+        && db_.executeUpdate(
+            "INSERT INTO community_comments(target, target_id, user_id, content, posted_at) VALUES"
+            "('mood', 1, 3001, '孩子们玩得真开心', '2026-09-10 17:00:00'),"
+            "('mood', 2, 2001, '博物馆之行很有意义', '2026-09-12 11:00:00'),"
+            "('photo', 1, 3002, '照片拍得真好', '2026-09-11 08:30:00')");
+    ok = ok
+        && db_.executeUpdate("INSERT INTO community_albums(id, owner_id, class_id, name, description, "
+                             "location, created_at) VALUES"
+                             "(1, 2001, 101, '运动会', '一(1)班秋季运动会', '操场', '2026-09-05 09:00:00'),"
+                             "(2, 3001, 0, '小明的假期', '', '杭州', '2026-08-01 12:00:00')");
+    ok = ok
+        && db_.executeUpdate(
+            "INSERT INTO community_photos(album_id, owner_id, caption, file, taken_at, views) VALUES"
+            "(1, 2001, '接力赛', '/files/pictures/class-101-sports.png', '2026-09-05 10:15:00', 12),"
+            "(2, 3001, '西湖边', '/files/pictures/class-101-sports.png', '2026-08-02 15:40:00', 3)");
+    ok = ok
+        && db_.executeUpdate(
+            "INSERT INTO community_netdisk(owner_id, class_id, file_name, file_desc, file, uploaded_at) "
+            "VALUES"
+            "(2001, 101, 'reading-list.txt', '暑期阅读书目', '/files/downloads/reading-list.txt', "
+            "'2026-07-10 09:00:00'),"
+            "(3001, 0, 'times-table.txt', '乘法表', '/files/downloads/times-table.txt', '2026-09-01 "
+            "20:00:00')");
+    ok = ok
+        && db_.executeUpdate(
+            "INSERT INTO community_positions(child_id, latitude, longtitude, reported_at) VALUES"
+            "(4001, '30.2741', '120.1551', '2026-09-12 07:40:00'),"
+            "(4001, '30.2764', '120.1602', '2026-09-12 07:55:00'),"
+            "(4002, '30.2690', '120.1498', '2026-09-12 07:50:00'),"
+            "(4003, '30.2810', '120.1633', '2026-09-12 07:45:00'),"
+            "(4004, '30.2799', '120.1575', '2026-09-12 07:48:00')");
+    return ok;
+}
+
+} // namespace hs::service
