@@ -240,7 +240,7 @@ bool ScenarioRunner::step(
         const bool shown = RunLoop::main().runUntil(
             [&] {
                 auto window = Application::sharedApplication().keyWindow();
-                return window && (OverlayPainter::shows(text) || findText(*window, text) != nullptr);
+                return window && (OverlayPainter::shows(text) || findArgument(*window, text) != nullptr);
             },
             seconds);
         if (!shown)

@@ -10,7 +10,7 @@
 //   type <text>            keys into the text input that has the keyboard
 //   backspace              the delete key
 //   return                 the return key
-//   wait <text> [seconds]  until the text shows (real time; default 10 s)
+//   wait <text> [seconds]  until the text (or #identifier) shows (real time; default 10 s)
 //   expect <text>          the text shows now
 //   advance <seconds>      moves the run loop's clock (manual clock only)
 //   screenshot <file.png>  the key window at scale 2 into the output folder

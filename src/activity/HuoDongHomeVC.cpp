@@ -1,14 +1,17 @@
 #include "activity/HuoDongHomeVC.h"
 
+#include "activity/DailyDrawHook.h"
 #include "app/PlaceholderContent.h"
 #include "platform/ui/NavigationItem.h"
 
 namespace hs {
 
-HuoDongHomeVC::HuoDongHomeVC()
+HuoDongHomeVC::HuoDongHomeVC() : draw_(std::make_shared<DailyDrawHook>(kDrawPageCode))
 {
     setTitle(kTabTitle);
 }
+
+HuoDongHomeVC::~HuoDongHomeVC() = default;
 
 void HuoDongHomeVC::viewDidLoad()
 {
@@ -16,6 +19,13 @@ void HuoDongHomeVC::viewDidLoad()
     // A tab root has nothing to go back to.
     navigationItem().setLeftBarButtonItem(nullptr);
     PlaceholderContent::addTo(*view(), kTabTitle);
+    draw_->setUp(*this);
+}
+
+void HuoDongHomeVC::viewWillAppear(bool animated)
+{
+    HuoDongBaseVC::viewWillAppear(animated);
+    draw_->viewWillAppear();
 }
 
 } // namespace hs

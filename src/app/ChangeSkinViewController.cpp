@@ -44,6 +44,12 @@ std::shared_ptr<Button> ChangeSkinViewController::skinButton(
     return button;
 }
 
+void ChangeSkinViewController::viewWillAppear(bool animated)
+{
+    ViewController::viewWillAppear(animated);
+    draw_->viewWillAppear();
+}
+
 void ChangeSkinViewController::viewDidLoad()
 {
     ViewController::viewDidLoad();

@@ -49,6 +49,7 @@ public:
     const std::shared_ptr<DailyDrawHook>& dailyDraw() const { return draw_; }
 
     void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
 
 private:
     std::shared_ptr<platform::Button> skinButton(const std::string& title, const std::string& image, double x,

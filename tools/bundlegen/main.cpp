@@ -835,6 +835,140 @@ void picturesAndGuide()
     guidePage("guide03", hex(0xF2A81D), hex(0xD98A0B), book, "学习资源", "课程资料  一应俱全");
 }
 
+// The daily lucky draw: the treasure box, the result cards, the faces, the
+// coupons and the buttons of the result overlay.
+void face(const std::string& name, double w, double h, Rgb fill, bool laughing)
+{
+    save(name, w, h, [fill, laughing](cairo_t* cr, double W, double H) {
+        const double r = std::min(W, H) / 2 - 2;
+        const double cx = W / 2, cy = H / 2;
+        cairo_arc(cr, cx, cy, r, 0, 2 * M_PI);
+        setColor(cr, fill);
+        cairo_fill_preserve(cr);
+        setColor(cr, shade(fill, -0.35));
+        cairo_set_line_width(cr, std::max(1.0, r * 0.06));
+        cairo_stroke(cr);
+        setColor(cr, kDark);
+        for (double side : {-1.0, 1.0}) {
+            cairo_arc(cr, cx + side * r * 0.35, cy - r * 0.2, r * 0.1, 0, 2 * M_PI);
+            cairo_fill(cr);
+        }
+        cairo_set_line_width(cr, std::max(1.0, r * 0.08));
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        if (laughing)
+            cairo_arc(cr, cx, cy + r * 0.05, r * 0.45, 0.15 * M_PI, 0.85 * M_PI);
+        else
+            cairo_arc(cr, cx, cy + r * 0.6, r * 0.35, 1.2 * M_PI, 1.8 * M_PI);
+        cairo_stroke(cr);
+        if (!laughing) {
+            setColor(cr, kBlue);
+            cairo_arc(cr, cx - r * 0.35, cy + r * 0.08, r * 0.07, 0, 2 * M_PI);
+            cairo_fill(cr);
+        }
+    });
+}
+
+void coupon(const std::string& name, const std::string& amount, Rgb colour)
+{
+    save(name, 96, 96, [amount, colour](cairo_t* cr, double W, double H) {
+        roundRect(cr, 4, 18, W - 8, H - 36, 8);
+        setColor(cr, colour);
+        cairo_fill(cr);
+        setColor(cr, kWhite);
+        for (double y : {30.0, 48.0, 66.0}) {
+            cairo_arc(cr, 4, y, 4, 0, 2 * M_PI);
+            cairo_fill(cr);
+            cairo_arc(cr, W - 4, y, 4, 0, 2 * M_PI);
+            cairo_fill(cr);
+        }
+        text(cr, amount, 24, kWhite, W / 2, H / 2 - 6, true);
+        text(cr, "星桥礼券", 11, hex(0xFFF4D6), W / 2, H / 2 + 17);
+    });
+}
+
+void luckyDraw()
+{
+    save("app_entreance_baoxiang.png", 100, 100, [](cairo_t* cr, double W, double H) {
+        // A chest: lid, body, bands and a lock, with a glow behind it.
+        cairo_pattern_t* glow = cairo_pattern_create_radial(W / 2, H / 2, 5, W / 2, H / 2, W / 2);
+        cairo_pattern_add_color_stop_rgba(glow, 0, 1, 0.9, 0.4, 0.8);
+        cairo_pattern_add_color_stop_rgba(glow, 1, 1, 0.9, 0.4, 0);
+        cairo_set_source(cr, glow);
+        cairo_paint(cr);
+        cairo_pattern_destroy(glow);
+        const Rgb wood = hex(0xB5651D), gold = hex(0xF5C242);
+        roundRect(cr, 18, 46, 64, 38, 4);
+        setColor(cr, wood);
+        cairo_fill_preserve(cr);
+        setColor(cr, shade(wood, -0.4));
+        cairo_set_line_width(cr, 2);
+        cairo_stroke(cr);
+        roundRect(cr, 16, 28, 68, 22, 10);
+        setColor(cr, shade(wood, 0.15));
+        cairo_fill_preserve(cr);
+        setColor(cr, shade(wood, -0.4));
+        cairo_stroke(cr);
+        setColor(cr, gold);
+        for (double x : {26.0, 68.0}) {
+            cairo_rectangle(cr, x, 28, 6, 56);
+            cairo_fill(cr);
+        }
+        roundRect(cr, 43, 42, 14, 18, 3);
+        cairo_fill_preserve(cr);
+        setColor(cr, shade(gold, -0.4));
+        cairo_set_line_width(cr, 1.5);
+        cairo_stroke(cr);
+        cairo_arc(cr, 50, 50, 2.5, 0, 2 * M_PI);
+        cairo_fill(cr);
+    });
+    save("MoJing_BackGround-2.png", 200, 250, [](cairo_t* cr, double W, double H) {
+        roundRect(cr, 1, 1, W - 2, H - 2, 14);
+        cairo_clip(cr);
+        verticalGradient(cr, W, H, hex(0xFFE9A8), hex(0xFFD066));
+        roundRect(cr, 1, 1, W - 2, H - 2, 14);
+        setColor(cr, hex(0xE0A030));
+        cairo_set_line_width(cr, 2);
+        cairo_stroke(cr);
+        text(cr, "恭喜中奖", 13, hex(0xA03828), 93, 24, true);
+    });
+    save("MoJing_backGround.png", 200, 250, [](cairo_t* cr, double W, double H) {
+        roundRect(cr, 1, 1, W - 2, H - 2, 14);
+        cairo_clip(cr);
+        verticalGradient(cr, W, H, hex(0xFFF6E0), hex(0xF3E2BE));
+        roundRect(cr, 1, 1, W - 2, H - 2, 14);
+        setColor(cr, hex(0xD9C08E));
+        cairo_set_line_width(cr, 2);
+        cairo_stroke(cr);
+    });
+    face("laughing.png", 51, 40, hex(0xFFD23F), true);
+    face("Cry.png", 96, 96, hex(0xFFE08A), false);
+    coupon("2yuan.png", "2元", hex(0x57B86A));
+    coupon("5yuan.png", "5元", hex(0x3B8FE0));
+    coupon("10yuan.png", "10元", hex(0xE8412F));
+    save("todayTimes.png", 144, 26, [](cairo_t* cr, double W, double H) {
+        roundRect(cr, 0, 0, W, H, H / 2);
+        setColor(cr, hex(0xFFFFFF, 0.85));
+        cairo_fill(cr);
+        text(cr, "今日还剩", 11, hex(0x8A5A2B), 32, H / 2);
+        text(cr, "次机会", 11, hex(0x8A5A2B), 110, H / 2);
+    });
+    save("Huodong_explanation.png", 60, 25, [](cairo_t* cr, double W, double H) {
+        roundRect(cr, 0.5, 0.5, W - 1, H - 1, H / 2);
+        setColor(cr, hex(0xFFFFFF, 0.7));
+        cairo_fill_preserve(cr);
+        setColor(cr, hex(0xA03828));
+        cairo_set_line_width(cr, 1);
+        cairo_stroke(cr);
+        text(cr, "活动说明", 11, hex(0xA03828), W / 2, H / 2);
+    });
+    save("MoJing_Queding.png", 163, 31, [](cairo_t* cr, double W, double H) {
+        roundRect(cr, 0, 0, W, H, 6);
+        cairo_clip(cr);
+        verticalGradient(cr, W, H, hex(0xF2674F), hex(0xD6402C));
+        text(cr, "确定", 15, kWhite, W / 2, H / 2, true);
+    });
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -857,6 +991,7 @@ int main(int argc, char** argv)
     arrowsAndSmallIcons();
     buttonsAndBackgrounds();
     picturesAndGuide();
+    luckyDraw();
     emoji();
     std::printf("bundle: %d images in %s\n", gWritten, argv[1]);
     return gFailed ? 1 : 0;

@@ -40,6 +40,8 @@ private:
 
 // The handlers of each server, one per row of its field rules.
 void addTerminalCommands(CommandServer& server);
+// The activity commands of the terminal (ActivityCommands.cpp).
+void addActivityCommands(CommandServer& server);
 void addUserCentreCommands(CommandServer& server);
 
 } // namespace hs::service

@@ -76,6 +76,31 @@ CREATE TABLE IF NOT EXISTS draws(id INTEGER PRIMARY KEY, dn TEXT NOT NULL, day T
 CREATE TABLE IF NOT EXISTS resources(id INTEGER PRIMARY KEY, title TEXT NOT NULL, file TEXT NOT NULL);
 CREATE TABLE IF NOT EXISTS reports(id INTEGER PRIMARY KEY, reporter_id INTEGER NOT NULL, content TEXT NOT NULL,
   reported_at TEXT NOT NULL);
+CREATE TABLE IF NOT EXISTS act_cities(id INTEGER PRIMARY KEY, name TEXT NOT NULL);
+CREATE TABLE IF NOT EXISTS act_work_types(id INTEGER PRIMARY KEY, name TEXT NOT NULL);
+CREATE TABLE IF NOT EXISTS act_events(id INTEGER PRIMARY KEY, activity_id INTEGER NOT NULL, type INTEGER NOT NULL,
+  city_id INTEGER NOT NULL, title TEXT NOT NULL, name TEXT NOT NULL, img TEXT NOT NULL, addr TEXT NOT NULL,
+  day TEXT NOT NULL, substart TEXT NOT NULL, subend TEXT NOT NULL, state INTEGER NOT NULL, detail TEXT NOT NULL,
+  bill TEXT NOT NULL, ticnums INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS act_tickets(event_id INTEGER NOT NULL, user_id INTEGER NOT NULL,
+  PRIMARY KEY(event_id, user_id));
+CREATE TABLE IF NOT EXISTS act_works(id INTEGER PRIMARY KEY, event_id INTEGER NOT NULL, type_id INTEGER NOT NULL,
+  city_id INTEGER NOT NULL, school TEXT NOT NULL, class TEXT NOT NULL, user_name TEXT NOT NULL,
+  title TEXT NOT NULL, file TEXT NOT NULL, owner_id INTEGER NOT NULL, rank INTEGER NOT NULL DEFAULT 0);
+CREATE TABLE IF NOT EXISTS act_votes(work_id INTEGER NOT NULL, user_id INTEGER NOT NULL,
+  PRIMARY KEY(work_id, user_id));
+CREATE TABLE IF NOT EXISTS act_moments(id INTEGER PRIMARY KEY, event_id INTEGER NOT NULL, user_id INTEGER NOT NULL,
+  title TEXT NOT NULL, file TEXT NOT NULL, video TEXT NOT NULL, time TEXT NOT NULL);
+CREATE TABLE IF NOT EXISTS act_moment_comments(id INTEGER PRIMARY KEY, moment_id INTEGER NOT NULL,
+  user_id INTEGER NOT NULL, content TEXT NOT NULL, time TEXT NOT NULL);
+CREATE TABLE IF NOT EXISTS act_moment_praises(moment_id INTEGER NOT NULL, user_id INTEGER NOT NULL,
+  PRIMARY KEY(moment_id, user_id));
+CREATE TABLE IF NOT EXISTS act_rooms(id INTEGER PRIMARY KEY, title TEXT NOT NULL, name TEXT NOT NULL,
+  img TEXT NOT NULL, addr TEXT NOT NULL);
+CREATE TABLE IF NOT EXISTS act_room_messages(id INTEGER PRIMARY KEY, room_id INTEGER NOT NULL,
+  user_id INTEGER NOT NULL, content TEXT NOT NULL, type TEXT NOT NULL, time TEXT NOT NULL);
+CREATE TABLE IF NOT EXISTS act_notices(id INTEGER PRIMARY KEY, type INTEGER NOT NULL, title TEXT NOT NULL,
+  content TEXT NOT NULL, img TEXT NOT NULL, time TEXT NOT NULL);
 CREATE TABLE IF NOT EXISTS apps(id INTEGER PRIMARY KEY, name TEXT NOT NULL, logo TEXT NOT NULL,
   app_type INTEGER NOT NULL, fee TEXT NOT NULL, boss_code TEXT NOT NULL);
 CREATE TABLE IF NOT EXISTS app_apis(id INTEGER PRIMARY KEY, app_id INTEGER NOT NULL, name TEXT NOT NULL,
@@ -101,6 +126,64 @@ std::string stamp(double seconds, const char* pattern)
     char buffer[32];
     strftime(buffer, sizeof buffer, pattern, &local);
     return buffer;
+}
+
+// The activity terminal's content: cities, work types, events of the reading
+// festival (tickets and highlights), works, moments, a room and notices.
+bool seedActivityContent(SqliteDatabase& db, double now)
+{
+    const std::string day = stamp(now + 86400 * 7, "%Y-%m-%d");
+    const std::string past = stamp(now - 86400 * 3, "%Y-%m-%d %H:%M:%S");
+    const std::string soon = stamp(now + 86400, "%Y-%m-%d %H:%M:%S");
+    const std::string later = stamp(now + 86400 * 5, "%Y-%m-%d %H:%M:%S");
+    bool ok = db.executeUpdate("INSERT INTO act_cities VALUES(1, '杭州'), (2, '宁波')");
+    ok = ok && db.executeUpdate("INSERT INTO act_work_types VALUES(1, '绘画'), (2, '书法'), (3, '读后感')");
+    const std::string poster = "/files/pictures/poster-reading.png";
+    ok = ok
+        && db.executeUpdate("INSERT INTO act_events VALUES(11, 1, 1, 1, '亲子阅读节', '绘本剧场', ?, "
+                            "'杭州少年儿童图书馆', ?, ?, ?, 3, '和孩子一起看绘本剧', '免费', 40)",
+            {poster, day, past, later});
+    ok = ok
+        && db.executeUpdate("INSERT INTO act_events VALUES(12, 1, 1, 2, '亲子阅读节', '故事大王比赛', ?, "
+                            "'宁波市少儿图书馆', ?, ?, ?, 2, '小朋友讲故事', '10元', 20)",
+            {poster, day, soon, later});
+    ok = ok
+        && db.executeUpdate("INSERT INTO act_events VALUES(21, 1, 2, 1, '亲子阅读节', '开幕式精彩瞬间', ?, "
+                            "'阳光实验小学', ?, ?, ?, 1, '开幕式的照片和视频', '免费', 0)",
+            {poster, stamp(now - 86400, "%Y-%m-%d"), past, past});
+    ok = ok
+        && db.executeUpdate(
+            "INSERT INTO act_works(id, event_id, type_id, city_id, school, class, user_name, title, "
+            "file, owner_id, rank) VALUES"
+            "(31, 1, 1, 1, '阳光实验小学', '一(1)班', '李小明', '我最喜欢的书', ?, 3001, 1),"
+            "(32, 1, 3, 1, '阳光实验小学', '一(1)班', '张小红', '读《小猪唏哩呼噜》', ?, 3002, 2),"
+            "(33, 1, 2, 2, '阳光实验小学', '二(2)班', '陈小丽', '春晓', ?, 3003, 3)",
+            {poster, poster, poster});
+    ok = ok && db.executeUpdate("INSERT INTO act_votes VALUES(31, 3002), (31, 3003), (32, 3001)");
+    ok = ok
+        && db.executeUpdate("INSERT INTO act_moments(id, event_id, user_id, title, file, video, time) VALUES"
+                            "(41, 21, 2001, '开幕式合影', ?, '', ?), (42, 21, 3001, '亲子共读', ?, '', ?)",
+            {poster, past, poster, past});
+    ok = ok
+        && db.executeUpdate("INSERT INTO act_moment_comments(moment_id, user_id, content, time) VALUES"
+                            "(41, 3001, '孩子们好开心!', ?)",
+            {past});
+    ok = ok && db.executeUpdate("INSERT INTO act_moment_praises VALUES(41, 3001), (41, 3002)");
+    ok = ok
+        && db.executeUpdate("INSERT INTO act_rooms VALUES(11, '亲子阅读节', '绘本剧场互动室', ?, "
+                            "'杭州少年儿童图书馆')",
+            {poster});
+    ok = ok
+        && db.executeUpdate("INSERT INTO act_room_messages(room_id, user_id, content, type, time) VALUES"
+                            "(11, 2001, '欢迎来到绘本剧场!', '0', ?)",
+            {past});
+    ok = ok
+        && db.executeUpdate("INSERT INTO act_notices(type, title, content, img, time) VALUES"
+                            "(1, '亲子阅读节开幕', '亲子阅读节本周六开幕,欢迎参加。', ?, ?),"
+                            "(1, '作品征集开始', '读后感、绘画、书法作品征集中。', ?, ?),"
+                            "(2, '抢票须知', '每个家庭每场限一张票。', '', ?)",
+            {poster, past, poster, past, past});
+    return ok;
 }
 
 } // namespace
@@ -284,11 +367,12 @@ bool ServiceStore::seed()
         ok = ok
             && db_.executeUpdate(
                 "INSERT INTO activities VALUES(1, '亲子阅读节', '/files/pictures/poster-reading.png', 3, "
-                "'1,2,3')");
+                "'101,1,2')");
         ok = ok
             && db_.executeUpdate(
-                "INSERT INTO prizes(activity_id, name) VALUES(1, '绘本一套'), (1, '文具礼盒'), "
-                "(1, '流量10M')");
+                "INSERT INTO prizes(activity_id, name) VALUES(1, '2元星桥礼券'), (1, '5元星桥礼券'), "
+                "(1, '10元星桥礼券')");
+        ok = ok && seedActivityContent(db_, now);
         // Partner applications (504 and 543 are the learning-resources tab's) and
         // the services the demo phone numbers subscribe to.
         const char* apps[][2]

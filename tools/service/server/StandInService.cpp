@@ -19,6 +19,12 @@ namespace {
 
 constexpr const char* kTerminalPath = "/rariro/terminal";
 constexpr const char* kUserCentrePath = "/educloud_yl/api/clicentApi/terminal";
+// The activity rules of the daily lucky draw, on the activity web host.
+constexpr const char* kDrawRulesPath = "/educloud_yl/activities/activesContent/activesContent.html";
+constexpr const char* kDrawRules
+    = "<html><head><meta charset=\"utf-8\"><title>活动说明</title></head><body>"
+      "<h3>每日宝箱抽奖</h3><p>每天打开参与活动的页面,点击宝箱即可抽奖。</p>"
+      "<p>每人每天可抽三次,奖品为星桥礼券,可在“我的奖品”中查看。</p></body></html>";
 
 } // namespace
 
@@ -95,6 +101,8 @@ bool StandInService::startServers(const ServiceOptions& options, std::string& er
     sites["usercentre"] = site("usercentre", [userCentre, context](const ServiceRequest& request) {
         if (request.path == kUserCentrePath || request.path == std::string(kUserCentrePath) + "/")
             return userCentre->handle(request);
+        if (request.path == kDrawRulesPath)
+            return ServiceReply::bytes(kDrawRules, "text/html; charset=utf-8", 200);
         return serveFile(*context, request);
     });
     sites["chat"] = site("chat", [chat](const ServiceRequest& request) { return chat->handle(request); });

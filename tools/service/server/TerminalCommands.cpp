@@ -299,6 +299,7 @@ void addTerminalCommands(CommandServer& server)
         server.on(name, box);
     server.on("delrecvbox", deleteMessage);
     server.on("delsendbox", deleteMessage);
+    addActivityCommands(server);
     // A report of a comment ("photoComment:<id>", "weiboComment:<id>"), kept for review.
     server.on("feedback", [](ServiceContext& context, const CommandCall& call) -> Json {
         const std::string content = call.field("content");

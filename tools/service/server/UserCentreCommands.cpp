@@ -412,7 +412,11 @@ void addUserCentreCommands(CommandServer& server)
         return {{"ret", won ? 1 : 0}, {"msg", won ? prize : "谢谢参与"}};
     });
     server.on("mojinChoujiang2", [](ServiceContext& context, const CommandCall& call) -> Json {
-        Json reply = ok();
+        // "msg" names the prize of the day's last winning draw (the client's picture).
+        auto prize = context.store.queryOne(
+            "SELECT prize FROM draws WHERE dn = ? AND day = ? AND won = 1 ORDER BY id DESC LIMIT 1",
+            {call.field("dn"), today()});
+        Json reply = ok(nullptr, prize ? text(*prize, 0) : "成功");
         reply["todayTimes"] = drawsLeft(context, call.field("dn"));
         return reply;
     });

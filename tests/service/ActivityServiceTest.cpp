@@ -1,0 +1,214 @@
+// The activity commands of the stand-in service, sent by the program's own
+// activity client: the seeded festival, tickets, works and votes, uploads,
+// moments, rooms, notices, the community lookup and the day's lucky draw.
+#include "ServiceFixture.h"
+
+#include "activity/HuoDongClient_sq.h"
+#include "core/CommunityAccessToken.h"
+#include "core/LoginerUtil.h"
+#include "platform/foundation/UserDefaults.h"
+#include "support/MainLoopWait.h"
+
+using namespace hs;
+using platform::Json;
+
+namespace {
+
+class ActivityServiceTest : public ServiceFixture {
+protected:
+    void SetUp() override
+    {
+        ServiceFixture::SetUp();
+        token = signIn("parent01");
+        ASSERT_FALSE(token.empty());
+        LoginerUtil::setSecret("accessToken", token);
+        platform::UserDefaults::standard().setString("CLASS_ID", "101");
+    }
+    void TearDown() override
+    {
+        LoginerUtil::setSecret("accessToken", std::nullopt);
+        ServiceFixture::TearDown();
+    }
+
+    // Runs one client operation and returns its record.
+    template<class T, class Send>
+    T ask(Send send)
+    {
+        std::optional<ServiceResult<T>> result;
+        MainLoopWait wait;
+        send(HuoDongClient_sq::sharedClient(), [&result, signal = wait.signal()](ServiceResult<T> r) {
+            result.emplace(std::move(r));
+            signal();
+        });
+        EXPECT_TRUE(wait.wait());
+        EXPECT_TRUE(result && result->ok()) << (result && !result->ok() ? result->error().desc : "");
+        return result && result->ok() ? result->value() : T{};
+    }
+
+    std::string token;
+};
+
+} // namespace
+
+TEST_F(ActivityServiceTest, TheFestivalItsEventsAndATicket)
+{
+    auto posters = ask<HaiBaoCommentList_sq>([](auto& c, auto done) { c.getactposters(done); });
+    EXPECT_EQ(posters.responseStatus, 1);
+    ASSERT_EQ(posters.haiBaoList.size(), 1u);
+    EXPECT_EQ(posters.haiBaoList[0].m_strAct_title.text(), "亲子阅读节");
+    EXPECT_NE(posters.haiBaoList[0].m_strActImage.text().find("/files/pictures/poster-reading.png"),
+        std::string::npos);
+
+    auto cities = ask<ActCitiesList_sq>([](auto& c, auto done) { c.getactcities(done); });
+    EXPECT_EQ(cities.cityList.size(), 2u);
+    auto types = ask<ActtypesList_sq>([](auto& c, auto done) { c.getworktypes(done); });
+    EXPECT_EQ(types.actTypesList.size(), 3u);
+    EXPECT_EQ(ask<ActsList_sq>([](auto& c, auto done) { c.getAllActs(done); }).actsList.size(), 1u);
+
+    auto tickets = ask<ActList_sq>(
+        [](auto& c, auto done) { c.getListEventsiViaTypeWithRobticket(1, "0", "", 1, 25, done); });
+    ASSERT_EQ(tickets.actList.size(), 2u);
+    EXPECT_EQ(tickets.actList[0].m_strEventState, "抢票中");
+    EXPECT_EQ(tickets.actList[1].m_strEventState, "即将开始");
+    auto highlights
+        = ask<ActList_sq>([](auto& c, auto done) { c.getListEventsiViaType(2, "0", "", "", 1, 25, done); });
+    EXPECT_EQ(highlights.actList.size(), 1u);
+
+    auto grab = ask<HuoDongUsual_sq>([](auto& c, auto done) { c.getRobticketWidthEventId("11", done); });
+    EXPECT_EQ(grab.responseStatus, 1);
+    auto twice = ask<HuoDongUsual_sq>([](auto& c, auto done) { c.getRobticketWidthEventId("11", done); });
+    EXPECT_EQ(twice.responseStatus, 2);
+    EXPECT_EQ(twice.m_strDesc.text(), "您已抢到本场的票");
+    auto early = ask<HuoDongUsual_sq>([](auto& c, auto done) { c.getRobticketWidthEventId("12", done); });
+    EXPECT_EQ(early.responseStatus, 2);
+    auto mine = ask<ActList_sq>([](auto& c, auto done) { c.getuserticket(done); });
+    ASSERT_EQ(mine.actList.size(), 1u);
+    EXPECT_EQ(mine.actList[0].m_strEventId, "11");
+}
+
+TEST_F(ActivityServiceTest, WorksVotesAndAnUploadWithAnAmpersandInItsName)
+{
+    auto all
+        = ask<WorkList_sq>([](auto& c, auto done) { c.geWorksWithType2("1", "1", "0", "0", 1, 1000, done); });
+    EXPECT_EQ(all.workList.size(), 3u);
+    auto vote = ask<HuoDongUsual_sq>([](auto& c, auto done) { c.postvoteWithWorkId("33", done); });
+    EXPECT_EQ(vote.responseStatus, 1);
+    EXPECT_EQ(
+        ask<HuoDongUsual_sq>([](auto& c, auto done) { c.postvoteWithWorkId("33", done); }).responseStatus, 2);
+    // The seed has parent01's vote for work 32; now 33 joins it.
+    auto voted
+        = ask<WorkList_sq>([](auto& c, auto done) { c.geWorksWithType("4", "1", "0", 1, 1000, done); });
+    ASSERT_EQ(voted.workList.size(), 2u);
+    EXPECT_EQ(voted.workList[1].m_strWorkId, "33");
+    EXPECT_EQ(voted.workList[1].m_strWorkVotes, "1");
+
+    UserWorkInfo work;
+    work.m_strEventId = "1";
+    work.m_strWorkType = "1";
+    work.m_strWorkCity = "1";
+    work.m_strWorkSchool = "阳光实验小学";
+    work.m_strWorkClass = "一(1)班";
+    work.m_strUserName = "李小明";
+    work.m_strWorkName = "猫 & 狗";
+    work.m_strWorkFile = "upload.jpg";
+    work.m_strMimeType = "image/jpeg";
+    auto uploaded = ask<HuoDongUsual_sq>([&](auto& c, auto done) {
+        c.uploadWorkWithWorkInfo(work, std::string("\xFF\xD8 picture", 10), done);
+    });
+    EXPECT_EQ(uploaded.responseStatus, 1);
+    auto mine = ask<WorkList_sq>([](auto& c, auto done) { c.geWorksWithType("3", "1", "1", 1, 1000, done); });
+    ASSERT_EQ(mine.workList.size(), 2u);
+    EXPECT_EQ(mine.workList[1].m_strWorkTitle.text(), "猫 & 狗");
+    auto found = ask<WorkList_sq>(
+        [](auto& c, auto done) { c.searchworksWithCityId("0", "", "", "", "& 狗", 1, 25, done); });
+    ASSERT_EQ(found.workList.size(), 1u);
+    auto detail = ask<WorkDetailInfo>(
+        [&](auto& c, auto done) { c.getWorkDetailWithWorkId(mine.workList[1].m_strWorkId, done); });
+    EXPECT_EQ(detail.m_strActName.text(), "亲子阅读节");
+}
+
+TEST_F(ActivityServiceTest, MomentsRoomsNoticesAndTheCommunityLookup)
+{
+    auto moments
+        = ask<MomentsList_sq>([](auto& c, auto done) { c.getMomentsWithEventId("21", "0", 25, done); });
+    ASSERT_EQ(moments.momentsList.size(), 2u);
+    EXPECT_EQ(ask<HuoDongUsual_sq>([](auto& c, auto done) {
+        c.postworkpraiseWithMomentId("42", done);
+    }).responseStatus,
+        1);
+    EXPECT_EQ(ask<HuoDongUsual_sq>([](auto& c, auto done) {
+        c.postworkcomWithMomentId("42", "好看", done);
+    }).responseStatus,
+        1);
+    auto comments = ask<MomentcomsList_sq>(
+        [](auto& c, auto done) { c.getMomentcomsWithMomentId("42", "0", 25, done); });
+    ASSERT_EQ(comments.momentComsList.size(), 1u);
+    EXPECT_EQ(comments.momentComsList[0].m_strReplyContent.text(), "好看");
+    auto praises
+        = ask<MomentPraisesList_sq>([](auto& c, auto done) { c.getMomentPraisesWithMomentId("42", done); });
+    EXPECT_EQ(praises.momentPraisesComsList.size(), 1u);
+    auto show = ask<ShowDetailInfo>([](auto& c, auto done) { c.getshowdetailWithMomentId("41", done); });
+    EXPECT_EQ(show.m_strMomentId, "41");
+
+    auto rooms = ask<InteractivesList_sq>([](auto& c, auto done) { c.getInteractives(done); });
+    ASSERT_EQ(rooms.interActivesList.size(), 1u);
+    EXPECT_EQ(ask<HuoDongUsual_sq>([](auto& c, auto done) {
+        c.getPostInteractionWithEventId("11", "你好", done);
+    }).responseStatus,
+        1);
+    auto messages
+        = ask<InteractionsList_sq>([](auto& c, auto done) { c.getInteractionsWithEventId("11", done); });
+    ASSERT_EQ(messages.list.size(), 2u);
+    EXPECT_EQ(messages.list[1].m_strcontent.text(), "你好");
+
+    auto notices = ask<NoticesList_sq>([](auto& c, auto done) { c.getNoticesWithType("1", 0, 3, done); });
+    ASSERT_EQ(notices.noticesList.size(), 2u);
+    auto notice = ask<NoticedetailInfo_sq>([&](auto& c, auto done) {
+        c.getNoticedetailWithid(notices.noticesList[0].m_strNoticeId.text(), done);
+    });
+    EXPECT_FALSE(notice.m_strNoticeTitle.text().empty());
+
+    // The lookup signs over the community token it sends.
+    const platform::FormFields grant{{"username", "parent01"}, {"password", "123456"},
+        {"client_secret", ServerConfig::entry(ServerConfig::kCommunityClientSecret)},
+        {"client_id", ServerConfig::entry(ServerConfig::kCommunityClientId)}, {"grant_type", "password"},
+        {"user_type", "3"}};
+    platform::HttpClient files(ServerConfig::entry(ServerConfig::kCommunityFileBaseURL));
+    std::string community;
+    MainLoopWait granted;
+    files.postPath(
+        "/oauth/token", grant,
+        [&, signal = granted.signal()](const auto&, const Json& reply) {
+            const Json body = reply.is_binary() ? ServiceHttpClient::jsonFromData(reply) : reply;
+            community = platform::jsonText(body, "access_token");
+            signal();
+        },
+        [signal = granted.signal()](const auto&, const auto&) { signal(); });
+    ASSERT_TRUE(granted.wait());
+    ASSERT_FALSE(community.empty());
+    CommunityAccessToken::set(community);
+    auto header = ask<UserHeader>([](auto& c, auto done) { c.getUserHeadWithUserId("3001", done); });
+    EXPECT_EQ(header.responseStatus, 1);
+    EXPECT_EQ(header.userId, "3001");
+    CommunityAccessToken::set("forged");
+    EXPECT_EQ(
+        ask<UserHeader>([](auto& c, auto done) { c.getUserHeadWithUserId("3001", done); }).responseStatus, 2);
+    CommunityAccessToken::set(std::nullopt);
+}
+
+TEST_F(ActivityServiceTest, TheLuckyDrawNamesTheDaysPrizeAndCountsDown)
+{
+    const Json menu = userCentre("getMojinMenu", {{"dn", "13900000011"}}, token);
+    EXPECT_EQ(platform::jsonText(menu, "msg").substr(0, 4), "101,");
+    long long left = 3;
+    for (int draw = 0; draw < 3; ++draw) {
+        const Json reply = userCentre("mojinChoujiang", {{"dn", "13900000011"}}, token);
+        ASSERT_TRUE(platform::jsonInt(reply, "ret") == 1 || platform::jsonInt(reply, "ret") == 0)
+            << reply.dump();
+        const Json times = userCentre("mojinChoujiang2", {{"dn", "13900000011"}}, token);
+        EXPECT_EQ(platform::jsonInt(times, "todayTimes"), --left);
+        if (platform::jsonInt(reply, "ret") == 1)
+            EXPECT_EQ(platform::jsonText(times, "msg"), platform::jsonText(reply, "msg"));
+    }
+    EXPECT_EQ(platform::jsonInt(userCentre("mojinChoujiang", {{"dn", "13900000011"}}, token), "ret"), 2);
+}
