@@ -80,12 +80,14 @@ TEST_F(PickerSheetTest, ConfiguredDatesSelectTheirRowsAndConfirmUnchanged)
         PickerView& picker = *sheet->locatePicker();
         EXPECT_EQ(picker.numberOfComponents(), c.columns);
         EXPECT_EQ(picker.selectedRowInComponent(0), c.yearRow);
-        if (c.monthRow >= 0)
+        if (c.monthRow >= 0) {
             EXPECT_EQ(picker.selectedRowInComponent(1), c.monthRow);
-        else
+        } else {
             EXPECT_EQ(picker.numberOfRowsInComponent(1), 0); // "全部" leaves months and days empty
-        if (c.dayRow >= 0)
+        }
+        if (c.dayRow >= 0) {
             EXPECT_EQ(picker.selectedRowInComponent(2), c.dayRow);
+        }
         EXPECT_EQ(sheet->frame(), Rect(0, screen->view()->bounds().height() - 260, 320, 260));
         EXPECT_EQ(confirm(), "MonthChangedNotification:" + c.answer);
         EXPECT_EQ(sheet->superview(), nullptr);
