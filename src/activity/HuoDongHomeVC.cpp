@@ -16,8 +16,9 @@ HuoDongHomeVC::~HuoDongHomeVC() = default;
 void HuoDongHomeVC::viewDidLoad()
 {
     HuoDongBaseVC::viewDidLoad();
-    // A tab root has nothing to go back to.
+    // A tab root has nothing to go back to, and it keeps the tab bar.
     navigationItem().setLeftBarButtonItem(nullptr);
+    setHidesBottomBarWhenPushed(false);
     PlaceholderContent::addTo(*view(), kTabTitle);
     draw_->setUp(*this);
 }
