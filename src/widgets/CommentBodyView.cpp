@@ -20,7 +20,8 @@ Size commentBodyTextSize(const std::string& text, const Font& font)
 
 } // namespace
 
-CommentBodyView::CommentBodyView(const Rect& frame, const Measures& measures) : View(frame), measures_(measures)
+CommentBodyView::CommentBodyView(const Rect& frame, const Measures& measures)
+    : View(frame), measures_(measures)
 {
     headImageView_ = std::make_shared<ImageView>(Rect(5, 5, 30, 30));
     addSubview(headImageView_);
@@ -106,8 +107,8 @@ void CommentBodyView::relayout(Key key)
         if (thumbnailImageView_) {
             thumbnailImageView_->setImage(thumbnailImage_ ? thumbnailImage_->image() : nullptr);
             Rect frame = thumbnailImageView_->frame();
-            frame.origin.y = (measures_.thumbnailBelowText ? textLabel_->frame().maxY()
-                                                           : textLabel_->frame().height())
+            frame.origin.y
+                = (measures_.thumbnailBelowText ? textLabel_->frame().maxY() : textLabel_->frame().height())
                 + 10;
             thumbnailImageView_->setFrame(frame);
         }

@@ -43,9 +43,9 @@ public:
 protected:
     // Where a body puts its text and thumbnail and how tall the row is.
     struct Measures {
-        int titleLines;         // 0: as many as the text needs
-        double textTop;         // below the title's height
-        double textWidth;       // the text is fitted to this width
+        int titleLines; // 0: as many as the text needs
+        double textTop; // below the title's height
+        double textWidth; // the text is fitted to this width
         double textExtraHeight; // added to the fitted text's height
         bool thumbnailBelowText;
         double rowExtraHeight; // added to title, text and thumbnail heights
@@ -54,7 +54,7 @@ protected:
     CommentBodyView(const platform::Rect& frame, const Measures& measures);
 
     // After every change, with the body's frame already set to the row.
-    virtual void didRelayout() {}
+    virtual void didRelayout() { }
 
 private:
     enum class Key { Title, Time, Content, Thumbnail, Head };
