@@ -15,12 +15,30 @@ std::string messageParam(const char* key)
 
 } // namespace
 
-std::string MessageScreenParams::smstype() { return messageParam(kSmsType); }
-std::string MessageScreenParams::commandType() { return messageParam(kCommandType); }
-std::string MessageScreenParams::smstitle() { return messageParam(kSmsTitle); }
-std::string MessageScreenParams::sendType() { return messageParam(kSendType); }
-std::string MessageScreenParams::reply() { return messageParam(kReply); }
-std::string MessageScreenParams::report() { return messageParam(kReport); }
+std::string MessageScreenParams::smstype()
+{
+    return messageParam(kSmsType);
+}
+std::string MessageScreenParams::commandType()
+{
+    return messageParam(kCommandType);
+}
+std::string MessageScreenParams::smstitle()
+{
+    return messageParam(kSmsTitle);
+}
+std::string MessageScreenParams::sendType()
+{
+    return messageParam(kSendType);
+}
+std::string MessageScreenParams::reply()
+{
+    return messageParam(kReply);
+}
+std::string MessageScreenParams::report()
+{
+    return messageParam(kReport);
+}
 
 MessageScreenParams::Opening MessageScreenParams::hubEntry(HubEntry entry, const std::string& userType)
 {
@@ -68,7 +86,8 @@ MessageScreenParams::Opening MessageScreenParams::hubEntry(HubEntry entry, const
     }
     case HubEntry::Office:
         // The label "收件箱" replaces "办公短信": the office box opens on its inbox.
-        o.writes = {{kSmsType, "1"}, {kSmsTitle, "办公短信"}, {kSmsTitle, "收件箱"}, {kCommandType, kReceiveBox}};
+        o.writes
+            = {{kSmsType, "1"}, {kSmsTitle, "办公短信"}, {kSmsTitle, "收件箱"}, {kCommandType, kReceiveBox}};
         o.counterKey = "jobmsg_count";
         o.title = "办公短信";
         o.officeType = "BGDX";

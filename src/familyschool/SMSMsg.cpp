@@ -35,7 +35,8 @@ double SMSMsg::textHeight(const std::string& text, double size, bool bold, doubl
 {
     if (text.empty())
         return 0;
-    const platform::Font font = bold ? platform::Font::boldSystemFont(size) : platform::Font::systemFont(size);
+    const platform::Font font
+        = bold ? platform::Font::boldSystemFont(size) : platform::Font::systemFont(size);
     const double height = platform::TextMeasure::measure(text, font, width).height;
     return height > kSmsMsgMaxHeight ? kSmsMsgMaxHeight : height;
 }

@@ -80,12 +80,16 @@ TEST_F(MessageClientsTest, EveryCommandSendsItsKeysInTheEnvelope)
 {
     auto& sms = SMSClinet::sharedClient();
     const std::vector<MsgWireCase> cases = {
-        {"box page", [&](auto s) { sms.SMSbox("3", "send_box", "202612", "0", "20", "会", msgSignal<SMSMsgList>(s)); },
+        {"box page",
+            [&](auto s) { sms.SMSbox("3", "send_box", "202612", "0", "20", "会", msgSignal<SMSMsgList>(s)); },
             "send_box",
-            {{"msgid", "0"}, {"page_size", "20"}, {"keystring", "会"}, {"month", "202612"}, {"query_type", "3"}}},
+            {{"msgid", "0"}, {"page_size", "20"}, {"keystring", "会"}, {"month", "202612"},
+                {"query_type", "3"}}},
         {"next page of the inbox",
-            [&](auto s) { sms.receivebox("2", "202611", "57", "20", "", msgSignal<SMSMsgList>(s)); }, "receive_box",
-            {{"msgid", "57"}, {"page_size", "20"}, {"keystring", ""}, {"month", "202611"}, {"query_type", "2"}}},
+            [&](auto s) { sms.receivebox("2", "202611", "57", "20", "", msgSignal<SMSMsgList>(s)); },
+            "receive_box",
+            {{"msgid", "57"}, {"page_size", "20"}, {"keystring", ""}, {"month", "202611"},
+                {"query_type", "2"}}},
         {"inbox delete",
             [&](auto s) { sms.DeleteSMSboxMsgid("9", "202612", "delrecvbox", msgSignal<SMSMsgList>(s)); },
             "delrecvbox", {{"msg_id", "9"}, {"user_id", "2001"}, {"month", "202612"}}},
@@ -97,14 +101,14 @@ TEST_F(MessageClientsTest, EveryCommandSendsItsKeysInTheEnvelope)
                     msgSignal<ResultMsg>(s));
             },
             "fav_msg",
-            {{"msg_id", "5"}, {"msg_type", "2"}, {"send_id", "2001"}, {"send_name", ""}, {"send_content", "内容"},
-                {"send_date", "2026-12-01 08:00:00"}, {"student_id", "0"}}},
+            {{"msg_id", "5"}, {"msg_type", "2"}, {"send_id", "2001"}, {"send_name", ""},
+                {"send_content", "内容"}, {"send_date", "2026-12-01 08:00:00"}, {"student_id", "0"}}},
         {"favourite dropped", [&](auto s) { sms.unFav_msg("5", msgSignal<ResultMsg>(s)); }, "cancelfav_msg",
             {{"msg_id", "5"}}},
         {"send with absent type and id, signed",
             [&](auto s) {
-                sms.sendMsg(std::nullopt, "2001", "0", "4001,4002", "101", std::nullopt, "2026-12-01 08:00:00",
-                    "明天放假", true, msgSignal<ResultMsg>(s));
+                sms.sendMsg(std::nullopt, "2001", "0", "4001,4002", "101", std::nullopt,
+                    "2026-12-01 08:00:00", "明天放假", true, msgSignal<ResultMsg>(s));
             },
             "sendmsg",
             {{"msgtype", ""}, {"sendid", "2001"}, {"sendmode", "0"}, {"recivid", "4001,4002"},
@@ -116,12 +120,13 @@ TEST_F(MessageClientsTest, EveryCommandSendsItsKeysInTheEnvelope)
                     msgSignal<ResultMsg>(s));
             },
             "sendmsg",
-            {{"msgtype", "1"}, {"sendid", "2001"}, {"sendmode", "0"}, {"recivid", "3001"}, {"recivclassid", ""},
-                {"sendtime", "t"}, {"msgid", "77"}, {"messagecontent", "好的"}, {"issign", "0"}}},
+            {{"msgtype", "1"}, {"sendid", "2001"}, {"sendmode", "0"}, {"recivid", "3001"},
+                {"recivclassid", ""}, {"sendtime", "t"}, {"msgid", "77"}, {"messagecontent", "好的"},
+                {"issign", "0"}}},
         {"score batch",
             [&](auto s) {
-                sms.sendHomeWorkMsg("4", "2001", "成绩", "2026-12-01 08:00:00", {{"4001", "语文:95", "李小明"}},
-                    msgSignal<ResultMsg>(s));
+                sms.sendHomeWorkMsg("4", "2001", "成绩", "2026-12-01 08:00:00",
+                    {{"4001", "语文:95", "李小明"}}, msgSignal<ResultMsg>(s));
             },
             "sendmsgbatch",
             {{"msgtype", "4"}, {"sendid", "2001"}, {"sendmode", "0"}, {"sendtime", "2026-12-01 08:00:00"},
@@ -139,10 +144,12 @@ TEST_F(MessageClientsTest, EveryCommandSendsItsKeysInTheEnvelope)
             {{"question_type", "1"}}},
         {"help answer", [&](auto s) { sms.HelpandretDetail("3", msgSignal<Json>(s)); }, "problemdetail",
             {{"question_id", "3"}}},
-        {"free traffic", [&](auto s) { sms.GetLiuliang("13900000001", msgSignal<Json>(s)); }, "getFreefunInfo",
-            {{"dn", "13900000001"}}},
+        {"free traffic", [&](auto s) { sms.GetLiuliang("13900000001", msgSignal<Json>(s)); },
+            "getFreefunInfo", {{"dn", "13900000001"}}},
         {"contact groups of the picker",
-            [&](auto s) { ContactClient::sharedClient().getContact("4", "0", "", msgSignal<ContactGroup>(s)); },
+            [&](auto s) {
+                ContactClient::sharedClient().getContact("4", "0", "", msgSignal<ContactGroup>(s));
+            },
             "getgroupinfo", {{"type", "4"}, {"grouptype", "0"}, {"groupid", ""}}},
     };
     for (const auto& c : cases) {
@@ -198,7 +205,8 @@ TEST_F(MessageClientsTest, BoxPagesOfEveryShape)
         {"no result", {{"desc", "x"}}, std::nullopt, "x", {}},
         {"three in order",
             {{"result", 1},
-                {"msglist", {{{"msg_id", "3"}}, {{"msg_id", 2}}, {{"msg_id", nullptr}, {"content", nullptr}}}}},
+                {"msglist",
+                    {{{"msg_id", "3"}}, {{"msg_id", 2}}, {{"msg_id", nullptr}, {"content", nullptr}}}}},
             "1", nullptr, {"3", "2", ""}},
     };
     for (const auto& c : cases) {
@@ -224,12 +232,12 @@ TEST_F(MessageClientsTest, TransportAndReadingFailuresReachTheCompletion)
     };
     for (const auto& [name, reply] : replies) {
         SCOPED_TRACE(name);
-        auto page = run<SMSMsgList>(
-            "send_box", reply, [&](auto done) { sms.SMSbox("2", "send_box", "202612", "0", "20", "", done); });
+        auto page = run<SMSMsgList>("send_box", reply,
+            [&](auto done) { sms.SMSbox("2", "send_box", "202612", "0", "20", "", done); });
         ASSERT_TRUE(page);
         EXPECT_FALSE(page->ok());
-        auto groups = run<ContactGroup>(
-            "getgroupinfo", reply, [&](auto done) { ContactClient::sharedClient().getContact("3", "0", "0", done); });
+        auto groups = run<ContactGroup>("getgroupinfo", reply,
+            [&](auto done) { ContactClient::sharedClient().getContact("3", "0", "0", done); });
         ASSERT_TRUE(groups);
         EXPECT_FALSE(groups->ok());
     }
@@ -237,8 +245,8 @@ TEST_F(MessageClientsTest, TransportAndReadingFailuresReachTheCompletion)
 
 TEST_F(MessageClientsTest, RefusedRepliesStillReachSuccess)
 {
-    auto sent = run<ResultMsg>("sendmsg", LoopbackReply::json({{"result", "0"}, {"desc", "没有有效的收件人"}}),
-        [](auto done) {
+    auto sent = run<ResultMsg>(
+        "sendmsg", LoopbackReply::json({{"result", "0"}, {"desc", "没有有效的收件人"}}), [](auto done) {
             SMSClinet::sharedClient().sendMsg(
                 std::nullopt, "1", "0", "x", "", std::nullopt, "t", "c", false, done);
         });
@@ -247,8 +255,8 @@ TEST_F(MessageClientsTest, RefusedRepliesStillReachSuccess)
     EXPECT_EQ(sent->value().desc, "没有有效的收件人");
 
     auto groups = run<ContactGroup>("getgroupinfo",
-        LoopbackReply::json({{"result", "0"}, {"desc", "无权限"},
-            {"groupList", {{{"group_id", 1}}, {{"group_id", "2"}}}}}),
+        LoopbackReply::json(
+            {{"result", "0"}, {"desc", "无权限"}, {"groupList", {{{"group_id", 1}}, {{"group_id", "2"}}}}}),
         [](auto done) { ContactClient::sharedClient().getContact("2", "1", "", done); });
     ASSERT_TRUE(groups && groups->ok());
     EXPECT_FALSE(groups->value().succeeded());
@@ -257,7 +265,9 @@ TEST_F(MessageClientsTest, RefusedRepliesStillReachSuccess)
 
 TEST_F(MessageClientsTest, AbsentCompletionIsNotCalled)
 {
-    terminal.on("praise", [](const ServiceCommand&) { return LoopbackReply::json(Json{{"result", 1}}, 500); });
+    terminal.on("praise", [](const ServiceCommand&) {
+        return LoopbackReply::json(Json{{"result", 1}}, 500);
+    });
     SMSClinet::sharedClient().praise("2001", nullptr);
     EXPECT_TRUE(MainLoopWait::until([&] { return terminal.commandCount() == 1; }));
     MainLoopWait::until([] { return false; }, 0.1);

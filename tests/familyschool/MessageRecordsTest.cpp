@@ -43,7 +43,8 @@ double measured(const std::string& text, double size, bool bold, double width)
 TEST(SMSMsgRecord, BoxRowHeightsFollowTheBox)
 {
     const std::string longText(400, 'x'); // one word: wraps inside it
-    SMSMsg m = SMSMsg::fromDict({{"sendername", "王老师"}, {"content", longText}, {"receiver", "李小明家长"}});
+    SMSMsg m
+        = SMSMsg::fromDict({{"sendername", "王老师"}, {"content", longText}, {"receiver", "李小明家长"}});
     auto& defaults = platform::UserDefaults::standard();
 
     defaults.setString("commandType", "send_box");
@@ -133,7 +134,8 @@ TEST(MessageScreenParamsTable, HubEntriesByUserType)
         const char* counter;
     };
     const std::vector<HubCase> cases = {
-        {Entry::Notice, "1", {{"smstype", "3"}, {"smstitle", "已发公告"}, {"sendType", "2"}, {"commandType", "send_box"}},
+        {Entry::Notice, "1",
+            {{"smstype", "3"}, {"smstitle", "已发公告"}, {"sendType", "2"}, {"commandType", "send_box"}},
             "已发公告", "notice_count"},
         {Entry::Notice, "2",
             {{"smstype", "3"}, {"smstitle", "已发公告"}, {"sendType", "2"}, {"commandType", "receive_box"}},
@@ -141,7 +143,8 @@ TEST(MessageScreenParamsTable, HubEntriesByUserType)
         {Entry::Homework, "3",
             {{"smstype", "6"}, {"smstitle", "家庭作业"}, {"sendType", "10"}, {"commandType", "receive_box"}},
             "家庭作业", "homework_count"},
-        {Entry::Score, "1", {{"smstype", "5"}, {"smstitle", "已发成绩"}, {"sendType", "4"}, {"commandType", "send_box"}},
+        {Entry::Score, "1",
+            {{"smstype", "5"}, {"smstitle", "已发成绩"}, {"sendType", "4"}, {"commandType", "send_box"}},
             "已发成绩", "score_count"},
         {Entry::Score, "3",
             {{"smstype", "5"}, {"smstitle", "编辑成绩"}, {"sendType", "4"}, {"commandType", "receive_box"}},
@@ -149,15 +152,18 @@ TEST(MessageScreenParamsTable, HubEntriesByUserType)
         {Entry::Comment, "3",
             {{"smstype", "4"}, {"smstitle", "已发评语"}, {"sendType", "3"}, {"commandType", "receive_box"}},
             "学生评语", "remark_count"},
-        {Entry::ParentTeacher, "1", {{"smstype", "7"}, {"smstitle", "家长回音"}, {"commandType", "receive_box"}},
-            "家长回音", ""},
-        {Entry::ParentTeacher, "3", {{"smstype", "2"}, {"smstitle", "联系教师"}, {"commandType", "receive_box"}},
-            "联系教师", ""},
+        {Entry::ParentTeacher, "1",
+            {{"smstype", "7"}, {"smstitle", "家长回音"}, {"commandType", "receive_box"}}, "家长回音", ""},
+        {Entry::ParentTeacher, "3",
+            {{"smstype", "2"}, {"smstitle", "联系教师"}, {"commandType", "receive_box"}}, "联系教师", ""},
         {Entry::Office, "1",
-            {{"smstype", "1"}, {"smstitle", "办公短信"}, {"smstitle", "收件箱"}, {"commandType", "receive_box"}},
+            {{"smstype", "1"}, {"smstitle", "办公短信"}, {"smstitle", "收件箱"},
+                {"commandType", "receive_box"}},
             "办公短信", "jobmsg_count"},
-        {Entry::Timetable, "3", {{"smstype", "3"}, {"smstitle", "课程表"}, {"commandType", "getschedule"}}, "", ""},
-        {Entry::Favourites, "1", {{"smstype", "2"}, {"smstitle", "收藏夹"}, {"commandType", "fav_box"}}, "收藏夹", ""},
+        {Entry::Timetable, "3", {{"smstype", "3"}, {"smstitle", "课程表"}, {"commandType", "getschedule"}},
+            "", ""},
+        {Entry::Favourites, "1", {{"smstype", "2"}, {"smstitle", "收藏夹"}, {"commandType", "fav_box"}},
+            "收藏夹", ""},
     };
     for (const auto& c : cases) {
         const auto o = MessageScreenParams::hubEntry(c.entry, c.type);

@@ -32,16 +32,24 @@ bool familyIsTeacher(ServiceContext& context, long long userId)
 }
 
 // "sendmsgbatch": "msglist" is a JSON array of {"recivid", "messagecontent",
-// "username"}; each recipient is a child (its parent receives) or a user.
+// "username"}; each recipient is a child (its parent receives) or a user. Only
+// teachers send batches, and only about children of classes they teach.
 Json sendBatch(ServiceContext& context, const CommandCall& call)
 {
+    if (!familyIsTeacher(context, *call.subject))
+        return {{"result", 0}, {"desc", "只有教师可以发送"}};
     const Json list = Json::parse(call.field("msglist"), nullptr, false);
     if (!list.is_array() || list.empty())
         return {{"result", 0}, {"desc", "msglist格式错误"}};
     const std::string msgtype = call.field("msgtype");
-    const int category = msgtype == "4" ? 5 : msgtype == "3" ? 4 : msgtype == "10" ? 6 : msgtype == "2" ? 3 : 2;
+    const int category = msgtype == "4" ? 5
+        : msgtype == "3"                ? 4
+        : msgtype == "10"               ? 6
+        : msgtype == "2"                ? 3
+                                        : 2;
     const double now = platform::WallClock::now();
-    const std::string sentAt = familyLocalTime("%Y-%m-%d %H:%M:%S", now), month = familyLocalTime("%Y%m", now);
+    const std::string sentAt = familyLocalTime("%Y-%m-%d %H:%M:%S", now),
+                      month = familyLocalTime("%Y%m", now);
     int stored = 0;
     const bool ok = context.store.transaction([&] {
         for (const auto& entry : list) {
@@ -52,7 +60,10 @@ Json sendBatch(ServiceContext& context, const CommandCall& call)
                 continue;
             const long long value = std::stoll(id);
             long long recipient = 0, student = 0;
-            if (auto child = context.store.queryOne("SELECT parent_id FROM children WHERE id = ?", {value})) {
+            if (auto child
+                = context.store.queryOne("SELECT ch.parent_id FROM children ch JOIN teaching t "
+                                         "ON t.class_id = ch.class_id WHERE ch.id = ? AND t.user_id = ?",
+                    {value, *call.subject})) {
                 recipient = number(*child, 0);
                 student = value;
             } else if (findUser(context.store, "id", value)) {
@@ -60,8 +71,9 @@ Json sendBatch(ServiceContext& context, const CommandCall& call)
             } else {
                 continue;
             }
-            context.store.query("INSERT INTO messages(category, sender_id, recipient_id, content, sent_at, month, "
-                                "student_id) VALUES(?, ?, ?, ?, ?, ?, ?)",
+            context.store.query(
+                "INSERT INTO messages(category, sender_id, recipient_id, content, sent_at, month, "
+                "student_id) VALUES(?, ?, ?, ?, ?, ?, ?)",
                 {category, *call.subject, recipient, content, sentAt, month, student});
             ++stored;
         }
@@ -86,8 +98,9 @@ Json contactGroups(ServiceContext& context, const CommandCall& call)
         ? context.store.query("SELECT c.id, c.name FROM teaching t JOIN classes c ON c.id = t.class_id "
                               "WHERE t.user_id = ? ORDER BY c.id",
             {me})
-        : context.store.query("SELECT DISTINCT c.id, c.name FROM children ch JOIN classes c ON c.id = ch.class_id "
-                              "WHERE ch.parent_id = ? ORDER BY c.id",
+        : context.store.query(
+            "SELECT DISTINCT c.id, c.name FROM children ch JOIN classes c ON c.id = ch.class_id "
+            "WHERE ch.parent_id = ? ORDER BY c.id",
             {me});
     Json groups = Json::array();
     for (const auto& row : classes) {
@@ -97,8 +110,9 @@ Json contactGroups(ServiceContext& context, const CommandCall& call)
                 ? context.store.query("SELECT ch.id, ch.name, u.tel FROM children ch JOIN users u "
                                       "ON u.id = ch.parent_id WHERE ch.class_id = ? ORDER BY ch.id",
                     {number(row, 0)})
-                : context.store.query("SELECT u.id, u.name, u.tel FROM teaching t JOIN users u ON u.id = t.user_id "
-                                      "WHERE t.class_id = ? ORDER BY u.id",
+                : context.store.query(
+                    "SELECT u.id, u.name, u.tel FROM teaching t JOIN users u ON u.id = t.user_id "
+                    "WHERE t.class_id = ? ORDER BY u.id",
                     {number(row, 0)});
             for (const auto& p : people)
                 members.push_back({{"id", text(p, 0)}, {"name", text(p, 1)}, {"province_add", "浙江"},
@@ -126,8 +140,8 @@ Json praiseCounts(ServiceContext& context, const CommandCall& call)
 {
     const double now = platform::WallClock::now();
     auto count = [&](const std::string& prefix) {
-        auto row = context.store.queryOne(
-            "SELECT COUNT(*) FROM praises WHERE teacher_id = ? AND day LIKE ?", {*call.subject, prefix + "%"});
+        auto row = context.store.queryOne("SELECT COUNT(*) FROM praises WHERE teacher_id = ? AND day LIKE ?",
+            {*call.subject, prefix + "%"});
         return row ? number(*row, 0) : 0;
     };
     // "date": "yyyy-MM-dd" or "yyyy-MM-dd,yyyy-MM-dd"; counted by the first day's prefix.
@@ -147,9 +161,10 @@ Json praiseTeachers(ServiceContext& context, const CommandCall& call)
         {*call.subject});
     Json list = Json::array();
     for (const auto& row : rows) {
-        auto today = context.store.queryOne("SELECT COUNT(*) FROM praises WHERE parent_id = ? AND teacher_id = ? "
-                                            "AND day = ?",
-            {*call.subject, number(row, 0), familyLocalTime("%Y-%m-%d", now)});
+        auto today
+            = context.store.queryOne("SELECT COUNT(*) FROM praises WHERE parent_id = ? AND teacher_id = ? "
+                                     "AND day = ?",
+                {*call.subject, number(row, 0), familyLocalTime("%Y-%m-%d", now)});
         list.push_back({{"teacher_id", text(row, 0)}, {"teacher_name", text(row, 1)},
             {"is_praise", today && number(*today, 0) > 0 ? "1" : "0"}});
     }
@@ -163,12 +178,13 @@ Json praiseTeacher(ServiceContext& context, const CommandCall& call)
         || !familyIsTeacher(context, std::stoll(id)))
         return {{"result", 0}, {"desc", "教师不存在"}};
     const std::string day = familyLocalTime("%Y-%m-%d", platform::WallClock::now());
-    auto done = context.store.queryOne("SELECT COUNT(*) FROM praises WHERE parent_id = ? AND teacher_id = ? AND day = ?",
+    auto done = context.store.queryOne(
+        "SELECT COUNT(*) FROM praises WHERE parent_id = ? AND teacher_id = ? AND day = ?",
         {*call.subject, std::stoll(id), day});
     if (done && number(*done, 0) > 0)
         return {{"result", 0}, {"desc", "今天已经赞过了"}};
-    context.store.update(
-        "INSERT INTO praises(parent_id, teacher_id, day) VALUES(?, ?, ?)", {*call.subject, std::stoll(id), day});
+    context.store.update("INSERT INTO praises(parent_id, teacher_id, day) VALUES(?, ?, ?)",
+        {*call.subject, std::stoll(id), day});
     return {{"result", 1}, {"desc", "点赞成功"}};
 }
 
@@ -178,7 +194,8 @@ void addFamilySchoolCommands(CommandServer& server)
 {
     server.on("sendmsgbatch", sendBatch);
     server.on("delhomework", [](ServiceContext& context, const CommandCall& call) -> Json {
-        context.store.update("UPDATE messages SET sender_deleted = 1 WHERE id = ? AND sender_id = ? AND category = 6",
+        context.store.update(
+            "UPDATE messages SET sender_deleted = 1 WHERE id = ? AND sender_id = ? AND category = 6",
             {std::atoll(call.field("msg_id").c_str()), *call.subject});
         return {{"result", 1}, {"desc", "删除成功"}, {"msglist", Json::array()}};
     });
@@ -204,11 +221,13 @@ void addFamilySchoolCommands(CommandServer& server)
             {std::atoll(call.field("question_id").c_str())});
         if (!row)
             return {{"result", 0}, {"desc", "问题不存在"}};
-        return {{"result", 1}, {"desc", ""}, {"question_title", text(*row, 0)}, {"solution_desc", text(*row, 1)}};
+        return {
+            {"result", 1}, {"desc", ""}, {"question_title", text(*row, 0)}, {"solution_desc", text(*row, 1)}};
     });
     // No free-traffic offers are kept here.
     server.on("getFreefunInfo", [](ServiceContext&, const CommandCall& call) -> Json {
-        return {{"result", 1}, {"desc", ""}, {"dn", call.field("dn")}, {"freeflow", "0"}, {"msglist", Json::array()}};
+        return {{"result", 1}, {"desc", ""}, {"dn", call.field("dn")}, {"freeflow", "0"},
+            {"msglist", Json::array()}};
     });
     server.on("getgroupinfo", contactGroups);
 }
