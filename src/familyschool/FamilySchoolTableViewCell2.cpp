@@ -1,6 +1,7 @@
 #include "familyschool/FamilySchoolTableViewCell2.h"
 
 #include "platform/ui/Label.h"
+#include "platform/ui/Screen.h"
 
 namespace hs {
 
@@ -23,8 +24,10 @@ FamilySchoolTableViewCell2::FamilySchoolTableViewCell2()
     timeLabel_->setTextAlignment(TextAlignment::Right);
     timeLabel_->setBackgroundColor(Color::clear());
 
-    textlabel_ = std::make_shared<Label>(Rect(10, 0, 300, 0));
-    textlabel_->setFont(Font::systemFont(15));
+    // The font and width SMSMsg::calculateHeight measures the text with, so the
+    // row holds all of it.
+    textlabel_ = std::make_shared<Label>(Rect(10, 0, Screen::kWidth - 50, 0));
+    textlabel_->setFont(Font::systemFont(13));
     textlabel_->setTextColor(Color::lightGray());
     textlabel_->setBackgroundColor(Color::clear());
     textlabel_->setNumberOfLines(0);
