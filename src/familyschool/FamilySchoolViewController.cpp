@@ -82,8 +82,12 @@ void FamilySchoolViewController::configure()
 
 void FamilySchoolViewController::newSMS()
 {
-    // Writing (compose and the score sheet) and the message menu open from here
-    // once those screens exist; the menu's rows already work through pressBtn.
+    // Writing (compose, the score sheet) opens from here once those screens exist.
+    if (MessageScreenParams::smstype() == "5")
+        return;
+    if (smstitle_ != "家长回音" && smstitle_ != "联系教师")
+        return;
+    showMenu();
 }
 
 void FamilySchoolViewController::lowerOnOpen(const SMSMsg& message)

@@ -41,7 +41,12 @@ std::string boxMonthText(const std::string& month)
 } // namespace
 
 MessageBoxBase::MessageBoxBase() = default;
-MessageBoxBase::~MessageBoxBase() = default;
+MessageBoxBase::~MessageBoxBase()
+{
+    // The menu's layer lives in the navigation controller's view.
+    if (bgButton_)
+        bgButton_->removeFromSuperview();
+}
 
 void MessageBoxBase::viewDidLoad()
 {
@@ -248,8 +253,33 @@ void MessageBoxBase::openMessage(const SMSMsg& message)
     SMSDetailOpening::open(*this, message, bindWeak(this, &MessageBoxBase::reloadFromTop));
 }
 
+void MessageBoxBase::showMenu()
+{
+    if (!bgButton_) {
+        NavigationController* navigation = navigationController();
+        if (!navigation)
+            return;
+        bgButton_ = std::make_shared<Button>(Screen::mainScreen().bounds(), ButtonType::Custom);
+        bgButton_->setBackgroundColor(Color::clear());
+        bgButton_->setHidden(true);
+        bgButton_->addTarget(this, &MessageBoxBase::pressBgBtn, ControlEvent::TouchUpInside);
+        navigation->view()->addSubview(bgButton_);
+        customMenuItem_ = CustomMenuItem::loadFromNib(Point{Screen::kWidth - CustomMenuItem::kWidth, 64});
+        customMenuItem_->setDelegate(self_.as<CustomMenuItemDelegate>(this));
+        bgButton_->addSubview(customMenuItem_);
+    }
+    bgButton_->setHidden(false);
+}
+
+void MessageBoxBase::pressBgBtn()
+{
+    if (bgButton_)
+        bgButton_->setHidden(true);
+}
+
 void MessageBoxBase::pressBtn(int index)
 {
+    pressBgBtn();
     if (index < 0 || index > 2)
         return;
     const MessageScreenParams::Opening opening = menuRow(index);

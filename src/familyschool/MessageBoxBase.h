@@ -11,6 +11,7 @@
 // the list is replaced. A subclass gives the page size, the row heights, the
 // unread lowering and its right button.
 #include "core/RequestSlot.h"
+#include "familyschool/CustomMenuItem.h"
 #include "familyschool/FamilySchoolTableViewBaseCell.h"
 #include "familyschool/MessageScreenParams.h"
 #include "familyschool/SMSMsg.h"
@@ -38,7 +39,8 @@ class SMSMsgList;
 
 class MessageBoxBase : public DragReloadTableViewController,
                        public FamilySchoolTableViewBaseCellDelegate,
-                       public SearchViewControllerDelegate {
+                       public SearchViewControllerDelegate,
+                       public CustomMenuItemDelegate {
 public:
     static constexpr const char* kLoadMoreText = "点击加载更多";
     static constexpr const char* kLoadMoreIdentifier = "LoadMoreCell";
@@ -84,7 +86,12 @@ public:
 
     // The message menu's rows: 0 write, 1 inbox, 2 outbox (the box switches in
     // place and keeps its month); any other index does nothing.
-    void pressBtn(int index);
+    void pressBtn(int index) override;
+    // Shows the message menu under the navigation bar (made the first time);
+    // a tap beside it hides it.
+    void showMenu();
+    void pressBgBtn();
+    const std::shared_ptr<CustomMenuItem>& customMenuItem() const { return customMenuItem_; }
 
     void selectDate();
     void search_sms();
@@ -160,6 +167,8 @@ private:
     std::shared_ptr<platform::Label> noDataLabel_;
     std::shared_ptr<platform::Button> cancleBtn_;
     std::shared_ptr<platform::ActivityIndicatorView> loadMoreIndicator_;
+    std::shared_ptr<platform::Button> bgButton_;
+    std::shared_ptr<CustomMenuItem> customMenuItem_;
     platform::ObserverToken monthToken_;
     std::weak_ptr<platform::ProgressHud> loadingHud_;
     platform::SelfDelegate self_;

@@ -13,12 +13,7 @@ OfficeMessageViewController::~OfficeMessageViewController() = default;
 void OfficeMessageViewController::configure()
 {
     navigationItem().setRightBarButtonItem(ViewUtil::rightBarButtonItemWithTitle2(
-        "", this, &OfficeMessageViewController::showMenu, platform::Rect(5, 2, 52, 30), 2));
-}
-
-void OfficeMessageViewController::showMenu()
-{
-    // The message menu view opens here once it exists; its rows work through pressBtn.
+        "", static_cast<MessageBoxBase*>(this), &MessageBoxBase::showMenu, platform::Rect(5, 2, 52, 30), 2));
 }
 
 void OfficeMessageViewController::lowerOnOpen(const SMSMsg& message)

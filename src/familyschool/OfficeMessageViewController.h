@@ -16,9 +16,6 @@ public:
 
     std::string officeType;
 
-    // The navigation bar's right button: the message menu.
-    void showMenu();
-
 protected:
     void configure() override;
     std::string firstPageSize() const override { return "25"; }

@@ -24,8 +24,9 @@ Json favouritesPage(int count, int firstId)
 {
     Json list = Json::array();
     for (int i = 0; i < count; ++i)
-        list.push_back({{"msg_id", std::to_string(firstId + i)}, {"content", "收藏" + std::to_string(firstId + i)},
-            {"sendername", "周老师"}, {"timestamp", "06-01"}});
+        list.push_back(
+            {{"msg_id", std::to_string(firstId + i)}, {"content", "收藏" + std::to_string(firstId + i)},
+                {"sendername", "周老师"}, {"timestamp", "06-01"}});
     return Json{{"result", 1}, {"desc", ""}, {"msglist", list}};
 }
 
@@ -40,8 +41,9 @@ protected:
         defaults.setString("smstype", "2");
         defaults.setString("commandType", "fav_box");
         terminal.on("fav_box", [this](const ServiceCommand& command) {
-            return testsupport::LoopbackReply::json(command.field("msgid") == "0" ? favouritesPage(firstCount, 100)
-                                                                                   : favouritesPage(nextCount, 900));
+            return testsupport::LoopbackReply::json(command.field("msgid") == "0"
+                    ? favouritesPage(firstCount, 100)
+                    : favouritesPage(nextCount, 900));
         });
     }
     void TearDown() override
@@ -51,7 +53,8 @@ protected:
     }
     ServiceCommand lastRequest(size_t count)
     {
-        EXPECT_TRUE(MainLoopWait::until([&] { return terminal.commands("fav_box").size() >= count && !box->isLoading(); }));
+        EXPECT_TRUE(MainLoopWait::until(
+            [&] { return terminal.commands("fav_box").size() >= count && !box->isLoading(); }));
         ui().runPending();
         return terminal.commands("fav_box").back();
     }

@@ -3,6 +3,7 @@
 // selection mode with its deletes, the unread counters and the message menu.
 #include "core/Global.h"
 #include "core/LoginerUtil.h"
+#include "familyschool/CustomMenuItem.h"
 #include "familyschool/FamilySchoolTableViewBaseCell.h"
 #include "familyschool/FamilySchoolViewController.h"
 #include "familyschool/OfficeMessageViewController.h"
@@ -424,6 +425,31 @@ TEST_F(MessageBoxTest, TheMenuSwitchesBoxAndCategoryInPlace)
         EXPECT_EQ(request.field("month"), "202606");
         EXPECT_EQ(box->title(), c.title);
         EXPECT_EQ(platform::UserDefaults::standard().stringForKey("commandType"), c.commandtype);
+    }
+}
+
+TEST_F(MessageBoxTest, TheMenuOpensFromTheRightButtonWithTheRowsTheUserMayUse)
+{
+    struct MenuViewCase {
+        const char* userType;
+        const char* label;
+        bool writeRow;
+    };
+    for (const auto& c : {MenuViewCase{"3", "联系教师", true}, MenuViewCase{"1", "家长回音", false}}) {
+        SCOPED_TRACE(c.label);
+        auto box = openBox({c.userType, c.userType == std::string("1") ? "7" : "2", "receive_box", c.label,
+            "6", "", c.label});
+        box->newSMS();
+        ui().layout();
+        ASSERT_NE(box->customMenuItem(), nullptr);
+        EXPECT_EQ(ui().shows(CustomMenuItem::kWriteTitle), c.writeRow);
+        const size_t before = boxRequests();
+        ASSERT_TRUE(ui().tap(CustomMenuItem::kOutboxTitle));
+        waitForBoxRequests(box, before + 1);
+        EXPECT_EQ(lastBoxRequest().commandtype, "send_box");
+        EXPECT_EQ(lastBoxRequest().field("query_type"), c.userType == std::string("1") ? "8" : "2");
+        ui().layout();
+        EXPECT_FALSE(ui().shows(CustomMenuItem::kInboxTitle)) << "the menu hides after a row";
     }
 }
 
