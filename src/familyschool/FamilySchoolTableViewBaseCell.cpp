@@ -1,0 +1,129 @@
+#include "familyschool/FamilySchoolTableViewBaseCell.h"
+
+#include "familyschool/MessageScreenParams.h"
+#include "familyschool/SMSMsg.h"
+#include "platform/ui/AttributedString.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/LongPressGestureRecognizer.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/TextMeasure.h"
+
+namespace hs {
+
+using namespace platform;
+
+namespace {
+
+constexpr double kBaseCellTextSize = 13;
+constexpr double kBaseCellMaxTextHeight = 10000;
+
+double baseCellTextHeight(const std::string& text, double width)
+{
+    if (text.empty())
+        return 0;
+    const double height = TextMeasure::measure(text, Font::systemFont(kBaseCellTextSize), width).height;
+    return height > kBaseCellMaxTextHeight ? kBaseCellMaxTextHeight : height;
+}
+
+} // namespace
+
+FamilySchoolTableViewBaseCell::FamilySchoolTableViewBaseCell(
+    TableViewCellStyle style, std::string reuseIdentifier)
+    : TableViewCell(style, std::move(reuseIdentifier))
+{
+    setSelectionStyle(TableViewCellSelectionStyle::None);
+    setUserInteractionEnabled(true);
+
+    titleLabel_ = std::make_shared<Label>(Rect(kTitleX, 5, kTitleWidth, kTitleHeight));
+    titleLabel_->setFont(Font::boldSystemFont(15));
+    titleLabel_->setTextAlignment(TextAlignment::Left);
+    titleLabel_->setBackgroundColor(Color::clear());
+    titleLabel_->setNumberOfLines(0);
+
+    timeLabel_ = std::make_shared<Label>(Rect());
+    timeLabel_->setFont(Font("Arial", 11));
+    timeLabel_->setTextColor(Color(0.6, 0.4, 0.2, 1));
+    timeLabel_->setTextAlignment(TextAlignment::Right);
+    timeLabel_->setBackgroundColor(Color::clear());
+
+    textLabel_ = std::make_shared<Label>(Rect());
+    textLabel_->setBackgroundColor(Color::clear());
+    textLabel_->setNumberOfLines(0);
+    textLabel_->setLineBreakMode(LineBreakMode::CharWrap);
+    textLabel_->setFont(Font::systemFont(kBaseCellTextSize));
+
+    backgroudImageView_ = std::make_shared<ImageView>(Image::named("list_bg"));
+
+    selectBtn_ = std::make_shared<Button>(Rect(frame().width() - 30, 40, 20, 20), ButtonType::Custom);
+    selectBtn_->setHidden(true);
+    selectBtn_->setImage(Image::named("login_checkbox_unchecked"), ControlState::Normal);
+    selectBtn_->setImage(Image::named("login_checkbox_checked"), ControlState::Selected);
+    selectBtn_->setSelected(false);
+    selectBtn_->addTarget(this, &FamilySchoolTableViewBaseCell::selectBtn, ControlEvent::TouchUpInside);
+
+    // Stacked so that the check box lies above the rest.
+    contentView()->addSubview(titleLabel_);
+    contentView()->addSubview(timeLabel_);
+    contentView()->addSubview(textLabel_);
+    contentView()->addSubview(backgroudImageView_);
+    contentView()->addSubview(selectBtn_);
+
+    longPress_ = std::make_shared<LongPressGestureRecognizer>();
+    longPress_->addTarget(this, &FamilySchoolTableViewBaseCell::longPress);
+    addTouchInterceptor(longPress_);
+}
+
+FamilySchoolTableViewBaseCell::~FamilySchoolTableViewBaseCell() = default;
+
+void FamilySchoolTableViewBaseCell::setValueWith(const SMSMsg& message)
+{
+    const std::string box = MessageScreenParams::commandType();
+    const double width = frame().width();
+    const double screenWidth = Screen::kWidth;
+    const Rect title = titleLabel_->frame();
+    timeLabel_->setFrame(Rect(title.maxX(), 5, width - title.maxX() - 10, kTitleHeight));
+    timeLabel_->setText(message.timestamp);
+
+    const double blockWidth = screenWidth - 30;
+    if (box == MessageScreenParams::kSendBox) {
+        titleLabel_->setText(message.content);
+        AttributedString text(std::string(kSentToPrefix) + message.receiver);
+        TextAttributes whole;
+        whole.font = Font::systemFont(kBaseCellTextSize);
+        whole.color = Color::blueColor();
+        text.addAttributes(TextRange{0, text.length()}, whole);
+        TextAttributes prefix;
+        prefix.color = Color::gray();
+        text.addAttributes(TextRange{0, AttributedString::utf16Length(kSentToPrefix)}, prefix);
+        textLabel_->setAttributedText(text);
+        const double height = baseCellTextHeight(text.string(), blockWidth);
+        textLabel_->setFrame(Rect(kTitleX, title.maxY() + 10, blockWidth, height));
+    } else {
+        titleLabel_->setText(message.sendername);
+        textLabel_->setTextColor(Color::gray());
+        textLabel_->setText(message.content);
+        const double height = baseCellTextHeight(message.content, blockWidth);
+        textLabel_->setFrame(Rect(kTitleX, title.maxY() + 10, blockWidth, height + 20));
+    }
+    backgroudImageView_->setFrame(Rect(0, textLabel_->frame().maxY() + 5, screenWidth, 0.5));
+}
+
+void FamilySchoolTableViewBaseCell::selectBtn()
+{
+    selectBtn_->setSelected(!selectBtn_->isSelected());
+    if (auto delegate = delegate_.lock())
+        delegate->selectBtn(*this);
+}
+
+void FamilySchoolTableViewBaseCell::longPress(GestureRecognizer& recognizer)
+{
+    if (recognizer.state() != GestureRecognizerState::Began)
+        return;
+    if (auto delegate = delegate_.lock())
+        delegate->longPress(*this);
+}
+
+} // namespace hs

@@ -1,0 +1,59 @@
+#include "familyschool/FamilySchoolTableViewCell2.h"
+
+#include "platform/ui/Label.h"
+#include "platform/ui/Screen.h"
+
+namespace hs {
+
+using namespace platform;
+
+FamilySchoolTableViewCell2::FamilySchoolTableViewCell2()
+    : TableViewCell(TableViewCellStyle::Subtitle, kReuseIdentifier)
+{
+    setSelectionStyle(TableViewCellSelectionStyle::None);
+    titleLabel_ = std::make_shared<Label>(Rect(10, 8, 190, 20));
+    titleLabel_->setFont(Font::systemFont(15));
+    titleLabel_->setTextColor(Color::black());
+    titleLabel_->setTextAlignment(TextAlignment::Left);
+    titleLabel_->setBackgroundColor(Color::clear());
+    titleLabel_->setNumberOfLines(0);
+
+    timeLabel_ = std::make_shared<Label>(Rect(198, 8, 114, 15));
+    timeLabel_->setFont(Font::systemFont(13));
+    timeLabel_->setTextColor(Color(0.6, 0.4, 0.2, 1));
+    timeLabel_->setTextAlignment(TextAlignment::Right);
+    timeLabel_->setBackgroundColor(Color::clear());
+
+    // The font and width SMSMsg::calculateHeight measures the text with, so the
+    // row holds all of it.
+    textlabel_ = std::make_shared<Label>(Rect(10, 0, Screen::kWidth - 50, 0));
+    textlabel_->setFont(Font::systemFont(13));
+    textlabel_->setTextColor(Color::lightGray());
+    textlabel_->setBackgroundColor(Color::clear());
+    textlabel_->setNumberOfLines(0);
+    textlabel_->setLineBreakMode(LineBreakMode::CharWrap);
+
+    lineview_ = std::make_shared<View>(Rect(0, 0, contentView()->frame().width(), 1));
+    lineview_->setBackgroundColor(Color(235.0 / 255, 235.0 / 255, 235.0 / 255, 1));
+
+    for (const View::Ptr& view :
+        {View::Ptr(titleLabel_), View::Ptr(timeLabel_), View::Ptr(textlabel_), lineview_})
+        contentView()->addSubview(view);
+}
+
+FamilySchoolTableViewCell2::~FamilySchoolTableViewCell2() = default;
+
+void FamilySchoolTableViewCell2::freshLayout()
+{
+    Rect title = titleLabel_->frame();
+    titleLabel_->setFrame(Rect(title.x(), title.y(), title.width(), smsmsg_.titleheight));
+    titleLabel_->setText(smsmsg_.sendername);
+    timeLabel_->setText(smsmsg_.timestamp);
+    const Rect text = textlabel_->frame();
+    textlabel_->setFrame(Rect(10, titleLabel_->frame().maxY() + 8, text.width(), smsmsg_.contentheight));
+    textlabel_->setText(smsmsg_.content);
+    const Rect line = lineview_->frame();
+    lineview_->setFrame(Rect(line.x(), smsmsg_.totalheight - 1, line.width(), line.height()));
+}
+
+} // namespace hs

@@ -1,0 +1,153 @@
+#include "familyschool/FamilySchoolViewController2.h"
+
+#include "activity/DailyDrawHook.h"
+#include "familyschool/FamilySchoolTableViewCell2.h"
+#include "familyschool/MessageScreenParams.h"
+#include "familyschool/SMSClinet.h"
+#include "familyschool/SMSDetailOpening.h"
+#include "platform/foundation/DateFormat.h"
+#include "platform/foundation/WallClock.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Color.h"
+#include "platform/ui/ProgressHud.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/TableView.h"
+#include "widgets/OverlayHudHelper.h"
+
+namespace hs {
+
+using namespace platform;
+
+FamilySchoolViewController2::FamilySchoolViewController2()
+{
+    setEmptyText("暂无数据");
+}
+
+FamilySchoolViewController2::~FamilySchoolViewController2() = default;
+
+void FamilySchoolViewController2::viewDidLoad()
+{
+    RecordListVC<SMSMsg>::viewDidLoad();
+    draw_ = std::make_shared<DailyDrawHook>("11");
+    draw_->setUp(*this);
+    view()->setBackgroundColor(Color::pattern("background"));
+    smstype_ = MessageScreenParams::smstype();
+    commandType_ = MessageScreenParams::commandType();
+    loctime_ = DateFormat::format(WallClock::now(), "yyyyMM");
+
+    searchBar_ = std::make_shared<SearchBar>(Rect(0, 0, Screen::kWidth, kSearchViewHeight));
+    searchBar_->setDelegate(self_.as<SearchBarDelegate>(this));
+    view()->addSubview(searchBar_);
+    const Rect bounds = view()->bounds();
+    tableView()->setFrame(Rect(0, kSearchViewHeight, Screen::kWidth, bounds.height() - kSearchViewHeight));
+    tableView()->setSeparatorStyle(TableViewCellSeparatorStyle::None);
+}
+
+void FamilySchoolViewController2::viewWillAppear(bool animated)
+{
+    RecordListVC<SMSMsg>::viewWillAppear(animated);
+    if (draw_)
+        draw_->viewWillAppear();
+    // Every return (from a detail too) shows the plain first page again.
+    searchKey_.clear();
+    startLoading();
+}
+
+HttpRequestOperation::Ptr FamilySchoolViewController2::requestPage(int page, PageDone done)
+{
+    const bool first = page == kFirstPage;
+    if (!first && records().empty()) {
+        done(CallError::unreadable("no page to follow"));
+        return nullptr;
+    }
+    auto hud = ProgressHud::showHUDAddedTo(*view(), true);
+    hud->setLabelText("加载中...");
+    const std::string cursor = first ? "0" : records().back().msg_id;
+    const std::string key = first ? searchKey_ : "";
+    return SMSClinet::sharedClient().SMSbox(smstype_, commandType_, loctime_, cursor, first ? "25" : "20",
+        key, [done = std::move(done)](ServiceResult<SMSMsgList> result) {
+            if (!result) {
+                done(result.error());
+                return;
+            }
+            SMSMsgList& reply = result.value();
+            if (reply.result.value_or("") != "1") {
+                CallError refused
+                    = CallError::refused(Json{{"result", reply.result.value_or("")}, {"desc", reply.desc}});
+                refused.desc = describe(reply.desc);
+                done(refused);
+                return;
+            }
+            for (SMSMsg& message : reply.msgList)
+                message.calculateHeight();
+            done(std::move(reply.msgList));
+        });
+}
+
+void FamilySchoolViewController2::pageFailed(int page, const CallError& error)
+{
+    ProgressHud::hideAllHUDsForView(*view(), true);
+    stopLoading();
+    if (error.isRefused())
+        AlertView::show("获取数据失败", error.desc, "确定");
+    else if (error.isTransport())
+        OverlayHudHelper::showMsg("通讯失败", *view());
+    else if (page == kFirstPage)
+        OverlayHudHelper::showMsg("通讯失败", *view());
+}
+
+TableViewCell::Ptr FamilySchoolViewController2::cellForRecord(TableView& table, const SMSMsg& record, int)
+{
+    auto cell = std::dynamic_pointer_cast<FamilySchoolTableViewCell2>(
+        table.dequeueReusableCellWithIdentifier(FamilySchoolTableViewCell2::kReuseIdentifier));
+    if (!cell)
+        cell = std::make_shared<FamilySchoolTableViewCell2>();
+    cell->setSmsmsg(record);
+    cell->freshLayout();
+    // The page arrived: the loading overlay goes with the first row drawn.
+    ProgressHud::hideAllHUDsForView(*view(), true);
+    return cell;
+}
+
+double FamilySchoolViewController2::heightForRowAtIndexPath(TableView&, const IndexPath& path)
+{
+    const auto& list = records();
+    if (path.row >= 0 && static_cast<size_t>(path.row) < list.size())
+        return list[static_cast<size_t>(path.row)].totalheight;
+    return 44;
+}
+
+void FamilySchoolViewController2::didSelectRecord(const SMSMsg& record, int)
+{
+    SMSDetailOpening::open(*this, record, nullptr);
+}
+
+bool FamilySchoolViewController2::searchBarShouldBeginEditing(SearchBar& bar)
+{
+    bar.setShowsCancelButton(true, true);
+    if (auto cancel = bar.cancelButton())
+        cancel->setTitle(kCancelTitle);
+    return true;
+}
+
+void FamilySchoolViewController2::searchBarTextDidEndEditing(SearchBar& bar)
+{
+    if (bar.text().empty())
+        bar.setShowsCancelButton(false, true);
+}
+
+void FamilySchoolViewController2::searchBarCancelButtonClicked(SearchBar& bar)
+{
+    bar.resignFirstResponder();
+    bar.setShowsCancelButton(false, true);
+}
+
+void FamilySchoolViewController2::searchBarSearchButtonClicked(SearchBar& bar)
+{
+    bar.resignFirstResponder();
+    searchKey_ = bar.text();
+    reloadFirstPage();
+}
+
+} // namespace hs

@@ -1,0 +1,61 @@
+#pragma once
+// The searchable message box (the favourites from the micro-campus tab): one box
+// of the current month with a search bar above the list; every appearance
+// reads the plain first page again, the search key asks a first page with it.
+// No month switch, no writing, no deletion, no unread counts.
+#include "app/RecordListVC.h"
+#include "familyschool/SMSMsg.h"
+#include "platform/ui/SearchBar.h"
+#include "platform/ui/SelfDelegate.h"
+
+#include <memory>
+#include <string>
+
+namespace hs {
+
+class DailyDrawHook;
+
+class FamilySchoolViewController2 : public RecordListVC<SMSMsg>, public platform::SearchBarDelegate {
+public:
+    static constexpr const char* kCancelTitle = "取消";
+    static constexpr double kSearchViewHeight = 44;
+
+    FamilySchoolViewController2();
+    ~FamilySchoolViewController2() override;
+
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+
+    const std::string& smstype() const { return smstype_; }
+    const std::string& commandType() const { return commandType_; }
+    const std::shared_ptr<platform::SearchBar>& searchBar() const { return searchBar_; }
+
+    // --- search bar
+    bool searchBarShouldBeginEditing(platform::SearchBar& bar) override;
+    void searchBarTextDidEndEditing(platform::SearchBar& bar) override;
+    void searchBarCancelButtonClicked(platform::SearchBar& bar) override;
+    void searchBarSearchButtonClicked(platform::SearchBar& bar) override;
+
+    double heightForRowAtIndexPath(platform::TableView&, const platform::IndexPath& path) override;
+
+protected:
+    platform::TableViewCell::Ptr cellForRecord(
+        platform::TableView& table, const SMSMsg& record, int row) override;
+    void didSelectRecord(const SMSMsg& record, int row) override;
+    platform::HttpRequestOperation::Ptr requestPage(int page, PageDone done) override;
+    int pageSize() const override { return 10; }
+    bool loadsFirstPageOnLoad() const override { return false; }
+    void pageFailed(int page, const CallError& error) override;
+
+private:
+    std::string smstype_;
+    std::string commandType_;
+    std::string loctime_;
+    // The key of the next first page ("" for a plain page).
+    std::string searchKey_;
+    std::shared_ptr<platform::SearchBar> searchBar_;
+    std::shared_ptr<DailyDrawHook> draw_;
+    platform::SelfDelegate self_;
+};
+
+} // namespace hs
