@@ -1,5 +1,6 @@
 #include "familyschool/SMSDetailOpening.h"
 
+#include "familyschool/SMSDetailViewController.h"
 #include "familyschool/SMSMsg.h"
 #include "platform/ui/NavigationController.h"
 
@@ -23,9 +24,17 @@ void SMSDetailOpening::setFactory(Factory factory)
 bool SMSDetailOpening::open(platform::ViewController& from, const SMSMsg& message, Changed changed)
 {
     platform::NavigationController* navigation = from.navigationController();
-    if (!detailFactory() || !navigation)
+    if (!navigation)
         return false;
-    auto detail = detailFactory()(message, std::move(changed));
+    platform::ViewController::Ptr detail;
+    if (detailFactory()) {
+        detail = detailFactory()(message, std::move(changed));
+    } else {
+        auto screen = std::make_shared<SMSDetailViewController>();
+        screen->setListChanged(std::move(changed));
+        screen->showData(std::make_shared<SMSMsg>(message));
+        detail = screen;
+    }
     if (!detail)
         return false;
     navigation->pushViewController(detail, true);

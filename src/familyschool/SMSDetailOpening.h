@@ -1,7 +1,8 @@
 #pragma once
-// How the message lists open a message's detail. The detail screen installs its
-// factory at start-up; the lists push what it makes. `changed` is the list's
-// reload, for the detail to call after it removed a favourite or sent a message.
+// How the message lists open a message's detail: the detail screen
+// (SMSDetailViewController) unless a test installs a factory of its own.
+// `changed` is the list's reload, for the detail to call after it removed a
+// favourite or sent a message.
 #include "platform/ui/ViewController.h"
 
 #include <functional>
@@ -15,9 +16,10 @@ public:
     using Changed = std::function<void()>;
     using Factory = std::function<platform::ViewController::Ptr(const SMSMsg& message, Changed changed)>;
 
+    // Nothing: the detail screen.
     static void setFactory(Factory factory);
     // Pushes the detail of `message` on `from`'s navigation stack, animated;
-    // false when no detail screen is installed.
+    // false without a navigation stack.
     static bool open(platform::ViewController& from, const SMSMsg& message, Changed changed);
 };
 

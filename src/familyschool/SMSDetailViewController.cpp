@@ -223,6 +223,8 @@ void SMSDetailViewController::NewSmsViewControllerDidSend()
 {
     if (auto listener = delegate())
         listener->SMSDetailViewControllerDidSend(*this);
+    if (listChanged_)
+        listChanged_();
 }
 
 void SMSDetailViewController::hideLoading()
@@ -251,6 +253,8 @@ void SMSDetailViewController::fav()
                 }
                 if (auto listener = delegate())
                     listener->SMSDetailViewControllerDidCancelFav(*this);
+                if (listChanged_)
+                    listChanged_();
                 auto alert = std::make_shared<AlertView>(kUnfavAlertTitle, result.value().desc, kAlertButton);
                 alert->setCompletion([weak = std::weak_ptr<SMSDetailViewController>(
                                           sharedAs<SMSDetailViewController>())](AlertView&, int) {

@@ -190,7 +190,8 @@ TEST_F(HubTest, MessageEntriesHandTheirBoxAndLabelToTheScreenTheyOpen)
         {"2", "考试成绩", "考试成绩", "5", "编辑成绩", "receive_box", "4", "score_count"},
         {"2", "学生评语", "学生评语", "4", "已发评语", "receive_box", "3", "remark_count"},
         {"1", "家长回音", "家长回音", "7", "家长回音", "receive_box", "-", ""},
-        {"2", "联系教师", "联系教师", "2", "联系教师", "receive_box", "-", ""},
+        // The parent-teacher box names itself the inbox for parents.
+        {"2", "联系教师", "收件箱", "2", "联系教师", "receive_box", "-", ""},
         {"1", "办公短信", "办公短信", "1", "收件箱", "receive_box", "-", "jobmsg_count"},
         {"2", "收藏夹", "收藏夹", "2", "收藏夹", "fav_box", "-", ""},
         {"1", "课程表", "课程表", "3", "课程表", "getschedule", "-", ""},

@@ -1,7 +1,9 @@
 // The unread counters go down once per message read, whatever the order in
 // which messages are opened, and the per-user copies follow.
-#include "familyschool/UnreadCounters.h"
+#include "familyschool/MessageUnreadCounts.h"
+
 #include "core/Global.h"
+#include "core/LoginerUtil.h"
 
 #include "platform/foundation/UserDefaults.h"
 
@@ -11,7 +13,12 @@ using namespace hs;
 
 namespace {
 
-TEST(UnreadCountersTest, EachMessageLowersItsCounterOnce)
+std::string unreadPerUserKey(const std::string& counter)
+{
+    return counter + LoginerUtil::currentUserId().value_or("");
+}
+
+TEST(MessageUnreadCountsTest, EachMessageLowersItsCounterOnce)
 {
     Global& g = Global::shareInstance();
     g.homework_count = "3";
@@ -34,31 +41,30 @@ TEST(UnreadCountersTest, EachMessageLowersItsCounterOnce)
     };
     for (const auto& s : steps) {
         SCOPED_TRACE(std::string(s.familyType) + " " + s.msgId);
-        EXPECT_EQ(UnreadCounters::lowerForMessage(s.familyType, s.msgId), s.lowered);
+        EXPECT_EQ(MessageUnreadCounts::lowerForBox(s.familyType, s.msgId), s.lowered);
         EXPECT_EQ(g.homework_count, s.homework);
         EXPECT_EQ(g.checkcheckId, s.msgId);
     }
     EXPECT_EQ(g.notice_count, "5");
     // The same id in another box's counter is another message.
-    EXPECT_TRUE(UnreadCounters::lowerForMessage("TZGG", "11"));
+    EXPECT_TRUE(MessageUnreadCounts::lowerForBox("TZGG", "11"));
     EXPECT_EQ(g.notice_count, "4");
     auto& defaults = platform::UserDefaults::standard();
-    EXPECT_EQ(defaults.stringForKey(UnreadCounters::perUserKey("notice_count")), "4");
-    EXPECT_EQ(defaults.stringForKey(UnreadCounters::perUserKey("homework_count")), "0");
+    EXPECT_EQ(defaults.stringForKey(unreadPerUserKey("notice_count")), "4");
+    EXPECT_EQ(defaults.stringForKey(unreadPerUserKey("homework_count")), "0");
 }
 
-TEST(UnreadCountersTest, OfficeMessagesLowerTheOfficeCountOnlyFromTheOfficeEntry)
+TEST(MessageUnreadCountsTest, OfficeMessagesLowerTheOfficeCountOnlyFromTheOfficeEntry)
 {
     Global& g = Global::shareInstance();
     g.jobmsg_count = "2";
-    EXPECT_FALSE(UnreadCounters::lowerForOfficeMessage("", "7"));
+    EXPECT_FALSE(MessageUnreadCounts::lowerForOffice("", "7"));
     EXPECT_EQ(g.checkcheckIdone, "7");
     EXPECT_EQ(g.jobmsg_count, "2");
-    EXPECT_TRUE(UnreadCounters::lowerForOfficeMessage("BGDX", "8"));
-    EXPECT_FALSE(UnreadCounters::lowerForOfficeMessage("BGDX", "8"));
+    EXPECT_TRUE(MessageUnreadCounts::lowerForOffice("BGDX", "8"));
+    EXPECT_FALSE(MessageUnreadCounts::lowerForOffice("BGDX", "8"));
     EXPECT_EQ(g.jobmsg_count, "1");
-    EXPECT_EQ(
-        platform::UserDefaults::standard().stringForKey(UnreadCounters::perUserKey("jobmsg_count")), "1");
+    EXPECT_EQ(platform::UserDefaults::standard().stringForKey(unreadPerUserKey("jobmsg_count")), "1");
 }
 
 } // namespace
