@@ -93,6 +93,8 @@ FindPwdViewController::~FindPwdViewController()
 void FindPwdViewController::viewDidLoad()
 {
     ViewController::viewDidLoad();
+    // The form starts below the navigation bar, its header image in view.
+    setEdgesForExtendedLayout(RectEdge::None);
     View& root = *view();
     root.setBackgroundColor(Color::rgb255(46, 139, 200));
     const double width = root.bounds().width();
@@ -113,7 +115,10 @@ void FindPwdViewController::viewDidLoad()
     textBtn_->setContentHorizontalAlignment(ContentHorizontalAlignment::Left);
     textBtn_->setUserInteractionEnabled(false);
     titleView->addSubview(textBtn_);
-    navigationItem().setTitleView(titleView);
+    if (NavigationController* nav = navigationController())
+        nav->navigationBar()->addSubview(titleView);
+    else
+        navigationItem().setTitleView(titleView);
 
     scr_ = std::make_shared<ScrollView>(root.bounds());
     scr_->setAutoresizingMask(Autoresizing::FlexibleWidth | Autoresizing::FlexibleHeight);
