@@ -1030,6 +1030,51 @@ void familySchool()
     icon("smsbtn_unfav.png", 20, 20, cross, kWhite, 0.1);
 }
 
+// The registration and password-recovery form: white texts over the screen's blue.
+void accountForm()
+{
+    bar("nav_back.png", 320, 44, hex(0x2F8BE0), hex(0x2478C8), hex(0x1C5F9E));
+    icon("back_icon.png", 26, 26, chevronLeft, kWhite, 0.05);
+    save("text_back.png", 280, 40, [](cairo_t* cr, double W, double H) {
+        roundRect(cr, 0.5, 0.5, W - 1, H - 1, 5);
+        setColor(cr, hex(0xFFFFFF, 0.18));
+        cairo_fill_preserve(cr);
+        setColor(cr, hex(0xFFFFFF, 0.6));
+        cairo_set_line_width(cr, 1);
+        cairo_stroke(cr);
+    });
+    save("h_line.png", 1, 30, [](cairo_t* cr, double W, double H) {
+        cairo_rectangle(cr, 0, 0, W, H);
+        setColor(cr, hex(0xFFFFFF, 0.7));
+        cairo_fill(cr);
+    });
+    buttonFace("second_back.png", 150, 40, hex(0xF2A81D), shade(hex(0xF2A81D), -0.2), 5);
+    buttonFace("submit-1", 220, 40, kTeal, shade(kTeal, -0.2), 6);
+    const std::pair<const char*, const char*> headers[] = {{"schoolReset.png", "学苑账号 · 短信验证重置密码"},
+        {"internetReset.png", "手机账号 · 短信验证重置密码"}};
+    for (const auto& [name, caption] : headers)
+        save(name, 320, 40, [caption = caption](cairo_t* cr, double W, double H) {
+            verticalGradient(cr, W, H, hex(0x1C5F9E), hex(0x2470B8));
+            text(cr, caption, 14, kWhite, W / 2, H / 2);
+        });
+    save("check_unselected.png", 18, 18, [](cairo_t* cr, double W, double H) {
+        roundRect(cr, 1, 1, W - 2, H - 2, 3);
+        setColor(cr, hex(0xFFFFFF, 0.25));
+        cairo_fill_preserve(cr);
+        setColor(cr, kWhite);
+        cairo_set_line_width(cr, 1.5);
+        cairo_stroke(cr);
+    });
+    save("check_selected.png", 18, 18, [](cairo_t* cr, double W, double H) {
+        roundRect(cr, 1, 1, W - 2, H - 2, 3);
+        setColor(cr, kWhite);
+        cairo_fill(cr);
+        cairo_scale(cr, W, H);
+        setColor(cr, kBlue);
+        check(cr);
+    });
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -1055,6 +1100,7 @@ int main(int argc, char** argv)
     messagingMarks();
     luckyDraw();
     familySchool();
+    accountForm();
     emoji();
     std::printf("bundle: %d images in %s\n", gWritten, argv[1]);
     return gFailed ? 1 : 0;
