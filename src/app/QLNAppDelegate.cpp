@@ -1,6 +1,7 @@
 #include "app/QLNAppDelegate.h"
 
 #include "account/LoginPageViewController.h"
+#include "account/SignInChain.h"
 #include "activity/HuoDongHomeVC.h"
 #include "app/BadgeTabBarController.h"
 #include "app/NewGuideViewController.h"
@@ -129,8 +130,18 @@ void QLNAppDelegate::getLoginPaper()
 
 void QLNAppDelegate::LoginQLNorInterner()
 {
-    // The account subsystem gives the chain its body.
     ++signInChainStarts_;
+    std::weak_ptr<QLNAppDelegate> weak = weak_from_this();
+    SignInChain::Policy policy;
+    policy.showSignIn = [weak] {
+        if (auto self = weak.lock())
+            self->getLoginPaper();
+    };
+    policy.applySkin = [weak] {
+        if (auto self = weak.lock())
+            self->setUserFace();
+    };
+    signInChain_ = SignInChain::startAutomatic(std::move(policy));
 }
 
 void QLNAppDelegate::setUserFace()

@@ -16,6 +16,7 @@ class Window;
 namespace hs {
 
 class BadgeTabBarController;
+class SignInChain;
 class NewGuideViewController;
 
 class QLNAppDelegate : public platform::ApplicationDelegate,
@@ -39,7 +40,8 @@ public:
     // A new sign-in screen in a new navigation controller (opaque bar) becomes
     // the window root; the window shows.
     void getLoginPaper();
-    // Starts the background sign-in chain and returns at once.
+    // Starts the background sign-in chain and returns at once: a rejected step
+    // puts up a new sign-in screen, a signed-in user gets their skin.
     virtual void LoginQLNorInterner();
     // Loads the skin of the stored login name.
     void setUserFace();
@@ -55,13 +57,15 @@ public:
     // The five-tab main screen as the launch and the sign-in screen build it.
     static std::shared_ptr<BadgeTabBarController> makeMainScreen();
 
-    // How often the background sign-in chain was started (it has no body yet).
+    // How often the background sign-in chain was started, and the last one.
     int signInChainStarts() const { return signInChainStarts_; }
+    const std::shared_ptr<SignInChain>& signInChain() const { return signInChain_; }
 
 private:
     std::shared_ptr<platform::Window> window_;
     std::shared_ptr<NewGuideViewController> guide_;
     int signInChainStarts_ = 0;
+    std::shared_ptr<SignInChain> signInChain_;
 };
 
 } // namespace hs
