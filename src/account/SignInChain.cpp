@@ -22,6 +22,8 @@ using namespace platform;
 namespace {
 
 constexpr const char* kSignInLoginNameKey = "KEY_loginName_NOW";
+constexpr const char* kSignInNoNetwork = "通讯失败，请检查网络是否正常！";
+constexpr const char* kSignInSideNoNetwork = "通讯失败";
 
 UserDefaults& signInDefaults()
 {
@@ -80,6 +82,15 @@ bool signInHeardNothing(const ServiceResult<T>& result)
     return !result.ok();
 }
 
+// A text's length in characters (UTF-8 code points).
+size_t signInCharacters(const std::string& text)
+{
+    size_t count = 0;
+    for (unsigned char c : text)
+        count += (c & 0xC0) != 0x80;
+    return count;
+}
+
 } // namespace
 
 SignInChain::SignInChain(Policy policy) : policy_(std::move(policy)) { }
@@ -93,6 +104,20 @@ std::shared_ptr<SignInChain> SignInChain::startAutomatic(Policy policy)
     return chain;
 }
 
+std::shared_ptr<SignInChain> SignInChain::startInteractive(Credentials credentials, Policy policy)
+{
+    std::shared_ptr<SignInChain> chain(new SignInChain(std::move(policy)));
+    chain->interactive_ = true;
+    chain->isb_ = credentials.isb;
+    chain->loginName_ = std::move(credentials.loginName);
+    chain->password_ = std::move(credentials.password);
+    if (credentials.serviceAccount || credentials.isb)
+        chain->isQLNLogin();
+    else
+        chain->isInternetLogin();
+    return chain;
+}
+
 void SignInChain::onMainQueue(std::function<void(SignInChain&)> step)
 {
     RunLoop::main().post([self = shared_from_this(), step = std::move(step)] { step(*self); });
@@ -103,6 +128,41 @@ void SignInChain::toSignIn()
     if (policy_.showSignIn)
         policy_.showSignIn();
     branchEnds();
+}
+
+void SignInChain::fail(
+    bool signIn, bool removeOverlay, const std::string& toast, const std::optional<std::string>& alert)
+{
+    if (!interactive_) {
+        if (signIn && policy_.showSignIn)
+            policy_.showSignIn();
+        return branchEnds();
+    }
+    if (removeOverlay && policy_.removeOverlay)
+        policy_.removeOverlay();
+    if (!toast.empty())
+        say(toast);
+    if (alert && policy_.alert)
+        policy_.alert(*alert);
+    branchEnds();
+}
+
+void SignInChain::say(const std::string& toast)
+{
+    if (policy_.toast)
+        policy_.toast(toast);
+}
+
+void SignInChain::syncBeside()
+{
+    ++branches_;
+    AlbumClient::sharedClient().GainnoticeItem(
+        "1", [self = shared_from_this()](ServiceResult<ResultMsg> result) {
+            if (result.ok())
+                self->branchEnds();
+            else
+                self->fail(false, true, kSignInSideNoNetwork);
+        });
 }
 
 void SignInChain::branchEnds()
@@ -126,13 +186,25 @@ void SignInChain::LoginQLNorInterner()
 
 void SignInChain::isQLNLogin()
 {
+    if (interactive_)
+        signInDefaults().setString("KEY_ISINTERNET", "0");
     OAuthClient::sharedClient().signIn_other(
         loginName_, password_, [self = shared_from_this()](ServiceResult<UserInfo> result) {
             if (signInHeardNothing(result))
-                return self->branchEnds();
+                return self->fail(false, true, kSignInNoNetwork);
             if (result->result != 1)
-                return self->toSignIn();
+                return self->fail(true, true, {}, result->desc);
             self->onMainQueue([info = result.value()](SignInChain& chain) {
+                if (chain.interactive_) {
+                    // The unread counts run beside; the user centre's copy of the
+                    // password is a side branch; the main branch goes on at once.
+                    chain.syncBeside();
+                    chain.storeServiceUser(info, chain.password_, true);
+                    ++chain.branches_;
+                    chain.isUpdateQlnPass();
+                    chain.getqryUserInfo();
+                    return;
+                }
                 chain.storeServiceUser(info, chain.password_, true);
                 // Two branches from here: the user centre's copy of the password,
                 // and the unread counts that lead on to the internet sign-in.
@@ -169,8 +241,10 @@ void SignInChain::isUpdateQlnPass()
         password_, loginName_, [self = shared_from_this()](ServiceResult<Json> result) {
             if (result.ok() && signInRetIsOne(result.value()))
                 self->getAccessToken();
+            else if (!result.ok())
+                self->fail(true, true, kSignInSideNoNetwork);
             else
-                self->toSignIn();
+                self->fail(true, false, "登录社区前新增账号同步失败!");
         });
 }
 
@@ -178,12 +252,13 @@ void SignInChain::getAccessToken()
 {
     auto& defaults = signInDefaults();
     OAuthClient_yunling::sharedClient().qryUcenterBindSchoolPaper(defaults.stringForKey("KEY_NOW_USERID"),
-        jsonInt(defaults.objectForKey("qln_type")), "1", [self = shared_from_this()](ServiceResult<Json> result) {
+        jsonInt(defaults.objectForKey("qln_type")), "1",
+        [self = shared_from_this()](ServiceResult<Json> result) {
             if (signInHeardNothing(result))
                 return self->branchEnds();
             const Json& reply = result.value();
             if (!signInRetIntIsOne(reply))
-                return self->toSignIn();
+                return self->fail(true, false, "通过青澜账号查询互联网用户信息失败");
             if (signInHasData(reply)) {
                 const Json& data = reply.at("data");
                 const Json& first = data.is_array() ? data.at(0) : data;
@@ -211,11 +286,13 @@ void SignInChain::getqryUserInfo()
         signInDefaults().stringForKey("tel"), [self = shared_from_this()](ServiceResult<Json> result) {
             if (signInHeardNothing(result)) {
                 Log::line("qryUserInfo failed: " + result.error().netError.message);
-                return self->branchEnds();
+                return self->fail(false, true, {});
             }
             const Json& reply = result.value();
+            if (self->interactive_ && reply.is_object() && reply.value("data", Json()).is_null())
+                return self->fail(false, true, {});
             if (!signInRetIsOne(reply))
-                return self->toSignIn();
+                return self->fail(true, true, "获取互联网用户信息失败");
             const Json data = reply.value("data", Json());
             signInPut("userId_xq", data, "userId");
             signInPut("userType_xq", data, "userType");
@@ -232,10 +309,10 @@ void SignInChain::isQLNtoInternetLogin()
         [self = shared_from_this()](ServiceResult<Json> result) {
             if (signInHeardNothing(result)) {
                 Log::line("login failed: " + result.error().netError.message);
-                return self->branchEnds();
+                return self->fail(false, true, {});
             }
             if (!signInRetIntIsOne(result.value()))
-                return self->toSignIn();
+                return self->fail(true, true, "青澜登录后互联网登录失败");
             self->onMainQueue([data = result.value().value("data", Json())](SignInChain& chain) {
                 LoginerUtil::setAccessTokenNet(signInSecretOf(data, "token"));
                 signInPut("user_id", data, "userId");
@@ -250,12 +327,22 @@ void SignInChain::isQLNtoInternetLogin()
 
 void SignInChain::isInternetLogin()
 {
+    if (interactive_)
+        signInDefaults().setString("KEY_ISINTERNET", "1");
     OAuthClient_yunling::sharedClient().signIn_login(
         loginName_, password_, [self = shared_from_this()](ServiceResult<Json> result) {
-            if (signInHeardNothing(result) || !signInRetIntIsOne(result.value()))
-                return self->toSignIn();
+            if (signInHeardNothing(result))
+                return self->fail(true, true, kSignInNoNetwork);
+            if (!signInRetIntIsOne(result.value()))
+                return self->fail(true, true, {}, describe(result.value().value("msg", Json(""))));
             self->onMainQueue([data = result.value().value("data", Json())](SignInChain& chain) {
                 chain.storeInternetUser(data);
+                if (chain.interactive_) {
+                    LoginerUtil::setSecret("accessToken", signInSecretOf(data, "token"));
+                    chain.loginGetBindUserInfo();
+                    chain.syncBeside();
+                    return;
+                }
                 chain.syncUnread([](SignInChain& next) { next.loginGetBindUserInfo(); });
             });
         });
@@ -281,15 +368,19 @@ void SignInChain::loginGetBindUserInfo()
 {
     auto& defaults = signInDefaults();
     const std::string flag = jsonInt(defaults.objectForKey("KEY_ISINTERNET")) != 0 ? "0" : "1";
-    OAuthClient_yunling::sharedClient().getBindSchoolPaperLogin(describe(defaults.objectForKey("user_id")), flag,
-        jsonInt(defaults.objectForKey("userType")), [self = shared_from_this()](ServiceResult<Json> result) {
-            if (signInHeardNothing(result) || !signInRetIntIsOne(result.value()))
-                return self->toSignIn();
+    OAuthClient_yunling::sharedClient().getBindSchoolPaperLogin(describe(defaults.objectForKey("user_id")),
+        flag, jsonInt(defaults.objectForKey("userType")),
+        [self = shared_from_this()](ServiceResult<Json> result) {
+            if (signInHeardNothing(result))
+                return self->fail(true, true, kSignInNoNetwork);
+            if (!signInRetIntIsOne(result.value()))
+                return self->fail(true, true, "查询失败");
             const Json& reply = result.value();
-            if (!signInHasData(reply))
+            // The sign-in screen tests the binding whatever "data" holds.
+            if (!self->interactive_ && !signInHasData(reply))
                 return self->branchEnds();
             self->onMainQueue([reply](SignInChain& chain) { chain.bindingTest(reply); });
-            const Json& data = reply.at("data");
+            const Json data = reply.value("data", Json());
             if (!data.is_array())
                 return;
             for (const Json& row : data) {
@@ -305,7 +396,10 @@ void SignInChain::loginGetBindUserInfo()
 void SignInChain::bindingTest(const Json& reply)
 {
     auto& defaults = signInDefaults();
-    if (reply.contains("passwd")) {
+    // The sign-in screen takes a password of fewer than two characters for none.
+    const bool bound = reply.is_object() && reply.contains("passwd")
+        && (!interactive_ || signInCharacters(jsonText(reply, "passwd")) >= 2);
+    if (bound) {
         defaults.setString("KEY_ISBINDING_SCHOOLPAPER", "1");
         SNUser::setpwd(jsonText(reply, "passwd"));
     } else {
@@ -313,7 +407,13 @@ void SignInChain::bindingTest(const Json& reply)
     }
     defaults.synchronize();
     if (!LoginerUtil::isBindingSchoolPaper()) {
-        NotificationCenter::defaultCenter().post(kRefreshNotification);
+        if (interactive_) {
+            if (policy_.handOver)
+                policy_.handOver();
+            defaults.setString("userId_qln", "");
+        } else {
+            NotificationCenter::defaultCenter().post(kRefreshNotification);
+        }
         return branchEnds();
     }
     getQLNandSQuserName_pwd();
@@ -324,10 +424,10 @@ void SignInChain::getQLNandSQuserName_pwd()
     OAuthClient_yunling::sharedClient().queryQlnUserInfo(describe(signInDefaults().objectForKey("user_id")),
         [self = shared_from_this()](ServiceResult<Json> result) {
             if (signInHeardNothing(result))
-                return self->branchEnds();
+                return self->fail(false, true, {});
             if (!signInRetIntIsOne(result.value())) {
                 Log::line("queryQlnUserInfo refused: " + describe(result.value().value("msg", Json())));
-                return self->branchEnds();
+                return self->fail(false, true, {});
             }
             self->onMainQueue([reply = result.value()](SignInChain& chain) {
                 signInPut("userId_qln", reply, "userId");
@@ -342,45 +442,54 @@ void SignInChain::getQLNandSQuserName_pwd()
 
 void SignInChain::getQLNtoken()
 {
-    const std::string name = signInDefaults().stringForKey("userId_qln");
-    const std::string password = LoginerUtil::secretForKey("passwd_qln").value_or(std::string());
+    // An account switch signs in to the account it was given once more.
+    const std::string name = isb_ ? loginName_ : signInDefaults().stringForKey("userId_qln");
+    const std::string password
+        = isb_ ? password_ : LoginerUtil::secretForKey("passwd_qln").value_or(std::string());
     OAuthClient::sharedClient().signIn_other(
         name, password, [self = shared_from_this(), password](ServiceResult<UserInfo> result) {
-            if (signInHeardNothing(result) || result->result != 1)
-                return self->toSignIn();
+            if (signInHeardNothing(result))
+                return self->fail(true, true, kSignInNoNetwork);
+            if (result->result != 1)
+                return self->fail(true, true, {}, result->desc);
             self->onMainQueue([info = result.value(), password](SignInChain& chain) {
                 chain.storeServiceUser(info, password, false);
                 chain.getUserInfo(info);
+                if (chain.interactive_)
+                    chain.syncBeside();
             });
         });
 }
 
 void SignInChain::getUserInfo(const UserInfo& info)
 {
-    OAuthClient::sharedClient().getUserInfo(
-        info.user_name.value_or(std::string()), [self = shared_from_this(), info](ServiceResult<UserInfo> result) {
+    OAuthClient::sharedClient().getUserInfo(info.user_name.value_or(std::string()),
+        [self = shared_from_this(), info](ServiceResult<UserInfo> result) {
             if (result.ok() || !result.error().isTransport()) {
                 // The session is the bound sign-in's record; this reply only had to come.
                 SNUser::setToken(&info);
             } else {
-                return self->branchEnds();
+                return self->fail(false, true, {});
             }
             auto& defaults = signInDefaults();
             std::string name = self->loginName_;
             std::string password = self->password_;
-            if (LoginerUtil::isInternet()) {
+            if (LoginerUtil::isInternet() && !self->isb_) {
                 name = defaults.stringForKey("userId_qln");
                 password = LoginerUtil::secretForKey("passwd_qln").value_or(std::string());
             }
             CommunityClient::sharedClient().signIn(name, password, defaults.stringForKey("qln_type"),
                 [self](ServiceResult<CommunityUserInfo> user) {
-                    self->communitySignedIn(user.ok() ? std::optional<CommunityUserInfo>(user.value()) : std::nullopt);
+                    self->communitySignedIn(
+                        user.ok() ? std::optional<CommunityUserInfo>(user.value()) : std::nullopt);
                 });
         });
 }
 
 void SignInChain::communitySignedIn(const std::optional<CommunityUserInfo>& user)
 {
+    if (interactive_ && !user)
+        return fail(false, true, {}, "获取用户信息失败");
     Global::shareInstance().userHeadImageStr = user ? user->profile_url : std::string();
     // Three branches from here: the chat sign-in, the community id and the counts.
     branches_ += 2;
@@ -395,6 +504,14 @@ void SignInChain::communitySignedIn(const std::optional<CommunityUserInfo>& user
             IMClient::sharedClient().setImtoken(std::string());
             self->branchEnds();
         });
+    if (interactive_) {
+        if (policy_.removeOverlay)
+            policy_.removeOverlay();
+        getshequMsg();
+        if (policy_.handOver)
+            policy_.handOver();
+        return fetchPlainCounts();
+    }
     getshequMsg();
     NotificationCenter::defaultCenter().post(kRefreshNotification);
     if (policy_.applySkin)
@@ -404,13 +521,16 @@ void SignInChain::communitySignedIn(const std::optional<CommunityUserInfo>& user
 
 void SignInChain::getshequMsg()
 {
-    CommunityClient::sharedClient().getUseridByRemoteid([self = shared_from_this()](ServiceResult<Json> result) {
-        if (result.ok() && jsonInt(result.value(), "result") == 1) {
-            const Json info = result.value().value("info", Json());
-            signInPut("KEY_QLN_USERID", info, "userid");
-        }
-        self->branchEnds();
-    });
+    CommunityClient::sharedClient().getUseridByRemoteid(
+        [self = shared_from_this()](ServiceResult<Json> result) {
+            if (result.ok() && jsonInt(result.value(), "result") == 1) {
+                const Json info = result.value().value("info", Json());
+                signInPut("KEY_QLN_USERID", info, "userid");
+            } else if (result.ok()) {
+                self->say("获取社区id失败");
+            }
+            self->branchEnds();
+        });
 }
 
 void SignInChain::fetchPlainCounts()

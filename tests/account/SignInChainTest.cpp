@@ -70,19 +70,24 @@ protected:
         LoginerUtil::setPasswordNow("typed-pw");
         chat.setToken("chat-token");
 
-        terminal.on("login2", [](const ServiceCommand&) {
-            return LoopbackReply::json(signInChainUserReply("teacher01"));
-        });
+        terminal.on("login2",
+            [](const ServiceCommand&) { return LoopbackReply::json(signInChainUserReply("teacher01")); });
         terminal.on("getuserinfo", signInChainUserReply("teacher01"));
         terminal.on("getnoticenum", signInChainCounts(2));
         userCenter.on("updateQlnPass", Json{{"ret", 1}, {"msg", ""}});
         userCenter.on("qryUcenterBindUserInfo",
-            Json{{"ret", 1}, {"msg", ""}, {"token", "h-token"}, {"data", Json::array({{{"user_id", "u-9"}}})}});
+            Json{{"ret", 1}, {"msg", ""}, {"token", "h-token"},
+                {"data", Json::array({{{"user_id", "u-9"}}})}});
         userCenter.on("qryUserInfo",
             Json{{"ret", 1}, {"msg", ""},
-                {"data", {{"userId", "u-9"}, {"userType", "3"}, {"loginPass", "digest-9"}, {"picture", "p.png"}}}});
-        userCenter.on("login", Json{{"ret", 1}, {"msg", ""}, {"data", {{"token", "net-token"}, {"userId", "u-9"}, {"userType", 3}}}});
-        userCenter.on("queryQlnUserInfo", Json{{"ret", 1}, {"msg", ""}, {"userId", "teacher01"}, {"passwd", "bound-pw"}});
+                {"data",
+                    {{"userId", "u-9"}, {"userType", "3"}, {"loginPass", "digest-9"},
+                        {"picture", "p.png"}}}});
+        userCenter.on("login",
+            Json{{"ret", 1}, {"msg", ""},
+                {"data", {{"token", "net-token"}, {"userId", "u-9"}, {"userType", 3}}}});
+        userCenter.on("queryQlnUserInfo",
+            Json{{"ret", 1}, {"msg", ""}, {"userId", "teacher01"}, {"passwd", "bound-pw"}});
         bind(true);
         community.on("oauth/token", Json{{"access_token", "community-token"}, {"expires_in", "3600"}});
         community.on("api/account.getLoggedInUser",
@@ -101,8 +106,9 @@ protected:
     void bind(bool bound)
     {
         Json reply = {{"ret", 1}, {"msg", ""},
-            {"data", Json::array({{{"isbind", 1}, {"open_id", "open-1"}, {"user_type", 1}},
-                         {{"isbind", "1"}, {"open_id", "open-text"}, {"user_type", 3}}})}};
+            {"data",
+                Json::array({{{"isbind", 1}, {"open_id", "open-1"}, {"user_type", 1}},
+                    {{"isbind", "1"}, {"open_id", "open-text"}, {"user_type", 3}}})}};
         if (bound)
             reply["passwd"] = "bound-pw";
         userCenter.on("getBindUserInfo", reply);
@@ -132,15 +138,17 @@ TEST_F(SignInChainTest, AccountKindsBoundOrNotRunToTheirEnd)
         int login2Count;
         bool chatOpened;
     };
-    for (const Case c : {Case{false, false, 1, false}, Case{false, true, 2, true}, Case{true, false, 0, false},
-             Case{true, true, 1, true}}) {
+    for (const Case c : {Case{false, false, 1, false}, Case{false, true, 2, true},
+             Case{true, false, 0, false}, Case{true, true, 1, true}}) {
         SCOPED_TRACE(std::string(c.internet ? "internet" : "service") + (c.bound ? " bound" : " unbound"));
         terminal.clear();
         userCenter.clear();
         signInScreens = skins = refreshes = 0;
         auto& defaults = platform::UserDefaults::standard();
-        for (const char* key : {"KEY_QLN_USERID", "userId_qln", "score_count", "accessToken_net", "currentUserId"})
-            LoginerUtil::isSecretKey(key) ? LoginerUtil::setSecret(key, std::nullopt) : defaults.removeObjectForKey(key);
+        for (const char* key :
+            {"KEY_QLN_USERID", "userId_qln", "score_count", "accessToken_net", "currentUserId"})
+            LoginerUtil::isSecretKey(key) ? LoginerUtil::setSecret(key, std::nullopt)
+                                          : defaults.removeObjectForKey(key);
         bind(c.bound);
         const size_t loginsBefore = chat.frames("login").size();
 
@@ -178,9 +186,10 @@ TEST_F(SignInChainTest, AccountKindsBoundOrNotRunToTheirEnd)
             EXPECT_EQ(IMClient::sharedClient().imtoken(), "chat-token");
         }
         // Secrets stay out of the user-defaults store and the console.
-        for (const char* key : {"accessToken", "accessToken_net", "login_password", "passwd_qln", "loginPass_md5"})
+        for (const char* key :
+            {"accessToken", "accessToken_net", "login_password", "passwd_qln", "loginPass_md5"})
             EXPECT_FALSE(defaults.hasKey(key)) << key;
-        for (const char* secret : {"typed-pw", "bound-pw", "net-token", "svc-token"})
+        for (const char* secret : {"typed-pw", "bound-pw", "net-token", "svc-token", "digest-9"})
             EXPECT_EQ(log.find(secret), std::string::npos) << secret;
     }
 }
