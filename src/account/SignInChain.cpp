@@ -289,7 +289,8 @@ void SignInChain::getqryUserInfo()
                 return self->fail(false, true, {});
             }
             const Json& reply = result.value();
-            if (self->interactive_ && reply.is_object() && reply.value("data", Json()).is_null())
+            if (self->interactive_ && reply.is_object() && reply.contains("data")
+                && reply.at("data").is_null())
                 return self->fail(false, true, {});
             if (!signInRetIsOne(reply))
                 return self->fail(true, true, "获取互联网用户信息失败");

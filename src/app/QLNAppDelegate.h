@@ -3,6 +3,7 @@
 // flags, makes sure a navigation-bar skin exists and chooses the first screen:
 // the first-start guide, the sign-in screen or the five-tab main screen.
 #include "platform/foundation/JsonFwd.h"
+#include "platform/foundation/ObserverToken.h"
 #include "platform/ui/ApplicationDelegate.h"
 
 #include <memory>
@@ -64,6 +65,8 @@ public:
 private:
     std::shared_ptr<platform::Window> window_;
     std::shared_ptr<NewGuideViewController> guide_;
+    // "TokenDidExpired": the session is over, the sign-in screen comes back.
+    platform::ObserverToken tokenExpiry_;
     int signInChainStarts_ = 0;
     std::shared_ptr<SignInChain> signInChain_;
 };
