@@ -1,6 +1,7 @@
 #include "account/LoginPageViewController.h"
 
 #include "account/CheckVersionModel.h"
+#include "account/FindPwdViewController.h"
 #include "account/OAuthClient.h"
 #include "account/SignInChain.h"
 #include "app/BadgeTabBarController.h"
@@ -515,9 +516,22 @@ void LoginPageViewController::onPopToRootViewController()
 
 // --- Other screens ---
 
-void LoginPageViewController::registerAction() { }
+void LoginPageViewController::registerAction()
+{
+    auto form = std::make_shared<FindPwdViewController>();
+    form->setNum(FindPwdViewController::kRegister);
+    presentViewController(std::make_shared<NavigationController>(form), true);
+}
 
-void LoginPageViewController::resetPwd() { }
+void LoginPageViewController::resetPwd()
+{
+    auto form = std::make_shared<FindPwdViewController>();
+    if (!SchoolPaperButton_->isSelected())
+        form->setNum(FindPwdViewController::kInternetReset);
+    auto nav = std::make_shared<NavigationController>(form);
+    nav->view()->setFrame(view()->frame());
+    presentViewController(nav, true);
+}
 
 void LoginPageViewController::tapZXButton()
 {

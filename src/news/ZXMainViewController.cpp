@@ -19,8 +19,8 @@ void ZXMainViewController::viewDidLoad()
     ViewController::viewDidLoad();
     PlaceholderContent::addTo(*view(), kTitle);
     if (isPresent_)
-        navigationItem().setLeftBarButtonItem(
-            BarButtonItem::withTitle("返回", BarButtonItemStyle::Plain, bindWeak(this, &ZXMainViewController::close)));
+        navigationItem().setLeftBarButtonItem(BarButtonItem::withTitle(
+            "返回", BarButtonItemStyle::Plain, bindWeak(this, &ZXMainViewController::close)));
 }
 
 void ZXMainViewController::close()

@@ -4,7 +4,10 @@
 
 namespace hs {
 
-EducationWebViewController::EducationWebViewController(std::string urlString) : urlString_(std::move(urlString)) { }
+EducationWebViewController::EducationWebViewController(std::string urlString)
+    : urlString_(std::move(urlString))
+{
+}
 
 void EducationWebViewController::viewDidLoad()
 {

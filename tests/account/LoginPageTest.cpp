@@ -2,11 +2,13 @@
 // centre, community platform and chat server: the field rules, the saved
 // accounts, the account-kind switch, the version alert, and the interactive
 // chain through to the main screen or to the message that ends it.
+#include "account/FindPwdViewController.h"
 #include "account/LoginPageViewController.h"
 #include "app/BadgeTabBarController.h"
 #include "core/LoginerUtil.h"
 #include "core/SDBManager.h"
 #include "core/SUserDB.h"
+#include "news/ZXMainViewController.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -17,6 +19,7 @@
 #include "platform/ui/ListPopup.h"
 #include "platform/ui/ProgressHud.h"
 #include "platform/ui/TableView.h"
+#include "resources/EducationWebViewController.h"
 #include "support/FakeChatServer.h"
 #include "support/FakeCommunityServer.h"
 #include "support/MainLoopWait.h"
@@ -42,11 +45,13 @@ Json loginPageCommunityUser()
     const Json school = {{"name", "阳光实验小学"}, {"id", "1"}, {"type", 1}, {"province_add", "浙江"},
         {"remote_id", "1"}, {"city_name", "杭州"}};
     const Json clazz = {{"id", "101"}, {"css_style", ""}, {"type", 1}, {"available_space", 1024},
-        {"province_add", "浙江"}, {"grade_name", "一年级"}, {"template_id", 1}, {"qln_flag", 1}, {"display_order", 0},
-        {"create_at", "2026-09-01 08:00:00"}, {"name", "一(1)班"}, {"remote_id", 101}, {"school", school}};
+        {"province_add", "浙江"}, {"grade_name", "一年级"}, {"template_id", 1}, {"qln_flag", 1},
+        {"display_order", 0}, {"create_at", "2026-09-01 08:00:00"}, {"name", "一(1)班"}, {"remote_id", 101},
+        {"school", school}};
     return {{"type", 1}, {"id", "3001"}, {"profile_url", "http://img/3001.png"}, {"sex", "女"},
-        {"clazz", Json::array({clazz})}, {"province_add", "浙江"}, {"login_name", "teacher01"}, {"name", "王老师"},
-        {"remote_id", "2001"}, {"nickname", "王老师"}, {"tel", "13800000001"}, {"dn", "13800000001"}};
+        {"clazz", Json::array({clazz})}, {"province_add", "浙江"}, {"login_name", "teacher01"},
+        {"name", "王老师"}, {"remote_id", "2001"}, {"nickname", "王老师"}, {"tel", "13800000001"},
+        {"dn", "13800000001"}};
 }
 
 class LoginPageTest : public ScreenTest {
@@ -65,18 +70,22 @@ protected:
         terminal.on("login2", loginPageUserReply("teacher01"));
         terminal.on("getuserinfo", loginPageUserReply("teacher01"));
         Json counts = {{"result", 1}, {"desc", ""}};
-        for (const char* key : {"score_count", "homework_count", "homemsg_count", "jobmsg_count", "notice_count",
-                 "remark_count", "safemsg_count"})
+        for (const char* key : {"score_count", "homework_count", "homemsg_count", "jobmsg_count",
+                 "notice_count", "remark_count", "safemsg_count"})
             counts[key] = 1;
         terminal.on("getnoticenum", counts);
         userCenter.on("updateQlnPass", Json{{"ret", 1}, {"msg", ""}});
         userCenter.on("qryUcenterBindUserInfo",
-            Json{{"ret", 1}, {"msg", ""}, {"token", "h-token"}, {"data", Json::array({{{"user_id", "u-9"}}})}});
-        userCenter.on("qryUserInfo", Json{{"ret", 1}, {"msg", ""},
-                                         {"data", {{"userId", "u-9"}, {"userType", "3"}, {"loginPass", "digest-9"}}}});
+            Json{{"ret", 1}, {"msg", ""}, {"token", "h-token"},
+                {"data", Json::array({{{"user_id", "u-9"}}})}});
+        userCenter.on("qryUserInfo",
+            Json{{"ret", 1}, {"msg", ""},
+                {"data", {{"userId", "u-9"}, {"userType", "3"}, {"loginPass", "digest-9"}}}});
+        userCenter.on("login",
+            Json{{"ret", 1}, {"msg", ""},
+                {"data", {{"token", "net-token"}, {"userId", "u-9"}, {"userType", 3}}}});
         userCenter.on(
-            "login", Json{{"ret", 1}, {"msg", ""}, {"data", {{"token", "net-token"}, {"userId", "u-9"}, {"userType", 3}}}});
-        userCenter.on("queryQlnUserInfo", Json{{"ret", 1}, {"msg", ""}, {"userId", "bound01"}, {"passwd", "bound-pw"}});
+            "queryQlnUserInfo", Json{{"ret", 1}, {"msg", ""}, {"userId", "bound01"}, {"passwd", "bound-pw"}});
         bind("");
         community.on("oauth/token", Json{{"access_token", "community-token"}, {"expires_in", "3600"}});
         community.on("api/account.getLoggedInUser", loginPageCommunityUser());
@@ -120,7 +129,8 @@ protected:
 
     // Types the credentials, chooses the account kind and taps the sign-in button;
     // returns once the chain has ended.
-    void signIn(LoginPageViewController& screen, const std::string& name, const std::string& password, bool service)
+    void signIn(
+        LoginPageViewController& screen, const std::string& name, const std::string& password, bool service)
     {
         type(*screen.userName(), name);
         type(*screen.pwd(), password);
@@ -153,7 +163,8 @@ protected:
 
     bool onMainScreen() const
     {
-        return navigation && std::dynamic_pointer_cast<BadgeTabBarController>(navigation->topViewController());
+        return navigation
+            && std::dynamic_pointer_cast<BadgeTabBarController>(navigation->topViewController());
     }
 
     static std::string stored(const std::string& key)
@@ -242,7 +253,8 @@ TEST_F(LoginPageTest, SavedAccountsKeepBothPasswordsAndAreChosenOrDeleted)
     // Choosing fills the password of the kind the switch shows.
     ASSERT_TRUE(ui().tap(LoginPageViewController::kSavedAccountsTitle));
     ASSERT_TRUE(screen->alert() && screen->alert()->isShown());
-    screen->alert()->didSelectRowAtIndexPath(*screen->alert()->tableView(), platform::IndexPath::forRow(1, 0));
+    screen->alert()->didSelectRowAtIndexPath(
+        *screen->alert()->tableView(), platform::IndexPath::forRow(1, 0));
     EXPECT_EQ(screen->userName()->text(), "teacher01");
     EXPECT_EQ(screen->pwd()->text(), "svc-pw");
     ASSERT_TRUE(ui().tap(*screen->SchoolPaperButton()));
@@ -290,6 +302,46 @@ TEST_F(LoginPageTest, LoadFillsTheNewestSavedAccount)
     EXPECT_EQ(screen->pwd()->text(), "new-net");
 }
 
+TEST_F(LoginPageTest, TheButtonsOpenRegistrationRecoveryNewsAndThePartnerPage)
+{
+    struct Case {
+        const char* button;
+        bool service;
+        int num; // of the presented form; -1: not the form
+    };
+    for (const Case c :
+        {Case{LoginPageViewController::kRegisterTitle, false, FindPwdViewController::kRegister},
+            Case{LoginPageViewController::kRegisterTitle, true, FindPwdViewController::kRegister},
+            Case{LoginPageViewController::kForgotTitle, false, FindPwdViewController::kInternetReset},
+            Case{LoginPageViewController::kForgotTitle, true, FindPwdViewController::kServiceReset}}) {
+        SCOPED_TRACE(std::string(c.button) + (c.service ? " service" : " internet"));
+        auto screen = open();
+        if (c.service) {
+            ASSERT_TRUE(ui().tap(*screen->SchoolPaperButton()));
+        }
+        ASSERT_TRUE(ui().tap(c.button));
+        auto nav = std::dynamic_pointer_cast<platform::NavigationController>(
+            navigation->presentedViewController());
+        ASSERT_TRUE(nav);
+        auto form = std::dynamic_pointer_cast<FindPwdViewController>(nav->topViewController());
+        ASSERT_TRUE(form);
+        EXPECT_EQ(form->num(), c.num);
+    }
+    auto screen = open();
+    ASSERT_TRUE(ui().tap(LoginPageViewController::kNewsTitle));
+    auto nav
+        = std::dynamic_pointer_cast<platform::NavigationController>(navigation->presentedViewController());
+    ASSERT_TRUE(nav);
+    auto news = std::dynamic_pointer_cast<ZXMainViewController>(nav->topViewController());
+    ASSERT_TRUE(news);
+    EXPECT_TRUE(news->isPresent());
+    navigation->dismissViewController(false);
+    ui().finishAnimations();
+    ASSERT_TRUE(ui().tap(LoginPageViewController::kPartnerTitle));
+    ui().finishAnimations();
+    EXPECT_TRUE(std::dynamic_pointer_cast<EducationWebViewController>(navigation->topViewController()));
+}
+
 TEST_F(LoginPageTest, TheVersionAlertOffersNewerVersionsAndAForcedUpdateEndsTheProcess)
 {
     struct Case {
@@ -298,13 +350,15 @@ TEST_F(LoginPageTest, TheVersionAlertOffersNewerVersionsAndAForcedUpdateEndsTheP
         int answer;
         bool alert;
     };
-    for (const Case c : {Case{144800, false, 0, false}, Case{144801, false, 0, true}, Case{144801, false, 1, true},
-             Case{144900, true, 1, true}, Case{144900, true, 0, true}}) {
-        SCOPED_TRACE(std::to_string(c.code) + (c.force ? " forced" : "") + " answer " + std::to_string(c.answer));
+    for (const Case c : {Case{144800, false, 0, false}, Case{144801, false, 0, true},
+             Case{144801, false, 1, true}, Case{144900, true, 1, true}, Case{144900, true, 0, true}}) {
+        SCOPED_TRACE(
+            std::to_string(c.code) + (c.force ? " forced" : "") + " answer " + std::to_string(c.answer));
         auto& app = platform::Application::sharedApplication();
         app.reset();
-        terminal.on("uploadversion", Json{{"result", "1"}, {"version", "2.0"}, {"url", "http://get/new"},
-                                         {"versionCode", c.code}, {"forceUpdate", c.force}});
+        terminal.on("uploadversion",
+            Json{{"result", "1"}, {"version", "2.0"}, {"url", "http://get/new"}, {"versionCode", c.code},
+                {"forceUpdate", c.force}});
         auto screen = open();
         auto alert = ui().topAlert();
         ASSERT_EQ(bool(alert), c.alert);
@@ -313,8 +367,8 @@ TEST_F(LoginPageTest, TheVersionAlertOffersNewerVersionsAndAForcedUpdateEndsTheP
         EXPECT_EQ(alert->title(), "更新");
         EXPECT_EQ(alert->message(), "是否要更新到最新版本?");
         ui().answerAlert(c.answer);
-        EXPECT_EQ(app.openedURLs(), c.answer == 0 ? std::vector<std::string>{"http://get/new"}
-                                                  : std::vector<std::string>{});
+        EXPECT_EQ(app.openedURLs(),
+            c.answer == 0 ? std::vector<std::string>{"http://get/new"} : std::vector<std::string>{});
         EXPECT_EQ(app.exitStatus(), c.force ? std::optional<int>(0) : std::nullopt);
     }
 }
@@ -368,8 +422,8 @@ TEST_F(LoginPageTest, EachAccountKindBoundOrNotReachesTheMainScreen)
         EXPECT_EQ(c.service ? rows[0].desc : rows[0].desc_net, "typed-pw");
         // Secrets stay out of the user-defaults store and the console.
         auto& defaults = platform::UserDefaults::standard();
-        for (const char* key :
-            {"KEY_PWD_NOW", "accessToken", "accessToken_net", "login_password", "passwd_qln", "loginPass_md5"})
+        for (const char* key : {"KEY_PWD_NOW", "accessToken", "accessToken_net", "login_password",
+                 "passwd_qln", "loginPass_md5"})
             EXPECT_FALSE(defaults.hasKey(key)) << key;
         for (const char* secret : {"typed-pw", "bound-pw", "net-token", "svc-token", "digest-9"})
             EXPECT_EQ(log.find(secret), std::string::npos) << secret;
@@ -404,23 +458,27 @@ TEST_F(LoginPageTest, EveryEndOfTheChainLeavesTheScreenIdleWithItsMessage)
         {"qryUcenterBindUserInfo refused", true, "", 'c', "qryUcenterBindUserInfo", refusedCentre, nullptr,
             "通过青澜账号查询互联网用户信息失败", true},
         {"unread counts unreachable", true, "", 't', "getnoticenum", cut, nullptr, "通讯失败", true},
-        {"qryUserInfo refused", true, "", 'c', "qryUserInfo", refusedCentre, nullptr, "获取互联网用户信息失败", false},
-        {"qryUserInfo without data", true, "", 'c', "qryUserInfo", Json{{"ret", 1}, {"data", nullptr}}, nullptr,
-            nullptr, false},
+        {"qryUserInfo refused", true, "", 'c', "qryUserInfo", refusedCentre, nullptr,
+            "获取互联网用户信息失败", false},
+        {"qryUserInfo without data", true, "", 'c', "qryUserInfo", Json{{"ret", 1}, {"data", nullptr}},
+            nullptr, nullptr, false},
         {"qryUserInfo unreachable", true, "", 'c', "qryUserInfo", cut, nullptr, nullptr, false},
-        {"digest login refused", true, "", 'c', "login", refusedCentre, nullptr, "青澜登录后互联网登录失败", false},
+        {"digest login refused", true, "", 'c', "login", refusedCentre, nullptr, "青澜登录后互联网登录失败",
+            false},
         {"internet login refused", false, "", 'c', "login", refusedCentre, "拒绝", nullptr, false},
         {"internet login unreachable", false, "", 'c', "login", cut, nullptr, noNetwork, false},
-        {"getBindUserInfo refused", false, "", 'c', "getBindUserInfo", refusedCentre, nullptr, "查询失败", false},
-        {"getBindUserInfo unreachable", false, "", 'c', "getBindUserInfo", cut, nullptr, noNetwork, false},
-        {"queryQlnUserInfo refused", false, "bound-pw", 'c', "queryQlnUserInfo", refusedCentre, nullptr, nullptr,
+        {"getBindUserInfo refused", false, "", 'c', "getBindUserInfo", refusedCentre, nullptr, "查询失败",
             false},
+        {"getBindUserInfo unreachable", false, "", 'c', "getBindUserInfo", cut, nullptr, noNetwork, false},
+        {"queryQlnUserInfo refused", false, "bound-pw", 'c', "queryQlnUserInfo", refusedCentre, nullptr,
+            nullptr, false},
         {"bound login2 refused", false, "bound-pw", 't', "login2", refusedTerminal, "拒绝", nullptr, false},
         {"bound login2 unreachable", false, "bound-pw", 't', "login2", cut, nullptr, noNetwork, false},
         {"getuserinfo unreachable", false, "bound-pw", 't', "getuserinfo", cut, nullptr, nullptr, false},
-        {"community sign-in fails", false, "bound-pw", 'm', "oauth/token", cut, "获取用户信息失败", nullptr, false},
-        {"community id refused", false, "bound-pw", 'm', "api/userinfo.getuseridbyremoteid", Json{{"result", 0}},
-            nullptr, "获取社区id失败", true},
+        {"community sign-in fails", false, "bound-pw", 'm', "oauth/token", cut, "获取用户信息失败", nullptr,
+            false},
+        {"community id refused", false, "bound-pw", 'm', "api/userinfo.getuseridbyremoteid",
+            Json{{"result", 0}}, nullptr, "获取社区id失败", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -452,7 +510,8 @@ TEST_F(LoginPageTest, EveryEndOfTheChainLeavesTheScreenIdleWithItsMessage)
         } else {
             EXPECT_FALSE(alert);
         }
-        EXPECT_EQ(toastsOn(*screen), c.toast ? std::vector<std::string>{c.toast} : std::vector<std::string>{});
+        EXPECT_EQ(
+            toastsOn(*screen), c.toast ? std::vector<std::string>{c.toast} : std::vector<std::string>{});
         ui().advance(2);
     }
 }
