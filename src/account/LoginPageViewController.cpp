@@ -133,6 +133,7 @@ void LoginPageViewController::viewDidLoad()
 
     const double left = 30, width = w - 60;
     userName_ = loginPageField(Rect(left, 140, width - 44, 42), kInternetPlaceholder);
+    userName_->setAccessibilityIdentifier("login-name");
     root.addSubview(userName_);
     auto saved = loginPageLinkButton(Rect(left + width - 44, 140, 44, 42), kSavedAccountsTitle);
     saved->setBackgroundColor(kLoginPageFieldBackground);
@@ -141,6 +142,7 @@ void LoginPageViewController::viewDidLoad()
 
     pwd_ = loginPageField(Rect(left, 192, width, 42), kPasswordPlaceholder);
     pwd_->setSecureTextEntry(true);
+    pwd_->setAccessibilityIdentifier("login-password");
     root.addSubview(pwd_);
 
     SchoolPaperButton_ = std::make_shared<Button>(Rect(left, 244, 150, 30));

@@ -1,6 +1,7 @@
 #include "LaunchFlags.h"
 
 #include "app/QLNAppDelegate.h"
+#include "core/LoginerUtil.h"
 #include "platform/foundation/UserDefaults.h"
 
 using namespace hs;
@@ -11,5 +12,10 @@ void LaunchFlags::markSignedIn()
     defaults.setBool(QLNAppDelegate::kEverLaunchedKey, true);
     defaults.setBool(QLNAppDelegate::kFirstLaunchKey, false);
     defaults.setBool(QLNAppDelegate::kIsLoginedKey, true);
+    // What the last sign-in left: the seeded parent's service account, which the
+    // launch's background sign-in uses again.
+    defaults.setString(QLNAppDelegate::kLoginNameNowKey, kLoginName);
+    defaults.setString("KEY_ISINTERNET", "0");
+    hs::LoginerUtil::setPasswordNow(std::string(kPassword));
     defaults.synchronize();
 }
