@@ -16,6 +16,7 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/ListPopup.h"
 #include "platform/ui/ProgressHud.h"
 #include "platform/ui/TableView.h"
@@ -225,6 +226,24 @@ TEST_F(LoginPageTest, TextBeyondThirtyCharactersIsCutWithAnAlert)
         EXPECT_EQ(field->text(), std::string(29, '6') + "七");
         EXPECT_FALSE(ui().topAlert());
     }
+}
+
+TEST_F(LoginPageTest, ReturnMovesToThePasswordAndThenSignsIn)
+{
+    auto screen = open();
+    ASSERT_TRUE(ui().tap(*screen->userName()));
+    auto& keyboard = platform::Keyboard::sharedKeyboard();
+    ASSERT_TRUE(keyboard.type("teacher01"));
+    keyboard.pressReturn();
+    EXPECT_EQ(screen->userName()->text(), "teacher01");
+    EXPECT_TRUE(screen->pwd()->isFirstResponder());
+    ASSERT_TRUE(keyboard.type("typed-pw"));
+    keyboard.pressReturn();
+    EXPECT_EQ(screen->pwd()->text(), "typed-pw");
+    EXPECT_FALSE(screen->pwd()->isFirstResponder());
+    EXPECT_TRUE(busy());
+    ASSERT_TRUE(MainLoopWait::until([&] { return !screen->signingIn(); }));
+    EXPECT_EQ(userCenter.commands("login").size(), 1u);
 }
 
 TEST_F(LoginPageTest, SavedAccountsKeepBothPasswordsAndAreChosenOrDeleted)
