@@ -60,16 +60,18 @@ const Color kLoginPageBackground(0.09, 0.45, 0.62, 1);
 const Color kLoginPageFieldBackground(1, 1, 1, 0.18);
 const Color kLoginPageButton(0.98, 0.62, 0.16, 1);
 
-std::shared_ptr<TextField> loginPageField(const Rect& frame, const std::string& placeholder)
+// A field on a rounded translucent plate that keeps its text off the edges.
+std::shared_ptr<TextField> loginPageField(View& parent, const Rect& frame, const std::string& placeholder)
 {
-    auto field = std::make_shared<TextField>(frame);
-    field->setBackgroundColor(kLoginPageFieldBackground);
+    auto plate = std::make_shared<View>(frame);
+    plate->setBackgroundColor(kLoginPageFieldBackground);
+    plate->layer().cornerRadius = 4;
+    parent.addSubview(plate);
+    auto field
+        = std::make_shared<TextField>(Rect(frame.x() + 10, frame.y(), frame.width() - 20, frame.height()));
     field->setTextColor(Color::white());
     field->setFont(Font::systemFont(16));
     field->setPlaceholder(placeholder);
-    field->layer().cornerRadius = 4;
-    field->setLeftView(std::make_shared<View>(Rect(0, 0, 10, frame.height())));
-    field->setLeftViewMode(TextFieldViewMode::Always);
     return field;
 }
 
@@ -132,7 +134,7 @@ void LoginPageViewController::viewDidLoad()
     root.addSubview(heading);
 
     const double left = 30, width = w - 60;
-    userName_ = loginPageField(Rect(left, 140, width - 44, 42), kInternetPlaceholder);
+    userName_ = loginPageField(root, Rect(left, 140, width - 44, 42), kInternetPlaceholder);
     userName_->setAccessibilityIdentifier("login-name");
     root.addSubview(userName_);
     auto saved = loginPageLinkButton(Rect(left + width - 44, 140, 44, 42), kSavedAccountsTitle);
@@ -140,7 +142,7 @@ void LoginPageViewController::viewDidLoad()
     saved->addTarget(this, &LoginPageViewController::changeuser, ControlEvent::TouchUpInside);
     root.addSubview(saved);
 
-    pwd_ = loginPageField(Rect(left, 192, width, 42), kPasswordPlaceholder);
+    pwd_ = loginPageField(root, Rect(left, 192, width, 42), kPasswordPlaceholder);
     pwd_->setSecureTextEntry(true);
     pwd_->setAccessibilityIdentifier("login-password");
     root.addSubview(pwd_);

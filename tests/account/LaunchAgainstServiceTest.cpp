@@ -96,7 +96,8 @@ TEST_F(LaunchAgainstServiceTest, TheBackgroundSignInRenewsTheSessionOnTheMainScr
 TEST_F(LaunchAgainstServiceTest, APasswordChangedOnTheServiceBringsTheSignInScreenBack)
 {
     service->context().store.update("UPDATE users SET password = ? WHERE login_name = ?",
-        {service::ServiceSecrets::hashPassword(QLNEncrypt::QLNmd5("changed-elsewhere")), std::string("parent01")});
+        {service::ServiceSecrets::hashPassword(QLNEncrypt::QLNmd5("changed-elsewhere")),
+            std::string("parent01")});
     auto app = launchAndSignIn();
     auto nav = std::dynamic_pointer_cast<platform::NavigationController>(app->window()->rootViewController());
     ASSERT_TRUE(nav);
