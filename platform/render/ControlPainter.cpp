@@ -7,6 +7,7 @@
 #include "platform/render/TextPainter.h"
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/PageControl.h"
+#include "platform/ui/ProgressHud.h"
 #include "platform/ui/ProgressView.h"
 #include "platform/ui/RichTextView.h"
 #include "platform/ui/SegmentedControl.h"
@@ -248,6 +249,19 @@ void drawSystemKeys(cairo_t* cr, const View& keys)
 
 bool ControlPainter::draw(cairo_t* cr, const View& view)
 {
+    if (auto* hud = dynamic_cast<const ProgressHud*>(&view)) {
+        // The dark rounded box behind the spinner and labels (and the dimmed screen).
+        if (hud->dimBackground()) {
+            cairo_set_source_rgba(cr, 0, 0, 0, 0.5);
+            cairo_rectangle(cr, 0, 0, hud->bounds().width(), hud->bounds().height());
+            cairo_fill(cr);
+        }
+        const Rect box = hud->boxFrame();
+        cairo_set_source_rgba(cr, 0, 0, 0, hud->opacity());
+        RoundedRect::addPath(cr, box.x(), box.y(), box.width(), box.height(), hud->cornerRadius());
+        cairo_fill(cr);
+        return true;
+    }
     if (auto* field = dynamic_cast<const TextField*>(&view)) {
         drawTextField(cr, *field);
     } else if (auto* textView = dynamic_cast<const TextView*>(&view)) {

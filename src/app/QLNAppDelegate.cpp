@@ -1,6 +1,7 @@
 #include "app/QLNAppDelegate.h"
 
 #include "account/LoginPageViewController.h"
+#include "account/SignInChain.h"
 #include "activity/HuoDongHomeVC.h"
 #include "app/BadgeTabBarController.h"
 #include "app/NewGuideViewController.h"
@@ -12,6 +13,7 @@
 #include "familyschool/WeiXiaoYuanVC.h"
 #include "platform/foundation/AppPaths.h"
 #include "platform/foundation/Json.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/net/NetworkActivity.h"
 #include "platform/ui/Application.h"
@@ -42,6 +44,12 @@ bool QLNAppDelegate::didFinishLaunching(Application& application, const Json&)
         [](int count) { Application::sharedApplication().setNetworkActivityIndicatorVisible(count > 0); });
     window_ = std::make_shared<Window>(Screen::mainScreen().bounds());
     TolerantJSONRequestOperation::setTokenExpiryPresenter(&QLNAppDelegate::showTokenExpiryNotice);
+    std::weak_ptr<QLNAppDelegate> weak = weak_from_this();
+    tokenExpiry_
+        = NotificationCenter::defaultCenter().addObserver("TokenDidExpired", [weak](const Notification&) {
+              if (auto self = weak.lock())
+                  self->getLoginPaper();
+          });
 
     auto& defaults = UserDefaults::standard();
     if (!defaults.boolForKey(kEverLaunchedKey)) {
@@ -129,8 +137,18 @@ void QLNAppDelegate::getLoginPaper()
 
 void QLNAppDelegate::LoginQLNorInterner()
 {
-    // The account subsystem gives the chain its body.
     ++signInChainStarts_;
+    std::weak_ptr<QLNAppDelegate> weak = weak_from_this();
+    SignInChain::Policy policy;
+    policy.showSignIn = [weak] {
+        if (auto self = weak.lock())
+            self->getLoginPaper();
+    };
+    policy.applySkin = [weak] {
+        if (auto self = weak.lock())
+            self->setUserFace();
+    };
+    signInChain_ = SignInChain::startAutomatic(std::move(policy));
 }
 
 void QLNAppDelegate::setUserFace()

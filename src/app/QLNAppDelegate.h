@@ -3,6 +3,7 @@
 // flags, makes sure a navigation-bar skin exists and chooses the first screen:
 // the first-start guide, the sign-in screen or the five-tab main screen.
 #include "platform/foundation/JsonFwd.h"
+#include "platform/foundation/ObserverToken.h"
 #include "platform/ui/ApplicationDelegate.h"
 
 #include <memory>
@@ -16,6 +17,7 @@ class Window;
 namespace hs {
 
 class BadgeTabBarController;
+class SignInChain;
 class NewGuideViewController;
 
 class QLNAppDelegate : public platform::ApplicationDelegate,
@@ -39,7 +41,8 @@ public:
     // A new sign-in screen in a new navigation controller (opaque bar) becomes
     // the window root; the window shows.
     void getLoginPaper();
-    // Starts the background sign-in chain and returns at once.
+    // Starts the background sign-in chain and returns at once: a rejected step
+    // puts up a new sign-in screen, a signed-in user gets their skin.
     virtual void LoginQLNorInterner();
     // Loads the skin of the stored login name.
     void setUserFace();
@@ -55,13 +58,17 @@ public:
     // The five-tab main screen as the launch and the sign-in screen build it.
     static std::shared_ptr<BadgeTabBarController> makeMainScreen();
 
-    // How often the background sign-in chain was started (it has no body yet).
+    // How often the background sign-in chain was started, and the last one.
     int signInChainStarts() const { return signInChainStarts_; }
+    const std::shared_ptr<SignInChain>& signInChain() const { return signInChain_; }
 
 private:
     std::shared_ptr<platform::Window> window_;
     std::shared_ptr<NewGuideViewController> guide_;
+    // "TokenDidExpired": the session is over, the sign-in screen comes back.
+    platform::ObserverToken tokenExpiry_;
     int signInChainStarts_ = 0;
+    std::shared_ptr<SignInChain> signInChain_;
 };
 
 } // namespace hs

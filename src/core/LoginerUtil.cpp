@@ -183,8 +183,9 @@ std::string LoginerUtil::imageOfUserWith(const std::string& name)
 
 bool LoginerUtil::isSecretKey(const std::string& key)
 {
-    static const std::array<const char*, 8> kSecretKeys = {"accessToken", "accessToken_net", "KEY_PWD_NOW",
-        "login_password", "pwd", "pwd_net", "im_access_token", "access_token_sq"};
+    static const std::array<const char*, 11> kSecretKeys
+        = {"accessToken", "accessToken_net", "KEY_PWD_NOW", "login_password", "pwd", "pwd_net",
+            "im_access_token", "access_token_sq", "accessToken_h", "loginPass_md5", "passwd_qln"};
     for (const char* secret : kSecretKeys) {
         if (key == secret)
             return true;

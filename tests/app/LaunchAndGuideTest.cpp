@@ -146,7 +146,7 @@ TEST_F(LaunchTest, SignInScreenReplacesTheMainScreenAndSkinFollowsTheUser)
     EXPECT_TRUE(ui.overlays().empty());
 }
 
-TEST_F(LaunchTest, TokenExpiryShowsItsOverlayForOneSecondThenPostsTheNotice)
+TEST_F(LaunchTest, TokenExpiryShowsItsOverlayForOneSecondThenTheSignInScreen)
 {
     auto app = launch();
     UiDriver ui(app->window());
@@ -172,6 +172,10 @@ TEST_F(LaunchTest, TokenExpiryShowsItsOverlayForOneSecondThenPostsTheNotice)
     ui.advance(0.1);
     EXPECT_EQ(notices, 1);
     EXPECT_TRUE(overlayGoneAtNotice);
+    // The session is over: the sign-in screen is the window's root.
+    auto nav = std::dynamic_pointer_cast<NavigationController>(root());
+    ASSERT_TRUE(nav);
+    EXPECT_TRUE(std::dynamic_pointer_cast<LoginPageViewController>(nav->topViewController()));
     ui.advance(ProgressHud::kFadeDuration);
     EXPECT_EQ(overlays[0]->superview(), nullptr) << "removed from the window once hidden";
 }

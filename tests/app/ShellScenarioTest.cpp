@@ -16,6 +16,11 @@ using namespace platform;
 
 namespace {
 
+class ShellScenarioDelegate : public QLNAppDelegate {
+public:
+    void LoginQLNorInterner() override { }
+};
+
 class ShellScenarioTest : public ShellTest {
 protected:
     void SetUp() override
@@ -32,7 +37,8 @@ protected:
     }
     ScenarioRunner::Result run(const std::string& name)
     {
-        Application::sharedApplication().launch(std::make_shared<QLNAppDelegate>());
+        // The shell alone: the background sign-in chain has no servers here.
+        Application::sharedApplication().launch(std::make_shared<ShellScenarioDelegate>());
         Application::sharedApplication().keyWindow()->layoutIfNeeded();
         ScenarioRunner runner(out);
         // The project's folder is the one that holds the resource folder.

@@ -1,6 +1,7 @@
 #include "LaunchFlags.h"
 
 #include "app/QLNAppDelegate.h"
+#include "core/LoginerUtil.h"
 #include "platform/foundation/UserDefaults.h"
 
 using namespace hs;
@@ -17,5 +18,10 @@ void LaunchFlags::markSignedIn()
         defaults.setInteger("KEY_ISBINDING_SCHOOLPAPER", 1);
     if (defaults.objectForKey("user_type_qln").is_null())
         defaults.setString("user_type_qln", "2");
+    // What the last sign-in left: the seeded parent's service account, which the
+    // launch's background sign-in uses again.
+    defaults.setString(QLNAppDelegate::kLoginNameNowKey, kLoginName);
+    defaults.setString("KEY_ISINTERNET", "0");
+    hs::LoginerUtil::setPasswordNow(std::string(kPassword));
     defaults.synchronize();
 }

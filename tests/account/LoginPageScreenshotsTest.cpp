@@ -1,0 +1,85 @@
+// Pictures of the sign-in screen, written into the build's screenshots folder to
+// be checked by eye: the empty screen, the filled service-account form, the
+// progress overlay, a refusal, and the saved-accounts list.
+#include "account/LoginPageViewController.h"
+#include "core/SDBManager.h"
+#include "core/SUserDB.h"
+#include "platform/foundation/Json.h"
+#include "platform/render/ViewRenderer.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "support/MainLoopWait.h"
+#include "support/ScreenTest.h"
+
+#include <filesystem>
+#include <future>
+
+using namespace hs;
+using platform::Json;
+using testsupport::LoopbackReply;
+using testsupport::ServiceCommand;
+
+namespace {
+
+class LoginPageScreenshotsTest : public ScreenTest {
+protected:
+    void SetUp() override { SDBManager::defaultDBManager().close(); }
+    void TearDown() override { SDBManager::defaultDBManager().close(); }
+
+    std::shared_ptr<LoginPageViewController> open()
+    {
+        auto screen = std::make_shared<LoginPageViewController>();
+        show(screen);
+        EXPECT_TRUE(MainLoopWait::until([&] { return !screen->checkingVersion(); }));
+        ui().runPending();
+        return screen;
+    }
+
+    void shoot(const std::string& name)
+    {
+        const auto folder = std::filesystem::path(HS_BUILD_RESOURCE_DIR).parent_path() / "screenshots";
+        std::filesystem::create_directories(folder);
+        const std::string path = (folder / name).string();
+        ui().layout();
+        ASSERT_TRUE(platform::ViewRenderer::writePNG(*window, path, 2)) << path;
+        auto image = platform::Image::fromFile(path);
+        ASSERT_NE(image, nullptr);
+        EXPECT_EQ(image->pixelWidth(), 640);
+    }
+};
+
+TEST_F(LoginPageScreenshotsTest, TheSignInScreenInItsStates)
+{
+    auto screen = open();
+    shoot("signin-screen-empty.png");
+
+    // The service account chosen and the form filled; the sign-in waits for the
+    // terminal, which answers only after the picture.
+    std::promise<void> release;
+    auto released = release.get_future().share();
+    terminal.on("login2", [released](const ServiceCommand&) {
+        released.wait();
+        return LoopbackReply::json(Json{{"result", 0}, {"desc", "用户名或密码错误"}});
+    });
+    ASSERT_TRUE(ui().tap(*screen->SchoolPaperButton()));
+    screen->userName()->setText("teacher01");
+    screen->pwd()->setText("123456");
+    shoot("signin-service-filled.png");
+    ASSERT_TRUE(ui().tap(LoginPageViewController::kSignInTitle));
+    ui().advance(0.5);
+    shoot("signin-overlay.png");
+    release.set_value();
+    ASSERT_TRUE(MainLoopWait::until([&] { return !screen->signingIn(); }));
+    ui().advance(0.5);
+    shoot("signin-refused.png");
+    ui().answerAlert(0);
+
+    SUserDB db;
+    db.saveUser(SUser{"", "parent01", "123456", "", "yes"});
+    db.saveUser(SUser{"", "13900000001", "", "123456", "yes"});
+    ASSERT_TRUE(ui().tap(LoginPageViewController::kSavedAccountsTitle));
+    ui().advance(0.5);
+    shoot("signin-saved-accounts.png");
+}
+
+} // namespace
