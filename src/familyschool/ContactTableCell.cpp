@@ -27,7 +27,10 @@ ContactTableCell::ContactTableCell(TableViewCellStyle style, std::string reuseId
 
 ContactTableCell::~ContactTableCell() = default;
 
-std::string ContactTableCell::reuseIdentifierFor(const ContactItem& item) { return "ContactTableCell" + item.Id; }
+std::string ContactTableCell::reuseIdentifierFor(const ContactItem& item)
+{
+    return "ContactTableCell" + item.Id;
+}
 
 void ContactTableCell::viewLayout()
 {
@@ -43,8 +46,8 @@ void ContactTableCell::viewLayout()
     lineview_ = std::make_shared<ImageView>(Rect(0, 39, contentView()->frame().width(), 0.5));
     lineview_->setBackgroundColor(Color(238 / 255.0, 238 / 255.0, 238 / 255.0));
     lineview_->setAutoresizingMask(Autoresizing::FlexibleWidth);
-    for (const View::Ptr& view : {View::Ptr(picImageView_), View::Ptr(nameLabel_), View::Ptr(rightImageView_),
-             View::Ptr(lineview_)})
+    for (const View::Ptr& view :
+        {View::Ptr(picImageView_), View::Ptr(nameLabel_), View::Ptr(rightImageView_), View::Ptr(lineview_)})
         contentView()->addSubview(view);
     // A touched row shows no highlight.
     setSelectedBackgroundView(std::make_shared<View>(frame()));

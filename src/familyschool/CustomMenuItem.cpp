@@ -19,8 +19,8 @@ constexpr const char* kMenuRepliesBox = "家长回音";
 
 // The row's picture and caption ride on its button, so a touch anywhere on the
 // row is the button's and they move with it.
-void menuRow(CustomMenuItem& menu, int row, const char* image, const char* title, std::shared_ptr<Button>& btn,
-    std::shared_ptr<ImageView>& icon, std::shared_ptr<Label>& label)
+void menuRow(CustomMenuItem& menu, int row, const char* image, const char* title,
+    std::shared_ptr<Button>& btn, std::shared_ptr<ImageView>& icon, std::shared_ptr<Label>& label)
 {
     const double top = row * CustomMenuItem::kRowHeight;
     btn = std::make_shared<Button>(Rect(0, top, CustomMenuItem::kWidth, CustomMenuItem::kRowHeight));
@@ -64,9 +64,18 @@ CustomMenuItem::CustomMenuItem(const Rect& frame) : View(frame)
 
 CustomMenuItem::~CustomMenuItem() = default;
 
-void CustomMenuItem::pressButton1() { report(0); }
-void CustomMenuItem::pressButton2() { report(1); }
-void CustomMenuItem::pressButton3() { report(2); }
+void CustomMenuItem::pressButton1()
+{
+    report(0);
+}
+void CustomMenuItem::pressButton2()
+{
+    report(1);
+}
+void CustomMenuItem::pressButton3()
+{
+    report(2);
+}
 
 void CustomMenuItem::report(int index)
 {

@@ -64,7 +64,8 @@ public:
     {
         const auto& item = items[path.row];
         const std::string identifier = ContactTableCell::reuseIdentifierFor(*item);
-        auto cell = std::dynamic_pointer_cast<ContactTableCell>(tableView.dequeueReusableCellWithIdentifier(identifier));
+        auto cell = std::dynamic_pointer_cast<ContactTableCell>(
+            tableView.dequeueReusableCellWithIdentifier(identifier));
         if (!cell)
             cell = std::make_shared<ContactTableCell>(TableViewCellStyle::Default, identifier);
         cell->setItem(item);
@@ -75,7 +76,8 @@ public:
     std::shared_ptr<TableView> table;
 };
 
-std::shared_ptr<ContactItem> widgetContact(const std::string& name, const std::string& id, const std::string& status)
+std::shared_ptr<ContactItem> widgetContact(
+    const std::string& name, const std::string& id, const std::string& status)
 {
     auto item = std::make_shared<ContactItem>();
     item->title = name;
@@ -136,7 +138,8 @@ TEST_F(MessageWidgetsTest, MenuRowsFollowUserTypeAndBox)
         screen->menu->setDelegate(recorder);
         UiDriver ui = this->ui();
         const double rows = static_cast<double>(c.rows.size());
-        EXPECT_EQ(screen->menu->frame(), Rect(184, 0, CustomMenuItem::kWidth, rows * CustomMenuItem::kRowHeight));
+        EXPECT_EQ(
+            screen->menu->frame(), Rect(184, 0, CustomMenuItem::kWidth, rows * CustomMenuItem::kRowHeight));
         EXPECT_EQ(ui.shows("写信息"), c.rows.size() == 3);
         const double top = ui.visibleRect(*screen->menu).y();
         for (size_t i = 0; i < c.rows.size(); ++i) {
@@ -194,7 +197,8 @@ TEST_F(MessageWidgetsTest, ContactRowsShowTheirItem)
         screen->table->reloadData();
         cell = cellShowing("李华");
         ASSERT_NE(cell, nullptr);
-        EXPECT_EQ(cell->rightImageView()->image()->name(), checked ? "contact_selected" : "contact_unselected");
+        EXPECT_EQ(
+            cell->rightImageView()->image()->name(), checked ? "contact_selected" : "contact_unselected");
         EXPECT_EQ(cell->nameLabel()->text(), "李华");
         EXPECT_NE(cell->contentView()->backgroundColor(), Color::white());
     }

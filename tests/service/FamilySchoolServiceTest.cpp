@@ -119,8 +119,8 @@ TEST_F(FamilySchoolServiceTest, FavouritesLikesAndHelp)
 {
     signInAs("parent01", "3");
     ResultMsg fav = ask<ResultMsg>(SMSClinet::sharedClient(), [](auto& c, auto done) {
-        c.Fav_msg("77", "3", "2001", std::string("王老师"), "通知:开家长会", "2026-12-12 10:00:00", std::nullopt,
-            done);
+        c.Fav_msg("77", "3", "2001", std::string("王老师"), "通知:开家长会", "2026-12-12 10:00:00",
+            std::nullopt, done);
     });
     EXPECT_EQ(fav.resultValue(), 1);
     const std::string month = platform::DateFormat::format(platform::WallClock::now(), "yyyyMM");
@@ -142,19 +142,22 @@ TEST_F(FamilySchoolServiceTest, FavouritesLikesAndHelp)
     Json again = praise();
     EXPECT_EQ(platform::jsonInt(again, "result"), 0);
     EXPECT_EQ(platform::jsonText(again, "desc"), "今天已经赞过了");
-    Json notTeacher = ask<Json>(SMSClinet::sharedClient(), [](auto& c, auto done) { c.praise("3002", done); });
+    Json notTeacher
+        = ask<Json>(SMSClinet::sharedClient(), [](auto& c, auto done) { c.praise("3002", done); });
     EXPECT_EQ(platform::jsonInt(notTeacher, "result"), 0);
 
     signInAs("teacher01", "1");
-    Json counts = ask<Json>(SMSClinet::sharedClient(),
-        [](auto& c, auto done) { c.getmypraisenum("", true, done); });
+    Json counts
+        = ask<Json>(SMSClinet::sharedClient(), [](auto& c, auto done) { c.getmypraisenum("", true, done); });
     EXPECT_EQ(platform::jsonInt(counts, "todaynum"), 1);
 
-    Json questions = ask<Json>(SMSClinet::sharedClient(), [](auto& c, auto done) { c.Helpandret("0", done); });
+    Json questions
+        = ask<Json>(SMSClinet::sharedClient(), [](auto& c, auto done) { c.Helpandret("0", done); });
     ASSERT_TRUE(questions["msglist"].is_array());
     ASSERT_EQ(questions["msglist"].size(), 2u);
     const std::string id = platform::jsonText(questions["msglist"][0], "question_id");
-    Json detail = ask<Json>(SMSClinet::sharedClient(), [&](auto& c, auto done) { c.HelpandretDetail(id, done); });
+    Json detail
+        = ask<Json>(SMSClinet::sharedClient(), [&](auto& c, auto done) { c.HelpandretDetail(id, done); });
     EXPECT_EQ(platform::jsonText(detail, "question_title"), "收不到短信怎么办?");
 }
 
