@@ -5,8 +5,8 @@
 
 namespace hs {
 
-ContactSelection ContactSelection::collect(
-    const std::vector<ContactGroupList>& groups, const std::vector<std::vector<std::shared_ptr<ContactItem>>>& items)
+ContactSelection ContactSelection::collect(const std::vector<ContactGroupList>& groups,
+    const std::vector<std::vector<std::shared_ptr<ContactItem>>>& items)
 {
     ContactSelection selection;
     bool first = true;

@@ -66,7 +66,8 @@ void ContactViewController::viewDidLoad()
     selectallImageView_ = std::make_shared<ImageView>(Rect(15, 10, 20, 20));
     selectallImageView_->setImage(Image::named("contact_unselectall"));
     selectallButton_->addSubview(selectallImageView_);
-    selectallButton_->addSubview(pickerLabel(Rect(43, 0, 80, kHeaderHeight), kSelectAllTitle, TextAlignment::Left));
+    selectallButton_->addSubview(
+        pickerLabel(Rect(43, 0, 80, kHeaderHeight), kSelectAllTitle, TextAlignment::Left));
     headview_->addSubview(selectallButton_);
     auto reload = std::make_shared<Button>(Rect(240, 5, 65, 30));
     reload->setTitle(kReloadTitle);
@@ -132,9 +133,15 @@ void ContactViewController::takeGroups(std::vector<ContactGroupList> groups)
     tableView_->reloadData();
 }
 
-void ContactViewController::pressTongbu() { requestGroups(); }
+void ContactViewController::pressTongbu()
+{
+    requestGroups();
+}
 
-bool ContactViewController::isAllSelected() const { return selectallButton_ && selectallButton_->isSelected(); }
+bool ContactViewController::isAllSelected() const
+{
+    return selectallButton_ && selectallButton_->isSelected();
+}
 
 void ContactViewController::pressSelectAll()
 {
@@ -214,7 +221,10 @@ std::shared_ptr<ContactItem> ContactViewController::itemAt(const IndexPath& path
     return items[path.row];
 }
 
-int ContactViewController::numberOfSectionsInTableView(TableView&) { return static_cast<int>(tablist_.size()); }
+int ContactViewController::numberOfSectionsInTableView(TableView&)
+{
+    return static_cast<int>(tablist_.size());
+}
 
 int ContactViewController::numberOfRowsInSection(TableView&, int section)
 {
@@ -229,7 +239,8 @@ TableViewCell::Ptr ContactViewController::cellForRowAtIndexPath(TableView& table
     if (!item)
         return std::make_shared<TableViewCell>();
     const std::string identifier = ContactTableCell::reuseIdentifierFor(*item);
-    auto cell = std::dynamic_pointer_cast<ContactTableCell>(table.dequeueReusableCellWithIdentifier(identifier));
+    auto cell
+        = std::dynamic_pointer_cast<ContactTableCell>(table.dequeueReusableCellWithIdentifier(identifier));
     if (!cell)
         cell = std::make_shared<ContactTableCell>(TableViewCellStyle::Default, identifier);
     cell->setSelectionStyle(TableViewCellSelectionStyle::None);
@@ -249,7 +260,10 @@ double ContactViewController::heightForRowAtIndexPath(TableView&, const IndexPat
     return ContactTableCell::kHeight;
 }
 
-double ContactViewController::heightForHeaderInSection(TableView&, int) { return 40; }
+double ContactViewController::heightForHeaderInSection(TableView&, int)
+{
+    return 40;
+}
 
 View::Ptr ContactViewController::viewForHeaderInSection(TableView& table, int section)
 {

@@ -4,9 +4,9 @@
 // at once or everybody at once. Confirming posts "ShowContactNotification"
 // with a `ContactSelection`, sent by the picker itself, so the screen that
 // opened it observes that name from this picker only; then it leaves.
+#include "addressbook/ContactGroupList.h"
 #include "app/HuoDongBaseVC.h"
 #include "core/RequestSlot.h"
-#include "addressbook/ContactGroupList.h"
 
 #include "platform/ui/TableView.h"
 
@@ -60,7 +60,8 @@ public:
     // Table.
     int numberOfSectionsInTableView(platform::TableView&) override;
     int numberOfRowsInSection(platform::TableView&, int section) override;
-    platform::TableViewCell::Ptr cellForRowAtIndexPath(platform::TableView&, const platform::IndexPath&) override;
+    platform::TableViewCell::Ptr cellForRowAtIndexPath(
+        platform::TableView&, const platform::IndexPath&) override;
     double heightForRowAtIndexPath(platform::TableView&, const platform::IndexPath&) override;
     double heightForHeaderInSection(platform::TableView&, int) override;
     platform::View::Ptr viewForHeaderInSection(platform::TableView&, int section) override;

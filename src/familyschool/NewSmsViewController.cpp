@@ -47,7 +47,10 @@ std::string composeTrimmed(const std::string& text)
     return text.substr(first, last - first + 1);
 }
 
-std::string composeCounter(long remaining) { return "还可以输入" + std::to_string(remaining) + "字"; }
+std::string composeCounter(long remaining)
+{
+    return "还可以输入" + std::to_string(remaining) + "字";
+}
 
 } // namespace
 
@@ -186,7 +189,10 @@ void NewSmsViewController::viewDidLoad()
     }
 }
 
-void NewSmsViewController::isNeedSignBtnClidked() { isNeedSignBtn_->setSelected(!isNeedSignBtn_->isSelected()); }
+void NewSmsViewController::isNeedSignBtnClidked()
+{
+    isNeedSignBtn_->setSelected(!isNeedSignBtn_->isSelected());
+}
 
 void NewSmsViewController::getUserList()
 {
@@ -209,8 +215,8 @@ void NewSmsViewController::onContacts(const Notification& notification)
 void NewSmsViewController::setRecipients(const std::string& names)
 {
     label1_->setText(kRecipientPrefix + names);
-    const double height
-        = std::max(23.0, TextMeasure::measure(label1_->text(), Font::systemFont(15), kComposeLineWidth).height);
+    const double height = std::max(
+        23.0, TextMeasure::measure(label1_->text(), Font::systemFont(15), kComposeLineWidth).height);
     Rect frame = label1_->frame();
     frame.size.height = std::min(height, 1000.0);
     label1_->setFrame(frame);
@@ -238,7 +244,10 @@ void NewSmsViewController::updateCounter()
     label2_->setHidden(!body.empty());
 }
 
-void NewSmsViewController::toast(const std::string& text) { PubllicMaskViewHelper::showTipViewWith(text, *view(), 1); }
+void NewSmsViewController::toast(const std::string& text)
+{
+    PubllicMaskViewHelper::showTipViewWith(text, *view(), 1);
+}
 
 std::string NewSmsViewController::signatureName() const
 {
@@ -268,8 +277,8 @@ void NewSmsViewController::sendMsg()
         return;
     }
     std::weak_ptr<NewSmsViewController> weak = sharedAs<NewSmsViewController>();
-    AlertView::show("温馨提示", "你确定要发送如下信息：\n" + body + "    \n " + signatureName(), "取消", {"确定"},
-        [weak](AlertView&, int index) {
+    AlertView::show("温馨提示", "你确定要发送如下信息：\n" + body + "    \n " + signatureName(), "取消",
+        {"确定"}, [weak](AlertView&, int index) {
             if (index == 0)
                 return;
             if (auto screen = weak.lock())

@@ -61,7 +61,10 @@ public:
     const std::string& recivID() const { return recivID_; }
     const std::optional<SMSMsg>& msg() const { return msg_; }
     // Not owned.
-    void setDelegate(std::weak_ptr<NewSmsViewControllerDelegate> delegate) { delegate_ = std::move(delegate); }
+    void setDelegate(std::weak_ptr<NewSmsViewControllerDelegate> delegate)
+    {
+        delegate_ = std::move(delegate);
+    }
     // The replied message's content, kept for the opener; not shown.
     void setContantTitle(const std::string& text) { contantTitle_ = text; }
     const std::string& contantTitle() const { return contantTitle_; }
@@ -87,7 +90,8 @@ public:
     const std::shared_ptr<platform::Button>& userBtn() const { return userBtn_; }
     const std::shared_ptr<platform::Button>& sendButton() const { return sendButton_; }
 
-    bool shouldChangeTextInRange(platform::TextView&, platform::Utf16Range range, const std::string& text) override;
+    bool shouldChangeTextInRange(
+        platform::TextView&, platform::Utf16Range range, const std::string& text) override;
     void textViewDidChange(platform::TextView&) override;
 
 private:

@@ -21,7 +21,10 @@ Rect scoreRow(std::size_t index)
 
 } // namespace
 
-QLNTextScore::QLNTextScore(const Rect& frame) : ImageView(frame) { setUserInteractionEnabled(true); }
+QLNTextScore::QLNTextScore(const Rect& frame) : ImageView(frame)
+{
+    setUserInteractionEnabled(true);
+}
 
 QLNTextScore::~QLNTextScore() = default;
 

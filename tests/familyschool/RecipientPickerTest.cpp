@@ -26,7 +26,8 @@ namespace {
 Json pickerMember(const std::string& id, const std::string& name, const std::string& status = "0",
     const std::string& why = "")
 {
-    return {{"id", id}, {"name", name}, {"tel", "1390000" + id}, {"order_status", status}, {"order_des", why}};
+    return {
+        {"id", id}, {"name", name}, {"tel", "1390000" + id}, {"order_status", status}, {"order_des", why}};
 }
 
 // Class A: 李小明, 张小红, 陈小刚 (not subscribed); class B: 陈小丽, 王芳.
