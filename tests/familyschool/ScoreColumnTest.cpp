@@ -58,7 +58,8 @@ TEST(ScoreColumn, RowsComeFromTheChosenStudents)
         std::vector<std::string> names;
     };
     const Case cases[] = {
-        {"three", {{"4001", "李小明"}, {"4002", "张小红"}, {"4003", "陈小刚"}}, {"李小明", "张小红", "陈小刚"}},
+        {"three", {{"4001", "李小明"}, {"4002", "张小红"}, {"4003", "陈小刚"}},
+            {"李小明", "张小红", "陈小刚"}},
         {"one", {{"4001", "李小明"}}, {"李小明"}},
         {"twice", {{"4001", "李小明"}, {"4002", "张小红"}, {"4001", "李小明"}}, {"李小明", "张小红"}},
         {"none", {}, {}},
@@ -84,7 +85,8 @@ TEST(ScoreColumn, RowsComeFromTheChosenStudents)
         for (std::size_t i = 0; i < fields.size(); ++i) {
             EXPECT_EQ(fields[i]->tag(), static_cast<int>(i));
             EXPECT_EQ(fields[i]->frame(), Rect(0, 50.0 * static_cast<double>(i), 50, 40));
-            EXPECT_EQ(fields[i]->keyboardTraits().keyboardType, i == 0 ? KeyboardType::Default : KeyboardType::NumberPad);
+            EXPECT_EQ(fields[i]->keyboardTraits().keyboardType,
+                i == 0 ? KeyboardType::Default : KeyboardType::NumberPad);
         }
         EXPECT_EQ(subject.textField(), fields.back());
     }
