@@ -69,8 +69,8 @@ void QLNSendListViewController::viewDidLoad()
 
     navigationItem().setLeftBarButtonItem(
         ViewUtil::backButtonItemWithTarget(this, &QLNSendListViewController::backPage));
-    auto send = ViewUtil::rightBarButtonItemWithTitle("发送", this, &QLNSendListViewController::sendMsg,
-        Rect(0, 0, 52, 30));
+    auto send = ViewUtil::rightBarButtonItemWithTitle(
+        "发送", this, &QLNSendListViewController::sendMsg, Rect(0, 0, 52, 30));
     if (const auto& custom = send->customView()) {
         sendButton_ = std::dynamic_pointer_cast<Button>(custom);
         if (!sendButton_ && !custom->subviews().empty())
@@ -137,7 +137,8 @@ void QLNSendListViewController::getUserList()
 {
     auto picker = std::make_shared<ContactViewController>();
     // Only the choice made in this picker reaches this screen.
-    observe(ContactViewController::kShowContactNotification, &QLNSendListViewController::showUser, picker.get());
+    observe(
+        ContactViewController::kShowContactNotification, &QLNSendListViewController::showUser, picker.get());
     if (NavigationController* nav = navigationController())
         nav->pushViewController(picker, true);
 }
@@ -233,7 +234,7 @@ std::vector<std::pair<std::string, std::string>> QLNSendListViewController::mess
                 continue;
             const auto name = kindDic_.find(key);
             text += name == kindDic_.end() || scoreTrimmed(name->second).empty() ? score
-                                                                                : name->second + " " + score;
+                                                                                 : name->second + " " + score;
         }
         if (!text.empty())
             out.emplace_back(model.receveId, text);

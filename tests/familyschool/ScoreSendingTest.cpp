@@ -11,8 +11,8 @@
 
 #include "platform/foundation/UserDefaults.h"
 #include "platform/render/ViewRenderer.h"
-#include "platform/ui/Image.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TextView.h"
@@ -47,7 +47,8 @@ protected:
                     {{{"group_id", "101"}, {"group_name", "一(1)班"},
                          {"group_members", {scoreMember("4001", "李小明"), scoreMember("4002", "张\"小红")}}},
                         {{"group_id", "102"}, {"group_name", "兴趣班"},
-                            {"group_members", {scoreMember("4003", "陈小刚"), scoreMember("4001", "李小明")}}}}}});
+                            {"group_members",
+                                {scoreMember("4003", "陈小刚"), scoreMember("4001", "李小明")}}}}}});
         terminal.on("sendmsgbatch", Json{{"result", 1}, {"desc", "发送成功"}});
         show(std::make_shared<ViewController>());
         screen = std::make_shared<QLNSendListViewController>();
@@ -72,7 +73,8 @@ protected:
     std::shared_ptr<QLNTextScore> columnAt(double x) const
     {
         for (const auto& view : screen->scrollView()->subviews())
-            if (auto column = std::dynamic_pointer_cast<QLNTextScore>(view); column && column->frame().x() == x)
+            if (auto column = std::dynamic_pointer_cast<QLNTextScore>(view);
+                column && column->frame().x() == x)
                 return column;
         return nullptr;
     }
