@@ -113,6 +113,14 @@ TEST_F(FamilySchoolServiceTest, ScoreBatchReachesEachParentOnce)
         c.sendHomeWorkMsg("4", "2001", "", "", {{"abc", "x", "y"}}, done);
     });
     EXPECT_EQ(refused.resultValue(), 0);
+
+    // Parents send no batches.
+    signInAs("parent01", "3");
+    ResultMsg parent = ask<ResultMsg>(SMSClinet::sharedClient(), [&](auto& c, auto done) {
+        c.sendHomeWorkMsg("4", "3001", "", "", {{"4002", "语文0", "张小红"}}, done);
+    });
+    EXPECT_EQ(parent.resultValue(), 0);
+    EXPECT_EQ(contents("parent02"), (std::vector<std::string>{"期末考试:语文88"}));
 }
 
 TEST_F(FamilySchoolServiceTest, FavouritesLikesAndHelp)

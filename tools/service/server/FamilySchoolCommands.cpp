@@ -32,9 +32,12 @@ bool familyIsTeacher(ServiceContext& context, long long userId)
 }
 
 // "sendmsgbatch": "msglist" is a JSON array of {"recivid", "messagecontent",
-// "username"}; each recipient is a child (its parent receives) or a user.
+// "username"}; each recipient is a child (its parent receives) or a user. Only
+// teachers send batches, and only about children of classes they teach.
 Json sendBatch(ServiceContext& context, const CommandCall& call)
 {
+    if (!familyIsTeacher(context, *call.subject))
+        return {{"result", 0}, {"desc", "只有教师可以发送"}};
     const Json list = Json::parse(call.field("msglist"), nullptr, false);
     if (!list.is_array() || list.empty())
         return {{"result", 0}, {"desc", "msglist格式错误"}};
@@ -57,7 +60,10 @@ Json sendBatch(ServiceContext& context, const CommandCall& call)
                 continue;
             const long long value = std::stoll(id);
             long long recipient = 0, student = 0;
-            if (auto child = context.store.queryOne("SELECT parent_id FROM children WHERE id = ?", {value})) {
+            if (auto child
+                = context.store.queryOne("SELECT ch.parent_id FROM children ch JOIN teaching t "
+                                         "ON t.class_id = ch.class_id WHERE ch.id = ? AND t.user_id = ?",
+                    {value, *call.subject})) {
                 recipient = number(*child, 0);
                 student = value;
             } else if (findUser(context.store, "id", value)) {
