@@ -854,6 +854,7 @@ void messagingMarks()
     icon("contact_close", 7, 10, chevronRight, kGrey, 0);
     icon("contact_open", 10, 7, chevronDown, kGrey, 0);
     avatar("avatar_4.png", hex(0xB8C6E0));
+    icon("contact_add.png", 45, 30, plus, kTeal, 0.15);
     buttonFace("login_checkbox_unchecked.png", 20, 20, kWhite, hex(0xB4B9C2), 3);
     save("login_checkbox_checked.png", 20, 20, [](cairo_t* cr, double W, double H) {
         roundRect(cr, 0.5, 0.5, W - 1, H - 1, 3);
@@ -863,7 +864,8 @@ void messagingMarks()
         setColor(cr, kWhite);
         check(cr);
     });
-    bar("background", 50, 40, hex(0xFAFBFC), hex(0xF1F3F6), hex(0xDDE0E5));
+    // Plain, as it also tiles whole screens.
+    bar("background", 50, 40, hex(0xF3F5F8), hex(0xF3F5F8), hex(0xF3F5F8));
 }
 
 // The daily lucky draw: the treasure box, the result cards, the faces, the

@@ -1,0 +1,203 @@
+// The composed-text score screen the message box opens, as a teacher uses it
+// against the fake terminal: the exam, students from the picker (each once),
+// subjects added and removed with their scores, the checks in order, the
+// batch as JSON, failures and leaving.
+#include "familyschool/ContactItem.h"
+#include "familyschool/ContactViewController.h"
+#include "familyschool/QLNSendListViewController2.h"
+
+#include "core/LoginerUtil.h"
+#include "support/MainLoopWait.h"
+#include "support/ScreenTest.h"
+#include "widgets/QLNTitleView1.h"
+#include "widgets/QLNTitleView3.h"
+
+#include "platform/foundation/UserDefaults.h"
+#include "platform/render/ViewRenderer.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/ScrollView.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+
+using namespace hs;
+using namespace platform;
+
+namespace {
+
+Json composedMember(const std::string& id, const std::string& name)
+{
+    return {{"id", id}, {"name", name}, {"order_status", "0"}};
+}
+
+class ComposedScoreTest : public ScreenTest {
+protected:
+    void SetUp() override
+    {
+        LoginerUtil::setSecret("accessToken", std::string("composed-token"));
+        UserDefaults::standard().setString("type", "1");
+        UserDefaults::standard().setString("id", "2001");
+        UserDefaults::standard().setString("smstype", "5");
+        // 李小明 stands in both groups.
+        terminal.on("getgroupinfo",
+            Json{{"result", 1},
+                {"groupList",
+                    {{{"group_id", "101"}, {"group_name", "一(1)班"},
+                         {"group_members", {composedMember("4001", "李小明"), composedMember("4002", "张\"小红")}}},
+                        {{"group_id", "102"}, {"group_name", "兴趣班"},
+                            {"group_members", {composedMember("4001", "李小明")}}}}}});
+        terminal.on("sendmsgbatch", Json{{"result", 1}, {"desc", "发送成功"}});
+        show(std::make_shared<ViewController>());
+        screen = std::make_shared<QLNSendListViewController2>();
+        navigation->pushViewController(screen, false);
+        ui().finishAnimations();
+    }
+
+    void chooseAll()
+    {
+        UiDriver ui = this->ui();
+        ASSERT_TRUE(ui.tap("选择学生"));
+        ui.finishAnimations();
+        auto picker = ui.topScreenAs<ContactViewController>();
+        ASSERT_NE(picker, nullptr);
+        ASSERT_TRUE(MainLoopWait::until([&] { return !picker->tablist().empty(); }));
+        ASSERT_TRUE(ui.tapId("selectAll"));
+        ASSERT_TRUE(ui.tap("确定(3)"));
+        ui.finishAnimations();
+        ASSERT_EQ(ui.topScreen(), screen);
+    }
+
+    template<class Cell>
+    std::shared_ptr<Cell> cell(int row, int column) const
+    {
+        for (const auto& view : screen->scrollView()->subviews())
+            if (auto c = std::dynamic_pointer_cast<Cell>(view); c && c->point.x == row && c->point.y == column)
+                return c;
+        return nullptr;
+    }
+
+    void enter(const std::shared_ptr<TextField>& field, const std::string& text)
+    {
+        ASSERT_NE(field, nullptr);
+        UiDriver ui = this->ui();
+        ASSERT_TRUE(ui.tap(*field));
+        ASSERT_TRUE(Keyboard::sharedKeyboard().type(text));
+        ASSERT_TRUE(field->resignFirstResponder());
+    }
+    void subject(int column, const std::string& name) { enter(cell<QLNTitleView1>(0, column)->kemuTextField(), name); }
+    void score(int row, int column, const std::string& value)
+    {
+        enter(cell<QLNTitleView3>(row, column)->countTextField(), value);
+    }
+
+    std::shared_ptr<QLNSendListViewController2> screen;
+};
+
+TEST_F(ComposedScoreTest, EachStudentGetsOneComposedText)
+{
+    UiDriver ui = this->ui();
+    ASSERT_TRUE(ui.tap("增加科目"));
+    ASSERT_NE(ui.topAlert(), nullptr);
+    EXPECT_EQ(ui.topAlert()->title(), "请添加联系人");
+    ui.answerAlert("确定");
+
+    enter(screen->placeTextField(), "期中考试");
+    chooseAll();
+    ASSERT_EQ(screen->dataArray1().size(), 2u); // chosen twice, listed once
+    ASSERT_TRUE(ui.tap("增加科目"));
+    ASSERT_TRUE(ui.tap("增加科目"));
+    EXPECT_EQ(screen->scrollView()->contentSize(), (Size{170, 140}));
+    subject(1, "语文");
+    subject(2, "数学");
+    score(1, 1, "90");
+    score(1, 2, "85");
+    score(2, 1, "88");
+    score(2, 2, "92");
+    ASSERT_TRUE(ui.tap("发送"));
+    ASSERT_TRUE(MainLoopWait::until([&] { return terminal.commands("sendmsgbatch").size() == 1; }));
+    const auto command = terminal.lastCommand();
+    EXPECT_EQ(command.field("msgtype"), "4");
+    EXPECT_EQ(command.field("sendid"), "2001");
+    EXPECT_EQ(Json::parse(command.field("msglist"), nullptr, false),
+        Json::parse(R"([{"recivid":"4001","messagecontent":"李小明您的孩子在期中考试中 语文:90数学:85","username":"李小明"},)"
+                    R"({"recivid":"4002","messagecontent":"张\"小红您的孩子在期中考试中 语文:88数学:92","username":"张\"小红"}])"));
+    ASSERT_TRUE(MainLoopWait::until([&] { return ui.showsOverlayText("发送成功"); }));
+    ui.advance(1);
+    ui.finishAnimations();
+    EXPECT_NE(ui.topScreen(), screen);
+}
+
+TEST_F(ComposedScoreTest, ChecksInOrderAndSubjectsShiftScores)
+{
+    UiDriver ui = this->ui();
+    auto expectRefusal = [&](const std::string& text) {
+        ASSERT_TRUE(ui.tap("发送"));
+        EXPECT_TRUE(ui.showsOverlayText(text)) << text;
+        ui.advance(2);
+    };
+    expectRefusal("发送人不能为空，请选择！");
+    chooseAll();
+    expectRefusal("内容不能为空，请填写！");
+    ASSERT_TRUE(ui.tap("增加科目"));
+    ASSERT_TRUE(ui.tap("增加科目"));
+    expectRefusal("内容不能为空，请填写！");
+    subject(2, "数学"); // only the second is named
+    score(1, 1, "90");
+    score(1, 2, "85");
+    expectRefusal("未填充完整！");
+    EXPECT_TRUE(terminal.commands("sendmsgbatch").empty());
+
+    // Removing the first subject leaves each student's score of the second.
+    cell<QLNTitleView1>(0, 1)->deleteTapped();
+    EXPECT_EQ(screen->dataArray2(), (std::vector<std::string>{"数学"}));
+    EXPECT_EQ(screen->dataArray1()[0]->scoreArray, (std::vector<std::string>{"85"}));
+    EXPECT_EQ(cell<QLNTitleView3>(1, 1)->countTextField()->text(), "85");
+    EXPECT_EQ(cell<QLNTitleView3>(1, 2), nullptr);
+
+    // Removing all and adding one again starts from empty scores.
+    ASSERT_TRUE(ui.tap("清空科目"));
+    ASSERT_TRUE(ui.tap("增加科目"));
+    EXPECT_EQ(cell<QLNTitleView3>(1, 1)->countTextField()->text(), "");
+    EXPECT_EQ(cell<QLNTitleView1>(0, 1)->kemuTextField()->text(), "");
+}
+
+TEST_F(ComposedScoreTest, FailedSendCanBeRepeatedWithEachStudentOnce)
+{
+    UiDriver ui = this->ui();
+    chooseAll();
+    ASSERT_TRUE(ui.tap("增加科目"));
+    subject(1, "语文");
+    score(1, 1, "90");
+    score(2, 1, "80");
+    terminal.on("sendmsgbatch", [](const testsupport::ServiceCommand&) {
+        return testsupport::LoopbackReply::text("down", "text/html", 500);
+    });
+    ASSERT_TRUE(ui.tap("发送"));
+    ASSERT_TRUE(MainLoopWait::until([&] { return ui.showsOverlayText("通讯失败"); }));
+    EXPECT_TRUE(screen->sendButton()->isEnabled());
+    ui.advance(2);
+    terminal.on("sendmsgbatch", Json{{"result", 0}, {"desc", "发送失败"}});
+    ASSERT_TRUE(ui.tap("发送"));
+    ASSERT_TRUE(MainLoopWait::until([&] { return ui.showsOverlayText("发送失败"); }));
+    EXPECT_TRUE(screen->sendButton()->isEnabled());
+    const auto sent = terminal.commands("sendmsgbatch");
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[0].field("msglist"), sent[1].field("msglist"));
+    EXPECT_EQ(Json::parse(sent[1].field("msglist"), nullptr, false).size(), 2u);
+
+    // Drawn into the build's screenshots folder to be checked by eye.
+    ui.advance(2);
+    ui.layout();
+    const auto folder = std::filesystem::path(HS_BUILD_RESOURCE_DIR).parent_path() / "screenshots";
+    std::filesystem::create_directories(folder);
+    const std::string path = (folder / "messaging-score-composed.png").string();
+    ASSERT_TRUE(ViewRenderer::writePNG(*window, path, 2)) << path;
+    EXPECT_NE(Image::fromFile(path), nullptr);
+}
+
+} // namespace
