@@ -28,19 +28,18 @@ bool endsWith(const std::string& text, std::string_view suffix)
 }
 
 // Field names whose values are secrets: exact names, and names ending in a secret word
-// ("newPassword", "oldPwd", "im_token", "appSecret").
+// ("newPassword", "oldPwd", "loginPass", "im_token", "appSecret").
 bool isSecretName(std::string_view word)
 {
     std::string name;
     for (char c : word)
         name += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-    static const char* const exact[]
-        = {"extend", "sig", "sign", "signature", "pass", "key", "deskey", "des_key", "appkey", "app_key",
-            "api_key", "apikey", "credential", "credentials", "authorization", "cookie"};
+    static const char* const exact[] = {"extend", "sig", "sign", "signature", "key", "deskey", "des_key",
+        "appkey", "app_key", "api_key", "apikey", "credential", "credentials", "authorization", "cookie"};
     for (const char* e : exact)
         if (name == e)
             return true;
-    for (std::string_view suffix : {"password", "passwd", "pwd", "token", "secret"})
+    for (std::string_view suffix : {"password", "passwd", "pass", "pwd", "token", "secret"})
         if (endsWith(name, suffix))
             return true;
     return false;

@@ -13,24 +13,12 @@ TextFont TextBridge::font(const Font& font)
 
 TextColor TextBridge::color(const Color& color)
 {
-    return {color.red(), color.green(), color.blue(), color.alpha()};
+    return TextLayout::engineColor(color);
 }
 
 ParagraphStyle::Alignment TextBridge::alignment(TextAlignment alignment)
 {
-    switch (alignment) {
-    case TextAlignment::Left:
-        return ParagraphStyle::Alignment::Left;
-    case TextAlignment::Center:
-        return ParagraphStyle::Alignment::Center;
-    case TextAlignment::Right:
-        return ParagraphStyle::Alignment::Right;
-    case TextAlignment::Justified:
-        return ParagraphStyle::Alignment::Justified;
-    case TextAlignment::Natural:
-        break;
-    }
-    return ParagraphStyle::Alignment::Natural;
+    return TextLayout::engineAlignment(alignment);
 }
 
 ParagraphStyle::LineBreak TextBridge::lineBreak(LineBreakMode mode)

@@ -86,14 +86,15 @@ void PopupPresenter::dismiss(bool animated)
     if (!shown_)
         return;
     shown_ = false;
-    auto keep = self_;
+    // From here the completion alone keeps the presenter, so a completion that
+    // is dropped unrun (a test's end) frees it too.
+    auto keep = std::move(self_);
     if (dimming_)
         dimming_->removeFromSuperview();
     dimming_.reset();
     content_->removeFromSuperview();
     Animator::after(animated ? kAnimationDuration : 0, [keep] {
         auto handler = std::move(keep->onDismiss_);
-        keep->self_.reset();
         if (handler)
             handler();
     });

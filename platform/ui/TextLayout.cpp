@@ -12,28 +12,6 @@ namespace platform {
 
 namespace {
 
-TextColor engineColor(const Color& c)
-{
-    return {c.red(), c.green(), c.blue(), c.alpha()};
-}
-
-ParagraphStyle::Alignment engineAlignment(TextAlignment alignment)
-{
-    switch (alignment) {
-    case TextAlignment::Left:
-        return ParagraphStyle::Alignment::Left;
-    case TextAlignment::Center:
-        return ParagraphStyle::Alignment::Center;
-    case TextAlignment::Right:
-        return ParagraphStyle::Alignment::Right;
-    case TextAlignment::Justified:
-        return ParagraphStyle::Alignment::Justified;
-    case TextAlignment::Natural:
-        break;
-    }
-    return ParagraphStyle::Alignment::Natural;
-}
-
 TextLayoutLine plainLine(const TextLine& line, TextPoint origin)
 {
     TextLayoutLine out;
@@ -65,6 +43,28 @@ TextLayoutLine plainLine(const TextLine& line, TextPoint origin)
 }
 
 } // namespace
+
+TextColor TextLayout::engineColor(const Color& c)
+{
+    return {c.red(), c.green(), c.blue(), c.alpha()};
+}
+
+ParagraphStyle::Alignment TextLayout::engineAlignment(TextAlignment alignment)
+{
+    switch (alignment) {
+    case TextAlignment::Left:
+        return ParagraphStyle::Alignment::Left;
+    case TextAlignment::Center:
+        return ParagraphStyle::Alignment::Center;
+    case TextAlignment::Right:
+        return ParagraphStyle::Alignment::Right;
+    case TextAlignment::Justified:
+        return ParagraphStyle::Alignment::Justified;
+    case TextAlignment::Natural:
+        break;
+    }
+    return ParagraphStyle::Alignment::Natural;
+}
 
 double TextLayoutLine::offsetForIndex(size_t index) const
 {
@@ -151,10 +151,10 @@ AttributedText TextLayout::engineText(const AttributedString& string, const Text
     if (base.font)
         style.font = TextMeasure::textFont(*base.font);
     if (base.color)
-        style.color = engineColor(*base.color);
+        style.color = TextLayout::engineColor(*base.color);
     if (base.alignment)
-        style.paragraph
-            = ParagraphStyle{engineAlignment(*base.alignment), ParagraphStyle::LineBreak::WordWrap, 0};
+        style.paragraph = ParagraphStyle{
+            TextLayout::engineAlignment(*base.alignment), ParagraphStyle::LineBreak::WordWrap, 0};
     return engineText(string, style);
 }
 
@@ -167,7 +167,7 @@ AttributedText TextLayout::engineText(const AttributedString& string, const Text
         if (a.font)
             style.font = TextMeasure::textFont(*a.font);
         if (a.color)
-            style.color = engineColor(*a.color);
+            style.color = TextLayout::engineColor(*a.color);
         if (a.underline)
             style.underline = 1;
         if (!a.link.empty())
@@ -185,7 +185,7 @@ AttributedText TextLayout::engineText(const AttributedString& string, const Text
         if (a.alignment || a.lineSpacing > 0) {
             ParagraphStyle paragraph = base.paragraph.value_or(ParagraphStyle{});
             if (a.alignment)
-                paragraph.alignment = engineAlignment(*a.alignment);
+                paragraph.alignment = TextLayout::engineAlignment(*a.alignment);
             paragraph.lineSpacing = a.lineSpacing;
             style.paragraph = paragraph;
         }

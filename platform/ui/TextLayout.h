@@ -3,6 +3,8 @@
 // labels, emoji text): the seam between those views and the text layout engine,
 // as TextMeasure is for sizes. Geometry is plain data in points; a line origin is
 // the left end of its baseline, y growing downward from the layout's top-left.
+#include "platform/render/ParagraphStyle.h"
+#include "platform/render/TextColor.h"
 #include "platform/ui/AttributedString.h"
 
 #include <memory>
@@ -70,6 +72,9 @@ public:
     // The engine's form of `text` over `base` (the renderer draws it).
     static AttributedText engineText(const AttributedString& text, const TextStyle& base);
     static AttributedText engineText(const AttributedString& text, const TextAttributes& base);
+    // The engine's forms of a colour and an alignment.
+    static TextColor engineColor(const Color& color);
+    static ParagraphStyle::Alignment engineAlignment(TextAlignment alignment);
 
 private:
     struct Impl;

@@ -66,9 +66,7 @@ std::string signedInLoginName()
 void ChatDetailDB::createDataBase()
 {
     DatabaseQueue::shared().sync([](SqliteDatabase& db) {
-        auto rows = db.executeQuery(
-            "select count(*) from sqlite_master where type ='table' and name = ?", {std::string(kTableName)});
-        if (!rows.empty() && !rows.front().empty() && chatDetailNumber(rows.front().front()) != 0) {
+        if (db.tableExists(kTableName)) {
             Log::line("数据库已经存在");
             return;
         }

@@ -11,10 +11,7 @@ using platform::Log;
 void ChatListDB::createDataBase()
 {
     DatabaseQueue::shared().sync([](SqliteDatabase& db) {
-        auto rows = db.executeQuery(
-            "select count(*) from sqlite_master where type ='table' and name = ?", {std::string(kTableName)});
-        if (!rows.empty() && !rows.front().empty() && std::get_if<long long>(&rows.front().front())
-            && std::get<long long>(rows.front().front()) != 0) {
+        if (db.tableExists(kTableName)) {
             Log::line("数据库已经存在");
             return;
         }

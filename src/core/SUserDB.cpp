@@ -56,14 +56,7 @@ std::shared_ptr<SqliteDatabase> SUserDB::dataBase()
 int SUserDB::createDataBase()
 {
     auto db = dataBase();
-    auto rows = db->executeQuery(
-        "select count(*) from sqlite_master where type ='table' and name = ?", {std::string(kTableName)});
-    long long count = 0;
-    if (!rows.empty() && !rows.front().empty()) {
-        if (const auto* value = std::get_if<long long>(&rows.front().front()))
-            count = *value;
-    }
-    if (count != 0) {
+    if (db->tableExists(kTableName)) {
         Log::line("数据库已经存在");
         return 1;
     }

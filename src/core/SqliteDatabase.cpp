@@ -192,3 +192,16 @@ bool SqliteDatabase::inTransaction(const std::function<bool()>& body)
 }
 
 } // namespace hs
+
+namespace hs {
+
+bool SqliteDatabase::tableExists(const std::string& name)
+{
+    auto rows = executeQuery("select count(*) from sqlite_master where type ='table' and name = ?", {name});
+    if (rows.empty() || rows.front().empty())
+        return false;
+    const auto* count = std::get_if<long long>(&rows.front().front());
+    return count && *count != 0;
+}
+
+} // namespace hs

@@ -38,6 +38,8 @@ public:
     bool executeUpdate(const std::string& sql, const SqliteArguments& arguments = {});
     // Prepares, binds and runs a query; every row (empty on failure).
     std::vector<Row> executeQuery(const std::string& sql, const SqliteArguments& arguments = {});
+    // Whether the database holds a table of this name.
+    bool tableExists(const std::string& name);
     // Prepares, binds and runs a statement that may have several parts separated by ";" (no arguments).
     bool executeStatements(const std::string& sql);
 

@@ -106,7 +106,7 @@ void InlayLabel::setAttributedText(const platform::AttributedString& text)
     setNeedsDisplay();
 }
 
-void InlayLabel::setAttString(const platform::AttributedString& text, std::vector<InlayImageSpec> images)
+void InlayLabel::setAttString(const platform::AttributedString& text, std::vector<InlayImagePlacement> images)
 {
     images_ = std::move(images);
     setAttributedText(text);
@@ -394,28 +394,29 @@ void InlayLabel::relayout()
         placed.push_back({line.range, line.origin});
     setPlacedLines(*text, baseAttributes(), std::move(placed));
 
-    // Pictures, walking the specs in step with the runs.
-    auto spec = std::find_if(images_.begin(), images_.end(),
-        [&](const InlayImageSpec& s) { return s.location >= 0 && size_t(s.location) >= visible.location; });
+    // Pictures, walking the placements in step with the runs.
+    auto placement = std::find_if(images_.begin(), images_.end(), [&](const InlayImagePlacement& s) {
+        return s.location >= 0 && size_t(s.location) >= visible.location;
+    });
     for (const auto& line : lines_) {
         for (const auto& run : line.runs) {
-            if (spec == images_.end())
+            if (placement == images_.end())
                 break;
             // Placeholders next to each other share one run (their boxes are alike): one picture each.
-            while (spec != images_.end() && size_t(spec->location) >= run.range.location
-                && size_t(spec->location) < run.range.location + run.range.length) {
-                const size_t at = size_t(spec->location);
+            while (placement != images_.end() && size_t(placement->location) >= run.range.location
+                && size_t(placement->location) < run.range.location + run.range.length) {
+                const size_t at = size_t(placement->location);
                 const double ascent = run.inlineBox ? run.inlineBox->ascent : run.ascent;
                 const double descent = run.inlineBox ? run.inlineBox->descent : run.descent;
                 const double width = run.inlineBox ? run.inlineBox->width : run.width;
                 const platform::Rect rect(
                     line.origin.x + line.offsetForIndex(at), line.origin.y - ascent, width, ascent + descent);
-                if (inlayIsEmojiToken(spec->fileName)) {
-                    auto image = platform::Image::named(spec->fileName);
+                if (inlayIsEmojiToken(placement->fileName)) {
+                    auto image = platform::Image::named(placement->fileName);
                     if (image && image->hasPixels())
                         placePicture(rect, image);
                 }
-                ++spec;
+                ++placement;
             }
         }
     }
@@ -457,14 +458,15 @@ void InlayLabel::copy()
     const std::u16string s = platform::Utf16::toUtf16(attributedText_.string());
     std::u16string out;
     size_t from = 0;
-    for (const auto& spec : images_) {
-        if (spec.location < 0 || size_t(spec.location) < from || size_t(spec.location) >= s.size())
+    for (const auto& placement : images_) {
+        if (placement.location < 0 || size_t(placement.location) < from
+            || size_t(placement.location) >= s.size())
             continue;
-        out += s.substr(from, size_t(spec.location) - from);
-        auto code = codeOf.find(spec.fileName);
+        out += s.substr(from, size_t(placement.location) - from);
+        auto code = codeOf.find(placement.fileName);
         if (code != codeOf.end())
             out += platform::Utf16::toUtf16(code->second);
-        from = size_t(spec.location) + 1;
+        from = size_t(placement.location) + 1;
     }
     out += s.substr(std::min(from, s.size()));
     platform::Pasteboard::generalPasteboard().setString(platform::Utf16::fromUtf16(out));

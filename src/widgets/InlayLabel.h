@@ -4,7 +4,7 @@
 // over the placeholders of parsed markup (MarkupParser) and offers a long-press
 // menu. Links are shown, not followed. Layout runs again after every change
 // (text, font, colour, alignment, detection, size).
-#include "widgets/InlayImageSpec.h"
+#include "widgets/InlayImagePlacement.h"
 
 #include "platform/ui/TextLayout.h"
 #include "platform/ui/TextLinesView.h"
@@ -66,9 +66,9 @@ public:
     platform::AttributedString attributedText() const;
     void setAttributedText(const platform::AttributedString& text);
     // The text with its pictures (in ascending order of location) and the one added link.
-    void setAttString(const platform::AttributedString& text, std::vector<InlayImageSpec> images);
-    const std::vector<InlayImageSpec>& images() const { return images_; }
-    void setImages(std::vector<InlayImageSpec> images) { images_ = std::move(images); }
+    void setAttString(const platform::AttributedString& text, std::vector<InlayImagePlacement> images);
+    const std::vector<InlayImagePlacement>& images() const { return images_; }
+    void setImages(std::vector<InlayImagePlacement> images) { images_ = std::move(images); }
 
     // --- looks
     const platform::Font& font() const { return font_; }
@@ -158,7 +158,7 @@ private:
     bool adjustsFontSize_ = false;
 
     std::vector<InlayLink> customLinks_;
-    std::vector<InlayImageSpec> images_;
+    std::vector<InlayImagePlacement> images_;
     bool underlineLinks_ = true;
     bool centerVertically_ = false;
     bool onlyCatchTouchesOnLinks_ = false;

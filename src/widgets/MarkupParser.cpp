@@ -57,7 +57,7 @@ platform::AttributedString MarkupParser::attrStringFromMarkup(const std::string&
         const std::string piece = platform::Regex::groupText(markup, match);
         if (piece.empty())
             continue;
-        // Part 0 is the text, part 1 the tag body; anything after a second "<" is lost.
+        // Piece 0 is the text, piece 1 the tag body; anything after a second "<" is lost.
         const size_t open = piece.find('<');
         const std::string text = piece.substr(0, open);
         if (!text.empty())

@@ -61,15 +61,15 @@ void PhotoViewer::viewDidLoad()
         const char* title;
         int tag;
     };
-    for (const auto& spec : {TitledButton{Rect(0, 10, 100, 40), "imageviewer_return.png", "返回", 4},
+    for (const auto& entry : {TitledButton{Rect(0, 10, 100, 40), "imageviewer_return.png", "返回", 4},
              TitledButton{Rect(220, 10, 100, 40), "imageviewer_save.png", "保存", 5}}) {
-        auto button = std::make_shared<Button>(spec.frame);
-        button->setImage(Image::named(spec.image));
-        button->setTitle(spec.title);
+        auto button = std::make_shared<Button>(entry.frame);
+        button->setImage(Image::named(entry.image));
+        button->setTitle(entry.title);
         button->setImageEdgeInsets(EdgeInsets{0, 2, 0, 0});
         button->setTitleEdgeInsets(EdgeInsets{2, -2, 0, 0});
         button->setBackgroundImage(background);
-        button->setTag(spec.tag);
+        button->setTag(entry.tag);
         button->addTarget(this, &PhotoViewer::BtnClicked, ControlEvent::TouchUpInside);
         root->addSubview(button);
     }

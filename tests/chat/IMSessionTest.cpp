@@ -310,8 +310,9 @@ TEST_F(IMSessionTest, AClosedConnectionIsReopenedWithABackOff)
     ASSERT_TRUE(MainLoopWait::until([&] { return server.frames("login").size() == 3; }));
     closeAndWait();
     EXPECT_EQ(client.reconnectDelay(), 8);
-    RunLoop::main().advance(4);
+    // Answered from now on, before the reconnect can reach the server.
     server.setAnswersLogin(true);
+    RunLoop::main().advance(4);
     ASSERT_TRUE(MainLoopWait::until([&] { return server.requests("/group/checkgrouplist").size() == 2; }));
     EXPECT_EQ(client.reconnectDelay(), IMClient::kFirstReconnectDelay); // reset by "auth-success"
 }

@@ -18,6 +18,7 @@ TEST(Log, MaskHidesSecretValues)
         {R"({"secret":"a\"b","next":"c"})", R"({"secret":"***","next":"c"})"},
         {R"({"payload":"{\"token\":\"zz\",\"a\":1}"})", R"({"payload":"{\"token\":\"***\",\"a\":1}"})"},
         {"newPassword=p1 oldPwd=p2 im_token=t", "newPassword=*** oldPwd=*** im_token=***"},
+        {R"({"loginPass":"5F4DCC3B","passage":"a"})", R"({"loginPass":"***","passage":"a"})"},
         {"{ token = \"abc\"; userId = 7; }", "{ token = \"***\"; userId = 7; }"},
         {"{\"expire\":3600}", "{\"expire\":3600}"},
         {"tokens are rotated; password: hunter2", "tokens are rotated; password: ***"},

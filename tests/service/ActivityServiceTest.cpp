@@ -207,8 +207,9 @@ TEST_F(ActivityServiceTest, TheLuckyDrawNamesTheDaysPrizeAndCountsDown)
             << reply.dump();
         const Json times = userCentre("mojinChoujiang2", {{"dn", "13900000011"}}, token);
         EXPECT_EQ(platform::jsonInt(times, "todayTimes"), --left);
-        if (platform::jsonInt(reply, "ret") == 1)
+        if (platform::jsonInt(reply, "ret") == 1) {
             EXPECT_EQ(platform::jsonText(times, "msg"), platform::jsonText(reply, "msg"));
+        }
     }
     EXPECT_EQ(platform::jsonInt(userCentre("mojinChoujiang", {{"dn", "13900000011"}}, token), "ret"), 2);
 }

@@ -7,7 +7,7 @@
 
 namespace hs {
 
-class InlayImageSpec {
+class InlayImagePlacement {
 public:
     static constexpr const char* kLocation = "location";
     static constexpr const char* kFileName = "fileName";
@@ -15,10 +15,10 @@ public:
     int location = 0;
     std::string fileName;
 
-    static InlayImageSpec fromDict(const platform::Json& dict);
+    static InlayImagePlacement fromDict(const platform::Json& dict);
     platform::Json toDict() const;
 
-    bool operator==(const InlayImageSpec&) const = default;
+    bool operator==(const InlayImagePlacement&) const = default;
 };
 
 } // namespace hs
