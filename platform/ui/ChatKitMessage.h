@@ -10,6 +10,9 @@ namespace platform {
 struct ChatKitMessage {
     enum BubbleMessageType { Sending = 0, Receiving = 1 };
     enum MediaType { Text = 0, Photo = 1, Video = 2, Voice = 3, Emotion = 4, LocalPosition = 5 };
+    // An outgoing message still on its way shows so, and one that did not go out
+    // offers a retry; everything else is Delivered.
+    enum SendState { Delivered = 0, OnItsWay = 1, SendFailed = 2 };
 
     int bubbleMessageType = Sending;
     int messageMediaType = Text;
@@ -28,6 +31,8 @@ struct ChatKitMessage {
     double timestamp = 0; // seconds since 1970
     ImagePtr avator;
     std::string avatorUrl;
+    int sendState = Delivered;
+    long long outgoingId = 0; // the screen's tag of a message not yet delivered
 };
 
 } // namespace platform

@@ -2,10 +2,23 @@
 
 #include "chat/QVMessageBubbleView.h"
 
+#include "platform/foundation/Json.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/foundation/WallClock.h"
+#include "platform/ui/ActivityIndicatorView.h"
+#include "platform/ui/AlertView.h"
 #include "platform/ui/EditMenu.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/ProgressHud.h"
 #include "platform/ui/RichTextView.h"
+#include "platform/ui/WeakBind.h"
+
+#include <algorithm>
+#include <array>
 
 namespace hs {
 
@@ -32,9 +45,18 @@ void QVMessageTableViewController::viewDidLoad()
     messageTableView_->setDataSource(self_.as<platform::TableViewDataSource>(this));
     messageTableView_->setDelegate(self_.as<platform::TableViewDelegate>(this));
     messageTableView_->setSeparatorStyle(platform::TableViewCellSeparatorStyle::None);
+    headerContainerView_
+        = std::make_shared<platform::View>(Rect(0, 0, bounds.width(), kLoadMoreHeaderHeight));
+    loadMoreActivityIndicatorView_
+        = std::make_shared<platform::ActivityIndicatorView>(platform::ActivityIndicatorStyle::Gray);
+    loadMoreActivityIndicatorView_->setCenter(platform::Point{bounds.width() / 2, kLoadMoreHeaderHeight / 2});
+    headerContainerView_->addSubview(loadMoreActivityIndicatorView_);
+    if (shouldLoadMoreMessagesScrollToTop())
+        messageTableView_->setTableHeaderView(headerContainerView_);
     messageTableView_->setContentInset(platform::EdgeInsets{64, 0, kInputBarHeight + 5, 0});
     view()->setBackgroundColor(platform::Color::white());
     messageTableView_->setBackgroundColor(platform::Color::white());
+    headerContainerView_->setBackgroundColor(platform::Color::white());
     view()->addSubview(messageTableView_);
     view()->sendSubviewToBack(messageTableView_.get());
 
@@ -46,7 +68,170 @@ void QVMessageTableViewController::viewDidLoad()
 
     observe(QVMessageTableViewCell::kKeyboardWillHideNotification,
         &QVMessageTableViewController::keyboardWillHide);
+    imageView_ = std::make_shared<platform::ImageView>(Rect(0, 0, 37, 55));
+    imageView_->setImage(platform::Image::named("record_animate_01"));
     QVMessageBubbleView::setAppearanceFont(platform::Font::systemFont(16));
+}
+
+void QVMessageTableViewController::viewWillAppear(bool animated)
+{
+    ViewController::viewWillAppear(animated);
+    keyboardToken_ = platform::NotificationCenter::defaultCenter().addObserver(
+        platform::Keyboard::kWillChangeFrameNotification,
+        platform::bindWeak(this, &QVMessageTableViewController::keyboardWillChangeFrame));
+}
+
+void QVMessageTableViewController::viewWillDisappear(bool animated)
+{
+    ViewController::viewWillDisappear(animated);
+    keyboardToken_ = {};
+    if (inputView_)
+        inputView_->textView->resignFirstResponder();
+    view()->endEditing(true);
+}
+
+void QVMessageTableViewController::keyboardWillChangeFrame(const platform::Notification& notification)
+{
+    if (!inputView_)
+        return;
+    // The bar rides on the keyboard, never below the bottom of the view; the
+    // list's bottom inset follows it so the last row stays above the bar.
+    const Rect keyboard = view()->convertRectFromView(
+        platform::Keyboard::frameFromUserInfo(notification.userInfo, platform::Keyboard::kFrameEndKey),
+        nullptr);
+    const double viewHeight = view()->bounds().height();
+    const bool showing = keyboard.y() < viewHeight;
+    Rect bar = inputView_->frame();
+    bar.origin.y = std::min(keyboard.y() - bar.height(), viewHeight - bar.height());
+    inputView_->setFrame(bar);
+    auto inset = messageTableView_->contentInset();
+    inset.bottom = viewHeight - bar.y();
+    messageTableView_->setContentInset(inset);
+    if (showing)
+        scrollToBottomAnimated(false);
+}
+
+void QVMessageTableViewController::setLoadingMoreMessage(bool loading)
+{
+    loadingMoreMessage_ = loading;
+    if (!loadMoreActivityIndicatorView_)
+        return;
+    if (loading)
+        loadMoreActivityIndicatorView_->startAnimating();
+    else
+        loadMoreActivityIndicatorView_->stopAnimating();
+}
+
+void QVMessageTableViewController::scrollViewDidScroll(platform::ScrollView& scrollView)
+{
+    const double offset = scrollView.contentOffset().y;
+    if (shouldLoadMoreMessagesScrollToTop() && offset >= 0 && offset <= kLoadMoreHeaderHeight
+        && !loadingMoreMessage_)
+        loadMoreMessagesScrollTotop();
+}
+
+void QVMessageTableViewController::chatmessageInputViewNeedPhotoType(ChatMessageInputView&, uint64_t type)
+{
+    if (type > 1)
+        return;
+    const auto source
+        = type == 0 ? platform::ImagePickerSourceType::PhotoLibrary : platform::ImagePickerSourceType::Camera;
+    if (!platform::ImagePickerController::isSourceTypeAvailable(source)) {
+        platform::AlertView::show("提示", "当前设备不支持此功能", "确定");
+        return;
+    }
+    auto picker = std::make_shared<platform::ImagePickerController>();
+    picker->setSourceType(source);
+    picker->setAllowsEditing(false);
+    picker->setDelegate(self_.as<platform::ImagePickerControllerDelegate>(this));
+    presentViewController(picker, true);
+}
+
+void QVMessageTableViewController::didFinishPickingMedia(
+    platform::ImagePickerController& picker, const platform::PickedMedia& media)
+{
+    if (media.originalImage)
+        didSendPhoto(media.originalImage, messageSender_, platform::WallClock::now());
+    if (inputView_)
+        inputView_->textView->resignFirstResponder();
+    picker.dismissViewController(true);
+}
+
+void QVMessageTableViewController::imagePickerControllerDidCancel(platform::ImagePickerController& picker)
+{
+    picker.dismissViewController(true);
+}
+
+std::string QVMessageTableViewController::levelImageName(double peak)
+{
+    // Upper bounds of pictures 02 to 13; anything louder is 14.
+    static constexpr std::array<double, 12> kBounds{
+        0.06, 0.13, 0.20, 0.27, 0.34, 0.41, 0.48, 0.55, 0.62, 0.69, 0.76, 0.83};
+    int picture = 14;
+    if (!(peak > 0))
+        picture = 1;
+    else
+        for (size_t i = 0; i < kBounds.size(); ++i)
+            if (peak <= kBounds[i]) {
+                picture = static_cast<int>(i) + 2;
+                break;
+            }
+    char name[32];
+    std::snprintf(name, sizeof name, "record_animate_%02d.png", picture);
+    return name;
+}
+
+void QVMessageTableViewController::didStartRecordingVoiceAction()
+{
+    if (isRecording_)
+        return;
+    isRecording_ = true;
+    platform::View* host = navigationController() ? navigationController()->view().get() : view().get();
+    HUD_ = std::make_shared<platform::ProgressHud>(*host);
+    host->addSubview(HUD_);
+    HUD_->setMode(platform::HudMode::CustomView);
+    imageView_->setImage(platform::Image::named("record_animate_01"));
+    HUD_->setCustomView(imageView_);
+    HUD_->setLabelText(kRecordHint);
+    HUD_->show(true);
+    auto& recorder = RecorderManager::sharedManager();
+    recorder.setDelegate(self_.as<RecordingDelegate>(this));
+    recorder.startRecording();
+}
+
+void QVMessageTableViewController::levelMeterChanged(float levelMeter)
+{
+    const std::string name = levelImageName(static_cast<double>(levelMeter));
+    platform::RunLoop::main().post(platform::bindWeakCall(this, [this, name] {
+        if (imageView_ && isRecording_)
+            imageView_->setImage(platform::Image::named(name));
+    }));
+}
+
+void QVMessageTableViewController::didDragOutsideAction()
+{
+    RecorderManager::sharedManager().cancelRecording();
+    imageView_->setImage(platform::Image::named("RecordCancel"));
+}
+
+void QVMessageTableViewController::didFinishRecoingVoiceAction()
+{
+    isRecording_ = false;
+    RecorderManager::sharedManager().stopRecording();
+    hideRecordingOverlay();
+}
+
+void QVMessageTableViewController::didCancelRecordingVoiceAction()
+{
+    RecorderManager::sharedManager().cancelRecording();
+    hideRecordingOverlay();
+    isRecording_ = false;
+}
+
+void QVMessageTableViewController::hideRecordingOverlay()
+{
+    if (HUD_)
+        HUD_->hide(true);
 }
 
 ChatKitMessage QVMessageTableViewController::messageForRowAtIndexPath(const IndexPath& indexPath)
