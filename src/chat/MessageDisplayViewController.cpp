@@ -72,14 +72,17 @@ void MessageDisplayViewController::viewDidLoad()
 {
     QVMessageTableViewController::viewDidLoad();
     auto& item = navigationItem();
-    item.setLeftBarButtonItem(ViewUtil::backButtonItemWithTarget(this, &MessageDisplayViewController::onBack));
+    item.setLeftBarButtonItem(
+        ViewUtil::backButtonItemWithTarget(this, &MessageDisplayViewController::onBack));
     auto right = std::make_shared<platform::Button>(Rect(0, 0, 25, 25), platform::ButtonType::Custom);
     if (isGroup()) {
         right->setImage(platform::Image::named("title_btn_friends-1"));
-        right->addTarget(this, &MessageDisplayViewController::onActiveSheet, platform::ControlEvent::TouchUpInside);
+        right->addTarget(
+            this, &MessageDisplayViewController::onActiveSheet, platform::ControlEvent::TouchUpInside);
     } else if (type == 1) {
         right->setImage(platform::Image::named("title_btn_delete"));
-        right->addTarget(this, &MessageDisplayViewController::onDelete, platform::ControlEvent::TouchUpInside);
+        right->addTarget(
+            this, &MessageDisplayViewController::onDelete, platform::ControlEvent::TouchUpInside);
     }
     item.setRightBarButtonItem(platform::BarButtonItem::withCustomView(right));
     setMessageSender(title());
@@ -154,8 +157,8 @@ std::optional<ChatKitMessage> MessageDisplayViewController::messageFromRecord(co
         if (const auto& user = CommunityClient::sharedClient().userInfo())
             message.avatorUrl = avatarUrlFor(user->id);
     } else {
-        message.avatorUrl
-            = avatarUrlFor(CommunityClient::sharedClient().getCommunityWithId(record.contact_id).value_or(""));
+        message.avatorUrl = avatarUrlFor(
+            CommunityClient::sharedClient().getCommunityWithId(record.contact_id).value_or(""));
     }
     return message;
 }
@@ -224,7 +227,8 @@ bool MessageDisplayViewController::shouldDisplayTimestampForRowAtIndexPath(const
     return list[row].timestamp - list[row - 1].timestamp > kTimeLineGap;
 }
 
-ChatDetailInfo MessageDisplayViewController::outgoing(const std::string& content, const std::string& contentType) const
+ChatDetailInfo MessageDisplayViewController::outgoing(
+    const std::string& content, const std::string& contentType) const
 {
     ChatDetailInfo info;
     info.action = ChatDetailInfo::kSend;
@@ -240,7 +244,8 @@ ChatDetailInfo MessageDisplayViewController::outgoing(const std::string& content
     return info;
 }
 
-void MessageDisplayViewController::didSendText(const std::string& text, const std::string& sender, double date)
+void MessageDisplayViewController::didSendText(
+    const std::string& text, const std::string& sender, double date)
 {
     ChatKitMessage message;
     message.text = text;
@@ -263,7 +268,8 @@ void MessageDisplayViewController::didSendText(const std::string& text, const st
     startOutgoing(entry.id);
 }
 
-void MessageDisplayViewController::didSendPhoto(const platform::ImagePtr& photo, const std::string& sender, double date)
+void MessageDisplayViewController::didSendPhoto(
+    const platform::ImagePtr& photo, const std::string& sender, double date)
 {
     Outgoing entry;
     entry.id = nextOutgoingId_++;
@@ -405,7 +411,8 @@ void MessageDisplayViewController::configureCell(QVMessageTableViewCell& cell, c
     const double top = (cell.displayTimestamp() ? 28.0 : 8.0) + bubble.y() + bubble.height() / 2 - 11;
     const Rect mark(bubble.x() - 28, top, 22, 22);
     if (message.sendState == ChatKitMessage::OnItsWay) {
-        auto spinner = std::make_shared<platform::ActivityIndicatorView>(platform::ActivityIndicatorStyle::Gray);
+        auto spinner
+            = std::make_shared<platform::ActivityIndicatorView>(platform::ActivityIndicatorStyle::Gray);
         spinner->setFrame(mark);
         spinner->startAnimating();
         cell.contentView()->addSubview(spinner);
@@ -469,7 +476,8 @@ void MessageDisplayViewController::multiMediaMessageDidSelectedOnMessage(
     std::weak_ptr<QVMessageTableViewCell> fetching = currentSelectedCell_;
     IMClient::sharedClient().downloadSPX(address,
         platform::bindWeakCall(this,
-            [this, fetching, play](const std::optional<std::string>& path, const std::optional<platform::NetError>&) {
+            [this, fetching, play](
+                const std::optional<std::string>& path, const std::optional<platform::NetError>&) {
                 if (voiceSpinner_) {
                     voiceSpinner_->stopAnimating();
                     voiceSpinner_->removeFromSuperview();

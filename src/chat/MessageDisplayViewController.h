@@ -58,10 +58,13 @@ public:
     void configureCell(QVMessageTableViewCell& cell, const platform::IndexPath& indexPath) override;
 
     // --- cells and player
-    void multiMediaMessageDidSelectedOnMessage(
-        const platform::ChatKitMessage& message, platform::IndexPath indexPath, QVMessageTableViewCell& cell) override;
+    void multiMediaMessageDidSelectedOnMessage(const platform::ChatKitMessage& message,
+        platform::IndexPath indexPath, QVMessageTableViewCell& cell) override;
     void playingStoped() override;
-    const std::shared_ptr<QVMessageTableViewCell>& currentSelectedCell() const { return currentSelectedCell_; }
+    const std::shared_ptr<QVMessageTableViewCell>& currentSelectedCell() const
+    {
+        return currentSelectedCell_;
+    }
     const std::shared_ptr<platform::ActivityIndicatorView>& voiceSpinner() const { return voiceSpinner_; }
 
     // --- bar buttons

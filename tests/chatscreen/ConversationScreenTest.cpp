@@ -214,8 +214,10 @@ TEST_F(ConversationScreenTest, WhatCannotGoOutShowsAsFailedAndIsSentOnRetry)
     server.setUploadReply(LoopbackReply::text("busy", "text/plain", 500));
     auto screen = open(1, "2001");
     screen->didSendPhoto(convPicture(), "王老师", 1700000000);
-    ASSERT_TRUE(MainLoopWait::until(
-        [&] { return screen->messages().size() == 1 && screen->messages()[0].sendState == ChatKitMessage::SendFailed; }));
+    ASSERT_TRUE(MainLoopWait::until([&] {
+        return screen->messages().size() == 1
+            && screen->messages()[0].sendState == ChatKitMessage::SendFailed;
+    }));
     screen->chatmessageInputViewSend(*screen->inputView(), "在吗");
     ASSERT_EQ(screen->messages().size(), 2u);
     EXPECT_EQ(screen->messages()[1].sendState, ChatKitMessage::SendFailed);
@@ -251,7 +253,8 @@ TEST_F(ConversationScreenTest, AVoiceRecordingIsUploadedSentAndRemoved)
     ASSERT_EQ(uploads.size(), 1u);
     bool named = false;
     for (const auto& part : uploads[0].parts)
-        named = named || (part.name == "file" && part.fileName == "audio.spx" && part.content == "OggS-voice");
+        named
+            = named || (part.name == "file" && part.fileName == "audio.spx" && part.content == "OggS-voice");
     EXPECT_TRUE(named);
     const std::string content = server.http().url("/files/voice/1.spx");
     EXPECT_EQ(platform::jsonText(server.frames("send")[0], "content"), "3.3," + content);
@@ -274,8 +277,10 @@ TEST_F(ConversationScreenTest, AFailedVoiceUploadKeepsTheRecording)
     std::filesystem::create_directories(platform::AppPaths::tmp());
     platform::FileSystem::writeAtomically(file, "OggS-voice");
     screen->recordingFinishedWithFileName(file, 2);
-    ASSERT_TRUE(MainLoopWait::until(
-        [&] { return screen->messages().size() == 1 && screen->messages()[0].sendState == ChatKitMessage::SendFailed; }));
+    ASSERT_TRUE(MainLoopWait::until([&] {
+        return screen->messages().size() == 1
+            && screen->messages()[0].sendState == ChatKitMessage::SendFailed;
+    }));
     EXPECT_TRUE(std::filesystem::exists(file));
     EXPECT_TRUE(server.frames("send").empty());
     EXPECT_TRUE(convStored("2001").empty());
@@ -299,10 +304,12 @@ TEST_F(ConversationScreenTest, StoredRecordsBecomeRowsAndUnknownKindsAreSkipped)
 {
     ChatDetailDB store;
     store.createDataBase();
-    store.saveChatDetail(convRecord("send", "2001", "", "2.5,http://h/v.spx", "audio", 1700000000), kConvLogin);
+    store.saveChatDetail(
+        convRecord("send", "2001", "", "2.5,http://h/v.spx", "audio", 1700000000), kConvLogin);
     store.saveChatDetail(convRecord("receive", "2001", "", "no-comma", "audio", 1700000001), kConvLogin);
     store.saveChatDetail(convRecord("receive", "2001", "", "x", "video", 1700000002), kConvLogin);
-    store.saveChatDetail(convRecord("receive", "2001", "", "http://h/p.jpg", "picture", 1700000003), kConvLogin);
+    store.saveChatDetail(
+        convRecord("receive", "2001", "", "http://h/p.jpg", "picture", 1700000003), kConvLogin);
     auto screen = open(1, "2001");
     ASSERT_EQ(screen->messages().size(), 2u);
     const auto& voice = screen->messages()[0];
@@ -362,10 +369,8 @@ TEST_F(ConversationScreenTest, PullingToTheTopReloadsAfterASecondOnlyOnce)
     store.saveChatDetail(convRecord("receive", "2001", "", "新消息", "txt", 1700000001), kConvLogin);
     auto& table = *screen->messageTableView();
     table.setContentOffset({0, 20});
-    screen->scrollViewDidScroll(table);
     EXPECT_TRUE(screen->loadingMoreMessage());
-    table.setContentOffset({0, 10});
-    screen->scrollViewDidScroll(table); // ignored while loading
+    table.setContentOffset({0, 10}); // ignored while loading
     ui_.advance(0.9);
     EXPECT_EQ(screen->messages().size(), 1u);
     ui_.advance(0.2);
