@@ -60,8 +60,12 @@ void QVMessageTableViewController::viewDidLoad()
     view()->addSubview(messageTableView_);
     view()->sendSubviewToBack(messageTableView_.get());
 
+    // On the bottom edge, staying there as the view takes its final size (the
+    // view runs under the translucent navigation bar).
     inputView_ = std::make_shared<ChatMessageInputView>(
-        Rect(0, bounds.height() - 64 - kInputBarHeight, 320, kInputBarHeight));
+        Rect(0, bounds.height() - kInputBarHeight, bounds.width(), kInputBarHeight));
+    inputView_->setAutoresizingMask(
+        platform::Autoresizing::FlexibleTopMargin | platform::Autoresizing::FlexibleWidth);
     inputView_->delegate = self_.as<ChatMessageInputViewDelegate>(this);
     inputView_->maxTextCount = 100;
     view()->addSubview(inputView_);
@@ -79,12 +83,33 @@ void QVMessageTableViewController::viewWillAppear(bool animated)
     keyboardToken_ = platform::NotificationCenter::defaultCenter().addObserver(
         platform::Keyboard::kWillChangeFrameNotification,
         platform::bindWeak(this, &QVMessageTableViewController::keyboardWillChangeFrame));
+    previousTextViewContentHeight_ = 30;
+    if (inputView_)
+        textChangeToken_ = platform::NotificationCenter::defaultCenter().addObserver(
+            platform::TextView::kTextDidChangeNotification,
+            platform::bindWeak(this, &QVMessageTableViewController::textViewContentSizeChanged),
+            static_cast<platform::TextView*>(inputView_->textView.get()));
+}
+
+void QVMessageTableViewController::textViewContentSizeChanged()
+{
+    // The bar grows upwards with its text (the text view caps its own height).
+    const double height = inputView_->textView->contentSize().height;
+    const double change = height - previousTextViewContentHeight_;
+    if (change == 0)
+        return;
+    previousTextViewContentHeight_ = height;
+    const Rect bar = inputView_->frame();
+    platform::View::animate(0.3, platform::bindWeakCall(this, [this, bar, change] {
+        inputView_->setFrame(Rect(0, bar.y() - change, bar.width(), bar.height() + change));
+    }));
 }
 
 void QVMessageTableViewController::viewWillDisappear(bool animated)
 {
     ViewController::viewWillDisappear(animated);
     keyboardToken_ = {};
+    textChangeToken_ = {};
     if (inputView_)
         inputView_->textView->resignFirstResponder();
     view()->endEditing(true);

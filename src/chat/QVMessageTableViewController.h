@@ -78,6 +78,7 @@ public:
     // Starts or stops the header's spinner too.
     void setLoadingMoreMessage(bool loading);
     bool isRecording() const { return isRecording_; }
+    double previousTextViewContentHeight() const { return previousTextViewContentHeight_; }
     const std::shared_ptr<platform::ProgressHud>& HUD() const { return HUD_; }
     const std::shared_ptr<platform::ImageView>& imageView() const { return imageView_; }
     const std::shared_ptr<platform::View>& headerContainerView() const { return headerContainerView_; }
@@ -115,6 +116,7 @@ public:
 private:
     void keyboardWillHide();
     void keyboardWillChangeFrame(const platform::Notification& notification);
+    void textViewContentSizeChanged();
     void hideRecordingOverlay();
 
     std::vector<platform::ChatKitMessage> messages_;
@@ -130,6 +132,8 @@ private:
     std::shared_ptr<platform::ProgressHud> HUD_;
     std::shared_ptr<platform::ImageView> imageView_;
     platform::ObserverToken keyboardToken_;
+    platform::ObserverToken textChangeToken_;
+    double previousTextViewContentHeight_ = 30;
     platform::SelfDelegate self_;
 };
 

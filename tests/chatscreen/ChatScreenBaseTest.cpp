@@ -7,6 +7,7 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/ImagePickerController.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/RichTextView.h"
 #include "platform/ui/TableView.h"
 
@@ -166,4 +167,29 @@ TEST_F(ChatScreenBaseTest, LoadMoreIsAskedForOnlyNearTheTopAndNotWhileLoading)
     screen->setLoadingMoreMessage(true);
     table.setContentOffset({0, 20});
     EXPECT_EQ(screen->loadMores, 0);
+}
+
+TEST_F(ChatScreenBaseTest, TheBarGrowsUpwardsWithItsText)
+{
+    auto screen = std::make_shared<BaseProbeScreen>();
+    UiDriver ui = show(screen);
+    auto& bar = *screen->inputView();
+    const double bottom = screen->view()->bounds().height();
+    EXPECT_DOUBLE_EQ(bar.frame().maxY(), bottom);
+    // The keyboard carries the bar up with it.
+    bar.textView->becomeFirstResponder();
+    ui.finishAnimations();
+    const platform::Rect before = bar.frame();
+    EXPECT_DOUBLE_EQ(before.maxY(), bottom - platform::Keyboard::kHeight);
+    bar.textView->insertText("第一行\n第二行\n第三行");
+    ui.finishAnimations();
+    const platform::Rect after = bar.frame();
+    const double grown = after.height() - before.height();
+    EXPECT_GT(grown, 0);
+    EXPECT_DOUBLE_EQ(after.maxY(), before.maxY());
+    EXPECT_DOUBLE_EQ(screen->previousTextViewContentHeight(), bar.textView->contentSize().height);
+    // Sent: the keyboard goes and the bar is back on the bottom edge.
+    screen->chatmessageInputViewSend(bar, bar.textView->text());
+    ui.finishAnimations();
+    EXPECT_DOUBLE_EQ(bar.frame().maxY(), bottom);
 }
