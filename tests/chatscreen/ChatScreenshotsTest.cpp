@@ -28,7 +28,8 @@ std::string chatShotPath(const std::string& name)
     return (folder / name).string();
 }
 
-void chatShotStore(const std::string& action, const std::string& content, const std::string& kind, long long at)
+void chatShotStore(
+    const std::string& action, const std::string& content, const std::string& kind, long long at)
 {
     ChatDetailInfo info;
     info.action = action;

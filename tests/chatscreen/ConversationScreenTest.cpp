@@ -3,8 +3,10 @@
 // messages that cannot go out, time lines and deleting the conversation.
 #include "chat/ChatDetailDB.h"
 #include "chat/ChatDetailInfo.h"
+#include "chat/Encapsulator.h"
 #include "chat/IMClient.h"
 #include "chat/MessageDisplayViewController.h"
+#include "chat/QVMessageBubbleView.h"
 #include "core/DatabaseQueue.h"
 #include "core/SDBManager.h"
 #include "core/TimeHelper.h"
@@ -12,6 +14,9 @@
 #include "support/MainLoopWait.h"
 #include "support/ScreenTest.h"
 
+#include "platform/audio/AudioHardware.h"
+#include "platform/audio/AudioSink.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/foundation/AppPaths.h"
 #include "platform/foundation/FileSystem.h"
 #include "platform/foundation/Json.h"
@@ -22,7 +27,9 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/ImageView.h"
 
+#include <cmath>
 #include <filesystem>
 #include <map>
 
@@ -242,30 +249,40 @@ TEST_F(ConversationScreenTest, WhatCannotGoOutShowsAsFailedAndIsSentOnRetry)
 
 TEST_F(ConversationScreenTest, AVoiceRecordingIsUploadedSentAndRemoved)
 {
+    // Half a second of sound from the stand-in microphone, held to talk.
+    auto source = std::make_shared<platform::MemoryAudioSource>();
+    platform::AudioHardware::setInput(source);
+    platform::AudioHardware::setOutput(platform::MemoryAudioOutput::make());
     connect();
     auto screen = open(1, "2001");
-    const std::string file = platform::AppPaths::tmp() + "/1700000000.spx";
-    std::filesystem::create_directories(platform::AppPaths::tmp());
-    platform::FileSystem::writeAtomically(file, "OggS-voice");
-    screen->recordingFinishedWithFileName(file, 3.26);
+    screen->didStartRecordingVoiceAction();
+    std::vector<std::int16_t> sound(4000, 1200);
+    source->append(sound);
+    ASSERT_TRUE(MainLoopWait::until([&] { return source->consumed() == sound.size(); }));
+    ui_.advance(0.5);
+    const std::string file = RecorderManager::sharedManager().filename();
+    screen->didFinishRecoingVoiceAction();
     ASSERT_TRUE(MainLoopWait::until([&] { return server.frames("send").size() == 1; }));
     const auto uploads = server.requests("/attachment/upload");
     ASSERT_EQ(uploads.size(), 1u);
     bool named = false;
     for (const auto& part : uploads[0].parts)
-        named
-            = named || (part.name == "file" && part.fileName == "audio.spx" && part.content == "OggS-voice");
+        named = named
+            || (part.name == "file" && part.fileName == "audio.spx" && part.content.rfind("OggS", 0) == 0);
     EXPECT_TRUE(named);
     const std::string content = server.http().url("/files/voice/1.spx");
-    EXPECT_EQ(platform::jsonText(server.frames("send")[0], "content"), "3.3," + content);
+    EXPECT_EQ(platform::jsonText(server.frames("send")[0], "content"), "0.5," + content);
+    EXPECT_EQ(platform::jsonText(server.frames("send")[0], "content_type"), "audio");
     EXPECT_FALSE(std::filesystem::exists(file));
     ASSERT_EQ(screen->messages().size(), 1u);
     EXPECT_EQ(screen->messages()[0].sender, "sender");
-    EXPECT_EQ(screen->messages()[0].voicePath, "3.3," + content);
+    EXPECT_EQ(screen->messages()[0].voicePath, "0.5," + content);
     // From the store its sender is the contact id.
     screen->getDataList();
     ASSERT_EQ(screen->messages().size(), 1u);
     EXPECT_EQ(screen->messages()[0].sender, "2001");
+    RecorderManager::sharedManager().setDelegate({});
+    platform::AudioHardware::useDevices();
 }
 
 TEST_F(ConversationScreenTest, AFailedVoiceUploadKeepsTheRecording)
@@ -376,4 +393,67 @@ TEST_F(ConversationScreenTest, PullingToTheTopReloadsAfterASecondOnlyOnce)
     ui_.advance(0.2);
     EXPECT_EQ(rows(*screen), (std::vector<std::string>{"旧消息", "新消息"}));
     EXPECT_FALSE(screen->loadingMoreMessage());
+}
+
+TEST_F(ConversationScreenTest, AReceivedVoiceIsFetchedPlayedAndStoppedByASecondTap)
+{
+    // A one-second tone as the peer's voice file, served by the chat server.
+    std::vector<std::int16_t> tone(8000);
+    for (size_t i = 0; i < tone.size(); ++i)
+        tone[i] = static_cast<std::int16_t>(
+            8000 * std::sin(2 * 3.14159265 * 440 * static_cast<double>(i) / 8000));
+    const std::string recorded = Encapsulator::defaultFileName();
+    auto writer = Encapsulator::initWithFileName(recorded);
+    writer->prepareForEncapsulating();
+    writer->inputPCMDataFromBuffer(
+        reinterpret_cast<const std::uint8_t*>(tone.data()), static_cast<std::uint32_t>(tone.size() * 2));
+    writer->stopEncapsulating(false);
+    writer->waitUntilFinished();
+    const std::string bytes = platform::FileSystem::readFile(recorded).value_or("");
+    ASSERT_FALSE(bytes.empty());
+    server.http().route("GET", "/files/voice/peer.spx",
+        [bytes](const testsupport::RecordedRequest&) { return LoopbackReply::text(bytes, "audio/spx"); });
+    const std::string address = server.http().url("/files/voice/peer.spx");
+    ChatDetailDB store;
+    store.createDataBase();
+    store.saveChatDetail(
+        convRecord("receive", "2001", "", "1.0," + address, "audio", 1700000000), kConvLogin);
+
+    // The sink holds the sound, so the playback is still running when looked at.
+    auto output = platform::MemoryAudioOutput::make();
+    output->hold(true);
+    platform::AudioHardware::setOutput(output);
+    auto screen = open(1, "2001");
+    ui_.layout();
+    auto cell = std::dynamic_pointer_cast<QVMessageTableViewCell>(
+        screen->messageTableView()->cellForRowAtIndexPath(platform::IndexPath::forRow(0, 0)));
+    ASSERT_NE(cell, nullptr);
+    auto* animation = cell->messageBubbleView().animationVoiceImageView();
+    ASSERT_NE(animation, nullptr);
+
+    ASSERT_TRUE(ui_.tap(cell->messageBubbleView().bubbleImageView()));
+    EXPECT_NE(screen->voiceSpinner(), nullptr);
+    ASSERT_TRUE(MainLoopWait::until([&] { return output->waitingWriters() > 0; }));
+    EXPECT_EQ(server.requests("/files/voice/peer.spx").size(), 1u);
+    EXPECT_EQ(screen->voiceSpinner(), nullptr);
+    EXPECT_TRUE(animation->isAnimating());
+    EXPECT_EQ(screen->currentSelectedCell(), cell);
+
+    // A second tap stops it.
+    ASSERT_TRUE(ui_.tap(cell->messageBubbleView().bubbleImageView()));
+    EXPECT_FALSE(animation->isAnimating());
+    EXPECT_EQ(screen->currentSelectedCell(), nullptr);
+    output->hold(false);
+
+    // Now kept in the temporary folder: it plays at once, without a spinner or a new fetch.
+    output->hold(true);
+    ASSERT_TRUE(ui_.tap(cell->messageBubbleView().bubbleImageView()));
+    EXPECT_EQ(screen->voiceSpinner(), nullptr);
+    EXPECT_TRUE(animation->isAnimating());
+    EXPECT_EQ(server.requests("/files/voice/peer.spx").size(), 1u);
+    output->hold(false);
+    ASSERT_TRUE(MainLoopWait::until([&] { return screen->currentSelectedCell() == nullptr; }));
+    EXPECT_FALSE(animation->isAnimating());
+    PlayerManager::sharedManager().setDelegate({});
+    platform::AudioHardware::useDevices();
 }
