@@ -325,6 +325,8 @@ void QVMessageTableViewController::scrollViewWillBeginDragging(platform::ScrollV
     auto& menu = platform::EditMenu::sharedMenu();
     if (menu.isMenuVisible())
         menu.setMenuVisible(false);
+    if (allowsPanToDismissKeyboard_ && inputView_)
+        inputView_->textView->resignFirstResponder();
 }
 
 void QVMessageTableViewController::scrollViewDidEndDragging(platform::ScrollView&, bool)

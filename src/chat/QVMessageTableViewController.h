@@ -45,6 +45,10 @@ public:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
+    platform::StatusBarStyle preferredStatusBarStyle() const override
+    {
+        return platform::StatusBarStyle::LightContent;
+    }
 
     // --- hooks (the subclass answers them)
     virtual platform::ChatKitMessage messageForRowAtIndexPath(const platform::IndexPath& indexPath);
@@ -79,6 +83,9 @@ public:
     void setLoadingMoreMessage(bool loading);
     bool isRecording() const { return isRecording_; }
     double previousTextViewContentHeight() const { return previousTextViewContentHeight_; }
+    // Dragging the list puts the keyboard away.
+    bool allowsPanToDismissKeyboard() const { return allowsPanToDismissKeyboard_; }
+    void setAllowsPanToDismissKeyboard(bool allows) { allowsPanToDismissKeyboard_ = allows; }
     const std::shared_ptr<platform::ProgressHud>& HUD() const { return HUD_; }
     const std::shared_ptr<platform::ImageView>& imageView() const { return imageView_; }
     const std::shared_ptr<platform::View>& headerContainerView() const { return headerContainerView_; }
@@ -134,6 +141,7 @@ private:
     platform::ObserverToken keyboardToken_;
     platform::ObserverToken textChangeToken_;
     double previousTextViewContentHeight_ = 30;
+    bool allowsPanToDismissKeyboard_ = true;
     platform::SelfDelegate self_;
 };
 

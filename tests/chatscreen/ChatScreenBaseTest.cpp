@@ -34,6 +34,8 @@ public:
     {
         recordings.push_back(path);
     }
+    bool preventScroll = false;
+    bool shouldPreventScrollToBottomWhileUserScrolling() override { return preventScroll; }
     int loadMores = 0;
     void loadMoreMessagesScrollTotop() override { ++loadMores; }
 };
@@ -192,4 +194,30 @@ TEST_F(ChatScreenBaseTest, TheBarGrowsUpwardsWithItsText)
     screen->chatmessageInputViewSend(bar, bar.textView->text());
     ui.finishAnimations();
     EXPECT_DOUBLE_EQ(bar.frame().maxY(), bottom);
+}
+
+TEST_F(ChatScreenBaseTest, WhileTheUserDragsAnAddedRowDoesNotPullTheListDown)
+{
+    auto screen = std::make_shared<BaseProbeScreen>();
+    screen->preventScroll = true;
+    UiDriver ui = show(screen);
+    for (int i = 0; i < 20; ++i)
+        screen->addMessage(baseMessage("第" + std::to_string(i) + "条", ChatKitMessage::Sending));
+    ui.layout();
+    ui.finishAnimations();
+    auto& table = *screen->messageTableView();
+    screen->inputView()->textView->becomeFirstResponder();
+    ui.finishAnimations();
+    table.setContentOffset({0, 100});
+    screen->scrollViewWillBeginDragging(table);
+    // The drag also puts the keyboard away.
+    EXPECT_FALSE(screen->inputView()->textView->isFirstResponder());
+    screen->addMessage(baseMessage("新的一条", ChatKitMessage::Receiving));
+    ui.finishAnimations();
+    EXPECT_EQ(screen->messages().size(), 21u);
+    EXPECT_DOUBLE_EQ(table.contentOffset().y, 100);
+    screen->scrollViewDidEndDragging(table, false);
+    screen->addMessage(baseMessage("再一条", ChatKitMessage::Receiving));
+    ui.finishAnimations();
+    EXPECT_DOUBLE_EQ(table.contentOffset().y, table.maximumContentOffset().y);
 }
