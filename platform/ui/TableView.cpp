@@ -684,7 +684,8 @@ void TableView::scrollToRowAtIndexPath(const IndexPath& ip, TableViewScrollPosit
         o.y = r.midY() - h / 2;
         break;
     case TableViewScrollPosition::Bottom:
-        o.y = r.maxY() - h;
+        // The row ends where the visible area does, above a bottom inset (a bar over the list).
+        o.y = r.maxY() - h + contentInset().bottom;
         break;
     case TableViewScrollPosition::None:
         if (r.minY() < o.y)

@@ -821,6 +821,29 @@ void buttonsAndBackgrounds()
     chatBubble("chatfrom_bg_focused.png", false, hex(0xE9EAED), hex(0xC8CCD2));
     chatBubble("chatto_bg_normal.png", true, hex(0xA8E6E0), hex(0x7CCFC7));
     chatBubble("chatto_bg_focused.png", true, hex(0x8DD9D2), hex(0x6AC0B8));
+    // The chat kit's voice animation frames: one to three sound waves per side.
+    for (int frame = 1; frame <= 3; ++frame) {
+        for (bool own : {false, true}) {
+            const std::string name
+                = std::string(own ? "ChatKitVoiceSend_" : "ChatKitVoiceReceive_") + std::to_string(frame);
+            save(name, 20, 20, [&](cairo_t* cr, double W, double H) {
+                if (own) {
+                    cairo_translate(cr, W, 0);
+                    cairo_scale(cr, -1, 1);
+                }
+                setColor(cr, kGrey);
+                cairo_arc(cr, 4, H / 2, 2, 0, 2 * M_PI);
+                cairo_fill(cr);
+                cairo_set_line_width(cr, 2);
+                for (int wave = 1; wave < frame; ++wave) {
+                    cairo_arc(cr, 4, H / 2, 5.0 * wave, -M_PI / 4, M_PI / 4);
+                    cairo_stroke(cr);
+                }
+            });
+        }
+    }
+    icon("avator", 40, 40, person, kGrey);
+    icon("MessageVideoPlay", 40, 40, ring, kWhite);
 }
 
 void picturesAndGuide()
@@ -828,6 +851,7 @@ void picturesAndGuide()
     avatar("avatar_0.png", hex(0x9FD8D3));
     placeholderPicture("default_image.png", 80, 80);
     placeholderPicture("pic_default.png", 80, 80);
+    placeholderPicture("placeholderImage.png", 80, 80);
     save("guide1_bg.png", 320, 568,
         [](cairo_t* cr, double W, double H) { verticalGradient(cr, W, H, hex(0x00C4B8), hex(0x2F8BE0)); });
     guidePage("guide01", hex(0x00C4B8), hex(0x1FA59B), bubble, "家校沟通", "通知作业  随时送达");

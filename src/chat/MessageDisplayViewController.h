@@ -1,0 +1,114 @@
+#pragma once
+// The screen of one conversation, a class group (type 0) or one person (any
+// other type), on the chat screen base: the history from the message store,
+// marked read at each load; text, photos and voice sent through the chat client;
+// voice playing; the group sheet and deleting the conversation.
+//
+// A message that has not gone out yet (its upload runs, or failed, or there is
+// no chat connection) stays on the list as sending or failed, with a retry; it
+// reaches the store only once it is handed to the chat session.
+#include "chat/PlayerManager.h"
+#include "chat/QVMessageTableViewController.h"
+
+#include "platform/ui/SelfDelegate.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform {
+class ActivityIndicatorView;
+}
+
+namespace hs {
+
+class ChatDetailInfo;
+
+class MessageDisplayViewController : public QVMessageTableViewController, public PlayingDelegate {
+public:
+    static constexpr double kTimeLineGap = 300;
+    static constexpr double kLoadMoreDelay = 1;
+
+    int type = 0;
+    std::string contact_id;
+    std::string numberid;
+    long long currentMessageIndex = 0;
+
+    ~MessageDisplayViewController() override;
+
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+    void viewDidDisappear(bool animated) override;
+
+    // Reads the conversation from the store, marks it read and shows it.
+    void getDataList();
+    // The kit's record of a stored one; nothing for a kind the list does not show.
+    static std::optional<platform::ChatKitMessage> messageFromRecord(const ChatDetailInfo& record);
+
+    // --- hooks of the base
+    bool shouldDisplayTimestampForRowAtIndexPath(const platform::IndexPath& indexPath) override;
+    bool shouldPreventScrollToBottomWhileUserScrolling() override { return true; }
+    bool shouldLoadMoreMessagesScrollToTop() override { return true; }
+    void loadMoreMessagesScrollTotop() override;
+    void didSendText(const std::string& text, const std::string& sender, double date) override;
+    void didSendPhoto(const platform::ImagePtr& photo, const std::string& sender, double date) override;
+    void recordingFinishedWithFileName(const std::string& filePath, double time) override;
+    void configureCell(QVMessageTableViewCell& cell, const platform::IndexPath& indexPath) override;
+
+    // --- cells and player
+    void multiMediaMessageDidSelectedOnMessage(const platform::ChatKitMessage& message,
+        platform::IndexPath indexPath, QVMessageTableViewCell& cell) override;
+    void playingStoped() override;
+    const std::shared_ptr<QVMessageTableViewCell>& currentSelectedCell() const
+    {
+        return currentSelectedCell_;
+    }
+    const std::shared_ptr<platform::ActivityIndicatorView>& voiceSpinner() const { return voiceSpinner_; }
+
+    // --- bar buttons
+    void onBack();
+    void onActiveSheet();
+    void onDelete();
+
+    // Sends an outgoing message that failed once more.
+    void retryMessage(long long outgoingId);
+
+private:
+    struct Outgoing {
+        enum Kind { Text, Picture, Voice };
+        long long id = 0;
+        Kind kind = Text;
+        platform::ChatKitMessage message;
+        platform::ImagePtr image;
+        std::string voiceFile;
+        double voiceTime = 0;
+        std::string url; // the uploaded attachment's address, once known
+    };
+
+    bool isGroup() const { return type == 0; }
+    std::string groupId() const { return isGroup() ? contact_id : std::string(); }
+    const char* flagKey() const;
+    ChatDetailInfo outgoing(const std::string& content, const std::string& contentType) const;
+    std::string ownAvatarUrl() const;
+    void reloadMsgList();
+    void showList();
+    Outgoing* findOutgoing(long long id);
+    void setOutgoingState(long long id, int state);
+    void startOutgoing(long long id);
+    void uploaded(long long id, const std::optional<platform::Json>& reply, bool failed);
+    void deliver(long long id);
+    void deleteConversation();
+    void stopCurrentAnimation();
+
+    std::vector<platform::ChatKitMessage> history_;
+    std::vector<Outgoing> outgoing_;
+    long long nextOutgoingId_ = 1;
+    std::shared_ptr<QVMessageTableViewCell> currentSelectedCell_;
+    std::shared_ptr<platform::ActivityIndicatorView> voiceSpinner_;
+    platform::ObserverToken reloadToken_;
+    platform::SelfDelegate playing_;
+};
+
+} // namespace hs

@@ -1,0 +1,321 @@
+#include "chat/QVMessageBubbleView.h"
+
+#include "core/TextSplitter.h"
+#include "widgets/GlintTextView.h"
+
+#include "platform/foundation/Regex.h"
+#include "platform/foundation/Utf16.h"
+#include "platform/ui/AttributedString.h"
+#include "platform/ui/ChatKitViews.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/TextLayout.h"
+#include "platform/ui/TextMeasure.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace hs {
+
+using platform::ChatKitMessage;
+using platform::Rect;
+using platform::Size;
+
+namespace {
+
+std::optional<platform::Font>& appearanceFont()
+{
+    static std::optional<platform::Font> font;
+    return font;
+}
+
+constexpr double kLineSpacing = 3;
+constexpr double kVoiceHeight = 36 - 5; // the input bar's text line, less 5
+
+Rect integralRect(const Rect& rect)
+{
+    const double x = std::floor(rect.origin.x);
+    const double y = std::floor(rect.origin.y);
+    return Rect(x, y, std::ceil(rect.origin.x + rect.size.width) - x,
+        std::ceil(rect.origin.y + rect.size.height) - y);
+}
+
+} // namespace
+
+QVMessageBubbleView::QVMessageBubbleView(const Rect& frame, const ChatKitMessage& message)
+    : View(frame), message_(message)
+{
+    bubbleImageView_ = std::make_shared<platform::ImageView>(bounds());
+    bubbleImageView_->setUserInteractionEnabled(true);
+    addSubview(bubbleImageView_);
+
+    displayTextView_ = std::make_shared<GlintTextView>(Rect());
+    displayTextView_->setBackgroundColor(platform::Color::clear());
+    displayTextView_->setLineSpacing(kLineSpacing);
+    displayTextView_->setFont(bubbleFont());
+    addSubview(displayTextView_);
+
+    bubblePhotoImageView_ = std::make_shared<platform::ChatKitBubblePhotoView>();
+    addSubview(bubblePhotoImageView_);
+    videoPlayImageView_ = std::make_shared<platform::ImageView>(platform::Image::named("MessageVideoPlay"));
+    bubblePhotoImageView_->addSubview(videoPlayImageView_);
+    geolocationsLabel_ = std::make_shared<platform::Label>(Rect());
+    geolocationsLabel_->setNumberOfLines(0);
+    geolocationsLabel_->setLineBreakMode(platform::LineBreakMode::TruncateTail);
+    geolocationsLabel_->setTextColor(platform::Color::white());
+    geolocationsLabel_->setBackgroundColor(platform::Color::clear());
+    geolocationsLabel_->setFont(platform::Font::systemFont(12));
+    bubblePhotoImageView_->addSubview(geolocationsLabel_);
+
+    voiceDurationLabel_ = std::make_shared<platform::Label>(Rect(0, 15, 30, 30));
+    voiceDurationLabel_->setTextColor(platform::Color::lightGray());
+    voiceDurationLabel_->setBackgroundColor(platform::Color::clear());
+    voiceDurationLabel_->setFont(platform::Font::systemFont(13));
+    voiceDurationLabel_->setTextAlignment(platform::TextAlignment::Right);
+    voiceDurationLabel_->setHidden(true);
+    addSubview(voiceDurationLabel_);
+}
+
+void QVMessageBubbleView::setAppearanceFont(std::optional<platform::Font> font)
+{
+    appearanceFont() = std::move(font);
+}
+
+platform::Font QVMessageBubbleView::bubbleFont()
+{
+    return appearanceFont().value_or(platform::Font::systemFont(16));
+}
+
+platform::Font QVMessageBubbleView::font()
+{
+    if (!font_ && appearanceFont())
+        font_ = appearanceFont();
+    return font_.value_or(platform::Font::systemFont(16));
+}
+
+void QVMessageBubbleView::configureCellWithMessage(const ChatKitMessage& message)
+{
+    message_ = message;
+    configureBubbleImageView(message);
+    configureMessageDisplayMediaWithMessage(message);
+}
+
+void QVMessageBubbleView::configureBubbleImageView(const ChatKitMessage& message)
+{
+    voiceDurationLabel_->setHidden(true);
+    const bool voice = message.messageMediaType == ChatKitMessage::Voice;
+    switch (message.messageMediaType) {
+    case ChatKitMessage::Text:
+    case ChatKitMessage::Voice:
+    case ChatKitMessage::Emotion:
+        bubbleImageView_->setImage(
+            platform::ChatKitBubbleFactory::bubbleImage(message.bubbleMessageType, message.messageMediaType));
+        bubbleImageView_->setHidden(false);
+        displayTextView_->setHidden(message.messageMediaType != ChatKitMessage::Text);
+        bubblePhotoImageView_->setHidden(true);
+        break;
+    case ChatKitMessage::Photo:
+    case ChatKitMessage::Video:
+    case ChatKitMessage::LocalPosition:
+        bubbleImageView_->setHidden(true);
+        displayTextView_->setHidden(true);
+        bubblePhotoImageView_->setHidden(false);
+        videoPlayImageView_->setHidden(message.messageMediaType != ChatKitMessage::Video);
+        geolocationsLabel_->setHidden(message.messageMediaType != ChatKitMessage::LocalPosition);
+        break;
+    default:
+        break;
+    }
+    if (voice) {
+        // One animation per voice message: a row shown again must not stack them.
+        if (animationVoiceImageView_)
+            animationVoiceImageView_->removeFromSuperview();
+        animationVoiceImageView_ = platform::ChatKitVoiceAnimation::voiceAnimation(message.bubbleMessageType);
+        addSubview(animationVoiceImageView_);
+        animationVoiceImageView_->setHidden(false);
+        voiceDurationLabel_->setHidden(false);
+    } else if (animationVoiceImageView_) {
+        animationVoiceImageView_->setHidden(true);
+    }
+}
+
+void QVMessageBubbleView::configureMessageDisplayMediaWithMessage(const ChatKitMessage& message)
+{
+    switch (message.messageMediaType) {
+    case ChatKitMessage::Text:
+        displayTextView_->setText(message.text);
+        break;
+    case ChatKitMessage::Photo:
+        bubblePhotoImageView_->configure(
+            message.photo, message.thumbnailUrl, message.originPhotoUrl, message.bubbleMessageType);
+        break;
+    case ChatKitMessage::Video:
+        bubblePhotoImageView_->configure(message.videoConverPhoto, message.thumbnailUrl,
+            message.originPhotoUrl, message.bubbleMessageType);
+        break;
+    case ChatKitMessage::Emotion:
+        if (!message.emotionPath.empty()) {
+            if (auto picture = platform::Image::fromFile(message.emotionPath))
+                bubbleImageView_->setImage(picture);
+        }
+        break;
+    case ChatKitMessage::LocalPosition:
+        bubblePhotoImageView_->configure(message.localPositionPhoto, "", "", message.bubbleMessageType);
+        geolocationsLabel_->setText(message.geolocations);
+        break;
+    default:
+        break;
+    }
+    setNeedsLayout();
+}
+
+std::string QVMessageBubbleView::measuredText(const std::string& text)
+{
+    static const platform::Regex emotionCode("\\(#.*?\\)", platform::Regex::CaseInsensitive);
+    const auto pieces = TextSplitter::splitByMatchesInString(emotionCode, text);
+    if (!pieces)
+        return text.size() > 3 && text.rfind("(#", 0) == 0 ? "@@" : text;
+    std::string measured;
+    for (const std::string& piece : *pieces) {
+        if (piece.empty())
+            continue;
+        measured += platform::Utf16::length(piece) > 3 && piece.rfind("(#", 0) == 0 ? "@@" : piece;
+    }
+    return measured;
+}
+
+double QVMessageBubbleView::neededWidthForText(const std::string& text)
+{
+    return std::round(platform::TextMeasure::measure(text, bubbleFont(), 0, 1).width);
+}
+
+Size QVMessageBubbleView::neededSizeForText(const std::string& text)
+{
+    const std::string measured = measuredText(text);
+    // The stand-in device is a phone.
+    const double maxWidth = platform::Screen::mainScreen().bounds().width() * 0.55;
+    const double natural = neededWidthForText(measured);
+    platform::TextAttributes attributes;
+    attributes.font = bubbleFont();
+    attributes.lineSpacing = kLineSpacing;
+    const platform::TextLayout layout(platform::AttributedString(measured, attributes), attributes);
+    const Size laid = layout.suggestFrameSize(Size{maxWidth, platform::TextLayout::kUnbounded});
+    return Size{std::min(natural, laid.width) + 20 + 14, laid.height * 1.2};
+}
+
+Size QVMessageBubbleView::neededSizeForPhoto(const platform::ImagePtr&)
+{
+    return Size{120, 120};
+}
+
+double QVMessageBubbleView::voiceSeconds(const std::string& voiceDuration)
+{
+    if (voiceDuration.empty())
+        return 0;
+    const double seconds = std::strtod(voiceDuration.c_str(), nullptr);
+    if (!std::isfinite(seconds))
+        return 0;
+    return std::clamp(seconds, 0.0, kMaxVoiceSeconds);
+}
+
+Size QVMessageBubbleView::neededSizeForVoicePath(const std::string&, const std::string& voiceDuration)
+{
+    const double d = voiceSeconds(voiceDuration);
+    const double width = d - 1 > 0 ? 80 + (d - 1) * 120 / 59 : 80;
+    return Size{width, kVoiceHeight};
+}
+
+Size QVMessageBubbleView::getBubbleFrameWithMessage(const ChatKitMessage& message)
+{
+    switch (message.messageMediaType) {
+    case ChatKitMessage::Text:
+        return neededSizeForText(message.text);
+    case ChatKitMessage::Photo:
+        return neededSizeForPhoto(message.photo);
+    case ChatKitMessage::Video:
+        return neededSizeForPhoto(message.videoConverPhoto);
+    case ChatKitMessage::Voice:
+        return neededSizeForVoicePath(message.voicePath, message.voiceDuration);
+    case ChatKitMessage::Emotion:
+        return Size{100, 100};
+    case ChatKitMessage::LocalPosition:
+        return Size{119, 119};
+    default:
+        return Size{100, 100};
+    }
+}
+
+double QVMessageBubbleView::calculateCellHeightWithMessage(const ChatKitMessage& message)
+{
+    return getBubbleFrameWithMessage(message).height + 8 + 2;
+}
+
+Rect QVMessageBubbleView::bubbleFrame() const
+{
+    const Size content = getBubbleFrameWithMessage(message_);
+    const double x
+        = message_.bubbleMessageType == ChatKitMessage::Sending ? bounds().width() - content.width : 0;
+    return integralRect(Rect(x, 8, content.width, content.height + 8 + 2));
+}
+
+void QVMessageBubbleView::resetVoiceDurationLabelFrameWithBubbleFrame(const Rect& bubbleFrame)
+{
+    Rect frame = voiceDurationLabel_->frame();
+    const bool received = message_.bubbleMessageType == ChatKitMessage::Receiving;
+    frame.origin.x
+        = received ? bubbleFrame.origin.x + bubbleFrame.size.width : bubbleFrame.origin.x - frame.size.width;
+    voiceDurationLabel_->setFrame(frame);
+    voiceDurationLabel_->setTextAlignment(
+        received ? platform::TextAlignment::Left : platform::TextAlignment::Right);
+}
+
+void QVMessageBubbleView::layoutSubviews()
+{
+    View::layoutSubviews();
+    const Rect b = bubbleFrame();
+    const bool received = message_.bubbleMessageType == ChatKitMessage::Receiving;
+    switch (message_.messageMediaType) {
+    case ChatKitMessage::Text:
+    case ChatKitMessage::Voice:
+    case ChatKitMessage::Emotion: {
+        bubbleImageView_->setFrame(b);
+        displayTextView_->setFrame(integralRect(Rect(
+            b.origin.x + 10 + (received ? 14 : 0), b.origin.y + 4, b.size.width - 20, b.size.height - 10)));
+        if (animationVoiceImageView_) {
+            Rect frame = animationVoiceImageView_->frame();
+            frame.origin.x = received ? b.origin.x + 20 : b.origin.x + b.size.width - 20 - frame.size.width;
+            frame.origin.y = 17;
+            animationVoiceImageView_->setFrame(frame);
+        }
+        resetVoiceDurationLabelFrameWithBubbleFrame(b);
+        break;
+    }
+    case ChatKitMessage::Photo:
+    case ChatKitMessage::Video:
+    case ChatKitMessage::LocalPosition: {
+        bubblePhotoImageView_->setFrame(Rect(b.origin.x - 2, 0, b.size.width, b.size.height));
+        const Size play = videoPlayImageView_->frame().size;
+        videoPlayImageView_->setFrame(Rect(
+            (b.size.width - play.width) / 2, (b.size.height - play.height) / 2, play.width, play.height));
+        geolocationsLabel_->setFrame(Rect(11, b.size.height - 47, b.size.width - 20, 40));
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+std::string QVMessageBubbleView::displayText() const
+{
+    switch (message_.messageMediaType) {
+    case ChatKitMessage::Text:
+        return message_.text;
+    case ChatKitMessage::LocalPosition:
+        return message_.geolocations;
+    default:
+        return "";
+    }
+}
+
+} // namespace hs

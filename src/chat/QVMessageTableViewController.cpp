@@ -1,0 +1,351 @@
+#include "chat/QVMessageTableViewController.h"
+
+#include "chat/QVMessageBubbleView.h"
+
+#include "platform/foundation/Json.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/WallClock.h"
+#include "platform/ui/ActivityIndicatorView.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/EditMenu.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/ProgressHud.h"
+#include "platform/ui/RichTextView.h"
+#include "platform/ui/WeakBind.h"
+
+#include <algorithm>
+#include <array>
+
+namespace hs {
+
+using platform::ChatKitMessage;
+using platform::IndexPath;
+using platform::Rect;
+
+QVMessageTableViewController::QVMessageTableViewController() = default;
+QVMessageTableViewController::~QVMessageTableViewController()
+{
+    if (messageTableView_) {
+        messageTableView_->setDataSource({});
+        messageTableView_->setDelegate({});
+    }
+}
+
+void QVMessageTableViewController::viewDidLoad()
+{
+    ViewController::viewDidLoad();
+    const Rect bounds = view()->bounds();
+    messageTableView_ = std::make_shared<platform::TableView>(bounds, platform::TableViewStyle::Plain);
+    messageTableView_->setAutoresizingMask(
+        platform::Autoresizing::FlexibleWidth | platform::Autoresizing::FlexibleHeight);
+    messageTableView_->setDataSource(self_.as<platform::TableViewDataSource>(this));
+    messageTableView_->setDelegate(self_.as<platform::TableViewDelegate>(this));
+    messageTableView_->setSeparatorStyle(platform::TableViewCellSeparatorStyle::None);
+    headerContainerView_
+        = std::make_shared<platform::View>(Rect(0, 0, bounds.width(), kLoadMoreHeaderHeight));
+    loadMoreActivityIndicatorView_
+        = std::make_shared<platform::ActivityIndicatorView>(platform::ActivityIndicatorStyle::Gray);
+    loadMoreActivityIndicatorView_->setCenter(platform::Point{bounds.width() / 2, kLoadMoreHeaderHeight / 2});
+    headerContainerView_->addSubview(loadMoreActivityIndicatorView_);
+    if (shouldLoadMoreMessagesScrollToTop())
+        messageTableView_->setTableHeaderView(headerContainerView_);
+    messageTableView_->setContentInset(platform::EdgeInsets{64, 0, kInputBarHeight + 5, 0});
+    view()->setBackgroundColor(platform::Color::white());
+    messageTableView_->setBackgroundColor(platform::Color::white());
+    headerContainerView_->setBackgroundColor(platform::Color::white());
+    view()->addSubview(messageTableView_);
+    view()->sendSubviewToBack(messageTableView_.get());
+
+    // On the bottom edge, staying there as the view takes its final size (the
+    // view runs under the translucent navigation bar).
+    inputView_ = std::make_shared<ChatMessageInputView>(
+        Rect(0, bounds.height() - kInputBarHeight, bounds.width(), kInputBarHeight));
+    inputView_->setAutoresizingMask(
+        platform::Autoresizing::FlexibleTopMargin | platform::Autoresizing::FlexibleWidth);
+    inputView_->delegate = self_.as<ChatMessageInputViewDelegate>(this);
+    inputView_->maxTextCount = 100;
+    view()->addSubview(inputView_);
+
+    observe(QVMessageTableViewCell::kKeyboardWillHideNotification,
+        &QVMessageTableViewController::keyboardWillHide);
+    imageView_ = std::make_shared<platform::ImageView>(Rect(0, 0, 37, 55));
+    imageView_->setImage(platform::Image::named("record_animate_01"));
+    QVMessageBubbleView::setAppearanceFont(platform::Font::systemFont(16));
+}
+
+void QVMessageTableViewController::viewWillAppear(bool animated)
+{
+    ViewController::viewWillAppear(animated);
+    keyboardToken_ = platform::NotificationCenter::defaultCenter().addObserver(
+        platform::Keyboard::kWillChangeFrameNotification,
+        platform::bindWeak(this, &QVMessageTableViewController::keyboardWillChangeFrame));
+    previousTextViewContentHeight_ = 30;
+    if (inputView_)
+        textChangeToken_ = platform::NotificationCenter::defaultCenter().addObserver(
+            platform::TextView::kTextDidChangeNotification,
+            platform::bindWeak(this, &QVMessageTableViewController::textViewContentSizeChanged),
+            static_cast<platform::TextView*>(inputView_->textView.get()));
+}
+
+void QVMessageTableViewController::textViewContentSizeChanged()
+{
+    // The bar grows upwards with its text (the text view caps its own height).
+    const double height = inputView_->textView->contentSize().height;
+    const double change = height - previousTextViewContentHeight_;
+    if (change == 0)
+        return;
+    previousTextViewContentHeight_ = height;
+    const Rect bar = inputView_->frame();
+    platform::View::animate(0.3, platform::bindWeakCall(this, [this, bar, change] {
+        inputView_->setFrame(Rect(0, bar.y() - change, bar.width(), bar.height() + change));
+    }));
+}
+
+void QVMessageTableViewController::viewWillDisappear(bool animated)
+{
+    ViewController::viewWillDisappear(animated);
+    keyboardToken_ = {};
+    textChangeToken_ = {};
+    if (inputView_)
+        inputView_->textView->resignFirstResponder();
+    view()->endEditing(true);
+}
+
+void QVMessageTableViewController::keyboardWillChangeFrame(const platform::Notification& notification)
+{
+    if (!inputView_)
+        return;
+    // The bar rides on the keyboard, never below the bottom of the view; the
+    // list's bottom inset follows it so the last row stays above the bar.
+    const Rect keyboard = view()->convertRectFromView(
+        platform::Keyboard::frameFromUserInfo(notification.userInfo, platform::Keyboard::kFrameEndKey),
+        nullptr);
+    const double viewHeight = view()->bounds().height();
+    const bool showing = keyboard.y() < viewHeight;
+    Rect bar = inputView_->frame();
+    bar.origin.y = std::min(keyboard.y() - bar.height(), viewHeight - bar.height());
+    inputView_->setFrame(bar);
+    auto inset = messageTableView_->contentInset();
+    inset.bottom = viewHeight - bar.y();
+    messageTableView_->setContentInset(inset);
+    if (showing)
+        scrollToBottomAnimated(false);
+}
+
+void QVMessageTableViewController::setLoadingMoreMessage(bool loading)
+{
+    loadingMoreMessage_ = loading;
+    if (!loadMoreActivityIndicatorView_)
+        return;
+    if (loading)
+        loadMoreActivityIndicatorView_->startAnimating();
+    else
+        loadMoreActivityIndicatorView_->stopAnimating();
+}
+
+void QVMessageTableViewController::scrollViewDidScroll(platform::ScrollView& scrollView)
+{
+    const double offset = scrollView.contentOffset().y;
+    if (shouldLoadMoreMessagesScrollToTop() && offset >= 0 && offset <= kLoadMoreHeaderHeight
+        && !loadingMoreMessage_)
+        loadMoreMessagesScrollTotop();
+}
+
+void QVMessageTableViewController::chatmessageInputViewNeedPhotoType(ChatMessageInputView&, uint64_t type)
+{
+    if (type > 1)
+        return;
+    const auto source
+        = type == 0 ? platform::ImagePickerSourceType::PhotoLibrary : platform::ImagePickerSourceType::Camera;
+    if (!platform::ImagePickerController::isSourceTypeAvailable(source)) {
+        platform::AlertView::show("提示", "当前设备不支持此功能", "确定");
+        return;
+    }
+    auto picker = std::make_shared<platform::ImagePickerController>();
+    picker->setSourceType(source);
+    picker->setAllowsEditing(false);
+    picker->setDelegate(self_.as<platform::ImagePickerControllerDelegate>(this));
+    presentViewController(picker, true);
+}
+
+void QVMessageTableViewController::didFinishPickingMedia(
+    platform::ImagePickerController& picker, const platform::PickedMedia& media)
+{
+    if (media.originalImage)
+        didSendPhoto(media.originalImage, messageSender_, platform::WallClock::now());
+    if (inputView_)
+        inputView_->textView->resignFirstResponder();
+    picker.dismissViewController(true);
+}
+
+void QVMessageTableViewController::imagePickerControllerDidCancel(platform::ImagePickerController& picker)
+{
+    picker.dismissViewController(true);
+}
+
+std::string QVMessageTableViewController::levelImageName(double peak)
+{
+    // Upper bounds of pictures 02 to 13; anything louder is 14.
+    static constexpr std::array<double, 12> kBounds{
+        0.06, 0.13, 0.20, 0.27, 0.34, 0.41, 0.48, 0.55, 0.62, 0.69, 0.76, 0.83};
+    int picture = 14;
+    if (!(peak > 0))
+        picture = 1;
+    else
+        for (size_t i = 0; i < kBounds.size(); ++i)
+            if (peak <= kBounds[i]) {
+                picture = static_cast<int>(i) + 2;
+                break;
+            }
+    char name[32];
+    std::snprintf(name, sizeof name, "record_animate_%02d.png", picture);
+    return name;
+}
+
+void QVMessageTableViewController::didStartRecordingVoiceAction()
+{
+    if (isRecording_)
+        return;
+    isRecording_ = true;
+    platform::View* host = navigationController() ? navigationController()->view().get() : view().get();
+    HUD_ = std::make_shared<platform::ProgressHud>(*host);
+    host->addSubview(HUD_);
+    HUD_->setMode(platform::HudMode::CustomView);
+    imageView_->setImage(platform::Image::named("record_animate_01"));
+    HUD_->setCustomView(imageView_);
+    HUD_->setLabelText(kRecordHint);
+    HUD_->show(true);
+    auto& recorder = RecorderManager::sharedManager();
+    recorder.setDelegate(self_.as<RecordingDelegate>(this));
+    recorder.startRecording();
+}
+
+void QVMessageTableViewController::levelMeterChanged(float levelMeter)
+{
+    const std::string name = levelImageName(static_cast<double>(levelMeter));
+    platform::RunLoop::main().post(platform::bindWeakCall(this, [this, name] {
+        if (imageView_ && isRecording_)
+            imageView_->setImage(platform::Image::named(name));
+    }));
+}
+
+void QVMessageTableViewController::didDragOutsideAction()
+{
+    RecorderManager::sharedManager().cancelRecording();
+    imageView_->setImage(platform::Image::named("RecordCancel"));
+}
+
+void QVMessageTableViewController::didFinishRecoingVoiceAction()
+{
+    isRecording_ = false;
+    RecorderManager::sharedManager().stopRecording();
+    hideRecordingOverlay();
+}
+
+void QVMessageTableViewController::didCancelRecordingVoiceAction()
+{
+    RecorderManager::sharedManager().cancelRecording();
+    hideRecordingOverlay();
+    isRecording_ = false;
+}
+
+void QVMessageTableViewController::hideRecordingOverlay()
+{
+    if (HUD_)
+        HUD_->hide(true);
+}
+
+ChatKitMessage QVMessageTableViewController::messageForRowAtIndexPath(const IndexPath& indexPath)
+{
+    return messages_.at(static_cast<size_t>(indexPath.row));
+}
+
+void QVMessageTableViewController::setMessages(std::vector<ChatKitMessage> messages)
+{
+    messages_ = std::move(messages);
+}
+
+void QVMessageTableViewController::addMessage(const ChatKitMessage& message)
+{
+    // Appended here on the main loop, so two adds keep both rows in their order.
+    messages_.push_back(message);
+    if (!messageTableView_)
+        return;
+    const IndexPath last = IndexPath::forRow(static_cast<int>(messages_.size()) - 1, 0);
+    messageTableView_->insertRowsAtIndexPaths({last}, platform::TableViewRowAnimation::None);
+    scrollToBottomAnimated(true);
+}
+
+void QVMessageTableViewController::scrollToBottomAnimated(bool animated)
+{
+    if (!messageTableView_ || messages_.empty())
+        return;
+    if (isUserScrolling_ && shouldPreventScrollToBottomWhileUserScrolling())
+        return;
+    messageTableView_->scrollToRowAtIndexPath(IndexPath::forRow(static_cast<int>(messages_.size()) - 1, 0),
+        platform::TableViewScrollPosition::Bottom, animated);
+}
+
+int QVMessageTableViewController::numberOfRowsInSection(platform::TableView&, int)
+{
+    return static_cast<int>(messages_.size());
+}
+
+platform::TableViewCell::Ptr QVMessageTableViewController::cellForRowAtIndexPath(
+    platform::TableView& table, const IndexPath& indexPath)
+{
+    const ChatKitMessage message = messageForRowAtIndexPath(indexPath);
+    const bool timeLine = shouldDisplayTimestampForRowAtIndexPath(indexPath);
+    auto cell = std::make_shared<QVMessageTableViewCell>(message, timeLine, kCellIdentifier);
+    cell->setDelegate(self_.as<QVMessageTableViewCellDelegate>(this));
+    if (isShowSendName_)
+        cell->nameLabel().setHidden(false);
+    cell->setIndexPath(indexPath);
+    cell->configureCellWithMessage(message, timeLine);
+    cell->setBackgroundColor(table.backgroundColor());
+    configureCell(*cell, indexPath);
+    return cell;
+}
+
+double QVMessageTableViewController::heightForRowAtIndexPath(platform::TableView&, const IndexPath& indexPath)
+{
+    const ChatKitMessage message = messageForRowAtIndexPath(indexPath);
+    const double height = QVMessageTableViewCell::calculateCellHeightWithMessage(
+        message, shouldDisplayTimestampForRowAtIndexPath(indexPath));
+    return height + (message.bubbleMessageType == ChatKitMessage::Receiving ? 20 : 0);
+}
+
+void QVMessageTableViewController::scrollViewWillBeginDragging(platform::ScrollView&)
+{
+    isUserScrolling_ = true;
+    auto& menu = platform::EditMenu::sharedMenu();
+    if (menu.isMenuVisible())
+        menu.setMenuVisible(false);
+    if (allowsPanToDismissKeyboard_ && inputView_)
+        inputView_->textView->resignFirstResponder();
+}
+
+void QVMessageTableViewController::scrollViewDidEndDragging(platform::ScrollView&, bool)
+{
+    isUserScrolling_ = false;
+}
+
+void QVMessageTableViewController::chatmessageInputViewSend(
+    ChatMessageInputView& bar, const std::string& text)
+{
+    didSendText(text, messageSender_, platform::WallClock::now());
+    bar.textView->resignFirstResponder();
+    bar.textView->setText("");
+}
+
+void QVMessageTableViewController::keyboardWillHide()
+{
+    if (inputView_)
+        inputView_->textView->resignFirstResponder();
+}
+
+} // namespace hs

@@ -1,0 +1,148 @@
+#pragma once
+// The common base of the chat screen: the message list and its table, the
+// input bar, and the hooks its subclass fills in (what a conversation is, where
+// messages come from, how they are sent), the load-more header, photo picking
+// and hold-to-talk recording. Every change of the list happens on the main
+// loop, in the order it was asked for.
+#include "chat/QVMessageTableViewCell.h"
+#include "chat/RecorderManager.h"
+#include "widgets/ChatMessageInputView.h"
+
+#include "platform/ui/ChatKitMessage.h"
+#include "platform/ui/ImagePickerController.h"
+#include "platform/ui/SelfDelegate.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/ViewController.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform {
+class ActivityIndicatorView;
+class ImageView;
+class ProgressHud;
+} // namespace platform
+
+namespace hs {
+
+class QVMessageTableViewController : public platform::ViewController,
+                                     public platform::TableViewDataSource,
+                                     public platform::TableViewDelegate,
+                                     public ChatMessageInputViewDelegate,
+                                     public QVMessageTableViewCellDelegate,
+                                     public RecordingDelegate,
+                                     public platform::ImagePickerControllerDelegate {
+public:
+    static constexpr const char* kCellIdentifier = "QVMessageTableViewCell";
+    static constexpr double kInputBarHeight = 40;
+    static constexpr double kLoadMoreHeaderHeight = 44;
+    static constexpr const char* kRecordHint = "手指上划,取消发送";
+
+    QVMessageTableViewController();
+    ~QVMessageTableViewController() override;
+
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+    platform::StatusBarStyle preferredStatusBarStyle() const override
+    {
+        return platform::StatusBarStyle::LightContent;
+    }
+
+    // --- hooks (the subclass answers them)
+    virtual platform::ChatKitMessage messageForRowAtIndexPath(const platform::IndexPath& indexPath);
+    virtual void didSendText(const std::string& /*text*/, const std::string& /*sender*/, double /*date*/) { }
+    virtual bool shouldDisplayTimestampForRowAtIndexPath(const platform::IndexPath&) { return true; }
+    virtual void configureCell(QVMessageTableViewCell&, const platform::IndexPath&) { }
+    virtual bool shouldPreventScrollToBottomWhileUserScrolling() { return false; }
+    virtual void didSendPhoto(
+        const platform::ImagePtr& /*photo*/, const std::string& /*sender*/, double /*date*/)
+    {
+    }
+    // Whether the list has the load-more header and asks for older messages.
+    virtual bool shouldLoadMoreMessagesScrollToTop() { return true; }
+    virtual void loadMoreMessagesScrollTotop() { }
+    // A finished recording; may arrive on the recorder's writer thread.
+    void recordingFinishedWithFileName(const std::string& /*filePath*/, double /*time*/) override { }
+
+    // --- what the subclass uses
+    void addMessage(const platform::ChatKitMessage& message);
+    void scrollToBottomAnimated(bool animated);
+    const std::vector<platform::ChatKitMessage>& messages() const { return messages_; }
+    void setMessages(std::vector<platform::ChatKitMessage> messages);
+    const std::shared_ptr<platform::TableView>& messageTableView() const { return messageTableView_; }
+    const std::shared_ptr<ChatMessageInputView>& inputView() const { return inputView_; }
+    const std::string& messageSender() const { return messageSender_; }
+    void setMessageSender(const std::string& sender) { messageSender_ = sender; }
+    bool isShowSendName() const { return isShowSendName_; }
+    void setIsShowSendName(bool show) { isShowSendName_ = show; }
+    bool isUserScrolling() const { return isUserScrolling_; }
+    bool loadingMoreMessage() const { return loadingMoreMessage_; }
+    // Starts or stops the header's spinner too.
+    void setLoadingMoreMessage(bool loading);
+    bool isRecording() const { return isRecording_; }
+    double previousTextViewContentHeight() const { return previousTextViewContentHeight_; }
+    // Dragging the list puts the keyboard away.
+    bool allowsPanToDismissKeyboard() const { return allowsPanToDismissKeyboard_; }
+    void setAllowsPanToDismissKeyboard(bool allows) { allowsPanToDismissKeyboard_ = allows; }
+    const std::shared_ptr<platform::ProgressHud>& HUD() const { return HUD_; }
+    const std::shared_ptr<platform::ImageView>& imageView() const { return imageView_; }
+    const std::shared_ptr<platform::View>& headerContainerView() const { return headerContainerView_; }
+    // The level picture of a peak level between 0 and 1.
+    static std::string levelImageName(double peak);
+
+    // --- table
+    int numberOfRowsInSection(platform::TableView&, int section) override;
+    platform::TableViewCell::Ptr cellForRowAtIndexPath(
+        platform::TableView&, const platform::IndexPath&) override;
+    double heightForRowAtIndexPath(platform::TableView&, const platform::IndexPath&) override;
+    void scrollViewWillBeginDragging(platform::ScrollView&) override;
+    void scrollViewDidEndDragging(platform::ScrollView&, bool decelerate) override;
+    void scrollViewDidScroll(platform::ScrollView&) override;
+
+    // --- input bar
+    void chatmessageInputViewSend(ChatMessageInputView& bar, const std::string& text) override;
+    void chatmessageInputViewNeedPhotoType(ChatMessageInputView& bar, uint64_t type) override;
+    void didStartRecordingVoiceAction() override;
+    void didFinishRecoingVoiceAction() override;
+    void didCancelRecordingVoiceAction() override;
+    void didDragOutsideAction() override;
+    void didDragInsideAction() override { }
+
+    // --- recorder (what is not the finished-file hook changes nothing)
+    void recordingTimeout() override { }
+    void recordingStopped() override { }
+    void levelMeterChanged(float levelMeter) override;
+
+    // --- image picker
+    void didFinishPickingMedia(
+        platform::ImagePickerController& picker, const platform::PickedMedia& media) override;
+    void imagePickerControllerDidCancel(platform::ImagePickerController& picker) override;
+
+private:
+    void keyboardWillHide();
+    void keyboardWillChangeFrame(const platform::Notification& notification);
+    void textViewContentSizeChanged();
+    void hideRecordingOverlay();
+
+    std::vector<platform::ChatKitMessage> messages_;
+    std::shared_ptr<platform::TableView> messageTableView_;
+    std::shared_ptr<ChatMessageInputView> inputView_;
+    std::string messageSender_;
+    bool isShowSendName_ = false;
+    bool isUserScrolling_ = false;
+    bool loadingMoreMessage_ = false;
+    bool isRecording_ = false;
+    std::shared_ptr<platform::View> headerContainerView_;
+    std::shared_ptr<platform::ActivityIndicatorView> loadMoreActivityIndicatorView_;
+    std::shared_ptr<platform::ProgressHud> HUD_;
+    std::shared_ptr<platform::ImageView> imageView_;
+    platform::ObserverToken keyboardToken_;
+    platform::ObserverToken textChangeToken_;
+    double previousTextViewContentHeight_ = 30;
+    bool allowsPanToDismissKeyboard_ = true;
+    platform::SelfDelegate self_;
+};
+
+} // namespace hs

@@ -1,0 +1,269 @@
+// The bubble's sizes and frames and the message row's layout, as a person
+// sees them in the message list.
+#include "chat/QVMessageBubbleView.h"
+#include "chat/QVMessageTableViewCell.h"
+#include "widgets/GlintTextView.h"
+
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/BadgeView.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ChatKitViews.h"
+#include "platform/ui/Label.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+using namespace hs;
+using platform::ChatKitMessage;
+using platform::Rect;
+
+namespace {
+
+ChatKitMessage geometryMessage(int media, int side, std::string text = "hello", std::string duration = "")
+{
+    ChatKitMessage message;
+    message.messageMediaType = media;
+    message.bubbleMessageType = side;
+    message.text = std::move(text);
+    message.voiceDuration = std::move(duration);
+    message.sender = "王老师";
+    message.timestamp = 1700000000;
+    return message;
+}
+
+void expectFrame(const Rect& frame, double x, double y, double w, double h)
+{
+    EXPECT_DOUBLE_EQ(frame.origin.x, x);
+    EXPECT_DOUBLE_EQ(frame.origin.y, y);
+    EXPECT_DOUBLE_EQ(frame.size.width, w);
+    EXPECT_DOUBLE_EQ(frame.size.height, h);
+}
+
+} // namespace
+
+TEST(BubbleGeometry, EmotionCodesAreMeasuredAsTwoCharacters)
+{
+    struct Case {
+        const char* text;
+        const char* measured;
+    };
+    const Case cases[] = {
+        {"hello(#ab)", "hello@@"},
+        {"(#)", "(#)"},
+        {"(#abc", "@@"},
+        {"(#a)(#b)x", "@@@@x"},
+        {"plain", "plain"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(QVMessageBubbleView::measuredText(c.text), c.measured) << c.text;
+    // The measured form is what sizes the bubble.
+    EXPECT_EQ(QVMessageBubbleView::neededSizeForText("hello(#ab)").width,
+        QVMessageBubbleView::neededSizeForText("hello@@").width);
+}
+
+TEST(BubbleGeometry, TextWidthIsTheNaturalWidthPlusMarginsUpToTheMaximum)
+{
+    const double natural = QVMessageBubbleView::neededWidthForText("hi");
+    const platform::Size one = QVMessageBubbleView::neededSizeForText("hi");
+    // The smaller of the rounded one-line width and the laid-out width, plus the margins.
+    EXPECT_LE(one.width, natural + 34);
+    EXPECT_GT(one.width, natural + 34 - 1);
+    EXPECT_GT(one.height, 16);
+
+    // A long text wraps at 55 % of the screen width; its height grows.
+    const std::string longText(200, 'w');
+    const platform::Size wrapped = QVMessageBubbleView::neededSizeForText(longText);
+    EXPECT_LE(wrapped.width, 320 * 0.55 + 34);
+    EXPECT_GT(wrapped.height, one.height * 3);
+}
+
+TEST(BubbleGeometry, VoiceWidthFollowsTheDurationWithinSixtySeconds)
+{
+    struct Case {
+        const char* duration;
+        double width;
+    };
+    const Case cases[] = {
+        {"", 80},
+        {"0.8", 80},
+        {"1", 80},
+        {"2", 80 + 120.0 / 59},
+        {"60", 200},
+        // A peer's duration cannot stretch the row beyond the longest recording.
+        {"90", 200},
+        {"-5", 80},
+        {"inf", 80},
+        {"nan", 80},
+        {"1e400", 80},
+        {"abc", 80},
+    };
+    for (const auto& c : cases) {
+        const platform::Size size = QVMessageBubbleView::neededSizeForVoicePath("/x.spx", c.duration);
+        EXPECT_NEAR(size.width, c.width, 1e-9) << c.duration;
+        EXPECT_DOUBLE_EQ(size.height, 31) << c.duration;
+    }
+}
+
+TEST(BubbleGeometry, ContentSizesOfTheOtherKinds)
+{
+    const struct {
+        int media;
+        double w, h;
+    } cases[] = {
+        {ChatKitMessage::Photo, 120, 120},
+        {ChatKitMessage::Video, 120, 120},
+        {ChatKitMessage::Emotion, 100, 100},
+        {ChatKitMessage::LocalPosition, 119, 119},
+        {9, 100, 100},
+    };
+    for (const auto& c : cases) {
+        ChatKitMessage message = geometryMessage(c.media, ChatKitMessage::Sending);
+        message.photo = platform::Image::named("avator");
+        const platform::Size size = QVMessageBubbleView::getBubbleFrameWithMessage(message);
+        EXPECT_DOUBLE_EQ(size.width, c.w) << c.media;
+        EXPECT_DOUBLE_EQ(size.height, c.h) << c.media;
+        EXPECT_DOUBLE_EQ(QVMessageBubbleView::calculateCellHeightWithMessage(message), c.h + 10) << c.media;
+    }
+}
+
+TEST(BubbleGeometry, TextBubbleSitsOnItsSide)
+{
+    for (int side : {ChatKitMessage::Sending, ChatKitMessage::Receiving}) {
+        const ChatKitMessage message = geometryMessage(ChatKitMessage::Text, side, "你好");
+        auto bubble = std::make_shared<QVMessageBubbleView>(Rect(0, 0, 264, 80), message);
+        bubble->configureCellWithMessage(message);
+        bubble->layoutIfNeeded();
+        const platform::Size content = QVMessageBubbleView::getBubbleFrameWithMessage(message);
+        const Rect b = bubble->bubbleFrame();
+        const double x = side == ChatKitMessage::Sending ? std::floor(264 - content.width) : 0;
+        EXPECT_DOUBLE_EQ(b.origin.x, x);
+        EXPECT_DOUBLE_EQ(b.origin.y, 8);
+        EXPECT_DOUBLE_EQ(bubble->bubbleImageView().frame().origin.x, b.origin.x);
+        EXPECT_DOUBLE_EQ(bubble->displayTextView().frame().origin.x,
+            std::floor(b.origin.x + (side == ChatKitMessage::Sending ? 10 : 24)));
+        EXPECT_FALSE(bubble->displayTextView().isHidden());
+        EXPECT_TRUE(bubble->bubblePhotoImageView().isHidden());
+        EXPECT_EQ(bubble->displayTextView().text(), "你好");
+    }
+}
+
+TEST(BubbleGeometry, VoiceBubbleKeepsOneAnimationAndPutsTheDurationOutside)
+{
+    const ChatKitMessage sent = geometryMessage(ChatKitMessage::Voice, ChatKitMessage::Sending, "", "7");
+    auto bubble = std::make_shared<QVMessageBubbleView>(Rect(0, 0, 264, 60), sent);
+    bubble->configureCellWithMessage(sent);
+    bubble->configureCellWithMessage(sent);
+    bubble->layoutIfNeeded();
+    int animations = 0;
+    for (const auto& view : bubble->subviews())
+        animations += view.get() == bubble->animationVoiceImageView();
+    EXPECT_EQ(animations, 1);
+    EXPECT_EQ(bubble->subviews().size(), 5u); // image, text, photo, duration, one animation
+
+    const Rect b = bubble->bubbleFrame();
+    const double width = 80 + 6 * 120.0 / 59; // seven seconds
+    EXPECT_DOUBLE_EQ(b.origin.x, std::floor(264 - width));
+    EXPECT_DOUBLE_EQ(b.size.width, 264 - std::floor(264 - width));
+    EXPECT_FALSE(bubble->voiceDurationLabel().isHidden());
+    expectFrame(bubble->voiceDurationLabel().frame(), b.origin.x - 30, 15, 30, 30);
+    const Rect animation = bubble->animationVoiceImageView()->frame();
+    EXPECT_DOUBLE_EQ(animation.origin.x, b.origin.x + b.size.width - 20 - animation.size.width);
+    EXPECT_DOUBLE_EQ(animation.origin.y, 17);
+
+    const ChatKitMessage received
+        = geometryMessage(ChatKitMessage::Voice, ChatKitMessage::Receiving, "", "7");
+    bubble->configureCellWithMessage(received);
+    bubble->layoutIfNeeded();
+    const Rect rb = bubble->bubbleFrame();
+    EXPECT_DOUBLE_EQ(rb.origin.x, 0);
+    EXPECT_DOUBLE_EQ(bubble->voiceDurationLabel().frame().origin.x, rb.size.width);
+    EXPECT_EQ(bubble->voiceDurationLabel().textAlignment(), platform::TextAlignment::Left);
+    EXPECT_DOUBLE_EQ(bubble->animationVoiceImageView()->frame().origin.x, 20);
+}
+
+TEST(BubbleGeometry, PhotoAndLocationFillThePhotoView)
+{
+    ChatKitMessage location = geometryMessage(ChatKitMessage::LocalPosition, ChatKitMessage::Receiving);
+    location.geolocations = "北京市海淀区";
+    auto bubble = std::make_shared<QVMessageBubbleView>(Rect(0, 0, 264, 140), location);
+    bubble->configureCellWithMessage(location);
+    bubble->layoutIfNeeded();
+    EXPECT_TRUE(bubble->bubbleImageView().isHidden());
+    EXPECT_FALSE(bubble->bubblePhotoImageView().isHidden());
+    EXPECT_FALSE(bubble->geolocationsLabel().isHidden());
+    EXPECT_TRUE(bubble->videoPlayImageView().isHidden());
+    expectFrame(bubble->bubblePhotoImageView().frame(), -2, 0, 119, 129);
+    expectFrame(bubble->geolocationsLabel().frame(), 11, 129 - 47, 99, 40);
+    EXPECT_EQ(bubble->geolocationsLabel().text(), "北京市海淀区");
+
+    ChatKitMessage video = geometryMessage(ChatKitMessage::Video, ChatKitMessage::Sending);
+    video.thumbnailUrl = "http://127.0.0.1/t.jpg";
+    bubble->configureCellWithMessage(video);
+    bubble->layoutIfNeeded();
+    EXPECT_FALSE(bubble->videoPlayImageView().isHidden());
+    EXPECT_TRUE(bubble->geolocationsLabel().isHidden());
+    EXPECT_EQ(bubble->bubblePhotoImageView().thumbnailUrl(), "http://127.0.0.1/t.jpg");
+    const Rect play = bubble->videoPlayImageView().frame();
+    EXPECT_DOUBLE_EQ(play.origin.x + play.size.width / 2, 60);
+    EXPECT_DOUBLE_EQ(play.origin.y + play.size.height / 2, 65);
+}
+
+TEST(MessageCellGeometry, FramesWithAndWithoutBadgeAndName)
+{
+    const ChatKitMessage sent = geometryMessage(ChatKitMessage::Text, ChatKitMessage::Sending);
+    auto cell = std::make_shared<QVMessageTableViewCell>(sent, false, "QVMessageTableViewCell");
+    cell->setFrame(Rect(0, 0, 320, QVMessageTableViewCell::calculateCellHeightWithMessage(sent, false)));
+    cell->configureCellWithMessage(sent, false);
+    cell->layoutIfNeeded();
+    expectFrame(cell->avatorButton().frame(), 320 - 48, 15, 40, 40);
+    EXPECT_DOUBLE_EQ(cell->messageBubbleView().frame().origin.x, 0);
+    EXPECT_DOUBLE_EQ(cell->messageBubbleView().frame().origin.y, 8);
+    EXPECT_TRUE(cell->timestampLabel().isHidden());
+
+    const ChatKitMessage received = geometryMessage(ChatKitMessage::Text, ChatKitMessage::Receiving);
+    auto named = std::make_shared<QVMessageTableViewCell>(received, true, "QVMessageTableViewCell");
+    named->nameLabel().setHidden(false);
+    named->setFrame(Rect(0, 0, 320, QVMessageTableViewCell::calculateCellHeightWithMessage(received, true)));
+    named->configureCellWithMessage(received, true);
+    named->layoutIfNeeded();
+    expectFrame(named->avatorButton().frame(), 8, 35, 40, 40);
+    expectFrame(named->nameLabel().frame(), 66, 35, 250, 20);
+    EXPECT_EQ(named->nameLabel().text(), "王老师");
+    EXPECT_DOUBLE_EQ(named->messageBubbleView().frame().origin.x, 56);
+    EXPECT_DOUBLE_EQ(named->messageBubbleView().frame().origin.y, 48);
+    EXPECT_FALSE(named->timestampLabel().isHidden());
+    EXPECT_FALSE(named->timestampLabel().text().empty());
+
+    // Without the name the received bubble sits at the badge's line.
+    auto plain = std::make_shared<QVMessageTableViewCell>(received, true, "QVMessageTableViewCell");
+    plain->configureCellWithMessage(received, true);
+    plain->layoutIfNeeded();
+    EXPECT_DOUBLE_EQ(plain->messageBubbleView().frame().origin.y, 28);
+}
+
+TEST(MessageCellGeometry, HeightIsBadgeSpacePlusBubbleOrAvatar)
+{
+    const ChatKitMessage text = geometryMessage(ChatKitMessage::Text, ChatKitMessage::Sending, "hi");
+    const double bubble = QVMessageBubbleView::calculateCellHeightWithMessage(text);
+    EXPECT_DOUBLE_EQ(
+        QVMessageTableViewCell::calculateCellHeightWithMessage(text, false), 21 + std::max(bubble, 40.0));
+    EXPECT_DOUBLE_EQ(
+        QVMessageTableViewCell::calculateCellHeightWithMessage(text, true), 46 + std::max(bubble, 40.0));
+    const ChatKitMessage photo = geometryMessage(ChatKitMessage::Photo, ChatKitMessage::Sending);
+    EXPECT_DOUBLE_EQ(QVMessageTableViewCell::calculateCellHeightWithMessage(photo, false), 21 + 130);
+}
+
+TEST(MessageCellGeometry, VoiceDurationReadsWithSecondMarks)
+{
+    const ChatKitMessage voice = geometryMessage(ChatKitMessage::Voice, ChatKitMessage::Receiving, "", "7");
+    auto cell = std::make_shared<QVMessageTableViewCell>(voice, false, "QVMessageTableViewCell");
+    cell->configureCellWithMessage(voice, false);
+    EXPECT_EQ(cell->messageBubbleView().voiceDurationLabel().text(), "7''");
+    EXPECT_FALSE(cell->messageBubbleView().voiceDurationLabel().isHidden());
+
+    const ChatKitMessage text = geometryMessage(ChatKitMessage::Text, ChatKitMessage::Receiving);
+    cell->configureCellWithMessage(text, false);
+    EXPECT_TRUE(cell->messageBubbleView().voiceDurationLabel().isHidden());
+}

@@ -1,0 +1,223 @@
+// The chat screen base: rows from its messages, heights, sending from the bar.
+#include "chat/QVMessageTableViewController.h"
+#include "support/ScreenTest.h"
+
+#include "support/MainLoopWait.h"
+
+#include "platform/ui/AlertView.h"
+#include "platform/ui/ImagePickerController.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/RichTextView.h"
+#include "platform/ui/TableView.h"
+
+using namespace hs;
+using platform::ChatKitMessage;
+
+namespace {
+
+class BaseProbeScreen : public QVMessageTableViewController {
+public:
+    std::vector<std::string> sent;
+    void didSendText(const std::string& text, const std::string& sender, double) override
+    {
+        sent.push_back(sender + ":" + text);
+    }
+    std::vector<std::string> photos;
+    void didSendPhoto(const platform::ImagePtr& photo, const std::string& sender, double) override
+    {
+        photos.push_back(sender + ":" + std::to_string(static_cast<int>(photo->size().width)) + "x"
+            + std::to_string(static_cast<int>(photo->size().height)));
+    }
+    std::vector<std::string> recordings;
+    void recordingFinishedWithFileName(const std::string& path, double) override
+    {
+        recordings.push_back(path);
+    }
+    bool preventScroll = false;
+    bool shouldPreventScrollToBottomWhileUserScrolling() override { return preventScroll; }
+    int loadMores = 0;
+    void loadMoreMessagesScrollTotop() override { ++loadMores; }
+};
+
+ChatKitMessage baseMessage(const std::string& text, int side)
+{
+    ChatKitMessage message;
+    message.text = text;
+    message.bubbleMessageType = side;
+    return message;
+}
+
+} // namespace
+
+class ChatScreenBaseTest : public ScreenTest { };
+
+TEST_F(ChatScreenBaseTest, AddedMessagesKeepTheirOrderAndReceivedRowsAreTaller)
+{
+    auto screen = std::make_shared<BaseProbeScreen>();
+    UiDriver ui = show(screen);
+    screen->addMessage(baseMessage("one", ChatKitMessage::Sending));
+    screen->addMessage(baseMessage("two", ChatKitMessage::Receiving));
+    ui.layout();
+    ASSERT_EQ(screen->messages().size(), 2u);
+    EXPECT_EQ(screen->messages()[1].text, "two");
+    EXPECT_TRUE(ui.shows("one"));
+    EXPECT_TRUE(ui.shows("two"));
+    auto& table = *screen->messageTableView();
+    const double sent = screen->heightForRowAtIndexPath(table, platform::IndexPath::forRow(0, 0));
+    const double received = screen->heightForRowAtIndexPath(table, platform::IndexPath::forRow(1, 0));
+    EXPECT_DOUBLE_EQ(received - sent, 20);
+}
+
+TEST_F(ChatScreenBaseTest, SendingHandsTheTextOnAndEmptiesTheBar)
+{
+    auto screen = std::make_shared<BaseProbeScreen>();
+    screen->setMessageSender("李老师");
+    UiDriver ui = show(screen);
+    screen->inputView()->textView->setText("你好");
+    screen->chatmessageInputViewSend(*screen->inputView(), "你好");
+    ASSERT_EQ(screen->sent.size(), 1u);
+    EXPECT_EQ(screen->sent[0], "李老师:你好");
+    EXPECT_EQ(screen->inputView()->textView->text(), "");
+}
+
+TEST_F(ChatScreenBaseTest, LevelPicturesFollowThePeakLevel)
+{
+    struct Case {
+        double peak;
+        const char* picture;
+    };
+    for (const Case& c : {Case{-0.5, "record_animate_01.png"}, Case{0, "record_animate_01.png"},
+             Case{0.0001, "record_animate_02.png"}, Case{0.06, "record_animate_02.png"},
+             Case{0.0601, "record_animate_03.png"}, Case{0.20, "record_animate_04.png"},
+             Case{0.41, "record_animate_07.png"}, Case{0.83, "record_animate_13.png"},
+             Case{0.8301, "record_animate_14.png"}, Case{1, "record_animate_14.png"}})
+        EXPECT_EQ(QVMessageTableViewController::levelImageName(c.peak), c.picture) << c.peak;
+}
+
+TEST_F(ChatScreenBaseTest, AMissingPictureSourceIsAnsweredByAnAlert)
+{
+    auto screen = std::make_shared<BaseProbeScreen>();
+    UiDriver ui = show(screen);
+    platform::ImagePickerController::setSourceTypeAvailable(platform::ImagePickerSourceType::Camera, false);
+    screen->chatmessageInputViewNeedPhotoType(*screen->inputView(), 1);
+    platform::ImagePickerController::setSourceTypeAvailable(platform::ImagePickerSourceType::Camera, true);
+    ASSERT_NE(ui.topAlert(), nullptr);
+    EXPECT_EQ(ui.topAlert()->title(), "提示");
+    EXPECT_EQ(ui.topAlert()->message(), "当前设备不支持此功能");
+    EXPECT_TRUE(ui.answerAlert("确定"));
+    EXPECT_EQ(navigation->presentedViewController(), nullptr);
+}
+
+TEST_F(ChatScreenBaseTest, APickedPhotoGoesToTheHookAndThePickerCloses)
+{
+    auto screen = std::make_shared<BaseProbeScreen>();
+    screen->setMessageSender("李老师");
+    UiDriver ui = show(screen);
+    screen->chatmessageInputViewNeedPhotoType(*screen->inputView(), 0);
+    ui.finishAnimations();
+    auto picker
+        = std::dynamic_pointer_cast<platform::ImagePickerController>(navigation->presentedViewController());
+    ASSERT_NE(picker, nullptr);
+    picker->pick(platform::Image::fromPixels(8, 6, std::vector<std::uint8_t>(8 * 6 * 4, 200)));
+    ui.finishAnimations();
+    ASSERT_EQ(screen->photos.size(), 1u);
+    EXPECT_EQ(screen->photos[0], "李老师:8x6");
+    EXPECT_EQ(navigation->presentedViewController(), nullptr);
+}
+
+TEST_F(ChatScreenBaseTest, HoldToTalkShowsTheOverlayAndCancelsWhenDraggedOut)
+{
+    auto screen = std::make_shared<BaseProbeScreen>();
+    UiDriver ui = show(screen);
+    screen->didStartRecordingVoiceAction();
+    ASSERT_TRUE(screen->isRecording());
+    const auto overlay = screen->HUD();
+    ASSERT_NE(overlay, nullptr);
+    EXPECT_TRUE(ui.showsOverlayText(QVMessageTableViewController::kRecordHint));
+    // A second finger-down keeps the running recording and its overlay.
+    screen->didStartRecordingVoiceAction();
+    EXPECT_EQ(screen->HUD(), overlay);
+    screen->didDragOutsideAction();
+    EXPECT_EQ(screen->imageView()->image(), platform::Image::named("RecordCancel"));
+    screen->didDragInsideAction();
+    screen->didFinishRecoingVoiceAction();
+    ui.finishAnimations();
+    EXPECT_FALSE(screen->isRecording());
+    EXPECT_FALSE(ui.showsOverlayText(QVMessageTableViewController::kRecordHint));
+    // The cancelled recording reports no file.
+    MainLoopWait::until([] { return false; }, 0.3);
+    EXPECT_TRUE(screen->recordings.empty());
+}
+
+TEST_F(ChatScreenBaseTest, LoadMoreIsAskedForOnlyNearTheTopAndNotWhileLoading)
+{
+    auto screen = std::make_shared<BaseProbeScreen>();
+    UiDriver ui = show(screen);
+    for (int i = 0; i < 30; ++i)
+        screen->addMessage(baseMessage("第" + std::to_string(i) + "条", ChatKitMessage::Sending));
+    ui.layout();
+    auto& table = *screen->messageTableView();
+    EXPECT_EQ(table.tableHeaderView(), screen->headerContainerView());
+    std::vector<int> asked;
+    for (double offset : {300.0, 45.0, 44.0, 0.0, -1.0}) {
+        screen->loadMores = 0;
+        table.setContentOffset({0, offset});
+        asked.push_back(screen->loadMores);
+    }
+    EXPECT_EQ(asked, (std::vector<int>{0, 0, 1, 1, 0}));
+    screen->setLoadingMoreMessage(true);
+    table.setContentOffset({0, 20});
+    EXPECT_EQ(screen->loadMores, 0);
+}
+
+TEST_F(ChatScreenBaseTest, TheBarGrowsUpwardsWithItsText)
+{
+    auto screen = std::make_shared<BaseProbeScreen>();
+    UiDriver ui = show(screen);
+    auto& bar = *screen->inputView();
+    const double bottom = screen->view()->bounds().height();
+    EXPECT_DOUBLE_EQ(bar.frame().maxY(), bottom);
+    // The keyboard carries the bar up with it.
+    bar.textView->becomeFirstResponder();
+    ui.finishAnimations();
+    const platform::Rect before = bar.frame();
+    EXPECT_DOUBLE_EQ(before.maxY(), bottom - platform::Keyboard::kHeight);
+    bar.textView->insertText("第一行\n第二行\n第三行");
+    ui.finishAnimations();
+    const platform::Rect after = bar.frame();
+    const double grown = after.height() - before.height();
+    EXPECT_GT(grown, 0);
+    EXPECT_DOUBLE_EQ(after.maxY(), before.maxY());
+    EXPECT_DOUBLE_EQ(screen->previousTextViewContentHeight(), bar.textView->contentSize().height);
+    // Sent: the keyboard goes and the bar is back on the bottom edge.
+    screen->chatmessageInputViewSend(bar, bar.textView->text());
+    ui.finishAnimations();
+    EXPECT_DOUBLE_EQ(bar.frame().maxY(), bottom);
+}
+
+TEST_F(ChatScreenBaseTest, WhileTheUserDragsAnAddedRowDoesNotPullTheListDown)
+{
+    auto screen = std::make_shared<BaseProbeScreen>();
+    screen->preventScroll = true;
+    UiDriver ui = show(screen);
+    for (int i = 0; i < 20; ++i)
+        screen->addMessage(baseMessage("第" + std::to_string(i) + "条", ChatKitMessage::Sending));
+    ui.layout();
+    ui.finishAnimations();
+    auto& table = *screen->messageTableView();
+    screen->inputView()->textView->becomeFirstResponder();
+    ui.finishAnimations();
+    table.setContentOffset({0, 100});
+    screen->scrollViewWillBeginDragging(table);
+    // The drag also puts the keyboard away.
+    EXPECT_FALSE(screen->inputView()->textView->isFirstResponder());
+    screen->addMessage(baseMessage("新的一条", ChatKitMessage::Receiving));
+    ui.finishAnimations();
+    EXPECT_EQ(screen->messages().size(), 21u);
+    EXPECT_DOUBLE_EQ(table.contentOffset().y, 100);
+    screen->scrollViewDidEndDragging(table, false);
+    screen->addMessage(baseMessage("再一条", ChatKitMessage::Receiving));
+    ui.finishAnimations();
+    EXPECT_DOUBLE_EQ(table.contentOffset().y, table.maximumContentOffset().y);
+}

@@ -1,0 +1,459 @@
+// The conversation screen against the fake chat server: what is stored and
+// what goes out for text, pictures and voice, received messages, outgoing
+// messages that cannot go out, time lines and deleting the conversation.
+#include "chat/ChatDetailDB.h"
+#include "chat/ChatDetailInfo.h"
+#include "chat/Encapsulator.h"
+#include "chat/IMClient.h"
+#include "chat/MessageDisplayViewController.h"
+#include "chat/QVMessageBubbleView.h"
+#include "core/DatabaseQueue.h"
+#include "core/SDBManager.h"
+#include "core/TimeHelper.h"
+#include "support/FakeChatServer.h"
+#include "support/MainLoopWait.h"
+#include "support/ScreenTest.h"
+
+#include "platform/audio/AudioHardware.h"
+#include "platform/audio/AudioSink.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/foundation/AppPaths.h"
+#include "platform/foundation/FileSystem.h"
+#include "platform/foundation/Json.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/foundation/WallClock.h"
+#include "platform/ui/ActivityIndicatorView.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ImageView.h"
+
+#include <cmath>
+#include <filesystem>
+#include <map>
+
+using namespace hs;
+using platform::ChatKitMessage;
+using platform::Json;
+using testsupport::FakeChatServer;
+using testsupport::LoopbackReply;
+
+namespace {
+
+const char* const kConvLogin = "13800000001";
+
+ChatDetailInfo convRecord(const std::string& action, const std::string& contact, const std::string& group,
+    const std::string& content, const std::string& kind, long long seconds)
+{
+    ChatDetailInfo info;
+    info.action = action;
+    info.contact_id = contact;
+    info.contact_name = "王老师";
+    info.group_id = group;
+    info.session_name = "王老师";
+    info.timestamp = std::to_string(seconds) + "000";
+    info.content = content;
+    info.content_type = kind;
+    info.usertype = "1";
+    info.type = "message";
+    return info;
+}
+
+platform::ImagePtr convPicture()
+{
+    return platform::Image::fromPixels(40, 30, std::vector<std::uint8_t>(40 * 30 * 4, 160));
+}
+
+std::vector<ChatDetailInfo> convStored(const std::string& contact)
+{
+    ChatDetailDB store;
+    return store.findWithName(contact, kConvLogin);
+}
+
+} // namespace
+
+class ConversationScreenTest : public ScreenTest {
+protected:
+    ConversationScreenTest()
+    {
+        DatabaseQueue::shared().drain();
+        SDBManager::defaultDBManager().close();
+        platform::UserDefaults::standard().setString("login_name", kConvLogin);
+        platform::RunLoop::main().useManualClock(true);
+        // No community look-ups: they would leave this machine.
+        IMClient::setCommunityLookup({[](const std::string&, const std::string&) {},
+            [](const std::string&) { return std::optional<std::string>(); }});
+        // A connection left by an earlier test closes with its server.
+        MainLoopWait::until([] { return !IMClient::sharedClient().hasConnection(); });
+    }
+    ~ConversationScreenTest() override
+    {
+        DatabaseQueue::shared().drain();
+        IMClient::setCommunityLookup({});
+        platform::WallClock::clear();
+        SDBManager::defaultDBManager().close();
+    }
+
+    void connect()
+    {
+        auto& client = IMClient::sharedClient();
+        client.setImtoken(server.token());
+        const size_t logins = server.frames("login").size();
+        client.LoginIMServer();
+        ASSERT_TRUE(MainLoopWait::until([&] { return server.frames("login").size() == logins + 1; }));
+    }
+
+    std::shared_ptr<MessageDisplayViewController> open(int type, const std::string& contact)
+    {
+        auto screen = std::make_shared<MessageDisplayViewController>();
+        screen->type = type;
+        screen->contact_id = contact;
+        screen->setTitle("王老师");
+        ui_ = show(screen);
+        ui_.finishAnimations();
+        return screen;
+    }
+
+    // The messages the screen shows, by text (voice by its duration, pictures as "[图片]").
+    static std::vector<std::string> rows(const MessageDisplayViewController& screen)
+    {
+        std::vector<std::string> out;
+        for (const auto& m : screen.messages())
+            out.push_back(m.messageMediaType == ChatKitMessage::Photo ? "[图片]"
+                    : m.messageMediaType == ChatKitMessage::Voice     ? m.voiceDuration + "\""
+                                                                      : m.text);
+        return out;
+    }
+
+    FakeChatServer server;
+    UiDriver ui_;
+};
+
+TEST_F(ConversationScreenTest, SentTextIsStoredThenGoesToThePersonOrTheGroup)
+{
+    struct Case {
+        int type;
+        const char* contact;
+        const char* toType;
+        const char* storedGroup;
+    };
+    for (const Case& c : {Case{1, "2001", "person", ""}, Case{0, "88", "group", "88"}}) {
+        SCOPED_TRACE(c.toType);
+        connect();
+        const size_t sends = server.frames("send").size();
+        auto screen = open(c.type, c.contact);
+        screen->chatmessageInputViewSend(*screen->inputView(), "明天见");
+        // Stored before the bubble shows; the bubble carries the title as its sender.
+        const auto stored = convStored(c.contact);
+        ASSERT_EQ(stored.size(), 1u);
+        EXPECT_EQ(stored[0].action, "send");
+        EXPECT_EQ(stored[0].group_id, c.storedGroup);
+        EXPECT_EQ(stored[0].content_type, "txt");
+        ASSERT_EQ(screen->messages().size(), 1u);
+        EXPECT_EQ(screen->messages()[0].sender, "王老师");
+        ASSERT_TRUE(MainLoopWait::until([&] { return server.frames("send").size() == sends + 1; }));
+        const Json frame = server.frames("send").back();
+        EXPECT_EQ(platform::jsonText(frame, "content"), "明天见");
+        EXPECT_EQ(platform::jsonText(frame["to"], "type"), c.toType);
+        EXPECT_EQ(platform::jsonText(frame["to"], "id"), c.contact);
+        // Loaded again from the store, a sent text has no sender.
+        screen->getDataList();
+        ASSERT_EQ(screen->messages().size(), 1u);
+        EXPECT_EQ(screen->messages()[0].sender, "");
+        EXPECT_EQ(screen->messages()[0].sendState, ChatKitMessage::Delivered);
+        ChatDetailDB().deleteWithName(c.contact, kConvLogin);
+        server.socket().closeAll();
+        ASSERT_TRUE(MainLoopWait::until([] { return !IMClient::sharedClient().hasConnection(); }));
+    }
+}
+
+TEST_F(ConversationScreenTest, AReceivedMessageReloadsTheOpenConversationAndMarksItRead)
+{
+    ChatDetailDB store;
+    store.createDataBase();
+    store.saveChatDetail(convRecord("receive", "2001", "", "早上好", "txt", 1700000000), kConvLogin);
+    connect();
+    auto screen = open(1, "2001");
+    EXPECT_EQ(rows(*screen), std::vector<std::string>{"早上好"});
+    EXPECT_TRUE(platform::UserDefaults::standard().boolForKey(IMClient::kChattingInUI));
+
+    // One for this conversation, then one for another: each reloads this one only.
+    server.push({{"type", "message"}, {"from", {{"id", 2001}, {"name", "王老师"}}}, {"content", "放学了"},
+        {"msg_type", ""}, {"content_type", "txt"}, {"usertype", "2"}, {"name", "王老师"}});
+    ASSERT_TRUE(MainLoopWait::until([&] { return screen->messages().size() == 2; }));
+    server.push({{"type", "message"}, {"from", {{"id", 2002}, {"name", "李老师"}}}, {"content", "别的"},
+        {"msg_type", ""}, {"content_type", "txt"}, {"usertype", "2"}, {"name", "李老师"}});
+    ASSERT_TRUE(MainLoopWait::until([&] { return convStored("2002").size() == 1; }));
+    ui_.runPending();
+    DatabaseQueue::shared().drain();
+    EXPECT_EQ(rows(*screen), (std::vector<std::string>{"早上好", "放学了"}));
+    std::map<std::string, long long> unread;
+    store.fetchRecentFriendChat(kConvLogin, [&](std::vector<ChatDetailInfo>& list) {
+        for (const auto& row : list)
+            unread[row.contact_id] = row.unread;
+    });
+    EXPECT_EQ(unread, (std::map<std::string, long long>{{"2001", 0}, {"2002", 1}}));
+}
+
+TEST_F(ConversationScreenTest, APictureIsUploadedThenItsAddressSent)
+{
+    connect();
+    auto screen = open(1, "2001");
+    screen->didSendPhoto(convPicture(), "王老师", 1700000000);
+    ASSERT_EQ(screen->messages().size(), 1u);
+    EXPECT_EQ(screen->messages()[0].sendState, ChatKitMessage::OnItsWay);
+    ASSERT_TRUE(MainLoopWait::until([&] { return server.frames("send").size() == 1; }));
+    const auto uploads = server.requests("/attachment/upload");
+    ASSERT_EQ(uploads.size(), 1u);
+    const Json frame = server.frames("send")[0];
+    EXPECT_EQ(platform::jsonText(frame, "content_type"), "picture");
+    EXPECT_EQ(platform::jsonText(frame, "content"), server.http().url("/files/pictures/1.jpg"));
+    // The history now holds the stored picture in place of the one shown at once.
+    ASSERT_EQ(screen->messages().size(), 1u);
+    EXPECT_EQ(screen->messages()[0].thumbnailUrl, server.http().url("/files/pictures/1.jpg"));
+    EXPECT_EQ(screen->messages()[0].sendState, ChatKitMessage::Delivered);
+}
+
+TEST_F(ConversationScreenTest, WhatCannotGoOutShowsAsFailedAndIsSentOnRetry)
+{
+    // An upload the server refuses, and a text with no connection at all.
+    server.setUploadReply(LoopbackReply::text("busy", "text/plain", 500));
+    auto screen = open(1, "2001");
+    screen->didSendPhoto(convPicture(), "王老师", 1700000000);
+    ASSERT_TRUE(MainLoopWait::until([&] {
+        return screen->messages().size() == 1
+            && screen->messages()[0].sendState == ChatKitMessage::SendFailed;
+    }));
+    screen->chatmessageInputViewSend(*screen->inputView(), "在吗");
+    ASSERT_EQ(screen->messages().size(), 2u);
+    EXPECT_EQ(screen->messages()[1].sendState, ChatKitMessage::SendFailed);
+    EXPECT_TRUE(convStored("2001").empty());
+    ui_.layout();
+    EXPECT_EQ(ui_.findAll("!").size(), 2u);
+
+    // Connected and the server answering again: both retries go out, in order.
+    server.setUploadReply(LoopbackReply::json({{"result", "1"}, {"url", "http://files/p.jpg"}}));
+    connect();
+    ASSERT_TRUE(ui_.tap("!"));
+    ASSERT_TRUE(MainLoopWait::until([&] { return server.frames("send").size() == 1; }));
+    ui_.layout();
+    ASSERT_TRUE(ui_.tap("!"));
+    ASSERT_TRUE(MainLoopWait::until([&] { return server.frames("send").size() == 2; }));
+    EXPECT_EQ(platform::jsonText(server.frames("send")[0], "content"), "http://files/p.jpg");
+    EXPECT_EQ(platform::jsonText(server.frames("send")[1], "content"), "在吗");
+    EXPECT_EQ(convStored("2001").size(), 2u);
+    for (const auto& m : screen->messages())
+        EXPECT_EQ(m.sendState, ChatKitMessage::Delivered);
+}
+
+TEST_F(ConversationScreenTest, AVoiceRecordingIsUploadedSentAndRemoved)
+{
+    // Half a second of sound from the stand-in microphone, held to talk.
+    auto source = std::make_shared<platform::MemoryAudioSource>();
+    platform::AudioHardware::setInput(source);
+    platform::AudioHardware::setOutput(platform::MemoryAudioOutput::make());
+    connect();
+    auto screen = open(1, "2001");
+    screen->didStartRecordingVoiceAction();
+    std::vector<std::int16_t> sound(4000, 1200);
+    source->append(sound);
+    ASSERT_TRUE(MainLoopWait::until([&] { return source->consumed() == sound.size(); }));
+    ui_.advance(0.5);
+    const std::string file = RecorderManager::sharedManager().filename();
+    screen->didFinishRecoingVoiceAction();
+    ASSERT_TRUE(MainLoopWait::until([&] { return server.frames("send").size() == 1; }));
+    const auto uploads = server.requests("/attachment/upload");
+    ASSERT_EQ(uploads.size(), 1u);
+    bool named = false;
+    for (const auto& part : uploads[0].parts)
+        named = named
+            || (part.name == "file" && part.fileName == "audio.spx" && part.content.rfind("OggS", 0) == 0);
+    EXPECT_TRUE(named);
+    const std::string content = server.http().url("/files/voice/1.spx");
+    EXPECT_EQ(platform::jsonText(server.frames("send")[0], "content"), "0.5," + content);
+    EXPECT_EQ(platform::jsonText(server.frames("send")[0], "content_type"), "audio");
+    EXPECT_FALSE(std::filesystem::exists(file));
+    ASSERT_EQ(screen->messages().size(), 1u);
+    EXPECT_EQ(screen->messages()[0].sender, "sender");
+    EXPECT_EQ(screen->messages()[0].voicePath, "0.5," + content);
+    // From the store its sender is the contact id.
+    screen->getDataList();
+    ASSERT_EQ(screen->messages().size(), 1u);
+    EXPECT_EQ(screen->messages()[0].sender, "2001");
+    RecorderManager::sharedManager().setDelegate({});
+    platform::AudioHardware::useDevices();
+}
+
+TEST_F(ConversationScreenTest, AFailedVoiceUploadKeepsTheRecording)
+{
+    server.setUploadReply(LoopbackReply::json({{"result", "0"}}));
+    connect();
+    auto screen = open(1, "2001");
+    const std::string file = platform::AppPaths::tmp() + "/1700000001.spx";
+    std::filesystem::create_directories(platform::AppPaths::tmp());
+    platform::FileSystem::writeAtomically(file, "OggS-voice");
+    screen->recordingFinishedWithFileName(file, 2);
+    ASSERT_TRUE(MainLoopWait::until([&] {
+        return screen->messages().size() == 1
+            && screen->messages()[0].sendState == ChatKitMessage::SendFailed;
+    }));
+    EXPECT_TRUE(std::filesystem::exists(file));
+    EXPECT_TRUE(server.frames("send").empty());
+    EXPECT_TRUE(convStored("2001").empty());
+}
+
+TEST_F(ConversationScreenTest, TimeLinesSplitRowsMoreThanFiveMinutesApart)
+{
+    ChatDetailDB store;
+    store.createDataBase();
+    // 300 s after the first: no line; 301 s after that: a line.
+    for (long long at : {1700000000LL, 1700000300LL, 1700000601LL})
+        store.saveChatDetail(convRecord("receive", "2001", "", std::to_string(at), "txt", at), kConvLogin);
+    auto screen = open(1, "2001");
+    std::vector<bool> lines;
+    for (int row = 0; row < 3; ++row)
+        lines.push_back(screen->shouldDisplayTimestampForRowAtIndexPath(platform::IndexPath::forRow(row, 0)));
+    EXPECT_EQ(lines, (std::vector<bool>{true, false, true}));
+}
+
+TEST_F(ConversationScreenTest, StoredRecordsBecomeRowsAndUnknownKindsAreSkipped)
+{
+    ChatDetailDB store;
+    store.createDataBase();
+    store.saveChatDetail(
+        convRecord("send", "2001", "", "2.5,http://h/v.spx", "audio", 1700000000), kConvLogin);
+    store.saveChatDetail(convRecord("receive", "2001", "", "no-comma", "audio", 1700000001), kConvLogin);
+    store.saveChatDetail(convRecord("receive", "2001", "", "x", "video", 1700000002), kConvLogin);
+    store.saveChatDetail(
+        convRecord("receive", "2001", "", "http://h/p.jpg", "picture", 1700000003), kConvLogin);
+    auto screen = open(1, "2001");
+    ASSERT_EQ(screen->messages().size(), 2u);
+    const auto& voice = screen->messages()[0];
+    EXPECT_EQ(voice.messageMediaType, ChatKitMessage::Voice);
+    EXPECT_EQ(voice.voiceDuration, "2.5");
+    EXPECT_EQ(voice.sender, "2001");
+    EXPECT_EQ(voice.bubbleMessageType, ChatKitMessage::Sending);
+    const auto& picture = screen->messages()[1];
+    EXPECT_EQ(picture.thumbnailUrl, "http://h/p.jpg");
+    EXPECT_EQ(picture.sender, "王老师");
+    EXPECT_EQ(picture.bubbleMessageType, ChatKitMessage::Receiving);
+}
+
+TEST_F(ConversationScreenTest, DeletingAGroupConversationRemovesItsRecordsAndCloses)
+{
+    ChatDetailDB store;
+    store.createDataBase();
+    store.saveChatDetail(convRecord("receive", "2001", "88", "群消息", "txt", 1700000000), kConvLogin);
+    store.saveChatDetail(convRecord("receive", "2001", "", "私聊", "txt", 1700000001), kConvLogin);
+    auto screen = open(0, "88");
+    EXPECT_EQ(rows(*screen), std::vector<std::string>{"群消息"});
+    screen->onActiveSheet();
+    ASSERT_TRUE(ui_.answerActionSheet("删除该对话"));
+    ASSERT_NE(ui_.topAlert(), nullptr);
+    EXPECT_EQ(ui_.topAlert()->message(), "确定删除该聊天以及所有聊天记录?");
+    ASSERT_TRUE(ui_.answerAlert("确定"));
+    DatabaseQueue::shared().drain();
+    const auto left = convStored("2001");
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left[0].content, "私聊");
+    EXPECT_TRUE(screen->messages().empty());
+}
+
+TEST_F(ConversationScreenTest, LeavingClearsTheFlagAndStopsReloading)
+{
+    auto screen = open(0, "88");
+    EXPECT_TRUE(platform::UserDefaults::standard().boolForKey(IMClient::kChattingInGroupUI));
+    navigation->pushViewController(std::make_shared<platform::ViewController>(), false);
+    ui_.finishAnimations();
+    EXPECT_FALSE(platform::UserDefaults::standard().boolForKey(IMClient::kChattingInGroupUI));
+    ChatDetailDB store;
+    store.saveChatDetail(convRecord("receive", "2001", "88", "后来的", "txt", 1700000000), kConvLogin);
+    platform::NotificationCenter::defaultCenter().post(IMClient::kReloadMsgList);
+    EXPECT_TRUE(screen->messages().empty());
+    // Coming back loads the history again.
+    navigation->popViewController(false);
+    ui_.finishAnimations();
+    EXPECT_EQ(rows(*screen), std::vector<std::string>{"后来的"});
+}
+
+TEST_F(ConversationScreenTest, PullingToTheTopReloadsAfterASecondOnlyOnce)
+{
+    ChatDetailDB store;
+    store.createDataBase();
+    store.saveChatDetail(convRecord("receive", "2001", "", "旧消息", "txt", 1700000000), kConvLogin);
+    auto screen = open(1, "2001");
+    store.saveChatDetail(convRecord("receive", "2001", "", "新消息", "txt", 1700000001), kConvLogin);
+    auto& table = *screen->messageTableView();
+    table.setContentOffset({0, 20});
+    EXPECT_TRUE(screen->loadingMoreMessage());
+    table.setContentOffset({0, 10}); // ignored while loading
+    ui_.advance(0.9);
+    EXPECT_EQ(screen->messages().size(), 1u);
+    ui_.advance(0.2);
+    EXPECT_EQ(rows(*screen), (std::vector<std::string>{"旧消息", "新消息"}));
+    EXPECT_FALSE(screen->loadingMoreMessage());
+}
+
+TEST_F(ConversationScreenTest, AReceivedVoiceIsFetchedPlayedAndStoppedByASecondTap)
+{
+    // A one-second tone as the peer's voice file, served by the chat server.
+    std::vector<std::int16_t> tone(8000);
+    for (size_t i = 0; i < tone.size(); ++i)
+        tone[i] = static_cast<std::int16_t>(
+            8000 * std::sin(2 * 3.14159265 * 440 * static_cast<double>(i) / 8000));
+    const std::string recorded = Encapsulator::defaultFileName();
+    auto writer = Encapsulator::initWithFileName(recorded);
+    writer->prepareForEncapsulating();
+    writer->inputPCMDataFromBuffer(
+        reinterpret_cast<const std::uint8_t*>(tone.data()), static_cast<std::uint32_t>(tone.size() * 2));
+    writer->stopEncapsulating(false);
+    writer->waitUntilFinished();
+    const std::string bytes = platform::FileSystem::readFile(recorded).value_or("");
+    ASSERT_FALSE(bytes.empty());
+    server.http().route("GET", "/files/voice/peer.spx",
+        [bytes](const testsupport::RecordedRequest&) { return LoopbackReply::text(bytes, "audio/spx"); });
+    const std::string address = server.http().url("/files/voice/peer.spx");
+    ChatDetailDB store;
+    store.createDataBase();
+    store.saveChatDetail(
+        convRecord("receive", "2001", "", "1.0," + address, "audio", 1700000000), kConvLogin);
+
+    // The sink holds the sound, so the playback is still running when looked at.
+    auto output = platform::MemoryAudioOutput::make();
+    output->hold(true);
+    platform::AudioHardware::setOutput(output);
+    auto screen = open(1, "2001");
+    ui_.layout();
+    auto cell = std::dynamic_pointer_cast<QVMessageTableViewCell>(
+        screen->messageTableView()->cellForRowAtIndexPath(platform::IndexPath::forRow(0, 0)));
+    ASSERT_NE(cell, nullptr);
+    auto* animation = cell->messageBubbleView().animationVoiceImageView();
+    ASSERT_NE(animation, nullptr);
+
+    ASSERT_TRUE(ui_.tap(cell->messageBubbleView().bubbleImageView()));
+    EXPECT_NE(screen->voiceSpinner(), nullptr);
+    ASSERT_TRUE(MainLoopWait::until([&] { return output->waitingWriters() > 0; }));
+    EXPECT_EQ(server.requests("/files/voice/peer.spx").size(), 1u);
+    EXPECT_EQ(screen->voiceSpinner(), nullptr);
+    EXPECT_TRUE(animation->isAnimating());
+    EXPECT_EQ(screen->currentSelectedCell(), cell);
+
+    // A second tap stops it.
+    ASSERT_TRUE(ui_.tap(cell->messageBubbleView().bubbleImageView()));
+    EXPECT_FALSE(animation->isAnimating());
+    EXPECT_EQ(screen->currentSelectedCell(), nullptr);
+    output->hold(false);
+
+    // Now kept in the temporary folder: it plays at once, without a spinner or a new fetch.
+    output->hold(true);
+    ASSERT_TRUE(ui_.tap(cell->messageBubbleView().bubbleImageView()));
+    EXPECT_EQ(screen->voiceSpinner(), nullptr);
+    EXPECT_TRUE(animation->isAnimating());
+    EXPECT_EQ(server.requests("/files/voice/peer.spx").size(), 1u);
+    output->hold(false);
+    ASSERT_TRUE(MainLoopWait::until([&] { return screen->currentSelectedCell() == nullptr; }));
+    EXPECT_FALSE(animation->isAnimating());
+    PlayerManager::sharedManager().setDelegate({});
+    platform::AudioHardware::useDevices();
+}
