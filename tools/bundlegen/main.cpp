@@ -711,6 +711,8 @@ void badgesAndMarks()
 {
     disc("redpoint", 15, 15, kRed);
     disc("unread_bg.png", 20, 20, kRed);
+    // The recent-chat rows' unread badge, stretched between caps of 10 points.
+    buttonFace("tab_number", 21, 20, kRed, shade(kRed, -0.15), 10);
     // The emoji board's dots on its light gray: the current page shows "inactive_page_image".
     disc("active_page_image", 8, 8, hex(0xC8CCD2));
     disc("inactive_page_image", 8, 8, hex(0x6E7580));
