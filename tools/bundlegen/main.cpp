@@ -711,6 +711,8 @@ void badgesAndMarks()
 {
     disc("redpoint", 15, 15, kRed);
     disc("unread_bg.png", 20, 20, kRed);
+    // The recent-chat rows' unread badge, stretched between caps of 10 points.
+    buttonFace("tab_number", 21, 20, kRed, shade(kRed, -0.15), 10);
     // The emoji board's dots on its light gray: the current page shows "inactive_page_image".
     disc("active_page_image", 8, 8, hex(0xC8CCD2));
     disc("inactive_page_image", 8, 8, hex(0x6E7580));
@@ -1101,6 +1103,54 @@ void accountForm()
     });
 }
 
+// The hold-to-talk overlay's pictures (white, on the overlay's dark box): a
+// microphone with as many level bars as the level's step, and the cancel sign.
+void recordingOverlay()
+{
+    const auto microphone = [](cairo_t* cr) {
+        setColor(cr, kWhite);
+        roundRect(cr, 5, 14, 11, 20, 5.5);
+        cairo_fill(cr);
+        cairo_set_line_width(cr, 2);
+        cairo_arc(cr, 10.5, 28, 8.5, 0, M_PI);
+        cairo_stroke(cr);
+        cairo_rectangle(cr, 9.5, 36.5, 2, 5);
+        cairo_rectangle(cr, 5.5, 41.5, 10, 2);
+        cairo_fill(cr);
+    };
+    for (int step = 1; step <= 14; ++step) {
+        char name[32];
+        std::snprintf(name, sizeof name, "record_animate_%02d.png", step);
+        save(name, 37, 55, [&](cairo_t* cr, double, double H) {
+            microphone(cr);
+            // Bars from the bottom up, each a little wider than the one below.
+            for (int bar = 0; bar < step - 1; ++bar) {
+                const double y = H - 6 - bar * 3.6;
+                setColor(cr, hex(0xFFFFFF, 0.55 + 0.45 * bar / 13.0));
+                cairo_rectangle(cr, 22, y, 5 + bar * 0.7, 2.2);
+                cairo_fill(cr);
+            }
+        });
+    }
+    save("RecordCancel.png", 37, 55, [](cairo_t* cr, double W, double H) {
+        // A U-turn arrow: the recording goes back, nothing is sent.
+        setColor(cr, kWhite);
+        cairo_set_line_width(cr, 3);
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        cairo_arc(cr, W / 2, H / 2, 11, -M_PI / 2, M_PI / 2);
+        cairo_move_to(cr, W / 2, H / 2 + 11);
+        cairo_line_to(cr, W / 2 - 10, H / 2 + 11);
+        cairo_stroke(cr);
+        cairo_move_to(cr, W / 2 + 1, H / 2 - 11);
+        cairo_line_to(cr, W / 2 - 10, H / 2 - 11);
+        cairo_stroke(cr);
+        cairo_move_to(cr, W / 2 - 5, H / 2 - 17);
+        cairo_line_to(cr, W / 2 - 11, H / 2 - 11);
+        cairo_line_to(cr, W / 2 - 5, H / 2 - 5);
+        cairo_stroke(cr);
+    });
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -1127,6 +1177,7 @@ int main(int argc, char** argv)
     luckyDraw();
     familySchool();
     accountForm();
+    recordingOverlay();
     emoji();
     std::printf("bundle: %d images in %s\n", gWritten, argv[1]);
     return gFailed ? 1 : 0;
