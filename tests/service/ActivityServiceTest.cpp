@@ -162,7 +162,7 @@ TEST_F(ActivityServiceTest, MomentsRoomsNoticesAndTheCommunityLookup)
     EXPECT_EQ(messages.list[1].m_strcontent.text(), "你好");
 
     auto notices = ask<NoticesList_sq>([](auto& c, auto done) { c.getNoticesWithType("1", 0, 3, done); });
-    ASSERT_EQ(notices.noticesList.size(), 2u);
+    ASSERT_EQ(notices.noticesList.size(), 3u);
     auto notice = ask<NoticedetailInfo_sq>([&](auto& c, auto done) {
         c.getNoticedetailWithid(notices.noticesList[0].m_strNoticeId.text(), done);
     });
