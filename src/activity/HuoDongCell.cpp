@@ -12,10 +12,10 @@ using namespace platform;
 
 namespace {
 
-void huoDongCellRemoveAll(std::string& text, const std::string& piece)
+void huoDongCellRemoveAll(std::string& text, const std::string& fragment)
 {
-    for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at))
-        text.erase(at, piece.size());
+    for (size_t at = text.find(fragment); at != std::string::npos; at = text.find(fragment, at))
+        text.erase(at, fragment.size());
 }
 
 } // namespace
