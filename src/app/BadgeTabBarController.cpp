@@ -182,6 +182,29 @@ void BadgeTabBarController::buildTabs()
         bar_->setSelectedTab(tabs.front());
 }
 
+void BadgeTabBarController::setCampusBadge(long long sum)
+{
+    auto& point = QLNGlable::shareInstance().bgimageView1;
+    auto& label = QLNGloableG::shareInstance().noticeLabel1;
+    if (!bar_)
+        return;
+    const auto& tabs = bar_->tabs();
+    if (tabs.size() < 3)
+        return;
+    const bool ours = point && label && point->superview() == tabs[2].get();
+    if (sum < 1) {
+        if (ours)
+            point->setHidden(true);
+        return;
+    }
+    if (!ours) {
+        addBadge(tabs[2], sum, true, false);
+        return;
+    }
+    label->setText(sum >= 11 ? std::string("10+") : std::to_string(sum));
+    point->setHidden(false);
+}
+
 // A red point in the top-right corner of the tab before `tab`, with the count.
 void BadgeTabBarController::addBadge(
     const std::shared_ptr<BadgeTabView>& tab, long long sum, bool capped, bool learning)

@@ -87,6 +87,9 @@ public:
     // The views (after the view loaded).
     std::shared_ptr<BadgeTabContainerView> containerView() const { return container_.lock(); }
     const std::shared_ptr<BadgeTabStripView>& tabBar() const { return bar_; }
+    // Brings the micro-campus red point to `sum` on every call: hidden below 1,
+    // "10+" above 10, else the number; made when this bar has none yet.
+    void setCampusBadge(long long sum);
     const std::shared_ptr<platform::NavigationBar>& ownNavigationBar() const { return ownBar_; }
 
     void loadView() override;

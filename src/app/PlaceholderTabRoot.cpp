@@ -25,8 +25,9 @@ std::string PlaceholderTabRoot::tabImageName() const
 void PlaceholderTabRoot::viewDidLoad()
 {
     HuoDongBaseVC::viewDidLoad();
-    // A tab root has nothing to go back to.
+    // A tab root has nothing to go back to, and it keeps the tab bar.
     navigationItem().setLeftBarButtonItem(nullptr);
+    setHidesBottomBarWhenPushed(false);
     PlaceholderContent::addTo(*view(), tabTitle());
 }
 

@@ -1,19 +1,136 @@
 #pragma once
-// The micro-campus tab root. Each time it comes on screen it brings the
-// micro-campus red point of the root tab bar up to date.
-// Until its subsystem lands it shows its name; its tab answers come from its position.
-#include "app/PlaceholderTabRoot.h"
+// The micro-campus tab root: the family-school services of the signed-in user
+// as a grouped list of entries chosen by the bound service account's user type
+// ("user_type_qln"), with unread badges on the message entries and on its own
+// tab, a notice button that opens the offers and notices, and the daily lucky
+// draw (page "102"). Without a bound service account it shows the binding
+// screen instead. It reads the unread counters and sends no request of its own
+// apart from the draw.
+#include "app/BadgeTabScreen.h"
+#include "app/HuoDongBaseVC.h"
+#include "widgets/MenuEntry.h"
+
+#include "platform/ui/SelfDelegate.h"
+#include "platform/ui/TableView.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform {
+class Button;
+class ImageView;
+class Label;
+} // namespace platform
 
 namespace hs {
 
-class WeiXiaoYuanVC : public PlaceholderTabRoot {
+class DailyDrawHook;
+class MyBindingViewController;
+
+class WeiXiaoYuanVC : public HuoDongBaseVC,
+                      public BadgeTabScreen,
+                      public platform::TableViewDataSource,
+                      public platform::TableViewDelegate {
 public:
-    static constexpr const char* kSkinEntryTitle = "换肤";
+    static constexpr const char* kBindingTitle = "绑定";
+    static constexpr const char* kDrawPageCode = "102";
+    static constexpr const char* kNoticeButtonImage = "QQ图片20150615105927.png";
+    static constexpr const char* kRedPointImage = "redpoint";
+    // A row count this high or higher shows this text instead of the number.
+    static constexpr long long kRowCountCap = 10;
+    static constexpr const char* kRowCountCapText = "...";
+    static constexpr double kRowHeight = 52;
+    static constexpr double kSectionHeaderHeight = 10;
+
+    // The entries, in the order the hub builds them.
+    enum class Entry {
+        Notice,
+        Homework,
+        Score,
+        Comment,
+        Praise,
+        ParentReply,
+        ContactTeacher,
+        Office,
+        Chat,
+        VoiceHomework,
+        VoiceMeeting,
+        Timetable,
+        Favourites,
+    };
+    struct Item {
+        Entry entry;
+        MenuEntry record;
+        int group; // entries of one group share a section
+    };
+
+    WeiXiaoYuanVC();
+    ~WeiXiaoYuanVC() override;
+
+    void setTabbarIndex(long long index);
+    long long tabbarIndex() const { return tabbarIndex_; }
+    std::string tabTitle() const override;
+    std::string tabImageName() const override;
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
-    // The settings entry: presents the skin chooser in its own navigation stack.
-    void showSkinChooser();
+
+    // Shows the entries when a service account is bound, else the binding screen.
+    void isbindingWXYVC();
+    // Rebuilds the entries for the current hub user type.
+    void reloadByType();
+    // The notice button with its red point, unless in review mode.
+    void creatRightButton();
+    // The notice button's action: the offers and notices list.
+    void leftBarButtonItemClicked();
+    // Opens the screen of an entry, after writing its hand-over keys.
+    void open(Entry entry);
+
+    // The hub user type: "user_type_qln" as text ("1" teacher, "2" parent).
+    const std::string& usertype() const { return usertype_; }
+    const std::vector<Item>& itemArray() const { return itemArray_; }
+    // The sections: the groups that hold entries, in order.
+    const std::vector<std::vector<Item>>& sections() const { return sections_; }
+    const std::shared_ptr<platform::TableView>& listTableView() const { return listTableView_; }
+    const std::shared_ptr<MyBindingViewController>& bindingScreen() const { return binding_; }
+    const std::shared_ptr<DailyDrawHook>& dailyDraw() const { return draw_; }
+    const std::shared_ptr<platform::ImageView>& noticeRedPoint() const { return noticePoint_; }
+    const std::shared_ptr<platform::Label>& noticeLabel() const { return noticeLabel_; }
+
+    // The entries built for a hub user type.
+    static std::vector<Item> entriesFor(const std::string& usertype);
+
+    int numberOfSectionsInTableView(platform::TableView&) override;
+    int numberOfRowsInSection(platform::TableView&, int section) override;
+    platform::TableViewCell::Ptr cellForRowAtIndexPath(
+        platform::TableView& table, const platform::IndexPath& path) override;
+    double heightForRowAtIndexPath(platform::TableView&, const platform::IndexPath&) override
+    {
+        return kRowHeight;
+    }
+    double heightForHeaderInSection(platform::TableView&, int) override { return kSectionHeaderHeight; }
+    void didSelectRowAtIndexPath(platform::TableView& table, const platform::IndexPath& path) override;
+
+private:
+    const Item* itemAt(const platform::IndexPath& path) const;
+    // The unread counter of an entry's row badge, if it has one.
+    const std::string* badgeCounter(Entry entry) const;
+    // The micro-campus tab's red point shows the sum of the family-school counters.
+    void updateTabBadge();
+    void push(const platform::ViewController::Ptr& screen);
+
+    long long tabbarIndex_ = 1;
+    std::string usertype_;
+    std::vector<Item> itemArray_;
+    std::vector<std::vector<Item>> sections_;
+    std::shared_ptr<platform::TableView> listTableView_;
+    std::shared_ptr<MyBindingViewController> binding_;
+    std::shared_ptr<DailyDrawHook> draw_;
+    std::shared_ptr<platform::Button> noticeButton_;
+    std::shared_ptr<platform::ImageView> noticePoint_;
+    std::shared_ptr<platform::Label> noticeLabel_;
+    platform::SelfDelegate self_;
 };
 
 } // namespace hs

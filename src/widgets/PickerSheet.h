@@ -48,7 +48,8 @@ protected:
 
     // False when `showId` is the last configuration's; otherwise records it,
     // the delegate and the title, and makes this sheet the picker's source.
-    bool beginConfiguration(const std::string& title, std::weak_ptr<void> delegate, const std::string& showId);
+    bool beginConfiguration(
+        const std::string& title, std::weak_ptr<void> delegate, const std::string& showId);
     // Fades out and leaves the superview, unless shown again meanwhile.
     void hide();
 

@@ -8,7 +8,6 @@
 #include "app/HuoDongBaseVC.h"
 #include "app/QLNAppDelegate.h"
 #include "app/Skin.h"
-#include "familyschool/WeiXiaoYuanVC.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/BarButtonItem.h"
@@ -20,6 +19,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/Toast.h"
 #include "platform/ui/Window.h"
+#include "settings/MineHomeVC.h"
 
 using namespace hs;
 
@@ -188,8 +188,8 @@ TEST_F(BaseScreenAndSkinTest, ChooserBeforeAnySkinWasLoadedStartsFromSkinOne)
         Application::sharedApplication().keyWindow()->rootViewController());
     ASSERT_TRUE(tabs);
     UiDriver ui(Application::sharedApplication().keyWindow());
-    ASSERT_TRUE(ui.tap(*tabs->tabBar()->tabs()[1]));
-    ASSERT_TRUE(ui.tap(WeiXiaoYuanVC::kSkinEntryTitle));
+    ASSERT_TRUE(ui.tap(*tabs->tabBar()->tabs()[4]));
+    ASSERT_TRUE(ui.tap(MineHomeVC::kSkinEntryTitle));
     ui.finishAnimations();
     auto chooser = ui.topScreenAs<ChangeSkinViewController>();
     ASSERT_TRUE(chooser);
@@ -204,12 +204,12 @@ TEST_F(BaseScreenAndSkinTest, ChooserBeforeAnySkinWasLoadedStartsFromSkinOne)
 
 class SkinChooserTest : public BaseScreenAndSkinTest {
 protected:
-    // The main screen on the micro-campus tab, then the chooser from its entry.
+    // The main screen on the me tab, then the chooser from its entry.
     std::shared_ptr<ChangeSkinViewController> openChooser(UiDriver& ui)
     {
-        ui.tap(*tabs->tabBar()->tabs()[1]);
+        ui.tap(*tabs->tabBar()->tabs()[4]);
         ui.finishAnimations();
-        EXPECT_TRUE(ui.tap(WeiXiaoYuanVC::kSkinEntryTitle));
+        EXPECT_TRUE(ui.tap(MineHomeVC::kSkinEntryTitle));
         ui.finishAnimations();
         return ui.topScreenAs<ChangeSkinViewController>();
     }

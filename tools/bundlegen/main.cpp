@@ -1015,6 +1015,36 @@ void luckyDraw()
     });
 }
 
+// The micro-campus entries' icons, its notice button and the message detail's marks.
+void familySchool()
+{
+    struct HubIcon {
+        const char* name;
+        Rgb fill;
+        const Shape* shape;
+    };
+    const HubIcon icons[] = {
+        {"ic_notice", hex(0xF2A81D), &envelope},
+        {"ic_homework", kBlue, &book},
+        {"ic_exam_score", hex(0x2DB36A), &check},
+        {"ic_student_comment", hex(0x8E6BD8), &pencil},
+        {"ic_qln_praise", hex(0xF06C8F), &smile},
+        {"ic_parent_reply", kTeal, &bubble},
+        {"ic_favbox", hex(0xF2A81D), &star},
+        {"ic_my_email", hex(0x5A7DA8), &envelope},
+        {"icon_chat", hex(0x2DB36A), &bubble},
+        {"ic_homework_voice", hex(0xF07F3C), &mic},
+        {"ic_meeting_voice", kBlue, &people},
+        {"ic_school_time_table", kTeal, &clock},
+    };
+    for (const auto& i : icons)
+        disc(i.name, 28, 28, i.fill, i.shape, kWhite, 7);
+    icon("QQ图片20150615105927.png", 30, 30, envelope, kWhite, 0.15);
+    icon("newsms_fav", 25, 25, star, hex(0xF2A81D), 0.05);
+    icon("title_btn_unfav", 25, 25, star, kWhite, 0.05);
+    icon("smsbtn_unfav.png", 20, 20, cross, kWhite, 0.1);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -1040,6 +1070,7 @@ int main(int argc, char** argv)
     messagingMarks();
     luckyDraw();
     activityTab();
+    familySchool();
     emoji();
     std::printf("bundle: %d images in %s\n", gWritten, argv[1]);
     return gFailed ? 1 : 0;

@@ -1,0 +1,18 @@
+#include "app/PlaceholderScreen.h"
+
+#include "app/PlaceholderContent.h"
+
+namespace hs {
+
+PlaceholderScreen::PlaceholderScreen(std::string title)
+{
+    setTitle(std::move(title));
+}
+
+void PlaceholderScreen::viewDidLoad()
+{
+    HuoDongBaseVC::viewDidLoad();
+    PlaceholderContent::addTo(*view(), title());
+}
+
+} // namespace hs
