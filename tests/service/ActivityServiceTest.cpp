@@ -6,7 +6,9 @@
 #include "activity/HuoDongClient_sq.h"
 #include "core/CommunityAccessToken.h"
 #include "core/LoginerUtil.h"
+#include "core/QLNEncrypt.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/net/URLEncoding.h"
 #include "support/MainLoopWait.h"
 
 using namespace hs;
@@ -162,7 +164,7 @@ TEST_F(ActivityServiceTest, MomentsRoomsNoticesAndTheCommunityLookup)
     EXPECT_EQ(messages.list[1].m_strcontent.text(), "你好");
 
     auto notices = ask<NoticesList_sq>([](auto& c, auto done) { c.getNoticesWithType("1", 0, 3, done); });
-    ASSERT_EQ(notices.noticesList.size(), 2u);
+    ASSERT_EQ(notices.noticesList.size(), 3u);
     auto notice = ask<NoticedetailInfo_sq>([&](auto& c, auto done) {
         c.getNoticedetailWithid(notices.noticesList[0].m_strNoticeId.text(), done);
     });
@@ -212,4 +214,35 @@ TEST_F(ActivityServiceTest, TheLuckyDrawNamesTheDaysPrizeAndCountsDown)
         }
     }
     EXPECT_EQ(platform::jsonInt(userCentre("mojinChoujiang", {{"dn", "13900000011"}}, token), "ret"), 2);
+}
+
+TEST_F(ActivityServiceTest, TheTabsOutsidePagesTheEntrancePictureAndTheOffers)
+{
+    const Json login = userCentre("login",
+        {{"account", "13900000011"}, {"password", QLNEncrypt::QLNmd5("123456")}, {"phone_model", "x86"}}, "");
+    const std::string netToken = platform::jsonText(login["data"], "token");
+    ASSERT_FALSE(netToken.empty()) << login.dump();
+    auto page = [&](const std::string& token) {
+        const std::string body
+            = "dn=13900000011&token=" + platform::URLEncoding::escapeComponent(token) + "&origin=I";
+        return rawExchange(service_->port("usercentre"),
+            "POST /educloud_yl/api/clicentApi/activesForHtml5 HTTP/1.1\r\nHost: x\r\nConnection: close\r\n"
+            "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: "
+                + std::to_string(body.size()) + "\r\n\r\n" + body);
+    };
+    EXPECT_NE(bodyOf(page(netToken)).find("<p>亲子阅读节</p>"), std::string::npos);
+    EXPECT_NE(bodyOf(page("stale")).find("请先登录"), std::string::npos);
+
+    const std::string picture = rawExchange(service_->port("usercentre"),
+        "GET /educloud_yl/activities/act_list_entrance.png HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
+    EXPECT_EQ(statusOf(picture), 200);
+    EXPECT_EQ(bodyOf(picture).substr(0, 8), "\x89PNG\r\n\x1a\n");
+
+    const std::string offers = rawExchange(service_->port("files"),
+        "POST /cms/client/gettopicinfolist/?topic_id=1114240&pages=1&page_size=25&site_id=1002901 "
+        "HTTP/1.1\r\n"
+        "Host: x\r\nConnection: close\r\nContent-Length: 0\r\n\r\n");
+    const Json list = Json::parse(bodyOf(offers), nullptr, false);
+    ASSERT_TRUE(list.is_object()) << offers;
+    EXPECT_EQ(list["msglist"].size(), 2u);
 }

@@ -861,6 +861,21 @@ void picturesAndGuide()
     guidePage("guide03", hex(0xF2A81D), hex(0xD98A0B), book, "学习资源", "课程资料  一应俱全");
 }
 
+// The activities tab: the offers button, the six entry buttons and the personal menu's icons.
+void activityTab()
+{
+    disc("QQ图片20150615105927.png", 30, 30, hex(0xF2A81D), &envelope);
+    const std::pair<const char*, const Shape*> entries[] = {{"hd_entry_qiangpiao.png", &clock},
+        {"hd_entry_hudong.png", &bubble}, {"hd_entry_upload.png", &arrowUp}, {"hd_entry_toupiao.png", &check},
+        {"hd_entry_jingcai.png", &camera}, {"hd_entry_mine.png", &person}};
+    const Rgb fills[] = {hex(0xF2A81D), hex(0x2F8BE0), hex(0x2DB36A), hex(0xE5533D), hex(0x8E6BD8), kTeal};
+    for (size_t i = 0; i < std::size(entries); ++i)
+        disc(entries[i].first, 46, 46, fills[i], entries[i].second);
+    icon("icon_qp.png", 30, 30, clock, hex(0xF2A81D), 0.1);
+    icon("icon_sc.png", 30, 30, arrowUp, hex(0x2DB36A), 0.1);
+    icon("icon_hd.png", 30, 30, check, hex(0x2F8BE0), 0.1);
+}
+
 // The recipient picker's marks and rows, the compose screen's check box and the
 // score grid's cell background.
 void messagingMarks()
@@ -1175,6 +1190,7 @@ int main(int argc, char** argv)
     picturesAndGuide();
     messagingMarks();
     luckyDraw();
+    activityTab();
     familySchool();
     accountForm();
     recordingOverlay();

@@ -3,6 +3,8 @@
 #include "platform/foundation/FileSystem.h"
 #include "platform/foundation/WallClock.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -125,6 +127,76 @@ const unsigned char kPixel[] = {0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 
     0x1F, 0x00, 0x04, 0x81, 0x02, 0x3F, 0x3C, 0x9C, 0x6B, 0xE2, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4E,
     0x44, 0xAE, 0x42, 0x60, 0x82};
 
+// A picture of the seed: a vertical gradient between two colours with a light
+// disc, as an uncompressed PNG (stored deflate blocks), so the activity pages
+// show something like a poster without a drawing library.
+uint32_t seedPngCrc(const std::string& bytes, size_t from)
+{
+    uint32_t crc = 0xFFFFFFFFu;
+    for (size_t i = from; i < bytes.size(); ++i) {
+        crc ^= static_cast<unsigned char>(bytes[i]);
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return crc ^ 0xFFFFFFFFu;
+}
+
+void seedPngWord(std::string& out, uint32_t value)
+{
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out += static_cast<char>((value >> shift) & 0xFF);
+}
+
+void seedPngChunk(std::string& out, const char* type, const std::string& data)
+{
+    seedPngWord(out, static_cast<uint32_t>(data.size()));
+    const size_t start = out.size();
+    out += type;
+    out += data;
+    seedPngWord(out, seedPngCrc(out, start));
+}
+
+std::string seedPicture(int width, int height, const int top[3], const int bottom[3])
+{
+    std::string raw;
+    for (int y = 0; y < height; ++y) {
+        raw += '\0';
+        for (int x = 0; x < width; ++x) {
+            const double t = height > 1 ? double(y) / (height - 1) : 0;
+            const double dx = x - width * 0.78, dy = y - height * 0.38;
+            const bool disc = dx * dx + dy * dy < (height * 0.22) * (height * 0.22);
+            for (int c = 0; c < 3; ++c) {
+                const double v = top[c] + (bottom[c] - top[c]) * t;
+                raw += static_cast<char>(disc ? 255 - (255 - v) * 0.35 : v);
+            }
+        }
+    }
+    std::string deflated = "\x78\x01";
+    for (size_t at = 0; at < raw.size(); at += 65535) {
+        const size_t n = std::min<size_t>(65535, raw.size() - at);
+        deflated += static_cast<char>(at + n == raw.size() ? 1 : 0);
+        deflated += static_cast<char>(n & 0xFF);
+        deflated += static_cast<char>(n >> 8);
+        deflated += static_cast<char>(~n & 0xFF);
+        deflated += static_cast<char>((~n >> 8) & 0xFF);
+        deflated.append(raw, at, n);
+    }
+    uint32_t a = 1, b = 0;
+    for (unsigned char ch : raw)
+        a = (a + ch) % 65521, b = (b + a) % 65521;
+    seedPngWord(deflated, (b << 16) | a);
+
+    std::string png = "\x89PNG\r\n\x1a\n";
+    std::string head;
+    seedPngWord(head, static_cast<uint32_t>(width));
+    seedPngWord(head, static_cast<uint32_t>(height));
+    head += std::string("\x08\x02\x00\x00\x00", 5);
+    seedPngChunk(png, "IHDR", head);
+    seedPngChunk(png, "IDAT", deflated);
+    seedPngChunk(png, "IEND", "");
+    return png;
+}
+
 std::string stamp(double seconds, const char* pattern)
 {
     const time_t t = static_cast<time_t>(seconds);
@@ -186,10 +258,13 @@ bool seedActivityContent(SqliteDatabase& db, double now)
             {past});
     ok = ok
         && db.executeUpdate("INSERT INTO act_notices(type, title, content, img, time) VALUES"
-                            "(1, '亲子阅读节开幕', '亲子阅读节本周六开幕,欢迎参加。', ?, ?),"
-                            "(1, '作品征集开始', '读后感、绘画、书法作品征集中。', ?, ?),"
-                            "(2, '抢票须知', '每个家庭每场限一张票。', '', ?)",
-            {poster, past, poster, past, past});
+                            "(1, '亲子阅读节开幕', '<p>亲子阅读节本周六开幕,&nbsp;欢迎参加。</p>"
+                            "<p>地点:杭州少年儿童图书馆</p>', ?, ?),"
+                            "(1, '作品征集开始', '<p>读后感、绘画、书法<br />作品征集中。</p>', ?, ?),"
+                            "(1, '绘本剧场开抢', '<p>绘本剧场门票今天上午十点开抢。</p>', ?, ?),"
+                            "(2, '抢票须知', '每个家庭每场限一张票。', '', ?),"
+                            "(2, '安全提示', '<p>请家长全程陪同孩子参加活动。</p>', '', ?)",
+            {poster, past, poster, past, poster, past, past, past});
     return ok;
 }
 
@@ -286,7 +361,12 @@ bool ServiceStore::seed()
 {
     const std::string files = folder_ + "/files";
     const std::string pixel(reinterpret_cast<const char*>(kPixel), sizeof kPixel);
-    platform::FileSystem::writeAtomically(files + "/pictures/poster-reading.png", pixel, 0644);
+    const int posterTop[3] = {47, 139, 224}, posterBottom[3] = {0, 196, 184};
+    platform::FileSystem::writeAtomically(
+        files + "/pictures/poster-reading.png", seedPicture(320, 186, posterTop, posterBottom), 0644);
+    const int entranceTop[3] = {242, 168, 29}, entranceBottom[3] = {229, 83, 61};
+    platform::FileSystem::writeAtomically(
+        files + "/pictures/act-entrance.png", seedPicture(320, 80, entranceTop, entranceBottom), 0644);
     platform::FileSystem::writeAtomically(files + "/pictures/class-101-sports.png", pixel, 0644);
     platform::FileSystem::writeAtomically(files + "/avatars/default.png", pixel, 0644);
     platform::FileSystem::writeAtomically(files + "/downloads/reading-list.txt",

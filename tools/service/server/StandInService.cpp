@@ -1,5 +1,6 @@
 #include "server/StandInService.h"
 
+#include "core/HtmlText.h"
 #include "core/ServerConfig.h"
 #include "platform/foundation/AppPaths.h"
 #include "platform/foundation/FileSystem.h"
@@ -25,6 +26,33 @@ constexpr const char* kDrawRules
     = "<html><head><meta charset=\"utf-8\"><title>活动说明</title></head><body>"
       "<h3>每日宝箱抽奖</h3><p>每天打开参与活动的页面,点击宝箱即可抽奖。</p>"
       "<p>每人每天可抽三次,奖品为星桥礼券,可在“我的奖品”中查看。</p></body></html>";
+
+// The activities tab's pages on the activity web host, and the offers of the news host.
+constexpr const char* kEntrancePath = "/educloud_yl/activities/act_list_entrance.png";
+constexpr const char* kActivityPagePath = "/educloud_yl/api/clicentApi/activesForHtml5";
+constexpr const char* kOffersPath = "/cms/client/gettopicinfolist/";
+
+// The activity page for the user of the form's user-centre token.
+ServiceReply activityPage(ServiceContext& context, const ServiceRequest& request)
+{
+    std::string html = "<html><head><meta charset=\"utf-8\"><title>精彩活动</title></head><body>";
+    if (!context.store.tokenSubject(request.field("token"), "ucenter")) {
+        html += "<p>请先登录</p></body></html>";
+        return ServiceReply::bytes(html, "text/html; charset=utf-8", 200);
+    }
+    html += "<h3>精彩活动</h3>";
+    for (const auto& row : context.store.query("SELECT title FROM activities ORDER BY id"))
+        html += "<p>" + HtmlText::escape(text(row, 0)) + "</p>";
+    html += "</body></html>";
+    return ServiceReply::bytes(html, "text/html; charset=utf-8", 200);
+}
+
+ServiceReply offersList()
+{
+    return ServiceReply::json({{"msglist",
+        {{{"id", "9001"}, {"title", "暑期阅读营八折优惠"}, {"time", "2026-07-01"}},
+            {{"id", "9002"}, {"title", "亲子阅读节会员礼包"}, {"time", "2026-07-05"}}}}});
+}
 
 } // namespace
 
@@ -103,6 +131,13 @@ bool StandInService::startServers(const ServiceOptions& options, std::string& er
             return userCentre->handle(request);
         if (request.path == kDrawRulesPath)
             return ServiceReply::bytes(kDrawRules, "text/html; charset=utf-8", 200);
+        if (request.path == kActivityPagePath)
+            return activityPage(*context, request);
+        if (request.path == kEntrancePath) {
+            ServiceRequest file = request;
+            file.path = "/files/pictures/act-entrance.png";
+            return serveFile(*context, file);
+        }
         return serveFile(*context, request);
     });
     sites["chat"] = site("chat", [chat](const ServiceRequest& request) { return chat->handle(request); });
@@ -120,6 +155,8 @@ bool StandInService::startServers(const ServiceOptions& options, std::string& er
     sites["files"] = site("files", [context](const auto& r) {
         if (auto positions = handlePositions(*context, r))
             return *positions;
+        if (r.path == kOffersPath)
+            return offersList();
         return serveFile(*context, r);
     });
 

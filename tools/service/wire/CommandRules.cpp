@@ -34,7 +34,8 @@ const std::vector<CommandRule>& terminalTable()
         {"problemdetail", true, {"question_id"}},
         {"getFreefunInfo", true, {"dn"}},
         {"getgroupinfo", true, {"type", "grouptype"}},
-        {"getactposters", true, {"flag", "userId", "userType"}},
+        // Posters and notices are the activities tab's public face: no session needed.
+        {"getactposters", false, {"flag", "userId", "userType"}},
         {"getacts", true, {}},
         {"getactcities", true, {}},
         {"getawardnotes", true, {}},
@@ -59,8 +60,9 @@ const std::vector<CommandRule>& terminalTable()
         {"postworkcom", true, {"moment_id", "content", "msgid", "clazz_id"}},
         {"postworkpraise", true, {"moment_id", "msgid", "clazz_id"}},
         {"getshowdetail", true, {"moment_id"}},
-        {"getnotices", true, {"type", "page", "page_size"}},
-        {"getnoticedetail", true, {"notice_id"}},
+        // As the posters: the notices and a notice in full are public.
+        {"getnotices", false, {"type", "page", "page_size"}},
+        {"getnoticedetail", false, {"notice_id"}},
         {"feedback", true, {"content"}},
     };
     return rules;

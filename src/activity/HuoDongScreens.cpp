@@ -1,0 +1,54 @@
+#include "activity/HuoDongScreens.h"
+
+#include "activity/MineVC.h"
+#include "activity/MoreHuodongVC.h"
+
+#include <map>
+
+namespace hs {
+
+namespace {
+
+using ScreenTable = std::map<std::string, HuoDongScreens::Maker>;
+
+template<class Screen>
+HuoDongScreens::Maker screensMaker()
+{
+    return [] { return std::make_shared<Screen>(); };
+}
+
+ScreenTable builtInScreens()
+{
+    return {
+        {"MineVC", screensMaker<MineVC>()},
+        {"MoreHuodongVC", screensMaker<MoreHuodongVC>()},
+    };
+}
+
+ScreenTable& screensTable()
+{
+    static ScreenTable table = builtInScreens();
+    return table;
+}
+
+} // namespace
+
+platform::ViewController::Ptr HuoDongScreens::make(const std::string& className)
+{
+    auto found = screensTable().find(className);
+    if (found == screensTable().end() || !found->second)
+        return nullptr;
+    return found->second();
+}
+
+void HuoDongScreens::registerScreen(const std::string& className, Maker maker)
+{
+    screensTable()[className] = std::move(maker);
+}
+
+void HuoDongScreens::reset()
+{
+    screensTable() = builtInScreens();
+}
+
+} // namespace hs
