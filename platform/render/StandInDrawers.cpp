@@ -4,9 +4,7 @@
 #include "platform/render/ImageContext.h"
 #include "platform/render/ImagePainter.h"
 #include "platform/render/PictureCanvas.h"
-#include "platform/render/RoundedRect.h"
 #include "platform/render/Typesetter.h"
-#include "platform/ui/ProgressHud.h"
 #include "platform/ui/StandInArtwork.h"
 #include "platform/ui/TextLayout.h"
 #include "platform/ui/TextLinesView.h"
@@ -106,21 +104,6 @@ void StandInDrawers::addTo(std::vector<std::pair<std::type_index, ViewRenderer::
         if (!dynamic_cast<const MoviePlayerView*>(&view))
             return false;
         drawMovie(cr, view);
-        return true;
-    });
-    // The progress overlay's dark rounded box behind its indicator and texts.
-    drawers.emplace_back(typeid(ProgressHud), [](cairo_t* cr, const View& view) {
-        auto* hud = dynamic_cast<const ProgressHud*>(&view);
-        if (!hud)
-            return false;
-        const Rect box = hud->boxFrame();
-        if (box.width() <= 0 || box.height() <= 0)
-            return true;
-        cairo_save(cr);
-        RoundedRect::addPath(cr, box.x(), box.y(), box.width(), box.height(), 10);
-        cairo_set_source_rgba(cr, 0, 0, 0, 0.8);
-        cairo_fill(cr);
-        cairo_restore(cr);
         return true;
     });
     drawers.emplace_back(typeid(TextLinesView), [](cairo_t* cr, const View& view) {

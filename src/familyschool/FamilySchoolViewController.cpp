@@ -3,10 +3,13 @@
 #include "activity/DailyDrawHook.h"
 #include "core/ViewUtil.h"
 #include "familyschool/MessageUnreadCounts.h"
+#include "familyschool/QLNSendListViewController2.h"
+
 #include "platform/foundation/Json.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
 
 namespace hs {
@@ -82,11 +85,15 @@ void FamilySchoolViewController::configure()
 
 void FamilySchoolViewController::newSMS()
 {
-    // Writing (compose, the score sheet) opens from here once those screens exist.
-    if (MessageScreenParams::smstype() == "5")
+    if (MessageScreenParams::smstype() == "5") {
+        if (NavigationController* navigation = navigationController())
+            navigation->pushViewController(std::make_shared<QLNSendListViewController2>(), true);
         return;
-    if (smstitle_ != "家长回音" && smstitle_ != "联系教师")
+    }
+    if (smstitle_ != "家长回音" && smstitle_ != "联系教师") {
+        pushCompose();
         return;
+    }
     showMenu();
 }
 

@@ -284,8 +284,10 @@ void MessageBoxBase::pressBtn(int index)
         return;
     const MessageScreenParams::Opening opening = menuRow(index);
     MessageScreenParams::write(opening);
-    if (index == 0)
-        return; // the compose screen reads the hand-over
+    if (index == 0) {
+        pushCompose(opening.title);
+        return;
+    }
     for (const auto& [key, value] : opening.writes) {
         if (key == MessageScreenParams::kSmsType)
             smstype_ = value;
@@ -293,6 +295,23 @@ void MessageBoxBase::pressBtn(int index)
             commandType_ = value;
     }
     setTitle(opening.title);
+    reloadFromTop();
+}
+
+void MessageBoxBase::pushCompose(const std::string& title)
+{
+    NavigationController* navigation = navigationController();
+    if (!navigation)
+        return;
+    auto compose = NewSmsViewController::compose();
+    compose->setDelegate(sharedAs<MessageBoxBase>());
+    if (!title.empty())
+        compose->setTitle(title);
+    navigation->pushViewController(compose, true);
+}
+
+void MessageBoxBase::NewSmsViewControllerDidSend(NewSmsViewController&)
+{
     reloadFromTop();
 }
 

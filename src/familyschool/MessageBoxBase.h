@@ -14,6 +14,7 @@
 #include "familyschool/CustomMenuItem.h"
 #include "familyschool/FamilySchoolTableViewBaseCell.h"
 #include "familyschool/MessageScreenParams.h"
+#include "familyschool/NewSmsViewController.h"
 #include "familyschool/SMSMsg.h"
 #include "familyschool/SearchViewController.h"
 #include "platform/foundation/ObserverToken.h"
@@ -40,7 +41,8 @@ class SMSMsgList;
 class MessageBoxBase : public DragReloadTableViewController,
                        public FamilySchoolTableViewBaseCellDelegate,
                        public SearchViewControllerDelegate,
-                       public CustomMenuItemDelegate {
+                       public CustomMenuItemDelegate,
+                       public NewSmsViewControllerDelegate {
 public:
     static constexpr const char* kLoadMoreText = "点击加载更多";
     static constexpr const char* kLoadMoreIdentifier = "LoadMoreCell";
@@ -90,6 +92,10 @@ public:
     // Shows the message menu under the navigation bar (made the first time);
     // a tap beside it hides it.
     void showMenu();
+    // Pushes the compose screen, this box its delegate, titled `title` when given.
+    void pushCompose(const std::string& title = {});
+    // A message written from this box went out: the list shows it.
+    void NewSmsViewControllerDidSend(NewSmsViewController&) override;
     void pressBgBtn();
     const std::shared_ptr<CustomMenuItem>& customMenuItem() const { return customMenuItem_; }
 

@@ -4,7 +4,8 @@
 #include "familyschool/FamilySchoolViewController2.h"
 #include "familyschool/OfficeMessageViewController.h"
 
-#include "app/PlaceholderScreen.h"
+#include "familyschool/NewSmsViewController.h"
+#include "familyschool/SMSDetailViewController.h"
 
 namespace hs {
 
@@ -32,11 +33,21 @@ platform::ViewController::Ptr MessageScreens::officeBox(const MessageScreenParam
     return box;
 }
 
-// The compose screen is not in this library yet: a screen with its title.
-platform::ViewController::Ptr MessageScreens::compose(
-    const std::shared_ptr<SMSDetailViewController>&, const std::string&)
+platform::ViewController::Ptr MessageScreens::reply(const std::shared_ptr<SMSDetailViewController>& detail,
+    const SMSMsg& message, const std::string& contantTitle)
 {
-    return std::make_shared<PlaceholderScreen>("发信息");
+    auto compose = NewSmsViewController::reply(message);
+    compose->setDelegate(detail);
+    compose->setContantTitle(contantTitle);
+    return compose;
+}
+
+platform::ViewController::Ptr MessageScreens::forward(
+    const std::shared_ptr<SMSDetailViewController>& detail, const SMSMsg& message)
+{
+    auto compose = NewSmsViewController::forward(message);
+    compose->setDelegate(detail);
+    return compose;
 }
 
 } // namespace hs

@@ -1,6 +1,6 @@
 #pragma once
-// Where the family-school screens get the message boxes and the compose screen
-// they open. The caller has written the hand-over keys (MessageScreenParams)
+// Where the family-school screens get the message boxes and the compose
+// screens they open. The caller has written the hand-over keys (MessageScreenParams)
 // before it asks, and pushes what it gets.
 #include "familyschool/MessageScreenParams.h"
 
@@ -12,6 +12,7 @@
 namespace hs {
 
 class SMSDetailViewController;
+class SMSMsg;
 
 class MessageScreens {
 public:
@@ -21,11 +22,13 @@ public:
     static platform::ViewController::Ptr favouritesBox(const MessageScreenParams::Opening& opening);
     // The office-SMS box, with the opening's title and `officeType`.
     static platform::ViewController::Ptr officeBox(const MessageScreenParams::Opening& opening);
-    // A compose screen that listens for the reply and forward hand-overs from
-    // the moment it is made, tells `detail` when it has sent, and shows
-    // `contantTitle` as the text it answers ("" for a forward).
-    static platform::ViewController::Ptr compose(
-        const std::shared_ptr<SMSDetailViewController>& detail, const std::string& contantTitle);
+    // The compose screen answering `message` (to its sender), keeping
+    // `contantTitle` as the text it answers; it tells `detail` when it has sent.
+    static platform::ViewController::Ptr reply(const std::shared_ptr<SMSDetailViewController>& detail,
+        const SMSMsg& message, const std::string& contantTitle);
+    // The compose screen starting with `message`'s text, to new recipients.
+    static platform::ViewController::Ptr forward(
+        const std::shared_ptr<SMSDetailViewController>& detail, const SMSMsg& message);
 };
 
 } // namespace hs

@@ -55,7 +55,10 @@ std::shared_ptr<Label> composedScoreLabel(const Rect& frame, const std::string& 
     return label;
 }
 
-double composedScreenHeight() { return Screen::mainScreen().bounds().height() - 64; }
+double composedScreenHeight()
+{
+    return Screen::mainScreen().bounds().height() - 64;
+}
 
 } // namespace
 
@@ -99,7 +102,8 @@ void QLNSendListViewController2::viewDidLoad()
     view2_->addSubview(clear);
 
     scrollViewHeight_ = H - view1_->frame().height() - view2_->frame().height() - 10;
-    scrollView_ = std::make_shared<ScrollView>(Rect(0, view1_->frame().height() + 10, width, scrollViewHeight_));
+    scrollView_
+        = std::make_shared<ScrollView>(Rect(0, view1_->frame().height() + 10, width, scrollViewHeight_));
     scrollView_->setBackgroundColor(Color::white());
     view()->addSubview(scrollView_);
     view2_->setFrame(Rect(0, H - view2_->frame().height(), width, view2_->frame().height()));
@@ -135,7 +139,8 @@ void QLNSendListViewController2::pressButton1()
 {
     auto picker = std::make_shared<ContactViewController>();
     // Only the choice made in this picker reaches this screen.
-    observe(ContactViewController::kShowContactNotification, &QLNSendListViewController2::showUser, picker.get());
+    observe(
+        ContactViewController::kShowContactNotification, &QLNSendListViewController2::showUser, picker.get());
     if (NavigationController* nav = navigationController())
         nav->pushViewController(picker, true);
 }
@@ -147,8 +152,9 @@ void QLNSendListViewController2::showUser(const Notification& notification)
         return;
     // A student already listed keeps his one row (and his scores).
     for (const auto& item : selection->items) {
-        if (!item || std::any_of(dataArray1_.begin(), dataArray1_.end(),
-                         [&](const auto& s) { return s->Id == item->Id; }))
+        if (!item || std::any_of(dataArray1_.begin(), dataArray1_.end(), [&](const auto& s) {
+                return s->Id == item->Id;
+            }))
             continue;
         dataArray1_.push_back(item);
     }
@@ -251,7 +257,8 @@ std::string QLNSendListViewController2::messageFor(const ContactItem& student) c
 {
     std::string text = student.title + "您的孩子在" + placeTextField_->text() + "中 ";
     for (std::size_t k = 0; k < dataArray2_.size(); ++k)
-        text += dataArray2_[k] + ":" + (k < student.scoreArray.size() ? student.scoreArray[k] : std::string());
+        text
+            += dataArray2_[k] + ":" + (k < student.scoreArray.size() ? student.scoreArray[k] : std::string());
     return text;
 }
 
@@ -262,8 +269,9 @@ void QLNSendListViewController2::sendMsg()
         showMsg("发送人不能为空，请选择！");
         return;
     }
-    if (dataArray2_.empty()
-        || std::none_of(dataArray2_.begin(), dataArray2_.end(), [](const auto& name) { return !name.empty(); })) {
+    if (dataArray2_.empty() || std::none_of(dataArray2_.begin(), dataArray2_.end(), [](const auto& name) {
+            return !name.empty();
+        })) {
         showMsg("内容不能为空，请填写！");
         return;
     }

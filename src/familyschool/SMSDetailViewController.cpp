@@ -202,7 +202,7 @@ void SMSDetailViewController::reply()
     if (!sms_)
         return;
     auto self = sharedAs<SMSDetailViewController>();
-    auto compose = MessageScreens::compose(self, smsContent_ ? smsContent_->text() : sms_->content);
+    auto compose = MessageScreens::reply(self, *sms_, smsContent_ ? smsContent_->text() : sms_->content);
     if (NavigationController* nav = navigationController())
         nav->pushViewController(compose, true);
     UserDefaults::standard().setString(MessageScreenParams::kReply, "1");
@@ -213,7 +213,7 @@ void SMSDetailViewController::forward()
 {
     if (!sms_)
         return;
-    auto compose = MessageScreens::compose(sharedAs<SMSDetailViewController>(), "");
+    auto compose = MessageScreens::forward(sharedAs<SMSDetailViewController>(), *sms_);
     NotificationCenter::defaultCenter().post(kForwardNotification, sms_);
     if (NavigationController* nav = navigationController())
         nav->pushViewController(compose, true);

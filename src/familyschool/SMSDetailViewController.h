@@ -12,6 +12,7 @@
 // message for its favourite changes the record the opener lists.
 #include "app/HuoDongBaseVC.h"
 #include "core/RequestSlot.h"
+#include "familyschool/NewSmsViewController.h"
 
 #include "platform/foundation/ObserverToken.h"
 
@@ -40,7 +41,7 @@ public:
     virtual void SMSDetailViewControllerDidSend(SMSDetailViewController&) { }
 };
 
-class SMSDetailViewController : public HuoDongBaseVC {
+class SMSDetailViewController : public HuoDongBaseVC, public NewSmsViewControllerDelegate {
 public:
     static constexpr const char* kTitle = "详细信息";
     static constexpr const char* kDetailNotification = "SMSDetailNotification";
@@ -95,6 +96,7 @@ public:
     void reportBtnClicked();
     // Compose tells the detail that it sent.
     void NewSmsViewControllerDidSend();
+    void NewSmsViewControllerDidSend(NewSmsViewController&) override { NewSmsViewControllerDidSend(); }
 
     // The report text: "<REPORT> msgType:<type> commandType:<box> msgId:<id>",
     // "(null)" for a value that is not set.

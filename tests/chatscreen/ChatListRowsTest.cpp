@@ -27,8 +27,9 @@ TEST(ChatListRowsTest, TheBadgeShowsTheUnreadCount)
         for (MessageTableViewCell* row : {&cell, &fresh}) {
             row->setBadgeNumber(c.number);
             EXPECT_EQ(!row->badgeImageView()->isHidden(), c.shown);
-            if (c.shown)
+            if (c.shown) {
                 EXPECT_EQ(row->badgeLabel()->text(), c.text);
+            }
             EXPECT_EQ(row->badgeImageView()->frame(), frame) << "the width is fixed at creation";
         }
     }

@@ -48,7 +48,8 @@ protected:
             Json{{"result", 1},
                 {"groupList",
                     {{{"group_id", "101"}, {"group_name", "一(1)班"},
-                         {"group_members", {composedMember("4001", "李小明"), composedMember("4002", "张\"小红")}}},
+                         {"group_members",
+                             {composedMember("4001", "李小明"), composedMember("4002", "张\"小红")}}},
                         {{"group_id", "102"}, {"group_name", "兴趣班"},
                             {"group_members", {composedMember("4001", "李小明")}}}}}});
         terminal.on("sendmsgbatch", Json{{"result", 1}, {"desc", "发送成功"}});
@@ -76,7 +77,8 @@ protected:
     std::shared_ptr<Cell> cell(int row, int column) const
     {
         for (const auto& view : screen->scrollView()->subviews())
-            if (auto c = std::dynamic_pointer_cast<Cell>(view); c && c->point.x == row && c->point.y == column)
+            if (auto c = std::dynamic_pointer_cast<Cell>(view);
+                c && c->point.x == row && c->point.y == column)
                 return c;
         return nullptr;
     }
@@ -89,7 +91,10 @@ protected:
         ASSERT_TRUE(Keyboard::sharedKeyboard().type(text));
         ASSERT_TRUE(field->resignFirstResponder());
     }
-    void subject(int column, const std::string& name) { enter(cell<QLNTitleView1>(0, column)->kemuTextField(), name); }
+    void subject(int column, const std::string& name)
+    {
+        enter(cell<QLNTitleView1>(0, column)->kemuTextField(), name);
+    }
     void score(int row, int column, const std::string& value)
     {
         enter(cell<QLNTitleView3>(row, column)->countTextField(), value);
@@ -124,8 +129,9 @@ TEST_F(ComposedScoreTest, EachStudentGetsOneComposedText)
     EXPECT_EQ(command.field("msgtype"), "4");
     EXPECT_EQ(command.field("sendid"), "2001");
     EXPECT_EQ(Json::parse(command.field("msglist"), nullptr, false),
-        Json::parse(R"([{"recivid":"4001","messagecontent":"李小明您的孩子在期中考试中 语文:90数学:85","username":"李小明"},)"
-                    R"({"recivid":"4002","messagecontent":"张\"小红您的孩子在期中考试中 语文:88数学:92","username":"张\"小红"}])"));
+        Json::parse(
+            R"([{"recivid":"4001","messagecontent":"李小明您的孩子在期中考试中 语文:90数学:85","username":"李小明"},)"
+            R"({"recivid":"4002","messagecontent":"张\"小红您的孩子在期中考试中 语文:88数学:92","username":"张\"小红"}])"));
     ASSERT_TRUE(MainLoopWait::until([&] { return ui.showsOverlayText("发送成功"); }));
     ui.advance(1);
     ui.finishAnimations();
