@@ -60,6 +60,7 @@ QiangPiaoCell::QiangPiaoCell()
     setFrame(Rect(0, 0, 320, 84));
     iconIV = std::make_shared<platform::ImageView>(Rect(10, 10, 86, 64));
     iconIV->setClipsToBounds(true);
+    iconIV->setImage(platform::Image::named(kPlaceholderImage));
     titleLabel = qiangPiaoLabel(Rect(104, 8, 150, 20), 15, 0x333333);
     timeLabel = qiangPiaoLabel(Rect(104, 30, 150, 16), 12, 0x888888);
     detailLabel = qiangPiaoLabel(Rect(104, 48, 150, 16), 12, 0x888888);
@@ -90,9 +91,9 @@ void QiangPiaoCell::stopCountdown()
 
 void QiangPiaoCell::prepareForReuse()
 {
-    // The row's next event must not inherit this one's countdown or texts.
+    // The row's next event must not inherit this one's countdown, picture or texts.
     stopCountdown();
-    iconIV->setImage(nullptr);
+    iconIV->setImage(platform::Image::named(kPlaceholderImage));
     for (auto* label : {titleLabel.get(), timeLabel.get(), detailLabel.get(), statusLabel.get()})
         label->setText("");
 }

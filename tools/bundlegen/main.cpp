@@ -986,13 +986,13 @@ void tickets()
     face("qiangpiao_r.png", 52, 40, hex(0xE85340), "抢票", kWhite);
     face("qiangpiao_c.png", 52, 40, hex(0xC8CCD2), "抢票", kWhite);
     auto stateIcon = [](const std::string& name, Rgb colour, const std::string& label) {
-        save(name, 160, 48, [&](cairo_t* cr, double W, double H) {
+        save(name, 100, 30, [&](cairo_t* cr, double W, double H) {
             setColor(cr, kWhite);
             cairo_paint(cr);
-            roundRect(cr, 2, 2, W - 4, H - 4, 22);
+            roundRect(cr, 1, 1, W - 2, H - 2, 14);
             setColor(cr, colour);
             cairo_fill(cr);
-            text(cr, label, 20, kWhite, W / 2, H / 2, true);
+            text(cr, label, 14, kWhite, W / 2, H / 2, true);
         });
     };
     stateIcon("icon_qiangpiaozhong.png", hex(0xE85340), "立即抢票");
@@ -1003,9 +1003,8 @@ void tickets()
     placeholderPicture("defaultVideo.png", 86, 64);
     placeholderPicture("app_stub_image.png", 96, 72);
     save("hjxx_bg.png", 40, 40, [](cairo_t* cr, double W, double H) {
-        verticalGradient(cr, W, H, hex(0xD8432F), hex(0xC93A27));
-        setColor(cr, hex(0xFFC907, 0.08));
-        cairo_arc(cr, W / 2, H / 2, W / 4, 0, 2 * M_PI);
+        setColor(cr, hex(0xD23D2A));
+        cairo_rectangle(cr, 0, 0, W, H);
         cairo_fill(cr);
     });
     save("hjxx_head.png", 300, 44, [](cairo_t* cr, double W, double H) {
