@@ -5,23 +5,9 @@
 
 namespace hs {
 
-using platform::JsonMapper;
-
-const JsonMapper& ClassPhotoGetAlbumsModel::schema()
+const platform::JsonMapper& ClassPhotoGetAlbumsModel::schema()
 {
-    static const JsonMapper mapper = JsonMapper()
-                                         .integer("aid")
-                                         .text("uid")
-                                         .text("name")
-                                         .text("url", JsonMapper::Optional)
-                                         .text("create_time")
-                                         .text("upload_time")
-                                         .text("description", JsonMapper::Optional)
-                                         .text("location", JsonMapper::Optional)
-                                         .integer("size")
-                                         .integer("comment_count")
-                                         .integer("remote_id")
-                                         .text("ownername");
+    static const platform::JsonMapper mapper = albumSchema(/*locationRequired=*/false);
     return mapper;
 }
 
@@ -37,17 +23,7 @@ std::optional<ClassPhotoGetAlbumsModel> ClassPhotoGetAlbumsModel::fromDict(
 ClassPhotoGetAlbumsModel ClassPhotoGetAlbumsModel::fromMapped(const platform::Json& mapped)
 {
     ClassPhotoGetAlbumsModel record;
-    record.aid = static_cast<int>(mapped.at("aid").get<long long>());
-    record.uid = mapped.at("uid").get<std::string>();
-    record.name = mapped.at("name").get<std::string>();
-    record.url = mapped.at("url").get<std::string>();
-    record.create_time = mapped.at("create_time").get<std::string>();
-    record.upload_time = mapped.at("upload_time").get<std::string>();
-    record.location = mapped.at("location").get<std::string>();
-    record.size = static_cast<int>(mapped.at("size").get<long long>());
-    record.comment_count = static_cast<int>(mapped.at("comment_count").get<long long>());
-    record.remote_id = static_cast<int>(mapped.at("remote_id").get<long long>());
-    record.ownername = mapped.at("ownername").get<std::string>();
+    record.readMapped(mapped);
     return record;
 }
 

@@ -1,33 +1,15 @@
 #pragma once
-// One album of a class on the community platform ("location" optional; a
-// "description" is accepted and not kept).
+// One album of a class on the community platform ("location" optional).
 // Read by the JSON-to-object mapper: keys are the field names; a required field
 // that is missing, null or does not convert yields no record.
-#include "platform/foundation/JsonFwd.h"
+#include "classspace/CommunityAlbumRecord.h"
 
 #include <optional>
-#include <string>
-
-namespace platform {
-class JsonMapper;
-}
 
 namespace hs {
 
-class ClassPhotoGetAlbumsModel {
+class ClassPhotoGetAlbumsModel : public CommunityAlbumRecord {
 public:
-    int aid = 0;
-    std::string uid;
-    std::string name;
-    std::string url; // optional
-    std::string create_time;
-    std::string upload_time;
-    std::string location; // optional
-    int size = 0;
-    int comment_count = 0;
-    int remote_id = 0;
-    std::string ownername;
-
     static const platform::JsonMapper& schema();
     // Nothing when a required field fails; `error` then names it.
     static std::optional<ClassPhotoGetAlbumsModel> fromDict(

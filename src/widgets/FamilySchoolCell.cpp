@@ -8,7 +8,6 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
-#include "platform/ui/TextMeasure.h"
 
 #include <nlohmann/json.hpp>
 
@@ -16,36 +15,17 @@ namespace hs {
 
 using namespace platform;
 
-namespace {
-
-std::shared_ptr<Label> familyCellLabel()
+FamilySchoolCell::FamilySchoolCell(const Rect& frame)
+    : CommentBodyView(frame,
+        Measures{.titleLines = 0,
+            .textTop = 10,
+            .textWidth = 280,
+            .textExtraHeight = 0,
+            // At the text's height alone it covered the
+            // text's lower lines.
+            .thumbnailBelowText = true,
+            .rowExtraHeight = 15})
 {
-    auto label = std::make_shared<Label>(Rect());
-    label->setBackgroundColor(Color::clear());
-    label->setNumberOfLines(0);
-    return label;
-}
-
-Size familyCellTextSize(const std::string& text, const Font& font)
-{
-    Size size = TextMeasure::measure(text, font, 255);
-    if (size.height > 10000)
-        size.height = 10000;
-    return size;
-}
-
-} // namespace
-
-FamilySchoolCell::FamilySchoolCell(const Rect& frame) : View(frame)
-{
-    headImageView_ = std::make_shared<ImageView>(Rect(5, 5, 30, 30));
-    addSubview(headImageView_);
-    titleLabel_ = familyCellLabel();
-    timeLabel_ = familyCellLabel();
-    textLabel_ = familyCellLabel();
-    addSubview(titleLabel_);
-    addSubview(timeLabel_);
-    addSubview(textLabel_);
     backgroudImageView_ = std::make_shared<ImageView>(Rect(5, 5, 280, 0));
     addSubview(backgroudImageView_);
     sendSubviewToBack(backgroudImageView_.get());
@@ -61,89 +41,13 @@ FamilySchoolCell::FamilySchoolCell(const Rect& frame) : View(frame)
 
 FamilySchoolCell::~FamilySchoolCell() = default;
 
-void FamilySchoolCell::setTitleText(const std::string& text)
+void FamilySchoolCell::didRelayout()
 {
-    titleText_ = text;
-    relayout(Key::Title);
-}
-
-void FamilySchoolCell::setTimeText(const std::string& text)
-{
-    timeText_ = text;
-    relayout(Key::Time);
-}
-
-void FamilySchoolCell::setContentText(const std::string& text)
-{
-    contentText_ = text;
-    relayout(Key::Content);
-}
-
-void FamilySchoolCell::setThumbnailImage(std::shared_ptr<ImageView> image)
-{
-    thumbnailImage_ = std::move(image);
-    relayout(Key::Thumbnail);
-}
-
-void FamilySchoolCell::setHeadImage(std::shared_ptr<ImageView> image)
-{
-    headImage_ = std::move(image);
-    relayout(Key::Head);
-}
-
-void FamilySchoolCell::relayout(Key key)
-{
-    switch (key) {
-    case Key::Title:
-        titleLabel_->setText(titleText_);
-        titleLabel_->setTextColor(Color::blueColor());
-        titleLabel_->setFont(Font::named("Arial-Bold", 15));
-        titleLabel_->setFrame(Rect(15, 10, 180, 20));
-        break;
-    case Key::Time: {
-        timeLabel_->setText(timeText_);
-        timeLabel_->setFont(Font::named("Arial", 11));
-        timeLabel_->setTextColor(Color(0.6, 0.4, 0.2));
-        const Size size = familyCellTextSize(timeText_, timeLabel_->font());
-        timeLabel_->setFrame(Rect(310 - size.width, 15, size.width, size.height));
-        break;
-    }
-    case Key::Content: {
-        textLabel_->setText(contentText_);
-        textLabel_->setBackgroundColor(Color::clear());
-        const Size size = familyCellTextSize(contentText_, textLabel_->font());
-        textLabel_->setFrame(Rect(15, titleLabel_->frame().height() + 10, size.width, size.height));
-        const Size fitted = textLabel_->sizeThatFits(Size{280, 0});
-        textLabel_->setFrame(Rect(textLabel_->frame().origin, fitted));
-        bringSubviewToFront(textLabel_.get());
-        break;
-    }
-    case Key::Thumbnail:
-        if (!thumbnailImageView_ && thumbnailImage_) {
-            thumbnailImageView_ = std::make_shared<ImageView>(Rect(60, 20, 60, 60));
-            thumbnailImageView_->setBackgroundColor(Color::blueColor());
-            addSubview(thumbnailImageView_);
-        }
-        if (thumbnailImageView_) {
-            thumbnailImageView_->setImage(thumbnailImage_ ? thumbnailImage_->image() : nullptr);
-            Rect frame = thumbnailImageView_->frame();
-            // Below the text: at the text's height alone it covered the text's
-            // lower lines.
-            frame.origin.y = textLabel_->frame().maxY() + 10;
-            thumbnailImageView_->setFrame(frame);
-        }
-        break;
-    case Key::Head:
-        break;
-    }
-
-    const double height = titleLabel_->frame().height() + textLabel_->frame().height()
-        + (thumbnailImageView_ ? thumbnailImageView_->frame().height() : 0) + 15;
-    setFrame(Rect(frame().x(), frame().y(), kWidth, height));
+    const double height = frame().height();
     backgroudImageView_->setFrame(Rect(0, height, kWidth, 1));
     if (auto separator = Image::named("list_bg"))
         backgroudImageView_->setImage(separator->stretchable(40, 40));
-    reportBtn_->setFrame(Rect(282, textLabel_->frame().maxY() - 15, 30, 20));
+    reportBtn_->setFrame(Rect(282, textLabel()->frame().maxY() - 15, 30, 20));
 }
 
 void FamilySchoolCell::reportBtnClicked()

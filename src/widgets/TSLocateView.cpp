@@ -1,15 +1,10 @@
 #include "widgets/TSLocateView.h"
 
-#include "widgets/PickerSheetLayout.h"
-
 #include "platform/foundation/Calendar.h"
 #include "platform/foundation/DateFormat.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/WallClock.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Control.h"
-#include "platform/ui/Label.h"
 
 #include <algorithm>
 #include <cctype>
@@ -39,40 +34,20 @@ const std::shared_ptr<TSLocateView>& TSLocateView::getInstance()
     return *shared;
 }
 
-TSLocateView::TSLocateView()
-{
-    buildLayout();
-}
+TSLocateView::TSLocateView() = default;
 
 TSLocateView::TSLocateView(const std::string& title, const std::string& date, std::weak_ptr<void> delegate)
 {
-    buildLayout();
     configDataWithTitle(title, date, std::move(delegate), "00");
 }
 
 TSLocateView::~TSLocateView() = default;
 
-void TSLocateView::buildLayout()
-{
-    auto parts = PickerSheetLayout::build(*this);
-    titleLabel_ = parts.title;
-    locatePicker_ = parts.picker;
-    cancelButton_ = parts.cancel;
-    locateButton_ = parts.confirm;
-    cancelButton_->addTarget(this, &TSLocateView::cancel, ControlEvent::TouchUpInside);
-    locateButton_->addTarget(this, &TSLocateView::locate, ControlEvent::TouchUpInside);
-}
-
 void TSLocateView::configDataWithTitle(const std::string& title, const std::string& date,
     std::weak_ptr<void> delegate, const std::string& showId)
 {
-    if (showId == showIdForSelf_)
+    if (!beginConfiguration(title, std::move(delegate), showId))
         return;
-    showIdForSelf_ = showId;
-    delegate_ = std::move(delegate);
-    titleLabel_->setText(title);
-    locatePicker_->setDataSource(std::shared_ptr<PickerViewDataSource>(pickerAnchor_, this));
-    locatePicker_->setDelegate(std::shared_ptr<PickerViewDelegate>(pickerAnchor_, this));
 
     // Only "", six or eight digits can be split into year, month and day.
     const bool wellFormed = locateAllDigits(date) && (date.size() == 6 || date.size() == 8);
@@ -113,11 +88,11 @@ void TSLocateView::configDataWithTitle(const std::string& title, const std::stri
     Year_ = yearRow >= 0 && yearRow < static_cast<int>(provinces_.size()) ? provinces_[yearRow]
                                                                           : provinces_.front();
     Month_ = cities_[monthRow];
-    locatePicker_->reloadAllComponents();
-    locatePicker_->selectRow(yearRow, 0, false);
-    locatePicker_->selectRow(monthRow, 1, false);
+    locatePicker()->reloadAllComponents();
+    locatePicker()->selectRow(yearRow, 0, false);
+    locatePicker()->selectRow(monthRow, 1, false);
     if (isShowDay_)
-        locatePicker_->selectRow(static_cast<int>(d) - 1, 2, false);
+        locatePicker()->selectRow(static_cast<int>(d) - 1, 2, false);
 }
 
 int TSLocateView::numberOfComponentsInPickerView(PickerView&)
@@ -172,39 +147,6 @@ void TSLocateView::didSelectRow(PickerView& picker, int row, int component)
         picker.reloadComponent(2);
 }
 
-void TSLocateView::showInView(View& view, int contentOffset)
-{
-    if (isCurrentShow_ && superview()) {
-        locatePicker_->reloadAllComponents();
-        return;
-    }
-    setAlpha(1);
-    const double top = contentOffset + view.bounds().height() - frame().height();
-    setFrame(Rect(0, top, frame().width(), kSheetHeight));
-    view.addSubview(sharedView());
-    isCurrentShow_ = true;
-}
-
-void TSLocateView::hide()
-{
-    isCurrentShow_ = false;
-    showIdForSelf_.clear();
-    std::weak_ptr<View> weak = sharedView();
-    View::animate(
-        kTransitionDuration, [this] { setAlpha(0); },
-        [weak](bool) {
-            // Shown again meanwhile: it stays.
-            auto sheet = std::static_pointer_cast<TSLocateView>(weak.lock());
-            if (sheet && !sheet->isCurrentShow_)
-                sheet->removeFromSuperview();
-        });
-}
-
-void TSLocateView::hidden()
-{
-    cancel();
-}
-
 void TSLocateView::cancel()
 {
     hide();
@@ -218,11 +160,11 @@ void TSLocateView::locate()
     if (Year_ == kAllRow) {
         answer = kAllRow;
     } else {
-        Year_ = PickerSheetLayout::withoutLastCharacter(Year_);
-        Month_ = PickerSheetLayout::withoutLastCharacter(Month_);
+        Year_ = withoutLastCharacter(Year_);
+        Month_ = withoutLastCharacter(Month_);
         answer = Year_ + (Month_.size() == 1 ? "0" : "") + Month_;
         if (isShowDay_)
-            answer += locateTwoDigits(locatePicker_->selectedRowInComponent(2) + 1);
+            answer += locateTwoDigits(locatePicker()->selectedRowInComponent(2) + 1);
     }
     NotificationCenter::defaultCenter().post(kMonthChangedNotification, answer);
 }

@@ -835,6 +835,37 @@ void picturesAndGuide()
     guidePage("guide03", hex(0xF2A81D), hex(0xD98A0B), book, "学习资源", "课程资料  一应俱全");
 }
 
+// The recipient picker's marks and rows, the compose screen's check box and the
+// score grid's cell background.
+void messagingMarks()
+{
+    save("contact_unselected", 16, 16, [](cairo_t* cr, double W, double H) {
+        cairo_scale(cr, W, H);
+        setColor(cr, hex(0xB4B9C2));
+        ring(cr);
+    });
+    disc("contact_selected", 16, 16, kTeal, &check);
+    save("contact_unselectall", 20, 20, [](cairo_t* cr, double W, double H) {
+        cairo_scale(cr, W, H);
+        setColor(cr, hex(0xB4B9C2));
+        ring(cr);
+    });
+    disc("contact_selectall", 20, 20, kTeal, &check);
+    icon("contact_close", 7, 10, chevronRight, kGrey, 0);
+    icon("contact_open", 10, 7, chevronDown, kGrey, 0);
+    avatar("avatar_4.png", hex(0xB8C6E0));
+    buttonFace("login_checkbox_unchecked.png", 20, 20, kWhite, hex(0xB4B9C2), 3);
+    save("login_checkbox_checked.png", 20, 20, [](cairo_t* cr, double W, double H) {
+        roundRect(cr, 0.5, 0.5, W - 1, H - 1, 3);
+        setColor(cr, kTeal);
+        cairo_fill(cr);
+        cairo_scale(cr, W, H);
+        setColor(cr, kWhite);
+        check(cr);
+    });
+    bar("background", 50, 40, hex(0xFAFBFC), hex(0xF1F3F6), hex(0xDDE0E5));
+}
+
 // The daily lucky draw: the treasure box, the result cards, the faces, the
 // coupons and the buttons of the result overlay.
 void face(const std::string& name, double w, double h, Rgb fill, bool laughing)
@@ -1042,6 +1073,7 @@ int main(int argc, char** argv)
     arrowsAndSmallIcons();
     buttonsAndBackgrounds();
     picturesAndGuide();
+    messagingMarks();
     luckyDraw();
     tickets();
     emoji();

@@ -42,6 +42,8 @@ private:
 void addTerminalCommands(CommandServer& server);
 // The activity commands of the terminal (ActivityCommands.cpp).
 void addActivityCommands(CommandServer& server);
+// Score batches, favourites, likes, help and contact groups (FamilySchoolCommands.cpp).
+void addFamilySchoolCommands(CommandServer& server);
 void addUserCentreCommands(CommandServer& server);
 
 } // namespace hs::service

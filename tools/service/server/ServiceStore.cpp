@@ -74,6 +74,13 @@ CREATE TABLE IF NOT EXISTS prizes(id INTEGER PRIMARY KEY, activity_id INTEGER NO
 CREATE TABLE IF NOT EXISTS draws(id INTEGER PRIMARY KEY, dn TEXT NOT NULL, day TEXT NOT NULL,
   prize TEXT NOT NULL, won INTEGER NOT NULL, drawn_at TEXT NOT NULL);
 CREATE TABLE IF NOT EXISTS resources(id INTEGER PRIMARY KEY, title TEXT NOT NULL, file TEXT NOT NULL);
+CREATE TABLE IF NOT EXISTS favourites(user_id INTEGER NOT NULL, msg_id TEXT NOT NULL, msg_type TEXT NOT NULL,
+  send_id TEXT NOT NULL, send_name TEXT NOT NULL, content TEXT NOT NULL, send_date TEXT NOT NULL,
+  student_id TEXT NOT NULL, PRIMARY KEY(user_id, msg_id));
+CREATE TABLE IF NOT EXISTS praises(id INTEGER PRIMARY KEY, parent_id INTEGER NOT NULL, teacher_id INTEGER NOT NULL,
+  day TEXT NOT NULL);
+CREATE TABLE IF NOT EXISTS help_questions(id INTEGER PRIMARY KEY, type INTEGER NOT NULL, question TEXT NOT NULL,
+  answer TEXT NOT NULL);
 CREATE TABLE IF NOT EXISTS reports(id INTEGER PRIMARY KEY, reporter_id INTEGER NOT NULL, content TEXT NOT NULL,
   reported_at TEXT NOT NULL);
 CREATE TABLE IF NOT EXISTS act_cities(id INTEGER PRIMARY KEY, name TEXT NOT NULL);
@@ -389,6 +396,14 @@ bool ServiceStore::seed()
                     {m.category, m.from, m.to, m.content, stamp(when, "%Y-%m-%d %H:%M:%S"),
                         stamp(when, "%Y%m"), m.student, m.read});
         }
+        ok = ok
+            && db_.executeUpdate("INSERT INTO help_questions(type, question, answer) VALUES"
+                                 "(0, '收不到短信怎么办?', '请确认手机号码正确并已开通家校服务。'),"
+                                 "(0, '如何修改密码?', '在\"我\"页面的设置中选择修改密码。'),"
+                                 "(1, '如何给老师点赞?', '在微校园的点赞页面选择老师后点赞,每天一次。')");
+        ok = ok
+            && db_.executeUpdate("INSERT INTO praises(parent_id, teacher_id, day) VALUES(3002, 2001, ?)",
+                {stamp(now - 86400, "%Y-%m-%d")});
         ok = ok
             && db_.executeUpdate(
                 "INSERT INTO chat_groups VALUES(501, 101, '一(1)班家长群'), (502, 102, '二(2)班家长群')");

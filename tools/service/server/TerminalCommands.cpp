@@ -114,11 +114,26 @@ Json messageJson(const Row& row)
         {"msg_type", text(row, 5)}, {"receiver", text(row, 6)}, {"student_id", text(row, 7)}};
 }
 
+// The favourites as the client kept them (fav_msg), newest first.
+Json favouritesBox(ServiceContext& context, const CommandCall& call)
+{
+    auto rows
+        = context.store.query("SELECT msg_id, content, send_date, send_name, send_id, msg_type, student_id "
+                              "FROM favourites WHERE user_id = ? ORDER BY rowid DESC",
+            {*call.subject});
+    Json list = Json::array();
+    for (const auto& row : rows)
+        list.push_back({{"msg_id", text(row, 0)}, {"content", text(row, 1)}, {"timestamp", text(row, 2)},
+            {"sendername", text(row, 3)}, {"senderid", text(row, 4)}, {"sendUserId", text(row, 4)},
+            {"msg_type", text(row, 5)}, {"receiver", ""}, {"student_id", text(row, 6)}});
+    return {{"result", 1}, {"desc", ""}, {"msglist", list}};
+}
+
 Json box(ServiceContext& context, const CommandCall& call)
 {
     const std::string boxName = call.envelope.commandtype;
     if (boxName == "fav_box")
-        return {{"result", 1}, {"desc", ""}, {"msglist", Json::array()}};
+        return favouritesBox(context, call);
     const bool inbox = boxName == "receive_box";
     long long cursor = std::atoll(call.field("msgid").c_str());
     if (cursor <= 0)
@@ -300,6 +315,7 @@ void addTerminalCommands(CommandServer& server)
     server.on("delrecvbox", deleteMessage);
     server.on("delsendbox", deleteMessage);
     addActivityCommands(server);
+    addFamilySchoolCommands(server);
     // A report of a comment ("photoComment:<id>", "weiboComment:<id>"), kept for review.
     server.on("feedback", [](ServiceContext& context, const CommandCall& call) -> Json {
         const std::string content = call.field("content");

@@ -1,0 +1,172 @@
+// The family-school commands of the stand-in service, sent by the program's own
+// message and contact-group clients: the contact groups of a teacher and of a
+// parent, a score batch reaching the parents' inboxes, favourites, likes and
+// the help questions.
+#include "ServiceFixture.h"
+
+#include "addressbook/ContactClient.h"
+#include "core/LoginerUtil.h"
+#include "familyschool/SMSClinet.h"
+#include "platform/foundation/DateFormat.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/foundation/WallClock.h"
+#include "support/MainLoopWait.h"
+
+#include <nlohmann/json.hpp>
+
+using namespace hs;
+using platform::Json;
+
+namespace {
+
+class FamilySchoolServiceTest : public ServiceFixture {
+protected:
+    void TearDown() override
+    {
+        LoginerUtil::setSecret("accessToken", std::nullopt);
+        ServiceFixture::TearDown();
+    }
+
+    void signInAs(const std::string& login, const std::string& type)
+    {
+        const std::string token = signIn(login);
+        ASSERT_FALSE(token.empty());
+        LoginerUtil::setSecret("accessToken", token);
+        platform::UserDefaults::standard().setString("type", type);
+    }
+
+    template<class T, class Client, class Send>
+    T ask(Client& client, Send send)
+    {
+        std::optional<ServiceResult<T>> result;
+        MainLoopWait wait;
+        send(client, [&result, signal = wait.signal()](ServiceResult<T> r) {
+            result.emplace(std::move(r));
+            signal();
+        });
+        EXPECT_TRUE(wait.wait());
+        EXPECT_TRUE(result && result->ok()) << (result && !result->ok() ? result->error().desc : "");
+        return result && result->ok() ? result->value() : T{};
+    }
+
+    ContactGroup groups(const std::string& grouptype)
+    {
+        return ask<ContactGroup>(ContactClient::sharedClient(),
+            [&](auto& c, auto done) { c.getContact("2", grouptype, "", done); });
+    }
+
+    SMSMsgList inbox(const std::string& category)
+    {
+        const std::string month = platform::DateFormat::format(platform::WallClock::now(), "yyyyMM");
+        return ask<SMSMsgList>(SMSClinet::sharedClient(),
+            [&](auto& c, auto done) { c.SMSbox(category, "receive_box", month, "0", "20", "", done); });
+    }
+};
+
+TEST_F(FamilySchoolServiceTest, ContactGroupsOfTeacherAndParent)
+{
+    signInAs("teacher01", "1");
+    ContactGroup teacher = groups("0");
+    EXPECT_TRUE(teacher.succeeded());
+    ASSERT_EQ(teacher.groupList.size(), 2u);
+    EXPECT_EQ(teacher.groupList[0].group_id, "101");
+    ASSERT_EQ(teacher.groupList[0].group_members.size(), 3u);
+    EXPECT_EQ(teacher.groupList[0].group_members[0].user_id, "4001");
+    EXPECT_EQ(teacher.groupList[0].group_members[0].name, "李小明");
+    EXPECT_TRUE(teacher.groupList[0].group_members[0].isChoosable());
+    EXPECT_EQ(teacher.groupList[1].group_members.size(), 1u);
+    EXPECT_TRUE(groups("1").groupList[0].group_members.empty());
+
+    signInAs("parent01", "3");
+    ContactGroup parent = groups("0");
+    ASSERT_EQ(parent.groupList.size(), 1u);
+    ASSERT_EQ(parent.groupList[0].group_members.size(), 1u);
+    EXPECT_EQ(parent.groupList[0].group_members[0].name, "王老师");
+}
+
+TEST_F(FamilySchoolServiceTest, ScoreBatchReachesEachParentOnce)
+{
+    signInAs("teacher01", "1");
+    // A name with quotes cannot add a recipient: the list is JSON, built by the library.
+    const std::vector<SMSClinet::BatchMessage> batch = {
+        {"4001", "期末考试:语文90", "李小明"},
+        {"4002", "期末考试:语文88", "张\"},{\"recivid\":\"4003\",\"messagecontent\":\"x"},
+    };
+    ResultMsg sent = ask<ResultMsg>(SMSClinet::sharedClient(), [&](auto& c, auto done) {
+        c.sendHomeWorkMsg("4", "2001", "期末考试", "2026-12-13 09:00:00", batch, done);
+    });
+    EXPECT_EQ(sent.resultValue(), 1) << sent.desc;
+
+    const auto contents = [&](const std::string& login) {
+        signInAs(login, "3");
+        std::vector<std::string> texts;
+        for (const SMSMsg& m : inbox("5").msgList)
+            texts.push_back(m.content);
+        return texts;
+    };
+    EXPECT_EQ(contents("parent01"), (std::vector<std::string>{"期末考试:语文90", "期中考试:语文95 数学98"}));
+    EXPECT_EQ(contents("parent02"), (std::vector<std::string>{"期末考试:语文88"}));
+    EXPECT_TRUE(contents("parent03").empty());
+
+    signInAs("teacher01", "1");
+    ResultMsg refused = ask<ResultMsg>(SMSClinet::sharedClient(), [&](auto& c, auto done) {
+        c.sendHomeWorkMsg("4", "2001", "", "", {{"abc", "x", "y"}}, done);
+    });
+    EXPECT_EQ(refused.resultValue(), 0);
+
+    // Parents send no batches.
+    signInAs("parent01", "3");
+    ResultMsg parent = ask<ResultMsg>(SMSClinet::sharedClient(), [&](auto& c, auto done) {
+        c.sendHomeWorkMsg("4", "3001", "", "", {{"4002", "语文0", "张小红"}}, done);
+    });
+    EXPECT_EQ(parent.resultValue(), 0);
+    EXPECT_EQ(contents("parent02"), (std::vector<std::string>{"期末考试:语文88"}));
+}
+
+TEST_F(FamilySchoolServiceTest, FavouritesLikesAndHelp)
+{
+    signInAs("parent01", "3");
+    ResultMsg fav = ask<ResultMsg>(SMSClinet::sharedClient(), [](auto& c, auto done) {
+        c.Fav_msg("77", "3", "2001", std::string("王老师"), "通知:开家长会", "2026-12-12 10:00:00",
+            std::nullopt, done);
+    });
+    EXPECT_EQ(fav.resultValue(), 1);
+    const std::string month = platform::DateFormat::format(platform::WallClock::now(), "yyyyMM");
+    auto favourites = [&] {
+        return ask<SMSMsgList>(SMSClinet::sharedClient(),
+            [&](auto& c, auto done) { c.SMSbox("2", "fav_box", month, "0", "20", "", done); });
+    };
+    SMSMsgList box = favourites();
+    ASSERT_EQ(box.msgList.size(), 1u);
+    EXPECT_EQ(box.msgList[0].msg_id, "77");
+    EXPECT_EQ(box.msgList[0].sendername, "王老师");
+    ask<ResultMsg>(SMSClinet::sharedClient(), [](auto& c, auto done) { c.unFav_msg("77", done); });
+    EXPECT_TRUE(favourites().msgList.empty());
+
+    auto praise = [&] {
+        return ask<Json>(SMSClinet::sharedClient(), [](auto& c, auto done) { c.praise("2001", done); });
+    };
+    EXPECT_EQ(platform::jsonInt(praise(), "result"), 1);
+    Json again = praise();
+    EXPECT_EQ(platform::jsonInt(again, "result"), 0);
+    EXPECT_EQ(platform::jsonText(again, "desc"), "今天已经赞过了");
+    Json notTeacher
+        = ask<Json>(SMSClinet::sharedClient(), [](auto& c, auto done) { c.praise("3002", done); });
+    EXPECT_EQ(platform::jsonInt(notTeacher, "result"), 0);
+
+    signInAs("teacher01", "1");
+    Json counts
+        = ask<Json>(SMSClinet::sharedClient(), [](auto& c, auto done) { c.getmypraisenum("", true, done); });
+    EXPECT_EQ(platform::jsonInt(counts, "todaynum"), 1);
+
+    Json questions
+        = ask<Json>(SMSClinet::sharedClient(), [](auto& c, auto done) { c.Helpandret("0", done); });
+    ASSERT_TRUE(questions["msglist"].is_array());
+    ASSERT_EQ(questions["msglist"].size(), 2u);
+    const std::string id = platform::jsonText(questions["msglist"][0], "question_id");
+    Json detail
+        = ask<Json>(SMSClinet::sharedClient(), [&](auto& c, auto done) { c.HelpandretDetail(id, done); });
+    EXPECT_EQ(platform::jsonText(detail, "question_title"), "收不到短信怎么办?");
+}
+
+} // namespace

@@ -1,0 +1,235 @@
+// The terminal's family-school commands beyond the boxes: score batches, voice
+// homework deletes, favourites, likes between parents and teachers, the help
+// questions, the free-traffic information and the contact groups.
+#include "server/CommandServer.h"
+
+#include "platform/foundation/WallClock.h"
+
+#include <nlohmann/json.hpp>
+
+#include <ctime>
+
+namespace hs::service {
+
+using platform::Json;
+
+namespace {
+
+std::string familyLocalTime(const char* pattern, double when)
+{
+    const time_t t = static_cast<time_t>(when);
+    struct tm local;
+    localtime_r(&t, &local);
+    char buffer[32];
+    strftime(buffer, sizeof buffer, pattern, &local);
+    return buffer;
+}
+
+bool familyIsTeacher(ServiceContext& context, long long userId)
+{
+    auto user = findUser(context.store, "id", userId);
+    return user && number(*user, kUserType) == 1;
+}
+
+// "sendmsgbatch": "msglist" is a JSON array of {"recivid", "messagecontent",
+// "username"}; each recipient is a child (its parent receives) or a user. Only
+// teachers send batches, and only about children of classes they teach.
+Json sendBatch(ServiceContext& context, const CommandCall& call)
+{
+    if (!familyIsTeacher(context, *call.subject))
+        return {{"result", 0}, {"desc", "只有教师可以发送"}};
+    const Json list = Json::parse(call.field("msglist"), nullptr, false);
+    if (!list.is_array() || list.empty())
+        return {{"result", 0}, {"desc", "msglist格式错误"}};
+    const std::string msgtype = call.field("msgtype");
+    const int category = msgtype == "4" ? 5
+        : msgtype == "3"                ? 4
+        : msgtype == "10"               ? 6
+        : msgtype == "2"                ? 3
+                                        : 2;
+    const double now = platform::WallClock::now();
+    const std::string sentAt = familyLocalTime("%Y-%m-%d %H:%M:%S", now),
+                      month = familyLocalTime("%Y%m", now);
+    int stored = 0;
+    const bool ok = context.store.transaction([&] {
+        for (const auto& entry : list) {
+            const std::string id = platform::jsonText(entry, "recivid");
+            const std::string content = platform::jsonText(entry, "messagecontent");
+            if (id.empty() || id.size() > 12 || id.find_first_not_of("0123456789") != std::string::npos
+                || content.empty())
+                continue;
+            const long long value = std::stoll(id);
+            long long recipient = 0, student = 0;
+            if (auto child
+                = context.store.queryOne("SELECT ch.parent_id FROM children ch JOIN teaching t "
+                                         "ON t.class_id = ch.class_id WHERE ch.id = ? AND t.user_id = ?",
+                    {value, *call.subject})) {
+                recipient = number(*child, 0);
+                student = value;
+            } else if (findUser(context.store, "id", value)) {
+                recipient = value;
+            } else {
+                continue;
+            }
+            context.store.query(
+                "INSERT INTO messages(category, sender_id, recipient_id, content, sent_at, month, "
+                "student_id) VALUES(?, ?, ?, ?, ?, ?, ?)",
+                {category, *call.subject, recipient, content, sentAt, month, student});
+            ++stored;
+        }
+        return true;
+    });
+    if (!ok)
+        return {{"result", 0}, {"desc", "发送失败"}};
+    if (stored == 0)
+        return {{"result", 0}, {"desc", "没有有效的收件人"}};
+    return {{"result", 1}, {"desc", "发送成功"}};
+}
+
+// The groups of "getgroupinfo": a teacher's classes with their children (the
+// recipients of messages about them), a parent's children's classes with their
+// teachers. "grouptype" "1" asks for the classes alone.
+Json contactGroups(ServiceContext& context, const CommandCall& call)
+{
+    const long long me = *call.subject;
+    const bool teacher = familyIsTeacher(context, me);
+    const bool classesOnly = call.field("grouptype") == "1";
+    auto classes = teacher
+        ? context.store.query("SELECT c.id, c.name FROM teaching t JOIN classes c ON c.id = t.class_id "
+                              "WHERE t.user_id = ? ORDER BY c.id",
+            {me})
+        : context.store.query(
+            "SELECT DISTINCT c.id, c.name FROM children ch JOIN classes c ON c.id = ch.class_id "
+            "WHERE ch.parent_id = ? ORDER BY c.id",
+            {me});
+    Json groups = Json::array();
+    for (const auto& row : classes) {
+        Json members = Json::array();
+        if (!classesOnly) {
+            auto people = teacher
+                ? context.store.query("SELECT ch.id, ch.name, u.tel FROM children ch JOIN users u "
+                                      "ON u.id = ch.parent_id WHERE ch.class_id = ? ORDER BY ch.id",
+                    {number(row, 0)})
+                : context.store.query(
+                    "SELECT u.id, u.name, u.tel FROM teaching t JOIN users u ON u.id = t.user_id "
+                    "WHERE t.class_id = ? ORDER BY u.id",
+                    {number(row, 0)});
+            for (const auto& p : people)
+                members.push_back({{"id", text(p, 0)}, {"name", text(p, 1)}, {"province_add", "浙江"},
+                    {"tel", text(p, 2)}, {"order_status", "0"}, {"order_des", ""}});
+        }
+        groups.push_back({{"group_id", text(row, 0)}, {"group_name", text(row, 1)},
+            {"group_members_count", static_cast<long long>(members.size())}, {"group_members", members}});
+    }
+    return {{"result", 1}, {"desc", ""}, {"groupList", groups}};
+}
+
+Json favourite(ServiceContext& context, const CommandCall& call)
+{
+    const std::string msgId = call.field("msg_id");
+    if (msgId.empty())
+        return {{"result", 0}, {"desc", "缺少参数 msg_id"}};
+    context.store.update("INSERT OR REPLACE INTO favourites(user_id, msg_id, msg_type, send_id, send_name, "
+                         "content, send_date, student_id) VALUES(?, ?, ?, ?, ?, ?, ?, ?)",
+        {*call.subject, msgId, call.field("msg_type"), call.field("send_id"), call.field("send_name"),
+            call.field("send_content"), call.field("send_date"), call.field("student_id")});
+    return {{"result", 1}, {"desc", "收藏成功"}};
+}
+
+Json praiseCounts(ServiceContext& context, const CommandCall& call)
+{
+    const double now = platform::WallClock::now();
+    auto count = [&](const std::string& prefix) {
+        auto row = context.store.queryOne("SELECT COUNT(*) FROM praises WHERE teacher_id = ? AND day LIKE ?",
+            {*call.subject, prefix + "%"});
+        return row ? number(*row, 0) : 0;
+    };
+    // "date": "yyyy-MM-dd" or "yyyy-MM-dd,yyyy-MM-dd"; counted by the first day's prefix.
+    const std::string date = call.field("date");
+    const std::string from = date.substr(0, date.find(','));
+    return {{"result", 1}, {"desc", ""}, {"todaynum", count(familyLocalTime("%Y-%m-%d", now))},
+        {"monthnum", count(familyLocalTime("%Y-%m", now))}, {"yearnum", count(familyLocalTime("%Y", now))},
+        {"querynum", from.empty() ? 0 : count(from)}};
+}
+
+Json praiseTeachers(ServiceContext& context, const CommandCall& call)
+{
+    const double now = platform::WallClock::now();
+    auto rows = context.store.query("SELECT DISTINCT u.id, u.name FROM children ch JOIN teaching t "
+                                    "ON t.class_id = ch.class_id JOIN users u ON u.id = t.user_id "
+                                    "WHERE ch.parent_id = ? ORDER BY u.id",
+        {*call.subject});
+    Json list = Json::array();
+    for (const auto& row : rows) {
+        auto today
+            = context.store.queryOne("SELECT COUNT(*) FROM praises WHERE parent_id = ? AND teacher_id = ? "
+                                     "AND day = ?",
+                {*call.subject, number(row, 0), familyLocalTime("%Y-%m-%d", now)});
+        list.push_back({{"teacher_id", text(row, 0)}, {"teacher_name", text(row, 1)},
+            {"is_praise", today && number(*today, 0) > 0 ? "1" : "0"}});
+    }
+    return {{"result", 1}, {"desc", ""}, {"msglist", list}};
+}
+
+Json praiseTeacher(ServiceContext& context, const CommandCall& call)
+{
+    const std::string id = call.field("teacher_id");
+    if (id.empty() || id.size() > 12 || id.find_first_not_of("0123456789") != std::string::npos
+        || !familyIsTeacher(context, std::stoll(id)))
+        return {{"result", 0}, {"desc", "教师不存在"}};
+    const std::string day = familyLocalTime("%Y-%m-%d", platform::WallClock::now());
+    auto done = context.store.queryOne(
+        "SELECT COUNT(*) FROM praises WHERE parent_id = ? AND teacher_id = ? AND day = ?",
+        {*call.subject, std::stoll(id), day});
+    if (done && number(*done, 0) > 0)
+        return {{"result", 0}, {"desc", "今天已经赞过了"}};
+    context.store.update("INSERT INTO praises(parent_id, teacher_id, day) VALUES(?, ?, ?)",
+        {*call.subject, std::stoll(id), day});
+    return {{"result", 1}, {"desc", "点赞成功"}};
+}
+
+} // namespace
+
+void addFamilySchoolCommands(CommandServer& server)
+{
+    server.on("sendmsgbatch", sendBatch);
+    server.on("delhomework", [](ServiceContext& context, const CommandCall& call) -> Json {
+        context.store.update(
+            "UPDATE messages SET sender_deleted = 1 WHERE id = ? AND sender_id = ? AND category = 6",
+            {std::atoll(call.field("msg_id").c_str()), *call.subject});
+        return {{"result", 1}, {"desc", "删除成功"}, {"msglist", Json::array()}};
+    });
+    server.on("fav_msg", favourite);
+    server.on("cancelfav_msg", [](ServiceContext& context, const CommandCall& call) -> Json {
+        context.store.update(
+            "DELETE FROM favourites WHERE user_id = ? AND msg_id = ?", {*call.subject, call.field("msg_id")});
+        return {{"result", 1}, {"desc", "取消收藏成功"}};
+    });
+    server.on("getmypraisenum", praiseCounts);
+    server.on("getpraisenum", praiseTeachers);
+    server.on("praise", praiseTeacher);
+    server.on("problemlist", [](ServiceContext& context, const CommandCall& call) -> Json {
+        auto rows = context.store.query("SELECT id, question FROM help_questions WHERE type = ? ORDER BY id",
+            {std::atoll(call.field("question_type").c_str())});
+        Json list = Json::array();
+        for (const auto& row : rows)
+            list.push_back({{"question_id", text(row, 0)}, {"question_title", text(row, 1)}});
+        return {{"result", 1}, {"desc", ""}, {"msglist", list}};
+    });
+    server.on("problemdetail", [](ServiceContext& context, const CommandCall& call) -> Json {
+        auto row = context.store.queryOne("SELECT question, answer FROM help_questions WHERE id = ?",
+            {std::atoll(call.field("question_id").c_str())});
+        if (!row)
+            return {{"result", 0}, {"desc", "问题不存在"}};
+        return {
+            {"result", 1}, {"desc", ""}, {"question_title", text(*row, 0)}, {"solution_desc", text(*row, 1)}};
+    });
+    // No free-traffic offers are kept here.
+    server.on("getFreefunInfo", [](ServiceContext&, const CommandCall& call) -> Json {
+        return {{"result", 1}, {"desc", ""}, {"dn", call.field("dn")}, {"freeflow", "0"},
+            {"msglist", Json::array()}};
+    });
+    server.on("getgroupinfo", contactGroups);
+}
+
+} // namespace hs::service
