@@ -1,5 +1,6 @@
 #include "platform/web/HtmlPage.h"
 
+#include "platform/crypto/Base64.h"
 #include "platform/net/HttpRequestOperation.h"
 #include "platform/net/URLEncoding.h"
 #include "platform/render/ImagePainter.h"
@@ -198,6 +199,23 @@ public:
         return litehtml::resolve(litehtml::url(against), reference).string();
     }
 
+    // The key a picture is kept under: its web address, or an inline "data:"
+    // address itself (it carries its own bytes, nothing is fetched).
+    std::string pictureKey(const std::string& url, const std::string& base) const
+    {
+        return url.rfind("data:image/", 0) == 0 ? url : fetchable(url, base);
+    }
+
+    // The picture of an inline "data:image/...;base64," address (nullptr when damaged).
+    static ImagePtr inlinePicture(const std::string& url)
+    {
+        const auto comma = url.find(',');
+        if (comma == std::string::npos || url.rfind(";base64", comma) == std::string::npos)
+            return nullptr;
+        const auto bytes = Base64::decode(std::string_view(url).substr(comma + 1));
+        return bytes ? Image::fromData(std::vector<std::uint8_t>(bytes->begin(), bytes->end())) : nullptr;
+    }
+
     std::string fetchable(const std::string& url, const std::string& base) const
     {
         std::string full = absolute(url, base);
@@ -314,9 +332,13 @@ public:
 
     void load_image(const litehtml::tchar_t* src, const litehtml::tchar_t* baseurl, bool) override
     {
-        const std::string url = fetchable(src ? src : "", baseurl ? baseurl : "");
+        const std::string url = pictureKey(src ? src : "", baseurl ? baseurl : "");
         if (url.empty() || pictures_.count(url))
             return;
+        if (url.rfind("data:", 0) == 0) {
+            pictures_[url] = inlinePicture(url);
+            return;
+        }
         pictures_[url] = nullptr;
         ++pending_;
         HttpRequest request;
@@ -343,7 +365,7 @@ public:
     void get_image_size(
         const litehtml::tchar_t* src, const litehtml::tchar_t* baseurl, litehtml::size& sz) override
     {
-        ImagePtr image = picture(fetchable(src ? src : "", baseurl ? baseurl : ""));
+        ImagePtr image = picture(pictureKey(src ? src : "", baseurl ? baseurl : ""));
         sz.width = image ? int(std::lround(image->size().width)) : 0;
         sz.height = image ? int(std::lround(image->size().height)) : 0;
     }
@@ -360,7 +382,7 @@ public:
             setSource(cr, bg.color);
             cairo_paint(cr);
         }
-        ImagePtr image = bg.image.empty() ? nullptr : picture(fetchable(bg.image, bg.baseurl));
+        ImagePtr image = bg.image.empty() ? nullptr : picture(pictureKey(bg.image, bg.baseurl));
         cairo_surface_t* surface = ImagePainter::surface(image);
         if (surface && bg.image_size.width > 0 && bg.image_size.height > 0) {
             cairo_pattern_t* pattern = cairo_pattern_create_for_surface(surface);

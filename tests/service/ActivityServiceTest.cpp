@@ -11,6 +11,8 @@
 #include "platform/net/URLEncoding.h"
 #include "support/MainLoopWait.h"
 
+#include <ctime>
+
 using namespace hs;
 using platform::Json;
 
@@ -69,9 +71,32 @@ TEST_F(ActivityServiceTest, TheFestivalItsEventsAndATicket)
 
     auto tickets = ask<ActList_sq>(
         [](auto& c, auto done) { c.getListEventsiViaTypeWithRobticket(1, "0", "", 1, 25, done); });
-    ASSERT_EQ(tickets.actList.size(), 2u);
-    EXPECT_EQ(tickets.actList[0].m_strEventState, "抢票中");
-    EXPECT_EQ(tickets.actList[1].m_strEventState, "即将开始");
+    ASSERT_EQ(tickets.actList.size(), 6u);
+    std::vector<std::string> states;
+    for (const auto& event : tickets.actList)
+        states.push_back(event.m_strEventState.value_or(""));
+    EXPECT_EQ(
+        states, (std::vector<std::string>{"抢票中", "即将开始", "抢光了", "抢票结束", "无需抢票", "抢票中"}));
+    // The date filter's day ("yyyyMMdd") and month ("yyyyMM"), with a city: the
+    // seeded events take place a week from the service's start.
+    const time_t week = std::time(nullptr) + 7 * 86400;
+    struct tm local;
+    localtime_r(&week, &local);
+    char day[16];
+    std::strftime(day, sizeof day, "%Y%m%d", &local);
+    const struct {
+        std::string time;
+        std::string city;
+        size_t events;
+    } filters[] = {{day, "0", 6}, {std::string(day).substr(0, 6), "0", 6}, {day, "2", 2},
+        {"20000101", "0", 0}, {"200001", "0", 0}};
+    for (const auto& f : filters) {
+        SCOPED_TRACE(f.time + " " + f.city);
+        auto filtered = ask<ActList_sq>([&f](auto& c, auto done) {
+            c.getListEventsiViaTypeWithRobticket(1, f.city, f.time, 1, 25, done);
+        });
+        EXPECT_EQ(filtered.actList.size(), f.events);
+    }
     auto highlights
         = ask<ActList_sq>([](auto& c, auto done) { c.getListEventsiViaType(2, "0", "", "", 1, 25, done); });
     EXPECT_EQ(highlights.actList.size(), 1u);
@@ -84,8 +109,9 @@ TEST_F(ActivityServiceTest, TheFestivalItsEventsAndATicket)
     auto early = ask<HuoDongUsual_sq>([](auto& c, auto done) { c.getRobticketWidthEventId("12", done); });
     EXPECT_EQ(early.responseStatus, 2);
     auto mine = ask<ActList_sq>([](auto& c, auto done) { c.getuserticket(done); });
-    ASSERT_EQ(mine.actList.size(), 1u);
+    ASSERT_EQ(mine.actList.size(), 3u);
     EXPECT_EQ(mine.actList[0].m_strEventId, "11");
+    EXPECT_EQ(mine.actList[2].m_strEventState, "无需抢票");
 }
 
 TEST_F(ActivityServiceTest, WorksVotesAndAnUploadWithAnAmpersandInItsName)
@@ -200,6 +226,11 @@ TEST_F(ActivityServiceTest, MomentsRoomsNoticesAndTheCommunityLookup)
 
 TEST_F(ActivityServiceTest, TheLuckyDrawNamesTheDaysPrizeAndCountsDown)
 {
+    // The seeded prize of an earlier day is the only one so far.
+    const Json won = userCentre("myRewardResult", {{"dn", "13900000011"}}, token);
+    ASSERT_EQ(won.value("dataList", Json::array()).size(), 1u) << won.dump();
+    EXPECT_EQ(platform::jsonText(won["dataList"][0], "huodongName"), "亲子阅读节");
+    EXPECT_EQ(platform::jsonText(won["dataList"][0], "jiangpinName"), "5元星桥礼券");
     const Json menu = userCentre("getMojinMenu", {{"dn", "13900000011"}}, token);
     EXPECT_EQ(platform::jsonText(menu, "msg").substr(0, 4), "101,");
     long long left = 3;

@@ -1166,6 +1166,58 @@ void recordingOverlay()
     });
 }
 
+
+// Ticket grabbing, the venue page's state icons (opaque: the page embeds them
+// as JPEG) and the winnings list.
+void tickets()
+{
+    auto face = [](const std::string& name, double w, double h, Rgb fill, const std::string& label, Rgb ink) {
+        save(name, w, h, [&](cairo_t* cr, double W, double H) {
+            roundRect(cr, 1, 1, W - 2, H - 2, 6);
+            setColor(cr, fill);
+            cairo_fill(cr);
+            text(cr, label, 13, ink, W / 2, H / 2, true);
+        });
+    };
+    face("qiangpiao_r.png", 52, 40, hex(0xE85340), "抢票", kWhite);
+    face("qiangpiao_c.png", 52, 40, hex(0xC8CCD2), "抢票", kWhite);
+    auto stateIcon = [](const std::string& name, Rgb colour, const std::string& label) {
+        save(name, 100, 30, [&](cairo_t* cr, double W, double H) {
+            setColor(cr, kWhite);
+            cairo_paint(cr);
+            roundRect(cr, 1, 1, W - 2, H - 2, 14);
+            setColor(cr, colour);
+            cairo_fill(cr);
+            text(cr, label, 14, kWhite, W / 2, H / 2, true);
+        });
+    };
+    stateIcon("icon_qiangpiaozhong.png", hex(0xE85340), "立即抢票");
+    stateIcon("icon_wuxuqiangpiao.png", hex(0x2BA245), "无需抢票");
+    stateIcon("icon_jijiangkaishi.png", hex(0xF2A81D), "即将开始");
+    stateIcon("icon_qingguangle.png", hex(0x9AA0A8), "抢光了");
+    stateIcon("icon_qiangpiaojieshu.png", hex(0x9AA0A8), "抢票结束");
+    placeholderPicture("defaultVideo.png", 86, 64);
+    placeholderPicture("app_stub_image.png", 96, 72);
+    save("hjxx_bg.png", 40, 40, [](cairo_t* cr, double W, double H) {
+        setColor(cr, hex(0xD23D2A));
+        cairo_rectangle(cr, 0, 0, W, H);
+        cairo_fill(cr);
+    });
+    save("hjxx_head.png", 300, 44, [](cairo_t* cr, double W, double H) {
+        roundRect(cr, 0.5, 0.5, W - 1, H - 1, 5);
+        setColor(cr, hex(0xB5301F));
+        cairo_fill_preserve(cr);
+        setColor(cr, hex(0xFFC907));
+        cairo_set_line_width(cr, 1);
+        cairo_stroke(cr);
+    });
+    save("hjxx_line.png", 300, 1, [](cairo_t* cr, double W, double H) {
+        setColor(cr, hex(0xFFC907, 0.6));
+        cairo_rectangle(cr, 0, 0, W, H);
+        cairo_fill(cr);
+    });
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -1194,6 +1246,7 @@ int main(int argc, char** argv)
     familySchool();
     accountForm();
     recordingOverlay();
+    tickets();
     emoji();
     std::printf("bundle: %d images in %s\n", gWritten, argv[1]);
     return gFailed ? 1 : 0;

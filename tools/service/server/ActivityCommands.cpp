@@ -179,8 +179,19 @@ Json actGetEvents(ServiceContext& context, const CommandCall& call)
         arguments.push_back(call.field("time_end").substr(0, 10));
     }
     if (!call.field("time").empty()) {
-        sql += " AND day = ?";
-        arguments.push_back(call.field("time").substr(0, 10));
+        // The ticket filter's day "yyyyMMdd", or a month "yyyyMM"; other texts match nothing.
+        const std::string time = call.field("time");
+        const bool digits = time.find_first_not_of("0123456789") == std::string::npos;
+        if (digits && time.size() == 8) {
+            sql += " AND day = ?";
+            arguments.push_back(time.substr(0, 4) + "-" + time.substr(4, 2) + "-" + time.substr(6, 2));
+        } else if (digits && time.size() == 6) {
+            sql += " AND substr(day, 1, 7) = ?";
+            arguments.push_back(time.substr(0, 4) + "-" + time.substr(4, 2));
+        } else {
+            sql += " AND day = ?";
+            arguments.push_back(time.substr(0, 10));
+        }
     }
     sql += " ORDER BY id LIMIT ? OFFSET ?";
     arguments.push_back(actPageSize(call));

@@ -268,6 +268,34 @@ bool seedActivityContent(SqliteDatabase& db, double now)
     return ok;
 }
 
+// The ticket grabbing's other states, a countdown within the day, the demo
+// parent's tickets and a prize of an earlier day's lucky draw.
+bool seedTicketContent(SqliteDatabase& db, double now)
+{
+    const std::string day = stamp(now + 86400 * 7, "%Y-%m-%d");
+    const std::string past = stamp(now - 86400 * 3, "%Y-%m-%d %H:%M:%S");
+    const std::string hours = stamp(now + 3600 * 5, "%Y-%m-%d %H:%M:%S");
+    const std::string poster = "/files/pictures/poster-reading.png";
+    bool ok
+        = db.executeUpdate("INSERT INTO act_events VALUES"
+                           "(13, 1, 1, 1, '亲子阅读节', '亲子手工坊', ?, '杭州青少年活动中心', ?, ?, ?, 4, "
+                           "'<p>亲子一起做<b>手工书</b></p>', '免费', 0),"
+                           "(14, 1, 1, 2, '亲子阅读节', '作家见面会', ?, '宁波书城', ?, ?, ?, 5, "
+                           "'与儿童文学作家面对面', '免费', 0),"
+                           "(15, 1, 1, 1, '亲子阅读节', '图书漂流', ?, '阳光实验小学', ?, ?, ?, 1, "
+                           "'带一本书,换一本书', '免费', 100),"
+                           "(16, 1, 1, 1, '亲子阅读节', '科普绘本展', ?, '杭州科技馆', ?, ?, ?, 3, "
+                           "'今天抢票,名额有限', '免费', 30)",
+            {poster, day, past, past, poster, day, past, past, poster, day, past, past, poster, day, past,
+                hours});
+    ok = ok && db.executeUpdate("INSERT INTO act_tickets VALUES(13, 3001), (15, 3001)");
+    ok = ok
+        && db.executeUpdate(
+            "INSERT INTO draws(dn, day, prize, won, drawn_at) VALUES(?, ?, '5元星桥礼券', 1, ?)",
+            {std::string("13900000011"), past.substr(0, 10), past});
+    return ok;
+}
+
 } // namespace
 
 bool ServiceStore::open(const std::string& folder, std::string& error)
@@ -468,6 +496,7 @@ bool ServiceStore::seed()
                 "INSERT INTO prizes(activity_id, name) VALUES(1, '2元星桥礼券'), (1, '5元星桥礼券'), "
                 "(1, '10元星桥礼券')");
         ok = ok && seedActivityContent(db_, now);
+        ok = ok && seedTicketContent(db_, now);
         // Partner applications (504 and 543 are the learning-resources tab's) and
         // the services the demo phone numbers subscribe to.
         const char* apps[][2]
