@@ -1,7 +1,11 @@
 #include "activity/HuoDongScreens.h"
 
+#include "activity/GotRewardViewController.h"
 #include "activity/MineVC.h"
 #include "activity/MoreHuodongVC.h"
+#include "activity/MyTicketVC.h"
+#include "activity/QiangPiaoVC.h"
+#include "news/QLNYHGGViewController.h"
 
 #include <map>
 
@@ -22,6 +26,10 @@ ScreenTable builtInScreens()
     return {
         {"MineVC", screensMaker<MineVC>()},
         {"MoreHuodongVC", screensMaker<MoreHuodongVC>()},
+        {"MyTicketVC", screensMaker<MyTicketVC>()},
+        {"QiangPiaoVC", screensMaker<QiangPiaoVC>()},
+        {"GotRewardViewController", screensMaker<GotRewardViewController>()},
+        {"QLNYHGGViewController", screensMaker<QLNYHGGViewController>()},
     };
 }
 

@@ -1166,7 +1166,6 @@ void recordingOverlay()
     });
 }
 
-
 // Ticket grabbing, the venue page's state icons (opaque: the page embeds them
 // as JPEG) and the winnings list.
 void tickets()
