@@ -11,11 +11,13 @@ using platform::Log;
 
 SDBManager& SDBManager::defaultDBManager()
 {
-    static SDBManager instance;
-    std::lock_guard lock(instance.mutex_);
-    if (!instance.initialised_)
-        instance.init();
-    return instance;
+    // Never destroyed: work on the database queue may still run while the
+    // process ends, and must not find the manager gone.
+    static SDBManager* const instance = new SDBManager;
+    std::lock_guard lock(instance->mutex_);
+    if (!instance->initialised_)
+        instance->init();
+    return *instance;
 }
 
 void SDBManager::init()
