@@ -34,14 +34,15 @@ const std::vector<CommandRule>& terminalTable()
         {"problemdetail", true, {"question_id"}},
         {"getFreefunInfo", true, {"dn"}},
         {"getgroupinfo", true, {"type", "grouptype"}},
-        // Posters and notices are the activities tab's public face: no session needed.
+        // Posters, notices, the cities and the ticket events are the activities'
+        // public face: no session needed (grabbing a ticket needs one).
         {"getactposters", false, {"flag", "userId", "userType"}},
         {"getacts", true, {}},
-        {"getactcities", true, {}},
+        {"getactcities", false, {}},
         {"getawardnotes", true, {}},
         {"getacttypes", true, {}},
         {"getworktypes", true, {}},
-        {"getevents", true, {"type", "city_id", "page", "page_size"}},
+        {"getevents", false, {"type", "city_id", "page", "page_size"}},
         {"robticket", true, {"event_id", "msgid", "clazz_id"}},
         {"getusertickets", true, {"msgid", "clazz_id"}},
         {"getinteractives", true, {}},
