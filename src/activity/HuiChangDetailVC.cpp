@@ -1,5 +1,7 @@
 #include "activity/HuiChangDetailVC.h"
 
+#include "core/HtmlText.h"
+
 #include "activity/HuoDongClient_sq.h"
 #include "platform/crypto/Base64.h"
 #include "platform/crypto/Hex.h"
@@ -13,43 +15,14 @@ namespace {
 
 constexpr const char* kVenueGrabbingState = "抢票中";
 
-// Server texts are plain text in the page: escaped, so they cannot add markup.
-std::string venueEscape(const std::string& text)
-{
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text) {
-        switch (c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        case '\'':
-            out += "&#39;";
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out;
-}
-
 std::string venueText(const HuoDongValue& value)
 {
-    return venueEscape(value.description());
+    return HtmlText::escape(value.description());
 }
 
 std::string venueText(const std::optional<std::string>& value)
 {
-    return venueEscape(value.value_or("<null>"));
+    return HtmlText::escape(value.value_or("<null>"));
 }
 
 // The path of an address: what lies between the host and the query or fragment.
