@@ -3,6 +3,7 @@
 #include "chat/ChatDetailDB.h"
 #include "chat/ChatDetailInfo.h"
 #include "chat/IMClient.h"
+#include "chat/QVDisplayMediaViewController.h"
 #include "chat/QVMessageBubbleView.h"
 #include "community/CommunityClient.h"
 #include "core/ServerConfig.h"
@@ -19,6 +20,8 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/ChatKitContactDetailViewController.h"
+#include "platform/ui/ChatKitTextDisplayViewController.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
@@ -438,11 +441,38 @@ void MessageDisplayViewController::stopCurrentAnimation()
         animation->stopAnimating();
 }
 
+void MessageDisplayViewController::pushFromHere(const platform::ViewController::Ptr& screen)
+{
+    if (platform::NavigationController* navigation = navigationController())
+        navigation->pushViewController(screen, true);
+}
+
+void MessageDisplayViewController::didDoubleSelectedOnTextMessage(const ChatKitMessage& message, IndexPath)
+{
+    auto display = std::make_shared<platform::ChatKitTextDisplayViewController>();
+    display->setMessage(message);
+    pushFromHere(display);
+}
+
+void MessageDisplayViewController::didSelectedAvatorOnMessage(const ChatKitMessage& message, IndexPath)
+{
+    platform::ChatKitContact contact;
+    contact.contactName = message.sender;
+    contact.contactIntroduction = "自定义描述，这个需要和业务逻辑挂钩";
+    pushFromHere(std::make_shared<platform::ChatKitContactDetailViewController>(std::move(contact)));
+}
+
 void MessageDisplayViewController::multiMediaMessageDidSelectedOnMessage(
     const ChatKitMessage& message, IndexPath, QVMessageTableViewCell& cell)
 {
+    if (message.messageMediaType == ChatKitMessage::Photo) {
+        auto display = std::make_shared<QVDisplayMediaViewController>();
+        display->setMessage(message);
+        pushFromHere(display);
+        return;
+    }
     if (message.messageMediaType != ChatKitMessage::Voice)
-        return; // photos open the media display screen once it is in
+        return;
     auto& player = PlayerManager::sharedManager();
     stopCurrentAnimation();
     if (currentSelectedCell_.get() == &cell) {

@@ -58,6 +58,9 @@ public:
     void configureCell(QVMessageTableViewCell& cell, const platform::IndexPath& indexPath) override;
 
     // --- cells and player
+    void didDoubleSelectedOnTextMessage(
+        const platform::ChatKitMessage& message, platform::IndexPath) override;
+    void didSelectedAvatorOnMessage(const platform::ChatKitMessage& message, platform::IndexPath) override;
     void multiMediaMessageDidSelectedOnMessage(const platform::ChatKitMessage& message,
         platform::IndexPath indexPath, QVMessageTableViewCell& cell) override;
     void playingStoped() override;
@@ -92,6 +95,7 @@ private:
     const char* flagKey() const;
     ChatDetailInfo outgoing(const std::string& content, const std::string& contentType) const;
     std::string ownAvatarUrl() const;
+    void pushFromHere(const platform::ViewController::Ptr& screen);
     void reloadMsgList();
     void showList();
     Outgoing* findOutgoing(long long id);

@@ -54,6 +54,9 @@ QVMessageBubbleView::QVMessageBubbleView(const Rect& frame, const ChatKitMessage
     displayTextView_->setBackgroundColor(platform::Color::clear());
     displayTextView_->setLineSpacing(kLineSpacing);
     displayTextView_->setFont(bubbleFont());
+    // The text lies over the bubble picture: touches on it belong to the
+    // bubble, whose double tap opens the text.
+    displayTextView_->setUserInteractionEnabled(false);
     addSubview(displayTextView_);
 
     bubblePhotoImageView_ = std::make_shared<platform::ChatKitBubblePhotoView>();

@@ -6,6 +6,7 @@
 #include "chat/Encapsulator.h"
 #include "chat/IMClient.h"
 #include "chat/MessageDisplayViewController.h"
+#include "chat/QVDisplayMediaViewController.h"
 #include "chat/QVMessageBubbleView.h"
 #include "core/DatabaseQueue.h"
 #include "core/SDBManager.h"
@@ -13,6 +14,7 @@
 #include "support/FakeChatServer.h"
 #include "support/MainLoopWait.h"
 #include "support/ScreenTest.h"
+#include "widgets/GlintTextView.h"
 
 #include "platform/audio/AudioHardware.h"
 #include "platform/audio/AudioSink.h"
@@ -26,6 +28,9 @@
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/ChatKitContactDetailViewController.h"
+#include "platform/ui/ChatKitTextDisplayViewController.h"
+#include "platform/ui/ChatKitViews.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 
@@ -456,4 +461,62 @@ TEST_F(ConversationScreenTest, AReceivedVoiceIsFetchedPlayedAndStoppedByASecondT
     EXPECT_FALSE(animation->isAnimating());
     PlayerManager::sharedManager().setDelegate({});
     platform::AudioHardware::useDevices();
+}
+
+TEST_F(ConversationScreenTest, TapsOpenThePictureTheTextAndTheSender)
+{
+    ChatDetailDB store;
+    store.createDataBase();
+    store.saveChatDetail(
+        convRecord("receive", "2001", "", "http://pictures.invalid/p.jpg", "picture", 1700000000),
+        kConvLogin);
+    store.saveChatDetail(convRecord("receive", "2001", "", "晚上好", "txt", 1700000001), kConvLogin);
+    auto screen = open(1, "2001");
+    ui_.layout();
+    auto cellAt = [&](int row) {
+        return std::dynamic_pointer_cast<QVMessageTableViewCell>(
+            screen->messageTableView()->cellForRowAtIndexPath(platform::IndexPath::forRow(row, 0)));
+    };
+    auto back = [&] {
+        navigation->popViewController(false);
+        ui_.finishAnimations();
+        ui_.layout();
+    };
+
+    ASSERT_EQ(screen->messages().size(), 2u);
+    auto picture = cellAt(0);
+    ASSERT_NE(picture, nullptr);
+    ASSERT_TRUE(ui_.tap(picture->messageBubbleView().bubblePhotoImageView()));
+    ui_.finishAnimations();
+    auto media = ui_.topScreenAs<QVDisplayMediaViewController>();
+    ASSERT_NE(media, nullptr);
+    EXPECT_EQ(media->message().thumbnailUrl, "http://pictures.invalid/p.jpg");
+    back();
+
+    // A double tap on the text (the list is loaded again when the screen comes back).
+    ASSERT_TRUE(MainLoopWait::until([&] {
+        ui_.layout();
+        return cellAt(1) != nullptr;
+    }));
+    auto text = cellAt(1);
+    ASSERT_NE(text, nullptr);
+    const auto& words = text->messageBubbleView().displayTextView();
+    const platform::Rect b = words.bounds();
+    ui_.tapAt(words.convertPointToView(platform::Point{b.width() / 2, b.height() / 2}, nullptr), 2);
+    ui_.finishAnimations();
+    auto shown = ui_.topScreenAs<platform::ChatKitTextDisplayViewController>();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->message().text, "晚上好");
+    back();
+
+    ASSERT_TRUE(MainLoopWait::until([&] {
+        ui_.layout();
+        return cellAt(1) != nullptr;
+    }));
+    ASSERT_TRUE(ui_.tap(cellAt(1)->avatorButton()));
+    ui_.finishAnimations();
+    auto contact = ui_.topScreenAs<platform::ChatKitContactDetailViewController>();
+    ASSERT_NE(contact, nullptr);
+    EXPECT_EQ(contact->contact().contactName, "王老师");
+    EXPECT_EQ(contact->contact().contactIntroduction, "自定义描述，这个需要和业务逻辑挂钩");
 }
