@@ -86,15 +86,16 @@ void PopupPresenter::dismiss(bool animated)
     if (!shown_)
         return;
     shown_ = false;
-    // From here the completion alone keeps the presenter, so a completion that
-    // is dropped unrun (a test's end) frees it too.
+    // From here the completion alone keeps the presenter and its dismiss
+    // handler (which may hold the presenter's owner), so a completion that is
+    // dropped unrun (a test's end) frees them too.
     auto keep = std::move(self_);
+    auto handler = std::move(onDismiss_);
     if (dimming_)
         dimming_->removeFromSuperview();
     dimming_.reset();
     content_->removeFromSuperview();
-    Animator::after(animated ? kAnimationDuration : 0, [keep] {
-        auto handler = std::move(keep->onDismiss_);
+    Animator::after(animated ? kAnimationDuration : 0, [keep, handler = std::move(handler)] {
         if (handler)
             handler();
     });

@@ -183,7 +183,8 @@ TableViewCell::Ptr MutableSelectViewController::cellForRowAtIndexPath(TableView&
     if (path.row < 0 || path.row >= static_cast<int>(items_.size()))
         return std::make_shared<TableViewCell>();
     const Item& item = items_[path.row];
-    auto cell = std::dynamic_pointer_cast<FileItemTableCell>(table.dequeueReusableCellWithIdentifier(kCellIdentifier));
+    auto cell = std::dynamic_pointer_cast<FileItemTableCell>(
+        table.dequeueReusableCellWithIdentifier(kCellIdentifier));
     if (!cell) {
         cell = std::make_shared<FileItemTableCell>(TableViewCellStyle::Value1, kCellIdentifier);
         cell->textLabel().setFont(Font::systemFont(17));
@@ -212,7 +213,8 @@ double MutableSelectViewController::heightForRowAtIndexPath(TableView&, const In
     return kRowHeight;
 }
 
-TableViewCellEditingStyle MutableSelectViewController::editingStyleForRowAtIndexPath(TableView&, const IndexPath&)
+TableViewCellEditingStyle MutableSelectViewController::editingStyleForRowAtIndexPath(
+    TableView&, const IndexPath&)
 {
     return TableViewCellEditingStyle::None;
 }

@@ -62,7 +62,10 @@ public:
     explicit MutableSelectViewController(std::vector<std::string> selectedIds);
     ~MutableSelectViewController() override;
 
-    void setDelegate(std::weak_ptr<MutableSelectViewControllerDelegate> delegate) { delegate_ = std::move(delegate); }
+    void setDelegate(std::weak_ptr<MutableSelectViewControllerDelegate> delegate)
+    {
+        delegate_ = std::move(delegate);
+    }
     const std::vector<Item>& items() const { return items_; }
     const std::vector<std::string>& selectedIds() const { return selectedIds_; }
     int count_s() const { return count_s_; }

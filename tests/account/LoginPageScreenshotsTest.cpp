@@ -80,6 +80,9 @@ TEST_F(LoginPageScreenshotsTest, TheSignInScreenInItsStates)
     ASSERT_TRUE(ui().tap(LoginPageViewController::kSavedAccountsTitle));
     ui().advance(0.5);
     shoot("signin-saved-accounts.png");
+    // A shown list keeps itself until it is closed.
+    screen->alert()->dismiss();
+    ui().finishAnimations();
 }
 
 } // namespace

@@ -25,8 +25,8 @@ using Selection = MutableSelectViewController::Selection;
 
 namespace {
 
-ContactGroupMember msMember(const std::string& id, const std::string& name, const std::string& status,
-    const std::string& reason = "")
+ContactGroupMember msMember(
+    const std::string& id, const std::string& name, const std::string& status, const std::string& reason = "")
 {
     ContactGroupMember member;
     member.user_id = id;
@@ -42,8 +42,8 @@ ContactGroupList msClass()
     ContactGroupList group;
     group.group_id = "g7";
     group.group_name = "三年级二班";
-    group.group_members = {msMember("a1", "李明", "0"), msMember("b2", "王芳", "1", "未开通服务"),
-        msMember("c3", "陈晨", "0")};
+    group.group_members = {
+        msMember("a1", "李明", "0"), msMember("b2", "王芳", "1", "未开通服务"), msMember("c3", "陈晨", "0")};
     return group;
 }
 
