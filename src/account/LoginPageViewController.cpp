@@ -150,8 +150,8 @@ void LoginPageViewController::viewDidLoad()
     SchoolPaperButton_ = std::make_shared<Button>(Rect(left, 244, 150, 30));
     SchoolPaperButton_->setImage(Image::named("login_checkbox_checked.png"), ControlState::Selected);
     SchoolPaperButton_->setImage(Image::named("login_checkbox_unchecked.png"), ControlState::Normal);
-    SchoolPaperButton_->setTitle(std::string("☐ ") + kServiceAccountTitle, ControlState::Normal);
-    SchoolPaperButton_->setTitle(std::string("☑ ") + kServiceAccountTitle, ControlState::Selected);
+    // The box is the button's picture; the title follows it after a space.
+    SchoolPaperButton_->setTitle(std::string(" ") + kServiceAccountTitle);
     SchoolPaperButton_->setTitleColor(Color::white());
     SchoolPaperButton_->titleLabel()->setFont(Font::systemFont(14));
     SchoolPaperButton_->setContentHorizontalAlignment(ContentHorizontalAlignment::Left);

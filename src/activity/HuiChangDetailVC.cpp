@@ -1,5 +1,6 @@
 #include "activity/HuiChangDetailVC.h"
 
+#include "activity/TicketGrabAnswer.h"
 #include "core/HtmlText.h"
 
 #include "activity/HuoDongClient_sq.h"
@@ -139,15 +140,7 @@ void HuiChangDetailVC::doQuanPiaoReq()
     const std::string eventId = actInfo_.m_strEventId.value_or("");
     grab_.start(
         [&](auto done) { return HuoDongClient_sq::sharedClient().getRobticketWidthEventId(eventId, done); },
-        [this](ServiceResult<HuoDongUsual_sq> result) {
-            if (!result)
-                return; // a transport failure shows nothing
-            const std::string desc = result.value().m_strDesc.text();
-            if (result.value().responseStatus == 1)
-                showToast(desc);
-            else
-                showAlert(desc);
-        });
+        [this](ServiceResult<HuoDongUsual_sq> result) { showTicketGrabAnswer(*this, result); });
 }
 
 } // namespace hs

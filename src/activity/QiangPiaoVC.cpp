@@ -2,6 +2,7 @@
 
 #include "activity/HuiChangDetailVC.h"
 #include "activity/HuoDongClient_sq.h"
+#include "activity/TicketGrabAnswer.h"
 #include "core/ColorHelper.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Log.h"
@@ -221,15 +222,7 @@ void QiangPiaoVC::qpDownWithTag(long long tag)
     const std::string eventId = actListArray_[static_cast<size_t>(tag)].m_strEventId.value_or("");
     grab_.start(
         [&](auto done) { return HuoDongClient_sq::sharedClient().getRobticketWidthEventId(eventId, done); },
-        [this](ServiceResult<HuoDongUsual_sq> result) {
-            if (!result)
-                return; // a transport failure shows nothing
-            const std::string desc = result.value().m_strDesc.text();
-            if (result.value().responseStatus == 1)
-                showToast(desc);
-            else
-                showAlert(desc);
-        });
+        [this](ServiceResult<HuoDongUsual_sq> result) { showTicketGrabAnswer(*this, result); });
 }
 
 int QiangPiaoVC::numberOfRowsInSection(platform::TableView&, int)
