@@ -2,6 +2,7 @@
 
 #include "chat/ChatDetailDB.h"
 #include "chat/ChatDetailInfo.h"
+#include "chat/FriendTableViewController.h"
 #include "chat/IMClient.h"
 #include "chat/QVDisplayMediaViewController.h"
 #include "chat/QVMessageBubbleView.h"
@@ -545,9 +546,14 @@ void MessageDisplayViewController::onActiveSheet()
         "请选择", "取消", std::string(), std::vector<std::string>{"查看组成员", "删除该对话"});
     sheet->setCompletion(platform::bindWeakCall(this, [this](platform::ActionSheet& shown, int index) {
         const std::string choice = shown.buttonTitleAtIndex(index);
-        if (choice == "删除该对话")
+        if (choice == "查看组成员") {
+            auto members = std::make_shared<FriendTableViewController>();
+            members->group_id = isGroup() ? contact_id : std::string();
+            if (auto* navigation = navigationController())
+                navigation->pushViewController(members, true);
+        } else if (choice == "删除该对话") {
             onDelete();
-        // The group member list is opened by its own screen once it is in.
+        }
     }));
     sheet->showInView(view().get());
 }

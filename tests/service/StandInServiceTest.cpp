@@ -11,6 +11,8 @@
 #include "support/MainLoopWait.h"
 
 #include <ctime>
+#include <map>
+#include <set>
 
 using namespace hs;
 using platform::Json;
@@ -347,6 +349,39 @@ TEST_F(StandInServiceTest, AChatMessageReachesTheOtherSideAtOnceOrAtItsNextLogin
         count("SELECT COUNT(*) FROM chat_messages WHERE recipient_id = 3001 AND frame LIKE '%二班明天放假%'"),
         0)
         << "parent01 has no child in class 102";
+}
+
+TEST_F(StandInServiceTest, ChatSignInTakesEveryUserKeyAndListsTheUsersGroupsWithMembers)
+{
+    auto chatToken = [](const std::string& key) {
+        return platform::jsonText(call(ServerConfig::kIMBaseURL, "POST", "api/login",
+                                      {{"userid", key}, {"token", ""}, {"v", "1.0"}, {"apnstoken", ""}}),
+            "token");
+    };
+    auto groupsOf = [](const std::string& token) {
+        std::map<std::string, std::set<std::string>> groups; // description and name -> member ids
+        const Json reply = call(ServerConfig::kIMBaseURL, "POST", "group/checkgrouplist",
+            {{"userid", ""}, {"group", ""}, {"type", "0"}, {"token", token}, {"v", "1.0"}});
+        for (const auto& group : reply.value("list", Json::array())) {
+            auto& members
+                = groups[platform::jsonText(group, "desc") + "/" + platform::jsonText(group, "name")];
+            for (const auto& member : group.value("memberlist", Json::array()))
+                members.insert(platform::jsonText(member, "userid"));
+        }
+        return groups;
+    };
+    // A teacher signs in with the user id, a parent with the user's name.
+    const auto teacher = groupsOf(chatToken("2001"));
+    const auto parent = groupsOf(chatToken("李小明家长"));
+    EXPECT_EQ(teacher.size(), 3u);
+    ASSERT_EQ(parent.size(), 2u);
+    for (const auto& [name, members] : parent) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(name.rfind("一(1)班/", 0), 0u);
+        EXPECT_TRUE(members.count("3001") && members.count("2001"));
+    }
+    EXPECT_TRUE(teacher.at("二(2)班/二(2)班家长群").count("3003")) << "one parent in both classes";
+    EXPECT_TRUE(chatToken("无此人").empty());
 }
 
 TEST_F(StandInServiceTest, MalformedRequestsGetAnErrorReplyAndChangeNothing)

@@ -731,6 +731,8 @@ void navigationButtons()
     icon("main_title_left", 25, 25, chevronLeft, kWhite, 0.05);
     icon("title_btn_ok", 25, 25, check, kWhite, 0.05);
     icon("title_btn_delete", 25, 25, trash, kWhite, 0.05);
+    icon("title_btn_search", 25, 25, magnifier, kWhite, 0.05);
+    icon("title_btn_friends-1", 25, 25, people, kWhite, 0.05);
     save("back.png", 52, 30, [](cairo_t* cr, double W, double H) {
         cairo_translate(cr, 4, 3);
         cairo_scale(cr, 24, 24);

@@ -15,23 +15,40 @@ std::vector<Row> classMembers(ServiceStore& store, long long classId)
         {classId, classId});
 }
 
+// The chat key of a sign-in: an id, login name or phone number, or the user's
+// name (a parent's key), taken only when one user has it.
+std::optional<Row> chatUser(ServiceStore& store, const std::string& key)
+{
+    if (auto user = findUserByAnyId(store, key))
+        return user;
+    if (key.empty())
+        return std::nullopt;
+    auto named
+        = store.query(std::string("SELECT ") + kUserColumns + " FROM users WHERE name = ? LIMIT 2", {key});
+    if (named.size() != 1)
+        return std::nullopt;
+    return named.front();
+}
+
 } // namespace
 
 Json ChatHub::groups(long long userId)
 {
     Json list = Json::array();
-    for (const auto& group : context_.store.query("SELECT g.id, g.class_id, g.name FROM chat_groups g WHERE "
-                                                  "g.class_id IN (SELECT class_id FROM teaching "
-                                                  "WHERE user_id = ?) OR g.class_id IN (SELECT class_id FROM "
-                                                  "children WHERE parent_id = ?) ORDER BY g.id",
-             {userId, userId})) {
+    for (const auto& group :
+        context_.store.query("SELECT g.id, g.class_id, g.name, c.name FROM chat_groups g "
+                             "JOIN classes c ON c.id = g.class_id WHERE "
+                             "g.class_id IN (SELECT class_id FROM teaching "
+                             "WHERE user_id = ?) OR g.class_id IN (SELECT class_id FROM "
+                             "children WHERE parent_id = ?) ORDER BY g.id",
+            {userId, userId})) {
         Json members = Json::array();
         for (const auto& member : classMembers(context_.store, number(group, 1)))
             members.push_back({{"userid", text(member, kUserId)}, {"name", text(member, kUserName)},
                 {"role", number(member, kUserType) == 1 ? "teacher" : "parent"},
                 {"remoteid", text(member, kUserId)}});
         list.push_back({{"id", text(group, 0)}, {"classid", number(group, 1)}, {"name", text(group, 2)},
-            {"count", std::to_string(members.size())}, {"desc", ""}, {"role", ""}, {"type", 0},
+            {"count", std::to_string(members.size())}, {"desc", text(group, 3)}, {"role", ""}, {"type", 0},
             {"memberlist", members}});
     }
     return list;
@@ -48,9 +65,9 @@ ServiceReply ChatHub::handle(const ServiceRequest& request)
             {"scope", "code"}});
     }
     if (request.path == "/api/login") {
-        // The chat sign-in carries only the user's id; the chat token it gives
+        // The chat sign-in carries only the user's key; the chat token it gives
         // opens the socket and the group list.
-        auto user = findUserByAnyId(context_.store, request.field("userid"));
+        auto user = chatUser(context_.store, request.field("userid"));
         if (!user)
             return ServiceReply::json({{"token", ""}, {"user", nullptr}});
         const std::string token = context_.store.issueToken("chat", number(*user, kUserId));

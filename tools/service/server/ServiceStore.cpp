@@ -486,7 +486,8 @@ bool ServiceStore::seed()
                 {stamp(now - 86400, "%Y-%m-%d")});
         ok = ok
             && db_.executeUpdate(
-                "INSERT INTO chat_groups VALUES(501, 101, '一(1)班家长群'), (502, 102, '二(2)班家长群')");
+                "INSERT INTO chat_groups VALUES(501, 101, '一(1)班家长群'), (502, 102, '二(2)班家长群'),"
+                "(503, 101, '一(1)班家委会')");
         ok = ok
             && db_.executeUpdate(
                 "INSERT INTO activities VALUES(1, '亲子阅读节', '/files/pictures/poster-reading.png', 3, "
