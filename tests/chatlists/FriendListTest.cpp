@@ -45,7 +45,7 @@ Json friendMember(const std::string& userid, const char* name)
 }
 
 // Two class groups sharing 王老师 and 陈家长, and a group without a description
-// holding a member without a name.
+// holding a member without a name and one whose name holds a description.
 Json friendGroups()
 {
     return Json::array({
@@ -58,7 +58,9 @@ Json friendGroups()
                 {friendMember("2001", "王老师"), friendMember("3003", "陈家长"),
                     friendMember("3004", "刘家长")}}},
         {{"id", "503"}, {"classid", 103}, {"name", "兴趣小组"}, {"count", "2"},
-            {"memberlist", {friendMember("3005", nullptr), friendMember("3006", "李四")}}},
+            {"memberlist",
+                {friendMember("3005", nullptr), friendMember("3006", "李四"),
+                    friendMember("3007", "一(1)班班长")}}},
     });
 }
 
@@ -221,7 +223,7 @@ TEST_F(FriendListTest, SearchFindsWholeGroupsByDescriptionElseMatchingMembersPer
         // Members: one result group per group with a match, a member of two groups in both.
         {"陈", {"一(1)班家长群: 陈家长", "二(2)班家长群: 陈家长"}},
         {"李", {"一(1)班家长群: 李小明家长", "兴趣小组: 李四"}},
-        // Case-sensitive, and nothing found at all.
+        // Group names are not searched; nothing found at all.
         {"家长群", {}},
         {"赵", {}},
     };
