@@ -71,7 +71,14 @@ std::string olderChatSize(double width, double height)
 
 } // namespace
 
-ChatViewController::~ChatViewController() = default;
+ChatViewController::~ChatViewController()
+{
+    // The board and the field refer to each other while the board is the field's keys.
+    if (faceBoard)
+        faceBoard->inputTextField.reset();
+    if (messageTextField)
+        messageTextField->setInputView(nullptr);
+}
 
 platform::StatusBarStyle ChatViewController::preferredStatusBarStyle() const
 {
@@ -155,6 +162,8 @@ void ChatViewController::setUp()
         title.shadowColor = platform::Color::black();
         bar.setTitleTextAttributes(title);
     }
+    if (faceBoard)
+        faceBoard->inputTextField.reset();
     faceBoard = std::make_shared<FaceBoard>();
     auto& item = navigationItem();
     item.setLeftBarButtonItem(ViewUtil::backButtonItemWithTarget(this, &ChatViewController::backPage));
