@@ -653,6 +653,56 @@ void emoji()
     writeDictionary("emojitable.plist", texts);
 }
 
+// The older chat screen and its contacts list: the received bubble (stretched
+// with caps of 20 left and 14 top), the avatar placeholder, the two halves of the
+// contacts' tab bar, and the emotion table "(#name)" to the emoji pictures.
+void olderChat()
+{
+    save("bubble.png", 44, 32, [](cairo_t* cr, double W, double H) {
+        roundRect(cr, 8.5, 0.5, W - 9, H - 1, 9);
+        // The tail in the bottom part, which does not stretch: it points at the avatar below.
+        cairo_move_to(cr, 9, 18);
+        cairo_line_to(cr, 0.5, 25);
+        cairo_line_to(cr, 9, 27);
+        cairo_close_path(cr);
+        setColor(cr, kWhite);
+        cairo_fill_preserve(cr);
+        setColor(cr, hex(0xC8CCD2));
+        cairo_set_line_width(cr, 1);
+        cairo_stroke(cr);
+    });
+    avatar("avatar1_bg.png", hex(0xC9CED6));
+    for (bool left : {true, false}) {
+        for (bool selected : {true, false}) {
+            const std::string name = std::string("bottombar_") + (left ? "left" : "right")
+                + (selected ? "_selected.png" : "_normal.png");
+            save(name, 150, 34, [left, selected](cairo_t* cr, double W, double H) {
+                if (!left) {
+                    cairo_translate(cr, W, 0);
+                    cairo_scale(cr, -1, 1);
+                }
+                // Rounded on the outer side only: the two halves meet in the middle.
+                const double r = 8;
+                cairo_new_sub_path(cr);
+                cairo_move_to(cr, W, 0.5);
+                cairo_line_to(cr, W, H - 0.5);
+                cairo_arc(cr, 0.5 + r, H - 0.5 - r, r, M_PI / 2, M_PI);
+                cairo_arc(cr, 0.5 + r, 0.5 + r, r, M_PI, 3 * M_PI / 2);
+                cairo_close_path(cr);
+                setColor(cr, selected ? kTeal : hex(0xE9EAED));
+                cairo_fill_preserve(cr);
+                setColor(cr, selected ? shade(kTeal, -0.2) : hex(0xB4B9C2));
+                cairo_set_line_width(cr, 1);
+                cairo_stroke(cr);
+            });
+        }
+    }
+    std::vector<std::pair<std::string, std::string>> emotions;
+    for (std::size_t i = 0; i < std::size(kEmoji); ++i)
+        emotions.emplace_back(std::string("(#") + kEmoji[i].code + ")", token(i));
+    writeDictionary("IMEmotion.plist", emotions);
+}
+
 // ---- The images by name ----
 
 void skins()
@@ -1249,6 +1299,7 @@ int main(int argc, char** argv)
     recordingOverlay();
     tickets();
     emoji();
+    olderChat();
     std::printf("bundle: %d images in %s\n", gWritten, argv[1]);
     return gFailed ? 1 : 0;
 }
