@@ -15,23 +15,59 @@ std::vector<Row> classMembers(ServiceStore& store, long long classId)
         {classId, classId});
 }
 
+// The chat sign-in's user: any id the service knows, or a user's display name
+// (the meeting list signs a parent in by name), when only one user has it.
+std::optional<Row> chatUser(ServiceStore& store, const std::string& key)
+{
+    if (auto user = findUserByAnyId(store, key))
+        return user;
+    if (key.empty())
+        return std::nullopt;
+    auto named
+        = store.query(std::string("SELECT ") + kUserColumns + " FROM users WHERE name = ? LIMIT 2", {key});
+    if (named.size() != 1)
+        return std::nullopt;
+    return named.front();
+}
+
+// Seeded frames keep their pictures and voice files as paths under the file
+// host ("/files/..."); they go out as full addresses of that host.
+Json chatFrameForDelivery(const ServiceContext& context, const std::string& text)
+{
+    Json frame = Json::parse(text, nullptr, false);
+    if (!frame.is_object())
+        return frame;
+    const std::string kind = platform::jsonText(frame, "content_type");
+    std::string content = platform::jsonText(frame, "content");
+    // Voice: "<seconds>,<address>".
+    const size_t at = kind == "audio" ? content.find(',') + 1 : 0;
+    if ((kind == "picture" || (kind == "audio" && at != 0)) && content.compare(at, 7, "/files/") == 0) {
+        content.insert(at, context.filesBaseURL);
+        frame["content"] = content;
+    }
+    return frame;
+}
+
 } // namespace
 
 Json ChatHub::groups(long long userId)
 {
     Json list = Json::array();
-    for (const auto& group : context_.store.query("SELECT g.id, g.class_id, g.name FROM chat_groups g WHERE "
-                                                  "g.class_id IN (SELECT class_id FROM teaching "
-                                                  "WHERE user_id = ?) OR g.class_id IN (SELECT class_id FROM "
-                                                  "children WHERE parent_id = ?) ORDER BY g.id",
-             {userId, userId})) {
+    for (const auto& group :
+        context_.store.query("SELECT g.id, g.class_id, g.name, "
+                             "(SELECT c.grade || c.name FROM classes c WHERE c.id = g.class_id) "
+                             "FROM chat_groups g WHERE "
+                             "g.class_id IN (SELECT class_id FROM teaching "
+                             "WHERE user_id = ?) OR g.class_id IN (SELECT class_id FROM "
+                             "children WHERE parent_id = ?) ORDER BY g.id",
+            {userId, userId})) {
         Json members = Json::array();
         for (const auto& member : classMembers(context_.store, number(group, 1)))
             members.push_back({{"userid", text(member, kUserId)}, {"name", text(member, kUserName)},
                 {"role", number(member, kUserType) == 1 ? "teacher" : "parent"},
                 {"remoteid", text(member, kUserId)}});
         list.push_back({{"id", text(group, 0)}, {"classid", number(group, 1)}, {"name", text(group, 2)},
-            {"count", std::to_string(members.size())}, {"desc", ""}, {"role", ""}, {"type", 0},
+            {"count", std::to_string(members.size())}, {"desc", text(group, 3)}, {"role", ""}, {"type", 0},
             {"memberlist", members}});
     }
     return list;
@@ -50,7 +86,7 @@ ServiceReply ChatHub::handle(const ServiceRequest& request)
     if (request.path == "/api/login") {
         // The chat sign-in carries only the user's id; the chat token it gives
         // opens the socket and the group list.
-        auto user = findUserByAnyId(context_.store, request.field("userid"));
+        auto user = chatUser(context_.store, request.field("userid"));
         if (!user)
             return ServiceReply::json({{"token", ""}, {"user", nullptr}});
         const std::string token = context_.store.issueToken("chat", number(*user, kUserId));
@@ -120,8 +156,13 @@ void ChatHub::send(const Json& frame, long long senderId)
     std::vector<long long> recipients;
     std::string groupId, sessionName = text(*sender, kUserName);
     if (kind == "group") {
-        auto group = context_.store.queryOne(
-            "SELECT class_id, name FROM chat_groups WHERE id = ?", {std::atoll(id.c_str())});
+        // A group is addressed by its own id or by its class's (the meeting list
+        // opens a class's conversation by the class id).
+        const long long addressed = std::atoll(id.c_str());
+        auto group
+            = context_.store.queryOne("SELECT class_id, name FROM chat_groups WHERE id = ? OR class_id = ? "
+                                      "ORDER BY id = ? DESC LIMIT 1",
+                {addressed, addressed, addressed});
         if (!group)
             return;
         bool member = false;
@@ -174,9 +215,11 @@ void ChatHub::deliverPending(long long userId)
                 context_.store.query("UPDATE chat_messages SET delivered = 1 WHERE id = ?", {number(row, 0)});
             return true;
         });
-        for (const auto& row : rows)
+        for (const auto& row : rows) {
+            const std::string frame = chatFrameForDelivery(context_, text(row, 1)).dump();
             for (const auto& peer : targets)
-                peer->send(text(row, 1));
+                peer->send(frame);
+        }
     }
 }
 
