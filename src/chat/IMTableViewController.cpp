@@ -88,11 +88,9 @@ void IMTableViewController::viewWillAppear(bool animated)
         bar.setTitleTextAttributes(title);
     }
     getDataList();
-}
-
-void IMTableViewController::viewDidAppear(bool animated)
-{
-    HuoDongBaseVC::viewDidAppear(animated);
+    // Shown from here on: arrivals refresh the list instead of raising a banner.
+    // Taken when the screen comes rather than when its transition ends, so an
+    // arrival during the transition is not missed.
     auto& defaults = platform::UserDefaults::standard();
     defaults.setBool(IMClient::kChattingInTable, true);
     defaults.synchronize();
