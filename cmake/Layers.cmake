@@ -1,7 +1,8 @@
-# Every layer of docs/ARCHITECTURE.md builds into its own static library. A
-# library sees only its own headers and those of the libraries it links: its
-# include root is a folder of the build that holds links to its source folders
-# (or single headers), so including a header of a higher layer does not compile.
+# Every layer of docs/ARCHITECTURE.md builds into its own library (static; shared
+# in sanitized builds). A library sees only its own headers and those of the
+# libraries it links: its include root is a folder of the build that holds
+# links to its source folders (or single headers), so including a header of a
+# higher layer does not compile.
 set(HS_INCLUDE_ROOTS ${PROJECT_BINARY_DIR}/include)
 
 # Makes `link` a symbolic link to `target` unless it already is one.
@@ -39,6 +40,6 @@ function(hs_layer target)
     file(CONFIGURE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/${target}_empty.cpp CONTENT "")
     set(sources ${CMAKE_CURRENT_BINARY_DIR}/${target}_empty.cpp)
   endif()
-  add_library(${target} STATIC ${sources})
+  add_library(${target} ${HS_LAYER_TYPE} ${sources})
   target_include_directories(${target} PUBLIC ${root})
 endfunction()

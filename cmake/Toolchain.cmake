@@ -37,6 +37,15 @@ elseif(HS_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
   # Sanitized builds are for tests: keep them quick to compile.
   set(CMAKE_CXX_FLAGS_RELWITHDEBINFO "-O1 -g1" CACHE STRING "" FORCE)
+  # Instrumented code is large: linked statically, every test program carried
+  # its own copy of every layer (a quarter of a gigabyte each). Shared layers
+  # and compressed debug sections keep the build a few gigabytes smaller.
+  set(HS_LAYER_TYPE SHARED)
+  add_compile_options(-gz)
+  add_link_options(-gz)
+endif()
+if(NOT HS_LAYER_TYPE)
+  set(HS_LAYER_TYPE STATIC)
 endif()
 
 # Globs source files of a folder; new files are picked up on the next build.
