@@ -1,15 +1,67 @@
 #pragma once
-// The class-group chat list.
-// Until its subsystem lands it shows its name.
-#include "app/PlaceholderScreen.h"
+// "语音家长会": the class chat groups of the signed-in user, each with its name,
+// member count and description. Every load signs in to the chat server again,
+// then fetches the groups; a group opens its group conversation. Pull down to
+// load again; carries the lucky draw with page "9".
+#include "app/HuoDongBaseVC.h"
+#include "chat/IMClientGroupItem.h"
+#include "core/RequestSlot.h"
+#include "platform/ui/TableView.h"
+
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace hs {
 
-class VoiceMeetingViewController : public PlaceholderScreen {
+class DailyDrawHook;
+
+class VoiceMeetingViewController : public HuoDongBaseVC,
+                                   public platform::TableViewDataSource,
+                                   public platform::TableViewDelegate {
 public:
     static constexpr const char* kTitle = "语音家长会";
+    static constexpr const char* kDrawPageCode = "9";
+    static constexpr const char* kLoadingText = "加载中...";
+    static constexpr const char* kCellIdentifier = "reuseIdentifier";
+    static constexpr double kRowHeight = 56;
 
-    VoiceMeetingViewController() : PlaceholderScreen(kTitle) { }
+    VoiceMeetingViewController();
+    ~VoiceMeetingViewController() override;
+
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+
+    // Signs in to the chat server, then fetches the groups.
+    void getDataList();
+    // The pull-to-refresh action.
+    void refresh() { getDataList(); }
+    // Reloads the list and ends the pull-to-refresh animation.
+    void refreshTableView();
+    void headerRereshing() override { refresh(); }
+    // The id the chat server knows the user by: a teacher's ("type" "1") user
+    // id, anyone else's name.
+    static std::string chatSignInId();
+
+    int numberOfRowsInSection(platform::TableView&, int section) override;
+    platform::TableViewCell::Ptr cellForRowAtIndexPath(
+        platform::TableView& table, const platform::IndexPath& indexPath) override;
+    double heightForRowAtIndexPath(platform::TableView&, const platform::IndexPath&) override;
+    void didSelectRowAtIndexPath(platform::TableView& table, const platform::IndexPath& indexPath) override;
+
+    const std::vector<IMClientGroupItem>& arrayList() const { return arrayList_; }
+    const std::shared_ptr<platform::TableView>& tableView() const { return tableView_; }
+    const std::shared_ptr<DailyDrawHook>& dailyDraw() const { return draw_; }
+    bool isLoading() const { return load_.isBusy(); }
+
+private:
+    void signedIn(const std::string& token);
+    void loadEnded();
+
+    std::vector<IMClientGroupItem> arrayList_;
+    std::shared_ptr<platform::TableView> tableView_;
+    std::shared_ptr<DailyDrawHook> draw_;
+    RequestSlot load_{RequestSlot::Policy::ReplaceRunning};
 };
 
 } // namespace hs

@@ -377,11 +377,51 @@ TEST_F(StandInServiceTest, ChatSignInTakesEveryUserKeyAndListsTheUsersGroupsWith
     ASSERT_EQ(parent.size(), 2u);
     for (const auto& [name, members] : parent) {
         SCOPED_TRACE(name);
-        EXPECT_EQ(name.rfind("一(1)班/", 0), 0u);
+        EXPECT_EQ(name.rfind("一年级一(1)班/", 0), 0u);
         EXPECT_TRUE(members.count("3001") && members.count("2001"));
     }
-    EXPECT_TRUE(teacher.at("二(2)班/二(2)班家长群").count("3003")) << "one parent in both classes";
+    EXPECT_TRUE(teacher.at("二年级二(2)班/二(2)班家长群").count("3003")) << "one parent in both classes";
     EXPECT_TRUE(chatToken("无此人").empty());
+}
+
+TEST_F(StandInServiceTest, SeededChatsArriveOnceWithFullAddressesAndAClassIdReachesItsGroup)
+{
+    // The meeting list signs a parent in by name; a name nobody has gets no token.
+    ChatUser parent("李小明家长");
+    ASSERT_FALSE(parent.token.empty());
+    EXPECT_EQ(platform::jsonText(call(ServerConfig::kIMBaseURL, "POST", "api/login",
+                                     {{"userid", "无此人"}, {"token", ""}, {"v", "1.0"}, {"apnstoken", ""}}),
+                  "token"),
+        "");
+    ASSERT_TRUE(parent.received("auth-success"));
+    ASSERT_TRUE(parent.received("message", "李小明家长您好,明天的运动会请给孩子带上运动鞋。"));
+    std::map<std::string, std::string> byKind;
+    ASSERT_TRUE(MainLoopWait::until([&] {
+        for (const auto& frame : parent.frames)
+            if (platform::jsonText(frame, "type") == "message")
+                byKind[platform::jsonText(frame, "content_type")] = platform::jsonText(frame, "content");
+        return byKind.size() == 3;
+    }));
+    EXPECT_EQ(byKind["picture"].rfind("http://127.0.0.1:", 0), 0u) << byKind["picture"];
+    EXPECT_NE(byKind["picture"].find("/files/pictures/chat-sports-day.png"), std::string::npos);
+    EXPECT_EQ(byKind["audio"].rfind("3,http://127.0.0.1:", 0), 0u) << byKind["audio"];
+    EXPECT_EQ(count("SELECT COUNT(*) FROM chat_messages WHERE recipient_id = 3001 AND delivered = 0"), 0);
+
+    // Groups carry their class as description.
+    const Json groups = call(ServerConfig::kIMBaseURL, "POST", "group/checkgrouplist",
+        {{"userid", ""}, {"group", ""}, {"type", "0"}, {"token", parent.token}, {"v", "1.0"}});
+    ASSERT_EQ(groups["list"].size(), 2u);
+    EXPECT_EQ(platform::jsonText(groups["list"][0], "desc"), "一年级一(1)班");
+
+    // A message to the class id reaches the class's group, under the id it was sent to.
+    ChatUser teacher("2001");
+    ASSERT_TRUE(teacher.received("auth-success"));
+    teacher.socket->send(Json{{"action", "send"}, {"content", "家长会改到周六"}, {"usertype", "1"},
+        {"msg_type", ""}, {"name", "teacher01"}, {"content_type", "txt"},
+        {"to", {{"type", "group"}, {"id", "101"}, {"name", ""}}}}
+                             .dump());
+    ASSERT_TRUE(parent.received("message", "家长会改到周六"));
+    EXPECT_EQ(platform::jsonText(parent.frames.back(), "group_id"), "101");
 }
 
 TEST_F(StandInServiceTest, MalformedRequestsGetAnErrorReplyAndChangeNothing)

@@ -1125,6 +1125,27 @@ void familySchool()
     icon("smsbtn_unfav.png", 20, 20, cross, kWhite, 0.1);
 }
 
+// The chat lists: the compose button, the class groups' icons by group size and
+// the group conversation's members button.
+void chatLists()
+{
+    save("ic_title_addchat", 25, 25, [](cairo_t* cr, double W, double H) {
+        const double side = std::min(W, H) * 0.9;
+        cairo_translate(cr, (W - side) / 2, (H - side) / 2);
+        cairo_scale(cr, side, side);
+        setColor(cr, kWhite);
+        bubble(cr);
+        // The plus is cut out of the bubble, so it shows the bar beneath.
+        cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+        lines({{{0.5, 0.27}, {0.5, 0.59}}, {{0.34, 0.43}, {0.66, 0.43}}}, 0.09)(cr);
+    });
+    // The group conversation's members button.
+    icon("title_btn_friends-1", 25, 25, people, kWhite, 0.05);
+    disc("newsms_icon1", 40, 40, hex(0xE8412F), &people, kWhite, 8); // 100 members or more
+    disc("newsms_icon2", 40, 40, hex(0x2DB36A), &people, kWhite, 8); // fewer than 50
+    disc("newsms_icon3", 40, 40, hex(0xF2A81D), &people, kWhite, 8); // 50 to 99
+}
+
 // The registration and password-recovery form: white texts over the screen's blue.
 void accountForm()
 {
@@ -1295,6 +1316,7 @@ int main(int argc, char** argv)
     luckyDraw();
     activityTab();
     familySchool();
+    chatLists();
     accountForm();
     recordingOverlay();
     tickets();

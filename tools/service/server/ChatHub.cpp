@@ -30,14 +30,33 @@ std::optional<Row> chatUser(ServiceStore& store, const std::string& key)
     return named.front();
 }
 
+// Seeded frames keep their pictures and voice files as paths under the file
+// host ("/files/..."); they go out as full addresses of that host.
+Json chatFrameForDelivery(const ServiceContext& context, const std::string& text)
+{
+    Json frame = Json::parse(text, nullptr, false);
+    if (!frame.is_object())
+        return frame;
+    const std::string kind = platform::jsonText(frame, "content_type");
+    std::string content = platform::jsonText(frame, "content");
+    // Voice: "<seconds>,<address>".
+    const size_t at = kind == "audio" ? content.find(',') + 1 : 0;
+    if ((kind == "picture" || (kind == "audio" && at != 0)) && content.compare(at, 7, "/files/") == 0) {
+        content.insert(at, context.filesBaseURL);
+        frame["content"] = content;
+    }
+    return frame;
+}
+
 } // namespace
 
 Json ChatHub::groups(long long userId)
 {
     Json list = Json::array();
     for (const auto& group :
-        context_.store.query("SELECT g.id, g.class_id, g.name, c.name FROM chat_groups g "
-                             "JOIN classes c ON c.id = g.class_id WHERE "
+        context_.store.query("SELECT g.id, g.class_id, g.name, "
+                             "(SELECT c.grade || c.name FROM classes c WHERE c.id = g.class_id) "
+                             "FROM chat_groups g WHERE "
                              "g.class_id IN (SELECT class_id FROM teaching "
                              "WHERE user_id = ?) OR g.class_id IN (SELECT class_id FROM "
                              "children WHERE parent_id = ?) ORDER BY g.id",
@@ -137,8 +156,13 @@ void ChatHub::send(const Json& frame, long long senderId)
     std::vector<long long> recipients;
     std::string groupId, sessionName = text(*sender, kUserName);
     if (kind == "group") {
-        auto group = context_.store.queryOne(
-            "SELECT class_id, name FROM chat_groups WHERE id = ?", {std::atoll(id.c_str())});
+        // A group is addressed by its own id or by its class's (the meeting list
+        // opens a class's conversation by the class id).
+        const long long addressed = std::atoll(id.c_str());
+        auto group
+            = context_.store.queryOne("SELECT class_id, name FROM chat_groups WHERE id = ? OR class_id = ? "
+                                      "ORDER BY id = ? DESC LIMIT 1",
+                {addressed, addressed, addressed});
         if (!group)
             return;
         bool member = false;
@@ -191,9 +215,11 @@ void ChatHub::deliverPending(long long userId)
                 context_.store.query("UPDATE chat_messages SET delivered = 1 WHERE id = ?", {number(row, 0)});
             return true;
         });
-        for (const auto& row : rows)
+        for (const auto& row : rows) {
+            const std::string frame = chatFrameForDelivery(context_, text(row, 1)).dump();
             for (const auto& peer : targets)
-                peer->send(text(row, 1));
+                peer->send(frame);
+        }
     }
 }
 

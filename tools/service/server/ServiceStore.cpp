@@ -1,6 +1,7 @@
 #include "server/ServiceStore.h"
 
 #include "platform/foundation/FileSystem.h"
+#include "platform/foundation/Json.h"
 #include "platform/foundation/WallClock.h"
 
 #include <algorithm>
@@ -385,6 +386,48 @@ std::optional<long long> ServiceStore::tokenSubject(const std::string& token, co
     return number(*row, 0);
 }
 
+namespace {
+
+// One-to-one chat messages waiting at the chat hub, delivered at the recipient's
+// next socket login (so once per data folder): the teacher's to the first
+// parent, and three parents' to the teacher. Text, a picture and a voice file;
+// files are paths under the file host, made full addresses on delivery.
+bool seedChatMessages(SqliteDatabase& db, const std::string& files)
+{
+    const int top[3] = {120, 196, 110}, bottom[3] = {36, 140, 88};
+    if (!platform::FileSystem::writeAtomically(
+            files + "/pictures/chat-sports-day.png", seedPicture(240, 160, top, bottom), 0644))
+        return false;
+    struct Pending {
+        long long to, from;
+        const char* fromName;
+        const char* kind;
+        const char* content;
+    };
+    const Pending pending[] = {
+        {3001, 2001, "王老师", "txt", "李小明家长您好,明天的运动会请给孩子带上运动鞋。"},
+        {3001, 2001, "王老师", "picture", "/files/pictures/chat-sports-day.png"},
+        {3001, 2001, "王老师", "audio", "3,/files/voice/welcome.spx"},
+        {2001, 3001, "李小明家长", "txt", "王老师好,小明今天的作业已经完成了。"},
+        {2001, 3001, "李小明家长", "picture", "/files/pictures/chat-sports-day.png"},
+        {2001, 3002, "张小红家长", "audio", "4,/files/voice/welcome.spx"},
+        {2001, 3003, "陈家长", "txt", "王老师,陈小丽明天请假一天。"},
+    };
+    bool ok = true;
+    for (const auto& p : pending) {
+        const platform::Json frame{{"type", "message"},
+            {"from", {{"id", std::to_string(p.from)}, {"name", p.fromName}}}, {"content", p.content},
+            {"msg_type", ""}, {"content_type", p.kind}, {"usertype", p.from == 2001 ? "1" : "3"},
+            {"group_id", ""}, {"name", p.fromName}};
+        ok = ok
+            && db.executeUpdate(
+                "INSERT INTO chat_messages(recipient_id, frame) VALUES(?, ?)", {p.to, frame.dump()});
+    }
+    return ok;
+}
+
+} // namespace
+
 bool ServiceStore::seed()
 {
     const std::string files = folder_ + "/files";
@@ -488,6 +531,7 @@ bool ServiceStore::seed()
             && db_.executeUpdate(
                 "INSERT INTO chat_groups VALUES(501, 101, '一(1)班家长群'), (502, 102, '二(2)班家长群'),"
                 "(503, 101, '一(1)班家委会')");
+        ok = ok && seedChatMessages(db_, files);
         ok = ok
             && db_.executeUpdate(
                 "INSERT INTO activities VALUES(1, '亲子阅读节', '/files/pictures/poster-reading.png', 3, "

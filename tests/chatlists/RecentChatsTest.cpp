@@ -1,0 +1,309 @@
+// The recent-chats list against the message store and the fake chat server: what
+// a row shows, the empty notice, reloading on arrival without a banner, opening
+// and composing, and deletes that stay with the signed-in login name.
+#include "chat/ChatDetailDB.h"
+#include "chat/ChatDetailInfo.h"
+#include "chat/FriendTableViewController.h"
+#include "chat/IMClient.h"
+#include "chat/IMTableViewController.h"
+#include "chat/MessageDisplayViewController.h"
+#include "chat/MessageTableViewCell.h"
+#include "core/DatabaseQueue.h"
+#include "core/SDBManager.h"
+#include "core/SNUser.h"
+#include "core/TimeHelper.h"
+#include "support/FakeChatServer.h"
+#include "support/MainLoopWait.h"
+#include "support/ScreenTest.h"
+#include "support/UiMotion.h"
+#include "widgets/GlintTextView.h"
+
+#include "platform/foundation/Json.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/render/ViewRenderer.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationItem.h"
+#include "platform/ui/NotificationBanner.h"
+
+#include <filesystem>
+
+using namespace hs;
+using platform::Json;
+using testsupport::FakeChatServer;
+
+namespace {
+
+const char* const kRecentLogin = "parent01";
+
+ChatDetailInfo recentRecord(const std::string& action, const std::string& contact, const std::string& name,
+    const std::string& content, const std::string& kind, long long seconds, const std::string& group = "")
+{
+    ChatDetailInfo info;
+    info.action = action;
+    info.contact_id = contact;
+    info.contact_name = name;
+    info.group_id = group;
+    info.session_name = name;
+    info.timestamp = std::to_string(seconds) + "000";
+    info.content = content;
+    info.content_type = kind;
+    info.usertype = "1";
+    info.type = "message";
+    return info;
+}
+
+void recentSave(const ChatDetailInfo& info, const std::string& owner = kRecentLogin)
+{
+    ChatDetailDB store;
+    store.createDataBase();
+    store.saveChatDetail(info, owner);
+}
+
+size_t recentStored(const std::string& contact, const std::string& owner)
+{
+    return ChatDetailDB().findWithName(contact, owner).size();
+}
+
+std::string recentShotPath(const std::string& name)
+{
+    const auto folder = std::filesystem::path(HS_BUILD_RESOURCE_DIR).parent_path() / "screenshots";
+    std::filesystem::create_directories(folder);
+    return (folder / name).string();
+}
+
+Json recentFrame(const std::string& from, const std::string& name, const std::string& content)
+{
+    return {{"type", "message"}, {"from", {{"id", from}, {"name", name}}}, {"content", content},
+        {"msg_type", ""}, {"content_type", "txt"}, {"usertype", "1"}, {"name", name}};
+}
+
+} // namespace
+
+class RecentChatsTest : public ScreenTest {
+protected:
+    RecentChatsTest()
+    {
+        DatabaseQueue::shared().drain();
+        SDBManager::defaultDBManager().close();
+        auto& defaults = platform::UserDefaults::standard();
+        defaults.setString("login_name", kRecentLogin);
+        // The skinned bar the screens are seen under.
+        platform::UserDefaults::standard().setString("skin_title", "iOS7NavBk1");
+        // A parent: the chat server knows her by name, the store by login name.
+        defaults.setString("type", "3");
+        auto user = std::make_shared<SNUser>();
+        user->userId = 3001;
+        user->name = "李小明家长";
+        SNUser::setCurrentUser(user);
+        IMClient::setCommunityLookup({[](const std::string&, const std::string&) {},
+            [](const std::string&) { return std::optional<std::string>(); }});
+        MainLoopWait::until([] { return !IMClient::sharedClient().hasConnection(); });
+    }
+    ~RecentChatsTest() override
+    {
+        DatabaseQueue::shared().drain();
+        IMClient::setCommunityLookup({});
+        SDBManager::defaultDBManager().close();
+    }
+
+    std::shared_ptr<IMTableViewController> open()
+    {
+        screen_ = std::make_shared<IMTableViewController>();
+        ui_ = show(screen_);
+        ui_.finishAnimations();
+        ui_.runPending();
+        ui_.layout();
+        return screen_;
+    }
+
+    std::shared_ptr<MessageTableViewCell> row(int index)
+    {
+        return std::dynamic_pointer_cast<MessageTableViewCell>(
+            screen_->tableView()->cellForRowAtIndexPath(platform::IndexPath{0, index}));
+    }
+
+    void connect()
+    {
+        auto& client = IMClient::sharedClient();
+        client.setImtoken(server.token());
+        const size_t logins = server.frames("login").size();
+        client.LoginIMServer();
+        ASSERT_TRUE(MainLoopWait::until([&] { return server.frames("login").size() == logins + 1; }));
+    }
+
+    void shoot(const std::string& name)
+    {
+        ui_.layout();
+        ASSERT_TRUE(platform::ViewRenderer::writePNG(*window, recentShotPath(name), 2));
+    }
+
+    FakeChatServer server;
+    std::shared_ptr<IMTableViewController> screen_;
+    UiDriver ui_;
+};
+
+TEST_F(RecentChatsTest, EachContactShowsItsNewestMessageTimeAndUnreadCountFromTheLoginNamesRows)
+{
+    const long long t = 1765600000;
+    // 2001: a text, then a picture (newest); both received and unread.
+    recentSave(recentRecord("receive", "2001", "王老师", "明天见", "txt", t));
+    recentSave(recentRecord("receive", "2001", "王老师", "http://h/p.jpg", "picture", t + 60));
+    // 2002: 150 unread, a voice message last.
+    for (int i = 0; i < 149; ++i)
+        recentSave(recentRecord("receive", "2002", "李老师", "第" + std::to_string(i) + "条", "txt", t + i));
+    recentSave(recentRecord("receive", "2002", "李老师", "2.0,http://h/v.spx", "audio", t + 500));
+    // 2003: only what this user sent, so nothing unread.
+    recentSave(recentRecord("send", "2003", "陈老师", "谢谢老师", "txt", t + 30));
+    // Never listed: a group conversation, and rows kept under the keys the chat
+    // server knows the user by (her name, her id) instead of her login name.
+    recentSave(recentRecord("receive", "2004", "群里的人", "群消息", "txt", t, "101"));
+    recentSave(recentRecord("receive", "2005", "别处", "不该出现", "txt", t), "李小明家长");
+    recentSave(recentRecord("receive", "2006", "别处", "不该出现", "txt", t), "3001");
+
+    open();
+    ASSERT_EQ(screen_->tableView()->numberOfRowsInSection(0), 3);
+    EXPECT_EQ(screen_->noDataLabel(), nullptr);
+    const struct {
+        const char* name;
+        const char* preview;
+        long long newest;
+        bool badge;
+        const char* badgeText;
+    } rows[] = {
+        {"王老师", "[图片]", t + 60, true, "2"},
+        {"李老师", "[语音]", t + 500, true, "99+"},
+        {"陈老师", "谢谢老师", t + 30, false, ""},
+    };
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(rows[i].name);
+        auto cell = row(i);
+        ASSERT_NE(cell, nullptr);
+        EXPECT_EQ(cell->name()->text(), rows[i].name);
+        EXPECT_EQ(cell->message()->displayText(), rows[i].preview);
+        EXPECT_EQ(cell->time()->text(),
+            TimeHelper::convertTimestampToString(std::to_string(rows[i].newest) + "000"));
+        EXPECT_GT(cell->time()->frame().width(), 0) << "sized to its text";
+        EXPECT_EQ(!cell->badgeImageView()->isHidden(), rows[i].badge);
+        if (rows[i].badge) {
+            EXPECT_EQ(cell->badgeLabel()->text(), rows[i].badgeText);
+        }
+        // No community id known: the placeholder stays.
+        ASSERT_NE(cell->avatorImageView()->image(), nullptr);
+        EXPECT_EQ(cell->avatorImageView()->image()->name(), "avatar_0");
+    }
+    EXPECT_TRUE(ui_.showing("99+"));
+    shoot("chatlists-recent-rows.png");
+}
+
+TEST_F(RecentChatsTest, TheEmptyNoticeGoesWhenAMessageArrivesWhichRaisesNoBannerWhileTheListShows)
+{
+    connect();
+    open();
+    ASSERT_NE(screen_->noDataLabel(), nullptr);
+    EXPECT_TRUE(ui_.showing(IMTableViewController::kNoDataText));
+    // Centred in the table.
+    const auto table = screen_->tableView()->frame();
+    EXPECT_NEAR(screen_->noDataLabel()->center().x, table.width() / 2, 0.5);
+    EXPECT_NEAR(screen_->noDataLabel()->center().y, table.height() / 2, 0.5);
+    shoot("chatlists-recent-empty.png");
+    EXPECT_TRUE(platform::UserDefaults::standard().boolForKey(IMClient::kChattingInTable));
+
+    server.push(recentFrame("2001", "王老师", "放学了"));
+    ASSERT_TRUE(MainLoopWait::until([&] { return screen_->arrayList().size() == 1; }));
+    ui_.runPending();
+    ui_.layout();
+    EXPECT_EQ(screen_->noDataLabel(), nullptr);
+    EXPECT_TRUE(ui_.notShowing(IMTableViewController::kNoDataText));
+    EXPECT_TRUE(ui_.showing("放学了"));
+    EXPECT_EQ(platform::NotificationBanner::current(), nullptr) << "the list itself shows the message";
+
+    // Covered by another screen, the list no longer stands for the banner.
+    navigation->pushViewController(std::make_shared<platform::ViewController>(), false);
+    ui_.finishAnimations();
+    EXPECT_FALSE(platform::UserDefaults::standard().boolForKey(IMClient::kChattingInTable));
+    server.push(recentFrame("2002", "李老师", "交作业"));
+    ASSERT_TRUE(MainLoopWait::until([] { return platform::NotificationBanner::current() != nullptr; }));
+    EXPECT_EQ(platform::NotificationBanner::current()->detail(), "交作业");
+    ASSERT_EQ(screen_->arrayList().size(), 1u) << "not read while covered";
+
+    // Back in front it reads what came meanwhile.
+    navigation->popViewController(false);
+    ui_.finishAnimations();
+    ui_.runPending();
+    EXPECT_EQ(screen_->arrayList().size(), 2u);
+}
+
+TEST_F(RecentChatsTest, DeletesRemoveTheRowAndOnlyTheSignedInLoginNamesMessages)
+{
+    const long long t = 1765600000;
+    // The same contacts under a second login name on this phone.
+    for (const char* owner : {kRecentLogin, "parent02"}) {
+        recentSave(recentRecord("receive", "2001", "王老师", "一", "txt", t), owner);
+        recentSave(recentRecord("receive", "2002", "李老师", "二", "txt", t), owner);
+    }
+    // A group message of 2001 goes with its one-to-one messages on a long-press delete.
+    recentSave(recentRecord("receive", "2001", "王老师", "群", "txt", t, "101"));
+    open();
+    ASSERT_EQ(screen_->arrayList().size(), 2u);
+
+    // Long press: asks first; "取消" keeps everything.
+    UiMotion motion(ui_);
+    motion.longPress(*row(0), 1);
+    ASSERT_NE(ui_.topAlert(), nullptr);
+    EXPECT_EQ(ui_.topAlert()->message(), IMTableViewController::kDeletePrompt);
+    ASSERT_TRUE(ui_.answerAlert("取消"));
+    EXPECT_EQ(recentStored("2001", kRecentLogin), 2u);
+    motion.longPress(*row(0), 1);
+    ASSERT_TRUE(ui_.answerAlert("确认"));
+    ui_.finishAnimations();
+    EXPECT_EQ(recentStored("2001", kRecentLogin), 0u);
+    EXPECT_EQ(recentStored("2001", "parent02"), 1u);
+    ASSERT_EQ(screen_->arrayList().size(), 1u);
+    EXPECT_EQ(screen_->arrayList()[0].contact_id, "2002");
+    EXPECT_EQ(screen_->tableView()->numberOfRowsInSection(0), 1);
+
+    // Swipe: the row's delete button; another user's history stays on the phone.
+    ASSERT_TRUE(screen_->tableView()->swipeToDelete(platform::IndexPath{0, 0}));
+    ui_.layout();
+    ASSERT_TRUE(ui_.tap("删除"));
+    ui_.finishAnimations();
+    EXPECT_EQ(recentStored("2002", kRecentLogin), 0u);
+    EXPECT_EQ(recentStored("2002", "parent02"), 1u);
+    EXPECT_TRUE(screen_->arrayList().empty());
+    EXPECT_EQ(screen_->tableView()->numberOfRowsInSection(0), 0);
+}
+
+TEST_F(RecentChatsTest, ARowOpensItsConversationAndComposeOpensTheFriendList)
+{
+    recentSave(recentRecord("receive", "2001", "王老师", "明天见", "txt", 1765600000));
+    open();
+    ASSERT_TRUE(ui_.tap("王老师"));
+    ui_.finishAnimations();
+    auto chat = ui_.topScreenAs<MessageDisplayViewController>();
+    ASSERT_NE(chat, nullptr);
+    EXPECT_EQ(ui_.modalStack().size(), 2u) << "presented in a navigation stack of its own";
+    EXPECT_EQ(chat->type, 1);
+    EXPECT_EQ(chat->contact_id, "2001");
+    EXPECT_EQ(chat->title(), "王老师");
+    EXPECT_EQ(chat->numberid, "");
+    ui_.runPending();
+    EXPECT_TRUE(ui_.showing("明天见"));
+    EXPECT_FALSE(screen_->tableView()->indexPathForSelectedRow());
+    chat->onBack();
+    ui_.finishAnimations();
+
+    auto compose = screen_->navigationItem().rightBarButtonItem();
+    ASSERT_NE(compose, nullptr);
+    ASSERT_NE(compose->customView(), nullptr);
+    ASSERT_TRUE(ui_.tap(*compose->customView()));
+    ui_.finishAnimations();
+    auto friends = ui_.topScreenAs<FriendTableViewController>();
+    ASSERT_NE(friends, nullptr);
+    EXPECT_EQ(friends->group_id, "");
+    EXPECT_EQ(ui_.navigationStack().size(), 2u);
+}
