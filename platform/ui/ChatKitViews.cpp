@@ -1,5 +1,7 @@
 #include "platform/ui/ChatKitViews.h"
 
+#include "platform/ui/RemoteImage.h"
+
 #include <string>
 #include <vector>
 
@@ -40,7 +42,14 @@ void ChatKitBubblePhotoView::configure(
     side_ = bubbleMessageType;
     layer().cornerRadius = 8;
     layer().masksToBounds = true;
-    setImage(std::move(photo));
+    // A thumbnail address replaces the given photo (then a placeholder) once it
+    // has loaded; a reused view drops the request of the message it showed.
+    if (thumbnailUrl.empty()) {
+        RemoteImage::cancel(*this);
+        setImage(std::move(photo));
+    } else {
+        RemoteImage::setImage(*this, thumbnailUrl, std::move(photo));
+    }
 }
 
 } // namespace platform

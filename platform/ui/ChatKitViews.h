@@ -32,8 +32,8 @@ public:
 };
 
 // A photo clipped to a rounded rectangle; the side only tells where the tail
-// would be. Addresses are kept for the display screen (the stand-in does not
-// load them itself).
+// would be. A thumbnail address is loaded over the given photo; both addresses
+// are kept for the display screen.
 class ChatKitBubblePhotoView : public ImageView {
 public:
     ChatKitBubblePhotoView() = default;

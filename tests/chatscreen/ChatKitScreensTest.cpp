@@ -2,16 +2,19 @@
 // them: a photo with and without a thumbnail address, a looping video stopped by
 // going back, a message of another kind; the text, location and contact screens.
 #include "chat/QVDisplayMediaViewController.h"
+#include "chat/QVMessageBubbleView.h"
 #include "platform/media/MoviePlayerController.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/ChatKitContactDetailViewController.h"
 #include "platform/ui/ChatKitLocationDisplayViewController.h"
 #include "platform/ui/ChatKitTextDisplayViewController.h"
+#include "platform/ui/ChatKitViews.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
+#include "platform/ui/RemoteImage.h"
 #include "platform/ui/RemoteImageCache.h"
 #include "platform/ui/TextMeasure.h"
 #include "platform/ui/TextView.h"
@@ -88,6 +91,36 @@ TEST_F(ChatKitScreensTest, APhotoShowsItselfOrItsThumbnailOverThePlaceholder)
         return image && image->pixelWidth() == 40;
     }));
     EXPECT_EQ(remote->photoImageView()->image()->pixelHeight(), 30);
+}
+
+TEST_F(ChatKitScreensTest, APhotoBubbleLoadsItsThumbnailAndAReusedOneDropsTheOldRequest)
+{
+    testsupport::LoopbackHttpServer pictures;
+    const auto thumbnail = kitSolid(40, 30, 0);
+    pictures.route("GET", "/thumb.png", [bytes = thumbnail->pngData()](const auto&) {
+        return LoopbackReply::text(std::string(bytes.begin(), bytes.end()), "image/png");
+    });
+    auto received = kitMessage(ChatKitMessage::Photo);
+    received.bubbleMessageType = ChatKitMessage::Receiving;
+    received.photo = platform::Image::named("placeholderImage");
+    received.thumbnailUrl = pictures.url("/thumb.png");
+    auto bubble = std::make_shared<QVMessageBubbleView>(platform::Rect(0, 0, 264, 140), received);
+    bubble->configureCellWithMessage(received);
+    const auto& photoView = bubble->bubblePhotoImageView();
+    ASSERT_TRUE(photoView.image());
+    EXPECT_EQ(photoView.image()->name(), "placeholderImage");
+    ASSERT_TRUE(
+        MainLoopWait::until([&] { return photoView.image() && photoView.image()->pixelWidth() == 40; }));
+
+    // Reused for a photo of this user's own while a thumbnail is still on its way.
+    platform::RemoteImageCache::sharedCache().clearMemory();
+    platform::RemoteImageCache::sharedCache().clearDisk();
+    bubble->configureCellWithMessage(received);
+    auto own = kitMessage(ChatKitMessage::Photo);
+    own.photo = kitSolid(20, 20, 200);
+    bubble->configureCellWithMessage(own);
+    EXPECT_EQ(photoView.image(), own.photo);
+    EXPECT_EQ(platform::RemoteImage::url(photoView), "") << "the thumbnail request was not dropped";
 }
 
 TEST_F(ChatKitScreensTest, AVideoLoopsUntilTheUserGoesBack)
