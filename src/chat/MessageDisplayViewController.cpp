@@ -23,6 +23,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/ChatKitContactDetailViewController.h"
 #include "platform/ui/ChatKitTextDisplayViewController.h"
+#include "platform/ui/Font.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
@@ -97,9 +98,15 @@ void MessageDisplayViewController::viewWillAppear(bool animated)
 {
     QVMessageTableViewController::viewWillAppear(animated);
     if (auto* navigation = navigationController()) {
+        auto& bar = *navigation->navigationBar();
         const std::string skin = platform::UserDefaults::standard().stringForKey("skin_title");
         if (!skin.empty())
-            navigation->navigationBar()->setBackgroundImage(platform::Image::named(skin));
+            bar.setBackgroundImage(platform::Image::named(skin));
+        platform::TextAttributes title;
+        title.color = platform::Color::white();
+        title.font = platform::Font::named("HelveticaNeue-Bold", 18);
+        title.shadowColor = platform::Color::black();
+        bar.setTitleTextAttributes(title);
     }
     auto& defaults = platform::UserDefaults::standard();
     defaults.setBool(flagKey(), true);
