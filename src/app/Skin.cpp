@@ -68,12 +68,12 @@ std::string Skin::currentTitleImage()
     return UserDefaults::standard().stringForKey(kTitleKey);
 }
 
-void Skin::applyToBar(NavigationBar& bar, const std::string& fontName)
+void Skin::applyToBar(NavigationBar& bar, const std::string& fontName, double fontSize)
 {
     applyBackgroundToBar(bar);
     TextAttributes title;
     title.color = Color::white();
-    title.font = fontName.empty() ? Font::boldSystemFont(20) : Font::named(fontName, 20);
+    title.font = fontName.empty() ? Font::boldSystemFont(fontSize) : Font::named(fontName, fontSize);
     title.shadowColor = Color::black();
     title.shadowOffset = Size{0, 1};
     bar.setTitleTextAttributes(title);

@@ -47,9 +47,10 @@ public:
     // The current navigation-bar image name ("skin_title").
     static std::string currentTitleImage();
 
-    // Gives the bar the current skin's background and the white bold 20-point
-    // titles with a black shadow (`fontName` "" = bold system font).
-    static void applyToBar(platform::NavigationBar& bar, const std::string& fontName = "");
+    // Gives the bar the current skin's background and white bold titles with a
+    // black shadow (`fontName` "" = bold system font).
+    static void applyToBar(
+        platform::NavigationBar& bar, const std::string& fontName = "", double fontSize = 20);
     // Only the background image.
     static void applyBackgroundToBar(platform::NavigationBar& bar);
 };

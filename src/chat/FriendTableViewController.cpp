@@ -1,5 +1,6 @@
 #include "chat/FriendTableViewController.h"
 
+#include "app/Skin.h"
 #include "chat/IMClient.h"
 #include "chat/MessageDisplayViewController.h"
 #include "community/CommunityClient.h"
@@ -40,17 +41,8 @@ void FriendTableViewController::viewDidLoad()
     DragReloadTableViewController::viewDidLoad();
     setTitle(group_id.empty() ? kFriendTitle : kGroupTitle);
 
-    if (NavigationController* nav = navigationController()) {
-        auto& bar = *nav->navigationBar();
-        const std::string skin = UserDefaults::standard().stringForKey("skin_title");
-        if (!skin.empty())
-            bar.setBackgroundImage(Image::named(skin));
-        TextAttributes attributes;
-        attributes.color = Color::white();
-        attributes.font = Font::named("HelveticaNeue-Bold", 23);
-        attributes.shadowColor = Color::black();
-        bar.setTitleTextAttributes(attributes);
-    }
+    if (NavigationController* nav = navigationController())
+        Skin::applyToBar(*nav->navigationBar(), "HelveticaNeue-Bold", 23);
     // The base screen's left button ("title_btn_back") pops this screen.
     auto search = std::make_shared<Button>(Rect(0, 0, 25, 25), ButtonType::Custom);
     search->setImage(Image::named("title_btn_search"));

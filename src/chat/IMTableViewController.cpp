@@ -1,6 +1,7 @@
 #include "chat/IMTableViewController.h"
 
 #include "activity/DailyDrawHook.h"
+#include "app/Skin.h"
 #include "chat/ChatDetailDB.h"
 #include "chat/FriendTableViewController.h"
 #include "chat/IMClient.h"
@@ -76,17 +77,8 @@ void IMTableViewController::viewWillAppear(bool animated)
 {
     draw_->viewWillAppear();
     HuoDongBaseVC::viewWillAppear(animated);
-    if (auto* navigation = navigationController()) {
-        auto& bar = *navigation->navigationBar();
-        const std::string skin = platform::UserDefaults::standard().stringForKey("skin_title");
-        if (!skin.empty())
-            bar.setBackgroundImage(platform::Image::named(skin));
-        platform::TextAttributes title;
-        title.color = platform::Color::white();
-        title.font = platform::Font::named("HelveticaNeue-Bold", 20);
-        title.shadowColor = platform::Color::black();
-        bar.setTitleTextAttributes(title);
-    }
+    if (auto* navigation = navigationController())
+        Skin::applyToBar(*navigation->navigationBar(), "HelveticaNeue-Bold");
     getDataList();
     // Shown from here on: arrivals refresh the list instead of raising a banner.
     // Taken when the screen comes rather than when its transition ends, so an

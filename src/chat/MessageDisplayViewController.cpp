@@ -1,5 +1,6 @@
 #include "chat/MessageDisplayViewController.h"
 
+#include "app/Skin.h"
 #include "chat/ChatDetailDB.h"
 #include "chat/ChatDetailInfo.h"
 #include "chat/FriendTableViewController.h"
@@ -97,17 +98,8 @@ void MessageDisplayViewController::viewDidLoad()
 void MessageDisplayViewController::viewWillAppear(bool animated)
 {
     QVMessageTableViewController::viewWillAppear(animated);
-    if (auto* navigation = navigationController()) {
-        auto& bar = *navigation->navigationBar();
-        const std::string skin = platform::UserDefaults::standard().stringForKey("skin_title");
-        if (!skin.empty())
-            bar.setBackgroundImage(platform::Image::named(skin));
-        platform::TextAttributes title;
-        title.color = platform::Color::white();
-        title.font = platform::Font::named("HelveticaNeue-Bold", 18);
-        title.shadowColor = platform::Color::black();
-        bar.setTitleTextAttributes(title);
-    }
+    if (auto* navigation = navigationController())
+        Skin::applyToBar(*navigation->navigationBar(), "HelveticaNeue-Bold", 18);
     auto& defaults = platform::UserDefaults::standard();
     defaults.setBool(flagKey(), true);
     defaults.synchronize();
