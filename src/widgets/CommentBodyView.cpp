@@ -1,5 +1,6 @@
 #include "widgets/CommentBodyView.h"
 
+#include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TextMeasure.h"
@@ -86,18 +87,9 @@ void CommentBodyView::relayout(Key key)
         timeLabel_->setFrame(Rect(310 - size.width, 15, size.width, size.height));
         break;
     }
-    case Key::Content: {
-        textLabel_->setText(contentText_);
-        textLabel_->setBackgroundColor(Color::clear());
-        const Size size = commentBodyTextSize(contentText_, textLabel_->font());
-        textLabel_->setFrame(
-            Rect(15, titleLabel_->frame().height() + measures_.textTop, size.width, size.height));
-        Size fitted = textLabel_->sizeThatFits(Size{measures_.textWidth, 0});
-        fitted.height += measures_.textExtraHeight;
-        textLabel_->setFrame(Rect(textLabel_->frame().origin, fitted));
-        bringSubviewToFront(textLabel_.get());
+    case Key::Content:
+        layOutContent();
         break;
-    }
     case Key::Thumbnail:
         if (!thumbnailImageView_ && thumbnailImage_) {
             thumbnailImageView_ = std::make_shared<ImageView>(Rect(60, 20, 60, 60));
@@ -108,7 +100,7 @@ void CommentBodyView::relayout(Key key)
             thumbnailImageView_->setImage(thumbnailImage_ ? thumbnailImage_->image() : nullptr);
             Rect frame = thumbnailImageView_->frame();
             frame.origin.y
-                = (measures_.thumbnailBelowText ? textLabel_->frame().maxY() : textLabel_->frame().height())
+                = (measures_.thumbnailBelowText ? textView().frame().maxY() : textView().frame().height())
                 + 10;
             thumbnailImageView_->setFrame(frame);
         }
@@ -116,10 +108,45 @@ void CommentBodyView::relayout(Key key)
     case Key::Head:
         break;
     }
-    const double height = titleLabel_->frame().height() + textLabel_->frame().height()
-        + (thumbnailImageView_ ? thumbnailImageView_->frame().height() : 0) + measures_.rowExtraHeight;
+    const double height = rowHeight();
     setFrame(Rect(frame().x(), frame().y(), kWidth, height));
+    if (separatorView_) {
+        separatorView_->setFrame(Rect(0, height, kWidth, 1));
+        if (auto line = Image::named("list_bg"))
+            separatorView_->setImage(line->stretchable(40, 40));
+    }
     didRelayout();
+}
+
+void CommentBodyView::addSeparator()
+{
+    separatorView_ = std::make_shared<ImageView>(Rect(5, 5, 280, 0));
+    addSubview(separatorView_);
+    sendSubviewToBack(separatorView_.get());
+}
+
+void CommentBodyView::layOutContent()
+{
+    textLabel_->setText(contentText_);
+    textLabel_->setBackgroundColor(Color::clear());
+    const Size size = commentBodyTextSize(contentText_, textLabel_->font());
+    textLabel_->setFrame(
+        Rect(15, titleLabel_->frame().height() + measures_.textTop, size.width, size.height));
+    Size fitted = textLabel_->sizeThatFits(Size{measures_.textWidth, 0});
+    fitted.height += measures_.textExtraHeight;
+    textLabel_->setFrame(Rect(textLabel_->frame().origin, fitted));
+    bringSubviewToFront(textLabel_.get());
+}
+
+const View& CommentBodyView::textView() const
+{
+    return *textLabel_;
+}
+
+double CommentBodyView::rowHeight() const
+{
+    return titleLabel_->frame().height() + textView().frame().height()
+        + (thumbnailImageView_ ? thumbnailImageView_->frame().height() : 0) + measures_.rowExtraHeight;
 }
 
 } // namespace hs

@@ -1,8 +1,9 @@
 #pragma once
-// What the comment row body and the class-switch row body share: a head
-// picture, a title, a time at the right, a text and an optional thumbnail,
-// each a property whose change lays the body out again. The bodies differ in
-// where the text and the thumbnail go and in what the row's height adds.
+// What the comment row body, the class-switch row body and the chat list row
+// share: a head picture, a title, a time at the right, a text and an optional
+// thumbnail, each a property whose change lays the body out again. The bodies
+// differ in where the text and the thumbnail go, in what the row's height adds,
+// and in how the text is drawn (a plain label unless a body lays out its own).
 #include "platform/ui/View.h"
 
 #include <memory>
@@ -39,6 +40,8 @@ public:
     const std::shared_ptr<platform::Label>& textLabel() const { return textLabel_; }
     // Made by the first thumbnail.
     const std::shared_ptr<platform::ImageView>& thumbnailImageView() const { return thumbnailImageView_; }
+    // The one-point line under the row; only bodies that add one have it.
+    const std::shared_ptr<platform::ImageView>& separatorView() const { return separatorView_; }
 
 protected:
     // Where a body puts its text and thumbnail and how tall the row is.
@@ -53,6 +56,14 @@ protected:
 
     CommentBodyView(const platform::Rect& frame, const Measures& measures);
 
+    // Adds the line under the row ("list_bg"), behind everything else.
+    void addSeparator();
+    // Lays out a new content text; by default in the plain text label.
+    virtual void layOutContent();
+    // The view that shows the text, which the thumbnail and the height follow.
+    virtual const platform::View& textView() const;
+    // The row's height once the thumbnail is placed.
+    virtual double rowHeight() const;
     // After every change, with the body's frame already set to the row.
     virtual void didRelayout() { }
 
@@ -71,6 +82,7 @@ private:
     std::shared_ptr<platform::Label> timeLabel_;
     std::shared_ptr<platform::Label> textLabel_;
     std::shared_ptr<platform::ImageView> thumbnailImageView_;
+    std::shared_ptr<platform::ImageView> separatorView_;
 };
 
 } // namespace hs

@@ -26,9 +26,7 @@ FamilySchoolCell::FamilySchoolCell(const Rect& frame)
             .thumbnailBelowText = true,
             .rowExtraHeight = 15})
 {
-    backgroudImageView_ = std::make_shared<ImageView>(Rect(5, 5, 280, 0));
-    addSubview(backgroudImageView_);
-    sendSubviewToBack(backgroudImageView_.get());
+    addSeparator();
 
     reportBtn_ = std::make_shared<Button>(Rect(), ButtonType::Custom);
     reportBtn_->setBackgroundColor(Color::clear());
@@ -43,10 +41,6 @@ FamilySchoolCell::~FamilySchoolCell() = default;
 
 void FamilySchoolCell::didRelayout()
 {
-    const double height = frame().height();
-    backgroudImageView_->setFrame(Rect(0, height, kWidth, 1));
-    if (auto separator = Image::named("list_bg"))
-        backgroudImageView_->setImage(separator->stretchable(40, 40));
     reportBtn_->setFrame(Rect(282, textLabel()->frame().maxY() - 15, 30, 20));
 }
 

@@ -44,7 +44,7 @@ public:
     void reportBtnClicked();
     bool isReporting() const { return *reporting_; }
 
-    const std::shared_ptr<platform::ImageView>& backgroudImageView() const { return backgroudImageView_; }
+    const std::shared_ptr<platform::ImageView>& backgroudImageView() const { return separatorView(); }
     const std::shared_ptr<platform::Button>& reportBtn() const { return reportBtn_; }
 
 private:
@@ -52,7 +52,6 @@ private:
     void didRelayout() override;
 
     std::weak_ptr<FamilySchoolCellDelegate> m_delegate_;
-    std::shared_ptr<platform::ImageView> backgroudImageView_;
     std::shared_ptr<platform::Button> reportBtn_;
     // Shared with the running report's callback, which may outlive the body.
     std::shared_ptr<bool> reporting_ = std::make_shared<bool>(false);

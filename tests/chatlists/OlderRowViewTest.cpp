@@ -60,7 +60,7 @@ TEST_F(OlderRowViewTest, ReceivedMarkupShowsAsTextAndOnlyCodesBecomePictures)
     for (const Case& c : cases) {
         auto row = std::make_shared<IMListCell>(Rect(0, 0, 320, 0));
         row->setContentText(c.content);
-        const auto& label = row->textLabel();
+        const auto& label = row->contentLabel();
         EXPECT_EQ(label->attributedText().string(), c.shown) << c.content;
         std::vector<std::string> pictures;
         for (const auto& placed : label->images())
@@ -86,13 +86,13 @@ TEST_F(OlderRowViewTest, TheRowGrowsWithItsContentAndKeepsTheSeparatorAtItsFoot)
     EXPECT_DOUBLE_EQ(row->timeLabel()->frame().y(), 15);
 
     row->setContentText("明天下午三点开家长会，请准时参加(#微笑)谢谢大家的配合与支持");
-    const Rect text = row->textLabel()->frame();
+    const Rect text = row->contentLabel()->frame();
     EXPECT_EQ(text.origin, (platform::Point{20, 32}));
     EXPECT_LE(text.width(), 241);
     EXPECT_GT(text.height(), 20) << "a long text wraps onto more lines";
     EXPECT_DOUBLE_EQ(row->frame().height(), 20 + text.height() + 15);
     EXPECT_DOUBLE_EQ(row->backgroundImageView()->frame().y(), row->frame().height());
-    EXPECT_EQ(row->textLabel()->images().size(), 1u);
+    EXPECT_EQ(row->contentLabel()->images().size(), 1u);
 
     auto picture = std::make_shared<platform::ImageView>();
     picture->setImage(platform::Image::named("placeholderImage"));
@@ -110,7 +110,7 @@ TEST_F(OlderRowViewTest, TheRowGrowsWithItsContentAndKeepsTheSeparatorAtItsFoot)
     for (const auto& subview : row->subviews())
         labels += std::dynamic_pointer_cast<InlayLabel>(subview) != nullptr;
     EXPECT_EQ(labels, 1);
-    EXPECT_EQ(row->textLabel()->attributedText().string(), "短");
+    EXPECT_EQ(row->contentLabel()->attributedText().string(), "短");
 }
 
 TEST_F(OlderRowViewTest, WebAddressesAreFoundInOrder)
