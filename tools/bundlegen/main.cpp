@@ -830,11 +830,14 @@ void arrowsAndSmallIcons()
         icon(std::string("chat_bottom_") + name + "_nor.png", 30, 30, *shape, kGrey);
         icon(std::string("chat_bottom_") + name + "_press.png", 30, 30, *shape, kTeal);
     }
-    const std::pair<const char*, const Shape*> sms[] = {{"newsms_close", &cross}, {"newsms_delete", &trash},
-        {"newsms_interval", &clock}, {"newsms_more", &dots}, {"newsms_open", &envelope},
-        {"newsms_send", &arrowUp}, {"newsms_writemessage", &pencil}};
+    const std::pair<const char*, const Shape*> sms[]
+        = {{"newsms_close", &cross}, {"newsms_delete", &trash}, {"newsms_interval", &clock},
+            {"newsms_more", &dots}, {"newsms_open", &envelope}, {"newsms_writemessage", &pencil}};
     for (const auto& [name, shape] : sms)
         icon(name, 30, 30, *shape, kTeal);
+    // The compose bar's "发送" lies on it as a button face (an arrow under the
+    // title made it unreadable); the send box's menu row shows it as a tile.
+    buttonFace("newsms_send", 52, 30, kTeal, shade(kTeal, -0.2), 5);
     const std::pair<const char*, Rgb> deleteKeys[]
         = {{"del_emoji_normal", kGrey}, {"del_emoji_select", kDark}};
     for (const auto& [name, color] : deleteKeys)
