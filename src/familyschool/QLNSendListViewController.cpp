@@ -7,11 +7,10 @@
 #include "familyschool/ContactItem.h"
 #include "familyschool/ContactViewController.h"
 #include "familyschool/SMSClinet.h"
+#include "familyschool/ScoreBatchSender.h"
 
-#include "platform/foundation/DateFormat.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
-#include "platform/foundation/WallClock.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/Image.h"
@@ -19,7 +18,6 @@
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
-#include "platform/ui/ProgressHud.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/TextField.h"
@@ -261,33 +259,7 @@ void QLNSendListViewController::sendMsg()
         showMsg("请先录入成绩！");
         return;
     }
-    if (send_.isBusy())
-        return;
-    auto hud = ProgressHud::showHUDAddedTo(*view(), true);
-    hud->setLabelText("正在发送...");
-    const std::string sendTime = DateFormat::format(WallClock::now(), "yyyy-MM-dd HH:mm:ss");
-    const std::string sender = UserDefaults::standard().stringForKey("id");
-    if (sendButton_)
-        sendButton_->setEnabled(false);
-    send_.start(
-        [&](auto done) {
-            return SMSClinet::sharedClient().sendHomeWorkMsg("4", sender, "成绩", sendTime, list, done);
-        },
-        [this](ServiceResult<ResultMsg> result) {
-            ProgressHud::hideHUDForView(*view(), true);
-            if (!result.ok() || describe(result.value().result) != "1") {
-                showMsg(result.ok() ? result.value().desc : "通讯失败");
-                if (sendButton_)
-                    sendButton_->setEnabled(true);
-                return;
-            }
-            showMsg("发送成功");
-            std::weak_ptr<QLNSendListViewController> weak = sharedAs<QLNSendListViewController>();
-            afterDelay(1, [weak] {
-                if (auto screen = weak.lock())
-                    screen->backPage();
-            });
-        });
+    ScoreBatchSender::send(*this, send_, sendButton_, list, [this] { backPage(); });
 }
 
 void QLNSendListViewController::backPage()

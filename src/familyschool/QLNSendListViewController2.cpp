@@ -7,12 +7,11 @@
 #include "familyschool/ContactSelection.h"
 #include "familyschool/ContactViewController.h"
 #include "familyschool/SMSClinet.h"
+#include "familyschool/ScoreBatchSender.h"
 #include "widgets/QLNTitleView2.h"
 
-#include "platform/foundation/DateFormat.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
-#include "platform/foundation/WallClock.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Control.h"
@@ -20,7 +19,6 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
-#include "platform/ui/ProgressHud.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TapGestureRecognizer.h"
@@ -281,36 +279,10 @@ void QLNSendListViewController2::sendMsg()
                 showMsg("未填充完整！");
                 return;
             }
-    if (send_.isBusy())
-        return;
     std::vector<SMSClinet::BatchMessage> list;
     for (const auto& student : dataArray1_)
         list.push_back({student->Id, messageFor(*student), student->title});
-    auto hud = ProgressHud::showHUDAddedTo(*view(), true);
-    hud->setLabelText("正在发送...");
-    const std::string sendTime = DateFormat::format(WallClock::now(), "yyyy-MM-dd HH:mm:ss");
-    const std::string sender = UserDefaults::standard().stringForKey("id");
-    if (sendButton_)
-        sendButton_->setEnabled(false);
-    send_.start(
-        [&](auto done) {
-            return SMSClinet::sharedClient().sendHomeWorkMsg("4", sender, "成绩", sendTime, list, done);
-        },
-        [this](ServiceResult<ResultMsg> result) {
-            ProgressHud::hideHUDForView(*view(), true);
-            if (!result.ok() || describe(result.value().result) != "1") {
-                showMsg(result.ok() ? result.value().desc : "通讯失败");
-                if (sendButton_)
-                    sendButton_->setEnabled(true);
-                return;
-            }
-            showMsg("发送成功");
-            std::weak_ptr<QLNSendListViewController2> weak = sharedAs<QLNSendListViewController2>();
-            afterDelay(1, [weak] {
-                if (auto screen = weak.lock())
-                    screen->onBack();
-            });
-        });
+    ScoreBatchSender::send(*this, send_, sendButton_, list, [this] { onBack(); });
 }
 
 void QLNSendListViewController2::keyboardWasShown(const Notification& notification)
