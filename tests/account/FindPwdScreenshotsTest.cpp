@@ -2,16 +2,12 @@
 // written into the build's screenshots folder to be checked by eye.
 #include "account/FindPwdViewController.h"
 #include "platform/foundation/Json.h"
-#include "platform/render/ViewRenderer.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/Image.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TextField.h"
 #include "support/MainLoopWait.h"
 #include "support/ScreenTest.h"
-
-#include <filesystem>
 
 using namespace hs;
 using platform::Json;
@@ -20,18 +16,6 @@ namespace {
 
 class FindPwdScreenshotsTest : public ScreenTest {
 protected:
-    void shoot(const std::string& name)
-    {
-        const auto folder = std::filesystem::path(HS_BUILD_RESOURCE_DIR).parent_path() / "screenshots";
-        std::filesystem::create_directories(folder);
-        const std::string path = (folder / name).string();
-        ui().layout();
-        ASSERT_TRUE(platform::ViewRenderer::writePNG(*window, path, 2)) << path;
-        auto image = platform::Image::fromFile(path);
-        ASSERT_NE(image, nullptr);
-        EXPECT_EQ(image->pixelWidth(), 640);
-    }
-
     std::shared_ptr<FindPwdViewController> open(int num)
     {
         auto screen = std::make_shared<FindPwdViewController>();
@@ -60,16 +44,16 @@ TEST_F(FindPwdScreenshotsTest, TheThreeModes)
     ASSERT_TRUE(MainLoopWait::until([&] { return !service->clickBtn()->isEnabled(); }));
     ui.advance(12);
     ui.finishAnimations();
-    shoot("findpwd-service-reset.png");
+    saveScreenshot("findpwd-service-reset.png");
 
     open(FindPwdViewController::kInternetReset);
     ui = this->ui();
     ui.finishAnimations();
-    shoot("findpwd-internet-reset.png");
+    saveScreenshot("findpwd-internet-reset.png");
 
     auto registering = open(FindPwdViewController::kRegister);
     ui = this->ui();
     ASSERT_TRUE(ui.tap(*registering->clickBtn()));
     ui.finishAnimations();
-    shoot("findpwd-register-empty-name.png");
+    saveScreenshot("findpwd-register-empty-name.png");
 }

@@ -5,13 +5,10 @@
 #include "core/SDBManager.h"
 #include "core/SUserDB.h"
 #include "platform/foundation/Json.h"
-#include "platform/render/ViewRenderer.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/Image.h"
 #include "support/MainLoopWait.h"
 #include "support/ScreenTest.h"
 
-#include <filesystem>
 #include <future>
 
 using namespace hs;
@@ -34,24 +31,12 @@ protected:
         ui().runPending();
         return screen;
     }
-
-    void shoot(const std::string& name)
-    {
-        const auto folder = std::filesystem::path(HS_BUILD_RESOURCE_DIR).parent_path() / "screenshots";
-        std::filesystem::create_directories(folder);
-        const std::string path = (folder / name).string();
-        ui().layout();
-        ASSERT_TRUE(platform::ViewRenderer::writePNG(*window, path, 2)) << path;
-        auto image = platform::Image::fromFile(path);
-        ASSERT_NE(image, nullptr);
-        EXPECT_EQ(image->pixelWidth(), 640);
-    }
 };
 
 TEST_F(LoginPageScreenshotsTest, TheSignInScreenInItsStates)
 {
     auto screen = open();
-    shoot("signin-screen-empty.png");
+    saveScreenshot("signin-screen-empty.png");
 
     // The service account chosen and the form filled; the sign-in waits for the
     // terminal, which answers only after the picture.
@@ -64,14 +49,14 @@ TEST_F(LoginPageScreenshotsTest, TheSignInScreenInItsStates)
     ASSERT_TRUE(ui().tap(*screen->SchoolPaperButton()));
     screen->userName()->setText("teacher01");
     screen->pwd()->setText("123456");
-    shoot("signin-service-filled.png");
+    saveScreenshot("signin-service-filled.png");
     ASSERT_TRUE(ui().tap(LoginPageViewController::kSignInTitle));
     ui().advance(0.5);
-    shoot("signin-overlay.png");
+    saveScreenshot("signin-overlay.png");
     release.set_value();
     ASSERT_TRUE(MainLoopWait::until([&] { return !screen->signingIn(); }));
     ui().advance(0.5);
-    shoot("signin-refused.png");
+    saveScreenshot("signin-refused.png");
     ui().answerAlert(0);
 
     SUserDB db;
@@ -79,7 +64,7 @@ TEST_F(LoginPageScreenshotsTest, TheSignInScreenInItsStates)
     db.saveUser(SUser{"", "13900000001", "", "123456", "yes"});
     ASSERT_TRUE(ui().tap(LoginPageViewController::kSavedAccountsTitle));
     ui().advance(0.5);
-    shoot("signin-saved-accounts.png");
+    saveScreenshot("signin-saved-accounts.png");
     // A shown list keeps itself until it is closed.
     screen->alert()->dismiss();
     ui().finishAnimations();

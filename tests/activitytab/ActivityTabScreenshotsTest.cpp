@@ -7,14 +7,10 @@
 #include "activity/HuoDongHomeVC.h"
 #include "activity/MineVC.h"
 #include "activity/MoreHuodongVC.h"
-#include "platform/render/ViewRenderer.h"
-#include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/web/WebView.h"
 #include "support/MainLoopWait.h"
-
-#include <filesystem>
 
 using namespace hs;
 using platform::Json;
@@ -23,17 +19,6 @@ namespace {
 
 class ActivityTabScreenshotsTest : public ActivityTabFixture {
 protected:
-    void shoot(const std::string& name)
-    {
-        const auto folder = std::filesystem::path(HS_BUILD_RESOURCE_DIR).parent_path() / "screenshots";
-        std::filesystem::create_directories(folder);
-        const std::string path = (folder / name).string();
-        ui().layout();
-        ASSERT_TRUE(platform::ViewRenderer::writePNG(*window, path, 2)) << path;
-        auto image = platform::Image::fromFile(path);
-        ASSERT_NE(image, nullptr);
-        EXPECT_EQ(image->pixelWidth(), 640);
-    }
 };
 
 } // namespace
@@ -60,10 +45,10 @@ TEST_F(ActivityTabScreenshotsTest, TheTabTopAndItsNotices)
             && tab->offersLabel->text() == "3";
     }));
     ui().runPending();
-    shoot("activitytab-01-top.png");
+    saveScreenshot("activitytab-01-top.png");
     tab->scrollView->setContentOffset(
         {0, tab->scrollView->contentSize().height - tab->scrollView->bounds().height()});
-    shoot("activitytab-02-notices.png");
+    saveScreenshot("activitytab-02-notices.png");
 }
 
 TEST_F(ActivityTabScreenshotsTest, TheNoticesListAndANotice)
@@ -72,7 +57,7 @@ TEST_F(ActivityTabScreenshotsTest, TheNoticesListAndANotice)
     auto list = std::make_shared<MoreHuodongVC>();
     show(list);
     ASSERT_TRUE(MainLoopWait::until([&] { return list->noticeArray.size() == 6; }));
-    shoot("activitytab-03-more.png");
+    saveScreenshot("activitytab-03-more.png");
 
     terminal.on("getnoticedetail",
         Json{{"result", "1"}, {"desc", ""},
@@ -83,7 +68,7 @@ TEST_F(ActivityTabScreenshotsTest, TheNoticesListAndANotice)
     auto detail = std::make_shared<GonggaoDetailVC>("1");
     show(detail);
     ASSERT_TRUE(MainLoopWait::until([&] { return detail->webView->page() != nullptr; }));
-    shoot("activitytab-04-notice.png");
+    saveScreenshot("activitytab-04-notice.png");
 }
 
 TEST_F(ActivityTabScreenshotsTest, APosterAndThePersonalMenu)
@@ -92,8 +77,8 @@ TEST_F(ActivityTabScreenshotsTest, APosterAndThePersonalMenu)
         "亲子阅读节", "2026-07-01至2026-07-08", "<p>和孩子一起看<b>绘本剧</b>,地点:杭州少年儿童图书馆。</p>");
     show(poster);
     ASSERT_TRUE(MainLoopWait::until([&] { return poster->webView->page() != nullptr; }));
-    shoot("activitytab-05-poster.png");
+    saveScreenshot("activitytab-05-poster.png");
 
     show(std::make_shared<MineVC>());
-    shoot("activitytab-06-mine.png");
+    saveScreenshot("activitytab-06-mine.png");
 }

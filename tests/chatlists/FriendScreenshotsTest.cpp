@@ -18,19 +18,10 @@
 #include "platform/ui/SearchDisplayController.h"
 #include "platform/ui/Window.h"
 
-#include <filesystem>
-
 using namespace hs;
 using platform::Json;
 
 namespace {
-
-std::string friendShotPath(const std::string& name)
-{
-    const auto folder = std::filesystem::path(HS_BUILD_RESOURCE_DIR).parent_path() / "screenshots";
-    std::filesystem::create_directories(folder);
-    return (folder / name).string();
-}
 
 Json friendShotMembers(const std::vector<std::pair<const char*, const char*>>& members)
 {
@@ -82,7 +73,7 @@ TEST_F(FriendScreenshotsTest, ClosedOpenAndSearched)
     ui.finishAnimations();
     const auto shoot = [&](const std::string& name) {
         ui.layout();
-        const std::string path = friendShotPath(name);
+        const std::string path = screenshotPath(name);
         ASSERT_TRUE(platform::ViewRenderer::writePNG(*window, path, 2));
         EXPECT_NE(platform::Image::fromFile(path), nullptr);
     };

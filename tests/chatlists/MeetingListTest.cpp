@@ -15,11 +15,8 @@
 #include "platform/foundation/Json.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/render/ViewRenderer.h"
-#include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
-
-#include <filesystem>
 
 using namespace hs;
 using platform::Json;
@@ -33,13 +30,6 @@ Json meetingGroup(
 {
     return {{"id", classId + 400}, {"classid", classId}, {"name", name}, {"count", count}, {"desc", desc},
         {"role", ""}, {"type", 0}, {"memberlist", Json::array()}};
-}
-
-std::string meetingShotPath(const std::string& name)
-{
-    const auto folder = std::filesystem::path(HS_BUILD_RESOURCE_DIR).parent_path() / "screenshots";
-    std::filesystem::create_directories(folder);
-    return (folder / name).string();
 }
 
 } // namespace
@@ -209,7 +199,7 @@ TEST_F(MeetingListTest, AGroupOpensItsConversationByClassIdUnderItsDescription)
         meetingGroup(2147483648LL, "大班群", "120", "全校家长会")}));
     open();
     ui_.layout();
-    ASSERT_TRUE(platform::ViewRenderer::writePNG(*window, meetingShotPath("chatlists-meeting-list.png"), 2));
+    ASSERT_TRUE(platform::ViewRenderer::writePNG(*window, screenshotPath("chatlists-meeting-list.png"), 2));
     const struct {
         const char* row;
         const char* contact;

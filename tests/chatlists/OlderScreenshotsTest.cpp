@@ -20,18 +20,9 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
 
-#include <filesystem>
-
 using namespace hs;
 
 namespace {
-
-std::string olderShotPath(const std::string& name)
-{
-    const auto folder = std::filesystem::path(HS_BUILD_RESOURCE_DIR).parent_path() / "screenshots";
-    std::filesystem::create_directories(folder);
-    return (folder / name).string();
-}
 
 IMRevMsgInfo olderShotMessage(const std::string& sender, const std::string& content, const std::string& kind)
 {
@@ -66,7 +57,7 @@ protected:
     {
         ui.layout();
         ui.finishAnimations();
-        const std::string path = olderShotPath(name);
+        const std::string path = screenshotPath(name);
         ASSERT_TRUE(platform::ViewRenderer::writePNG(*window, path, 2));
         EXPECT_NE(platform::Image::fromFile(path), nullptr);
     }

@@ -24,13 +24,10 @@
 #include "platform/render/ViewRenderer.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/BarButtonItem.h"
-#include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/NotificationBanner.h"
-
-#include <filesystem>
 
 using namespace hs;
 using platform::Json;
@@ -67,13 +64,6 @@ void recentSave(const ChatDetailInfo& info, const std::string& owner = kRecentLo
 size_t recentStored(const std::string& contact, const std::string& owner)
 {
     return ChatDetailDB().findWithName(contact, owner).size();
-}
-
-std::string recentShotPath(const std::string& name)
-{
-    const auto folder = std::filesystem::path(HS_BUILD_RESOURCE_DIR).parent_path() / "screenshots";
-    std::filesystem::create_directories(folder);
-    return (folder / name).string();
 }
 
 Json recentFrame(const std::string& from, const std::string& name, const std::string& content)
@@ -139,7 +129,7 @@ protected:
     void shoot(const std::string& name)
     {
         ui_.layout();
-        ASSERT_TRUE(platform::ViewRenderer::writePNG(*window, recentShotPath(name), 2));
+        ASSERT_TRUE(platform::ViewRenderer::writePNG(*window, screenshotPath(name), 2));
     }
 
     FakeChatServer server;

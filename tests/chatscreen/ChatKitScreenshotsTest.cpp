@@ -4,7 +4,6 @@
 #include "chat/MessageTableViewCell.h"
 #include "chat/QVDisplayMediaViewController.h"
 #include "chat/QVMessageInputView.h"
-#include "platform/render/ViewRenderer.h"
 #include "platform/ui/ChatKitContactDetailViewController.h"
 #include "platform/ui/ChatKitLocationDisplayViewController.h"
 #include "platform/ui/ChatKitTextDisplayViewController.h"
@@ -16,8 +15,6 @@
 #include "support/ScreenTest.h"
 #include "widgets/GlintTextView.h"
 
-#include <filesystem>
-
 using namespace hs;
 using platform::ChatKitMessage;
 
@@ -27,15 +24,8 @@ class ChatKitScreenshotsTest : public ScreenTest {
 protected:
     void shoot(const std::string& name)
     {
-        const auto folder = std::filesystem::path(HS_BUILD_RESOURCE_DIR).parent_path() / "screenshots";
-        std::filesystem::create_directories(folder);
-        const std::string path = (folder / name).string();
         ui().finishAnimations();
-        ui().layout();
-        ASSERT_TRUE(platform::ViewRenderer::writePNG(*window, path, 2)) << path;
-        auto image = platform::Image::fromFile(path);
-        ASSERT_NE(image, nullptr);
-        EXPECT_EQ(image->pixelWidth(), 640);
+        saveScreenshot(name);
     }
 
     void push(const platform::ViewController::Ptr& screen)

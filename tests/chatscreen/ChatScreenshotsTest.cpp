@@ -15,18 +15,9 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Window.h"
 
-#include <filesystem>
-
 using namespace hs;
 
 namespace {
-
-std::string chatShotPath(const std::string& name)
-{
-    const auto folder = std::filesystem::path(HS_BUILD_RESOURCE_DIR).parent_path() / "screenshots";
-    std::filesystem::create_directories(folder);
-    return (folder / name).string();
-}
 
 void chatShotStore(
     const std::string& action, const std::string& content, const std::string& kind, long long at)
@@ -84,7 +75,7 @@ TEST_F(ChatScreenshotsTest, Conversation)
     ui.finishAnimations();
     const auto shoot = [&](const std::string& name) {
         ui.layout();
-        const std::string path = chatShotPath(name);
+        const std::string path = screenshotPath(name);
         ASSERT_TRUE(platform::ViewRenderer::writePNG(*window, path, 2));
         EXPECT_NE(platform::Image::fromFile(path), nullptr);
     };

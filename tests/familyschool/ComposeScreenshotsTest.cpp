@@ -8,14 +8,10 @@
 #include "support/ScreenTest.h"
 
 #include "platform/foundation/UserDefaults.h"
-#include "platform/render/ViewRenderer.h"
-#include "platform/ui/Image.h"
 #include "platform/ui/Keyboard.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
-
-#include <filesystem>
 
 using namespace hs;
 using namespace platform;
@@ -44,15 +40,7 @@ protected:
                             {"group_members", {member("4004", "陈小丽", "0")}}}}}});
     }
 
-    void shoot(const std::string& name)
-    {
-        const auto folder = std::filesystem::path(HS_BUILD_RESOURCE_DIR).parent_path() / "screenshots";
-        std::filesystem::create_directories(folder);
-        const std::string path = (folder / ("messaging-" + name + ".png")).string();
-        ui().layout();
-        ASSERT_TRUE(ViewRenderer::writePNG(*window, path, 2)) << path;
-        EXPECT_NE(Image::fromFile(path), nullptr);
-    }
+    void shoot(const std::string& name) { saveScreenshot("messaging-" + name + ".png"); }
 };
 
 TEST_F(ComposeScreenshotsTest, PickerAndCompose)

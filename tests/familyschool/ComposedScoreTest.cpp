@@ -13,17 +13,13 @@
 #include "widgets/QLNTitleView3.h"
 
 #include "platform/foundation/UserDefaults.h"
-#include "platform/render/ViewRenderer.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/Image.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/ScrollView.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
-
-#include <filesystem>
 
 using namespace hs;
 using namespace platform;
@@ -198,12 +194,7 @@ TEST_F(ComposedScoreTest, FailedSendCanBeRepeatedWithEachStudentOnce)
 
     // Drawn into the build's screenshots folder to be checked by eye.
     ui.advance(2);
-    ui.layout();
-    const auto folder = std::filesystem::path(HS_BUILD_RESOURCE_DIR).parent_path() / "screenshots";
-    std::filesystem::create_directories(folder);
-    const std::string path = (folder / "messaging-score-composed.png").string();
-    ASSERT_TRUE(ViewRenderer::writePNG(*window, path, 2)) << path;
-    EXPECT_NE(Image::fromFile(path), nullptr);
+    saveScreenshot("messaging-score-composed.png");
 }
 
 } // namespace

@@ -10,17 +10,13 @@
 #include "support/ScreenTest.h"
 
 #include "platform/foundation/UserDefaults.h"
-#include "platform/render/ViewRenderer.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/Image.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TextView.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
-
-#include <filesystem>
 
 using namespace hs;
 using namespace platform;
@@ -213,12 +209,7 @@ TEST_F(ScoreSendingTest, Screenshot)
     enter(0, 1, "90");
     enter(1, 2, "85");
     ui.advance(0.5);
-    ui.layout();
-    const auto folder = std::filesystem::path(HS_BUILD_RESOURCE_DIR).parent_path() / "screenshots";
-    std::filesystem::create_directories(folder);
-    const std::string path = (folder / "messaging-score-columns.png").string();
-    ASSERT_TRUE(ViewRenderer::writePNG(*window, path, 2)) << path;
-    EXPECT_NE(Image::fromFile(path), nullptr);
+    saveScreenshot("messaging-score-columns.png");
 }
 
 } // namespace

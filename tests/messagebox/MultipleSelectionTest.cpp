@@ -4,9 +4,7 @@
 #include "familyschool/MutableSelectViewController.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
-#include "platform/render/ViewRenderer.h"
 #include "platform/ui/AlertView.h"
-#include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
@@ -16,7 +14,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <optional>
 
 using namespace hs;
@@ -299,12 +296,7 @@ TEST_F(MultipleSelectionTest, Screenshot)
     open("1", {"a1"}, group);
     tapRow("赵磊");
     ui().finishAnimations();
-    const auto folder = std::filesystem::path(HS_BUILD_RESOURCE_DIR).parent_path() / "screenshots";
-    std::filesystem::create_directories(folder);
-    const std::string path = (folder / "multiselect-teacher.png").string();
-    ui().layout();
-    ASSERT_TRUE(platform::ViewRenderer::writePNG(*window, path, 2)) << path;
-    EXPECT_NE(platform::Image::fromFile(path), nullptr);
+    saveScreenshot("multiselect-teacher.png");
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 
 #include "platform/foundation/AppPaths.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/render/ViewRenderer.h"
+#include "platform/ui/Image.h"
 
 #include <filesystem>
 #include <system_error>
@@ -35,4 +37,21 @@ UiDriver ScreenTest::showRoot(const ViewController::Ptr& root)
     UiDriver driver(window);
     driver.layout();
     return driver;
+}
+
+std::string screenshotPath(const std::string& name)
+{
+    const auto folder = std::filesystem::path(HS_BUILD_RESOURCE_DIR).parent_path() / "screenshots";
+    std::filesystem::create_directories(folder);
+    return (folder / name).string();
+}
+
+void ScreenTest::saveScreenshot(const std::string& name)
+{
+    const std::string path = screenshotPath(name);
+    ui().layout();
+    ASSERT_TRUE(platform::ViewRenderer::writePNG(*window, path, 2)) << path;
+    auto image = platform::Image::fromFile(path);
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->pixelWidth(), 640);
 }

@@ -26,6 +26,9 @@
 #include <memory>
 #include <string>
 
+// Where a test's screenshot goes: <build>/screenshots/<name> (the folder made).
+std::string screenshotPath(const std::string& name);
+
 class ScreenTest : public ::testing::Test {
 protected:
     ScreenTest();
@@ -37,6 +40,8 @@ protected:
     // Shows a screen that is its own container (a tab bar, a navigation stack).
     UiDriver showRoot(const platform::ViewController::Ptr& root);
     UiDriver ui() const { return UiDriver(window); }
+    // Lays the window out and saves it at twice its size under screenshotPath(name).
+    void saveScreenshot(const std::string& name);
 
     testsupport::FakeServiceTerminal terminal;
     testsupport::FakeUserCenter userCenter;

@@ -6,12 +6,8 @@
 #include "activity/MyTicketVC.h"
 #include "activity/QiangPiaoVC.h"
 #include "platform/foundation/UserDefaults.h"
-#include "platform/render/ViewRenderer.h"
-#include "platform/ui/Image.h"
 #include "platform/ui/TableView.h"
 #include "tickets/TicketFixture.h"
-
-#include <filesystem>
 
 using namespace hs;
 using platform::Json;
@@ -20,18 +16,6 @@ namespace {
 
 class TicketScreenshotsTest : public TicketFixture {
 protected:
-    void shoot(const std::string& name)
-    {
-        const auto folder = std::filesystem::path(HS_BUILD_RESOURCE_DIR).parent_path() / "screenshots";
-        std::filesystem::create_directories(folder);
-        const std::string path = (folder / name).string();
-        ui().layout();
-        ASSERT_TRUE(platform::ViewRenderer::writePNG(*window, path, 2)) << path;
-        auto image = platform::Image::fromFile(path);
-        ASSERT_NE(image, nullptr);
-        EXPECT_EQ(image->pixelWidth(), 640);
-    }
-
     static Json venueEvent(int id, int state, const std::string& title, double start, double end)
     {
         Json e = event(id, state, at(start), at(end));
@@ -56,14 +40,14 @@ TEST_F(TicketScreenshotsTest, TheGrabbingListAndTheVenuePage)
     auto screen = std::make_shared<QiangPiaoVC>();
     show(screen);
     ASSERT_TRUE(MainLoopWait::until([&] { return screen->actListArray().size() == 5; }));
-    shoot("tickets-01-list.png");
+    saveScreenshot("tickets-01-list.png");
 
     auto venue = std::make_shared<HuiChangDetailVC>(screen->actListArray().front());
     navigation->pushViewController(venue, false);
     ui().finishAnimations();
     ASSERT_TRUE(
         MainLoopWait::until([&] { return venue->webView()->page() && !venue->webView()->isLoading(); }));
-    shoot("tickets-02-venue.png");
+    saveScreenshot("tickets-02-venue.png");
 }
 
 TEST_F(TicketScreenshotsTest, MyTicketsAndWinnings)
@@ -73,7 +57,7 @@ TEST_F(TicketScreenshotsTest, MyTicketsAndWinnings)
     auto mine = std::make_shared<MyTicketVC>();
     show(mine);
     ASSERT_TRUE(MainLoopWait::until([&] { return mine->billArray().size() == 2; }));
-    shoot("tickets-03-mine.png");
+    saveScreenshot("tickets-03-mine.png");
 
     auto& defaults = platform::UserDefaults::standard();
     defaults.setString("KEY_NOW_TEL", "13900000011");
@@ -91,6 +75,6 @@ TEST_F(TicketScreenshotsTest, MyTicketsAndWinnings)
     auto winnings = std::make_shared<GotRewardViewController>();
     show(winnings);
     ASSERT_TRUE(MainLoopWait::until([&] { return winnings->m_arrData().size() == 2; }));
-    shoot("tickets-04-winnings.png");
+    saveScreenshot("tickets-04-winnings.png");
     LoginerUtil::setSecret("accessToken_net", std::nullopt);
 }
