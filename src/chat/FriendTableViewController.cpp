@@ -87,25 +87,13 @@ void FriendTableViewController::setExtraCellLineHidden(TableView& table)
 
 // --- reading the groups
 
-std::optional<std::string> FriendTableViewController::chatUserKey()
-{
-    auto user = SNUser::currentUser();
-    if (!user)
-        return std::nullopt;
-    if (UserDefaults::standard().stringForKey("type") == "1")
-        return std::to_string(user->userId);
-    if (user->name.empty())
-        return std::nullopt;
-    return user->name;
-}
-
 void FriendTableViewController::getDataList()
 {
     if (!hud_) {
         hud_ = ProgressHud::showHUDAddedTo(*view(), true);
         hud_->setLabelText(kLoadingText);
     }
-    auto key = chatUserKey();
+    auto key = IMClient::userKey();
     if (!key) {
         // Nobody to sign in: nothing is sent and the list stays.
         read_.cancel();

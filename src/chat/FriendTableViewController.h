@@ -70,10 +70,6 @@ public:
         return searchDC_;
     }
 
-    // The chat key of the signed-in user: a teacher's user id, else the user's
-    // name; nothing without a user record.
-    static std::optional<std::string> chatUserKey();
-
     // --- both tables
     int numberOfSectionsInTableView(platform::TableView& table) override;
     int numberOfRowsInSection(platform::TableView& table, int section) override;

@@ -4,6 +4,7 @@
 #include "chat/ChatDetailDB.h"
 #include "community/CommunityClient.h"
 #include "core/DatabaseQueue.h"
+#include "core/SNUser.h"
 #include "core/ServerConfig.h"
 #include "platform/crypto/Digest.h"
 #include "platform/crypto/Hex.h"
@@ -143,6 +144,18 @@ IMClient::Ptr IMClient::postForm(const std::string& path, const platform::FormFi
             if (failure)
                 failure(error);
         });
+}
+
+std::optional<std::string> IMClient::userKey()
+{
+    auto user = SNUser::currentUser();
+    if (!user)
+        return std::nullopt;
+    if (platform::UserDefaults::standard().stringForKey("type") == "1")
+        return std::to_string(user->userId);
+    if (user->name.empty())
+        return std::nullopt;
+    return user->name;
 }
 
 IMClient::Ptr IMClient::loginWithId(

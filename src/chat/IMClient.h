@@ -80,6 +80,9 @@ public:
     ~IMClient() override;
 
     // --- HTTP side ---
+    // The key the chat lists sign in with: a teacher's ("type" "1") user id,
+    // anyone else's name; nothing without a user record or a name.
+    static std::optional<std::string> userKey();
     // "api/login" with the user's id; the caller keeps the token (setImtoken).
     Ptr loginWithId(const std::string& userId, std::function<void(const IMClientToken& token)> success,
         ErrorCallback failure);

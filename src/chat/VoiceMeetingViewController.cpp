@@ -50,24 +50,20 @@ void VoiceMeetingViewController::viewWillAppear(bool animated)
     HuoDongBaseVC::viewWillAppear(animated);
 }
 
-std::string VoiceMeetingViewController::chatSignInId()
-{
-    const auto user = SNUser::currentUser();
-    if (!user)
-        return {};
-    if (platform::UserDefaults::standard().stringForKey("type") == "1")
-        return std::to_string(user->userId);
-    return user->name;
-}
-
 void VoiceMeetingViewController::getDataList()
 {
     auto hud = platform::ProgressHud::showHUDAddedTo(*view(), true);
     hud->setLabelText(kLoadingText);
+    const auto key = IMClient::userKey();
+    if (!key) {
+        // Nobody to sign in: nothing is sent and the list stays.
+        load_.cancel();
+        return loadEnded();
+    }
     auto ticket = load_.begin();
     if (!ticket)
         return;
-    IMClient::sharedClient().loginWithId(chatSignInId(), ticket->wrap([this](const IMClientToken& token) {
+    IMClient::sharedClient().loginWithId(*key, ticket->wrap([this](const IMClientToken& token) {
         // A reply without a token is a refused sign-in: no groups to ask for.
         if (token.token.empty())
             return loadEnded();

@@ -39,9 +39,6 @@ public:
     // Reloads the list and ends the pull-to-refresh animation.
     void refreshTableView();
     void headerRereshing() override { refresh(); }
-    // The id the chat server knows the user by: a teacher's ("type" "1") user
-    // id, anyone else's name.
-    static std::string chatSignInId();
 
     int numberOfRowsInSection(platform::TableView&, int section) override;
     platform::TableViewCell::Ptr cellForRowAtIndexPath(

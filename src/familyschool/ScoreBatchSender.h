@@ -20,8 +20,9 @@ namespace hs {
 
 class ScoreBatchSender {
 public:
-    static void send(platform::ViewController& screen, RequestSlot& slot, std::shared_ptr<platform::Button> button,
-        const std::vector<SMSClinet::BatchMessage>& list, std::function<void()> sent);
+    static void send(platform::ViewController& screen, RequestSlot& slot,
+        std::shared_ptr<platform::Button> button, const std::vector<SMSClinet::BatchMessage>& list,
+        std::function<void()> sent);
 };
 
 } // namespace hs

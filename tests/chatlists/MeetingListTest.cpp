@@ -1,6 +1,7 @@
 // The voice parents' meeting list against the fake chat server: the chat
 // sign-in id by user type, group rows (icon by size, title, description),
-// loads that end without a token or with a failure, and opening a group.
+// loads that end without a token, with a failure or with nobody to sign in,
+// and opening a group.
 #include "chat/IMClient.h"
 #include "chat/MessageDisplayViewController.h"
 #include "chat/VoiceMeetingTableViewCell.h"
@@ -162,18 +163,26 @@ TEST_F(MeetingListTest, ALoadThatFailsOrGetsNoTokenEndsQuietlyAndKeepsTheRows)
     const struct {
         const char* what;
         std::function<void()> arrange;
-        size_t groupRequests; // asked for on this load
+        size_t signIns; // asked for on this load
+        size_t groupRequests;
     } cases[] = {
-        {"sign-in without a token", [&] { server.setToken(""); }, 0},
+        {"sign-in without a token", [&] { server.setToken(""); }, 1, 0},
         {"sign-in refused by the server",
-            [&] { server.http().enqueue(LoopbackReply::text("busy", "text/plain", 500)); }, 0},
+            [&] { server.http().enqueue(LoopbackReply::text("busy", "text/plain", 500)); }, 1, 0},
         {"group list failing",
             [&] {
                 server.setToken("chat-token-2");
                 server.http().enqueue(LoopbackReply::json({{"token", "chat-token-2"}, {"user", nullptr}}));
                 server.http().enqueue(LoopbackReply::text("busy", "text/plain", 500));
             },
-            1},
+            1, 1},
+        {"a parent without a name: nobody to sign in",
+            [&] {
+                auto nameless = std::make_shared<SNUser>();
+                nameless->userId = 3001;
+                SNUser::setCurrentUser(nameless);
+            },
+            0, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -181,9 +190,11 @@ TEST_F(MeetingListTest, ALoadThatFailsOrGetsNoTokenEndsQuietlyAndKeepsTheRows)
         c.arrange();
         // Pulled down: loads again, with its overlay.
         screen_->refresh();
-        EXPECT_TRUE(ui_.showsOverlayText(VoiceMeetingViewController::kLoadingText));
+        if (c.signIns) {
+            EXPECT_TRUE(ui_.showsOverlayText(VoiceMeetingViewController::kLoadingText));
+        }
         settle();
-        EXPECT_EQ(server.requests("/api/login").size(), 1u);
+        EXPECT_EQ(server.requests("/api/login").size(), c.signIns);
         EXPECT_EQ(server.requests("/group/checkgrouplist").size(), c.groupRequests);
         ui_.finishAnimations();
         EXPECT_TRUE(ui_.overlays().empty());
