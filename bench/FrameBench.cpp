@@ -1,6 +1,6 @@
 // Frames of whole screens at the phone's scale, and the program's start to its
 // first drawn frame: what a swipe in the desktop window and a launch cost.
-#include "app/QLNAppDelegate.h"
+#include "shell/QLNAppDelegate.h"
 #include "platform/foundation/AppPaths.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/render/ViewRenderer.h"

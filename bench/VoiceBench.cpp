@@ -2,7 +2,7 @@
 // speexenc on the same PCM with the same settings (narrow band, quality 4, and
 // the library's default complexity 2 that our encoder runs at; speexenc's own
 // default is 3, timed too).
-#include "chat/Encapsulator.h"
+#include "clients/chat/Encapsulator.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/foundation/AppPaths.h"
 #include "platform/foundation/FileSystem.h"

@@ -43,6 +43,9 @@ elseif(HS_SANITIZE)
   set(HS_LAYER_TYPE SHARED)
   add_compile_options(-gz)
   add_link_options(-gz)
+  # A changed layer is loaded at run time: the programs above it need no relink
+  # (a clean build, as CI's, links everything once anyway).
+  set(CMAKE_LINK_DEPENDS_NO_SHARED ON)
 endif()
 if(NOT HS_LAYER_TYPE)
   set(HS_LAYER_TYPE STATIC)

@@ -1,11 +1,16 @@
 // Shared entry of every test program: the main loop belongs to this thread and
-// each program works in a fresh temporary app home; user-interface changes and
-// client callbacks off the main thread stop the program.
+// each test works in a fresh temporary app home (the cases of a suite share a
+// process); user-interface changes and client callbacks off the main thread
+// stop the program.
 #include "platform/foundation/AppPaths.h"
 #include "platform/foundation/MainThread.h"
 #include "platform/foundation/RunLoop.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <system_error>
 
 // The sanitizers' settings for every test, whichever way it is started (the
 // same-named environment variables still override them).
@@ -22,11 +27,33 @@ extern "C" const char* __tsan_default_options()
     return "halt_on_error=1:second_deadlock_stack=1";
 }
 
+namespace {
+
+// Gives every test a home of its own and removes it after the test, so files
+// and user defaults never pass from one case to the next.
+class FreshHomePerTest : public testing::EmptyTestEventListener {
+    void OnTestStart(const testing::TestInfo&) override
+    {
+        home_ = platform::AppPaths::makeTemporaryHome();
+        platform::AppPaths::setHome(home_);
+    }
+    void OnTestEnd(const testing::TestInfo&) override
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(home_, ignored);
+    }
+
+    std::string home_;
+};
+
+} // namespace
+
 int main(int argc, char** argv)
 {
     testing::InitGoogleTest(&argc, argv);
     platform::RunLoop::main().bindToCurrentThread();
     platform::MainThread::setChecksEnabled(true);
     platform::AppPaths::setHome(platform::AppPaths::makeTemporaryHome());
+    testing::UnitTest::GetInstance()->listeners().Append(new FreshHomePerTest);
     return RUN_ALL_TESTS();
 }

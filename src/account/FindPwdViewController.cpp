@@ -1,7 +1,7 @@
 #include "account/FindPwdViewController.h"
 
-#include "account/OAuthClient_yunling.h"
-#include "account/UserClient.h"
+#include "clients/account/OAuthClient_yunling.h"
+#include "clients/account/UserClient.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Application.h"

@@ -1,17 +1,17 @@
 #include "account/LoginPageViewController.h"
 
-#include "account/CheckVersionModel.h"
+#include "clients/account/CheckVersionModel.h"
 #include "account/FindPwdViewController.h"
-#include "account/OAuthClient.h"
-#include "account/SignInChain.h"
-#include "app/BadgeTabBarController.h"
-#include "app/HuoDongBaseVC.h"
-#include "app/QLNAppDelegate.h"
-#include "app/Skin.h"
+#include "clients/account/OAuthClient.h"
+#include "clients/account/SignInChain.h"
+#include "screenkit/LaunchKeys.h"
+#include "screenkit/RootTabBar.h"
+#include "screenkit/ScreenRegistry.h"
+#include "screenkit/HuoDongBaseVC.h"
+#include "screenkit/Skin.h"
 #include "core/Global.h"
 #include "core/LoginerUtil.h"
 #include "core/ServerConfig.h"
-#include "news/ZXMainViewController.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/AlertView.h"
@@ -29,7 +29,6 @@
 #include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/WeakBind.h"
 #include "platform/ui/Window.h"
-#include "resources/EducationWebViewController.h"
 #include "widgets/OverlayHudHelper.h"
 
 #include <algorithm>
@@ -395,7 +394,7 @@ void LoginPageViewController::login()
     overlay_->setTaskInProgress(true);
 
     auto& defaults = UserDefaults::standard();
-    defaults.setString(QLNAppDelegate::kLoginNameNowKey, loginName);
+    defaults.setString(LaunchKeys::kLoginNameNow, loginName);
     // The typed password is a secret: the credential store keeps it.
     LoginerUtil::setPasswordNow(loginPwd);
     defaults.synchronize();
@@ -453,8 +452,10 @@ void LoginPageViewController::showMsg(const std::string& text)
 void LoginPageViewController::getUserPage()
 {
     setUserFace();
-    m_tabBarController_ = QLNAppDelegate::makeMainScreen();
-    const auto& tabs = m_tabBarController_->viewControllers();
+    m_tabBarController_ = ScreenRegistry::shared().make(LaunchKeys::kMainScreen);
+    static const std::vector<ViewController::Ptr> kNoTabs;
+    auto* tabBar = dynamic_cast<RootTabBar*>(m_tabBarController_.get());
+    const auto& tabs = tabBar ? tabBar->viewControllers() : kNoTabs;
     if (tabs.size() > 4)
         if (auto nav = std::dynamic_pointer_cast<NavigationController>(tabs[4]))
             if (auto me = std::dynamic_pointer_cast<HuoDongBaseVC>(nav->viewControllers().front()))
@@ -467,7 +468,7 @@ void LoginPageViewController::getUserPage()
         window->makeKeyAndVisible();
     }
     removeOverlay();
-    UserDefaults::standard().setBool(QLNAppDelegate::kIsLoginedKey, true);
+    UserDefaults::standard().setBool(LaunchKeys::kIsLogined, true);
 }
 
 void LoginPageViewController::setUserFace()
@@ -539,16 +540,15 @@ void LoginPageViewController::resetPwd()
 
 void LoginPageViewController::tapZXButton()
 {
-    auto news = std::make_shared<ZXMainViewController>();
-    news->setIsPresent(true);
+    auto news = ScreenRegistry::shared().make("ZXMainViewController", ScreenParams::of(NewsHomeArgs{true}));
     presentViewController(std::make_shared<NavigationController>(news), true);
 }
 
 void LoginPageViewController::shqxBtnClicked()
 {
     if (auto* nav = navigationController())
-        nav->pushViewController(
-            std::make_shared<EducationWebViewController>(ServerConfig::entry(ServerConfig::kPartnerBaseURL)),
+        nav->pushViewController(ScreenRegistry::shared().make("EducationWebViewController",
+                                    ScreenParams::of(WebPageArgs{ServerConfig::entry(ServerConfig::kPartnerBaseURL)})),
             true);
 }
 

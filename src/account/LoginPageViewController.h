@@ -26,7 +26,6 @@ class ProgressHud;
 
 namespace hs {
 
-class BadgeTabBarController;
 class SignInChain;
 
 class LoginPageViewController : public platform::ViewController,
@@ -83,7 +82,8 @@ public:
     const std::shared_ptr<platform::TextField>& userName() const { return userName_; }
     const std::shared_ptr<platform::TextField>& pwd() const { return pwd_; }
     const std::shared_ptr<platform::Button>& SchoolPaperButton() const { return SchoolPaperButton_; }
-    const std::shared_ptr<BadgeTabBarController>& m_tabBarController() const { return m_tabBarController_; }
+    // The main screen it handed over to.
+    const platform::ViewController::Ptr& m_tabBarController() const { return m_tabBarController_; }
     const std::shared_ptr<platform::ListPopup>& alert() const { return alert_; }
 
     // Text rules of both fields.
@@ -109,7 +109,7 @@ private:
     std::shared_ptr<platform::TextField> pwd_;
     std::shared_ptr<platform::Button> SchoolPaperButton_;
     std::shared_ptr<platform::ImageView> skin_bg;
-    std::shared_ptr<BadgeTabBarController> m_tabBarController_;
+    platform::ViewController::Ptr m_tabBarController_;
     std::shared_ptr<platform::ListPopup> alert_;
     std::shared_ptr<platform::ProgressHud> overlay_;
     std::vector<SUser> _tablist;

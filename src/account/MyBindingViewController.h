@@ -3,7 +3,7 @@
 // account. The micro-campus tab shows its view in place of its entries while
 // no service account is bound (flag 0: embedded there).
 // Until its subsystem lands it shows its name.
-#include "app/PlaceholderScreen.h"
+#include "screenkit/PlaceholderScreen.h"
 
 namespace hs {
 

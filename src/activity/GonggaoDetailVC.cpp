@@ -1,6 +1,6 @@
 #include "activity/GonggaoDetailVC.h"
 
-#include "activity/HuoDongClient_sq.h"
+#include "clients/activity/HuoDongClient_sq.h"
 #include "core/HtmlText.h"
 
 #include "platform/foundation/Log.h"

@@ -3,8 +3,8 @@
 // small page in a bordered panel. The title, time and picture address are
 // escaped; the content is the service's own markup and shows as markup, with
 // the page's scripts forbidden.
-#include "activity/NoticedetailInfo_sq.h"
-#include "app/HuoDongBaseVC.h"
+#include "clients/activity/NoticedetailInfo_sq.h"
+#include "screenkit/HuoDongBaseVC.h"
 #include "core/RequestSlot.h"
 #include "platform/web/WebView.h"
 

@@ -1,7 +1,7 @@
 #include "activity/GotRewardViewController.h"
 
-#include "account/OAuthClient_yunling.h"
-#include "activity/DailyDrawHook.h"
+#include "clients/account/OAuthClient_yunling.h"
+#include "widgets/DailyDrawHook.h"
 #include "core/ColorHelper.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/UserDefaults.h"

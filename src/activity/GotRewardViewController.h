@@ -2,7 +2,7 @@
 // "中奖信息": the prizes the signed-in user won in the lucky draw, one row per
 // prize (activity, time, prize) under a three-column header. Asked for again at
 // every appearance; carries the lucky draw with page "31".
-#include "app/HuoDongBaseVC.h"
+#include "screenkit/HuoDongBaseVC.h"
 #include "core/RequestSlot.h"
 #include "platform/foundation/JsonFwd.h"
 #include "platform/ui/TableView.h"

@@ -3,7 +3,7 @@
 #include "activity/TicketGrabAnswer.h"
 #include "core/HtmlText.h"
 
-#include "activity/HuoDongClient_sq.h"
+#include "clients/activity/HuoDongClient_sq.h"
 #include "platform/crypto/Base64.h"
 #include "platform/crypto/Hex.h"
 #include "platform/ui/Screen.h"

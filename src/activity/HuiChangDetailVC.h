@@ -5,8 +5,8 @@
 // grabs a ticket. Server texts are escaped; the event's own HTML is shown with
 // scripts off, and only a tap on this page's own link grabs (never a redirect
 // or a link of the server's HTML).
-#include "activity/ActInfo_sq.h"
-#include "app/HuoDongBaseVC.h"
+#include "clients/activity/ActInfo_sq.h"
+#include "screenkit/HuoDongBaseVC.h"
 #include "core/RequestSlot.h"
 #include "platform/ui/Image.h"
 #include "platform/web/WebView.h"

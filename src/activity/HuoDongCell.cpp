@@ -1,6 +1,6 @@
 #include "activity/HuoDongCell.h"
 
-#include "activity/NoticesInfo_sq.h"
+#include "clients/activity/NoticesInfo_sq.h"
 
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"

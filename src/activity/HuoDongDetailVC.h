@@ -2,7 +2,7 @@
 // "活动详情": one poster of the activities tab as a small page: its title and
 // period (escaped) and its detail text, the service's own markup, shown as
 // markup with the page's scripts forbidden. Sends no request.
-#include "app/HuoDongBaseVC.h"
+#include "screenkit/HuoDongBaseVC.h"
 #include "platform/web/WebView.h"
 
 #include <memory>

@@ -1,15 +1,15 @@
 #include "activity/HuoDongHomeVC.h"
 
-#include "activity/DailyDrawHook.h"
+#include "widgets/DailyDrawHook.h"
 #include "activity/GonggaoDetailVC.h"
 #include "activity/HuoDongCell.h"
-#include "activity/HuoDongClient_sq.h"
+#include "clients/activity/HuoDongClient_sq.h"
 #include "activity/HuoDongDetailVC.h"
-#include "activity/HuoDongScreens.h"
+#include "screenkit/ScreenRegistry.h"
 #include "activity/MoreHuodongVC.h"
-#include "activity/OffersBadgeCount.h"
+#include "clients/activity/OffersBadgeCount.h"
 #include "activity/rewardHuoDongVC.h"
-#include "app/BadgeTabBarController.h"
+#include "screenkit/RootTabBar.h"
 #include "core/Global.h"
 #include "core/LoginerUtil.h"
 #include "core/ServerConfig.h"
@@ -188,9 +188,8 @@ void HuoDongHomeVC::viewWillAppear(bool animated)
     HuoDongBaseVC::viewWillAppear(animated);
     // The page's end scrolls clear of the root tab bar that lies over the view.
     double bottom = 0;
-    for (ViewController* parent = parentViewController(); parent; parent = parent->parentViewController())
-        if (auto* tabs = dynamic_cast<BadgeTabBarController*>(parent))
-            bottom = tabs->tabBarHeight();
+    if (auto* tabs = RootTabBar::of(*this))
+        bottom = tabs->tabBarHeight();
     scrollView->setContentInset(EdgeInsets{0, 0, bottom, 0});
     makeData();
 }
@@ -277,13 +276,8 @@ void HuoDongHomeVC::middleBtnDown(Control& sender)
     if (position < 0 || position >= static_cast<int>(buttonArray.size()))
         return;
     const std::string& className = buttonArray[static_cast<size_t>(position)];
-    auto screen = HuoDongScreens::make(className);
-    if (!screen) {
-        Log::line("no screen " + className);
-        return;
-    }
     if (auto* nav = navigationController())
-        nav->pushViewController(screen, true);
+        nav->pushViewController(ScreenRegistry::shared().make(className), true);
 }
 
 void HuoDongHomeVC::moreBtnClick()
@@ -300,13 +294,8 @@ void HuoDongHomeVC::imageViewTap(GestureRecognizer&)
 
 void HuoDongHomeVC::leftBarButtonItemClicked()
 {
-    auto screen = HuoDongScreens::make("QLNYHGGViewController");
-    if (!screen) {
-        Log::line("no screen QLNYHGGViewController");
-        return;
-    }
     if (auto* nav = navigationController())
-        nav->pushViewController(screen, true);
+        nav->pushViewController(ScreenRegistry::shared().make("QLNYHGGViewController"), true);
 }
 
 void HuoDongHomeVC::creatRightButton()

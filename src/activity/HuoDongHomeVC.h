@@ -6,10 +6,10 @@
 // lucky draw (page "101"). Posters and notices load with the view, on
 // "KEY_NOTIVICATION_REFRESH" and on a pull-down; the offers count at every
 // appearance.
-#include "activity/HaiBaoCommentInfo_sq.h"
-#include "activity/NoticesInfo_sq.h"
-#include "app/BadgeTabScreen.h"
-#include "app/HuoDongBaseVC.h"
+#include "clients/activity/HaiBaoCommentInfo_sq.h"
+#include "clients/activity/NoticesInfo_sq.h"
+#include "screenkit/BadgeTabScreen.h"
+#include "screenkit/HuoDongBaseVC.h"
 #include "core/RequestSlot.h"
 #include "platform/ui/TableView.h"
 #include "widgets/EScrollerView.h"

@@ -1,6 +1,6 @@
 #include "activity/MineVC.h"
 
-#include "activity/HuoDongScreens.h"
+#include "screenkit/ScreenRegistry.h"
 #include "activity/MineCell.h"
 
 #include "platform/foundation/Log.h"
@@ -61,13 +61,8 @@ void MineVC::didSelectRowAtIndexPath(TableView&, const IndexPath& path)
     const auto row = static_cast<size_t>(path.row);
     if (path.row < 0 || row >= viewControllerArray.size())
         return;
-    auto screen = HuoDongScreens::make(viewControllerArray[row]);
-    if (!screen) {
-        Log::line("no screen " + viewControllerArray[row]);
-        return;
-    }
     if (auto* nav = navigationController())
-        nav->pushViewController(screen, true);
+        nav->pushViewController(ScreenRegistry::shared().make(viewControllerArray[row]), true);
 }
 
 } // namespace hs

@@ -1,7 +1,7 @@
 #pragma once
 // "我": the activity personal menu, three fixed rows that open the user's
 // tickets, uploads and votes by class name. Sends no request.
-#include "app/HuoDongBaseVC.h"
+#include "screenkit/HuoDongBaseVC.h"
 #include "platform/ui/TableView.h"
 
 #include <memory>

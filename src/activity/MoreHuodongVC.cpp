@@ -2,7 +2,7 @@
 
 #include "activity/GonggaoDetailVC.h"
 #include "activity/HuoDongCell.h"
-#include "activity/HuoDongClient_sq.h"
+#include "clients/activity/HuoDongClient_sq.h"
 
 #include "platform/foundation/Log.h"
 #include "platform/ui/NavigationController.h"

@@ -2,8 +2,8 @@
 // "更多": the activity notices of type "2", the first 25 (the list has no
 // further pages; a pull-down asks for the same page again). A row opens the
 // notice in full.
-#include "activity/NoticesInfo_sq.h"
-#include "app/HuoDongBaseVC.h"
+#include "clients/activity/NoticesInfo_sq.h"
+#include "screenkit/HuoDongBaseVC.h"
 #include "core/RequestSlot.h"
 #include "platform/ui/TableView.h"
 

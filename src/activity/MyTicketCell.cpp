@@ -1,6 +1,6 @@
 #include "activity/MyTicketCell.h"
 
-#include "activity/ActInfo_sq.h"
+#include "clients/activity/ActInfo_sq.h"
 #include "core/ColorHelper.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"

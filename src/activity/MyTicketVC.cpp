@@ -1,7 +1,7 @@
 #include "activity/MyTicketVC.h"
 
 #include "activity/HuiChangDetailVC.h"
-#include "activity/HuoDongClient_sq.h"
+#include "clients/activity/HuoDongClient_sq.h"
 #include "activity/MyTicketCell.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/NavigationController.h"

@@ -1,8 +1,8 @@
 #pragma once
 // "我抢到的票": the tickets the signed-in user has grabbed, loaded once when
 // the view loads; a tap opens the venue page of the ticket's event.
-#include "activity/ActInfo_sq.h"
-#include "app/HuoDongBaseVC.h"
+#include "clients/activity/ActInfo_sq.h"
+#include "screenkit/HuoDongBaseVC.h"
 #include "core/RequestSlot.h"
 #include "platform/ui/TableView.h"
 

@@ -1,6 +1,6 @@
 #include "activity/QiangPiaoCell.h"
 
-#include "activity/ActInfo_sq.h"
+#include "clients/activity/ActInfo_sq.h"
 #include "core/ColorHelper.h"
 #include "core/TimeHelper.h"
 #include "platform/foundation/Calendar.h"

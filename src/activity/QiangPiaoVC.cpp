@@ -1,7 +1,7 @@
 #include "activity/QiangPiaoVC.h"
 
 #include "activity/HuiChangDetailVC.h"
-#include "activity/HuoDongClient_sq.h"
+#include "clients/activity/HuoDongClient_sq.h"
 #include "activity/TicketGrabAnswer.h"
 #include "core/ColorHelper.h"
 #include "platform/foundation/Json.h"

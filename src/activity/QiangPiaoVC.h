@@ -3,10 +3,10 @@
 // picked on the shared sheets; each row counts down to its grabbing and grabs
 // a ticket from its button; a tap opens the venue page. Only the first page
 // (25 events) is asked for.
-#include "activity/ActCitiesInfo_sq.h"
-#include "activity/ActInfo_sq.h"
+#include "clients/activity/ActCitiesInfo_sq.h"
+#include "clients/activity/ActInfo_sq.h"
 #include "activity/QiangPiaoCell.h"
-#include "app/HuoDongBaseVC.h"
+#include "screenkit/HuoDongBaseVC.h"
 #include "core/RequestSlot.h"
 #include "platform/ui/TableView.h"
 

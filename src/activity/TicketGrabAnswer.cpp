@@ -1,6 +1,6 @@
 #include "activity/TicketGrabAnswer.h"
 
-#include "app/HuoDongBaseVC.h"
+#include "screenkit/HuoDongBaseVC.h"
 
 namespace hs {
 

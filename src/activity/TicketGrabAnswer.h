@@ -2,7 +2,7 @@
 // What the answer to a ticket grab shows on the screen that asked: the
 // service's text as a toast when the ticket is taken, else in an alert; a
 // transport failure shows nothing.
-#include "activity/HuoDongUsual_sq.h"
+#include "clients/activity/HuoDongUsual_sq.h"
 #include "core/ServiceResult.h"
 
 namespace hs {

@@ -2,7 +2,7 @@
 // "精彩活动": the activity service's page for the signed-in user, asked of the
 // activity web server by a form post of the phone number and the user-centre
 // token.
-#include "app/HuoDongBaseVC.h"
+#include "screenkit/HuoDongBaseVC.h"
 
 #include <memory>
 #include <string>

@@ -1,7 +1,7 @@
 #pragma once
 // A teacher's likes received.
 // Until its subsystem lands it shows its name.
-#include "app/PlaceholderScreen.h"
+#include "screenkit/PlaceholderScreen.h"
 
 namespace hs {
 

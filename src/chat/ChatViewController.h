@@ -6,7 +6,7 @@
 // conversation. Typed texts and uploaded pictures are handed to
 // `sendMassage`, which sends nothing: the list holds received messages only.
 // "ShowNotifition" switches the screen to the conversation then stored.
-#include "chat/ChatDetailInfo.h"
+#include "clients/chat/ChatDetailInfo.h"
 #include "core/RequestSlot.h"
 
 #include "platform/foundation/ObserverToken.h"

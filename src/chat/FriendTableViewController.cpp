@@ -1,9 +1,9 @@
 #include "chat/FriendTableViewController.h"
 
-#include "app/Skin.h"
-#include "chat/IMClient.h"
+#include "screenkit/Skin.h"
+#include "clients/chat/IMClient.h"
 #include "chat/MessageDisplayViewController.h"
-#include "community/CommunityClient.h"
+#include "clients/community/CommunityClient.h"
 #include "core/SNUser.h"
 #include "core/ServerConfig.h"
 

@@ -7,9 +7,9 @@
 // The list is read on every appearance and every pull-down: chat sign-in, then
 // the group list. A read that fails, or cannot be sent (no signed-in user, a
 // sign-in without token), keeps the list shown; every read ends the pull-down.
-#include "chat/IMClientGroupItem.h"
+#include "clients/chat/IMClientGroupItem.h"
 #include "core/RequestSlot.h"
-#include "widgets/DragReloadTableViewController.h"
+#include "screenkit/DragReloadTableViewController.h"
 #include "widgets/HeadView.h"
 
 #include "platform/ui/SearchDisplayController.h"

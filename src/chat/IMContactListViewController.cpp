@@ -1,6 +1,6 @@
 #include "chat/IMContactListViewController.h"
 
-#include "chat/ChatDB.h"
+#include "clients/chat/ChatDB.h"
 #include "chat/ChatViewController.h"
 #include "core/ViewUtil.h"
 

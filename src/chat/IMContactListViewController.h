@@ -4,7 +4,7 @@
 // "im_groupid". Presented in a navigation controller: it closes with its back
 // button, and when it shows again after the older chat screen cleared
 // "IMChangeUser"; while visible, "ShowNotifition" presents the older chat screen.
-#include "chat/ChatGroup.h"
+#include "clients/chat/ChatGroup.h"
 
 #include "platform/foundation/ObserverToken.h"
 #include "platform/ui/TableView.h"

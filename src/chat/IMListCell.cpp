@@ -1,6 +1,6 @@
 #include "chat/IMListCell.h"
 
-#include "chat/IMEmotionTable.h"
+#include "clients/chat/IMEmotionTable.h"
 #include "core/AttributedStringHelper.h"
 #include "widgets/InlayLabel.h"
 #include "widgets/MarkupParser.h"

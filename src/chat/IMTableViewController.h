@@ -8,8 +8,8 @@
 //
 // The list is read under the user default "login_name", the key the chat client
 // stores every message under, so what arrives is what the list shows.
-#include "app/HuoDongBaseVC.h"
-#include "chat/ChatDetailInfo.h"
+#include "screenkit/HuoDongBaseVC.h"
+#include "clients/chat/ChatDetailInfo.h"
 #include "platform/foundation/ObserverToken.h"
 #include "platform/ui/TableView.h"
 

@@ -7,7 +7,7 @@
 // A message that has not gone out yet (its upload runs, or failed, or there is
 // no chat connection) stays on the list as sending or failed, with a retry; it
 // reaches the store only once it is handed to the chat session.
-#include "chat/PlayerManager.h"
+#include "clients/chat/PlayerManager.h"
 #include "chat/QVMessageTableViewController.h"
 
 #include "platform/ui/SelfDelegate.h"

@@ -5,7 +5,7 @@
 // and hold-to-talk recording. Every change of the list happens on the main
 // loop, in the order it was asked for.
 #include "chat/QVMessageTableViewCell.h"
-#include "chat/RecorderManager.h"
+#include "clients/chat/RecorderManager.h"
 #include "widgets/ChatMessageInputView.h"
 
 #include "platform/ui/ChatKitMessage.h"

@@ -1,7 +1,7 @@
 #pragma once
 // A row of the voice parents' meeting list: the group's icon by its size, its
 // name with the member count, and its description, under a thin separator.
-#include "chat/IMClientGroupItem.h"
+#include "clients/chat/IMClientGroupItem.h"
 #include "platform/ui/TableViewCell.h"
 
 #include <memory>

@@ -1,7 +1,7 @@
 #include "chat/VoiceMeetingViewController.h"
 
-#include "activity/DailyDrawHook.h"
-#include "chat/IMClient.h"
+#include "widgets/DailyDrawHook.h"
+#include "clients/chat/IMClient.h"
 #include "chat/MessageDisplayViewController.h"
 #include "chat/VoiceMeetingTableViewCell.h"
 #include "core/SNUser.h"

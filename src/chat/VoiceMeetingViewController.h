@@ -3,8 +3,8 @@
 // member count and description. Every load signs in to the chat server again,
 // then fetches the groups; a group opens its group conversation. Pull down to
 // load again; carries the lucky draw with page "9".
-#include "app/HuoDongBaseVC.h"
-#include "chat/IMClientGroupItem.h"
+#include "screenkit/HuoDongBaseVC.h"
+#include "clients/chat/IMClientGroupItem.h"
 #include "core/RequestSlot.h"
 #include "platform/ui/TableView.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // The space tab root.
 // Until its subsystem lands it shows its name; its tab answers come from its position.
-#include "app/PlaceholderTabRoot.h"
+#include "screenkit/PlaceholderTabRoot.h"
 
 namespace hs {
 

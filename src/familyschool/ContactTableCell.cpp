@@ -1,6 +1,6 @@
 #include "familyschool/ContactTableCell.h"
 
-#include "familyschool/ContactItem.h"
+#include "clients/familyschool/ContactItem.h"
 
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"

@@ -1,13 +1,13 @@
 #include "familyschool/ContactViewController.h"
 
-#include "addressbook/ContactClient.h"
-#include "community/CommunityClient.h"
+#include "clients/addressbook/ContactClient.h"
+#include "clients/community/CommunityClient.h"
 #include "core/ServerConfig.h"
 #include "core/ViewUtil.h"
-#include "familyschool/ContactItem.h"
-#include "familyschool/ContactSelection.h"
+#include "clients/familyschool/ContactItem.h"
+#include "clients/familyschool/ContactSelection.h"
 #include "familyschool/ContactTableCell.h"
-#include "familyschool/MessageScreenParams.h"
+#include "clients/familyschool/MessageScreenParams.h"
 #include "widgets/OverlayHudHelper.h"
 
 #include "platform/foundation/NotificationCenter.h"

@@ -4,8 +4,8 @@
 // at once or everybody at once. Confirming posts "ShowContactNotification"
 // with a `ContactSelection`, sent by the picker itself, so the screen that
 // opened it observes that name from this picker only; then it leaves.
-#include "addressbook/ContactGroupList.h"
-#include "app/HuoDongBaseVC.h"
+#include "clients/addressbook/ContactGroupList.h"
+#include "screenkit/HuoDongBaseVC.h"
 #include "core/RequestSlot.h"
 
 #include "platform/ui/TableView.h"

@@ -1,6 +1,6 @@
 #include "familyschool/CustomMenuItem.h"
 
-#include "familyschool/MessageScreenParams.h"
+#include "clients/familyschool/MessageScreenParams.h"
 
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/Button.h"

@@ -1,7 +1,7 @@
 #include "familyschool/FamilySchoolTableViewBaseCell.h"
 
-#include "familyschool/MessageScreenParams.h"
-#include "familyschool/SMSMsg.h"
+#include "clients/familyschool/MessageScreenParams.h"
+#include "clients/familyschool/SMSMsg.h"
 #include "platform/ui/AttributedString.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The row of the searchable message box: sender, time, text and a separator,
 // placed by the heights the record worked out (SMSMsg::calculateHeight).
-#include "familyschool/SMSMsg.h"
+#include "clients/familyschool/SMSMsg.h"
 #include "platform/ui/TableViewCell.h"
 
 #include <memory>

@@ -1,8 +1,8 @@
 #include "familyschool/FamilySchoolViewController.h"
 
-#include "activity/DailyDrawHook.h"
+#include "widgets/DailyDrawHook.h"
 #include "core/ViewUtil.h"
-#include "familyschool/MessageUnreadCounts.h"
+#include "clients/familyschool/MessageUnreadCounts.h"
 #include "familyschool/QLNSendListViewController2.h"
 
 #include "platform/foundation/Json.h"

@@ -1,9 +1,9 @@
 #include "familyschool/FamilySchoolViewController2.h"
 
-#include "activity/DailyDrawHook.h"
+#include "widgets/DailyDrawHook.h"
 #include "familyschool/FamilySchoolTableViewCell2.h"
-#include "familyschool/MessageScreenParams.h"
-#include "familyschool/SMSClinet.h"
+#include "clients/familyschool/MessageScreenParams.h"
+#include "clients/familyschool/SMSClinet.h"
 #include "familyschool/SMSDetailOpening.h"
 #include "platform/foundation/DateFormat.h"
 #include "platform/foundation/WallClock.h"

@@ -3,8 +3,8 @@
 // of the current month with a search bar above the list; every appearance
 // reads the plain first page again, the search key asks a first page with it.
 // No month switch, no writing, no deletion, no unread counts.
-#include "app/RecordListVC.h"
-#include "familyschool/SMSMsg.h"
+#include "screenkit/RecordListVC.h"
+#include "clients/familyschool/SMSMsg.h"
 #include "platform/ui/SearchBar.h"
 #include "platform/ui/SelfDelegate.h"
 

@@ -1,9 +1,9 @@
 #include "familyschool/MessageBoxBase.h"
 
-#include "familyschool/MessageScreenParams.h"
-#include "familyschool/SMSClinet.h"
+#include "clients/familyschool/MessageScreenParams.h"
+#include "clients/familyschool/SMSClinet.h"
 #include "familyschool/SMSDetailOpening.h"
-#include "familyschool/SMSMsgList.h"
+#include "clients/familyschool/SMSMsgList.h"
 #include "platform/foundation/DateFormat.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/WallClock.h"

@@ -13,13 +13,13 @@
 #include "core/RequestSlot.h"
 #include "familyschool/CustomMenuItem.h"
 #include "familyschool/FamilySchoolTableViewBaseCell.h"
-#include "familyschool/MessageScreenParams.h"
+#include "clients/familyschool/MessageScreenParams.h"
 #include "familyschool/NewSmsViewController.h"
-#include "familyschool/SMSMsg.h"
+#include "clients/familyschool/SMSMsg.h"
 #include "familyschool/SearchViewController.h"
 #include "platform/foundation/ObserverToken.h"
 #include "platform/ui/SelfDelegate.h"
-#include "widgets/DragReloadTableViewController.h"
+#include "screenkit/DragReloadTableViewController.h"
 
 #include <functional>
 #include <memory>

@@ -2,7 +2,7 @@
 // Where the family-school screens get the message boxes and the compose
 // screens they open. The caller has written the hand-over keys (MessageScreenParams)
 // before it asks, and pushes what it gets.
-#include "familyschool/MessageScreenParams.h"
+#include "clients/familyschool/MessageScreenParams.h"
 
 #include "platform/ui/ViewController.h"
 

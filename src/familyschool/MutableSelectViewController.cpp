@@ -1,6 +1,6 @@
 #include "familyschool/MutableSelectViewController.h"
 
-#include "app/Skin.h"
+#include "screenkit/Skin.h"
 #include "core/ViewUtil.h"
 #include "widgets/FileItemTableCell.h"
 

@@ -5,7 +5,7 @@
 // "ContactSelectFinish" with a `Selection`, sent by the list itself, and the
 // list dismisses itself. A teacher's list starts with a row for the whole
 // group; a parent's tick moves from member to member once he has ticked.
-#include "addressbook/ContactGroupList.h"
+#include "clients/addressbook/ContactGroupList.h"
 
 #include "platform/ui/TableViewController.h"
 

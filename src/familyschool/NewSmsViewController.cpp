@@ -5,10 +5,10 @@
 #include "core/PubllicMaskViewHelper.h"
 #include "core/ResultMsg.h"
 #include "core/ViewUtil.h"
-#include "familyschool/ContactSelection.h"
+#include "clients/familyschool/ContactSelection.h"
 #include "familyschool/ContactViewController.h"
-#include "familyschool/MessageScreenParams.h"
-#include "familyschool/SMSClinet.h"
+#include "clients/familyschool/MessageScreenParams.h"
+#include "clients/familyschool/SMSClinet.h"
 
 #include "platform/foundation/DateFormat.h"
 #include "platform/foundation/NotificationCenter.h"

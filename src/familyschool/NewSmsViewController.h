@@ -8,9 +8,9 @@
 // The mode is the screen's own, given when it is opened (`compose()`,
 // `reply(msg)`, `forward(msg)`): a "reply" flag left in the user defaults by an
 // earlier reply cannot turn a new message into a reply. A send resets that flag.
-#include "app/HuoDongBaseVC.h"
+#include "screenkit/HuoDongBaseVC.h"
 #include "core/RequestSlot.h"
-#include "familyschool/SMSMsg.h"
+#include "clients/familyschool/SMSMsg.h"
 
 #include "platform/ui/SelfDelegate.h"
 #include "platform/ui/TextView.h"

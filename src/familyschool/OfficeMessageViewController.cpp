@@ -1,7 +1,7 @@
 #include "familyschool/OfficeMessageViewController.h"
 
 #include "core/ViewUtil.h"
-#include "familyschool/MessageUnreadCounts.h"
+#include "clients/familyschool/MessageUnreadCounts.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/NavigationItem.h"
 

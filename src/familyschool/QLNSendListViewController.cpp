@@ -1,12 +1,12 @@
 #include "familyschool/QLNSendListViewController.h"
 
-#include "app/Skin.h"
+#include "screenkit/Skin.h"
 #include "core/PubllicMaskViewHelper.h"
 #include "core/ResultMsg.h"
 #include "core/ViewUtil.h"
-#include "familyschool/ContactItem.h"
+#include "clients/familyschool/ContactItem.h"
 #include "familyschool/ContactViewController.h"
-#include "familyschool/SMSClinet.h"
+#include "clients/familyschool/SMSClinet.h"
 #include "familyschool/ScoreBatchSender.h"
 
 #include "platform/foundation/NotificationCenter.h"

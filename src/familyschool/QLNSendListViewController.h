@@ -4,8 +4,8 @@
 // sends every student who has a score one text of subject-and-score pairs, all
 // in one "sendmsgbatch" (message type "4"). It dresses its own navigation bar.
 #include "core/RequestSlot.h"
-#include "familyschool/ContactSelection.h"
-#include "familyschool/QLNScoreModel.h"
+#include "clients/familyschool/ContactSelection.h"
+#include "clients/familyschool/QLNScoreModel.h"
 #include "familyschool/QLNTextScore.h"
 
 #include "platform/ui/SelfDelegate.h"

@@ -3,10 +3,10 @@
 #include "core/PubllicMaskViewHelper.h"
 #include "core/ResultMsg.h"
 #include "core/ViewUtil.h"
-#include "familyschool/ContactItem.h"
-#include "familyschool/ContactSelection.h"
+#include "clients/familyschool/ContactItem.h"
+#include "clients/familyschool/ContactSelection.h"
 #include "familyschool/ContactViewController.h"
-#include "familyschool/SMSClinet.h"
+#include "clients/familyschool/SMSClinet.h"
 #include "familyschool/ScoreBatchSender.h"
 #include "widgets/QLNTitleView2.h"
 

@@ -4,7 +4,7 @@
 // score per student and subject; "发送" sends each student's parents one
 // composed text ("<name>您的孩子在<exam>中 <subject>:<score>...") in one
 // "sendmsgbatch" (message type "4"). A student chosen again keeps one row.
-#include "app/HuoDongBaseVC.h"
+#include "screenkit/HuoDongBaseVC.h"
 #include "core/RequestSlot.h"
 #include "widgets/QLNTitleView1.h"
 #include "widgets/QLNTitleView3.h"

@@ -1,7 +1,7 @@
 #include "familyschool/QLNTextScore.h"
 
-#include "familyschool/ContactItem.h"
-#include "familyschool/ContactSelection.h"
+#include "clients/familyschool/ContactItem.h"
+#include "clients/familyschool/ContactSelection.h"
 
 #include "platform/ui/TextView.h"
 

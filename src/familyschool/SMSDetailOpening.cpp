@@ -1,7 +1,7 @@
 #include "familyschool/SMSDetailOpening.h"
 
 #include "familyschool/SMSDetailViewController.h"
-#include "familyschool/SMSMsg.h"
+#include "clients/familyschool/SMSMsg.h"
 #include "platform/ui/NavigationController.h"
 
 namespace hs {

@@ -2,10 +2,10 @@
 
 #include "core/ClazzInfo.h"
 #include "core/LoginerUtil.h"
-#include "familyschool/MessageScreenParams.h"
+#include "clients/familyschool/MessageScreenParams.h"
 #include "familyschool/MessageScreens.h"
-#include "familyschool/SMSClinet.h"
-#include "familyschool/SMSMsg.h"
+#include "clients/familyschool/SMSClinet.h"
+#include "clients/familyschool/SMSMsg.h"
 #include "widgets/OverlayHudHelper.h"
 
 #include "platform/foundation/Json.h"

@@ -10,7 +10,7 @@
 // screen listens for from its creation until it first disappears) and push it.
 // The message is the opener's own record: completing the sender of an outbox
 // message for its favourite changes the record the opener lists.
-#include "app/HuoDongBaseVC.h"
+#include "screenkit/HuoDongBaseVC.h"
 #include "core/RequestSlot.h"
 #include "familyschool/NewSmsViewController.h"
 

@@ -5,7 +5,7 @@
 // button; success shows "发送成功" and, a second later, runs `sent` (the
 // screen leaves). The reply reaches the screen only while its slot lives.
 #include "core/RequestSlot.h"
-#include "familyschool/SMSClinet.h"
+#include "clients/familyschool/SMSClinet.h"
 
 #include <functional>
 #include <memory>

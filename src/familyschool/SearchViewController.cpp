@@ -2,10 +2,10 @@
 
 #include "familyschool/FamilySchoolTableViewBaseCell.h"
 #include "familyschool/ListSearchHeaderView.h"
-#include "familyschool/MessageScreenParams.h"
-#include "familyschool/SMSClinet.h"
+#include "clients/familyschool/MessageScreenParams.h"
+#include "clients/familyschool/SMSClinet.h"
 #include "familyschool/SMSDetailOpening.h"
-#include "familyschool/SMSMsgList.h"
+#include "clients/familyschool/SMSMsgList.h"
 #include "platform/foundation/DateFormat.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/WallClock.h"

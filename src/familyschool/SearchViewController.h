@@ -4,9 +4,9 @@
 // further pages of 20. Nothing is asked before the first search. Results reach
 // only this screen (a replacing request slot), and their row heights follow the
 // opener's rule, so the opener's own list is never touched.
-#include "app/HuoDongBaseVC.h"
+#include "screenkit/HuoDongBaseVC.h"
 #include "core/RequestSlot.h"
-#include "familyschool/SMSMsg.h"
+#include "clients/familyschool/SMSMsg.h"
 #include "platform/foundation/ObserverToken.h"
 #include "platform/ui/SearchBar.h"
 #include "platform/ui/SelfDelegate.h"

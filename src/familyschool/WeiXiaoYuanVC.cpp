@@ -1,20 +1,13 @@
 #include "familyschool/WeiXiaoYuanVC.h"
 
-#include "account/MyBindingViewController.h"
-#include "activity/DailyDrawHook.h"
-#include "addressbook/DianZanByParentViewController.h"
-#include "addressbook/DianZanViewController.h"
-#include "addressbook/TableViewController.h"
-#include "app/BadgeTabBarController.h"
-#include "app/MainTabEntries.h"
-#include "chat/IMTableViewController.h"
-#include "chat/VoiceMeetingViewController.h"
+#include "widgets/DailyDrawHook.h"
+#include "screenkit/RootTabBar.h"
+#include "screenkit/ScreenRegistry.h"
+#include "screenkit/MainTabEntries.h"
 #include "core/Global.h"
 #include "core/LoginerUtil.h"
-#include "familyschool/MessageScreenParams.h"
+#include "clients/familyschool/MessageScreenParams.h"
 #include "familyschool/MessageScreens.h"
-#include "news/QLNYHGGViewController.h"
-#include "voicehomework/VoicehomeworkViewController.h"
 #include "widgets/HomeViewCell.h"
 
 #include "platform/foundation/Json.h"
@@ -135,8 +128,7 @@ void WeiXiaoYuanVC::viewDidLoad()
 
 void WeiXiaoYuanVC::isbindingWXYVC()
 {
-    binding_ = std::make_shared<MyBindingViewController>();
-    binding_->setFlag(0);
+    binding_ = ScreenRegistry::shared().make("MyBindingViewController", ScreenParams::of(BindingScreenArgs{0}));
     if (LoginerUtil::isBindingSchoolPaper()) {
         setTitle(tabTitle());
         view()->addSubview(listTableView_);
@@ -209,7 +201,7 @@ void WeiXiaoYuanVC::creatRightButton()
 
 void WeiXiaoYuanVC::leftBarButtonItemClicked()
 {
-    push(std::make_shared<QLNYHGGViewController>());
+    push(ScreenRegistry::shared().make("QLNYHGGViewController"));
 }
 
 void WeiXiaoYuanVC::viewWillAppear(bool animated)
@@ -232,11 +224,8 @@ void WeiXiaoYuanVC::updateTabBadge()
     for (const std::string* count : {&global.homework_count, &global.jobmsg_count, &global.notice_count,
              &global.remark_count, &global.safemsg_count, &global.score_count, &global.voice_homework_count})
         sum += textIntValue(*count);
-    for (ViewController* parent = parentViewController(); parent; parent = parent->parentViewController())
-        if (auto* tabs = dynamic_cast<BadgeTabBarController*>(parent)) {
-            tabs->setCampusBadge(sum);
-            return;
-        }
+    if (auto* tabs = RootTabBar::of(*this))
+        tabs->setCampusBadge(sum);
 }
 
 const WeiXiaoYuanVC::Item* WeiXiaoYuanVC::itemAt(const IndexPath& path) const
@@ -338,9 +327,9 @@ void WeiXiaoYuanVC::open(Entry entry)
         break;
     case Entry::Praise:
         if (usertype_ == "1")
-            push(std::make_shared<DianZanViewController>());
+            push(ScreenRegistry::shared().make("DianZanViewController"));
         else if (usertype_ == "2" || usertype_ == "3")
-            push(std::make_shared<DianZanByParentViewController>());
+            push(ScreenRegistry::shared().make("DianZanByParentViewController"));
         break;
     case Entry::ParentReply:
     case Entry::ContactTeacher:
@@ -350,20 +339,20 @@ void WeiXiaoYuanVC::open(Entry entry)
         push(MessageScreens::officeBox(handOver(Params::HubEntry::Office)));
         break;
     case Entry::Chat: {
-        auto chats = std::make_shared<IMTableViewController>();
+        auto chats = ScreenRegistry::shared().make("IMTableViewController");
         chats->setHidesBottomBarWhenPushed(true);
         push(chats);
         break;
     }
     case Entry::VoiceHomework:
-        push(std::make_shared<VoicehomeworkViewController>());
+        push(ScreenRegistry::shared().make("VoicehomeworkViewController"));
         break;
     case Entry::VoiceMeeting:
-        push(std::make_shared<VoiceMeetingViewController>());
+        push(ScreenRegistry::shared().make("VoiceMeetingViewController"));
         break;
     case Entry::Timetable:
         handOver(Params::HubEntry::Timetable);
-        push(std::make_shared<TableViewController>());
+        push(ScreenRegistry::shared().make("TableViewController"));
         break;
     case Entry::Favourites:
         push(MessageScreens::favouritesBox(handOver(Params::HubEntry::Favourites)));

@@ -6,8 +6,8 @@
 // draw (page "102"). Without a bound service account it shows the binding
 // screen instead. It reads the unread counters and sends no request of its own
 // apart from the draw.
-#include "app/BadgeTabScreen.h"
-#include "app/HuoDongBaseVC.h"
+#include "screenkit/BadgeTabScreen.h"
+#include "screenkit/HuoDongBaseVC.h"
 #include "widgets/MenuEntry.h"
 
 #include "platform/ui/SelfDelegate.h"
@@ -26,7 +26,6 @@ class Label;
 namespace hs {
 
 class DailyDrawHook;
-class MyBindingViewController;
 
 class WeiXiaoYuanVC : public HuoDongBaseVC,
                       public BadgeTabScreen,
@@ -93,7 +92,8 @@ public:
     // The sections: the groups that hold entries, in order.
     const std::vector<std::vector<Item>>& sections() const { return sections_; }
     const std::shared_ptr<platform::TableView>& listTableView() const { return listTableView_; }
-    const std::shared_ptr<MyBindingViewController>& bindingScreen() const { return binding_; }
+    // The binding screen shown in place of the entries (made at every binding check).
+    const platform::ViewController::Ptr& bindingScreen() const { return binding_; }
     const std::shared_ptr<DailyDrawHook>& dailyDraw() const { return draw_; }
     const std::shared_ptr<platform::ImageView>& noticeRedPoint() const { return noticePoint_; }
     const std::shared_ptr<platform::Label>& noticeLabel() const { return noticeLabel_; }
@@ -125,7 +125,7 @@ private:
     std::vector<Item> itemArray_;
     std::vector<std::vector<Item>> sections_;
     std::shared_ptr<platform::TableView> listTableView_;
-    std::shared_ptr<MyBindingViewController> binding_;
+    platform::ViewController::Ptr binding_;
     std::shared_ptr<DailyDrawHook> draw_;
     std::shared_ptr<platform::Button> noticeButton_;
     std::shared_ptr<platform::ImageView> noticePoint_;

@@ -1,6 +1,6 @@
 #include "news/ZXMainViewController.h"
 
-#include "app/PlaceholderContent.h"
+#include "screenkit/PlaceholderContent.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/WeakBind.h"

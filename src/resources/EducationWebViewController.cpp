@@ -1,6 +1,6 @@
 #include "resources/EducationWebViewController.h"
 
-#include "app/PlaceholderContent.h"
+#include "screenkit/PlaceholderContent.h"
 
 namespace hs {
 

@@ -1,7 +1,7 @@
 #include "resources/XueXiZiYuanVC.h"
 
-#include "app/QLNGlable.h"
-#include "app/QLNGloableG.h"
+#include "screenkit/QLNGlable.h"
+#include "screenkit/QLNGloableG.h"
 #include "core/Global.h"
 #include "platform/foundation/Json.h"
 

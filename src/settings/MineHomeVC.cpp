@@ -1,6 +1,6 @@
 #include "settings/MineHomeVC.h"
 
-#include "app/ChangeSkinViewController.h"
+#include "screenkit/ScreenRegistry.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/NavigationController.h"
 
@@ -20,7 +20,7 @@ void MineHomeVC::viewDidLoad()
 
 void MineHomeVC::showSkinChooser()
 {
-    auto nav = std::make_shared<platform::NavigationController>(std::make_shared<ChangeSkinViewController>());
+    auto nav = std::make_shared<platform::NavigationController>(ScreenRegistry::shared().make("ChangeSkinViewController"));
     presentViewController(nav, true);
 }
 

@@ -2,7 +2,7 @@
 // The me tab root.
 // Until its subsystem lands it shows its name and the skin entry; its tab
 // answers come from its position.
-#include "app/PlaceholderTabRoot.h"
+#include "screenkit/PlaceholderTabRoot.h"
 
 namespace hs {
 

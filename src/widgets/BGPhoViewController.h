@@ -1,6 +1,6 @@
 #pragma once
 // A page titled "图片" that shows one network picture, fitted, without zoom.
-#include "app/HuoDongBaseVC.h"
+#include "screenkit/HuoDongBaseVC.h"
 
 #include <memory>
 #include <string>

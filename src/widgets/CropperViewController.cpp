@@ -1,7 +1,7 @@
 #include "widgets/CropperViewController.h"
 
-#include "app/Skin.h"
-#include "community/CommunityClient.h"
+#include "screenkit/Skin.h"
+#include "clients/community/CommunityClient.h"
 #include "widgets/CropFrameView.h"
 
 #include "platform/foundation/NotificationCenter.h"

@@ -1,6 +1,6 @@
 #include "widgets/CustomTableMenu.h"
 
-#include "community/CommunityClient.h"
+#include "clients/community/CommunityClient.h"
 
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"

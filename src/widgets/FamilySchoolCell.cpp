@@ -1,6 +1,6 @@
 #include "widgets/FamilySchoolCell.h"
 
-#include "familyschool/SMSClinet.h"
+#include "clients/familyschool/SMSClinet.h"
 
 #include "platform/foundation/Json.h"
 #include "platform/ui/Button.h"

@@ -1,6 +1,6 @@
 #include "widgets/HeadView.h"
 
-#include "chat/IMClientGroupItem.h"
+#include "clients/chat/IMClientGroupItem.h"
 
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"

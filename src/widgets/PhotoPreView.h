@@ -1,7 +1,7 @@
 #pragma once
 // A page titled "图片" that shows a picture the caller holds, as wide as the
 // view and centred on it.
-#include "app/HuoDongBaseVC.h"
+#include "screenkit/HuoDongBaseVC.h"
 
 #include "platform/ui/Image.h"
 

@@ -1,6 +1,6 @@
 #include "widgets/ShowPhotoViewController.h"
 
-#include "app/Skin.h"
+#include "screenkit/Skin.h"
 #include "core/ViewUtil.h"
 
 #include "platform/foundation/NotificationCenter.h"

@@ -2,9 +2,9 @@
 // transport and reading failures as errors, always once and on the main loop;
 // the mapper records; the review-account silence of the lucky draw; the paging
 // cursor of the application list.
-#include "account/OAuthClient.h"
-#include "account/OAuthClient_yunling.h"
-#include "account/UserClient.h"
+#include "clients/account/OAuthClient.h"
+#include "clients/account/OAuthClient_yunling.h"
+#include "clients/account/UserClient.h"
 #include "core/LoginerUtil.h"
 #include "core/SNUser.h"
 #include "core/ServerConfig.h"

@@ -1,10 +1,10 @@
 // The uploads, grants and signed calls of the account clients: multipart parts,
 // the signature texts against digests computed here, the grant queries that no
 // password character can break, and a console log that keeps every secret out.
-#include "account/IMOAuthClient.h"
-#include "account/OAuthClient_sq.h"
-#include "account/OAuthClient_yunling.h"
-#include "account/UserInfoClient_sq.h"
+#include "clients/account/IMOAuthClient.h"
+#include "clients/account/OAuthClient_sq.h"
+#include "clients/account/OAuthClient_yunling.h"
+#include "clients/account/UserInfoClient_sq.h"
 #include "core/LoginerUtil.h"
 #include "core/QLNEncrypt.h"
 #include "core/ServerConfig.h"

@@ -1,10 +1,10 @@
 // What every account client puts on the wire: command type, present and absent
 // keys, the token inside "extend" (deciphered by the fake servers), the user
 // centre's "token" field, the password forms and the "Accept" header.
-#include "account/OAuthClient.h"
-#include "account/OAuthClient_yunling.h"
-#include "account/UserClient.h"
-#include "classspace/AlbumClient.h"
+#include "clients/account/OAuthClient.h"
+#include "clients/account/OAuthClient_yunling.h"
+#include "clients/account/UserClient.h"
+#include "clients/classspace/AlbumClient.h"
 #include "core/LoginerUtil.h"
 #include "core/QLNEncrypt.h"
 #include "core/ServerConfig.h"

@@ -2,9 +2,9 @@
 // background sign-in renews the session on the main screen, and a password
 // changed on the service brings the sign-in screen back.
 #include "account/LoginPageViewController.h"
-#include "account/SignInChain.h"
-#include "app/BadgeTabBarController.h"
-#include "app/QLNAppDelegate.h"
+#include "clients/account/SignInChain.h"
+#include "shell/BadgeTabBarController.h"
+#include "shell/QLNAppDelegate.h"
 #include "core/LoginerUtil.h"
 #include "core/QLNEncrypt.h"
 #include "core/SDBManager.h"

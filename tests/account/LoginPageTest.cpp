@@ -4,7 +4,7 @@
 // chain through to the main screen or to the message that ends it.
 #include "account/FindPwdViewController.h"
 #include "account/LoginPageViewController.h"
-#include "app/BadgeTabBarController.h"
+#include "shell/BadgeTabBarController.h"
 #include "core/LoginerUtil.h"
 #include "core/SDBManager.h"
 #include "core/SUserDB.h"

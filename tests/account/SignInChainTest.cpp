@@ -1,8 +1,8 @@
 // The background sign-in chain against the fake terminal, user centre,
 // community platform and chat server: what it stores, posts and opens for each
 // account kind, bound or not, and where a refusal or a failed request leads.
-#include "account/SignInChain.h"
-#include "chat/IMClient.h"
+#include "clients/account/SignInChain.h"
+#include "clients/chat/IMClient.h"
 #include "core/Global.h"
 #include "core/LoginerUtil.h"
 #include "core/SNUser.h"

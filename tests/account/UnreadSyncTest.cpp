@@ -1,7 +1,7 @@
 // The unread-count synchronisation of the sign-in: replies of "getnoticenum"
 // in sequence, and what the per-user counters, their last-taken counts and
 // Global hold after each.
-#include "classspace/AlbumClient.h"
+#include "clients/classspace/AlbumClient.h"
 #include "core/Global.h"
 #include "core/LoginerUtil.h"
 #include "core/SNUser.h"

@@ -1,18 +1,18 @@
 // The activity reply records: status and description, the three readings
 // (unchanged, integer text, text form) over missing, null, text and number
 // values, the lists, and the records with an inner object.
-#include "activity/ActList_sq.h"
-#include "activity/ActtypesList_sq.h"
-#include "activity/HaiBaoCommentList_sq.h"
-#include "activity/HuoDongUsual_sq.h"
-#include "activity/InteractionsList_sq.h"
-#include "activity/MomentcomsList_sq.h"
-#include "activity/MomentsList_sq.h"
-#include "activity/NoticedetailInfo_sq.h"
-#include "activity/ShowDetailInfo.h"
-#include "activity/UserHeader.h"
-#include "activity/WorkDetailInfo.h"
-#include "activity/WorkList_sq.h"
+#include "clients/activity/ActList_sq.h"
+#include "clients/activity/ActtypesList_sq.h"
+#include "clients/activity/HaiBaoCommentList_sq.h"
+#include "clients/activity/HuoDongUsual_sq.h"
+#include "clients/activity/InteractionsList_sq.h"
+#include "clients/activity/MomentcomsList_sq.h"
+#include "clients/activity/MomentsList_sq.h"
+#include "clients/activity/NoticedetailInfo_sq.h"
+#include "clients/activity/ShowDetailInfo.h"
+#include "clients/activity/UserHeader.h"
+#include "clients/activity/WorkDetailInfo.h"
+#include "clients/activity/WorkList_sq.h"
 #include "platform/foundation/Json.h"
 
 #include <gtest/gtest.h>

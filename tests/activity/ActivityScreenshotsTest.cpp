@@ -1,9 +1,9 @@
 // Pictures of the daily lucky draw on the activities tab, written into the
 // build's screenshots folder to be checked by eye: the box, a prize, no prize.
-#include "activity/DailyDrawHook.h"
+#include "widgets/DailyDrawHook.h"
 #include "activity/HuoDongHomeVC.h"
-#include "activity/draw/BaoXiangView.h"
-#include "activity/draw/MoJinInfoView.h"
+#include "widgets/draw/BaoXiangView.h"
+#include "widgets/draw/MoJinInfoView.h"
 #include "core/LoginerUtil.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/UserDefaults.h"

@@ -2,11 +2,11 @@
 // driven clock: the day test, the menu split, separate day keys, menu-test
 // hosts, the draw with its prize picture, the failures, review accounts, and the
 // cover through the rules page and confirm.
-#include "activity/DailyDrawHook.h"
-#include "activity/draw/BaoXiangView.h"
-#include "activity/draw/Introduction_MoJinVC.h"
-#include "activity/draw/MoJinInfoView.h"
-#include "app/HuoDongBaseVC.h"
+#include "widgets/DailyDrawHook.h"
+#include "widgets/draw/BaoXiangView.h"
+#include "widgets/draw/Introduction_MoJinVC.h"
+#include "widgets/draw/MoJinInfoView.h"
+#include "screenkit/HuoDongBaseVC.h"
 #include "core/LoginerUtil.h"
 #include "core/MyHttpRequest.h"
 #include "platform/foundation/DateFormat.h"

@@ -2,7 +2,7 @@
 // operation's command and keys, the envelope's token, the reply statuses, the
 // failures, the class read at each request, the uploads' query and file part,
 // and the community lookup's signature.
-#include "activity/HuoDongClient_sq.h"
+#include "clients/activity/HuoDongClient_sq.h"
 #include "core/CommunityAccessToken.h"
 #include "core/LoginerUtil.h"
 #include "core/QLNEncrypt.h"

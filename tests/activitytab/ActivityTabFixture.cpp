@@ -1,6 +1,5 @@
 #include "ActivityTabFixture.h"
 
-#include "activity/HuoDongScreens.h"
 #include "core/Global.h"
 #include "core/LoginerUtil.h"
 #include "core/ServerConfig.h"
@@ -31,7 +30,6 @@ void ActivityTabFixture::SetUp()
 void ActivityTabFixture::TearDown()
 {
     LoginerUtil::setSecret("accessToken_net", std::nullopt);
-    HuoDongScreens::reset();
 }
 
 Json ActivityTabFixture::noticesReply(int count, const std::string& result)

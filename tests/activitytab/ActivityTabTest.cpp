@@ -2,15 +2,16 @@
 // the page's size, the entry buttons, the offers button and review mode.
 #include "ActivityTabFixture.h"
 
-#include "activity/DailyDrawHook.h"
+#include "widgets/DailyDrawHook.h"
 #include "activity/GonggaoDetailVC.h"
 #include "activity/HuoDongDetailVC.h"
 #include "activity/HuoDongHomeVC.h"
-#include "activity/HuoDongScreens.h"
+#include "screenkit/PlaceholderScreen.h"
+#include "screenkit/ScreenRegistry.h"
 #include "activity/MineVC.h"
 #include "activity/MoreHuodongVC.h"
-#include "activity/OffersBadgeCount.h"
-#include "activity/draw/BaoXiangView.h"
+#include "clients/activity/OffersBadgeCount.h"
+#include "widgets/draw/BaoXiangView.h"
 #include "activity/rewardHuoDongVC.h"
 #include "core/Global.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -167,7 +168,7 @@ TEST_F(ActivityTabTest, EntryButtonsOpenTheirScreensByClassName)
     // No lucky-draw box over the buttons today.
     userCenter.on("getMojinMenu", Json{{"ret", 1}, {"msg", "102"}});
     auto tab = showTab();
-    HuoDongScreens::registerScreen("QiangPiaoVC", [] { return std::make_shared<MoreHuodongVC>(); });
+    ScreenRegistry::shared().add<MoreHuodongVC>("QiangPiaoVC");
     EXPECT_EQ(tab->buttonArray,
         (std::vector<std::string>{
             "QiangPiaoVC", "HuDongVC", "UpLoadVC", "TouPiaoVC", "JingCaiShunJian", "MineVC"}));
@@ -182,10 +183,12 @@ TEST_F(ActivityTabTest, EntryButtonsOpenTheirScreensByClassName)
     EXPECT_TRUE(ui().topScreenAs<MoreHuodongVC>());
     navigation->popViewController(false);
 
-    // A screen not built yet: the tap does nothing.
+    // A screen not built yet: its placeholder, labelled with the class name.
     ASSERT_TRUE(ui().tap("互动"));
     ui().finishAnimations();
-    EXPECT_EQ(ui().navigationStack().size(), 1u);
+    auto placeholder = ui().topScreenAs<PlaceholderScreen>();
+    ASSERT_TRUE(placeholder);
+    EXPECT_EQ(placeholder->title(), "HuDongVC");
 }
 
 TEST_F(ActivityTabTest, NoticeRowsMoreAndTheEntrancePictureOpenTheirPages)

@@ -1,7 +1,8 @@
 // The activity personal menu: three fixed rows that open the user's own screens.
 #include "ActivityTabFixture.h"
 
-#include "activity/HuoDongScreens.h"
+#include "screenkit/PlaceholderScreen.h"
+#include "screenkit/ScreenRegistry.h"
 #include "activity/MineCell.h"
 #include "activity/MineVC.h"
 #include "activity/MoreHuodongVC.h"
@@ -42,7 +43,7 @@ TEST_F(MineMenuTest, ShowsTheSameThreeRowsForEveryUser)
 
 TEST_F(MineMenuTest, ARowOpensItsScreenAndStaysSelectedOnReturn)
 {
-    HuoDongScreens::registerScreen("MyTicketVC", [] { return std::make_shared<MoreHuodongVC>(); });
+    ScreenRegistry::shared().add<MoreHuodongVC>("MyTicketVC");
     auto menu = std::make_shared<MineVC>();
     UiDriver ui = show(menu);
     ASSERT_TRUE(ui.tap("我抢到的票"));
@@ -53,8 +54,8 @@ TEST_F(MineMenuTest, ARowOpensItsScreenAndStaysSelectedOnReturn)
     ASSERT_TRUE(menu->tableView->indexPathForSelectedRow());
     EXPECT_EQ(menu->tableView->indexPathForSelectedRow()->row, 0);
 
-    // A screen not built yet: nothing opens.
+    // A screen not built yet: its placeholder opens.
     ASSERT_TRUE(ui.tap("我的投票"));
     ui.finishAnimations();
-    EXPECT_EQ(ui.navigationStack().size(), 1u);
+    EXPECT_TRUE(ui.topScreenAs<PlaceholderScreen>());
 }

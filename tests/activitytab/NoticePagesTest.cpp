@@ -6,7 +6,7 @@
 #include "activity/HuoDongCell.h"
 #include "activity/HuoDongDetailVC.h"
 #include "activity/MoreHuodongVC.h"
-#include "activity/NoticesInfo_sq.h"
+#include "clients/activity/NoticesInfo_sq.h"
 #include "activity/rewardHuoDongVC.h"
 #include "core/LoginerUtil.h"
 #include "platform/foundation/UserDefaults.h"

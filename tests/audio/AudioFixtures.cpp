@@ -207,7 +207,7 @@ std::vector<std::int16_t> bytesToSamples(const std::string& bytes)
 
 } // namespace audiotest
 
-#include "chat/Encapsulator.h"
+#include "clients/chat/Encapsulator.h"
 
 namespace audiotest {
 

@@ -2,8 +2,8 @@
 // comment packets, the end of a file, cancelling, and unique file names.
 #include "AudioFixtures.h"
 
-#include "chat/Encapsulator.h"
-#include "chat/SpeexCodec.h"
+#include "clients/chat/Encapsulator.h"
+#include "clients/chat/SpeexCodec.h"
 #include "platform/foundation/FileSystem.h"
 #include "platform/foundation/WallClock.h"
 

@@ -2,7 +2,7 @@
 // playbacks, the proximity sensor's route, and MP3 files.
 #include "AudioFixtures.h"
 
-#include "chat/PlayerManager.h"
+#include "clients/chat/PlayerManager.h"
 #include "platform/audio/AudioHardware.h"
 #include "platform/audio/AudioSession.h"
 #include "platform/audio/ProximitySensor.h"

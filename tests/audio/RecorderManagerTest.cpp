@@ -2,7 +2,7 @@
 // it leaves, from audio pushed into the stand-in's input.
 #include "AudioFixtures.h"
 
-#include "chat/RecorderManager.h"
+#include "clients/chat/RecorderManager.h"
 #include "platform/audio/AudioHardware.h"
 #include "platform/audio/AudioSession.h"
 #include "platform/foundation/FileSystem.h"

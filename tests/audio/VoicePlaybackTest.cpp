@@ -2,9 +2,9 @@
 // under it, playing into memory.
 #include "AudioFixtures.h"
 
-#include "chat/Decapsulator.h"
-#include "chat/RawAudioDataPlayer.h"
-#include "chat/SpeexCodec.h"
+#include "clients/chat/Decapsulator.h"
+#include "clients/chat/RawAudioDataPlayer.h"
+#include "clients/chat/SpeexCodec.h"
 #include "platform/audio/AudioHardware.h"
 #include "platform/foundation/AppPaths.h"
 #include "support/MainLoopWait.h"

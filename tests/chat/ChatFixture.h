@@ -2,7 +2,7 @@
 // Every chat test starts like a fresh install: a new app home (and with it new
 // user defaults and a new database), a signed-in login name, nothing recorded
 // by the banner or the vibrator, and no community lookup or notice page hooked in.
-#include "chat/IMClient.h"
+#include "clients/chat/IMClient.h"
 #include "core/DatabaseQueue.h"
 #include "core/SDBManager.h"
 #include "core/ServerConfig.h"

@@ -1,10 +1,10 @@
 #include "ChatFixture.h"
 
-#include "chat/IMClientGroupList.h"
-#include "chat/IMFriendInfo.h"
-#include "chat/IMFriendList.h"
-#include "chat/IMGoupInfo.h"
-#include "chat/IMRevMsgInfo.h"
+#include "clients/chat/IMClientGroupList.h"
+#include "clients/chat/IMFriendInfo.h"
+#include "clients/chat/IMFriendList.h"
+#include "clients/chat/IMGoupInfo.h"
+#include "clients/chat/IMRevMsgInfo.h"
 #include "platform/foundation/Json.h"
 
 using platform::Json;

@@ -1,8 +1,8 @@
 #include "ChatFixture.h"
 
-#include "chat/ChatDB.h"
-#include "chat/ChatDetailDB.h"
-#include "chat/ChatListDB.h"
+#include "clients/chat/ChatDB.h"
+#include "clients/chat/ChatDetailDB.h"
+#include "clients/chat/ChatListDB.h"
 #include "core/SqliteDatabase.h"
 
 using ChatStoreTest = ChatTest;

@@ -1,6 +1,6 @@
 #include "ChatFixture.h"
 
-#include "chat/ChatDB.h"
+#include "clients/chat/ChatDB.h"
 #include "platform/foundation/FileSystem.h"
 #include "platform/foundation/Json.h"
 #include "platform/ui/Image.h"

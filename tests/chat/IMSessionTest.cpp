@@ -1,6 +1,6 @@
 #include "ChatFixture.h"
 
-#include "chat/ChatDetailDB.h"
+#include "clients/chat/ChatDetailDB.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/ViewController.h"

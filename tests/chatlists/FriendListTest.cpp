@@ -4,7 +4,7 @@
 // table, failed reads and pull-downs, the title, and the conversation's sheet
 // entry that opens it.
 #include "chat/FriendTableViewController.h"
-#include "chat/IMClient.h"
+#include "clients/chat/IMClient.h"
 #include "chat/MessageDisplayViewController.h"
 #include "core/DatabaseQueue.h"
 #include "core/SDBManager.h"

@@ -1,7 +1,7 @@
 // Draws the member and friend list as a person sees it (closed groups, one open
 // group, search results) into the build's screenshots folder, to be checked by eye.
 #include "chat/FriendTableViewController.h"
-#include "chat/IMClient.h"
+#include "clients/chat/IMClient.h"
 #include "core/DatabaseQueue.h"
 #include "core/SDBManager.h"
 #include "core/SNUser.h"

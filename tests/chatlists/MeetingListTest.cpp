@@ -2,7 +2,7 @@
 // sign-in id by user type, group rows (icon by size, title, description),
 // loads that end without a token, with a failure or with nobody to sign in,
 // and opening a group.
-#include "chat/IMClient.h"
+#include "clients/chat/IMClient.h"
 #include "chat/MessageDisplayViewController.h"
 #include "chat/VoiceMeetingTableViewCell.h"
 #include "chat/VoiceMeetingViewController.h"

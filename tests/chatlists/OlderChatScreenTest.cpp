@@ -3,10 +3,10 @@
 // character by character in the real font, the emotion-code split, the picture
 // upload against a loopback chat photo store, deleting and leaving.
 #include "chat/ChatCustomCell.h"
-#include "chat/ChatDetailDB.h"
-#include "chat/ChatDetailInfo.h"
+#include "clients/chat/ChatDetailDB.h"
+#include "clients/chat/ChatDetailInfo.h"
 #include "chat/ChatViewController.h"
-#include "chat/IMRevMsgInfo.h"
+#include "clients/chat/IMRevMsgInfo.h"
 #include "core/DatabaseQueue.h"
 #include "core/LoginerUtil.h"
 #include "core/SDBManager.h"

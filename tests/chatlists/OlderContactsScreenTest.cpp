@@ -1,10 +1,10 @@
 // The chat contacts screen: its two tabs over the contact store, the chosen
 // group id, closing after the older chat screen was left, and presenting the
 // older chat screen on "ShowNotifition".
-#include "chat/ChatDB.h"
+#include "clients/chat/ChatDB.h"
 #include "chat/ChatViewController.h"
 #include "chat/IMContactListViewController.h"
-#include "chat/IMFriendList.h"
+#include "clients/chat/IMFriendList.h"
 #include "core/DatabaseQueue.h"
 #include "core/SDBManager.h"
 #include "support/ScreenTest.h"

@@ -1,12 +1,12 @@
 // Pictures of the older chat pieces for checking by eye: the older chat screen
 // with received bubbles (emotion pictures among the characters), the contacts
 // screen on both tabs and chat list rows.
-#include "chat/ChatDB.h"
+#include "clients/chat/ChatDB.h"
 #include "chat/ChatViewController.h"
 #include "chat/IMContactListViewController.h"
-#include "chat/IMFriendList.h"
+#include "clients/chat/IMFriendList.h"
 #include "chat/IMListCell.h"
-#include "chat/IMRevMsgInfo.h"
+#include "clients/chat/IMRevMsgInfo.h"
 #include "core/DatabaseQueue.h"
 #include "core/SDBManager.h"
 #include "support/ScreenTest.h"

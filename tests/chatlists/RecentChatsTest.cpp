@@ -1,10 +1,10 @@
 // The recent-chats list against the message store and the fake chat server: what
 // a row shows, the empty notice, reloading on arrival without a banner, opening
 // and composing, and deletes that stay with the signed-in login name.
-#include "chat/ChatDetailDB.h"
-#include "chat/ChatDetailInfo.h"
+#include "clients/chat/ChatDetailDB.h"
+#include "clients/chat/ChatDetailInfo.h"
 #include "chat/FriendTableViewController.h"
-#include "chat/IMClient.h"
+#include "clients/chat/IMClient.h"
 #include "chat/IMTableViewController.h"
 #include "chat/MessageDisplayViewController.h"
 #include "chat/MessageTableViewCell.h"

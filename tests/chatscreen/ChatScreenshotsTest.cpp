@@ -1,9 +1,9 @@
 // Draws a conversation as a person sees it (text, emotion codes, pictures,
 // voice, a message going out and one that failed) into the build's
 // screenshots folder, to be checked by eye.
-#include "chat/ChatDetailDB.h"
-#include "chat/ChatDetailInfo.h"
-#include "chat/IMClient.h"
+#include "clients/chat/ChatDetailDB.h"
+#include "clients/chat/ChatDetailInfo.h"
+#include "clients/chat/IMClient.h"
 #include "chat/MessageDisplayViewController.h"
 #include "core/DatabaseQueue.h"
 #include "core/SDBManager.h"

@@ -1,10 +1,10 @@
 // The conversation screen against the fake chat server: what is stored and
 // what goes out for text, pictures and voice, received messages, outgoing
 // messages that cannot go out, time lines and deleting the conversation.
-#include "chat/ChatDetailDB.h"
-#include "chat/ChatDetailInfo.h"
-#include "chat/Encapsulator.h"
-#include "chat/IMClient.h"
+#include "clients/chat/ChatDetailDB.h"
+#include "clients/chat/ChatDetailInfo.h"
+#include "clients/chat/Encapsulator.h"
+#include "clients/chat/IMClient.h"
 #include "chat/MessageDisplayViewController.h"
 #include "chat/QVDisplayMediaViewController.h"
 #include "chat/QVMessageBubbleView.h"

@@ -1,7 +1,7 @@
 #pragma once
 // A fresh app home, the community client with no token and no user, and a fake
 // community platform the server table points at.
-#include "community/CommunityClient.h"
+#include "clients/community/CommunityClient.h"
 #include "core/ServerConfig.h"
 #include "platform/foundation/AppPaths.h"
 #include "platform/foundation/Json.h"

@@ -1,7 +1,7 @@
 #include "CommunityFixture.h"
 
-#include "resources/LearnResourceListModel.h"
-#include "resources/ResourceDetailModel.h"
+#include "clients/resources/LearnResourceListModel.h"
+#include "clients/resources/ResourceDetailModel.h"
 
 #include <functional>
 

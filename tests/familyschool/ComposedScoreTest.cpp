@@ -2,7 +2,7 @@
 // against the fake terminal: the exam, students from the picker (each once),
 // subjects added and removed with their scores, the checks in order, the
 // batch as JSON, failures and leaving.
-#include "familyschool/ContactItem.h"
+#include "clients/familyschool/ContactItem.h"
 #include "familyschool/ContactViewController.h"
 #include "familyschool/QLNSendListViewController2.h"
 

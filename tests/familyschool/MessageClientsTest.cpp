@@ -1,9 +1,9 @@
 // What the message and contact-group clients put on the wire, and what reaches
 // their completions: records of every reply shape, failures, one callback each
 // on the main loop.
-#include "addressbook/ContactClient.h"
+#include "clients/addressbook/ContactClient.h"
 #include "core/LoginerUtil.h"
-#include "familyschool/SMSClinet.h"
+#include "clients/familyschool/SMSClinet.h"
 #include "platform/foundation/UserDefaults.h"
 #include "support/FakeCommandServer.h"
 #include "support/MainLoopWait.h"

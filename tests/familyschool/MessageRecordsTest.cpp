@@ -1,9 +1,9 @@
 // The message and contact-group records, the row heights measured on the real
 // text engine, and the screen parameters each opener hands over.
-#include "addressbook/ContactGroup.h"
-#include "familyschool/MessageScreenParams.h"
-#include "familyschool/NoticeNum.h"
-#include "familyschool/SMSMsg.h"
+#include "clients/addressbook/ContactGroup.h"
+#include "clients/familyschool/MessageScreenParams.h"
+#include "clients/familyschool/NoticeNum.h"
+#include "clients/familyschool/SMSMsg.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/TextMeasure.h"

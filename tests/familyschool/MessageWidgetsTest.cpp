@@ -1,7 +1,7 @@
 // The message menu and the recipient cell as a person sees them, and their
 // screenshots (messaging-*.png in the build's screenshots folder, to be
 // checked by eye).
-#include "familyschool/ContactItem.h"
+#include "clients/familyschool/ContactItem.h"
 #include "familyschool/ContactTableCell.h"
 #include "familyschool/CustomMenuItem.h"
 

@@ -1,8 +1,8 @@
 // The recipient picker as a teacher uses it against the fake terminal: the
 // group query, ticking rows, groups and everybody, members that cannot be
 // chosen, the selection handed to the screen that opened it, and leaving.
-#include "familyschool/ContactItem.h"
-#include "familyschool/ContactSelection.h"
+#include "clients/familyschool/ContactItem.h"
+#include "clients/familyschool/ContactSelection.h"
 #include "familyschool/ContactViewController.h"
 
 #include "core/LoginerUtil.h"

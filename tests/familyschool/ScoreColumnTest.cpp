@@ -1,8 +1,8 @@
 // The score grid's columns built from a picker's selection: one row per chosen
 // student (a student chosen twice gets one row, and the last student is never
 // dropped), the heading and number-pad fields, and the edit reports.
-#include "familyschool/ContactItem.h"
-#include "familyschool/ContactSelection.h"
+#include "clients/familyschool/ContactItem.h"
+#include "clients/familyschool/ContactSelection.h"
 #include "familyschool/QLNTextScore.h"
 
 #include "support/ScreenTest.h"

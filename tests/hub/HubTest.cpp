@@ -5,16 +5,16 @@
 #include "support/ScreenTest.h"
 
 #include "account/MyBindingViewController.h"
-#include "activity/DailyDrawHook.h"
-#include "activity/draw/BaoXiangView.h"
+#include "widgets/DailyDrawHook.h"
+#include "widgets/draw/BaoXiangView.h"
 #include "addressbook/DianZanByParentViewController.h"
 #include "addressbook/DianZanViewController.h"
-#include "app/BadgeTabBarController.h"
-#include "app/BadgeTabStripView.h"
-#include "app/BadgeTabView.h"
-#include "app/QLNAppDelegate.h"
-#include "app/QLNGlable.h"
-#include "app/QLNGloableG.h"
+#include "shell/BadgeTabBarController.h"
+#include "shell/BadgeTabStripView.h"
+#include "shell/BadgeTabView.h"
+#include "shell/QLNAppDelegate.h"
+#include "screenkit/QLNGlable.h"
+#include "screenkit/QLNGloableG.h"
 #include "chat/IMTableViewController.h"
 #include "core/Global.h"
 #include "core/LoginerUtil.h"
@@ -374,8 +374,9 @@ TEST_F(HubTest, WithoutABoundServiceAccountTheBindingScreenShowsAndNoDraw)
     UiDriver ui;
     openHub(&ui);
     EXPECT_EQ(ui.navigationTitle(), WeiXiaoYuanVC::kBindingTitle);
-    ASSERT_TRUE(hub->bindingScreen());
-    EXPECT_EQ(hub->bindingScreen()->flag(), 0);
+    auto binding = std::dynamic_pointer_cast<MyBindingViewController>(hub->bindingScreen());
+    ASSERT_TRUE(binding);
+    EXPECT_EQ(binding->flag(), 0);
     EXPECT_TRUE(ui.isOnScreen(*hub->bindingScreen()->view()));
     EXPECT_FALSE(hub->listTableView()->superview());
     EXPECT_FALSE(ui.shows("通知公告"));

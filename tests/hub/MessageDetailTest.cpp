@@ -6,7 +6,7 @@
 
 #include "core/LoginerUtil.h"
 #include "familyschool/SMSDetailViewController.h"
-#include "familyschool/SMSMsg.h"
+#include "clients/familyschool/SMSMsg.h"
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"

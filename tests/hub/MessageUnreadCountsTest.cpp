@@ -1,6 +1,6 @@
 // The unread counters go down once per message read, whatever the order in
 // which messages are opened, and the per-user copies follow.
-#include "familyschool/MessageUnreadCounts.h"
+#include "clients/familyschool/MessageUnreadCounts.h"
 
 #include "core/Global.h"
 #include "core/LoginerUtil.h"

@@ -1,6 +1,6 @@
 // The message row: what it shows per box, its check box and its long press.
 #include "familyschool/FamilySchoolTableViewBaseCell.h"
-#include "familyschool/SMSMsg.h"
+#include "clients/familyschool/SMSMsg.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/AttributedString.h"
 #include "platform/ui/Button.h"

@@ -5,7 +5,7 @@
 #include "support/MainLoopWait.h"
 #include "support/ScreenTest.h"
 
-#include "app/Skin.h"
+#include "screenkit/Skin.h"
 #include "widgets/CropperViewController.h"
 #include "widgets/CycleScrollView.h"
 #include "widgets/EScrollerView.h"

@@ -3,7 +3,7 @@
 // moments, rooms, notices, the community lookup and the day's lucky draw.
 #include "ServiceFixture.h"
 
-#include "activity/HuoDongClient_sq.h"
+#include "clients/activity/HuoDongClient_sq.h"
 #include "core/CommunityAccessToken.h"
 #include "core/LoginerUtil.h"
 #include "core/QLNEncrypt.h"

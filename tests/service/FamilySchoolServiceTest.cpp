@@ -4,9 +4,9 @@
 // the help questions.
 #include "ServiceFixture.h"
 
-#include "addressbook/ContactClient.h"
+#include "clients/addressbook/ContactClient.h"
 #include "core/LoginerUtil.h"
-#include "familyschool/SMSClinet.h"
+#include "clients/familyschool/SMSClinet.h"
 #include "platform/foundation/DateFormat.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/WallClock.h"

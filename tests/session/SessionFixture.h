@@ -1,7 +1,7 @@
 #pragma once
 // Every test starts like a fresh install: a new app home, no signed-in user,
 // no community token and the database manager closed.
-#include "community/CommunityClient.h"
+#include "clients/community/CommunityClient.h"
 #include "core/SDBManager.h"
 #include "core/SNUser.h"
 #include "platform/foundation/AppPaths.h"

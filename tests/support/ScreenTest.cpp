@@ -1,5 +1,8 @@
 #include "support/ScreenTest.h"
 
+#include "screenkit/ScreenRegistry.h"
+#include "shell/FeatureScreens.h"
+
 #include "platform/foundation/AppPaths.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/render/ViewRenderer.h"
@@ -13,6 +16,9 @@ using namespace platform;
 ScreenTest::ScreenTest() : previousHome_(AppPaths::home()), home_(AppPaths::makeTemporaryHome())
 {
     AppPaths::setHome(home_);
+    // Every test starts from the program's own screens, whatever an earlier one registered.
+    hs::ScreenRegistry::shared().clear();
+    hs::FeatureScreens::registerAll(hs::ScreenRegistry::shared());
 }
 
 ScreenTest::~ScreenTest()

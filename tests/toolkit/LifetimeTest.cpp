@@ -1,6 +1,6 @@
 // Things a screen starts end with it: timers, delayed calls and notification
 // observations never reach a screen that is gone (ASan would see the access).
-#include "app/HuoDongBaseVC.h"
+#include "screenkit/HuoDongBaseVC.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/TableViewCell.h"

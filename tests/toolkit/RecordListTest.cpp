@@ -2,7 +2,7 @@
 // load-more, refresh to page 1, the empty state, stale rows and stale pages.
 #include "ToolkitClients.h"
 
-#include "app/RecordListVC.h"
+#include "screenkit/RecordListVC.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TableViewCell.h"
 #include "support/MainLoopWait.h"

@@ -4,7 +4,7 @@
 // the client's own effect still happens.
 #include "ToolkitClients.h"
 
-#include "app/HuoDongBaseVC.h"
+#include "screenkit/HuoDongBaseVC.h"
 #include "core/RequestSlot.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/AlertView.h"

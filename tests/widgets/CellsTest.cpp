@@ -13,7 +13,7 @@
 #include "widgets/QLNTitleView1.h"
 #include "widgets/QLNTitleView3.h"
 
-#include "chat/IMClientGroupItem.h"
+#include "clients/chat/IMClientGroupItem.h"
 
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"

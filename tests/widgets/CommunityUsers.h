@@ -1,6 +1,6 @@
 #pragma once
 // Signed-in community users for the widgets that read the user's classes.
-#include "community/CommunityUserInfo.h"
+#include "clients/community/CommunityUserInfo.h"
 
 #include <initializer_list>
 #include <utility>

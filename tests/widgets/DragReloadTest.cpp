@@ -4,7 +4,7 @@
 #include "support/ScreenTest.h"
 #include "support/UiMotion.h"
 
-#include "widgets/DragReloadTableViewController.h"
+#include "screenkit/DragReloadTableViewController.h"
 
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/ImageView.h"

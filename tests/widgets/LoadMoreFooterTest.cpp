@@ -1,7 +1,7 @@
 // The load-more footer driven by its owner's scroll events: the 65-point
 // trigger, the loading inset (with the gap under short content), no second
 // trigger while loading, the finish, and its colours.
-#include "widgets/LoadMoreFooterView.h"
+#include "screenkit/LoadMoreFooterView.h"
 
 #include "support/UiDriver.h"
 

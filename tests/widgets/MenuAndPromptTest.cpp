@@ -7,7 +7,7 @@
 #include "widgets/CustomTableMenu.h"
 #include "widgets/ShakingAlertView.h"
 
-#include "community/CommunityClient.h"
+#include "clients/community/CommunityClient.h"
 
 #include "platform/crypto/Base64.h"
 #include "platform/crypto/Digest.h"

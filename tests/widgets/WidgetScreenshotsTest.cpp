@@ -8,7 +8,7 @@
 #include "widgets/BorderBtn.h"
 #include "widgets/ClassChangeCell.h"
 #include "widgets/CustomTableMenu.h"
-#include "widgets/DragReloadTableViewController.h"
+#include "screenkit/DragReloadTableViewController.h"
 #include "widgets/FamilySchoolCell.h"
 #include "widgets/FileItemTableCell.h"
 #include "widgets/FlipGridView.h"
@@ -17,7 +17,7 @@
 #include "widgets/HeadView.h"
 #include "widgets/HomeViewCell.h"
 #include "widgets/LPFriendCell.h"
-#include "widgets/LoadMoreFooterView.h"
+#include "screenkit/LoadMoreFooterView.h"
 #include "widgets/MenuEntry.h"
 #include "widgets/QLNTitleView1.h"
 #include "widgets/QLNTitleView2.h"
@@ -26,8 +26,8 @@
 #include "widgets/TSLocateView.h"
 #include "widgets/TSPickerView.h"
 
-#include "chat/IMClientGroupItem.h"
-#include "community/CommunityClient.h"
+#include "clients/chat/IMClientGroupItem.h"
+#include "clients/community/CommunityClient.h"
 
 #include "platform/foundation/DateFormat.h"
 #include "platform/foundation/WallClock.h"

@@ -9,7 +9,7 @@
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 
-#include "app/QLNAppDelegate.h"
+#include "shell/QLNAppDelegate.h"
 
 using namespace hs;
 

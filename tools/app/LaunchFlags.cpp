@@ -1,6 +1,6 @@
 #include "LaunchFlags.h"
 
-#include "app/QLNAppDelegate.h"
+#include "shell/QLNAppDelegate.h"
 #include "core/LoginerUtil.h"
 #include "platform/foundation/UserDefaults.h"
 

@@ -1,0 +1,24 @@
+# One CTest entry per GoogleTest suite: the cases of a suite run in one process
+# (each in a fresh app home, tests/TestMain.cpp), so a program's start-up (the
+# sanitizer runtime, loading the layers, fonts) is paid once a suite instead of
+# once a case. Entries are named <folder>.<Suite> and labelled <folder>; a
+# failing entry names its case in the output. The suites are listed when ctest
+# starts (and again whenever the program is newer than the list).
+set(_HS_SUITES_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/TestSuitesDiscover.cmake)
+
+# hs_add_test_suites(<target> <folder> [TIMEOUT <seconds>])
+function(hs_add_test_suites target folder)
+  cmake_parse_arguments(PARSE_ARGV 2 arg "" "TIMEOUT" "")
+  if(NOT arg_TIMEOUT)
+    set(arg_TIMEOUT 600)
+  endif()
+  set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites_include.cmake)
+  file(GENERATE OUTPUT ${include_file} CONTENT
+"set(HS_SUITES_EXECUTABLE [==[$<TARGET_FILE:${target}>]==])
+set(HS_SUITES_FOLDER [==[${folder}]==])
+set(HS_SUITES_TIMEOUT ${arg_TIMEOUT})
+set(HS_SUITES_LIST [==[${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake]==])
+include([==[${_HS_SUITES_SCRIPT}]==])
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
+endfunction()

@@ -1,0 +1,29 @@
+# Run by ctest (cmake/TestSuites.cmake): adds one test per suite of a GoogleTest
+# program, from its --gtest_list_tests, kept in a list file while the program
+# is unchanged.
+if(NOT EXISTS "${HS_SUITES_EXECUTABLE}")
+  add_test(${HS_SUITES_FOLDER}_NOT_BUILT ${HS_SUITES_FOLDER}_NOT_BUILT)
+  return()
+endif()
+if(NOT EXISTS "${HS_SUITES_LIST}" OR "${HS_SUITES_EXECUTABLE}" IS_NEWER_THAN "${HS_SUITES_LIST}")
+  execute_process(COMMAND "${HS_SUITES_EXECUTABLE}" --gtest_list_tests
+    OUTPUT_VARIABLE _hs_listing RESULT_VARIABLE _hs_result TIMEOUT 60)
+  set(_hs_tests "")
+  if(NOT _hs_result EQUAL 0)
+    # The listing failed: one entry that runs the program and shows why.
+    string(APPEND _hs_tests "add_test([==[${HS_SUITES_FOLDER}.listing]==] [==[${HS_SUITES_EXECUTABLE}]==] --gtest_list_tests)\n")
+  else()
+    string(REPLACE "\n" ";" _hs_lines "${_hs_listing}")
+    foreach(_hs_line IN LISTS _hs_lines)
+      # A suite line: "Suite." or "Prefix/Suite.  # TypeParam = ...", not indented.
+      if(_hs_line MATCHES "^([^ ]+)\\.( +#.*)?$")
+        set(_hs_name "${HS_SUITES_FOLDER}.${CMAKE_MATCH_1}")
+        string(APPEND _hs_tests
+          "add_test([==[${_hs_name}]==] [==[${HS_SUITES_EXECUTABLE}]==] [==[--gtest_filter=${CMAKE_MATCH_1}.*]==])\n"
+          "set_tests_properties([==[${_hs_name}]==] PROPERTIES LABELS [==[${HS_SUITES_FOLDER}]==] TIMEOUT ${HS_SUITES_TIMEOUT})\n")
+      endif()
+    endforeach()
+  endif()
+  file(WRITE "${HS_SUITES_LIST}" "${_hs_tests}")
+endif()
+include("${HS_SUITES_LIST}")

@@ -1,0 +1,17 @@
+#include "clients/account/IMOAuthToken.h"
+
+#include "platform/foundation/Json.h"
+
+namespace hs {
+
+IMOAuthToken IMOAuthToken::fromDict(const platform::Json& dict)
+{
+    IMOAuthToken token;
+    token.access_token = platform::jsonText(dict, "access_token");
+    token.refresh_token = platform::jsonText(dict, "refresh_token");
+    token.expires_in = platform::jsonText(dict, "expires_in");
+    token.last_gettoken = platform::jsonText(dict, "scope");
+    return token;
+}
+
+} // namespace hs

@@ -1,0 +1,147 @@
+#include "clients/account/OAuthClient.h"
+
+#include "core/QLNEncrypt.h"
+#include "core/SNUser.h"
+#include "core/ServerConfig.h"
+#include "platform/foundation/DateFormat.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/WallClock.h"
+#include "platform/ui/Device.h"
+
+#include <nlohmann/json.hpp>
+
+namespace hs {
+
+using platform::Json;
+
+OAuthClient& OAuthClient::sharedClient()
+{
+    static OAuthClient* client = new OAuthClient; // lives for the process
+    return *client;
+}
+
+OAuthClient::OAuthClient() : ServiceHttpClient(ServerConfig::kTerminalBaseURL, "text/plain") { }
+
+platform::FormFields OAuthClient::deviceFields()
+{
+    const auto& device = platform::Device::currentDevice();
+    // The service's own pattern, letters as it writes them (minutes where the month
+    // would be, a 12-hour clock, and an "i" that is no field).
+    return {{"phone_model", device.model()}, {"phone_system", device.systemVersion()}, {"login_imei", ""},
+        {"login_key", platform::DateFormat::format(platform::WallClock::now(), "yyyymmddhhmiss")}};
+}
+
+namespace {
+
+platform::FormFields oauthSignInFields(const std::string& loginName, const std::string& password)
+{
+    platform::FormFields fields = OAuthClient::deviceFields();
+    fields["username"] = loginName;
+    fields["password"] = QLNEncrypt::QLNmd5(password); // upper-case already
+    fields["classid"] = "0";
+    return fields;
+}
+
+// A mapper record for a completion that wants the record or nothing.
+template<class T>
+std::function<void(ServiceResult<T>)> oauthRecordOrNothing(std::function<void(std::optional<T>)> completion)
+{
+    return [completion = std::move(completion)](ServiceResult<T> result) {
+        if (!completion)
+            return;
+        if (result)
+            completion(std::move(result.value()));
+        else
+            completion(std::nullopt);
+    };
+}
+
+} // namespace
+
+OAuthClient::Ptr OAuthClient::signIn(
+    const std::string& loginName, const std::string& password, Done<OAuthToken_new> done)
+{
+    return call<OAuthToken_new>(
+        Command::terminal("login", oauthSignInFields(loginName, password), std::string()), ResultCheck::None,
+        std::move(done));
+}
+
+OAuthClient::Ptr OAuthClient::signIn_other(
+    const std::string& loginName, const std::string& password, Done<UserInfo> done)
+{
+    // The raw reply is kept beside the record so that the current user is stored
+    // from it on the main loop before the caller sees the record.
+    auto reply = std::make_shared<Json>();
+    ReplyReader<UserInfo> reader = [reply](const Json& value) -> std::optional<UserInfo> {
+        *reply = value;
+        return UserInfo::fromDict(value);
+    };
+    return call<UserInfo>(
+        Command::terminal("login2", oauthSignInFields(loginName, password), std::string()), ResultCheck::None,
+        [reply, done = std::move(done)](ServiceResult<UserInfo> result) {
+            if (result && reply->is_object())
+                SNUser::storeUser(*reply);
+            if (done)
+                done(std::move(result));
+        },
+        std::move(reader));
+}
+
+OAuthClient::Ptr OAuthClient::getUserInfo(const std::string&, Done<UserInfo> done)
+{
+    platform::FormFields fields = deviceFields();
+    fields["classid"] = "0";
+    return call<UserInfo>(
+        Command::service("getuserinfo", std::move(fields)), ResultCheck::None, std::move(done));
+}
+
+OAuthClient::Ptr OAuthClient::getNoticenumWithCompletion(
+    std::function<void(std::optional<NoticeNumModel>)> completion)
+{
+    return call<NoticeNumModel>(Command::service("getnoticenum", {{"v", "1.0"}}), ResultCheck::None,
+        oauthRecordOrNothing(std::move(completion)));
+}
+
+OAuthClient::Ptr OAuthClient::checkVersion(std::function<void(std::optional<CheckVersionModel>)> completion)
+{
+    const std::string clientInfo = "YN," + ServerConfig::entry(ServerConfig::kClientVersionCode) + ",i01";
+    return call<CheckVersionModel>(
+        Command::terminal("uploadversion", {{"clientinfo", clientInfo}}, std::string()), ResultCheck::None,
+        oauthRecordOrNothing(std::move(completion)));
+}
+
+OAuthClient::Ptr OAuthClient::modifyNickName(const std::optional<std::string>& nickName,
+    const std::optional<std::string>& userId, const std::optional<std::string>& qlnUserId, Done<Json> done)
+{
+    platform::FormFields fields;
+    if (nickName)
+        fields["nickName"] = *nickName;
+    if (userId)
+        fields["userId"] = *userId;
+    if (qlnUserId)
+        fields["qlnUserId"] = *qlnUserId;
+    if (auto token = ServiceEnvelope::storedServiceToken())
+        fields["token"] = *token;
+    return call<Json>(Command::terminal("updateQlnNickname", std::move(fields), std::string()),
+        ResultCheck::None, [done = std::move(done)](ServiceResult<Json> result) {
+            const bool changed
+                = result && platform::describe(platform::jsonFind(result.value(), "result")) == "1";
+            platform::Log::line(changed ? "青澜修改昵称成功" : "青澜修改昵称失败");
+            if (done)
+                done(std::move(result));
+        });
+}
+
+OAuthClient::Ptr OAuthClient::modifyPassWordWithNewPassword(
+    const std::string& newPassword, const std::string& oldPassword, Done<Json> done)
+{
+    auto newCipher = QLNEncrypt::encodeDES(newPassword);
+    auto oldCipher = QLNEncrypt::encodeDES(oldPassword);
+    if (!newCipher || !oldCipher)
+        return failCall(std::move(done), "The password could not be enciphered.");
+    return call<Json>(
+        Command::service("setpwd", {{"new_pwd", *newCipher}, {"original_pwd", *oldCipher}, {"flag", "0"}}),
+        ResultCheck::None, std::move(done));
+}
+
+} // namespace hs

@@ -1,0 +1,74 @@
+#include "clients/account/UserClient.h"
+
+#include "core/QLNEncrypt.h"
+#include "core/ServerConfig.h"
+#include "platform/foundation/Log.h"
+
+#include <memory>
+
+namespace hs {
+
+UserClient& UserClient::sharedClient()
+{
+    static UserClient* client = new UserClient(ServerConfig::kTerminalBaseURL); // lives for the process
+    return *client;
+}
+
+UserClient::UserClient(int baseEntry) : ServiceHttpClient(baseEntry, "application/json") { }
+
+UserClient::Ptr UserClient::getdentify(const std::string& loginName, Done done)
+{
+    return call<ResultMsg>(Command::terminal("getdentify", {{"username", loginName}}, std::string()),
+        ResultCheck::None, std::move(done));
+}
+
+UserClient::Ptr UserClient::send_pwd(const std::string& loginName, const std::string& code,
+    const std::string& newPassword, const std::string& userType, Done done)
+{
+    return sendPassword(loginName, code, newPassword, userType, std::move(done));
+}
+
+UserClient::Ptr UserClient::send_pwd2(const std::string& loginName, const std::string& code,
+    const std::string& newPassword, const std::string& userType, Done done)
+{
+    // The client lives until its request has ended.
+    auto client = std::make_shared<UserClient>(ServerConfig::kTerminalBaseURL2);
+    return client->sendPassword(loginName, code, newPassword, userType,
+        [client, done = std::move(done)](ServiceResult<ResultMsg> result) mutable {
+            if (done)
+                done(std::move(result));
+            client.reset();
+        });
+}
+
+UserClient::Ptr UserClient::sendPassword(const std::string& loginName, const std::string& code,
+    const std::string& newPassword, const std::string& userType, Done done)
+{
+    auto cipher = QLNEncrypt::encodeDES(newPassword);
+    if (!cipher)
+        return failCall(std::move(done), "The password could not be enciphered.");
+    return call<ResultMsg>(
+        Command::service("send_pwd",
+            {{"username", loginName}, {"usertype", userType}, {"dentify", code}, {"newpassword", *cipher}}),
+        ResultCheck::None, [done = std::move(done)](ServiceResult<ResultMsg> result) {
+            if (result)
+                platform::Log::line("result = " + platform::describe(result->result));
+            else
+                platform::Log::line("set password failure,reason = " + result.error().netError.message);
+            if (done)
+                done(std::move(result));
+        });
+}
+
+UserClient::Ptr UserClient::setpwd(const std::string& oldPassword, const std::string& newPassword, Done done)
+{
+    auto oldCipher = QLNEncrypt::encodeDES(oldPassword);
+    auto newCipher = QLNEncrypt::encodeDES(newPassword);
+    if (!oldCipher || !newCipher)
+        return failCall(std::move(done), "The password could not be enciphered.");
+    return call<ResultMsg>(
+        Command::service("setpwd", {{"original_pwd", *oldCipher}, {"new_pwd", *newCipher}}),
+        ResultCheck::None, std::move(done));
+}
+
+} // namespace hs

@@ -1,0 +1,204 @@
+#include "clients/chat/ChatDetailDB.h"
+
+#include "core/DatabaseQueue.h"
+#include "core/SqliteDatabase.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/UserDefaults.h"
+
+namespace hs {
+
+using platform::Log;
+
+namespace {
+
+const char* const kChatDetailCreate
+    = "CREATE TABLE IMChatDetail_2 (uid INTEGER PRIMARY KEY AUTOINCREMENT  NOT NULL,                         "
+      "action VARCHAR(100),                         user_name VARCHAR(100),                         "
+      "contact_id VARCHAR(100),                         contact_name VARCHAR(100),                         "
+      "session_name VARCHAR(100),                         group_id VARCHAR(100),                         "
+      "timestamp VARCHAR(100),                         content VARCHAR(500),                         "
+      "msg_type VARCHAR(100),                         content_type VARCHAR(100),                         "
+      "usertype VARCHAR(100),                         type VARCHAR(100),                         "
+      "unread INTEGER DEFAULT 1)";
+
+// The text columns of a record, in this order, after the uid.
+const char* const kChatDetailColumns
+    = "uid, action, contact_id, contact_name, group_id, session_name, timestamp, "
+      "content, msg_type, content_type, usertype, type";
+
+// One-to-one rows have an empty group id.
+const char* const kChatDetailNoGroup = "(group_id IS NULL OR group_id = '')";
+
+std::string chatDetailText(const SqliteValue& value)
+{
+    if (const auto* text = std::get_if<std::string>(&value))
+        return *text;
+    if (const auto* number = std::get_if<long long>(&value))
+        return std::to_string(*number);
+    return {};
+}
+
+long long chatDetailNumber(const SqliteValue& value)
+{
+    if (const auto* number = std::get_if<long long>(&value))
+        return *number;
+    return 0;
+}
+
+ChatDetailInfo chatDetailRecord(const SqliteDatabase::Row& row)
+{
+    ChatDetailInfo info;
+    std::string* fields[]
+        = {&info.action, &info.contact_id, &info.contact_name, &info.group_id, &info.session_name,
+            &info.timestamp, &info.content, &info.msg_type, &info.content_type, &info.usertype, &info.type};
+    for (size_t i = 0; i < std::size(fields) && i + 1 < row.size(); ++i)
+        *fields[i] = chatDetailText(row[i + 1]);
+    return info;
+}
+
+std::string signedInLoginName()
+{
+    return platform::UserDefaults::standard().stringForKey("login_name");
+}
+
+} // namespace
+
+void ChatDetailDB::createDataBase()
+{
+    DatabaseQueue::shared().sync([](SqliteDatabase& db) {
+        if (db.tableExists(kTableName)) {
+            Log::line("数据库已经存在");
+            return;
+        }
+        Log::line(db.executeUpdate(kChatDetailCreate) ? "数据库创建成功" : "数据库创建失败");
+    });
+}
+
+bool ChatDetailDB::saveChatDetail(const ChatDetailInfo& info, const std::string& user_name)
+{
+    bool saved = false;
+    DatabaseQueue::shared().sync([&](SqliteDatabase& db) {
+        saved = db.executeUpdate(
+            "INSERT INTO IMChatDetail_2 (action, user_name, contact_id, contact_name, "
+            "group_id, session_name, timestamp, content, msg_type, content_type, usertype, "
+            "type) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+            {info.action, user_name, info.contact_id, info.contact_name, info.group_id, info.session_name,
+                info.timestamp, info.content, info.msg_type, info.content_type, info.usertype, info.type});
+        if (!saved)
+            Log::line("insert failed. " + db.lastErrorMessage());
+    });
+    return saved;
+}
+
+void ChatDetailDB::fetchChatContentWithLogoname(const std::string& user_name, const std::string& contactId,
+    long long /*index*/, const std::string& group_id,
+    const std::function<void(const std::vector<ChatDetailInfo>& list, long long firstUid)>& completion)
+{
+    std::string sql
+        = std::string("SELECT ") + kChatDetailColumns + " FROM IMChatDetail_2 WHERE user_name = ?";
+    SqliteArguments arguments{user_name};
+    if (!group_id.empty()) {
+        sql += " AND group_id = ?";
+        arguments.emplace_back(group_id);
+    } else {
+        sql += std::string(" AND contact_id = ? AND ") + kChatDetailNoGroup;
+        arguments.emplace_back(contactId);
+    }
+    sql += " ORDER BY timestamp, uid";
+    std::vector<ChatDetailInfo> list;
+    long long firstUid = -1;
+    DatabaseQueue::shared().sync([&](SqliteDatabase& db) {
+        auto rows = db.executeQuery(sql, arguments);
+        for (const auto& row : rows)
+            list.push_back(chatDetailRecord(row));
+        if (!rows.empty())
+            firstUid = chatDetailNumber(rows.front().front());
+    });
+    Log::line("query = " + sql);
+    Log::line("uid = " + std::to_string(firstUid));
+    if (completion)
+        completion(list, firstUid);
+}
+
+void ChatDetailDB::updateUnread(const std::string& user_name, const std::string& contactId)
+{
+    DatabaseQueue::shared().async([user_name, contactId](SqliteDatabase& db) {
+        db.executeUpdate(
+            std::string("UPDATE IMChatDetail_2 SET unread = 0 WHERE user_name = ? AND contact_id = ? AND ")
+                + kChatDetailNoGroup,
+            {user_name, contactId});
+    });
+}
+
+void ChatDetailDB::updateUnreadbygoup(const std::string& user_name, const std::string& groupId)
+{
+    DatabaseQueue::shared().async([user_name, groupId](SqliteDatabase& db) {
+        db.executeUpdate("UPDATE IMChatDetail_2 SET unread = 0 WHERE user_name = ? AND group_id = ?",
+            {user_name, groupId});
+    });
+}
+
+void ChatDetailDB::fetchRecentFriendChat(
+    const std::string& user_name, const std::function<void(std::vector<ChatDetailInfo>& list)>& completion)
+{
+    // The newest row of each contact (time stamp, then row number), with the
+    // count of that contact's received rows still unread.
+    const std::string sql = std::string("SELECT ") + kChatDetailColumns
+        + ", (SELECT count(*) FROM IMChatDetail_2 c WHERE c.user_name = t.user_name AND c.contact_id = "
+          "t.contact_id AND (c.group_id IS NULL OR c.group_id = '') AND c.action = 'receive' AND c.unread = "
+          "1) "
+          "FROM IMChatDetail_2 t WHERE t.user_name = ? AND "
+        + kChatDetailNoGroup
+        + " AND t.uid = (SELECT s.uid FROM IMChatDetail_2 s WHERE s.user_name = t.user_name AND s.contact_id "
+          "= t.contact_id AND (s.group_id IS NULL OR s.group_id = '') ORDER BY s.timestamp DESC, s.uid DESC "
+          "LIMIT 1) ORDER BY t.contact_id";
+    std::vector<ChatDetailInfo> list;
+    DatabaseQueue::shared().sync([&](SqliteDatabase& db) {
+        for (const auto& row : db.executeQuery(sql, {user_name})) {
+            ChatDetailInfo info = chatDetailRecord(row);
+            info.unread = chatDetailNumber(row.back());
+            list.push_back(std::move(info));
+        }
+    });
+    if (completion)
+        completion(list);
+}
+
+void ChatDetailDB::deleteWithName(const std::string& contactId, const std::string& user_name)
+{
+    DatabaseQueue::shared().sync([&](SqliteDatabase& db) {
+        db.executeUpdate(
+            "DELETE FROM IMChatDetail_2 WHERE user_name = ? AND contact_id = ?", {user_name, contactId});
+    });
+    Log::line("删除数据完成");
+}
+
+void ChatDetailDB::deleteWithid(const std::string& contactId)
+{
+    deleteWithName(contactId, signedInLoginName());
+}
+
+void ChatDetailDB::deleteWithGrupid(const std::string& groupId)
+{
+    const std::string user_name = signedInLoginName();
+    DatabaseQueue::shared().sync([&](SqliteDatabase& db) {
+        db.executeUpdate(
+            "DELETE FROM IMChatDetail_2 WHERE user_name = ? AND group_id = ?", {user_name, groupId});
+    });
+    Log::line("删除数据完成");
+}
+
+std::vector<ChatDetailInfo> ChatDetailDB::findWithName(
+    const std::string& contactId, const std::string& user_name)
+{
+    std::vector<ChatDetailInfo> list;
+    DatabaseQueue::shared().sync([&](SqliteDatabase& db) {
+        for (const auto& row : db.executeQuery(std::string("SELECT ") + kChatDetailColumns
+                     + " FROM IMChatDetail_2 WHERE user_name = ? AND contact_id = ? ORDER BY uid",
+                 {user_name, contactId}))
+            list.push_back(chatDetailRecord(row));
+    });
+    return list;
+}
+
+} // namespace hs

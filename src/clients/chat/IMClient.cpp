@@ -1,0 +1,583 @@
+#include "clients/chat/IMClient.h"
+
+#include "clients/chat/ChatDB.h"
+#include "clients/chat/ChatDetailDB.h"
+#include "clients/community/CommunityClient.h"
+#include "core/DatabaseQueue.h"
+#include "core/SNUser.h"
+#include "core/ServerConfig.h"
+#include "platform/crypto/Digest.h"
+#include "platform/crypto/Hex.h"
+#include "platform/foundation/AppPaths.h"
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/FileSystem.h"
+#include "platform/foundation/Json.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/net/HttpDownloadOperation.h"
+#include "platform/net/WebSocket.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/NotificationBanner.h"
+#include "platform/ui/RemoteImageLoader.h"
+#include "platform/ui/SystemSound.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+
+namespace hs {
+
+using platform::Json;
+using platform::jsonText;
+using platform::Log;
+using platform::NetError;
+using platform::UserDefaults;
+
+namespace {
+
+std::function<void(const IMClient::PushNotice&)>& imPushNoticePresenter()
+{
+    static std::function<void(const IMClient::PushNotice&)> presenter;
+    return presenter;
+}
+
+// The community client's table, unless a test puts another lookup in its place.
+IMClient::CommunityLookup& imCommunityLookup()
+{
+    static IMClient::CommunityLookup lookup{[](const std::string& teacherIds, const std::string& parentIds) {
+                                                CommunityClient::sharedClient().getgetCommunityIdV2(
+                                                    teacherIds, parentIds);
+                                            },
+        [](const std::string& chatUserId) {
+            return CommunityClient::sharedClient().getCommunityWithId(chatUserId);
+        }};
+    return lookup;
+}
+
+std::string imLoginName()
+{
+    return UserDefaults::standard().stringForKey("login_name");
+}
+
+bool imHasValue(const Json& frame, const char* key)
+{
+    const Json* value = platform::jsonFind(frame, key);
+    return value && !value->is_null();
+}
+
+bool imEndsWith(const std::string& text, std::string_view tail)
+{
+    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+NetError imError(long code, std::string message)
+{
+    NetError error;
+    error.code = code;
+    error.message = std::move(message);
+    return error;
+}
+
+// Teacher ids begin with "2", every other member is a parent.
+void imLookUpCommunityIds(const IMFriendList& list)
+{
+    std::vector<std::string> teachers, parents;
+    for (const auto& member : list.friends)
+        (member.uid.rfind('2', 0) == 0 ? teachers : parents).push_back(member.uid);
+    if (const auto& lookup = imCommunityLookup().lookupIds)
+        lookup(IMClient::makeIds(teachers), IMClient::makeIds(parents));
+}
+
+} // namespace
+
+void IMClient::setPushNoticePresenter(std::function<void(const PushNotice& notice)> presenter)
+{
+    imPushNoticePresenter() = std::move(presenter);
+}
+
+void IMClient::setCommunityLookup(CommunityLookup lookup)
+{
+    imCommunityLookup() = std::move(lookup);
+}
+
+IMClient& IMClient::sharedClient()
+{
+    static IMClient* client = new IMClient; // lives for the process
+    return *client;
+}
+
+IMClient::IMClient() : ServiceHttpClient(ServerConfig::kIMBaseURL, "application/json")
+{
+    auto& defaults = UserDefaults::standard();
+    defaults.setBool(kChattingInTable, false);
+    defaults.setBool(kChattingInGroupUI, false);
+    defaults.setBool(kChattingInUI, false);
+    defaults.synchronize();
+    // The renewal reaches this client only while it lives.
+    xintiaoTimer_ = platform::Timer::scheduled(kRenewalInterval, true, [this, life = life()] {
+        if (life.lock())
+            renew();
+    });
+}
+
+IMClient::~IMClient()
+{
+    life_.reset();
+    if (socket_)
+        socket_->close();
+}
+
+// --- HTTP side ---
+
+IMClient::Ptr IMClient::postForm(const std::string& path, const platform::FormFields& fields,
+    std::function<void(const Json& reply)> success, ErrorCallback failure)
+{
+    return postFields(
+        path, fields,
+        [success = std::move(success)](const Ptr&, const Json& reply) {
+            if (success)
+                success(reply);
+        },
+        [failure = std::move(failure)](const Ptr&, const NetError& error) {
+            Log::line("get token failure,reason = " + error.message);
+            if (failure)
+                failure(error);
+        });
+}
+
+std::optional<std::string> IMClient::userKey()
+{
+    auto user = SNUser::currentUser();
+    if (!user)
+        return std::nullopt;
+    if (platform::UserDefaults::standard().stringForKey("type") == "1")
+        return std::to_string(user->userId);
+    if (user->name.empty())
+        return std::nullopt;
+    return user->name;
+}
+
+IMClient::Ptr IMClient::loginWithId(
+    const std::string& userId, std::function<void(const IMClientToken& token)> success, ErrorCallback failure)
+{
+    return postForm(
+        ServerConfig::entry(ServerConfig::kIMLoginPath),
+        {{"userid", userId}, {"token", ""}, {"v", "1.0"}, {"apnstoken", ""}},
+        [success = std::move(success)](const Json& reply) {
+            if (success)
+                success(IMClientToken::fromDict(reply));
+        },
+        std::move(failure));
+}
+
+IMClient::Ptr IMClient::getGroupList(const std::string& token,
+    std::function<void(const IMClientGroupList& groups)> success, ErrorCallback failure)
+{
+    return postForm(
+        ServerConfig::entry(ServerConfig::kIMGroupListPath),
+        {{"userid", ""}, {"group", ""}, {"type", "0"}, {"token", token}, {"v", "1.0"}},
+        [success = std::move(success)](const Json& reply) {
+            if (success)
+                success(IMClientGroupList::fromDict(reply));
+        },
+        std::move(failure));
+}
+
+IMClient::Ptr IMClient::getFriendList(const std::string& token, std::function<void(bool replaced)> completed)
+{
+    auto done = std::make_shared<std::function<void(bool)>>(std::move(completed));
+    return postForm(
+        ServerConfig::entry(ServerConfig::kIMGroupListPath),
+        {{"userid", ""}, {"group", ""}, {"type", "0"}, {"token", token}, {"v", "1.0"}},
+        [done](const Json& reply) {
+            auto list = std::make_shared<IMFriendList>(IMFriendList::fromDict(reply));
+            const std::string loginName = imLoginName();
+            // The old contacts and the new ones change places in one transaction,
+            // off the main thread; the lookup follows on the main loop.
+            DatabaseQueue::shared().async([list, loginName, done](SqliteDatabase&) {
+                ChatDB store;
+                store.createDataBase();
+                const bool replaced = store.replaceContacts(loginName, *list);
+                platform::RunLoop::main().post([list, done, replaced] {
+                    imLookUpCommunityIds(*list);
+                    if (*done)
+                        (*done)(replaced);
+                });
+            });
+        },
+        [done](const NetError&) {
+            if (*done)
+                (*done)(false);
+        });
+}
+
+std::string IMClient::makeIds(const std::vector<std::string>& ids)
+{
+    std::string text;
+    for (const auto& id : ids)
+        text += id + ",";
+    return text;
+}
+
+void IMClient::upload(const std::string& contentType, const std::string& fileName,
+    const std::string& mimeType, std::string content, UploadCompletion completion)
+{
+    refreshBaseURL();
+    platform::MultipartFormData form(platform::MultipartFormData::randomBoundary());
+    form.appendField("token", imtoken_.value_or(""));
+    form.appendField("v", "1.0");
+    form.appendField("contentType", contentType);
+    form.appendFile("file", fileName, mimeType, std::move(content));
+    auto operation = std::make_shared<platform::HttpRequestOperation>(
+        multipartFormRequest("POST", "/attachment/upload", form));
+    auto done = std::make_shared<UploadCompletion>(std::move(completion));
+    operation->setCompletionBlockWithSuccess(
+        [done](const Ptr&, const Json& data) {
+            // Only a JSON object is an answer: anything else carries no address.
+            Json reply = jsonFromData(data);
+            if (!reply.is_object()) {
+                Log::line("ERR: the upload reply is no JSON object");
+                if (*done)
+                    (*done)(
+                        std::nullopt, imError(NetError::CannotParseResponse, "The upload reply is no JSON."));
+                return;
+            }
+            if (*done)
+                (*done)(reply, std::nullopt);
+        },
+        [done](const Ptr&, const NetError& error) {
+            Log::line("ERR: " + error.message);
+            if (*done)
+                (*done)(std::nullopt, error);
+        });
+    enqueueHTTPRequestOperation(operation);
+}
+
+void IMClient::uploadPicture(const platform::Image& image, UploadCompletion completion)
+{
+    const auto jpeg = image.jpegData(0.00002);
+    upload("picture", "pic.jpg", "image/jpg", std::string(jpeg.begin(), jpeg.end()), std::move(completion));
+}
+
+void IMClient::uploadAudio(const std::string& filePath, UploadCompletion completion)
+{
+    platform::dispatchBackground([this, life = life(), filePath,
+                                     completion = std::move(completion)]() mutable {
+        auto content = platform::FileSystem::readFile(filePath);
+        platform::RunLoop::main().post([this, life, content = std::move(content),
+                                           completion = std::move(completion)]() mutable {
+            if (!life.lock())
+                return;
+            if (!content) {
+                Log::line("ERR: the voice file cannot be read");
+                if (completion)
+                    completion(std::nullopt, imError(NetError::Unknown, "The voice file cannot be read."));
+                return;
+            }
+            upload("audio", "audio.spx", "audio/spx", std::move(*content), std::move(completion));
+        });
+    });
+}
+
+std::string IMClient::localFileFor(const std::string& address)
+{
+    std::string path = address.substr(0, address.find_first_of("?#"));
+    const std::string last
+        = path.substr(path.find_last_of('/') == std::string::npos ? 0 : path.find_last_of('/') + 1);
+    std::string extension;
+    const auto dot = last.find_last_of('.');
+    if (dot != std::string::npos && last.size() - dot - 1 >= 1 && last.size() - dot - 1 <= 8
+        && std::all_of(last.begin() + static_cast<long>(dot) + 1, last.end(),
+            [](unsigned char c) { return std::isalnum(c) != 0; }))
+        extension = last.substr(dot);
+    return platform::AppPaths::tmp() + "/" + platform::Hex::encode(platform::Digest::sha1(address))
+        + extension;
+}
+
+std::optional<std::string> IMClient::checkSPXFile(const std::string& address)
+{
+    const std::string path = localFileFor(address);
+    std::error_code error;
+    const auto size = std::filesystem::file_size(path, error);
+    if (error || size < 1)
+        return std::nullopt;
+    return path;
+}
+
+void IMClient::downloadSPX(const std::string& address, DownloadCompletion completion)
+{
+    std::string scheme = address.substr(0, address.find("://"));
+    std::transform(
+        scheme.begin(), scheme.end(), scheme.begin(), [](unsigned char c) { return std::tolower(c); });
+    if (address.find("://") == std::string::npos || (scheme != "http" && scheme != "https")) {
+        Log::line("ERR: only http and https addresses are fetched");
+        platform::RunLoop::main().post([completion = std::move(completion)] {
+            if (completion)
+                completion(
+                    std::nullopt, imError(NetError::BadURL, "Only http and https addresses are fetched."));
+        });
+        return;
+    }
+    if (auto path = checkSPXFile(address)) {
+        if (completion)
+            completion(path, std::nullopt);
+        return;
+    }
+    platform::FileSystem::makeDirectories(platform::AppPaths::tmp());
+    const std::string target = localFileFor(address);
+    platform::HttpRequest request;
+    request.url = address;
+    auto operation = std::make_shared<platform::HttpDownloadOperation>(request, target, false);
+    auto done = std::make_shared<DownloadCompletion>(std::move(completion));
+    operation->setCompletionBlockWithSuccess(
+        [done, target](const Ptr&, const Json&) {
+            std::error_code error;
+            (void)std::filesystem::file_size(target, error);
+            if (error) {
+                Log::line("ERR: " + error.message());
+                if (*done)
+                    (*done)(std::nullopt, imError(NetError::Unknown, error.message()));
+                return;
+            }
+            if (*done)
+                (*done)(target, std::nullopt);
+        },
+        [done](const Ptr&, const NetError& error) {
+            Log::line("ERR: " + error.message);
+            if (*done)
+                (*done)(std::nullopt, error);
+        });
+    enqueueHTTPRequestOperation(operation);
+}
+
+// --- web-socket session ---
+
+void IMClient::LoginIMServer()
+{
+    renew();
+}
+
+void IMClient::renew()
+{
+    reconnectTimer_.invalidate();
+    xintiaotimer_.invalidate(); // the new connection's heartbeats re-arm it
+    retire();
+    const unsigned long generation = ++generation_;
+    socket_ = std::make_unique<platform::WebSocket>(ServerConfig::entry(ServerConfig::kIMWebSocketURL));
+    auto life = this->life();
+    socket_->onOpen = [this, life, generation] {
+        if (life.lock())
+            opened(generation);
+    };
+    socket_->onMessage = [this, life, generation](const std::string& text) {
+        if (life.lock())
+            received(generation, text);
+    };
+    socket_->onFailure = [this, life, generation](const NetError& error) {
+        if (life.lock())
+            failed(generation, error);
+    };
+    socket_->onClose = [this, life, generation](int, const std::string&) {
+        if (life.lock())
+            closed(generation);
+    };
+    socket_->open();
+}
+
+void IMClient::retire()
+{
+    if (!socket_)
+        return;
+    // Closed and detached: nothing it still has on its way reaches this client.
+    std::shared_ptr<platform::WebSocket> old(std::move(socket_));
+    old->close();
+    // Released on the next turn, as this may run inside one of its own events.
+    platform::RunLoop::main().post([old] {});
+}
+
+void IMClient::opened(unsigned long generation)
+{
+    if (generation != generation_)
+        return;
+    if (!imtoken_ || imtoken_->empty())
+        return; // no chat sign-in: the connection stays unauthenticated
+    Log::line("Websocket Connected");
+    sendMessage(Json{{"action", "login"}, {"token", *imtoken_}, {"from", "iOS"}}.dump());
+}
+
+void IMClient::failed(unsigned long generation, const NetError& error)
+{
+    if (generation != generation_)
+        return;
+    Log::line(":( Websocket Failed With Error " + error.message);
+    retire();
+}
+
+void IMClient::closed(unsigned long generation)
+{
+    if (generation != generation_)
+        return;
+    Log::line("WebSocket closed");
+    retire();
+    const double delay = reconnectDelay_;
+    reconnectDelay_ = std::min(reconnectDelay_ * 2, kLongestReconnectDelay);
+    reconnectTimer_ = platform::Timer::scheduled(delay, false, [this, life = life()] {
+        if (life.lock())
+            renew();
+    });
+}
+
+void IMClient::received(unsigned long generation, const std::string& text)
+{
+    if (generation != generation_)
+        return;
+    const Json frame = Json::parse(text, nullptr, false);
+    if (!frame.is_object())
+        return;
+    const std::string type = jsonText(frame, "type");
+    Log::line(type);
+    const std::string loginName = imLoginName();
+    if (type == "auth-success") {
+        reconnectDelay_ = kFirstReconnectDelay;
+        getFriendList(imtoken_.value_or(""));
+    } else if (type == "friend") {
+        UserDefaults::standard().setString("IMFlag", "1");
+        receivedContacts(frame, loginName);
+    } else if (type == "message") {
+        receivedMessage(frame, loginName);
+    } else if (type == "1001" || type == "1002" || type == "1003") {
+        receivedNotice(frame, type);
+    } else if (type == "hb") {
+        sendMessage(Json{{"action", "hb"}}.dump(2));
+        heartbeat();
+    }
+}
+
+void IMClient::heartbeat()
+{
+    xintiaotimer_ = platform::Timer::scheduled(kHeartbeatTimeout, false, [this, life = life()] {
+        if (life.lock())
+            heartbeatsStopped();
+    });
+}
+
+void IMClient::heartbeatsStopped()
+{
+    Log::line("no heartbeat for " + std::to_string(static_cast<int>(kHeartbeatTimeout)) + " s: reconnecting");
+    renew();
+}
+
+void IMClient::receivedContacts(const Json& frame, const std::string& loginName)
+{
+    const IMFriendList list = IMFriendList::fromDict(frame);
+    ChatDB store;
+    store.createDataBase();
+    store.replaceContacts(loginName, list);
+    imLookUpCommunityIds(list);
+}
+
+void IMClient::receivedMessage(const Json& frame, const std::string& loginName)
+{
+    ChatDetailInfo info = ChatDetailInfo::fromDict(frame, ChatDetailInfo::kReceive);
+    if (info.contact_id.empty()) {
+        Log::line("message without a sender dropped");
+        return;
+    }
+    ChatDetailDB store;
+    store.createDataBase();
+    store.saveChatDetail(info, loginName);
+    auto& defaults = UserDefaults::standard();
+    const bool shown = info.group_id.empty()
+        ? defaults.boolForKey(kChattingInTable) || defaults.boolForKey(kChattingInUI)
+        : defaults.boolForKey(kChattingInGroupUI);
+    if (!shown)
+        announce(info);
+    platform::NotificationCenter::defaultCenter().post(kReloadMsgList, info);
+}
+
+void IMClient::announce(const ChatDetailInfo& info)
+{
+    const std::string title = info.contact_name, detail = detailText(info.content), content = info.content;
+    std::optional<std::string> communityId;
+    if (const auto& lookup = imCommunityLookup().communityId)
+        communityId = lookup(info.contact_id);
+    platform::SystemSound::vibrate();
+    if (!communityId || communityId->empty()) {
+        // No community id, no avatar to fetch.
+        Log::line("content" + content);
+        platform::NotificationBanner::show(title, detail, nullptr, kBannerDuration);
+        return;
+    }
+    const std::string avatar
+        = ServerConfig::entry(ServerConfig::kCommunityBaseURL) + "/avatar/" + *communityId + "/big";
+    platform::RemoteImageLoader::sharedLoader().load(avatar, 0,
+        [title, detail, content](platform::ImagePtr image, const std::optional<NetError>& error,
+            platform::RemoteImageCache::Source) {
+            Log::line("content" + content);
+            platform::NotificationBanner::show(title, detail, error ? nullptr : image, kBannerDuration);
+        });
+}
+
+void IMClient::receivedNotice(const Json& frame, const std::string& type)
+{
+    const bool linked = type == "1002";
+    if (!imHasValue(frame, "title") || !imHasValue(frame, linked ? "url" : "content"))
+        return;
+    PushNotice notice;
+    notice.pushtitle = jsonText(frame, "title");
+    notice.content = jsonText(frame, "content");
+    notice.push_time = jsonText(frame, "push_time");
+    Log::line("content" + notice.content);
+    std::function<void()> tap;
+    if (type != "1003") {
+        notice.pushMessageType = linked ? 1 : 0;
+        if (linked)
+            notice.requesturl = jsonText(frame, "url");
+        tap = [notice] {
+            if (const auto& presenter = imPushNoticePresenter())
+                presenter(notice);
+            else
+                Log::line("no page presents the notice " + notice.pushtitle);
+        };
+    }
+    platform::NotificationBanner::show(notice.pushtitle, detailText(notice.content),
+        platform::Image::named("avatar_0"), kBannerDuration, std::move(tap));
+    platform::SystemSound::vibrate();
+}
+
+Json IMClient::messageFrame(const ChatDetailInfo& info, const std::string& loginName)
+{
+    const bool group = !info.group_id.empty();
+    return Json{{"action", "send"}, {"content", info.content}, {"usertype", info.usertype},
+        {"msg_type", info.msg_type}, {"name", loginName}, {"content_type", info.content_type},
+        {"to",
+            {{"type", group ? "group" : "person"}, {"id", group ? info.group_id : info.contact_id},
+                {"name", ""}}}};
+}
+
+void IMClient::sendMsg(const ChatDetailInfo& info)
+{
+    const std::string loginName = imLoginName();
+    ChatDetailDB store;
+    store.createDataBase();
+    store.saveChatDetail(info, loginName);
+    sendMessage(messageFrame(info, loginName).dump(2));
+}
+
+void IMClient::sendMessage(const std::string& text)
+{
+    if (socket_)
+        socket_->send(text);
+}
+
+std::string IMClient::detailText(const std::string& content)
+{
+    if (imEndsWith(content, "spx"))
+        return "[语音]";
+    if (imEndsWith(content, "png") || imEndsWith(content, "jpg"))
+        return "[图片]";
+    return content;
+}
+
+} // namespace hs

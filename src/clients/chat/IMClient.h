@@ -1,0 +1,155 @@
+#pragma once
+// The chat client: the chat server's HTTP calls (sign-in, class groups, the
+// contact list that refills the contact store, attachment uploads, voice
+// downloads) and the web-socket session on "kIMWebSocketURL" that logs in with
+// the chat token, stores and announces received messages and pushed notices,
+// answers heartbeats and sends chat messages.
+//
+// The session is a small state machine on the main loop. The connection is
+// renewed every 60 seconds; a renewal closes and detaches the old connection, and
+// events of any connection but the current one are ignored. After a close the
+// session reconnects with a back-off (1 s doubling to 60 s, reset by
+// "auth-success"). Each "hb" re-arms a 60-second watchdog; when heartbeats stop
+// the session reconnects.
+#include "clients/chat/ChatDetailInfo.h"
+#include "clients/chat/IMClientGroupList.h"
+#include "clients/chat/IMClientToken.h"
+#include "clients/chat/IMFriendList.h"
+#include "core/ServiceHttpClient.h"
+#include "platform/foundation/JsonFwd.h"
+#include "platform/foundation/RunLoop.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform {
+class Image;
+class WebSocket;
+} // namespace platform
+
+namespace hs {
+
+class IMClient : public ServiceHttpClient {
+public:
+    static constexpr const char* kReloadMsgList = "IMReloadMsgList";
+    static constexpr const char* kReLogin = "kReLogin";
+    static constexpr const char* kChattingInTable = "kChattingInTable";
+    static constexpr const char* kChattingInGroupUI = "kChattingInGroupUI";
+    static constexpr const char* kChattingInUI = "kChattingInUI";
+    static constexpr double kRenewalInterval = 60;
+    static constexpr double kHeartbeatTimeout = 60;
+    static constexpr double kFirstReconnectDelay = 1;
+    static constexpr double kLongestReconnectDelay = 60;
+    static constexpr double kBannerDuration = 1;
+
+    using ErrorCallback = std::function<void(const platform::NetError& error)>;
+    // The parsed reply, or the error (a reply that is no JSON is an error).
+    using UploadCompletion = std::function<void(
+        const std::optional<platform::Json>& reply, const std::optional<platform::NetError>& error)>;
+    using DownloadCompletion = std::function<void(
+        const std::optional<std::string>& path, const std::optional<platform::NetError>& error)>;
+
+    // The notice a tapped "1001" (text page, type 0) or "1002" (web page, type 1) banner opens.
+    struct PushNotice {
+        std::string pushtitle;
+        std::string content;
+        std::string push_time;
+        std::string requesturl;
+        int pushMessageType = 0;
+    };
+    // The shell installs what presents the notice page; without one a tap only logs.
+    static void setPushNoticePresenter(std::function<void(const PushNotice& notice)> presenter);
+
+    // The community-id lookups the session needs: refilling the table after a
+    // contact list (teacher ids, parent ids, each "makeIds" text) and finding a
+    // sender's community id for the banner's avatar. By default the community
+    // client's table; tests put their own in its place.
+    struct CommunityLookup {
+        std::function<void(const std::string& teacherIds, const std::string& parentIds)> lookupIds;
+        std::function<std::optional<std::string>(const std::string& chatUserId)> communityId;
+    };
+    static void setCommunityLookup(CommunityLookup lookup);
+
+    // The one client of the process, made on first use.
+    static IMClient& sharedClient();
+    // Starts the renewal timer and clears the three chat-screen flags.
+    IMClient();
+    ~IMClient() override;
+
+    // --- HTTP side ---
+    // The key the chat lists sign in with: a teacher's ("type" "1") user id,
+    // anyone else's name; nothing without a user record or a name.
+    static std::optional<std::string> userKey();
+    // "api/login" with the user's id; the caller keeps the token (setImtoken).
+    Ptr loginWithId(const std::string& userId, std::function<void(const IMClientToken& token)> success,
+        ErrorCallback failure);
+    Ptr getGroupList(const std::string& token, std::function<void(const IMClientGroupList& groups)> success,
+        ErrorCallback failure);
+    // Fetches the contact list and replaces the signed-in user's contacts with it
+    // (one transaction on the database queue), then starts the community-id
+    // lookup. `completed` runs on the main loop afterwards: true when the contacts
+    // were replaced.
+    Ptr getFriendList(const std::string& token, std::function<void(bool replaced)> completed = {});
+    // Each id followed by a comma.
+    static std::string makeIds(const std::vector<std::string>& ids);
+    void uploadPicture(const platform::Image& image, UploadCompletion completion);
+    // Reads the file on a background queue, then uploads it.
+    void uploadAudio(const std::string& filePath, UploadCompletion completion);
+    // The local copy of a voice address in the temporary folder, when it holds data.
+    static std::optional<std::string> checkSPXFile(const std::string& address);
+    // The local copy at once when it exists, else fetched (http and https only).
+    void downloadSPX(const std::string& address, DownloadCompletion completion);
+    // The local file of an address: a hash of the whole address inside tmp, with
+    // the address's file extension when it is a plain one.
+    static std::string localFileFor(const std::string& address);
+
+    // --- web-socket session ---
+    const std::optional<std::string>& imtoken() const { return imtoken_; }
+    void setImtoken(std::optional<std::string> token) { imtoken_ = std::move(token); }
+    // Opens a new connection (the renewal step).
+    void LoginIMServer();
+    // Stores the record as sent, then sends the chat message frame.
+    void sendMsg(const ChatDetailInfo& info);
+    // One text frame on the current connection; nothing without one.
+    void sendMessage(const std::string& text);
+    // The chat message frame of a record.
+    static platform::Json messageFrame(const ChatDetailInfo& info, const std::string& loginName);
+    // "[语音]", "[图片]" or the content itself.
+    static std::string detailText(const std::string& content);
+
+    bool hasConnection() const { return socket_ != nullptr; }
+    double reconnectDelay() const { return reconnectDelay_; }
+
+private:
+    void renew();
+    void retire();
+    void opened(unsigned long generation);
+    void received(unsigned long generation, const std::string& text);
+    void failed(unsigned long generation, const platform::NetError& error);
+    void closed(unsigned long generation);
+    void heartbeat();
+    void heartbeatsStopped();
+    void receivedMessage(const platform::Json& frame, const std::string& loginName);
+    void receivedContacts(const platform::Json& frame, const std::string& loginName);
+    void receivedNotice(const platform::Json& frame, const std::string& type);
+    void announce(const ChatDetailInfo& info);
+    Ptr postForm(const std::string& path, const platform::FormFields& fields,
+        std::function<void(const platform::Json& reply)> success, ErrorCallback failure);
+    void upload(const std::string& contentType, const std::string& fileName, const std::string& mimeType,
+        std::string content, UploadCompletion completion);
+    std::weak_ptr<int> life() const { return life_; }
+
+    std::shared_ptr<int> life_ = std::make_shared<int>(0);
+    std::optional<std::string> imtoken_;
+    std::unique_ptr<platform::WebSocket> socket_;
+    unsigned long generation_ = 0;
+    platform::TimerHandle xintiaoTimer_; // renewal
+    platform::TimerHandle xintiaotimer_; // heartbeat watchdog
+    platform::TimerHandle reconnectTimer_;
+    double reconnectDelay_ = kFirstReconnectDelay;
+};
+
+} // namespace hs

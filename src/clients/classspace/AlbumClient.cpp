@@ -1,0 +1,146 @@
+#include "clients/classspace/AlbumClient.h"
+
+#include "core/Global.h"
+#include "core/LoginerUtil.h"
+#include "core/ServerConfig.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/UserDefaults.h"
+
+#include <nlohmann/json.hpp>
+
+#include <array>
+
+namespace hs {
+
+using platform::Json;
+
+namespace {
+
+// The kinds with a per-user counter, in the order they are processed.
+constexpr std::array<const char*, 8> kUnreadCountedKinds = {"homemsg_count", "homework_count", "jobmsg_count",
+    "notice_count", "remark_count", "safemsg_count", "score_count", "voice_homework_count"};
+
+constexpr const char* kUnreadContactTeacherCount = "contact_teacher_count";
+
+std::string unreadCounterKey(const std::string& kind)
+{
+    // An absent user id goes into the key as the text "(null)", as it always did.
+    return kind + LoginerUtil::currentUserId().value_or("(null)");
+}
+
+std::string unreadLastTakenKey(const std::string& kind)
+{
+    return unreadCounterKey(kind) + "1";
+}
+
+std::string unreadSeedingFlagKey()
+{
+    return "firstStarts" + platform::describe(platform::UserDefaults::standard().objectForKey("login_name"));
+}
+
+std::string* unreadGlobalCounter(Global& global, const std::string& kind)
+{
+    if (kind == "homemsg_count")
+        return &global.homemsg_count;
+    if (kind == "homework_count")
+        return &global.homework_count;
+    if (kind == "jobmsg_count")
+        return &global.jobmsg_count;
+    if (kind == "notice_count")
+        return &global.notice_count;
+    if (kind == "remark_count")
+        return &global.remark_count;
+    if (kind == "safemsg_count")
+        return &global.safemsg_count;
+    if (kind == "score_count")
+        return &global.score_count;
+    return &global.voice_homework_count;
+}
+
+Json unreadReplyValue(const Json& reply, const char* key)
+{
+    const Json* value = platform::jsonFind(reply, key);
+    return value ? *value : Json();
+}
+
+void unreadCopyIntoGlobal(const Json& reply)
+{
+    auto& defaults = platform::UserDefaults::standard();
+    Global& global = Global::shareInstance();
+    global.contact_teacher_count = platform::jsonText(unreadReplyValue(reply, kUnreadContactTeacherCount));
+    for (const char* kind : kUnreadCountedKinds)
+        *unreadGlobalCounter(global, kind)
+            = platform::jsonText(defaults.objectForKey(unreadCounterKey(kind)));
+}
+
+} // namespace
+
+AlbumClient& AlbumClient::sharedClient()
+{
+    static AlbumClient* client = new AlbumClient; // lives for the process
+    return *client;
+}
+
+AlbumClient::AlbumClient() : ServiceHttpClient(ServerConfig::kTerminalBaseURL, "application/json") { }
+
+AlbumClient::Ptr AlbumClient::GainnoticeItem(const std::string& item, Done done)
+{
+    // The raw reply is kept beside the record for the synchronisation on the main loop.
+    auto reply = std::make_shared<Json>();
+    ReplyReader<ResultMsg> reader = [reply](const Json& value) -> std::optional<ResultMsg> {
+        *reply = value;
+        return ResultMsg::fromDict(value);
+    };
+    return call<ResultMsg>(
+        Command::service("getnoticenum", {}), ResultCheck::None,
+        [item, reply, done = std::move(done)](ServiceResult<ResultMsg> result) {
+            if (!result) {
+                platform::Log::line("getnoticenum failed: " + result.error().netError.message);
+                if (done)
+                    done(std::move(result));
+                return;
+            }
+            if (item == "1" && done)
+                done(std::move(result));
+            synchroniseCounts(*reply);
+        },
+        std::move(reader));
+}
+
+void AlbumClient::synchroniseCounts(const Json& reply)
+{
+    auto& defaults = platform::UserDefaults::standard();
+    const std::string flag = unreadSeedingFlagKey();
+    if (!defaults.boolForKey(flag)) {
+        // First sight of this login name: counters and last-taken counts start at
+        // the server's counts (a missing count stays absent).
+        defaults.setObject(kUnreadContactTeacherCount, unreadReplyValue(reply, kUnreadContactTeacherCount));
+        for (const char* kind : kUnreadCountedKinds)
+            defaults.setObject(unreadCounterKey(kind), unreadReplyValue(reply, kind));
+        for (const char* kind : kUnreadCountedKinds)
+            defaults.setObject(unreadLastTakenKey(kind), unreadReplyValue(reply, kind));
+        defaults.synchronize();
+        unreadCopyIntoGlobal(reply);
+        Global& global = Global::shareInstance();
+        global.czbs_count = 1;
+        global.tgjy_count = 1;
+        global.qkt_count = 1;
+        defaults.setBool(flag, true);
+    }
+    // Growth: only a rise above the last count taken adds to the counter; a drop
+    // changes nothing and keeps the higher count as the mark.
+    for (const char* kind : kUnreadCountedKinds) {
+        const long long last = platform::jsonInt(defaults.objectForKey(unreadLastTakenKey(kind)));
+        const Json value = unreadReplyValue(reply, kind);
+        const long long now = platform::jsonInt(value);
+        const long long counter = platform::jsonInt(defaults.objectForKey(unreadCounterKey(kind)));
+        if (last < now) {
+            defaults.setObject(unreadCounterKey(kind), std::to_string(now - last + counter));
+            defaults.setObject(unreadLastTakenKey(kind), value);
+        }
+    }
+    defaults.synchronize();
+    unreadCopyIntoGlobal(reply);
+}
+
+} // namespace hs

@@ -1,0 +1,32 @@
+#pragma once
+// The reply of the resource list; obj is handed on only when result is 1.
+// Read by the JSON-to-object mapper: keys are the field names; a required field
+// that is missing, null or does not convert yields no record.
+#include "platform/foundation/JsonFwd.h"
+#include "clients/resources/LearnResourceItem.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform {
+class JsonMapper;
+}
+
+namespace hs {
+
+class LearnResourceListModel {
+public:
+    int result = 0;
+    std::string desc;
+    std::vector<LearnResourceItem> obj;
+
+    static const platform::JsonMapper& schema();
+    // Nothing when a required field fails; `error` then names it.
+    static std::optional<LearnResourceListModel> fromDict(
+        const platform::Json& dict, std::string* error = nullptr);
+    // From a value the schema has already normalised.
+    static LearnResourceListModel fromMapped(const platform::Json& mapped);
+};
+
+} // namespace hs

@@ -1,0 +1,153 @@
+#include "screenkit/RecordListBase.h"
+
+#include "platform/ui/Label.h"
+#include "platform/ui/TableViewCell.h"
+
+#include <algorithm>
+
+namespace hs {
+
+using namespace platform;
+
+RecordListBase::RecordListBase() = default;
+RecordListBase::~RecordListBase() = default;
+
+void RecordListBase::viewDidLoad()
+{
+    DragReloadTableViewController::viewDidLoad();
+    footer_ = std::make_shared<LoadMoreFooterView>(
+        Rect(0, 0, view()->bounds().width(), LoadMoreFooterView::kLoadingInset));
+    footer_->setAutoresizingMask(Autoresizing::FlexibleWidth);
+    footer_->setDelegate(sharedAs<RecordListBase>());
+    footer_->setHidden(true);
+    tableView()->addSubview(footer_);
+
+    emptyLabel_ = std::make_shared<Label>(Rect(0, 0, view()->bounds().width(), 44));
+    emptyLabel_->setTextAlignment(TextAlignment::Center);
+    emptyLabel_->setNumberOfLines(0);
+    emptyLabel_->setText(emptyText_);
+    emptyLabel_->setHidden(true);
+    view()->addSubview(emptyLabel_);
+
+    tableView()->reloadData();
+    if (loadsFirstPageOnLoad())
+        reloadFirstPage();
+}
+
+void RecordListBase::setEmptyText(const std::string& text)
+{
+    emptyText_ = text;
+    if (emptyLabel_)
+        emptyLabel_->setText(text);
+}
+
+void RecordListBase::reloadFirstPage()
+{
+    load(kFirstPage);
+}
+
+void RecordListBase::loadNextPage()
+{
+    if (isLoading() || !hasMore_ || currentPage_ < kFirstPage) {
+        if (footer_ && footer_->isLoading() && tableView())
+            footer_->loadMoreScrollViewDataSourceDidFinishedLoading(*tableView());
+        return;
+    }
+    load(currentPage_ + 1);
+}
+
+void RecordListBase::refresh()
+{
+    reloadFirstPage();
+}
+
+void RecordListBase::loadMoreFooterDidTriggerLoadMore(LoadMoreFooterView&)
+{
+    // The footer enters its loading state after telling: end it on the next turn
+    // when no page is asked for.
+    if (isLoading() || !hasMore_ || currentPage_ < kFirstPage) {
+        afterDelay(0, [this] { loadNextPage(); });
+        return;
+    }
+    loadNextPage();
+}
+
+void RecordListBase::scrollViewDidScroll(ScrollView& scrollView)
+{
+    DragReloadTableViewController::scrollViewDidScroll(scrollView);
+    if (footer_ && footerFollowsScrolling())
+        footer_->loadMoreScrollViewDidScroll(scrollView);
+}
+
+void RecordListBase::scrollViewDidEndDragging(ScrollView& scrollView, bool decelerate)
+{
+    DragReloadTableViewController::scrollViewDidEndDragging(scrollView, decelerate);
+    if (footer_ && footerFollowsScrolling())
+        footer_->loadMoreScrollViewDidEndDragging(scrollView);
+}
+
+void RecordListBase::placeFooter()
+{
+    TableView* table = tableView().get();
+    if (!footer_ || !table)
+        return;
+    const double y = std::max(table->contentSize().height, table->bounds().height());
+    footer_->setFrame(Rect(0, y, table->bounds().width(), LoadMoreFooterView::kLoadingInset));
+    footer_->setHidden(recordCount() == 0);
+    if (!hasMore_)
+        footer_->setState(LoadMoreFooterView::NoMoreData);
+    else if (!footer_->isLoading())
+        footer_->setState(LoadMoreFooterView::Normal);
+}
+
+void RecordListBase::load(int page)
+{
+    // A newer page 1 replaces whatever page request runs; its reply is dropped.
+    startPageRequest(pageSlot_, page);
+}
+
+void RecordListBase::pageEnded(int page, bool ok, int count)
+{
+    if (ok) {
+        currentPage_ = page;
+        hasMore_ = count >= pageSize();
+    }
+    if (TableView* table = tableView().get()) {
+        table->reloadData();
+        if (loading())
+            stopLoading();
+        if (footer_ && footer_->isLoading())
+            footer_->loadMoreScrollViewDataSourceDidFinishedLoading(*table);
+        placeFooter();
+    }
+    if (page == kFirstPage && ok)
+        showEmptyState();
+}
+
+void RecordListBase::showEmptyState()
+{
+    if (emptyLabel_)
+        emptyLabel_->setHidden(recordCount() > 0 || emptyText_.empty());
+}
+
+int RecordListBase::numberOfRowsInSection(TableView&, int section)
+{
+    return section == 0 ? recordCount() : 0;
+}
+
+TableViewCell::Ptr RecordListBase::cellForRowAtIndexPath(TableView& table, const IndexPath& path)
+{
+    // A row of a stale index gets a blank cell rather than another record.
+    if (path.section != 0 || path.row < 0 || path.row >= recordCount())
+        return std::make_shared<TableViewCell>();
+    return cellForRow(table, path.row);
+}
+
+void RecordListBase::didSelectRowAtIndexPath(TableView&, const IndexPath& path)
+{
+    if (path.section != 0 || path.row < 0 || path.row >= recordCount())
+        return;
+    didSelectRow(path.row);
+}
+
+} // namespace hs

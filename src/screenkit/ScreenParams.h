@@ -1,0 +1,66 @@
+#pragma once
+// The arguments an opener passes to a screen it opens by class name: nothing,
+// or one typed record. The records of screens opened across subsystems are
+// declared here, beside the registry, so that opener and screen share them
+// without including each other.
+#include <any>
+#include <string>
+#include <utility>
+
+namespace hs {
+
+class ScreenParams {
+public:
+    ScreenParams() = default;
+
+    template<class Record>
+    static ScreenParams of(Record record)
+    {
+        ScreenParams params;
+        params.value_ = std::move(record);
+        return params;
+    }
+
+    // The record, or nullptr when none of that type was passed.
+    template<class Record>
+    const Record* get() const
+    {
+        return std::any_cast<Record>(&value_);
+    }
+
+    bool empty() const { return !value_.has_value(); }
+
+private:
+    std::any value_;
+};
+
+// "MyBindingViewController": 0 embeds the binding screen in the micro-campus
+// tab while no service account is bound; 1 is the pushed screen.
+struct BindingScreenArgs {
+    int flag = 1;
+};
+
+} // namespace hs
+
+namespace hs {
+
+// "ZXMainViewController": presented (it closes itself by dismissing) or pushed.
+struct NewsHomeArgs {
+    bool isPresent = false;
+};
+
+// "EducationWebViewController": the address of the page.
+struct WebPageArgs {
+    std::string urlString;
+};
+
+} // namespace hs
+
+namespace hs {
+
+// A root screen of the main tab bar: its tab position (0 ... 4).
+struct TabRootArgs {
+    long long index = 0;
+};
+
+} // namespace hs

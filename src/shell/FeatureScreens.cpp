@@ -1,0 +1,36 @@
+#include "shell/FeatureScreens.h"
+
+#include "account/AccountScreens.h"
+#include "activity/ActivityScreens.h"
+#include "addressbook/AddressBookScreens.h"
+#include "chat/ChatScreens.h"
+#include "classspace/ClassSpaceScreens.h"
+#include "familyschool/FamilySchoolScreens.h"
+#include "news/NewsScreens.h"
+#include "resources/ResourcesScreens.h"
+#include "screenkit/LaunchKeys.h"
+#include "screenkit/ScreenRegistry.h"
+#include "settings/SettingsScreens.h"
+#include "shell/ChangeSkinViewController.h"
+#include "shell/QLNAppDelegate.h"
+#include "voicehomework/VoiceHomeworkScreens.h"
+
+namespace hs {
+
+void FeatureScreens::registerAll(ScreenRegistry& registry)
+{
+    AccountScreens::registerScreens(registry);
+    ActivityScreens::registerScreens(registry);
+    AddressBookScreens::registerScreens(registry);
+    ChatScreens::registerScreens(registry);
+    ClassSpaceScreens::registerScreens(registry);
+    FamilySchoolScreens::registerScreens(registry);
+    NewsScreens::registerScreens(registry);
+    ResourcesScreens::registerScreens(registry);
+    SettingsScreens::registerScreens(registry);
+    VoiceHomeworkScreens::registerScreens(registry);
+    registry.add(LaunchKeys::kMainScreen, [](const ScreenParams&) { return QLNAppDelegate::makeMainScreen(); });
+    registry.add<ChangeSkinViewController>("ChangeSkinViewController");
+}
+
+} // namespace hs

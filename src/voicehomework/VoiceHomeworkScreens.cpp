@@ -1,0 +1,13 @@
+#include "voicehomework/VoiceHomeworkScreens.h"
+
+#include "voicehomework/VoicehomeworkViewController.h"
+#include "screenkit/ScreenRegistry.h"
+
+namespace hs {
+
+void VoiceHomeworkScreens::registerScreens(ScreenRegistry& registry)
+{
+    registry.add<VoicehomeworkViewController>("VoicehomeworkViewController");
+}
+
+} // namespace hs
