@@ -1,8 +1,12 @@
 // Frames of whole screens at the phone's scale, and the program's start to its
 // first drawn frame: what a swipe in the desktop window and a launch cost.
+#include "core/LoginerUtil.h"
+#include "familyschool/ContactViewController.h"
 #include "shell/QLNAppDelegate.h"
 #include "platform/foundation/AppPaths.h"
+#include "platform/foundation/Json.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/render/ViewRenderer.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Image.h"
@@ -12,6 +16,11 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/TableViewController.h"
 #include "platform/ui/Window.h"
+#include "support/FakeCommandServer.h"
+#include "support/MainLoopWait.h"
+#include "support/UiDriver.h"
+
+#include "BenchMain.h"
 
 #include <benchmark/benchmark.h>
 
@@ -75,6 +84,51 @@ void BM_TableFrame(benchmark::State& state)
 }
 BENCHMARK(BM_TableFrame)->Unit(benchmark::kMillisecond);
 
+// The recipient picker of a teacher with 2,000 recipients in 40 classes (from
+// the fake terminal), the first class open: a frame as the window draws it.
+void BM_RecipientPickerFrame(benchmark::State& state)
+{
+    AppPaths::setHome(AppPaths::makeTemporaryHome());
+    testsupport::FakeServiceTerminal terminal;
+    LoginerUtil::setSecret("accessToken", std::string("picker-token"));
+    UserDefaults::standard().setString("type", "1");
+    UserDefaults::standard().setString("smstype", "2");
+    Json groups = Json::array();
+    for (int g = 0; g < 40; ++g) {
+        Json members = Json::array();
+        for (int m = 0; m < 50; ++m) {
+            const std::string id = std::to_string(4000 + g * 50 + m);
+            members.push_back({{"id", id}, {"name", "学生" + id}, {"tel", "1390000" + id},
+                {"order_status", "0"}, {"order_des", ""}});
+        }
+        groups.push_back(
+            {{"group_id", std::to_string(100 + g)}, {"group_name", "班级" + std::to_string(g + 1)},
+                {"group_members_count", 50}, {"group_members", members}});
+    }
+    terminal.on("getgroupinfo", Json{{"result", "1"}, {"desc", ""}, {"groupList", groups}});
+    auto picker = std::make_shared<ContactViewController>();
+    auto window = std::make_shared<Window>(Screen::mainScreen().bounds());
+    window->setRootViewController(std::make_shared<NavigationController>(picker));
+    window->makeKeyAndVisible();
+    if (!MainLoopWait::until([&] { return !picker->tablist().empty(); })) {
+        state.SkipWithError("the groups did not arrive");
+        return;
+    }
+    UiDriver ui(window);
+    ui.runPending();
+    if (!ui.tap("班级1")) {
+        state.SkipWithError("no first class to open");
+        return;
+    }
+    window->layoutIfNeeded();
+    benchmark::DoNotOptimize(ViewRenderer::renderPixels(*window, 2)); // warm up
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ViewRenderer::renderPixels(*window, 2));
+    window->setHidden(true);
+    RunLoop::main().discardPending();
+}
+BENCHMARK(BM_RecipientPickerFrame)->Unit(benchmark::kMillisecond);
+
 // The program with --first-frame: launch, lay out and draw the first screen once,
 // then quit. Wall time is the manual time; the child's processor time a counter.
 void BM_StartToFirstFrame(benchmark::State& state)
@@ -110,9 +164,5 @@ BENCHMARK(BM_StartToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)-
 
 int main(int argc, char** argv)
 {
-    RunLoop::main().bindToCurrentThread();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarksOnTheMainLoop(argc, argv);
 }

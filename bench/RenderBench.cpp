@@ -1,6 +1,7 @@
 // Text measurement, layout and drawing of a full screen: the costs paid on
-// every label sizing and every window redraw.
-#include "platform/foundation/RunLoop.h"
+// every label sizing and every window redraw; and the measuring of a message
+// box's page as it arrives.
+#include "clients/familyschool/SMSMsg.h"
 #include "platform/render/Framesetter.h"
 #include "platform/render/TextMeasurer.h"
 #include "platform/render/ViewRenderer.h"
@@ -9,7 +10,12 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/View.h"
 
+#include "BenchMain.h"
+
 #include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
 
 using namespace platform;
 
@@ -62,13 +68,27 @@ void BM_RenderScreen(benchmark::State& state)
 }
 BENCHMARK(BM_RenderScreen)->Unit(benchmark::kMillisecond);
 
+// A message box measures each message's row with pango when its page arrives
+// (MessageBoxBase::takePage), and only the rows of that page: the pages shown
+// before keep their heights. So a page costs this however long the box is.
+void BM_MessageBoxPage(benchmark::State& state)
+{
+    std::vector<hs::SMSMsg> page(10); // the boxes' page size
+    for (std::size_t i = 0; i < page.size(); ++i) {
+        page[i].sendername = "王老师";
+        page[i].content = kNotice + std::string(i * 7, 'x');
+    }
+    for (auto _ : state)
+        for (auto& message : page)
+            message.calculateHeight();
+    state.counters["s_per_message"] = benchmark::Counter(
+        double(page.size()), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_MessageBoxPage)->Unit(benchmark::kMicrosecond);
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    RunLoop::main().bindToCurrentThread();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarksOnTheMainLoop(argc, argv);
 }

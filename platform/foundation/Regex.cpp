@@ -27,6 +27,14 @@ std::string toUtf8(const icu::UnicodeString& text)
     return out;
 }
 
+// The byte offset of UTF-16 offset `units`, walking on from a known pair of
+// offsets at or before it.
+std::size_t regexByteOffset(
+    std::string_view text, std::size_t fromBytes, std::size_t fromUnits, std::size_t units)
+{
+    return fromBytes + Utf16::byteOffset(text.substr(fromBytes), units - fromUnits);
+}
+
 } // namespace
 
 Regex::Regex(std::string_view pattern, unsigned options) : impl_(std::make_unique<Impl>())
@@ -89,16 +97,32 @@ std::vector<RegexMatch> Regex::collect(std::string_view text, Utf16Range range, 
     if (U_FAILURE(status))
         return found;
     matcher->region(start, limit, status);
+    // Matches ascend: each match's start is found from the last one's, and its
+    // groups from there (a group before its match, from the text's start).
+    std::size_t lastUnits = 0, lastBytes = 0;
     while (found.size() < maxCount && U_SUCCESS(status) && matcher->find(status) && U_SUCCESS(status)) {
         RegexMatch match;
+        const auto matchStart = static_cast<std::size_t>(matcher->start(status));
+        if (matchStart >= lastUnits) {
+            lastBytes = regexByteOffset(text, lastBytes, lastUnits, matchStart);
+            lastUnits = matchStart;
+        }
         int32_t groups = matcher->groupCount();
         for (int32_t g = 0; g <= groups; ++g) {
             int32_t s = matcher->start(g, status);
             int32_t e = matcher->end(g, status);
-            if (s < 0)
+            if (s < 0) {
                 match.ranges.push_back({Utf16::npos, 0});
-            else
-                match.ranges.push_back({static_cast<std::size_t>(s), static_cast<std::size_t>(e - s)});
+                match.bytes.emplace_back(text.size(), text.size());
+                continue;
+            }
+            const auto begin = static_cast<std::size_t>(s), end = static_cast<std::size_t>(e);
+            match.ranges.push_back({begin, end - begin});
+            const std::size_t beginBytes = begin >= lastUnits
+                ? regexByteOffset(text, lastBytes, lastUnits, begin)
+                : Utf16::byteOffset(text, begin);
+            match.bytes.emplace_back(
+                beginBytes, regexByteOffset(text, beginBytes, begin, std::max(begin, end)));
         }
         found.push_back(std::move(match));
     }
@@ -155,6 +179,10 @@ std::string Regex::groupText(std::string_view text, const RegexMatch& match, std
 {
     if (group >= match.ranges.size() || match.ranges[group].location == Utf16::npos)
         return {};
+    if (group < match.bytes.size() && match.bytes[group].second <= text.size()) {
+        const auto [begin, end] = match.bytes[group];
+        return std::string(text.substr(begin, end - begin));
+    }
     return Utf16::substring(text, match.ranges[group]);
 }
 

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -16,6 +17,10 @@ struct RegexMatch {
     // ranges[0] is the whole match, ranges[i] capture group i; a group that took
     // no part has location Utf16::npos.
     std::vector<Utf16Range> ranges;
+    // The same ranges as UTF-8 byte offsets [begin, end) of the text matched, so
+    // that reading a group does not walk the text from its start (empty in a
+    // match made by hand).
+    std::vector<std::pair<std::size_t, std::size_t>> bytes;
     Utf16Range range() const { return ranges.empty() ? Utf16Range{Utf16::npos, 0} : ranges[0]; }
 };
 

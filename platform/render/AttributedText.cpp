@@ -108,6 +108,47 @@ void AttributedText::addAttributes(const TextStyle& attributes, TextSpan range)
     edit(range, [&](TextStyle& a) { a.merge(attributes); });
 }
 
+void AttributedText::addAttributes(const std::vector<Layer>& layers)
+{
+    // The text cut wherever a run or a layer starts or ends; each piece takes the
+    // attributes it has, then those of the layers over it, in their order.
+    std::vector<std::size_t> cuts{0, text_.size()};
+    for (const Run& run : runs_)
+        cuts.push_back(run.range.location);
+    std::vector<std::size_t> starting; // layers by start
+    for (std::size_t i = 0; i < layers.size(); ++i) {
+        const TextSpan range = clip(layers[i].range);
+        if (range.length == 0)
+            continue;
+        cuts.push_back(range.location);
+        cuts.push_back(range.end());
+        starting.push_back(i);
+    }
+    if (starting.empty() || text_.empty())
+        return;
+    std::sort(cuts.begin(), cuts.end());
+    cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
+    std::stable_sort(starting.begin(), starting.end(), [&](std::size_t a, std::size_t b) {
+        return clip(layers[a].range).location < clip(layers[b].range).location;
+    });
+
+    std::vector<Run> pieces;
+    std::vector<std::size_t> over; // layers over the current piece, in their order
+    auto next = starting.begin();
+    for (std::size_t c = 0; c + 1 < cuts.size(); ++c) {
+        const std::size_t at = cuts[c];
+        std::erase_if(over, [&](std::size_t i) { return clip(layers[i].range).end() <= at; });
+        for (; next != starting.end() && clip(layers[*next].range).location <= at; ++next)
+            over.insert(std::upper_bound(over.begin(), over.end(), *next), *next);
+        Run piece{{at, cuts[c + 1] - at}, runs_[runIndexAt(at)].attributes};
+        for (std::size_t i : over)
+            piece.attributes.merge(layers[i].attributes);
+        pieces.push_back(std::move(piece));
+    }
+    runs_ = std::move(pieces);
+    coalesce();
+}
+
 void AttributedText::removeAttribute(TextStyleKey key, TextSpan range)
 {
     edit(range, [&](TextStyle& a) { a.remove(key); });

@@ -34,6 +34,14 @@ public:
 
     void setAttributes(const TextStyle& attributes, TextSpan range);
     void addAttributes(const TextStyle& attributes, TextSpan range);
+    // Layers of attributes, each merged over the text and the layers before it:
+    // what addAttributes gives called layer after layer, in one pass (one call
+    // a layer would pass over every run for each, slow on long texts of many runs).
+    struct Layer {
+        TextStyle attributes;
+        TextSpan range;
+    };
+    void addAttributes(const std::vector<Layer>& layers);
     void removeAttribute(TextStyleKey key, TextSpan range);
     void setObject(const std::string& name, std::shared_ptr<void> object, TextSpan range);
     void removeObject(const std::string& name, TextSpan range);

@@ -1,6 +1,7 @@
 #include "platform/render/ImageContext.h"
 
 #include "platform/render/ImagePainter.h"
+#include "platform/render/PixelConversion.h"
 #include "platform/render/ViewRenderer.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
@@ -89,23 +90,7 @@ ImagePtr ImageContext::image() const
     const int h = cairo_image_surface_get_height(surface_);
     const int stride = cairo_image_surface_get_stride(surface_);
     const unsigned char* data = cairo_image_surface_get_data(surface_);
-    std::vector<std::uint8_t> rgba(static_cast<size_t>(w) * h * 4);
-    for (int y = 0; y < h; ++y) {
-        const auto* row = reinterpret_cast<const std::uint32_t*>(data + static_cast<ptrdiff_t>(y) * stride);
-        for (int x = 0; x < w; ++x) {
-            const std::uint32_t p = row[x];
-            const unsigned a = p >> 24;
-            std::uint8_t* out = &rgba[(static_cast<size_t>(y) * w + x) * 4];
-            // Cairo keeps colours premultiplied; images keep them straight.
-            auto straight = [a](unsigned c) {
-                return std::uint8_t(a == 0 ? 0 : std::min(255u, (c * 255 + a / 2) / a));
-            };
-            out[0] = straight((p >> 16) & 0xff);
-            out[1] = straight((p >> 8) & 0xff);
-            out[2] = straight(p & 0xff);
-            out[3] = std::uint8_t(a);
-        }
-    }
+    std::vector<std::uint8_t> rgba = PixelConversion::straightFromPremultiplied(data, w, h, stride);
     return Image::fromPixels(w, h, std::move(rgba), scale_);
 }
 

@@ -1,5 +1,6 @@
 #include "platform/render/ImagePainter.h"
 
+#include "platform/render/PixelConversion.h"
 #include "platform/ui/View.h"
 
 #include <cairo.h>
@@ -24,15 +25,7 @@ cairo_surface_t* makeSurface(const Image& image)
     cairo_surface_flush(s);
     unsigned char* data = cairo_image_surface_get_data(s);
     const int stride = cairo_image_surface_get_stride(s);
-    for (int y = 0; y < h; ++y) {
-        auto* row = reinterpret_cast<std::uint32_t*>(data + std::ptrdiff_t(y) * stride);
-        for (int x = 0; x < w; ++x) {
-            const std::uint8_t* p = &rgba[(std::size_t(y) * std::size_t(w) + std::size_t(x)) * 4];
-            const unsigned a = p[3];
-            const unsigned r = p[0] * a / 255, g = p[1] * a / 255, b = p[2] * a / 255;
-            row[x] = (a << 24) | (r << 16) | (g << 8) | b;
-        }
-    }
+    PixelConversion::premultipliedFromStraight(rgba.data(), w, h, data, stride);
     cairo_surface_mark_dirty(s);
     return s;
 }

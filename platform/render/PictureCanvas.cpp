@@ -1,5 +1,6 @@
 #include "platform/render/PictureCanvas.h"
 
+#include "platform/render/PixelConversion.h"
 #include "platform/render/TextBridge.h"
 #include "platform/render/TextPainter.h"
 
@@ -23,20 +24,7 @@ ImagePtr PictureCanvas::draw(double width, double height, double scale, const Dr
     cairo_surface_flush(surface);
     const unsigned char* data = cairo_image_surface_get_data(surface);
     int stride = cairo_image_surface_get_stride(surface);
-    std::vector<std::uint8_t> rgba(static_cast<size_t>(pw) * static_cast<size_t>(ph) * 4);
-    for (int y = 0; y < ph; ++y) {
-        auto* row = reinterpret_cast<const std::uint32_t*>(data + static_cast<long>(y) * stride);
-        for (int x = 0; x < pw; ++x) {
-            std::uint32_t p = row[x];
-            unsigned a = p >> 24;
-            auto un = [a](unsigned c) { return a ? static_cast<std::uint8_t>((c * 255 + a / 2) / a) : 0; };
-            size_t i = (static_cast<size_t>(y) * pw + x) * 4;
-            rgba[i] = un((p >> 16) & 0xff);
-            rgba[i + 1] = un((p >> 8) & 0xff);
-            rgba[i + 2] = un(p & 0xff);
-            rgba[i + 3] = static_cast<std::uint8_t>(a);
-        }
-    }
+    std::vector<std::uint8_t> rgba = PixelConversion::straightFromPremultiplied(data, pw, ph, stride);
     cairo_surface_destroy(surface);
     return Image::fromPixels(pw, ph, std::move(rgba), scale);
 }

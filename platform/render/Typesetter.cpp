@@ -17,16 +17,35 @@ bool isLineEnd(char16_t c)
 
 Typesetter::Typesetter(AttributedText text) : text_(std::move(text)) { }
 
+std::optional<std::size_t> Typesetter::knownLineEnd(std::size_t start, double width) const
+{
+    if (breaks_.width != width || start < breaks_.start)
+        return std::nullopt;
+    if (start == breaks_.start)
+        return breaks_.lineEnds.empty() ? std::nullopt : std::optional(breaks_.lineEnds.front());
+    // A line that starts where one of the laid-out lines ended.
+    auto at = std::lower_bound(breaks_.lineEnds.begin(), breaks_.lineEnds.end(), start);
+    if (at == breaks_.lineEnds.end() || *at != start || at + 1 == breaks_.lineEnds.end())
+        return std::nullopt;
+    return *(at + 1);
+}
+
 std::size_t Typesetter::suggestLineBreak(std::size_t start, double width) const
 {
     if (start >= text_.length())
         return 0;
-    TextLayoutOptions options;
-    options.width = std::max(width, 0.01);
-    auto state = TextLayoutState::make(text_, {start, text_.length() - start}, options);
-    std::vector<TextLayoutState::LineBox> boxes = state->lineBoxes();
-    std::size_t end = boxes.empty() ? text_.length() : boxes.front().end;
-    return std::max<std::size_t>(1, end - start);
+    std::optional<std::size_t> end = knownLineEnd(start, width);
+    if (!end) {
+        // The rest of the text laid out once; its lines serve the calls that follow.
+        TextLayoutOptions options;
+        options.width = std::max(width, 0.01);
+        auto state = TextLayoutState::make(text_, {start, text_.length() - start}, options);
+        breaks_ = {width, start, {}};
+        for (const auto& box : state->lineBoxes())
+            breaks_.lineEnds.push_back(box.end);
+        end = breaks_.lineEnds.empty() ? text_.length() : breaks_.lineEnds.front();
+    }
+    return std::max<std::size_t>(1, *end - start);
 }
 
 TextLine Typesetter::createLine(TextSpan range) const

@@ -1,8 +1,13 @@
 #pragma once
 // Breaks attributed text into lines one at a time, for callers that place the
-// lines themselves.
+// lines themselves. The breaks come from one layout of the text from the first
+// line asked for on: lines asked for one after the other cost one layout in
+// all, not one each (a typesetter is used from one thread).
 #include "platform/render/AttributedText.h"
 #include "platform/render/TextLine.h"
+
+#include <optional>
+#include <vector>
 
 namespace platform {
 
@@ -18,7 +23,18 @@ public:
     TextLine createLine(TextSpan range) const;
 
 private:
+    // The line ends of the last layout made, for its width; `lineEnds` holds the
+    // global index past each line, from the line that starts at `start`.
+    struct Breaks {
+        double width = -1;
+        std::size_t start = 0;
+        std::vector<std::size_t> lineEnds;
+    };
+    // The end of the line starting at `start`, when the last layout has one.
+    std::optional<std::size_t> knownLineEnd(std::size_t start, double width) const;
+
     AttributedText text_;
+    mutable Breaks breaks_;
 };
 
 } // namespace platform

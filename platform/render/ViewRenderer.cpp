@@ -199,9 +199,10 @@ void drawSubtree(cairo_t* cr, const View& view)
     }
 }
 
-// A view that draws nothing inside the clip: its bounds lie outside it, and
-// nothing of it can reach further (no shadow, and its subviews are clipped to
-// it or there are none). Pages of a scroll view off screen are skipped so.
+// A view that draws nothing inside the clip: its bounds lie outside it or only
+// touch its edge, and nothing of it can reach further (no shadow, and its
+// subviews are clipped to it or there are none). Pages of a scroll view off
+// screen are skipped so, and their pictures are never decoded.
 bool outOfSight(cairo_t* cr, const View& view)
 {
     if (view.layer().shadowOpacity > 0 || (!view.subviews().empty() && !view.layer().masksToBounds))
@@ -209,8 +210,8 @@ bool outOfSight(cairo_t* cr, const View& view)
     double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
     cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
     const double border = view.layer().borderWidth;
-    return view.bounds().width() + border < x1 || -border > x2 || view.bounds().height() + border < y1
-        || -border > y2;
+    return view.bounds().width() + border <= x1 || -border >= x2 || view.bounds().height() + border <= y1
+        || -border >= y2;
 }
 
 // The top-most navigation bar that meets the status bar, if any.

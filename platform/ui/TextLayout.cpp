@@ -87,12 +87,15 @@ double TextLayoutLine::penOffsetForFlush(double flushFactor, double w) const
     return std::max(0.0, (w - used) * std::clamp(flushFactor, 0.0, 1.0));
 }
 
+// One typesetter for the layout's life, so that lines asked for one after the
+// other share its one layout of the text.
 struct TextLayout::Impl {
-    AttributedText text;
+    Typesetter typesetter;
+    const AttributedText& text() const { return typesetter.text(); }
 };
 
 TextLayout::TextLayout(const AttributedString& text, const TextAttributes& base)
-    : impl_(std::make_unique<Impl>(Impl{engineText(text, base)}))
+    : impl_(std::make_unique<Impl>(Impl{Typesetter(engineText(text, base))}))
 {
 }
 
@@ -102,29 +105,29 @@ TextLayout& TextLayout::operator=(TextLayout&&) noexcept = default;
 
 size_t TextLayout::length() const
 {
-    return impl_->text.length();
+    return impl_->text().length();
 }
 
 size_t TextLayout::suggestLineBreak(size_t start, double width) const
 {
-    return Typesetter(impl_->text).suggestLineBreak(start, width);
+    return impl_->typesetter.suggestLineBreak(start, width);
 }
 
 TextLayoutLine TextLayout::line(TextRange range) const
 {
-    return plainLine(Typesetter(impl_->text).createLine({range.location, range.length}), {0, 0});
+    return plainLine(impl_->typesetter.createLine({range.location, range.length}), {0, 0});
 }
 
 Size TextLayout::suggestFrameSize(Size constraints) const
 {
     const TextSize size
-        = Framesetter(impl_->text).suggestFrameSize({}, {constraints.width, constraints.height});
+        = Framesetter(impl_->text()).suggestFrameSize({}, {constraints.width, constraints.height});
     return {size.width, size.height};
 }
 
 std::vector<TextLayoutLine> TextLayout::frame(const Rect& rect, TextRange* visible) const
 {
-    const TextFrame frame = Framesetter(impl_->text).createFrame({}, {0, 0, rect.width(), rect.height()});
+    const TextFrame frame = Framesetter(impl_->text()).createFrame({}, {0, 0, rect.width(), rect.height()});
     std::vector<TextLayoutLine> lines;
     for (size_t i = 0; i < frame.lines().size(); ++i) {
         const TextPoint o = frame.lineOrigins()[i];
@@ -161,6 +164,8 @@ AttributedText TextLayout::engineText(const AttributedString& string, const Text
 AttributedText TextLayout::engineText(const AttributedString& string, const TextStyle& base)
 {
     AttributedText text(string.string(), base);
+    std::vector<AttributedText::Layer> layers;
+    layers.reserve(string.runs().size());
     for (const auto& run : string.runs()) {
         const TextAttributes& a = run.attributes;
         TextStyle style;
@@ -189,8 +194,9 @@ AttributedText TextLayout::engineText(const AttributedString& string, const Text
             paragraph.lineSpacing = a.lineSpacing;
             style.paragraph = paragraph;
         }
-        text.addAttributes(style, {run.range.location, run.range.length});
+        layers.push_back({std::move(style), {run.range.location, run.range.length}});
     }
+    text.addAttributes(layers);
     return text;
 }
 

@@ -67,7 +67,7 @@ std::string IMListCell::transformString(const std::string& text)
     std::string out;
     size_t done = 0;
     for (const auto& match : codes.matches(text)) {
-        const auto [begin, end] = Utf16::byteRange(text, match.range());
+        const auto [begin, end] = match.bytes.front();
         const std::string code = text.substr(begin, end - begin);
         out += MarkupParser::escapeText(text.substr(done, begin - done));
         const auto found = table.find(code);

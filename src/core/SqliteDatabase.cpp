@@ -9,6 +9,7 @@ namespace hs {
 
 struct SqliteDatabase::Handle {
     sqlite3* db = nullptr;
+    std::function<void(const std::string&)> trace;
     ~Handle()
     {
         // close_v2 waits for statements still alive; they hold this handle anyway.
@@ -157,6 +158,32 @@ bool SqliteDatabase::executeStatements(const std::string& sql)
     if (!handle)
         return false;
     return sqlite3_exec(handle->db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+void SqliteDatabase::setStatementTrace(std::function<void(const std::string& sql)> trace)
+{
+    std::lock_guard exclusive(exclusive_);
+    std::shared_ptr<Handle> handle;
+    {
+        std::lock_guard lock(mutex_);
+        handle = handle_;
+    }
+    if (!handle)
+        return;
+    handle->trace = std::move(trace);
+    if (!handle->trace) {
+        sqlite3_trace_v2(handle->db, 0, nullptr, nullptr);
+        return;
+    }
+    auto started = [](unsigned, void* context, void* statement, void*) -> int {
+        char* sql = sqlite3_expanded_sql(static_cast<sqlite3_stmt*>(statement));
+        if (sql) {
+            static_cast<Handle*>(context)->trace(sql);
+            sqlite3_free(sql);
+        }
+        return 0;
+    };
+    sqlite3_trace_v2(handle->db, SQLITE_TRACE_STMT, started, handle.get());
 }
 
 long long SqliteDatabase::lastInsertRowId() const

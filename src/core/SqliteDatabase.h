@@ -43,6 +43,10 @@ public:
     // Prepares, binds and runs a statement that may have several parts separated by ";" (no arguments).
     bool executeStatements(const std::string& sql);
 
+    // Calls `trace` with every statement the connection starts, its bound values
+    // written in (tests read the plans of what the stores run); nothing stops it.
+    void setStatementTrace(std::function<void(const std::string& sql)> trace);
+
     long long lastInsertRowId() const;
     int changes() const;
     std::string lastErrorMessage() const;

@@ -7,6 +7,8 @@
 #include "platform/ui/TextLayout.h"
 #include "platform/ui/Touch.h"
 
+#include <algorithm>
+
 namespace hs {
 
 GlintTextView::GlintTextView() = default;
@@ -57,7 +59,8 @@ void GlintTextView::setNeedsDisplay()
 
 void GlintTextView::layoutSubviews()
 {
-    relayout();
+    if (laidOutIn_ != bounds())
+        relayout();
 }
 
 void GlintTextView::drawPicture(const platform::Rect& rect, platform::ImagePtr image)
@@ -75,6 +78,7 @@ void GlintTextView::drawPicture(const platform::Rect& rect, platform::ImagePtr i
 
 void GlintTextView::relayout()
 {
+    laidOutIn_ = bounds();
     picturesShown_ = 0;
     analyzeText(text_);
     platform::TextAttributes base;
@@ -91,6 +95,13 @@ void GlintTextView::relayout()
     double y = bounds().y() + ascender;
     double x0 = 0;
     std::vector<PlacedLine> placed;
+    // The runs by their first character, to find those a glyph run holds
+    // without passing over all of them for each.
+    std::vector<std::pair<size_t, const std::shared_ptr<GlintTextBaseRun>*>> byLocation;
+    for (const auto& run : runs_)
+        byLocation.emplace_back(run->range().location, &run);
+    std::stable_sort(
+        byLocation.begin(), byLocation.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     // Nothing shows in a view without width; a line per character would be laid out for nothing.
     for (size_t start = 0; width > 0 && start < layout.length();) {
         size_t count = layout.suggestLineBreak(start, width);
@@ -105,10 +116,13 @@ void GlintTextView::relayout()
         placed.push_back({{start, count}, {x0, y}});
         for (const auto& glyphRun : line.runs) {
             // Pictures next to each other share one glyph run (their boxes are alike).
-            for (const auto& run : runs_) {
-                const size_t at = run->range().location;
-                if (at < glyphRun.range.location || at >= glyphRun.range.location + glyphRun.range.length)
-                    continue;
+            auto first = std::lower_bound(byLocation.begin(), byLocation.end(), glyphRun.range.location,
+                [](const auto& entry, size_t location) { return entry.first < location; });
+            for (auto it = first;
+                 it != byLocation.end() && it->first < glyphRun.range.location + glyphRun.range.length;
+                 ++it) {
+                const std::shared_ptr<GlintTextBaseRun>& run = *it->second;
+                const size_t at = it->first;
                 const double ascent = glyphRun.inlineBox ? glyphRun.inlineBox->ascent : glyphRun.ascent;
                 // A picture's box has a negative descent, so h is its full height.
                 const double descent = glyphRun.inlineBox ? glyphRun.inlineBox->descent : glyphRun.descent;

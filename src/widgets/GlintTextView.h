@@ -4,12 +4,14 @@
 // address are reported to the delegate. Lines are laid out one after the other,
 // each the font's height plus `lineSpacing` below the last, whatever the
 // pictures; lines beyond the bottom edge are laid out but not seen. Everything
-// derived is rebuilt from text, font, colour and spacing at every layout.
+// derived is rebuilt from text, font, colour and spacing at every change of
+// them, and at a layout pass when the bounds changed.
 #include "widgets/GlintTextBaseRun.h"
 
 #include "platform/ui/TextLinesView.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -89,6 +91,9 @@ private:
     // Kept and reused: adding or removing one asks for layout again.
     std::vector<std::shared_ptr<platform::ImageView>> pictureViews_;
     size_t picturesShown_ = 0;
+    // The bounds of the last layout: every change lays out at once, so a layout
+    // pass within the same bounds has nothing new to place.
+    std::optional<platform::Rect> laidOutIn_;
 };
 
 } // namespace hs

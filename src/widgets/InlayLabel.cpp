@@ -338,11 +338,13 @@ void InlayLabel::setNeedsDisplay()
 
 void InlayLabel::layoutSubviews()
 {
-    relayout();
+    if (laidOutIn_ != bounds())
+        relayout();
 }
 
 void InlayLabel::relayout()
 {
+    laidOutIn_ = bounds();
     lines_.clear();
     // Picture views are kept and reused: adding or removing one asks for layout again.
     size_t shown = 0;

@@ -68,7 +68,11 @@ public:
     // The text with its pictures (in ascending order of location) and the one added link.
     void setAttString(const platform::AttributedString& text, std::vector<InlayImagePlacement> images);
     const std::vector<InlayImagePlacement>& images() const { return images_; }
-    void setImages(std::vector<InlayImagePlacement> images) { images_ = std::move(images); }
+    void setImages(std::vector<InlayImagePlacement> images)
+    {
+        images_ = std::move(images);
+        laidOutIn_.reset();
+    }
 
     // --- looks
     const platform::Font& font() const { return font_; }
@@ -76,7 +80,11 @@ public:
     const platform::Color& textColor() const { return textColor_; }
     void setTextColor(const platform::Color& color);
     const std::optional<platform::Color>& highlightedTextColor() const { return highlightedTextColor_; }
-    void setHighlightedTextColor(const platform::Color& color) { highlightedTextColor_ = color; }
+    void setHighlightedTextColor(const platform::Color& color)
+    {
+        highlightedTextColor_ = color;
+        laidOutIn_.reset();
+    }
     bool isHighlighted() const { return highlighted_; }
     void setHighlighted(bool highlighted);
     platform::TextAlignment textAlignment() const { return alignment_; }
@@ -90,7 +98,11 @@ public:
     void setAdjustsFontSizeToFitWidth(bool on);
 
     bool underlineLinks() const { return underlineLinks_; }
-    void setUnderlineLinks(bool on) { underlineLinks_ = on; }
+    void setUnderlineLinks(bool on)
+    {
+        underlineLinks_ = on;
+        laidOutIn_.reset();
+    }
     bool centerVertically() const { return centerVertically_; }
     void setCenterVertically(bool on);
     bool onlyCatchTouchesOnLinks() const { return onlyCatchTouchesOnLinks_; }
@@ -98,12 +110,24 @@ public:
     bool extendBottomToFit() const { return extendBottomToFit_; }
     void setExtendBottomToFit(bool on);
     const platform::Color& linkColor() const { return linkColor_; }
-    void setLinkColor(const platform::Color& color) { linkColor_ = color; }
+    void setLinkColor(const platform::Color& color)
+    {
+        linkColor_ = color;
+        laidOutIn_.reset();
+    }
     const platform::Color& highlightedLinkColor() const { return highlightedLinkColor_; }
-    void setHighlightedLinkColor(const platform::Color& color) { highlightedLinkColor_ = color; }
+    void setHighlightedLinkColor(const platform::Color& color)
+    {
+        highlightedLinkColor_ = color;
+        laidOutIn_.reset();
+    }
     std::uint64_t automaticallyAddLinksForType() const { return linkTypes_; }
     void setAutomaticallyAddLinksForType(std::uint64_t types);
-    void setDelegate(std::weak_ptr<InlayLabelDelegate> delegate) { delegate_ = std::move(delegate); }
+    void setDelegate(std::weak_ptr<InlayLabelDelegate> delegate)
+    {
+        delegate_ = std::move(delegate);
+        laidOutIn_.reset();
+    }
     std::shared_ptr<InlayLabelDelegate> delegate() const { return delegate_.lock(); }
 
     // --- links
@@ -172,6 +196,10 @@ private:
     std::vector<platform::TextLayoutLine> lines_;
     std::vector<std::shared_ptr<platform::ImageView>> pictureViews_;
     std::shared_ptr<platform::LongPressGestureRecognizer> longPress_;
+    // The bounds of the last layout: every change lays out at once (or forgets
+    // this, for the next layout pass), so a pass within the same bounds has
+    // nothing new to place.
+    std::optional<platform::Rect> laidOutIn_;
 };
 
 } // namespace hs

@@ -5,6 +5,11 @@
 #include "clients/chat/ChatListDB.h"
 #include "core/SqliteDatabase.h"
 
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
 using ChatStoreTest = ChatTest;
 
 namespace {
@@ -207,4 +212,154 @@ TEST_F(ChatStoreTest, ContactsAreReplacedInOneTransactionAndReadOnTheirColumns)
     chats.createDataBase();
     chats.deleteWithName("12", "alice");
     EXPECT_FALSE(chats.findWithName("12", "alice"));
+}
+
+// The stores' indexes: added at open to a database an earlier version wrote
+// (its rows kept and read as before), and every statement the stores run finds
+// its rows through an index, never by reading a whole table.
+namespace {
+
+std::vector<std::string> chatPlanQuery(const std::string& sql, const SqliteArguments& arguments = {})
+{
+    std::vector<std::string> values;
+    DatabaseQueue::shared().sync([&](SqliteDatabase& db) {
+        for (const auto& row : db.executeQuery(sql, arguments))
+            values.push_back(std::get<std::string>(row.back()));
+    });
+    return values;
+}
+
+} // namespace
+
+TEST_F(ChatStoreTest, ADatabaseOfAnEarlierVersionGainsItsIndexesAtOpenAndKeepsItsRows)
+{
+    // The tables as earlier versions left them: no index, and one-to-one rows
+    // with a null group id as well as an empty one.
+    DatabaseQueue::shared().sync([](SqliteDatabase& db) {
+        ASSERT_TRUE(db.executeStatements(
+            "CREATE TABLE IMChatDetail_2 (uid INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL,"
+            " action VARCHAR(100), user_name VARCHAR(100), contact_id VARCHAR(100),"
+            " contact_name VARCHAR(100), session_name VARCHAR(100), group_id VARCHAR(100),"
+            " timestamp VARCHAR(100), content VARCHAR(500), msg_type VARCHAR(100),"
+            " content_type VARCHAR(100), usertype VARCHAR(100), type VARCHAR(100), unread INTEGER DEFAULT 1);"
+            "INSERT INTO IMChatDetail_2 (action, user_name, contact_id, group_id, timestamp, content) VALUES"
+            " ('receive', 'alice', '2001', NULL, '1700000001000', 'old null'),"
+            " ('receive', 'alice', '2001', '', '1700000002000', 'old empty'),"
+            " ('receive', 'alice', '2001', '31', '1700000003000', 'old group');"
+            "CREATE TABLE IMContact_new (uid INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL,"
+            " contact_id VARCHAR(64), user_name VARCHAR(256), type VARCHAR(32), name VARCHAR(256),"
+            " desc VARCHAR(512), classid VARCHAR(32), role VARCHAR(32), remoteid VARCHAR(32));"
+            "INSERT INTO IMContact_new (contact_id, user_name, type, name, classid) VALUES"
+            " ('12', 'alice', 'group', '一年级1班', '5');"
+            "CREATE TABLE IMChatList_3 (uid INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL,"
+            " user_name VARCHAR(100), chat_id VARCHAR(100), chat_name VARCHAR(100), timestamp VARCHAR(100),"
+            " content VARCHAR(500), type VARCHAR(100), content_type VARCHAR(100), sendorreceive VARCHAR(100),"
+            " reserve1 VARCHAR(100), reserve2 VARCHAR(200), reserve3 VARCHAR(500), reserve4 VARCHAR(500),"
+            " reserve5 VARCHAR(1000))"));
+    });
+    for (int open = 0; open < 2; ++open) { // a second open finds nothing to add
+        ChatDetailDB().createDataBase();
+        ChatDB().createDataBase();
+        ChatListDB().createDataBase();
+    }
+    EXPECT_EQ(chatPlanQuery("SELECT name FROM sqlite_master WHERE type = 'index' AND name NOT LIKE "
+                            "'sqlite_autoindex%' ORDER BY name"),
+        (std::vector<std::string>{"IMChatDetail_2_contact", "IMChatDetail_2_conversation",
+            "IMChatDetail_2_group", "IMChatDetail_2_group_unread", "IMChatList_3_chat", "IMContact_new_class",
+            "IMContact_new_contact"}));
+
+    // The rows read as before: a null group id is a one-to-one row too.
+    ChatDetailDB store;
+    std::vector<std::string> history;
+    store.fetchChatContentWithLogoname("alice", "2001", 0, "", [&](const auto& list, long long) {
+        for (const auto& info : list)
+            history.push_back(info.content);
+    });
+    EXPECT_EQ(history, (std::vector<std::string>{"old null", "old empty"}));
+    std::vector<ChatDetailInfo> recent;
+    store.fetchRecentFriendChat("alice", [&](std::vector<ChatDetailInfo>& list) { recent = list; });
+    ASSERT_EQ(recent.size(), 1u);
+    EXPECT_EQ(recent[0].content, "old empty");
+    EXPECT_EQ(recent[0].unread, 2);
+    store.updateUnread("alice", "2001");
+    store.fetchRecentFriendChat("alice", [&](std::vector<ChatDetailInfo>& list) { recent = list; });
+    EXPECT_EQ(recent[0].unread, 0);
+    EXPECT_EQ(ChatDB().findNameWithGroup_id("alice", "12"), "一年级1班");
+}
+
+TEST_F(ChatStoreTest, EveryStatementOfTheChatStoresSeeksThroughAnIndex)
+{
+    ChatDetailDB messages;
+    ChatDB contacts;
+    ChatListDB list;
+    messages.createDataBase();
+    contacts.createDataBase();
+    list.createDataBase();
+    platform::UserDefaults::standard().setString("login_name", "alice");
+    // Enough rows of several users, contacts and groups that a plan has choices.
+    for (int i = 0; i < 60; ++i)
+        messages.saveChatDetail(
+            chatStoreRow(i % 2 ? "receive" : "send", std::to_string(2000 + i % 7),
+                i % 3 ? "" : std::to_string(30 + i % 2), std::to_string(1700000000000 + i), "m"),
+            i % 4 ? "alice" : "bob");
+
+    std::mutex mutex;
+    std::vector<std::string> statements;
+    DatabaseQueue::shared().sync([&](SqliteDatabase& connection) {
+        connection.setStatementTrace([&](const std::string& sql) {
+            std::lock_guard lock(mutex);
+            statements.push_back(sql);
+        });
+    });
+
+    messages.fetchChatContentWithLogoname("alice", "2001", 0, "", {});
+    messages.fetchChatContentWithLogoname("alice", "2001", 0, "30", {});
+    messages.fetchRecentFriendChat("alice", {});
+    messages.findWithName("2002", "alice");
+    messages.updateUnread("alice", "2001");
+    messages.updateUnreadbygoup("alice", "30");
+    messages.saveChatDetail(chatStoreRow("receive", "2003", "", "1800000000000", "new"), "alice");
+    messages.deleteWithName("2004", "bob");
+    messages.deleteWithid("2005");
+    messages.deleteWithGrupid("31");
+    IMFriendInfo member;
+    member.uid = "3002";
+    member.classid = "5";
+    contacts.saveContactFriend(member, IMFriendInfo::kFriend, "alice");
+    IMGoupInfo group;
+    group.group_id = "12";
+    group.group_name = "一年级1班";
+    contacts.saveContactGroup(group, IMFriendInfo::kGroup, "alice");
+    contacts.replaceContacts("bob", {});
+    contacts.restoreFriendsToArrayListWith("alice", "", {});
+    contacts.restoreFriendsToArrayListWith("alice", "5", {});
+    contacts.findWithContactType("alice", IMFriendInfo::kGroup);
+    contacts.findWithContactType("alice", IMFriendInfo::kFriend);
+    contacts.findWithGroup_id("alice", "12");
+    contacts.findNameWithGroup_id("alice", "12");
+    contacts.deleteWithName("bob");
+    list.deleteWithName("2001", "alice");
+    DatabaseQueue::shared().drain();
+    DatabaseQueue::shared().sync([](SqliteDatabase& connection) { connection.setStatementTrace({}); });
+
+    std::set<std::string> tablesSeen;
+    int planned = 0;
+    for (const auto& sql : statements) {
+        const std::string verb = sql.substr(0, sql.find(' '));
+        if (verb != "SELECT" && verb != "WITH" && verb != "UPDATE" && verb != "DELETE")
+            continue;
+        if (sql.find("sqlite_master") != std::string::npos)
+            continue;
+        for (const char* table : {"IMChatDetail_2", "IMContact_new", "IMChatList_3"})
+            if (sql.find(table) != std::string::npos)
+                tablesSeen.insert(table);
+        ++planned;
+        for (const auto& step : chatPlanQuery("EXPLAIN QUERY PLAN " + sql)) {
+            // Only the recent list's own step through its contacts may be a scan.
+            const bool scan = step.rfind("SCAN ", 0) == 0 && step != "SCAN contacts";
+            EXPECT_FALSE(scan) << step << "\n  in " << sql;
+        }
+    }
+    EXPECT_EQ(tablesSeen.size(), 3u);
+    EXPECT_GE(planned, 18); // a statement for each call above
 }

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 using platform::Regex;
 using platform::Utf16;
 using platform::Utf16Range;
@@ -52,4 +55,41 @@ TEST(Regex, ReplaceAndInvalidPatterns)
     EXPECT_TRUE(broken.matches("abc").empty());
     EXPECT_FALSE(broken.search("abc"));
     EXPECT_EQ(broken.replace("abc", "x"), "abc");
+}
+
+// Groups read through the byte ranges of the matches give the text the UTF-16
+// ranges name, whatever lies before them: wide characters, surrogate pairs,
+// broken bytes, groups before their match (look-behind) and nested groups.
+TEST(Regex, GroupTextsAgreeWithTheirUtf16Ranges)
+{
+    struct GroupCase {
+        const char* pattern;
+        std::string text;
+    };
+    const std::vector<GroupCase> cases = {
+        {"\\[([^\\[\\]]+)\\]", "😀[微笑]中[大哭]a[b]😀😀[色]"},
+        {"(?<=(src=\"))([^\"]+)", "<img src=\"[001]\">文<img src=\"[002]\"><img src=\"😀\">"},
+        {"((\\d)(\\d))", "1２34😀56中78"},
+        {"(x)|(y)", "xyyx中y"},
+        {"(.)", std::string("a\xff\xfe") + "中😀"},
+        {"(b*)", "abba"},
+    };
+    for (const auto& c : cases) {
+        const Regex regex(c.pattern);
+        ASSERT_TRUE(regex.valid()) << c.pattern;
+        const auto matches = regex.matches(c.text);
+        ASSERT_FALSE(matches.empty()) << c.pattern;
+        for (const auto& match : matches)
+            for (std::size_t group = 0; group < match.ranges.size(); ++group) {
+                const std::string expected = match.ranges[group].location == Utf16::npos
+                    ? ""
+                    : Utf16::substring(c.text, match.ranges[group]);
+                EXPECT_EQ(Regex::groupText(c.text, match, group), expected)
+                    << c.pattern << " group " << group;
+            }
+    }
+    // A match made by hand reads its group from the UTF-16 range.
+    platform::RegexMatch byHand;
+    byHand.ranges = {{2, 1}};
+    EXPECT_EQ(Regex::groupText("😀中文", byHand), "中");
 }

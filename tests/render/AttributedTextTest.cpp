@@ -142,3 +142,31 @@ TEST(AttributedText, NamedObjectsMarkSpans)
     text.removeObject("Mark", {0, text.length()});
     EXPECT_EQ(text.runs().size(), 1u);
 }
+
+// Layers added in one pass give the runs that adding them one by one gives:
+// overlapping, nested, reaching past the end, empty, over runs already there.
+TEST(AttributedText, LayersInOnePassEqualLayersAddedOneByOne)
+{
+    TextStyle red, green, bold, underline;
+    red.color = kRed;
+    green.color = kGreen;
+    bold.font = TextFont::boldSystemFont(14);
+    underline.underline = 1;
+    const std::vector<std::vector<AttributedText::Layer>> cases = {
+        {{red, {0, 5}}, {green, {3, 4}}, {bold, {0, 20}}},
+        {{bold, {2, 2}}, {red, {0, 100}}, {underline, {4, 0}}, {green, {6, 1}}},
+        {{underline, {9, 3}}, {red, {9, 3}}, {green, {10, 1}}, {bold, {1, 1}}},
+        {{red, {50, 3}}},
+        {},
+    };
+    for (std::size_t c = 0; c < cases.size(); ++c) {
+        AttributedText one("家校通知 hello😀 world", bold);
+        one.addAttributes(underline, {1, 2}); // runs of its own before the layers
+        AttributedText batch = one;
+        for (const auto& layer : cases[c])
+            one.addAttributes(layer.attributes, layer.range);
+        batch.addAttributes(cases[c]);
+        EXPECT_EQ(batch.runs(), one.runs()) << "case " << c;
+        expectWellFormed(batch);
+    }
+}

@@ -128,6 +128,39 @@ TEST(Typesetter, SuggestsBreaksThatCoverTheText)
     EXPECT_LT(setter.suggestLineBreak(0, 30), 16u);
 }
 
+// One typesetter answers line after line from one layout; each answer is the
+// one a layout of the rest of the text alone gives, also for a start inside a
+// line and after a change of width.
+TEST(Typesetter, BreaksFromOneLayoutAreThoseOfEachRestLaidOutAlone)
+{
+    AttributedText text = withFont(kChinese + " See you at nine 😀, bring the form.\n" + kChinese + kChinese);
+    RunDelegate picture;
+    picture.ascent = 14;
+    picture.descent = 4;
+    picture.width = 18;
+    TextStyle box;
+    box.runDelegate = picture;
+    for (std::size_t at : {5u, 40u, 41u, 90u})
+        text.setAttributes(box, {at, 1});
+    const Typesetter setter(text);
+    for (double width : {60.0, 150.0, 240.0, 60.0}) {
+        SCOPED_TRACE(width);
+        std::size_t lines = 0;
+        for (std::size_t start = 0; start < text.length(); ++lines) {
+            const std::size_t count = setter.suggestLineBreak(start, width);
+            EXPECT_EQ(count, Typesetter(text).suggestLineBreak(start, width)) << start;
+            // A start the layout has no line for (as when a caller takes characters back).
+            if (start + 2 < text.length()) {
+                EXPECT_EQ(setter.suggestLineBreak(start + 1, width),
+                    Typesetter(text).suggestLineBreak(start + 1, width));
+            }
+            start += count;
+        }
+        EXPECT_GT(lines, 2u);
+    }
+    EXPECT_EQ(setter.suggestLineBreak(text.length(), 100), 0u);
+}
+
 TEST(Typesetter, GlyphRunsFollowAttributesAndDelegates)
 {
     // Latin and Chinese in one colour make one run.

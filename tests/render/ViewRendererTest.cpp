@@ -1,6 +1,7 @@
 // Rendering checked by coarse pixel statistics, not by golden images.
 #include "platform/render/ViewRenderer.h"
 #include "platform/render/ImagePainter.h"
+#include "platform/render/PixelConversion.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
@@ -362,4 +363,66 @@ TEST(ViewRenderer, TablesDrawTheRowsInView)
     InkStats firstRow, rest;
     countInk(p, Rect(0, 50, 320, 44), firstRow, rest);
     EXPECT_GT(firstRow.dark, 100);
+}
+
+// Pages of a strip wider than the screen: only those that reach into the clip
+// are drawn (a page that only touches its edge is not), also under a view
+// that clips and is scrolled.
+TEST(ViewRenderer, ViewsOutsideTheClipAreNotDrawn)
+{
+    struct CountedPage : View {
+        using View::View;
+    };
+    std::vector<double> drawnAt;
+    ViewRenderer::registerContentDrawer<CountedPage>(
+        [&drawnAt](cairo_t*, const CountedPage& page) { drawnAt.push_back(page.frame().x()); });
+    auto canvas = whiteCanvas(320, 100);
+    auto strip = std::make_shared<View>(Rect(0, 0, 320, 100));
+    for (double x : {-320.0, 0.0, 320.0, 640.0})
+        strip->addSubview(std::make_shared<CountedPage>(Rect(x, 0, 320, 100)));
+    canvas->addSubview(strip);
+    ViewRenderer::renderPixels(*canvas, kScale);
+    EXPECT_EQ(drawnAt, (std::vector<double>{0}));
+
+    // Scrolled by half a page inside a clipping view: two pages show in part.
+    drawnAt.clear();
+    strip->layer().masksToBounds = true;
+    strip->setBounds(Rect(160, 0, 320, 100));
+    ViewRenderer::renderPixels(*canvas, kScale);
+    EXPECT_EQ(drawnAt, (std::vector<double>{0, 320}));
+}
+
+// Opaque and clear pixels pass unchanged both ways; others are premultiplied
+// and come back within a step of rounding. Rows may be padded.
+TEST(PixelConversion, PremultipliesAndBackKeepingOpaqueAndClearPixelsExact)
+{
+    const std::vector<std::uint8_t> straight = {
+        200, 100, 7, 255, // opaque
+        90, 80, 70, 0, // clear: its colour is lost
+        255, 128, 1, 128, // half
+        10, 250, 60, 3, // nearly clear
+    };
+    const int stride = 3 * 4; // one pixel of padding a row
+    std::vector<unsigned char> cairo(std::size_t(stride) * 2, 0xAB);
+    PixelConversion::premultipliedFromStraight(straight.data(), 2, 2, cairo.data(), stride);
+    auto pixel = [&](int x, int y) {
+        std::uint32_t p = 0;
+        std::memcpy(&p, &cairo[std::size_t(y * stride + x * 4)], 4);
+        return p;
+    };
+    EXPECT_EQ(pixel(0, 0), 0xFFC86407u);
+    EXPECT_EQ(pixel(1, 0), 0u);
+    EXPECT_EQ(pixel(0, 1), (128u << 24) | (128u << 16) | (64u << 8) | 0u);
+    EXPECT_EQ(cairo[8], 0xAB); // the padding is left alone
+
+    const std::vector<std::uint8_t> back
+        = PixelConversion::straightFromPremultiplied(cairo.data(), 2, 2, stride);
+    ASSERT_EQ(back.size(), straight.size());
+    EXPECT_EQ(std::vector<std::uint8_t>(back.begin(), back.begin() + 4),
+        std::vector<std::uint8_t>(straight.begin(), straight.begin() + 4));
+    EXPECT_EQ(std::vector<std::uint8_t>(back.begin() + 4, back.begin() + 8),
+        (std::vector<std::uint8_t>{0, 0, 0, 0}));
+    for (int i = 8; i < 12; ++i)
+        EXPECT_NEAR(back[std::size_t(i)], straight[std::size_t(i)], 1) << i;
+    EXPECT_EQ(back[15], 3);
 }

@@ -127,6 +127,21 @@ TEST(GlintTextView, LinesStepByTheFontHeightAndPicturesHangBelowTheBaseline)
     EXPECT_NEAR(view.lines()[1].origin.y - view.lines()[0].origin.y, ascender - descender + 3, 1e-6);
 }
 
+// A change lays the view out at once; a layout pass lays out again only for new bounds.
+TEST(GlintTextView, LaysOutOncePerChangeAndAgainForNewBounds)
+{
+    GlintTextView view(Rect(0, 0, 240, 200));
+    view.setText("今天[微笑]我们去公园玩了很久，大家都很开心[色]，明天还去");
+    const auto pictures = view.pictureViews();
+    const size_t lines = view.lines().size();
+    view.layoutIfNeeded();
+    EXPECT_EQ(view.pictureViews(), pictures);
+    EXPECT_EQ(view.lines().size(), lines);
+    view.setFrame(Rect(0, 0, 90, 200));
+    view.layoutIfNeeded();
+    EXPECT_GT(view.lines().size(), lines);
+}
+
 struct GlintTouches : GlintTextViewDelegate {
     std::vector<std::string> began, ended;
     void richTextViewTouchBeginRun(GlintTextView&, GlintTextBaseRun& run) override

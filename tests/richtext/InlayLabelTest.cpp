@@ -151,6 +151,30 @@ TEST(InlayLabel, DrawsOnlyEmojiPicturesAndOnlyWhereTheTextShows)
     EXPECT_EQ(label.pictureViews()[0]->image()->name(), "[003]");
 }
 
+// Each change lays the label out at once; a layout pass then finds nothing new
+// unless the size changed or a setter left the layout for it.
+TEST(InlayLabel, LaysOutOncePerChangeAndAgainForANewSizeOrLaterPictures)
+{
+    auto label = inlayLabelFor("明天上午九点[微笑]在学校礼堂开家长会，请准时参加[色]");
+    const auto views = label->pictureViews();
+    ASSERT_EQ(views.size(), 2u);
+    const size_t lines = label->lines().size();
+    label->setNeedsLayout();
+    label->layoutIfNeeded();
+    EXPECT_EQ(label->pictureViews(), views); // the same views where they were
+    EXPECT_EQ(label->lines().size(), lines);
+
+    label->setFrame(Rect(10, 10, 80, 400));
+    label->layoutIfNeeded();
+    EXPECT_GT(label->lines().size(), lines);
+
+    // Pictures set on their own are placed by the next layout pass.
+    label->setImages({{label->images()[0]}});
+    label->setNeedsLayout();
+    label->layoutIfNeeded();
+    EXPECT_EQ(label->pictureViews().size(), 1u);
+}
+
 TEST(InlayLabel, FindsTheLinkUnderAPoint)
 {
     auto label = inlayLabelFor("通知见 http://school.cn/a 谢谢");

@@ -4,15 +4,18 @@
 #include "core/ServerConfig.h"
 #include "core/ServiceHttpClient.h"
 #include "platform/foundation/DateFormat.h"
+#include "platform/foundation/FileSystem.h"
 #include "platform/foundation/WallClock.h"
 #include "platform/net/HttpClient.h"
 #include "platform/net/MultipartFormData.h"
 #include "platform/net/WebSocket.h"
 #include "support/MainLoopWait.h"
 
+#include <cstring>
 #include <ctime>
 #include <map>
 #include <set>
+#include <utility>
 
 using namespace hs;
 using platform::Json;
@@ -422,6 +425,42 @@ TEST_F(StandInServiceTest, SeededChatsArriveOnceWithFullAddressesAndAClassIdReac
                              .dump());
     ASSERT_TRUE(parent.received("message", "家长会改到周六"));
     EXPECT_EQ(platform::jsonText(parent.frames.back(), "group_id"), "101");
+}
+
+// The seeded voice message is an Ogg Speex file as the client writes one: a
+// Speex header at 8 kHz, a comment, then 20 ms packets of three seconds of sound.
+TEST_F(StandInServiceTest, TheSeededVoiceMessageIsAnOggSpeexFileOfThreeSeconds)
+{
+    const std::optional<std::string> file
+        = platform::FileSystem::readFile(dataFolder_ + "/files/voice/welcome.spx");
+    ASSERT_TRUE(file);
+    std::vector<std::string> packets;
+    std::string packet;
+    std::int64_t granule = -1;
+    for (std::size_t at = 0; at < file->size();) {
+        ASSERT_EQ(file->compare(at, 4, "OggS"), 0) << "a page at byte " << at;
+        ASSERT_LE(at + 27, file->size());
+        std::memcpy(&granule, file->data() + at + 6, 8);
+        const auto segments = static_cast<unsigned char>((*file)[at + 26]);
+        std::size_t body = at + 27 + segments;
+        for (std::size_t s = 0; s < segments; ++s) {
+            const auto lacing = static_cast<unsigned char>((*file)[at + 27 + s]);
+            ASSERT_LE(body + lacing, file->size());
+            packet.append(*file, body, lacing);
+            body += lacing;
+            if (lacing < 255)
+                packets.push_back(std::exchange(packet, {}));
+        }
+        at = body;
+    }
+    ASSERT_GT(packets.size(), 2u);
+    EXPECT_EQ(packets[0].substr(0, 8), "Speex   ");
+    std::int32_t rate = 0;
+    ASSERT_GE(packets[0].size(), 40u);
+    std::memcpy(&rate, packets[0].data() + 36, 4);
+    EXPECT_EQ(rate, 8000);
+    EXPECT_EQ(packets.size() - 2, 150u); // 3 s in 20 ms frames
+    EXPECT_EQ(granule, 3 * 8000);
 }
 
 TEST_F(StandInServiceTest, MalformedRequestsGetAnErrorReplyAndChangeNothing)

@@ -18,6 +18,12 @@ const char* const kContactCreate
       "desc VARCHAR(512),                         classid VARCHAR(32),                         "
       "role VARCHAR(32),                         remoteid VARCHAR(32))";
 
+// Added at open to a table of any earlier version: members and groups by class,
+// and by contact id.
+const char* const kContactIndexes
+    = "CREATE INDEX IF NOT EXISTS IMContact_new_class ON IMContact_new (user_name, type, classid);"
+      "CREATE INDEX IF NOT EXISTS IMContact_new_contact ON IMContact_new (user_name, type, contact_id)";
+
 const char* const kContactInsert
     = "INSERT INTO IMContact_new (contact_id, user_name, type, name, desc, classid, "
       "role, remoteid) VALUES (?, ?, ?, ?, ?, ?, ?, ?)";
@@ -62,10 +68,15 @@ void ChatDB::createDataBase()
     DatabaseQueue::shared().sync([](SqliteDatabase& db) {
         if (db.tableExists(kTableName)) {
             Log::line("数据库已经存在");
-            return;
+        } else {
+            Log::line(std::string("sql = ") + kContactCreate);
+            const bool created = db.executeUpdate(kContactCreate);
+            Log::line(created ? "数据库创建成功" : "数据库创建失败");
+            if (!created)
+                return;
         }
-        Log::line(std::string("sql = ") + kContactCreate);
-        Log::line(db.executeUpdate(kContactCreate) ? "数据库创建成功" : "数据库创建失败");
+        if (!db.executeStatements(kContactIndexes))
+            Log::line("索引创建失败");
     });
 }
 

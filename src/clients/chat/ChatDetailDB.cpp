@@ -26,8 +26,21 @@ const char* const kChatDetailColumns
     = "uid, action, contact_id, contact_name, group_id, session_name, timestamp, "
       "content, msg_type, content_type, usertype, type";
 
-// One-to-one rows have an empty group id.
-const char* const kChatDetailNoGroup = "(group_id IS NULL OR group_id = '')";
+// One-to-one rows have an empty group id (or none). Written as the expression
+// the conversation index holds, so that queries on it can use the index.
+const char* const kChatDetailNoGroup = "ifnull(group_id, '') = ''";
+
+// The indexes every query here seeks through, added at open to a table of any
+// earlier version (its columns stay as the stored files have them): one-to-one
+// conversations by contact and time, a contact's rows by unread state, group
+// conversations by time and by unread state.
+const char* const kChatDetailIndexes
+    = "CREATE INDEX IF NOT EXISTS IMChatDetail_2_conversation ON IMChatDetail_2 "
+      "(user_name, ifnull(group_id, ''), contact_id, timestamp);"
+      "CREATE INDEX IF NOT EXISTS IMChatDetail_2_contact ON IMChatDetail_2 (user_name, contact_id, unread);"
+      "CREATE INDEX IF NOT EXISTS IMChatDetail_2_group ON IMChatDetail_2 (user_name, group_id, timestamp);"
+      "CREATE INDEX IF NOT EXISTS IMChatDetail_2_group_unread ON IMChatDetail_2 (user_name, group_id, "
+      "unread)";
 
 std::string chatDetailText(const SqliteValue& value)
 {
@@ -68,9 +81,14 @@ void ChatDetailDB::createDataBase()
     DatabaseQueue::shared().sync([](SqliteDatabase& db) {
         if (db.tableExists(kTableName)) {
             Log::line("数据库已经存在");
+        } else if (db.executeUpdate(kChatDetailCreate)) {
+            Log::line("数据库创建成功");
+        } else {
+            Log::line("数据库创建失败");
             return;
         }
-        Log::line(db.executeUpdate(kChatDetailCreate) ? "数据库创建成功" : "数据库创建失败");
+        if (!db.executeStatements(kChatDetailIndexes))
+            Log::line("索引创建失败");
     });
 }
 
@@ -124,7 +142,8 @@ void ChatDetailDB::updateUnread(const std::string& user_name, const std::string&
 {
     DatabaseQueue::shared().async([user_name, contactId](SqliteDatabase& db) {
         db.executeUpdate(
-            std::string("UPDATE IMChatDetail_2 SET unread = 0 WHERE user_name = ? AND contact_id = ? AND ")
+            std::string("UPDATE IMChatDetail_2 SET unread = 0 WHERE user_name = ? AND contact_id = ? "
+                        "AND unread = 1 AND ")
                 + kChatDetailNoGroup,
             {user_name, contactId});
     });
@@ -133,7 +152,8 @@ void ChatDetailDB::updateUnread(const std::string& user_name, const std::string&
 void ChatDetailDB::updateUnreadbygoup(const std::string& user_name, const std::string& groupId)
 {
     DatabaseQueue::shared().async([user_name, groupId](SqliteDatabase& db) {
-        db.executeUpdate("UPDATE IMChatDetail_2 SET unread = 0 WHERE user_name = ? AND group_id = ?",
+        db.executeUpdate(
+            "UPDATE IMChatDetail_2 SET unread = 0 WHERE user_name = ? AND group_id = ? AND unread = 1",
             {user_name, groupId});
     });
 }
@@ -142,16 +162,23 @@ void ChatDetailDB::fetchRecentFriendChat(
     const std::string& user_name, const std::function<void(std::vector<ChatDetailInfo>& list)>& completion)
 {
     // The newest row of each contact (time stamp, then row number), with the
-    // count of that contact's received rows still unread.
-    const std::string sql = std::string("SELECT ") + kChatDetailColumns
-        + ", (SELECT count(*) FROM IMChatDetail_2 c WHERE c.user_name = t.user_name AND c.contact_id = "
-          "t.contact_id AND (c.group_id IS NULL OR c.group_id = '') AND c.action = 'receive' AND c.unread = "
-          "1) "
-          "FROM IMChatDetail_2 t WHERE t.user_name = ? AND "
-        + kChatDetailNoGroup
-        + " AND t.uid = (SELECT s.uid FROM IMChatDetail_2 s WHERE s.user_name = t.user_name AND s.contact_id "
-          "= t.contact_id AND (s.group_id IS NULL OR s.group_id = '') ORDER BY s.timestamp DESC, s.uid DESC "
-          "LIMIT 1) ORDER BY t.contact_id";
+    // count of that contact's received rows still unread. The contacts are
+    // stepped through on the conversation index (the least contact id above the
+    // last), so the cost follows the contacts, not the messages stored.
+    const std::string noGroup = kChatDetailNoGroup;
+    const std::string sql = "WITH RECURSIVE contacts(id) AS ("
+                            "SELECT min(contact_id) FROM IMChatDetail_2 WHERE user_name = ?1 AND "
+        + noGroup + " UNION ALL SELECT (SELECT min(contact_id) FROM IMChatDetail_2 WHERE user_name = ?1 AND "
+        + noGroup
+        + " AND contact_id > contacts.id) FROM contacts WHERE id IS NOT NULL) "
+          "SELECT "
+        + kChatDetailColumns
+        + ", (SELECT count(*) FROM IMChatDetail_2 c WHERE c.user_name = ?1 AND c.contact_id = t.contact_id"
+          " AND c.unread = 1 AND ifnull(c.group_id, '') = '' AND c.action = 'receive')"
+          " FROM contacts JOIN IMChatDetail_2 t ON t.uid = (SELECT s.uid FROM IMChatDetail_2 s"
+          " WHERE s.user_name = ?1 AND ifnull(s.group_id, '') = '' AND s.contact_id = contacts.id"
+          " ORDER BY s.timestamp DESC, s.uid DESC LIMIT 1)"
+          " ORDER BY contacts.id";
     std::vector<ChatDetailInfo> list;
     DatabaseQueue::shared().sync([&](SqliteDatabase& db) {
         for (const auto& row : db.executeQuery(sql, {user_name})) {

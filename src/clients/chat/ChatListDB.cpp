@@ -13,15 +13,22 @@ void ChatListDB::createDataBase()
     DatabaseQueue::shared().sync([](SqliteDatabase& db) {
         if (db.tableExists(kTableName)) {
             Log::line("数据库已经存在");
-            return;
+        } else {
+            const bool created = db.executeUpdate(
+                "CREATE TABLE IMChatList_3 (uid INTEGER PRIMARY KEY AUTOINCREMENT  NOT NULL, user_name "
+                "VARCHAR(100),chat_id VARCHAR(100), chat_name VARCHAR(100), timestamp VARCHAR(100), content "
+                "VARCHAR(500), type VARCHAR(100), content_type VARCHAR(100) ,sendorreceive "
+                "VARCHAR(100),reserve1 "
+                "VARCHAR(100) ,reserve2 VARCHAR(200),reserve3 VARCHAR(500),reserve4 VARCHAR(500),reserve5 "
+                "VARCHAR(1000))  ");
+            Log::line(created ? "数据库创建成功" : "数据库创建失败");
+            if (!created)
+                return;
         }
-        const bool created = db.executeUpdate(
-            "CREATE TABLE IMChatList_3 (uid INTEGER PRIMARY KEY AUTOINCREMENT  NOT NULL, user_name "
-            "VARCHAR(100),chat_id VARCHAR(100), chat_name VARCHAR(100), timestamp VARCHAR(100), content "
-            "VARCHAR(500), type VARCHAR(100), content_type VARCHAR(100) ,sendorreceive VARCHAR(100),reserve1 "
-            "VARCHAR(100) ,reserve2 VARCHAR(200),reserve3 VARCHAR(500),reserve4 VARCHAR(500),reserve5 "
-            "VARCHAR(1000))  ");
-        Log::line(created ? "数据库创建成功" : "数据库创建失败");
+        // Added at open to a table of any earlier version.
+        if (!db.executeStatements(
+                "CREATE INDEX IF NOT EXISTS IMChatList_3_chat ON IMChatList_3 (user_name, chat_id)"))
+            Log::line("索引创建失败");
     });
 }
 

@@ -1,5 +1,6 @@
 #include "server/ServiceStore.h"
 
+#include "platform/foundation/AppPaths.h"
 #include "platform/foundation/FileSystem.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/WallClock.h"
@@ -388,6 +389,9 @@ std::optional<long long> ServiceStore::tokenSubject(const std::string& token, co
 
 namespace {
 
+// Written into the build's resources by tools/voicegen.
+constexpr const char* kSeedVoiceResource = "service-welcome.spx";
+
 // One-to-one chat messages waiting at the chat hub, delivered at the recipient's
 // next socket login (so once per data folder): the teacher's to the first
 // parent, and three parents' to the teacher. Text, a picture and a voice file;
@@ -444,8 +448,16 @@ bool ServiceStore::seed()
         "一年级暑期阅读书目\n1. 小猪唏哩呼噜\n2. 没头脑和不高兴\n", 0644);
     platform::FileSystem::writeAtomically(
         files + "/downloads/times-table.txt", "九九乘法表\n1×1=1\n1×2=2 2×2=4\n", 0644);
-    platform::FileSystem::writeAtomically(
-        files + "/voice/welcome.spx", std::string("Speex   ") + pixel, 0644);
+    // The voice message, a real Ogg Speex file written at build time by the
+    // client's own writer (tools/voicegen); without it the message has no file.
+    const std::optional<std::string> voice
+        = platform::FileSystem::readFile(platform::AppPaths::bundleResource(kSeedVoiceResource));
+    if (voice)
+        platform::FileSystem::writeAtomically(files + "/voice/welcome.spx", *voice, 0644);
+    else
+        std::fprintf(stderr,
+            "homeschool-service: the build's resources lack %s; the seeded voice message has no file\n",
+            kSeedVoiceResource);
 
     const std::string password = ServiceSecrets::hashPassword("E10ADC3949BA59ABBE56E057F20F883E"); // "123456"
     const double now = platform::WallClock::now();
