@@ -3,6 +3,7 @@
 #include "screenkit/Skin.h"
 #include "clients/chat/ChatDetailDB.h"
 #include "clients/chat/ChatDetailInfo.h"
+#include "clients/chat/ChatOutbox.h"
 #include "chat/FriendTableViewController.h"
 #include "clients/chat/IMClient.h"
 #include "chat/QVDisplayMediaViewController.h"
@@ -108,8 +109,11 @@ void MessageDisplayViewController::viewWillAppear(bool animated)
 void MessageDisplayViewController::viewDidAppear(bool animated)
 {
     QVMessageTableViewController::viewDidAppear(animated);
-    reloadToken_ = platform::NotificationCenter::defaultCenter().addObserver(
+    auto& center = platform::NotificationCenter::defaultCenter();
+    reloadToken_ = center.addObserver(
         IMClient::kReloadMsgList, platform::bindWeak(this, &MessageDisplayViewController::reloadMsgList));
+    outboxToken_ = center.addObserver(
+        ChatOutbox::kOutboxChanged, platform::bindWeak(this, &MessageDisplayViewController::reloadMsgList));
     getDataList();
 }
 
@@ -125,6 +129,7 @@ void MessageDisplayViewController::viewDidDisappear(bool animated)
 {
     QVMessageTableViewController::viewDidDisappear(animated);
     reloadToken_ = {};
+    outboxToken_ = {};
 }
 
 void MessageDisplayViewController::reloadMsgList()
@@ -192,15 +197,43 @@ void MessageDisplayViewController::getDataList()
         store.updateUnread(login, contact_id);
     history_ = std::move(list);
     currentMessageIndex = first;
+    waiting_.clear();
+    for (const auto& entry : ChatOutbox::shared().conversation(contact_id, groupId()))
+        waiting_.push_back(messageFromOutbox(entry.info, entry.file, entry.voiceTime, entry.state, entry.uid));
     showList();
+}
+
+ChatKitMessage MessageDisplayViewController::messageFromOutbox(const ChatDetailInfo& info,
+    const std::string& file, double voiceTime, int state, long long uid) const
+{
+    ChatKitMessage message;
+    message.bubbleMessageType = ChatKitMessage::Sending;
+    message.sender = title();
+    if (info.content_type == "picture") {
+        message.messageMediaType = ChatKitMessage::Photo;
+        message.photo = platform::Image::fromFile(file);
+        if (!message.photo)
+            message.photo = platform::Image::named("placeholderImage");
+    } else if (info.content_type == "audio") {
+        message.messageMediaType = ChatKitMessage::Voice;
+        message.voiceDuration = secondsText(voiceTime);
+    } else {
+        message.messageMediaType = ChatKitMessage::Text;
+        message.text = info.content;
+    }
+    message.timestamp = TimeHelper::convertTimestampToNSDate(info.timestamp);
+    message.avator = platform::Image::named("avatar_0");
+    message.avatorUrl = ownAvatarUrl();
+    message.sendState = state == ChatOutboxDB::Failed ? ChatKitMessage::SendFailed : ChatKitMessage::OnItsWay;
+    message.outgoingId = uid;
+    return message;
 }
 
 void MessageDisplayViewController::showList()
 {
     // What the store holds, then what has not gone out yet.
     std::vector<ChatKitMessage> list = history_;
-    for (const auto& entry : outgoing_)
-        list.push_back(entry.message);
+    list.insert(list.end(), waiting_.begin(), waiting_.end());
     setMessages(std::move(list));
     if (messageTableView()) {
         messageTableView()->reloadData();
@@ -247,161 +280,28 @@ ChatDetailInfo MessageDisplayViewController::outgoing(
     return info;
 }
 
-void MessageDisplayViewController::didSendText(
-    const std::string& text, const std::string& sender, double date)
+void MessageDisplayViewController::didSendText(const std::string& text, const std::string&, double)
 {
-    ChatKitMessage message;
-    message.text = text;
-    message.sender = sender;
-    message.timestamp = date;
-    message.avator = platform::Image::named("avatar_0");
-    message.avatorUrl = ownAvatarUrl();
-    if (IMClient::sharedClient().hasConnection() && outgoing_.empty()) {
-        IMClient::sharedClient().sendMsg(outgoing(text, "txt"));
-        history_.push_back(message);
-        addMessage(message);
-        return;
-    }
-    Outgoing entry;
-    entry.id = nextOutgoingId_++;
-    entry.kind = Outgoing::Text;
-    entry.message = message;
-    entry.message.outgoingId = entry.id;
-    outgoing_.push_back(entry);
-    startOutgoing(entry.id);
+    ChatOutbox::shared().sendText(outgoing(text, "txt"));
 }
 
-void MessageDisplayViewController::didSendPhoto(
-    const platform::ImagePtr& photo, const std::string& sender, double date)
+void MessageDisplayViewController::didSendPhoto(const platform::ImagePtr& photo, const std::string&, double)
 {
-    Outgoing entry;
-    entry.id = nextOutgoingId_++;
-    entry.kind = Outgoing::Picture;
-    entry.image = photo;
-    entry.message.messageMediaType = ChatKitMessage::Photo;
-    entry.message.photo = photo;
-    entry.message.sender = sender;
-    entry.message.timestamp = date;
-    entry.message.avator = platform::Image::named("avator_0");
-    entry.message.outgoingId = entry.id;
-    outgoing_.push_back(entry);
-    startOutgoing(entry.id);
+    if (photo)
+        ChatOutbox::shared().sendPicture(outgoing({}, "picture"), *photo);
 }
 
 void MessageDisplayViewController::recordingFinishedWithFileName(const std::string& filePath, double time)
 {
     // May come from the recorder's writer thread: everything else on the main loop.
     platform::RunLoop::main().post(platform::bindWeakCall(this, [this, filePath, time] {
-        Outgoing entry;
-        entry.id = nextOutgoingId_++;
-        entry.kind = Outgoing::Voice;
-        entry.voiceFile = filePath;
-        entry.voiceTime = time;
-        entry.message.messageMediaType = ChatKitMessage::Voice;
-        entry.message.voiceDuration = secondsText(time);
-        entry.message.sender = "sender";
-        entry.message.timestamp = platform::WallClock::now();
-        entry.message.avator = platform::Image::named("avatar_0");
-        entry.message.outgoingId = entry.id;
-        outgoing_.push_back(entry);
-        startOutgoing(entry.id);
+        ChatOutbox::shared().sendVoice(outgoing({}, "audio"), filePath, time);
     }));
-}
-
-MessageDisplayViewController::Outgoing* MessageDisplayViewController::findOutgoing(long long id)
-{
-    for (auto& entry : outgoing_)
-        if (entry.id == id)
-            return &entry;
-    return nullptr;
-}
-
-void MessageDisplayViewController::setOutgoingState(long long id, int state)
-{
-    if (auto* entry = findOutgoing(id))
-        entry->message.sendState = state;
-    showList();
 }
 
 void MessageDisplayViewController::retryMessage(long long id)
 {
-    auto* entry = findOutgoing(id);
-    if (entry && entry->message.sendState == ChatKitMessage::SendFailed)
-        startOutgoing(id);
-}
-
-void MessageDisplayViewController::startOutgoing(long long id)
-{
-    auto* entry = findOutgoing(id);
-    if (!entry)
-        return;
-    setOutgoingState(id, ChatKitMessage::OnItsWay);
-    if (entry->kind == Outgoing::Text || !entry->url.empty()) {
-        deliver(id);
-        return;
-    }
-    auto done = [this, life = std::weak_ptr<void>(lifeToken()), id](
-                    const std::optional<Json>& reply, const std::optional<platform::NetError>& error) {
-        if (life.lock())
-            uploaded(id, reply, error.has_value());
-    };
-    if (entry->kind == Outgoing::Picture)
-        IMClient::sharedClient().uploadPicture(*entry->image, done);
-    else
-        IMClient::sharedClient().uploadAudio(entry->voiceFile, done);
-}
-
-void MessageDisplayViewController::uploaded(long long id, const std::optional<Json>& reply, bool failed)
-{
-    auto* entry = findOutgoing(id);
-    if (!entry)
-        return;
-    const std::string url = reply ? platform::jsonText(*reply, "url") : std::string();
-    // A reply without an address stored nothing: sending it would send an empty message.
-    if (failed || url.empty()) {
-        setOutgoingState(id, ChatKitMessage::SendFailed);
-        return;
-    }
-    entry->url = url;
-    deliver(id);
-}
-
-void MessageDisplayViewController::deliver(long long id)
-{
-    auto* entry = findOutgoing(id);
-    if (!entry)
-        return;
-    auto& client = IMClient::sharedClient();
-    // Without a connection the frame would go nowhere while the store calls it sent.
-    if (!client.hasConnection()) {
-        setOutgoingState(id, ChatKitMessage::SendFailed);
-        return;
-    }
-    const Outgoing sent = *entry;
-    outgoing_.erase(outgoing_.begin() + (entry - outgoing_.data()));
-    switch (sent.kind) {
-    case Outgoing::Text:
-        client.sendMsg(outgoing(sent.message.text, "txt"));
-        getDataList();
-        break;
-    case Outgoing::Picture:
-        client.sendMsg(outgoing(sent.url, "picture"));
-        getDataList();
-        break;
-    case Outgoing::Voice: {
-        const std::string content = secondsText(sent.voiceTime) + "," + sent.url;
-        client.sendMsg(outgoing(content, "audio"));
-        platform::FileSystem::remove(sent.voiceFile);
-        ChatKitMessage message = sent.message;
-        message.voicePath = content;
-        message.sendState = ChatKitMessage::Delivered;
-        message.outgoingId = 0;
-        message.timestamp = platform::WallClock::now();
-        history_.push_back(message);
-        showList();
-        break;
-    }
-    }
+    ChatOutbox::shared().retry(id);
 }
 
 void MessageDisplayViewController::configureCell(QVMessageTableViewCell& cell, const IndexPath&)
@@ -499,19 +399,21 @@ void MessageDisplayViewController::multiMediaMessageDidSelectedOnMessage(
     }
     const Rect bubble = cell.messageBubbleView().frame();
     const bool received = message.bubbleMessageType == ChatKitMessage::Receiving;
-    voiceSpinner_ = std::make_shared<platform::ActivityIndicatorView>(platform::ActivityIndicatorStyle::Gray);
-    voiceSpinner_->setFrame(Rect(bubble.x() + (received ? 35 : 180), bubble.y() + 15, 30, 30));
-    cell.addSubview(voiceSpinner_);
-    voiceSpinner_->startAnimating();
+    // Each download has its own spinner, stopped when that download ends.
+    auto spinner = std::make_shared<platform::ActivityIndicatorView>(platform::ActivityIndicatorStyle::Gray);
+    spinner->setFrame(Rect(bubble.x() + (received ? 35 : 180), bubble.y() + 15, 30, 30));
+    cell.addSubview(spinner);
+    spinner->startAnimating();
+    const long long download = nextVoiceDownload_++;
+    voiceSpinners_[download] = spinner;
     std::weak_ptr<QVMessageTableViewCell> fetching = currentSelectedCell_;
     IMClient::sharedClient().downloadSPX(address,
         platform::bindWeakCall(this,
-            [this, fetching, play](
+            [this, fetching, play, download](
                 const std::optional<std::string>& path, const std::optional<platform::NetError>&) {
-                if (voiceSpinner_) {
-                    voiceSpinner_->stopAnimating();
-                    voiceSpinner_->removeFromSuperview();
-                    voiceSpinner_.reset();
+                if (auto ended = voiceSpinners_.extract(download)) {
+                    ended.mapped()->stopAnimating();
+                    ended.mapped()->removeFromSuperview();
                 }
                 // A tap on another row while this one was fetched made that one current.
                 if (currentSelectedCell_ != fetching.lock() || !currentSelectedCell_)
@@ -522,6 +424,14 @@ void MessageDisplayViewController::multiMediaMessageDidSelectedOnMessage(
                 }
                 play(*path);
             }));
+}
+
+std::vector<std::shared_ptr<platform::ActivityIndicatorView>> MessageDisplayViewController::voiceSpinners() const
+{
+    std::vector<std::shared_ptr<platform::ActivityIndicatorView>> list;
+    for (const auto& [download, spinner] : voiceSpinners_)
+        list.push_back(spinner);
+    return list;
 }
 
 void MessageDisplayViewController::playingStoped()
@@ -573,8 +483,9 @@ void MessageDisplayViewController::deleteConversation()
         store.deleteWithGrupid(contact_id);
     else
         store.deleteWithid(contact_id);
+    ChatOutbox::shared().discardConversation(contact_id, groupId());
     history_.clear();
-    outgoing_.clear();
+    waiting_.clear();
     setMessages({});
     dismissViewController(true);
 }

@@ -4,14 +4,15 @@
 // marked read at each load; text, photos and voice sent through the chat client;
 // voice playing; the group sheet and deleting the conversation.
 //
-// A message that has not gone out yet (its upload runs, or failed, or there is
-// no chat connection) stays on the list as sending or failed, with a retry; it
-// reaches the store only once it is handed to the chat session.
+// What is sent goes into the chat outbox, which outlives the screen; the list
+// shows the stored history, then the outbox's messages of this chat as sending
+// (a spinner) or failed (a red "!" that retries), and reloads when either changes.
 #include "clients/chat/PlayerManager.h"
 #include "chat/QVMessageTableViewController.h"
 
 #include "platform/ui/SelfDelegate.h"
 
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -68,27 +69,18 @@ public:
     {
         return currentSelectedCell_;
     }
-    const std::shared_ptr<platform::ActivityIndicatorView>& voiceSpinner() const { return voiceSpinner_; }
+    // One spinner for each voice download in flight.
+    std::vector<std::shared_ptr<platform::ActivityIndicatorView>> voiceSpinners() const;
 
     // --- bar buttons
     void onBack();
     void onActiveSheet();
     void onDelete();
 
-    // Sends an outgoing message that failed once more.
+    // Sends an outgoing message that failed once more (its outbox uid).
     void retryMessage(long long outgoingId);
 
 private:
-    struct Outgoing {
-        enum Kind { Text, Picture, Voice };
-        long long id = 0;
-        Kind kind = Text;
-        platform::ChatKitMessage message;
-        platform::ImagePtr image;
-        std::string voiceFile;
-        double voiceTime = 0;
-        std::string url; // the uploaded attachment's address, once known
-    };
 
     bool isGroup() const { return type == 0; }
     std::string groupId() const { return isGroup() ? contact_id : std::string(); }
@@ -98,20 +90,18 @@ private:
     void pushFromHere(const platform::ViewController::Ptr& screen);
     void reloadMsgList();
     void showList();
-    Outgoing* findOutgoing(long long id);
-    void setOutgoingState(long long id, int state);
-    void startOutgoing(long long id);
-    void uploaded(long long id, const std::optional<platform::Json>& reply, bool failed);
-    void deliver(long long id);
+    platform::ChatKitMessage messageFromOutbox(const ChatDetailInfo& info, const std::string& file,
+        double voiceTime, int state, long long uid) const;
     void deleteConversation();
     void stopCurrentAnimation();
 
     std::vector<platform::ChatKitMessage> history_;
-    std::vector<Outgoing> outgoing_;
-    long long nextOutgoingId_ = 1;
+    std::vector<platform::ChatKitMessage> waiting_; // the outbox's messages of this chat
     std::shared_ptr<QVMessageTableViewCell> currentSelectedCell_;
-    std::shared_ptr<platform::ActivityIndicatorView> voiceSpinner_;
+    std::map<long long, std::shared_ptr<platform::ActivityIndicatorView>> voiceSpinners_;
+    long long nextVoiceDownload_ = 1;
     platform::ObserverToken reloadToken_;
+    platform::ObserverToken outboxToken_;
     platform::SelfDelegate playing_;
 };
 

@@ -136,8 +136,11 @@ TEST_F(ChatStoreTest, DeletesReachOnlyTheSignedInUsersRows)
     EXPECT_TRUE(chatStoreHistory("alice", "", "31").empty());
     EXPECT_EQ(chatStoreHistory("bob", "2001", ""), (std::vector<std::string>{"bob"}));
     EXPECT_EQ(chatStoreHistory("bob", "", "31"), (std::vector<std::string>{"bob"}));
-    store.deleteWithName("2002", "bob"); // the group row of that contact goes too
-    EXPECT_TRUE(chatStoreHistory("bob", "", "31").empty());
+    // A person's chat is one-to-one rows only: the group row that names him as sender stays.
+    store.saveChatDetail(chatStoreRow("receive", "2002", "", "1700000002000", "bob"), "bob");
+    store.deleteWithName("2002", "bob");
+    EXPECT_TRUE(chatStoreHistory("bob", "2002", "").empty());
+    EXPECT_EQ(chatStoreHistory("bob", "", "31"), (std::vector<std::string>{"bob"}));
 
     // A store without its table answers with nothing.
     SDBManager::defaultDBManager().close();

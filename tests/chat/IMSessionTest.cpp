@@ -3,6 +3,7 @@
 #include "clients/chat/ChatDetailDB.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/AlertView.h"
 #include "platform/ui/ViewController.h"
 #include "support/FakeChatServer.h"
 #include "support/MainLoopWait.h"
@@ -94,24 +95,22 @@ TEST_F(IMSessionTest, TheLoginFrameGoesOutOnlyWithATokenAndAuthSuccessFetchesThe
     IMClient client;
     EXPECT_FALSE(platform::UserDefaults::standard().boolForKey(IMClient::kChattingInUI));
 
-    // No token (and then the empty token of a failed sign-in): connected, nothing sent.
+    // No token (and then the empty token of a failed sign-in): no connection is opened.
     client.LoginIMServer();
-    ASSERT_TRUE(MainLoopWait::until([&] { return server.socket().openConnections() == 1; }));
     client.setImtoken("");
     RunLoop::main().advance(IMClient::kRenewalInterval);
-    ASSERT_TRUE(MainLoopWait::until([&] { return server.socket().handshakeTargets().size() == 2; }));
-    push({{"type", "hb"}});
-    EXPECT_TRUE(server.frames("login").empty());
+    EXPECT_FALSE(client.hasConnection());
 
     client.setImtoken(server.token());
     RunLoop::main().advance(IMClient::kRenewalInterval);
     ASSERT_TRUE(MainLoopWait::until([&] { return lookups.size() == 1; }));
+    EXPECT_TRUE(client.isLoggedIn());
     ASSERT_EQ(server.frames("login").size(), 1u);
     EXPECT_EQ(server.frames("login")[0],
         Json::parse(R"({"action": "login", "token": "chat-token-1", "from": "iOS"})"));
     EXPECT_EQ(server.requests("/group/checkgrouplist").at(0).formValue("token"), "chat-token-1");
     EXPECT_EQ(lookups[0], (std::pair<std::string, std::string>{"2001,", "3002,"}));
-    EXPECT_EQ(server.socket().handshakeTargets(), std::vector<std::string>(3, "/im"));
+    EXPECT_EQ(server.socket().handshakeTargets(), std::vector<std::string>(1, "/im"));
 
     // A contact list over the socket replaces the contacts at once.
     push(Json::parse(R"({"type": "friend", "list": [{"type": 0, "id": 13, "name": "二年级2班", "classid": 6,
@@ -317,7 +316,7 @@ TEST_F(IMSessionTest, AClosedConnectionIsReopenedWithABackOff)
     EXPECT_EQ(client.reconnectDelay(), IMClient::kFirstReconnectDelay); // reset by "auth-success"
 }
 
-TEST_F(IMSessionTest, SendMsgStoresFirstThenSendsTheFrame)
+TEST_F(IMSessionTest, SendMsgStoresAndSendsOnlyWhileLoggedIn)
 {
     IMClient client;
     ChatDetailInfo info;
@@ -330,24 +329,91 @@ TEST_F(IMSessionTest, SendMsgStoresFirstThenSendsTheFrame)
     info.content_type = "audio";
     info.usertype = "1";
     info.type = "message";
-    client.sendMsg(info); // no connection: stored, not sent
     std::vector<ChatDetailInfo> history;
     auto load = [&] {
         ChatDetailDB().fetchChatContentWithLogoname(
             "13800000001", "", 0, "31", [&](const auto& list, long long) { history = list; });
     };
+    EXPECT_FALSE(client.sendMsg(info)); // not logged in: neither stored nor sent
+    ChatDetailDB().createDataBase();
     load();
-    ASSERT_EQ(history.size(), 1u);
-    EXPECT_EQ(history[0].content_type, "audio");
+    EXPECT_TRUE(history.empty());
 
     signIn(client);
     info.content = "你好";
     info.content_type = "txt";
-    client.sendMsg(info);
+    EXPECT_TRUE(client.sendMsg(info));
     load();
-    EXPECT_EQ(history.size(), 2u);
+    EXPECT_EQ(history.size(), 1u);
     ASSERT_TRUE(MainLoopWait::until([&] { return server.frames("send").size() == 1; }));
     EXPECT_EQ(server.frames("send")[0], Json::parse(R"({"action": "send", "content": "你好", "usertype": "1",
         "msg_type": "", "name": "13800000001", "content_type": "txt",
         "to": {"type": "group", "id": "31", "name": ""}})"));
+
+    // A renewal ends the login until the new connection's "auth-success".
+    RunLoop::main().advance(IMClient::kRenewalInterval);
+    EXPECT_FALSE(client.isLoggedIn());
+    EXPECT_FALSE(client.sendMsg(info));
+    ASSERT_TRUE(MainLoopWait::until([&] { return client.isLoggedIn(); }));
+}
+
+TEST_F(IMSessionTest, ARefusedOrFailedChatSignInIsRetriedWithTheBackOffAndTheRefusalShownOnce)
+{
+    UiDriver driver;
+    server.setToken(""); // the chat server refuses the user
+    IMClient client;
+    bool answered = false;
+    client.startSession("teacher01", [&] { answered = true; });
+    auto signIns = [&] { return server.requests("/api/login").size(); };
+    ASSERT_TRUE(MainLoopWait::until([&] { return answered; }));
+    ASSERT_NE(driver.topAlert(), nullptr);
+    EXPECT_EQ(driver.topAlert()->title(), "聊天登录失败");
+    EXPECT_EQ(relogins, 1);
+    ASSERT_TRUE(driver.answerAlert("确定"));
+    EXPECT_FALSE(client.hasConnection());
+    // Retried after 1 s, then 2 s; refused again, but shown no more.
+    RunLoop::main().advance(0.9);
+    EXPECT_EQ(signIns(), 1u);
+    RunLoop::main().advance(0.1);
+    ASSERT_TRUE(MainLoopWait::until([&] { return signIns() == 2; }));
+    ASSERT_TRUE(MainLoopWait::until([&] { return client.reconnectDelay() == 4; }));
+    // A sign-in that fails on the way is retried the same way.
+    server.http().enqueue(LoopbackReply::text("busy", "text/plain", 500));
+    RunLoop::main().advance(2);
+    ASSERT_TRUE(MainLoopWait::until([&] { return signIns() == 3 && client.reconnectDelay() == 8; }));
+    EXPECT_EQ(driver.topAlert(), nullptr);
+    EXPECT_EQ(relogins, 1);
+    // Accepted at last: the session logs in with the token it got.
+    server.setToken("chat-token-2");
+    RunLoop::main().advance(4);
+    ASSERT_TRUE(MainLoopWait::until([&] { return client.isLoggedIn(); }));
+    EXPECT_EQ(client.imtoken(), "chat-token-2");
+    EXPECT_EQ(server.frames("login").size(), 1u);
+    EXPECT_EQ(relogins, 1);
+}
+
+TEST_F(IMSessionTest, AuthFailedSignsInAfreshOrAsksForANewSignIn)
+{
+    UiDriver driver;
+    IMClient client;
+    client.startSession("teacher01");
+    ASSERT_TRUE(MainLoopWait::until([&] { return client.isLoggedIn(); }));
+    // The token runs out: the next login is refused and a new chat sign-in follows.
+    server.setToken("chat-token-2");
+    RunLoop::main().advance(IMClient::kRenewalInterval);
+    ASSERT_TRUE(MainLoopWait::until([&] { return client.imtoken() == std::optional<std::string>(""); }));
+    EXPECT_FALSE(client.hasConnection());
+    RunLoop::main().advance(IMClient::kFirstReconnectDelay);
+    ASSERT_TRUE(MainLoopWait::until([&] { return client.isLoggedIn(); }));
+    EXPECT_EQ(client.imtoken(), "chat-token-2");
+    EXPECT_EQ(relogins, 0);
+    EXPECT_EQ(driver.topAlert(), nullptr);
+
+    // A token set from outside, with no user to sign in as: the person must sign in again.
+    IMClient other;
+    other.setImtoken("stale");
+    other.LoginIMServer();
+    ASSERT_TRUE(MainLoopWait::until([&] { return relogins == 1; }));
+    EXPECT_FALSE(other.isLoggedIn());
+    ASSERT_NE(driver.topAlert(), nullptr);
 }

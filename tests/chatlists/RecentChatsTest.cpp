@@ -236,7 +236,7 @@ TEST_F(RecentChatsTest, DeletesRemoveTheRowAndOnlyTheSignedInLoginNamesMessages)
         recentSave(recentRecord("receive", "2001", "王老师", "一", "txt", t), owner);
         recentSave(recentRecord("receive", "2002", "李老师", "二", "txt", t), owner);
     }
-    // A group message of 2001 goes with its one-to-one messages on a long-press delete.
+    // A group message of 2001 stays when his one-to-one messages go on a long-press delete.
     recentSave(recentRecord("receive", "2001", "王老师", "群", "txt", t, "101"));
     open();
     ASSERT_EQ(screen_->arrayList().size(), 2u);
@@ -251,7 +251,7 @@ TEST_F(RecentChatsTest, DeletesRemoveTheRowAndOnlyTheSignedInLoginNamesMessages)
     motion.longPress(*row(0), 1);
     ASSERT_TRUE(ui_.answerAlert("确认"));
     ui_.finishAnimations();
-    EXPECT_EQ(recentStored("2001", kRecentLogin), 0u);
+    EXPECT_EQ(recentStored("2001", kRecentLogin), 1u); // the group message
     EXPECT_EQ(recentStored("2001", "parent02"), 1u);
     ASSERT_EQ(screen_->arrayList().size(), 1u);
     EXPECT_EQ(screen_->arrayList()[0].contact_id, "2002");

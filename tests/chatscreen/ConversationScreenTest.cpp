@@ -34,8 +34,11 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <future>
 #include <map>
 
 using namespace hs;
@@ -47,6 +50,16 @@ using testsupport::LoopbackReply;
 namespace {
 
 const char* const kConvLogin = "13800000001";
+
+// Holds a loopback server's answer until the test releases it (bounded, so a
+// failing test cannot hang the server).
+struct ConvGate {
+    std::promise<void> open;
+    std::shared_future<void> opened = open.get_future().share();
+    std::atomic<bool> arrived{false};
+    void wait() const { opened.wait_for(std::chrono::seconds(10)); }
+    void release() { open.set_value(); }
+};
 
 ChatDetailInfo convRecord(const std::string& action, const std::string& contact, const std::string& group,
     const std::string& content, const std::string& kind, long long seconds)
@@ -104,9 +117,8 @@ protected:
     {
         auto& client = IMClient::sharedClient();
         client.setImtoken(server.token());
-        const size_t logins = server.frames("login").size();
         client.LoginIMServer();
-        ASSERT_TRUE(MainLoopWait::until([&] { return server.frames("login").size() == logins + 1; }));
+        ASSERT_TRUE(MainLoopWait::until([&] { return client.isLoggedIn(); }));
     }
 
     std::shared_ptr<MessageDisplayViewController> open(int type, const std::string& contact)
@@ -146,24 +158,22 @@ TEST_F(ConversationScreenTest, SentTextIsStoredThenGoesToThePersonOrTheGroup)
     for (const Case& c : {Case{1, "2001", "person", ""}, Case{0, "88", "group", "88"}}) {
         SCOPED_TRACE(c.toType);
         connect();
+        ASSERT_TRUE(MainLoopWait::until([] { return IMClient::sharedClient().isLoggedIn(); }));
         const size_t sends = server.frames("send").size();
         auto screen = open(c.type, c.contact);
         screen->chatmessageInputViewSend(*screen->inputView(), "明天见");
-        // Stored before the bubble shows; the bubble carries the title as its sender.
+        // Logged in: stored and sent at once, and the list shows the stored row.
         const auto stored = convStored(c.contact);
         ASSERT_EQ(stored.size(), 1u);
         EXPECT_EQ(stored[0].action, "send");
         EXPECT_EQ(stored[0].group_id, c.storedGroup);
         EXPECT_EQ(stored[0].content_type, "txt");
-        ASSERT_EQ(screen->messages().size(), 1u);
-        EXPECT_EQ(screen->messages()[0].sender, "王老师");
         ASSERT_TRUE(MainLoopWait::until([&] { return server.frames("send").size() == sends + 1; }));
         const Json frame = server.frames("send").back();
         EXPECT_EQ(platform::jsonText(frame, "content"), "明天见");
         EXPECT_EQ(platform::jsonText(frame["to"], "type"), c.toType);
         EXPECT_EQ(platform::jsonText(frame["to"], "id"), c.contact);
-        // Loaded again from the store, a sent text has no sender.
-        screen->getDataList();
+        // From the store, a sent text has no sender.
         ASSERT_EQ(screen->messages().size(), 1u);
         EXPECT_EQ(screen->messages()[0].sender, "");
         EXPECT_EQ(screen->messages()[0].sendState, ChatKitMessage::Delivered);
@@ -220,10 +230,11 @@ TEST_F(ConversationScreenTest, APictureIsUploadedThenItsAddressSent)
     EXPECT_EQ(screen->messages()[0].sendState, ChatKitMessage::Delivered);
 }
 
-TEST_F(ConversationScreenTest, WhatCannotGoOutShowsAsFailedAndIsSentOnRetry)
+TEST_F(ConversationScreenTest, ATextWaitsForTheLoginAndAFailedUploadIsSentOnRetry)
 {
-    // An upload the server refuses, and a text with no connection at all.
+    // Not logged in: the text waits as sending; the upload the server refuses fails.
     server.setUploadReply(LoopbackReply::text("busy", "text/plain", 500));
+    IMClient::sharedClient().setImtoken(server.token()); // the token is there, the session not yet
     auto screen = open(1, "2001");
     screen->didSendPhoto(convPicture(), "王老师", 1700000000);
     ASSERT_TRUE(MainLoopWait::until([&] {
@@ -232,24 +243,85 @@ TEST_F(ConversationScreenTest, WhatCannotGoOutShowsAsFailedAndIsSentOnRetry)
     }));
     screen->chatmessageInputViewSend(*screen->inputView(), "在吗");
     ASSERT_EQ(screen->messages().size(), 2u);
-    EXPECT_EQ(screen->messages()[1].sendState, ChatKitMessage::SendFailed);
+    EXPECT_EQ(screen->messages()[1].sendState, ChatKitMessage::OnItsWay);
     EXPECT_TRUE(convStored("2001").empty());
     ui_.layout();
-    EXPECT_EQ(ui_.findAll("!").size(), 2u);
+    EXPECT_EQ(ui_.findAll("!").size(), 1u);
 
-    // Connected and the server answering again: both retries go out, in order.
+    // The login sends the text; the picture goes once "!" is tapped.
     server.setUploadReply(LoopbackReply::json({{"result", "1"}, {"url", "http://files/p.jpg"}}));
     connect();
-    ASSERT_TRUE(ui_.tap("!"));
     ASSERT_TRUE(MainLoopWait::until([&] { return server.frames("send").size() == 1; }));
+    EXPECT_EQ(platform::jsonText(server.frames("send")[0], "content"), "在吗");
+    ui_.runPending();
     ui_.layout();
     ASSERT_TRUE(ui_.tap("!"));
     ASSERT_TRUE(MainLoopWait::until([&] { return server.frames("send").size() == 2; }));
-    EXPECT_EQ(platform::jsonText(server.frames("send")[0], "content"), "http://files/p.jpg");
-    EXPECT_EQ(platform::jsonText(server.frames("send")[1], "content"), "在吗");
+    EXPECT_EQ(platform::jsonText(server.frames("send")[1], "content"), "http://files/p.jpg");
     EXPECT_EQ(convStored("2001").size(), 2u);
+    ASSERT_TRUE(MainLoopWait::until([&] { return screen->messages().size() == 2; }));
     for (const auto& m : screen->messages())
         EXPECT_EQ(m.sendState, ChatKitMessage::Delivered);
+}
+
+TEST_F(ConversationScreenTest, APictureWhoseUploadEndsAfterTheScreenIsGoneIsStillSentAndStored)
+{
+    connect();
+    ASSERT_TRUE(MainLoopWait::until([&] { return server.requests("/group/checkgrouplist").size() == 1; }));
+    ConvGate gate;
+    server.http().route("POST", "/attachment/upload", [&gate](const testsupport::RecordedRequest&) {
+        gate.arrived = true;
+        gate.wait();
+        return LoopbackReply::json({{"result", "1"}, {"url", "http://files/late.jpg"}});
+    });
+    {
+        auto screen = open(1, "2001");
+        screen->didSendPhoto(convPicture(), "王老师", 1700000000);
+        ASSERT_TRUE(MainLoopWait::until([&] { return gate.arrived.load(); }));
+        // The conversation is closed and gone while the upload runs.
+        navigation->setViewControllers({std::make_shared<platform::ViewController>()}, false);
+        ui_.finishAnimations();
+    }
+    gate.release();
+    ASSERT_TRUE(MainLoopWait::until([&] { return server.frames("send").size() == 1; }));
+    EXPECT_EQ(platform::jsonText(server.frames("send")[0], "content"), "http://files/late.jpg");
+    const auto stored = convStored("2001");
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0].content_type, "picture");
+    // Opened again, the conversation shows it as sent.
+    auto again = open(1, "2001");
+    ASSERT_EQ(again->messages().size(), 1u);
+    EXPECT_EQ(again->messages()[0].thumbnailUrl, "http://files/late.jpg");
+    EXPECT_EQ(again->messages()[0].sendState, ChatKitMessage::Delivered);
+}
+
+TEST_F(ConversationScreenTest, AFailedTextIsStillFailedWhenTheConversationIsOpenedAgain)
+{
+    {
+        auto screen = open(1, "2001");
+        screen->chatmessageInputViewSend(*screen->inputView(), "收到请回复");
+        // The chat server refuses the session's token: what waits fails.
+        IMClient::sharedClient().setImtoken("stale");
+        IMClient::sharedClient().LoginIMServer();
+        ASSERT_TRUE(MainLoopWait::until([&] {
+            return screen->messages().size() == 1
+                && screen->messages()[0].sendState == ChatKitMessage::SendFailed;
+        }));
+        ASSERT_TRUE(ui_.answerAlert("确定"));
+        navigation->setViewControllers({std::make_shared<platform::ViewController>()}, false);
+        ui_.finishAnimations();
+    }
+    auto again = open(1, "2001");
+    ASSERT_EQ(again->messages().size(), 1u);
+    EXPECT_EQ(again->messages()[0].text, "收到请回复");
+    EXPECT_EQ(again->messages()[0].sendState, ChatKitMessage::SendFailed);
+    ui_.layout();
+    EXPECT_EQ(ui_.findAll("!").size(), 1u);
+    saveScreenshot("chat-conversation-failed.png");
+    connect();
+    ASSERT_TRUE(ui_.tap("!"));
+    ASSERT_TRUE(MainLoopWait::until([&] { return server.frames("send").size() == 1; }));
+    EXPECT_EQ(convStored("2001").size(), 1u);
 }
 
 TEST_F(ConversationScreenTest, AVoiceRecordingIsUploadedSentAndRemoved)
@@ -279,12 +351,9 @@ TEST_F(ConversationScreenTest, AVoiceRecordingIsUploadedSentAndRemoved)
     EXPECT_EQ(platform::jsonText(server.frames("send")[0], "content"), "0.5," + content);
     EXPECT_EQ(platform::jsonText(server.frames("send")[0], "content_type"), "audio");
     EXPECT_FALSE(std::filesystem::exists(file));
-    ASSERT_EQ(screen->messages().size(), 1u);
-    EXPECT_EQ(screen->messages()[0].sender, "sender");
+    // The list shows the stored row, whose sender is the contact id.
+    ASSERT_TRUE(MainLoopWait::until([&] { return screen->messages().size() == 1; }));
     EXPECT_EQ(screen->messages()[0].voicePath, "0.5," + content);
-    // From the store its sender is the contact id.
-    screen->getDataList();
-    ASSERT_EQ(screen->messages().size(), 1u);
     EXPECT_EQ(screen->messages()[0].sender, "2001");
     RecorderManager::sharedManager().setDelegate({});
     platform::AudioHardware::useDevices();
@@ -345,24 +414,40 @@ TEST_F(ConversationScreenTest, StoredRecordsBecomeRowsAndUnknownKindsAreSkipped)
     EXPECT_EQ(picture.bubbleMessageType, ChatKitMessage::Receiving);
 }
 
-TEST_F(ConversationScreenTest, DeletingAGroupConversationRemovesItsRecordsAndCloses)
+TEST_F(ConversationScreenTest, DeletingAConversationRemovesOnlyItsRecords)
 {
-    ChatDetailDB store;
-    store.createDataBase();
-    store.saveChatDetail(convRecord("receive", "2001", "88", "群消息", "txt", 1700000000), kConvLogin);
-    store.saveChatDetail(convRecord("receive", "2001", "", "私聊", "txt", 1700000001), kConvLogin);
-    auto screen = open(0, "88");
-    EXPECT_EQ(rows(*screen), std::vector<std::string>{"群消息"});
-    screen->onActiveSheet();
-    ASSERT_TRUE(ui_.answerActionSheet("删除该对话"));
-    ASSERT_NE(ui_.topAlert(), nullptr);
-    EXPECT_EQ(ui_.topAlert()->message(), "确定删除该聊天以及所有聊天记录?");
-    ASSERT_TRUE(ui_.answerAlert("确定"));
-    DatabaseQueue::shared().drain();
-    const auto left = convStored("2001");
-    ASSERT_EQ(left.size(), 1u);
-    EXPECT_EQ(left[0].content, "私聊");
-    EXPECT_TRUE(screen->messages().empty());
+    // A group's rows, or a person's one-to-one rows: his messages in the group stay.
+    struct Case {
+        int type;
+        const char* contact;
+        const char* shown;
+        const char* kept;
+    };
+    for (const Case& c : {Case{0, "88", "群消息", "私聊"}, Case{1, "2001", "私聊", "群消息"}}) {
+        SCOPED_TRACE(c.shown);
+        ChatDetailDB store;
+        store.createDataBase();
+        store.saveChatDetail(convRecord("receive", "2001", "88", "群消息", "txt", 1700000000), kConvLogin);
+        store.saveChatDetail(convRecord("receive", "2001", "", "私聊", "txt", 1700000001), kConvLogin);
+        auto screen = open(c.type, c.contact);
+        EXPECT_EQ(rows(*screen), std::vector<std::string>{c.shown});
+        if (c.type == 0) {
+            screen->onActiveSheet();
+            ASSERT_TRUE(ui_.answerActionSheet("删除该对话"));
+        } else {
+            screen->onDelete();
+        }
+        ASSERT_NE(ui_.topAlert(), nullptr);
+        EXPECT_EQ(ui_.topAlert()->message(), "确定删除该聊天以及所有聊天记录?");
+        ASSERT_TRUE(ui_.answerAlert("确定"));
+        DatabaseQueue::shared().drain();
+        const auto left = convStored("2001");
+        ASSERT_EQ(left.size(), 1u);
+        EXPECT_EQ(left[0].content, c.kept);
+        EXPECT_TRUE(screen->messages().empty());
+        ChatDetailDB().deleteWithName("2001", kConvLogin);
+        ChatDetailDB().deleteWithGrupid("88");
+    }
 }
 
 TEST_F(ConversationScreenTest, LeavingClearsTheFlagAndStopsReloading)
@@ -437,10 +522,10 @@ TEST_F(ConversationScreenTest, AReceivedVoiceIsFetchedPlayedAndStoppedByASecondT
     ASSERT_NE(animation, nullptr);
 
     ASSERT_TRUE(ui_.tap(cell->messageBubbleView().bubbleImageView()));
-    EXPECT_NE(screen->voiceSpinner(), nullptr);
+    EXPECT_EQ(screen->voiceSpinners().size(), 1u);
     ASSERT_TRUE(MainLoopWait::until([&] { return output->waitingWriters() > 0; }));
     EXPECT_EQ(server.requests("/files/voice/peer.spx").size(), 1u);
-    EXPECT_EQ(screen->voiceSpinner(), nullptr);
+    EXPECT_TRUE(screen->voiceSpinners().empty());
     EXPECT_TRUE(animation->isAnimating());
     EXPECT_EQ(screen->currentSelectedCell(), cell);
 
@@ -453,7 +538,7 @@ TEST_F(ConversationScreenTest, AReceivedVoiceIsFetchedPlayedAndStoppedByASecondT
     // Now kept in the temporary folder: it plays at once, without a spinner or a new fetch.
     output->hold(true);
     ASSERT_TRUE(ui_.tap(cell->messageBubbleView().bubbleImageView()));
-    EXPECT_EQ(screen->voiceSpinner(), nullptr);
+    EXPECT_TRUE(screen->voiceSpinners().empty());
     EXPECT_TRUE(animation->isAnimating());
     EXPECT_EQ(server.requests("/files/voice/peer.spx").size(), 1u);
     output->hold(false);
@@ -519,4 +604,51 @@ TEST_F(ConversationScreenTest, TapsOpenThePictureTheTextAndTheSender)
     ASSERT_NE(contact, nullptr);
     EXPECT_EQ(contact->contact().contactName, "王老师");
     EXPECT_EQ(contact->contact().contactIntroduction, "自定义描述，这个需要和业务逻辑挂钩");
+}
+
+TEST_F(ConversationScreenTest, TwoVoiceDownloadsEachStopTheirOwnSpinner)
+{
+    // Each voice file on a server of its own, answering when the test says.
+    testsupport::LoopbackHttpServer first, second;
+    ConvGate firstGate, secondGate;
+    for (auto [host, gate] : {std::pair{&first, &firstGate}, std::pair{&second, &secondGate}})
+        host->route("GET", "/v.spx", [gate](const testsupport::RecordedRequest&) {
+            gate->wait();
+            return LoopbackReply::text("not a voice file", "audio/spx");
+        });
+    ChatDetailDB store;
+    store.createDataBase();
+    store.saveChatDetail(
+        convRecord("receive", "2001", "", "1.0," + first.url("/v.spx"), "audio", 1700000000), kConvLogin);
+    store.saveChatDetail(
+        convRecord("receive", "2001", "", "2.0," + second.url("/v.spx"), "audio", 1700000001), kConvLogin);
+    platform::AudioHardware::setOutput(platform::MemoryAudioOutput::make());
+    auto screen = open(1, "2001");
+    ui_.layout();
+    std::shared_ptr<QVMessageTableViewCell> cells[2];
+    for (int row = 0; row < 2; ++row) {
+        cells[row] = std::dynamic_pointer_cast<QVMessageTableViewCell>(
+            screen->messageTableView()->cellForRowAtIndexPath(platform::IndexPath::forRow(row, 0)));
+        ASSERT_NE(cells[row], nullptr);
+    }
+    ASSERT_TRUE(ui_.tap(cells[0]->messageBubbleView().bubbleImageView()));
+    ASSERT_EQ(screen->voiceSpinners().size(), 1u);
+    const auto firstSpinner = screen->voiceSpinners()[0];
+    ASSERT_TRUE(ui_.tap(cells[1]->messageBubbleView().bubbleImageView()));
+    ASSERT_EQ(screen->voiceSpinners().size(), 2u);
+    const auto secondSpinner = screen->voiceSpinners()[1];
+    EXPECT_TRUE(firstSpinner->isAnimating());
+    EXPECT_TRUE(secondSpinner->isAnimating());
+
+    // The second ends first: only its spinner stops.
+    secondGate.release();
+    ASSERT_TRUE(MainLoopWait::until([&] { return screen->voiceSpinners().size() == 1; }));
+    EXPECT_EQ(screen->voiceSpinners()[0], firstSpinner);
+    EXPECT_TRUE(firstSpinner->isAnimating());
+    EXPECT_FALSE(secondSpinner->isAnimating());
+    firstGate.release();
+    ASSERT_TRUE(MainLoopWait::until([&] { return screen->voiceSpinners().empty(); }));
+    EXPECT_FALSE(firstSpinner->isAnimating());
+    PlayerManager::sharedManager().setDelegate({});
+    platform::AudioHardware::useDevices();
 }

@@ -74,11 +74,12 @@ FakeChatServer::FakeChatServer()
         Json frame = Json::parse(text, nullptr, false);
         std::lock_guard lock(state->mutex);
         state->frames.push_back(frame);
-        if (platform::jsonText(frame, "action") == "login" && state->answersLogin && !state->token.empty()
-            && platform::jsonText(frame, "token") == state->token
+        if (platform::jsonText(frame, "action") != "login" || !state->answersLogin)
+            return std::nullopt;
+        if (!state->token.empty() && platform::jsonText(frame, "token") == state->token
             && platform::jsonText(frame, "from") == "iOS")
             return Json{{"type", "auth-success"}}.dump();
-        return std::nullopt;
+        return Json{{"type", "auth-failed"}, {"desc", "token过期,请重新登录"}}.dump();
     });
 }
 

@@ -5,7 +5,7 @@
 // points "kIMBaseURL" and "kIMWebSocketURL" at itself for its lifetime, checks
 // the fields every call must carry (a wrong one gets status 400), and reads every
 // received frame as JSON, answering a login frame with the issued token by
-// "auth-success".
+// "auth-success" and one with any other token by "auth-failed".
 #include "platform/foundation/Json.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/LoopbackWebSocketServer.h"
@@ -31,7 +31,7 @@ public:
     void setGroups(const platform::Json& list);
     // Replaces the upload reply (default: {"result": "1", "url": <a file address>}).
     void setUploadReply(LoopbackReply reply);
-    // Whether a login frame with the issued token is answered by "auth-success" (default yes).
+    // Whether a login frame is answered at all (default yes).
     void setAnswersLogin(bool answer);
 
     LoopbackHttpServer& http() { return http_; }

@@ -2,6 +2,7 @@
 
 #include "clients/account/OAuthClient.h"
 #include "clients/account/OAuthClient_yunling.h"
+#include "clients/chat/ChatOutbox.h"
 #include "clients/chat/IMClient.h"
 #include "clients/classspace/AlbumClient.h"
 #include "clients/community/CommunityClient.h"
@@ -494,17 +495,10 @@ void SignInChain::communitySignedIn(const std::optional<CommunityUserInfo>& user
     Global::shareInstance().userHeadImageStr = user ? user->profile_url : std::string();
     // Three branches from here: the chat sign-in, the community id and the counts.
     branches_ += 2;
-    IMClient::sharedClient().loginWithId(
-        signInDefaults().stringForKey("tel"),
-        [self = shared_from_this()](const IMClientToken& token) {
-            IMClient::sharedClient().setImtoken(token.token);
-            IMClient::sharedClient().LoginIMServer();
-            self->branchEnds();
-        },
-        [self = shared_from_this()](const NetError&) {
-            IMClient::sharedClient().setImtoken(std::string());
-            self->branchEnds();
-        });
+    // The outbox sends what waited from the last run once the session logs in.
+    ChatOutbox::shared();
+    IMClient::sharedClient().startSession(
+        signInDefaults().stringForKey("tel"), [self = shared_from_this()] { self->branchEnds(); });
     if (interactive_) {
         if (policy_.removeOverlay)
             policy_.removeOverlay();

@@ -195,7 +195,8 @@ void ChatDetailDB::deleteWithName(const std::string& contactId, const std::strin
 {
     DatabaseQueue::shared().sync([&](SqliteDatabase& db) {
         db.executeUpdate(
-            "DELETE FROM IMChatDetail_2 WHERE user_name = ? AND contact_id = ?", {user_name, contactId});
+            std::string("DELETE FROM IMChatDetail_2 WHERE user_name = ? AND contact_id = ? AND ") + kChatDetailNoGroup,
+            {user_name, contactId});
     });
     Log::line("删除数据完成");
 }

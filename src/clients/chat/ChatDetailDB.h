@@ -33,9 +33,10 @@ public:
     // count of its received unread messages in `unread`.
     void fetchRecentFriendChat(const std::string& user_name,
         const std::function<void(std::vector<ChatDetailInfo>& list)>& completion);
-    // Deletes the user's rows of a contact id (group rows included).
+    // Deletes the user's one-to-one rows of a contact id (rows without a group id:
+    // a received group message keeps its sender's id there too).
     void deleteWithName(const std::string& contactId, const std::string& user_name);
-    // Deletes the signed-in user's rows of a contact id, or of a group.
+    // Deletes the signed-in user's one-to-one rows of a contact id, or the rows of a group.
     void deleteWithid(const std::string& contactId);
     void deleteWithGrupid(const std::string& groupId);
     // The user's rows of a contact id in storage order.

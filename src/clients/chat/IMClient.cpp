@@ -16,6 +16,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/net/HttpDownloadOperation.h"
+#include "platform/ui/AlertView.h"
 #include "platform/net/WebSocket.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/NotificationBanner.h"
@@ -262,20 +263,32 @@ void IMClient::uploadPicture(const platform::Image& image, UploadCompletion comp
 
 void IMClient::uploadAudio(const std::string& filePath, UploadCompletion completion)
 {
-    platform::dispatchBackground([this, life = life(), filePath,
+    uploadFile("audio", "audio.spx", "audio/spx", filePath, std::move(completion));
+}
+
+void IMClient::uploadPictureFile(const std::string& filePath, UploadCompletion completion)
+{
+    uploadFile("picture", "pic.jpg", "image/jpg", filePath, std::move(completion));
+}
+
+void IMClient::uploadFile(const std::string& contentType, const std::string& fileName,
+    const std::string& mimeType, const std::string& filePath, UploadCompletion completion)
+{
+    platform::dispatchBackground([this, life = life(), contentType, fileName, mimeType, filePath,
                                      completion = std::move(completion)]() mutable {
         auto content = platform::FileSystem::readFile(filePath);
-        platform::RunLoop::main().post([this, life, content = std::move(content),
+        platform::RunLoop::main().post([this, life, contentType, fileName, mimeType,
+                                           content = std::move(content),
                                            completion = std::move(completion)]() mutable {
             if (!life.lock())
                 return;
             if (!content) {
-                Log::line("ERR: the voice file cannot be read");
+                Log::line("ERR: the file to upload cannot be read");
                 if (completion)
-                    completion(std::nullopt, imError(NetError::Unknown, "The voice file cannot be read."));
+                    completion(std::nullopt, imError(NetError::Unknown, "The file cannot be read."));
                 return;
             }
-            upload("audio", "audio.spx", "audio/spx", std::move(*content), std::move(completion));
+            upload(contentType, fileName, mimeType, std::move(*content), std::move(completion));
         });
     });
 }
@@ -353,6 +366,79 @@ void IMClient::downloadSPX(const std::string& address, DownloadCompletion comple
 
 // --- web-socket session ---
 
+void IMClient::startSession(const std::string& userId, std::function<void()> answered)
+{
+    sessionUser_ = userId;
+    refusalShown_ = false;
+    reconnectDelay_ = kFirstReconnectDelay;
+    const unsigned long generation = ++signInGeneration_;
+    auto first = std::make_shared<std::function<void()>>(std::move(answered));
+    auto tell = [first] {
+        if (auto done = std::exchange(*first, {}))
+            done();
+    };
+    loginWithId(
+        userId,
+        [this, life = life(), generation, tell](const IMClientToken& token) {
+            if (life.lock() && generation == signInGeneration_)
+                signedIn(token.token);
+            tell();
+        },
+        [this, life = life(), generation, tell](const NetError&) {
+            if (life.lock() && generation == signInGeneration_)
+                retryLater();
+            tell();
+        });
+}
+
+void IMClient::signInAgain()
+{
+    if (sessionUser_.empty())
+        return;
+    const unsigned long generation = ++signInGeneration_;
+    loginWithId(
+        sessionUser_,
+        [this, life = life(), generation](const IMClientToken& token) {
+            if (life.lock() && generation == signInGeneration_)
+                signedIn(token.token);
+        },
+        [this, life = life(), generation](const NetError&) {
+            if (life.lock() && generation == signInGeneration_)
+                retryLater();
+        });
+}
+
+void IMClient::signedIn(const std::string& token)
+{
+    if (token.empty())
+        return refused("the chat server refused the sign-in");
+    imtoken_ = token;
+    renew();
+}
+
+void IMClient::refused(const std::string& why)
+{
+    Log::line("chat session: " + why);
+    imtoken_ = std::string();
+    if (!refusalShown_) {
+        // Once per refusal: the retries that follow stay quiet until a login succeeds.
+        refusalShown_ = true;
+        platform::AlertView::show("聊天登录失败", "聊天服务暂时无法登录,消息将在登录后发出。", "确定");
+        platform::NotificationCenter::defaultCenter().post(kReLogin, this);
+    }
+    retryLater();
+}
+
+void IMClient::retryLater()
+{
+    const double delay = reconnectDelay_;
+    reconnectDelay_ = std::min(reconnectDelay_ * 2, kLongestReconnectDelay);
+    reconnectTimer_ = platform::Timer::scheduled(delay, false, [this, life = life()] {
+        if (life.lock())
+            renew();
+    });
+}
+
 void IMClient::LoginIMServer()
 {
     renew();
@@ -361,8 +447,12 @@ void IMClient::LoginIMServer()
 void IMClient::renew()
 {
     reconnectTimer_.invalidate();
-    xintiaotimer_.invalidate(); // the new connection's heartbeats re-arm it
     retire();
+    if (!imtoken_ || imtoken_->empty()) {
+        // A connection without a token would never log in: sign in first.
+        signInAgain();
+        return;
+    }
     const unsigned long generation = ++generation_;
     socket_ = std::make_unique<platform::WebSocket>(ServerConfig::entry(ServerConfig::kIMWebSocketURL));
     auto life = this->life();
@@ -387,6 +477,7 @@ void IMClient::renew()
 
 void IMClient::retire()
 {
+    loggedIn_ = false;
     if (!socket_)
         return;
     // Closed and detached: nothing it still has on its way reaches this client.
@@ -398,10 +489,8 @@ void IMClient::retire()
 
 void IMClient::opened(unsigned long generation)
 {
-    if (generation != generation_)
+    if (generation != generation_ || !imtoken_ || imtoken_->empty())
         return;
-    if (!imtoken_ || imtoken_->empty())
-        return; // no chat sign-in: the connection stays unauthenticated
     Log::line("Websocket Connected");
     sendMessage(Json{{"action", "login"}, {"token", *imtoken_}, {"from", "iOS"}}.dump());
 }
@@ -411,7 +500,7 @@ void IMClient::failed(unsigned long generation, const NetError& error)
     if (generation != generation_)
         return;
     Log::line(":( Websocket Failed With Error " + error.message);
-    retire();
+    closed(generation);
 }
 
 void IMClient::closed(unsigned long generation)
@@ -420,12 +509,7 @@ void IMClient::closed(unsigned long generation)
         return;
     Log::line("WebSocket closed");
     retire();
-    const double delay = reconnectDelay_;
-    reconnectDelay_ = std::min(reconnectDelay_ * 2, kLongestReconnectDelay);
-    reconnectTimer_ = platform::Timer::scheduled(delay, false, [this, life = life()] {
-        if (life.lock())
-            renew();
-    });
+    retryLater();
 }
 
 void IMClient::received(unsigned long generation, const std::string& text)
@@ -439,8 +523,20 @@ void IMClient::received(unsigned long generation, const std::string& text)
     Log::line(type);
     const std::string loginName = imLoginName();
     if (type == "auth-success") {
+        loggedIn_ = true;
         reconnectDelay_ = kFirstReconnectDelay;
+        refusalShown_ = false;
         getFriendList(imtoken_.value_or(""));
+        platform::NotificationCenter::defaultCenter().post(kLoggedIn, this);
+    } else if (type == "auth-failed") {
+        // The token is no longer good: a fresh sign-in, or, without a user to
+        // sign in as, the person has to sign in again.
+        retire();
+        imtoken_ = std::string();
+        if (sessionUser_.empty())
+            refused("the chat server refused the token");
+        else
+            retryLater();
     } else if (type == "friend") {
         UserDefaults::standard().setString("IMFlag", "1");
         receivedContacts(frame, loginName);
@@ -450,22 +546,7 @@ void IMClient::received(unsigned long generation, const std::string& text)
         receivedNotice(frame, type);
     } else if (type == "hb") {
         sendMessage(Json{{"action", "hb"}}.dump(2));
-        heartbeat();
     }
-}
-
-void IMClient::heartbeat()
-{
-    xintiaotimer_ = platform::Timer::scheduled(kHeartbeatTimeout, false, [this, life = life()] {
-        if (life.lock())
-            heartbeatsStopped();
-    });
-}
-
-void IMClient::heartbeatsStopped()
-{
-    Log::line("no heartbeat for " + std::to_string(static_cast<int>(kHeartbeatTimeout)) + " s: reconnecting");
-    renew();
 }
 
 void IMClient::receivedContacts(const Json& frame, const std::string& loginName)
@@ -534,6 +615,7 @@ void IMClient::receivedNotice(const Json& frame, const std::string& type)
         notice.pushMessageType = linked ? 1 : 0;
         if (linked)
             notice.requesturl = jsonText(frame, "url");
+        // The notice screen plugs in here through setPushNoticePresenter.
         tap = [notice] {
             if (const auto& presenter = imPushNoticePresenter())
                 presenter(notice);
@@ -556,13 +638,17 @@ Json IMClient::messageFrame(const ChatDetailInfo& info, const std::string& login
                 {"name", ""}}}};
 }
 
-void IMClient::sendMsg(const ChatDetailInfo& info)
+bool IMClient::sendMsg(const ChatDetailInfo& info)
 {
+    // Before the login the chat server drops the frame, while the store would call it sent.
+    if (!loggedIn_)
+        return false;
     const std::string loginName = imLoginName();
     ChatDetailDB store;
     store.createDataBase();
     store.saveChatDetail(info, loginName);
     sendMessage(messageFrame(info, loginName).dump(2));
+    return true;
 }
 
 void IMClient::sendMessage(const std::string& text)

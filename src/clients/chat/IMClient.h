@@ -7,10 +7,15 @@
 //
 // The session is a small state machine on the main loop. The connection is
 // renewed every 60 seconds; a renewal closes and detaches the old connection, and
-// events of any connection but the current one are ignored. After a close the
-// session reconnects with a back-off (1 s doubling to 60 s, reset by
-// "auth-success"). Each "hb" re-arms a 60-second watchdog; when heartbeats stop
-// the session reconnects.
+// events of any connection but the current one are ignored. The session is
+// logged in from "auth-success" until the connection is renewed, closes or fails,
+// or the server answers "auth-failed"; chat messages go out only while it is
+// logged in (the outbox holds them until then). After a close the session
+// reconnects with a back-off (1 s doubling to 60 s, reset by "auth-success"); a
+// chat sign-in that fails, or is refused, is retried with the same back-off, and
+// a refusal is shown once and posts "kReLogin". Heartbeats are answered; no
+// watchdog watches them, as the renewal replaces every connection within the
+// 60 seconds a watchdog would wait.
 #include "clients/chat/ChatDetailInfo.h"
 #include "clients/chat/IMClientGroupList.h"
 #include "clients/chat/IMClientToken.h"
@@ -39,8 +44,9 @@ public:
     static constexpr const char* kChattingInTable = "kChattingInTable";
     static constexpr const char* kChattingInGroupUI = "kChattingInGroupUI";
     static constexpr const char* kChattingInUI = "kChattingInUI";
+    // Posted with the client (`IMClient*`) when its session has logged in.
+    static constexpr const char* kLoggedIn = "IMLoggedIn";
     static constexpr double kRenewalInterval = 60;
-    static constexpr double kHeartbeatTimeout = 60;
     static constexpr double kFirstReconnectDelay = 1;
     static constexpr double kLongestReconnectDelay = 60;
     static constexpr double kBannerDuration = 1;
@@ -60,7 +66,9 @@ public:
         std::string requesturl;
         int pushMessageType = 0;
     };
-    // The shell installs what presents the notice page; without one a tap only logs.
+    // The notice screen installs what presents the notice page (one call at
+    // launch, `setPushNoticePresenter([](const PushNotice& n) { ... })`); until
+    // then a tapped banner only logs.
     static void setPushNoticePresenter(std::function<void(const PushNotice& notice)> presenter);
 
     // The community-id lookups the session needs: refilling the table after a
@@ -98,6 +106,8 @@ public:
     void uploadPicture(const platform::Image& image, UploadCompletion completion);
     // Reads the file on a background queue, then uploads it.
     void uploadAudio(const std::string& filePath, UploadCompletion completion);
+    // A picture already written as a JPEG file, read and uploaded like a voice file.
+    void uploadPictureFile(const std::string& filePath, UploadCompletion completion);
     // The local copy of a voice address in the temporary folder, when it holds data.
     static std::optional<std::string> checkSPXFile(const std::string& address);
     // The local copy at once when it exists, else fetched (http and https only).
@@ -109,10 +119,17 @@ public:
     // --- web-socket session ---
     const std::optional<std::string>& imtoken() const { return imtoken_; }
     void setImtoken(std::optional<std::string> token) { imtoken_ = std::move(token); }
-    // Opens a new connection (the renewal step).
+    // Signs in to chat as `userId` and opens the session with the token; a failed
+    // or refused sign-in is retried with the reconnect back-off for as long as
+    // the client lives (or until another session starts). `answered` runs once,
+    // after the first answer or failure.
+    void startSession(const std::string& userId, std::function<void()> answered = {});
+    // Opens a new connection (the renewal step); without a token it signs in
+    // again when it knows the session's user, and opens nothing.
     void LoginIMServer();
-    // Stores the record as sent, then sends the chat message frame.
-    void sendMsg(const ChatDetailInfo& info);
+    // While logged in: stores the record as sent, then sends the chat message
+    // frame, and returns true. Otherwise nothing is stored or sent.
+    bool sendMsg(const ChatDetailInfo& info);
     // One text frame on the current connection; nothing without one.
     void sendMessage(const std::string& text);
     // The chat message frame of a record.
@@ -121,17 +138,21 @@ public:
     static std::string detailText(const std::string& content);
 
     bool hasConnection() const { return socket_ != nullptr; }
+    // From "auth-success" of the current connection until it ends or is renewed.
+    bool isLoggedIn() const { return loggedIn_; }
     double reconnectDelay() const { return reconnectDelay_; }
 
 private:
     void renew();
     void retire();
+    void signInAgain();
+    void signedIn(const std::string& token);
+    void refused(const std::string& why);
+    void retryLater();
     void opened(unsigned long generation);
     void received(unsigned long generation, const std::string& text);
     void failed(unsigned long generation, const platform::NetError& error);
     void closed(unsigned long generation);
-    void heartbeat();
-    void heartbeatsStopped();
     void receivedMessage(const platform::Json& frame, const std::string& loginName);
     void receivedContacts(const platform::Json& frame, const std::string& loginName);
     void receivedNotice(const platform::Json& frame, const std::string& type);
@@ -140,6 +161,8 @@ private:
         std::function<void(const platform::Json& reply)> success, ErrorCallback failure);
     void upload(const std::string& contentType, const std::string& fileName, const std::string& mimeType,
         std::string content, UploadCompletion completion);
+    void uploadFile(const std::string& contentType, const std::string& fileName, const std::string& mimeType,
+        const std::string& filePath, UploadCompletion completion);
     std::weak_ptr<int> life() const { return life_; }
 
     std::shared_ptr<int> life_ = std::make_shared<int>(0);
@@ -147,9 +170,12 @@ private:
     std::unique_ptr<platform::WebSocket> socket_;
     unsigned long generation_ = 0;
     platform::TimerHandle xintiaoTimer_; // renewal
-    platform::TimerHandle xintiaotimer_; // heartbeat watchdog
-    platform::TimerHandle reconnectTimer_;
+    platform::TimerHandle reconnectTimer_; // reconnection or a new sign-in
     double reconnectDelay_ = kFirstReconnectDelay;
+    bool loggedIn_ = false;
+    std::string sessionUser_; // whom the session signs in as; empty: only a set token
+    unsigned long signInGeneration_ = 0;
+    bool refusalShown_ = false;
 };
 
 } // namespace hs

@@ -1,0 +1,47 @@
+#pragma once
+// The chat outbox's store: table "IMChatOutbox" of the one local database, one
+// row per outgoing message that has not gone out yet (the message store's table
+// holds only what went out). A row keeps the message as it will be stored, the
+// local file of a picture or voice message, the voice length, and whether it is
+// still on its way or failed. Every statement runs on the database queue with
+// its values bound.
+#include "clients/chat/ChatDetailInfo.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace hs {
+
+class ChatOutboxDB {
+public:
+    static constexpr const char* kTableName = "IMChatOutbox";
+    enum State { Sending = 1, Failed = 2 };
+
+    struct Entry {
+        long long uid = 0;
+        std::string user_name;
+        // The message as it will be stored; for a picture or voice message its
+        // content is empty until the upload gave the address.
+        ChatDetailInfo info;
+        std::string file; // the picture or voice file to upload
+        double voiceTime = 0;
+        int state = Sending;
+    };
+
+    // Creates the table when missing.
+    void createDataBase();
+    // Inserts the entry; its uid, or nothing when refused.
+    std::optional<long long> add(const Entry& entry);
+    std::optional<Entry> find(long long uid);
+    // A user's entries in the order they were made.
+    std::vector<Entry> entriesOf(const std::string& user_name);
+    // One conversation's entries: a group's by its id, else a person's rows without a group id.
+    std::vector<Entry> conversation(
+        const std::string& user_name, const std::string& contactId, const std::string& groupId);
+    void setState(long long uid, int state);
+    void setContent(long long uid, const std::string& content);
+    void remove(long long uid);
+};
+
+} // namespace hs

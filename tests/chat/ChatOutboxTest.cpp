@@ -1,0 +1,180 @@
+// The chat outbox against the fake chat server on the driven clock: messages
+// wait for the login (also across a renewal and a restart), go out once, and
+// fail visibly when an upload fails or the chat sign-in is refused.
+#include "ChatFixture.h"
+
+#include "clients/chat/ChatDetailDB.h"
+#include "clients/chat/ChatOutbox.h"
+#include "platform/foundation/FileSystem.h"
+#include "platform/foundation/Json.h"
+#include "platform/ui/Image.h"
+#include "support/FakeChatServer.h"
+#include "support/MainLoopWait.h"
+#include "support/UiDriver.h"
+
+using platform::Json;
+using platform::RunLoop;
+using testsupport::FakeChatServer;
+using testsupport::LoopbackReply;
+
+namespace {
+
+ChatDetailInfo outboxMessage(const std::string& text)
+{
+    ChatDetailInfo info;
+    info.contact_id = "2001";
+    info.contact_name = info.session_name = "王老师";
+    info.timestamp = "1700000000000";
+    info.content = text;
+    info.usertype = "1";
+    info.type = "message";
+    return info;
+}
+
+class ChatOutboxTest : public ChatTest {
+protected:
+    void SetUp() override
+    {
+        ChatTest::SetUp();
+        RunLoop::main().useManualClock(true);
+        window_ = UiDriver::showInWindow(std::make_shared<platform::ViewController>());
+    }
+
+    // The client and outbox of one run of the program.
+    struct Run {
+        IMClient client;
+        ChatOutbox outbox{client};
+    };
+
+    void logIn(IMClient& client)
+    {
+        client.setImtoken(server.token());
+        client.LoginIMServer();
+        ASSERT_TRUE(MainLoopWait::until([&] { return client.isLoggedIn(); }));
+    }
+
+    std::vector<ChatDetailInfo> stored()
+    {
+        ChatDetailDB store;
+        store.createDataBase();
+        return store.findWithName("2001", "13800000001");
+    }
+
+    std::vector<ChatOutboxDB::Entry> waiting(ChatOutbox& outbox) { return outbox.conversation("2001", ""); }
+
+    FakeChatServer server;
+    std::shared_ptr<platform::Window> window_;
+};
+
+} // namespace
+
+TEST_F(ChatOutboxTest, ATextSentDuringARenewalGoesOutAfterThatConnectionsLoginOnce)
+{
+    Run run;
+    logIn(run.client);
+    RunLoop::main().advance(IMClient::kRenewalInterval); // the new connection is on its way
+    ASSERT_TRUE(run.outbox.sendText(outboxMessage("续期时发的")));
+    ASSERT_EQ(waiting(run.outbox).size(), 1u);
+    EXPECT_EQ(waiting(run.outbox)[0].state, ChatOutboxDB::Sending);
+    EXPECT_TRUE(stored().empty());
+
+    ASSERT_TRUE(MainLoopWait::until([&] { return server.frames("send").size() == 1; }));
+    const auto frames = server.frames();
+    std::vector<std::string> order;
+    for (const auto& frame : frames)
+        if (platform::jsonText(frame, "action") != "hb")
+            order.push_back(platform::jsonText(frame, "action"));
+    EXPECT_EQ(order, (std::vector<std::string>{"login", "login", "send"}));
+    EXPECT_EQ(platform::jsonText(server.frames("send")[0], "content"), "续期时发的");
+    EXPECT_EQ(stored().size(), 1u);
+    EXPECT_TRUE(waiting(run.outbox).empty());
+
+    // Later logins send nothing again.
+    RunLoop::main().advance(IMClient::kRenewalInterval);
+    ASSERT_TRUE(MainLoopWait::until([&] { return server.frames("login").size() == 3; }));
+    ASSERT_TRUE(MainLoopWait::until([&] { return server.requests("/group/checkgrouplist").size() == 3; }));
+    EXPECT_EQ(server.frames("send").size(), 1u);
+    EXPECT_EQ(stored().size(), 1u);
+}
+
+TEST_F(ChatOutboxTest, WithoutATokenATextWaitsAndGoesOutAtTheLoginEvenAfterARestart)
+{
+    {
+        Run first;
+        first.client.LoginIMServer(); // no chat token: nothing opens
+        ASSERT_TRUE(first.outbox.sendText(outboxMessage("早上好")));
+        ASSERT_EQ(waiting(first.outbox).size(), 1u);
+        EXPECT_EQ(waiting(first.outbox)[0].state, ChatOutboxDB::Sending);
+        EXPECT_TRUE(stored().empty());
+    }
+    // The program closed with the text unsent; the next run sends it once its session logs in.
+    DatabaseQueue::shared().drain();
+    SDBManager::defaultDBManager().close();
+    Run second;
+    ASSERT_EQ(waiting(second.outbox).size(), 1u);
+    logIn(second.client);
+    ASSERT_TRUE(MainLoopWait::until([&] { return server.frames("send").size() == 1; }));
+    EXPECT_EQ(platform::jsonText(server.frames("send")[0], "content"), "早上好");
+    const auto rows = stored();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].action, "send");
+    EXPECT_TRUE(waiting(second.outbox).empty());
+}
+
+TEST_F(ChatOutboxTest, ARefusedSignInFailsWhatWaitsAndTheFailureOutlivesARestartUntilRetried)
+{
+    UiDriver driver;
+    server.setToken("");
+    long long uid = 0;
+    {
+        Run first;
+        uid = first.outbox.sendText(outboxMessage("在吗")).value_or(0);
+        first.client.startSession("teacher01");
+        ASSERT_TRUE(MainLoopWait::until([&] { return waiting(first.outbox).at(0).state == ChatOutboxDB::Failed; }));
+        ASSERT_TRUE(driver.answerAlert("确定"));
+    }
+    DatabaseQueue::shared().drain();
+    SDBManager::defaultDBManager().close();
+    server.setToken("chat-token-1");
+    Run second;
+    logIn(second.client);
+    ASSERT_EQ(waiting(second.outbox).size(), 1u);
+    EXPECT_EQ(waiting(second.outbox)[0].state, ChatOutboxDB::Failed); // a login does not resend it
+    EXPECT_TRUE(server.frames("send").empty());
+    second.outbox.retry(uid);
+    ASSERT_TRUE(MainLoopWait::until([&] { return server.frames("send").size() == 1; }));
+    EXPECT_EQ(stored().size(), 1u);
+    EXPECT_TRUE(waiting(second.outbox).empty());
+}
+
+TEST_F(ChatOutboxTest, PicturesAndVoiceAreUploadedThenSentAndAFailedUploadWaitsForItsRetry)
+{
+    Run run;
+    logIn(run.client);
+    server.setUploadReply(LoopbackReply::json({{"result", "0"}}));
+    auto picture = platform::Image::fromPixels(8, 6, std::vector<std::uint8_t>(8 * 6 * 4, 120));
+    const auto uid = run.outbox.sendPicture(outboxMessage(""), *picture);
+    ASSERT_TRUE(uid);
+    ASSERT_TRUE(MainLoopWait::until([&] { return waiting(run.outbox).at(0).state == ChatOutboxDB::Failed; }));
+    const std::string kept = waiting(run.outbox)[0].file;
+    EXPECT_TRUE(platform::FileSystem::exists(kept));
+    EXPECT_TRUE(server.frames("send").empty());
+
+    server.setUploadReply(LoopbackReply::json({{"result", "1"}, {"url", "http://files/p.jpg"}}));
+    run.outbox.retry(*uid);
+    ASSERT_TRUE(MainLoopWait::until([&] { return server.frames("send").size() == 1; }));
+    EXPECT_EQ(platform::jsonText(server.frames("send")[0], "content"), "http://files/p.jpg");
+    EXPECT_EQ(platform::jsonText(server.frames("send")[0], "content_type"), "picture");
+    EXPECT_FALSE(platform::FileSystem::exists(kept));
+
+    const std::string voice = platform::AppPaths::tmp() + "/1700000001.spx";
+    platform::FileSystem::makeDirectories(platform::AppPaths::tmp());
+    platform::FileSystem::writeAtomically(voice, "OggS-voice");
+    server.setUploadReply(LoopbackReply::json({{"result", "1"}, {"url", "http://files/v.spx"}}));
+    ASSERT_TRUE(run.outbox.sendVoice(outboxMessage(""), voice, 2.5));
+    ASSERT_TRUE(MainLoopWait::until([&] { return server.frames("send").size() == 2; }));
+    EXPECT_EQ(platform::jsonText(server.frames("send")[1], "content"), "2.5,http://files/v.spx");
+    EXPECT_FALSE(platform::FileSystem::exists(voice));
+    EXPECT_EQ(stored().size(), 2u);
+    EXPECT_TRUE(waiting(run.outbox).empty());
+}
