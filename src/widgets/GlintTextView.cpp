@@ -105,10 +105,21 @@ void GlintTextView::relayout()
         placed.push_back({{start, count}, {x0, y}});
         for (const auto& glyphRun : line.runs) {
             // Pictures next to each other share one glyph run (their boxes are alike).
+            const size_t glyphStart = glyphRun.range.location;
+            const size_t glyphEnd = glyphStart + glyphRun.range.length;
+            const platform::Rect& ink = glyphRun.imageBounds;
             for (const auto& run : runs_) {
                 const size_t at = run->range().location;
-                if (at < glyphRun.range.location || at >= glyphRun.range.location + glyphRun.range.length)
+                if (at < glyphStart || at >= glyphEnd) {
+                    // An address that goes on in this glyph run (on this line or the
+                    // next after a wrap) answers touches on this piece too.
+                    const size_t end = at + run->range().length;
+                    if (run->isResponseTouch() && at < glyphStart && end > glyphStart)
+                        runRects_.emplace_back(
+                            platform::Rect(x0 + line.offsetForIndex(glyphStart), y + ink.y(), ink.width(), ink.height()),
+                            run);
                     continue;
+                }
                 const double ascent = glyphRun.inlineBox ? glyphRun.inlineBox->ascent : glyphRun.ascent;
                 // A picture's box has a negative descent, so h is its full height.
                 const double descent = glyphRun.inlineBox ? glyphRun.inlineBox->descent : glyphRun.descent;
@@ -119,7 +130,6 @@ void GlintTextView::relayout()
                 const platform::Rect rect(x, y + (kPictureDrop - descent) - h, w, h);
                 const bool drew = run->drawRunWithRect(rect, *this);
                 if (run->isResponseTouch()) {
-                    const platform::Rect& ink = glyphRun.imageBounds;
                     runRects_.emplace_back(
                         drew ? rect : platform::Rect(x, y + ink.y(), ink.width(), ink.height()), run);
                 }
