@@ -1,7 +1,8 @@
 // Shared entry of every test program: the main loop belongs to this thread and
 // each test works in a fresh temporary app home (the cases of a suite share a
 // process); user-interface changes and client callbacks off the main thread
-// stop the program.
+// stop the program; an exception escaping a main-loop task fails the running
+// test.
 #include "platform/foundation/AppPaths.h"
 #include "platform/foundation/MainThread.h"
 #include "platform/foundation/RunLoop.h"
@@ -53,6 +54,9 @@ int main(int argc, char** argv)
     testing::InitGoogleTest(&argc, argv);
     platform::RunLoop::main().bindToCurrentThread();
     platform::MainThread::setChecksEnabled(true);
+    // An exception escaping a task of the main loop fails the running test, named
+    // with the place the task came from.
+    platform::RunLoop::setEscapeHandler([](const std::string& report) { ADD_FAILURE() << report; });
     platform::AppPaths::setHome(platform::AppPaths::makeTemporaryHome());
     testing::UnitTest::GetInstance()->listeners().Append(new FreshHomePerTest);
     return RUN_ALL_TESTS();

@@ -1,9 +1,19 @@
 #include "platform/foundation/RunLoop.h"
 
+#include "platform/foundation/Log.h"
+
 #include <algorithm>
 #include <cmath>
+#include <exception>
+#include <typeinfo>
 
 namespace platform {
+
+// A posted task with the place it was posted from.
+struct RunLoopPostedTask {
+    RunLoop::Task task;
+    std::source_location origin;
+};
 
 namespace {
 // A repeating timer never fires more often than this (a zero interval would spin).
@@ -13,12 +23,61 @@ constexpr double kMinimumInterval = 0.0001;
 constexpr double kManualClockTolerance = 1e-9;
 // runUntilIdle() gives up after this many busy turns (a task that re-posts itself forever).
 constexpr int kMaxIdleTurns = 1000000;
+
+std::mutex& escapeHandlerMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+RunLoop::EscapeHandler& escapeHandler()
+{
+    static RunLoop::EscapeHandler handler;
+    return handler;
+}
+
+std::string escapeOrigin(const std::source_location& origin)
+{
+    return std::string(origin.file_name()) + ":" + std::to_string(origin.line()) + " ("
+        + origin.function_name() + ")";
+}
+
+void reportEscape(const std::string& what, const std::source_location& origin)
+{
+    const std::string report = "An exception escaped a task posted at " + escapeOrigin(origin) + ": " + what;
+    RunLoop::EscapeHandler handler;
+    {
+        std::lock_guard lock(escapeHandlerMutex());
+        handler = escapeHandler();
+    }
+    if (handler)
+        handler(report);
+    else
+        Log::line(report);
+}
 } // namespace
+
+void RunLoop::setEscapeHandler(EscapeHandler handler)
+{
+    std::lock_guard lock(escapeHandlerMutex());
+    escapeHandler() = std::move(handler);
+}
+
+void RunLoop::runReporting(const Task& task, const std::source_location& origin)
+{
+    try {
+        task();
+    } catch (const std::exception& failure) {
+        reportEscape(std::string(typeid(failure).name()) + ": " + failure.what(), origin);
+    } catch (...) {
+        reportEscape("an exception of unknown type", origin);
+    }
+}
 
 struct RunLoop::Impl {
     mutable std::mutex mutex;
     std::condition_variable wake;
-    std::deque<Task> tasks;
+    std::deque<RunLoopPostedTask> tasks;
     // Scheduled timers by (fire date, scheduling order); the loop owns them.
     std::map<std::pair<double, std::uint64_t>, std::shared_ptr<Timer>> timers;
     std::uint64_t nextOrder = 1;
@@ -78,18 +137,18 @@ bool RunLoop::isMainThread() const
     return impl_->mainThread == std::this_thread::get_id();
 }
 
-void RunLoop::post(Task task)
+void RunLoop::post(Task task, std::source_location origin)
 {
     {
         std::lock_guard lock(impl_->mutex);
-        impl_->tasks.push_back(std::move(task));
+        impl_->tasks.push_back(RunLoopPostedTask {std::move(task), origin});
     }
     impl_->wake.notify_all();
 }
 
-std::shared_ptr<Timer> RunLoop::postAfter(double seconds, Task task)
+std::shared_ptr<Timer> RunLoop::postAfter(double seconds, Task task, std::source_location origin)
 {
-    auto timer = std::make_shared<Timer>(seconds, false, std::move(task));
+    auto timer = std::make_shared<Timer>(seconds, false, std::move(task), origin);
     schedule(timer);
     return timer;
 }
@@ -140,7 +199,7 @@ void RunLoop::unschedule(const Timer* timer)
 
 void RunLoop::discardPending()
 {
-    std::deque<Task> tasks;
+    std::deque<RunLoopPostedTask> tasks;
     std::map<std::pair<double, std::uint64_t>, std::shared_ptr<Timer>> timers;
     {
         std::lock_guard lock(impl_->mutex);
@@ -166,7 +225,7 @@ namespace {
 // Runs the tasks that were waiting when the turn began; later posts wait for the next turn.
 // `stop`, when given, is asked before each task; the turn ends early once it holds.
 bool runPostedTasks(
-    std::mutex& mutex, std::deque<RunLoop::Task>& queue, const std::function<bool()>* stop = nullptr)
+    std::mutex& mutex, std::deque<RunLoopPostedTask>& queue, const std::function<bool()>* stop = nullptr)
 {
     size_t count;
     {
@@ -176,16 +235,16 @@ bool runPostedTasks(
     for (size_t i = 0; i < count; ++i) {
         if (stop && (*stop)())
             return i > 0;
-        RunLoop::Task task;
+        RunLoopPostedTask posted;
         {
             std::lock_guard lock(mutex);
             if (queue.empty())
                 return i > 0;
-            task = std::move(queue.front());
+            posted = std::move(queue.front());
             queue.pop_front();
         }
-        if (task)
-            task();
+        if (posted.task)
+            RunLoop::runReporting(posted.task, posted.origin);
     }
     return count > 0;
 }
@@ -323,16 +382,18 @@ void RunLoop::quit()
 
 // Timer
 
-Timer::Timer(double interval, bool repeats, std::function<void()> action)
+Timer::Timer(double interval, bool repeats, std::function<void()> action, std::source_location origin)
     : interval_(repeats ? std::max(interval, kMinimumInterval) : std::max(interval, 0.0)),
       repeats_(repeats),
-      action_(std::move(action))
+      action_(std::move(action)),
+      origin_(origin)
 {
 }
 
-std::shared_ptr<Timer> Timer::scheduled(double interval, bool repeats, std::function<void()> action)
+std::shared_ptr<Timer> Timer::scheduled(
+    double interval, bool repeats, std::function<void()> action, std::source_location origin)
 {
-    auto timer = std::make_shared<Timer>(interval, repeats, std::move(action));
+    auto timer = std::make_shared<Timer>(interval, repeats, std::move(action), origin);
     RunLoop::main().schedule(timer);
     return timer;
 }
@@ -357,7 +418,7 @@ void Timer::fire()
     if (!repeats_)
         invalidate();
     if (action)
-        action();
+        RunLoop::runReporting(action, origin_);
 }
 
 } // namespace platform

@@ -11,6 +11,8 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <source_location>
+#include <string>
 #include <thread>
 
 namespace platform {
@@ -25,10 +27,22 @@ public:
     static RunLoop& main();
 
     // Posts a task to run on the loop's thread at its next turn (any thread).
-    void post(Task task);
+    // `origin` is where it was posted: an exception escaping the task is reported
+    // with it (see setEscapeHandler).
+    void post(Task task, std::source_location origin = std::source_location::current());
     // Runs `task` after `seconds` on the loop's clock (main thread only).
     // Returns a timer that can be invalidated.
-    std::shared_ptr<Timer> postAfter(double seconds, Task task);
+    std::shared_ptr<Timer> postAfter(
+        double seconds, Task task, std::source_location origin = std::source_location::current());
+
+    // An exception that escapes a task or a timer does not end the program: the
+    // loop catches it and hands this handler a line naming the exception and the
+    // place the task was posted or the timer scheduled. The default logs the line;
+    // test programs fail the running test with it. An empty handler restores the default.
+    using EscapeHandler = std::function<void(const std::string& report)>;
+    static void setEscapeHandler(EscapeHandler handler);
+    // Runs `task`, reporting an exception that escapes it as above.
+    static void runReporting(const Task& task, const std::source_location& origin);
 
     // Seconds on the loop's clock since an arbitrary start.
     double now() const;
@@ -77,7 +91,8 @@ private:
 // scheduled until it is invalidated (or fired once, when it does not repeat).
 class Timer : public std::enable_shared_from_this<Timer> {
 public:
-    static std::shared_ptr<Timer> scheduled(double interval, bool repeats, std::function<void()> action);
+    static std::shared_ptr<Timer> scheduled(double interval, bool repeats, std::function<void()> action,
+        std::source_location origin = std::source_location::current());
 
     void invalidate();
     bool isValid() const { return valid_; }
@@ -87,7 +102,8 @@ public:
     // Fires now, as if it fell due (a non-repeating timer is invalidated).
     void fire();
 
-    Timer(double interval, bool repeats, std::function<void()> action);
+    Timer(double interval, bool repeats, std::function<void()> action,
+        std::source_location origin = std::source_location::current());
 
 private:
     friend class RunLoop;
@@ -97,6 +113,7 @@ private:
     double fireDate_ = 0;
     std::uint64_t order_ = 0; // keeps timers with one fire date in scheduling order
     std::function<void()> action_;
+    std::source_location origin_; // where it was scheduled, for escape reports
 };
 
 // Holds a timer for an owner that is not a screen: the timer is invalidated

@@ -175,8 +175,8 @@ void HttpRequestOperation::transferDidFinish(HttpResponse response, std::optiona
     if (!requestError_)
         requestError_ = validateResponse();
     finished_ = true;
-    if (activityCounted_.exchange(false))
-        NetworkActivity::decrement();
+    // The count falls when the reply reaches the main loop (or the operation is
+    // cancelled): no activity means no reply is waiting for its callback.
     if (cancelled_.load())
         return;
     if (requestError_)
@@ -193,6 +193,8 @@ void HttpRequestOperation::deliver()
     auto finish = [self](std::optional<NetError> failure) {
         RunLoop::main().post([self, failure = std::move(failure)] {
             MainThread::check("HttpRequestOperation callback");
+            if (self->activityCounted_.exchange(false))
+                NetworkActivity::decrement();
             Success success;
             Failure failed;
             {

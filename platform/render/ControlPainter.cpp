@@ -9,6 +9,7 @@
 #include "platform/ui/PageControl.h"
 #include "platform/ui/ProgressHud.h"
 #include "platform/ui/ProgressView.h"
+#include "platform/ui/AttachmentTextView.h"
 #include "platform/ui/RichTextView.h"
 #include "platform/ui/SegmentedControl.h"
 #include "platform/ui/Switch.h"
@@ -107,15 +108,32 @@ void drawTextView(cairo_t* cr, const TextView& view)
     AttributedText text;
     if (auto* rich = dynamic_cast<const RichTextView*>(&view))
         text = TextBridge::attributedText(rich->attributedText(), base);
+    else if (auto* editor = dynamic_cast<const AttachmentTextView*>(&view))
+        text = TextBridge::attributedText(editor->attributedText(), base);
     else
         text = AttributedText(view.text(), base);
     if (text.empty())
         return;
     Framesetter setter(text);
     // Content scrolls with the bounds origin; the text starts at the inset.
-    TextFrame frame
-        = setter.createFrame({}, {inset.left + 5 - b.x(), inset.top - b.y(), width, TextSize::kUnbounded});
+    const TextRect area{inset.left + 5 - b.x(), inset.top - b.y(), width, TextSize::kUnbounded};
+    TextFrame frame = setter.createFrame({}, area);
     TextPainter::drawFrame(cr, frame);
+    // An editor's attachment cells learn where they were drawn: the box stands
+    // on its line's baseline.
+    if (auto* editor = dynamic_cast<const AttachmentTextView*>(&view)) {
+        for (const auto& [index, cell] : editor->cells()) {
+            for (size_t i = 0; i < frame.lines().size(); ++i) {
+                const TextLine& line = frame.lines()[i];
+                if (!line.stringRange().contains(index))
+                    continue;
+                const TextPoint origin = frame.lineOrigins()[i];
+                const Size size = cell->attachmentSize();
+                const double x = area.x + origin.x + line.offsetForStringIndex(index);
+                cell->attachmentDrawInRect(Rect(x, area.y + origin.y - size.height, size.width, size.height));
+            }
+        }
+    }
 }
 
 void drawSwitch(cairo_t* cr, const Switch& control)

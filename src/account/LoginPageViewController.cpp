@@ -367,9 +367,14 @@ bool LoginPageViewController::signingIn() const
 
 void LoginPageViewController::login()
 {
-    // One chain at a time: a second press waits for the first to end.
-    if (signingIn())
+    // One chain at a time. After its main branch has ended, a chain may still run
+    // a side branch (unread counts, the password copy): the press then shows the
+    // busy overlay again, which goes when that chain ends.
+    if (signingIn()) {
+        if (!overlay_)
+            showBusy();
         return;
+    }
     (void)view(); // a screen that is not shown still has its fields
     if (isb) {
         userName_->setText(loginName);
@@ -388,10 +393,7 @@ void LoginPageViewController::login()
     }
     userName_->resignFirstResponder();
     pwd_->resignFirstResponder();
-    removeOverlay();
-    overlay_ = ProgressHud::showHUDAddedTo(*view(), true);
-    overlay_->setLabelText(kSigningIn);
-    overlay_->setTaskInProgress(true);
+    showBusy();
 
     auto& defaults = UserDefaults::standard();
     defaults.setString(LaunchKeys::kLoginNameNow, loginName);
@@ -422,6 +424,14 @@ void LoginPageViewController::LoginQLNorInterner()
             headless.push_back(self);
     }
     chain_ = SignInChain::startInteractive(std::move(credentials), std::move(policy));
+}
+
+void LoginPageViewController::showBusy()
+{
+    removeOverlay();
+    overlay_ = ProgressHud::showHUDAddedTo(*view(), true);
+    overlay_->setLabelText(kSigningIn);
+    overlay_->setTaskInProgress(true);
 }
 
 void LoginPageViewController::removeOverlay()

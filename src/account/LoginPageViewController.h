@@ -98,6 +98,7 @@ public:
 private:
     void checkVersion();
     void LoginQLNorInterner();
+    void showBusy();
     void removeOverlay();
     void chainEnded();
     void fillFields(const SUser& user);

@@ -29,7 +29,7 @@ std::string imListMarkup(const std::string& text)
     return "<font color='black' strokeColor='white' face='Palatino'>" + IMListCell::transformString(text);
 }
 
-AttributedString imListParse(const std::string& text, std::vector<InlayImagePlacement>& images)
+AttributedString imListParse(const std::string& text, std::vector<InlayImageSpec>& images)
 {
     MarkupParser parser;
     AttributedString parsed = parser.attrStringFromMarkup(imListMarkup(text));
@@ -92,7 +92,7 @@ std::vector<std::string> IMListCell::addHttpArr(const std::string& text)
 
 void IMListCell::creatAttributedLabel(const std::string& text, InlayLabel& label)
 {
-    std::vector<InlayImagePlacement> images;
+    std::vector<InlayImageSpec> images;
     const AttributedString parsed = imListParse(text, images);
     label.setFont(Font::systemFont(14));
     label.setBackgroundColor(Color::clear());
@@ -104,7 +104,7 @@ void IMListCell::creatAttributedLabel(const std::string& text, InlayLabel& label
 
 void IMListCell::layOutContent()
 {
-    std::vector<InlayImagePlacement> images;
+    std::vector<InlayImageSpec> images;
     const AttributedString parsed = imListParse(contentText(), images);
     auto label = std::make_shared<InlayLabel>(Rect(20, 32, 200, 0));
     label->setBackgroundColor(Color::clear());
@@ -122,13 +122,6 @@ void IMListCell::layOutContent()
 const View& IMListCell::textView() const
 {
     return *contentLabel_;
-}
-
-double IMListCell::rowHeight() const
-{
-    // The row holds its thumbnail whole, above the separator.
-    const double height = CommentBodyView::rowHeight();
-    return thumbnailImageView() ? std::max(height, thumbnailImageView()->frame().maxY() + 5) : height;
 }
 
 } // namespace hs

@@ -35,7 +35,6 @@ public:
 protected:
     void layOutContent() override;
     const platform::View& textView() const override;
-    double rowHeight() const override;
 
 private:
     std::shared_ptr<InlayLabel> contentLabel_;

@@ -5,6 +5,8 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/TextMeasure.h"
 
+#include <algorithm>
+
 namespace hs {
 
 using namespace platform;
@@ -145,8 +147,13 @@ const View& CommentBodyView::textView() const
 
 double CommentBodyView::rowHeight() const
 {
-    return titleLabel_->frame().height() + textView().frame().height()
+    const double height = titleLabel_->frame().height() + textView().frame().height()
         + (thumbnailImageView_ ? thumbnailImageView_->frame().height() : 0) + measures_.rowExtraHeight;
+    // A thumbnail below the text lies lower by the text's top and the gap: the
+    // row grows to hold it whole, ending 5 points under it, above the separator.
+    if (thumbnailImageView_ && measures_.thumbnailBelowText)
+        return std::max(height, thumbnailImageView_->frame().maxY() + kThumbnailBottomMargin);
+    return height;
 }
 
 } // namespace hs

@@ -19,6 +19,8 @@ namespace hs {
 class CommentBodyView : public platform::View {
 public:
     static constexpr double kWidth = 320;
+    // Below a thumbnail under the text, to the row's end.
+    static constexpr double kThumbnailBottomMargin = 5;
 
     ~CommentBodyView() override;
 

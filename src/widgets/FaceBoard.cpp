@@ -1,17 +1,22 @@
 #include "widgets/FaceBoard.h"
 
 #include "widgets/EmojiManager.h"
+#include "widgets/EmotionAttachmentCell.h"
 #include "widgets/FaceButton.h"
 #include "widgets/GrayPageControl.h"
 
+#include "platform/foundation/AppPaths.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/Utf16.h"
+#include "platform/ui/AttachmentTextView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/RichTextView.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextView.h"
 #include "platform/ui/WeakBind.h"
+
+#include <cstdio>
 
 namespace hs {
 
@@ -98,6 +103,13 @@ void FaceBoard::faceButton(FaceButton& key)
         inputTextView->setText(inputTextView->text() + code);
         if (auto d = delegate.lock())
             d->textViewDidChange(*inputTextView);
+    }
+    if (inputAttachmentTextView) {
+        char name[16];
+        std::snprintf(name, sizeof name, "[%03ld]", key.buttonIndex);
+        FileWrapperObject wrapper {AppPaths::bundleResource(std::string(name) + ".png"), name};
+        inputAttachmentTextView->replaceWithAttachment(
+            inputAttachmentTextView->selectedRange(), std::make_shared<EmotionAttachmentCell>(std::move(wrapper)));
     }
 }
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 namespace platform {
+class AttachmentTextView;
 class Button;
 class Control;
 class RichTextView;
@@ -59,6 +60,9 @@ public:
     std::shared_ptr<platform::TextField> inputTextField;
     std::shared_ptr<platform::TextView> inputTextView;
     std::shared_ptr<platform::RichTextView> inputRichTextView;
+    // A rich-text editor that takes each emoji as an attachment ("[005]" for the
+    // fifth key) at its selection; no screen sets it.
+    std::shared_ptr<platform::AttachmentTextView> inputAttachmentTextView;
 
     const std::shared_ptr<platform::ScrollView>& faceView() const { return faceView_; }
     const std::shared_ptr<GrayPageControl>& facePageControl() const { return facePageControl_; }

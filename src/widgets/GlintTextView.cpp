@@ -102,6 +102,10 @@ void GlintTextView::relayout()
         byLocation.emplace_back(run->range().location, &run);
     std::stable_sort(
         byLocation.begin(), byLocation.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<const std::shared_ptr<GlintTextBaseRun>*> touchRuns;
+    for (const auto& run : runs_)
+        if (run->isResponseTouch())
+            touchRuns.push_back(&run);
     // Nothing shows in a view without width; a line per character would be laid out for nothing.
     for (size_t start = 0; width > 0 && start < layout.length();) {
         size_t count = layout.suggestLineBreak(start, width);
@@ -116,11 +120,21 @@ void GlintTextView::relayout()
         placed.push_back({{start, count}, {x0, y}});
         for (const auto& glyphRun : line.runs) {
             // Pictures next to each other share one glyph run (their boxes are alike).
-            auto first = std::lower_bound(byLocation.begin(), byLocation.end(), glyphRun.range.location,
+            const size_t glyphStart = glyphRun.range.location;
+            const size_t glyphEnd = glyphStart + glyphRun.range.length;
+            const platform::Rect& ink = glyphRun.imageBounds;
+            // An address that began before this glyph run and goes on in it (on this
+            // line or the next after a wrap) answers touches on this piece too.
+            for (const auto* touchRun : touchRuns) {
+                const size_t at = (*touchRun)->range().location;
+                if (at < glyphStart && at + (*touchRun)->range().length > glyphStart)
+                    runRects_.emplace_back(
+                        platform::Rect(x0 + line.offsetForIndex(glyphStart), y + ink.y(), ink.width(), ink.height()),
+                        *touchRun);
+            }
+            auto first = std::lower_bound(byLocation.begin(), byLocation.end(), glyphStart,
                 [](const auto& entry, size_t location) { return entry.first < location; });
-            for (auto it = first;
-                 it != byLocation.end() && it->first < glyphRun.range.location + glyphRun.range.length;
-                 ++it) {
+            for (auto it = first; it != byLocation.end() && it->first < glyphEnd; ++it) {
                 const std::shared_ptr<GlintTextBaseRun>& run = *it->second;
                 const size_t at = it->first;
                 const double ascent = glyphRun.inlineBox ? glyphRun.inlineBox->ascent : glyphRun.ascent;
@@ -133,7 +147,6 @@ void GlintTextView::relayout()
                 const platform::Rect rect(x, y + (kPictureDrop - descent) - h, w, h);
                 const bool drew = run->drawRunWithRect(rect, *this);
                 if (run->isResponseTouch()) {
-                    const platform::Rect& ink = glyphRun.imageBounds;
                     runRects_.emplace_back(
                         drew ? rect : platform::Rect(x, y + ink.y(), ink.width(), ink.height()), run);
                 }

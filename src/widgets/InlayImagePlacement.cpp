@@ -4,15 +4,15 @@
 
 namespace hs {
 
-InlayImagePlacement InlayImagePlacement::fromDict(const platform::Json& dict)
+InlayImageSpec InlayImageSpec::fromDict(const platform::Json& dict)
 {
-    InlayImagePlacement placement;
+    InlayImageSpec placement;
     placement.location = int(platform::jsonInt(dict, kLocation));
     placement.fileName = platform::jsonText(dict, kFileName);
     return placement;
 }
 
-platform::Json InlayImagePlacement::toDict() const
+platform::Json InlayImageSpec::toDict() const
 {
     return platform::Json{{kLocation, location}, {kFileName, fileName}};
 }

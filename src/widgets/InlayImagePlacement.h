@@ -1,13 +1,13 @@
 #pragma once
-// One inline picture of a parsed markup text: the placeholder character's
-// UTF-16 index in the text and the bundle image drawn over it.
+// `InlayImageSpec`: one inline picture of a parsed markup text: the placeholder
+// character's UTF-16 index in the text and the bundle image drawn over it.
 #include "platform/foundation/JsonFwd.h"
 
 #include <string>
 
 namespace hs {
 
-class InlayImagePlacement {
+class InlayImageSpec {
 public:
     static constexpr const char* kLocation = "location";
     static constexpr const char* kFileName = "fileName";
@@ -15,10 +15,10 @@ public:
     int location = 0;
     std::string fileName;
 
-    static InlayImagePlacement fromDict(const platform::Json& dict);
+    static InlayImageSpec fromDict(const platform::Json& dict);
     platform::Json toDict() const;
 
-    bool operator==(const InlayImagePlacement&) const = default;
+    bool operator==(const InlayImageSpec&) const = default;
 };
 
 } // namespace hs

@@ -106,7 +106,7 @@ void InlayLabel::setAttributedText(const platform::AttributedString& text)
     setNeedsDisplay();
 }
 
-void InlayLabel::setAttString(const platform::AttributedString& text, std::vector<InlayImagePlacement> images)
+void InlayLabel::setAttString(const platform::AttributedString& text, std::vector<InlayImageSpec> images)
 {
     images_ = std::move(images);
     setAttributedText(text);
@@ -397,7 +397,7 @@ void InlayLabel::relayout()
     setPlacedLines(*text, baseAttributes(), std::move(placed));
 
     // Pictures, walking the placements in step with the runs.
-    auto placement = std::find_if(images_.begin(), images_.end(), [&](const InlayImagePlacement& s) {
+    auto placement = std::find_if(images_.begin(), images_.end(), [&](const InlayImageSpec& s) {
         return s.location >= 0 && size_t(s.location) >= visible.location;
     });
     for (const auto& line : lines_) {

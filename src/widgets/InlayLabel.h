@@ -66,9 +66,9 @@ public:
     platform::AttributedString attributedText() const;
     void setAttributedText(const platform::AttributedString& text);
     // The text with its pictures (in ascending order of location) and the one added link.
-    void setAttString(const platform::AttributedString& text, std::vector<InlayImagePlacement> images);
-    const std::vector<InlayImagePlacement>& images() const { return images_; }
-    void setImages(std::vector<InlayImagePlacement> images)
+    void setAttString(const platform::AttributedString& text, std::vector<InlayImageSpec> images);
+    const std::vector<InlayImageSpec>& images() const { return images_; }
+    void setImages(std::vector<InlayImageSpec> images)
     {
         images_ = std::move(images);
         laidOutIn_.reset();
@@ -182,7 +182,7 @@ private:
     bool adjustsFontSize_ = false;
 
     std::vector<InlayLink> customLinks_;
-    std::vector<InlayImagePlacement> images_;
+    std::vector<InlayImageSpec> images_;
     bool underlineLinks_ = true;
     bool centerVertically_ = false;
     bool onlyCatchTouchesOnLinks_ = false;

@@ -32,8 +32,8 @@ public:
     void setStrokeWidth(float width) { strokeWidth_ = width; }
     const platform::AttributedString& string() const { return string_; }
     void setString(const platform::AttributedString& string) { string_ = string; }
-    const std::vector<InlayImagePlacement>& images() const { return images_; }
-    void setImages(std::vector<InlayImagePlacement> images) { images_ = std::move(images); }
+    const std::vector<InlayImageSpec>& images() const { return images_; }
+    void setImages(std::vector<InlayImageSpec> images) { images_ = std::move(images); }
 
     // Text pieces in the parser's font at 20 points; an "img" tag's src values
     // become placeholders; other tags vanish. "&lt;", "&gt;", "&quot;" and
@@ -52,7 +52,7 @@ private:
     platform::Color strokeColor_ = platform::Color::white();
     float strokeWidth_ = 0;
     platform::AttributedString string_;
-    std::vector<InlayImagePlacement> images_;
+    std::vector<InlayImageSpec> images_;
 };
 
 } // namespace hs

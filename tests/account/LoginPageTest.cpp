@@ -535,6 +535,26 @@ TEST_F(LoginPageTest, EveryEndOfTheChainLeavesTheScreenIdleWithItsMessage)
     }
 }
 
+// A list where the reply object belongs reads as a refusal without a message:
+// the screen stays, idle, with the failure alert.
+TEST_F(LoginPageTest, AListAsTheInternetSignInReplyEndsOnTheScreenWithTheFailureAlert)
+{
+    for (const Json& reply : {Json::array(), Json::array({0})}) {
+        SCOPED_TRACE(reply.dump());
+        SetUp();
+        userCenter.on("login", reply);
+        auto screen = open();
+        signIn(*screen, "13800000001", "typed-pw", false);
+        EXPECT_FALSE(busy());
+        EXPECT_FALSE(onMainScreen());
+        auto alert = ui().topAlert();
+        ASSERT_TRUE(alert);
+        EXPECT_EQ(alert->title(), "登录失败");
+        ui().answerAlert("确定");
+        ui().advance(2);
+    }
+}
+
 TEST_F(LoginPageTest, ASecondPressWhileTheChainRunsIsIgnored)
 {
     auto screen = open();
@@ -548,6 +568,25 @@ TEST_F(LoginPageTest, ASecondPressWhileTheChainRunsIsIgnored)
     ASSERT_TRUE(MainLoopWait::until([&] { return !screen->signingIn(); }));
     EXPECT_EQ(terminal.commands("login2").size(), 1u);
     EXPECT_TRUE(onMainScreen());
+}
+
+// The main branch failed while the password copy (a side branch) still waits:
+// a press shows the busy overlay instead of doing nothing, and starts nothing.
+TEST_F(LoginPageTest, APressWhileASideBranchRunsShowsTheScreenBusy)
+{
+    userCenter.on("updateQlnPass", [](const ServiceCommand&) { return LoopbackReply::silence(); });
+    userCenter.on("qryUserInfo", Json{{"ret", 0}, {"msg", "拒绝"}});
+    auto screen = open();
+    type(*screen->userName(), "teacher01");
+    type(*screen->pwd(), "typed-pw");
+    ASSERT_TRUE(ui().tap(*screen->SchoolPaperButton()));
+    ASSERT_TRUE(ui().tap(LoginPageViewController::kSignInTitle));
+    ASSERT_TRUE(MainLoopWait::until([&] { return !busy(); }));
+    ASSERT_TRUE(screen->signingIn());
+    // The failure's toast lies over the button: the press comes as the button's action.
+    screen->login();
+    EXPECT_TRUE(busy());
+    EXPECT_EQ(terminal.commands("login2").size(), 1u);
 }
 
 TEST_F(LoginPageTest, AnAccountSwitchSignsInHeadlessWithTheServiceAccount)

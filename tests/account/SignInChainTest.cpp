@@ -15,6 +15,7 @@
 #include "support/FakeChatServer.h"
 #include "support/FakeCommandServer.h"
 #include "support/FakeCommunityServer.h"
+#include "support/HostileReplies.h"
 #include "support/MainLoopWait.h"
 
 #include <gtest/gtest.h>
@@ -70,29 +71,8 @@ protected:
         LoginerUtil::setPasswordNow("typed-pw");
         chat.setToken("chat-token");
 
-        terminal.on("login2",
-            [](const ServiceCommand&) { return LoopbackReply::json(signInChainUserReply("teacher01")); });
-        terminal.on("getuserinfo", signInChainUserReply("teacher01"));
-        terminal.on("getnoticenum", signInChainCounts(2));
-        userCenter.on("updateQlnPass", Json{{"ret", 1}, {"msg", ""}});
-        userCenter.on("qryUcenterBindUserInfo",
-            Json{{"ret", 1}, {"msg", ""}, {"token", "h-token"},
-                {"data", Json::array({{{"user_id", "u-9"}}})}});
-        userCenter.on("qryUserInfo",
-            Json{{"ret", 1}, {"msg", ""},
-                {"data",
-                    {{"userId", "u-9"}, {"userType", "3"}, {"loginPass", "digest-9"},
-                        {"picture", "p.png"}}}});
-        userCenter.on("login",
-            Json{{"ret", 1}, {"msg", ""},
-                {"data", {{"token", "net-token"}, {"userId", "u-9"}, {"userType", 3}}}});
-        userCenter.on("queryQlnUserInfo",
-            Json{{"ret", 1}, {"msg", ""}, {"userId", "teacher01"}, {"passwd", "bound-pw"}});
-        bind(true);
-        community.on("oauth/token", Json{{"access_token", "community-token"}, {"expires_in", "3600"}});
-        community.on("api/account.getLoggedInUser",
-            Json{{"id", "3001"}, {"name", "王老师"}, {"profile_url", "http://img/3001.png"}});
-        community.on("api/userinfo.getuseridbyremoteid", Json{{"result", 1}, {"info", {{"userid", "3001"}}}});
+        for (const auto& reply : goodReplies())
+            reply.install(*this, reply.good);
         platform::Log::setCapture(&log);
     }
 
@@ -103,7 +83,7 @@ protected:
         platform::RunLoop::main().runUntilIdle();
     }
 
-    void bind(bool bound)
+    static Json bindingReply(bool bound)
     {
         Json reply = {{"ret", 1}, {"msg", ""},
             {"data",
@@ -111,7 +91,48 @@ protected:
                     {{"isbind", "1"}, {"open_id", "open-text"}, {"user_type", 3}}})}};
         if (bound)
             reply["passwd"] = "bound-pw";
-        userCenter.on("getBindUserInfo", reply);
+        return reply;
+    }
+
+    void bind(bool bound) { userCenter.on("getBindUserInfo", bindingReply(bound)); }
+
+    // Every reply the chain reads, as a bound account gets it.
+    struct GoodReply {
+        char server; // 't'erminal, user 'c'entre, co'm'munity
+        std::string name;
+        Json good;
+
+        void install(SignInChainTest& test, const Json& body) const
+        {
+            if (server == 't')
+                test.terminal.on(name, body);
+            else if (server == 'c')
+                test.userCenter.on(name, body);
+            else
+                test.community.on(name, body);
+        }
+    };
+    static std::vector<GoodReply> goodReplies()
+    {
+        return {
+            {'t', "login2", signInChainUserReply("teacher01")},
+            {'t', "getuserinfo", signInChainUserReply("teacher01")},
+            {'t', "getnoticenum", signInChainCounts(2)},
+            {'c', "updateQlnPass", Json{{"ret", 1}, {"msg", ""}}},
+            {'c', "qryUcenterBindUserInfo",
+                Json{{"ret", 1}, {"msg", ""}, {"token", "h-token"}, {"data", Json::array({{{"user_id", "u-9"}}})}}},
+            {'c', "qryUserInfo",
+                Json{{"ret", 1}, {"msg", ""},
+                    {"data", {{"userId", "u-9"}, {"userType", "3"}, {"loginPass", "digest-9"}, {"picture", "p.png"}}}}},
+            {'c', "login",
+                Json{{"ret", 1}, {"msg", ""}, {"data", {{"token", "net-token"}, {"userId", "u-9"}, {"userType", 3}}}}},
+            {'c', "queryQlnUserInfo", Json{{"ret", 1}, {"msg", ""}, {"userId", "teacher01"}, {"passwd", "bound-pw"}}},
+            {'c', "getBindUserInfo", bindingReply(true)},
+            {'m', "oauth/token", Json{{"access_token", "community-token"}, {"expires_in", "3600"}}},
+            {'m', "api/account.getLoggedInUser",
+                Json{{"id", "3001"}, {"name", "王老师"}, {"profile_url", "http://img/3001.png"}}},
+            {'m', "api/userinfo.getuseridbyremoteid", Json{{"result", 1}, {"info", {{"userid", "3001"}}}}},
+        };
     }
 
     void run(bool internet)
@@ -262,3 +283,44 @@ TEST_F(SignInChainTest, FailedCommunitySignInStillOpensTheChat)
 }
 
 } // namespace
+
+// Every reply of the chain in every hostile shape (one test per server, so the
+// three run side by side): the chain always ends, and nothing escapes a
+// main-loop task (which fails the test).
+class SignInChainSweepTest : public SignInChainTest {
+protected:
+    void sweep(char server)
+    {
+        testsupport::HostileReplySweep sweep;
+        for (const auto& reply : goodReplies())
+            if (reply.server == server)
+                sweep.point(reply.name, reply.good, [this, reply](const Json& body) { reply.install(*this, body); });
+        const size_t runs = sweep.run([&](const std::string& shape) {
+            // The service account's chain reads every reply; the internet account's
+            // reads its own sign-in reply differently.
+            for (bool internet : {false, true}) {
+                if (internet && shape.rfind("login —", 0) != 0)
+                    continue;
+                run(internet);
+                chain.reset();
+                platform::RunLoop::main().runUntilIdle();
+            }
+        });
+        EXPECT_GT(runs, 20u);
+    }
+};
+
+TEST_F(SignInChainSweepTest, EveryHostileTerminalReplyEndsTheChain)
+{
+    sweep('t');
+}
+
+TEST_F(SignInChainSweepTest, EveryHostileUserCentreReplyEndsTheChain)
+{
+    sweep('c');
+}
+
+TEST_F(SignInChainSweepTest, EveryHostileCommunityReplyEndsTheChain)
+{
+    sweep('m');
+}

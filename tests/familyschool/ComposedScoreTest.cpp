@@ -124,10 +124,10 @@ TEST_F(ComposedScoreTest, EachStudentGetsOneComposedText)
     const auto command = terminal.lastCommand();
     EXPECT_EQ(command.field("msgtype"), "4");
     EXPECT_EQ(command.field("sendid"), "2001");
-    EXPECT_EQ(Json::parse(command.field("msglist"), nullptr, false),
-        Json::parse(
-            R"([{"recivid":"4001","messagecontent":"李小明您的孩子在期中考试中 语文:90数学:85","username":"李小明"},)"
-            R"({"recivid":"4002","messagecontent":"张\"小红您的孩子在期中考试中 语文:88数学:92","username":"张\"小红"}])"));
+    // The protocol's key order, the JSON library's escaping.
+    EXPECT_EQ(command.field("msglist"),
+        R"([{"recivid":"4001","messagecontent":"李小明您的孩子在期中考试中 语文:90数学:85","username":"李小明"},)"
+        R"({"recivid":"4002","messagecontent":"张\"小红您的孩子在期中考试中 语文:88数学:92","username":"张\"小红"}])");
     ASSERT_TRUE(MainLoopWait::until([&] { return ui.showsOverlayText("发送成功"); }));
     ui.advance(1);
     ui.finishAnimations();

@@ -130,7 +130,7 @@ TEST_F(MessageClientsTest, EveryCommandSendsItsKeysInTheEnvelope)
             },
             "sendmsgbatch",
             {{"msgtype", "4"}, {"sendid", "2001"}, {"sendmode", "0"}, {"sendtime", "2026-12-01 08:00:00"},
-                {"msglist", R"([{"messagecontent":"语文:95","recivid":"4001","username":"李小明"}])"}}},
+                {"msglist", R"([{"recivid":"4001","messagecontent":"语文:95","username":"李小明"}])"}}},
         {"unread counts send only the envelope", [&](auto s) { sms.get_NoticeNum(msgSignal<Json>(s)); },
             "getnoticenum", {}},
         {"report", [&](auto s) { sms.report("家校互动,9", msgSignal<Json>(s)); }, "feedback",
@@ -179,6 +179,9 @@ TEST_F(MessageClientsTest, BatchListIsJsonWhateverTheNamesHold)
     // A crafted name cannot close its text and add a recipient.
     const std::string list = SMSClinet::batchMessageList(
         {{"4001", "语文\"95\"\n", R"(x","recivid":"9999)"}, {"4002", "数学\\", "张小红"}});
+    EXPECT_EQ(list,
+        R"([{"recivid":"4001","messagecontent":"语文\"95\"\n","username":"x\",\"recivid\":\"9999"},)"
+        R"({"recivid":"4002","messagecontent":"数学\\","username":"张小红"}])");
     const Json parsed = Json::parse(list);
     ASSERT_EQ(parsed.size(), 2u);
     EXPECT_EQ(parsed[0]["recivid"], "4001");

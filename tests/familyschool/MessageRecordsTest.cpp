@@ -3,7 +3,9 @@
 #include "clients/addressbook/ContactGroup.h"
 #include "clients/familyschool/MessageScreenParams.h"
 #include "clients/familyschool/NoticeNum.h"
+#include "clients/familyschool/QLNNoticeItem.h"
 #include "clients/familyschool/SMSMsg.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/TextMeasure.h"
@@ -32,6 +34,28 @@ TEST(SMSMsgRecord, NullsReadAsEmptyText)
     EXPECT_EQ(m.student_id, "4001");
     EXPECT_EQ(m.totalheight, 0);
     EXPECT_FALSE(m.isSelect || m.isClicked);
+}
+
+TEST(QLNNoticeItemRecord, TakesItsNineKeysAsTextsAndLogsTheRest)
+{
+    std::string log;
+    platform::Log::setCapture(&log);
+    const QLNNoticeItem item = QLNNoticeItem::fromDict({{"result", 1}, {"desc", "成功"}, {"homemsg_count", "3"},
+        {"jobmsg_count", 2.5}, {"safemsg_count", nullptr}, {"notice_count", true}, {"homework_count", 0},
+        {"score_count", Json::array({1})}, {"contact_teacher_count", 4}});
+    const QLNNoticeItem none = QLNNoticeItem::fromDict(Json::array({{{"result", 1}}}));
+    platform::Log::setCapture(nullptr);
+    EXPECT_EQ(item.result, "1");
+    EXPECT_EQ(item.desc, "成功");
+    EXPECT_EQ(item.homemsg_count, "3");
+    EXPECT_EQ(item.jobmsg_count, "2.5");
+    EXPECT_EQ(item.safemsg_count, "");
+    EXPECT_EQ(item.notice_count, "1");
+    EXPECT_EQ(item.homework_count, "0");
+    EXPECT_EQ(item.score_count, "[1]");
+    EXPECT_EQ(item.remark_count, "");
+    EXPECT_NE(log.find("forUndefinedKey:contact_teacher_count"), std::string::npos);
+    EXPECT_EQ(none.result, "");
 }
 
 double measured(const std::string& text, double size, bool bold, double width)

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -201,4 +202,27 @@ TEST_F(RunLoopTest, RunUntilStopsAsSoonAsTheConditionHolds)
     EXPECT_EQ(later, 0); // still waiting for the next turn
     loop().runUntilIdle();
     EXPECT_EQ(later, 1);
+}
+
+// An escaping exception is reported with the place of the post or schedule, and
+// the loop goes on with the next task.
+TEST_F(RunLoopTest, AnEscapingExceptionIsReportedWithItsOriginAndTheLoopGoesOn)
+{
+    std::vector<std::string> reports;
+    RunLoop::setEscapeHandler([&](const std::string& report) { reports.push_back(report); });
+    int after = 0;
+    const int postLine = __LINE__ + 1;
+    loop().post([] { throw std::runtime_error("posted fault"); });
+    loop().post([&] { ++after; });
+    const int timerLine = __LINE__ + 1;
+    Timer::scheduled(1, false, [] { throw 7; });
+    loop().advance(2);
+    RunLoop::setEscapeHandler([](const std::string& report) { ADD_FAILURE() << report; });
+
+    EXPECT_EQ(after, 1);
+    ASSERT_EQ(reports.size(), 2u);
+    EXPECT_NE(reports[0].find("RunLoopTest.cpp:" + std::to_string(postLine)), std::string::npos) << reports[0];
+    EXPECT_NE(reports[0].find("posted fault"), std::string::npos) << reports[0];
+    EXPECT_NE(reports[1].find("RunLoopTest.cpp:" + std::to_string(timerLine)), std::string::npos) << reports[1];
+    EXPECT_NE(reports[1].find("unknown type"), std::string::npos) << reports[1];
 }

@@ -4,11 +4,14 @@
 #include "support/UiMotion.h"
 
 #include "widgets/EmojiManager.h"
+#include "widgets/EmotionAttachmentCell.h"
 #include "widgets/FaceBoard.h"
 #include "widgets/FaceButton.h"
 #include "widgets/GrayPageControl.h"
 
 #include "platform/foundation/UserDefaults.h"
+#include "platform/render/ViewRenderer.h"
+#include "platform/ui/AttachmentTextView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/RichTextView.h"
@@ -178,6 +181,54 @@ TEST_F(FaceBoardTest, ARichTextTargetIsEditedByTheDelegate)
     EXPECT_EQ(rich->text(), "");
     ASSERT_TRUE(ui->tap(*board->deleteButton()));
     EXPECT_EQ(log->take(), (std::vector<std::string>{"backspace", "did change (none)"}));
+}
+
+// The attachment target: a key puts one attachment character with an emoji
+// cell ("[%03d]" of the key's place) at the editor's selection.
+TEST_F(FaceBoardTest, AnAttachmentTargetTakesEachKeyAsAnEmojiCellAtTheSelection)
+{
+    auto board = std::make_shared<FaceBoard>();
+    auto editor = std::make_shared<AttachmentTextView>(Rect(0, 0, 200, 60));
+    editor->setText("ab");
+    board->inputAttachmentTextView = editor;
+    board->setFrame(Rect(0, 352, 320, 216));
+    show({board, editor});
+
+    auto nameAt = [&](size_t index) {
+        auto found = editor->cells().find(index);
+        if (found == editor->cells().end())
+            return std::string("(none)");
+        auto cell = std::dynamic_pointer_cast<EmotionAttachmentCell>(found->second);
+        return cell && cell->fileWrapperObject() ? cell->fileWrapperObject()->fileName : std::string("(empty)");
+    };
+    ASSERT_TRUE(ui->tap(*board->keys()[4]));
+    EXPECT_EQ(editor->text(), "ab\uFFFC");
+    EXPECT_EQ(nameAt(2), "[005]");
+    editor->setSelectedRange({1, 0});
+    ASSERT_TRUE(ui->tap(*board->keys()[0]));
+    EXPECT_EQ(editor->text(), "a\uFFFCb\uFFFC");
+    EXPECT_EQ(nameAt(1), "[001]");
+    EXPECT_EQ(nameAt(3), "[005]") << "a cell moves with its character";
+    // A selection is replaced, its cell with it.
+    editor->setSelectedRange({3, 1});
+    ASSERT_TRUE(ui->tap(*board->keys()[1]));
+    EXPECT_EQ(editor->text(), "a\uFFFCb\uFFFC");
+    EXPECT_EQ(nameAt(3), "[002]");
+    EXPECT_EQ(editor->cells().size(), 2u);
+
+    auto cell = std::dynamic_pointer_cast<EmotionAttachmentCell>(editor->cells().at(1));
+    ASSERT_TRUE(cell);
+    const std::string path = cell->fileWrapperObject()->filePath;
+    EXPECT_TRUE(path.ends_with("[001].png")) << path;
+    const Size size = cell->attachmentSize();
+    EXPECT_GT(size.width, 0);
+    EXPECT_EQ(size, cell->attachmentImage()->size());
+    // Drawing the editor tells each cell where its box stands.
+    EXPECT_EQ(cell->cellRect(), Rect());
+    ViewRenderer::renderPixels(*editor);
+    EXPECT_EQ(cell->cellRect().size, size);
+    EXPECT_GT(cell->cellRect().x(), 0) << "after the first character";
+    EXPECT_TRUE(editor->bounds().contains(cell->cellRect().center()));
 }
 
 TEST_F(FaceBoardTest, PagesFollowTheKeyAreaAndTheDots)

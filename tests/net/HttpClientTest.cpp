@@ -247,12 +247,10 @@ TEST_F(HttpClientTest, CancelledRequestsCallNeitherCallbackAndLeaveNoActivity)
     auto held = client.postPath("held", {}, count, count);
     EXPECT_EQ(platform::NetworkActivity::count(), 1);
     auto fast = client.postPath("fast", {}, count, count);
-    // The finished flag is raised just before the transfer gives back its count,
-    // so wait for both: the held request alone stays counted.
-    ASSERT_TRUE(waitWithoutMainLoop([&] {
-        return server.requestCount() == 2 && fast->isFinished() && platform::NetworkActivity::count() == 1;
-    }));
+    // A finished transfer stays counted until its reply reaches the main loop.
+    ASSERT_TRUE(waitWithoutMainLoop([&] { return server.requestCount() == 2 && fast->isFinished(); }));
     HttpRequestOperation::processingQueue().drain();
+    EXPECT_EQ(platform::NetworkActivity::count(), 2);
     held->cancel();
     fast->cancel();
     EXPECT_TRUE(held->isCancelled());

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -177,6 +179,35 @@ TEST(GlintTextView, ATouchOnAnAddressIsReportedAtBeginAndEnd)
     EXPECT_EQ(delegate->began.size(), 1u);
     ui.tapAt(view->convertPointToView(second.center(), nullptr));
     EXPECT_EQ(delegate->ended, (std::vector<std::string>{"www.a.cn", "www.b.cn"}));
+}
+
+// An address wrapped onto the next line answers a touch on either line.
+TEST(GlintTextView, AWrappedAddressIsTouchableOnEveryLine)
+{
+    auto screen = std::make_shared<ViewController>();
+    auto window = UiDriver::showInWindow(screen);
+    UiDriver ui(window);
+    auto view = std::make_shared<GlintTextView>(Rect(10, 100, 120, 80));
+    view->setFont(Font::systemFont(14));
+    view->setText("请看 http://www.example.com/a/very/long/path/index.html 吧");
+    auto delegate = std::make_shared<GlintTouches>();
+    view->setDelegage(delegate);
+    screen->view()->addSubview(view);
+    ASSERT_GE(view->lines().size(), 2u);
+
+    std::vector<double> lineTops;
+    for (const auto& [rect, run] : view->richTextRunRectDic()) {
+        EXPECT_EQ(run->originalText(), "http://www.example.com/a/very/long/path/index.html");
+        if (std::find(lineTops.begin(), lineTops.end(), rect.y()) == lineTops.end())
+            lineTops.push_back(rect.y());
+    }
+    ASSERT_GE(lineTops.size(), 2u) << "a hit rectangle on each line the address covers";
+    for (const auto& [rect, run] : view->richTextRunRectDic()) {
+        SCOPED_TRACE(rect.y());
+        const size_t before = delegate->ended.size();
+        ui.tapAt(view->convertPointToView(rect.center(), nullptr));
+        EXPECT_EQ(delegate->ended.size(), before + 1);
+    }
 }
 
 } // namespace

@@ -119,7 +119,7 @@ TEST(InlayLabel, LinesAndHeightGrowWithTheText)
 TEST(InlayLabel, PicturesSitOnTheBaselineOverTheirPlaceholders)
 {
     auto label = inlayLabelFor("你好[微笑]今天[撇嘴]");
-    ASSERT_EQ(label->images(), (std::vector<InlayImagePlacement>{{2, "[001]"}, {5, "[002]"}}));
+    ASSERT_EQ(label->images(), (std::vector<InlayImageSpec>{{2, "[001]"}, {5, "[002]"}}));
     ASSERT_EQ(label->pictureViews().size(), 2u);
     ASSERT_EQ(label->lines().size(), 1u);
     const TextLayoutLine& line = label->lines()[0];

@@ -18,7 +18,7 @@ namespace {
 struct MarkupCase {
     std::string markup;
     std::u16string text; // placeholders are "."
-    std::vector<InlayImagePlacement> images;
+    std::vector<InlayImageSpec> images;
 };
 
 TEST(MarkupParser, PlaceholdersStandAtTheirUtf16PlacesAndOtherTagsVanish)
@@ -67,15 +67,15 @@ TEST(MarkupParser, ASecondParseAddsItsPicturesAfterTheFirst)
     MarkupParser parser;
     parser.attrStringFromMarkup("<img src=\"[001]\">");
     parser.attrStringFromMarkup("xy<img src=\"[002]\">");
-    EXPECT_EQ(parser.images(), (std::vector<InlayImagePlacement>{{0, "[001]"}, {2, "[002]"}}));
+    EXPECT_EQ(parser.images(), (std::vector<InlayImageSpec>{{0, "[001]"}, {2, "[002]"}}));
     EXPECT_EQ(parser.string().string(), "xy.");
 }
 
 TEST(MarkupParser, SpecsReadAndWriteTheirDictionaries)
 {
-    const InlayImagePlacement placement
-        = InlayImagePlacement::fromDict(Json{{"location", "7"}, {"fileName", "[002]"}});
-    EXPECT_EQ(placement, (InlayImagePlacement{7, "[002]"}));
+    const InlayImageSpec placement
+        = InlayImageSpec::fromDict(Json{{"location", "7"}, {"fileName", "[002]"}});
+    EXPECT_EQ(placement, (InlayImageSpec{7, "[002]"}));
     EXPECT_EQ(placement.toDict(), (Json{{"location", 7}, {"fileName", "[002]"}}));
 }
 

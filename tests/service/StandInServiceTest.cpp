@@ -216,6 +216,7 @@ TEST_F(StandInServiceTest, InternetAccountSignsInAndFindsItsBoundServiceAccount)
         = userCentre("getBindUserInfo", {{"userId", userId}, {"flag", "0"}, {"userType", "3"}}, token);
     EXPECT_EQ(platform::jsonInt(bound, "ret"), 1);
     EXPECT_EQ(platform::jsonText(bound["data"][0], "open_id"), "parent01");
+    EXPECT_EQ(platform::jsonText(bound["data"][0], "user_type"), "2") << "the user centre's type of a parent";
     EXPECT_EQ(platform::jsonText(bound, "passwd"), "123456") << "the password the chain signs in with";
     // Another account's bindings stay closed to this token.
     const Json other

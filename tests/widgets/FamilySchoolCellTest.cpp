@@ -88,7 +88,8 @@ TEST_F(FamilySchoolCellTest, TheBodyLaysItselfOutAfterEachProperty)
     ASSERT_NE(cell->thumbnailImageView(), nullptr);
     // Below the text, which it does not cover; the row ends 5 points under it.
     EXPECT_EQ(cell->thumbnailImageView()->frame(), Rect(60, 30 + textHeight + 10, 60, 60));
-    EXPECT_EQ(cell->frame().height(), 95 + textHeight);
+    EXPECT_EQ(cell->frame().height(), 30 + textHeight + 10 + 60 + 5);
+    EXPECT_EQ(cell->backgroudImageView()->frame().y(), cell->frame().height()) << "the line lies under the picture";
 
     // A text set before the title starts at 10 and stays there.
     auto early = std::make_shared<FamilySchoolCell>(Rect());

@@ -31,11 +31,26 @@ UserDefaults& signInDefaults()
     return UserDefaults::standard();
 }
 
+// A member of a reply; null when the reply is no object or lacks it. Replies come
+// in any shape (a list, a text in place of an object), so nothing here throws.
+Json signInMember(const Json& object, std::string_view field)
+{
+    const Json* found = jsonFind(object, field);
+    return found ? *found : Json();
+}
+
+// The refusal's "msg" in its "%@" form; "" when absent.
+std::string signInMessage(const Json& reply)
+{
+    const Json* msg = jsonFind(reply, "msg");
+    return msg ? describe(*msg) : std::string();
+}
+
 // A value as the reply gave it; absent or null removes the key.
 void signInPut(const std::string& key, const Json& object, std::string_view field)
 {
-    if (object.is_object() && object.contains(field))
-        signInDefaults().setObject(key, object.at(std::string(field)));
+    if (const Json* found = jsonFind(object, field))
+        signInDefaults().setObject(key, *found);
     else
         signInDefaults().removeObjectForKey(key);
 }
@@ -51,14 +66,16 @@ void signInPutText(const std::string& key, const std::optional<std::string>& val
 // A secret value of a reply (text); absent or null removes it.
 std::optional<std::string> signInSecretOf(const Json& object, std::string_view field)
 {
-    if (!object.is_object() || !object.contains(field) || object.at(std::string(field)).is_null())
+    const Json* found = jsonFind(object, field);
+    if (!found || found->is_null())
         return std::nullopt;
     return jsonText(object, field);
 }
 
 bool signInRetIsOne(const Json& reply)
 {
-    return reply.is_object() && reply.contains("ret") && describe(reply.at("ret")) == "1";
+    const Json* ret = jsonFind(reply, "ret");
+    return ret && describe(*ret) == "1";
 }
 
 bool signInRetIntIsOne(const Json& reply)
@@ -69,9 +86,10 @@ bool signInRetIntIsOne(const Json& reply)
 // "data" that is present, not null and not empty.
 bool signInHasData(const Json& reply)
 {
-    if (!reply.is_object() || !reply.contains("data"))
+    const Json* found = jsonFind(reply, "data");
+    if (!found)
         return false;
-    const Json& data = reply.at("data");
+    const Json& data = *found;
     return !data.is_null() && !((data.is_array() || data.is_object() || data.is_string()) && data.empty());
 }
 
@@ -261,8 +279,8 @@ void SignInChain::getAccessToken()
             if (!signInRetIntIsOne(reply))
                 return self->fail(true, false, "通过青澜账号查询互联网用户信息失败");
             if (signInHasData(reply)) {
-                const Json& data = reply.at("data");
-                const Json& first = data.is_array() ? data.at(0) : data;
+                const Json data = signInMember(reply, "data");
+                const Json& first = data.is_array() ? data.front() : data;
                 signInPut("currentUserId", first, "user_id");
                 LoginerUtil::setSecret("accessToken_h", signInSecretOf(reply, "token"));
             }
@@ -290,12 +308,11 @@ void SignInChain::getqryUserInfo()
                 return self->fail(false, true, {});
             }
             const Json& reply = result.value();
-            if (self->interactive_ && reply.is_object() && reply.contains("data")
-                && reply.at("data").is_null())
+            if (self->interactive_ && jsonFind(reply, "data") && jsonFind(reply, "data")->is_null())
                 return self->fail(false, true, {});
             if (!signInRetIsOne(reply))
                 return self->fail(true, true, "获取互联网用户信息失败");
-            const Json data = reply.value("data", Json());
+            const Json data = signInMember(reply, "data");
             signInPut("userId_xq", data, "userId");
             signInPut("userType_xq", data, "userType");
             LoginerUtil::setSecret("loginPass_md5", signInSecretOf(data, "loginPass"));
@@ -315,7 +332,7 @@ void SignInChain::isQLNtoInternetLogin()
             }
             if (!signInRetIntIsOne(result.value()))
                 return self->fail(true, true, "青澜登录后互联网登录失败");
-            self->onMainQueue([data = result.value().value("data", Json())](SignInChain& chain) {
+            self->onMainQueue([data = signInMember(result.value(), "data")](SignInChain& chain) {
                 LoginerUtil::setAccessTokenNet(signInSecretOf(data, "token"));
                 signInPut("user_id", data, "userId");
                 signInPut("userType", data, "userType");
@@ -336,8 +353,8 @@ void SignInChain::isInternetLogin()
             if (signInHeardNothing(result))
                 return self->fail(true, true, kSignInNoNetwork);
             if (!signInRetIntIsOne(result.value()))
-                return self->fail(true, true, {}, describe(result.value().value("msg", Json(""))));
-            self->onMainQueue([data = result.value().value("data", Json())](SignInChain& chain) {
+                return self->fail(true, true, {}, signInMessage(result.value()));
+            self->onMainQueue([data = signInMember(result.value(), "data")](SignInChain& chain) {
                 chain.storeInternetUser(data);
                 if (chain.interactive_) {
                     LoginerUtil::setSecret("accessToken", signInSecretOf(data, "token"));
@@ -382,14 +399,14 @@ void SignInChain::loginGetBindUserInfo()
             if (!self->interactive_ && !signInHasData(reply))
                 return self->branchEnds();
             self->onMainQueue([reply](SignInChain& chain) { chain.bindingTest(reply); });
-            const Json data = reply.value("data", Json());
+            const Json data = signInMember(reply, "data");
             if (!data.is_array())
                 return;
             for (const Json& row : data) {
-                const Json* isbind = row.is_object() && row.contains("isbind") ? &row.at("isbind") : nullptr;
-                if (isbind && isbind->is_number() && isbind->get<double>() == 1) {
+                const Json* isbind = jsonFind(row, "isbind");
+                if (isbind && isbind->is_number() && jsonDouble(*isbind) == 1) {
                     signInPut("KEY_OPENID", row, "open_id");
-                    signInDefaults().setString("user_type_qln", describe(row.value("user_type", Json())));
+                    signInDefaults().setString("user_type_qln", describe(signInMember(row, "user_type")));
                 }
             }
         });
@@ -428,7 +445,7 @@ void SignInChain::getQLNandSQuserName_pwd()
             if (signInHeardNothing(result))
                 return self->fail(false, true, {});
             if (!signInRetIntIsOne(result.value())) {
-                Log::line("queryQlnUserInfo refused: " + describe(result.value().value("msg", Json())));
+                Log::line("queryQlnUserInfo refused: " + describe(jsonFind(result.value(), "msg")));
                 return self->fail(false, true, {});
             }
             self->onMainQueue([reply = result.value()](SignInChain& chain) {
@@ -519,7 +536,7 @@ void SignInChain::getshequMsg()
     CommunityClient::sharedClient().getUseridByRemoteid(
         [self = shared_from_this()](ServiceResult<Json> result) {
             if (result.ok() && jsonInt(result.value(), "result") == 1) {
-                const Json info = result.value().value("info", Json());
+                const Json info = signInMember(result.value(), "info");
                 signInPut("KEY_QLN_USERID", info, "userid");
             } else if (result.ok()) {
                 self->say("获取社区id失败");

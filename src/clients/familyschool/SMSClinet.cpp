@@ -88,12 +88,14 @@ ServiceHttpClient::Ptr SMSClinet::sendMsg(const std::optional<std::string>& msgT
 
 std::string SMSClinet::batchMessageList(const std::vector<BatchMessage>& msgList)
 {
-    platform::Json list = platform::Json::array();
+    // The protocol gives each entry's keys in this order; the ordered form keeps it
+    // (the plain one sorts them) with the same escaping.
+    nlohmann::ordered_json list = nlohmann::ordered_json::array();
     for (const auto& m : msgList)
-        list.push_back(
-            {{"recivid", m.recivid}, {"messagecontent", m.messagecontent}, {"username", m.username}});
+        list.push_back(nlohmann::ordered_json {
+            {"recivid", m.recivid}, {"messagecontent", m.messagecontent}, {"username", m.username}});
     // Broken UTF-8 becomes U+FFFD rather than failing the whole batch.
-    return list.dump(-1, ' ', false, platform::Json::error_handler_t::replace);
+    return list.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
 ServiceHttpClient::Ptr SMSClinet::sendHomeWorkMsg(const std::string& msgType, const std::string& sendid,

@@ -485,12 +485,13 @@ bool ServiceStore::seed()
             ok = ok
                 && db_.executeUpdate("INSERT INTO users VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?)",
                     {p.id, p.login, p.name, p.type, p.tel, p.sex, p.classId, password, p.name});
-            // Every service account has an internet account of its phone number, bound to it.
+            // Every service account has an internet account of its phone number, bound to it;
+            // the user centre's types are 1 (teacher) and 2 (parent).
             ok = ok
                 && db_.executeUpdate(
                     "INSERT INTO net_accounts(phone, login_pass, nickname, user_type, picture) "
                     "VALUES(?, ?, ?, ?, '/files/avatars/default.png')",
-                    {p.tel, secrets_.seal("E10ADC3949BA59ABBE56E057F20F883E"), p.name, p.type});
+                    {p.tel, secrets_.seal("E10ADC3949BA59ABBE56E057F20F883E"), p.name, p.type == 1 ? 1 : 2});
             ok = ok
                 && db_.executeUpdate("INSERT INTO bindings VALUES(?, ?, ?, 1)",
                     {db_.lastInsertRowId(), p.id, secrets_.seal("123456")});

@@ -58,6 +58,13 @@ std::string upper(std::string text)
     return text;
 }
 
+// The user centre's user type of a service account: 1 a teacher, 2 a parent
+// (the service's own type of a parent is 3).
+int centreUserType(long long serviceType)
+{
+    return serviceType == 1 ? 1 : 2;
+}
+
 // Rows of the service accounts bound to an internet account, with the current one's password.
 Json bindingRows(ServiceContext& context, long long netId, std::optional<std::string>& currentPassword)
 {
@@ -68,7 +75,8 @@ Json bindingRows(ServiceContext& context, long long netId, std::optional<std::st
                             "WHERE b.net_id = ? ORDER BY b.current DESC, u.id",
             {netId})) {
         rows.push_back({{"isbind", 1}, {"open_id", text(row, 1)}, {"qln_user_id", text(row, 1)},
-            {"qln_nick_name", text(row, 2)}, {"user_type", number(row, 3)}, {"uset_type", number(row, 3)},
+            {"qln_nick_name", text(row, 2)}, {"user_type", centreUserType(number(row, 3))},
+            {"uset_type", centreUserType(number(row, 3))},
             {"user_id", netId}, {"current", number(row, 4)}});
         if (number(row, 4) == 1 && !currentPassword)
             currentPassword = context.store.secrets().open(text(row, 5));
@@ -246,7 +254,7 @@ void addUserCentreCommands(CommandServer& server)
         if (!checkCode(context, call.field("account"), call.field("smsCode")))
             return refused("验证码错误");
         context.store.update("INSERT INTO net_accounts(phone, login_pass, nickname, user_type, picture) "
-                             "VALUES(?, ?, ?, 3, '/files/avatars/default.png')",
+                             "VALUES(?, ?, ?, 2, '/files/avatars/default.png')",
             {call.field("account"), context.store.secrets().seal(upper(call.field("password"))),
                 call.field("account")});
         return ok(Json::object(), "注册成功");
