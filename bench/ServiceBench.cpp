@@ -1,11 +1,14 @@
 // The stand-in service on loopback: terminal command round trips per second with
-// 1, 8 and 64 concurrent clients (each with its own keep-alive connection), and
-// the service's resident memory after 10,000 stored messages. It runs the real
-// service program (next to this one in the build) on a fresh data folder.
+// 1, 8 and 64 concurrent clients (each with its own keep-alive connection); the
+// same reads while 64 other clients sign in over and over (reads per second and
+// the 99th percentile of a read's latency); and the service's resident memory
+// after 10,000 stored messages. It runs the real service program (next to this
+// one in the build) on a fresh data folder.
 #include "core/QLNEncrypt.h"
 #include "core/ServiceEnvelope.h"
 #include "platform/foundation/AppPaths.h"
 #include "platform/foundation/FileSystem.h"
+#include "platform/foundation/WallClock.h"
 
 #include <benchmark/benchmark.h>
 #include <boost/asio/connect.hpp>
@@ -14,12 +17,21 @@
 #include <boost/beast/http.hpp>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <atomic>
+#include <barrier>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
+#include <mutex>
+#include <optional>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 using namespace hs;
 namespace asio = boost::asio;
@@ -55,7 +67,10 @@ bool startService()
 {
     Service& s = service();
     s.data = platform::AppPaths::makeTemporaryHome() + "/service";
-    const std::string program = selfFolder() + "/../tools/service/homeschool-service";
+    // HS_SERVICE_PROGRAM runs another build of the service (an earlier one, to compare).
+    const char* given = std::getenv("HS_SERVICE_PROGRAM");
+    const std::string program
+        = given && *given ? std::string(given) : selfFolder() + "/../tools/service/homeschool-service";
     const std::string entries = s.data + "-client.conf";
     const char* argv[]
         = {program.c_str(), "--data", s.data.c_str(), "--entries-out", entries.c_str(), "--quiet", nullptr};
@@ -109,9 +124,13 @@ public:
         socket_.connect({asio::ip::make_address("127.0.0.1"), static_cast<unsigned short>(service().port)});
     }
 
+    // `draw` numbers the envelope: the service refuses a replayed one, and clients
+    // sharing a token within one second must not draw the same number by chance.
     nlohmann::json command(const std::string& type, platform::FormFields fields, const std::string& token)
     {
         auto form = ServiceEnvelope::terminalFields(type, std::move(fields), token);
+        if (form)
+            (*form)["extend"] = *QLNEncrypt::extendDES(token, platform::WallClock::now(), nextDraw());
         http::request<http::string_body> request{http::verb::post, "/rariro/terminal/terminal.do", 11};
         request.set(http::field::host, "127.0.0.1");
         request.set(http::field::content_type, "application/x-www-form-urlencoded");
@@ -130,6 +149,12 @@ public:
     }
 
 private:
+    static std::uint32_t nextDraw()
+    {
+        static std::atomic<std::uint32_t> draws{1};
+        return draws++ % 999998 + 1;
+    }
+
     asio::io_context context_;
     asio::ip::tcp::socket socket_;
     beast::flat_buffer buffer_;
@@ -151,6 +176,108 @@ void TerminalRoundTrips(benchmark::State& state)
 BENCHMARK(TerminalRoundTrips)->Iterations(2000)->Threads(1)->UseRealTime();
 BENCHMARK(TerminalRoundTrips)->Iterations(500)->Threads(8)->UseRealTime();
 BENCHMARK(TerminalRoundTrips)->Iterations(100)->Threads(64)->UseRealTime();
+
+// 64 clients signing in over and over (each sign-in hashes a password) until stopped.
+class SignInStorm {
+public:
+    SignInStorm()
+    {
+        for (int i = 0; i < 64; ++i)
+            threads_.emplace_back([this, i] {
+                Client client;
+                while (!stop_)
+                    if (client.signIn(i % 2 ? "parent01" : "teacher01").empty())
+                        ++refused_;
+                    else
+                        ++signedIn_;
+            });
+    }
+    ~SignInStorm()
+    {
+        stop_ = true;
+        for (auto& thread : threads_)
+            thread.join();
+    }
+    long signedIn() const { return signedIn_; }
+    long refused() const { return refused_; }
+
+private:
+    std::atomic<bool> stop_{false};
+    std::atomic<long> signedIn_{0}, refused_{0};
+    std::vector<std::thread> threads_;
+};
+
+// Reads (getnoticenum) by state.range(0) clients after 5 untimed ones each, while
+// the storm of sign-ins runs: 320 reads in all (at least 5 a client), for at most
+// 20 seconds; reads per second and the read latency's 50th and 99th percentiles
+// in milliseconds.
+void ReadsWhileSigningIn(benchmark::State& state)
+{
+    const int clients = static_cast<int>(state.range(0));
+    const int reads = std::max(5, 320 / clients);
+    const auto deadline = std::chrono::seconds(20);
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::vector<double> latencies;
+        std::mutex mutex;
+        std::atomic<long> failed{0};
+        std::barrier ready(clients + 1);
+        std::vector<std::thread> readers;
+        for (int c = 0; c < clients; ++c)
+            readers.emplace_back([&, c] {
+                Client client;
+                const std::string token = client.signIn(c % 2 ? "parent01" : "teacher01");
+                for (int i = 0; i < 5; ++i)
+                    client.command("getnoticenum", {{"v", "1.0"}}, token);
+                ready.arrive_and_wait();
+                std::vector<double> mine;
+                const auto begun = std::chrono::steady_clock::now();
+                for (int i = 0; i < reads && std::chrono::steady_clock::now() - begun < deadline; ++i) {
+                    const auto start = std::chrono::steady_clock::now();
+                    auto reply = client.command("getnoticenum", {{"v", "1.0"}}, token);
+                    mine.push_back(
+                        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                            .count());
+                    failed += reply.value("result", 0) != 1;
+                }
+                std::lock_guard lock(mutex);
+                latencies.insert(latencies.end(), mine.begin(), mine.end());
+            });
+        std::optional<SignInStorm> storm;
+        storm.emplace();
+        std::this_thread::sleep_for(std::chrono::milliseconds(300)); // the storm is under way
+        const auto start = std::chrono::steady_clock::now();
+        state.ResumeTiming();
+        ready.arrive_and_wait();
+        for (auto& reader : readers)
+            reader.join();
+        const double seconds
+            = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.PauseTiming();
+        const long signedIn = storm->signedIn();
+        storm.reset();
+        std::sort(latencies.begin(), latencies.end());
+        auto percentile = [&](double p) {
+            return latencies.empty()
+                ? 0.0
+                : latencies[std::min(latencies.size() - 1, size_t(p * latencies.size()))];
+        };
+        state.counters["reads_per_s"] = double(latencies.size()) / seconds;
+        state.counters["p50_ms"] = percentile(0.50);
+        state.counters["p99_ms"] = percentile(0.99);
+        state.counters["sign_ins"] = double(signedIn);
+        if (failed > 0)
+            state.SkipWithError("a read was refused");
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(ReadsWhileSigningIn)
+    ->Arg(1)
+    ->Arg(8)
+    ->Arg(64)
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 void MemoryAfterStoredMessages()
 {

@@ -4,6 +4,8 @@
 #include "core/ServiceHttpClient.h"
 #include "platform/foundation/AppPaths.h"
 #include "platform/foundation/WallClock.h"
+#include "platform/net/HttpClient.h"
+#include "platform/net/WebSocket.h"
 #include "support/MainLoopWait.h"
 
 #include <boost/asio/connect.hpp>
@@ -73,6 +75,85 @@ Json run(const std::function<void(ServiceHttpClient::Success, ServiceHttpClient:
 }
 
 } // namespace
+
+// A plain HTTP call (GET or POST of form fields) on an entry of the server table.
+Json call(
+    int baseEntry, const std::string& method, const std::string& path, const platform::FormFields& fields)
+{
+    platform::HttpClient client(ServerConfig::entry(baseEntry));
+    auto reply = std::make_shared<Json>();
+    MainLoopWait wait;
+    auto done = wait.signal();
+    auto request = client.requestWithMethod(method, path, fields);
+    auto operation = client.HTTPRequestOperationWithRequest(
+        request,
+        [reply, done](const auto&, const Json& value) {
+            *reply = value.is_binary() ? Json::parse(
+                         std::string(value.get_binary().begin(), value.get_binary().end()), nullptr, false)
+                                       : value;
+            done();
+        },
+        [reply, done](const auto&, const auto&) {
+            *reply = Json{{"transport", "failed"}};
+            done();
+        });
+    client.enqueueHTTPRequestOperation(operation);
+    EXPECT_TRUE(wait.wait());
+    return *reply;
+}
+
+std::string communityToken(const std::string& user, const std::string& password)
+{
+    const platform::FormFields grant{{"username", user}, {"password", password},
+        {"client_secret", ServerConfig::entry(ServerConfig::kCommunityClientSecret)},
+        {"client_id", ServerConfig::entry(ServerConfig::kCommunityClientId)}, {"grant_type", "password"},
+        {"user_type", "3"}};
+    return platform::jsonText(call(ServerConfig::kCommunityFileBaseURL, "POST",
+                                  "/oauth/token?&" + platform::URLEncoding::formBody(grant), grant),
+        "access_token");
+}
+
+// A chat user on the web socket: signs in over HTTP, logs in on the socket, records frames.
+ChatUser::ChatUser(const std::string& id, const std::string& givenToken)
+{
+    token = !givenToken.empty()
+        ? givenToken
+        : platform::jsonText(call(ServerConfig::kIMBaseURL, "POST", "api/login",
+                                 {{"userid", id}, {"token", ""}, {"v", "1.0"}, {"apnstoken", ""}}),
+            "token");
+    socket = std::make_unique<platform::WebSocket>(ServerConfig::entry(ServerConfig::kIMWebSocketURL));
+    socket->onOpen = [this] {
+        socket->send(Json{{"action", "login"}, {"token", token}, {"from", "iOS"}}.dump());
+    };
+    socket->onMessage
+        = [this](const std::string& text) { frames.push_back(Json::parse(text, nullptr, false)); };
+    socket->onClose = [this](int, const std::string&) { closed = true; };
+    socket->onFailure = [this](const auto&) { closed = true; };
+    socket->open();
+}
+
+ChatUser::~ChatUser() = default;
+
+size_t ChatUser::count(const std::string& type, const std::string& content) const
+{
+    size_t n = 0;
+    for (const auto& frame : frames)
+        n += platform::jsonText(frame, "type") == type
+            && (content.empty() || platform::jsonText(frame, "content") == content);
+    return n;
+}
+
+void ChatUser::say(const std::string& toType, const std::string& toId, const std::string& content)
+{
+    socket->send(Json{{"action", "send"}, {"content", content}, {"usertype", ""}, {"msg_type", ""},
+        {"name", ""}, {"content_type", "txt"}, {"to", {{"type", toType}, {"id", toId}, {"name", ""}}}}
+                     .dump());
+}
+
+bool ChatUser::received(const std::string& type, const std::string& content)
+{
+    return MainLoopWait::until([&] { return count(type, content) > 0; });
+}
 
 Json ServiceFixture::terminal(
     const std::string& command, platform::FormFields fields, const std::string& token)

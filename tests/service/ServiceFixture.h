@@ -9,8 +9,41 @@
 
 #include <memory>
 #include <string>
+#include <vector>
+
+namespace platform {
+class WebSocket;
+}
+
+// A plain HTTP call (GET or POST of form fields) on an entry of the server table;
+// the reply read as JSON ({"transport": "failed"} when none came).
+platform::Json call(
+    int baseEntry, const std::string& method, const std::string& path, const platform::FormFields& fields);
+// The community platform's password grant: the token ("" when refused).
+std::string communityToken(const std::string& user, const std::string& password);
+
+// A chat user on the web socket: signs in over HTTP by the user's key, logs in on
+// the socket (with `token` when given), records frames.
+struct ChatUser {
+    explicit ChatUser(const std::string& id, const std::string& givenToken = "");
+    ~ChatUser();
+    bool received(const std::string& type, const std::string& content = "");
+    // Sends a text message to a "person" or "group" of that id.
+    void say(const std::string& toType, const std::string& toId, const std::string& content);
+    size_t count(const std::string& type, const std::string& content) const;
+    std::string token;
+    std::unique_ptr<platform::WebSocket> socket;
+    std::vector<platform::Json> frames;
+    bool closed = false;
+};
 
 class ServiceFixture : public ::testing::Test {
+public:
+    // One raw HTTP exchange with a port of the service: the whole answer as text.
+    static std::string rawExchange(int port, const std::string& request);
+    static int statusOf(const std::string& answer);
+    static std::string bodyOf(const std::string& answer);
+
 protected:
     void SetUp() override;
     void TearDown() override;
@@ -27,11 +60,6 @@ protected:
     // "login2" of a seeded account with the demo password; the token ("" when refused).
     std::string signIn(const std::string& loginName, const std::string& password = "123456");
     long long count(const std::string& sql);
-
-    // One raw HTTP exchange with a port of the service: the whole answer as text.
-    static std::string rawExchange(int port, const std::string& request);
-    static int statusOf(const std::string& answer);
-    static std::string bodyOf(const std::string& answer);
 
     std::string dataFolder_;
     std::unique_ptr<hs::service::StandInService> service_;

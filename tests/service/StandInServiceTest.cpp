@@ -32,73 +32,6 @@ std::string thisMonth()
     return buffer;
 }
 
-// A plain HTTP call (GET or POST of form fields) on an entry of the server table.
-Json call(
-    int baseEntry, const std::string& method, const std::string& path, const platform::FormFields& fields)
-{
-    platform::HttpClient client(ServerConfig::entry(baseEntry));
-    auto reply = std::make_shared<Json>();
-    MainLoopWait wait;
-    auto done = wait.signal();
-    auto request = client.requestWithMethod(method, path, fields);
-    auto operation = client.HTTPRequestOperationWithRequest(
-        request,
-        [reply, done](const auto&, const Json& value) {
-            *reply = value.is_binary() ? Json::parse(
-                         std::string(value.get_binary().begin(), value.get_binary().end()), nullptr, false)
-                                       : value;
-            done();
-        },
-        [reply, done](const auto&, const auto&) {
-            *reply = Json{{"transport", "failed"}};
-            done();
-        });
-    client.enqueueHTTPRequestOperation(operation);
-    EXPECT_TRUE(wait.wait());
-    return *reply;
-}
-
-std::string communityToken(const std::string& user, const std::string& password)
-{
-    const platform::FormFields grant{{"username", user}, {"password", password},
-        {"client_secret", ServerConfig::entry(ServerConfig::kCommunityClientSecret)},
-        {"client_id", ServerConfig::entry(ServerConfig::kCommunityClientId)}, {"grant_type", "password"},
-        {"user_type", "3"}};
-    return platform::jsonText(call(ServerConfig::kCommunityFileBaseURL, "POST",
-                                  "/oauth/token?&" + platform::URLEncoding::formBody(grant), grant),
-        "access_token");
-}
-
-// A chat user on the web socket: signs in over HTTP, logs in on the socket, records frames.
-struct ChatUser {
-    explicit ChatUser(const std::string& id)
-    {
-        token = platform::jsonText(call(ServerConfig::kIMBaseURL, "POST", "api/login",
-                                       {{"userid", id}, {"token", ""}, {"v", "1.0"}, {"apnstoken", ""}}),
-            "token");
-        socket = std::make_unique<platform::WebSocket>(ServerConfig::entry(ServerConfig::kIMWebSocketURL));
-        socket->onOpen = [this] {
-            socket->send(Json{{"action", "login"}, {"token", token}, {"from", "iOS"}}.dump());
-        };
-        socket->onMessage
-            = [this](const std::string& text) { frames.push_back(Json::parse(text, nullptr, false)); };
-        socket->open();
-    }
-    bool received(const std::string& type, const std::string& content = "")
-    {
-        return MainLoopWait::until([&] {
-            for (const auto& frame : frames)
-                if (platform::jsonText(frame, "type") == type
-                    && (content.empty() || platform::jsonText(frame, "content") == content))
-                    return true;
-            return false;
-        });
-    }
-    std::string token;
-    std::unique_ptr<platform::WebSocket> socket;
-    std::vector<Json> frames;
-};
-
 } // namespace
 
 class StandInServiceTest : public ServiceFixture {
@@ -349,8 +282,8 @@ TEST_F(StandInServiceTest, AChatMessageReachesTheOtherSideAtOnceOrAtItsNextLogin
         [&] { return count("SELECT COUNT(*) FROM chat_messages WHERE recipient_id = 3003") == 1; }));
     ChatUser later("13900000013");
     EXPECT_TRUE(later.received("message", "二班明天放假"));
-    EXPECT_EQ(
-        count("SELECT COUNT(*) FROM chat_messages WHERE recipient_id = 3001 AND frame LIKE '%二班明天放假%'"),
+    EXPECT_EQ(count("SELECT COUNT(*) FROM chat_messages m JOIN chat_frames f ON f.id = m.frame_id "
+                    "WHERE m.recipient_id = 3001 AND f.frame LIKE '%二班明天放假%'"),
         0)
         << "parent01 has no child in class 102";
 }
@@ -489,6 +422,11 @@ TEST_F(StandInServiceTest, MalformedRequestsGetAnErrorReplyAndChangeNothing)
             post + "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: 99999999\r\n\r\n", 413,
             ""},
         {"not HTTP", terminalPort, "HELLO\r\n\r\n", 400, ""},
+        {"a multipart part type without a value", terminalPort,
+            post
+                + "Content-Type: multipart/form-data; boundary=b\r\nContent-Length: 30\r\n\r\n"
+                  "--b\r\nContent-Type:\r\n\r\nx\r\n--b--",
+            400, ""},
         {"path outside the files", service_->port("files"),
             "GET /files/../service.key HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n", 403, ""},
         {"escaped path outside the files", service_->port("files"),

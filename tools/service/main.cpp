@@ -98,6 +98,9 @@ int main(int argc, char** argv)
     sigaddset(&signals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
+    // Every connection is a descriptor: the soft limit's default (often 1024) is
+    // lower than the connections the service allows.
+    raiseDescriptorLimit();
     StandInService service;
     std::string error;
     if (!service.start(options, error)) {

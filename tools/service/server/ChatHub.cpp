@@ -1,5 +1,7 @@
 #include "server/ChatHub.h"
 
+#include "platform/foundation/WallClock.h"
+
 namespace hs::service {
 
 using platform::Json;
@@ -118,18 +120,15 @@ void ChatHub::received(const std::shared_ptr<WebSocketPeer>& peer, const std::st
     const Json frame = Json::parse(text, nullptr, false);
     if (!frame.is_object())
         return; // not JSON: ignored, as the client ignores such frames
-    const std::string action = frame.value("action", "");
+    const std::string action = platform::jsonText(frame, "action");
     if (action == "login") {
-        auto subject = context_.store.tokenSubject(frame.value("token", ""), "chat");
+        const std::string token = platform::jsonText(frame, "token");
+        auto subject = context_.store.tokenSubject(token, "chat");
         if (!subject) {
             peer->send(Json{{"type", "auth-failed"}, {"desc", "token过期,请重新登录"}}.dump());
             return;
         }
-        {
-            std::lock_guard lock(mutex_);
-            users_[peer.get()] = *subject;
-            peers_[*subject].insert(peer);
-        }
+        login(peer, *subject, token);
         peer->send(Json{{"type", "auth-success"}}.dump());
         deliverPending(*subject);
         return;
@@ -140,18 +139,52 @@ void ChatHub::received(const std::shared_ptr<WebSocketPeer>& peer, const std::st
         auto found = users_.find(peer.get());
         if (found == users_.end())
             return; // frames before a login are ignored
-        sender = found->second;
+        sender = found->second.user;
     }
     if (action == "send")
-        send(frame, sender);
+        send(peer, frame, sender);
 }
 
-void ChatHub::send(const Json& frame, long long senderId)
+void ChatHub::login(const std::shared_ptr<WebSocketPeer>& peer, long long userId, const std::string& token)
+{
+    size_t others = 0;
+    {
+        std::lock_guard lock(mutex_);
+        // A socket that logs in again leaves its earlier login.
+        if (auto earlier = users_.find(peer.get()); earlier != users_.end())
+            peers_[earlier->second.user].erase(peer);
+        users_[peer.get()] = {userId, token};
+        auto& sockets = peers_[userId];
+        others = sockets.size();
+        sockets.insert(peer);
+    }
+    context_.store.update("INSERT OR IGNORE INTO chat_devices(token, user_id, first_login) VALUES(?, ?, ?)",
+        {token, userId, platform::WallClock::now()});
+    if (others > 0)
+        context_.log("chat user " + std::to_string(userId) + " logged in a second time while "
+            + std::to_string(others) + " socket(s) of the user are logged in");
+}
+
+size_t ChatHub::socketsOf(long long userId)
+{
+    std::lock_guard lock(mutex_);
+    auto found = peers_.find(userId);
+    return found == peers_.end() ? 0 : found->second.size();
+}
+
+void ChatHub::send(const std::shared_ptr<WebSocketPeer>& from, const Json& frame, long long senderId)
 {
     auto sender = findUser(context_.store, "id", senderId);
     const Json* to = platform::jsonFind(frame, "to");
     if (!sender || !to || !to->is_object())
         return;
+    const std::string content = platform::jsonText(frame, "content");
+    if (characterCount(content) > kMaxTextCharacters) {
+        from->send(Json{
+            {"type", "send-failed"}, {"desc", "内容过长,最多" + std::to_string(kMaxTextCharacters) + "字"}}
+                       .dump());
+        return;
+    }
     const std::string kind = platform::jsonText(*to, "type"), id = platform::jsonText(*to, "id");
     std::vector<long long> recipients;
     std::string groupId, sessionName = text(*sender, kUserName);
@@ -178,17 +211,22 @@ void ChatHub::send(const Json& frame, long long senderId)
     } else if (auto user = findUserByAnyId(context_.store, id)) {
         recipients.push_back(number(*user, kUserId));
     }
+    if (recipients.empty())
+        return;
     const Json message{{"type", "message"},
-        {"from", {{"id", text(*sender, kUserId)}, {"name", text(*sender, kUserName)}}},
-        {"content", platform::jsonText(frame, "content")},
+        {"from", {{"id", text(*sender, kUserId)}, {"name", text(*sender, kUserName)}}}, {"content", content},
         {"msg_type", platform::jsonText(frame, "msg_type")},
         {"content_type", platform::jsonText(frame, "content_type")},
         {"usertype", platform::jsonText(frame, "usertype")}, {"group_id", groupId}, {"name", sessionName}};
-    const std::string text = message.dump();
+    const double now = platform::WallClock::now();
+    // The frame once, a row per recipient: a group message costs its size once.
     context_.store.transaction([&] {
+        context_.store.query("INSERT INTO chat_frames(frame) VALUES(?)", {message.dump()});
+        const long long frameId = context_.store.lastInsertRowId();
         for (long long recipient : recipients)
             context_.store.query(
-                "INSERT INTO chat_messages(recipient_id, frame) VALUES(?, ?)", {recipient, text});
+                "INSERT INTO chat_messages(recipient_id, frame, frame_id, stored_at) VALUES(?, '', ?, ?)",
+                {recipient, frameId, now});
         return true;
     });
     for (long long recipient : recipients)
@@ -197,27 +235,35 @@ void ChatHub::send(const Json& frame, long long senderId)
 
 void ChatHub::deliverPending(long long userId)
 {
-    std::set<std::shared_ptr<WebSocketPeer>> targets;
-    {
-        std::lock_guard lock(mutex_);
-        auto found = peers_.find(userId);
-        if (found == peers_.end() || found->second.empty())
-            return;
-        targets = found->second;
-        // Under the lock, so two deliveries never send one message twice.
+    // Under the lock, so two deliveries never send one message twice to a device.
+    std::lock_guard lock(mutex_);
+    auto found = peers_.find(userId);
+    if (found == peers_.end() || found->second.empty())
+        return;
+    std::map<std::string, std::vector<std::shared_ptr<WebSocketPeer>>> byDevice;
+    for (const auto& peer : found->second)
+        byDevice[users_[peer.get()].token].push_back(peer);
+    for (const auto& [token, sockets] : byDevice) {
         auto rows = context_.store.query(
-            "SELECT id, frame FROM chat_messages WHERE recipient_id = ? AND delivered = 0 ORDER BY id",
-            {userId});
+            "SELECT m.id, COALESCE(f.frame, m.frame) FROM chat_messages m "
+            "LEFT JOIN chat_frames f ON f.id = m.frame_id JOIN chat_devices d ON d.token = ? "
+            "WHERE m.recipient_id = ? AND (m.delivered = 0 OR m.stored_at >= d.first_login) "
+            "AND NOT EXISTS (SELECT 1 FROM chat_deliveries x WHERE x.message_id = m.id AND x.token = ?) "
+            "ORDER BY m.id",
+            {token, userId, token});
         if (rows.empty())
-            return;
+            continue;
         context_.store.transaction([&] {
-            for (const auto& row : rows)
+            for (const auto& row : rows) {
                 context_.store.query("UPDATE chat_messages SET delivered = 1 WHERE id = ?", {number(row, 0)});
+                context_.store.query("INSERT OR IGNORE INTO chat_deliveries(message_id, token) VALUES(?, ?)",
+                    {number(row, 0), token});
+            }
             return true;
         });
         for (const auto& row : rows) {
             const std::string frame = chatFrameForDelivery(context_, text(row, 1)).dump();
-            for (const auto& peer : targets)
+            for (const auto& peer : sockets)
                 peer->send(frame);
         }
     }
@@ -229,7 +275,7 @@ void ChatHub::closed(const std::shared_ptr<WebSocketPeer>& peer)
     auto found = users_.find(peer.get());
     if (found == users_.end())
         return;
-    peers_[found->second].erase(peer);
+    peers_[found->second.user].erase(peer);
     users_.erase(found);
 }
 

@@ -1,8 +1,16 @@
 #pragma once
 // The chat server: its HTTP calls (sign-in, class groups with members, attachment
 // uploads) and its web socket. A socket logs in with the chat token; a sent
-// message is stored for every recipient and pushed at once to those online, the
-// rest receive it when they next log in.
+// message is stored once (its frame) with a row per recipient, and pushed at
+// once to every logged-in socket of each recipient.
+//
+// Delivery is kept per device, a device being a chat token (one chat sign-in):
+// a token receives everything sent to its user after its first login, and what
+// was waiting before that only while no device has received it. So a second
+// sign-in by the user's key (the protocol's chat sign-in needs no password)
+// cannot take the messages away from the user's own signed-in client, which
+// still receives them when it logs in again. A second concurrent login of one
+// user is logged.
 #include "server/ServiceContext.h"
 
 #include <map>
@@ -19,15 +27,23 @@ public:
     ServiceReply handle(const ServiceRequest& request);
     void received(const std::shared_ptr<WebSocketPeer>& peer, const std::string& text);
     void closed(const std::shared_ptr<WebSocketPeer>& peer);
+    // Sockets logged in as `userId` now.
+    size_t socketsOf(long long userId);
 
 private:
+    struct Login {
+        long long user = 0;
+        std::string token;
+    };
+
     platform::Json groups(long long userId);
+    void login(const std::shared_ptr<WebSocketPeer>& peer, long long userId, const std::string& token);
     void deliverPending(long long userId);
-    void send(const platform::Json& frame, long long senderId);
+    void send(const std::shared_ptr<WebSocketPeer>& from, const platform::Json& frame, long long senderId);
 
     ServiceContext& context_;
     std::mutex mutex_;
-    std::map<WebSocketPeer*, long long> users_; // signed-in sockets
+    std::map<WebSocketPeer*, Login> users_; // signed-in sockets
     std::map<long long, std::set<std::shared_ptr<WebSocketPeer>>> peers_;
 };
 

@@ -6,9 +6,16 @@ CommandServer::CommandServer(hs::ServiceServer kind, ServiceContext& context) : 
 {
 }
 
-void CommandServer::on(const std::string& commandType, Handler handler)
+void CommandServer::on(const std::string& commandType, Handler handler, bool hashesPassword)
 {
     handlers_[commandType] = std::move(handler);
+    if (hashesPassword)
+        slow_.insert(commandType);
+}
+
+bool CommandServer::isSlow(const ServiceRequest& request) const
+{
+    return slow_.count(request.field("commandtype")) != 0;
 }
 
 platform::Json CommandServer::failure(const std::string& message) const
@@ -27,6 +34,10 @@ ServiceReply CommandServer::handle(const ServiceRequest& request)
     if (!envelope.ok()) {
         context_.log("refused " + envelope.commandtype + ": " + envelope.describeProblems());
         return ServiceReply::json(failure("非法请求"));
+    }
+    if (!context_.envelopes.firstUse(envelope.extend)) {
+        context_.log("refused a replayed " + envelope.commandtype + " from " + request.peer);
+        return ServiceReply::json(failure("重复的请求,请重试"));
     }
     const CommandRule* rule = CommandRules::find(kind_, envelope.commandtype);
     auto handler = handlers_.find(envelope.commandtype);

@@ -3,14 +3,16 @@
 // checked the same way before its handler runs: the envelope (refused when
 // "extend" does not decipher to a token and the time now), the command's row in
 // the field rules (unknown commands and missing fields refused), and for rows
-// that need it a live token inside "extend". Refusals are replies with the
-// server's failure code and a message, as the clients read them.
+// that need it a live token inside "extend". An envelope seen before within its
+// time window is a replay and refused. Refusals are replies with the server's
+// failure code and a message, as the clients read them.
 #include "server/ServiceContext.h"
 #include "wire/CommandRules.h"
 #include "wire/EnvelopeReader.h"
 
 #include <functional>
 #include <map>
+#include <set>
 
 namespace hs::service {
 
@@ -20,6 +22,7 @@ struct CommandCall {
     std::optional<long long> subject; // the token's owner, for rows that need a session
     std::string tokenKind; // "terminal" or "ucenter": which token signed the call
     std::string field(const std::string& name) const { return request.field(name); }
+    const std::string& peer() const { return request.peer; }
 };
 
 class CommandServer {
@@ -27,8 +30,11 @@ public:
     using Handler = std::function<platform::Json(ServiceContext&, const CommandCall&)>;
 
     CommandServer(hs::ServiceServer kind, ServiceContext& context);
-    void on(const std::string& commandType, Handler handler);
+    // `hashesPassword`: the handler checks or hashes a password (PBKDF2), so the
+    // command runs on the front's worker pool (isSlow).
+    void on(const std::string& commandType, Handler handler, bool hashesPassword = false);
     ServiceReply handle(const ServiceRequest& request);
+    bool isSlow(const ServiceRequest& request) const;
     // {"result": 0, "desc": message} or {"ret": 0, "msg": message}.
     platform::Json failure(const std::string& message) const;
 
@@ -36,6 +42,7 @@ private:
     hs::ServiceServer kind_;
     ServiceContext& context_;
     std::map<std::string, Handler> handlers_;
+    std::set<std::string> slow_;
 };
 
 // The handlers of each server, one per row of its field rules.

@@ -73,6 +73,33 @@ std::optional<ServiceReply> communityCheck(ServiceContext& context, const Servic
     return std::nullopt;
 }
 
+// The classes of a user: those taught, and those of the user's children.
+constexpr const char* kCommunityClassesOf = "SELECT class_id FROM teaching WHERE user_id = ?1 UNION SELECT "
+                                            "class_id FROM children WHERE parent_id = ?1";
+
+bool communityInClass(ServiceContext& context, long long userId, long long classId)
+{
+    return context.store
+        .queryOne(std::string("SELECT 1 WHERE ?2 IN (") + kCommunityClassesOf + ")", {userId, classId})
+        .has_value();
+}
+
+// An album is seen by its owner and, when it is a class's, by the class.
+bool communityMaySeeAlbum(ServiceContext& context, long long userId, long long albumId)
+{
+    auto album
+        = context.store.queryOne("SELECT owner_id, class_id FROM community_albums WHERE id = ?", {albumId});
+    if (!album)
+        return false;
+    return number(*album, 0) == userId
+        || (number(*album, 1) != 0 && communityInClass(context, userId, number(*album, 1)));
+}
+
+ServiceReply communityRefused(const std::string& message)
+{
+    return ServiceReply::json({{"result", 0}, {"desc", message}});
+}
+
 Json communityFeedItem(ServiceContext& context, const Row& mood)
 {
     // mood: id, user_id, content, posted_at
@@ -122,16 +149,24 @@ Json communityPhotoItem(ServiceContext& context, const Row& photo)
         {"comments", {{"count", count ? number(*count, 0) : 0}, {"comment", Json::array()}}}};
 }
 
-Json communityFeed(ServiceContext& context, const ServiceRequest& request, std::optional<long long> classId)
+// A class's feed (`classId`), or the caller's friends' feed: the moods of the
+// caller's classes, the caller's own, and the personal moods of classmates.
+Json communityFeed(ServiceContext& context, const ServiceRequest& request, std::optional<long long> classId,
+    long long callerId)
 {
     const long long count
         = std::max(1LL, std::min(50LL, communityNumber(request.field("count")).value_or(10)));
     const long long page = std::max(1LL, communityNumber(request.field("page")).value_or(1));
     std::vector<Json> items;
     const std::string moods = "SELECT id, user_id, content, posted_at FROM community_moods";
+    const std::string classes = kCommunityClassesOf;
     const auto rows = classId
         ? context.store.query(moods + " WHERE class_id = ? ORDER BY id DESC", {*classId})
-        : context.store.query(moods + " ORDER BY id DESC");
+        : context.store.query(moods + " WHERE user_id = ?1 OR class_id IN (" + classes
+                + ") OR (class_id = 0 AND user_id IN (SELECT user_id FROM teaching WHERE class_id IN ("
+                + classes + ") UNION SELECT parent_id FROM children WHERE class_id IN (" + classes
+                + "))) ORDER BY id DESC",
+            {callerId});
     for (const auto& row : rows)
         items.push_back(communityFeedItem(context, row));
     if (classId)
@@ -147,12 +182,11 @@ Json communityFeed(ServiceContext& context, const ServiceRequest& request, std::
     return out;
 }
 
-Json communityAlbums(ServiceContext& context, const ServiceRequest& request)
+Json communityAlbums(ServiceContext& context, const ServiceRequest& request, std::optional<long long> classId,
+    std::optional<long long> owner)
 {
     if (communityNumber(request.field("page")).value_or(1) > 1)
         return Json::array();
-    auto classId = communityNumber(request.field("class_id"));
-    auto owner = communityNumber(request.field("uid"));
     const std::string sql
         = "SELECT a.id, a.owner_id, a.name, a.created_at, a.description, a.location, "
           "(SELECT COUNT(*) FROM community_photos p WHERE p.album_id = a.id), u.nickname, "
@@ -253,13 +287,22 @@ std::optional<ServiceReply> handleCommunityCall(ServiceContext& context, const S
         return ServiceReply::json({{"result", 1}, {"info", info}});
     }
     if (path == "api/friend.getDyncamic")
-        return ServiceReply::json(communityFeed(context, request, std::nullopt));
-    if (path == "api/class.getDyncamic")
-        return ServiceReply::json(
-            communityFeed(context, request, communityNumber(field("clazz_id")).value_or(-1)));
+        return ServiceReply::json(communityFeed(context, request, std::nullopt, caller.userId));
+    if (path == "api/class.getDyncamic") {
+        const long long classId = communityNumber(field("clazz_id")).value_or(-1);
+        if (!communityInClass(context, caller.userId, classId))
+            return communityRefused("无权查看该班级");
+        return ServiceReply::json(communityFeed(context, request, classId, caller.userId));
+    }
+    if ((path == "api/mood.add" || path == "api/mood.addComment" || path == "api/photo.addComment")
+        && characterCount(field("content")) > kMaxTextCharacters)
+        return communityRefused("内容过长,最多" + std::to_string(kMaxTextCharacters) + "字");
     if (path == "api/mood.add") {
         if (platform::TextTrim::trimmed(field("content")).empty())
             return ServiceReply::json({{"result", 0}, {"desc", "内容不能为空"}});
+        const long long classId = communityNumber(field("clazz_id")).value_or(0);
+        if (classId != 0 && !communityInClass(context, caller.userId, classId))
+            return communityRefused("无权发表到该班级");
         long long id = 0;
         const bool ok = communityInsert(context,
             "INSERT INTO community_moods(user_id, class_id, content, posted_at) VALUES(?, ?, ?, ?)",
@@ -301,10 +344,19 @@ std::optional<ServiceReply> handleCommunityCall(ServiceContext& context, const S
         }
         return ServiceReply::json(out);
     }
-    if (path == "api/photo.getalbums")
-        return ServiceReply::json(communityAlbums(context, request));
-    if (path == "api/photo.get")
+    if (path == "api/photo.getalbums") {
+        // A class's albums for its members; personal albums for their owner alone.
+        auto classId = communityNumber(field("class_id"));
+        auto owner = communityNumber(field("uid"));
+        if (classId ? !communityInClass(context, caller.userId, *classId) : owner != caller.userId)
+            return communityRefused("无权查看该相册");
+        return ServiceReply::json(communityAlbums(context, request, classId, owner));
+    }
+    if (path == "api/photo.get") {
+        if (!communityMaySeeAlbum(context, caller.userId, communityNumber(field("aid")).value_or(0)))
+            return communityRefused("无权查看该相册");
         return ServiceReply::json(communityPhotos(context, request));
+    }
     if (path == "api/photo.addalbum") {
         if (platform::TextTrim::trimmed(field("name")).empty())
             return ServiceReply::json({{"result", 0}, {"desc", "相册名称不能为空"}});
@@ -329,6 +381,8 @@ std::optional<ServiceReply> handleCommunityCall(ServiceContext& context, const S
     if (path == "api/photo.upload") {
         auto album = context.store.queryOne("SELECT id FROM community_albums WHERE id = ?",
             {communityNumber(field("aid")).value_or(communityNumber(field("album_id")).value_or(0))});
+        if (album && !communityMaySeeAlbum(context, caller.userId, number(*album, 0)))
+            return communityRefused("无权上传到该相册");
         if (!album || request.files.empty())
             return ServiceReply::json({{"result", 0}, {"desc", album ? "没有图片" : "相册不存在"}});
         const std::string address = storeUpload(context, "pictures", request.files[0], ".jpg");
@@ -340,6 +394,10 @@ std::optional<ServiceReply> handleCommunityCall(ServiceContext& context, const S
     }
     if (path == "api/account.profileimage" || path == "api/account.profileimage2")
         return communityUpload(context, request, "avatars");
+    if ((path == "api/disk/uploadtonetdisk" || path == "api/disk/getnetdisklist")
+        && communityNumber(field("class_id")).value_or(0) != 0
+        && !communityInClass(context, caller.userId, *communityNumber(field("class_id"))))
+        return communityRefused("无权访问该班级网盘");
     if (path == "api/disk/uploadtonetdisk") {
         if (request.files.empty())
             return ServiceReply::json({{"result", 0}, {"desc", "没有文件"}});

@@ -41,6 +41,11 @@ Json sendBatch(ServiceContext& context, const CommandCall& call)
     const Json list = Json::parse(call.field("msglist"), nullptr, false);
     if (!list.is_array() || list.empty())
         return {{"result", 0}, {"desc", "msglist格式错误"}};
+    if (list.size() > kMaxRecipients)
+        return {{"result", 0}, {"desc", "收件人过多,最多" + std::to_string(kMaxRecipients) + "个"}};
+    for (const auto& entry : list)
+        if (characterCount(platform::jsonText(entry, "messagecontent")) > kMaxTextCharacters)
+            return {{"result", 0}, {"desc", "内容过长,最多" + std::to_string(kMaxTextCharacters) + "字"}};
     const std::string msgtype = call.field("msgtype");
     const int category = msgtype == "4" ? 5
         : msgtype == "3"                ? 4
@@ -194,15 +199,20 @@ void addFamilySchoolCommands(CommandServer& server)
 {
     server.on("sendmsgbatch", sendBatch);
     server.on("delhomework", [](ServiceContext& context, const CommandCall& call) -> Json {
-        context.store.update(
-            "UPDATE messages SET sender_deleted = 1 WHERE id = ? AND sender_id = ? AND category = 6",
-            {std::atoll(call.field("msg_id").c_str()), *call.subject});
+        if (context.store.updateCounting(
+                "UPDATE messages SET sender_deleted = 1 WHERE id = ? AND sender_id = ? "
+                "AND category = 6 AND sender_deleted = 0",
+                {std::atoll(call.field("msg_id").c_str()), *call.subject})
+            <= 0)
+            return {{"result", 0}, {"desc", "作业不存在或已删除"}};
         return {{"result", 1}, {"desc", "删除成功"}, {"msglist", Json::array()}};
     });
     server.on("fav_msg", favourite);
     server.on("cancelfav_msg", [](ServiceContext& context, const CommandCall& call) -> Json {
-        context.store.update(
-            "DELETE FROM favourites WHERE user_id = ? AND msg_id = ?", {*call.subject, call.field("msg_id")});
+        if (context.store.updateCounting("DELETE FROM favourites WHERE user_id = ? AND msg_id = ?",
+                {*call.subject, call.field("msg_id")})
+            <= 0)
+            return {{"result", 0}, {"desc", "未收藏该消息"}};
         return {{"result", 1}, {"desc", "取消收藏成功"}};
     });
     server.on("getmypraisenum", praiseCounts);

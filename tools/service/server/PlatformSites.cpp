@@ -41,9 +41,15 @@ ServiceReply passwordGrant(ServiceContext& context, const ServiceRequest& reques
         return error("invalid_client", "客户端认证失败", 401);
     if (request.field("grant_type") != "password")
         return error("unsupported_grant_type", "不支持的授权方式", 400);
-    auto user = findUserByAnyId(context.store, userName);
-    if (!user || !passwordMatches(text(*user, kUserPassword), request.field("password")))
-        return error("invalid_grant", "用户名或密码错误", 400);
+    std::optional<Row> user;
+    if (auto refusal = passwordAttempt(
+            context, kind + ":" + userName, request.peer,
+            [&] {
+                user = findUserByAnyId(context.store, userName);
+                return user && passwordMatches(text(*user, kUserPassword), request.field("password"));
+            },
+            "用户名或密码错误"))
+        return error("invalid_grant", *refusal, 400);
     const std::string token = context.store.issueToken(kind, number(*user, kUserId));
     return ServiceReply::json({{"access_token", token}, {"refresh_token", ServiceSecrets::randomHex(16)},
         {"expires_in", static_cast<long long>(context.store.tokenLifetime())}, {"scope", "code"}});

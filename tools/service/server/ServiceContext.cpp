@@ -3,7 +3,12 @@
 #include "core/QLNEncrypt.h"
 #include "platform/foundation/FileSystem.h"
 
+#include "platform/foundation/WallClock.h"
+
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <random>
 
 namespace hs::service {
 
@@ -50,6 +55,89 @@ bool passwordMatches(const std::string& stored, const std::string& sent)
             return true;
     }
     return ServiceSecrets::checkPassword(stored, upperMd5(sent));
+}
+
+namespace {
+
+constexpr int kCodeTries = 5;
+
+std::string waitText(double seconds)
+{
+    return "尝试次数过多,请" + std::to_string(static_cast<long long>(std::ceil(seconds))) + "秒后再试";
+}
+
+} // namespace
+
+std::optional<std::string> passwordAttempt(ServiceContext& context, const std::string& account,
+    const std::string& peer, const std::function<bool()>& matches, const std::string& wrong)
+{
+    const std::string address = "peer:" + peer;
+    const double wait
+        = std::max(context.signInsByAccount.waitFor(account), context.signInsByPeer.waitFor(address));
+    if (wait > 0) {
+        context.log("sign-in of " + account + " from " + peer + " held back");
+        return waitText(wait);
+    }
+    // A success clears the account; the address's count only ages out, so that
+    // one good account does not reset a guesser's count.
+    if (matches()) {
+        context.signInsByAccount.succeeded(account);
+        return std::nullopt;
+    }
+    context.signInsByAccount.failed(account);
+    context.signInsByPeer.failed(address);
+    return wrong;
+}
+
+std::optional<std::string> codeRequestRefusal(
+    ServiceContext& context, const std::string& account, const std::string& peer)
+{
+    const double wait
+        = std::max(context.codesByAccount.waitFor(account), context.codesByPeer.waitFor("peer:" + peer));
+    if (wait > 0)
+        return "验证码发送过于频繁,请" + std::to_string(static_cast<long long>(std::ceil(wait))) + "秒后再试";
+    context.codesByAccount.failed(account);
+    context.codesByPeer.failed("peer:" + peer);
+    return std::nullopt;
+}
+
+std::optional<std::string> useVerificationCode(
+    ServiceContext& context, const std::string& account, const std::string& code)
+{
+    auto& store = context.store;
+    auto row = store.queryOne("SELECT code, tries FROM sms_codes WHERE account = ? AND expires_at > ?",
+        {account, platform::WallClock::now()});
+    if (!row)
+        return std::string("验证码已失效,请重新获取");
+    if (!code.empty() && text(*row, 0) == code) {
+        store.update("DELETE FROM sms_codes WHERE account = ?", {account});
+        return std::nullopt;
+    }
+    if (number(*row, 1) + 1 >= kCodeTries) {
+        store.update("DELETE FROM sms_codes WHERE account = ?", {account});
+        context.log("verification code of " + account + " used up by wrong tries");
+        return std::string("验证码错误次数过多,请重新获取");
+    }
+    store.update("UPDATE sms_codes SET tries = tries + 1 WHERE account = ?", {account});
+    return std::string("验证码错误");
+}
+
+std::string issueVerificationCode(ServiceContext& context, const std::string& account)
+{
+    std::random_device device;
+    const std::string code = std::to_string(100000 + device() % 900000);
+    context.store.update(
+        "INSERT OR REPLACE INTO sms_codes(account, code, expires_at, tries) VALUES(?, ?, ?, 0)",
+        {account, code, platform::WallClock::now() + 600});
+    return code;
+}
+
+size_t characterCount(const std::string& text)
+{
+    size_t count = 0;
+    for (unsigned char c : text)
+        count += (c & 0xC0) != 0x80;
+    return count;
 }
 
 ServiceReply serveFile(const ServiceContext& context, const ServiceRequest& request)

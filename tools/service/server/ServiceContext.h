@@ -1,14 +1,23 @@
 #pragma once
 // What every server of the stand-in service shares: the store, the addresses it
 // serves under (for links in replies), and the chat hub that pushes frames.
+#include "server/GuessLimiter.h"
+#include "server/ReplayGuard.h"
 #include "server/ServiceHttp.h"
 #include "server/ServiceStore.h"
 
+#include <functional>
 #include <string>
 
 namespace hs::service {
 
 class ChatHub;
+
+// What a message may hold. A notice goes to a grade at most (a large school's
+// grade is under a thousand children), and no school notice or chat message
+// needs more than two thousand characters.
+constexpr size_t kMaxRecipients = 1000;
+constexpr size_t kMaxTextCharacters = 2000;
 
 struct ServiceContext {
     ServiceStore store;
@@ -16,6 +25,16 @@ struct ServiceContext {
     std::string communityBaseURL;
     ChatHub* chat = nullptr;
     bool quiet = false; // no console lines (tests)
+
+    // Guessing: five wrong passwords of an account (twenty from one address) are
+    // free, then each waits twice as long as the one before, up to 15 minutes (5
+    // for an address). A new verification code waits a minute after the last one
+    // (the client's countdown), then twice as long each time, up to an hour.
+    GuessLimiter signInsByAccount{{5, 2, 900, 3600}};
+    GuessLimiter signInsByPeer{{20, 1, 300, 3600}};
+    GuessLimiter codesByAccount{{1, 60, 3600, 3600}};
+    GuessLimiter codesByPeer{{10, 60, 3600, 3600}};
+    ReplayGuard envelopes;
 
     // The service's console (verification codes stand in for SMS here).
     void log(const std::string& line) const;
@@ -42,6 +61,24 @@ std::optional<Row> findUserByAnyId(ServiceStore& store, const std::string& key);
 // clear password of the stored hash.
 bool passwordMatches(const std::string& stored, const std::string& sent);
 std::string upperMd5(const std::string& text);
+
+// One password attempt of `account` ("terminal:teacher01") from `peer` under the
+// sign-in limits: `matches` runs only when the attempt may be made now. Nothing
+// when it matched; else the refusal: `wrong`, or how long to wait.
+std::optional<std::string> passwordAttempt(ServiceContext& context, const std::string& account,
+    const std::string& peer, const std::function<bool()>& matches, const std::string& wrong);
+// A request for a new verification code: nothing (and counted) when it may be sent now, else the refusal.
+std::optional<std::string> codeRequestRefusal(
+    ServiceContext& context, const std::string& account, const std::string& peer);
+// Checks `code` against the live verification code of `account` ("terminal:<login>",
+// "ucenter:<phone>"): nothing when it is right (the code is used up), else the
+// refusal. A code dies at its fifth wrong try.
+std::optional<std::string> useVerificationCode(
+    ServiceContext& context, const std::string& account, const std::string& code);
+// Stores a fresh code for `account`, valid ten minutes; the code.
+std::string issueVerificationCode(ServiceContext& context, const std::string& account);
+// Characters of UTF-8 text (code points).
+size_t characterCount(const std::string& text);
 
 // The file host: GET "/files/<folder>/<name>" inside "<data>/files" only.
 ServiceReply serveFile(const ServiceContext& context, const ServiceRequest& request);

@@ -8,9 +8,14 @@
 #include <boost/beast/http.hpp>
 #include <boost/beast/websocket.hpp>
 
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/thread_pool.hpp>
+
 #include <deque>
+#include <map>
 #include <mutex>
 #include <optional>
+#include <sys/resource.h>
 #include <thread>
 
 namespace hs::service {
@@ -79,6 +84,13 @@ bool startsWithNoCase(const std::string& text, const std::string& prefix)
     return true;
 }
 
+constexpr size_t kHeaderLimit = 64 * 1024;
+
+ServiceReply plainReply(int status, const char* text)
+{
+    return ServiceReply::bytes(text, "text/plain", status);
+}
+
 ServiceRequest toRequest(const http::request<http::string_body>& message, bool& malformed)
 {
     ServiceRequest request;
@@ -143,8 +155,11 @@ bool parseMultipart(const std::string& contentType, const std::string& body, std
                 part.name = headerParam(header, "name");
                 part.fileName = headerParam(header, "filename");
             } else if (startsWithNoCase(header, "content-type:")) {
-                const size_t colon = header.find(':');
-                part.contentType = header.substr(header.find_first_not_of(' ', colon + 1));
+                // A header without a value is no media type: the body is broken.
+                const size_t value = header.find_first_not_of(" \t", header.find(':') + 1);
+                if (value == std::string::npos)
+                    return false;
+                part.contentType = header.substr(value);
             }
             line = end + 2;
         }
@@ -158,47 +173,187 @@ bool parseMultipart(const std::string& contentType, const std::string& body, std
     }
 }
 
+ServiceRequestRead readServiceRequest(std::string_view raw)
+{
+    http::request_parser<http::string_body> parser;
+    parser.body_limit(ServiceHttp::kBodyLimit);
+    parser.header_limit(kHeaderLimit);
+    parser.eager(true);
+    beast::error_code code;
+    size_t at = 0;
+    while (!code && !parser.is_done() && at < raw.size()) {
+        const size_t used = parser.put(asio::buffer(raw.data() + at, raw.size() - at), code);
+        at += used;
+        if (used == 0 && !code)
+            break;
+    }
+    if (!parser.is_done() && (!code || code == http::error::need_more)) {
+        code = {};
+        parser.put_eof(code); // the bytes end here, as a connection that closes
+    }
+    ServiceRequestRead read;
+    if (code == http::error::body_limit) {
+        read.status = 413;
+        return read;
+    }
+    if (code || !parser.is_done())
+        return read;
+    bool malformed = false;
+    ServiceRequest request = toRequest(parser.get(), malformed);
+    if (malformed)
+        return read;
+    read.request = std::move(request);
+    read.status = 200;
+    return read;
+}
+
+void raiseDescriptorLimit()
+{
+    struct rlimit limit;
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur >= limit.rlim_max)
+        return;
+    limit.rlim_cur = limit.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &limit);
+}
+
 struct ServiceHttp::Impl : std::enable_shared_from_this<ServiceHttp::Impl> {
     asio::io_context context;
     int threadCount;
+    ServiceLimits limits;
+    asio::thread_pool workers;
     std::vector<std::thread> threads;
-    std::mutex mutex;
+    mutable std::mutex mutex;
     bool stopped = false;
     std::vector<std::unique_ptr<tcp::acceptor>> acceptors;
     std::vector<std::weak_ptr<WebSocketPeer>> peers;
     std::vector<std::weak_ptr<beast::tcp_stream>> streams;
+    std::map<std::string, size_t> connectionsByPeer; // under `mutex`
+    size_t connections = 0; // under `mutex`
+    std::atomic<size_t> bufferedBytes{0};
+    ServiceHttpCounters counters;
+    std::function<void(const std::string&)> log;
 
-    explicit Impl(int threads) : threadCount(threads) { }
+    Impl(int threads, ServiceLimits limits)
+        : threadCount(threads), limits(limits), workers(static_cast<size_t>(std::max(1, limits.workers)))
+    {
+    }
 
     struct Socket;
     struct Session;
+    class Connection;
+    class BodyBudget;
 
-    void accept(tcp::acceptor& acceptor, std::shared_ptr<Site> site);
+    void accept(tcp::acceptor& acceptor, std::shared_ptr<Site> site, std::chrono::milliseconds backoff);
     void track(const std::shared_ptr<beast::tcp_stream>& stream)
     {
         std::lock_guard lock(mutex);
         std::erase_if(streams, [](const auto& weak) { return weak.expired(); });
         streams.push_back(stream);
     }
+    void tell(const std::string& line) const
+    {
+        if (log)
+            log(line);
+    }
 };
 
-// A web-socket connection: reads frames one after another, writes queued frames in order.
+// One open connection counted against the limits, for as long as it lives.
+class ServiceHttp::Impl::Connection {
+public:
+    // Nothing when the service or this peer has no room for another connection.
+    static std::shared_ptr<Connection> open(const std::shared_ptr<Impl>& server, const std::string& peer)
+    {
+        std::lock_guard lock(server->mutex);
+        size_t& mine = server->connectionsByPeer[peer];
+        if (server->connections >= server->limits.connections || mine >= server->limits.connectionsPerPeer) {
+            if (mine == 0)
+                server->connectionsByPeer.erase(peer);
+            return nullptr;
+        }
+        ++mine;
+        ++server->connections;
+        return std::shared_ptr<Connection>(new Connection(server, peer));
+    }
+    ~Connection()
+    {
+        std::lock_guard lock(server_->mutex);
+        --server_->connections;
+        auto found = server_->connectionsByPeer.find(peer_);
+        if (found != server_->connectionsByPeer.end() && --found->second == 0)
+            server_->connectionsByPeer.erase(found);
+    }
+    const std::string& peer() const { return peer_; }
+
+private:
+    Connection(std::shared_ptr<Impl> server, std::string peer)
+        : server_(std::move(server)), peer_(std::move(peer))
+    {
+    }
+    std::shared_ptr<Impl> server_;
+    std::string peer_;
+};
+
+// Bytes of request bodies being read, taken from the service's budget before the
+// body is read and given back when the request has been answered.
+class ServiceHttp::Impl::BodyBudget {
+public:
+    explicit BodyBudget(Impl& server) : server_(server) { }
+    ~BodyBudget() { release(); }
+    bool take(size_t bytes)
+    {
+        release();
+        size_t now = server_.bufferedBytes.load();
+        do {
+            if (now + bytes > server_.limits.bufferedBodyBytes)
+                return false;
+        } while (!server_.bufferedBytes.compare_exchange_weak(now, now + bytes));
+        held_ = bytes;
+        return true;
+    }
+    void release()
+    {
+        server_.bufferedBytes -= held_;
+        held_ = 0;
+    }
+
+private:
+    Impl& server_;
+    size_t held_ = 0;
+};
+
+// A web-socket connection: reads frames one after another, writes queued frames in
+// order. A peer that lets its queue grow beyond the bound is closed, as is one
+// that answers neither frames nor pings for the idle time.
 struct ServiceHttp::Impl::Socket : WebSocketPeer, std::enable_shared_from_this<Socket> {
-    Socket(std::shared_ptr<Site> site, beast::tcp_stream stream)
-        : site(std::move(site)), ws(std::move(stream))
+    Socket(std::shared_ptr<Impl> server, std::shared_ptr<Site> site, beast::tcp_stream stream,
+        std::shared_ptr<Connection> connection)
+        : server(std::move(server)),
+          site(std::move(site)),
+          ws(std::move(stream)),
+          connection(std::move(connection))
     {
     }
 
+    std::shared_ptr<Impl> server;
     std::shared_ptr<Site> site;
     websocket::stream<beast::tcp_stream> ws;
+    std::shared_ptr<Connection> connection;
     beast::flat_buffer buffer;
     std::deque<std::string> outgoing;
+    size_t queuedBytes = 0;
     bool ended = false;
 
     void start(http::request<http::string_body> upgrade)
     {
-        ws.read_message_max(kBodyLimit);
+        ws.read_message_max(server->limits.webSocketMessageBytes);
+        // The web socket keeps its own time: pings at half the idle time, closed after all of it.
         beast::get_lowest_layer(ws).expires_never();
+        websocket::stream_base::timeout timeout;
+        timeout.handshake_timeout = std::chrono::seconds(30);
+        timeout.idle_timeout
+            = std::chrono::milliseconds(static_cast<long long>(server->limits.webSocketIdleSeconds * 1000));
+        timeout.keep_alive_pings = true;
+        ws.set_option(timeout);
         ws.async_accept(upgrade, [self = shared_from_this()](beast::error_code code) {
             if (code)
                 return self->end();
@@ -209,12 +364,25 @@ struct ServiceHttp::Impl::Socket : WebSocketPeer, std::enable_shared_from_this<S
     void read()
     {
         ws.async_read(buffer, [self = shared_from_this()](beast::error_code code, std::size_t) {
+            if (code == beast::error::timeout) {
+                ++self->server->counters.idleSocketsClosed;
+                self->server->tell("closed an idle web socket of " + self->connection->peer());
+            }
             if (code)
                 return self->end();
             std::string text = beast::buffers_to_string(self->buffer.data());
             self->buffer.consume(self->buffer.size());
-            if (self->site->received)
-                self->site->received(self, text);
+            if (self->site->received) {
+                try {
+                    self->site->received(self, text);
+                } catch (const std::exception& error) {
+                    ++self->server->counters.failedRequests;
+                    self->server->tell("a web-socket frame failed: " + std::string(error.what()));
+                } catch (...) {
+                    ++self->server->counters.failedRequests;
+                    self->server->tell("a web-socket frame failed");
+                }
+            }
             self->read();
         });
     }
@@ -224,6 +392,15 @@ struct ServiceHttp::Impl::Socket : WebSocketPeer, std::enable_shared_from_this<S
         asio::post(ws.get_executor(), [self = shared_from_this(), text = std::move(text)]() mutable {
             if (self->ended)
                 return;
+            if (self->queuedBytes + text.size() > self->server->limits.webSocketQueueBytes) {
+                // A peer that does not read would hold every frame sent to it in memory.
+                ++self->server->counters.slowConsumersClosed;
+                self->server->tell(
+                    "closed a web socket of " + self->connection->peer() + " that does not read");
+                self->drop();
+                return;
+            }
+            self->queuedBytes += text.size();
             self->outgoing.push_back(std::move(text));
             if (self->outgoing.size() == 1)
                 self->write();
@@ -237,6 +414,7 @@ struct ServiceHttp::Impl::Socket : WebSocketPeer, std::enable_shared_from_this<S
             asio::buffer(outgoing.front()), [self = shared_from_this()](beast::error_code code, std::size_t) {
                 if (code)
                     return self->end();
+                self->queuedBytes -= self->outgoing.front().size();
                 self->outgoing.pop_front();
                 if (!self->outgoing.empty())
                     self->write();
@@ -245,11 +423,16 @@ struct ServiceHttp::Impl::Socket : WebSocketPeer, std::enable_shared_from_this<S
 
     void close() override
     {
-        asio::post(ws.get_executor(), [self = shared_from_this()] {
-            beast::error_code ignored;
-            beast::get_lowest_layer(self->ws).socket().shutdown(tcp::socket::shutdown_both, ignored);
-            beast::get_lowest_layer(self->ws).close();
-        });
+        asio::post(ws.get_executor(), [self = shared_from_this()] { self->drop(); });
+    }
+
+    // Ends the connection at once: pending reads and writes end with an error.
+    void drop()
+    {
+        beast::error_code ignored;
+        beast::get_lowest_layer(ws).socket().shutdown(tcp::socket::shutdown_both, ignored);
+        beast::get_lowest_layer(ws).close();
+        end();
     }
 
     void end()
@@ -258,45 +441,87 @@ struct ServiceHttp::Impl::Socket : WebSocketPeer, std::enable_shared_from_this<S
             return;
         ended = true;
         outgoing.clear();
-        if (site->closed)
-            site->closed(shared_from_this());
+        queuedBytes = 0;
+        if (site->closed) {
+            try {
+                site->closed(shared_from_this());
+            } catch (...) {
+                server->tell("a web socket's end failed");
+            }
+        }
     }
 };
 
 // One HTTP connection: requests one after another (keep-alive), each answered by the site.
 struct ServiceHttp::Impl::Session : std::enable_shared_from_this<Session> {
-    Session(std::shared_ptr<Impl> server, std::shared_ptr<Site> site, tcp::socket socket)
+    Session(std::shared_ptr<Impl> server, std::shared_ptr<Site> site, tcp::socket socket,
+        std::shared_ptr<Connection> connection)
         : server(std::move(server)),
           site(std::move(site)),
-          stream(std::make_shared<beast::tcp_stream>(std::move(socket)))
+          stream(std::make_shared<beast::tcp_stream>(std::move(socket))),
+          connection(std::move(connection)),
+          budget(*this->server)
     {
     }
 
     std::shared_ptr<Impl> server;
     std::shared_ptr<Site> site;
     std::shared_ptr<beast::tcp_stream> stream;
+    std::shared_ptr<Connection> connection;
+    BodyBudget budget;
     beast::flat_buffer buffer;
     std::optional<http::request_parser<http::string_body>> parser;
     http::response<http::string_body> response;
+
+    static bool ended(const beast::error_code& code)
+    {
+        return code == http::error::end_of_stream || code == beast::error::timeout
+            || code == asio::error::operation_aborted || code == asio::error::connection_reset
+            || code == asio::error::eof;
+    }
 
     void read()
     {
         parser.emplace();
         parser->body_limit(kBodyLimit);
-        parser->header_limit(64 * 1024);
+        parser->header_limit(kHeaderLimit);
         stream->expires_after(std::chrono::seconds(60));
+        http::async_read_header(
+            *stream, buffer, *parser, [self = shared_from_this()](beast::error_code code, std::size_t) {
+                if (!self->readFailed(code))
+                    self->readBody();
+            });
+    }
+
+    // A read that ended or failed: the connection closes, after an error reply when
+    // the request was bad. False when the read went well.
+    bool readFailed(const beast::error_code& code)
+    {
+        if (!code)
+            return false;
+        if (ended(code))
+            shut();
+        else if (code == http::error::body_limit)
+            answer(plainReply(413, "Request Entity Too Large"), false);
+        else
+            answer(plainReply(400, "Bad Request"), false);
+        return true;
+    }
+
+    void readBody()
+    {
+        // The body's bytes come out of the service's budget before they are read; a
+        // chunked body may grow to the body limit.
+        const auto length = parser->content_length();
+        const size_t bytes = parser->chunked() ? kBodyLimit : static_cast<size_t>(length.value_or(0));
+        if (bytes > 0 && !budget.take(bytes)) {
+            ++server->counters.refusedBodies;
+            return answer(plainReply(503, "Service Unavailable"), false);
+        }
         http::async_read(
             *stream, buffer, *parser, [self = shared_from_this()](beast::error_code code, std::size_t) {
-                if (code == http::error::end_of_stream || code == beast::error::timeout
-                    || code == asio::error::operation_aborted || code == asio::error::connection_reset
-                    || code == asio::error::eof)
-                    return self->shut();
-                if (code == http::error::body_limit)
-                    return self->answer(
-                        ServiceReply::bytes("Request Entity Too Large", "text/plain", 413), false);
-                if (code)
-                    return self->answer(ServiceReply::bytes("Bad Request", "text/plain", 400), false);
-                self->handle(self->parser->release());
+                if (!self->readFailed(code))
+                    self->handle(self->parser->release());
             });
     }
 
@@ -305,7 +530,8 @@ struct ServiceHttp::Impl::Session : std::enable_shared_from_this<Session> {
         if (!site->webSocketPath.empty() && websocket::is_upgrade(message)) {
             const std::string target(message.target());
             if (target.substr(0, target.find('?')) == site->webSocketPath) {
-                auto socket = std::make_shared<Socket>(site, std::move(*stream));
+                budget.release();
+                auto socket = std::make_shared<Socket>(server, site, std::move(*stream), connection);
                 {
                     std::lock_guard lock(server->mutex);
                     std::erase_if(server->peers, [](const auto& weak) { return weak.expired(); });
@@ -315,24 +541,59 @@ struct ServiceHttp::Impl::Session : std::enable_shared_from_this<Session> {
                 return;
             }
         }
-        bool malformed = false;
-        ServiceRequest request = toRequest(message, malformed);
-        ServiceReply reply;
-        if (malformed)
-            reply = ServiceReply::bytes("Bad Request", "text/plain", 400);
-        else {
-            try {
-                reply = site->handle(request);
-            } catch (const std::exception&) {
-                // A handler never takes the service down; the client sees a server error.
-                reply = ServiceReply::bytes("Internal Server Error", "text/plain", 500);
-            }
+        const bool keepAlive = message.keep_alive();
+        std::optional<ServiceRequest> request;
+        ServiceReply refusal = plainReply(400, "Bad Request");
+        try {
+            bool malformed = false;
+            request = toRequest(message, malformed);
+            request->peer = connection->peer();
+            if (malformed)
+                request.reset();
+        } catch (...) {
+            refusal = failed("reading a request", nullptr);
+            request.reset();
         }
-        answer(std::move(reply), message.keep_alive());
+        if (!request)
+            return answer(std::move(refusal), keepAlive);
+        if (site->slow && site->slow(*request)) {
+            // Off the I/O threads; the answer goes back through this connection's strand.
+            asio::post(
+                server->workers, [self = shared_from_this(), request = std::move(*request), keepAlive] {
+                    ServiceReply reply = self->run(request);
+                    asio::post(
+                        self->stream->get_executor(), [self, reply = std::move(reply), keepAlive]() mutable {
+                            self->answer(std::move(reply), keepAlive);
+                        });
+                });
+            return;
+        }
+        answer(run(*request), keepAlive);
+    }
+
+    // The site's reply; a handler that fails never takes the service down.
+    ServiceReply run(const ServiceRequest& request)
+    {
+        try {
+            return site->handle(request);
+        } catch (const std::exception& error) {
+            return failed(request.method + " " + request.path, error.what());
+        } catch (...) {
+            return failed(request.method + " " + request.path, nullptr);
+        }
+    }
+
+    ServiceReply failed(const std::string& what, const char* why)
+    {
+        ++server->counters.failedRequests;
+        server->tell(
+            "the " + site->name + " server failed on " + what + (why ? std::string(": ") + why : ""));
+        return plainReply(500, "Internal Server Error");
     }
 
     void answer(ServiceReply reply, bool keepAlive)
     {
+        budget.release();
         response = {};
         response.version(11);
         response.result(static_cast<http::status>(reply.status));
@@ -351,31 +612,83 @@ struct ServiceHttp::Impl::Session : std::enable_shared_from_this<Session> {
 
     void shut()
     {
+        budget.release();
         beast::error_code ignored;
         stream->socket().shutdown(tcp::socket::shutdown_send, ignored);
     }
 };
 
-void ServiceHttp::Impl::accept(tcp::acceptor& acceptor, std::shared_ptr<Site> site)
+void ServiceHttp::Impl::accept(
+    tcp::acceptor& acceptor, std::shared_ptr<Site> site, std::chrono::milliseconds backoff)
 {
     acceptor.async_accept(asio::make_strand(context),
-        [self = shared_from_this(), &acceptor, site](beast::error_code code, tcp::socket socket) {
+        [self = shared_from_this(), &acceptor, site, backoff](beast::error_code code, tcp::socket socket) {
             if (code == asio::error::operation_aborted || !acceptor.is_open())
                 return;
-            if (!code) {
-                auto session = std::make_shared<Session>(self, site, std::move(socket));
+            if (code) {
+                // Out of descriptors, most likely: accepting again at once would spin
+                // while nothing can be served. Wait, longer each time, up to a second.
+                ++self->counters.acceptErrors;
+                if (backoff.count() == 0)
+                    self->tell("cannot accept on the " + site->name + " port: " + code.message());
+                const auto wait = std::min(
+                    std::chrono::milliseconds(1000), std::max(backoff * 2, std::chrono::milliseconds(10)));
+                auto timer = std::make_shared<asio::steady_timer>(acceptor.get_executor(), wait);
+                timer->async_wait([self, timer, &acceptor, site, wait](beast::error_code waited) {
+                    if (!waited && acceptor.is_open())
+                        self->accept(acceptor, site, wait);
+                });
+                return;
+            }
+            beast::error_code ignored;
+            const std::string peer = socket.remote_endpoint(ignored).address().to_string();
+            if (auto connection = Connection::open(self, peer)) {
+                auto session
+                    = std::make_shared<Session>(self, site, std::move(socket), std::move(connection));
                 self->track(session->stream);
                 session->read();
+            } else {
+                // No room: a short answer and the connection closes, rather than a client waiting.
+                ++self->counters.refusedConnections;
+                static constexpr std::string_view kBusy
+                    = "HTTP/1.1 503 Service Unavailable\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+                socket.non_blocking(true, ignored);
+                socket.write_some(asio::buffer(kBusy), ignored);
+                socket.close(ignored);
             }
-            self->accept(acceptor, site);
+            self->accept(acceptor, site, std::chrono::milliseconds(0));
         });
 }
 
-ServiceHttp::ServiceHttp(int threads) : impl_(std::make_shared<Impl>(threads < 1 ? 1 : threads)) { }
+ServiceHttp::ServiceHttp(int threads, ServiceLimits limits)
+    : impl_(std::make_shared<Impl>(threads < 1 ? 1 : threads, limits))
+{
+}
 
 ServiceHttp::~ServiceHttp()
 {
     stop();
+}
+
+void ServiceHttp::setLog(std::function<void(const std::string&)> log)
+{
+    impl_->log = std::move(log);
+}
+
+const ServiceHttpCounters& ServiceHttp::counters() const
+{
+    return impl_->counters;
+}
+
+size_t ServiceHttp::openConnections() const
+{
+    std::lock_guard lock(impl_->mutex);
+    return impl_->connections;
+}
+
+size_t ServiceHttp::bufferedBodyBytes() const
+{
+    return impl_->bufferedBytes;
 }
 
 int ServiceHttp::listen(std::shared_ptr<Site> site, int port, std::string& error)
@@ -396,7 +709,7 @@ int ServiceHttp::listen(std::shared_ptr<Site> site, int port, std::string& error
         return -1;
     }
     const int bound = acceptor->local_endpoint().port();
-    impl_->accept(*acceptor, std::move(site));
+    impl_->accept(*acceptor, std::move(site), std::chrono::milliseconds(0));
     impl_->acceptors.push_back(std::move(acceptor));
     return bound;
 }
@@ -416,11 +729,13 @@ void ServiceHttp::stop()
         impl_->stopped = true;
     }
     // Closing sockets from outside their strands is what Asio's stop() is for:
-    // stop the context, then drop everything while no handler runs.
+    // stop the context, then drop everything while no handler runs. Slow requests
+    // under way finish first; their answers find their connections closed.
     impl_->context.stop();
     for (auto& thread : impl_->threads)
         thread.join();
     impl_->threads.clear();
+    impl_->workers.join();
     for (auto& acceptor : impl_->acceptors) {
         beast::error_code ignored;
         acceptor->close(ignored);

@@ -4,13 +4,18 @@
 // of I/O threads. A site answers requests through its handler; a site with a
 // web-socket path upgrades requests for it and reports frames to its hooks.
 // Requests larger than the body limit, and requests Beast cannot parse, get an
-// error reply without reaching a handler.
+// error reply without reaching a handler; a handler that fails answers 500 and
+// the service goes on. Connections, buffered bodies and each web socket's
+// outgoing queue are bounded (ServiceLimits).
 #include "platform/foundation/Json.h"
 #include "platform/net/URLEncoding.h"
 
+#include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace hs::service {
@@ -30,6 +35,7 @@ struct ServiceRequest {
     std::vector<UploadPart> files; // multipart file parts
     std::string contentType;
     std::string body;
+    std::string peer; // the client's address ("127.0.0.1")
     std::string field(const std::string& name) const; // "" when absent
     bool has(const std::string& name) const { return fields.count(name) != 0; }
 };
@@ -58,13 +64,38 @@ struct Site {
     std::string webSocketPath; // "" when the site has no web socket
     std::function<void(const std::shared_ptr<WebSocketPeer>&, const std::string&)> received;
     std::function<void(const std::shared_ptr<WebSocketPeer>&)> closed;
+    // Requests that hash a password run on the small worker pool, so that the I/O
+    // threads keep answering everything else while many clients sign in.
+    std::function<bool(const ServiceRequest&)> slow;
+};
+
+// The bounds of one ServiceHttp. A school's busiest moment is a few hundred
+// phones at once (the morning's sign-ins); the defaults leave room for that.
+struct ServiceLimits {
+    size_t connections = 1024; // open HTTP and web-socket connections in all
+    size_t connectionsPerPeer = 256; // from one address
+    size_t bufferedBodyBytes = 64 * 1024 * 1024; // request bodies being read, in all
+    size_t webSocketMessageBytes = 64 * 1024; // one incoming frame (a chat message)
+    size_t webSocketQueueBytes = 4 * 1024 * 1024; // unsent outgoing frames: beyond it the socket closes
+    double webSocketIdleSeconds = 60; // a ping at half of it; nothing back for all of it closes
+    int workers = 2; // threads for slow requests
+};
+
+// What the front has refused or closed so far (tests and the console).
+struct ServiceHttpCounters {
+    std::atomic<long> acceptErrors{0};
+    std::atomic<long> refusedConnections{0};
+    std::atomic<long> refusedBodies{0};
+    std::atomic<long> slowConsumersClosed{0};
+    std::atomic<long> idleSocketsClosed{0};
+    std::atomic<long> failedRequests{0};
 };
 
 class ServiceHttp {
 public:
     static constexpr size_t kBodyLimit = 8 * 1024 * 1024;
 
-    explicit ServiceHttp(int threads);
+    explicit ServiceHttp(int threads, ServiceLimits limits = {});
     ~ServiceHttp();
     ServiceHttp(const ServiceHttp&) = delete;
     ServiceHttp& operator=(const ServiceHttp&) = delete;
@@ -75,13 +106,31 @@ public:
     void start();
     // Closes every port and connection and joins the threads.
     void stop();
+    // Where refusals and failed requests are told (the service's console).
+    void setLog(std::function<void(const std::string&)> log);
+    const ServiceHttpCounters& counters() const;
+    // Open HTTP and web-socket connections now, and the request-body bytes they hold.
+    size_t openConnections() const;
+    size_t bufferedBodyBytes() const;
 
 private:
     struct Impl;
     std::shared_ptr<Impl> impl_;
 };
 
-// Parses a multipart body with the boundary of `contentType`; nothing on a broken body.
+// Parses a multipart body with the boundary of `contentType`; false on a broken body
+// (a part without its delimiter, an unterminated header block, a header without a value).
 bool parseMultipart(const std::string& contentType, const std::string& body, std::vector<UploadPart>& parts);
+
+// Reads one whole request from raw bytes as the front reads it from a connection:
+// the request, or nothing with the status the front answers (400, 413).
+struct ServiceRequestRead {
+    std::optional<ServiceRequest> request;
+    int status = 400;
+};
+ServiceRequestRead readServiceRequest(std::string_view raw);
+
+// Raises the soft limit of open descriptors to the hard one (at start).
+void raiseDescriptorLimit();
 
 } // namespace hs::service

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <unistd.h>
@@ -62,7 +63,8 @@ CREATE TABLE IF NOT EXISTS bindings(net_id INTEGER NOT NULL, user_id INTEGER NOT
   current INTEGER NOT NULL DEFAULT 0, PRIMARY KEY(net_id, user_id));
 CREATE TABLE IF NOT EXISTS tokens(token TEXT PRIMARY KEY, kind TEXT NOT NULL, subject INTEGER NOT NULL,
   expires_at REAL NOT NULL);
-CREATE TABLE IF NOT EXISTS sms_codes(account TEXT PRIMARY KEY, code TEXT NOT NULL, expires_at REAL NOT NULL);
+CREATE TABLE IF NOT EXISTS sms_codes(account TEXT PRIMARY KEY, code TEXT NOT NULL, expires_at REAL NOT NULL,
+  tries INTEGER NOT NULL DEFAULT 0);
 CREATE TABLE IF NOT EXISTS messages(id INTEGER PRIMARY KEY, category INTEGER NOT NULL, sender_id INTEGER NOT NULL,
   recipient_id INTEGER NOT NULL, content TEXT NOT NULL, sent_at TEXT NOT NULL, month TEXT NOT NULL,
   student_id INTEGER NOT NULL DEFAULT 0, read INTEGER NOT NULL DEFAULT 0,
@@ -71,7 +73,12 @@ CREATE INDEX IF NOT EXISTS messages_recipient ON messages(recipient_id, category
 CREATE INDEX IF NOT EXISTS messages_sender ON messages(sender_id, category, month);
 CREATE TABLE IF NOT EXISTS chat_groups(id INTEGER PRIMARY KEY, class_id INTEGER NOT NULL, name TEXT NOT NULL);
 CREATE TABLE IF NOT EXISTS chat_messages(id INTEGER PRIMARY KEY, recipient_id INTEGER NOT NULL,
-  frame TEXT NOT NULL, delivered INTEGER NOT NULL DEFAULT 0);
+  frame TEXT NOT NULL, delivered INTEGER NOT NULL DEFAULT 0, frame_id INTEGER, stored_at REAL NOT NULL DEFAULT 0);
+CREATE INDEX IF NOT EXISTS chat_messages_recipient ON chat_messages(recipient_id, delivered);
+CREATE TABLE IF NOT EXISTS chat_frames(id INTEGER PRIMARY KEY, frame TEXT NOT NULL);
+CREATE TABLE IF NOT EXISTS chat_devices(token TEXT PRIMARY KEY, user_id INTEGER NOT NULL, first_login REAL NOT NULL);
+CREATE TABLE IF NOT EXISTS chat_deliveries(message_id INTEGER NOT NULL, token TEXT NOT NULL,
+  PRIMARY KEY(message_id, token));
 CREATE TABLE IF NOT EXISTS activities(id INTEGER PRIMARY KEY, title TEXT NOT NULL, poster TEXT NOT NULL,
   draws_per_day INTEGER NOT NULL, menu TEXT NOT NULL);
 CREATE TABLE IF NOT EXISTS prizes(id INTEGER PRIMARY KEY, activity_id INTEGER NOT NULL, name TEXT NOT NULL);
@@ -317,6 +324,7 @@ bool ServiceStore::open(const std::string& folder, std::string& error)
         return false;
     }
     db_.executeStatements("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;");
+    removeUnfinishedFiles();
     if (!createSchema()) {
         error = "the database in " + folder + " cannot be used: " + db_.lastErrorMessage();
         return false;
@@ -331,7 +339,37 @@ bool ServiceStore::open(const std::string& folder, std::string& error)
 bool ServiceStore::createSchema()
 {
     std::lock_guard lock(mutex_);
-    return db_.executeStatements(kSchema) && createCommunitySchema();
+    // Data folders of earlier versions get the columns added since.
+    return db_.executeStatements(kSchema) && ensureColumn("sms_codes", "tries", "INTEGER NOT NULL DEFAULT 0")
+        && ensureColumn("chat_messages", "frame_id", "INTEGER")
+        && ensureColumn("chat_messages", "stored_at", "REAL NOT NULL DEFAULT 0") && createCommunitySchema();
+}
+
+bool ServiceStore::ensureColumn(
+    const std::string& table, const std::string& column, const std::string& definition)
+{
+    // `table`, `column` and `definition` are fixed names of this file, never outside input.
+    for (const auto& row : db_.executeQuery("PRAGMA table_info(" + table + ")"))
+        if (text(row, 1) == column)
+            return true;
+    return db_.executeStatements("ALTER TABLE " + table + " ADD COLUMN " + column + " " + definition);
+}
+
+void ServiceStore::removeUnfinishedFiles()
+{
+    // An upload is written to "<name>.tmp-XXXXXX" and renamed when whole.
+    std::error_code error;
+    try {
+        for (const auto& folder : std::filesystem::directory_iterator(folder_ + "/files", error)) {
+            if (!folder.is_directory(error))
+                continue;
+            for (const auto& file : std::filesystem::directory_iterator(folder.path(), error))
+                if (file.path().filename().string().find(".tmp-") != std::string::npos)
+                    std::filesystem::remove(file.path(), error);
+        }
+    } catch (const std::filesystem::filesystem_error&) {
+        // A folder that cannot be listed keeps its leftovers; serving goes on.
+    }
 }
 
 std::vector<Row> ServiceStore::query(const std::string& sql, const SqliteArguments& arguments)
@@ -362,6 +400,18 @@ bool ServiceStore::transaction(const std::function<bool()>& body)
 bool ServiceStore::update(const std::string& sql, const SqliteArguments& arguments)
 {
     return transaction([&] { return db_.executeUpdate(sql, arguments); });
+}
+
+int ServiceStore::updateCounting(const std::string& sql, const SqliteArguments& arguments)
+{
+    int changed = -1;
+    transaction([&] {
+        if (!db_.executeUpdate(sql, arguments))
+            return false;
+        changed = db_.changes();
+        return true;
+    });
+    return changed;
 }
 
 std::string ServiceStore::issueToken(const std::string& kind, long long subject)

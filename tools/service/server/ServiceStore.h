@@ -29,6 +29,8 @@ public:
     bool transaction(const std::function<bool()>& body);
     // One statement in its own transaction.
     bool update(const std::string& sql, const SqliteArguments& arguments = {});
+    // The same; the rows it changed (-1 when it failed), so that a delete of nothing is told apart.
+    int updateCounting(const std::string& sql, const SqliteArguments& arguments = {});
     long long lastInsertRowId() const { return db_.lastInsertRowId(); }
 
     // Tokens: issued with the configured lifetime; nothing when unknown or expired.
@@ -39,6 +41,10 @@ public:
 
 private:
     bool createSchema();
+    // Adds a column that a data folder of an earlier version lacks.
+    bool ensureColumn(const std::string& table, const std::string& column, const std::string& definition);
+    // Upload files a killed service left half written.
+    void removeUnfinishedFiles();
     bool seed();
     // The community platform's tables and demo rows (CommunityStore.cpp).
     bool createCommunitySchema();

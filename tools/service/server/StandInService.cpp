@@ -126,6 +126,7 @@ bool StandInService::startServers(const ServiceOptions& options, std::string& er
             return terminal->handle(request);
         return serveFile(*context, request);
     });
+    sites["terminal"]->slow = [terminal](const ServiceRequest& request) { return terminal->isSlow(request); };
     sites["usercentre"] = site("usercentre", [userCentre, context](const ServiceRequest& request) {
         if (request.path == kUserCentrePath || request.path == std::string(kUserCentrePath) + "/")
             return userCentre->handle(request);
@@ -140,6 +141,8 @@ bool StandInService::startServers(const ServiceOptions& options, std::string& er
         }
         return serveFile(*context, request);
     });
+    sites["usercentre"]->slow
+        = [userCentre](const ServiceRequest& request) { return userCentre->isSlow(request); };
     sites["chat"] = site("chat", [chat](const ServiceRequest& request) { return chat->handle(request); });
     sites["chat"]->webSocketPath = "/im";
     sites["chat"]->received
@@ -160,7 +163,13 @@ bool StandInService::startServers(const ServiceOptions& options, std::string& er
         return serveFile(*context, r);
     });
 
-    http_ = std::make_unique<ServiceHttp>(options.threads);
+    // The password grants hash the password they check.
+    const auto passwordGrant = [](const ServiceRequest& request) { return request.path == "/oauth/token"; };
+    for (const char* name : {"communityfiles", "imoauth", "partneroauth"})
+        sites[name]->slow = passwordGrant;
+
+    http_ = std::make_unique<ServiceHttp>(options.threads, options.limits);
+    http_->setLog([context](const std::string& line) { context->log(line); });
     for (const auto& name : siteNames()) {
         auto given = options.ports.find(name);
         const int port = http_->listen(sites[name], given == options.ports.end() ? 0 : given->second, error);

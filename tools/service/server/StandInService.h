@@ -4,6 +4,7 @@
 // the given ones) and opens the store, so every failure is reported before a
 // request is served.
 #include "server/ServiceContext.h"
+#include "server/ServiceHttp.h"
 
 #include <map>
 #include <memory>
@@ -14,13 +15,13 @@ namespace hs::service {
 
 class ChatHub;
 class CommandServer;
-class ServiceHttp;
 
 struct ServiceOptions {
     std::string dataFolder;
     std::map<std::string, int> ports; // by site name; absent or 0 = a free port
     double tokenLifetime = 7 * 24 * 3600;
     int threads = 4;
+    ServiceLimits limits;
     bool quiet = false;
 };
 
@@ -45,6 +46,8 @@ public:
     std::string entriesText() const;
     int port(const std::string& site) const;
     ServiceContext& context() { return *context_; }
+    ServiceHttp& http() { return *http_; }
+    ChatHub& chat() { return *chat_; }
 
 private:
     bool startServers(const ServiceOptions& options, std::string& error);

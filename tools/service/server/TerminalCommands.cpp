@@ -9,7 +9,7 @@
 
 #include <ctime>
 #include <limits>
-#include <random>
+#include <set>
 #include <sstream>
 
 namespace hs::service {
@@ -84,9 +84,15 @@ Json userRecord(ServiceStore& store, const Row& user, const std::string& token)
 
 Json signIn(ServiceContext& context, const CommandCall& call)
 {
-    auto user = findUser(context.store, "login_name", call.field("username"));
-    if (!user || !passwordMatches(text(*user, kUserPassword), call.field("password")))
-        return {{"result", 0}, {"desc", "用户名或密码错误"}};
+    std::optional<Row> user;
+    if (auto refusal = passwordAttempt(
+            context, "terminal:" + call.field("username"), call.peer(),
+            [&] {
+                user = findUser(context.store, "login_name", call.field("username"));
+                return user && passwordMatches(text(*user, kUserPassword), call.field("password"));
+            },
+            "用户名或密码错误"))
+        return {{"result", 0}, {"desc", *refusal}};
     const std::string token = context.store.issueToken("terminal", number(*user, kUserId));
     return userRecord(context.store, *user, token);
 }
@@ -166,30 +172,69 @@ Json box(ServiceContext& context, const CommandCall& call)
     return {{"result", 1}, {"desc", ""}, {"msglist", list}};
 }
 
+// Kinds only teachers send: notices, comments, scores and homework.
+bool teachersOnly(const std::string& msgtype)
+{
+    return msgtype == "2" || msgtype == "3" || msgtype == "4" || msgtype == "10";
+}
+
+// A parent and a teacher meet in a class the teacher teaches and a child of the parent is in.
+bool sharesAClass(ServiceStore& store, long long parentId, long long teacherId)
+{
+    return store
+        .queryOne("SELECT 1 FROM children ch JOIN teaching t ON t.class_id = ch.class_id "
+                  "WHERE ch.parent_id = ? AND t.user_id = ? LIMIT 1",
+            {parentId, teacherId})
+        .has_value();
+}
+
+// "sendmsg": recipients are users, or children (their parent receives, about the
+// child). A teacher writes about children of the classes taught, to their
+// parents and to other teachers; a parent writes to the teachers of a child's
+// class, and never sends what only teachers send.
 Json sendMessage(ServiceContext& context, const CommandCall& call)
 {
     auto sender = findUser(context.store, "id", *call.subject);
     if (!sender)
         return {{"result", 0}, {"desc", "用户不存在"}};
+    const long long senderId = *call.subject;
     const bool teacherSender = number(*sender, kUserType) == 1;
+    if (!teacherSender && teachersOnly(call.field("msgtype")))
+        return {{"result", 0}, {"desc", "只有教师可以发送"}};
     const std::string content = call.field("messagecontent");
     if (content.empty())
         return {{"result", 0}, {"desc", "内容不能为空"}};
-    // Recipients are users, or children (their parent receives, about the child).
+    if (characterCount(content) > kMaxTextCharacters)
+        return {{"result", 0}, {"desc", "内容过长,最多" + std::to_string(kMaxTextCharacters) + "字"}};
+    std::set<long long> ids;
+    std::stringstream list(call.field("recivid"));
+    for (std::string id; std::getline(list, id, ',');) {
+        if (!id.empty() && id.size() <= 12 && id.find_first_not_of("0123456789") == std::string::npos)
+            ids.insert(std::stoll(id));
+        if (ids.size() > kMaxRecipients)
+            return {{"result", 0}, {"desc", "收件人过多,最多" + std::to_string(kMaxRecipients) + "个"}};
+    }
     struct Recipient {
         long long user, student;
         bool teacher;
     };
     std::vector<Recipient> recipients;
-    std::stringstream ids(call.field("recivid"));
-    for (std::string id; std::getline(ids, id, ',');) {
-        if (id.empty() || id.find_first_not_of("0123456789") != std::string::npos || id.size() > 12)
-            continue;
-        const long long value = std::stoll(id);
-        if (auto child = context.store.queryOne("SELECT parent_id FROM children WHERE id = ?", {value}))
+    for (long long value : ids) {
+        if (auto child
+            = context.store.queryOne("SELECT ch.parent_id FROM children ch JOIN teaching t "
+                                     "ON t.class_id = ch.class_id WHERE ch.id = ? AND t.user_id = ?",
+                {value, senderId})) {
             recipients.push_back({number(*child, 0), value, false});
-        else if (auto user = findUser(context.store, "id", value))
-            recipients.push_back({value, 0, number(*user, kUserType) == 1});
+            continue;
+        }
+        auto user = findUser(context.store, "id", value);
+        if (!user || value == senderId)
+            continue;
+        const bool teacherRecipient = number(*user, kUserType) == 1;
+        const bool allowed = teacherSender ? teacherRecipient || sharesAClass(context.store, value, senderId)
+                                           : teacherRecipient && sharesAClass(context.store, senderId, value);
+        if (allowed)
+            recipients.push_back({value, 0, teacherRecipient});
     }
     if (recipients.empty())
         return {{"result", 0}, {"desc", "没有有效的收件人"}};
@@ -200,7 +245,7 @@ Json sendMessage(ServiceContext& context, const CommandCall& call)
             context.store.query(
                 "INSERT INTO messages(category, sender_id, recipient_id, content, sent_at, month, "
                 "student_id) VALUES(?, ?, ?, ?, ?, ?, ?)",
-                {category, *call.subject, r.user, content, sentAt, month, r.student});
+                {category, senderId, r.user, content, sentAt, month, r.student});
         }
         return true;
     });
@@ -213,9 +258,12 @@ Json deleteMessage(ServiceContext& context, const CommandCall& call)
 {
     const bool inbox = call.envelope.commandtype == "delrecvbox";
     const std::string sql = inbox
-        ? "UPDATE messages SET recipient_deleted = 1 WHERE id = ? AND recipient_id = ?"
-        : "UPDATE messages SET sender_deleted = 1 WHERE id = ? AND sender_id = ?";
-    context.store.update(sql, {std::atoll(call.field("msg_id").c_str()), *call.subject});
+        ? "UPDATE messages SET recipient_deleted = 1 WHERE id = ? AND recipient_id = ? AND recipient_deleted "
+          "= 0"
+        : "UPDATE messages SET sender_deleted = 1 WHERE id = ? AND sender_id = ? AND sender_deleted = 0";
+    // Only one's own messages, and only once: a delete that changes nothing is refused.
+    if (context.store.updateCounting(sql, {std::atoll(call.field("msg_id").c_str()), *call.subject}) <= 0)
+        return {{"result", 0}, {"desc", "消息不存在或已删除"}};
     return {{"result", 1}, {"desc", "删除成功"}, {"msglist", Json::array()}};
 }
 
@@ -248,18 +296,12 @@ Json setPassword(ServiceContext& context, long long userId, const std::string& n
     return {{"result", 1}, {"desc", "密码修改成功"}};
 }
 
-std::string newCode()
-{
-    std::random_device device;
-    return std::to_string(100000 + device() % 900000);
-}
-
 } // namespace
 
 void addTerminalCommands(CommandServer& server)
 {
-    server.on("login", signIn);
-    server.on("login2", signIn);
+    server.on("login", signIn, true);
+    server.on("login2", signIn, true);
     server.on("getuserinfo", [](ServiceContext& context, const CommandCall& call) -> Json {
         auto user = findUser(context.store, "id", *call.subject);
         if (!user)
@@ -281,34 +323,46 @@ void addTerminalCommands(CommandServer& server)
         context.store.update("UPDATE users SET nickname = ? WHERE id = ?", {call.field("nickName"), *owner});
         return {{"result", 1}, {"desc", "修改成功"}};
     });
-    server.on("setpwd", [](ServiceContext& context, const CommandCall& call) -> Json {
-        auto user = findUser(context.store, "id", *call.subject);
-        auto old = decipheredPassword(call.field("original_pwd"));
-        if (!user || !old || !passwordMatches(text(*user, kUserPassword), *old))
-            return {{"result", 0}, {"desc", "原密码错误"}};
-        return setPassword(context, *call.subject, call.field("new_pwd"));
-    });
+    server.on(
+        "setpwd",
+        [](ServiceContext& context, const CommandCall& call) -> Json {
+            // The old password is guessed no faster here than at sign-in.
+            if (auto refusal = passwordAttempt(
+                    context, "terminal-id:" + std::to_string(*call.subject), call.peer(),
+                    [&] {
+                        auto user = findUser(context.store, "id", *call.subject);
+                        auto old = decipheredPassword(call.field("original_pwd"));
+                        return user && old && passwordMatches(text(*user, kUserPassword), *old);
+                    },
+                    "原密码错误"))
+                return {{"result", 0}, {"desc", *refusal}};
+            return setPassword(context, *call.subject, call.field("new_pwd"));
+        },
+        true);
     server.on("getdentify", [](ServiceContext& context, const CommandCall& call) -> Json {
         auto user = findUser(context.store, "login_name", call.field("username"));
         if (!user)
             return {{"result", 0}, {"desc", "用户不存在"}};
-        const std::string code = newCode();
-        context.store.update("INSERT OR REPLACE INTO sms_codes VALUES(?, ?, ?)",
-            {"terminal:" + call.field("username"), code, platform::WallClock::now() + 600});
+        const std::string account = "terminal:" + call.field("username");
+        if (auto refusal = codeRequestRefusal(context, account, call.peer()))
+            return {{"result", 0}, {"desc", *refusal}};
+        const std::string code = issueVerificationCode(context, account);
         // No SMS here: the code goes to the service's console.
         context.log("verification code for " + call.field("username") + ": " + code);
         return {{"result", 1}, {"desc", "验证码已发送"}};
     });
-    server.on("send_pwd", [](ServiceContext& context, const CommandCall& call) -> Json {
-        const std::string account = "terminal:" + call.field("username");
-        auto code = context.store.queryOne("SELECT code FROM sms_codes WHERE account = ? AND expires_at > ?",
-            {account, platform::WallClock::now()});
-        auto user = findUser(context.store, "login_name", call.field("username"));
-        if (!code || !user || text(*code, 0) != call.field("dentify"))
-            return {{"result", 0}, {"desc", "验证码错误"}};
-        context.store.update("DELETE FROM sms_codes WHERE account = ?", {account});
-        return setPassword(context, number(*user, kUserId), call.field("newpassword"));
-    });
+    server.on(
+        "send_pwd",
+        [](ServiceContext& context, const CommandCall& call) -> Json {
+            auto user = findUser(context.store, "login_name", call.field("username"));
+            if (!user)
+                return {{"result", 0}, {"desc", "验证码错误"}};
+            if (auto refusal
+                = useVerificationCode(context, "terminal:" + call.field("username"), call.field("dentify")))
+                return {{"result", 0}, {"desc", *refusal}};
+            return setPassword(context, number(*user, kUserId), call.field("newpassword"));
+        },
+        true);
     server.on("sendmsg", sendMessage);
     for (const char* name : {"receive_box", "send_box", "fav_box"})
         server.on(name, box);
@@ -321,6 +375,8 @@ void addTerminalCommands(CommandServer& server)
         const std::string content = call.field("content");
         if (content.empty())
             return {{"result", 0}, {"desc", "缺少参数 content"}};
+        if (characterCount(content) > kMaxTextCharacters)
+            return {{"result", 0}, {"desc", "内容过长"}};
         context.store.update("INSERT INTO reports(reporter_id, content, reported_at) VALUES(?, ?, ?)",
             {*call.subject, content, localTime("%Y-%m-%d %H:%M:%S")});
         return {{"result", 1}, {"desc", "举报成功"}};

@@ -6,6 +6,7 @@
 
 #include <ctime>
 #include <random>
+#include <set>
 
 namespace hs::service {
 
@@ -13,6 +14,7 @@ using platform::Json;
 
 namespace {
 
+constexpr const char* kNotYourNumber = "只能为本人号码办理";
 constexpr const char* kNetColumns = "id, phone, login_pass, nickname, user_type, picture";
 enum NetColumn { kNetId, kNetPhone, kNetPass, kNetNick, kNetType, kNetPicture };
 
@@ -46,6 +48,29 @@ std::optional<Row> callerAccount(ServiceContext& context, const CommandCall& cal
     return row ? netAccount(context.store, "id", number(*row, 0)) : std::nullopt;
 }
 
+// The phone numbers the caller answers for: its internet account's and those of
+// the service accounts bound to it (and a service token's own account).
+std::set<std::string> callerPhones(ServiceContext& context, const CommandCall& call)
+{
+    std::set<std::string> phones;
+    if (auto account = callerAccount(context, call)) {
+        phones.insert(text(*account, kNetPhone));
+        for (const auto& row : context.store.query(
+                 "SELECT u.tel FROM bindings b JOIN users u ON u.id = b.user_id WHERE b.net_id = ?",
+                 {number(*account, kNetId)}))
+            phones.insert(text(row, 0));
+    }
+    if (call.tokenKind == "terminal")
+        if (auto user = findUser(context.store, "id", *call.subject))
+            phones.insert(text(*user, kUserTel));
+    return phones;
+}
+
+bool callersNumber(ServiceContext& context, const CommandCall& call, const std::string& phone)
+{
+    return !phone.empty() && callerPhones(context, call).count(phone) != 0;
+}
+
 bool sameId(const std::string& sent, long long id)
 {
     return sent == std::to_string(id);
@@ -65,6 +90,13 @@ int centreUserType(long long serviceType)
     return serviceType == 1 ? 1 : 2;
 }
 
+// An internet account's password digest, compared as the user centre keeps it.
+bool storedPasswordIs(ServiceContext& context, const Row& account, const std::string& digest)
+{
+    const auto stored = context.store.secrets().open(text(account, kNetPass));
+    return stored && upper(digest) == *stored;
+}
+
 // Rows of the service accounts bound to an internet account, with the current one's password.
 Json bindingRows(ServiceContext& context, long long netId, std::optional<std::string>& currentPassword)
 {
@@ -82,17 +114,6 @@ Json bindingRows(ServiceContext& context, long long netId, std::optional<std::st
             currentPassword = context.store.secrets().open(text(row, 5));
     }
     return rows;
-}
-
-std::optional<std::string> checkCode(
-    ServiceContext& context, const std::string& account, const std::string& code)
-{
-    auto row = context.store.queryOne("SELECT code FROM sms_codes WHERE account = ? AND expires_at > ?",
-        {"ucenter:" + account, platform::WallClock::now()});
-    if (!row || text(*row, 0) != code)
-        return std::nullopt;
-    context.store.update("DELETE FROM sms_codes WHERE account = ?", {"ucenter:" + account});
-    return code;
 }
 
 std::string today()
@@ -219,20 +240,29 @@ void addApplicationCommands(CommandServer& server)
 void addUserCentreCommands(CommandServer& server)
 {
     auto signIn = [](ServiceContext& context, const CommandCall& call) -> Json {
-        auto account = netAccount(context.store, "phone", call.field("account"));
-        const auto stored = account ? context.store.secrets().open(text(*account, kNetPass)) : std::nullopt;
-        if (!stored || upper(call.field("password")) != *stored)
-            return refused("账号或密码错误");
+        std::optional<Row> account;
+        if (auto refusal = passwordAttempt(
+                context, "ucenter:" + call.field("account"), call.peer(),
+                [&] {
+                    account = netAccount(context.store, "phone", call.field("account"));
+                    return account && storedPasswordIs(context, *account, call.field("password"));
+                },
+                "账号或密码错误"))
+            return refused(*refusal);
         const std::string token = context.store.issueToken("ucenter", number(*account, kNetId));
         return ok({{"token", token}, {"userId", number(*account, kNetId)},
             {"userType", number(*account, kNetType)}});
     };
     server.on("login", signIn);
     server.on("sendSMSCode", [](ServiceContext& context, const CommandCall& call) -> Json {
-        std::random_device device;
-        const std::string code = std::to_string(100000 + device() % 900000);
-        context.store.update("INSERT OR REPLACE INTO sms_codes VALUES(?, ?, ?)",
-            {"ucenter:" + call.field("account"), code, platform::WallClock::now() + 600});
+        const std::string account = "ucenter:" + call.field("account");
+        if (auto refusal = codeRequestRefusal(context, account, call.peer())) {
+            // The code screens show "desc" or "msg", whichever they read.
+            Json reply = refused(*refusal);
+            reply["desc"] = *refusal;
+            return reply;
+        }
+        const std::string code = issueVerificationCode(context, account);
         context.log("verification code for " + call.field("account") + ": " + code);
         Json reply = ok(nullptr, "验证码已发送");
         reply["desc"] = "验证码已发送";
@@ -242,8 +272,9 @@ void addUserCentreCommands(CommandServer& server)
         auto account = netAccount(context.store, "phone", call.field("account"));
         if (!account)
             return refused("该手机号未注册");
-        if (!checkCode(context, call.field("account"), call.field("smsCode")))
-            return refused("验证码错误");
+        if (auto refusal
+            = useVerificationCode(context, "ucenter:" + call.field("account"), call.field("smsCode")))
+            return refused(*refusal);
         context.store.update("UPDATE net_accounts SET login_pass = ? WHERE id = ?",
             {context.store.secrets().seal(upper(call.field("password"))), number(*account, kNetId)});
         return ok(Json::object(), "密码已重置");
@@ -251,8 +282,9 @@ void addUserCentreCommands(CommandServer& server)
     server.on("register", [](ServiceContext& context, const CommandCall& call) -> Json {
         if (netAccount(context.store, "phone", call.field("account")))
             return refused("该手机号已注册");
-        if (!checkCode(context, call.field("account"), call.field("smsCode")))
-            return refused("验证码错误");
+        if (auto refusal
+            = useVerificationCode(context, "ucenter:" + call.field("account"), call.field("smsCode")))
+            return refused(*refusal);
         context.store.update("INSERT INTO net_accounts(phone, login_pass, nickname, user_type, picture) "
                              "VALUES(?, ?, ?, 2, '/files/avatars/default.png')",
             {call.field("account"), context.store.secrets().seal(upper(call.field("password"))),
@@ -261,44 +293,67 @@ void addUserCentreCommands(CommandServer& server)
     });
     server.on("updatePassword", [](ServiceContext& context, const CommandCall& call) -> Json {
         auto account = callerAccount(context, call);
-        const auto stored = account ? context.store.secrets().open(text(*account, kNetPass)) : std::nullopt;
-        if (!stored || upper(call.field("oldPassword")) != *stored)
-            return refused("原密码错误");
+        if (auto refusal = passwordAttempt(
+                context, "ucenter-id:" + std::to_string(*call.subject), call.peer(),
+                [&] { return account && storedPasswordIs(context, *account, call.field("oldPassword")); },
+                "原密码错误"))
+            return refused(*refusal);
         context.store.update("UPDATE net_accounts SET login_pass = ? WHERE id = ?",
             {context.store.secrets().seal(upper(call.field("newPassword"))), number(*account, kNetId)});
         return ok(nullptr, "密码修改成功");
     });
-    server.on("updateQlnPass", [](ServiceContext& context, const CommandCall& call) -> Json {
-        // Only the signed-in service account may leave its own password here.
-        auto user = findUser(context.store, "id", *call.subject);
-        if (call.tokenKind != "terminal" || !user || text(*user, kUserLogin) != call.field("userid")
-            || !passwordMatches(text(*user, kUserPassword), call.field("passwd")))
-            return refused("账号或密码错误");
-        context.store.update("UPDATE bindings SET service_password = ? WHERE user_id = ?",
-            {context.store.secrets().seal(call.field("passwd")), *call.subject});
-        return ok(nullptr, "成功");
-    });
-    server.on("bindQlnUserInfo", [](ServiceContext& context, const CommandCall& call) -> Json {
-        auto account = callerAccount(context, call);
-        auto user = findUser(context.store, "login_name", call.field("qlnUserId"));
-        if (!account || !user || !passwordMatches(text(*user, kUserPassword), call.field("qlnPassword")))
-            return refused("账号或密码错误");
-        const long long netId = number(*account, kNetId);
-        context.store.transaction([&] {
-            context.store.query("UPDATE bindings SET current = 0 WHERE net_id = ?", {netId});
-            context.store.query("INSERT OR REPLACE INTO bindings VALUES(?, ?, ?, 1)",
-                {netId, number(*user, kUserId), context.store.secrets().seal(call.field("qlnPassword"))});
-            return true;
-        });
-        std::optional<std::string> password;
-        return ok(bindingRows(context, netId, password), "绑定成功");
-    });
+    server.on(
+        "updateQlnPass",
+        [](ServiceContext& context, const CommandCall& call) -> Json {
+            // Only the signed-in service account may leave its own password here.
+            auto user = findUser(context.store, "id", *call.subject);
+            if (call.tokenKind != "terminal" || !user || text(*user, kUserLogin) != call.field("userid"))
+                return refused("账号或密码错误");
+            if (auto refusal = passwordAttempt(
+                    context, "terminal:" + call.field("userid"), call.peer(),
+                    [&] { return passwordMatches(text(*user, kUserPassword), call.field("passwd")); },
+                    "账号或密码错误"))
+                return refused(*refusal);
+            context.store.update("UPDATE bindings SET service_password = ? WHERE user_id = ?",
+                {context.store.secrets().seal(call.field("passwd")), *call.subject});
+            return ok(nullptr, "成功");
+        },
+        true);
+    server.on(
+        "bindQlnUserInfo",
+        [](ServiceContext& context, const CommandCall& call) -> Json {
+            // Binding proves the service account's password: guessed no faster than at its sign-in.
+            auto account = callerAccount(context, call);
+            auto user = findUser(context.store, "login_name", call.field("qlnUserId"));
+            if (!account)
+                return refused("账号或密码错误");
+            if (auto refusal = passwordAttempt(
+                    context, "terminal:" + call.field("qlnUserId"), call.peer(),
+                    [&] {
+                        return user && passwordMatches(text(*user, kUserPassword), call.field("qlnPassword"));
+                    },
+                    "账号或密码错误"))
+                return refused(*refusal);
+            const long long netId = number(*account, kNetId);
+            context.store.transaction([&] {
+                context.store.query("UPDATE bindings SET current = 0 WHERE net_id = ?", {netId});
+                context.store.query("INSERT OR REPLACE INTO bindings VALUES(?, ?, ?, 1)",
+                    {netId, number(*user, kUserId), context.store.secrets().seal(call.field("qlnPassword"))});
+                return true;
+            });
+            std::optional<std::string> password;
+            return ok(bindingRows(context, netId, password), "绑定成功");
+        },
+        true);
     server.on("unbindQlnUserInfo", [](ServiceContext& context, const CommandCall& call) -> Json {
         auto account = callerAccount(context, call);
         auto user = findUser(context.store, "login_name", call.field("qlnUserId"));
         if (!account || !user)
             return refused("未绑定该账号");
         const long long netId = number(*account, kNetId);
+        if (!context.store.queryOne(
+                "SELECT 1 FROM bindings WHERE net_id = ? AND user_id = ?", {netId, number(*user, kUserId)}))
+            return refused("未绑定该账号");
         context.store.transaction([&] {
             context.store.query(
                 "DELETE FROM bindings WHERE net_id = ? AND user_id = ?", {netId, number(*user, kUserId)});
@@ -408,6 +463,8 @@ void addUserCentreCommands(CommandServer& server)
     });
     server.on("mojinChoujiang", [](ServiceContext& context, const CommandCall& call) -> Json {
         const std::string dn = call.field("dn");
+        if (!callersNumber(context, call, dn))
+            return refused(kNotYourNumber);
         if (drawsLeft(context, dn) == 0)
             return {{"ret", 2}, {"msg", "今天的抽奖次数已用完"}};
         std::random_device device;
@@ -421,6 +478,8 @@ void addUserCentreCommands(CommandServer& server)
     });
     server.on("mojinChoujiang2", [](ServiceContext& context, const CommandCall& call) -> Json {
         // "msg" names the prize of the day's last winning draw (the client's picture).
+        if (!callersNumber(context, call, call.field("dn")))
+            return refused(kNotYourNumber);
         auto prize = context.store.queryOne(
             "SELECT prize FROM draws WHERE dn = ? AND day = ? AND won = 1 ORDER BY id DESC LIMIT 1",
             {call.field("dn"), today()});
@@ -429,6 +488,8 @@ void addUserCentreCommands(CommandServer& server)
         return reply;
     });
     auto rewards = [](ServiceContext& context, const CommandCall& call) -> Json {
+        if (!callersNumber(context, call, call.field("dn")))
+            return refused(kNotYourNumber);
         Json list = Json::array();
         for (const auto& row :
             context.store.query("SELECT a.title, d.drawn_at, d.prize FROM draws d, activities a "
@@ -446,14 +507,20 @@ void addUserCentreCommands(CommandServer& server)
         return ok({{"flow", "100M"}, {"used", "12M"}});
     });
     server.on("addPayOrder", [](ServiceContext& context, const CommandCall& call) -> Json {
-        // A function code of a partner application orders ("isOrder" 1) or cancels (0) it.
-        if (auto app
-            = context.store.queryOne("SELECT id FROM apps WHERE boss_code = ?", {call.field("funcode")})) {
-            const std::string sql = call.field("isOrder") == "0"
-                ? "DELETE FROM subscriptions WHERE phone = ? AND app_id = ?"
-                : "INSERT OR IGNORE INTO subscriptions VALUES(?, ?)";
-            context.store.update(sql, {call.field("phone"), number(*app, 0)});
-        }
+        // A function code of a partner application orders ("isOrder" 1) or cancels (0)
+        // it, for the caller's own number only. Ordering again is harmless; cancelling
+        // what was never ordered is refused.
+        if (!callersNumber(context, call, call.field("phone")))
+            return refused(kNotYourNumber);
+        auto app = context.store.queryOne("SELECT id FROM apps WHERE boss_code = ?", {call.field("funcode")});
+        if (!app)
+            return refused("业务不存在");
+        const bool cancel = call.field("isOrder") == "0";
+        const std::string sql = cancel ? "DELETE FROM subscriptions WHERE phone = ? AND app_id = ?"
+                                       : "INSERT OR IGNORE INTO subscriptions VALUES(?, ?)";
+        const int changed = context.store.updateCounting(sql, {call.field("phone"), number(*app, 0)});
+        if (changed < 0 || (cancel && changed == 0))
+            return refused(cancel ? "未订购该业务" : "办理失败");
         return ok(nullptr, "办理成功");
     });
     addApplicationCommands(server);

@@ -1,0 +1,374 @@
+// What the stand-in service refuses to an attacker on loopback: guessing codes
+// and passwords, sending, ordering and drawing for others, reading another
+// class's or family's community pages, deletes of nothing, oversized messages,
+// replayed envelopes, and taking a user's waiting chat messages away.
+#include "ServiceFixture.h"
+
+#include "core/CommunitySigning.h"
+#include "core/QLNEncrypt.h"
+#include "core/ServerConfig.h"
+#include "core/ServiceEnvelope.h"
+#include "core/ServiceHttpClient.h"
+#include "platform/foundation/FileSystem.h"
+#include "platform/foundation/WallClock.h"
+#include "platform/net/WebSocket.h"
+#include "server/ChatHub.h"
+#include "support/MainLoopWait.h"
+
+using namespace hs;
+using platform::Json;
+
+namespace {
+
+class ServiceGuardsTest : public ServiceFixture {
+protected:
+    std::string liveCode(const std::string& account)
+    {
+        auto row
+            = service_->context().store.queryOne("SELECT code FROM sms_codes WHERE account = ?", {account});
+        return row ? service::text(*row, 0) : std::string();
+    }
+    static std::string wrongCode(const std::string& code) { return code == "999999" ? "999998" : "999999"; }
+    Json sendMessage(const std::string& token, const std::string& msgtype, const std::string& recipients,
+        const std::string& content)
+    {
+        return terminal("sendmsg",
+            {{"msgtype", msgtype}, {"sendid", "0"}, {"sendmode", "0"}, {"recivid", recipients},
+                {"recivclassid", ""}, {"sendtime", "2026-12-12 10:00:00"}, {"msgid", "0"},
+                {"messagecontent", content}, {"issign", "0"}},
+            token);
+    }
+    // A signed GET of the community site with the caller's token.
+    Json community(const std::string& path, platform::FormFields fields, const std::string& token)
+    {
+        fields["access_token"] = token;
+        fields["v"] = "1.0";
+        fields["sig"] = *CommunitySigning::sig(*CommunitySigning::find(path), fields);
+        return call(ServerConfig::kCommunityBaseURL, "GET", path, fields);
+    }
+    static void advanceClock(double seconds)
+    {
+        platform::WallClock::set(platform::WallClock::now() + seconds);
+    }
+};
+
+TEST_F(ServiceGuardsTest, AVerificationCodeDiesAtItsFifthWrongTry)
+{
+    struct Road {
+        const char* what;
+        std::function<void()> request;
+        std::string account;
+        std::function<bool(const std::string& code)> submit; // true when the reset went through
+    };
+    const Road roads[] = {
+        {"terminal",
+            [&] {
+                terminal("getdentify", {{"username", "parent01"}}, "");
+            },
+            "terminal:parent01",
+            [&](const std::string& code) {
+                return platform::jsonInt(terminal("send_pwd",
+                                             {{"username", "parent01"}, {"usertype", "3"}, {"dentify", code},
+                                                 {"newpassword", *QLNEncrypt::encodeDES("654321")}},
+                                             ""),
+                           "result")
+                    == 1;
+            }},
+        {"user centre",
+            [&] {
+                userCentre("sendSMSCode", {{"account", "13900000012"}, {"smsType", "3"}}, "");
+            },
+            "ucenter:13900000012",
+            [&](const std::string& code) {
+                return platform::jsonInt(
+                           userCentre("resetPassword",
+                               {{"account", "13900000012"}, {"password", QLNEncrypt::QLNmd5("654321")},
+                                   {"smsCode", code}},
+                               ""),
+                           "ret")
+                    == 1;
+            }},
+    };
+    for (const auto& road : roads) {
+        SCOPED_TRACE(road.what);
+        road.request();
+        const std::string code = liveCode(road.account);
+        ASSERT_EQ(code.size(), 6u);
+        for (int i = 0; i < 5; ++i)
+            EXPECT_FALSE(road.submit(wrongCode(code)));
+        EXPECT_FALSE(road.submit(code)) << "the sixth try fails even with the right code";
+        advanceClock(61);
+        road.request();
+        EXPECT_TRUE(road.submit(liveCode(road.account))) << "a new code works at once";
+    }
+    EXPECT_FALSE(signIn("parent01", "654321").empty());
+}
+
+TEST_F(ServiceGuardsTest, NewCodesWaitLongerEachTimeAndTheRefusalSaysHowLong)
+{
+    auto request = [&] { return terminal("getdentify", {{"username", "teacher01"}}, ""); };
+    EXPECT_EQ(platform::jsonInt(request(), "result"), 1);
+    const Json early = request();
+    EXPECT_EQ(platform::jsonInt(early, "result"), 0);
+    EXPECT_NE(platform::jsonText(early, "desc").find("秒后再试"), std::string::npos) << early.dump();
+    advanceClock(61);
+    EXPECT_EQ(platform::jsonInt(request(), "result"), 1) << "after the client's countdown";
+    advanceClock(61);
+    EXPECT_EQ(platform::jsonInt(request(), "result"), 0) << "the second wait is two minutes";
+    advanceClock(60);
+    EXPECT_EQ(platform::jsonInt(request(), "result"), 1);
+
+    // The user centre's refusal carries "msg" and "desc": the code screens read either.
+    userCentre("sendSMSCode", {{"account", "13900000013"}, {"smsType", "3"}}, "");
+    const Json centre = userCentre("sendSMSCode", {{"account", "13900000013"}, {"smsType", "3"}}, "");
+    EXPECT_EQ(platform::jsonInt(centre, "ret"), 0);
+    EXPECT_EQ(platform::jsonText(centre, "msg"), platform::jsonText(centre, "desc"));
+}
+
+TEST_F(ServiceGuardsTest, SignInAttemptsSlowDownAndThenAreRefused)
+{
+    auto attempt = [&](const std::string& login, const std::string& password) {
+        return terminal("login2",
+            {{"username", login}, {"password", QLNEncrypt::QLNmd5(password)}, {"classid", "0"},
+                {"phone_model", "x86"}, {"phone_system", "1"}, {"login_imei", ""}, {"login_key", "1"}},
+            "");
+    };
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(platform::jsonText(attempt("parent02", "guess"), "desc"), "用户名或密码错误");
+    const Json held = attempt("parent02", "123456");
+    EXPECT_EQ(platform::jsonInt(held, "result"), 0) << "even the right password waits";
+    EXPECT_EQ(platform::jsonText(held, "desc"), "尝试次数过多,请2秒后再试");
+    advanceClock(2.5);
+    EXPECT_EQ(platform::jsonText(attempt("parent02", "guess"), "desc"), "用户名或密码错误");
+    EXPECT_EQ(platform::jsonText(attempt("parent02", "123456"), "desc"), "尝试次数过多,请4秒后再试")
+        << "each failure doubles the wait";
+    advanceClock(4.5);
+    EXPECT_EQ(platform::jsonInt(attempt("parent02", "123456"), "result"), 1);
+
+    // One address guessing many accounts is held back too, whatever account it names next.
+    for (int i = 0; i < 14; ++i)
+        attempt("stranger" + std::to_string(i), "guess");
+    EXPECT_NE(platform::jsonText(attempt("teacher01", "123456"), "desc").find("秒后再试"), std::string::npos);
+    advanceClock(2);
+    EXPECT_EQ(platform::jsonInt(attempt("teacher01", "123456"), "result"), 1);
+}
+
+TEST_F(ServiceGuardsTest, SendingFollowsTheTeachersAndTheirClasses)
+{
+    const std::string parent = signIn("parent01");
+    for (const char* kind : {"2", "3", "4", "10"}) {
+        const Json score = sendMessage(parent, kind, "4001,4002", "期末成绩:100分");
+        EXPECT_EQ(platform::jsonInt(score, "result"), 0) << kind;
+        EXPECT_EQ(platform::jsonText(score, "desc"), "只有教师可以发送") << kind;
+    }
+    EXPECT_EQ(platform::jsonInt(sendMessage(parent, "8", "2001", "王老师,小明明天请假"), "result"), 1)
+        << "a parent writes to the child's teacher";
+    EXPECT_EQ(platform::jsonText(sendMessage(parent, "8", "3002,4002", "你好"), "desc"), "没有有效的收件人")
+        << "not to another family";
+    EXPECT_EQ(
+        count("SELECT COUNT(*) FROM messages WHERE sender_id = 3001 AND content = '期末成绩:100分'"), 0);
+}
+
+TEST_F(ServiceGuardsTest, RecipientAndTextCapsAnswerAClearRefusal)
+{
+    const std::string teacher = signIn("teacher01");
+    std::string many;
+    for (int id = 100000; id <= 101000; ++id)
+        many += std::to_string(id) + ",";
+    EXPECT_EQ(platform::jsonText(sendMessage(teacher, "2", many, "通知"), "desc"), "收件人过多,最多1000个");
+    std::string longText;
+    for (int i = 0; i < 2001; ++i)
+        longText += "字";
+    EXPECT_EQ(platform::jsonText(sendMessage(teacher, "2", "4001", longText), "desc"), "内容过长,最多2000字");
+    Json batch = Json::array();
+    for (int i = 0; i < 1001; ++i)
+        batch.push_back({{"recivid", "4001"}, {"messagecontent", "100"}, {"username", "李小明"}});
+    EXPECT_EQ(
+        platform::jsonText(terminal("sendmsgbatch",
+                               {{"msgtype", "4"}, {"sendid", "2001"}, {"msglist", batch.dump()}}, teacher),
+            "desc"),
+        "收件人过多,最多1000个");
+
+    // 200 copies of one recipient are one message.
+    std::string copies;
+    for (int i = 0; i < 200; ++i)
+        copies += "4001,";
+    const long long before = count("SELECT COUNT(*) FROM messages");
+    EXPECT_EQ(platform::jsonInt(sendMessage(teacher, "2", copies, "明天带伞"), "result"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM messages"), before + 1);
+}
+
+TEST_F(ServiceGuardsTest, OrdersAndTheLuckyDrawAreTheCallersOwn)
+{
+    const std::string parent = signIn("parent01"); // phone 13900000011
+    auto order = [&](const std::string& token, const std::string& phone, const char* isOrder) {
+        return userCentre(
+            "addPayOrder", {{"phone", phone}, {"funcode", "FN602"}, {"isOrder", isOrder}}, token);
+    };
+    EXPECT_EQ(platform::jsonText(order("", "13900000011", "1"), "msg"), "token过期,请重新登录");
+    EXPECT_EQ(platform::jsonText(order(parent, "13900000012", "1"), "msg"), "只能为本人号码办理");
+    EXPECT_EQ(platform::jsonInt(order(parent, "13900000011", "1"), "ret"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM subscriptions WHERE phone = '13900000011' AND app_id = 602"), 1);
+    EXPECT_EQ(platform::jsonInt(order(parent, "13900000011", "0"), "ret"), 1);
+    EXPECT_EQ(platform::jsonText(order(parent, "13900000011", "0"), "msg"), "未订购该业务");
+
+    for (const char* command : {"myRewardResult", "getMojinResult", "mojinChoujiang", "mojinChoujiang2"}) {
+        SCOPED_TRACE(command);
+        EXPECT_EQ(platform::jsonInt(userCentre(command, {{"dn", "13900000011"}}, ""), "ret"), 0);
+        EXPECT_EQ(platform::jsonText(userCentre(command, {{"dn", "13900000012"}}, parent), "msg"),
+            "只能为本人号码办理");
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM draws WHERE dn = '13900000012'"), 0);
+    EXPECT_EQ(platform::jsonInt(userCentre("myRewardResult", {{"dn", "13900000011"}}, parent), "ret"), 1);
+}
+
+TEST_F(ServiceGuardsTest, CommunityPagesOfAnotherClassOrFamilyAreRefused)
+{
+    const std::string parent02 = communityToken("parent02", "123456"); // a child in class 101 only
+    ASSERT_FALSE(parent02.empty());
+    const platform::FormFields page{{"type", "1"}, {"page", "1"}, {"count", "10"}};
+    auto withClass = [&](const std::string& id) {
+        auto fields = page;
+        fields["clazz_id"] = id;
+        return fields;
+    };
+    EXPECT_TRUE(community("api/class.getDyncamic", withClass("101"), parent02).is_array());
+    const Json otherClass = community("api/class.getDyncamic", withClass("102"), parent02);
+    EXPECT_EQ(platform::jsonInt(otherClass, "result"), 0) << otherClass.dump();
+
+    // Album 2 is parent01's private album; album 1 is class 101's.
+    const Json privateList
+        = community("api/photo.getalbums", {{"uid", "3001"}, {"class_id", ""}, {"page", "1"}}, parent02);
+    EXPECT_EQ(platform::jsonInt(privateList, "result"), 0) << privateList.dump();
+    const Json privatePhotos
+        = community("api/photo.get", {{"uid", "3002"}, {"aid", "2"}, {"page", "1"}}, parent02);
+    EXPECT_EQ(platform::jsonInt(privatePhotos, "result"), 0) << privatePhotos.dump();
+    EXPECT_TRUE(
+        community("api/photo.get", {{"uid", "3002"}, {"aid", "1"}, {"page", "1"}}, parent02).is_array());
+
+    // The friends' feed holds no mood of a class the caller is not in.
+    const std::string parent03 = communityToken("parent03", "123456");
+    ASSERT_EQ(platform::jsonInt(call(ServerConfig::kCommunityBaseURL, "POST", "api/mood.add",
+                                    {{"access_token", parent03}, {"v", "1.0"}, {"content", "二班的秘密"},
+                                        {"clazz_id", "102"},
+                                        {"sig",
+                                            *CommunitySigning::sig(*CommunitySigning::find("api/mood.add"),
+                                                {{"access_token", parent03}, {"content", "二班的秘密"}})}}),
+                  "result"),
+        1);
+    const Json feed = community("api/friend.getDyncamic", page, parent02);
+    ASSERT_TRUE(feed.is_array()) << feed.dump();
+    for (const auto& item : feed)
+        EXPECT_NE(platform::jsonText(item, "title"), "二班的秘密");
+}
+
+TEST_F(ServiceGuardsTest, DeletesAndUnbindsThatChangeNothingAreRefused)
+{
+    const long long parent01Message
+        = count("SELECT MIN(id) FROM messages WHERE recipient_id = 3001 AND recipient_deleted = 0");
+    const std::string other = signIn("parent02");
+    const Json foreign = terminal("delrecvbox", {{"msg_id", std::to_string(parent01Message)}}, other);
+    EXPECT_EQ(platform::jsonInt(foreign, "result"), 0) << "someone else's message";
+    const std::string owner = signIn("parent01");
+    EXPECT_EQ(platform::jsonInt(
+                  terminal("delrecvbox", {{"msg_id", std::to_string(parent01Message)}}, owner), "result"),
+        1);
+    EXPECT_EQ(platform::jsonInt(
+                  terminal("delrecvbox", {{"msg_id", std::to_string(parent01Message)}}, owner), "result"),
+        0)
+        << "already deleted";
+    EXPECT_EQ(platform::jsonInt(terminal("cancelfav_msg", {{"msg_id", "424242"}}, owner), "result"), 0);
+    const Json unbind = userCentre("unbindQlnUserInfo", {{"qlnUserId", "teacher01"}, {"userId", "2"}}, owner);
+    EXPECT_EQ(platform::jsonText(unbind, "msg"), "未绑定该账号");
+}
+
+TEST_F(ServiceGuardsTest, AReplayedEnvelopeIsRefused)
+{
+    const std::string token = signIn("teacher01");
+    const auto fields = *ServiceEnvelope::terminalFields("getnoticenum", {{"v", "1.0"}}, token);
+    ServiceHttpClient client(ServerConfig::kTerminalBaseURL, "text/plain");
+    auto post = [&](const platform::FormFields& form) {
+        Json reply;
+        MainLoopWait wait;
+        auto done = wait.signal();
+        client.postFields(
+            "terminal.do", form,
+            [&](const auto&, const Json& value) {
+                reply = value;
+                done();
+            },
+            [&](const auto&, const auto&) { done(); });
+        EXPECT_TRUE(wait.wait());
+        return reply;
+    };
+    EXPECT_EQ(platform::jsonInt(post(fields), "result"), 1);
+    auto replay = fields;
+    replay["commandtype"] = "receive_box"; // the same envelope for another command
+    const Json refused = post(replay);
+    EXPECT_EQ(platform::jsonInt(refused, "result"), 0);
+    EXPECT_EQ(platform::jsonText(refused, "desc"), "重复的请求,请重试");
+    EXPECT_EQ(platform::jsonInt(terminal("getnoticenum", {{"v", "1.0"}}, token), "result"), 1)
+        << "a fresh envelope is served";
+}
+
+TEST_F(ServiceGuardsTest, ASecondSocketOfTheTeacherDoesNotTakeTheTeachersMessages)
+{
+    auto own = std::make_unique<ChatUser>("2001"); // the teacher's own client
+    ASSERT_TRUE(own->received("auth-success"));
+    const std::string ownToken = own->token;
+    own->socket->close();
+    ASSERT_TRUE(MainLoopWait::until([&] { return service_->chat().socketsOf(2001) == 0; }));
+    own.reset();
+
+    ChatUser parent("13900000011");
+    ASSERT_TRUE(parent.received("auth-success"));
+    parent.say("person", "2001", "王老师,今天放学晚一点");
+    ASSERT_TRUE(MainLoopWait::until([&] {
+        return count("SELECT COUNT(*) FROM chat_messages m JOIN chat_frames f ON f.id = m.frame_id "
+                     "WHERE m.recipient_id = 2001 AND f.frame LIKE '%放学晚一点%'")
+            == 1;
+    }));
+
+    ChatUser second("13900000001"); // another chat sign-in by the teacher's key
+    ASSERT_TRUE(second.received("message", "王老师,今天放学晚一点"));
+    ChatUser again("2001", ownToken); // the teacher's own client logs in again
+    ASSERT_TRUE(again.received("message", "王老师,今天放学晚一点"));
+    EXPECT_EQ(again.count("message", "王老师,今天放学晚一点"), 1u);
+    EXPECT_EQ(service_->chat().socketsOf(2001), 2u);
+
+    // A 2001-character message is refused to its sender and stored for nobody.
+    const long long frames = count("SELECT COUNT(*) FROM chat_frames");
+    std::string longText;
+    for (int i = 0; i < 2001; ++i)
+        longText += "字";
+    parent.say("person", "2001", longText);
+    EXPECT_TRUE(parent.received("send-failed"));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM chat_frames"), frames);
+}
+
+TEST_F(ServiceGuardsTest, AGroupMessageIsStoredOnce)
+{
+    ChatUser teacher("2001");
+    ASSERT_TRUE(teacher.received("auth-success"));
+    const long long frames = count("SELECT COUNT(*) FROM chat_frames");
+    teacher.say("group", "501", "一班明天春游");
+    ASSERT_TRUE(MainLoopWait::until([&] { return count("SELECT COUNT(*) FROM chat_frames") == frames + 1; }));
+    const long long rows
+        = count("SELECT COUNT(*) FROM chat_messages m JOIN chat_frames f ON f.id = m.frame_id "
+                "WHERE f.frame LIKE '%一班明天春游%'");
+    EXPECT_EQ(rows, 3) << "one row for each other member of class 101, one frame";
+    EXPECT_EQ(count("SELECT COUNT(*) FROM chat_messages WHERE frame LIKE '%一班明天春游%'"), 0);
+}
+
+TEST_F(ServiceGuardsTest, HalfWrittenUploadsAreRemovedAtStart)
+{
+    const std::string pictures = dataFolder_ + "/files/pictures/";
+    ASSERT_TRUE(platform::FileSystem::writeAtomically(pictures + "kept.jpg", "JPEG", 0644));
+    ASSERT_TRUE(platform::FileSystem::writeAtomically(pictures + "upload.jpg.tmp-Ab12Cd", "JP", 0644));
+    stopService();
+    startService();
+    EXPECT_TRUE(platform::FileSystem::readFile(pictures + "kept.jpg"));
+    EXPECT_FALSE(platform::FileSystem::readFile(pictures + "upload.jpg.tmp-Ab12Cd"));
+}
+
+} // namespace

@@ -1,0 +1,245 @@
+// The service's HTTP and web-socket front on loopback, with sites of the test's
+// own: a request that cannot be read or whose handler fails never ends the
+// process, slow requests leave the I/O threads free, and connections, bodies,
+// web-socket queues and idle sockets are bounded.
+#include "ServiceFixture.h"
+
+#include "server/ServiceHttp.h"
+#include "support/MainLoopWait.h"
+
+#include <boost/asio/connect.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/write.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/websocket.hpp>
+
+#include <atomic>
+#include <future>
+#include <stdexcept>
+
+using namespace hs::service;
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace websocket = beast::websocket;
+using tcp = asio::ip::tcp;
+
+namespace {
+
+// 127 bytes: a multipart part whose "Content-Type:" has no value.
+const std::string kEmptyPartTypeBody = "--b\r\nContent-Type:\r\n\r\nx\r\n--b--";
+const std::string kEmptyPartTypeRequest
+    = "POST /up HTTP/1.1\r\nHost: x\r\nContent-Type: multipart/form-data; boundary=b\r\nContent-Length: "
+    + std::to_string(kEmptyPartTypeBody.size()) + "\r\n\r\n" + kEmptyPartTypeBody;
+
+std::string httpGet(const std::string& path)
+{
+    return "GET " + path + " HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n";
+}
+
+class ServiceHttpTest : public ::testing::Test {
+protected:
+    void TearDown() override
+    {
+        if (http_)
+            http_->stop();
+    }
+
+    // A front of `threads` I/O threads with one site, on a free port.
+    void start(std::shared_ptr<Site> site, ServiceLimits limits = {}, int threads = 2)
+    {
+        http_ = std::make_unique<ServiceHttp>(threads, limits);
+        std::string error;
+        port_ = http_->listen(std::move(site), 0, error);
+        ASSERT_GT(port_, 0) << error;
+        http_->start();
+    }
+
+    static std::shared_ptr<Site> site(std::function<ServiceReply(const ServiceRequest&)> handle)
+    {
+        auto s = std::make_shared<Site>();
+        s->name = "test";
+        s->handle = std::move(handle);
+        return s;
+    }
+
+    static ServiceReply ok(const ServiceRequest&) { return ServiceReply::bytes("ok", "text/plain"); }
+
+    std::string exchange(const std::string& request) const
+    {
+        return ServiceFixture::rawExchange(port_, request);
+    }
+
+    tcp::endpoint endpoint() const
+    {
+        return {asio::ip::make_address("127.0.0.1"), static_cast<unsigned short>(port_)};
+    }
+
+    // A web-socket client on "/ws" that never reads: it sends `frame` once after the handshake.
+    std::unique_ptr<websocket::stream<tcp::socket>> silentSocket(const std::string& frame)
+    {
+        auto ws = std::make_unique<websocket::stream<tcp::socket>>(io_);
+        auto& socket = ws->next_layer();
+        socket.open(tcp::v4());
+        socket.set_option(asio::socket_base::receive_buffer_size(4096)); // little room in the kernel
+        socket.connect(endpoint());
+        ws->handshake("127.0.0.1", "/ws");
+        if (!frame.empty())
+            ws->write(asio::buffer(frame));
+        return ws;
+    }
+
+    asio::io_context io_;
+    std::unique_ptr<ServiceHttp> http_;
+    int port_ = 0;
+};
+
+TEST_F(ServiceHttpTest, RequestsAreReadAsTheFrontReadsThemAndBrokenOnesRefused)
+{
+    const std::string form = "a=1&b=%E4%BD%A0";
+    const std::string multipart = "--q\r\nContent-Disposition: form-data; name=\"f\"; filename=\"p.jpg\"\r\n"
+                                  "Content-Type: image/jpg\r\n\r\nJPEG\r\n--q--\r\n";
+    struct Case {
+        const char* what;
+        std::string raw;
+        int status;
+    };
+    const Case cases[] = {
+        {"a form",
+            "POST /p?q=2 HTTP/1.1\r\nContent-Type: application/x-www-form-urlencoded\r\nContent-Length: "
+                + std::to_string(form.size()) + "\r\n\r\n" + form,
+            200},
+        {"a file part",
+            "POST / HTTP/1.1\r\nContent-Type: multipart/form-data; boundary=q\r\nContent-Length: "
+                + std::to_string(multipart.size()) + "\r\n\r\n" + multipart,
+            200},
+        {"a part type without a value", kEmptyPartTypeRequest, 400},
+        {"a body cut short", "POST / HTTP/1.1\r\nContent-Length: 10\r\n\r\nabc", 400},
+        {"a body over the limit", "POST / HTTP/1.1\r\nContent-Length: 99999999\r\n\r\n", 413},
+        {"no HTTP", "HELLO\r\n\r\n", 400},
+    };
+    for (const auto& c : cases) {
+        const ServiceRequestRead read = readServiceRequest(c.raw);
+        EXPECT_EQ(read.status, c.status) << c.what;
+        EXPECT_EQ(read.request.has_value(), c.status == 200) << c.what;
+    }
+    const auto read = readServiceRequest(cases[0].raw);
+    ASSERT_TRUE(read.request);
+    EXPECT_EQ(read.request->field("q"), "2");
+    EXPECT_EQ(read.request->field("b"), "你");
+    const auto upload = readServiceRequest(cases[1].raw);
+    ASSERT_TRUE(upload.request);
+    ASSERT_EQ(upload.request->files.size(), 1u);
+    EXPECT_EQ(upload.request->files[0].content, "JPEG");
+}
+
+TEST_F(ServiceHttpTest, The127ByteRequestGets400AFailingHandler500AndTheServiceKeepsAnswering)
+{
+    start(site([](const ServiceRequest& request) -> ServiceReply {
+        if (request.path == "/throws-std")
+            throw std::runtime_error("broken");
+        if (request.path == "/throws-other")
+            throw 42;
+        return ok(request);
+    }));
+    ASSERT_EQ(kEmptyPartTypeRequest.size(), 127u);
+    EXPECT_EQ(ServiceFixture::statusOf(exchange(kEmptyPartTypeRequest)), 400);
+    EXPECT_EQ(ServiceFixture::statusOf(exchange(httpGet("/throws-std"))), 500);
+    EXPECT_EQ(ServiceFixture::statusOf(exchange(httpGet("/throws-other"))), 500);
+    const std::string answer = exchange(httpGet("/"));
+    EXPECT_EQ(ServiceFixture::statusOf(answer), 200);
+    EXPECT_EQ(ServiceFixture::bodyOf(answer), "ok");
+    EXPECT_EQ(http_->counters().failedRequests, 2);
+}
+
+TEST_F(ServiceHttpTest, ASlowRequestRunsOffTheIoThreadWhileOthersAreAnswered)
+{
+    std::promise<void> release;
+    auto released = release.get_future().share();
+    auto s = site([released](const ServiceRequest& request) {
+        if (request.path == "/slow")
+            released.wait();
+        return ok(request);
+    });
+    s->slow = [](const ServiceRequest& request) { return request.path == "/slow"; };
+    start(s, {}, 1); // one I/O thread: a slow request on it would hold every other
+    auto slow = std::async(std::launch::async, [this] { return exchange(httpGet("/slow")); });
+    auto fast = std::async(std::launch::async, [this] { return exchange(httpGet("/")); });
+    ASSERT_EQ(fast.wait_for(std::chrono::seconds(20)), std::future_status::ready) << "the I/O thread is held";
+    EXPECT_EQ(ServiceFixture::statusOf(fast.get()), 200);
+    EXPECT_NE(slow.wait_for(std::chrono::seconds(0)), std::future_status::ready);
+    release.set_value();
+    EXPECT_EQ(ServiceFixture::statusOf(slow.get()), 200);
+}
+
+TEST_F(ServiceHttpTest, ConnectionsOfOnePeerAndBufferedBodiesAreBounded)
+{
+    ServiceLimits limits;
+    limits.connectionsPerPeer = 3;
+    limits.bufferedBodyBytes = 1024 * 1024;
+    start(site(ok), limits);
+    std::vector<std::unique_ptr<tcp::socket>> held;
+    for (int i = 0; i < 3; ++i) {
+        held.push_back(std::make_unique<tcp::socket>(io_));
+        held.back()->connect(endpoint());
+    }
+    ASSERT_TRUE(MainLoopWait::until([&] { return http_->openConnections() == 3; }));
+    // A short 503 and the connection closes (or only the close, when the request was still unread).
+    const std::string refused = exchange(httpGet("/"));
+    EXPECT_TRUE(ServiceFixture::statusOf(refused) == 503 || refused.empty()) << refused;
+    EXPECT_EQ(http_->counters().refusedConnections, 1);
+    held.pop_back();
+    ASSERT_TRUE(MainLoopWait::until([&] { return http_->openConnections() == 2; }));
+    EXPECT_EQ(ServiceFixture::statusOf(exchange(httpGet("/"))), 200) << "room again once one closed";
+
+    // A body announced but not yet sent holds its bytes; the next one beyond the budget is refused.
+    held.clear();
+    tcp::socket slowBody(io_);
+    slowBody.connect(endpoint());
+    asio::write(slowBody,
+        asio::buffer(std::string("POST / HTTP/1.1\r\nHost: x\r\nContent-Length: 800000\r\n\r\nabc")));
+    ASSERT_TRUE(MainLoopWait::until([&] { return http_->bufferedBodyBytes() == 800000; }));
+    const std::string second = exchange("POST / HTTP/1.1\r\nHost: x\r\nContent-Length: 800000\r\n\r\n");
+    EXPECT_EQ(ServiceFixture::statusOf(second), 503) << second;
+    EXPECT_EQ(http_->counters().refusedBodies, 1);
+    slowBody.close();
+    ASSERT_TRUE(MainLoopWait::until([&] { return http_->bufferedBodyBytes() == 0; }));
+    EXPECT_EQ(ServiceFixture::statusOf(exchange(httpGet("/"))), 200);
+}
+
+TEST_F(ServiceHttpTest, ASocketThatDoesNotReadIsClosedAtItsQueueBound)
+{
+    ServiceLimits limits;
+    limits.webSocketQueueBytes = 256 * 1024;
+    auto s = site(ok);
+    s->webSocketPath = "/ws";
+    std::atomic<int> closed{0};
+    // Any frame asks for 16 MiB: far more than the queue and the kernel's buffers hold.
+    s->received = [](const std::shared_ptr<WebSocketPeer>& peer, const std::string&) {
+        const std::string chunk(64 * 1024, 'x');
+        for (int i = 0; i < 256; ++i)
+            peer->send(chunk);
+    };
+    s->closed = [&closed](const std::shared_ptr<WebSocketPeer>&) { ++closed; };
+    start(s, limits);
+    auto ws = silentSocket("flood");
+    ASSERT_TRUE(MainLoopWait::until([&] { return closed == 1; }, 20));
+    EXPECT_EQ(http_->counters().slowConsumersClosed, 1);
+    EXPECT_TRUE(MainLoopWait::until([&] { return http_->openConnections() == 0; }));
+}
+
+TEST_F(ServiceHttpTest, AnIdleSocketIsClosed)
+{
+    ServiceLimits limits;
+    limits.webSocketIdleSeconds = 0.4; // a ping at 0.2 s goes unanswered: the client never reads
+    auto s = site(ok);
+    s->webSocketPath = "/ws";
+    std::atomic<int> closed{0};
+    s->closed = [&closed](const std::shared_ptr<WebSocketPeer>&) { ++closed; };
+    start(s, limits);
+    auto ws = silentSocket("");
+    ASSERT_TRUE(MainLoopWait::until([&] { return closed == 1; }, 20));
+    EXPECT_EQ(http_->counters().idleSocketsClosed, 1);
+}
+
+} // namespace
