@@ -106,6 +106,41 @@ bool jsonNestingWithin(const Json& value, int limit)
     return true;
 }
 
+bool jsonTextNestingWithin(std::string_view text, int limit)
+{
+    int depth = 0;
+    bool within = true;
+    forEachJsonSyntaxByte(text, [&](size_t i) {
+        if (text[i] == '{' || text[i] == '[')
+            within = ++depth <= limit;
+        else if (text[i] == '}' || text[i] == ']')
+            --depth;
+        return within;
+    });
+    return within;
+}
+
+JsonTextRead readJsonText(std::string_view text, int limit)
+{
+    JsonTextRead read;
+    if (!jsonTextNestingWithin(text, limit)) {
+        read.tooDeep = true;
+        read.error = "The JSON text is nested too deeply.";
+        return read;
+    }
+    try {
+        read.value = Json::parse(text.begin(), text.end());
+    } catch (const Json::exception& failure) {
+        read.error = failure.what();
+    }
+    return read;
+}
+
+std::optional<Json> parseJsonText(std::string_view text)
+{
+    return readJsonText(text).value;
+}
+
 const Json* jsonFind(const Json& value, std::string_view key)
 {
     if (!value.is_object())

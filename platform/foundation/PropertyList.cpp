@@ -118,21 +118,23 @@ void appendEscaped(std::string& out, std::string_view text)
         bool valid = length > 0 && c <= 0xF4 && i + length <= text.size() && !(c == 0xC0 || c == 0xC1);
         for (size_t k = 1; valid && k < length; ++k)
             valid = (static_cast<unsigned char>(text[i + k]) & 0xC0) == 0x80;
-        bool wellFormed = valid;
         if (valid) {
             unsigned char c1 = static_cast<unsigned char>(text[i + 1]);
             if ((c == 0xE0 && c1 < 0xA0) || (c == 0xED && c1 >= 0xA0) || (c == 0xF0 && c1 < 0x90)
                 || (c == 0xF4 && c1 >= 0x90))
-                valid = false; // overlong, surrogate or beyond U+10FFFF
-            if (valid && c == 0xEF && c1 == 0xBF && (static_cast<unsigned char>(text[i + 2]) & 0xFE) == 0xBE)
-                valid = false; // U+FFFE and U+FFFF are not XML characters
+                valid = false; // overlong, surrogate or beyond U+10FFFF: broken UTF-8
         }
+        const bool wellFormed = valid;
+        if (valid && c == 0xEF && static_cast<unsigned char>(text[i + 1]) == 0xBF
+            && (static_cast<unsigned char>(text[i + 2]) & 0xFE) == 0xBE)
+            valid = false; // U+FFFE and U+FFFF are UTF-8 but no XML characters
         if (valid) {
             out.append(text.substr(i, length));
             i += length;
         } else {
-            // One replacement per character: a well-formed sequence of a character XML
-            // cannot hold goes as a whole, a stray byte alone.
+            // A character XML cannot hold becomes one replacement; broken UTF-8 (a
+            // stray byte, a cut sequence, an overlong form, an encoded surrogate)
+            // one per byte.
             out += kReplacement;
             i += wellFormed ? length : 1;
         }

@@ -160,6 +160,7 @@ struct WebSocket::Connection : std::enable_shared_from_this<WebSocket::Connectio
                         beast::get_lowest_layer(self->stream).expires_never();
                         self->stream.set_option(
                             websocket::stream_base::timeout::suggested(beast::role_type::client));
+                        self->stream.read_message_max(kMaxMessageSize);
                         self->stream.async_handshake(self->address.host + ":" + self->address.port,
                             self->address.target, [self](beast::error_code code) { self->handshaken(code); });
                     });
@@ -183,24 +184,31 @@ struct WebSocket::Connection : std::enable_shared_from_this<WebSocket::Connectio
         flush();
     }
 
+    void closed(int code, std::string reason)
+    {
+        if (closing)
+            return;
+        closing = true;
+        emit([code, reason = std::move(reason)](WebSocket& socket) {
+            socket.state_ = ReadyState::Closed;
+            if (socket.onClose)
+                socket.onClose(code, reason);
+        });
+    }
+
     void read()
     {
         auto self = shared_from_this();
         stream.async_read(buffer, [self](beast::error_code code, std::size_t) {
             if (code == websocket::error::closed) {
-                if (self->closing)
-                    return;
-                self->closing = true;
                 const auto& reason = self->stream.reason();
-                const int closeCode
-                    = reason.code == websocket::close_code::none ? 1005 : static_cast<int>(reason.code);
-                self->emit([closeCode, text = std::string(reason.reason.c_str())](WebSocket& socket) {
-                    socket.state_ = ReadyState::Closed;
-                    if (socket.onClose)
-                        socket.onClose(closeCode, text);
-                });
-                return;
+                return self->closed(
+                    reason.code == websocket::close_code::none ? 1005 : static_cast<int>(reason.code),
+                    std::string(reason.reason.c_str()));
             }
+            // The library has sent the close frame itself.
+            if (code == websocket::error::message_too_big)
+                return self->closed(kMessageTooBig, "message too big");
             if (code)
                 return self->fail(code, NetError::NetworkConnectionLost);
             std::string text = beast::buffers_to_string(self->buffer.data());

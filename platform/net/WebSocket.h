@@ -5,6 +5,7 @@
 // reaches it.
 #include "platform/net/NetError.h"
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -14,6 +15,15 @@ namespace platform {
 class WebSocket {
 public:
     enum class ReadyState { Connecting, Open, Closing, Closed };
+
+    // The largest message read. Chat frames carry a message text (140 characters)
+    // or the address of a picture or voice file, and at most a contact list of a
+    // few thousand entries; 1 MiB holds that many times over, while the library's
+    // default of 16 MiB would let a server make the client hold (and parse) far
+    // more. A larger message closes the connection with 1009 ("message too big"),
+    // reported through onClose like any close.
+    static constexpr std::size_t kMaxMessageSize = 1024 * 1024;
+    static constexpr int kMessageTooBig = 1009;
 
     explicit WebSocket(std::string url);
     ~WebSocket();

@@ -2,6 +2,7 @@
 
 #include "platform/foundation/AppPaths.h"
 #include "platform/foundation/FileSystem.h"
+#include "platform/foundation/JsonNesting.h"
 #include "platform/foundation/Log.h"
 
 #include <nlohmann/json.hpp>
@@ -164,7 +165,7 @@ void CredentialStore::ensureLoaded() const
         return;
     }
     auto plain = unseal(key_, *sealed);
-    auto parsed = plain ? nlohmann::json::parse(*plain, nullptr, false) : nlohmann::json();
+    auto parsed = plain ? parseJsonText(*plain).value_or(Json()) : Json();
     if (!parsed.is_object()) {
         if (!setAside(filePath(), "the values"))
             key_.clear(); // nothing may be written over it

@@ -15,11 +15,21 @@ class AnimatedImage {
 public:
     // Delays of 0 or 1 hundredths are shown as 0.1 s, as browsers do.
     static constexpr double kShortestDelay = 0.1;
+    // What a picture may cost, checked from the file's headers before decoding
+    // (a few bytes can declare a canvas of 65535 × 65535 or thousands of frames).
+    // A phone screen is under a million pixels: a canvas of 2048 × 2048 and 16
+    // million pixels over all frames (64 MB as decoded frames) hold any picture it
+    // shows; a larger one is refused like a broken picture.
+    static constexpr long long kMaxCanvasPixels = 2048LL * 2048;
+    static constexpr long long kPixelBudget = 16LL * 1024 * 1024;
+    static constexpr int kMaxFrames = 1000;
 
     static bool isGif(const std::vector<std::uint8_t>& bytes);
-    // nullptr when the bytes are not a GIF or hold no frame.
+    // nullptr when the bytes are not a GIF, hold no frame or exceed the budget.
+    // Frames are decoded one by one; a damaged frame ends the picture.
+    // Decoding stops after `frames` frames (Image::fromData wants the first only).
     static std::shared_ptr<const AnimatedImage> fromData(
-        const std::vector<std::uint8_t>& bytes, double scale = 1);
+        const std::vector<std::uint8_t>& bytes, double scale = 1, int frames = kMaxFrames);
     static std::shared_ptr<const AnimatedImage> fromFile(const std::string& path, double scale = 1);
 
     const std::vector<ImagePtr>& frames() const { return frames_; }

@@ -296,7 +296,7 @@ void Image::clearCache()
 ImagePtr Image::fromData(const std::vector<std::uint8_t>& bytes, double scale)
 {
     if (AnimatedImage::isGif(bytes)) {
-        auto animated = AnimatedImage::fromData(bytes, scale);
+        auto animated = AnimatedImage::fromData(bytes, scale, 1);
         return animated ? animated->firstFrame() : nullptr;
     }
     auto image = std::make_shared<Image>();

@@ -1,4 +1,5 @@
 #include "platform/web/HtmlPage.h"
+#include "platform/web/HtmlBounds.h"
 
 #include "platform/crypto/Base64.h"
 #include "platform/net/HttpRequestOperation.h"
@@ -583,7 +584,9 @@ HtmlPage::HtmlPage(const std::string& html, std::string baseURL, Hooks hooks)
     : container_(std::make_shared<Container>(
         URLEncoding::isWebAddress(baseURL) ? std::move(baseURL) : std::string(), std::move(hooks)))
 {
-    container_->parse(html);
+    HtmlBounds::Result bounded = HtmlBounds::apply(html);
+    notice_ = std::move(bounded.notice);
+    container_->parse(bounded.html);
 }
 
 HtmlPage::~HtmlPage() = default;

@@ -25,13 +25,16 @@ public:
         std::function<void()> changed;
     };
 
-    // Parses `html`; relative addresses resolve against `baseURL` (an http or
+    // Parses `html` within HtmlBounds; relative addresses resolve against `baseURL` (an http or
     // https address, or "" for none: then only absolute web addresses load).
     HtmlPage(const std::string& html, std::string baseURL, Hooks hooks);
     ~HtmlPage();
     HtmlPage(const HtmlPage&) = delete;
     HtmlPage& operator=(const HtmlPage&) = delete;
 
+    // The notice shown at the top when the page was too deep or too large to
+    // show whole (HtmlBounds), "" when it shows as it came.
+    const std::string& notice() const { return notice_; }
     // The text of <title>, "" without one.
     const std::string& title() const;
     // The page's words as one text (markup and scripts left out).
@@ -55,6 +58,7 @@ public:
 private:
     class Container;
     std::shared_ptr<Container> container_;
+    std::string notice_;
 };
 
 } // namespace platform

@@ -15,6 +15,7 @@
 #include "core/ServerConfig.h"
 
 #include "platform/foundation/Json.h"
+#include "platform/foundation/JsonNesting.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/net/HttpRequestOperation.h"
@@ -326,7 +327,7 @@ void HuoDongHomeVC::creatRightButton()
 
 long long HuoDongHomeVC::offersCount(const std::string& body)
 {
-    const auto reply = nlohmann::json::parse(body, nullptr, false);
+    const auto reply = platform::parseJsonText(body).value_or(platform::Json());
     if (!reply.is_object())
         return 0;
     auto list = reply.find("msglist");

@@ -2,6 +2,7 @@
 
 #include "core/ServerConfig.h"
 #include "core/TolerantJSONRequestOperation.h"
+#include "platform/foundation/JsonNesting.h"
 #include "platform/foundation/RunLoop.h"
 
 #include <nlohmann/json.hpp>
@@ -179,8 +180,7 @@ Json ServiceHttpClient::jsonFromData(const Json& data)
         text = data.get<std::string>();
     else
         return nullptr;
-    Json value = Json::parse(text, nullptr, false);
-    return value.is_discarded() ? Json() : value;
+    return platform::parseJsonText(text).value_or(Json());
 }
 
 } // namespace hs

@@ -24,55 +24,18 @@ NetError parseError(std::string message)
     return error;
 }
 
-struct BodyScan {
-    size_t length = 0; // of the body to parse
-    bool tooDeep = false;
-};
-
-// One pass over the body outside its quoted texts: the terminal sometimes writes a
-// second object straight after the first (quote, "}{", quote), and the body is cut
-// after the first object's brace; arrays and objects nested deeper than the stores
-// can hold are refused before anything recurses through them.
-BodyScan scanBody(std::string_view body)
+// The length of the body to parse: the terminal sometimes writes a second object
+// straight after the first (quote, "}{", quote), and the body is cut after the
+// first object's brace. Quoted texts are skipped.
+size_t firstObjectLength(std::string_view body)
 {
-    BodyScan scan;
-    scan.length = body.size();
-    int depth = 0;
-    bool inText = false;
-    for (size_t i = 0; i < body.size(); ++i) {
-        const char c = body[i];
-        if (inText) {
-            if (c == '\\')
-                ++i; // the escaped character cannot end the text
-            else if (c == '"')
-                inText = false;
-            continue;
-        }
-        switch (c) {
-        case '"':
-            inText = true;
-            break;
-        case '{':
-        case '[':
-            if (++depth > platform::kMaxJsonNesting) {
-                scan.tooDeep = true;
-                return scan;
-            }
-            break;
-        case '}':
-            if (i > 0 && body[i - 1] == '"' && body.substr(i + 1, 2) == "{\"") {
-                scan.length = i + 1;
-                return scan;
-            }
-            [[fallthrough]];
-        case ']':
-            --depth;
-            break;
-        default:
-            break;
-        }
-    }
-    return scan;
+    size_t length = body.size();
+    platform::forEachJsonSyntaxByte(body, [&](size_t i) {
+        if (body[i] == '}' && i > 0 && body[i - 1] == '"' && body.substr(i + 1, 2) == "{\"")
+            length = i + 1;
+        return length == body.size();
+    });
+    return length;
 }
 
 } // namespace
@@ -149,20 +112,13 @@ std::optional<NetError> TolerantJSONRequestOperation::readJSON(
     }
     if (body == " ")
         return std::nullopt;
-    const BodyScan scan = scanBody(body);
-    if (scan.tooDeep)
+    // Bodies nested deeper than the stores can hold are refused before parsing.
+    platform::JsonTextRead read = platform::readJsonText(body.substr(0, firstObjectLength(body)));
+    if (read.tooDeep)
         return parseError("The reply is nested too deeply.");
-    body = body.substr(0, scan.length);
-    Json parsed = Json::parse(body.begin(), body.end(), nullptr, false);
-    if (parsed.is_discarded()) {
-        // Parse again with exceptions only to say where it broke.
-        try {
-            [[maybe_unused]] const Json unreachable = Json::parse(body.begin(), body.end());
-        } catch (const nlohmann::json::exception& failure) {
-            return parseError(failure.what());
-        }
-        return parseError("The reply is no JSON.");
-    }
+    if (!read.value)
+        return parseError(read.error);
+    Json parsed = std::move(*read.value);
     if (!parsed.is_object() && !parsed.is_array())
         return parseError("JSON text did not start with array or object.");
     value = std::move(parsed);

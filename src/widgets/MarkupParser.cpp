@@ -43,7 +43,7 @@ MarkupParser::MarkupParser()
 platform::AttributedString MarkupParser::attrStringFromMarkup(const std::string& markup)
 {
     static const platform::Regex pieces(
-        "(.*?)(<[^>]+>|\\Z)", platform::Regex::CaseInsensitive | platform::Regex::DotMatchesLineSeparators);
+        "(.*?)(<[^>]+>|\\z)", platform::Regex::CaseInsensitive | platform::Regex::DotMatchesLineSeparators);
     static const platform::Regex source("(?<=src=\")[^\"]+");
 
     platform::AttributedString result;

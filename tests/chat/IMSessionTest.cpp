@@ -2,7 +2,9 @@
 
 #include "clients/chat/ChatDetailDB.h"
 #include "platform/foundation/Json.h"
+#include "platform/foundation/JsonNesting.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/net/WebSocket.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/ViewController.h"
 #include "support/FakeChatServer.h"
@@ -314,6 +316,31 @@ TEST_F(IMSessionTest, AClosedConnectionIsReopenedWithABackOff)
     RunLoop::main().advance(4);
     ASSERT_TRUE(MainLoopWait::until([&] { return server.requests("/group/checkgrouplist").size() == 2; }));
     EXPECT_EQ(client.reconnectDelay(), IMClient::kFirstReconnectDelay); // reset by "auth-success"
+}
+
+TEST_F(IMSessionTest, HostileFramesAreDroppedAndAnOversizedOneReconnects)
+{
+    IMClient client;
+    signIn(client);
+    // Nested 100,000 deep in "type" and in "content": dropped, the session answers on.
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    pushText(R"({"type": )" + deep + "}");
+    pushText(R"({"type": "message", "from": {"id": 2001}, "content": )" + deep + "}");
+    EXPECT_TRUE(reloaded_.empty());
+    // As deep as the stores hold is still read.
+    const int inner = platform::kMaxJsonNesting - 1;
+    pushText(R"({"type": "message", "from": {"id": 2001}, "content": )" + std::string(inner, '[')
+        + std::string(inner, ']') + "}");
+    EXPECT_EQ(reloaded_.size(), 1u);
+
+    // One byte over the message limit: the socket closes and the session comes back.
+    server.socket().send(R"({"type": "message", "content": ")"
+        + std::string(platform::WebSocket::kMaxMessageSize, 'x') + R"("})");
+    ASSERT_TRUE(MainLoopWait::until([&] { return !client.hasConnection(); }));
+    RunLoop::main().advance(IMClient::kFirstReconnectDelay);
+    ASSERT_TRUE(MainLoopWait::until([&] { return server.frames("login").size() == 2; }));
+    push(imSessionMessage("2001", "", "after"));
+    EXPECT_EQ(reloaded_.back().content, "after");
 }
 
 TEST_F(IMSessionTest, SendMsgStoresAndSendsOnlyWhileLoggedIn)

@@ -150,3 +150,43 @@ TEST(JsonReaders, NestingLimitIsCheckedWithoutRecursion)
     EXPECT_FALSE(platform::jsonNestingWithin(Json::array({std::move(fits)})));
     EXPECT_TRUE(platform::jsonNestingWithin(Json("scalar"), 0));
 }
+
+TEST(JsonReaders, OutsideTextIsRefusedBeforeParsingWhenItNestsTooDeeply)
+{
+    const int limit = platform::kMaxJsonNesting;
+    auto nested = [](int depth, const std::string& inner = "") {
+        return std::string(static_cast<size_t>(depth), '[') + inner
+            + std::string(static_cast<size_t>(depth), ']');
+    };
+    struct Case {
+        std::string text;
+        bool read;
+        bool tooDeep;
+    };
+    const Case cases[] = {
+        {nested(limit), true, false},
+        {nested(limit + 1), false, true},
+        {nested(100000), false, true},
+        {R"({"type": )" + nested(100000) + "}", false, true},
+        // Brackets inside texts do not nest, escaped quotes do not end them.
+        {nested(limit - 1, R"("[[[[\"[[[[{{{{")"), true, false},
+        {"\"" + std::string(1000, '[') + "\"", true, false},
+        {"5", true, false},
+        {R"({"a": )", false, false},
+        {"not json", false, false},
+        {"\"\xC3(\"", false, false}, // broken UTF-8
+        {"", false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 40));
+        const platform::JsonTextRead read = platform::readJsonText(c.text);
+        EXPECT_EQ(read.value.has_value(), c.read);
+        EXPECT_EQ(read.tooDeep, c.tooDeep);
+        EXPECT_EQ(read.error.empty(), c.read);
+        EXPECT_EQ(platform::parseJsonText(c.text).has_value(), c.read);
+        if (read.value) {
+            EXPECT_TRUE(platform::jsonNestingWithin(*read.value));
+        }
+    }
+    EXPECT_EQ(platform::parseJsonText(R"({"a": [1, "x"]})"), Json::parse(R"({"a": [1, "x"]})"));
+}

@@ -47,6 +47,27 @@ TEST(PropertyList, TextsXmlCannotHoldStayReadable)
     EXPECT_FALSE(back.contains("null"));
 }
 
+TEST(PropertyList, BrokenUtf8BecomesOneReplacementPerStrayByte)
+{
+    const std::string r = "\xEF\xBF\xBD";
+    const std::pair<std::string, std::string> cases[] = {
+        {"\xED\xA0\x80", r + r + r}, // an encoded surrogate
+        {"\xE0\x80\xAF", r + r + r}, // overlong
+        {"\xF4\x90\x80\x80", r + r + r + r}, // beyond U+10FFFF
+        {"\xF8\x88", r + r},
+        {"a\xE4\xB8", "a" + r + r}, // cut at the end
+        {"\xEF\xBF\xBE!", r + "!"}, // U+FFFE: whole, but no XML character
+        {"\xE4\xB8\xAD\xF0\x9F\x98\x80", "\xE4\xB8\xAD\xF0\x9F\x98\x80"},
+    };
+    int index = 0;
+    for (const auto& [text, written] : cases) {
+        SCOPED_TRACE(index++);
+        Json back;
+        ASSERT_TRUE(PropertyList::parse(PropertyList::serialize(Json{{"t", text}}), back));
+        EXPECT_EQ(back["t"], written);
+    }
+}
+
 TEST(PropertyList, ReadsHandWrittenFiles)
 {
     const char* xml = R"(<?xml version="1.0" encoding="UTF-8"?>
@@ -242,7 +263,9 @@ TEST(PropertyList, CharactersXmlCannotHoldBecomeOneReplacementEach)
                                         "c\xED\xA0\x80"
                                         "d"}}),
         back));
-    EXPECT_EQ(back["k"], "a" + replacement + "b" + replacement + "c" + replacement + "d");
+    // U+FFFE and U+FFFF are characters; an encoded surrogate is three stray bytes.
+    EXPECT_EQ(back["k"],
+        "a" + replacement + "b" + replacement + "c" + replacement + replacement + replacement + "d");
 }
 
 TEST(PropertyList, HostileFilesAreRefusedBeforeTheyExpand)

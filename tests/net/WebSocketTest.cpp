@@ -85,6 +85,25 @@ TEST(WebSocketTest, ReportsAServerClose)
     EXPECT_TRUE(events.onMainThread);
 }
 
+TEST(WebSocketTest, AMessageOverTheLimitClosesWith1009)
+{
+    LoopbackWebSocketServer server;
+    WebSocket socket(server.url("/im"));
+    Events events;
+    events.attach(socket);
+    socket.open();
+    ASSERT_TRUE(MainLoopWait::until([&] { return events.opens == 1 && server.openConnections() == 1; }));
+    server.send(std::string(WebSocket::kMaxMessageSize, 'a'));
+    server.send(std::string(WebSocket::kMaxMessageSize + 1, 'b'));
+    ASSERT_TRUE(MainLoopWait::until([&] { return !events.closes.empty(); }));
+    ASSERT_EQ(events.messages.size(), 1u); // the largest allowed one still arrives
+    EXPECT_EQ(events.messages[0].size(), WebSocket::kMaxMessageSize);
+    EXPECT_EQ(events.closes, (std::vector<std::pair<int, std::string>>{{1009, "message too big"}}));
+    EXPECT_TRUE(events.failures.empty());
+    EXPECT_EQ(socket.readyState(), WebSocket::ReadyState::Closed);
+    ASSERT_TRUE(MainLoopWait::until([&] { return server.endedConnections() == 1; }));
+}
+
 TEST(WebSocketTest, ReportsALostConnectionAsAFailure)
 {
     LoopbackWebSocketServer server;

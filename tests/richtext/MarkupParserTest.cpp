@@ -89,6 +89,11 @@ TEST(MarkupParser, MessagesKeepTheirOwnTextAndOnlyEmojiCodesBecomePictures)
         {"<img src=\"logo\">", u"<img src=\"logo\">", {}},
         {"[不是表情][微笑][微笑", u"[不是表情].[微笑", {{6, "[001]"}}},
         {"&lt;", u"&lt;", {}},
+        // Line breaks at the end (after text or after a picture) stay.
+        {"line\n", u"line\n", {}},
+        {"a\r\n\n", u"a\r\n\n", {}},
+        {"[微笑]\n", u".\n", {{0, "[001]"}}},
+        {"\n", u"\n", {}},
     };
     for (const auto& c : cases) {
         MarkupParser parser;

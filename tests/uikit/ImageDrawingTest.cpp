@@ -114,6 +114,73 @@ TEST(AnimatedImage, RejectsWhatIsNoGif)
     EXPECT_EQ(Image::fromData(bytes), nullptr);
 }
 
+// A GIF written byte by byte: a canvas, then `frames` frames of frameW × frameH
+// whose data holds a single pixel (what a hostile file can declare in 35 bytes).
+std::vector<std::uint8_t> tinyGif(int canvasW, int canvasH, int frames, int frameW = 1, int frameH = 1)
+{
+    auto word = [](int v) { return std::vector<std::uint8_t>{std::uint8_t(v & 0xff), std::uint8_t(v >> 8)}; };
+    std::vector<std::uint8_t> out = {'G', 'I', 'F', '8', '9', 'a'};
+    auto append
+        = [&out](const std::vector<std::uint8_t>& part) { out.insert(out.end(), part.begin(), part.end()); };
+    append(word(canvasW));
+    append(word(canvasH));
+    append({0x80, 0, 0, 0, 0, 0, 255, 255, 255}); // two colours: black, white
+    for (int f = 0; f < frames; ++f) {
+        append({0x2C, 0, 0, 0, 0});
+        append(word(frameW));
+        append(word(frameH));
+        append({0, 2, 2, 0x44, 0x01, 0}); // clear, pixel 0, end
+    }
+    out.push_back(0x3B);
+    return out;
+}
+
+TEST(AnimatedImage, PicturesBeyondTheBudgetAreRefusedFromTheirHeaders)
+{
+    EXPECT_EQ(tinyGif(8000, 8000, 1).size(), 35u);
+    struct Case {
+        const char* what;
+        std::vector<std::uint8_t> bytes;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"a 1 × 1 picture", tinyGif(1, 1, 1), true},
+        {"an 8000 × 8000 canvas", tinyGif(8000, 8000, 1), false},
+        {"six frames of a 2048 × 2048 canvas", tinyGif(2048, 2048, 6), false},
+        {"a frame far larger than its canvas", tinyGif(1, 1, 1, 65535, 65535), false},
+        {"the most frames", tinyGif(1, 1, AnimatedImage::kMaxFrames), true},
+        {"one frame too many", tinyGif(1, 1, AnimatedImage::kMaxFrames + 1), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto gif = AnimatedImage::fromData(c.bytes);
+        EXPECT_EQ(gif != nullptr, c.shown);
+        EXPECT_EQ(Image::fromData(c.bytes) != nullptr, c.shown);
+    }
+}
+
+TEST(AnimatedImage, InterlacedRowsLandInTheirPlaces)
+{
+    Writer writer;
+    int error = 0;
+    GifFileType* gif = EGifOpen(&writer, writeBytes, &error);
+    GifColorType colours[8]
+        = {{0, 0, 0}, {10, 0, 0}, {20, 0, 0}, {30, 0, 0}, {40, 0, 0}, {50, 0, 0}, {60, 0, 0}, {70, 0, 0}};
+    ColorMapObject* map = GifMakeMapObject(8, colours);
+    ASSERT_EQ(EGifPutScreenDesc(gif, 2, 8, 3, 0, map), GIF_OK);
+    ASSERT_EQ(EGifPutImageDesc(gif, 0, 0, 2, 8, true, nullptr), GIF_OK);
+    for (int y : {0, 4, 2, 6, 1, 3, 5, 7}) { // the four passes
+        std::vector<GifPixelType> row(2, static_cast<GifPixelType>(y));
+        EGifPutLine(gif, row.data(), 2);
+    }
+    EGifCloseFile(gif, &error);
+    GifFreeMapObject(map);
+    auto animated = AnimatedImage::fromData(writer.bytes);
+    ASSERT_NE(animated, nullptr);
+    for (int y = 0; y < 8; ++y)
+        EXPECT_EQ(pixel(*animated->firstFrame(), 1, y), (std::array<int, 4>{10 * y, 0, 0, 255})) << y;
+}
+
 // A 40 × 20 pixel picture at scale 2: left half red, right half blue, with a
 // green pixel at (30, 5).
 ImagePtr halves()

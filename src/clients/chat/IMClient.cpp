@@ -12,6 +12,7 @@
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/FileSystem.h"
 #include "platform/foundation/Json.h"
+#include "platform/foundation/JsonNesting.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
@@ -516,9 +517,9 @@ void IMClient::received(unsigned long generation, const std::string& text)
 {
     if (generation != generation_)
         return;
-    const Json frame = Json::parse(text, nullptr, false);
+    const Json frame = platform::parseJsonText(text).value_or(Json());
     if (!frame.is_object())
-        return;
+        return; // no JSON, nested too deeply, or no object: dropped
     const std::string type = jsonText(frame, "type");
     Log::line(type);
     const std::string loginName = imLoginName();

@@ -137,6 +137,11 @@ public:
     // "[语音]", "[图片]" or the content itself.
     static std::string detailText(const std::string& content);
 
+    // Handles one text frame as if the current connection received it (the
+    // session's one entry for frames; a frame that is no JSON object, or nests
+    // deeper than kMaxJsonNesting, is dropped).
+    void handleFrame(const std::string& text) { received(generation_, text); }
+
     bool hasConnection() const { return socket_ != nullptr; }
     // From "auth-success" of the current connection until it ends or is renewed.
     bool isLoggedIn() const { return loggedIn_; }

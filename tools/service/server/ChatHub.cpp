@@ -1,5 +1,6 @@
 #include "server/ChatHub.h"
 
+#include "platform/foundation/JsonNesting.h"
 #include "platform/foundation/WallClock.h"
 
 namespace hs::service {
@@ -36,7 +37,7 @@ std::optional<Row> chatUser(ServiceStore& store, const std::string& key)
 // host ("/files/..."); they go out as full addresses of that host.
 Json chatFrameForDelivery(const ServiceContext& context, const std::string& text)
 {
-    Json frame = Json::parse(text, nullptr, false);
+    Json frame = platform::parseJsonText(text).value_or(Json());
     if (!frame.is_object())
         return frame;
     const std::string kind = platform::jsonText(frame, "content_type");
@@ -117,7 +118,7 @@ ServiceReply ChatHub::handle(const ServiceRequest& request)
 
 void ChatHub::received(const std::shared_ptr<WebSocketPeer>& peer, const std::string& text)
 {
-    const Json frame = Json::parse(text, nullptr, false);
+    const Json frame = platform::parseJsonText(text).value_or(Json());
     if (!frame.is_object())
         return; // not JSON: ignored, as the client ignores such frames
     const std::string action = platform::jsonText(frame, "action");

@@ -3,6 +3,7 @@
 // questions, the free-traffic information and the contact groups.
 #include "server/CommandServer.h"
 
+#include "platform/foundation/JsonNesting.h"
 #include "platform/foundation/WallClock.h"
 
 #include <nlohmann/json.hpp>
@@ -38,7 +39,7 @@ Json sendBatch(ServiceContext& context, const CommandCall& call)
 {
     if (!familyIsTeacher(context, *call.subject))
         return {{"result", 0}, {"desc", "只有教师可以发送"}};
-    const Json list = Json::parse(call.field("msglist"), nullptr, false);
+    const Json list = platform::parseJsonText(call.field("msglist")).value_or(Json());
     if (!list.is_array() || list.empty())
         return {{"result", 0}, {"desc", "msglist格式错误"}};
     if (list.size() > kMaxRecipients)

@@ -1,0 +1,267 @@
+#include "platform/web/HtmlBounds.h"
+
+#include <algorithm>
+#include <cctype>
+#include <map>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+namespace {
+
+bool boundsOneOf(std::string_view name, std::initializer_list<std::string_view> names)
+{
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+// Elements that never hold anything, so they never nest.
+bool boundsIsVoid(std::string_view name)
+{
+    return boundsOneOf(name,
+        {"area", "base", "br", "col", "embed", "hr", "img", "input", "keygen", "link", "meta", "param",
+            "source", "track", "wbr"});
+}
+
+// Elements whose content is text up to their end tag.
+bool boundsIsRawText(std::string_view name)
+{
+    return boundsOneOf(
+        name, {"script", "style", "textarea", "title", "xmp", "iframe", "noembed", "noframes", "noscript"});
+}
+
+bool boundsIsTablePart(std::string_view name)
+{
+    return boundsOneOf(
+        name, {"table", "caption", "colgroup", "col", "thead", "tbody", "tfoot", "tr", "td", "th"});
+}
+
+// The open element a new `name` closes first, as the HTML parser does for the
+// elements pages leave open (list items, paragraphs, cells, rows, options).
+bool boundsCloses(std::string_view name, std::string_view open)
+{
+    if (name == "li" || name == "p" || name == "option")
+        return open == name;
+    if (name == "dt" || name == "dd")
+        return open == "dt" || open == "dd";
+    if (name == "td" || name == "th")
+        return open == "td" || open == "th";
+    if (name == "tr")
+        return open == "td" || open == "th" || open == "tr";
+    return false;
+}
+
+bool boundsIsSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
+}
+
+class BoundsScanner {
+public:
+    explicit BoundsScanner(const std::string& html) : in_(html) { out_.reserve(html.size()); }
+
+    HtmlBounds::Result run()
+    {
+        while (at_ < in_.size() && !cut_) {
+            const size_t open = in_.find('<', at_);
+            if (!text(open == std::string::npos ? in_.size() : open))
+                break;
+            if (open == std::string::npos)
+                break;
+            markup(open);
+        }
+        HtmlBounds::Result result;
+        result.notice = cut_ ? HtmlBounds::kCutNotice : flattened_ ? HtmlBounds::kFlattenedNotice : "";
+        if (!result.notice.empty())
+            out_.insert(bodyAt_,
+                "<div style=\"background-color: #fff3cd; color: #664d03; padding: 8px; margin: 0 0 8px 0;"
+                " font-size: 14px\">"
+                    + result.notice + "</div>");
+        result.html = std::move(out_);
+        return result;
+    }
+
+private:
+    // Copies text up to `end`, counting its words; false when the page is cut in it.
+    bool text(size_t end)
+    {
+        for (size_t i = at_; i < end; ++i) {
+            const bool space = boundsIsSpace(in_[i]);
+            if (!space && (i == at_ || boundsIsSpace(in_[i - 1])) && !spend()) {
+                out_.append(in_, at_, i - at_);
+                at_ = end;
+                return false;
+            }
+        }
+        out_.append(in_, at_, end - at_);
+        at_ = end;
+        return true;
+    }
+
+    bool spend()
+    {
+        if (++items_ <= HtmlBounds::kMaxItems)
+            return true;
+        cut_ = true;
+        return false;
+    }
+
+    // The end of a tag starting at `open` (after its '>'), quoted values skipped.
+    size_t tagEnd(size_t open) const
+    {
+        char quote = 0;
+        for (size_t i = open + 1; i < in_.size(); ++i) {
+            const char c = in_[i];
+            if (quote) {
+                if (c == quote)
+                    quote = 0;
+            } else if (c == '"' || c == '\'') {
+                quote = c;
+            } else if (c == '>') {
+                return i + 1;
+            }
+        }
+        return in_.size();
+    }
+
+    std::string nameAt(size_t from) const
+    {
+        std::string name;
+        for (size_t i = from; i < in_.size() && std::isalnum(static_cast<unsigned char>(in_[i])); ++i)
+            name += static_cast<char>(std::tolower(static_cast<unsigned char>(in_[i])));
+        return name;
+    }
+
+    void copyTo(size_t end)
+    {
+        out_.append(in_, at_, end - at_);
+        at_ = end;
+    }
+
+    void markup(size_t open)
+    {
+        at_ = open;
+        const std::string_view rest = std::string_view(in_).substr(open);
+        if (rest.substr(0, 4) == "<!--") {
+            if (!spend())
+                return;
+            const size_t close = in_.find("-->", open + 4);
+            return copyTo(close == std::string::npos ? in_.size() : close + 3);
+        }
+        if (rest.size() > 1 && (rest[1] == '!' || rest[1] == '?'))
+            return spend() ? copyTo(tagEnd(open)) : void();
+        if (rest.size() > 2 && rest[1] == '/' && std::isalpha(static_cast<unsigned char>(rest[2])))
+            return endTag(open, nameAt(open + 2));
+        if (rest.size() > 1 && std::isalpha(static_cast<unsigned char>(rest[1])))
+            return startTag(open, nameAt(open + 1));
+        out_ += '<'; // a "<" that opens no tag is text
+        ++at_;
+    }
+
+    void endTag(size_t open, const std::string& name)
+    {
+        const size_t end = tagEnd(open);
+        // Only a name that is open is looked for, so the search never passes an
+        // element it does not close: the work stays linear in the page.
+        const auto count = openCount_.find(name);
+        const auto found = count == openCount_.end() || count->second == 0
+            ? open_.rend()
+            : std::find_if(open_.rbegin(), open_.rend(),
+                [&](const OpenElement& element) { return element.name == name; });
+        if (found == open_.rend() && !spend())
+            return; // stray end tags cost as elements do
+        bool kept = true;
+        if (found != open_.rend()) {
+            kept = found->kept;
+            while (&open_.back() != &*found)
+                pop();
+            pop();
+        }
+        if (kept)
+            copyTo(end);
+        else
+            at_ = end;
+    }
+
+    void startTag(size_t open, const std::string& name)
+    {
+        if (!spend())
+            return;
+        const size_t end = tagEnd(open);
+        if (boundsIsVoid(name))
+            return copyTo(end);
+        while (!open_.empty() && boundsCloses(name, open_.back().name))
+            pop(); // a row closes its open cell, then the row before it
+        // Tables inside a table left out lose their parts too: rows and cells
+        // outside a table are only text to the engine.
+        const bool table = name == "table";
+        const bool kept = static_cast<int>(open_.size()) < HtmlBounds::kMaxDepth
+            && !(table && tables_ >= HtmlBounds::kMaxTableDepth)
+            && !(droppedTables_ > 0 && boundsIsTablePart(name));
+        open_.push_back({name, kept});
+        ++openCount_[name];
+        if (table)
+            ++(kept ? tables_ : droppedTables_);
+        if (kept) {
+            copyTo(end);
+        } else {
+            flattened_ = true;
+            at_ = end;
+        }
+        if (name == "body" && kept)
+            bodyAt_ = out_.size();
+        if (boundsIsRawText(name))
+            rawText(name, kept);
+    }
+
+    void pop()
+    {
+        if (open_.back().name == "table")
+            --(open_.back().kept ? tables_ : droppedTables_);
+        --openCount_[open_.back().name];
+        open_.pop_back();
+    }
+
+    // The content of a raw-text element goes as it is (or with its left-out
+    // element), up to its end tag.
+    void rawText(const std::string& name, bool kept)
+    {
+        size_t end = in_.size();
+        for (size_t i = in_.find("</", at_); i != std::string::npos; i = in_.find("</", i + 2)) {
+            if (nameAt(i + 2) == name) {
+                end = i;
+                break;
+            }
+        }
+        if (kept)
+            copyTo(end);
+        else
+            at_ = end;
+    }
+
+    struct OpenElement {
+        std::string name;
+        bool kept;
+    };
+
+    const std::string& in_;
+    std::string out_;
+    size_t at_ = 0;
+    size_t bodyAt_ = 0;
+    long items_ = 0;
+    bool cut_ = false;
+    bool flattened_ = false;
+    std::vector<OpenElement> open_;
+    std::map<std::string, int, std::less<>> openCount_;
+    int tables_ = 0; // open tables kept
+    int droppedTables_ = 0; // open tables left out
+};
+
+} // namespace
+
+HtmlBounds::Result HtmlBounds::apply(const std::string& html)
+{
+    return BoundsScanner(html).run();
+}
+
+} // namespace platform

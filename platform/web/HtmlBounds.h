@@ -1,0 +1,36 @@
+#pragma once
+// What a page may hand the page engine. litehtml recurses through its element
+// tree (building, styling, layout, drawing, tearing down), so a page nested tens
+// of thousands deep overflows the stack; and its layout cost grows faster than
+// the page (a table of 4,000 × 50 cells takes seconds and hundreds of MB). Before
+// a page reaches the engine, tags nested deeper than kMaxDepth (tables deeper
+// than kMaxTableDepth) are left out
+// (their text stays, in the deepest element kept), and the page is cut after
+// kMaxItems elements and words; either way a notice at the top says so.
+#include <string>
+
+namespace platform {
+
+class HtmlBounds {
+public:
+    // Elements open at once, as the markup nests them (the engine adds a few:
+    // html, body, a table's tbody).
+    static constexpr int kMaxDepth = 128;
+    // Tables inside tables: the engine lays out a table's cells more than once,
+    // so the work doubles with every level.
+    static constexpr int kMaxTableDepth = 6;
+    // Elements plus words of text (each an element of the engine's tree), with
+    // comments and end tags that close nothing.
+    static constexpr long kMaxItems = 20000;
+
+    static constexpr const char* kFlattenedNotice = "此页面层次过深，部分排版已简化。";
+    static constexpr const char* kCutNotice = "此页面内容过多，只显示了前面的部分。";
+
+    struct Result {
+        std::string html;
+        std::string notice; // "" when the page is handed over as it is
+    };
+    static Result apply(const std::string& html);
+};
+
+} // namespace platform

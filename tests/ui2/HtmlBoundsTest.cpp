@@ -1,0 +1,139 @@
+// Pages are held to what the page engine can take before it sees them: markup
+// nested too deeply is flattened and a page too large is cut, each with a
+// notice at the top; ordinary pages pass untouched.
+#include "platform/web/HtmlBounds.h"
+#include "platform/render/ViewRenderer.h"
+#include "platform/web/HtmlPage.h"
+#include "platform/web/WebView.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using platform::HtmlBounds;
+using platform::HtmlPage;
+
+namespace {
+
+std::string boundsRepeated(const std::string& piece, int times)
+{
+    std::string out;
+    out.reserve(piece.size() * static_cast<size_t>(times));
+    for (int i = 0; i < times; ++i)
+        out += piece;
+    return out;
+}
+
+std::string boundsTable(int rows, int columns)
+{
+    std::string row = "<tr>";
+    for (int c = 0; c < columns; ++c)
+        row += "<td>c" + std::to_string(c) + "</td>";
+    row += "</tr>";
+    std::string html = "<html><body><table>";
+    for (int r = 0; r < rows; ++r)
+        html += row;
+    return html + "</table><p>END</p></body></html>";
+}
+
+// Opens the page in a web view of a phone's size and draws what is in sight.
+std::shared_ptr<HtmlPage> openBoundedPage(const std::string& html)
+{
+    auto web = std::make_shared<platform::WebView>(platform::Rect(0, 0, 320, 480));
+    web->loadHTMLString(html, "");
+    EXPECT_NE(web->page(), nullptr);
+    EXPECT_GT(web->page()->size().height, 0);
+    const auto pixels = platform::ViewRenderer::renderPixels(*web, 1);
+    EXPECT_EQ(pixels.width, 320);
+    return web->page();
+}
+
+} // namespace
+
+TEST(HtmlBounds, OrdinaryPagesPassUntouched)
+{
+    const std::string pages[] = {
+        R"(<!DOCTYPE html><html><head><title>通知</title><style>p > b { color: red }</style>
+<script>if (a < b && c > d) document.write("<div><div><div>");</script></head>
+<body><!-- <div> <div> --><h1>家长会</h1><p>一<p>二<ul><li>甲<li>乙</ul>
+<img src="x.png" alt="a > b"><br/><a href='y.html' title="<b>">下一页</a> 1 < 2</body></html>)",
+        // Unclosed list items, paragraphs and cells close each other, as browsers read them.
+        "<ul>" + boundsRepeated("<li>item", 2 * HtmlBounds::kMaxDepth) + "</ul>",
+        "<table>" + boundsRepeated("<tr><td>a<td>b", 2 * HtmlBounds::kMaxDepth) + "</table>",
+        boundsRepeated("<p>para", 2 * HtmlBounds::kMaxDepth),
+        boundsRepeated("<div>", HtmlBounds::kMaxDepth) + "deep"
+            + boundsRepeated("</div>", HtmlBounds::kMaxDepth),
+        "",
+    };
+    for (const auto& html : pages) {
+        const auto bounded = HtmlBounds::apply(html);
+        EXPECT_EQ(bounded.notice, "") << html.substr(0, 60);
+        EXPECT_EQ(bounded.html, html);
+    }
+}
+
+TEST(HtmlBounds, DeepMarkupIsFlattenedAndItsTextKept)
+{
+    const int depth = HtmlBounds::kMaxDepth;
+    const auto bounded = HtmlBounds::apply("<body>" + boundsRepeated("<div>", depth + 2) + "deep"
+        + boundsRepeated("</div>", depth + 2) + "<p>after</p></body>");
+    EXPECT_EQ(bounded.notice, HtmlBounds::kFlattenedNotice);
+    // The body and the divs up to the limit stay; the two beyond it and their end tags go.
+    const std::string notice
+        = "<div style=\"background-color: #fff3cd; color: #664d03; padding: 8px; margin: 0 0 8px 0;"
+          " font-size: 14px\">"
+        + std::string(HtmlBounds::kFlattenedNotice) + "</div>";
+    EXPECT_EQ(bounded.html,
+        "<body>" + notice + boundsRepeated("<div>", depth - 1) + "deep" + boundsRepeated("</div>", depth - 1)
+            + "<p>after</p></body>");
+}
+
+TEST(HtmlBounds, HostilePagesOpenFlattenedOrCutWithTheNotice)
+{
+    struct Case {
+        const char* what;
+        std::string html;
+        const char* notice;
+    };
+    // 100,000 deep is beyond the page's budget as well: cut, and flattened up to the cut.
+    const int deep = 100000;
+    const int flat = 5000;
+    const Case cases[] = {
+        {"divs", boundsRepeated("<div>", deep) + "最深处" + boundsRepeated("</div>", deep),
+            HtmlBounds::kCutNotice},
+        {"inline tags", boundsRepeated("<b><i>", deep / 2) + "最深处", HtmlBounds::kCutNotice},
+        {"tables", boundsRepeated("<table><tr><td>", 20000) + "最深处", HtmlBounds::kCutNotice},
+        {"divs within the budget", boundsRepeated("<div>", flat) + "最深处" + boundsRepeated("</div>", flat),
+            HtmlBounds::kFlattenedNotice},
+        {"unclosed spans within the budget", boundsRepeated("<span>", flat) + "最深处",
+            HtmlBounds::kFlattenedNotice},
+        {"tables within the budget", boundsRepeated("<table><tr><td>", flat / 3) + "最深处",
+            HtmlBounds::kFlattenedNotice},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto page = openBoundedPage(c.html);
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(page->notice(), c.notice);
+        const std::string text = page->text();
+        EXPECT_EQ(text.rfind(c.notice, 0), 0u) << text.substr(0, 80); // at the top
+        EXPECT_EQ(text.find("最深处") != std::string::npos, c.notice == HtmlBounds::kFlattenedNotice);
+    }
+}
+
+TEST(HtmlBounds, AHugeTableShowsWhatFitsWithTheNotice)
+{
+    const auto page = openBoundedPage(boundsTable(4000, 50));
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->notice(), HtmlBounds::kCutNotice);
+    const std::string text = page->text();
+    EXPECT_NE(text.find("c49"), std::string::npos); // whole rows at the top
+    EXPECT_EQ(text.find("END"), std::string::npos); // the tail is cut
+    EXPECT_GT(page->size().height, 480);
+
+    // A table within the bounds shows whole.
+    const auto small = openBoundedPage(boundsTable(100, 10));
+    ASSERT_NE(small, nullptr);
+    EXPECT_EQ(small->notice(), "");
+    EXPECT_NE(small->text().find("END"), std::string::npos);
+}
