@@ -6,9 +6,11 @@
 # starts (and again whenever the program is newer than the list).
 set(_HS_SUITES_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/TestSuitesDiscover.cmake)
 
-# hs_add_test_suites(<target> <folder> [TIMEOUT <seconds>])
+# hs_add_test_suites(<target> <folder> [TIMEOUT <seconds>] [ISOLATED <suite>...])
+# The cases of an ISOLATED suite run one process each (<folder>.<Suite>.<Case>):
+# for suites whose cases drive process-wide sessions that outlive a case.
 function(hs_add_test_suites target folder)
-  cmake_parse_arguments(PARSE_ARGV 2 arg "" "TIMEOUT" "")
+  cmake_parse_arguments(PARSE_ARGV 2 arg "" "TIMEOUT" "ISOLATED")
   if(NOT arg_TIMEOUT)
     set(arg_TIMEOUT 600)
   endif()
@@ -17,6 +19,7 @@ function(hs_add_test_suites target folder)
 "set(HS_SUITES_EXECUTABLE [==[$<TARGET_FILE:${target}>]==])
 set(HS_SUITES_FOLDER [==[${folder}]==])
 set(HS_SUITES_TIMEOUT ${arg_TIMEOUT})
+set(HS_SUITES_ISOLATED [==[${arg_ISOLATED}]==])
 set(HS_SUITES_LIST [==[${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake]==])
 include([==[${_HS_SUITES_SCRIPT}]==])
 ")

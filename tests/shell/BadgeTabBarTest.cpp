@@ -107,8 +107,8 @@ TEST_F(BadgeTabBarTest, MicroCampusRedPointCountsFamilySchoolItems)
         auto ui = showMain();
         auto point = QLNGlable::shareInstance().bgimageView1;
         if (!c.shown) {
-            EXPECT_EQ(point, before) << "no new red point";
-            EXPECT_FALSE(point && ui.isOnScreen(*point));
+            // No red point, and the holder keeps none of the bar before (it went with that bar).
+            EXPECT_FALSE(point);
             continue;
         }
         ASSERT_TRUE(point);

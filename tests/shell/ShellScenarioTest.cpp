@@ -37,13 +37,17 @@ protected:
     }
     ScenarioRunner::Result run(const std::string& name)
     {
-        // The shell alone: the background sign-in chain has no servers here.
-        Application::sharedApplication().launch(std::make_shared<ShellScenarioDelegate>());
-        Application::sharedApplication().keyWindow()->layoutIfNeeded();
-        ScenarioRunner runner(out);
+        ScenarioRunner runner = launch();
         // The project's folder is the one that holds the resource folder.
         auto project = std::filesystem::path(HS_RESOURCE_DIR).parent_path();
         return runner.runFile((project / "tools/app/scenarios" / name).string());
+    }
+    ScenarioRunner launch()
+    {
+        // The shell alone: the background sign-in chain has no servers here.
+        Application::sharedApplication().launch(std::make_shared<ShellScenarioDelegate>());
+        Application::sharedApplication().keyWindow()->layoutIfNeeded();
+        return ScenarioRunner(out);
     }
     std::string out;
 };
@@ -62,7 +66,27 @@ TEST_F(ShellScenarioTest, SignedInLaunchShowsEachTabAndChangesTheSkin)
     defaults.setBool("everLaunched", true);
     defaults.setBool("firstLaunch", false);
     defaults.setBool("KEY_ISLOGINED", true);
-    auto result = run("shell-tabs.scenario");
+    // The program's own walk through the tabs signs in against the stand-in
+    // service first; here the shell alone walks them as a signed-in user.
+    auto result = launch().run("expect 活动\n"
+        "screenshot shell-10-activities.png\n"
+        "tap diz\n"
+        "screenshot shell-11-micro-campus.png\n"
+        "tap 空间\n"
+        "screenshot shell-12-space.png\n"
+        "tap 学习资源\n"
+        "screenshot shell-13-learning.png\n"
+        "tap 我\n"
+        "screenshot shell-14-me.png\n"
+        "tap 我\n"
+        "tap 换肤\n"
+        "advance 1\n"
+        "expect 保存\n"
+        "tap 绿色\n"
+        "screenshot shell-15-skin-chooser.png\n"
+        "tap 保存\n"
+        "advance 1\n"
+        "screenshot shell-16-green-skin.png\n");
     EXPECT_TRUE(result.ok) << result.message;
     EXPECT_EQ(result.screenshots.size(), 7u);
     EXPECT_EQ(defaults.stringForKey("skin_title"), "iOS7NavBk3");

@@ -25,7 +25,7 @@ using testsupport::LoopbackReply;
 
 namespace {
 
-std::string pngOf(int w, int h)
+std::string webPagePngOf(int w, int h)
 {
     std::vector<std::uint8_t> rgba(static_cast<size_t>(w * h * 4), 0);
     for (size_t i = 0; i < rgba.size(); i += 4) {
@@ -97,7 +97,7 @@ struct WebPageFixture : testing::Test {
         server.route("GET", "/news/page.html",
             [](const auto&) { return LoopbackReply::text(kPage, "text/html; charset=utf-8"); });
         server.route("GET", "/news/pic.png",
-            [](const auto&) { return LoopbackReply::text(pngOf(8, 4), "image/png"); });
+            [](const auto&) { return LoopbackReply::text(webPagePngOf(8, 4), "image/png"); });
         server.route("GET", "/news/next.html",
             [](const auto&) { return LoopbackReply::text("<title>第二页</title><p>二</p>", "text/html"); });
         auto screen = std::make_shared<ViewController>();
