@@ -187,11 +187,22 @@ void HttpRequestOperation::transferDidFinish(HttpResponse response, std::optiona
     deliver();
 }
 
+void HttpRequestOperation::settleDelivery()
+{
+    if (activityCounted_.exchange(false))
+        NetworkActivity::decrement();
+    std::lock_guard lock(blocksMutex_);
+    success_ = nullptr;
+    failure_ = nullptr;
+}
+
 void HttpRequestOperation::deliver()
 {
     auto self = shared_from_this();
     auto finish = [self](std::optional<NetError> failure) {
-        RunLoop::main().post([self, failure = std::move(failure)] {
+        // Settles the operation when the task goes, whether it ran or was discarded.
+        std::shared_ptr<void> settle(nullptr, [self](void*) { self->settleDelivery(); });
+        RunLoop::main().post([self, settle, failure = std::move(failure)] {
             MainThread::check("HttpRequestOperation callback");
             if (self->activityCounted_.exchange(false))
                 NetworkActivity::decrement();

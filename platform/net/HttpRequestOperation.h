@@ -100,6 +100,10 @@ protected:
 private:
     std::optional<NetError> validateResponse() const;
     void deliver();
+    // Ends the request's activity and drops its blocks, once: after the reply was
+    // delivered, or when the loop discarded the delivery (so a callback that holds
+    // the operation cannot keep it, and the activity count, alive).
+    void settleDelivery();
 
     HttpRequest request_;
     HttpResponse response_;

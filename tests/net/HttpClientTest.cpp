@@ -259,6 +259,29 @@ TEST_F(HttpClientTest, CancelledRequestsCallNeitherCallbackAndLeaveNoActivity)
     EXPECT_EQ(platform::NetworkActivity::count(), 0);
 }
 
+TEST_F(HttpClientTest, ADiscardedDeliveryEndsTheActivityAndFreesACallbackThatHoldsTheOperation)
+{
+    server.enqueue(LoopbackReply::text("ok"));
+    int calls = 0;
+    // The callback keeps its own operation alive, as screens' callbacks may.
+    auto operation = client.postPath("x", {}, [&calls](const auto&, const auto&) { ++calls; },
+        [&calls](const auto&, const auto&) { ++calls; });
+    std::weak_ptr<HttpRequestOperation> watched = operation;
+    operation->setCompletionBlockWithSuccess([&calls, operation](const auto&, const auto&) { ++calls; },
+        [&calls, operation](const auto&, const auto&) { ++calls; });
+    operation.reset();
+    // The loop drops the reply's task unrun, as when a test or the program ends.
+    ASSERT_TRUE(waitWithoutMainLoop([&] {
+        HttpRequestOperation::processingQueue().drain();
+        platform::RunLoop::main().discardPending();
+        return watched.expired();
+    }));
+    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(platform::NetworkActivity::count(), 0);
+    EXPECT_TRUE(watched.expired());
+    platform::RunLoop::main().runUntilIdle(); // the count's announcement
+}
+
 TEST_F(HttpClientTest, ActivityObserverSeesTheCountRiseAndFallOnTheMainThread)
 {
     std::vector<int> seen;
