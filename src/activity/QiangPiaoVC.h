@@ -66,6 +66,8 @@ public:
     const std::string& cityId() const { return cityId_; }
     const std::optional<std::vector<ActCitiesInfo_sq>>& placeArray() const { return placeArray_; }
     const std::vector<ActInfo_sq>& actListArray() const { return actListArray_; }
+    // A grab has been sent and its answer has not been handled yet.
+    bool grabbing() const { return grab_.isBusy(); }
 
 private:
     // Reloads for a changed filter through the pull-down header.

@@ -209,6 +209,7 @@ void NewSmsViewController::onContacts(const Notification& notification)
     if (!selection)
         return;
     recivID_ = selection->memberIds;
+    pickedRecipients_ = !composeTrimmed(selection->memberIds).empty();
     setRecipients(selection->names);
 }
 
@@ -268,7 +269,8 @@ void NewSmsViewController::sendMsg()
     std::string recipients = label1_->text();
     if (recipients.rfind(kRecipientPrefix, 0) == 0)
         recipients = recipients.substr(std::string(kRecipientPrefix).size());
-    if (composeTrimmed(recipients).empty()) {
+    // Recipients chosen in the picker count by their ids: a member may come without a name.
+    if (composeTrimmed(recipients).empty() && !pickedRecipients_) {
         toast("发送人不能为空，请选择！");
         return;
     }
@@ -321,7 +323,8 @@ void NewSmsViewController::confirmed()
                 return;
             }
             if (describe(result.value().result) != "1") {
-                toast(result.value().desc);
+                // A refusal without a reason still says the message did not go.
+                toast(result.value().desc.empty() ? "发送失败" : result.value().desc);
                 if (sendButton_)
                     sendButton_->setEnabled(true);
                 return;

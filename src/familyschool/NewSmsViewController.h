@@ -106,6 +106,7 @@ private:
     Mode mode_;
     std::optional<SMSMsg> msg_;
     std::string recivID_;
+    bool pickedRecipients_ = false;
     std::string smstype_;
     std::string commandType_;
     std::string descText_;

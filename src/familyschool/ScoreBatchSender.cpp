@@ -32,8 +32,11 @@ void ScoreBatchSender::send(ViewController& screen, RequestSlot& slot, std::shar
         [&screen, button, sent = std::move(sent)](ServiceResult<ResultMsg> result) {
             ProgressHud::hideHUDForView(*screen.view(), true);
             if (!result.ok() || describe(result.value().result) != "1") {
-                PubllicMaskViewHelper::showTipViewWith(
-                    result.ok() ? result.value().desc : "通讯失败", *screen.view(), 1);
+                // A refusal without a reason still says the scores did not go.
+                std::string text = "通讯失败";
+                if (result.ok())
+                    text = result.value().desc.empty() ? "发送失败" : result.value().desc;
+                PubllicMaskViewHelper::showTipViewWith(text, *screen.view(), 1);
                 if (button)
                     button->setEnabled(true);
                 return;

@@ -20,6 +20,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/web/WebView.h"
+#include "support/HostileReplies.h"
 #include "support/MainLoopWait.h"
 #include "support/ScreenTest.h"
 
@@ -355,4 +356,26 @@ TEST_F(DailyDrawTest, ReviewAccountsSeeNothingOfTheDraw)
     ASSERT_TRUE(later.wait());
     EXPECT_FALSE(boxShown(*host));
     EXPECT_EQ(sent("getMojinMenu"), 0u);
+}
+
+// Every reply of the draw in every hostile shape: the host settles, and a drawn
+// box, its overlay and any alert can be answered.
+TEST_F(DailyDrawTest, EveryHostileReplyLeavesTheHostUsable)
+{
+    testsupport::HostileReplySweep sweep;
+    sweep.command(userCenter, "isMojinEnd", Json{{"ret", 1}})
+        .command(userCenter, "getMojinMenu", Json{{"ret", 1}, {"msg", "101,13,14"}})
+        .command(userCenter, "mojinChoujiang", Json{{"ret", 1}, {"msg", "5元星桥礼券"}})
+        .command(userCenter, "mojinChoujiang2", Json{{"ret", 1}, {"msg", "2元星桥礼券"}, {"todayTimes", 2}});
+    sweep.run([&](const std::string&) {
+        platform::UserDefaults::standard().removeObjectForKey("13900000011_key_currentDate_101");
+        auto host = open(std::make_shared<DailyDrawHook>("101"));
+        if (boxShown(*host))
+            draw(*host);
+        if (host->hook->Mojin && coverShown(*host))
+            ui().tap(*host->hook->Mojin->confirmBtn);
+        while (ui().topAlert())
+            ui().answerAlert(0);
+        ui().advance(2);
+    });
 }

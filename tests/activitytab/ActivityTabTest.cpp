@@ -21,6 +21,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/ScrollView.h"
+#include "support/HostileReplies.h"
 #include "support/MainLoopWait.h"
 
 using namespace hs;
@@ -300,4 +301,26 @@ TEST_F(ActivityTabTest, ReviewModeHasNoEntranceNoOffersAndNoPosterDetail)
     ASSERT_TRUE(ui().tap(*tab->scroller));
     ui().finishAnimations();
     EXPECT_EQ(ui().navigationStack().size(), 1u);
+}
+
+// Every reply of the tab (draw, posters, notices, offers) in every hostile shape:
+// the tab settles, lays its page out and scrolls to its notices.
+TEST_F(ActivityTabTest, EveryHostileReplyLeavesTheTabUsable)
+{
+    testsupport::HostileReplySweep sweep;
+    sweep.command(userCenter, "isMojinEnd", Json{{"ret", 1}})
+        .command(userCenter, "getMojinMenu", Json{{"ret", 1}, {"msg", "101,1,2"}})
+        .command(terminal, "getactposters", postersReply({"", ""}))
+        .command(terminal, "getnotices", noticesReply(2))
+        .route(news, "POST", "/cms/client/gettopicinfolist/", offersReply(2));
+    sweep.run([&](const std::string&) {
+        auto tab = std::make_shared<HuoDongHomeVC>();
+        show(tab);
+        ASSERT_TRUE(testsupport::settleRequests());
+        ui().layout();
+        scrollToNotices(*tab);
+        while (ui().topAlert())
+            ui().answerAlert(0);
+        ui().advance(5);
+    });
 }

@@ -10,6 +10,7 @@
 #include "core/SDBManager.h"
 #include "core/SNUser.h"
 #include "support/FakeChatServer.h"
+#include "support/HostileReplies.h"
 #include "support/MainLoopWait.h"
 #include "support/ScreenTest.h"
 #include "support/UiMotion.h"
@@ -365,4 +366,25 @@ TEST_F(FriendListTest, TheGroupConversationsSheetPushesTheMemberListOfItsGroup)
     EXPECT_EQ(members->group_id, "501");
     EXPECT_EQ(ui.navigationTitle(), "查看组成员");
     EXPECT_EQ(ui.navigationStack().size(), 2u);
+}
+
+// The chat sign-in and the group list in every hostile shape: each read ends,
+// the list shows what it could read, and a search over it works.
+TEST_F(FriendListTest, EveryHostileReplyLeavesTheListUsable)
+{
+    testsupport::HostileReplySweep sweep;
+    sweep.route(server.http(), "POST", "/api/login",
+             Json{{"token", "chat-token-1"}, {"user", {{"remoteId", "2001"}}}})
+        .route(server.http(), "POST", "/group/checkgrouplist",
+            Json{{"code", "1"}, {"value", "ok"}, {"type", "0"},
+                {"list", Json::array({friendGroups()[0]})}});
+    sweep.run([&](const std::string&) {
+        UiDriver ui = open();
+        ASSERT_TRUE(testsupport::settleRequests());
+        mainRows();
+        search(ui, "李");
+        resultRows();
+        screen->searchDisplayController()->setActive(false, false);
+        ui.finishAnimations();
+    });
 }

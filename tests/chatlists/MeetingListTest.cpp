@@ -10,6 +10,7 @@
 #include "core/SDBManager.h"
 #include "core/SNUser.h"
 #include "support/FakeChatServer.h"
+#include "support/HostileReplies.h"
 #include "support/MainLoopWait.h"
 #include "support/ScreenTest.h"
 
@@ -231,4 +232,22 @@ TEST_F(MeetingListTest, AGroupOpensItsConversationByClassIdUnderItsDescription)
         chat->onBack();
         ui_.finishAnimations();
     }
+}
+
+// The chat sign-in and the group list in every hostile shape: each load ends and
+// every row it shows can be drawn.
+TEST_F(MeetingListTest, EveryHostileReplyEndsTheLoad)
+{
+    testsupport::HostileReplySweep sweep;
+    sweep.route(server.http(), "POST", "/api/login",
+             Json{{"token", "chat-token-1"}, {"user", {{"remoteId", "3001"}}}})
+        .route(server.http(), "POST", "/group/checkgrouplist",
+            Json{{"code", "1"}, {"value", "ok"}, {"type", "0"},
+                {"list", Json::array({meetingGroup(101, "一(1)班家长群", "3", "一(1)班")})}});
+    sweep.run([&](const std::string&) {
+        open();
+        ASSERT_TRUE(testsupport::settleRequests());
+        for (int i = 0; i < screen_->tableView()->numberOfRowsInSection(0); ++i)
+            row(i);
+    });
 }

@@ -12,6 +12,7 @@
 #include "core/SDBManager.h"
 #include "core/TimeHelper.h"
 #include "support/FakeChatServer.h"
+#include "support/HostileReplies.h"
 #include "support/MainLoopWait.h"
 #include "support/ScreenTest.h"
 #include "widgets/GlintTextView.h"
@@ -651,4 +652,49 @@ TEST_F(ConversationScreenTest, TwoVoiceDownloadsEachStopTheirOwnSpinner)
     EXPECT_FALSE(firstSpinner->isAnimating());
     PlayerManager::sharedManager().setDelegate({});
     platform::AudioHardware::useDevices();
+}
+
+// The picture upload's reply and a received message frame in every hostile
+// shape: the picture ends as sent or failed, never on its way, and the session
+// goes on to read the next frame.
+TEST_F(ConversationScreenTest, EveryHostileReplyOrFrameLeavesTheConversationGoing)
+{
+    Json frame = {{"type", "message"}, {"from", {{"id", 2001}, {"name", "王老师"}}}, {"content", "放学了"},
+        {"msg_type", ""}, {"content_type", "txt"}, {"usertype", "2"}, {"name", "王老师"}};
+    testsupport::HostileReplySweep sweep;
+    sweep.route(server.http(), "POST", "/attachment/upload",
+        Json{{"result", "1"}, {"url", server.http().url("/files/pictures/1.jpg")}});
+    sweep.point("message frame", frame, [&](const Json& body) { frame = body; });
+    int run = 0;
+    sweep.run([&](const std::string& shape) {
+        if (!IMClient::sharedClient().hasConnection())
+            connect();
+        // Each shape starts from an empty conversation, so its cost stays that of one shape.
+        DatabaseQueue::shared().drain();
+        ChatDetailDB().deleteWithName("2001", kConvLogin);
+        auto screen = open(1, "2001");
+        // A picture is sent only where the upload's reply is the one in question.
+        if (shape.find("/attachment/upload") != std::string::npos)
+            screen->didSendPhoto(convPicture(), "王老师", 1700000000);
+        // The picture is read from its file before its upload starts: wait for the end.
+        EXPECT_TRUE(MainLoopWait::until([&] {
+            for (const auto& message : screen->messages())
+                if (message.sendState == ChatKitMessage::OnItsWay)
+                    return false;
+            return true;
+        }));
+        // Frames are read in order: once the one after it is stored, this one was read.
+        const std::string after = "之后" + std::to_string(++run);
+        server.push(frame);
+        server.push({{"type", "message"}, {"from", {{"id", 2001}, {"name", "王老师"}}}, {"content", after},
+            {"msg_type", ""}, {"content_type", "txt"}, {"usertype", "2"}, {"name", "王老师"}});
+        ASSERT_TRUE(MainLoopWait::until([&] {
+            DatabaseQueue::shared().drain();
+            for (const auto& stored : convStored("2001"))
+                if (stored.content == after)
+                    return true;
+            return false;
+        }));
+        ui_.runPending();
+    });
 }

@@ -6,6 +6,7 @@
 #include "familyschool/NewSmsViewController.h"
 
 #include "core/LoginerUtil.h"
+#include "support/HostileReplies.h"
 #include "support/MainLoopWait.h"
 #include "support/ScreenTest.h"
 
@@ -273,6 +274,53 @@ TEST_F(ComposeTest, ChecksBeforeSendingAndFailuresKeepTheScreen)
     EXPECT_EQ(ui.topScreen(), screen);
     EXPECT_EQ(screen->descTextView()->text(), "   下午放学提前");
     EXPECT_EQ(terminal.commands("sendmsg").size(), 2u);
+}
+
+// The picker's groups and the send's reply in every hostile shape: the picker
+// lists what it can read, and a send ends with its overlay gone and a message.
+TEST_F(ComposeTest, EveryHostileReplyLeavesComposeUsable)
+{
+    testsupport::HostileReplySweep sweep;
+    sweep.command(terminal, "getgroupinfo",
+             Json{{"result", 1},
+                 {"groupList",
+                     {{{"group_id", "101"}, {"group_name", "一(1)班"},
+                         {"group_members", {{{"id", "4001"}, {"name", "李小明"}, {"order_status", "0"}}}}}}}})
+        .command(terminal, "sendmsg", Json{{"result", 1}, {"desc", "发送成功"}});
+    sweep.run([&](const std::string&) {
+        while (ui().topAlert())
+            ui().answerAlert(0);
+        auto screen = NewSmsViewController::compose();
+        UiDriver ui = open(screen);
+        ASSERT_TRUE(ui.tapId("contacts"));
+        ui.finishAnimations();
+        ASSERT_TRUE(ui.topScreenAs<ContactViewController>());
+        ASSERT_TRUE(testsupport::settleRequests());
+        // A group list that could not be read is said in an alert or a toast.
+        while (ui.topAlert())
+            ui.answerAlert(0);
+        ui.advance(2);
+        ui.finishAnimations();
+        ui.layout();
+        auto picker = ui.topScreenAs<ContactViewController>();
+        const bool chosen = picker && !picker->tablist().empty() && ui.tapId("selectAll") && ui.shows("确定(1)");
+        if (!chosen || !ui.tap("确定(1)")) {
+            navigation->popToViewController(screen.get(), false);
+            ui.finishAnimations();
+            return;
+        }
+        ui.finishAnimations();
+        typeBody(ui, "明天开运动会");
+        ASSERT_TRUE(ui.tap(NewSmsViewController::kSendTitle));
+        ASSERT_TRUE(ui.answerAlert("确定"));
+        ASSERT_TRUE(testsupport::settleRequests());
+        ui.finishAnimations();
+        EXPECT_FALSE(ui.showsOverlayText("正在发送..."));
+        EXPECT_TRUE(ui.topAlert() || !ui.overlayTexts().empty());
+        while (ui.topAlert())
+            ui.answerAlert(0);
+        ui.advance(2);
+    });
 }
 
 } // namespace

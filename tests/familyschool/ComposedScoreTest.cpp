@@ -7,6 +7,7 @@
 #include "familyschool/QLNSendListViewController2.h"
 
 #include "core/LoginerUtil.h"
+#include "support/HostileReplies.h"
 #include "support/MainLoopWait.h"
 #include "support/ScreenTest.h"
 #include "widgets/QLNTitleView1.h"
@@ -195,6 +196,57 @@ TEST_F(ComposedScoreTest, FailedSendCanBeRepeatedWithEachStudentOnce)
     // Drawn into the build's screenshots folder to be checked by eye.
     ui.advance(2);
     saveScreenshot("messaging-score-composed.png");
+}
+
+// The picker's groups and the batch's reply in every hostile shape: the sheet
+// takes the students it can read, and a batch ends with a message on screen.
+TEST_F(ComposedScoreTest, EveryHostileReplyLeavesTheSheetUsable)
+{
+    testsupport::HostileReplySweep sweep;
+    sweep.command(terminal, "getgroupinfo",
+             Json{{"result", 1},
+                 {"groupList",
+                     {{{"group_id", "101"}, {"group_name", "一(1)班"},
+                         {"group_members", {composedMember("4001", "李小明")}}}}}})
+        .command(terminal, "sendmsgbatch", Json{{"result", 1}, {"desc", "发送成功"}});
+    sweep.run([&](const std::string&) {
+        while (ui().topAlert())
+            ui().answerAlert(0);
+        show(std::make_shared<ViewController>());
+        screen = std::make_shared<QLNSendListViewController2>();
+        navigation->pushViewController(screen, false);
+        UiDriver ui = this->ui();
+        ui.finishAnimations();
+        enter(screen->placeTextField(), "期中考试");
+        ASSERT_TRUE(ui.tap("选择学生"));
+        ui.finishAnimations();
+        ASSERT_TRUE(ui.topScreenAs<ContactViewController>());
+        ASSERT_TRUE(testsupport::settleRequests());
+        // A group list that could not be read is said in an alert or a toast.
+        while (ui.topAlert())
+            ui.answerAlert(0);
+        ui.advance(2);
+        ui.finishAnimations();
+        ui.layout();
+        auto picker = ui.topScreenAs<ContactViewController>();
+        const bool chosen = picker && !picker->tablist().empty() && ui.tapId("selectAll") && ui.shows("确定(1)");
+        if (!chosen || !ui.tap("确定(1)")) {
+            navigation->popToViewController(screen.get(), false);
+            ui.finishAnimations();
+            return;
+        }
+        ui.finishAnimations();
+        ASSERT_TRUE(ui.tap("增加科目"));
+        subject(1, "语文");
+        score(1, 1, "90");
+        ASSERT_TRUE(ui.tap("发送"));
+        ASSERT_TRUE(testsupport::settleRequests());
+        ui.finishAnimations();
+        EXPECT_TRUE(ui.topAlert() || !ui.overlayTexts().empty());
+        while (ui.topAlert())
+            ui.answerAlert(0);
+        ui.advance(2);
+    });
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The micro-campus tab: its entries per user type, what each entry opens and
 // hands over, the row and tab badges, the notice button, the binding screen
 // and the daily lucky draw.
+#include "support/HostileReplies.h"
 #include "support/MainLoopWait.h"
 #include "support/ScreenTest.h"
 
@@ -407,6 +408,26 @@ TEST_F(HubTest, TheDrawShowsItsBoxWhenTodaysMenuListsTheHubsPage)
         ASSERT_TRUE(hub->dailyDraw()->BaoXiang);
         EXPECT_EQ(ui.isOnScreen(*hub->dailyDraw()->BaoXiang), c.shown);
     }
+}
+
+// The hub's own replies (its draw) in every hostile shape, for a teacher and a
+// parent: the entries stay as the user type gives them.
+TEST_F(HubTest, EveryHostileReplyKeepsTheEntries)
+{
+    testsupport::HostileReplySweep sweep;
+    sweep.command(userCenter, "isMojinEnd", Json{{"ret", 1}})
+        .command(userCenter, "getMojinMenu", Json{{"ret", 1}, {"msg", "101,102,5"}});
+    sweep.run([&](const std::string&) {
+        for (const char* type : {"1", "2"}) {
+            platform::UserDefaults::standard().setString("user_type_qln", type);
+            UiDriver ui;
+            openHub(&ui);
+            ASSERT_TRUE(testsupport::settleRequests());
+            ui.layout();
+            EXPECT_TRUE(pathOf("通知公告").has_value());
+            EXPECT_EQ(pathOf("联系教师").has_value(), std::string(type) == "2");
+        }
+    });
 }
 
 } // namespace

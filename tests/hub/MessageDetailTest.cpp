@@ -1,6 +1,7 @@
 // The message detail: what it shows and offers per box and category, the
 // favourite, remove-from-favourites and report requests against the fake
 // terminal, and the hand-over to compose.
+#include "support/HostileReplies.h"
 #include "support/MainLoopWait.h"
 #include "support/ScreenTest.h"
 
@@ -313,3 +314,34 @@ TEST_F(MessageDetailTest, ListensForItsMessageOnlyUntilItFirstDisappears)
 }
 
 } // namespace
+
+// Every reply of the detail (favourite, removal, report) in every hostile shape:
+// each request ends with its message on screen and the loading overlay gone.
+TEST_F(MessageDetailTest, EveryHostileReplyEndsWithAMessage)
+{
+    testsupport::HostileReplySweep sweep;
+    sweep.command(terminal, "fav_msg", Json{{"result", "1"}, {"desc", "收藏成功"}})
+        .command(terminal, "cancelfav_msg", Json{{"result", "1"}, {"desc", "已取消收藏"}})
+        .command(terminal, "feedback", Json{{"result", "1"}});
+    sweep.run([&](const std::string&) {
+        for (const char* box : {"receive_box", "fav_box"}) {
+            SCOPED_TRACE(box);
+            handOver(box, "3");
+            UiDriver ui = open();
+            ASSERT_TRUE(ui.tap(*detail->navigationFavButton()));
+            ASSERT_TRUE(testsupport::settleRequests());
+            ui.finishAnimations();
+            EXPECT_FALSE(ui.showsOverlayText(SMSDetailViewController::kLoadingText));
+            EXPECT_TRUE(ui.topAlert() || ui.showsOverlayText(SMSDetailViewController::kTransportFailure));
+            while (ui.topAlert())
+                ui.answerAlert(0);
+            ui.advance(2);
+        }
+        UiDriver ui = open();
+        ASSERT_TRUE(ui.tap(SMSDetailViewController::kReportTitle));
+        ASSERT_TRUE(testsupport::settleRequests());
+        EXPECT_TRUE(ui.showsOverlayText(SMSDetailViewController::kReportDone)
+            || ui.showsOverlayText(SMSDetailViewController::kReportFailed));
+        ui.advance(2);
+    });
+}

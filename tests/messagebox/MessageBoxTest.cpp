@@ -19,6 +19,7 @@
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/PickerView.h"
 #include "platform/ui/TableView.h"
+#include "support/HostileReplies.h"
 #include "support/MainLoopWait.h"
 #include "support/ScreenTest.h"
 #include "support/UiMotion.h"
@@ -481,6 +482,25 @@ TEST_F(MessageBoxTest, TheOfficeBoxAsksTwentyFiveAndLowersTheOfficeCount)
     EXPECT_EQ(lastBoxRequest().commandtype, "send_box");
     EXPECT_EQ(office->title(), "发件箱");
     EXPECT_EQ(defaults.stringForKey("smstitle"), "发件箱");
+}
+
+// A box page in every hostile shape, for a parent's inbox and a teacher's
+// outbox: the page request ends, the rows it kept can be drawn, and a failure
+// is said on screen.
+TEST_F(MessageBoxTest, EveryHostilePageEndsTheLoad)
+{
+    testsupport::HostileReplySweep sweep;
+    sweep.command(terminal, "receive_box", boxPage(2)).command(terminal, "send_box", boxPage(2));
+    sweep.run([&](const std::string&) {
+        for (const char* type : {"3", "1"}) {
+            auto box = openNotices(type);
+            for (int row = 0; row < static_cast<int>(box->tablist().size()); ++row)
+                rowCell(*box, row);
+            while (ui().topAlert())
+                ui().answerAlert(0);
+            ui().advance(2);
+        }
+    });
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "platform/ui/PickerView.h"
 #include "platform/ui/PullRefreshView.h"
 #include "platform/ui/Toast.h"
+#include "support/HostileReplies.h"
 #include "tickets/TicketFixture.h"
 #include "widgets/TSLocateView.h"
 #include "widgets/TSPickerView.h"
@@ -302,4 +303,33 @@ TEST_F(TicketGrabbingTest, ATapOnARowOpensItsVenue)
     EXPECT_EQ(venue->actInfo().m_strEventId, "12");
     EXPECT_FALSE(venue->isFromMine());
     EXPECT_EQ(ui().navigationTitle(), "会场详情");
+}
+
+// Every reply of the list in every hostile shape: the list settles, its first
+// row's button and countdown keep working, and the clock runs on.
+TEST_F(TicketGrabbingTest, EveryHostileReplyLeavesTheListUsable)
+{
+    testsupport::HostileReplySweep sweep;
+    sweep.command(terminal, "getactcities",
+             Json{{"result", 1}, {"desc", ""}, {"msglist", {{{"city_id", 1}, {"city_name", "杭州"}}}}})
+        .command(terminal, "getevents", events({event(11, 3, at(-3600), at(7200))}))
+        .command(terminal, "robticket", Json{{"result", 1}, {"desc", "抢票成功"}});
+    sweep.run([&](const std::string&) {
+        terminal.clear();
+        auto screen = std::make_shared<QiangPiaoVC>();
+        show(screen);
+        ASSERT_TRUE(MainLoopWait::until(
+            [&] { return terminal.commands("getevents").size() == 1 && !refreshing(*screen); }));
+        ui().layout();
+        if (!screen->actListArray().empty()) {
+            auto row = cell(*screen, 0);
+            if (row && row->qiangPiaoBtn->isEnabled() && ui().tap(*row->qiangPiaoBtn)) {
+                EXPECT_TRUE(MainLoopWait::until([&] { return !screen->grabbing(); }));
+                EXPECT_EQ(terminal.commands("robticket").size(), 1u);
+            }
+        }
+        while (ui().topAlert())
+            ui().answerAlert(0);
+        pass(ui(), 3);
+    });
 }
