@@ -1,9 +1,11 @@
 // Stand-alone driver of a fuzz target where libFuzzer is not used: replays every
 // seed, then mutates seeds at random for the given number of seconds. A failing
 // input (an abort or a crash, a stack overflow included) is written to
-// <artifact prefix>crash-<program>.
+// <artifact prefix>crash-<program>; one that runs longer than the timeout, to
+// <artifact prefix>timeout-<program> (exit code 70, as libFuzzer's).
 // Takes libFuzzer's arguments for the same run, so one command line serves both:
-//   fuzz_<target> -max_total_time=<seconds> [-seed=<n>] [-artifact_prefix=<folder/>] <seed-folder>
+//   fuzz_<target> -max_total_time=<seconds> [-timeout=<seconds>] [-seed=<n>]
+//                 [-artifact_prefix=<folder/>] <seed-folder>
 #include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
@@ -27,13 +29,15 @@ using Bytes = std::vector<std::uint8_t>;
 
 Bytes* currentInput = nullptr;
 std::string crashName;
+std::string timeoutName;
 std::string crashPrefix;
+unsigned timeoutSeconds = 0;
 
-// Signal handler: only async-signal-safe calls.
-void saveCurrentInput(int signal)
+// Signal handlers: only async-signal-safe calls.
+void writeCurrentInput(const std::string& name)
 {
     if (currentInput) {
-        int fd = ::open(crashName.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (fd >= 0) {
             (void)!::write(fd, currentInput->data(), currentInput->size());
             ::close(fd);
@@ -41,13 +45,28 @@ void saveCurrentInput(int signal)
         static const char message[] = "fuzz: failing input written to the artifact prefix\n";
         (void)!::write(2, message, sizeof message - 1);
     }
+}
+
+void saveCurrentInput(int signal)
+{
+    writeCurrentInput(crashName);
     ::signal(signal, SIG_DFL);
     ::raise(signal);
 }
 
+void saveSlowInput(int)
+{
+    static const char message[] = "fuzz: an input ran past the timeout\n";
+    (void)!::write(2, message, sizeof message - 1);
+    writeCurrentInput(timeoutName);
+    ::_exit(70);
+}
+
 void catchFailures(const char* program)
 {
-    crashName = crashPrefix + "crash-" + std::filesystem::path(program).filename().string();
+    const std::string name = std::filesystem::path(program).filename().string();
+    crashName = crashPrefix + "crash-" + name;
+    timeoutName = crashPrefix + "timeout-" + name;
     static std::vector<char> alternateStack(1 << 16);
     stack_t stack{};
     stack.ss_sp = alternateStack.data();
@@ -58,12 +77,15 @@ void catchFailures(const char* program)
     action.sa_flags = SA_ONSTACK;
     for (int signal : {SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL})
         ::sigaction(signal, &action, nullptr);
+    ::signal(SIGALRM, saveSlowInput);
 }
 
 void run(Bytes& input)
 {
     currentInput = &input;
+    ::alarm(timeoutSeconds);
     LLVMFuzzerTestOneInput(input.data(), input.size());
+    ::alarm(0);
     currentInput = nullptr;
 }
 
@@ -135,6 +157,8 @@ int main(int argc, char** argv)
             seconds = std::atof(argument.c_str() + 16);
         else if (argument.rfind("-artifact_prefix=", 0) == 0)
             crashPrefix = argument.substr(17);
+        else if (argument.rfind("-timeout=", 0) == 0)
+            timeoutSeconds = static_cast<unsigned>(std::strtoul(argument.c_str() + 9, nullptr, 10));
         else if (argument.rfind("-seed=", 0) == 0)
             randomSeed = std::strtoull(argument.c_str() + 6, nullptr, 10);
         else if (argument[0] != '-')

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <map>
 #include <string_view>
 #include <vector>
@@ -106,30 +107,86 @@ private:
         return false;
     }
 
-    // The end of a tag starting at `open` (after its '>'), quoted values skipped.
+    // The end of a tag starting at `open` (after its '>'), read as the HTML
+    // tokenizer reads it: a quote opens a value only after an attribute's '=',
+    // anywhere else it is part of a name.
     size_t tagEnd(size_t open) const
     {
-        char quote = 0;
+        enum class At { Name, BeforeAttribute, Attribute, AfterAttribute, BeforeValue, Unquoted };
+        At state = At::Name;
         for (size_t i = open + 1; i < in_.size(); ++i) {
             const char c = in_[i];
-            if (quote) {
-                if (c == quote)
-                    quote = 0;
-            } else if (c == '"' || c == '\'') {
-                quote = c;
-            } else if (c == '>') {
+            if (c == '>' && state != At::BeforeValue)
                 return i + 1;
+            const bool space = boundsIsSpace(c);
+            switch (state) {
+            case At::Name:
+                if (space || c == '/')
+                    state = At::BeforeAttribute;
+                break;
+            case At::BeforeAttribute:
+                if (!space && c != '/')
+                    state = At::Attribute;
+                break;
+            case At::Attribute:
+            case At::AfterAttribute:
+                state = space ? At::AfterAttribute : c == '/' ? At::BeforeAttribute
+                    : c == '=' ? At::BeforeValue : At::Attribute;
+                break;
+            case At::BeforeValue:
+                if (c == '>')
+                    return i + 1;
+                if (c == '"' || c == '\'') {
+                    const size_t close = in_.find(c, i + 1);
+                    if (close == std::string::npos)
+                        return in_.size();
+                    i = close;
+                    state = At::BeforeAttribute;
+                } else if (!space) {
+                    state = At::Unquoted;
+                }
+                break;
+            case At::Unquoted:
+                if (space)
+                    state = At::BeforeAttribute;
+                break;
             }
         }
         return in_.size();
     }
 
+    // A tag's name as the tokenizer reads it: everything up to a blank, '/' or '>'.
     std::string nameAt(size_t from) const
     {
         std::string name;
-        for (size_t i = from; i < in_.size() && std::isalnum(static_cast<unsigned char>(in_[i])); ++i)
+        for (size_t i = from; i < in_.size() && !boundsIsSpace(in_[i]) && in_[i] != '/' && in_[i] != '>'; ++i)
             name += static_cast<char>(std::tolower(static_cast<unsigned char>(in_[i])));
         return name;
+    }
+
+    // A comment ends at "-->" or "--!>", and "<!-->" and "<!--->" are whole
+    // (empty) comments, as the tokenizer reads them.
+    size_t commentEnd(size_t open) const
+    {
+        const size_t body = open + 4;
+        for (const char* empty : {">", "->"})
+            if (in_.compare(body, std::strlen(empty), empty) == 0)
+                return body + std::strlen(empty);
+        const size_t close = in_.find("--", body);
+        for (size_t dashes = close; dashes != std::string::npos; dashes = in_.find("--", dashes + 1)) {
+            if (in_.compare(dashes + 2, 1, ">") == 0)
+                return dashes + 3;
+            if (in_.compare(dashes + 2, 2, "!>") == 0)
+                return dashes + 4;
+        }
+        return in_.size();
+    }
+
+    // Declarations and other bogus comments end at the first '>', quotes or not.
+    size_t declarationEnd(size_t open) const
+    {
+        const size_t close = in_.find('>', open);
+        return close == std::string::npos ? in_.size() : close + 1;
     }
 
     void copyTo(size_t end)
@@ -145,11 +202,10 @@ private:
         if (rest.substr(0, 4) == "<!--") {
             if (!spend())
                 return;
-            const size_t close = in_.find("-->", open + 4);
-            return copyTo(close == std::string::npos ? in_.size() : close + 3);
+            return copyTo(commentEnd(open));
         }
         if (rest.size() > 1 && (rest[1] == '!' || rest[1] == '?'))
-            return spend() ? copyTo(tagEnd(open)) : void();
+            return spend() ? copyTo(declarationEnd(open)) : void();
         if (rest.size() > 2 && rest[1] == '/' && std::isalpha(static_cast<unsigned char>(rest[2])))
             return endTag(open, nameAt(open + 2));
         if (rest.size() > 1 && std::isalpha(static_cast<unsigned char>(rest[1])))

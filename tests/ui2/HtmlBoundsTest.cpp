@@ -109,6 +109,15 @@ TEST(HtmlBounds, HostilePagesOpenFlattenedOrCutWithTheNotice)
             HtmlBounds::kFlattenedNotice},
         {"tables within the budget", boundsRepeated("<table><tr><td>", flat / 3) + "最深处",
             HtmlBounds::kFlattenedNotice},
+        // Read as the engine's parser reads tags: a quote in a name is part of it, and
+        // a '>' inside a quoted value does not end the tag.
+        {"tables after a quote in a tag's name",
+            "<table><tr><td><table\"<tr><td>" + boundsRepeated("<table><tr><td>", flat / 3) + "最深处",
+            HtmlBounds::kFlattenedNotice},
+        {"tables after a comment that closes at once",
+            "<!-->" + boundsRepeated("<table><tr><td>", flat / 3) + "<!--->最深处", HtmlBounds::kFlattenedNotice},
+        {"tables with a '>' in a quoted value",
+            boundsRepeated("<table title=\"a>b\"><tr><td>", flat / 3) + "最深处", HtmlBounds::kFlattenedNotice},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
