@@ -44,6 +44,40 @@ void addAttribute(PangoAttrList* list, PangoAttribute* attr, int start, int end)
     pango_attr_list_insert(list, attr);
 }
 
+// One attribute over adjacent runs that share its value.
+template<class Value>
+class SpanOf {
+public:
+    using Add = void (*)(const Value&, int start, int end, PangoAttrList*);
+    SpanOf(PangoAttrList* list, Add add) : list_(list), add_(add) { }
+
+    void extend(const std::optional<Value>& value, int start, int end)
+    {
+        if (value && value_ && *value == *value_ && start == end_) {
+            end_ = end;
+            return;
+        }
+        flush();
+        value_ = value;
+        start_ = start;
+        end_ = end;
+    }
+
+    void flush()
+    {
+        if (value_ && start_ < end_)
+            add_(*value_, start_, end_, list_);
+        value_.reset();
+    }
+
+private:
+    PangoAttrList* list_;
+    Add add_;
+    std::optional<Value> value_;
+    int start_ = 0;
+    int end_ = 0;
+};
+
 TextRect unite(const TextRect& a, const TextRect& b)
 {
     if (a.width <= 0 || a.height <= 0)
@@ -133,31 +167,37 @@ std::shared_ptr<TextLayoutState> TextLayoutState::make(
     pango_font_description_free(defaultFont);
 
     PangoAttrList* list = pango_attr_list_new();
+    // Runs that share a font or a colour get one attribute across them: pango
+    // walks its attributes again for every line, so their number weighs on long texts.
+    SpanOf<TextFont> font(list, [](const TextFont& f, int start, int end, PangoAttrList* to) {
+        PangoFontDescription* desc = fontDescription(f);
+        addAttribute(to, pango_attr_font_desc_new(desc), start, end);
+        pango_font_description_free(desc);
+    });
+    SpanOf<TextColor> color(list, [](const TextColor& c, int start, int end, PangoAttrList* to) {
+        addAttribute(to, pango_attr_foreground_new(channel(c.r), channel(c.g), channel(c.b)), start, end);
+        // Pango reads an alpha of 0 as "not set"; the smallest step is as good as clear.
+        addAttribute(to, pango_attr_foreground_alpha_new(std::max<guint16>(1, channel(c.a))), start, end);
+    });
+    SpanOf<bool> underline(list, [](const bool&, int start, int end, PangoAttrList* to) {
+        addAttribute(to, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE), start, end);
+    });
     for (const auto& run : state->runs) {
         const int start = state->unitToByte[run.range.location];
         const int end = state->unitToByte[run.range.end()];
         const TextStyle& a = run.attributes;
-        if (a.font) {
-            PangoFontDescription* desc = fontDescription(*a.font);
-            addAttribute(list, pango_attr_font_desc_new(desc), start, end);
-            pango_font_description_free(desc);
-        }
-        if (a.color) {
-            addAttribute(list,
-                pango_attr_foreground_new(channel(a.color->r), channel(a.color->g), channel(a.color->b)),
-                start, end);
-            // Pango reads an alpha of 0 as "not set"; the smallest step is as good as clear.
-            addAttribute(
-                list, pango_attr_foreground_alpha_new(std::max<guint16>(1, channel(a.color->a))), start, end);
-        }
-        if (a.underline && *a.underline > 0)
-            addAttribute(list, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE), start, end);
+        font.extend(a.font, start, end);
+        color.extend(a.color, start, end);
+        underline.extend(a.underline && *a.underline > 0 ? std::optional<bool>(true) : std::nullopt, start, end);
         if (a.runDelegate) {
             const RunDelegate& d = *a.runDelegate;
             PangoRectangle box{0, -units(d.ascent), units(d.width), units(d.ascent + d.descent)};
             addAttribute(list, pango_attr_shape_new(&box, &box), start, end);
         }
     }
+    font.flush();
+    color.flush();
+    underline.flush();
     pango_layout_set_attributes(layout, list);
     pango_attr_list_unref(list);
 
@@ -197,6 +237,9 @@ std::shared_ptr<TextLayoutState> TextLayoutState::make(
     }
     pango_layout_set_single_paragraph_mode(layout, options.singleLine);
     pango_layout_set_text(layout, state->utf8.data(), int(state->utf8.size()));
+    // Pango keeps its lines in a list: walking it for every line made long texts quadratic.
+    for (GSList* l = pango_layout_get_lines_readonly(layout); l; l = l->next)
+        state->lines.push_back(static_cast<PangoLayoutLine*>(l->data));
     return state;
 }
 
@@ -208,7 +251,12 @@ std::size_t TextLayoutState::byteToIndex(int byte) const
 
 int TextLayoutState::lineCount() const
 {
-    return pango_layout_get_line_count(layout);
+    return int(lines.size());
+}
+
+PangoLayoutLine* TextLayoutState::lineAt(int index) const
+{
+    return index >= 0 && std::size_t(index) < lines.size() ? lines[std::size_t(index)] : nullptr;
 }
 
 std::vector<TextLayoutState::LineBox> TextLayoutState::lineBoxes() const
@@ -256,7 +304,7 @@ TextLine TextLayoutState::makeLine(
     const std::shared_ptr<const TextLayoutState>& self, int index, const LineBox& box) const
 {
     TextLine result;
-    PangoLayoutLine* line = pango_layout_get_line_readonly(layout, index);
+    PangoLayoutLine* line = lineAt(index);
     if (!line)
         return result;
     result.state_ = self;

@@ -28,6 +28,7 @@ struct TextLayoutState {
     std::vector<int> unitToByte; // local unit -> byte, one past the end included
     std::size_t base = 0; // index of the first character in the whole text
     std::vector<AttributedText::Run> runs; // local ranges
+    std::vector<PangoLayoutLine*> lines; // the layout's lines, so a line is found at once
 
     TextLayoutState() = default;
     TextLayoutState(const TextLayoutState&) = delete;
@@ -42,6 +43,7 @@ struct TextLayoutState {
 
     std::size_t byteToIndex(int byte) const; // global index
     int lineCount() const;
+    PangoLayoutLine* lineAt(int index) const; // null outside the lines
     TextLine line(const std::shared_ptr<const TextLayoutState>& self, int index) const;
     TextFrame frame(
         const std::shared_ptr<const TextLayoutState>& self, TextRect rect, int maxLines = 0) const;

@@ -12,17 +12,84 @@ double TextLine::offsetForStringIndex(std::size_t index) const
         return 0;
     if (index >= range_.location + range_.length)
         return bounds_.width - 0.0;
-    PangoLayoutLine* line = pango_layout_get_line_readonly(state_->layout, lineIndex_);
+    PangoLayoutLine* line = state_->lineAt(lineIndex_);
     int x = 0;
     pango_layout_line_index_to_x(line, state_->unitToByte[index - state_->base], FALSE, &x);
     return double(x) / PANGO_SCALE;
+}
+
+namespace {
+
+// The x (pango units, from the line's left) of the leading edge of every byte
+// that starts a character of the line, -1 for the others. Empty when the line
+// holds right-to-left runs, whose order this walk does not follow.
+std::vector<int> leadingEdgesOfLine(PangoLayoutLine* line, const std::string& utf8)
+{
+    std::vector<int> edges(std::size_t(line->length) + 1, -1);
+    int x = 0;
+    long runsEnd = 0; // bytes from the line's start that the runs hold
+    for (GSList* l = line->runs; l; l = l->next) {
+        auto* item = static_cast<PangoGlyphItem*>(l->data);
+        if (item->item->analysis.level % 2)
+            return {};
+        PangoGlyphItemIter cluster;
+        for (gboolean more = pango_glyph_item_iter_init_start(&cluster, item, utf8.data()); more;
+             more = pango_glyph_item_iter_next_cluster(&cluster)) {
+            int width = 0;
+            for (int g = cluster.start_glyph; g < cluster.end_glyph; ++g)
+                width += item->glyphs->glyphs[g].geometry.width;
+            // A cluster of several characters (a combining mark, an emoji sequence, a
+            // ligature) places its inner carets by cursor positions: pango knows them.
+            const bool several = cluster.end_char - cluster.start_char > 1;
+            for (const char* p = utf8.data() + cluster.start_index; p < utf8.data() + cluster.end_index;
+                 p = g_utf8_next_char(p)) {
+                const long at = long(p - utf8.data()) - line->start_index;
+                if (at < 0 || at >= long(edges.size()))
+                    continue;
+                int edge = x;
+                if (several)
+                    pango_layout_line_index_to_x(line, int(p - utf8.data()), FALSE, &edge);
+                edges[std::size_t(at)] = edge;
+            }
+            x += width;
+            runsEnd = std::max<long>(runsEnd, cluster.end_index - line->start_index);
+        }
+    }
+    // What no run holds (the line's end) lies after the last glyph.
+    for (std::size_t at = std::size_t(std::max(0L, runsEnd)); at < edges.size(); ++at)
+        edges[at] = x;
+    return edges;
+}
+
+} // namespace
+
+std::vector<double> TextLine::caretOffsets() const
+{
+    std::vector<double> carets(range_.length + 1, 0.0);
+    if (!state_ || range_.length == 0)
+        return carets;
+    carets.back() = bounds_.width;
+    PangoLayoutLine* line = state_->lineAt(lineIndex_);
+    const std::vector<int> edges = leadingEdgesOfLine(line, state_->utf8);
+    for (std::size_t i = 1; i < range_.length; ++i) {
+        const int byte = state_->unitToByte[range_.location + i - state_->base];
+        if (edges.empty()) {
+            carets[i] = offsetForStringIndex(range_.location + i);
+            continue;
+        }
+        long at = std::clamp<long>(byte - line->start_index, 0, long(edges.size()) - 1);
+        while (at > 0 && edges[std::size_t(at)] < 0) // inside a character: its leading edge
+            --at;
+        carets[i] = double(std::max(0, edges[std::size_t(at)])) / PANGO_SCALE;
+    }
+    return carets;
 }
 
 std::size_t TextLine::stringIndexForPosition(double x) const
 {
     if (!state_)
         return range_.location;
-    PangoLayoutLine* line = pango_layout_get_line_readonly(state_->layout, lineIndex_);
+    PangoLayoutLine* line = state_->lineAt(lineIndex_);
     int byte = 0, trailing = 0;
     pango_layout_line_x_to_index(line, int(x * PANGO_SCALE), &byte, &trailing);
     std::size_t index = state_->byteToIndex(byte);
@@ -45,7 +112,7 @@ void TextLine::draw(cairo_t* cr, TextPoint origin) const
 {
     if (!state_)
         return;
-    PangoLayoutLine* line = pango_layout_get_line_readonly(state_->layout, lineIndex_);
+    PangoLayoutLine* line = state_->lineAt(lineIndex_);
     cairo_move_to(cr, origin.x, origin.y);
     pango_cairo_show_layout_line(cr, line);
 }

@@ -29,6 +29,9 @@ public:
 
     // The x of the caret before the character at `index`, from the line's origin.
     double offsetForStringIndex(std::size_t index) const;
+    // offsetForStringIndex of every index of the line, its end included, in one
+    // pass over the line's glyphs (asking index by index walks the line each time).
+    std::vector<double> caretOffsets() const;
     // The caret index nearest to `x` (from the line's origin).
     std::size_t stringIndexForPosition(double x) const;
     // Where the line starts for a flush factor (0 left, 0.5 centre, 1 right)

@@ -37,8 +37,7 @@ TextLayoutLine plainLine(const TextLine& line, TextPoint origin)
         }
         out.runs.push_back(std::move(r));
     }
-    for (size_t i = 0; i <= out.range.length; ++i)
-        out.carets.push_back(line.offsetForStringIndex(out.range.location + i));
+    out.carets = line.caretOffsets();
     return out;
 }
 

@@ -202,6 +202,35 @@ TEST(Typesetter, GlyphRunsFollowAttributesAndDelegates)
     EXPECT_EQ(line.stringIndexForPosition(runs[3].x + 15), 5u);
 }
 
+// All of a line's carets at once match the carets asked for one by one, over
+// wrapped lines of mixed scripts, clusters, surrogate pairs, inline boxes and
+// line ends.
+TEST(Typesetter, CaretOffsetsOfALineMatchTheCaretsOneByOne)
+{
+    TextStyle box;
+    box.runDelegate = RunDelegate{16, 4, 20, nullptr};
+    AttributedText boxed = withFont("看[图]片 abc");
+    boxed.addAttributes(box, {1, 3});
+    const std::vector<AttributedText> texts = {
+        withFont(kChinese),
+        withFont("The quick brown fox jumps over the lazy dog, twice over."),
+        withFont("e\u0301te\u0301 😀👍🏽 家 ffi fl\nsecond line\n\nafter a blank line"),
+        boxed,
+    };
+    for (const AttributedText& text : texts) {
+        const TextFrame frame = Framesetter(text).createFrame({}, {0, 0, 120, 10000});
+        ASSERT_FALSE(frame.lines().empty());
+        for (const TextLine& line : frame.lines()) {
+            const TextSpan range = line.stringRange();
+            const std::vector<double> carets = line.caretOffsets();
+            ASSERT_EQ(carets.size(), range.length + 1);
+            for (std::size_t i = 0; i <= range.length; ++i)
+                EXPECT_NEAR(carets[i], line.offsetForStringIndex(range.location + i), 1e-3)
+                    << text.string() << " at " << range.location + i << " of line " << range.location << "+" << range.length;
+        }
+    }
+}
+
 TEST(Typesetter, PenOffsetLeavesOutTrailingBlanks)
 {
     Typesetter setter(withFont("ab   "));
