@@ -1,0 +1,32 @@
+#include "classspace/FeedInput.h"
+
+#include "widgets/FaceBoard.h"
+#include "widgets/MessageInputView.h"
+
+#include "platform/ui/RichTextView.h"
+
+namespace hs {
+
+std::string FeedInput::withoutSixPerEmSpaces(std::string text)
+{
+    static const std::string kSixPerEm = "\u2006";
+    for (size_t at = text.find(kSixPerEm); at != std::string::npos; at = text.find(kSixPerEm, at))
+        text.erase(at, kSixPerEm.size());
+    return text;
+}
+
+bool FeedInput::isBlank(const std::string& text, const char* blanks)
+{
+    return text.find_first_not_of(blanks) == std::string::npos;
+}
+
+void FeedInput::switchInput(MessageInputView& bar, const std::shared_ptr<FaceBoard>& board, uint64_t inputType)
+{
+    auto& text = *bar.textView;
+    text.resignFirstResponder();
+    bar.inputType = inputType;
+    text.setInputView(inputType == MessageInputView::kInputFaces ? board : nullptr);
+    text.becomeFirstResponder();
+}
+
+} // namespace hs
