@@ -54,7 +54,7 @@ void ClassDiscussionViewController::viewDidLoad()
     classLabel_->setTextColor(Color::darkGray());
     classLabel_->setBackgroundColor(Color::clear());
     headBar_->addSubview(classLabel_);
-    headRightIV_ = std::make_shared<ImageView>(Image::named("newsms_open"));
+    headRightIV_ = std::make_shared<ImageView>(Image::named(kArrowClosed));
     headRightIV_->setFrame(Rect(bounds.width() - 30, 8, 20, 20));
     headRightIV_->setContentMode(ContentMode::Center);
     headBar_->addSubview(headRightIV_);
@@ -128,7 +128,7 @@ void ClassDiscussionViewController::showClassList()
     if (classMenu_) {
         const bool show = classMenu_->isHidden();
         classMenu_->setHidden(!show);
-        headRightIV_->setImage(Image::named(show ? "newsms_close" : "newsms_open"));
+        headRightIV_->setImage(Image::named(show ? kArrowOpen : kArrowClosed));
         if (show)
             view()->bringSubviewToFront(classMenu_.get());
         return;
@@ -141,12 +141,12 @@ void ClassDiscussionViewController::showClassList()
     classMenu_->setDelegate(menuSelf_.as<CustomTableMenuDelegate>(this));
     classMenu_->tableview()->setScrollEnabled(true);
     view()->addSubview(classMenu_);
-    headRightIV_->setImage(Image::named("newsms_close"));
+    headRightIV_->setImage(Image::named(kArrowOpen));
 }
 
 void ClassDiscussionViewController::didSelectIndex(int index, const std::string&)
 {
-    headRightIV_->setImage(Image::named("newsms_open"));
+    headRightIV_->setImage(Image::named(kArrowClosed));
     const auto& user = CommunityClient::sharedClient().userInfo();
     if (!user || index < 0 || index >= static_cast<int>(user->clazz.size()))
         return;

@@ -31,6 +31,9 @@ public:
     static constexpr const char* kDrawPageCode = "13";
     static constexpr const char* kFailed = "通讯失败＝＝";
     static constexpr double kHeadHeight = 36;
+    // The head bar's arrow while the class list is hidden and while it shows.
+    static constexpr const char* kArrowClosed = "classswitch_open";
+    static constexpr const char* kArrowOpen = "classswitch_close";
     static constexpr double kEntryBarHeight = 158;
 
     ClassDiscussionViewController();

@@ -50,13 +50,8 @@ void CommentListViewController::viewDidLoad()
     tableView()->setSeparatorStyle(TableViewCellSeparatorStyle::None);
     tableView()->setTableFooterView(std::make_shared<View>(Rect()));
 
-    inputView_ = std::make_shared<MessageInputView>(Rect(0, bounds.height() - kBarHeight, bounds.width(), kBarHeight));
-    inputView_->setAutoresizingMask(Autoresizing::FlexibleTopMargin | Autoresizing::FlexibleWidth);
-    inputView_->delegate = self_.as<MessageInputViewDelegate>(this);
-    view()->addSubview(inputView_);
-    faceBoard_ = std::make_shared<FaceBoard>();
-    faceBoard_->delegate = self_.as<FaceBoardDelegate>(this);
-    faceBoard_->inputRichTextView = inputView_->textView;
+    inputView_ = FeedInput::bottomBar(*view(), Rect(0, bounds.height() - kBarHeight, bounds.width(), kBarHeight),
+        faceBoard_, self_.as<CommentListViewController>(this));
     startLoading();
 }
 

@@ -15,6 +15,20 @@ std::string FeedInput::withoutSixPerEmSpaces(std::string text)
     return text;
 }
 
+std::shared_ptr<MessageInputView> FeedInput::makeBottomBar(platform::View& host, const platform::Rect& frame,
+    std::shared_ptr<FaceBoard>& board, std::weak_ptr<MessageInputViewDelegate> barDelegate,
+    std::weak_ptr<FaceBoardDelegate> boardDelegate)
+{
+    auto bar = std::make_shared<MessageInputView>(frame);
+    bar->setAutoresizingMask(platform::Autoresizing::FlexibleTopMargin | platform::Autoresizing::FlexibleWidth);
+    bar->delegate = std::move(barDelegate);
+    host.addSubview(bar);
+    board = std::make_shared<FaceBoard>();
+    board->delegate = std::move(boardDelegate);
+    board->inputRichTextView = bar->textView;
+    return bar;
+}
+
 bool FeedInput::isBlank(const std::string& text, const char* blanks)
 {
     return text.find_first_not_of(blanks) == std::string::npos;

@@ -39,13 +39,7 @@ void FeedListVC::viewDidLoad()
 {
     RecordListVC::viewDidLoad();
     tableView()->setTableFooterView(std::make_shared<View>(Rect()));
-    inputView_ = std::make_shared<MessageInputView>(restingBarFrame());
-    inputView_->setAutoresizingMask(Autoresizing::FlexibleTopMargin | Autoresizing::FlexibleWidth);
-    inputView_->delegate = self_.as<MessageInputViewDelegate>(this);
-    view()->addSubview(inputView_);
-    faceBoard_ = std::make_shared<FaceBoard>();
-    faceBoard_->delegate = self_.as<FaceBoardDelegate>(this);
-    faceBoard_->inputRichTextView = inputView_->textView;
+    inputView_ = FeedInput::bottomBar(*view(), restingBarFrame(), faceBoard_, self_.as<FeedListVC>(this));
     observe(Keyboard::kWillShowNotification, &FeedListVC::keyboardShow);
     observe(Keyboard::kWillHideNotification, &FeedListVC::keyboardHide);
 }

@@ -1322,6 +1322,9 @@ void classSpace()
         text(cr, "选择相册", 13, kWhite, W / 2, H / 2, true);
     });
     avatar("user", hex(0xB8C6E0));
+    // The class feed's class switch: closed and open.
+    icon("classswitch_open", 20, 20, chevronDown, kGrey, 0.1);
+    icon("classswitch_close", 20, 20, chevronUp, kGrey, 0.1);
 }
 
 } // namespace
