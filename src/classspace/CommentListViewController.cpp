@@ -9,7 +9,6 @@
 
 #include "platform/foundation/Json.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/foundation/Regex.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Keyboard.h"
@@ -124,8 +123,8 @@ int CommentListViewController::numberOfRowsInSection(TableView&, int section)
 
 double CommentListViewController::commentRowHeight(const std::string& text)
 {
-    static const Regex kEmotion("\\(#.*?\\)", Regex::CaseInsensitive);
-    return 60 + std::ceil(TextMeasure::measure(kEmotion.replace(text, "..."), Font("HelveticaNeue", 14), kTextWidth).height);
+    return 60
+        + std::ceil(TextMeasure::measure(FeedInput::emotionsAs(text, "..."), Font("HelveticaNeue", 14), kTextWidth).height);
 }
 
 double CommentListViewController::heightForRowAtIndexPath(TableView&, const IndexPath& path)

@@ -3,6 +3,7 @@
 #include "widgets/FaceBoard.h"
 #include "widgets/MessageInputView.h"
 
+#include "platform/foundation/Regex.h"
 #include "platform/ui/RichTextView.h"
 
 namespace hs {
@@ -27,6 +28,12 @@ std::shared_ptr<MessageInputView> FeedInput::makeBottomBar(platform::View& host,
     board->delegate = std::move(boardDelegate);
     board->inputRichTextView = bar->textView;
     return bar;
+}
+
+std::string FeedInput::emotionsAs(const std::string& text, const std::string& standIn)
+{
+    static const platform::Regex kEmotion("\\(#.*?\\)", platform::Regex::CaseInsensitive);
+    return kEmotion.replace(text, standIn);
 }
 
 bool FeedInput::isBlank(const std::string& text, const char* blanks)

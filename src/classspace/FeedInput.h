@@ -21,6 +21,9 @@ class FeedInput {
 public:
     // The text without U+2006 (six-per-em space), which moods and comments do not keep.
     static std::string withoutSixPerEmSpaces(std::string text);
+    // The text with every emotion code ("(#...)", any case) written as `stand-in`,
+    // as the comment rows measure it.
+    static std::string emotionsAs(const std::string& text, const std::string& standIn);
     // True when the text is empty or holds only characters of `blanks`.
     static bool isBlank(const std::string& text, const char* blanks);
     // A comment bar at the bottom of `host` (its top edge follows the host's

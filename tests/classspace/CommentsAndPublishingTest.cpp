@@ -2,15 +2,21 @@
 // platform.
 #include "ClassSpaceFixture.h"
 
+#include "classspace/CommentCollectionViewCell.h"
 #include "classspace/CommentListViewController.h"
 #include "classspace/TalkPublishViewController.h"
 #include "clients/community/FDModel.h"
 #include "widgets/EmojiManager.h"
+#include "widgets/GlintTextView.h"
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/RemoteImage.h"
+#include "platform/ui/TextMeasure.h"
+
+#include <cmath>
 
 using namespace hs;
 using namespace classspacetest;
@@ -120,6 +126,29 @@ TEST_F(CommentsPageTest, APhotoItemsCommentsAreItsPicturesAndNothingIsPosted)
     send(" \t");
     EXPECT_TRUE(ui().showsOverlayText("评论不能为空"));
     EXPECT_EQ(community.calls("api/photo.addComment").size(), 1u);
+}
+
+TEST(CommentCellTest, TheStripAndItemMeasuresAndAReusedAvatar)
+{
+    auto comment = [](const std::string& text, const std::string& avatar = "") {
+        return *CommentFDModel::fromDict(Json{{"comment_id", "1"}, {"time", "2026-09-12 11:00:00"}, {"text", text},
+            {"user", {{"id", "2001"}, {"nickname", "王老师"}, {"profile_url", avatar}}}});
+    };
+    const double line = platform::TextMeasure::measure("赞", platform::Font("HelveticaNeue", 12), 140).height;
+    EXPECT_EQ(CommentCollectionViewCell::calculationCellSize({}), (platform::Size{140, 0}));
+    EXPECT_EQ(CommentCollectionViewCell::calculationCellSize({comment("赞"), comment("好")}),
+        (platform::Size{140, 72 + 2 * std::ceil(line)}));
+    // Codes count as "..." in the strip; an item is measured 250 wide on its raw text.
+    EXPECT_EQ(CommentCollectionViewCell::calculationCellSize({comment("(#微笑)(#微笑)(#微笑)")}),
+        CommentCollectionViewCell::calculationCellSize({comment(".........")}));
+    EXPECT_EQ(CommentCollectionViewCell::itemSize(comment("赞")).width, 250);
+
+    auto cell = std::make_shared<CommentCollectionViewCell>(platform::Rect(0, 0, 250, 90));
+    cell->configure(comment("赞(#微笑)", "http://127.0.0.1:9/a.png"));
+    EXPECT_EQ(cell->owner()->text(), "王老师");
+    EXPECT_EQ(cell->content()->text(), "赞(#微笑)");
+    cell->configure(comment("好", "http://127.0.0.1:9/b.png"));
+    EXPECT_EQ(platform::RemoteImage::url(*cell->icon()), "http://127.0.0.1:9/a.png");
 }
 
 class PublishTest : public ClassSpaceTest {
