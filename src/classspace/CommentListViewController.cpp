@@ -17,6 +17,7 @@
 #include "platform/ui/ProgressHud.h"
 #include "platform/ui/RemoteImage.h"
 #include "platform/ui/RichTextView.h"
+#include "platform/ui/WeakBind.h"
 #include "platform/ui/TextMeasure.h"
 
 #include <cmath>
@@ -54,8 +55,22 @@ void CommentListViewController::viewDidLoad()
     startLoading();
 }
 
+void CommentListViewController::viewWillAppear(bool animated)
+{
+    DragReloadTableViewController::viewWillAppear(animated);
+    previousTextViewContentHeight_ = FeedInput::kTextHeightAtRest;
+    textWatch_ = NotificationCenter::defaultCenter().addObserver(TextView::kTextDidChangeNotification,
+        bindWeak(this, &CommentListViewController::textChanged), static_cast<TextView*>(inputView_->textView.get()));
+}
+
+void CommentListViewController::textChanged()
+{
+    previousTextViewContentHeight_ = FeedInput::followTextHeight(inputView_, previousTextViewContentHeight_);
+}
+
 void CommentListViewController::viewWillDisappear(bool animated)
 {
+    textWatch_ = {};
     DragReloadTableViewController::viewWillDisappear(animated);
     if (inputView_)
         inputView_->textView->resignFirstResponder();

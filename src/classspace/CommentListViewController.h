@@ -11,6 +11,7 @@
 #include "widgets/FaceBoard.h"
 #include "widgets/MessageInputView.h"
 
+#include "platform/foundation/ObserverToken.h"
 #include "platform/ui/SelfDelegate.h"
 
 #include <functional>
@@ -57,6 +58,7 @@ public:
     void setUpdateblock(std::function<void()> block) { updateblock_ = std::move(block); }
 
     void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
     void refresh() override;
 
@@ -80,6 +82,11 @@ public:
     void faceBoardDidTapBackSpace(FaceBoard&) override;
 
 private:
+    // The bar follows its text's height while the page shows.
+    void textChanged();
+    platform::ObserverToken textWatch_;
+    double previousTextViewContentHeight_ = 30;
+
     bool isPhotoItem() const;
     void loaded(std::optional<std::vector<Comment>> comments);
     void commentSent(bool ok, bool mood);

@@ -6,6 +6,8 @@
 #include "platform/foundation/Regex.h"
 #include "platform/ui/RichTextView.h"
 
+#include <algorithm>
+
 namespace hs {
 
 std::string FeedInput::withoutSixPerEmSpaces(std::string text)
@@ -34,6 +36,23 @@ std::string FeedInput::emotionsAs(const std::string& text, const std::string& st
 {
     static const platform::Regex kEmotion("\\(#.*?\\)", platform::Regex::CaseInsensitive);
     return kEmotion.replace(text, standIn);
+}
+
+double FeedInput::followTextHeight(const std::shared_ptr<MessageInputView>& bar, double previous)
+{
+    const double height = std::clamp(bar->textView->contentSize().height, kTextHeightAtRest, kTallestText);
+    const double change = height - previous;
+    if (change == 0)
+        return previous;
+    // Through bounds and centre: the bar may be shifted above the keyboard by a transform.
+    platform::View::animate(0.3, [bar, change] {
+        const platform::Rect b = bar->bounds();
+        const platform::Point c = bar->center();
+        bar->setBounds(platform::Rect(b.x(), b.y(), b.width(), b.height() + change));
+        bar->setCenter(platform::Point{c.x, c.y - change / 2});
+        bar->adjustTextViewHeightBy(change);
+    });
+    return height;
 }
 
 bool FeedInput::isBlank(const std::string& text, const char* blanks)

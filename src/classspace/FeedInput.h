@@ -34,6 +34,13 @@ public:
     {
         return makeBottomBar(host, frame, board, delegate, delegate);
     }
+    // The text's content height a bar starts from, and the most it grows to.
+    static constexpr double kTextHeightAtRest = 30;
+    static constexpr double kTallestText = 96;
+    // The bar grows upward (or shrinks back) by the change of its text's content
+    // height since `previous`, within the two heights above, its text view with
+    // it; returns the height it now follows.
+    static double followTextHeight(const std::shared_ptr<MessageInputView>& bar, double previous);
     // The bar's text takes the emoji board (faces) or the system keyboard, and the focus.
     static void switchInput(MessageInputView& bar, const std::shared_ptr<FaceBoard>& board, uint64_t inputType);
 

@@ -11,6 +11,7 @@
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/RichTextView.h"
+#include "platform/ui/WeakBind.h"
 #include "widgets/BGPhoViewController.h"
 
 namespace hs {
@@ -44,8 +45,22 @@ void FeedListVC::viewDidLoad()
     observe(Keyboard::kWillHideNotification, &FeedListVC::keyboardHide);
 }
 
+void FeedListVC::viewWillAppear(bool animated)
+{
+    RecordListVC::viewWillAppear(animated);
+    previousTextViewContentHeight_ = FeedInput::kTextHeightAtRest;
+    textWatch_ = NotificationCenter::defaultCenter().addObserver(TextView::kTextDidChangeNotification,
+        bindWeak(this, &FeedListVC::textChanged), static_cast<TextView*>(inputView_->textView.get()));
+}
+
+void FeedListVC::textChanged()
+{
+    previousTextViewContentHeight_ = FeedInput::followTextHeight(inputView_, previousTextViewContentHeight_);
+}
+
 void FeedListVC::viewWillDisappear(bool animated)
 {
+    textWatch_ = {};
     RecordListVC::viewWillDisappear(animated);
     closeKeyboard();
 }

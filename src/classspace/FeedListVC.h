@@ -12,6 +12,7 @@
 #include "widgets/FaceBoard.h"
 #include "widgets/MessageInputView.h"
 
+#include "platform/foundation/ObserverToken.h"
 #include "platform/ui/SelfDelegate.h"
 
 #include <functional>
@@ -50,6 +51,7 @@ public:
     ~FeedListVC() override;
 
     void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
 
     // Comment mode: the item a send comments on (nothing: a send publishes a mood).
@@ -97,6 +99,11 @@ protected:
     void showToast(const std::string& text);
 
 private:
+    // The bar follows its text's height while the page shows.
+    void textChanged();
+    platform::ObserverToken textWatch_;
+    double previousTextViewContentHeight_ = 30;
+
     void sendComment(Item item, const std::string& text);
     void sendMood(const std::string& text);
 

@@ -4,6 +4,7 @@
 
 #include "classspace/CommentCollectionViewCell.h"
 #include "classspace/CommentListViewController.h"
+#include "classspace/FeedInput.h"
 #include "classspace/TalkPublishViewController.h"
 #include "clients/community/FDModel.h"
 #include "widgets/EmojiManager.h"
@@ -117,6 +118,33 @@ TEST_F(CommentsPageTest, APhotoItemsCommentsAreItsPicturesAndNothingIsPosted)
     EXPECT_TRUE(ui().showing("张小红家长"));
 
     send("\u2006\u2006 ");
+    // The bar grows upward with its lines, within bounds, and back when they go.
+    ui().advance(1.5);
+    ASSERT_TRUE(ui().tap(*page->inputView()->textView));
+    // Without the keyboard's shift: bounds and centre.
+    auto place = [&] {
+        const auto& bar = *page->inputView();
+        return std::make_pair(bar.bounds().height(), bar.center().y + bar.bounds().height() / 2);
+    };
+    const auto rest = place();
+    auto& keyboard = platform::Keyboard::sharedKeyboard();
+    for (int line = 0; line < 8; ++line) {
+        keyboard.type("第" + std::to_string(line) + "行");
+        keyboard.pressReturn();
+    }
+    ui().finishAnimations();
+    const auto grown = place();
+    EXPECT_GT(grown.first, rest.first);
+    EXPECT_LE(grown.first, rest.first + FeedInput::kTallestText - FeedInput::kTextHeightAtRest);
+    EXPECT_EQ(grown.second, rest.second) << "it grows upward";
+    page->inputView()->textView->setText("");
+    keyboard.type("短");
+    ui().finishAnimations();
+    EXPECT_EQ(place(), rest);
+    page->inputView()->textView->setText(""); // the person deletes it
+    page->inputView()->textView->resignFirstResponder();
+    ui().finishAnimations();
+
     const auto sent = community.calls("api/photo.addComment");
     ASSERT_EQ(sent.size(), 1u) << "six-per-em spaces are no blanks";
     EXPECT_EQ(sent[0].field("content"), " ");
