@@ -1,13 +1,27 @@
 #include "classspace/ClassSpaceScreens.h"
 
+#include "classspace/ClassDiscussionViewController.h"
 #include "classspace/KongJianVC.h"
+#include "classspace/TalkTableViewController.h"
+#include "classspace/UploadImageViewController.h"
 #include "screenkit/ScreenRegistry.h"
+#include "screenkit/SpaceScreenArgs.h"
 
 namespace hs {
 
 void ClassSpaceScreens::registerScreens(ScreenRegistry& registry)
 {
     registry.addTabRoot<KongJianVC>("KongJianVC");
+    registry.add<ClassDiscussionViewController>("ClassDiscussionViewController");
+    registry.add<TalkTableViewController>("TalkTableViewController");
+    registry.add("UploadImageViewController", [](const ScreenParams& params) {
+        auto page = std::make_shared<UploadImageViewController>();
+        if (auto* args = params.get<UploadImageArgs>()) {
+            page->setType(args->type);
+            page->setImage(args->image);
+        }
+        return page;
+    });
 }
 
 } // namespace hs

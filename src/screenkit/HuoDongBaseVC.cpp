@@ -102,8 +102,18 @@ void HuoDongBaseVC::footerStopRereshing(ScrollView& tableView)
 
 void HuoDongBaseVC::onBack()
 {
-    if (NavigationController* nav = navigationController())
-        nav->popViewController(true);
+    // The root of a presented navigation stack has nothing to pop back to: it
+    // dismisses its stack.
+    NavigationController* nav = navigationController();
+    if (!nav)
+        return;
+    const auto& stack = nav->viewControllers();
+    if (!stack.empty() && stack.front().get() == this) {
+        if (nav->presentingViewController())
+            nav->dismissViewController(true);
+        return;
+    }
+    nav->popViewController(true);
 }
 
 void HuoDongBaseVC::onChangeSkin(const Notification&)

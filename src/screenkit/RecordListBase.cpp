@@ -1,5 +1,6 @@
 #include "screenkit/RecordListBase.h"
 
+#include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TableViewCell.h"
 
@@ -93,7 +94,7 @@ void RecordListBase::placeFooter()
         return;
     const double y = std::max(table->contentSize().height, table->bounds().height());
     footer_->setFrame(Rect(0, y, table->bounds().width(), LoadMoreFooterView::kLoadingInset));
-    footer_->setHidden(recordCount() == 0);
+    footer_->setHidden(recordCount() == 0 || showsLoadMoreRow());
     if (!hasMore_)
         footer_->setState(LoadMoreFooterView::NoMoreData);
     else if (!footer_->isLoading())
@@ -108,6 +109,8 @@ void RecordListBase::load(int page)
 
 void RecordListBase::pageEnded(int page, bool ok, int count)
 {
+    if (loadMoreIndicator_)
+        loadMoreIndicator_->stopAnimating();
     if (ok) {
         currentPage_ = page;
         hasMore_ = count >= pageSize();
@@ -130,21 +133,63 @@ void RecordListBase::showEmptyState()
         emptyLabel_->setHidden(recordCount() > 0 || emptyText_.empty());
 }
 
+bool RecordListBase::showsLoadMoreRowNow() const
+{
+    return showsLoadMoreRow() && hasMore_ && currentPage_ >= kFirstPage && recordCount() > 0;
+}
+
+bool RecordListBase::isLoadMoreRow(const IndexPath& path) const
+{
+    return path.section == 0 && path.row == recordCount() && showsLoadMoreRowNow();
+}
+
 int RecordListBase::numberOfRowsInSection(TableView&, int section)
 {
-    return section == 0 ? recordCount() : 0;
+    if (section != 0)
+        return 0;
+    return recordCount() + (showsLoadMoreRowNow() ? 1 : 0);
+}
+
+TableViewCell::Ptr RecordListBase::loadMoreCell(TableView& table)
+{
+    auto cell = table.dequeueReusableCellWithIdentifier(kLoadMoreIdentifier);
+    if (!cell) {
+        cell = std::make_shared<TableViewCell>(TableViewCellStyle::Default, kLoadMoreIdentifier);
+        cell->setSelectionStyle(TableViewCellSelectionStyle::None);
+        cell->textLabel().setTextAlignment(TextAlignment::Center);
+        cell->textLabel().setFont(Font::systemFont(15));
+        cell->textLabel().setText(kLoadMoreText);
+        auto spinner = std::make_shared<ActivityIndicatorView>(ActivityIndicatorStyle::Gray);
+        spinner->setHidesWhenStopped(true);
+        cell->setAccessoryView(spinner);
+    }
+    loadMoreIndicator_ = std::dynamic_pointer_cast<ActivityIndicatorView>(cell->accessoryView());
+    if (loadMoreIndicator_ && !isLoading())
+        loadMoreIndicator_->stopAnimating();
+    return cell;
 }
 
 TableViewCell::Ptr RecordListBase::cellForRowAtIndexPath(TableView& table, const IndexPath& path)
 {
+    if (isLoadMoreRow(path))
+        return loadMoreCell(table);
     // A row of a stale index gets a blank cell rather than another record.
     if (path.section != 0 || path.row < 0 || path.row >= recordCount())
         return std::make_shared<TableViewCell>();
     return cellForRow(table, path.row);
 }
 
-void RecordListBase::didSelectRowAtIndexPath(TableView&, const IndexPath& path)
+void RecordListBase::didSelectRowAtIndexPath(TableView& table, const IndexPath& path)
 {
+    if (isLoadMoreRow(path)) {
+        table.deselectRowAtIndexPath(path, true);
+        if (isLoading())
+            return;
+        if (loadMoreIndicator_)
+            loadMoreIndicator_->startAnimating();
+        loadNextPage();
+        return;
+    }
     if (path.section != 0 || path.row < 0 || path.row >= recordCount())
         return;
     didSelectRow(path.row);

@@ -3,7 +3,9 @@
 // (DragReloadTableViewController) whose refresh asks for page 1, with a
 // load-more footer (LoadMoreFooterView) below the rows that asks for the next
 // page, both through one replacing request slot; row indexes checked before
-// use, and an empty-state text. Derive from RecordListVC<Record>, not from this.
+// use, and an empty-state text. Lists that page by a tapped last row instead
+// ("点击加载更多", the feeds) answer showsLoadMoreRow(). Derive from
+// RecordListVC<Record>, not from this.
 #include "core/RequestSlot.h"
 #include "core/ServiceResult.h"
 #include "platform/ui/TableView.h"
@@ -14,8 +16,9 @@
 #include <string>
 
 namespace platform {
+class ActivityIndicatorView;
 class Label;
-}
+} // namespace platform
 
 namespace hs {
 
@@ -23,6 +26,9 @@ class RecordListBase : public DragReloadTableViewController, public LoadMoreFoot
 public:
     // Pages count from 1.
     static constexpr int kFirstPage = 1;
+    static constexpr const char* kLoadMoreText = "点击加载更多";
+    static constexpr const char* kLoadMoreIdentifier = "LoadMoreCell";
+    static constexpr double kLoadMoreRowHeight = 40;
 
     RecordListBase();
     ~RecordListBase() override;
@@ -42,6 +48,11 @@ public:
     void reloadFirstPage();
     // Asks for the next page unless a page request runs or the last page was short.
     void loadNextPage();
+    // The tapped last row of a list that pages by rows (shown while more pages exist).
+    bool isLoadMoreRow(const platform::IndexPath& path) const;
+    bool showsLoadMoreRowNow() const;
+    // The spinner of the load-more row (nothing before the row was made).
+    const std::shared_ptr<platform::ActivityIndicatorView>& loadMoreIndicator() const { return loadMoreIndicator_; }
 
     // --- table wiring (subclasses need not touch these)
     int numberOfRowsInSection(platform::TableView&, int section) override;
@@ -61,6 +72,8 @@ protected:
     virtual bool loadsFirstPageOnLoad() const { return true; }
     // A page request failed; the records shown stay.
     virtual void pageFailed(int page, const CallError& error) { }
+    // Whether the list pages by a tapped last row instead of the pull-up footer.
+    virtual bool showsLoadMoreRow() const { return false; }
 
     // For RecordListVC.
     virtual int recordCount() const = 0;
@@ -76,10 +89,12 @@ private:
     void showEmptyState();
     // Below the last row, or at the bottom of the visible area under a short list.
     void placeFooter();
-    bool footerFollowsScrolling() const { return hasMore_ && currentPage_ >= kFirstPage; }
+    bool footerFollowsScrolling() const { return !showsLoadMoreRow() && hasMore_ && currentPage_ >= kFirstPage; }
+    platform::TableViewCell::Ptr loadMoreCell(platform::TableView& table);
 
     std::shared_ptr<LoadMoreFooterView> footer_;
     std::shared_ptr<platform::Label> emptyLabel_;
+    std::shared_ptr<platform::ActivityIndicatorView> loadMoreIndicator_;
     std::string emptyText_;
     int currentPage_ = 0;
     bool hasMore_ = true;

@@ -262,6 +262,59 @@ TEST_F(ServiceGuardsTest, CommunityPagesOfAnotherClassOrFamilyAreRefused)
         EXPECT_NE(platform::jsonText(item, "title"), "二班的秘密");
 }
 
+TEST_F(ServiceGuardsTest, CommentsAreForThoseWhoSeeTheMoodOrThePhoto)
+{
+    const std::string parent02 = communityToken("parent02", "123456"); // class 101 only
+    const std::string parent03 = communityToken("parent03", "123456"); // classes 101 and 102
+    ASSERT_FALSE(parent02.empty());
+    ASSERT_FALSE(parent03.empty());
+    ASSERT_TRUE(service_->context().store.update(
+        "INSERT INTO community_moods(id, user_id, class_id, content, posted_at) VALUES(90, 3003, 102, "
+        "'二班春游', '2026-09-13 08:00:00')",
+        {}));
+    const platform::FormFields onMood{{"id", "90"}, {"appid", "9002"}, {"page", "1"}};
+    EXPECT_EQ(platform::jsonInt(community("api/mood.getcomments", onMood, parent02), "result"), 0);
+    EXPECT_TRUE(community("api/mood.getcomments", onMood, parent03).is_array());
+    // Moods of the caller's own class, personal moods of classmates, photos of a class album.
+    EXPECT_TRUE(community("api/mood.getcomments", {{"id", "1"}, {"appid", "9002"}, {"page", "1"}}, parent02).is_array());
+    EXPECT_TRUE(community("api/mood.getcomments", {{"id", "3"}, {"appid", "9002"}, {"page", "1"}}, parent03).is_array());
+    EXPECT_TRUE(community("api/photo.getComments", {{"photo_id", "1"}, {"uid", "3002"}}, parent02).is_array());
+    // Photo 2 lies in parent01's personal album.
+    EXPECT_EQ(platform::jsonInt(community("api/photo.getComments", {{"photo_id", "2"}, {"uid", "3002"}}, parent02),
+                  "result"),
+        0);
+
+    auto post = [&](const char* path, platform::FormFields fields, const std::string& token) {
+        fields["access_token"] = token;
+        fields["v"] = "1.0";
+        fields["sig"] = *CommunitySigning::sig(*CommunitySigning::find(path), fields);
+        return platform::jsonInt(call(ServerConfig::kCommunityBaseURL, "POST", path, fields), "result");
+    };
+    EXPECT_EQ(post("api/mood.addComment", {{"id", "90"}, {"content", "想去"}, {"uid", "3003"}, {"appid", "9002"}},
+                  parent02),
+        0);
+    EXPECT_EQ(post("api/mood.addComment", {{"id", "90"}, {"content", "好的"}, {"uid", "3003"}, {"appid", "9002"}},
+                  parent03),
+        1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM community_comments WHERE target = 'mood' AND target_id = 90"), 1);
+}
+
+TEST_F(ServiceGuardsTest, APicturesWebRenditionIsThePictureAndPathsStayInTheirFolder)
+{
+    auto serve = [&](const std::string& path) {
+        service::ServiceRequest request;
+        request.method = "GET";
+        request.path = path;
+        return service::serveFile(service_->context(), request);
+    };
+    const auto web = serve("/files/pictures/class-101-sports.web");
+    EXPECT_EQ(web.status, 200);
+    EXPECT_EQ(web.contentType, "image/png");
+    EXPECT_EQ(web.body, serve("/files/pictures/class-101-sports.png").body);
+    EXPECT_EQ(serve("/files/pictures/no-such-picture.web").status, 404);
+    EXPECT_EQ(serve("/files/pictures/..web").status, 403);
+}
+
 TEST_F(ServiceGuardsTest, DeletesAndUnbindsThatChangeNothingAreRefused)
 {
     const long long parent01Message

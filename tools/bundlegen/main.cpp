@@ -1293,6 +1293,40 @@ void tickets()
     });
 }
 
+// The space tab's entries, the feeds' write button and the album chooser.
+void classSpace()
+{
+    struct SpaceIcon {
+        const char* name;
+        Rgb fill;
+        const Shape* shape;
+    };
+    const SpaceIcon icons[] = {
+        {"ic_new_photo", hex(0xF07F3C), &camera},
+        {"ic_discuss_area", hex(0xF06C8F), &bubble},
+        {"ic_class_dynamic", hex(0x3B8FE0), &star},
+        {"ic_class_addressbook", kTeal, &people},
+        {"ic_my_album", hex(0x8E6BD8), &picture},
+        {"ic_album", hex(0x2DB36A), &picture},
+        {"ic_personal_network_disk", hex(0x5A7DA8), &download},
+        {"ic_local_disk", hex(0xF2A81D), &download},
+    };
+    for (const auto& i : icons)
+        disc(i.name, 28, 28, i.fill, i.shape, kWhite, 7);
+    icon("title_btn_write", 25, 25, pencil, kWhite, 0.05);
+    disc("albumfolder", 44, 44, hex(0xF2A81D), &picture, kWhite, 9);
+    save("folderchooseButton", 84, 37, [](cairo_t* cr, double W, double H) {
+        roundRect(cr, 2, 4, W - 4, H - 8, 6);
+        setColor(cr, hex(0x3B8FE0));
+        cairo_fill(cr);
+        text(cr, "选择相册", 13, kWhite, W / 2, H / 2, true);
+    });
+    avatar("user", hex(0xB8C6E0));
+    // The class feed's class switch: closed and open.
+    icon("classswitch_open", 20, 20, chevronDown, kGrey, 0.1);
+    icon("classswitch_close", 20, 20, chevronUp, kGrey, 0.1);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -1325,6 +1359,7 @@ int main(int argc, char** argv)
     tickets();
     emoji();
     olderChat();
+    classSpace();
     std::printf("bundle: %d images in %s\n", gWritten, argv[1]);
     return gFailed ? 1 : 0;
 }

@@ -95,6 +95,32 @@ bool communityMaySeeAlbum(ServiceContext& context, long long userId, long long a
         || (number(*album, 1) != 0 && communityInClass(context, userId, number(*album, 1)));
 }
 
+// A mood is seen by its author, by the members of its class, and (a personal
+// mood) by the author's classmates: the rule of the friends' feed.
+bool communityMaySeeMood(ServiceContext& context, long long userId, long long moodId)
+{
+    auto mood = context.store.queryOne("SELECT user_id, class_id FROM community_moods WHERE id = ?", {moodId});
+    if (!mood)
+        return false;
+    if (number(*mood, 0) == userId)
+        return true;
+    if (number(*mood, 1) != 0)
+        return communityInClass(context, userId, number(*mood, 1));
+    const std::string classes = kCommunityClassesOf;
+    return context.store
+        .queryOne("SELECT 1 WHERE ?2 IN (SELECT user_id FROM teaching WHERE class_id IN (" + classes
+                + ") UNION SELECT parent_id FROM children WHERE class_id IN (" + classes + "))",
+            {userId, number(*mood, 0)})
+        .has_value();
+}
+
+// A photo is seen by whoever may see its album.
+bool communityMaySeePhoto(ServiceContext& context, long long userId, long long photoId)
+{
+    auto photo = context.store.queryOne("SELECT album_id FROM community_photos WHERE id = ?", {photoId});
+    return photo && communityMaySeeAlbum(context, userId, number(*photo, 0));
+}
+
 ServiceReply communityRefused(const std::string& message)
 {
     return ServiceReply::json({{"result", 0}, {"desc", message}});
@@ -309,6 +335,15 @@ std::optional<ServiceReply> handleCommunityCall(ServiceContext& context, const S
             {caller.userId, communityNumber(field("clazz_id")).value_or(0), field("content"), communityNow()},
             id);
         return communityDone(ok, "发表成功");
+    }
+    if (path == "api/mood.addComment" || path == "api/photo.addComment" || path == "api/mood.getcomments"
+        || path == "api/photo.getComments") {
+        // Comments are for those who see the mood or the photo.
+        const bool mood = path == "api/mood.addComment" || path == "api/mood.getcomments";
+        const long long target = communityNumber(field(mood ? "id" : "photo_id")).value_or(0);
+        if (mood ? !communityMaySeeMood(context, caller.userId, target)
+                 : !communityMaySeePhoto(context, caller.userId, target))
+            return communityRefused(mood ? "无权查看该说说" : "无权查看该照片");
     }
     if (path == "api/mood.addComment" || path == "api/photo.addComment") {
         const bool mood = path == "api/mood.addComment";

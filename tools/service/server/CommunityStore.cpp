@@ -38,7 +38,7 @@ bool ServiceStore::seedCommunity()
 {
     std::lock_guard lock(mutex_);
     bool ok = db_.executeUpdate("INSERT INTO community_moods(user_id, class_id, content, posted_at) VALUES"
-                                "(2001, 101, '今天孩子们在操场上放风筝(#微笑)', '2026-09-10 16:20:00'),"
+                                "(2001, 101, '今天孩子们在操场上放风筝[微笑]', '2026-09-10 16:20:00'),"
                                 "(3001, 101, '周末带小明去了博物馆,收获很多。', '2026-09-12 10:05:00'),"
                                 "(3002, 0, '张小红第一次自己整理书包!', '2026-09-12 19:30:00')");
     ok = ok

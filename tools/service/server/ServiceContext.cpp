@@ -150,21 +150,32 @@ ServiceReply serveFile(const ServiceContext& context, const ServiceRequest& requ
     const size_t slash = rest.find('/');
     if (slash == std::string::npos)
         return ServiceReply::bytes("Forbidden", "text/plain", 403);
-    const std::string folder = rest.substr(0, slash), name = rest.substr(slash + 1);
+    const std::string folder = rest.substr(0, slash), requested = rest.substr(slash + 1);
     auto clean = [](const std::string& part) {
         return !part.empty() && part != "." && part != ".." && part.find_first_of("/\\") == std::string::npos
             && part.find('\0') == std::string::npos && part[0] != '.';
     };
-    if (!clean(folder) || !clean(name))
+    if (!clean(folder) || !clean(requested))
         return ServiceReply::bytes("Forbidden", "text/plain", 403);
-    auto bytes = platform::FileSystem::readFile(context.store.folder() + "/files/" + folder + "/" + name);
-    if (!bytes)
-        return ServiceReply::notFound();
-    std::string type = "application/octet-stream";
+    const std::string base = context.store.folder() + "/files/" + folder + "/";
+    std::string name = requested;
     auto endsWith = [&](const char* suffix) {
         const std::string s(suffix);
         return name.size() >= s.size() && name.compare(name.size() - s.size(), s.size(), s) == 0;
     };
+    // "<stem>.web" is the community platform's web rendition of a picture: the picture itself here.
+    if (endsWith(".web") && !platform::FileSystem::exists(base + name)) {
+        const std::string stem = name.substr(0, name.size() - 4);
+        for (const char* extension : {".jpg", ".png", ".jpeg"})
+            if (platform::FileSystem::exists(base + stem + extension)) {
+                name = stem + extension;
+                break;
+            }
+    }
+    auto bytes = platform::FileSystem::readFile(base + name);
+    if (!bytes)
+        return ServiceReply::notFound();
+    std::string type = "application/octet-stream";
     if (endsWith(".png"))
         type = "image/png";
     else if (endsWith(".jpg") || endsWith(".jpeg"))

@@ -492,7 +492,10 @@ bool ServiceStore::seed()
     const int entranceTop[3] = {242, 168, 29}, entranceBottom[3] = {229, 83, 61};
     platform::FileSystem::writeAtomically(
         files + "/pictures/act-entrance.png", seedPicture(320, 80, entranceTop, entranceBottom), 0644);
-    platform::FileSystem::writeAtomically(files + "/pictures/class-101-sports.png", pixel, 0644);
+    // The class's sports-day photo: sky over the sports field.
+    const int sportsTop[3] = {120, 180, 235}, sportsBottom[3] = {70, 160, 80};
+    platform::FileSystem::writeAtomically(
+        files + "/pictures/class-101-sports.png", seedPicture(304, 204, sportsTop, sportsBottom), 0644);
     platform::FileSystem::writeAtomically(files + "/avatars/default.png", pixel, 0644);
     platform::FileSystem::writeAtomically(files + "/downloads/reading-list.txt",
         "一年级暑期阅读书目\n1. 小猪唏哩呼噜\n2. 没头脑和不高兴\n", 0644);

@@ -1,0 +1,225 @@
+#include "classspace/ClassDiscussionViewController.h"
+
+#include "classspace/FeedInput.h"
+#include "classspace/PhotoUploadPicker.h"
+#include "classspace/TalkPublishViewController.h"
+#include "clients/community/CommunityClient.h"
+#include "widgets/DailyDrawHook.h"
+#include "widgets/OverlayHudHelper.h"
+
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/NavigationItem.h"
+#include "platform/ui/RichTextView.h"
+#include "platform/ui/TapGestureRecognizer.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace hs {
+
+using namespace platform;
+
+ClassDiscussionViewController::ClassDiscussionViewController()
+    : draw_(std::make_shared<DailyDrawHook>(kDrawPageCode))
+{
+    setTitle(kTitle);
+}
+
+ClassDiscussionViewController::~ClassDiscussionViewController() = default;
+
+void ClassDiscussionViewController::viewDidLoad()
+{
+    FeedListVC::viewDidLoad();
+    setTitle(kTitle);
+    setEmptyText("班级还没有动态");
+    draw_->setUp(*this);
+    picker_ = std::make_shared<PhotoUploadPicker>(*this);
+
+    auto write = std::make_shared<Button>(Rect(0, 0, 25, 25), ButtonType::Custom);
+    write->setImage(Image::named("title_btn_write"));
+    write->setAccessibilityIdentifier("write");
+    write->addTarget(this, &ClassDiscussionViewController::onWrite, ControlEvent::TouchUpInside);
+    navigationItem().setRightBarButtonItem(BarButtonItem::withCustomView(write));
+
+    const Rect bounds = view()->bounds();
+    headBar_ = std::make_shared<View>(Rect(0, 0, bounds.width(), kHeadHeight));
+    headBar_->setBackgroundColor(Color(0.95, 0.96, 0.97, 1));
+    classLabel_ = std::make_shared<Label>(Rect(12, 0, bounds.width() - 50, kHeadHeight));
+    classLabel_->setFont(Font::boldSystemFont(15));
+    classLabel_->setTextColor(Color::darkGray());
+    classLabel_->setBackgroundColor(Color::clear());
+    headBar_->addSubview(classLabel_);
+    headRightIV_ = std::make_shared<ImageView>(Image::named(kArrowClosed));
+    headRightIV_->setFrame(Rect(bounds.width() - 30, 8, 20, 20));
+    headRightIV_->setContentMode(ContentMode::Center);
+    headBar_->addSubview(headRightIV_);
+    auto tap = std::make_shared<TapGestureRecognizer>();
+    tap->addTarget(this, &ClassDiscussionViewController::headTapped);
+    headBar_->addTouchInterceptor(tap);
+    headBar_->setAccessibilityIdentifier("classSwitch");
+    view()->addSubview(headBar_);
+    tableView()->setFrame(Rect(0, kHeadHeight, bounds.width(), bounds.height() - kHeadHeight - kBarHeight));
+
+    inputMediaView_ = MessageInputView::initWithMediaFrame(Rect(0, bounds.height() - kBarHeight, bounds.width(), kEntryBarHeight));
+    inputMediaView_->setAutoresizingMask(Autoresizing::FlexibleTopMargin | Autoresizing::FlexibleWidth);
+    inputMediaView_->delegate = menuSelf_.as<MessageInputViewDelegate>(this);
+    view()->addSubview(inputMediaView_);
+    view()->bringSubviewToFront(inputView().get());
+
+    // The first class of the community user; none: the empty class id.
+    showClass(0);
+}
+
+void ClassDiscussionViewController::viewWillAppear(bool animated)
+{
+    FeedListVC::viewWillAppear(animated);
+    draw_->viewWillAppear();
+    reloadFirstPage();
+}
+
+Rect ClassDiscussionViewController::restingBarFrame()
+{
+    // The typing bar shows only over the keyboard; at rest the entry bar stands in for it.
+    const Rect bounds = view()->bounds();
+    return Rect(0, bounds.height(), bounds.width(), kBarHeight);
+}
+
+bool ClassDiscussionViewController::isBlank(const std::string& text) const
+{
+    return FeedInput::isBlank(text, " \t");
+}
+
+void ClassDiscussionViewController::showClass(int index)
+{
+    const auto& user = CommunityClient::sharedClient().userInfo();
+    if (!user || index < 0 || index >= static_cast<int>(user->clazz.size())) {
+        classLabel_->setText("");
+        currentClassId_.clear();
+        return;
+    }
+    const auto& clazz = user->clazz[static_cast<size_t>(index)];
+    classLabel_->setText(clazz.grade_name + clazz.name);
+    currentClassId_ = clazz.id;
+}
+
+HttpRequestOperation::Ptr ClassDiscussionViewController::requestPage(int page, PageDone done)
+{
+    return CommunityClient::sharedClient().fetchClassDynamicWithType(
+        "0", currentClassId_, 0, std::to_string(page), std::to_string(kPageThreshold), feedPageDone(std::move(done)));
+}
+
+void ClassDiscussionViewController::pageFailed(int, const CallError&)
+{
+    showToast(kFailed);
+}
+
+void ClassDiscussionViewController::headTapped(GestureRecognizer&)
+{
+    showClassList();
+}
+
+void ClassDiscussionViewController::showClassList()
+{
+    if (classMenu_) {
+        const bool show = classMenu_->isHidden();
+        classMenu_->setHidden(!show);
+        headRightIV_->setImage(Image::named(show ? kArrowOpen : kArrowClosed));
+        if (show)
+            view()->bringSubviewToFront(classMenu_.get());
+        return;
+    }
+    const auto& user = CommunityClient::sharedClient().userInfo();
+    const double classes = user ? static_cast<double>(user->clazz.size()) : 0;
+    const Rect bounds = view()->bounds();
+    const double height = std::min(CustomTableMenu::kRowHeight * classes, std::floor(bounds.height() - 44)) + 9;
+    classMenu_ = std::make_shared<CustomTableMenu>(Rect(0, kHeadHeight, bounds.width(), height));
+    classMenu_->setDelegate(menuSelf_.as<CustomTableMenuDelegate>(this));
+    classMenu_->tableview()->setScrollEnabled(true);
+    view()->addSubview(classMenu_);
+    headRightIV_->setImage(Image::named(kArrowOpen));
+}
+
+void ClassDiscussionViewController::didSelectIndex(int index, const std::string&)
+{
+    headRightIV_->setImage(Image::named(kArrowClosed));
+    const auto& user = CommunityClient::sharedClient().userInfo();
+    if (!user || index < 0 || index >= static_cast<int>(user->clazz.size()))
+        return;
+    if (user->clazz[static_cast<size_t>(index)].id == currentClassId_)
+        return;
+    showClass(index);
+    // Page 1 of the new class replaces whatever page request still runs.
+    reloadFirstPage();
+}
+
+void ClassDiscussionViewController::onWrite()
+{
+    setCommentTarget(nullptr);
+    moveEntryBar(view()->bounds().height() - kBarHeight, true);
+    auto publish = std::make_shared<TalkPublishViewController>();
+    publish->setClass_id(currentClassId_);
+    std::weak_ptr<ClassDiscussionViewController> weak = sharedAs<ClassDiscussionViewController>();
+    publish->setUploadBlock([weak] {
+        if (auto feed = weak.lock())
+            feed->reloadFirstPage();
+    });
+    if (NavigationController* nav = navigationController())
+        nav->pushViewController(publish, true);
+}
+
+void ClassDiscussionViewController::moveEntryBar(double top, bool animated)
+{
+    auto bar = inputMediaView_;
+    auto move = [bar, top] {
+        Rect frame = bar->frame();
+        frame.origin.y = top;
+        bar->setFrame(frame);
+    };
+    if (animated)
+        View::animate(0.3, move);
+    else
+        move();
+}
+
+void ClassDiscussionViewController::hiddeChatView()
+{
+    inputMediaView_->textView->resignFirstResponder();
+    moveEntryBar(view()->bounds().height(), false);
+}
+
+void ClassDiscussionViewController::messageInputViewDidBeginEditing(MessageInputView& bar)
+{
+    // The entry bar's field only brings the keyboard: the typing bar above it takes the text.
+    if (&bar == inputMediaView_.get())
+        inputView()->textView->becomeFirstResponder();
+}
+
+void ClassDiscussionViewController::messageInputViewShowMediaBtnDown()
+{
+    moveEntryBar(view()->bounds().height() - kEntryBarHeight, true);
+}
+
+void ClassDiscussionViewController::messageInputViewShowPhotoUploadBtnDown()
+{
+    hiddeChatView();
+    picker_->pick(ImagePickerSourceType::PhotoLibrary);
+}
+
+void ClassDiscussionViewController::messageInputViewShowCameraBtnDown()
+{
+    hiddeChatView();
+    picker_->pick(ImagePickerSourceType::Camera);
+}
+
+void ClassDiscussionViewController::scrollViewWillBeginDecelerating(ScrollView&)
+{
+    hiddeChatView();
+    closeKeyboard();
+}
+
+} // namespace hs

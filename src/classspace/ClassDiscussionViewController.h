@@ -1,0 +1,89 @@
+#pragma once
+// The class feed ("班级动态"): the feed items of one class of the signed-in
+// community user, page by page, with the class switch under the head bar, the
+// entry bar at the bottom (its text field hands typing to the typing bar above
+// the keyboard, its add button opens the photo and camera row), and the write
+// button that opens mood publishing for the class shown. Page 1 is read again
+// whenever the page comes into view. A reply for a class no longer shown, or
+// that a newer request replaced, is dropped; a failed page leaves the list and
+// the page number as they were. Lucky draw page "13".
+#include "classspace/FeedListVC.h"
+#include "widgets/CustomTableMenu.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace platform {
+class ImageView;
+class Label;
+class GestureRecognizer;
+} // namespace platform
+
+namespace hs {
+
+class DailyDrawHook;
+class PhotoUploadPicker;
+
+class ClassDiscussionViewController : public FeedListVC, public CustomTableMenuDelegate {
+public:
+    static constexpr const char* kTitle = "班级动态";
+    static constexpr const char* kDrawPageCode = "13";
+    static constexpr const char* kFailed = "通讯失败＝＝";
+    static constexpr double kHeadHeight = 36;
+    // The head bar's arrow while the class list is hidden and while it shows.
+    static constexpr const char* kArrowClosed = "classswitch_open";
+    static constexpr const char* kArrowOpen = "classswitch_close";
+    static constexpr double kEntryBarHeight = 158;
+
+    ClassDiscussionViewController();
+    ~ClassDiscussionViewController() override;
+
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+
+    const std::string& currentClassId() const { return currentClassId_; }
+    const std::shared_ptr<platform::Label>& classLabel() const { return classLabel_; }
+    const std::shared_ptr<CustomTableMenu>& classMenu() const { return classMenu_; }
+    const std::shared_ptr<MessageInputView>& entryBar() const { return inputMediaView_; }
+    const std::shared_ptr<DailyDrawHook>& dailyDraw() const { return draw_; }
+
+    // The head bar's tap: shows or hides the class list.
+    void showClassList();
+    // The write button: mood publishing for the class shown.
+    void onWrite();
+    void didSelectIndex(int index, const std::string& className) override;
+
+    void messageInputViewDidBeginEditing(MessageInputView& bar) override;
+    void messageInputViewShowMediaBtnDown() override;
+    void messageInputViewShowPhotoUploadBtnDown() override;
+    void messageInputViewShowCameraBtnDown() override;
+    void scrollViewWillBeginDecelerating(platform::ScrollView& scrollView) override;
+
+protected:
+    platform::HttpRequestOperation::Ptr requestPage(int page, PageDone done) override;
+    void pageFailed(int page, const CallError& error) override;
+    bool loadsFirstPageOnLoad() const override { return false; }
+    std::optional<std::string> moodClassId() const override { return currentClassId_; }
+    bool isBlank(const std::string& text) const override;
+    platform::Rect restingBarFrame() override;
+
+private:
+    void headTapped(platform::GestureRecognizer&);
+    // The entry bar's top edge: resting (its bar shows), open, or away.
+    void moveEntryBar(double top, bool animated);
+    void hiddeChatView();
+    void showClass(int index);
+
+    std::string currentClassId_;
+    std::shared_ptr<platform::View> headBar_;
+    std::shared_ptr<platform::Label> classLabel_;
+    std::shared_ptr<platform::ImageView> headRightIV_;
+    std::shared_ptr<CustomTableMenu> classMenu_;
+    std::shared_ptr<MessageInputView> inputMediaView_;
+    std::shared_ptr<DailyDrawHook> draw_;
+    std::shared_ptr<PhotoUploadPicker> picker_;
+    platform::SelfDelegate menuSelf_;
+};
+
+} // namespace hs

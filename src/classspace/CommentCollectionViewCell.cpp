@@ -1,0 +1,76 @@
+#include "classspace/CommentCollectionViewCell.h"
+
+#include "classspace/FeedInput.h"
+#include "clients/community/CommentFDModel.h"
+#include "widgets/GlintTextView.h"
+
+#include "platform/ui/Image.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/RemoteImage.h"
+#include "platform/ui/TextMeasure.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace hs {
+
+using namespace platform;
+
+CommentCollectionViewCell::CommentCollectionViewCell(const Rect& frame, std::string reuseIdentifier)
+    : CollectionViewCell(std::move(reuseIdentifier))
+{
+    setFrame(frame);
+    setBackgroundColor(Color::clear());
+    const double width = frame.width();
+    icon_ = std::make_shared<ImageView>(Rect(5, 5, 36, 36));
+    addSubview(icon_);
+    owner_ = std::make_shared<Label>(Rect(45, 5, 95, 16));
+    owner_->setFont(Font("HelveticaNeue-Bold", 14));
+    owner_->setBackgroundColor(Color::clear());
+    owner_->setLineBreakMode(LineBreakMode::TruncateTail);
+    addSubview(owner_);
+    time_ = std::make_shared<Label>(Rect(width - 105, 5, 100, 16));
+    time_->setFont(Font("HelveticaNeue", 10));
+    time_->setTextColor(Color::gray());
+    time_->setBackgroundColor(Color::clear());
+    addSubview(time_);
+    content_ = std::make_shared<GlintTextView>(Rect(45, 25, width - 50, 60));
+    content_->setFont(Font("HelveticaNeue", 12));
+    content_->setTextColor(Color::gray());
+    content_->setBackgroundColor(Color::clear());
+    addSubview(content_);
+}
+
+CommentCollectionViewCell::~CommentCollectionViewCell() = default;
+
+void CommentCollectionViewCell::configure(const CommentFDModel& comment)
+{
+    if (RemoteImage::url(*icon_).empty())
+        RemoteImage::setImage(*icon_, comment.user.profile_url, Image::named("user"));
+    owner_->setText(comment.user.nickname);
+    time_->setText(comment.time);
+    content_->setText(comment.text);
+    const double height = std::ceil(TextMeasure::measure(comment.text, content_->font(), content_->frame().width()).height);
+    Rect frame = content_->frame();
+    frame.size.height = height;
+    content_->setFrame(frame);
+}
+
+Size CommentCollectionViewCell::calculationCellSize(const std::vector<CommentFDModel>& comments)
+{
+    double height = 0;
+    for (const CommentFDModel& comment : comments)
+        height += 36
+            + std::ceil(TextMeasure::measure(FeedInput::emotionsAs(comment.text, "..."), Font("HelveticaNeue", 12), kStripWidth)
+                            .height);
+    return Size{kStripWidth, height};
+}
+
+Size CommentCollectionViewCell::itemSize(const CommentFDModel& comment)
+{
+    const double text = TextMeasure::measure(comment.text, Font("HelveticaNeue", 12), kItemWidth).height;
+    return Size{kItemWidth, 36 + std::min(3000.0, std::ceil(text))};
+}
+
+} // namespace hs

@@ -1,0 +1,52 @@
+#pragma once
+// One comment of a feed item in a strip of comments under the item: avatar,
+// nickname, time and the text with emoji pictures. The feeds show comments on
+// the comments page; the cell and its measures serve a strip built from them.
+#include "platform/ui/CollectionViewCell.h"
+#include "platform/ui/Geometry.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform {
+class ImageView;
+class Label;
+} // namespace platform
+
+namespace hs {
+
+class CommentFDModel;
+class GlintTextView;
+
+class CommentCollectionViewCell : public platform::CollectionViewCell {
+public:
+    static constexpr const char* kReuseIdentifier = "cell";
+    static constexpr double kStripWidth = 140;
+    static constexpr double kItemWidth = 250;
+
+    explicit CommentCollectionViewCell(const platform::Rect& frame, std::string reuseIdentifier = kReuseIdentifier);
+    ~CommentCollectionViewCell() override;
+
+    // Fills the cell; a reused cell keeps the avatar address it has.
+    void configure(const CommentFDModel& comment);
+
+    // The size of a strip holding the comments: 140 wide, each comment 36 plus
+    // its text (emotion codes measured as "...") at that width.
+    static platform::Size calculationCellSize(const std::vector<CommentFDModel>& comments);
+    // The size of one comment's item: 250 wide, 36 plus its text at that width.
+    static platform::Size itemSize(const CommentFDModel& comment);
+
+    const std::shared_ptr<platform::ImageView>& icon() const { return icon_; }
+    const std::shared_ptr<platform::Label>& owner() const { return owner_; }
+    const std::shared_ptr<platform::Label>& time() const { return time_; }
+    const std::shared_ptr<GlintTextView>& content() const { return content_; }
+
+private:
+    std::shared_ptr<platform::ImageView> icon_;
+    std::shared_ptr<platform::Label> owner_;
+    std::shared_ptr<platform::Label> time_;
+    std::shared_ptr<GlintTextView> content_;
+};
+
+} // namespace hs

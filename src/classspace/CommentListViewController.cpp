@@ -1,0 +1,313 @@
+#include "classspace/CommentListViewController.h"
+
+#include "classspace/FeedInput.h"
+#include "classspace/KeyboardMotion.h"
+#include "clients/community/CommunityClient.h"
+#include "widgets/BGPhoViewController.h"
+#include "widgets/GlintTextView.h"
+#include "widgets/OverlayHudHelper.h"
+
+#include "platform/foundation/Json.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/ProgressHud.h"
+#include "platform/ui/RemoteImage.h"
+#include "platform/ui/RichTextView.h"
+#include "platform/ui/WeakBind.h"
+#include "platform/ui/TextMeasure.h"
+
+#include <cmath>
+
+namespace hs {
+
+using namespace platform;
+
+namespace {
+
+template<class Label>
+Label* commentView(const TableViewCell& cell, int tag)
+{
+    return dynamic_cast<Label*>(cell.contentView()->viewWithTag(tag));
+}
+
+} // namespace
+
+CommentListViewController::CommentListViewController() = default;
+CommentListViewController::~CommentListViewController() = default;
+
+void CommentListViewController::viewDidLoad()
+{
+    DragReloadTableViewController::viewDidLoad();
+    setTitle(kTitle);
+    observe(Keyboard::kWillShowNotification, &CommentListViewController::keyboardShow);
+    observe(Keyboard::kWillHideNotification, &CommentListViewController::keyboardHide);
+    const Rect bounds = view()->bounds();
+    tableView()->setFrame(Rect(0, 0, bounds.width(), bounds.height() - kBarHeight));
+    tableView()->setSeparatorStyle(TableViewCellSeparatorStyle::None);
+    tableView()->setTableFooterView(std::make_shared<View>(Rect()));
+
+    inputView_ = FeedInput::bottomBar(*view(), Rect(0, bounds.height() - kBarHeight, bounds.width(), kBarHeight),
+        faceBoard_, self_.as<CommentListViewController>(this));
+    startLoading();
+}
+
+void CommentListViewController::viewWillAppear(bool animated)
+{
+    DragReloadTableViewController::viewWillAppear(animated);
+    previousTextViewContentHeight_ = FeedInput::kTextHeightAtRest;
+    textWatch_ = NotificationCenter::defaultCenter().addObserver(TextView::kTextDidChangeNotification,
+        bindWeak(this, &CommentListViewController::textChanged), static_cast<TextView*>(inputView_->textView.get()));
+}
+
+void CommentListViewController::textChanged()
+{
+    previousTextViewContentHeight_ = FeedInput::followTextHeight(inputView_, previousTextViewContentHeight_);
+}
+
+void CommentListViewController::viewWillDisappear(bool animated)
+{
+    textWatch_ = {};
+    DragReloadTableViewController::viewWillDisappear(animated);
+    if (inputView_)
+        inputView_->textView->resignFirstResponder();
+}
+
+bool CommentListViewController::isPhotoItem() const
+{
+    return entity_ && !entity_->href.empty();
+}
+
+void CommentListViewController::refresh()
+{
+    if (!entity_) {
+        stopLoading();
+        return;
+    }
+    auto& client = CommunityClient::sharedClient();
+    if (isPhotoItem()) {
+        if (entity_->attachment.empty()) {
+            loaded(std::nullopt);
+            return;
+        }
+        const int photoId = entity_->attachment.front().media_id;
+        load_.start([&](auto done) { return client.getPhotoComment(photoId, done); },
+            [this](ServiceResult<std::vector<PhotoCommentModel>> result) {
+                if (!result)
+                    return loaded(std::nullopt);
+                std::vector<Comment> comments;
+                for (const PhotoCommentModel& c : result.value())
+                    comments.push_back({c.user.name, c.user.profile_url, c.time, c.text});
+                loaded(std::move(comments));
+            });
+        return;
+    }
+    const std::string moodId = entity_->source_id;
+    load_.start([&](auto done) { return client.getMoodComment(moodId, done); },
+        [this](ServiceResult<std::vector<MoodCommentModel>> result) {
+            if (!result)
+                return loaded(std::nullopt);
+            std::vector<Comment> comments;
+            for (const MoodCommentModel& c : result.value())
+                comments.push_back({c.user.name, c.user.profile_url, c.time, c.text});
+            loaded(std::move(comments));
+        });
+}
+
+void CommentListViewController::loaded(std::optional<std::vector<Comment>> comments)
+{
+    stopLoading();
+    if (!comments) {
+        OverlayHudHelper::showMsg("通讯失败", *view());
+        return;
+    }
+    arrayList_ = std::move(comments);
+    tableView()->setSeparatorStyle(TableViewCellSeparatorStyle::SingleLine);
+    tableView()->reloadData();
+}
+
+int CommentListViewController::numberOfRowsInSection(TableView&, int section)
+{
+    if (section != 0 || !entity_)
+        return 0;
+    return 1 + (arrayList_ ? static_cast<int>(arrayList_->size()) : 0);
+}
+
+double CommentListViewController::commentRowHeight(const std::string& text)
+{
+    return 60
+        + std::ceil(TextMeasure::measure(FeedInput::emotionsAs(text, "..."), Font("HelveticaNeue", 14), kTextWidth).height);
+}
+
+double CommentListViewController::heightForRowAtIndexPath(TableView&, const IndexPath& path)
+{
+    if (path.row == 0)
+        return entity_ ? ClassDiscussionCell::rowHeight(*entity_) : 0;
+    const size_t index = static_cast<size_t>(path.row - 1);
+    if (!arrayList_ || path.row < 1 || index >= arrayList_->size())
+        return 0;
+    return commentRowHeight((*arrayList_)[index].text);
+}
+
+TableViewCell::Ptr CommentListViewController::cellForRowAtIndexPath(TableView& table, const IndexPath& path)
+{
+    if (path.row == 0 && entity_) {
+        auto cell = std::dynamic_pointer_cast<ClassDiscussionCell>(
+            table.dequeueReusableCellWithIdentifier(ClassDiscussionCell::kReuseIdentifier));
+        if (!cell)
+            cell = std::make_shared<ClassDiscussionCell>();
+        cell->setDelegate(self_.as<ClassDiscussionCellDelegate>(this));
+        cell->configCellWithModel(*entity_, path);
+        // The comments listed here, not the server's count.
+        cell->pingLunLabel()->setText(std::to_string(arrayList_ ? arrayList_->size() : 0));
+        return cell;
+    }
+    auto cell = table.dequeueReusableCellWithIdentifier(kCommentIdentifier);
+    if (!cell) {
+        cell = std::make_shared<TableViewCell>(TableViewCellStyle::Default, kCommentIdentifier);
+        cell->setSelectionStyle(TableViewCellSelectionStyle::None);
+        auto avatar = std::make_shared<ImageView>(Rect(10, 10, 40, 40));
+        avatar->setTag(kAvatarTag);
+        cell->contentView()->addSubview(avatar);
+        auto name = std::make_shared<Label>(Rect(60, 10, 150, 18));
+        name->setTag(kNameTag);
+        name->setFont(Font("HelveticaNeue-Bold", 16));
+        name->setTextColor(Color::darkGray());
+        name->setBackgroundColor(Color::clear());
+        cell->contentView()->addSubview(name);
+        auto time = std::make_shared<Label>(Rect(table.bounds().width() - 100, 10, 80, 16));
+        time->setTag(kTimeTag);
+        time->setFont(Font("HelveticaNeue", 10));
+        time->setTextColor(Color::gray());
+        time->setBackgroundColor(Color::clear());
+        cell->contentView()->addSubview(time);
+        auto text = std::make_shared<GlintTextView>(Rect(60, 40, kTextWidth, 20));
+        text->setTag(kTextTag);
+        text->setFont(Font("HelveticaNeue", 12));
+        text->setTextColor(Color::gray());
+        text->setBackgroundColor(Color::clear());
+        cell->contentView()->addSubview(text);
+    }
+    const size_t index = static_cast<size_t>(path.row - 1);
+    if (!arrayList_ || path.row < 1 || index >= arrayList_->size())
+        return cell;
+    const Comment& comment = (*arrayList_)[index];
+    if (auto* avatar = commentView<ImageView>(*cell, kAvatarTag))
+        RemoteImage::setImage(*avatar, comment.profileUrl, Image::named("user"));
+    if (auto* name = commentView<Label>(*cell, kNameTag)) {
+        name->setText(comment.name);
+        name->sizeToFit();
+    }
+    if (auto* time = commentView<Label>(*cell, kTimeTag)) {
+        time->setText(comment.time);
+        time->sizeToFit();
+        // Right-aligned to the row's end, however long the time reads.
+        Rect frame = time->frame();
+        frame.origin.x = std::max(60.0, table.bounds().width() - 10 - frame.width());
+        time->setFrame(frame);
+    }
+    if (auto* text = commentView<GlintTextView>(*cell, kTextTag)) {
+        const double height = std::ceil(TextMeasure::measure(comment.text, Font("HelveticaNeue", 12), kTextWidth).height);
+        text->setFrame(Rect(60, 40, kTextWidth, height + 5));
+        text->setText(comment.text);
+    }
+    return cell;
+}
+
+void CommentListViewController::didSelectRowAtIndexPath(TableView& table, const IndexPath& path)
+{
+    inputView_->textView->resignFirstResponder();
+    table.deselectRowAtIndexPath(path, true);
+}
+
+void CommentListViewController::tapClick(const std::string& imageUrl)
+{
+    auto picture = std::make_shared<BGPhoViewController>();
+    picture->setImageUrl(imageUrl);
+    if (NavigationController* nav = navigationController())
+        nav->pushViewController(picture, true);
+}
+
+void CommentListViewController::messageInputViewSend(MessageInputView& bar, const std::string& text)
+{
+    if (send_.isBusy() || !entity_)
+        return;
+    bar.textView->resignFirstResponder();
+    if (FeedInput::isBlank(text, " \t")) {
+        OverlayHudHelper::showMsg("评论不能为空", *view());
+        return;
+    }
+    const std::string content = FeedInput::withoutSixPerEmSpaces(text);
+    auto& client = CommunityClient::sharedClient();
+    auto hud = ProgressHud::showHUDAddedTo(*view(), true);
+    hud->setLabelText("发送中...");
+    if (isPhotoItem()) {
+        if (entity_->attachment.empty()) {
+            commentSent(false, false);
+            return;
+        }
+        const int photoId = entity_->attachment.front().media_id;
+        send_.start([&](auto done) { return client.addPhotoComment(photoId, content, done); },
+            [this](ServiceResult<Json> reply) { commentSent(reply && jsonInt(reply.value(), "result") == 1, false); });
+        return;
+    }
+    const std::string moodId = entity_->source_id;
+    const std::string author = entity_->user.id;
+    send_.start([&](auto done) { return client.addComment(moodId, content, author, done); },
+        [this](ServiceResult<Json> reply) { commentSent(reply && jsonInt(reply.value(), "result") == 1, true); });
+}
+
+void CommentListViewController::commentSent(bool ok, bool mood)
+{
+    ProgressHud::hideHUDForView(*view(), true);
+    if (!ok) {
+        // The text stays in the bar for another try.
+        OverlayHudHelper::showMsg("发送失败", *view());
+        return;
+    }
+    inputView_->textView->setText("");
+    OverlayHudHelper::showMsg("发送成功", *view());
+    if (mood) {
+        // The item's record is the feed's too: its count shows there until the next reload.
+        ++entity_->comments.count;
+        auto& center = NotificationCenter::defaultCenter();
+        center.post(kGetData, std::string("1"));
+        center.post(kChangeCount, entity_);
+        if (updateblock_)
+            updateblock_();
+    }
+    startLoading();
+}
+
+void CommentListViewController::messageInputViewChangeType(MessageInputView&, uint64_t inputType)
+{
+    FeedInput::switchInput(*inputView_, faceBoard_, inputType);
+}
+
+void CommentListViewController::didSelectedEmonji(FaceBoard&, const std::string& code)
+{
+    inputView_->textView->insertText(code);
+}
+
+void CommentListViewController::faceBoardDidTapBackSpace(FaceBoard&)
+{
+    inputView_->textView->deleteBackward();
+}
+
+void CommentListViewController::keyboardShow(const Notification& notification)
+{
+    const double lift = Keyboard::frameFromUserInfo(notification.userInfo, Keyboard::kFrameEndKey).height();
+    View::animate(KeyboardMotion::duration(notification),
+        [bar = inputView_, lift] { bar->setTransform(AffineTransform::translation(0, -lift)); });
+}
+
+void CommentListViewController::keyboardHide(const Notification& notification)
+{
+    View::animate(KeyboardMotion::duration(notification),
+        [bar = inputView_] { bar->setTransform(AffineTransform::identity()); });
+}
+
+} // namespace hs

@@ -1,0 +1,24 @@
+#include "classspace/KeyboardMotion.h"
+
+#include "platform/foundation/Json.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/View.h"
+
+namespace hs {
+
+using namespace platform;
+
+double KeyboardMotion::duration(const Notification& notification)
+{
+    if (!jsonFind(notification.userInfo, Keyboard::kAnimationDurationKey))
+        return 0.25;
+    return jsonDouble(notification.userInfo, Keyboard::kAnimationDurationKey);
+}
+
+Rect KeyboardMotion::endFrame(const Notification& notification, const View& view)
+{
+    return view.convertRectFromView(Keyboard::frameFromUserInfo(notification.userInfo, Keyboard::kFrameEndKey), nullptr);
+}
+
+} // namespace hs

@@ -1,0 +1,69 @@
+#include "classspace/PhotoUploadPicker.h"
+
+#include "core/ImageUtility.h"
+#include "screenkit/HuoDongBaseVC.h"
+#include "screenkit/ScreenRegistry.h"
+#include "screenkit/SpaceScreenArgs.h"
+
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/NavigationController.h"
+
+namespace hs {
+
+using namespace platform;
+
+PhotoUploadPicker::PhotoUploadPicker(HuoDongBaseVC& host)
+    : host_(std::static_pointer_cast<HuoDongBaseVC>(host.shared_from_this()))
+{
+}
+
+void PhotoUploadPicker::pick(ImagePickerSourceType source)
+{
+    auto host = host_.lock();
+    if (!host)
+        return;
+    if (!ImagePickerController::isSourceTypeAvailable(source)) {
+        AlertView::show("提示", "当前设备不支持此功能", "确定");
+        return;
+    }
+    auto picker = std::make_shared<ImagePickerController>();
+    picker->setSourceType(source);
+    picker->setAllowsEditing(true);
+    picker->setDelegate(weak_from_this());
+    std::weak_ptr<HuoDongBaseVC> weakHost = host;
+    host->presentViewController(picker, true, [weakHost] {
+        if (auto shown = weakHost.lock())
+            shown->hiddenTabbar();
+    });
+}
+
+ImagePtr PhotoUploadPicker::uprightPicture(const ImagePtr& picture)
+{
+    if (!picture || picture->orientation() == ImageOrientation::Up)
+        return picture;
+    ImagePtr upright = ImageUtility::decode(picture);
+    return upright ? upright : picture;
+}
+
+void PhotoUploadPicker::didFinishPickingMedia(ImagePickerController& picker, const PickedMedia& media)
+{
+    // The whole picture, not the editor's crop.
+    ImagePtr picture = media.originalImage;
+    std::weak_ptr<HuoDongBaseVC> weakHost = host_;
+    picker.dismissViewController(true, [weakHost, picture] {
+        auto host = weakHost.lock();
+        if (!host || !picture || !host->navigationController())
+            return;
+        auto upload = ScreenRegistry::shared().make(
+            "UploadImageViewController", ScreenParams::of(UploadImageArgs{1, uprightPicture(picture)}));
+        host->navigationController()->pushViewController(upload, true);
+    });
+}
+
+void PhotoUploadPicker::imagePickerControllerDidCancel(ImagePickerController& picker)
+{
+    picker.dismissViewController(true);
+}
+
+} // namespace hs

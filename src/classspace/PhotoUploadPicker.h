@@ -1,0 +1,35 @@
+#pragma once
+// How the space tab and the class feed start a photo upload: an image picker
+// on the camera or the photo library (editing allowed, as the original's; the
+// picture taken is the unedited one), then the upload page with that picture
+// turned upright, on the page's navigation stack. A source the device lacks
+// gets the alert "当前设备不支持此功能" and no picker.
+#include "platform/ui/ImagePickerController.h"
+
+#include <memory>
+
+namespace hs {
+
+class HuoDongBaseVC;
+
+class PhotoUploadPicker : public platform::ImagePickerControllerDelegate,
+                          public std::enable_shared_from_this<PhotoUploadPicker> {
+public:
+    // `host` keeps the picker; the picker refers to it weakly.
+    explicit PhotoUploadPicker(HuoDongBaseVC& host);
+
+    // Presents the picker of `source` over the host, or shows the alert.
+    void pick(platform::ImagePickerSourceType source);
+
+    // The picture as it shows, drawn into a new bitmap of the same size when its
+    // orientation is not "up"; an upright picture comes back unchanged.
+    static platform::ImagePtr uprightPicture(const platform::ImagePtr& picture);
+
+    void didFinishPickingMedia(platform::ImagePickerController& picker, const platform::PickedMedia& media) override;
+    void imagePickerControllerDidCancel(platform::ImagePickerController& picker) override;
+
+private:
+    std::weak_ptr<HuoDongBaseVC> host_;
+};
+
+} // namespace hs

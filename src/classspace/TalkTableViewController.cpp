@@ -1,0 +1,106 @@
+#include "classspace/TalkTableViewController.h"
+
+#include "classspace/CommentListViewController.h"
+#include "classspace/FeedInput.h"
+#include "clients/community/CommunityClient.h"
+#include "widgets/DailyDrawHook.h"
+
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/NavigationItem.h"
+#include "platform/ui/RichTextView.h"
+
+namespace hs {
+
+using namespace platform;
+
+TalkTableViewController::TalkTableViewController() : draw_(std::make_shared<DailyDrawHook>(kDrawPageCode))
+{
+    setTitle(kTitle);
+}
+
+TalkTableViewController::~TalkTableViewController() = default;
+
+void TalkTableViewController::viewDidLoad()
+{
+    FeedListVC::viewDidLoad();
+    setTitle(kTitle);
+    setEmptyText("还没有人发表说说");
+    draw_->setUp(*this);
+
+    auto write = std::make_shared<Button>(Rect(0, 0, 25, 25), ButtonType::Custom);
+    write->setImage(Image::named("title_btn_write"));
+    write->setAccessibilityIdentifier("write");
+    write->addTarget(this, &TalkTableViewController::onWrite, ControlEvent::TouchUpInside);
+    navigationItem().setRightBarButtonItem(BarButtonItem::withCustomView(write));
+
+    const Rect bounds = view()->bounds();
+    tableView()->setFrame(Rect(0, 0, bounds.width(), bounds.height() - kBarHeight));
+    hideKeyBoardBtn_ = std::make_shared<Button>(tableView()->bounds(), ButtonType::Custom);
+    hideKeyBoardBtn_->setHidden(true);
+    hideKeyBoardBtn_->addTarget(this, &TalkTableViewController::hideKeyboard, ControlEvent::TouchUpInside);
+    view()->addSubview(hideKeyBoardBtn_);
+    view()->bringSubviewToFront(inputView().get());
+    observe(CommentListViewController::kGetData, &TalkTableViewController::getData);
+}
+
+void TalkTableViewController::viewWillAppear(bool animated)
+{
+    FeedListVC::viewWillAppear(animated);
+    draw_->viewWillAppear();
+}
+
+HttpRequestOperation::Ptr TalkTableViewController::requestPage(int page, PageDone done)
+{
+    return CommunityClient::sharedClient().fetchFriendDynamicWithType(
+        "2", 2, std::to_string(page), std::to_string(kPageCount), feedPageDone(std::move(done)));
+}
+
+void TalkTableViewController::pageFailed(int, const CallError&)
+{
+    showToast(kNoData);
+}
+
+bool TalkTableViewController::isBlank(const std::string& text) const
+{
+    // Only spaces count as blank here: a line break alone is a mood.
+    return FeedInput::isBlank(text, " ");
+}
+
+void TalkTableViewController::itemCommented()
+{
+    // The comments page raised the item's count in the record this list shows.
+    tableView()->reloadData();
+}
+
+void TalkTableViewController::getData()
+{
+    reloadFirstPage();
+}
+
+void TalkTableViewController::onWrite()
+{
+    inputView()->textView->becomeFirstResponder();
+}
+
+void TalkTableViewController::keyboardShow(const Notification& notification)
+{
+    hideKeyBoardBtn_->setFrame(tableView()->frame());
+    hideKeyBoardBtn_->setHidden(false);
+    FeedListVC::keyboardShow(notification);
+}
+
+void TalkTableViewController::keyboardHide(const Notification& notification)
+{
+    hideKeyBoardBtn_->setHidden(true);
+    FeedListVC::keyboardHide(notification);
+}
+
+void TalkTableViewController::scrollViewWillBeginDragging(ScrollView& scrollView)
+{
+    FeedListVC::scrollViewWillBeginDragging(scrollView);
+    closeKeyboard();
+}
+
+} // namespace hs

@@ -1,0 +1,183 @@
+#include "classspace/UploadImageViewController.h"
+
+#include "classspace/AlbumFolderChooseView.h"
+#include "classspace/KeyboardMotion.h"
+#include "clients/community/CommunityClient.h"
+#include "widgets/OverlayHudHelper.h"
+
+#include "platform/foundation/Json.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/NavigationItem.h"
+#include "platform/ui/ProgressHud.h"
+
+namespace hs {
+
+using namespace platform;
+
+UploadImageViewController::UploadImageViewController() = default;
+UploadImageViewController::~UploadImageViewController() = default;
+
+void UploadImageViewController::viewDidLoad()
+{
+    HuoDongBaseVC::viewDidLoad();
+    setTitle(kTitle);
+    view()->setBackgroundColor(Color::white());
+    const double width = view()->bounds().width();
+    const double height = view()->bounds().height();
+
+    writeButton_ = std::make_shared<Button>(Rect(0, 0, 25, 25), ButtonType::Custom);
+    writeButton_->setImage(Image::named("title_btn_ok"));
+    writeButton_->setAccessibilityIdentifier("send");
+    writeButton_->addTarget(this, &UploadImageViewController::onSend, ControlEvent::TouchUpInside);
+    navigationItem().setRightBarButtonItem(BarButtonItem::withCustomView(writeButton_));
+
+    imageView_ = std::make_shared<ImageView>(Rect(0, 0, width, height - 125));
+    imageView_->setContentMode(ContentMode::ScaleAspectFit);
+    imageView_->setAutoresizingMask(Autoresizing::FlexibleHeight | Autoresizing::FlexibleWidth);
+    imageView_->setImage(image_);
+    view()->addSubview(imageView_);
+
+    folderTextField_ = std::make_shared<TextField>(Rect(10, height - 120, 240, 30));
+    folderTextField_->setFont(Font::systemFont(16));
+    folderTextField_->setTextColor(Color::gray());
+    folderTextField_->setEnabled(false);
+    folderTextField_->setAutoresizingMask(Autoresizing::FlexibleTopMargin);
+    folderTextField_->setPlaceholder(kFolderPrefix);
+    view()->addSubview(folderTextField_);
+    if (type_ == 0)
+        folderTextField_->setText(kFolderPrefix + albumName_);
+    else
+        requestPersonalAlbums(true);
+
+    chooseButton_ = std::make_shared<Button>(Rect(220, height - 125, 84, 37), ButtonType::Custom);
+    chooseButton_->setImage(Image::named("folderchooseButton"));
+    chooseButton_->setAccessibilityIdentifier("chooseAlbum");
+    chooseButton_->setAutoresizingMask(Autoresizing::FlexibleTopMargin);
+    chooseButton_->addTarget(this, &UploadImageViewController::onChooseFolder, ControlEvent::TouchUpInside);
+    view()->addSubview(chooseButton_);
+    if (type_ != 1)
+        didChooseFolder_ = true;
+
+    textField_ = std::make_shared<TextField>(Rect(10, height - 85, 300, 30));
+    textField_->setFont(Font::systemFont(16));
+    textField_->setBorderStyle(TextBorderStyle::RoundedRect);
+    textField_->setTextColor(Color::black());
+    textField_->setPlaceholder("给图片写个描述吧~");
+    textField_->setReturnKeyType(ReturnKeyType::Done);
+    textField_->setAutoresizingMask(Autoresizing::FlexibleTopMargin);
+    textField_->setDelegate(self_.as<TextFieldDelegate>(this));
+    view()->addSubview(textField_);
+
+    observe(Keyboard::kWillShowNotification, &UploadImageViewController::keyboardShow);
+    observe(Keyboard::kWillHideNotification, &UploadImageViewController::keyboardHide);
+}
+
+bool UploadImageViewController::textFieldShouldReturn(TextField& field)
+{
+    field.resignFirstResponder();
+    return true;
+}
+
+void UploadImageViewController::requestPersonalAlbums(bool mayCreate)
+{
+    albums_.start([&](auto done) { return CommunityClient::sharedClient().getPhotoAlbumsPersonFolderList(1, done); },
+        [this, mayCreate](ServiceResult<std::vector<PersonPhotoGetAlbumsModel>> albums) {
+            // A failed list leaves the album unset; the chooser still offers one.
+            if (!albums)
+                return;
+            arrayList_.assign(albums.value().begin(), albums.value().end());
+            // A choice the user made meanwhile stands.
+            if (!arrayList_.empty() && !didChooseFolder_) {
+                entity_ = arrayList_.front();
+                folderTextField_->setText(kFolderPrefix + entity_->name);
+            } else if (arrayList_.empty() && mayCreate) {
+                createAlbum();
+            }
+        });
+}
+
+void UploadImageViewController::createAlbum()
+{
+    create_.start([&](auto done) {
+        return CommunityClient::sharedClient().addPhotoAlbume(kNewAlbumName, kNewAlbumName, done);
+    },
+        [this](ServiceResult<Json> reply) {
+            if (reply && jsonInt(reply.value(), "result") == 1)
+                requestPersonalAlbums(false);
+            else
+                OverlayHudHelper::showMsg("添加失败", *view());
+        });
+}
+
+void UploadImageViewController::onChooseFolder()
+{
+    textField_->resignFirstResponder();
+    std::weak_ptr<UploadImageViewController> weak = sharedAs<UploadImageViewController>();
+    AlbumFolderChooseView::animateShowFolder([weak](const CommunityAlbumRecord& album) {
+        if (auto page = weak.lock())
+            page->choose(album);
+    });
+}
+
+void UploadImageViewController::choose(const CommunityAlbumRecord& album)
+{
+    entity_ = album;
+    folderTextField_->setText(kFolderPrefix + album.name);
+    didChooseFolder_ = true;
+}
+
+void UploadImageViewController::onSend()
+{
+    textField_->resignFirstResponder();
+    if (upload_.isBusy())
+        return;
+    // The label shows an album once one is known (fixed, first, or chosen).
+    if (!entity_ && !(type_ == 0 && didChooseFolder_)) {
+        AlertView::show(kTitle, "请选择一个目录", "确定");
+        return;
+    }
+    writeButton_->setEnabled(false);
+    auto hud = ProgressHud::showHUDAddedTo(*view(), true);
+    hud->setLabelText("上传中...");
+    const int aid = entity_ ? entity_->aid : 0;
+    const std::string caption = textField_->text();
+    upload_.start([&](auto done) { return CommunityClient::sharedClient().uploadPhoto(image_, caption, aid, aid, done); },
+        [this](ServiceResult<Json> reply) { uploadEnded(reply && jsonInt(reply.value(), "result") == 1); });
+}
+
+void UploadImageViewController::uploadEnded(bool ok)
+{
+    ProgressHud::hideHUDForView(*view(), true);
+    if (!ok) {
+        // Picture, album and caption stay: the user may send again.
+        writeButton_->setEnabled(true);
+        OverlayHudHelper::showMsg("上传失败", *view());
+        return;
+    }
+    if (updateblock_)
+        updateblock_();
+    OverlayHudHelper::showMsg("上传成功", *view());
+    // Closes once the message has gone.
+    afterDelay(kMessageSeconds, [this] { onBack(); });
+}
+
+void UploadImageViewController::keyboardShow(const Notification& notification)
+{
+    const double lift = Keyboard::frameFromUserInfo(notification.userInfo, Keyboard::kFrameEndKey).height();
+    View::animate(KeyboardMotion::duration(notification), [view = view(), lift] {
+        view->setTransform(AffineTransform::translation(0, -lift));
+    });
+}
+
+void UploadImageViewController::keyboardHide(const Notification& notification)
+{
+    View::animate(KeyboardMotion::duration(notification),
+        [view = view()] { view->setTransform(AffineTransform::identity()); });
+}
+
+} // namespace hs

@@ -1,0 +1,29 @@
+#pragma once
+// The arguments of screens that the space tab and the pages that pick a photo
+// open by class name (see ScreenParams.h).
+#include <memory>
+
+namespace platform {
+class Image;
+}
+
+namespace hs {
+
+// "UploadImageViewController" opened by a page that picked a picture: the page
+// finds the user's personal albums itself (type 1) and uploads `image`.
+struct UploadImageArgs {
+    int type = 1;
+    std::shared_ptr<const platform::Image> image;
+};
+
+// "AlbumsClassViewController": 1 the user's personal albums, 0 the current class's.
+struct AlbumListArgs {
+    int type = 0;
+};
+
+// "NewNetDiskListViewController": 0 the personal disk, 1 the class disk.
+struct NetDiskArgs {
+    int diskType = 0;
+};
+
+} // namespace hs

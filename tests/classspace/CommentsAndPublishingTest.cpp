@@ -1,0 +1,270 @@
+// An item's comments page and mood publishing against the fake community
+// platform.
+#include "ClassSpaceFixture.h"
+
+#include "classspace/CommentCollectionViewCell.h"
+#include "classspace/CommentListViewController.h"
+#include "classspace/FeedInput.h"
+#include "classspace/TalkPublishViewController.h"
+#include "clients/community/FDModel.h"
+#include "widgets/EmojiManager.h"
+#include "widgets/GlintTextView.h"
+
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/RemoteImage.h"
+#include "platform/ui/TextMeasure.h"
+
+#include <cmath>
+
+using namespace hs;
+using namespace classspacetest;
+
+namespace {
+
+class CommentsPageTest : public ClassSpaceTest {
+protected:
+    std::shared_ptr<CommentListViewController> openComments(const Json& item)
+    {
+        entity = std::make_shared<FDModel>(*FDModel::fromDict(item));
+        page = std::make_shared<CommentListViewController>();
+        page->setEntity(entity);
+        page->setUpdateblock([this] { ++updates; });
+        show(std::make_shared<platform::ViewController>());
+        navigation->pushViewController(page, false);
+        ui().finishAnimations();
+        settle();
+        return page;
+    }
+    void settle()
+    {
+        EXPECT_TRUE(until([&] { return !page->loading() && !page->isSending(); }));
+        ui().runPending();
+    }
+    void send(const std::string& text)
+    {
+        UiDriver driver = ui();
+        ASSERT_TRUE(driver.tap(*page->inputView()->textView));
+        platform::Keyboard::sharedKeyboard().type(text);
+        ASSERT_TRUE(driver.tap(*page->inputView()->sendButton));
+        settle();
+    }
+    std::string countShown()
+    {
+        auto cell = std::dynamic_pointer_cast<ClassDiscussionCell>(
+            page->cellForRowAtIndexPath(*page->tableView(), platform::IndexPath::forRow(0, 0)));
+        return cell->pingLunLabel()->text();
+    }
+
+    std::shared_ptr<FDModel> entity;
+    std::shared_ptr<CommentListViewController> page;
+    int updates = 0;
+};
+
+Json moodComment(const std::string& text)
+{
+    return {{"comment_id", 1}, {"text", text}, {"time", "2026-09-12 11:00:00"},
+        {"user", {{"id", 2001}, {"profile_url", ""}, {"name", "王老师"}}}};
+}
+
+TEST_F(CommentsPageTest, AMoodCommentRaisesTheItemsCountAndTellsTheFeeds)
+{
+    community.on("api/mood.getcomments", Json::array({moodComment("孩子们玩得真开心(#微笑)")}));
+    std::vector<std::string> heard;
+    auto token = platform::NotificationCenter::defaultCenter().addObserver(
+        CommentListViewController::kGetData, [&](const platform::Notification&) { heard.push_back("getData"); });
+    openComments(feedItem("1", "放风筝"));
+    EXPECT_EQ(community.lastCall().field("id"), "1");
+    EXPECT_TRUE(ui().showing("孩子们玩得真开心(#微笑)"));
+    EXPECT_EQ(countShown(), "1") << "the comments listed, not the server's 2";
+    EXPECT_EQ(CommentListViewController::commentRowHeight("(#微笑)(#大笑)"),
+        CommentListViewController::commentRowHeight("......"));
+
+    community.on("api/mood.addComment", Json{{"result", 0}});
+    send("赞");
+    EXPECT_TRUE(ui().showsOverlayText("发送失败"));
+    EXPECT_EQ(page->inputView()->textView->text(), "赞") << "kept for another try";
+    EXPECT_EQ(entity->comments.count, 2);
+
+    community.on("api/mood.addComment", Json{{"result", 1}});
+    community.on("api/mood.getcomments", Json::array({moodComment("孩子们玩得真开心"), moodComment("赞")}));
+    ui().advance(1.5);
+    ASSERT_TRUE(ui().tap(*page->inputView()->sendButton));
+    settle();
+    const auto sent = community.calls("api/mood.addComment").back();
+    EXPECT_TRUE(sent.ok()) << sent.describeProblems();
+    EXPECT_EQ(sent.field("id"), "1");
+    EXPECT_EQ(sent.field("uid"), "2001");
+    EXPECT_EQ(sent.field("content"), "赞");
+    EXPECT_EQ(page->inputView()->textView->text(), "");
+    EXPECT_EQ(entity->comments.count, 3) << "the feed's record too";
+    EXPECT_EQ(updates, 1);
+    EXPECT_EQ(heard, (std::vector<std::string>{"getData"}));
+    ASSERT_TRUE(until([&] { return page->arrayList() && page->arrayList()->size() == 2; }));
+    EXPECT_EQ(countShown(), "2");
+}
+
+TEST_F(CommentsPageTest, APhotoItemsCommentsAreItsPicturesAndNothingIsPosted)
+{
+    Json comment = {{"comment_id", 3}, {"time", "2026-09-11 08:30:00"}, {"text", "照片拍得真好"}, {"source", "手机"},
+        {"user", Json::parse(R"({"type":3,"id":"3002","profile_url":"","sex":"男","clazz":[],"province_add":"",
+            "login_name":"parent02","name":"张小红家长","remote_id":"3002","nickname":"张小红家长","tel":"","dn":""})")}};
+    community.on("api/photo.getComments", Json::array({comment}));
+    community.on("api/photo.addComment", Json{{"result", 1}});
+    openComments(feedItem("7", "接力赛", "http://127.0.0.1:9/p/7.jpg"));
+    EXPECT_EQ(community.lastCall().field("photo_id"), "7");
+    EXPECT_TRUE(ui().showing("张小红家长"));
+
+    send("\u2006\u2006 ");
+    // The bar grows upward with its lines, within bounds, and back when they go.
+    ui().advance(1.5);
+    ASSERT_TRUE(ui().tap(*page->inputView()->textView));
+    // Without the keyboard's shift: bounds and centre.
+    auto place = [&] {
+        const auto& bar = *page->inputView();
+        return std::make_pair(bar.bounds().height(), bar.center().y + bar.bounds().height() / 2);
+    };
+    const auto rest = place();
+    auto& keyboard = platform::Keyboard::sharedKeyboard();
+    for (int line = 0; line < 8; ++line) {
+        keyboard.type("第" + std::to_string(line) + "行");
+        keyboard.pressReturn();
+    }
+    ui().finishAnimations();
+    const auto grown = place();
+    EXPECT_GT(grown.first, rest.first);
+    EXPECT_LE(grown.first, rest.first + FeedInput::kTallestText - FeedInput::kTextHeightAtRest);
+    EXPECT_EQ(grown.second, rest.second) << "it grows upward";
+    page->inputView()->textView->setText("");
+    keyboard.type("短");
+    ui().finishAnimations();
+    EXPECT_EQ(place(), rest);
+    page->inputView()->textView->setText(""); // the person deletes it
+    page->inputView()->textView->resignFirstResponder();
+    ui().finishAnimations();
+
+    const auto sent = community.calls("api/photo.addComment");
+    ASSERT_EQ(sent.size(), 1u) << "six-per-em spaces are no blanks";
+    EXPECT_EQ(sent[0].field("content"), " ");
+    EXPECT_EQ(updates, 0);
+    EXPECT_EQ(entity->comments.count, 2);
+    ui().advance(1.5);
+    send(" \t");
+    EXPECT_TRUE(ui().showsOverlayText("评论不能为空"));
+    EXPECT_EQ(community.calls("api/photo.addComment").size(), 1u);
+}
+
+TEST(CommentCellTest, TheStripAndItemMeasuresAndAReusedAvatar)
+{
+    auto comment = [](const std::string& text, const std::string& avatar = "") {
+        return *CommentFDModel::fromDict(Json{{"comment_id", "1"}, {"time", "2026-09-12 11:00:00"}, {"text", text},
+            {"user", {{"id", "2001"}, {"nickname", "王老师"}, {"profile_url", avatar}}}});
+    };
+    const double line = platform::TextMeasure::measure("赞", platform::Font("HelveticaNeue", 12), 140).height;
+    EXPECT_EQ(CommentCollectionViewCell::calculationCellSize({}), (platform::Size{140, 0}));
+    EXPECT_EQ(CommentCollectionViewCell::calculationCellSize({comment("赞"), comment("好")}),
+        (platform::Size{140, 72 + 2 * std::ceil(line)}));
+    // Codes count as "..." in the strip; an item is measured 250 wide on its raw text.
+    EXPECT_EQ(CommentCollectionViewCell::calculationCellSize({comment("(#微笑)(#微笑)(#微笑)")}),
+        CommentCollectionViewCell::calculationCellSize({comment(".........")}));
+    EXPECT_EQ(CommentCollectionViewCell::itemSize(comment("赞")).width, 250);
+
+    auto cell = std::make_shared<CommentCollectionViewCell>(platform::Rect(0, 0, 250, 90));
+    cell->configure(comment("赞(#微笑)", "http://127.0.0.1:9/a.png"));
+    EXPECT_EQ(cell->owner()->text(), "王老师");
+    EXPECT_EQ(cell->content()->text(), "赞(#微笑)");
+    cell->configure(comment("好", "http://127.0.0.1:9/b.png"));
+    EXPECT_EQ(platform::RemoteImage::url(*cell->icon()), "http://127.0.0.1:9/a.png");
+}
+
+class PublishTest : public ClassSpaceTest {
+protected:
+    std::shared_ptr<TalkPublishViewController> openPublish(std::optional<std::string> classId)
+    {
+        page = std::make_shared<TalkPublishViewController>();
+        page->setClass_id(std::move(classId));
+        page->setUploadBlock([this] { ++uploads; });
+        show(std::make_shared<platform::ViewController>());
+        navigation->pushViewController(page, false);
+        ui().finishAnimations();
+        return page;
+    }
+
+    std::shared_ptr<TalkPublishViewController> page;
+    int uploads = 0;
+};
+
+TEST_F(PublishTest, EmotionCodesCountOneAndLongTextsAreCutWithAToast)
+{
+    const auto& emoji = EmojiManager::sharedInstance().emojiTable();
+    ASSERT_FALSE(emoji.empty());
+    const std::string code = emoji.begin()->first;
+    auto repeat = [](const std::string& piece, int times) {
+        std::string text;
+        for (int i = 0; i < times; ++i)
+            text += piece;
+        return text;
+    };
+    struct Case {
+        std::string text;
+        size_t count;
+    };
+    const Case cases[] = {
+        {repeat("字", 140), 140},
+        {repeat("a", 60) + repeat("(#微笑)", 5) + repeat(code, 5), 70},
+        {"(#未闭合", 5},
+        {"😀", 2},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TalkPublishViewController::countOf(c.text, emoji), c.count) << c.text;
+    // A cut never splits a code or a character.
+    EXPECT_EQ(TalkPublishViewController::cut(repeat("a", 139) + "(#微笑)", emoji, 139), repeat("a", 139));
+    EXPECT_EQ(TalkPublishViewController::cut(repeat("a", 139) + "😀", emoji, 140), repeat("a", 139));
+
+    openPublish("101");
+    UiDriver driver = ui();
+    ASSERT_TRUE(driver.tap(*page->textView()));
+    platform::Keyboard::sharedKeyboard().type(repeat("好", 100));
+    EXPECT_EQ(page->counter()->text(), "您还可以输入40字");
+    platform::Keyboard::sharedKeyboard().paste(repeat("多", 60));
+    EXPECT_EQ(page->textView()->text(), repeat("好", 100) + repeat("多", 40));
+    EXPECT_EQ(page->counter()->text(), "您还可以输入0字");
+    EXPECT_TRUE(driver.showsOverlayText("字数不得超过140字"));
+}
+
+TEST_F(PublishTest, APublishKeepsTheTextUntilItIsTakenThenRunsTheOpenersActionAndCloses)
+{
+    openPublish(std::nullopt);
+    UiDriver driver = ui();
+    ASSERT_TRUE(driver.tapId("publish"));
+    EXPECT_TRUE(driver.showsOverlayText("内容不能为空"));
+    EXPECT_TRUE(community.calls().empty());
+
+    community.on("api/mood.add", [](const testsupport::CommunityCall&) { return testsupport::LoopbackReply::closeConnection(); });
+    driver.advance(1.5);
+    ASSERT_TRUE(driver.tap(*page->textView()));
+    platform::Keyboard::sharedKeyboard().type("  ");
+    ASSERT_TRUE(driver.tapId("publish"));
+    ASSERT_TRUE(until([&] { return !page->isSending(); }));
+    driver.runPending();
+    EXPECT_EQ(community.lastCall().field("content"), "  ") << "blanks are a mood here";
+    EXPECT_EQ(community.lastCall().field("clazz_id"), "");
+    EXPECT_TRUE(driver.showsOverlayText("发布失败,请检查网络"));
+    EXPECT_EQ(page->textView()->text(), "  ");
+
+    community.on("api/mood.add", Json{{"result", 1}});
+    driver.advance(1.5);
+    ASSERT_TRUE(driver.tap(*page->bar()->sendButton));
+    ASSERT_TRUE(until([&] { return !page->isSending(); }));
+    driver.runPending();
+    EXPECT_TRUE(driver.showsOverlayText("发布成功"));
+    EXPECT_EQ(uploads, 0);
+    driver.advance(1.5);
+    driver.finishAnimations();
+    EXPECT_EQ(uploads, 1);
+    EXPECT_NE(driver.topScreen(), page);
+}
+
+} // namespace

@@ -1,0 +1,255 @@
+// The class feed and the mood feed against the fake community platform: pages
+// and the load-more row, class switches, comments that go to the item chosen,
+// moods that do not depend on the list, and text that survives a failed send.
+#include "ClassSpaceFixture.h"
+
+#include "classspace/ClassDiscussionViewController.h"
+#include "classspace/CommentListViewController.h"
+#include "classspace/TalkPublishViewController.h"
+#include "classspace/TalkTableViewController.h"
+#include "widgets/CustomTableMenu.h"
+
+#include "platform/ui/Button.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/RichTextView.h"
+
+#include <atomic>
+
+using namespace hs;
+using namespace classspacetest;
+
+namespace {
+
+class FeedTest : public ClassSpaceTest {
+protected:
+    // Shows the class feed on the first class's page 1 of `first`.
+    std::shared_ptr<ClassDiscussionViewController> openClassFeed(const Json& first)
+    {
+        community.on("api/class.getDyncamic", first);
+        feed = std::make_shared<ClassDiscussionViewController>();
+        show(feed);
+        settle();
+        return feed;
+    }
+
+    // Waits until no page or send request of the feed runs, then runs what arrived.
+    void settle()
+    {
+        EXPECT_TRUE(until([&] { return !feed->isLoading() && !feed->isSending(); }));
+        ui().runPending();
+    }
+
+    int rows() { return feed->numberOfRowsInSection(*feed->tableView(), 0); }
+
+    // Types into the typing bar (the entry bar's field hands the typing to it) and sends.
+    void typeAndSend(const std::string& text)
+    {
+        UiDriver driver = ui();
+        if (!feed->inputView()->textView->isFirstResponder()) {
+            ASSERT_TRUE(driver.tap(*feed->entryBar()->textView));
+        }
+        driver.finishAnimations();
+        ASSERT_TRUE(feed->inputView()->textView->isFirstResponder());
+        platform::Keyboard::sharedKeyboard().type(text);
+        ASSERT_TRUE(driver.tap(*feed->inputView()->sendButton));
+        settle();
+    }
+
+    // Taps the comment button of the row, as a person would.
+    void tapComment(int row)
+    {
+        auto cell = std::dynamic_pointer_cast<ClassDiscussionCell>(
+            feed->tableView()->cellForRowAtIndexPath(platform::IndexPath::forRow(row, 0)));
+        ASSERT_TRUE(cell);
+        ASSERT_TRUE(ui().tap(*cell->commentButton()));
+        ui().finishAnimations();
+    }
+
+    std::shared_ptr<ClassDiscussionViewController> feed;
+};
+
+TEST_F(FeedTest, FifteenItemsShowTheLoadMoreRowFourteenDoNot)
+{
+    for (int items : {14, 15}) {
+        SCOPED_TRACE(items);
+        openClassFeed(feedPage(items));
+        EXPECT_EQ(feed->records().size(), static_cast<size_t>(items));
+        EXPECT_EQ(rows(), items == 15 ? 16 : 14);
+        const auto call = community.lastCall();
+        EXPECT_TRUE(call.ok()) << call.describeProblems();
+        EXPECT_EQ(call.field("type"), "0");
+        EXPECT_EQ(call.field("clazz_id"), "101");
+        EXPECT_EQ(call.field("page"), "1");
+        EXPECT_EQ(call.field("count"), "15");
+    }
+    feed->tableView()->scrollToRowAtIndexPath(
+        platform::IndexPath::forRow(15, 0), platform::TableViewScrollPosition::Bottom, false);
+    EXPECT_TRUE(ui().showing(RecordListBase::kLoadMoreText));
+}
+
+TEST_F(FeedTest, LoadMoreAppendsAndAFailedPageIsAskedForAgain)
+{
+    openClassFeed(feedPage(15));
+    std::atomic<bool> fail{true};
+    community.on("api/class.getDyncamic", [&](const testsupport::CommunityCall& call) {
+        if (fail)
+            return testsupport::LoopbackReply::text("<html></html>", "text/html", 500);
+        return testsupport::LoopbackReply::json(call.field("page") == "1" ? feedPage(15) : feedPage(15, 16));
+    });
+    auto tapLoadMore = [&] {
+        feed->tableView()->scrollToRowAtIndexPath(platform::IndexPath::forRow(rows() - 1, 0),
+            platform::TableViewScrollPosition::Bottom, false);
+        ui().layout();
+        ASSERT_TRUE(ui().tap(RecordListBase::kLoadMoreText));
+        settle();
+    };
+    tapLoadMore();
+    EXPECT_EQ(community.lastCall().field("page"), "2");
+    EXPECT_TRUE(ui().showsOverlayText("通讯失败＝＝"));
+    EXPECT_EQ(feed->records().size(), 15u) << "the items shown stay";
+
+    fail = false;
+    ui().advance(1.5);
+    tapLoadMore();
+    EXPECT_EQ(community.lastCall().field("page"), "2") << "the failed page, not the one after it";
+    ASSERT_EQ(feed->records().size(), 30u);
+    EXPECT_EQ(feed->records()[15]->source_id, "16");
+    EXPECT_EQ(rows(), 31);
+}
+
+TEST_F(FeedTest, AReplyForTheClassLeftBehindIsDropped)
+{
+    openClassFeed(feedPage(3));
+    // Class 101's page answers slowly; class 102's at once.
+    community.on("api/class.getDyncamic", [&](const testsupport::CommunityCall& call) {
+        auto reply = testsupport::LoopbackReply::json(
+            call.field("clazz_id") == "101" ? feedPage(15, 500) : Json::array({feedItem("900", "二班的动态")}));
+        if (call.field("clazz_id") == "101")
+            reply.delaySeconds = 0.5;
+        return reply;
+    });
+    feed->reloadFirstPage();
+    UiDriver driver = ui();
+    ASSERT_TRUE(driver.tapId("classSwitch"));
+    ASSERT_TRUE(driver.tap("二年级二(2)班"));
+    EXPECT_EQ(feed->currentClassId(), "102");
+    EXPECT_EQ(feed->classLabel()->text(), "二年级二(2)班");
+    settle();
+    ASSERT_TRUE(until([&] { return community.calls("api/class.getDyncamic").size() >= 3; }));
+    // Give the slow reply time to come back, then check it went nowhere.
+    MainLoopWait::until([] { return false; }, 1.0);
+    ui().runPending();
+    ASSERT_EQ(feed->records().size(), 1u);
+    EXPECT_EQ(feed->records()[0]->source_id, "900");
+
+    // Choosing the class shown asks for nothing.
+    const size_t asked = community.calls().size();
+    ASSERT_TRUE(driver.tapId("classSwitch"));
+    ASSERT_TRUE(driver.tap("二年级二(2)班"));
+    EXPECT_EQ(community.calls().size(), asked);
+}
+
+TEST_F(FeedTest, ACommentGoesToTheItemChosenEvenAfterTheListChanged)
+{
+    Json page = Json::array({feedItem("1", "第一条"), feedItem("2", "第二条"), feedItem("7", "照片", "http://127.0.0.1:9/p/7.jpg")});
+    openClassFeed(page);
+    community.on("api/mood.addComment", Json{{"result", 1}});
+    community.on("api/photo.addComment", Json{{"result", 1}});
+
+    tapComment(1);
+    ASSERT_TRUE(feed->commentMode());
+    // A reload puts a new item on top: row 1 now holds another item.
+    community.on("api/class.getDyncamic",
+        Json::array({feedItem("3", "新的一条"), feedItem("1", "第一条"), feedItem("2", "第二条")}));
+    feed->reloadFirstPage();
+    settle();
+    typeAndSend("说得好");
+    auto call = community.calls("api/mood.addComment").back();
+    EXPECT_TRUE(call.ok()) << call.describeProblems();
+    EXPECT_EQ(call.path, "api/mood.addComment");
+    EXPECT_EQ(call.field("id"), "2");
+    EXPECT_EQ(call.field("uid"), "2001");
+    EXPECT_EQ(call.field("content"), "说得好");
+    EXPECT_FALSE(feed->commentMode()) << "a mood comment ends comment mode";
+    EXPECT_EQ(feed->inputView()->textView->text(), "");
+
+    // A photo item's comments go to its picture, and comment mode stays for the next.
+    community.on("api/class.getDyncamic", page);
+    feed->reloadFirstPage();
+    settle();
+    ui().advance(1.5);
+    tapComment(2);
+    typeAndSend("好看");
+    ui().advance(1.5);
+    typeAndSend("真好看");
+    const auto photos = community.calls("api/photo.addComment");
+    ASSERT_EQ(photos.size(), 2u);
+    EXPECT_EQ(photos[0].field("photo_id"), "7");
+    EXPECT_EQ(photos[1].field("photo_id"), "7");
+    EXPECT_TRUE(feed->commentMode());
+}
+
+TEST_F(FeedTest, AMoodIsPublishedWithoutAListAndAFailedSendKeepsTheText)
+{
+    community.on("api/mood.add", [](const testsupport::CommunityCall&) {
+        return testsupport::LoopbackReply::text("<html></html>", "text/html", 502);
+    });
+    openClassFeed(Json::array());
+    EXPECT_TRUE(feed->records().empty());
+
+    typeAndSend("   ");
+    EXPECT_TRUE(ui().showsOverlayText("内容不能为空"));
+    EXPECT_TRUE(community.calls("api/mood.add").empty());
+
+    EXPECT_EQ(feed->inputView()->textView->text(), "   ");
+    feed->inputView()->textView->setText(""); // the person deletes them
+    ui().advance(1.5);
+    typeAndSend("今天\u2006开运动会");
+    ASSERT_EQ(community.calls("api/mood.add").size(), 1u);
+    EXPECT_EQ(community.lastCall().field("content"), "今天开运动会");
+    EXPECT_EQ(community.lastCall().field("clazz_id"), "101");
+    EXPECT_TRUE(ui().showsOverlayText("发布失败,请检查网络"));
+    EXPECT_EQ(feed->inputView()->textView->text(), "今天\u2006开运动会") << "kept for another try";
+
+    community.on("api/mood.add", Json{{"result", 1}});
+    community.on("api/class.getDyncamic", Json::array({feedItem("5", "今天开运动会")}));
+    ui().advance(1.5);
+    typeAndSend("");
+    EXPECT_EQ(feed->inputView()->textView->text(), "");
+    EXPECT_TRUE(ui().showsOverlayText("发布成功"));
+    ui().advance(1.5);
+    settle();
+    ASSERT_EQ(feed->records().size(), 1u) << "page 1 read again after the message";
+}
+
+TEST_F(FeedTest, TheMoodFeedAsksForMoodsAndItsPresentedRootClosesByDismissing)
+{
+    community.on("api/friend.getDyncamic", feedPage(20));
+    auto talk = std::make_shared<TalkTableViewController>();
+    auto stack = std::make_shared<platform::NavigationController>(talk);
+    show(std::make_shared<platform::ViewController>());
+    navigation->presentViewController(stack, false);
+    ui().finishAnimations();
+    ASSERT_TRUE(until([&] { return talk->records().size() == 20; }));
+    const auto call = community.lastCall();
+    EXPECT_EQ(call.path, "api/friend.getDyncamic");
+    EXPECT_EQ(call.field("type"), "2");
+    EXPECT_EQ(call.field("count"), "25");
+    EXPECT_EQ(talk->numberOfRowsInSection(*talk->tableView(), 0), 21) << "15 or more show the row";
+
+    // Only spaces are blank here; a line break alone is a mood (no class).
+    community.on("api/mood.add", Json{{"result", 1}});
+    talk->messageInputViewSend(*talk->inputView(), "  ");
+    EXPECT_TRUE(community.calls("api/mood.add").empty());
+    talk->messageInputViewSend(*talk->inputView(), "\n");
+    ASSERT_TRUE(until([&] { return community.calls("api/mood.add").size() == 1; }));
+    EXPECT_EQ(community.lastCall().field("clazz_id"), "");
+
+    talk->onBack();
+    ui().finishAnimations();
+    EXPECT_EQ(ui().modalStack().size(), 1u);
+}
+
+} // namespace
