@@ -4,7 +4,10 @@
 // and without a recording.
 #include "VoiceHomeworkScreenTest.h"
 
+#include "clients/chat/RecorderManager.h"
 #include "clients/familyschool/ContactSelection.h"
+#include "platform/audio/AudioHardware.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/foundation/AppPaths.h"
 #include "platform/foundation/FileSystem.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -21,6 +24,9 @@
 #include "voicehomework/VoiceHomeworkPublishViewController.h"
 
 #include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <vector>
 
 using namespace hs;
 using platform::Json;
@@ -260,6 +266,45 @@ TEST_F(VoiceHomeworkPublishTest, AFormLeftUnsentComesBack)
     EXPECT_EQ(screen->textView()->text(), "");
     EXPECT_EQ(screen->receiver(), "");
     EXPECT_FALSE(screen->currentSpxFile());
+}
+
+TEST_F(VoiceHomeworkPublishTest, HoldingTheButtonRecordsAndReleasingOutsideCancels)
+{
+    // A second of a tone at the microphone.
+    std::vector<std::int16_t> tone(8000);
+    for (size_t i = 0; i < tone.size(); ++i)
+        tone[i] = static_cast<std::int16_t>(6000 * std::sin(static_cast<double>(i) * 0.35));
+    auto source = std::make_shared<platform::MemoryAudioSource>();
+    platform::AudioHardware::setInput(source);
+    open();
+    const auto& button = *screen->recordButton();
+    const platform::Rect frame = button.bounds();
+    const auto centre = button.convertPointToView(platform::Point{frame.width() / 2, frame.height() / 2}, nullptr);
+
+    // Released outside: nothing is kept, and the next press records again.
+    driver.touch(platform::TouchPhase::Began, centre);
+    EXPECT_TRUE(screen->isRecording());
+    EXPECT_TRUE(driver.showsOverlayText(VoiceHomeworkPublishViewController::kRecordHint));
+    const platform::Point away{centre.x, centre.y - 200};
+    driver.touch(platform::TouchPhase::Moved, away);
+    driver.touch(platform::TouchPhase::Ended, away);
+    EXPECT_FALSE(screen->isRecording());
+    EXPECT_FALSE(RecorderManager::sharedManager().isRecording());
+
+    driver.touch(platform::TouchPhase::Began, centre);
+    ASSERT_TRUE(RecorderManager::sharedManager().isRecording());
+    source->append(tone);
+    driver.advance(1.0);
+    driver.touch(platform::TouchPhase::Ended, centre);
+    EXPECT_FALSE(screen->isRecording());
+    ASSERT_TRUE(MainLoopWait::until([&] { return screen->currentSpxFile().has_value(); }));
+    driver.finishAnimations();
+    EXPECT_NEAR(screen->currentInterval(), 1.0, 1e-6);
+    EXPECT_EQ(screen->voiceButton()->titleLabel()->text(), "1.00s");
+    EXPECT_FALSE(screen->voicePanel()->isHidden());
+    EXPECT_GT(platform::FileSystem::readFile(*screen->currentSpxFile()).value_or("").size(), 100u);
+    RecorderManager::sharedManager().setDelegate({});
+    platform::AudioHardware::useDevices();
 }
 
 } // namespace
