@@ -4,6 +4,7 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/RichTextView.h"
+#include "platform/ui/TextView.h"
 #include "voicehomework/VoiceCaodanTableViewCell.h"
 #include "widgets/OverlayHudHelper.h"
 
@@ -52,6 +53,9 @@ void VoiceHomeworkCommentViewController::viewDidLoad()
     inputView_->delegate = sharedAs<VoiceHomeworkCommentViewController>();
     inputView_->maxTextCount = 140;
     view()->addSubview(inputView_);
+    inputView_->layoutIfNeeded(); // measures the empty text: one line
+    textBaseHeight_ = inputView_->textView->contentSize().height;
+    previousTextViewContentHeight_ = textBaseHeight_;
     if (auto draft = commentDrafts().find(msgId_); draft != commentDrafts().end())
         inputView_->textView->setText(draft->second);
 
@@ -59,9 +63,17 @@ void VoiceHomeworkCommentViewController::viewDidLoad()
     faceBoard_->delegate = sharedAs<VoiceHomeworkCommentViewController>();
     faceBoard_->inputRichTextView = inputView_->textView;
 
+    observe(TextView::kTextDidChangeNotification, &VoiceHomeworkCommentViewController::textChanged,
+        inputView_->textView.get());
     observe(Keyboard::kWillShowNotification, &VoiceHomeworkCommentViewController::keyboardWillShow);
     observe(Keyboard::kWillHideNotification, &VoiceHomeworkCommentViewController::keyboardWillHide);
     startLoading();
+}
+
+void VoiceHomeworkCommentViewController::viewWillAppear(bool animated)
+{
+    DragReloadTableViewController::viewWillAppear(animated);
+    textChanged();
 }
 
 void VoiceHomeworkCommentViewController::viewWillDisappear(bool animated)
@@ -155,8 +167,10 @@ void VoiceHomeworkCommentViewController::messageInputViewSend(MessageInputView& 
                 return;
             }
             // Only the sent text leaves the bar; anything typed meanwhile stays.
-            if (inputView_->textView->text() == text)
+            if (inputView_->textView->text() == text) {
                 inputView_->textView->setText("");
+                textChanged();
+            }
             commentDrafts().erase(msgId_);
             startLoading();
             OverlayHudHelper::showMsg("发送成功", *view());
@@ -185,25 +199,40 @@ void VoiceHomeworkCommentViewController::faceBoardDidTapBackSpace(FaceBoard&)
 
 void VoiceHomeworkCommentViewController::keyboardWillShow(const Notification& notification)
 {
-    const Rect end = Keyboard::frameFromUserInfo(notification.userInfo, Keyboard::kFrameEndKey);
-    placeInputBar(end.height(), jsonDouble(notification.userInfo, Keyboard::kAnimationDurationKey));
+    keyboardHeight_ = Keyboard::frameFromUserInfo(notification.userInfo, Keyboard::kFrameEndKey).height();
+    placeInputBar(jsonDouble(notification.userInfo, Keyboard::kAnimationDurationKey));
 }
 
 void VoiceHomeworkCommentViewController::keyboardWillHide(const Notification& notification)
 {
-    placeInputBar(0, jsonDouble(notification.userInfo, Keyboard::kAnimationDurationKey));
+    keyboardHeight_ = 0;
+    placeInputBar(jsonDouble(notification.userInfo, Keyboard::kAnimationDurationKey));
 }
 
-void VoiceHomeworkCommentViewController::placeInputBar(double keyboardHeight, double duration)
+void VoiceHomeworkCommentViewController::textChanged()
+{
+    if (!inputView_)
+        return;
+    // Setting and editing the text measure it again.
+    const double height = std::clamp(inputView_->textView->contentSize().height, textBaseHeight_, std::max(textBaseHeight_, kTextMaxHeight));
+    if (height == previousTextViewContentHeight_)
+        return;
+    inputView_->adjustTextViewHeightBy(height - previousTextViewContentHeight_);
+    previousTextViewContentHeight_ = height;
+    placeInputBar(0.3);
+}
+
+void VoiceHomeworkCommentViewController::placeInputBar(double duration)
 {
     // The bar sits on the keyboard (on the bottom edge without one); the table fills what is above it.
     const Rect bounds = view()->bounds();
-    const double top = bounds.height() - keyboardHeight - kInputHeight;
+    const double barHeight = kInputHeight + previousTextViewContentHeight_ - textBaseHeight_;
+    const double top = bounds.height() - keyboardHeight_ - barHeight;
     std::weak_ptr<View> bar = inputView_;
     std::weak_ptr<View> table = tableView();
-    View::animate(duration, [bar, table, top, width = bounds.width()] {
+    View::animate(duration, [bar, table, top, barHeight, width = bounds.width()] {
         if (auto view = bar.lock())
-            view->setFrame(Rect(0, top, width, kInputHeight));
+            view->setFrame(Rect(0, top, width, barHeight));
         if (auto view = table.lock())
             view->setFrame(Rect(0, 0, width, top));
     });

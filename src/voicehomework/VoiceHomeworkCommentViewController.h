@@ -30,6 +30,8 @@ public:
     static constexpr const char* kBlankAlertTitle = "error";
     static constexpr const char* kBlankMessage = "发送内容不能为空";
     static constexpr double kInputHeight = 40;
+    // The bar's text grows the bar from one line up to this height; beyond it the text scrolls.
+    static constexpr double kTextMaxHeight = 96;
 
     VoiceHomeworkCommentViewController();
     ~VoiceHomeworkCommentViewController() override;
@@ -40,6 +42,7 @@ public:
     const std::string& msgId() const { return msgId_; }
 
     void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
 
     // Reads the comments again (the pull-down's action).
@@ -64,12 +67,15 @@ public:
     const std::shared_ptr<MessageInputView>& inputView() const { return inputView_; }
     const std::shared_ptr<FaceBoard>& faceBoard() const { return faceBoard_; }
     const std::shared_ptr<HomeworkVoicePlayer>& voicePlayer() const { return voice_; }
+    double textBaseHeight() const { return textBaseHeight_; }
     bool isSending() const { return send_.isBusy(); }
 
 private:
     void keyboardWillShow(const platform::Notification& notification);
     void keyboardWillHide(const platform::Notification& notification);
-    void placeInputBar(double keyboardHeight, double duration);
+    // Places the bar on the keyboard (or the bottom edge), as high as its text, and the table above it.
+    void placeInputBar(double duration);
+    void textChanged();
 
     HomeworkEntity entity_;
     std::string msgId_;
@@ -77,6 +83,9 @@ private:
     std::shared_ptr<MessageInputView> inputView_;
     std::shared_ptr<FaceBoard> faceBoard_;
     std::shared_ptr<HomeworkVoicePlayer> voice_;
+    double keyboardHeight_ = 0;
+    double textBaseHeight_ = 0; // the text's height with one line
+    double previousTextViewContentHeight_ = 0;
     RequestSlot load_{RequestSlot::Policy::ReplaceRunning};
     RequestSlot send_{RequestSlot::Policy::RefuseWhileBusy};
 };

@@ -151,9 +151,19 @@ TEST_F(VoiceHomeworkCommentTest, AFailedSendKeepsTheTextAndASentOneReloads)
     // The unsent text came back with the homework.
     EXPECT_EQ(screen->inputView()->textView->text(), "读得很好[微笑]");
     const size_t loads = terminal.commands("homework_replylist").size();
+    terminal.on("homework_replylist",
+        Json{{"result", 1}, {"desc", ""}, {"msglist", Json::array({homeworkComment("1", "王老师", "读得很好[微笑]")})}});
     screen->inputView()->onSend();
     settle();
     EXPECT_TRUE(driver.showsOverlayText("发送成功"));
+    // The sent comment is a row, and the list reaches down to it.
+    EXPECT_EQ(shownComments(), (std::vector<std::string>{"王老师:读得很好[微笑]"}));
+    auto& table = *screen->tableView();
+    double rows = 0;
+    for (int row = 0; row < 2; ++row)
+        rows += screen->heightForRowAtIndexPath(table, platform::IndexPath::forRow(row, 0));
+    EXPECT_GE(table.contentSize().height, rows);
+    EXPECT_LE(table.frame().maxY(), screen->inputView()->frame().y());
     EXPECT_EQ(screen->inputView()->textView->text(), "");
     EXPECT_EQ(terminal.commands("homework_replylist").size(), loads + 1);
     EXPECT_EQ(terminal.commands("homework_replymsg").back().field("user_id"), "2001");
@@ -181,6 +191,36 @@ TEST_F(VoiceHomeworkCommentTest, TheEmojiKeyboardTypesAndDeletesCodes)
     // The bar rides on the keyboard.
     driver.finishAnimations();
     EXPECT_LT(screen->inputView()->frame().maxY(), screen->view()->bounds().height() - 100);
+}
+
+TEST_F(VoiceHomeworkCommentTest, TheBarGrowsWithItsTextUpToALimit)
+{
+    terminal.on("homework_replylist", Json{{"result", 1}, {"desc", ""}, {"msglist", Json::array()}});
+    terminal.on("homework_replymsg", Json{{"result", 1}, {"desc", "评论成功"}});
+    open();
+    auto& bar = *screen->inputView();
+    const double bottom = bar.frame().maxY();
+    EXPECT_DOUBLE_EQ(bar.frame().height(), VoiceHomeworkCommentViewController::kInputHeight);
+    auto& keyboard = platform::Keyboard::sharedKeyboard();
+    bar.textView->becomeFirstResponder();
+    driver.finishAnimations();
+    const double onKeyboard = bar.frame().maxY();
+    EXPECT_LT(onKeyboard, bottom);
+    keyboard.paste("第一行\n第二行");
+    driver.finishAnimations();
+    const double twoLines = bar.frame().height();
+    EXPECT_GT(twoLines, VoiceHomeworkCommentViewController::kInputHeight);
+    EXPECT_DOUBLE_EQ(bar.frame().maxY(), onKeyboard); // it grows upwards
+    EXPECT_DOUBLE_EQ(screen->tableView()->frame().maxY(), bar.frame().y());
+    keyboard.paste("\n三\n四\n五\n六\n七\n八");
+    driver.finishAnimations();
+    EXPECT_LE(bar.frame().height(), VoiceHomeworkCommentViewController::kInputHeight
+            + VoiceHomeworkCommentViewController::kTextMaxHeight - screen->textBaseHeight());
+    EXPECT_GT(bar.frame().height(), twoLines);
+    // Sent: one line again.
+    bar.onSend();
+    settle();
+    EXPECT_DOUBLE_EQ(bar.frame().height(), VoiceHomeworkCommentViewController::kInputHeight);
 }
 
 } // namespace
