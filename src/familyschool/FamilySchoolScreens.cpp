@@ -1,5 +1,6 @@
 #include "familyschool/FamilySchoolScreens.h"
 
+#include "familyschool/ContactViewController.h"
 #include "familyschool/WeiXiaoYuanVC.h"
 #include "screenkit/ScreenRegistry.h"
 
@@ -8,6 +9,8 @@ namespace hs {
 void FamilySchoolScreens::registerScreens(ScreenRegistry& registry)
 {
     registry.addTabRoot<WeiXiaoYuanVC>("WeiXiaoYuanVC");
+    // The recipient picker, for the voice homework publishing.
+    registry.add<ContactViewController>("ContactViewController");
 }
 
 } // namespace hs

@@ -1,5 +1,6 @@
 #include "voicehomework/VoiceHomeworkScreens.h"
 
+#include "voicehomework/VoiceHomeworkPublishViewController.h"
 #include "voicehomework/VoicehomeworkViewController.h"
 #include "screenkit/ScreenRegistry.h"
 
@@ -8,6 +9,7 @@ namespace hs {
 void VoiceHomeworkScreens::registerScreens(ScreenRegistry& registry)
 {
     registry.add<VoicehomeworkViewController>("VoicehomeworkViewController");
+    registry.add<VoiceHomeworkPublishViewController>("VoiceHomeworkPublishViewController");
 }
 
 } // namespace hs

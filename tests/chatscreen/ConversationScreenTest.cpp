@@ -19,6 +19,7 @@
 
 #include "platform/audio/AudioHardware.h"
 #include "platform/audio/AudioSink.h"
+#include "support/VoiceTone.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/foundation/AppPaths.h"
 #include "platform/foundation/FileSystem.h"
@@ -489,18 +490,7 @@ TEST_F(ConversationScreenTest, PullingToTheTopReloadsAfterASecondOnlyOnce)
 TEST_F(ConversationScreenTest, AReceivedVoiceIsFetchedPlayedAndStoppedByASecondTap)
 {
     // A one-second tone as the peer's voice file, served by the chat server.
-    std::vector<std::int16_t> tone(8000);
-    for (size_t i = 0; i < tone.size(); ++i)
-        tone[i] = static_cast<std::int16_t>(
-            8000 * std::sin(2 * 3.14159265 * 440 * static_cast<double>(i) / 8000));
-    const std::string recorded = Encapsulator::defaultFileName();
-    auto writer = Encapsulator::initWithFileName(recorded);
-    writer->prepareForEncapsulating();
-    writer->inputPCMDataFromBuffer(
-        reinterpret_cast<const std::uint8_t*>(tone.data()), static_cast<std::uint32_t>(tone.size() * 2));
-    writer->stopEncapsulating(false);
-    writer->waitUntilFinished();
-    const std::string bytes = platform::FileSystem::readFile(recorded).value_or("");
+    const std::string bytes = testsupport::voiceToneFile();
     ASSERT_FALSE(bytes.empty());
     server.http().route("GET", "/files/voice/peer.spx",
         [bytes](const testsupport::RecordedRequest&) { return LoopbackReply::text(bytes, "audio/spx"); });

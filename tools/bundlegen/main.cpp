@@ -849,6 +849,19 @@ void arrowsAndSmallIcons()
         });
 }
 
+// A voice frame: a dot at the left and `frame` - 1 sound waves to its right.
+void soundWaves(cairo_t* cr, double H, Rgb colour, int frame)
+{
+    setColor(cr, colour);
+    cairo_arc(cr, 4, H / 2, 2, 0, 2 * M_PI);
+    cairo_fill(cr);
+    cairo_set_line_width(cr, 2);
+    for (int wave = 1; wave < frame; ++wave) {
+        cairo_arc(cr, 4, H / 2, 5.0 * wave, -M_PI / 4, M_PI / 4);
+        cairo_stroke(cr);
+    }
+}
+
 void buttonsAndBackgrounds()
 {
     buttonFace("guide_btn_bg", 120, 37, hex(0xFFFFFF, 0.25), kWhite, 18);
@@ -888,14 +901,7 @@ void buttonsAndBackgrounds()
                     cairo_translate(cr, W, 0);
                     cairo_scale(cr, -1, 1);
                 }
-                setColor(cr, kGrey);
-                cairo_arc(cr, 4, H / 2, 2, 0, 2 * M_PI);
-                cairo_fill(cr);
-                cairo_set_line_width(cr, 2);
-                for (int wave = 1; wave < frame; ++wave) {
-                    cairo_arc(cr, 4, H / 2, 5.0 * wave, -M_PI / 4, M_PI / 4);
-                    cairo_stroke(cr);
-                }
+                soundWaves(cr, H, kGrey, frame);
             });
         }
     }
@@ -1242,6 +1248,18 @@ void recordingOverlay()
     });
 }
 
+// The voice homework rows: the voice button's face and its three sound-wave
+// frames, the comment and write buttons.
+void voiceHomework()
+{
+    buttonFace("voicebutton", 100, 30, hex(0xA8E6E0), hex(0x7CCFC7), 15);
+    for (int frame = 1; frame <= 3; ++frame)
+        save("chat_in_voice_playing_f" + std::to_string(frame), 20, 20,
+            [&](cairo_t* cr, double, double H) { soundWaves(cr, H, hex(0x3A3F47), frame); });
+    icon("ic_face_comment", 25, 25, bubble, kGrey);
+    icon("title_btn_write", 25, 25, pencil, kWhite, 0.05);
+}
+
 // Ticket grabbing, the venue page's state icons (opaque: the page embeds them
 // as JPEG) and the winnings list.
 void tickets()
@@ -1357,6 +1375,7 @@ int main(int argc, char** argv)
     accountForm();
     recordingOverlay();
     tickets();
+    voiceHomework();
     emoji();
     olderChat();
     classSpace();

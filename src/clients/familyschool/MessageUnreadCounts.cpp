@@ -26,6 +26,8 @@ std::string* unreadCounter(const std::string& name)
         return &global.remark_count;
     if (name == "jobmsg_count")
         return &global.jobmsg_count;
+    if (name == "voice_homework_count")
+        return &global.voice_homework_count;
     return nullptr;
 }
 
@@ -77,6 +79,11 @@ bool MessageUnreadCounts::lowerForOffice(const std::string& officeType, const st
 {
     return lowerUnread(
         officeType == "BGDX" ? "jobmsg_count" : "", Global::shareInstance().checkcheckIdone, msgId);
+}
+
+bool MessageUnreadCounts::lowerForVoiceHomework(const std::string& msgId)
+{
+    return lowerUnread("voice_homework_count", Global::shareInstance().checkcheckIdonedone, msgId);
 }
 
 void MessageUnreadCounts::writeUserCounts()

@@ -17,6 +17,9 @@ public:
     static bool lowerForBox(const std::string& familyType, const std::string& msgId);
     // The office-SMS box: "BGDX" lowers "jobmsg_count" (guard `checkcheckIdone`).
     static bool lowerForOffice(const std::string& officeType, const std::string& msgId);
+    // A voice homework whose comments open lowers "voice_homework_count" (guard
+    // `checkcheckIdonedone`).
+    static bool lowerForVoiceHomework(const std::string& msgId);
 
     // Writes "homework_count", "jobmsg_count", "notice_count", "remark_count",
     // "score_count" and "voice_homework_count", each followed by the signed-in

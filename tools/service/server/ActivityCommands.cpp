@@ -47,16 +47,6 @@ long long actOffset(const CommandCall& call)
     return (std::max(1LL, actNumberField(call, "page")) - 1) * actPageSize(call);
 }
 
-std::string actNow()
-{
-    const time_t t = static_cast<time_t>(platform::WallClock::now());
-    struct tm local;
-    localtime_r(&t, &local);
-    char buffer[32];
-    strftime(buffer, sizeof buffer, "%Y-%m-%d %H:%M:%S", &local);
-    return buffer;
-}
-
 std::string actAddress(ServiceContext& context, const std::string& path)
 {
     return path.empty() ? path : context.filesBaseURL + path;
@@ -309,7 +299,7 @@ Json actPostShowtime(ServiceContext& context, const CommandCall& call)
     context.store.update(
         "INSERT INTO act_moments(event_id, user_id, title, file, video, time) VALUES(?, ?, ?, ?, ?, ?)",
         {actNumberField(call, "event_id"), *call.subject, call.field("work_name"), film ? "" : stored,
-            film ? stored : "", actNow()});
+            film ? stored : "", serviceNow()});
     return actDone("上传成功");
 }
 
@@ -480,7 +470,7 @@ void addActivityCommands(CommandServer& server)
             return actRefused("内容不能为空");
         context.store.update("INSERT INTO act_room_messages(room_id, user_id, content, type, time) "
                              "VALUES(?, ?, ?, '1', ?)",
-            {room, *call.subject, call.field("content"), actNow()});
+            {room, *call.subject, call.field("content"), serviceNow()});
         return actDone("发送成功");
     });
     server.on("postwork", actPostWork);
@@ -499,7 +489,7 @@ void addActivityCommands(CommandServer& server)
             return actRefused("评论不能为空");
         context.store.update(
             "INSERT INTO act_moment_comments(moment_id, user_id, content, time) VALUES(?, ?, ?, ?)",
-            {actNumberField(call, "moment_id"), *call.subject, call.field("content"), actNow()});
+            {actNumberField(call, "moment_id"), *call.subject, call.field("content"), serviceNow()});
         return actDone("评论成功");
     });
     server.on("postworkpraise", [](ServiceContext& context, const CommandCall& call) -> Json {

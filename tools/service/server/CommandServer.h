@@ -51,6 +51,8 @@ void addTerminalCommands(CommandServer& server);
 void addActivityCommands(CommandServer& server);
 // Score batches, favourites, likes, help and contact groups (FamilySchoolCommands.cpp).
 void addFamilySchoolCommands(CommandServer& server);
+// The voice homework: list, comments, publishing and deleting (VoiceHomeworkCommands.cpp).
+void addVoiceHomeworkCommands(CommandServer& server);
 void addUserCentreCommands(CommandServer& server);
 
 } // namespace hs::service

@@ -20,16 +20,6 @@ ServiceReply communityError(const std::string& code, const std::string& message)
         {{"error", code}, {"error_description", message}, {"result", 0}, {"desc", message}});
 }
 
-std::string communityNow()
-{
-    const time_t t = static_cast<time_t>(platform::WallClock::now());
-    struct tm local;
-    localtime_r(&t, &local);
-    char buffer[32];
-    strftime(buffer, sizeof buffer, "%Y-%m-%d %H:%M:%S", &local);
-    return buffer;
-}
-
 // A whole number sent as text; nothing when it is not one.
 std::optional<long long> communityNumber(const std::string& text)
 {
@@ -332,7 +322,7 @@ std::optional<ServiceReply> handleCommunityCall(ServiceContext& context, const S
         long long id = 0;
         const bool ok = communityInsert(context,
             "INSERT INTO community_moods(user_id, class_id, content, posted_at) VALUES(?, ?, ?, ?)",
-            {caller.userId, communityNumber(field("clazz_id")).value_or(0), field("content"), communityNow()},
+            {caller.userId, communityNumber(field("clazz_id")).value_or(0), field("content"), serviceNow()},
             id);
         return communityDone(ok, "发表成功");
     }
@@ -354,7 +344,7 @@ std::optional<ServiceReply> handleCommunityCall(ServiceContext& context, const S
         const bool ok = communityInsert(context,
             "INSERT INTO community_comments(target, target_id, user_id, content, posted_at) VALUES(?, ?, ?, "
             "?, ?)",
-            {mood ? "mood" : "photo", *target, caller.userId, field("content"), communityNow()}, id);
+            {mood ? "mood" : "photo", *target, caller.userId, field("content"), serviceNow()}, id);
         return communityDone(ok, "评论成功");
     }
     if (path == "api/mood.getcomments" || path == "api/photo.getComments") {
@@ -399,7 +389,7 @@ std::optional<ServiceReply> handleCommunityCall(ServiceContext& context, const S
         const bool ok = communityInsert(context,
             "INSERT INTO community_albums(owner_id, class_id, name, description, location, created_at) "
             "VALUES(?, 0, ?, ?, '', ?)",
-            {caller.userId, field("name"), field("description"), communityNow()}, id);
+            {caller.userId, field("name"), field("description"), serviceNow()}, id);
         return ServiceReply::json(ok ? Json{{"result", 1}, {"desc", "创建成功"}, {"aid", id}}
                                      : Json{{"result", 0}, {"desc", "创建失败"}});
     }
@@ -424,7 +414,7 @@ std::optional<ServiceReply> handleCommunityCall(ServiceContext& context, const S
         long long id = 0;
         const bool ok = communityInsert(context,
             "INSERT INTO community_photos(album_id, owner_id, caption, file, taken_at) VALUES(?, ?, ?, ?, ?)",
-            {number(*album, 0), caller.userId, field("caption"), address, communityNow()}, id);
+            {number(*album, 0), caller.userId, field("caption"), address, serviceNow()}, id);
         return communityDone(ok, "上传成功");
     }
     if (path == "api/account.profileimage" || path == "api/account.profileimage2")
@@ -443,7 +433,7 @@ std::optional<ServiceReply> handleCommunityCall(ServiceContext& context, const S
             "INSERT INTO community_netdisk(owner_id, class_id, file_name, file_desc, file, uploaded_at) "
             "VALUES(?, ?, ?, ?, ?, ?)",
             {caller.userId, communityNumber(field("class_id")).value_or(0), name, field("file_desc"), address,
-                communityNow()},
+                serviceNow()},
             id);
         return communityDone(ok, "上传成功");
     }

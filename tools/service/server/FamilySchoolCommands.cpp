@@ -1,6 +1,6 @@
-// The terminal's family-school commands beyond the boxes: score batches, voice
-// homework deletes, favourites, likes between parents and teachers, the help
-// questions, the free-traffic information and the contact groups.
+// The terminal's family-school commands beyond the boxes: score batches,
+// favourites, likes between parents and teachers, the help questions, the
+// free-traffic information and the contact groups.
 #include "server/CommandServer.h"
 
 #include "platform/foundation/JsonNesting.h"
@@ -199,15 +199,6 @@ Json praiseTeacher(ServiceContext& context, const CommandCall& call)
 void addFamilySchoolCommands(CommandServer& server)
 {
     server.on("sendmsgbatch", sendBatch);
-    server.on("delhomework", [](ServiceContext& context, const CommandCall& call) -> Json {
-        if (context.store.updateCounting(
-                "UPDATE messages SET sender_deleted = 1 WHERE id = ? AND sender_id = ? "
-                "AND category = 6 AND sender_deleted = 0",
-                {std::atoll(call.field("msg_id").c_str()), *call.subject})
-            <= 0)
-            return {{"result", 0}, {"desc", "作业不存在或已删除"}};
-        return {{"result", 1}, {"desc", "删除成功"}, {"msglist", Json::array()}};
-    });
     server.on("fav_msg", favourite);
     server.on("cancelfav_msg", [](ServiceContext& context, const CommandCall& call) -> Json {
         if (context.store.updateCounting("DELETE FROM favourites WHERE user_id = ? AND msg_id = ?",

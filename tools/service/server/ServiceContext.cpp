@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ctime>
 #include <cstdio>
 #include <random>
 
@@ -185,6 +186,16 @@ ServiceReply serveFile(const ServiceContext& context, const ServiceRequest& requ
     else if (endsWith(".txt"))
         type = "text/plain;charset=UTF-8";
     return ServiceReply::bytes(std::move(*bytes), type);
+}
+
+std::string serviceNow()
+{
+    const time_t t = static_cast<time_t>(platform::WallClock::now());
+    struct tm local;
+    localtime_r(&t, &local);
+    char buffer[32];
+    strftime(buffer, sizeof buffer, "%Y-%m-%d %H:%M:%S", &local);
+    return buffer;
 }
 
 std::string storeUpload(

@@ -77,6 +77,8 @@ std::optional<std::string> useVerificationCode(
     ServiceContext& context, const std::string& account, const std::string& code);
 // Stores a fresh code for `account`, valid ten minutes; the code.
 std::string issueVerificationCode(ServiceContext& context, const std::string& account);
+// The wall clock's local time as "yyyy-MM-dd HH:mm:ss", as replies give times.
+std::string serviceNow();
 // Characters of UTF-8 text (code points).
 size_t characterCount(const std::string& text);
 

@@ -84,6 +84,15 @@ CREATE TABLE IF NOT EXISTS activities(id INTEGER PRIMARY KEY, title TEXT NOT NUL
 CREATE TABLE IF NOT EXISTS prizes(id INTEGER PRIMARY KEY, activity_id INTEGER NOT NULL, name TEXT NOT NULL);
 CREATE TABLE IF NOT EXISTS draws(id INTEGER PRIMARY KEY, dn TEXT NOT NULL, day TEXT NOT NULL,
   prize TEXT NOT NULL, won INTEGER NOT NULL, drawn_at TEXT NOT NULL);
+CREATE TABLE IF NOT EXISTS voice_homework(id INTEGER PRIMARY KEY, sender_id INTEGER NOT NULL,
+  content TEXT NOT NULL, picture TEXT NOT NULL, voice TEXT NOT NULL, record_time TEXT NOT NULL,
+  receiver_names TEXT NOT NULL, class_ids TEXT NOT NULL, receiver_ids TEXT NOT NULL, sent_at TEXT NOT NULL,
+  deleted INTEGER NOT NULL DEFAULT 0);
+CREATE TABLE IF NOT EXISTS voice_homework_receivers(homework_id INTEGER NOT NULL, user_id INTEGER NOT NULL,
+  PRIMARY KEY(homework_id, user_id));
+CREATE INDEX IF NOT EXISTS voice_homework_receiver ON voice_homework_receivers(user_id);
+CREATE TABLE IF NOT EXISTS voice_homework_replies(id INTEGER PRIMARY KEY, homework_id INTEGER NOT NULL,
+  user_id INTEGER NOT NULL, content TEXT NOT NULL, sent_at TEXT NOT NULL);
 CREATE TABLE IF NOT EXISTS resources(id INTEGER PRIMARY KEY, title TEXT NOT NULL, file TEXT NOT NULL);
 CREATE TABLE IF NOT EXISTS favourites(user_id INTEGER NOT NULL, msg_id TEXT NOT NULL, msg_type TEXT NOT NULL,
   send_id TEXT NOT NULL, send_name TEXT NOT NULL, content TEXT NOT NULL, send_date TEXT NOT NULL,
@@ -480,6 +489,30 @@ bool seedChatMessages(SqliteDatabase& db, const std::string& files)
     return ok;
 }
 
+// Voice homework of the teacher: one to the three children of class 101 with a
+// photo, the seeded voice file and two comments, and one text to class 102.
+bool seedVoiceHomework(SqliteDatabase& db, const std::string& files, double now)
+{
+    const int top[3] = {250, 214, 120}, bottom[3] = {236, 128, 70};
+    if (!platform::FileSystem::writeAtomically(
+            files + "/pictures/homework-boat.png", seedPicture(240, 180, top, bottom), 0644))
+        return false;
+    bool ok = db.executeUpdate(
+        "INSERT INTO voice_homework(id, sender_id, content, picture, voice, record_time, receiver_names, "
+        "class_ids, receiver_ids, sent_at) VALUES(1, 2001, ?, '/files/pictures/homework-boat.png', "
+        "'/files/voice/welcome.spx', '3.00s', '李小明,张小红,陈小刚', '101', '4001,4002,4003', ?), "
+        "(2, 2001, ?, '', '', '0.00s', '陈小丽', '102', '4004', ?)",
+        {"请听录音,跟读课文《小小的船》三遍,家长签字。", stamp(now - 7200, "%Y-%m-%d %H:%M:%S"),
+            "数学口算练习第5页,明天交。", stamp(now - 3600, "%Y-%m-%d %H:%M:%S")});
+    ok = ok
+        && db.executeUpdate("INSERT INTO voice_homework_receivers VALUES(1, 3001), (1, 3002), (1, 3003), (2, 3003)");
+    ok = ok
+        && db.executeUpdate("INSERT INTO voice_homework_replies(homework_id, user_id, content, sent_at) VALUES"
+                            "(1, 3001, '收到,已经跟读了三遍。', ?), (1, 2001, '读得很好,继续加油!', ?)",
+            {stamp(now - 5400, "%Y-%m-%d %H:%M:%S"), stamp(now - 1800, "%Y-%m-%d %H:%M:%S")});
+    return ok;
+}
+
 } // namespace
 
 bool ServiceStore::seed()
@@ -598,6 +631,7 @@ bool ServiceStore::seed()
                 "INSERT INTO chat_groups VALUES(501, 101, '一(1)班家长群'), (502, 102, '二(2)班家长群'),"
                 "(503, 101, '一(1)班家委会')");
         ok = ok && seedChatMessages(db_, files);
+        ok = ok && seedVoiceHomework(db_, files, now);
         ok = ok
             && db_.executeUpdate(
                 "INSERT INTO activities VALUES(1, '亲子阅读节', '/files/pictures/poster-reading.png', 3, "

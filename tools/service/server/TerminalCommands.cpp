@@ -370,6 +370,7 @@ void addTerminalCommands(CommandServer& server)
     server.on("delsendbox", deleteMessage);
     addActivityCommands(server);
     addFamilySchoolCommands(server);
+    addVoiceHomeworkCommands(server);
     // A report of a comment ("photoComment:<id>", "weiboComment:<id>"), kept for review.
     server.on("feedback", [](ServiceContext& context, const CommandCall& call) -> Json {
         const std::string content = call.field("content");

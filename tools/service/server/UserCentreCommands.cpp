@@ -116,14 +116,10 @@ Json bindingRows(ServiceContext& context, long long netId, std::optional<std::st
     return rows;
 }
 
+// "yyyy-MM-dd" of the local day.
 std::string today()
 {
-    const time_t t = static_cast<time_t>(platform::WallClock::now());
-    struct tm local;
-    localtime_r(&t, &local);
-    char buffer[32];
-    strftime(buffer, sizeof buffer, "%Y-%m-%d", &local);
-    return buffer;
+    return serviceNow().substr(0, 10);
 }
 
 long long drawsLeft(ServiceContext& context, const std::string& dn)
