@@ -11,6 +11,7 @@
 #include "screenkit/LaunchKeys.h"
 #include "screenkit/ScreenRegistry.h"
 #include "settings/SettingsScreens.h"
+#include "shell/BadgeTabBarController.h"
 #include "shell/ChangeSkinViewController.h"
 #include "shell/QLNAppDelegate.h"
 #include "voicehomework/VoiceHomeworkScreens.h"
@@ -29,7 +30,8 @@ void FeatureScreens::registerAll(ScreenRegistry& registry)
     ResourcesScreens::registerScreens(registry);
     SettingsScreens::registerScreens(registry);
     VoiceHomeworkScreens::registerScreens(registry);
-    registry.add(LaunchKeys::kMainScreen, [](const ScreenParams&) { return QLNAppDelegate::makeMainScreen(); });
+    registry.add(
+        LaunchKeys::kMainScreen, [](const ScreenParams&) { return QLNAppDelegate::makeMainScreen(); });
     registry.add<ChangeSkinViewController>("ChangeSkinViewController");
 }
 

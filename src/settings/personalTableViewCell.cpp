@@ -1,0 +1,22 @@
+#include "settings/personalTableViewCell.h"
+
+#include "platform/ui/Font.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+
+namespace hs {
+
+using namespace platform;
+
+personalTableViewCell::personalTableViewCell() : TableViewCell(TableViewCellStyle::Default, kReuseIdentifier)
+{
+    titleLable = std::make_shared<Label>(Rect(10, 5, 200, 40));
+    titleLable->setFont(Font::systemFont(14));
+    titleLable->setTextColor(Color::lightGray());
+    contentView()->addSubview(titleLable);
+    BgImage = std::make_shared<ImageView>(Rect(frame().width() - 80, 5, 40, 40));
+    BgImage->setBackgroundColor(Color::clear());
+    contentView()->addSubview(BgImage);
+}
+
+} // namespace hs
