@@ -2,6 +2,7 @@
 
 #include "platform/ui/Font.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Screen.h"
 
 namespace hs {
 
@@ -20,7 +21,9 @@ HelpandetTableViewCell::HelpandetTableViewCell()
         return made;
     };
     titleLable = label(10);
-    touchLable = label(frame().width() / 2 - 20);
+    // A new cell has no width yet: it takes the screen's.
+    const double width = frame().width() > 0 ? frame().width() : Screen::mainScreen().bounds().width();
+    touchLable = label(width / 2 - 20);
 }
 
 } // namespace hs

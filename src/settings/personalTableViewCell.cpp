@@ -3,6 +3,7 @@
 #include "platform/ui/Font.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Screen.h"
 
 namespace hs {
 
@@ -14,7 +15,9 @@ personalTableViewCell::personalTableViewCell() : TableViewCell(TableViewCellStyl
     titleLable->setFont(Font::systemFont(14));
     titleLable->setTextColor(Color::lightGray());
     contentView()->addSubview(titleLable);
-    BgImage = std::make_shared<ImageView>(Rect(frame().width() - 80, 5, 40, 40));
+    // A new cell has no width yet: it takes the screen's.
+    const double width = frame().width() > 0 ? frame().width() : Screen::mainScreen().bounds().width();
+    BgImage = std::make_shared<ImageView>(Rect(width - 80, 5, 40, 40));
     BgImage->setBackgroundColor(Color::clear());
     contentView()->addSubview(BgImage);
 }

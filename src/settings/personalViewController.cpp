@@ -15,6 +15,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/AlertView.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
@@ -126,13 +127,17 @@ void personalViewController::onChangeAvatar()
 TableViewCell::Ptr personalViewController::cellForRowAtIndexPath(TableView&, const IndexPath& path)
 {
     static const char* const kRowTitles[] = {kAvatarTitle, kPasswordTitle, kNicknameTitle};
-    auto cell = std::make_shared<personalTableViewCell>();
+    auto cell = path.row == 0 && avatarRow_ ? avatarRow_ : std::make_shared<personalTableViewCell>();
     cell->setAccessoryType(TableViewCellAccessoryType::DisclosureIndicator);
     cell->setSelectionStyle(TableViewCellSelectionStyle::None);
     if (path.row >= 0 && path.row < 3)
         cell->titleLable->setText(kRowTitles[path.row]);
     if (path.row == 0) {
+        avatarRow_ = cell;
         cell->BgImage->setAccessibilityIdentifier("profile-avatar");
+        // The placeholder until the avatar has come, rather than an empty row.
+        if (!cell->BgImage->image())
+            cell->BgImage->setImage(Image::named(kPlaceholderAvatar));
         loadAvatar(*cell->BgImage);
     }
     return cell;

@@ -26,6 +26,7 @@ class ProgressHud;
 namespace hs {
 
 class DailyDrawHook;
+class personalTableViewCell;
 
 class personalViewController : public HuoDongBaseVC,
                                public platform::TableViewDataSource,
@@ -95,6 +96,8 @@ private:
     std::string userId1_;
     std::string qlnUserId1_;
     std::shared_ptr<platform::TableView> table_;
+    // The avatar row, kept so that the answer of its request reaches the row shown.
+    std::shared_ptr<personalTableViewCell> avatarRow_;
     std::shared_ptr<platform::ProgressHud> overlay_;
     std::shared_ptr<DailyDrawHook> draw_;
     RequestSlot user_{RequestSlot::Policy::ReplaceRunning};

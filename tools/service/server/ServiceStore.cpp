@@ -494,7 +494,9 @@ bool ServiceStore::seed()
     platform::FileSystem::writeAtomically(
         files + "/pictures/act-entrance.png", seedPicture(320, 80, entranceTop, entranceBottom), 0644);
     platform::FileSystem::writeAtomically(files + "/pictures/class-101-sports.png", pixel, 0644);
-    platform::FileSystem::writeAtomically(files + "/avatars/default.png", pixel, 0644);
+    const int avatarTop[3] = {160, 214, 208}, avatarBottom[3] = {0, 150, 140};
+    platform::FileSystem::writeAtomically(
+        files + "/avatars/default.png", seedPicture(120, 120, avatarTop, avatarBottom), 0644);
     platform::FileSystem::writeAtomically(files + "/downloads/reading-list.txt",
         "一年级暑期阅读书目\n1. 小猪唏哩呼噜\n2. 没头脑和不高兴\n", 0644);
     platform::FileSystem::writeAtomically(
