@@ -16,6 +16,16 @@ namespace hs {
 
 using namespace platform;
 
+namespace {
+
+// Each user's own draft.
+std::string adviceDraftKey()
+{
+    return QLNAdviceViewController::kDraftKey + UserDefaults::standard().stringForKey("login_name");
+}
+
+} // namespace
+
 QLNAdviceViewController::QLNAdviceViewController()
 {
     setTitle(kTitle);
@@ -38,7 +48,7 @@ void QLNAdviceViewController::CreatAdviceView()
     text_->setPlaceholder(kPlaceholder);
     text_->setPlaceholderColor(Color::lightGray());
     text_->setAccessibilityIdentifier("feedback-text");
-    text_->setText(UserDefaults::standard().stringForKey(kDraftKey));
+    text_->setText(UserDefaults::standard().stringForKey(adviceDraftKey()));
     view()->addSubview(text_);
 
     auto panel = std::make_shared<View>(Rect(2, 95, width - 4, 80));
@@ -71,7 +81,7 @@ void QLNAdviceViewController::viewWillDisappear(bool animated)
     HuoDongBaseVC::viewWillDisappear(animated);
     // What was typed and not sent is there the next time the form opens.
     if (text_ && !sent_)
-        UserDefaults::standard().setString(kDraftKey, text_->text());
+        UserDefaults::standard().setString(adviceDraftKey(), text_->text());
 }
 
 void QLNAdviceViewController::photoClick()
@@ -129,7 +139,7 @@ void QLNAdviceViewController::answered(const Json& reply)
     if (describe(jsonFind(reply, "result")) != "1")
         return;
     sent_ = true;
-    UserDefaults::standard().removeObjectForKey(kDraftKey);
+    UserDefaults::standard().removeObjectForKey(adviceDraftKey());
     afterDelay(kCloseDelay, [this] { close(); });
 }
 

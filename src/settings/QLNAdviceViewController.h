@@ -5,7 +5,7 @@
 // a toast and the form closes one second later only when "result" is 1; on a
 // refusal or a transport failure ("通讯失败") the text and photo stay. The send
 // button ignores presses while a send runs. A text left unsent is kept as a
-// draft and shown again the next time the form opens.
+// draft of the user and shown again the next time the form opens.
 #include "core/RequestSlot.h"
 #include "screenkit/HuoDongBaseVC.h"
 
@@ -31,7 +31,8 @@ public:
     static constexpr const char* kSheetTitle = "上传图片";
     static constexpr const char* kPhotoImage = "part22";
     static constexpr const char* kSendImage = "发表button1";
-    static constexpr const char* kDraftKey = "feedback_draft";
+    // The draft's key, followed by the login name.
+    static constexpr const char* kDraftKey = "feedback_draft_";
     static constexpr double kCloseDelay = 1;
 
     QLNAdviceViewController();

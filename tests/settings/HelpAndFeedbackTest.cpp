@@ -277,6 +277,11 @@ TEST_F(FeedbackTest, BlankTextIsRefusedAndALeftDraftComesBack)
     ui.finishAnimations();
     openForm();
     EXPECT_EQ(form->pTextView()->text(), "还没写完");
+    // Another user does not see it.
+    navigation->popViewController(false);
+    platform::UserDefaults::standard().setString("login_name", "teacher01");
+    openForm();
+    EXPECT_EQ(form->pTextView()->text(), "");
 }
 
 TEST_F(FeedbackTest, LeavingWhileTheSendRunsPopsNothingLater)
