@@ -1,14 +1,11 @@
 #include "account/LoginPageViewController.h"
 
-#include "clients/account/CheckVersionModel.h"
+#include "clients/account/SessionSignOut.h"
+
 #include "account/FindPwdViewController.h"
+#include "clients/account/CheckVersionModel.h"
 #include "clients/account/OAuthClient.h"
 #include "clients/account/SignInChain.h"
-#include "screenkit/LaunchKeys.h"
-#include "screenkit/RootTabBar.h"
-#include "screenkit/ScreenRegistry.h"
-#include "screenkit/HuoDongBaseVC.h"
-#include "screenkit/Skin.h"
 #include "core/Global.h"
 #include "core/LoginerUtil.h"
 #include "core/ServerConfig.h"
@@ -29,6 +26,11 @@
 #include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/WeakBind.h"
 #include "platform/ui/Window.h"
+#include "screenkit/HuoDongBaseVC.h"
+#include "screenkit/LaunchKeys.h"
+#include "screenkit/RootTabBar.h"
+#include "screenkit/ScreenRegistry.h"
+#include "screenkit/Skin.h"
 #include "widgets/OverlayHudHelper.h"
 
 #include <algorithm>
@@ -101,14 +103,7 @@ void LoginPageViewController::viewDidLoad()
 {
     ViewController::viewDidLoad();
     // A new sign-in starts with no unread counts.
-    auto& global = Global::shareInstance();
-    for (std::string* count : {&global.homemsg_count, &global.homework_count, &global.jobmsg_count,
-             &global.notice_count, &global.remark_count, &global.safemsg_count, &global.score_count,
-             &global.voice_homework_count, &global.homemsg_count1, &global.homework_count1,
-             &global.jobmsg_count1, &global.notice_count1, &global.remark_count1, &global.safemsg_count1,
-             &global.score_count1, &global.voice_homework_count1})
-        *count = "0";
-    global.czbs_count = global.tgjy_count = global.efd_count = global.qkt_count = 0;
+    SessionSignOut::zeroUnreadCounters();
 
     View& root = *view();
     const Rect b = root.bounds();
@@ -557,8 +552,9 @@ void LoginPageViewController::tapZXButton()
 void LoginPageViewController::shqxBtnClicked()
 {
     if (auto* nav = navigationController())
-        nav->pushViewController(ScreenRegistry::shared().make("EducationWebViewController",
-                                    ScreenParams::of(WebPageArgs{ServerConfig::entry(ServerConfig::kPartnerBaseURL)})),
+        nav->pushViewController(
+            ScreenRegistry::shared().make("EducationWebViewController",
+                ScreenParams::of(WebPageArgs{ServerConfig::entry(ServerConfig::kPartnerBaseURL)})),
             true);
 }
 

@@ -64,3 +64,19 @@ struct TabRootArgs {
 };
 
 } // namespace hs
+
+namespace hs {
+
+// "LoginPageViewController": the sign-in screen filled with a login name and password.
+struct SignInScreenArgs {
+    std::string userName;
+    std::string password;
+};
+
+// "personalViewController": true when account management opens the profile of a
+// bound service account (its avatar then lives on the community platform).
+struct ProfileScreenArgs {
+    bool isQlnJump = false;
+};
+
+} // namespace hs

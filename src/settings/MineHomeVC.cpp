@@ -1,27 +1,368 @@
 #include "settings/MineHomeVC.h"
 
+#include "clients/account/OAuthClient_yunling.h"
+#include "clients/account/SessionSignOut.h"
+#include "clients/activity/OffersBadgeCount.h"
+#include "clients/chat/IMClient.h"
+#include "core/LoginerUtil.h"
+#include "core/ServerConfig.h"
+#include "screenkit/LaunchKeys.h"
+#include "screenkit/MainTabEntries.h"
 #include "screenkit/ScreenRegistry.h"
+#include "settings/FirestCellTableViewCell.h"
+#include "widgets/DailyDrawHook.h"
+#include "widgets/HomeViewCell.h"
+#include "widgets/OffersBarButton.h"
+#include "widgets/OverlayHudHelper.h"
+
+#include "platform/foundation/AppPaths.h"
+#include "platform/foundation/Json.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/NavigationItem.h"
+#include "platform/ui/ProgressHud.h"
+#include "platform/ui/RemoteImage.h"
+#include "platform/ui/RemoteImageLoader.h"
+#include "platform/ui/Screen.h"
+
+#include <filesystem>
 
 namespace hs {
 
-void MineHomeVC::viewDidLoad()
+using namespace platform;
+
+namespace {
+
+struct MineMenuRow {
+    int group;
+    const char* name;
+    const char* icon;
+    bool hiddenInReview;
+    bool needsBinding;
+};
+
+// The menu in display order; a row whose condition fails is left out.
+const MineMenuRow kMineMenuRows[] = {
+    {1, MineHomeVC::kAccountTitle, "ic_account_manger", false, false},
+    {1, MineHomeVC::kOrdersTitle, "ic_myOrder", true, false},
+    {2, MineHomeVC::kInfoSetTitle, "ic_msg_alter", false, true},
+    {2, MineHomeVC::kSkinTitle, "ic_change_theme", false, false},
+    {2, MineHomeVC::kClearCacheTitle, "ic_clear_cache", false, false},
+    {3, MineHomeVC::kWeatherTitle, "qxsh_icon", false, false},
+    {3, MineHomeVC::kAboutTitle, "ic_relevant", false, false},
+    {4, MineHomeVC::kPrizesTitle, "price_icon", true, false},
+    {4, MineHomeVC::kOffersTitle, "youhuigonggao", true, false},
+    {5, MineHomeVC::kHelpTitle, "ic_help", false, false},
+    {5, MineHomeVC::kLogoutTitle, "ic_logout", false, false},
+};
+
+// Deletes what lies in `folder`, leaving the folder; failures are ignored.
+void mineEmptyFolder(const std::string& folder)
 {
-    PlaceholderTabRoot::viewDidLoad();
-    auto skins
-        = std::make_shared<platform::Button>(platform::Rect(20, 20, 80, 32), platform::ButtonType::Custom);
-    skins->setTitle(kSkinEntryTitle);
-    skins->setTitleColor(platform::Color::white());
-    skins->setBackgroundColor(platform::Color::rgb255(0, 196, 184));
-    skins->addTarget(this, &MineHomeVC::showSkinChooser, platform::ControlEvent::TouchUpInside);
-    view()->addSubview(skins);
+    namespace fs = std::filesystem;
+    std::error_code error;
+    if (!fs::is_directory(folder, error))
+        return;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        std::error_code ignored;
+        fs::remove_all(it->path(), ignored);
+    }
 }
 
-void MineHomeVC::showSkinChooser()
+} // namespace
+
+MineHomeVC::MineHomeVC() : draw_(std::make_shared<DailyDrawHook>(kDrawPageCode))
 {
-    auto nav = std::make_shared<platform::NavigationController>(ScreenRegistry::shared().make("ChangeSkinViewController"));
-    presentViewController(nav, true);
+    setTitle(tabTitle());
+}
+
+MineHomeVC::~MineHomeVC() = default;
+
+void MineHomeVC::setTabbarIndex(long long index)
+{
+    tabbarIndex_ = index;
+}
+
+std::string MineHomeVC::tabTitle() const
+{
+    return MainTabEntries::title(tabbarIndex_);
+}
+
+std::string MineHomeVC::tabImageName() const
+{
+    return MainTabEntries::imageName(tabbarIndex_);
+}
+
+std::vector<std::vector<MenuEntry>> MineHomeVC::menuFor(bool reviewMode, bool boundToServiceAccount)
+{
+    std::vector<std::vector<MenuEntry>> groups;
+    int group = -1;
+    for (const MineMenuRow& row : kMineMenuRows) {
+        if ((row.hiddenInReview && reviewMode) || (row.needsBinding && !boundToServiceAccount))
+            continue;
+        if (row.group != group) {
+            groups.emplace_back();
+            group = row.group;
+        }
+        groups.back().push_back(MenuEntry::fromDict(Json{{"name", row.name}, {"icon", row.icon}}));
+    }
+    return groups;
+}
+
+void MineHomeVC::viewDidLoad()
+{
+    HuoDongBaseVC::viewDidLoad();
+    view()->setBackgroundColor(Color::pattern("app_page_bg"));
+    // A tab root: nothing to go back to, and the tab bar stays.
+    navigationItem().setLeftBarButtonItem(nullptr);
+    setHidesBottomBarWhenPushed(false);
+    setTitle(tabTitle());
+    creatData();
+    observeNotification("kChangeAvatar", [this](const Notification&) {
+        if (listTableView_)
+            listTableView_->reloadData();
+    });
+
+    const Rect screen = Screen::mainScreen().bounds();
+    listTableView_ = std::make_shared<TableView>(
+        Rect(0, 0, screen.width(), screen.height() - 64 - 49), TableViewStyle::Plain);
+    listTableView_->setDataSource(self_.as<TableViewDataSource>(this));
+    listTableView_->setDelegate(self_.as<TableViewDelegate>(this));
+    // No separators below the last row.
+    listTableView_->setTableFooterView(std::make_shared<View>(Rect()));
+    listTableView_->setBackgroundColor(Color::pattern("app_page_bg"));
+    view()->addSubview(listTableView_);
+    // The draw's box goes in front of the menu.
+    draw_->setUp(*this);
+    creatRightButton();
+    observeNotification(IMClient::kReLogin, [this](const Notification&) { logoutToLoginView(); });
+}
+
+void MineHomeVC::viewWillAppear(bool animated)
+{
+    HuoDongBaseVC::viewWillAppear(animated);
+    draw_->viewWillAppear();
+    creatData();
+    if (listTableView_)
+        listTableView_->reloadData();
+}
+
+void MineHomeVC::creatData()
+{
+    itemArray_ = menuFor(LoginerUtil::isHideForAppstores(), LoginerUtil::isBindingSchoolPaper());
+}
+
+void MineHomeVC::creatRightButton()
+{
+    if (LoginerUtil::isHideForAppstores())
+        return;
+    auto offers = std::make_shared<OffersBarButton>();
+    offersButton_ = offers;
+    offersPoint_ = offers->redPoint();
+    offersLabel_ = offers->countLabel();
+    offersButton_->setAccessibilityIdentifier("offers");
+    offersButton_->addTarget(this, &MineHomeVC::openOffers, ControlEvent::TouchUpInside);
+    navigationItem().setRightBarButtonItem(BarButtonItem::withCustomView(offersButton_));
+}
+
+int MineHomeVC::numberOfSectionsInTableView(TableView&)
+{
+    return static_cast<int>(itemArray_.size()) + 1;
+}
+
+int MineHomeVC::numberOfRowsInSection(TableView&, int section)
+{
+    if (section == 0)
+        return 1;
+    if (section < 0 || section > static_cast<int>(itemArray_.size()))
+        return 0;
+    return static_cast<int>(itemArray_[static_cast<size_t>(section - 1)].size());
+}
+
+TableViewCell::Ptr MineHomeVC::cellForRowAtIndexPath(TableView&, const IndexPath& path)
+{
+    if (path.section == 0) {
+        if (!header_) {
+            header_ = std::make_shared<FirestCellTableViewCell>();
+            header_->setAccessibilityIdentifier("me-header");
+        }
+        refreshHeader();
+        return header_;
+    }
+    auto cell = std::make_shared<HomeViewCell>(TableViewCellStyle::Default, "HuoViewcell");
+    cell->redimage()->setHidden(true);
+    const size_t group = static_cast<size_t>(path.section - 1);
+    if (group < itemArray_.size() && path.row >= 0
+        && static_cast<size_t>(path.row) < itemArray_[group].size())
+        cell->configCell(itemArray_[group][static_cast<size_t>(path.row)]);
+    return cell;
+}
+
+void MineHomeVC::refreshHeader()
+{
+    auto& defaults = UserDefaults::standard();
+    OAuthClient_yunling& client = OAuthClient_yunling::sharedClient();
+    if (!LoginerUtil::isInternet()) {
+        const std::string loginName = defaults.stringForKey("login_name");
+        const long long userType = textIntValue(describe(defaults.objectForKey("qln_type")));
+        bindQuery_.start(
+            [&](auto done) { return client.qryUcenterBindSchoolPaper(loginName, userType, "1", done); },
+            [this](ServiceResult<Json> reply) {
+                if (!reply.ok() || !header_)
+                    return;
+                const Json* data = jsonFind(reply.value(), "data");
+                if (data && !data->is_null())
+                    header_->titleLable->setText(jsonText(reply.value(), "dn"));
+            });
+    }
+    const std::string phone = defaults.stringForKey("tel");
+    userQuery_.start([&](auto done) { return client.signIn(phone, done); },
+        [this, phone](ServiceResult<Json> reply) {
+            if (!reply.ok() || !header_)
+                return;
+            const Json* data = jsonFind(reply.value(), "data");
+            if (!data || !data->is_object()) {
+                header_->BgImage->setImage(Image::named(kPlaceholderAvatar));
+                return;
+            }
+            header_->titleLable->setText(phone);
+            header_->descLable->setText("昵称 " + jsonText(*data, "nickName"));
+            RemoteImageLoader::sharedLoader().clearDiskCache();
+            RemoteImage::setImage(*header_->BgImage, LoginerUtil::iconOfUser() + jsonText(*data, "picture"),
+                Image::named(kPlaceholderAvatar), RemoteImageLoader::RetryFailed);
+        });
+}
+
+void MineHomeVC::didSelectRowAtIndexPath(TableView& table, const IndexPath& path)
+{
+    table.deselectRowAtIndexPath(path, true);
+    if (path.section == 0) {
+        openProfile();
+        return;
+    }
+    const size_t group = static_cast<size_t>(path.section - 1);
+    if (group >= itemArray_.size() || path.row < 0
+        || static_cast<size_t>(path.row) >= itemArray_[group].size())
+        return;
+    open(itemArray_[group][static_cast<size_t>(path.row)].name);
+}
+
+void MineHomeVC::push(const ViewController::Ptr& screen)
+{
+    if (NavigationController* nav = navigationController())
+        nav->pushViewController(screen, true);
+}
+
+void MineHomeVC::openProfile()
+{
+    push(ScreenRegistry::shared().make("personalViewController", ScreenParams::of(ProfileScreenArgs{false})));
+}
+
+void MineHomeVC::openOffers()
+{
+    push(ScreenRegistry::shared().make("QLNYHGGViewController"));
+}
+
+void MineHomeVC::open(const std::string& name)
+{
+    ScreenRegistry& screens = ScreenRegistry::shared();
+    if (name == kAccountTitle)
+        push(screens.make("MyAccountManageViewController"));
+    else if (name == kOrdersTitle)
+        push(screens.make("MyOrderViewController"));
+    else if (name == kInfoSetTitle)
+        push(screens.make("InfoSetViewController"));
+    else if (name == kSkinTitle)
+        presentViewController(
+            std::make_shared<NavigationController>(screens.make("ChangeSkinViewController")), true);
+    else if (name == kClearCacheTitle)
+        clearCache();
+    else if (name == kWeatherTitle)
+        push(screens.make("EducationWebViewController",
+            ScreenParams::of(WebPageArgs{ServerConfig::url(ServerConfig::kPartnerBaseURL, kWeatherPath)})));
+    else if (name == kAboutTitle)
+        push(screens.make("AboutNewViewController"));
+    else if (name == kPrizesTitle)
+        push(screens.make("GotRewardViewController"));
+    else if (name == kOffersTitle)
+        openOffers();
+    else if (name == kHelpTitle)
+        push(screens.make("QLNBZHFKViewController"));
+    else if (name == kLogoutTitle)
+        confirmLogout();
+}
+
+void MineHomeVC::confirmLogout()
+{
+    AlertView::show(kLogoutAlertTitle, kLogoutAlertMessage, "取消", {"确定"},
+        [weak = std::weak_ptr<void>(lifeToken()), this](AlertView& alert, int buttonIndex) {
+            if (!weak.expired() && buttonIndex == alert.firstOtherButtonIndex())
+                logoutToLoginView();
+        });
+}
+
+void MineHomeVC::logoutToLoginView()
+{
+    ProgressHud::hideAllHUDsForView(*view(), true);
+    SessionSignOut::closeSessions();
+    auto& defaults = UserDefaults::standard();
+    // The sign-in screen that pushed the main screen, when it is still on its stack.
+    ViewController::Ptr signIn = m_delegete.lock();
+    NavigationController* signInStack = signIn ? signIn->navigationController() : nullptr;
+    if (defaults.boolForKey(LaunchKeys::kIsLoginDirect) || !signInStack) {
+        SignInScreenArgs args;
+        args.userName = defaults.stringForKey(LaunchKeys::kLoginNameNow);
+        args.password = LoginerUtil::passwordNow().value_or("");
+        auto nav = std::make_shared<NavigationController>(
+            ScreenRegistry::shared().make("LoginPageViewController", ScreenParams::of(std::move(args))));
+        defaults.setBool(LaunchKeys::kIsLogined, false);
+        defaults.synchronize();
+        SessionSignOut::zeroUnreadCounters();
+        presentViewController(nav, true);
+        return;
+    }
+    signInStack->popToRootViewController(true);
+    defaults.setBool(LaunchKeys::kIsLogined, false);
+}
+
+void MineHomeVC::clearCache()
+{
+    auto hud = ProgressHud::showHUDAddedTo(*view(), true);
+    hud->setMode(HudMode::Text);
+    hud->setLabelText(kClearingText);
+    hud->setMargin(10);
+    hud->setYOffset(150);
+    hud->setRemoveFromSuperViewOnHide(true);
+    hud->setCompletion([weak = std::weak_ptr<void>(lifeToken()), this] {
+        if (weak.expired())
+            return;
+        removeTempFile();
+        removeDocumentFile();
+        OverlayHudHelper::showMsg(kClearedText, *view());
+    });
+    hud->hide(true, kClearingSeconds);
+}
+
+void MineHomeVC::removeTempFile()
+{
+    mineEmptyFolder(AppPaths::tmp());
+}
+
+bool MineHomeVC::removeDocumentFile()
+{
+    const std::string loginName = UserDefaults::standard().stringForKey("login_name");
+    // The name becomes one folder under "download": anything that could leave it is refused.
+    if (loginName.empty() || loginName.find('/') != std::string::npos
+        || loginName.find("..") != std::string::npos)
+        return false;
+    mineEmptyFolder(AppPaths::documents() + "/download/" + loginName);
+    return true;
 }
 
 } // namespace hs

@@ -1,13 +1,30 @@
 #include "settings/SettingsScreens.h"
 
-#include "settings/MineHomeVC.h"
 #include "screenkit/ScreenRegistry.h"
+#include "settings/AboutNewViewController.h"
+#include "settings/InfoSetViewController.h"
+#include "settings/MineHomeVC.h"
+#include "settings/QLNAdviceViewController.h"
+#include "settings/QLNBZHFKViewController.h"
+#include "settings/QLNMoreProblemViewController.h"
+#include "settings/personalViewController.h"
 
 namespace hs {
 
 void SettingsScreens::registerScreens(ScreenRegistry& registry)
 {
     registry.addTabRoot<MineHomeVC>("MineHomeVC");
+    registry.add<InfoSetViewController>("InfoSetViewController");
+    registry.add<AboutNewViewController>("AboutNewViewController");
+    registry.add<QLNBZHFKViewController>("QLNBZHFKViewController");
+    registry.add<QLNMoreProblemViewController>("QLNMoreProblemViewController");
+    registry.add<QLNAdviceViewController>("QLNAdviceViewController");
+    registry.add("personalViewController", [](const ScreenParams& params) {
+        auto screen = std::make_shared<personalViewController>();
+        if (auto* args = params.get<ProfileScreenArgs>())
+            screen->setIsQlnJump(args->isQlnJump);
+        return screen;
+    });
 }
 
 } // namespace hs

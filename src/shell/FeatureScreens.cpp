@@ -30,7 +30,8 @@ void FeatureScreens::registerAll(ScreenRegistry& registry)
     ResourcesScreens::registerScreens(registry);
     SettingsScreens::registerScreens(registry);
     VoiceHomeworkScreens::registerScreens(registry);
-    registry.add(LaunchKeys::kMainScreen, [](const ScreenParams&) { return QLNAppDelegate::makeMainScreen(); });
+    registry.add(
+        LaunchKeys::kMainScreen, [](const ScreenParams&) { return QLNAppDelegate::makeMainScreen(); });
     registry.add<ChangeSkinViewController>("ChangeSkinViewController");
 }
 

@@ -23,9 +23,10 @@ HomeViewCell::HomeViewCell(TableViewCellStyle style, std::string reuseIdentifier
     numLabel_->setTextAlignment(TextAlignment::Center);
     numLabel_->setBackgroundColor(Color::clear());
     redimage_->addSubview(numLabel_);
-    addSubview(imageV_);
-    addSubview(titleView_);
-    addSubview(redimage_);
+    // In the content view, so a touch on the title selects the row.
+    contentView()->addSubview(imageV_);
+    contentView()->addSubview(titleView_);
+    contentView()->addSubview(redimage_);
     setAccessoryType(TableViewCellAccessoryType::DisclosureIndicator);
 }
 

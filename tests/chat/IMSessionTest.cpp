@@ -444,3 +444,31 @@ TEST_F(IMSessionTest, AuthFailedSignsInAfreshOrAsksForANewSignIn)
     EXPECT_FALSE(other.isLoggedIn());
     ASSERT_NE(driver.topAlert(), nullptr);
 }
+
+TEST_F(IMSessionTest, SignOutClosesTheSessionStopsItsRenewalAndForgetsItsToken)
+{
+    IMClient client;
+    client.startSession("teacher01");
+    ASSERT_TRUE(MainLoopWait::until([&] { return client.isLoggedIn(); }));
+    const size_t signIns = server.requests("/api/login").size();
+    // A sign-in still on its way when the person signs out is ignored.
+    client.LoginIMServer();
+    client.signOut();
+    EXPECT_FALSE(client.isLoggedIn());
+    EXPECT_FALSE(client.hasConnection());
+    EXPECT_FALSE(client.imtoken());
+    ASSERT_TRUE(MainLoopWait::until([&] { return server.socket().openConnections() == 0; }));
+    // Neither the renewal nor a reconnection opens anything afterwards.
+    RunLoop::main().advance(IMClient::kRenewalInterval * 2);
+    RunLoop::main().runUntilIdle();
+    EXPECT_FALSE(client.hasConnection());
+    EXPECT_FALSE(client.imtoken());
+    EXPECT_EQ(server.requests("/api/login").size(), signIns);
+
+    // The next sign-in starts afresh, with its renewal.
+    client.startSession("teacher01");
+    ASSERT_TRUE(MainLoopWait::until([&] { return client.isLoggedIn(); }));
+    const size_t logins = server.frames("login").size();
+    RunLoop::main().advance(IMClient::kRenewalInterval);
+    ASSERT_TRUE(MainLoopWait::until([&] { return server.frames("login").size() == logins + 1; }));
+}

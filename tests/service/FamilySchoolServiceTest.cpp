@@ -5,11 +5,12 @@
 #include "ServiceFixture.h"
 
 #include "clients/addressbook/ContactClient.h"
-#include "core/LoginerUtil.h"
 #include "clients/familyschool/SMSClinet.h"
+#include "core/LoginerUtil.h"
 #include "platform/foundation/DateFormat.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/WallClock.h"
+#include "platform/ui/Image.h"
 #include "support/MainLoopWait.h"
 
 #include <nlohmann/json.hpp>
@@ -167,6 +168,35 @@ TEST_F(FamilySchoolServiceTest, FavouritesLikesAndHelp)
     Json detail
         = ask<Json>(SMSClinet::sharedClient(), [&](auto& c, auto done) { c.HelpandretDetail(id, done); });
     EXPECT_EQ(platform::jsonText(detail, "question_title"), "收不到短信怎么办?");
+    EXPECT_EQ(platform::jsonText(questions["msglist"][0], "question_desc"), "收不到短信怎么办?");
+}
+
+TEST_F(FamilySchoolServiceTest, FeedbackWithAPictureIsOneReportWithItsPicture)
+{
+    signInAs("parent01", "3");
+    const long long before = count("SELECT COUNT(*) FROM reports");
+    const auto picture = platform::Image::fromPixels(8, 8, std::vector<std::uint8_t>(8 * 8 * 4, 120));
+    Json reply = ask<Json>(
+        SMSClinet::sharedClient(), [&](auto& c, auto done) { c.report("老师 好&a=b", *picture, done); });
+    EXPECT_EQ(platform::jsonInt(reply, "result"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM reports"), before + 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM reports WHERE content = '老师 好&a=b'"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM report_pictures p JOIN reports r ON r.id = p.report_id "
+                    "WHERE r.content = '老师 好&a=b' AND p.path LIKE '%/files/pictures/%'"),
+        1);
+
+    // Without a session nothing is kept.
+    LoginerUtil::setSecret("accessToken", "forged");
+    std::optional<ServiceResult<Json>> refused;
+    MainLoopWait wait;
+    SMSClinet::sharedClient().report(
+        "意见", *picture, [&refused, signal = wait.signal()](ServiceResult<Json> r) {
+            refused.emplace(std::move(r));
+            signal();
+        });
+    ASSERT_TRUE(wait.wait());
+    EXPECT_NE(refused->ok() ? platform::jsonInt(refused->value(), "result") : 0, 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM reports"), before + 1);
 }
 
 } // namespace

@@ -3,10 +3,10 @@
 // five tabs and the skin chooser.
 #include "ShellFixture.h"
 
-#include "shell/QLNAppDelegate.h"
 #include "platform/foundation/AppPaths.h"
 #include "platform/render/ScenarioRunner.h"
 #include "platform/ui/Window.h"
+#include "shell/QLNAppDelegate.h"
 
 #include <filesystem>
 
@@ -69,24 +69,24 @@ TEST_F(ShellScenarioTest, SignedInLaunchShowsEachTabAndChangesTheSkin)
     // The program's own walk through the tabs signs in against the stand-in
     // service first; here the shell alone walks them as a signed-in user.
     auto result = launch().run("expect 活动\n"
-        "screenshot shell-10-activities.png\n"
-        "tap diz\n"
-        "screenshot shell-11-micro-campus.png\n"
-        "tap 空间\n"
-        "screenshot shell-12-space.png\n"
-        "tap 学习资源\n"
-        "screenshot shell-13-learning.png\n"
-        "tap 我\n"
-        "screenshot shell-14-me.png\n"
-        "tap 我\n"
-        "tap 换肤\n"
-        "advance 1\n"
-        "expect 保存\n"
-        "tap 绿色\n"
-        "screenshot shell-15-skin-chooser.png\n"
-        "tap 保存\n"
-        "advance 1\n"
-        "screenshot shell-16-green-skin.png\n");
+                               "screenshot shell-10-activities.png\n"
+                               "tap diz\n"
+                               "screenshot shell-11-micro-campus.png\n"
+                               "tap 空间\n"
+                               "screenshot shell-12-space.png\n"
+                               "tap 学习资源\n"
+                               "screenshot shell-13-learning.png\n"
+                               "tap 我\n"
+                               "screenshot shell-14-me.png\n"
+                               "tap 我\n"
+                               "tap 主题设置\n"
+                               "advance 1\n"
+                               "expect 保存\n"
+                               "tap 绿色\n"
+                               "screenshot shell-15-skin-chooser.png\n"
+                               "tap 保存\n"
+                               "advance 1\n"
+                               "screenshot shell-16-green-skin.png\n");
     EXPECT_TRUE(result.ok) << result.message;
     EXPECT_EQ(result.screenshots.size(), 7u);
     EXPECT_EQ(defaults.stringForKey("skin_title"), "iOS7NavBk3");

@@ -1345,6 +1345,50 @@ void classSpace()
     icon("classswitch_close", 20, 20, chevronUp, kGrey, 0.1);
 }
 
+// The me tab's menu icons, the about page's logo and the settings screens'
+// labelled buttons.
+void settingsScreens()
+{
+    struct MenuIcon {
+        const char* name;
+        Rgb fill;
+        const Shape* shape;
+    };
+    const MenuIcon icons[] = {
+        {"ic_account_manger", kBlue, &person},
+        {"ic_myOrder", hex(0xF2A81D), &book},
+        {"ic_msg_alter", hex(0xF07F3C), &bubble},
+        {"ic_change_theme", hex(0x8E6BD8), &picture},
+        {"ic_clear_cache", hex(0x5A7DA8), &trash},
+        {"qxsh_icon", hex(0x2DB36A), &smile},
+        {"ic_relevant", kTeal, &dot},
+        {"price_icon", kRed, &star},
+        {"youhuigonggao", hex(0xF06C8F), &envelope},
+        {"ic_help", hex(0x2DB36A), &pencil},
+        {"ic_logout", kGrey, &cross},
+    };
+    for (const auto& i : icons)
+        disc(i.name, 28, 28, i.fill, i.shape, kWhite, 7);
+    disc("logo_about", 100, 100, kTeal, &house, kWhite, 22);
+    disc("part22", 60, 60, hex(0xE8412F), &camera, kWhite, 6);
+    const struct {
+        const char* name;
+        const char* label;
+        double w, h;
+        Rgb fill;
+    } labelled[] = {
+        {"完成button", "完成", 40, 25, hex(0x2DB36A)},
+        {"发表button1", "发表", 316, 48, kBlue},
+    };
+    for (const auto& b : labelled)
+        save(b.name, b.w, b.h, [&](cairo_t* cr, double W, double H) {
+            setColor(cr, b.fill);
+            roundRect(cr, 0.5, 0.5, W - 1, H - 1, 5);
+            cairo_fill(cr);
+            text(cr, b.label, H * 0.55, kWhite, W / 2, H / 2, true);
+        });
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -1376,6 +1420,7 @@ int main(int argc, char** argv)
     recordingOverlay();
     tickets();
     voiceHomework();
+    settingsScreens();
     emoji();
     olderChat();
     classSpace();

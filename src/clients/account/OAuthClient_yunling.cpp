@@ -268,8 +268,14 @@ OAuthClient_yunling::Ptr OAuthClient_yunling::backOrderWithPhoneNum(
 OAuthClient_yunling::Ptr OAuthClient_yunling::modifyIconWithFileupload(
     const std::shared_ptr<const platform::Image>& image, const std::string& userId, Done done)
 {
-    auto fields = ServiceEnvelope::userCenterFields(
-        "updateUserInfo", {{"userId", userId}}, yunlingInternetToken(), true);
+    return modifyIconWithFileupload(image, userId, yunlingInternetToken(), std::move(done));
+}
+
+OAuthClient_yunling::Ptr OAuthClient_yunling::modifyIconWithFileupload(
+    const std::shared_ptr<const platform::Image>& image, const std::string& userId, const std::string& token,
+    Done done)
+{
+    auto fields = ServiceEnvelope::userCenterFields("updateUserInfo", {{"userId", userId}}, token, true);
     if (!fields)
         return failCall(std::move(done), "The request could not be enciphered.");
     std::string jpeg;

@@ -85,6 +85,10 @@ public:
     // reply body that is no JSON reaches `done` as null.
     Ptr modifyIconWithFileupload(
         const std::shared_ptr<const platform::Image>& image, const std::string& userId, Done done);
+    // The same under `token` (a binding reply's user-centre token), which is sent
+    // and kept nowhere else.
+    Ptr modifyIconWithFileupload(const std::shared_ptr<const platform::Image>& image,
+        const std::string& userId, const std::string& token, Done done);
 
     // Lucky-draw commands: dn (the phone number), user id, flag ("0" internet
     // account, "1" service account) and user type.

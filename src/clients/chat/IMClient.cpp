@@ -17,8 +17,8 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/net/HttpDownloadOperation.h"
-#include "platform/ui/AlertView.h"
 #include "platform/net/WebSocket.h"
+#include "platform/ui/AlertView.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/NotificationBanner.h"
 #include "platform/ui/RemoteImageLoader.h"
@@ -116,6 +116,11 @@ IMClient::IMClient() : ServiceHttpClient(ServerConfig::kIMBaseURL, "application/
     defaults.setBool(kChattingInGroupUI, false);
     defaults.setBool(kChattingInUI, false);
     defaults.synchronize();
+    startRenewal();
+}
+
+void IMClient::startRenewal()
+{
     // The renewal reaches this client only while it lives.
     xintiaoTimer_ = platform::Timer::scheduled(kRenewalInterval, true, [this, life = life()] {
         if (life.lock())
@@ -278,19 +283,19 @@ void IMClient::uploadFile(const std::string& contentType, const std::string& fil
     platform::dispatchBackground([this, life = life(), contentType, fileName, mimeType, filePath,
                                      completion = std::move(completion)]() mutable {
         auto content = platform::FileSystem::readFile(filePath);
-        platform::RunLoop::main().post([this, life, contentType, fileName, mimeType,
-                                           content = std::move(content),
-                                           completion = std::move(completion)]() mutable {
-            if (!life.lock())
-                return;
-            if (!content) {
-                Log::line("ERR: the file to upload cannot be read");
-                if (completion)
-                    completion(std::nullopt, imError(NetError::Unknown, "The file cannot be read."));
-                return;
-            }
-            upload(contentType, fileName, mimeType, std::move(*content), std::move(completion));
-        });
+        platform::RunLoop::main().post(
+            [this, life, contentType, fileName, mimeType, content = std::move(content),
+                completion = std::move(completion)]() mutable {
+                if (!life.lock())
+                    return;
+                if (!content) {
+                    Log::line("ERR: the file to upload cannot be read");
+                    if (completion)
+                        completion(std::nullopt, imError(NetError::Unknown, "The file cannot be read."));
+                    return;
+                }
+                upload(contentType, fileName, mimeType, std::move(*content), std::move(completion));
+            });
     });
 }
 
@@ -369,6 +374,8 @@ void IMClient::downloadSPX(const std::string& address, DownloadCompletion comple
 
 void IMClient::startSession(const std::string& userId, std::function<void()> answered)
 {
+    if (!xintiaoTimer_.isValid())
+        startRenewal();
     sessionUser_ = userId;
     refusalShown_ = false;
     reconnectDelay_ = kFirstReconnectDelay;
@@ -390,6 +397,18 @@ void IMClient::startSession(const std::string& userId, std::function<void()> ans
                 retryLater();
             tell();
         });
+}
+
+void IMClient::signOut()
+{
+    xintiaoTimer_.invalidate();
+    reconnectTimer_.invalidate();
+    ++signInGeneration_;
+    retire();
+    imtoken_.reset();
+    sessionUser_.clear();
+    reconnectDelay_ = kFirstReconnectDelay;
+    refusalShown_ = false;
 }
 
 void IMClient::signInAgain()

@@ -124,6 +124,11 @@ public:
     // the client lives (or until another session starts). `answered` runs once,
     // after the first answer or failure.
     void startSession(const std::string& userId, std::function<void()> answered = {});
+    // Ends the session for a sign-out: closes the connection, stops the renewal
+    // and the reconnection, drops the token and the user it signed in as, and
+    // ignores sign-ins still on their way, so nothing is stored under the next
+    // user. The next startSession starts afresh.
+    void signOut();
     // Opens a new connection (the renewal step); without a token it signs in
     // again when it knows the session's user, and opens nothing.
     void LoginIMServer();
@@ -149,6 +154,7 @@ public:
 
 private:
     void renew();
+    void startRenewal();
     void retire();
     void signInAgain();
     void signedIn(const std::string& token);

@@ -6,7 +6,7 @@
 //
 // The client is the one place of the community token and user: `Global` and
 // `LoginerUtil::Token` read the token through `CommunityAccessToken`, where this
-// client keeps it. Neither is cleared by sign-out; each sign-in replaces both.
+// client keeps it. A sign-out clears both (SessionSignOut); each sign-in replaces both.
 //
 // Every call signs by the table of `CommunitySigning` (src/core) and ends in one
 // `ServiceResult` on the main loop, never after its operation was cancelled:
@@ -18,18 +18,18 @@
 // result holding std::nullopt, or a null Json for raw replies.
 #include "clients/community/ClassAlbumsPhoto.h"
 #include "clients/community/ClassPhotoGetAlbumsModel.h"
-#include "clients/community/PersonPhotoGetAlbumsModel.h"
-#include "clients/community/PhotoCommentModel.h"
 #include "clients/community/CommunityModel.h"
 #include "clients/community/CommunityUserInfo.h"
 #include "clients/community/FDModel.h"
 #include "clients/community/MoodCommentModel.h"
+#include "clients/community/PersonPhotoGetAlbumsModel.h"
+#include "clients/community/PhotoCommentModel.h"
 #include "clients/community/PositionModel.h"
 #include "clients/community/UserIdModel.h"
-#include "core/ServiceHttpClient.h"
 #include "clients/resources/LearnResourceItem.h"
 #include "clients/resources/NetDiskItemModel.h"
 #include "clients/resources/ResourceObj.h"
+#include "core/ServiceHttpClient.h"
 
 #include <functional>
 #include <map>

@@ -3,6 +3,8 @@
 #include "core/ServerConfig.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/net/MultipartFormData.h"
+#include "platform/ui/Image.h"
 
 #include <nlohmann/json.hpp>
 
@@ -92,7 +94,7 @@ std::string SMSClinet::batchMessageList(const std::vector<BatchMessage>& msgList
     // (the plain one sorts them) with the same escaping.
     nlohmann::ordered_json list = nlohmann::ordered_json::array();
     for (const auto& m : msgList)
-        list.push_back(nlohmann::ordered_json {
+        list.push_back(nlohmann::ordered_json{
             {"recivid", m.recivid}, {"messagecontent", m.messagecontent}, {"username", m.username}});
     // Broken UTF-8 becomes U+FFFD rather than failing the whole batch.
     return list.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
@@ -113,17 +115,52 @@ ServiceHttpClient::Ptr SMSClinet::get_NoticeNum(Done<platform::Json> done)
     return call<platform::Json>(Command::service("getnoticenum", {}), ResultCheck::None, std::move(done));
 }
 
+namespace {
+
+// An empty content is refused on the next turn of the loop, as the service would.
+ServiceHttpClient::Ptr smsRefuseEmptyReport(SMSClinet::Done<platform::Json> done)
+{
+    platform::RunLoop::main().post([done = std::move(done)] {
+        if (done)
+            done(CallError::refused(platform::Json{{"result", 0}, {"desc", "缺少参数 content"}}));
+    });
+    return nullptr;
+}
+
+} // namespace
+
 ServiceHttpClient::Ptr SMSClinet::report(const std::string& content, Done<platform::Json> done)
 {
-    if (content.empty()) {
-        platform::RunLoop::main().post([done = std::move(done)] {
-            if (done)
-                done(CallError::refused(platform::Json{{"result", 0}, {"desc", "缺少参数 content"}}));
-        });
-        return nullptr;
-    }
+    if (content.empty())
+        return smsRefuseEmptyReport(std::move(done));
     return call<platform::Json>(
         Command::service(kReportCommand, {{"content", content}}), ResultCheck::None, std::move(done));
+}
+
+ServiceHttpClient::Ptr SMSClinet::report(
+    const std::string& content, const platform::Image& picture, Done<platform::Json> done)
+{
+    if (content.empty())
+        return smsRefuseEmptyReport(std::move(done));
+    const auto bytes = picture.jpegData(0.5);
+    platform::MultipartFormData::Part part;
+    part.headers = {{"Content-Disposition", "form-data; name=\"fileupload\"; filename=\"image.jpg\""},
+        {"Content-Type", "image/jpg"}};
+    part.content.assign(bytes.begin(), bytes.end());
+    std::vector<platform::MultipartFormData::Part> parts;
+    parts.push_back(std::move(part));
+    auto finish = std::make_shared<Done<platform::Json>>(std::move(done));
+    // Each query value is escaped on its own, so the text cannot add or cut parameters.
+    return postMultipartCommand(
+        kReportCommand, {{"content", content}}, ServiceEnvelope::storedServiceToken(), std::move(parts),
+        [finish](const Ptr&, const platform::Json& reply) {
+            if (*finish)
+                (*finish)(jsonFromData(reply));
+        },
+        [finish](const Ptr&, const platform::NetError& error) {
+            if (*finish)
+                (*finish)(CallError::fromNetError(error));
+        });
 }
 
 ServiceHttpClient::Ptr SMSClinet::getmypraisenum(

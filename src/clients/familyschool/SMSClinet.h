@@ -3,14 +3,18 @@
 // boxes, sending, favourites, counts, reports, likes and help, each sent with the
 // stored service token. Every completion gets the reply whatever its "result":
 // the caller judges it.
+#include "clients/familyschool/SMSMsgList.h"
 #include "core/ResultMsg.h"
 #include "core/ServiceHttpClient.h"
-#include "clients/familyschool/SMSMsgList.h"
 
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
+
+namespace platform {
+class Image;
+}
 
 namespace hs {
 
@@ -63,6 +67,11 @@ public:
     // "feedback" with "content": reports a comment or message, or sends feedback.
     // An empty content is not sent: `done` gets a refusal on the next turn of the loop.
     Ptr report(const std::string& content, Done<platform::Json> done);
+    // Feedback with a picture: one "feedback" command as a multipart upload, the
+    // envelope and "content" in the query, the JPEG (quality 0.5) in the part
+    // "fileupload" named "image.jpg". A reply body that is no JSON reaches `done`
+    // as null; an empty content is refused like report()'s.
+    Ptr report(const std::string& content, const platform::Image& picture, Done<platform::Json> done);
     // A teacher's like counts ("getmypraisenum" with "date"), or a parent's
     // teachers that may be liked ("getpraisenum").
     Ptr getmypraisenum(const std::string& dateRange, bool forTeacher, Done<platform::Json> done);

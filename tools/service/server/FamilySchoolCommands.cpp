@@ -215,7 +215,7 @@ void addFamilySchoolCommands(CommandServer& server)
             {std::atoll(call.field("question_type").c_str())});
         Json list = Json::array();
         for (const auto& row : rows)
-            list.push_back({{"question_id", text(row, 0)}, {"question_title", text(row, 1)}});
+            list.push_back({{"question_id", text(row, 0)}, {"question_desc", text(row, 1)}});
         return {{"result", 1}, {"desc", ""}, {"msglist", list}};
     });
     server.on("problemdetail", [](ServiceContext& context, const CommandCall& call) -> Json {

@@ -165,6 +165,13 @@ ServiceReply handlePartnerOAuth(ServiceContext& context, const ServiceRequest& r
 
 ServiceReply handlePartner(ServiceContext& context, const ServiceRequest& request)
 {
+    // The partner's weather page of the me tab: a static page, no session.
+    if (request.path == "/jy_module/tour/index.php")
+        return ServiceReply::bytes(
+            "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>生活气象</title></head>"
+            "<body><h2>生活气象</h2><p>今天 晴 18℃ ~ 26℃</p><p>明天 多云 17℃ ~ 24℃</p>"
+            "</body></html>",
+            "text/html; charset=utf-8", 200);
     if (request.path != "/api/account.getLoggedInUser")
         return serveFile(context, request);
     const std::string token = request.field("access_token");

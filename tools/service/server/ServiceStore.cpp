@@ -103,6 +103,7 @@ CREATE TABLE IF NOT EXISTS help_questions(id INTEGER PRIMARY KEY, type INTEGER N
   answer TEXT NOT NULL);
 CREATE TABLE IF NOT EXISTS reports(id INTEGER PRIMARY KEY, reporter_id INTEGER NOT NULL, content TEXT NOT NULL,
   reported_at TEXT NOT NULL);
+CREATE TABLE IF NOT EXISTS report_pictures(report_id INTEGER NOT NULL, path TEXT NOT NULL);
 CREATE TABLE IF NOT EXISTS act_cities(id INTEGER PRIMARY KEY, name TEXT NOT NULL);
 CREATE TABLE IF NOT EXISTS act_work_types(id INTEGER PRIMARY KEY, name TEXT NOT NULL);
 CREATE TABLE IF NOT EXISTS act_events(id INTEGER PRIMARY KEY, activity_id INTEGER NOT NULL, type INTEGER NOT NULL,
@@ -137,13 +138,6 @@ CREATE TABLE IF NOT EXISTS app_grants(net_id INTEGER NOT NULL, app_id INTEGER NO
 CREATE TABLE IF NOT EXISTS subscriptions(phone TEXT NOT NULL, app_id INTEGER NOT NULL,
   PRIMARY KEY(phone, app_id));
 )sql";
-
-// A small PNG (1 × 1, light blue) for the seeded pictures.
-const unsigned char kPixel[] = {0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0x00, 0x00, 0x0D, 0x49,
-    0x48, 0x44, 0x52, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x08, 0x02, 0x00, 0x00, 0x00, 0x90,
-    0x77, 0x53, 0xDE, 0x00, 0x00, 0x00, 0x0C, 0x49, 0x44, 0x41, 0x54, 0x08, 0xD7, 0x63, 0x68, 0xD8, 0xF8,
-    0x1F, 0x00, 0x04, 0x81, 0x02, 0x3F, 0x3C, 0x9C, 0x6B, 0xE2, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4E,
-    0x44, 0xAE, 0x42, 0x60, 0x82};
 
 // A picture of the seed: a vertical gradient between two colours with a light
 // disc, as an uncompressed PNG (stored deflate blocks), so the activity pages
@@ -518,7 +512,6 @@ bool seedVoiceHomework(SqliteDatabase& db, const std::string& files, double now)
 bool ServiceStore::seed()
 {
     const std::string files = folder_ + "/files";
-    const std::string pixel(reinterpret_cast<const char*>(kPixel), sizeof kPixel);
     const int posterTop[3] = {47, 139, 224}, posterBottom[3] = {0, 196, 184};
     platform::FileSystem::writeAtomically(
         files + "/pictures/poster-reading.png", seedPicture(320, 186, posterTop, posterBottom), 0644);
@@ -529,7 +522,9 @@ bool ServiceStore::seed()
     const int sportsTop[3] = {120, 180, 235}, sportsBottom[3] = {70, 160, 80};
     platform::FileSystem::writeAtomically(
         files + "/pictures/class-101-sports.png", seedPicture(304, 204, sportsTop, sportsBottom), 0644);
-    platform::FileSystem::writeAtomically(files + "/avatars/default.png", pixel, 0644);
+    const int avatarTop[3] = {160, 214, 208}, avatarBottom[3] = {0, 150, 140};
+    platform::FileSystem::writeAtomically(
+        files + "/avatars/default.png", seedPicture(120, 120, avatarTop, avatarBottom), 0644);
     platform::FileSystem::writeAtomically(files + "/downloads/reading-list.txt",
         "一年级暑期阅读书目\n1. 小猪唏哩呼噜\n2. 没头脑和不高兴\n", 0644);
     platform::FileSystem::writeAtomically(

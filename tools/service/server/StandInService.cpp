@@ -28,6 +28,7 @@ constexpr const char* kDrawRules
       "<p>每人每天可抽三次,奖品为星桥礼券,可在“我的奖品”中查看。</p></body></html>";
 
 // The activities tab's pages on the activity web host, and the offers of the news host.
+constexpr const char* kUserCentreFilesPath = "/educloud_yl/files/";
 constexpr const char* kEntrancePath = "/educloud_yl/activities/act_list_entrance.png";
 constexpr const char* kActivityPagePath = "/educloud_yl/api/clicentApi/activesForHtml5";
 constexpr const char* kOffersPath = "/cms/client/gettopicinfolist/";
@@ -137,6 +138,12 @@ bool StandInService::startServers(const ServiceOptions& options, std::string& er
         if (request.path == kEntrancePath) {
             ServiceRequest file = request;
             file.path = "/files/pictures/act-entrance.png";
+            return serveFile(*context, file);
+        }
+        // Avatars are addressed under the centre's own folder ("educloud_yl" + "picture").
+        if (request.path.rfind(kUserCentreFilesPath, 0) == 0) {
+            ServiceRequest file = request;
+            file.path = request.path.substr(request.path.find("/files/"));
             return serveFile(*context, file);
         }
         return serveFile(*context, request);

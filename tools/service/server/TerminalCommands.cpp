@@ -371,15 +371,23 @@ void addTerminalCommands(CommandServer& server)
     addActivityCommands(server);
     addFamilySchoolCommands(server);
     addVoiceHomeworkCommands(server);
-    // A report of a comment ("photoComment:<id>", "weiboComment:<id>"), kept for review.
+    // A report of a comment ("photoComment:<id>", "weiboComment:<id>") or the me
+    // tab's feedback, with at most one picture ("fileupload"), kept for review.
     server.on("feedback", [](ServiceContext& context, const CommandCall& call) -> Json {
         const std::string content = call.field("content");
         if (content.empty())
             return {{"result", 0}, {"desc", "缺少参数 content"}};
         if (characterCount(content) > kMaxTextCharacters)
             return {{"result", 0}, {"desc", "内容过长"}};
+        const UploadPart* picture = nullptr;
+        for (const auto& part : call.request.files)
+            if (part.name == "fileupload" && !part.content.empty())
+                picture = &part;
         context.store.update("INSERT INTO reports(reporter_id, content, reported_at) VALUES(?, ?, ?)",
             {*call.subject, content, localTime("%Y-%m-%d %H:%M:%S")});
+        if (picture)
+            context.store.update("INSERT INTO report_pictures(report_id, path) VALUES(?, ?)",
+                {context.store.lastInsertRowId(), storeUpload(context, "pictures", *picture, ".jpg")});
         return {{"result", 1}, {"desc", "举报成功"}};
     });
 }

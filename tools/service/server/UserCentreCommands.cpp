@@ -108,8 +108,7 @@ Json bindingRows(ServiceContext& context, long long netId, std::optional<std::st
             {netId})) {
         rows.push_back({{"isbind", 1}, {"open_id", text(row, 1)}, {"qln_user_id", text(row, 1)},
             {"qln_nick_name", text(row, 2)}, {"user_type", centreUserType(number(row, 3))},
-            {"uset_type", centreUserType(number(row, 3))},
-            {"user_id", netId}, {"current", number(row, 4)}});
+            {"uset_type", centreUserType(number(row, 3))}, {"user_id", netId}, {"current", number(row, 4)}});
         if (number(row, 4) == 1 && !currentPassword)
             currentPassword = context.store.secrets().open(text(row, 5));
     }
@@ -415,6 +414,7 @@ void addUserCentreCommands(CommandServer& server)
         for (auto& row : rows)
             row["userImg"] = text(*account, kNetPicture);
         Json reply = ok(rows);
+        reply["dn"] = text(*account, kNetPhone);
         reply["token"] = context.store.issueToken("ucenter", number(*account, kNetId));
         return reply;
     });

@@ -1,0 +1,36 @@
+#include "clients/account/SessionSignOut.h"
+
+#include "clients/chat/IMClient.h"
+#include "clients/community/CommunityClient.h"
+#include "core/Global.h"
+#include "core/LoginerUtil.h"
+
+namespace hs {
+
+void SessionSignOut::closeSessions()
+{
+    // Left open, the chat session would store what arrives under whoever signs in next.
+    IMClient::sharedClient().signOut();
+    CommunityClient& community = CommunityClient::sharedClient();
+    community.setAccess_token(std::nullopt);
+    community.setUserInfo(std::nullopt);
+    for (const char* key : kPartnerTokenKeys)
+        LoginerUtil::setSecret(key, std::nullopt);
+}
+
+void SessionSignOut::zeroUnreadCounters()
+{
+    Global& global = Global::shareInstance();
+    for (std::string* counter : {&global.homemsg_count, &global.homework_count, &global.jobmsg_count,
+             &global.notice_count, &global.remark_count, &global.safemsg_count, &global.score_count,
+             &global.voice_homework_count, &global.homemsg_count1, &global.homework_count1,
+             &global.jobmsg_count1, &global.notice_count1, &global.remark_count1, &global.safemsg_count1,
+             &global.score_count1, &global.voice_homework_count1})
+        *counter = "0";
+    global.czbs_count = 0;
+    global.tgjy_count = 0;
+    global.efd_count = 0;
+    global.qkt_count = 0;
+}
+
+} // namespace hs
