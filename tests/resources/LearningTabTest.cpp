@@ -3,11 +3,13 @@
 // screen, the partner pages' sign-on address, and the tab's red point.
 #include "DownloadTestSupport.h"
 
+#include "resources/EducationWebViewController.h"
 #include "resources/GrowthHelperViewController.h"
 #include "resources/HomeViewoneTableViewCell.h"
 #include "resources/QuanXiaoTongViewController.h"
 #include "resources/TGEducationViewController.h"
 #include "resources/XueXiZiYuanVC.h"
+#include "widgets/DailyDrawHook.h"
 #include "screenkit/PlaceholderScreen.h"
 #include "screenkit/QLNGlable.h"
 #include "screenkit/QLNGloableG.h"
@@ -16,6 +18,7 @@
 #include "shell/BadgeTabView.h"
 #include "shell/QLNAppDelegate.h"
 #include "core/Global.h"
+#include "core/LoginerUtil.h"
 #include "core/ServerConfig.h"
 #include "support/MainLoopWait.h"
 #include "support/ScreenTest.h"
@@ -228,4 +231,37 @@ TEST_F(LearningTabTest, TheTabsRedPointHidesAtZeroAndShowsAgainWithTheSum)
     ASSERT_TRUE(ui.tap(*tabs->tabBar()->tabs()[3]));
     EXPECT_FALSE(point->isHidden()) << "the red point comes back";
     EXPECT_EQ(QLNGloableG::shareInstance().noticeLabel3->text(), "4");
+}
+
+TEST_F(LearningTabTest, PartnerWebPagesLoadTheirAddressAndCarryTheDrawOnlyWithAUserCentreToken)
+{
+    struct Case {
+        const char* name;
+        std::string url;
+        bool token;
+        bool loads;
+    };
+    const Case cases[] = {
+        {"an empty address", "", true, false},
+        {"not a web address", "javascript:alert(1)", true, false},
+        {"a page without a user-centre token", "http://127.0.0.1:9/weather", false, true},
+        {"a page with one", "http://127.0.0.1:9/weather", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoginerUtil::setAccessTokenNet(c.token ? std::optional<std::string>("net-token") : std::nullopt);
+        auto page = std::make_shared<EducationWebViewController>(c.url);
+        UiDriver ui = show(page);
+        EXPECT_EQ(ui.navigationTitle(), EducationWebViewController::kTitle);
+        EXPECT_EQ(page->webView()->request().url, c.loads ? c.url : "");
+        EXPECT_EQ(static_cast<bool>(page->dailyDraw()), c.token);
+    }
+
+    // The partner pages load their sign-on address.
+    auto growth = std::make_shared<GrowthHelperViewController>("o1", "t1");
+    show(growth);
+    EXPECT_EQ(growth->webView()->request().url,
+        ServerConfig::url(ServerConfig::kPartnerBaseURL, GrowthHelperViewController::kSignOnPath)
+            + "?grant_type=receive_login&access_token=t1&open_id=o1");
+    EXPECT_EQ(growth->dailyDraw()->pageCode(), GrowthHelperViewController::kDrawPageCode);
 }
