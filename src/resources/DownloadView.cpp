@@ -46,6 +46,7 @@ DownloadView::DownloadView(
     cancelButton_->setTitle(kCancelTitle);
     cancelButton_->setTitleColor(Color(40 / 255.0, 173 / 255.0, 236 / 255.0, 1), ControlState::Normal);
     cancelButton_->layer().borderWidth = 0.5;
+    cancelButton_->layer().borderColor = Color(40 / 255.0, 173 / 255.0, 236 / 255.0, 1);
     cancelButton_->layer().cornerRadius = 4;
     cancelButton_->addTarget(this, &DownloadView::cancel, ControlEvent::TouchUpInside);
     for (const View::Ptr& part : {View::Ptr(nameLabel_), View::Ptr(progressView_), View::Ptr(progressLabel_),
@@ -54,6 +55,11 @@ DownloadView::DownloadView(
 }
 
 DownloadView::~DownloadView() = default;
+
+void DownloadView::setDisplayName(const std::string& name)
+{
+    nameLabel_->setText(name);
+}
 
 std::string DownloadView::getFileLength(long long bytes)
 {

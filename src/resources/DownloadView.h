@@ -49,6 +49,8 @@ public:
         std::weak_ptr<DownloadViewDelegate> delegate);
     ~DownloadView() override;
 
+    // The name the sheet shows (the resource name by default).
+    void setDisplayName(const std::string& name);
     // Checks the target, then shows the sheet over the screen and downloads.
     void showInViewController(platform::ViewController& screen);
     void beginDownload(const std::string& targetPath);

@@ -96,8 +96,8 @@ void NewNetDiskListViewController::buildClassBar()
     classLabel_ = std::make_shared<Label>(Rect(15, 0, width - 60, kClassBarHeight));
     classLabel_->setFont(Font::systemFont(15));
     classLabel_->setUserInteractionEnabled(false);
-    headRightIV_ = std::make_shared<ImageView>(Rect(width - 35, 8, 20, 20));
-    headRightIV_->setImage(Image::named("newsms_open"));
+    headRightIV_ = std::make_shared<ImageView>(Rect(width - 30, 12, 12, 12));
+    headRightIV_->setImage(Image::named(kListClosedImage));
     headRightIV_->setUserInteractionEnabled(false);
     bar->addSubview(classLabel_);
     bar->addSubview(headRightIV_);
@@ -261,6 +261,7 @@ void NewNetDiskListViewController::onDownload(Control& sender)
     }
     auto sheet = std::make_shared<DownloadView>(kSheetTitle, record.file_url, record.localFileName(),
         std::dynamic_pointer_cast<DownloadViewDelegate>(shared_from_this()));
+    sheet->setDisplayName(record.file_name);
     sheet->showInViewController(*this);
 }
 
@@ -288,7 +289,7 @@ void NewNetDiskListViewController::showClassList()
     if (classMenu_) {
         const bool show = classMenu_->isHidden();
         classMenu_->setHidden(!show);
-        headRightIV_->setImage(Image::named(show ? "newsms_close" : "newsms_open"));
+        headRightIV_->setImage(Image::named(show ? kListOpenImage : kListClosedImage));
         return;
     }
     const double rows = static_cast<double>(netDiskClasses().size()) * CustomTableMenu::kRowHeight;
@@ -298,7 +299,7 @@ void NewNetDiskListViewController::showClassList()
     classMenu_->tableview()->setScrollEnabled(true);
     view()->addSubview(classMenu_);
     classMenu_->setHidden(false);
-    headRightIV_->setImage(Image::named("newsms_close"));
+    headRightIV_->setImage(Image::named(kListOpenImage));
 }
 
 void NewNetDiskListViewController::setClassLabel(size_t index)

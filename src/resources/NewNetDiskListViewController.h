@@ -40,6 +40,9 @@ public:
     static constexpr const char* kDownloadTitle = "下载";
     static constexpr const char* kSheetTitle = "切换日期";
     static constexpr double kClassBarHeight = 36;
+    // The class bar's indicator: the list closed (it opens downwards) and open.
+    static constexpr const char* kListClosedImage = "blackdown.png";
+    static constexpr const char* kListOpenImage = "blackup.png";
 
     NewNetDiskListViewController();
     ~NewNetDiskListViewController() override;

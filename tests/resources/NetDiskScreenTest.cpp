@@ -121,9 +121,18 @@ TEST_F(NetDiskScreenTest, ThePersonalDiskAsksForClassZeroAndOpensAFileOnTheDevic
 
 TEST_F(NetDiskScreenTest, ADownloadFromARowReloadsTheListAndTheRowThenOpens)
 {
-    listReply = Json::array({file("8", "班级公约.pdf")});
+    listReply = Json::array({file("8", "班级公约.pdf", "新学期班级公约,请家长和孩子一起阅读。每一条都请认真读完,签字后交回。")});
     UiDriver ui = open(0);
     ASSERT_EQ(buttonTitle(0), "下载");
+    files.stallNextAfter(16000);
+    ASSERT_TRUE(ui.tapId("netdisk-0"));
+    auto running = [] { return DownloadManager::shared().running(*DownloadFolder::targetPath("8_班级公约.pdf")); };
+    ASSERT_TRUE(MainLoopWait::until([&] { return running() && running()->done() == 16000; }));
+    ui.finishAnimations();
+    saveScreenshot("netdisk-download.png");
+    ASSERT_TRUE(ui.tap(DownloadView::kCancelTitle));
+    ui.finishAnimations();
+    EXPECT_EQ(buttonTitle(0), "下载");
     ASSERT_TRUE(ui.tapId("netdisk-0"));
     ASSERT_TRUE(listCalls(2)) << "the finished download reloads the list";
     ui.finishAnimations();
@@ -139,9 +148,11 @@ TEST_F(NetDiskScreenTest, TheClassDiskAsksForItsClassAndSwitchesOnlyToAnotherCla
     EXPECT_EQ(lastClassId(), "101");
     EXPECT_TRUE(ui.showing("一年级一(1)班"));
     EXPECT_TRUE(ui.showing("2026-09-02 08:30 来自 王老师分享"));
+    saveScreenshot("netdisk-class.png");
 
     ASSERT_TRUE(ui.tapId("class-bar"));
     ASSERT_TRUE(screen->classMenu() && !screen->classMenu()->isHidden());
+    saveScreenshot("netdisk-class-list.png");
     // The bar shows the class too; the list's row comes after it.
     ASSERT_TRUE(ui.tap(*ui.findAll("一年级一(1)班").back()));
     EXPECT_EQ(community.calls("api/disk/getnetdisklist").size(), 1u) << "the class shown: no request";

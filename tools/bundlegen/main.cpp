@@ -944,6 +944,7 @@ void learningResources()
     icon("title_btn_upload", 25, 25, arrowUp, kWhite, 0.1);
     icon("down", 12, 12, chevronDown, kWhite, 0);
     icon("up", 12, 12, chevronUp, kWhite, 0);
+    icon("blackup.png", 12, 12, chevronUp, kDark, 0);
     icon("Icon_Home", 30, 30, house, kTeal, 0.1);
     save("ex_folder.png", 28, 28, [](cairo_t* cr, double W, double H) {
         setColor(cr, hex(0xF2C14E));
