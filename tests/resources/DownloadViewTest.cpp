@@ -137,6 +137,20 @@ TEST_F(DownloadViewTest, ATapOutsideClosesTheSheetAndTheFileStillArrivesSilently
     EXPECT_TRUE(ui_.overlayTexts().empty());
 }
 
+TEST_F(DownloadViewTest, AnotherUsersFinishedFileIsNotTheirsToOpen)
+{
+    RangeFileServer server(RangeFileServer::makeContent(5000));
+    setLoginName("parent02");
+    const std::string theirs = *DownloadFolder::targetPath("notes.pdf");
+    writeWholeFile(theirs, "parent02's copy");
+    setLoginName("parent01");
+    auto view = sheet(server.url());
+    ASSERT_TRUE(MainLoopWait::until([&] { return host_->completions == 1; }, 10));
+    EXPECT_EQ(server.http.requestCount(), 1u);
+    EXPECT_EQ(readWholeFile(target()), server.content());
+    EXPECT_EQ(readWholeFile(theirs), "parent02's copy");
+}
+
 TEST(DownloadViewSizes, SizesAreTruncatedBytesKilobytesAndMegabytes)
 {
     const std::pair<long long, const char*> cases[] = {{0, "0 Bytes"}, {1023, "1023 Bytes"}, {1024, "1 K"},
