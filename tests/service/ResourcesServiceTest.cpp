@@ -124,6 +124,21 @@ TEST_F(ResourcesServiceTest, TheProgramsDownloadResumesOnTheFileHost)
     ASSERT_EQ(outcome, DownloadTask::Outcome::Succeeded);
     EXPECT_GT(firstProgress, 5000) << "it went on from the partial data";
     EXPECT_EQ(platform::FileSystem::readFile(target).value_or(""), document);
+
+    // Partial data as long as the file: the host answers 416, and the next attempt starts over.
+    const std::string again = *DownloadFolder::targetPath("again.pdf");
+    platform::FileSystem::writeAtomically(platform::HttpDownloadOperation::tempPathFor(again), document);
+    platform::FileSystem::writeAtomically(
+        ResumableDownloadOperation::originPathFor(again), Json{{"url", url}, {"validator", tag}}.dump());
+    for (auto expected : {DownloadTask::Outcome::Failed, DownloadTask::Outcome::Succeeded}) {
+        auto attempt = DownloadManager::shared().start(url, again);
+        ASSERT_TRUE(attempt);
+        std::optional<DownloadTask::Outcome> ended;
+        auto watch = attempt->listen({nullptr, [&](DownloadTask::Outcome o, const auto&) { ended = o; }});
+        ASSERT_TRUE(MainLoopWait::until([&] { return ended.has_value(); }, 10));
+        EXPECT_EQ(ended, expected);
+    }
+    EXPECT_EQ(platform::FileSystem::readFile(again).value_or(""), document);
 }
 
 TEST_F(ResourcesServiceTest, PartnerPagesOpenOnlyWithTheUserCentresOpenIdAndToken)

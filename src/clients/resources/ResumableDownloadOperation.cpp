@@ -73,6 +73,9 @@ platform::HttpRequest ResumableDownloadOperation::prepared(
 
 bool ResumableDownloadOperation::didReceiveResponse(const platform::HttpResponse& head)
 {
+    // A range the file does not have: the partial data is of no use to a next attempt.
+    if (head.statusCode == 416)
+        dropPartial(targetPath());
     if (head.statusCode >= 200 && head.statusCode <= 299) {
         const std::string validator = replyValidator(head);
         const std::string asked = request().header("If-Range");

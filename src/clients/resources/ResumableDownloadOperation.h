@@ -5,7 +5,8 @@
 // validator, is dropped and the download starts over; a resumed request carries
 // "If-Range" with the validator, so a server whose file changed sends it whole,
 // and a 206 reply with another validator fails (its partial data dropped)
-// instead of splicing two versions together.
+// instead of splicing two versions together; so does a 416 (a range the file
+// does not have), so that the next attempt starts over.
 #include "platform/net/HttpDownloadOperation.h"
 
 #include <string>
