@@ -1,10 +1,29 @@
 #include "resources/ResourcesScreens.h"
 
 #include "resources/EducationWebViewController.h"
+#include "resources/GrowthHelperViewController.h"
+#include "resources/LearnOnlineViewController.h"
+#include "resources/NewNetDiskListViewController.h"
+#include "resources/QuanXiaoTongViewController.h"
+#include "resources/TGEducationViewController.h"
+#include "resources/UploadFileViewController.h"
 #include "resources/XueXiZiYuanVC.h"
 #include "screenkit/ScreenRegistry.h"
 
 namespace hs {
+
+namespace {
+
+template<class Page>
+void addPartnerPage(ScreenRegistry& registry, const std::string& className)
+{
+    registry.add(className, [](const ScreenParams& params) {
+        const auto* args = params.get<PartnerPageArgs>();
+        return std::make_shared<Page>(args ? args->openId : std::string(), args ? args->token : std::string());
+    });
+}
+
+} // namespace
 
 void ResourcesScreens::registerScreens(ScreenRegistry& registry)
 {
@@ -12,6 +31,25 @@ void ResourcesScreens::registerScreens(ScreenRegistry& registry)
     registry.add("EducationWebViewController", [](const ScreenParams& params) {
         const auto* args = params.get<WebPageArgs>();
         return std::make_shared<EducationWebViewController>(args ? args->urlString : std::string());
+    });
+    addPartnerPage<QuanXiaoTongViewController>(registry, "QuanXiaoTongViewController");
+    addPartnerPage<GrowthHelperViewController>(registry, "GrowthHelperViewController");
+    registry.add<TGEducationViewController>("TGEducationViewController");
+    registry.add<LearnOnlineViewController>("LearnOnlineViewController");
+    registry.add("NewNetDiskListViewController", [](const ScreenParams& params) {
+        auto screen = std::make_shared<NewNetDiskListViewController>();
+        if (const auto* args = params.get<NetDiskArgs>())
+            screen->setDiskType(args->diskType);
+        return screen;
+    });
+    registry.add("UploadFileViewController", [](const ScreenParams& params) {
+        auto screen = std::make_shared<UploadFileViewController>();
+        if (const auto* args = params.get<NetDiskUploadArgs>()) {
+            if (!args->classId.empty())
+                screen->setClassId(args->classId);
+            screen->setUploadBlock(args->uploaded);
+        }
+        return screen;
     });
 }
 

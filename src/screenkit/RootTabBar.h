@@ -15,6 +15,9 @@ public:
     virtual unsigned tabBarHeight() const = 0;
     // Brings the micro-campus red point to `sum`: hidden below 1, "10+" above 10.
     virtual void setCampusBadge(long long sum) = 0;
+    // Brings the learning-resources red point to `sum` (the partner counters):
+    // hidden below 1, shown again with the number (no cap) from 1.
+    virtual void setLearningBadge(long long sum) = 0;
     virtual const std::vector<platform::ViewController::Ptr>& viewControllers() const = 0;
 
     // The nearest tab bar that holds `screen`, or nullptr.

@@ -4,6 +4,7 @@
 // declared here, beside the registry, so that opener and screen share them
 // without including each other.
 #include <any>
+#include <functional>
 #include <string>
 #include <utility>
 
@@ -77,6 +78,31 @@ struct SignInScreenArgs {
 // bound service account (its avatar then lives on the community platform).
 struct ProfileScreenArgs {
     bool isQlnJump = false;
+};
+
+// "BindingViewController": the partner application whose access the user grants
+// (504 "成长帮手", 543 "全课通").
+struct PartnerBindingArgs {
+    long long appId = 0;
+};
+
+// "QuanXiaoTongViewController", "GrowthHelperViewController": the user's open id
+// and access token at the partner.
+struct PartnerPageArgs {
+    std::string openId;
+    std::string token;
+};
+
+// "NewNetDiskListViewController": 0 the personal disk, 1 the class disk.
+struct NetDiskArgs {
+    long long diskType = 0;
+};
+
+// "UploadFileViewController": the class disk's id ("" for the personal disk) and
+// what runs after a successful upload.
+struct NetDiskUploadArgs {
+    std::string classId;
+    std::function<void()> uploaded;
 };
 
 } // namespace hs

@@ -1,6 +1,6 @@
 #pragma once
 // The arguments of screens that the space tab and the pages that pick a photo
-// open by class name (see ScreenParams.h).
+// open by class name (see ScreenParams.h, which also holds the net disk's).
 #include <memory>
 
 namespace platform {
@@ -19,11 +19,6 @@ struct UploadImageArgs {
 // "AlbumsClassViewController": 1 the user's personal albums, 0 the current class's.
 struct AlbumListArgs {
     int type = 0;
-};
-
-// "NewNetDiskListViewController": 0 the personal disk, 1 the class disk.
-struct NetDiskArgs {
-    int diskType = 0;
 };
 
 } // namespace hs

@@ -221,6 +221,29 @@ void BadgeTabBarController::setCampusBadge(long long sum)
     point->setHidden(false);
 }
 
+void BadgeTabBarController::setLearningBadge(long long sum)
+{
+    auto& point = QLNGlable::shareInstance().bgimageView3;
+    auto& label = QLNGloableG::shareInstance().noticeLabel3;
+    if (!bar_)
+        return;
+    const auto& tabs = bar_->tabs();
+    if (tabs.size() < 5)
+        return;
+    const bool ours = point && label && point->superview() == tabs[4].get();
+    if (sum < 1) {
+        if (ours)
+            point->setHidden(true);
+        return;
+    }
+    if (!ours) {
+        addBadge(tabs[4], sum, false, true);
+        return;
+    }
+    label->setText(std::to_string(sum));
+    point->setHidden(false);
+}
+
 // A red point in the top-right corner of the tab before `tab`, with the count.
 void BadgeTabBarController::addBadge(
     const std::shared_ptr<BadgeTabView>& tab, long long sum, bool capped, bool learning)

@@ -92,6 +92,7 @@ public:
     // Brings the micro-campus red point to `sum` on every call: hidden below 1,
     // "10+" above 10, else the number; made when this bar has none yet.
     void setCampusBadge(long long sum) override;
+    void setLearningBadge(long long sum) override;
     const std::shared_ptr<platform::NavigationBar>& ownNavigationBar() const { return ownBar_; }
 
     void loadView() override;

@@ -147,8 +147,9 @@ TEST_F(CommunityServiceTest, AlbumsPhotosUploadsResourcesAndTheNetDiskAreServed)
         run<Json>([&](auto done) { client().uploadFile(picture, "课件", "101", "1.jpg", done); }).ok());
     auto disk = run<std::vector<NetDiskItemModel>>([&](auto done) { client().getNetDiskList("101", done); });
     ASSERT_TRUE(disk.ok());
-    ASSERT_EQ(disk.value().size(), 2u);
-    EXPECT_EQ(disk.value()[1].file_desc, "课件");
+    // The class's two seeded files, then the upload.
+    ASSERT_EQ(disk.value().size(), 3u);
+    EXPECT_EQ(disk.value().back().file_desc, "课件");
 
     auto resources = run<std::optional<std::vector<LearnResourceItem>>>(
         [&](auto done) { client().getResourceList("", "1", "2", "3", 0, done); });

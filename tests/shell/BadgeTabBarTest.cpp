@@ -155,7 +155,7 @@ TEST_F(BadgeTabBarTest, TabScreensUpdateTheirRedPointsWhenTheyAppear)
     g.czbs_count = 0;
     ASSERT_TRUE(ui.tap(*tabs->tabBar()->tabs()[3]));
     EXPECT_FALSE(ui.shows("3"));
-    EXPECT_FALSE(QLNGlable::shareInstance().bgimageView3->superview());
+    EXPECT_TRUE(QLNGlable::shareInstance().bgimageView3->isHidden()) << "hidden, to come back with the next count";
 }
 
 TEST_F(BadgeTabBarTest, TappingTheSelectedTabPopsToItsFirstScreen)

@@ -328,6 +328,8 @@ struct LoopbackHttpServer::Impl : std::enable_shared_from_this<LoopbackHttpServe
                 response.body() = reply.body;
             }
             response.prepare_payload();
+            if (reply.chunked)
+                response.chunked(true);
             if (reply.stallAfterBytes) {
                 stall(*reply.stallAfterBytes);
                 return;

@@ -54,6 +54,7 @@ struct LoopbackReply {
     Headers headers;
     double delaySeconds = 0; // real time the server waits before answering
     bool gzip = false; // send the body gzip-compressed with "Content-Encoding: gzip"
+    bool chunked = false; // send the body in chunks, without "Content-Length"
     // When set, announces the whole body but sends only its first bytes, then
     // keeps the connection open without a word (a transfer that stalls midway).
     std::optional<size_t> stallAfterBytes;

@@ -937,6 +937,37 @@ void activityTab()
     icon("icon_hd.png", 30, 30, check, hex(0x2F8BE0), 0.1);
 }
 
+// The learning-resources tab's entries, the partner introduction, the net disk's
+// buttons and the downloaded files' folder icon.
+void learningResources()
+{
+    disc("icon_helper", 44, 44, hex(0x2DB36A), &people, kWhite, 10);
+    disc("ic_zycs_tgjy", 44, 44, hex(0x2F8BE0), &book, kWhite, 10);
+    disc("qkt_icon.png", 44, 44, hex(0xF2A81D), &star, kWhite, 10);
+    disc("ic_zycs_zxzx", 28, 28, hex(0xE5533D), &envelope, kWhite, 6);
+    disc("ic_zycs_zxxx", 28, 28, hex(0x8E6BD8), &book, kWhite, 6);
+    disc("tab_unread_bg.9", 10, 10, kRed);
+    icon("title_btn_upload", 25, 25, arrowUp, kWhite, 0.1);
+    icon("down", 12, 12, chevronDown, kWhite, 0);
+    icon("up", 12, 12, chevronUp, kWhite, 0);
+    icon("blackup.png", 12, 12, chevronUp, kDark, 0);
+    icon("Icon_Home", 30, 30, house, kTeal, 0.1);
+    save("ex_folder.png", 28, 28, [](cairo_t* cr, double W, double H) {
+        setColor(cr, hex(0xF2C14E));
+        roundRect(cr, 1, H * 0.18, W * 0.45, H * 0.2, 2);
+        cairo_fill(cr);
+        roundRect(cr, 1, H * 0.28, W - 2, H * 0.58, 3);
+        cairo_fill(cr);
+    });
+    save("tgjy_txt", 320, 504, [](cairo_t* cr, double W, double H) {
+        verticalGradient(cr, W, H, hex(0xEAF4FD), hex(0xFFFFFF));
+        text(cr, "通广教育", 26, hex(0x2F8BE0), W / 2, 70, true);
+        text(cr, "几百名校名师在这里等你", 15, kDark, W / 2, 130);
+        text(cr, "提高学习成绩就从这里开始", 15, kDark, W / 2, 160);
+        text(cr, "同步课堂 · 名师答疑 · 单元测验", 13, kGrey, W / 2, 220);
+    });
+}
+
 // The recipient picker's marks and rows, the compose screen's check box and the
 // score grid's cell background.
 void messagingMarks()
@@ -1414,6 +1445,7 @@ int main(int argc, char** argv)
     messagingMarks();
     luckyDraw();
     activityTab();
+    learningResources();
     familySchool();
     chatLists();
     accountForm();

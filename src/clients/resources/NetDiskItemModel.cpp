@@ -19,4 +19,9 @@ NetDiskItemModel NetDiskItemModel::fromDict(const platform::Json& dict)
     return item;
 }
 
+std::string NetDiskItemModel::localFileName() const
+{
+    return id.empty() ? file_name : id + "_" + file_name;
+}
+
 } // namespace hs

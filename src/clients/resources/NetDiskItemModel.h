@@ -18,6 +18,10 @@ public:
     std::string sharedByNickName;
 
     static NetDiskItemModel fromDict(const platform::Json& dict);
+
+    // The file's name in the download folder: the id leads, so that two shared
+    // files of one name are two files ("<id>_<file_name>"; the name alone without id).
+    std::string localFileName() const;
 };
 
 } // namespace hs

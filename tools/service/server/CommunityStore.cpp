@@ -64,7 +64,9 @@ bool ServiceStore::seedCommunity()
             "(2001, 101, 'reading-list.txt', '暑期阅读书目', '/files/downloads/reading-list.txt', "
             "'2026-07-10 09:00:00'),"
             "(3001, 0, 'times-table.txt', '乘法表', '/files/downloads/times-table.txt', '2026-09-01 "
-            "20:00:00')");
+            "20:00:00'),"
+            "(2001, 101, '班级公约.pdf', '新学期班级公约,请家长和孩子一起阅读', "
+            "'/files/downloads/class-rules.pdf', '2026-09-02 08:30:00')");
     ok = ok
         && db_.executeUpdate(
             "INSERT INTO community_positions(child_id, latitude, longtitude, reported_at) VALUES"

@@ -163,6 +163,63 @@ ServiceReply handlePartnerOAuth(ServiceContext& context, const ServiceRequest& r
         "partner", userName);
 }
 
+namespace {
+
+std::string partnerHtmlEscaped(const std::string& text)
+{
+    std::string out;
+    for (char c : text) {
+        switch (c) {
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '&': out += "&amp;"; break;
+        case '"': out += "&quot;"; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+ServiceReply partnerPage(const std::string& title, const std::string& body, int status = 200)
+{
+    return ServiceReply::bytes("<html><head><meta charset=\"utf-8\"><title>" + title + "</title></head><body><h3>"
+            + title + "</h3>" + body + "</body></html>",
+        "text/html; charset=utf-8", status);
+}
+
+// The partners' sign-on pages: the open id and the partner token that the user
+// centre handed out for this application, and nothing else, open the page.
+std::optional<ServiceReply> partnerSignOn(ServiceContext& context, const ServiceRequest& request)
+{
+    struct Partner {
+        const char* path;
+        long long appId;
+        const char* name;
+        const char* welcome;
+    };
+    static const Partner kPartners[] = {
+        {"/qkt/receive_login", 543, "全课通", "个性化微课、一对一批改、名师视频、口语练习"},
+        {"/czbs/receive_login", 504, "成长帮手", "1000万家庭信赖的家庭教育神器。"},
+    };
+    for (const Partner& partner : kPartners) {
+        if (request.path != partner.path)
+            continue;
+        auto netId = context.store.tokenSubject(request.field("access_token"), "partner");
+        auto grant = netId ? context.store.queryOne(
+                                 "SELECT n.nickname FROM app_grants g JOIN net_accounts n ON n.id = g.net_id "
+                                 "WHERE g.net_id = ? AND g.app_id = ? AND g.open_id = ?",
+                                 {*netId, partner.appId, request.field("open_id")})
+                           : std::nullopt;
+        if (request.field("grant_type") != "receive_login" || !grant)
+            return partnerPage(partner.name, "<p>登录已失效,请重新进入。</p>", 401);
+        return partnerPage(partner.name,
+            "<p>" + partnerHtmlEscaped(text(*grant, 0)) + ",欢迎您!</p><p>" + partner.welcome + "</p>");
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
 ServiceReply handlePartner(ServiceContext& context, const ServiceRequest& request)
 {
     // The partner's weather page of the me tab: a static page, no session.
@@ -172,6 +229,8 @@ ServiceReply handlePartner(ServiceContext& context, const ServiceRequest& reques
             "<body><h2>生活气象</h2><p>今天 晴 18℃ ~ 26℃</p><p>明天 多云 17℃ ~ 24℃</p>"
             "</body></html>",
             "text/html; charset=utf-8", 200);
+    if (auto page = partnerSignOn(context, request))
+        return *page;
     if (request.path != "/api/account.getLoggedInUser")
         return serveFile(context, request);
     const std::string token = request.field("access_token");

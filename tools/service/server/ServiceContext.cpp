@@ -141,6 +141,67 @@ size_t characterCount(const std::string& text)
     return count;
 }
 
+namespace {
+
+// A strong validator of the content, so that a changed file is never resumed.
+std::string fileEntityTag(const std::string& content)
+{
+    std::uint64_t hash = 1469598103934665603ULL;
+    for (unsigned char c : content) {
+        hash ^= c;
+        hash *= 1099511628211ULL;
+    }
+    char tag[24];
+    std::snprintf(tag, sizeof tag, "\"%016llx\"", static_cast<unsigned long long>(hash));
+    return tag;
+}
+
+// "bytes=first-" or "bytes=first-last": the one range a download asks for.
+bool parseByteRange(const std::string& value, size_t size, size_t& first, size_t& last)
+{
+    unsigned long long from = 0, to = 0;
+    char tail = 0;
+    if (std::sscanf(value.c_str(), "bytes=%llu-%llu%c", &from, &to, &tail) == 2) {
+        first = from;
+        last = std::min<unsigned long long>(to, size ? size - 1 : 0);
+        return from <= to;
+    }
+    if (std::sscanf(value.c_str(), "bytes=%llu-%c", &from, &tail) == 1 && value.back() == '-') {
+        first = from;
+        last = size ? size - 1 : 0;
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+ServiceReply rangedReply(std::string content, const std::string& type, const ServiceRequest& request)
+{
+    const std::string tag = fileEntityTag(content);
+    const std::string range = request.header("Range");
+    const std::string ifRange = request.header("If-Range");
+    size_t first = 0, last = 0;
+    // A range of another version of the file (If-Range differs) gets the whole file.
+    const bool ranged = !range.empty() && (ifRange.empty() || ifRange == tag)
+        && parseByteRange(range, content.size(), first, last);
+    ServiceReply reply;
+    if (!ranged) {
+        reply = ServiceReply::bytes(std::move(content), type);
+    } else if (first >= content.size()) {
+        reply = ServiceReply::bytes("Range Not Satisfiable", "text/plain", 416);
+        reply.headers.emplace_back("Content-Range", "bytes */" + std::to_string(content.size()));
+    } else {
+        const std::string whole = std::to_string(content.size());
+        reply = ServiceReply::bytes(content.substr(first, last - first + 1), type, 206);
+        reply.headers.emplace_back(
+            "Content-Range", "bytes " + std::to_string(first) + "-" + std::to_string(last) + "/" + whole);
+    }
+    reply.headers.emplace_back("Accept-Ranges", "bytes");
+    reply.headers.emplace_back("ETag", tag);
+    return reply;
+}
+
 ServiceReply serveFile(const ServiceContext& context, const ServiceRequest& request)
 {
     // "/files/<folder>/<name>": exactly two clean components, so nothing outside the folder is reached.
@@ -185,7 +246,9 @@ ServiceReply serveFile(const ServiceContext& context, const ServiceRequest& requ
         type = "audio/spx";
     else if (endsWith(".txt"))
         type = "text/plain;charset=UTF-8";
-    return ServiceReply::bytes(std::move(*bytes), type);
+    else if (endsWith(".pdf"))
+        type = "application/pdf";
+    return rangedReply(std::move(*bytes), type, request);
 }
 
 std::string serviceNow()

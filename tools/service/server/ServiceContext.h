@@ -84,6 +84,9 @@ size_t characterCount(const std::string& text);
 
 // The file host: GET "/files/<folder>/<name>" inside "<data>/files" only.
 ServiceReply serveFile(const ServiceContext& context, const ServiceRequest& request);
+// A file's content as a reply that honours "Range" ("bytes=N-" or "bytes=N-M", 206
+// with "Content-Range") and "If-Range" against the content's "ETag".
+ServiceReply rangedReply(std::string content, const std::string& type, const ServiceRequest& request);
 // Stores an upload under "<data>/files/<folder>/" with a fresh name; its address.
 std::string storeUpload(
     ServiceContext& context, const std::string& folder, const UploadPart& part, const std::string& extension);

@@ -32,6 +32,14 @@ std::string ServiceRequest::field(const std::string& name) const
     return found == fields.end() ? std::string() : found->second;
 }
 
+std::string ServiceRequest::header(const std::string& name) const
+{
+    for (const auto& [key, value] : headers)
+        if (beast::iequals(key, name))
+            return value;
+    return {};
+}
+
 ServiceReply ServiceReply::json(const platform::Json& value, int status)
 {
     ServiceReply reply;
@@ -103,6 +111,8 @@ ServiceRequest toRequest(const http::request<http::string_body>& message, bool& 
     for (const auto& [name, value] : request.query)
         request.fields[name] = value;
     request.contentType = std::string(message[http::field::content_type]);
+    for (const auto& header : message)
+        request.headers.emplace_back(std::string(header.name_string()), std::string(header.value()));
     request.body = message.body();
     if (startsWithNoCase(request.contentType, "application/x-www-form-urlencoded")) {
         for (const auto& [name, value] : platform::URLEncoding::parseQuery(request.body))
@@ -599,6 +609,8 @@ struct ServiceHttp::Impl::Session : std::enable_shared_from_this<Session> {
         response.result(static_cast<http::status>(reply.status));
         response.set(http::field::server, "homeschool-service");
         response.set(http::field::content_type, reply.contentType);
+        for (const auto& [name, value] : reply.headers)
+            response.set(name, value);
         response.body() = std::move(reply.body);
         response.keep_alive(keepAlive);
         response.prepare_payload();

@@ -36,7 +36,9 @@ struct ServiceRequest {
     std::string contentType;
     std::string body;
     std::string peer; // the client's address ("127.0.0.1")
+    std::vector<std::pair<std::string, std::string>> headers; // as received
     std::string field(const std::string& name) const; // "" when absent
+    std::string header(const std::string& name) const; // any case; "" when absent
     bool has(const std::string& name) const { return fields.count(name) != 0; }
 };
 
@@ -44,6 +46,7 @@ struct ServiceReply {
     int status = 200;
     std::string contentType = "text/plain;charset=UTF-8";
     std::string body;
+    std::vector<std::pair<std::string, std::string>> headers; // besides the content type
 
     static ServiceReply json(const platform::Json& value, int status = 200);
     static ServiceReply bytes(std::string body, std::string contentType, int status = 200);

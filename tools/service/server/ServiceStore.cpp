@@ -168,6 +168,20 @@ void seedPngChunk(std::string& out, const char* type, const std::string& data)
     seedPngWord(out, seedPngCrc(out, start));
 }
 
+// A one-page PDF document, padded with comment lines to a few hundred kilobytes
+// so that a download of it shows its progress.
+std::string seedDocument()
+{
+    std::string pdf = "%PDF-1.4\n";
+    for (int line = 0; line < 6000; ++line)
+        pdf += "% class rules of the seeded class, line " + std::to_string(line) + "\n";
+    pdf += "1 0 obj << /Type /Catalog /Pages 2 0 R >> endobj\n"
+           "2 0 obj << /Type /Pages /Kids [3 0 R] /Count 1 >> endobj\n"
+           "3 0 obj << /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] >> endobj\n"
+           "trailer << /Root 1 0 R >>\n%%EOF\n";
+    return pdf;
+}
+
 std::string seedPicture(int width, int height, const int top[3], const int bottom[3])
 {
     std::string raw;
@@ -529,6 +543,7 @@ bool ServiceStore::seed()
         "一年级暑期阅读书目\n1. 小猪唏哩呼噜\n2. 没头脑和不高兴\n", 0644);
     platform::FileSystem::writeAtomically(
         files + "/downloads/times-table.txt", "九九乘法表\n1×1=1\n1×2=2 2×2=4\n", 0644);
+    platform::FileSystem::writeAtomically(files + "/downloads/class-rules.pdf", seedDocument(), 0644);
     // The voice message, a real Ogg Speex file written at build time by the
     // client's own writer (tools/voicegen); without it the message has no file.
     const std::optional<std::string> voice
@@ -653,6 +668,10 @@ bool ServiceStore::seed()
                 "INSERT INTO app_apis(app_id, name, description, api_type, is_default) VALUES"
                 "(504, 'userinfo', '获取您的昵称和头像', 1, 1), (504, 'classinfo', '获取您的班级信息', 1, 0),"
                 "(543, 'userinfo', '获取您的昵称和头像', 1, 1)");
+        // parent01 has opened "全课通" (543); "成长帮手" (504) still asks for the binding.
+        ok = ok
+            && db_.executeUpdate("INSERT INTO app_grants SELECT id, 543, 'qkt3001open', '1' FROM net_accounts "
+                                 "WHERE phone = '13900000011'");
         ok = ok
             && db_.executeUpdate("INSERT INTO subscriptions VALUES('13900000011', 504), ('13900000011', 601),"
                                  "('13900000001', 543)");

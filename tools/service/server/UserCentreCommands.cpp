@@ -76,6 +76,17 @@ bool sameId(const std::string& sent, long long id)
     return sent == std::to_string(id);
 }
 
+// The user id a partner call names is the caller's: its internet account's id, or
+// that of a service account bound to it (what a service-account sign-in stores).
+bool callersUserId(ServiceContext& context, const Row& account, const std::string& sent)
+{
+    if (sameId(sent, number(account, kNetId)))
+        return true;
+    return sent.find_first_not_of("0123456789") == std::string::npos && !sent.empty() && sent.size() < 12
+        && context.store.queryOne("SELECT 1 FROM bindings WHERE net_id = ? AND user_id = ?",
+            {number(account, kNetId), std::stoll(sent)});
+}
+
 std::string upper(std::string text)
 {
     for (char& c : text)
@@ -144,7 +155,7 @@ void addApplicationCommands(CommandServer& server)
 {
     server.on("queryOpenUser", [](ServiceContext& context, const CommandCall& call) -> Json {
         auto account = callerAccount(context, call);
-        if (!account || !sameId(call.field("userId"), number(*account, kNetId)))
+        if (!account || !callersUserId(context, *account, call.field("userId")))
             return refused("用户不存在");
         auto grant = context.store.queryOne("SELECT open_id FROM app_grants WHERE net_id = ? AND app_id = ?",
             {number(*account, kNetId), std::atoll(call.field("appId").c_str())});
@@ -167,7 +178,7 @@ void addApplicationCommands(CommandServer& server)
     server.on("appGrant", [](ServiceContext& context, const CommandCall& call) -> Json {
         auto account = callerAccount(context, call);
         const long long appId = std::atoll(call.field("appId").c_str());
-        if (!account || !sameId(call.field("userId"), number(*account, kNetId))
+        if (!account || !callersUserId(context, *account, call.field("userId"))
             || !context.store.queryOne("SELECT 1 FROM apps WHERE id = ?", {appId}))
             return refused("授权失败");
         const std::string openId = ServiceSecrets::randomHex(8);

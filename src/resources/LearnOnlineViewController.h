@@ -1,0 +1,50 @@
+#pragma once
+// "学习园地": the four kinds of study resources, each opening the resources
+// page of its kind ("studyres_type" "1" to "4"), and "已下载", the downloaded
+// files of the signed-in user. The daily lucky draw (page "27") rides along.
+#include "screenkit/HuoDongBaseVC.h"
+#include "widgets/MenuEntry.h"
+
+#include "platform/ui/SelfDelegate.h"
+#include "platform/ui/TableView.h"
+
+#include <memory>
+#include <vector>
+
+namespace hs {
+
+class DailyDrawHook;
+
+class LearnOnlineViewController : public HuoDongBaseVC,
+                                  public platform::TableViewDataSource,
+                                  public platform::TableViewDelegate {
+public:
+    static constexpr const char* kTitle = "学习园地";
+    static constexpr const char* kDrawPageCode = "27";
+    static constexpr const char* kTypeKey = "studyres_type";
+    static constexpr const char* kDownloadedTitle = "已下载";
+    static constexpr double kRowHeight = 52;
+
+    LearnOnlineViewController();
+    ~LearnOnlineViewController() override;
+
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+
+    const std::vector<MenuEntry>& entries() const { return entries_; }
+    const std::shared_ptr<platform::TableView>& tableView() const { return tableView_; }
+
+    int numberOfRowsInSection(platform::TableView&, int) override { return static_cast<int>(entries_.size()); }
+    platform::TableViewCell::Ptr cellForRowAtIndexPath(
+        platform::TableView& table, const platform::IndexPath& path) override;
+    double heightForRowAtIndexPath(platform::TableView&, const platform::IndexPath&) override { return kRowHeight; }
+    void didSelectRowAtIndexPath(platform::TableView& table, const platform::IndexPath& path) override;
+
+private:
+    std::vector<MenuEntry> entries_;
+    std::shared_ptr<platform::TableView> tableView_;
+    std::shared_ptr<DailyDrawHook> draw_;
+    platform::SelfDelegate self_;
+};
+
+} // namespace hs

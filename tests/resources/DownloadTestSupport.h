@@ -1,0 +1,29 @@
+#pragma once
+// Shared steps of the download tests: a signed-in login name, reading files, and
+// running a download of the download manager to its end or to a byte count.
+#include "clients/resources/DownloadManager.h"
+#include "clients/resources/DownloadTask.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+struct DownloadRun {
+    std::shared_ptr<hs::DownloadTask> task;
+    hs::DownloadTask::Token token;
+    std::vector<std::pair<long long, long long>> progress;
+    bool progressOnMain = true;
+    std::optional<hs::DownloadTask::Outcome> outcome;
+};
+
+void setLoginName(const std::string& loginName);
+std::string readWholeFile(const std::string& path);
+void writeWholeFile(const std::string& path, const std::string& content);
+// Starts (or joins) the download and watches it.
+std::shared_ptr<DownloadRun> startDownload(const std::string& url, const std::string& target);
+// Runs the main loop until the download ended; false on a time-out.
+bool waitForEnd(DownloadRun& run);
+// Runs the main loop until at least `bytes` are on disk.
+bool waitForBytes(DownloadRun& run, long long bytes);

@@ -1,0 +1,241 @@
+// The net disk screen against a fake community platform and a loopback file
+// host: the class id it asks with, the rows' open and download buttons, class
+// switching, the refresh after a download or upload, and failures.
+#include "DownloadTestSupport.h"
+#include "RangeFileServer.h"
+
+#include "resources/NewNetDiskListViewController.h"
+#include "resources/UploadFileViewController.h"
+#include "widgets/PlaceholderTextView.h"
+#include "clients/community/CommunityClient.h"
+#include "clients/resources/DownloadFolder.h"
+#include "screenkit/PlaceholderScreen.h"
+#include "screenkit/ScreenRegistry.h"
+#include "support/FakeCommunityServer.h"
+#include "support/MainLoopWait.h"
+#include "support/ScreenTest.h"
+
+#include "platform/ui/Button.h"
+#include "platform/ui/DocumentPreviewController.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ImagePickerController.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+
+using namespace hs;
+using platform::Json;
+
+namespace {
+
+CommunityUserInfoClazz netDiskClass(const std::string& id, const std::string& name)
+{
+    CommunityUserInfoClazz clazz;
+    clazz.id = id;
+    clazz.name = name;
+    clazz.grade_name = "一年级";
+    clazz.school.name = "阳光实验小学";
+    return clazz;
+}
+
+class NetDiskScreenTest : public ScreenTest {
+protected:
+    NetDiskScreenTest()
+    {
+        setLoginName("parent01");
+        CommunityClient::sharedClient().setAccess_token("tok");
+        CommunityUserInfo user;
+        user.id = "3001";
+        user.clazz = {netDiskClass("101", "一(1)班"), netDiskClass("102", "二(2)班")};
+        CommunityClient::sharedClient().setUserInfo(user);
+        community.setToken("tok", "3001");
+        community.on("api/disk/getnetdisklist", [this](const testsupport::CommunityCall&) {
+            return testsupport::LoopbackReply::json(listReply);
+        });
+    }
+    ~NetDiskScreenTest() override
+    {
+        DownloadManager::shared().pauseAll();
+        CommunityClient::sharedClient().setAccess_token(std::nullopt);
+        CommunityClient::sharedClient().setUserInfo(std::nullopt);
+    }
+
+    Json file(const std::string& id, const std::string& name, const std::string& desc = "")
+    {
+        Json f = {{"id", id}, {"file_name", name}, {"file_url", files.url()}, {"upload_time", "2026-09-02 08:30"},
+            {"sharedByName", "王老师"}, {"sharedByNickName", "王"}};
+        if (!desc.empty())
+            f["file_desc"] = desc;
+        return f;
+    }
+
+    UiDriver open(long long diskType)
+    {
+        screen = std::make_shared<NewNetDiskListViewController>();
+        screen->setDiskType(diskType);
+        UiDriver ui = show(screen);
+        EXPECT_TRUE(listCalls(1));
+        ui.finishAnimations();
+        return ui;
+    }
+    bool listCalls(size_t count)
+    {
+        return MainLoopWait::until([&] { return community.calls("api/disk/getnetdisklist").size() >= count; })
+            && MainLoopWait::until([&] { return !screen->isLoading(); });
+    }
+    std::string lastClassId() const { return community.calls("api/disk/getnetdisklist").back().field("class_id"); }
+    std::string buttonTitle(int row) const
+    {
+        auto button = std::dynamic_pointer_cast<platform::Button>(ui().findById("netdisk-" + std::to_string(row)));
+        return button ? button->titleLabel()->text() : "";
+    }
+
+    testsupport::FakeCommunityServer community;
+    RangeFileServer files{RangeFileServer::makeContent(40000)};
+    Json listReply = Json::array();
+    std::shared_ptr<NewNetDiskListViewController> screen;
+};
+
+} // namespace
+
+TEST_F(NetDiskScreenTest, ThePersonalDiskAsksForClassZeroAndOpensAFileOnTheDeviceWithoutARequest)
+{
+    // Two shared files of one name are two files on the device.
+    listReply = Json::array({file("7", "作业.pdf", "第一单元"), file("8", "作业.pdf")});
+    writeWholeFile(*DownloadFolder::targetPath("7_作业.pdf"), "%PDF-1.4 mine");
+    UiDriver ui = open(0);
+    EXPECT_EQ(lastClassId(), "0");
+    EXPECT_EQ(ui.navigationTitle(), NewNetDiskListViewController::kPersonalTitle);
+    EXPECT_TRUE(ui.showing("2026-09-02 08:30"));
+    EXPECT_TRUE(ui.showing("第一单元"));
+    EXPECT_EQ(buttonTitle(0), "打开");
+    EXPECT_EQ(buttonTitle(1), "下载");
+
+    ASSERT_TRUE(ui.tapId("netdisk-0"));
+    ui.finishAnimations();
+    auto preview = ui.topScreenAs<platform::DocumentPreviewController>();
+    ASSERT_TRUE(preview);
+    EXPECT_EQ(preview->filePath(), *DownloadFolder::targetPath("7_作业.pdf"));
+    EXPECT_EQ(files.http.requestCount(), 0u);
+    EXPECT_EQ(community.calls("api/disk/getnetdisklist").size(), 1u);
+}
+
+TEST_F(NetDiskScreenTest, ADownloadFromARowReloadsTheListAndTheRowThenOpens)
+{
+    listReply = Json::array({file("8", "班级公约.pdf", "新学期班级公约,请家长和孩子一起阅读。每一条都请认真读完,签字后交回。")});
+    UiDriver ui = open(0);
+    ASSERT_EQ(buttonTitle(0), "下载");
+    files.stallNextAfter(16000);
+    ASSERT_TRUE(ui.tapId("netdisk-0"));
+    auto running = [] { return DownloadManager::shared().running(*DownloadFolder::targetPath("8_班级公约.pdf")); };
+    ASSERT_TRUE(MainLoopWait::until([&] { return running() && running()->done() == 16000; }));
+    ui.finishAnimations();
+    saveScreenshot("netdisk-download.png");
+    ASSERT_TRUE(ui.tap(DownloadView::kCancelTitle));
+    ui.finishAnimations();
+    EXPECT_EQ(buttonTitle(0), "下载");
+    ASSERT_TRUE(ui.tapId("netdisk-0"));
+    ASSERT_TRUE(listCalls(2)) << "the finished download reloads the list";
+    ui.finishAnimations();
+    EXPECT_EQ(readWholeFile(*DownloadFolder::targetPath("8_班级公约.pdf")), files.content());
+    EXPECT_EQ(buttonTitle(0), "打开");
+    EXPECT_TRUE(ui.showsOverlayText(DownloadView::kSucceeded));
+}
+
+TEST_F(NetDiskScreenTest, TheClassDiskAsksForItsClassAndSwitchesOnlyToAnotherClass)
+{
+    listReply = Json::array({file("9", "识字表.pdf")});
+    UiDriver ui = open(1);
+    EXPECT_EQ(lastClassId(), "101");
+    EXPECT_TRUE(ui.showing("一年级一(1)班"));
+    EXPECT_TRUE(ui.showing("2026-09-02 08:30 来自 王老师分享"));
+    saveScreenshot("netdisk-class.png");
+
+    ASSERT_TRUE(ui.tapId("class-bar"));
+    ASSERT_TRUE(screen->classMenu() && !screen->classMenu()->isHidden());
+    saveScreenshot("netdisk-class-list.png");
+    // The bar shows the class too; the list's row comes after it.
+    ASSERT_TRUE(ui.tap(*ui.findAll("一年级一(1)班").back()));
+    EXPECT_EQ(community.calls("api/disk/getnetdisklist").size(), 1u) << "the class shown: no request";
+
+    ASSERT_TRUE(ui.tapId("class-bar"));
+    ASSERT_TRUE(ui.tap("一年级二(2)班"));
+    ASSERT_TRUE(listCalls(2));
+    EXPECT_EQ(lastClassId(), "102");
+    EXPECT_EQ(screen->classLabel()->text(), "一年级二(2)班");
+
+    // The title's drop-down menu switches too, and names the class in the title.
+    ASSERT_TRUE(ui.tapId("class-menu"));
+    ASSERT_TRUE(ui.tap("阳光实验小学 一(1)班"));
+    ASSERT_TRUE(listCalls(3));
+    EXPECT_EQ(lastClassId(), "101");
+    EXPECT_EQ(screen->title(), "一(1)班");
+}
+
+TEST_F(NetDiskScreenTest, AFailedReloadKeepsTheRowsAndAnUploadReloads)
+{
+    listReply = Json::array({file("9", "识字表.pdf")});
+    UiDriver ui = open(0);
+    std::function<void()> uploaded;
+    std::string uploadClass = "unset";
+    ScreenRegistry::shared().add("UploadFileViewController", [&](const ScreenParams& params) {
+        if (const auto* args = params.get<NetDiskUploadArgs>()) {
+            uploaded = args->uploaded;
+            uploadClass = args->classId;
+        }
+        return std::make_shared<PlaceholderScreen>("上传文件");
+    });
+    ASSERT_TRUE(ui.tapId("upload"));
+    ui.finishAnimations();
+    ASSERT_TRUE(uploaded);
+    EXPECT_EQ(uploadClass, "") << "the personal disk uploads without a class";
+
+    community.on("api/disk/getnetdisklist",
+        [](const auto&) { return testsupport::LoopbackReply::text("busy", "text/html", 500); });
+    navigation->popViewController(false);
+    uploaded();
+    ASSERT_TRUE(listCalls(2));
+    EXPECT_TRUE(ui.showsOverlayText(NewNetDiskListViewController::kFailed));
+    EXPECT_EQ(screen->records().size(), 1u);
+}
+
+TEST_F(NetDiskScreenTest, TheUploadPageNeedsADescriptionAndAPictureAndReloadsTheClassDisk)
+{
+    UiDriver ui = open(1);
+    ASSERT_TRUE(ui.tapId("upload"));
+    ui.finishAnimations();
+    auto page = ui.topScreenAs<UploadFileViewController>();
+    ASSERT_TRUE(page);
+    EXPECT_EQ(ui.navigationTitle(), UploadFileViewController::kTitle);
+
+    ASSERT_TRUE(ui.tap(UploadFileViewController::kUploadTitle));
+    EXPECT_TRUE(ui.showsOverlayText(UploadFileViewController::kNoDescription));
+    page->descriptionView()->setText("新学期班级公约");
+    ui.advance(2);
+    ASSERT_TRUE(ui.tap(UploadFileViewController::kUploadTitle));
+    EXPECT_TRUE(ui.showsOverlayText(UploadFileViewController::kNoPicture));
+    ui.advance(2);
+
+    ASSERT_TRUE(ui.tap(UploadFileViewController::kChooseTitle));
+    ui.finishAnimations();
+    auto picker = ui.topScreenAs<platform::ImagePickerController>();
+    ASSERT_TRUE(picker);
+    std::vector<std::uint8_t> rgba(8 * 8 * 4, 180);
+    picker->pick(platform::Image::fromPixels(8, 8, std::move(rgba)));
+    ui.finishAnimations();
+
+    community.on("api/disk/uploadtonetdisk", Json{{"result", 0}, {"desc", "busy"}});
+    ASSERT_TRUE(ui.tap(UploadFileViewController::kUploadTitle));
+    ASSERT_TRUE(MainLoopWait::until([&] { return !page->isUploading(); }));
+    EXPECT_TRUE(ui.showsOverlayText(UploadFileViewController::kFailed));
+    EXPECT_EQ(ui.topScreen(), page) << "what was entered stays";
+    ui.advance(2);
+
+    community.on("api/disk/uploadtonetdisk", Json{{"result", 1}, {"desc", "上传成功"}});
+    ASSERT_TRUE(ui.tap(UploadFileViewController::kUploadTitle));
+    ASSERT_TRUE(listCalls(2)) << "the disk reloads after the upload";
+    ui.finishAnimations();
+    const auto upload = community.calls("api/disk/uploadtonetdisk").back();
+    EXPECT_EQ(upload.field("class_id"), "101");
+    EXPECT_EQ(upload.field("file_desc"), "新学期班级公约");
+    EXPECT_EQ(ui.topScreen(), screen);
+}

@@ -1,0 +1,158 @@
+// Downloads into the user's folder against a loopback host that honours Range:
+// whole files, pauses resumed where they stopped, and the cases where resuming
+// would splice two different files together and the download starts over.
+#include "DownloadTestSupport.h"
+#include "RangeFileServer.h"
+
+#include "clients/resources/DownloadFolder.h"
+#include "clients/resources/ResumableDownloadOperation.h"
+
+#include "platform/foundation/RunLoop.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+using namespace hs;
+
+namespace {
+
+class ResumableDownloadTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        setLoginName("parent01");
+        target = *DownloadFolder::targetPath("notes.pdf");
+    }
+    void TearDown() override
+    {
+        DownloadManager::shared().pauseAll();
+        platform::RunLoop::main().discardPending();
+    }
+
+    std::string partialPath() const { return platform::HttpDownloadOperation::tempPathFor(target); }
+
+    // A download stopped by the user once `bytes` had arrived.
+    void pausedAt(size_t bytes)
+    {
+        server.stallNextAfter(bytes);
+        auto run = startDownload(server.url(), target);
+        ASSERT_TRUE(run->task);
+        ASSERT_TRUE(waitForBytes(*run, static_cast<long long>(bytes)));
+        run->task->pause();
+        ASSERT_EQ(run->outcome, DownloadTask::Outcome::Paused);
+        ASSERT_EQ(std::filesystem::file_size(partialPath()), bytes);
+    }
+
+    RangeFileServer server{RangeFileServer::makeContent(500000)};
+    std::string target;
+};
+
+} // namespace
+
+TEST_F(ResumableDownloadTest, AFreshDownloadArrivesWholeWithItsProgressOnTheMainLoop)
+{
+    auto run = startDownload(server.url(), target);
+    ASSERT_TRUE(waitForEnd(*run));
+    ASSERT_EQ(run->outcome, DownloadTask::Outcome::Succeeded);
+    EXPECT_EQ(RangeFileServer::md5Hex(readWholeFile(target)), RangeFileServer::md5Hex(server.content()));
+    EXPECT_FALSE(server.http.lastRequest().hasHeader("Range"));
+    ASSERT_FALSE(run->progress.empty());
+    EXPECT_EQ(run->progress.back(), (std::pair<long long, long long>{500000, 500000}));
+    EXPECT_TRUE(run->progressOnMain);
+    EXPECT_FALSE(std::filesystem::exists(partialPath()));
+    EXPECT_FALSE(std::filesystem::exists(ResumableDownloadOperation::originPathFor(target)));
+}
+
+TEST_F(ResumableDownloadTest, ADownloadCancelledAtFortyPercentContinuesWhereItStopped)
+{
+    pausedAt(200000);
+    EXPECT_FALSE(std::filesystem::exists(target));
+
+    auto again = startDownload(server.url(), target);
+    ASSERT_TRUE(waitForEnd(*again));
+    ASSERT_EQ(again->outcome, DownloadTask::Outcome::Succeeded);
+    const auto request = server.http.lastRequest();
+    EXPECT_EQ(request.header("Range"), "bytes=200000-");
+    EXPECT_EQ(request.header("If-Range"), server.entityTag());
+    EXPECT_EQ(RangeFileServer::md5Hex(readWholeFile(target)), RangeFileServer::md5Hex(server.content()));
+    ASSERT_FALSE(again->progress.empty());
+    EXPECT_GT(again->progress.front().first, 200000) << "the progress starts near 40%";
+}
+
+TEST_F(ResumableDownloadTest, PartialDataOfAnotherVersionOrAddressIsNeverSpliced)
+{
+    struct Case {
+        const char* name;
+        std::function<void(RangeFileServer&)> betweenAttempts;
+        std::string url; // "" the same address
+        bool rangeAsked;
+    };
+    const std::string other = RangeFileServer::makeContent(500000, 'b');
+    const Case cases[] = {
+        {"the server ignores the range", [](RangeFileServer& s) { s.setHonoursRange(false); }, "", true},
+        {"the file changed: If-Range sends it whole", [&](RangeFileServer& s) { s.setContent(other); }, "", true},
+        {"another address into the same target", [](RangeFileServer&) {}, "/files/downloads/notes.pdf?v=2",
+            false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.setContent(RangeFileServer::makeContent(500000));
+        server.setHonoursRange(true);
+        std::filesystem::remove(target);
+        pausedAt(150000);
+        c.betweenAttempts(server);
+        const std::string expected = server.content();
+        auto again = startDownload(c.url.empty() ? server.url() : server.http.url(c.url), target);
+        ASSERT_TRUE(waitForEnd(*again));
+        ASSERT_EQ(again->outcome, DownloadTask::Outcome::Succeeded);
+        EXPECT_EQ(server.http.lastRequest().hasHeader("Range"), c.rangeAsked);
+        EXPECT_EQ(RangeFileServer::md5Hex(readWholeFile(target)), RangeFileServer::md5Hex(expected));
+    }
+}
+
+TEST_F(ResumableDownloadTest, ARangeOfAnotherVersionFailsAndDropsThePartialData)
+{
+    pausedAt(100000);
+    server.setIgnoresIfRange(true);
+    server.forceEntityTag("\"another-version\"");
+    auto again = startDownload(server.url(), target);
+    ASSERT_TRUE(waitForEnd(*again));
+    EXPECT_EQ(again->outcome, DownloadTask::Outcome::Failed);
+    EXPECT_FALSE(std::filesystem::exists(target));
+    EXPECT_FALSE(std::filesystem::exists(partialPath()));
+
+    // The next attempt starts over and gets the whole file.
+    auto third = startDownload(server.url(), target);
+    ASSERT_TRUE(waitForEnd(*third));
+    EXPECT_EQ(third->outcome, DownloadTask::Outcome::Succeeded);
+    EXPECT_FALSE(server.http.lastRequest().hasHeader("Range"));
+    EXPECT_EQ(readWholeFile(target), server.content());
+}
+
+TEST_F(ResumableDownloadTest, WithoutAValidatorAPauseStartsOverAndNoLengthStillArrives)
+{
+    server.setValidator(false);
+    pausedAt(120000);
+    server.setChunked(true);
+    auto again = startDownload(server.url(), target);
+    ASSERT_TRUE(waitForEnd(*again));
+    ASSERT_EQ(again->outcome, DownloadTask::Outcome::Succeeded);
+    EXPECT_FALSE(server.http.lastRequest().hasHeader("Range"));
+    EXPECT_EQ(readWholeFile(target), server.content());
+    ASSERT_FALSE(again->progress.empty());
+    EXPECT_EQ(again->progress.back(), (std::pair<long long, long long>{500000, -1}));
+}
+
+TEST_F(ResumableDownloadTest, OneDownloadRunsPerTargetAndOnlyWebAddressesAreFetched)
+{
+    server.stallNextAfter(1000);
+    auto first = startDownload(server.url(), target);
+    ASSERT_TRUE(first->task);
+    EXPECT_EQ(DownloadManager::shared().start(server.url(), target), first->task) << "joins the running one";
+    EXPECT_FALSE(DownloadManager::shared().start(server.http.url("/other.pdf"), target));
+    EXPECT_FALSE(DownloadManager::shared().start("file:///etc/passwd", *DownloadFolder::targetPath("passwd")));
+    EXPECT_FALSE(DownloadManager::shared().start("ftp://127.0.0.1/x", *DownloadFolder::targetPath("x")));
+    first->task->pause();
+    EXPECT_FALSE(DownloadManager::shared().running(target));
+}

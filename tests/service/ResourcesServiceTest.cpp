@@ -1,0 +1,198 @@
+// The learning resources against the stand-in service: the file host honours
+// Range and If-Range and the program's downloads resume on it, the partners'
+// sign-on pages open only with what the user centre handed out, and the net
+// disk lists what each user may see.
+#include "ServiceFixture.h"
+
+#include "clients/community/CommunityClient.h"
+#include "clients/resources/DownloadFolder.h"
+#include "clients/resources/DownloadManager.h"
+#include "clients/resources/DownloadTask.h"
+#include "clients/resources/ResumableDownloadOperation.h"
+#include "core/QLNEncrypt.h"
+#include "platform/foundation/FileSystem.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/net/URLEncoding.h"
+#include "support/MainLoopWait.h"
+
+#include <filesystem>
+#include <optional>
+
+using namespace hs;
+using platform::Json;
+
+namespace {
+
+std::string headerOf(const std::string& answer, const std::string& name)
+{
+    const std::string key = "\r\n" + name + ": ";
+    const size_t at = answer.find(key);
+    if (at == std::string::npos)
+        return {};
+    const size_t start = at + key.size();
+    return answer.substr(start, answer.find("\r\n", start) - start);
+}
+
+class ResourcesServiceTest : public ServiceFixture {
+protected:
+    void TearDown() override
+    {
+        DownloadManager::shared().pauseAll();
+        CommunityClient::sharedClient().setAccess_token(std::nullopt);
+        CommunityClient::sharedClient().setUserInfo(std::nullopt);
+        ServiceFixture::TearDown();
+    }
+
+    std::string get(const std::string& site, const std::string& target, const std::string& headers = "")
+    {
+        return rawExchange(service_->port(site),
+            "GET " + target + " HTTP/1.1\r\nHost: x\r\n" + headers + "Connection: close\r\n\r\n");
+    }
+    std::string seededDocument() const
+    {
+        return platform::FileSystem::readFile(dataFolder_ + "/files/downloads/class-rules.pdf").value_or("");
+    }
+
+    template<class T, class Start>
+    static std::optional<ServiceResult<T>> run(Start start)
+    {
+        auto result = std::make_shared<std::optional<ServiceResult<T>>>();
+        MainLoopWait wait(10);
+        auto done = wait.signal();
+        start([result, done](ServiceResult<T> value) {
+            result->emplace(std::move(value));
+            done();
+        });
+        EXPECT_TRUE(wait.wait());
+        return *result;
+    }
+};
+
+} // namespace
+
+TEST_F(ResourcesServiceTest, TheFileHostAnswersRangesOfTheSameVersionOnly)
+{
+    const std::string document = seededDocument();
+    ASSERT_GT(document.size(), 100000u);
+    const std::string target = "/files/downloads/class-rules.pdf";
+    const std::string whole = get("files", target);
+    ASSERT_EQ(statusOf(whole), 200);
+    EXPECT_EQ(bodyOf(whole), document);
+    const std::string tag = headerOf(whole, "ETag");
+    ASSERT_FALSE(tag.empty());
+    EXPECT_EQ(headerOf(whole, "Accept-Ranges"), "bytes");
+
+    const std::string rest = get("files", target, "Range: bytes=1000-\r\nIf-Range: " + tag + "\r\n");
+    EXPECT_EQ(statusOf(rest), 206);
+    EXPECT_EQ(headerOf(rest, "Content-Range"),
+        "bytes 1000-" + std::to_string(document.size() - 1) + "/" + std::to_string(document.size()));
+    EXPECT_EQ(bodyOf(rest), document.substr(1000));
+
+    const std::string changed = get("files", target, "Range: bytes=1000-\r\nIf-Range: \"older\"\r\n");
+    EXPECT_EQ(statusOf(changed), 200) << "another version is sent whole";
+    EXPECT_EQ(bodyOf(changed), document);
+
+    EXPECT_EQ(statusOf(get("files", target, "Range: bytes=99999999-\r\n")), 416);
+}
+
+TEST_F(ResourcesServiceTest, TheProgramsDownloadResumesOnTheFileHost)
+{
+    platform::UserDefaults::standard().setObject("login_name", "parent01");
+    const std::string document = seededDocument();
+    const std::string url
+        = ServerConfig::entry(ServerConfig::kNewsBaseURL) + "/files/downloads/class-rules.pdf";
+    const std::string target = *DownloadFolder::targetPath("3_班级公约.pdf");
+    const std::string tag = headerOf(get("files", "/files/downloads/class-rules.pdf"), "ETag");
+    // What a download paused at 5000 bytes left behind.
+    platform::FileSystem::makeDirectories(
+        std::filesystem::path(platform::HttpDownloadOperation::tempPathFor(target)).parent_path().string());
+    platform::FileSystem::writeAtomically(
+        platform::HttpDownloadOperation::tempPathFor(target), document.substr(0, 5000));
+    platform::FileSystem::writeAtomically(
+        ResumableDownloadOperation::originPathFor(target), Json{{"url", url}, {"validator", tag}}.dump());
+
+    auto task = DownloadManager::shared().start(url, target);
+    ASSERT_TRUE(task);
+    std::optional<DownloadTask::Outcome> outcome;
+    long long firstProgress = -1;
+    auto token = task->listen({[&](long long done, long long) {
+                                   if (firstProgress < 0)
+                                       firstProgress = done;
+                               },
+        [&](DownloadTask::Outcome o, const auto&) { outcome = o; }});
+    ASSERT_TRUE(MainLoopWait::until([&] { return outcome.has_value(); }, 10));
+    ASSERT_EQ(outcome, DownloadTask::Outcome::Succeeded);
+    EXPECT_GT(firstProgress, 5000) << "it went on from the partial data";
+    EXPECT_EQ(platform::FileSystem::readFile(target).value_or(""), document);
+
+    // Partial data as long as the file: the host answers 416, and the next attempt starts over.
+    const std::string again = *DownloadFolder::targetPath("again.pdf");
+    platform::FileSystem::writeAtomically(platform::HttpDownloadOperation::tempPathFor(again), document);
+    platform::FileSystem::writeAtomically(
+        ResumableDownloadOperation::originPathFor(again), Json{{"url", url}, {"validator", tag}}.dump());
+    for (auto expected : {DownloadTask::Outcome::Failed, DownloadTask::Outcome::Succeeded}) {
+        auto attempt = DownloadManager::shared().start(url, again);
+        ASSERT_TRUE(attempt);
+        std::optional<DownloadTask::Outcome> ended;
+        auto watch = attempt->listen({nullptr, [&](DownloadTask::Outcome o, const auto&) { ended = o; }});
+        ASSERT_TRUE(MainLoopWait::until([&] { return ended.has_value(); }, 10));
+        EXPECT_EQ(ended, expected);
+    }
+    EXPECT_EQ(platform::FileSystem::readFile(again).value_or(""), document);
+}
+
+TEST_F(ResourcesServiceTest, PartnerPagesOpenOnlyWithTheUserCentresOpenIdAndToken)
+{
+    const Json login = userCentre("login",
+        {{"account", "13900000011"}, {"password", QLNEncrypt::QLNmd5("123456")}, {"phone_model", "x86"}}, "");
+    const std::string netToken = platform::jsonText(login["data"], "token");
+    const std::string userId = platform::jsonText(login["data"], "userId");
+    ASSERT_FALSE(netToken.empty()) << login.dump();
+
+    const Json open = userCentre("queryOpenUser", {{"appId", "543"}, {"userId", userId}}, netToken);
+    ASSERT_EQ(platform::jsonInt(open, "ret"), 1) << open.dump();
+    const std::string openId = platform::jsonText(open["data"], "open_id");
+    const std::string token = platform::jsonText(open["data"], "access_token");
+    EXPECT_EQ(platform::jsonInt(userCentre("queryOpenUser", {{"appId", "504"}, {"userId", userId}}, netToken), "ret"),
+        0)
+        << "成长帮手 is not opened yet";
+    // The bound service account's id names the caller too (a service-account sign-in stores it).
+    EXPECT_EQ(platform::jsonInt(userCentre("queryOpenUser", {{"appId", "543"}, {"userId", "3001"}}, netToken), "ret"),
+        1);
+    for (const char* other : {"1", "2001"})
+        EXPECT_NE(
+            platform::jsonInt(userCentre("queryOpenUser", {{"appId", "543"}, {"userId", other}}, netToken), "ret"), 1)
+            << "another user's account is not told: " << other;
+
+    auto page = [&](const std::string& path, const std::string& id, const std::string& tk) {
+        return get("partner",
+            path + "?"
+                + platform::URLEncoding::queryString(
+                    {{"grant_type", "receive_login"}, {"access_token", tk}, {"open_id", id}}));
+    };
+    const std::string shown = page("/qkt/receive_login", openId, token);
+    EXPECT_EQ(statusOf(shown), 200);
+    EXPECT_NE(bodyOf(shown).find("李小明家长"), std::string::npos);
+    EXPECT_EQ(statusOf(page("/qkt/receive_login", "someone-else", token)), 401);
+    EXPECT_EQ(statusOf(page("/qkt/receive_login", openId, "forged")), 401);
+    EXPECT_EQ(statusOf(page("/czbs/receive_login", openId, token)), 401) << "another partner's open id";
+}
+
+TEST_F(ResourcesServiceTest, TheNetDiskListsWhatEachUserMaySee)
+{
+    auto& client = CommunityClient::sharedClient();
+    auto user = run<CommunityUserInfo>([&](auto done) { client.signIn("parent01", "123456", "3", done); });
+    ASSERT_TRUE(user && user->ok());
+    auto names = [&](const std::string& classId) {
+        std::vector<std::string> out;
+        auto list = run<std::vector<NetDiskItemModel>>([&](auto done) { client.getNetDiskList(classId, done); });
+        EXPECT_TRUE(list && list->ok());
+        if (list && list->ok())
+            for (const auto& item : list->value())
+                out.push_back(item.file_name);
+        return out;
+    };
+    EXPECT_EQ(names("0"), (std::vector<std::string>{"times-table.txt"})) << "the own personal disk only";
+    EXPECT_EQ(names("101"), (std::vector<std::string>{"reading-list.txt", "班级公约.pdf"}));
+    EXPECT_TRUE(names("102").empty()) << "a class the parent has no child in";
+}
