@@ -89,6 +89,10 @@ void HuoDongHomeVC::viewDidLoad()
     draw_->setUp(*this);
     const bool review = LoginerUtil::isHideForAppstores();
     const Rect screen = Screen::mainScreen().bounds();
+    // The entries fill the page's lower part: the box rests on the carousel's
+    // lower right instead, covering no entry.
+    draw_->setBoxOrigin(Point{screen.width() - DailyDrawHook::kBoxSize - 10,
+        kCarouselHeight - DailyDrawHook::kBoxSize - 10});
 
     // A tab root: it keeps the bottom bar and has nothing to go back to.
     setHidesBottomBarWhenPushed(false);

@@ -11,6 +11,7 @@
 #include "screenkit/LaunchKeys.h"
 #include "screenkit/ScreenRegistry.h"
 #include "settings/SettingsScreens.h"
+#include "shell/BadgeTabBarController.h"
 #include "shell/ChangeSkinViewController.h"
 #include "shell/QLNAppDelegate.h"
 #include "voicehomework/VoiceHomeworkScreens.h"

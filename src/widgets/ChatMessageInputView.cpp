@@ -160,6 +160,16 @@ void ChatMessageInputView::changeKeyboard(Control& sender)
     tellChangeType();
 }
 
+void ChatMessageInputView::closeMediaPanel()
+{
+    // The panel goes down before the picker covers the screen, and the next tap
+    // in the text brings the keys, not an empty panel.
+    textView->resignFirstResponder();
+    textView->setInputView(nullptr);
+    inputType = kInputKeyboard;
+    tellChangeType();
+}
+
 void ChatMessageInputView::tellChangeType()
 {
     if (auto d = delegate.lock())
@@ -169,6 +179,7 @@ void ChatMessageInputView::tellChangeType()
 void ChatMessageInputView::pickup()
 {
     auto keep = weak_from_this().lock();
+    closeMediaPanel();
     if (auto d = delegate.lock()) {
         d->chatmessageInputViewNeedPhotoType(*this, 0);
         inputType = kInputKeyboard;
@@ -178,6 +189,7 @@ void ChatMessageInputView::pickup()
 void ChatMessageInputView::snap()
 {
     auto keep = weak_from_this().lock();
+    closeMediaPanel();
     if (auto d = delegate.lock()) {
         d->chatmessageInputViewNeedPhotoType(*this, 1);
         inputType = kInputKeyboard;
