@@ -114,6 +114,7 @@ public:
 
 private:
     void buildEntryButtons(bool review);
+    void keepBoxOnCarousel();
     // The table and the page fit the notices (at least one row's room).
     void resizeForNotices();
 
