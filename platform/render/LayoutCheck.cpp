@@ -150,7 +150,11 @@ void layoutVisit(LayoutWalk& walk, const View& view, bool inScroller, bool inOve
         || (!walk.behindTabBar && view.superview() != &walk.window && r.width() >= walk.windowBounds.width()
             && r.height() >= walk.windowBounds.height());
     const bool visible = layoutOverlaps(r, walk.windowBounds);
-    if (visible && layoutIsControl(view)) {
+    // A picture behind the whole window (a page's background) may run past it
+    // and lie under the bar.
+    const bool background = r.x() <= walk.windowBounds.x() && r.y() <= walk.windowBounds.y()
+        && r.maxX() >= walk.windowBounds.maxX() && r.maxY() >= walk.windowBounds.maxY();
+    if (visible && !background && layoutIsControl(view)) {
         if (!inScroller && layoutCrossesEdge(r, walk.windowBounds))
             layoutReport(walk, view, r, "cut by the window's edge");
         if (walk.tabBar && layoutOverlaps(r, walk.tabBarRect)) {

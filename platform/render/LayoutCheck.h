@@ -9,7 +9,9 @@
 //   - a one-line label whose text is cut though its container has the room,
 //     and a button whose title is wider than the button.
 //
-// Each finding names the screen in front (its class), the view and the fault.
+// A picture behind the whole window (a background), the keyboard and
+// whole-window overlays in front of the bar are left alone. Each finding names
+// the screen in front (its class), the view and the fault.
 // The tab bar is a platform TabBar or any view identified "tabBar".
 #include <string>
 #include <vector>

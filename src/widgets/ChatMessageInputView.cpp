@@ -179,8 +179,8 @@ void ChatMessageInputView::tellChangeType()
 void ChatMessageInputView::pickup()
 {
     auto keep = weak_from_this().lock();
-    closeMediaPanel();
     if (auto d = delegate.lock()) {
+        closeMediaPanel();
         d->chatmessageInputViewNeedPhotoType(*this, 0);
         inputType = kInputKeyboard;
     }
@@ -189,8 +189,8 @@ void ChatMessageInputView::pickup()
 void ChatMessageInputView::snap()
 {
     auto keep = weak_from_this().lock();
-    closeMediaPanel();
     if (auto d = delegate.lock()) {
+        closeMediaPanel();
         d->chatmessageInputViewNeedPhotoType(*this, 1);
         inputType = kInputKeyboard;
     }

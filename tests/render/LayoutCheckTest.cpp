@@ -4,6 +4,8 @@
 #include "platform/render/ScenarioRunner.h"
 #include "platform/foundation/AppPaths.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScrollView.h"
@@ -43,6 +45,10 @@ struct CrowdedScreen : ViewController {
         pages->addSubview(offPage);
         pages->setContentSize(Size{640, 100});
         tabBar->setAccessibilityIdentifier("tabBar");
+        // A background picture taller than the window is no cut control.
+        auto background = std::make_shared<ImageView>(Rect(0, 0, 320, height + 18));
+        background->setImage(Image::fromPixels(2, 2, std::vector<std::uint8_t>(16, 200)));
+        view()->addSubview(background);
         for (const View::Ptr& v : std::initializer_list<View::Ptr>{pencil, time, preview, confirm, vote, pages})
             view()->addSubview(v);
         view()->addSubview(tabBar);
