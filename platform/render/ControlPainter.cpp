@@ -69,27 +69,29 @@ void drawTextField(cairo_t* cr, const TextField& field)
         ImagePainter::draw(cr, field.background(), Rect(0, 0, w, h));
     const double inset = field.borderStyle() == TextBorderStyle::None ? 0 : 7;
     const Rect area(inset, 0, std::max(0.0, w - 2 * inset - (field.clearButton() ? 20 : 0)), h);
-    if (field.text().empty()) {
-        oneLine(cr, field.placeholder(), field.font(), kPlaceholder, field.textAlignment(), area);
-    } else {
-        std::string shown = field.text();
-        if (field.isSecureTextEntry()) {
-            std::string dots;
-            for (std::size_t i = 0; i < shown.size(); ++i)
-                if ((static_cast<unsigned char>(shown[i]) & 0xC0) != 0x80)
-                    dots += "●";
-            shown = dots;
-        }
-        oneLine(cr, shown, field.font(), field.textColor(), field.textAlignment(), area);
+    std::string shown = field.text();
+    if (field.isSecureTextEntry()) {
+        std::string dots;
+        for (std::size_t i = 0; i < shown.size(); ++i)
+            if ((static_cast<unsigned char>(shown[i]) & 0xC0) != 0x80)
+                dots += "●";
+        shown = dots;
     }
+    if (shown.empty())
+        oneLine(cr, field.placeholder(), field.font(), kPlaceholder, field.textAlignment(), area);
+    else
+        oneLine(cr, shown, field.font(), field.textColor(), field.textAlignment(), area);
     if (field.isEditing()) {
-        // The caret after the text.
+        // The caret after the text as it is aligned (the dots of a secure field
+        // count as the text), never through it.
         cairo_set_source_rgba(cr, kTint.red(), kTint.green(), kTint.blue(), 1);
-        const double x = std::min(area.x() + area.width(),
-            area.x()
-                + TextMeasure::measure(field.isSecureTextEntry() ? std::string() : field.text(), field.font())
-                      .width
-                + 1);
+        const double textWidth = std::min(area.width(), TextMeasure::measure(shown, field.font()).width);
+        double x = area.x() + textWidth + 1;
+        if (field.textAlignment() == TextAlignment::Center)
+            x = area.x() + (area.width() + textWidth) / 2 + 1;
+        else if (field.textAlignment() == TextAlignment::Right)
+            x = area.x() + area.width() - 2;
+        x = std::min(x, area.x() + area.width() - 2);
         cairo_rectangle(cr, x, h / 2 - field.font().pointSize() * 0.6, 2, field.font().pointSize() * 1.2);
         cairo_fill(cr);
     }
@@ -239,30 +241,6 @@ void drawSpinner(cairo_t* cr, const ActivityIndicatorView& view)
     }
 }
 
-void drawSystemKeys(cairo_t* cr, const View& keys)
-{
-    const Rect b = keys.bounds();
-    static const char* rows[] = {"QWERTYUIOP", "ASDFGHJKL", "ZXCVBNM"};
-    const double keyW = b.width() / 10, keyH = (b.height() - 12) / 4;
-    for (int row = 0; row < 3; ++row) {
-        const std::string letters = rows[row];
-        const double x0 = (b.width() - keyW * double(letters.size())) / 2;
-        for (std::size_t i = 0; i < letters.size(); ++i) {
-            const Rect key(x0 + keyW * double(i) + 3, 6 + keyH * row + 5, keyW - 6, keyH - 10);
-            RoundedRect::addPath(cr, key.x(), key.y(), key.width(), key.height(), 4);
-            cairo_set_source_rgb(cr, 1, 1, 1);
-            cairo_fill(cr);
-            oneLine(cr, std::string(1, letters[i]), Font::systemFont(16), Color::black(),
-                TextAlignment::Center, key);
-        }
-    }
-    const Rect space(b.width() * 0.25, 6 + keyH * 3 + 5, b.width() * 0.5, keyH - 10);
-    RoundedRect::addPath(cr, space.x(), space.y(), space.width(), space.height(), 4);
-    cairo_set_source_rgb(cr, 1, 1, 1);
-    cairo_fill(cr);
-    oneLine(cr, "空格", Font::systemFont(14), Color::black(), TextAlignment::Center, space);
-}
-
 } // namespace
 
 bool ControlPainter::draw(cairo_t* cr, const View& view)
@@ -294,8 +272,6 @@ bool ControlPainter::draw(cairo_t* cr, const View& view)
         drawProgress(cr, *progress);
     } else if (auto* spinner = dynamic_cast<const ActivityIndicatorView*>(&view)) {
         drawSpinner(cr, *spinner);
-    } else if (view.accessibilityIdentifier() == "systemKeyboard") {
-        drawSystemKeys(cr, view);
     } else {
         return false;
     }

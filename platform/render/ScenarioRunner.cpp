@@ -1,6 +1,7 @@
 #include "platform/render/ScenarioRunner.h"
 
 #include "platform/foundation/RunLoop.h"
+#include "platform/render/LayoutCheck.h"
 #include "platform/render/OverlayPainter.h"
 #include "platform/render/ViewRenderer.h"
 #include "platform/ui/Application.h"
@@ -10,6 +11,7 @@
 #include "platform/ui/ViewFinder.h"
 #include "platform/ui/Window.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -101,7 +103,7 @@ ScenarioRunner::Result ScenarioRunner::runFile(const std::string& path)
 {
     std::ifstream in(path);
     if (!in)
-        return {false, "cannot read scenario " + path, {}};
+        return {false, "cannot read scenario " + path, {}, {}};
     std::stringstream text;
     text << in.rdbuf();
     return run(text.str());
@@ -110,6 +112,7 @@ ScenarioRunner::Result ScenarioRunner::runFile(const std::string& path)
 ScenarioRunner::Result ScenarioRunner::run(const std::string& script)
 {
     result_ = {};
+    strictLayout_ = false;
     std::istringstream lines(script);
     std::string line;
     int number = 0;
@@ -281,6 +284,26 @@ bool ScenarioRunner::step(
             return false;
         }
         result_.screenshots.push_back(path);
+        const std::vector<std::string> findings = LayoutCheck::check(*window);
+        for (const std::string& finding : findings) {
+            std::fprintf(stderr, "layout: %s: %s\n", name.string().c_str(), finding.c_str());
+            result_.layoutFindings.push_back(name.string() + ": " + finding);
+        }
+        if (strictLayout_ && !findings.empty()) {
+            error = "the layout check found " + std::to_string(findings.size()) + " fault(s) in " + name.string()
+                + ", the first: " + findings.front();
+            return false;
+        }
+        return true;
+    }
+    if (command == "layout") {
+        if (!needArgs(1))
+            return false;
+        if (args[0] != "strict" && args[0] != "report") {
+            error = "layout takes strict or report";
+            return false;
+        }
+        strictLayout_ = args[0] == "strict";
         return true;
     }
     error = "unknown step \"" + command + "\"";

@@ -13,7 +13,10 @@
 //   wait <text> [seconds]  until the text (or #identifier) shows (real time; default 10 s)
 //   expect <text>          the text shows now
 //   advance <seconds>      moves the run loop's clock (manual clock only)
-//   screenshot <file.png>  the key window at scale 2 into the output folder
+//   screenshot <file.png>  the key window at scale 2 into the output folder,
+//                          then the layout check over it (LayoutCheck)
+//   layout strict|report   whether the layout check's findings fail the run
+//                          (strict) or are only written to the log (report: the default)
 //
 // After every step the run loop runs until idle. A step that cannot be done
 // stops the run with a message naming its line.
@@ -33,6 +36,7 @@ public:
         bool ok = true;
         std::string message; // what failed, with the line number
         std::vector<std::string> screenshots; // files written
+        std::vector<std::string> layoutFindings; // "<file>: <finding>" of every screenshot
     };
 
     explicit ScenarioRunner(std::string outputFolder);
@@ -50,6 +54,7 @@ private:
     bool step(const std::string& command, const std::vector<std::string>& args, std::string& error);
     std::string outputFolder_;
     Result result_;
+    bool strictLayout_ = false;
 };
 
 } // namespace platform

@@ -42,6 +42,8 @@ void ChatKitBubblePhotoView::configure(
     side_ = bubbleMessageType;
     layer().cornerRadius = 8;
     layer().masksToBounds = true;
+    // A photo keeps its proportions: one of another shape than the bubble is cut, never stretched.
+    setContentMode(ContentMode::ScaleAspectFill);
     // A thumbnail address replaces the given photo (then a placeholder) once it
     // has loaded; a reused view drops the request of the message it showed.
     if (thumbnailUrl.empty()) {

@@ -1,6 +1,7 @@
 #include "platform/ui/ImagePickerController.h"
 
 #include "platform/foundation/FileSystem.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageCropView.h"
 #include "platform/ui/ImageView.h"
@@ -156,6 +157,24 @@ std::vector<std::string> ImagePickerController::libraryItems() const
 ImagePtr ImagePickerController::cameraShot(int number)
 {
     return StandInArtwork::cameraShot(number);
+}
+
+void ImagePickerController::viewWillAppear(bool animated)
+{
+    ViewController::viewWillAppear(animated);
+    auto& app = Application::sharedApplication();
+    if (!programStatusBar_)
+        programStatusBar_ = app.statusBarStyle();
+    app.setStatusBarStyle(sourceType_ == ImagePickerSourceType::Camera ? StatusBarStyle::LightContent
+                                                                       : StatusBarStyle::Default);
+}
+
+void ImagePickerController::viewWillDisappear(bool animated)
+{
+    ViewController::viewWillDisappear(animated);
+    if (programStatusBar_)
+        Application::sharedApplication().setStatusBarStyle(*programStatusBar_);
+    programStatusBar_.reset();
 }
 
 void ImagePickerController::loadView()

@@ -88,8 +88,14 @@ public:
     static ImagePtr cameraShot(int number);
 
     void loadView() override;
+    // The library's light bar takes dark status-bar text (a program with light
+    // text would show white on white), the camera's dark one light text; the
+    // program's own style comes back when the picker goes.
+    void viewWillAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
 
 private:
+    std::optional<StatusBarStyle> programStatusBar_;
     ImagePickerSourceType sourceType_ = ImagePickerSourceType::PhotoLibrary;
     bool allowsEditing_ = false;
     std::vector<std::string> mediaTypes_{PickedMedia::kImage};

@@ -4,6 +4,7 @@
 #include "platform/ui/Animator.h"
 #include "platform/ui/Responder.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/SystemKeysView.h"
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"
 
@@ -16,16 +17,16 @@ Json rectJson(const Rect& r)
     return Json{{"x", r.x()}, {"y", r.y()}, {"width", r.width()}, {"height", r.height()}};
 }
 
-// Stands for the system keys on screen, so that taps there land on the keyboard.
-std::shared_ptr<View>& systemKeys()
+// The system keys on screen: taps there type into the input.
+std::shared_ptr<SystemKeysView>& systemKeysView()
 {
-    static std::shared_ptr<View> keys;
-    if (!keys) {
-        keys = std::make_shared<View>();
-        keys->setAccessibilityIdentifier("systemKeyboard");
-        keys->setBackgroundColor(Color(0.82, 0.84, 0.86));
-    }
+    static std::shared_ptr<SystemKeysView> keys = std::make_shared<SystemKeysView>();
     return keys;
+}
+
+std::shared_ptr<View> systemKeys()
+{
+    return systemKeysView();
 }
 
 // Splits UTF-8 text into its code points.
@@ -120,6 +121,8 @@ void Keyboard::inputDidBecomeFirstResponder(KeyboardInput* input, Responder* res
     if (auto* view = dynamic_cast<View*>(responder)) {
         if (Window* w = view->window()) {
             double accessoryHeight = av ? av->bounds().height() : 0;
+            if (!iv)
+                systemKeysView()->startFor(input->keyboardTraits().keyboardType, input->keyboardTraits().returnKeyType);
             auto keys = iv ? iv : systemKeys();
             Rect keysFrame(
                 next.x(), next.y() + accessoryHeight, next.width(), next.height() - accessoryHeight);

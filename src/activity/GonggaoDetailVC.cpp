@@ -7,6 +7,8 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/WeakBind.h"
 
+#include <algorithm>
+
 namespace hs {
 
 using namespace platform;
@@ -35,6 +37,19 @@ void GonggaoDetailVC::viewDidLoad()
     loadNetWork();
 }
 
+void GonggaoDetailVC::viewDidLayoutSubviews()
+{
+    HuoDongBaseVC::viewDidLayoutSubviews();
+    if (!contentView || !webView)
+        return;
+    const Rect page = view()->bounds();
+    const Rect panel(10, 10, std::max(page.width() - 20, 2.0), std::max(page.height() - 20, 2.0));
+    if (panel == contentView->frame())
+        return;
+    contentView->setFrame(panel);
+    webView->setFrame(Rect(1, 1, panel.width() - 2, panel.height() - 2));
+}
+
 void GonggaoDetailVC::loadNetWork()
 {
     detailSlot_.start(
@@ -54,10 +69,14 @@ std::string GonggaoDetailVC::pageHTML(const NoticedetailInfo_sq& detail)
 {
     std::string html = "<html>";
     html += HtmlText::kNoScriptsHead;
-    html += "<body style=\"fontSize:80\">";
-    html += "<div  style=\"color:#00FF00\" align=\"center\">";
-    html += "<img src = \"" + HtmlText::escape(detail.m_strNoticeImg.text()) + "\" />";
-    html += "</div>";
+    // The picture is never wider than the panel; the text wraps inside it.
+    html += "<body style=\"margin:8px;font-size:15px;word-wrap:break-word\">";
+    if (!detail.m_strNoticeImg.text().empty()) {
+        html += "<div align=\"center\">";
+        html += "<img style=\"max-width:100%;height:auto\" src=\"" + HtmlText::escape(detail.m_strNoticeImg.text())
+            + "\" />";
+        html += "</div>";
+    }
     html += "<br/><br/>";
     html += "公告标题：" + HtmlText::escape(detail.m_strNoticeTitle.text());
     html += "<br/><br/>";

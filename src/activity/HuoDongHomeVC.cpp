@@ -2,6 +2,7 @@
 
 #include "widgets/DailyDrawHook.h"
 #include "activity/GonggaoDetailVC.h"
+#include "widgets/draw/BaoXiangView.h"
 #include "activity/HuoDongCell.h"
 #include "clients/activity/HuoDongClient_sq.h"
 #include "activity/HuoDongDetailVC.h"
@@ -89,6 +90,10 @@ void HuoDongHomeVC::viewDidLoad()
     draw_->setUp(*this);
     const bool review = LoginerUtil::isHideForAppstores();
     const Rect screen = Screen::mainScreen().bounds();
+    // The entries fill the page's lower part: the box rests on the carousel's
+    // lower right instead (in the page's content), covering no entry.
+    draw_->setBoxOrigin(Point{screen.width() - DailyDrawHook::kBoxSize - 10,
+        kCarouselHeight - DailyDrawHook::kBoxSize - 10});
 
     // A tab root: it keeps the bottom bar and has nothing to go back to.
     setHidesBottomBarWhenPushed(false);
@@ -132,6 +137,7 @@ void HuoDongHomeVC::viewDidLoad()
     scroller = EScrollerView::create(Rect(0, 0, screen.width(), kCarouselHeight), {kDefaultImage});
     scroller->setDelegate(sharedAs<HuoDongHomeVC>());
     scrollView->addSubview(scroller);
+    keepBoxOnCarousel();
 
     buildEntryButtons(review);
     if (!review) {
@@ -150,6 +156,14 @@ void HuoDongHomeVC::viewDidLoad()
     setupHeaderRefreshWithTableView(*scrollView);
     loadNetWork();
     creatRightButton();
+}
+
+void HuoDongHomeVC::keepBoxOnCarousel()
+{
+    // The box rides on the carousel and scrolls with the page, so it never
+    // comes to lie over the entries or the notices below.
+    if (draw_->BaoXiang)
+        scrollView->addSubview(draw_->BaoXiang);
 }
 
 void HuoDongHomeVC::buildEntryButtons(bool review)
@@ -255,6 +269,7 @@ void HuoDongHomeVC::reloadHomePage()
     scroller = EScrollerView::create(Rect(0, 0, 320, kCarouselHeight), std::move(images));
     scroller->setDelegate(sharedAs<HuoDongHomeVC>());
     scrollView->addSubview(scroller);
+    keepBoxOnCarousel();
 }
 
 void HuoDongHomeVC::EScrollerViewDidClicked(unsigned index)

@@ -53,11 +53,12 @@ public:
     static constexpr double kEntranceHeight = 80;
     static constexpr double kRowHeight = 78;
     // The page's layout: the notices table (room for one row) ends the content.
-    static constexpr double kButtonRowsTop = 296;
-    static constexpr double kButtonRowPitch = 90;
+    // Both entry rows show above the root tab bar on a 568-point screen.
+    static constexpr double kButtonRowsTop = 272;
+    static constexpr double kButtonRowPitch = 86;
     static constexpr double kButtonHeight = 80;
-    static constexpr double kNoticesHeaderTop = 476;
-    static constexpr double kTableTop = 506;
+    static constexpr double kNoticesHeaderTop = 444;
+    static constexpr double kTableTop = 474;
     static constexpr double kContentHeight = kTableTop + kRowHeight;
 
     HuoDongHomeVC();
@@ -113,6 +114,7 @@ public:
 
 private:
     void buildEntryButtons(bool review);
+    void keepBoxOnCarousel();
     // The table and the page fit the notices (at least one row's room).
     void resizeForNotices();
 

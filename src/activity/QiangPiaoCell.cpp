@@ -121,6 +121,7 @@ void QiangPiaoCell::configCell(const ActInfo_sq& info)
     const bool grabbing = state == kCellGrabbing;
     qiangPiaoBtn->setImage(platform::Image::named(grabbing ? kGrabImage : kIdleImage));
     qiangPiaoBtn->setEnabled(grabbing);
+    qiangPiaoBtn->setAccessibilityIdentifier(grabbing ? kOpenButtonId : kRestingButtonId);
 
     std::string deadline;
     if (state == kCellStartingSoon && info.m_strEventRobstart.hasText())
@@ -135,6 +136,15 @@ void QiangPiaoCell::configCell(const ActInfo_sq& info)
     refreshLastTimeLabel();
     refreshTimer = platform::Timer::scheduled(
         1.0, true, platform::bindWeak(this, &QiangPiaoCell::refreshLastTimeLabel));
+}
+
+void QiangPiaoCell::showGrabbed()
+{
+    stopCountdown();
+    statusLabel->setText(kGrabbedText);
+    qiangPiaoBtn->setImage(platform::Image::named(kIdleImage));
+    qiangPiaoBtn->setEnabled(false);
+    qiangPiaoBtn->setAccessibilityIdentifier(kRestingButtonId);
 }
 
 long long QiangPiaoCell::getDaysFromDateStr(const std::string& deadline)

@@ -38,6 +38,13 @@ public:
     ~QiangPiaoCell() override;
 
     void configCell(const ActInfo_sq& info);
+    // The signed-in user holds a ticket of this row's event: the row says so and
+    // its button rests (the service's states have no "grabbed").
+    void showGrabbed();
+    static constexpr const char* kGrabbedText = "已抢到";
+    // The grab button, named by whether it takes a tap (finders, scenarios).
+    static constexpr const char* kOpenButtonId = "qiangpiao-open";
+    static constexpr const char* kRestingButtonId = "qiangpiao";
     void prepareForReuse() override;
 
     // Whole days left until the deadline (0 once it passed or when unreadable).

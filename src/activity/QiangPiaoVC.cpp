@@ -120,6 +120,14 @@ void QiangPiaoVC::loadNetWork()
             places.insert(places.end(), result.value().cityList.begin(), result.value().cityList.end());
             placeArray_ = std::move(places);
         });
+    mine_.start([&](auto done) { return HuoDongClient_sq::sharedClient().getuserticket(done); },
+        [this](ServiceResult<ActList_sq> result) {
+            if (!result || result.value().responseStatus != 1)
+                return;
+            for (const auto& ticket : result.value().actList)
+                grabbedEvents_.insert(ticket.m_strEventId.value_or(""));
+            tableView_->reloadData();
+        });
     events_.start(
         [&](auto done) {
             return HuoDongClient_sq::sharedClient().getListEventsiViaTypeWithRobticket(
@@ -222,7 +230,17 @@ void QiangPiaoVC::qpDownWithTag(long long tag)
     const std::string eventId = actListArray_[static_cast<size_t>(tag)].m_strEventId.value_or("");
     grab_.start(
         [&](auto done) { return HuoDongClient_sq::sharedClient().getRobticketWidthEventId(eventId, done); },
-        [this](ServiceResult<HuoDongUsual_sq> result) { showTicketGrabAnswer(*this, result); });
+        [this, eventId](ServiceResult<HuoDongUsual_sq> result) { grabAnswered(eventId, result); });
+}
+
+void QiangPiaoVC::grabAnswered(const std::string& eventId, const ServiceResult<HuoDongUsual_sq>& result)
+{
+    showTicketGrabAnswer(*this, result);
+    // A ticket won now, or one won before, turns the row to the grabbed state.
+    if (result && (result.value().responseStatus == 1 || result.value().m_strDesc.text() == kAlreadyGrabbed)) {
+        grabbedEvents_.insert(eventId);
+        tableView_->reloadData();
+    }
 }
 
 int QiangPiaoVC::numberOfRowsInSection(platform::TableView&, int)
@@ -244,6 +262,8 @@ platform::TableViewCell::Ptr QiangPiaoVC::cellForRowAtIndexPath(
         event->delegate = sharedAs<QiangPiaoVC>();
         event->setTag(indexPath.row);
         event->configCell(actListArray_[row]);
+        if (grabbedEvents_.count(actListArray_[row].m_strEventId.value_or("")))
+            event->showGrabbed();
     }
     return cell;
 }

@@ -6,12 +6,15 @@
 #include "clients/activity/ActCitiesInfo_sq.h"
 #include "clients/activity/ActInfo_sq.h"
 #include "activity/QiangPiaoCell.h"
+#include "clients/activity/HuoDongUsual_sq.h"
+#include "core/ServiceResult.h"
 #include "screenkit/HuoDongBaseVC.h"
 #include "core/RequestSlot.h"
 #include "platform/ui/TableView.h"
 
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -31,6 +34,8 @@ public:
     static constexpr const char* kTitle = "抢票";
     static constexpr const char* kAll = "全部";
     static constexpr const char* kDateShowId = "QiangPiaoVC";
+    // The service's refusal of a second ticket of one event.
+    static constexpr const char* kAlreadyGrabbed = "您已抢到本场的票";
     static constexpr const char* kDatePickerTitle = "切换日期";
     static constexpr const char* kPlacePickerTitle = "切换地点";
     static constexpr long long kTicketEventType = 1;
@@ -91,6 +96,10 @@ private:
     RequestSlot cities_{RequestSlot::Policy::ReplaceRunning};
     RequestSlot events_{RequestSlot::Policy::ReplaceRunning};
     RequestSlot grab_{RequestSlot::Policy::RefuseWhileBusy};
+    RequestSlot mine_{RequestSlot::Policy::ReplaceRunning};
+    // Events the user holds a ticket of (from the user's tickets and each grab).
+    std::set<std::string> grabbedEvents_;
+    void grabAnswered(const std::string& eventId, const ServiceResult<HuoDongUsual_sq>& result);
 };
 
 } // namespace hs

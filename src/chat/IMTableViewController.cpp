@@ -13,6 +13,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/ui/NotificationBanner.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
@@ -79,6 +80,11 @@ void IMTableViewController::viewWillAppear(bool animated)
     HuoDongBaseVC::viewWillAppear(animated);
     if (auto* navigation = navigationController())
         Skin::applyToBar(*navigation->navigationBar(), "HelveticaNeue-Bold");
+    // A chat banner raised before the list came has nothing more to tell (the
+    // list shows the message) and would lie over the bar: it goes. A notice's
+    // banner, which opens something, stays.
+    if (auto banner = platform::NotificationBanner::current(); banner && !banner->hasTapAction())
+        banner->dismiss();
     getDataList();
     // Shown from here on: arrivals refresh the list instead of raising a banner.
     // Taken when the screen comes rather than when its transition ends, so an

@@ -420,6 +420,7 @@ void MessageDisplayViewController::multiMediaMessageDidSelectedOnMessage(
                     return;
                 if (!path) {
                     currentSelectedCell_.reset();
+                    playingFailed();
                     return;
                 }
                 play(*path);
@@ -438,6 +439,11 @@ void MessageDisplayViewController::playingStoped()
 {
     stopCurrentAnimation();
     currentSelectedCell_.reset();
+}
+
+void MessageDisplayViewController::playingFailed()
+{
+    platform::AlertView::show("提示", kVoiceUnplayable, "确定");
 }
 
 void MessageDisplayViewController::onBack()

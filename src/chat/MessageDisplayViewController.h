@@ -65,6 +65,9 @@ public:
     void multiMediaMessageDidSelectedOnMessage(const platform::ChatKitMessage& message,
         platform::IndexPath indexPath, QVMessageTableViewCell& cell) override;
     void playingStoped() override;
+    // A voice that cannot be fetched or decoded says so instead of doing nothing.
+    void playingFailed() override;
+    static constexpr const char* kVoiceUnplayable = "语音无法播放";
     const std::shared_ptr<QVMessageTableViewCell>& currentSelectedCell() const
     {
         return currentSelectedCell_;

@@ -207,9 +207,16 @@ Size QVMessageBubbleView::neededSizeForText(const std::string& text)
     return Size{std::min(natural, laid.width) + 20 + 14, laid.height * 1.2};
 }
 
-Size QVMessageBubbleView::neededSizeForPhoto(const platform::ImagePtr&)
+Size QVMessageBubbleView::neededSizeForPhoto(const platform::ImagePtr& photo)
 {
-    return Size{120, 120};
+    // A photo at hand sets the bubble's proportions (its longer side 120 points,
+    // the shorter at least 60); one still to load gets a square that it fills.
+    if (!photo || photo->size().width <= 0 || photo->size().height <= 0)
+        return Size{kPhotoSide, kPhotoSide};
+    const Size size = photo->size();
+    const double scale = kPhotoSide / std::max(size.width, size.height);
+    return Size{std::round(std::max(size.width * scale, kPhotoSide / 2)),
+        std::round(std::max(size.height * scale, kPhotoSide / 2))};
 }
 
 double QVMessageBubbleView::voiceSeconds(const std::string& voiceDuration)
@@ -264,13 +271,15 @@ Rect QVMessageBubbleView::bubbleFrame() const
 
 void QVMessageBubbleView::resetVoiceDurationLabelFrameWithBubbleFrame(const Rect& bubbleFrame)
 {
+    // Inside the bubble, at the end away from the speaker picture, on its middle line.
     Rect frame = voiceDurationLabel_->frame();
     const bool received = message_.bubbleMessageType == ChatKitMessage::Receiving;
-    frame.origin.x
-        = received ? bubbleFrame.origin.x + bubbleFrame.size.width : bubbleFrame.origin.x - frame.size.width;
+    frame.origin.x = received ? bubbleFrame.origin.x + bubbleFrame.size.width - frame.size.width - 10
+                              : bubbleFrame.origin.x + 10;
+    frame.origin.y = bubbleFrame.origin.y + (bubbleFrame.size.height - frame.size.height) / 2;
     voiceDurationLabel_->setFrame(frame);
     voiceDurationLabel_->setTextAlignment(
-        received ? platform::TextAlignment::Left : platform::TextAlignment::Right);
+        received ? platform::TextAlignment::Right : platform::TextAlignment::Left);
 }
 
 void QVMessageBubbleView::layoutSubviews()

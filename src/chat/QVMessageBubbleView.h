@@ -26,6 +26,8 @@ public:
     // The longest voice message the bubble widens for; longer or unreadable
     // durations are clamped (a peer's text must not stretch the row).
     static constexpr double kMaxVoiceSeconds = 60;
+    // The longer side of a photo bubble.
+    static constexpr double kPhotoSide = 120;
 
     QVMessageBubbleView(const platform::Rect& frame, const platform::ChatKitMessage& message);
 

@@ -90,6 +90,10 @@ void QVMessageTableViewController::viewWillAppear(bool animated)
             platform::TextView::kTextDidChangeNotification,
             platform::bindWeak(this, &QVMessageTableViewController::textViewContentSizeChanged),
             static_cast<platform::TextView*>(inputView_->textView.get()));
+    // A keyboard or panel that went down while another screen covered this one
+    // (the photo picker) was not heard: the bar goes back to the bottom edge.
+    if (inputView_ && !platform::Keyboard::sharedKeyboard().isVisible())
+        placeInputBar(view()->bounds().height());
 }
 
 void QVMessageTableViewController::textViewContentSizeChanged()
@@ -125,16 +129,20 @@ void QVMessageTableViewController::keyboardWillChangeFrame(const platform::Notif
     const Rect keyboard = view()->convertRectFromView(
         platform::Keyboard::frameFromUserInfo(notification.userInfo, platform::Keyboard::kFrameEndKey),
         nullptr);
+    placeInputBar(keyboard.y());
+    if (keyboard.y() < view()->bounds().height())
+        scrollToBottomAnimated(false);
+}
+
+void QVMessageTableViewController::placeInputBar(double keyboardTop)
+{
     const double viewHeight = view()->bounds().height();
-    const bool showing = keyboard.y() < viewHeight;
     Rect bar = inputView_->frame();
-    bar.origin.y = std::min(keyboard.y() - bar.height(), viewHeight - bar.height());
+    bar.origin.y = std::min(keyboardTop - bar.height(), viewHeight - bar.height());
     inputView_->setFrame(bar);
     auto inset = messageTableView_->contentInset();
     inset.bottom = viewHeight - bar.y();
     messageTableView_->setContentInset(inset);
-    if (showing)
-        scrollToBottomAnimated(false);
 }
 
 void QVMessageTableViewController::setLoadingMoreMessage(bool loading)
@@ -217,6 +225,15 @@ void QVMessageTableViewController::levelMeterChanged(float levelMeter)
     platform::RunLoop::main().post(platform::bindWeakCall(this, [this, name] {
         if (imageView_ && isRecording_)
             imageView_->setImage(platform::Image::named(name));
+    }));
+}
+
+void QVMessageTableViewController::recordingFailed(const std::string& failureInfoString)
+{
+    platform::RunLoop::main().post(platform::bindWeakCall(this, [this, failureInfoString] {
+        isRecording_ = false;
+        hideRecordingOverlay();
+        platform::AlertView::show("提示", failureInfoString, "确定");
     }));
 }
 

@@ -114,6 +114,9 @@ public:
     void recordingTimeout() override { }
     void recordingStopped() override { }
     void levelMeterChanged(float levelMeter) override;
+    // No recording could start (no sound device): the overlay goes and the
+    // person is told, instead of a release that silently sends nothing.
+    void recordingFailed(const std::string& failureInfoString) override;
 
     // --- image picker
     void didFinishPickingMedia(
@@ -123,6 +126,9 @@ public:
 private:
     void keyboardWillHide();
     void keyboardWillChangeFrame(const platform::Notification& notification);
+    // Puts the bar on a keyboard whose top edge is `keyboardTop` (view
+    // coordinates), never below the view's bottom edge, and the list's inset with it.
+    void placeInputBar(double keyboardTop);
     void textViewContentSizeChanged();
     void hideRecordingOverlay();
 

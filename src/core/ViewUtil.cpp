@@ -39,6 +39,11 @@ std::shared_ptr<BarButtonItem> itemFor(const std::shared_ptr<Button>& button)
         return BarButtonItem::withCustomView(button);
     auto container = std::make_shared<NavButtonContainer>(button->frame());
     container->rightMargin = ViewUtil::kEdgeShift;
+    // The container already shows nearer the edge: a button placed further right
+    // inside it would run past the right edge of a 320-point screen.
+    const Rect placed = button->frame();
+    if (placed.x() > 0)
+        button->setFrame(Rect(0, placed.y(), placed.width(), placed.height()));
     Rect b = container->bounds();
     container->setBounds(b.offsetBy(-ViewUtil::kEdgeShift, 0));
     container->addSubview(button);

@@ -11,6 +11,7 @@
 #include "widgets/OverlayHudHelper.h"
 
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/TextMeasure.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Control.h"
@@ -21,6 +22,9 @@
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/ProgressHud.h"
 #include "platform/ui/RemoteImage.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace hs {
 
@@ -90,7 +94,7 @@ void ContactViewController::viewDidLoad()
     view()->addSubview(tableView_);
 
     auto confirm = ViewUtil::rightBarButtonItemWithTitle2(
-        kConfirmTitle, this, &ContactViewController::finishSelectContact, Rect(-5, 2, 52, 30), 0);
+        kConfirmTitle, this, &ContactViewController::finishSelectContact, Rect(-5, 2, kConfirmWidth, 30), 0);
     if (const auto& custom = confirm->customView())
         if (View* button = custom->viewWithTag(ViewUtil::kTitle2Tag))
             confirmButton_ = std::dynamic_pointer_cast<Button>(button->sharedView());
@@ -190,9 +194,22 @@ void ContactViewController::setConfirmCount(int count)
 {
     if (!confirmButton_)
         return;
-    confirmButton_->setTitle(isAllSelected() && count >= 1
-            ? std::string(kConfirmTitle) + "(" + std::to_string(count) + ")"
-            : std::string(kConfirmTitle));
+    const std::string title = isAllSelected() && count >= 1
+        ? std::string(kConfirmTitle) + "(" + std::to_string(count) + ")"
+        : std::string(kConfirmTitle);
+    confirmButton_->setTitle(title);
+    // A count widens the title past the 52-point button: the button (and the bar
+    // item holding it) grows leftwards to the title's width, so nothing overflows.
+    const double width = std::max(
+        kConfirmWidth, std::ceil(TextMeasure::measure(title, confirmButton_->titleLabel()->font()).width + 12));
+    const Rect button = confirmButton_->frame();
+    confirmButton_->setFrame(Rect(button.x(), button.y(), width, button.height()));
+    if (View* item = confirmButton_->superview()) {
+        const Rect holder = item->frame();
+        item->setFrame(Rect(holder.maxX() - width, holder.y(), width, holder.height()));
+        if (View* bar = item->superview())
+            bar->setNeedsLayout();
+    }
 }
 
 void ContactViewController::finishSelectContact()

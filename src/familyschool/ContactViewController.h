@@ -32,6 +32,7 @@ public:
     static constexpr const char* kShowContactNotification = "ShowContactNotification";
     static constexpr const char* kTitle = "选取联系人";
     static constexpr const char* kConfirmTitle = "确定";
+    static constexpr double kConfirmWidth = 52;
     static constexpr const char* kSelectAllTitle = "全选";
     static constexpr const char* kReloadTitle = "同步";
     static constexpr double kHeaderHeight = 40;

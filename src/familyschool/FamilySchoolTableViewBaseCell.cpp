@@ -11,6 +11,9 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/TextMeasure.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace hs {
 
 using namespace platform;
@@ -83,8 +86,13 @@ void FamilySchoolTableViewBaseCell::setValueWith(const SMSMsg& message)
     const std::string box = MessageScreenParams::commandType();
     const double width = frame().width();
     const double screenWidth = Screen::kWidth;
+    // The time keeps the width it needs ("2026-12-13 07:55:12" is cut on a
+    // 320-point row otherwise); the title takes what is left, up to its width.
+    const double timeWidth = std::ceil(TextMeasure::measure(message.timestamp, timeLabel_->font()).width) + 2;
+    const double titleWidth = std::max(0.0, std::min(kTitleWidth, width - kTitleX - 10 - timeWidth - 5));
+    titleLabel_->setFrame(Rect(kTitleX, 5, titleWidth, kTitleHeight));
     const Rect title = titleLabel_->frame();
-    timeLabel_->setFrame(Rect(title.maxX(), 5, width - title.maxX() - 10, kTitleHeight));
+    timeLabel_->setFrame(Rect(width - 10 - timeWidth, 5, timeWidth, kTitleHeight));
     timeLabel_->setText(message.timestamp);
 
     const double blockWidth = screenWidth - 30;

@@ -66,7 +66,10 @@ HttpRequestOperation::Ptr FamilySchoolViewController2::requestPage(int page, Pag
     const std::string cursor = first ? "0" : records().back().msg_id;
     const std::string key = first ? searchKey_ : "";
     return SMSClinet::sharedClient().SMSbox(smstype_, commandType_, loctime_, cursor, first ? "25" : "20",
-        key, [done = std::move(done)](ServiceResult<SMSMsgList> result) {
+        key, [done = std::move(done), loading = std::weak_ptr<ProgressHud>(hud)](ServiceResult<SMSMsgList> result) {
+            // Every reply ends the overlay, an empty page too (no row would end it).
+            if (auto shown = loading.lock())
+                shown->hide(true);
             if (!result) {
                 done(result.error());
                 return;

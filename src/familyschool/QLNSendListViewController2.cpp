@@ -263,6 +263,9 @@ std::string QLNSendListViewController2::messageFor(const ContactItem& student) c
 void QLNSendListViewController2::sendMsg()
 {
     view()->endEditing(true);
+    // A sheet on its way or sent holds the button down until the screen has gone.
+    if (sent_ || send_.isBusy() || (sendButton_ && !sendButton_->isEnabled()))
+        return;
     if (dataArray1_.empty()) {
         showMsg("发送人不能为空，请选择！");
         return;
@@ -282,7 +285,25 @@ void QLNSendListViewController2::sendMsg()
     std::vector<SMSClinet::BatchMessage> list;
     for (const auto& student : dataArray1_)
         list.push_back({student->Id, messageFor(*student), student->title});
-    ScoreBatchSender::send(*this, send_, sendButton_, list, [this] { onBack(); });
+    std::weak_ptr<QLNSendListViewController2> weak = sharedAs<QLNSendListViewController2>();
+    AlertView::show(kConfirmTitle,
+        "你确定要发送" + placeTextField_->text() + "的成绩给" + std::to_string(list.size()) + "位学生的家长吗？",
+        "取消", {"确定"}, [weak, list](AlertView&, int index) {
+            if (index == 0)
+                return;
+            if (auto screen = weak.lock())
+                screen->confirmedSend(list);
+        });
+}
+
+void QLNSendListViewController2::confirmedSend(const std::vector<SMSClinet::BatchMessage>& list)
+{
+    if (sent_)
+        return;
+    ScoreBatchSender::send(*this, send_, sendButton_, list, [this] {
+        sent_ = true;
+        onBack();
+    });
 }
 
 void QLNSendListViewController2::keyboardWasShown(const Notification& notification)

@@ -5,6 +5,7 @@
 // composed text ("<name>您的孩子在<exam>中 <subject>:<score>...") in one
 // "sendmsgbatch" (message type "4"). A student chosen again keeps one row.
 #include "screenkit/HuoDongBaseVC.h"
+#include "clients/familyschool/SMSClinet.h"
 #include "core/RequestSlot.h"
 #include "widgets/QLNTitleView1.h"
 #include "widgets/QLNTitleView3.h"
@@ -40,7 +41,9 @@ public:
     void pressButton1(); // choose students
     void pressButton2(); // add a subject
     void pressButton3(); // remove all subjects
+    // Checks the sheet, then asks, as the notices do, before anything is sent.
     void sendMsg();
+    static constexpr const char* kConfirmTitle = "温馨提示";
     void textNameTouch(QLNTitleView1& view, platform::TextField& field) override;
     void textNameDelete(QLNTitleView1& view) override;
     void textScoreTouch(QLNTitleView3& view, platform::TextField& field) override;
@@ -64,6 +67,9 @@ private:
     std::vector<std::shared_ptr<ContactItem>> dataArray1_;
     std::vector<std::string> dataArray2_;
     RequestSlot send_{RequestSlot::Policy::RefuseWhileBusy};
+    // The sheet went out: the screen is on its way back and sends nothing more.
+    bool sent_ = false;
+    void confirmedSend(const std::vector<SMSClinet::BatchMessage>& list);
     platform::View::Ptr view1_;
     platform::View::Ptr view2_;
     platform::View::Ptr view3_;

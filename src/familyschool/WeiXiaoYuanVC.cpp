@@ -6,6 +6,7 @@
 #include "screenkit/MainTabEntries.h"
 #include "core/Global.h"
 #include "core/LoginerUtil.h"
+#include "clients/classspace/UnreadCountSync.h"
 #include "clients/familyschool/MessageScreenParams.h"
 #include "familyschool/MessageScreens.h"
 #include "widgets/HomeViewCell.h"
@@ -124,6 +125,7 @@ void WeiXiaoYuanVC::viewDidLoad()
     // No separators below the last row.
     listTableView_->setTableFooterView(std::make_shared<View>(Rect()));
     creatRightButton();
+    observe(UnreadCountSync::kUnreadCountsDidSync, &WeiXiaoYuanVC::countsSynchronised);
 }
 
 void WeiXiaoYuanVC::isbindingWXYVC()
@@ -215,6 +217,16 @@ void WeiXiaoYuanVC::viewWillAppear(bool animated)
         listTableView_->reloadData();
     }
     updateTabBadge();
+    // What arrived since the last look (a new notice, a score) shows when the
+    // reply comes; the request waits for this launch's renewed token.
+    UnreadCountSync::request();
+}
+
+void WeiXiaoYuanVC::countsSynchronised()
+{
+    if (listTableView_ && listTableView_->superview())
+        listTableView_->reloadData();
+    updateTabBadge();
 }
 
 void WeiXiaoYuanVC::updateTabBadge()
@@ -253,6 +265,10 @@ const std::string* WeiXiaoYuanVC::badgeCounter(Entry entry) const
     case Entry::VoiceHomework:
         // Parents see their voice homework counted; a teacher's row has no badge.
         return usertype_ == "1" ? nullptr : &global.voice_homework_count;
+    case Entry::Office:
+        // The office messages a teacher has not read: the tab's red point counts
+        // them, so the row it leads to shows them (and reading them clears both).
+        return &global.jobmsg_count;
     default:
         return nullptr;
     }

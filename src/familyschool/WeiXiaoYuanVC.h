@@ -118,6 +118,8 @@ private:
     const std::string* badgeCounter(Entry entry) const;
     // The micro-campus tab's red point shows the sum of the family-school counters.
     void updateTabBadge();
+    // Fresh counts arrived: the entries' badges and the tab's red point follow.
+    void countsSynchronised();
     void push(const platform::ViewController::Ptr& screen);
 
     long long tabbarIndex_ = 1;

@@ -139,6 +139,8 @@ void BadgeTabBarController::viewDidLoad()
     }
     double height = tabBarHeight_;
     bar_ = std::make_shared<BadgeTabStripView>(Rect(0, b.height() - height, b.width(), height));
+    // Named for finders and the layout check, which know no shell class.
+    bar_->setAccessibilityIdentifier("tabBar");
     bar_->delegate = std::dynamic_pointer_cast<BadgeTabStripDelegate>(sharedAs<BadgeTabBarController>());
     container->setTabBar(bar_);
     if (ownBar_)

@@ -160,6 +160,16 @@ void ChatMessageInputView::changeKeyboard(Control& sender)
     tellChangeType();
 }
 
+void ChatMessageInputView::closeMediaPanel()
+{
+    // The panel goes down before the picker covers the screen, and the next tap
+    // in the text brings the keys, not an empty panel.
+    textView->resignFirstResponder();
+    textView->setInputView(nullptr);
+    inputType = kInputKeyboard;
+    tellChangeType();
+}
+
 void ChatMessageInputView::tellChangeType()
 {
     if (auto d = delegate.lock())
@@ -170,6 +180,7 @@ void ChatMessageInputView::pickup()
 {
     auto keep = weak_from_this().lock();
     if (auto d = delegate.lock()) {
+        closeMediaPanel();
         d->chatmessageInputViewNeedPhotoType(*this, 0);
         inputType = kInputKeyboard;
     }
@@ -179,6 +190,7 @@ void ChatMessageInputView::snap()
 {
     auto keep = weak_from_this().lock();
     if (auto d = delegate.lock()) {
+        closeMediaPanel();
         d->chatmessageInputViewNeedPhotoType(*this, 1);
         inputType = kInputKeyboard;
     }

@@ -93,6 +93,7 @@ public:
 private:
     void buildMediaPanel();
     void tellChangeType();
+    void closeMediaPanel();
     void setButtonImages(platform::Button& button, const std::string& normal, const std::string& highlighted);
 
     platform::SelfDelegate self_;

@@ -5,6 +5,7 @@
 #include "widgets/draw/Introduction_MoJinVC.h"
 #include "widgets/draw/MoJinInfoView.h"
 #include "core/LoginerUtil.h"
+#include "screenkit/RootTabBar.h"
 #include "platform/foundation/DateFormat.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Log.h"
@@ -21,6 +22,8 @@
 #include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
+
+#include <algorithm>
 
 namespace hs {
 
@@ -134,6 +137,7 @@ void DailyDrawHook::setUp(platform::ViewController& host)
     root.addSubview(BaoXiang);
     root.bringSubviewToFront(BaoXiang.get());
     BaoXiang->setHidden(true);
+    placeBox();
 
     Mojin = std::make_shared<MoJinInfoView>(platform::Rect((screen.width() - MoJinInfoView::kWidth) / 2,
         (screen.height() - MoJinInfoView::kHeight) / 2, MoJinInfoView::kWidth, MoJinInfoView::kHeight));
@@ -144,6 +148,30 @@ void DailyDrawHook::viewWillAppear()
 {
     if (fenderView)
         fenderView->setHidden(false);
+    placeBox();
+}
+
+void DailyDrawHook::setBoxOrigin(platform::Point origin)
+{
+    boxOrigin_ = origin;
+    placeBox();
+}
+
+void DailyDrawHook::placeBox()
+{
+    // Above the root tab bar when the page lies under one, so the box never
+    // covers a tab; otherwise 100 points above the screen's height.
+    auto host = host_.lock();
+    if (!BaoXiang || !host || !host->isViewLoaded())
+        return;
+    if (boxOrigin_) {
+        BaoXiang->setFrame(platform::Rect(boxOrigin_->x, boxOrigin_->y, kBoxSize, kBoxSize));
+        return;
+    }
+    double bottom = platform::Screen::mainScreen().bounds().height() - kBoxBottomGap;
+    if (auto* tabs = RootTabBar::of(*host); tabs && !host->hidesBottomBarWhenPushed())
+        bottom = std::min(bottom, host->view()->bounds().height() - tabs->tabBarHeight() - 10);
+    BaoXiang->setFrame(platform::Rect(kBoxX, bottom - kBoxSize, kBoxSize, kBoxSize));
 }
 
 void DailyDrawHook::handleLotteryStatus(const DrawArguments& arguments, ServiceResult<Json> result)
@@ -213,6 +241,7 @@ void DailyDrawHook::showBaoXiangView()
 
 void DailyDrawHook::showMojinView()
 {
+    drawsLeft_ = 0;
     // The day is used up by the tap, before the server answers.
     platform::UserDefaults::standard().setString(dayKey(dayKeyCode_), dayString());
     if (BaoXiang)
@@ -275,6 +304,7 @@ void DailyDrawHook::showLotteryPrize(const std::string& drawText, ServiceResult<
         showDrawOnly(drawText, true);
         return;
     }
+    keepDrawsLeft(result);
     Mojin->label->setText(drawText);
     // The picture follows the draws-left reply's own prize name.
     Mojin->detailImageView->setImage(platform::Image::named(drawPrizeImage(drawReplyMsg(result))));
@@ -289,9 +319,17 @@ void DailyDrawHook::showLotteryTimes(const std::string& drawText, ServiceResult<
         showDrawOnly(drawText, false);
         return;
     }
+    keepDrawsLeft(result);
     Mojin->label->setText(drawText);
     Mojin->todayTimesLabel->setText(std::to_string(platform::jsonInt(result.value(), "todayTimes")));
     present();
+}
+
+void DailyDrawHook::keepDrawsLeft(const ServiceResult<Json>& left)
+{
+    drawsLeft_ = platform::jsonInt(left.value(), "todayTimes");
+    if (drawsLeft_ > 0)
+        platform::UserDefaults::standard().removeObjectForKey(dayKey(dayKeyCode_));
 }
 
 void DailyDrawHook::showDrawOnly(const std::string& drawText, bool prize)
@@ -312,7 +350,8 @@ void DailyDrawHook::present()
     if (fenderView)
         fenderView->removeFromSuperview();
     fenderView = std::make_shared<platform::View>(platform::Screen::mainScreen().bounds());
-    fenderView->setBackgroundColor(platform::Color::clear());
+    // The page dims behind the result, as behind any sheet.
+    fenderView->setBackgroundColor(platform::Color(0, 0, 0, 0.5));
     window->addSubview(fenderView);
     fenderView->addSubview(Mojin);
 }
@@ -321,6 +360,8 @@ void DailyDrawHook::confirmBtnClick()
 {
     if (fenderView)
         fenderView->removeFromSuperview();
+    if (drawsLeft_ > 0)
+        showBaoXiangView();
 }
 
 void DailyDrawHook::explanationBtnClick()

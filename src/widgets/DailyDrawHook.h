@@ -18,8 +18,10 @@
 #include "widgets/draw/MojinDeleagte.h"
 #include "core/RequestSlot.h"
 #include "core/ServiceResult.h"
+#include "platform/ui/Geometry.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace platform {
@@ -50,6 +52,8 @@ public:
     static constexpr const char* kCry = "Cry.png";
     static constexpr double kBoxX = 200;
     static constexpr double kBoxSize = 100;
+    // The box's bottom edge above the screen's height without a tab bar.
+    static constexpr double kBoxBottomGap = 100;
 
     // A load-test host whose menu code and day-key code are the same.
     explicit DailyDrawHook(std::string pageCode, DayTest test = DayTest::AtLoad);
@@ -64,6 +68,10 @@ public:
     void setUp(platform::ViewController& host);
     // The host comes to the front: the cover comes back after the rules page.
     void viewWillAppear();
+    // Where the box rests on a page whose lower right holds controls of its own
+    // (the box would cover them); by default it rests at the lower right, above
+    // a root tab bar.
+    void setBoxOrigin(platform::Point origin);
 
     // Shows the box.
     void showBaoXiangView();
@@ -108,6 +116,12 @@ private:
     // The prize shown from the draw's own text when the draws-left reply gives nothing.
     void showDrawOnly(const std::string& drawText, bool prize);
     void present();
+    void placeBox();
+    std::optional<platform::Point> boxOrigin_;
+    // The draws-left reply: with draws left the box comes back when the result
+    // is closed, and the day is not used up.
+    void keepDrawsLeft(const ServiceResult<platform::Json>& left);
+    long long drawsLeft_ = 0;
 
     std::string menuCode_;
     std::string dayKeyCode_;

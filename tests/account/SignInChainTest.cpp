@@ -201,6 +201,12 @@ TEST_F(SignInChainTest, AccountKindsBoundOrNotRunToTheirEnd)
         EXPECT_EQ(stored("userId_qln"), c.bound ? "teacher01" : "<null>");
         EXPECT_EQ(stored("score_count"), c.bound ? "2" : "<null>");
         EXPECT_EQ(skins, c.bound ? 1 : 0);
+        // The counts go out under the service token the chain stored: the one it
+        // replaced is refused, and that refusal would sign the user out. The user
+        // centre's token is none, so an internet account waits for its bound sign-in.
+        EXPECT_EQ(terminal.commands("getnoticenum").empty(), c.internet && !c.bound);
+        for (const auto& counts : terminal.commands("getnoticenum"))
+            EXPECT_EQ(counts.extendToken, "svc-token-teacher01");
         if (c.bound) {
             EXPECT_EQ(LoginerUtil::secretForKey("passwd_qln"), "bound-pw");
             EXPECT_EQ(LoginerUtil::accessToken(), "svc-token-teacher01");

@@ -226,6 +226,27 @@ TEST_F(DailyDrawTest, ThePrizePictureFollowsTheSecondReplyAndTheCoverLastsUntilC
     EXPECT_EQ(host->hook->fenderView->superview(), nullptr);
 }
 
+TEST_F(DailyDrawTest, WithDrawsLeftTheBoxComesBackAndTheResultDimsThePage)
+{
+    auto host = open(std::make_shared<DailyDrawHook>("101"));
+    draw(*host);
+    ASSERT_TRUE(coverShown(*host));
+    EXPECT_LT(host->hook->fenderView->backgroundColor().alpha(), 1.0);
+    EXPECT_GT(host->hook->fenderView->backgroundColor().alpha(), 0.0) << "the page dims behind the result";
+    EXPECT_FALSE(boxShown(*host)) << "the box waits while the result shows";
+    ASSERT_TRUE(ui().tap(*host->hook->Mojin->confirmBtn));
+    EXPECT_TRUE(boxShown(*host)) << "two draws are left";
+    EXPECT_FALSE(platform::UserDefaults::standard().hasKey("13900000011_key_currentDate_101"));
+
+    // The last draw of the day: the box stays away.
+    userCenter.on("mojinChoujiang2", Json{{"ret", 1}, {"msg", "2元星桥礼券"}, {"todayTimes", 0}});
+    draw(*host);
+    ASSERT_TRUE(ui().tap(*host->hook->Mojin->confirmBtn));
+    EXPECT_FALSE(boxShown(*host));
+    EXPECT_EQ(
+        platform::UserDefaults::standard().stringForKey("13900000011_key_currentDate_101"), "2026/12/29");
+}
+
 TEST_F(DailyDrawTest, OtherPrizesNoPrizeAndNoDrawsLeft)
 {
     const struct {
@@ -306,6 +327,8 @@ TEST_F(DailyDrawTest, ADrawnPrizeIsShownWhenTheDrawsLeftCannotBeHad)
 TEST_F(DailyDrawTest, TheTwoLikesScreensKeepSeparateDaysUnderOneMenuCode)
 {
     menu("5,13,14");
+    // The day's last draw uses the day up.
+    userCenter.on("mojinChoujiang2", Json{{"ret", 1}, {"msg", "2元星桥礼券"}, {"todayTimes", 0}});
     auto parents = open(std::make_shared<DailyDrawHook>("5", "5A", DailyDrawHook::DayTest::AtLoad));
     ASSERT_TRUE(boxShown(*parents));
     draw(*parents);
@@ -322,6 +345,7 @@ TEST_F(DailyDrawTest, TheTwoLikesScreensKeepSeparateDaysUnderOneMenuCode)
 TEST_F(DailyDrawTest, AMenuTestHostAsksEveryTimeAndTakesTheCodeOfItsMode)
 {
     menu("15,16,17");
+    userCenter.on("mojinChoujiang2", Json{{"ret", 1}, {"msg", "2元星桥礼券"}, {"todayTimes", 0}});
     auto albums = open(std::make_shared<DailyDrawHook>("16", "16", DailyDrawHook::DayTest::AtMenu));
     ASSERT_TRUE(boxShown(*albums));
     draw(*albums);

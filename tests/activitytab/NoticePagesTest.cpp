@@ -110,7 +110,9 @@ TEST_F(NoticePagesTest, TheNoticeDetailEscapesPlainFieldsAndKeepsTheContentsMark
     auto detail = std::make_shared<GonggaoDetailVC>("7");
     UiDriver ui = show(detail);
     EXPECT_EQ(ui.navigationTitle(), "公告详情");
-    EXPECT_EQ(detail->contentView->frame(), platform::Rect(10, 10, 300, 220));
+    // The panel fills the page with a margin of 10, so the body below the picture shows.
+    const platform::Rect page = detail->view()->bounds();
+    EXPECT_EQ(detail->contentView->frame(), platform::Rect(10, 10, page.width() - 20, page.height() - 20));
     ASSERT_TRUE(MainLoopWait::until([&] { return !detail->webView->loadedHTML().empty(); }));
     EXPECT_EQ(terminal.lastCommand().fields.at("notice_id"), "7");
 
@@ -118,7 +120,9 @@ TEST_F(NoticePagesTest, TheNoticeDetailEscapesPlainFieldsAndKeepsTheContentsMark
     EXPECT_NE(html.find("公告标题：&lt;script&gt;alert(1)&lt;/script&gt;开幕"), std::string::npos) << html;
     EXPECT_EQ(html.find("<script>"), std::string::npos);
     EXPECT_NE(
-        html.find("<img src = \"http://127.0.0.1:1/a.png&quot; onerror=&quot;x\" />"), std::string::npos);
+        html.find("<img style=\"max-width:100%;height:auto\" src=\"http://127.0.0.1:1/a.png&quot; onerror=&quot;x\" />"),
+        std::string::npos)
+        << "the picture keeps within the panel";
     EXPECT_NE(html.find("公告内容：<p><b>欢迎</b>参加</p>"), std::string::npos);
     EXPECT_NE(html.find("script-src 'none'"), std::string::npos);
     EXPECT_TRUE(detail->webView->baseURL().empty());

@@ -149,7 +149,7 @@ TEST(BubbleGeometry, TextBubbleSitsOnItsSide)
     }
 }
 
-TEST(BubbleGeometry, VoiceBubbleKeepsOneAnimationAndPutsTheDurationOutside)
+TEST(BubbleGeometry, VoiceBubbleKeepsOneAnimationAndPutsTheDurationInside)
 {
     const ChatKitMessage sent = geometryMessage(ChatKitMessage::Voice, ChatKitMessage::Sending, "", "7");
     auto bubble = std::make_shared<QVMessageBubbleView>(Rect(0, 0, 264, 60), sent);
@@ -167,7 +167,8 @@ TEST(BubbleGeometry, VoiceBubbleKeepsOneAnimationAndPutsTheDurationOutside)
     EXPECT_DOUBLE_EQ(b.origin.x, std::floor(264 - width));
     EXPECT_DOUBLE_EQ(b.size.width, 264 - std::floor(264 - width));
     EXPECT_FALSE(bubble->voiceDurationLabel().isHidden());
-    expectFrame(bubble->voiceDurationLabel().frame(), b.origin.x - 30, 15, 30, 30);
+    // The length sits inside its bubble, away from the speaker picture, on its middle line.
+    expectFrame(bubble->voiceDurationLabel().frame(), b.origin.x + 10, b.origin.y + (b.size.height - 30) / 2, 30, 30);
     const Rect animation = bubble->animationVoiceImageView()->frame();
     EXPECT_DOUBLE_EQ(animation.origin.x, b.origin.x + b.size.width - 20 - animation.size.width);
     EXPECT_DOUBLE_EQ(animation.origin.y, 17);
@@ -178,8 +179,8 @@ TEST(BubbleGeometry, VoiceBubbleKeepsOneAnimationAndPutsTheDurationOutside)
     bubble->layoutIfNeeded();
     const Rect rb = bubble->bubbleFrame();
     EXPECT_DOUBLE_EQ(rb.origin.x, 0);
-    EXPECT_DOUBLE_EQ(bubble->voiceDurationLabel().frame().origin.x, rb.size.width);
-    EXPECT_EQ(bubble->voiceDurationLabel().textAlignment(), platform::TextAlignment::Left);
+    EXPECT_DOUBLE_EQ(bubble->voiceDurationLabel().frame().origin.x, rb.size.width - 30 - 10);
+    EXPECT_EQ(bubble->voiceDurationLabel().textAlignment(), platform::TextAlignment::Right);
     EXPECT_DOUBLE_EQ(bubble->animationVoiceImageView()->frame().origin.x, 20);
 }
 
@@ -266,4 +267,28 @@ TEST(MessageCellGeometry, VoiceDurationReadsWithSecondMarks)
     const ChatKitMessage text = geometryMessage(ChatKitMessage::Text, ChatKitMessage::Receiving);
     cell->configureCellWithMessage(text, false);
     EXPECT_TRUE(cell->messageBubbleView().voiceDurationLabel().isHidden());
+}
+
+TEST(BubbleGeometry, APhotoAtHandKeepsItsProportionsAndOneToLoadFillsASquare)
+{
+    const struct {
+        int width, height;
+        double bubbleWidth, bubbleHeight;
+    } cases[] = {
+        {800, 600, 120, 90}, // the landscape photo that came out nearly square
+        {600, 800, 90, 120},
+        {100, 100, 120, 120},
+        {1000, 10, 120, 60}, // a strip: the shorter side keeps half
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        auto photo = platform::Image::fromPixels(
+            c.width, c.height, std::vector<std::uint8_t>(static_cast<size_t>(c.width * c.height * 4), 90));
+        const platform::Size size = QVMessageBubbleView::neededSizeForPhoto(photo);
+        EXPECT_DOUBLE_EQ(size.width, c.bubbleWidth);
+        EXPECT_DOUBLE_EQ(size.height, c.bubbleHeight);
+    }
+    const platform::Size unknown = QVMessageBubbleView::neededSizeForPhoto(nullptr);
+    EXPECT_DOUBLE_EQ(unknown.width, QVMessageBubbleView::kPhotoSide);
+    EXPECT_DOUBLE_EQ(unknown.height, QVMessageBubbleView::kPhotoSide);
 }

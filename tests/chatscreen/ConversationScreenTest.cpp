@@ -539,6 +539,46 @@ TEST_F(ConversationScreenTest, AReceivedVoiceIsFetchedPlayedAndStoppedByASecondT
     platform::AudioHardware::useDevices();
 }
 
+TEST_F(ConversationScreenTest, NoMicrophoneOrAVoiceThatCannotPlayIsToldNotSilent)
+{
+    // A received voice whose file holds no voice.
+    server.http().route("GET", "/files/voice/broken.spx",
+        [](const testsupport::RecordedRequest&) { return LoopbackReply::text("not a voice", "audio/spx"); });
+    ChatDetailDB store;
+    store.createDataBase();
+    store.saveChatDetail(convRecord("receive", "2001", "",
+                             "2.0," + server.http().url("/files/voice/broken.spx"), "audio", 1700000000),
+        kConvLogin);
+    // No sound device: holding to talk says recording cannot be done and takes
+    // the overlay away; nothing is sent when the finger lifts.
+    platform::AudioHardware::setInput(
+        platform::AudioHardware::SourceFactory([](const platform::PcmFormat&) { return nullptr; }));
+    connect();
+    auto screen = open(1, "2001");
+    screen->didStartRecordingVoiceAction();
+    ASSERT_TRUE(MainLoopWait::until([&] { return ui_.topAlert() != nullptr; }));
+    EXPECT_EQ(ui_.topAlert()->message(), RecorderManager::kFailureMessage);
+    screen->didFinishRecoingVoiceAction();
+    ui_.finishAnimations();
+    EXPECT_FALSE(screen->isRecording());
+    EXPECT_FALSE(ui_.showsOverlayText(QVMessageTableViewController::kRecordHint));
+    EXPECT_TRUE(ui_.answerAlert("确定"));
+    EXPECT_TRUE(server.frames("send").empty());
+    RecorderManager::sharedManager().setDelegate({});
+
+    // The voice that cannot be decoded: the tap says it cannot be played.
+    ui_.layout();
+    auto cell = std::dynamic_pointer_cast<QVMessageTableViewCell>(
+        screen->messageTableView()->cellForRowAtIndexPath(platform::IndexPath::forRow(0, 0)));
+    ASSERT_NE(cell, nullptr);
+    ASSERT_TRUE(ui_.tap(cell->messageBubbleView().bubbleImageView()));
+    ASSERT_TRUE(MainLoopWait::until([&] { return ui_.topAlert() != nullptr; }));
+    EXPECT_EQ(ui_.topAlert()->message(), MessageDisplayViewController::kVoiceUnplayable);
+    EXPECT_EQ(screen->currentSelectedCell(), nullptr);
+    PlayerManager::sharedManager().setDelegate({});
+    platform::AudioHardware::useDevices();
+}
+
 TEST_F(ConversationScreenTest, TapsOpenThePictureTheTextAndTheSender)
 {
     ChatDetailDB store;

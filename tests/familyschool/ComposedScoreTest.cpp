@@ -120,7 +120,15 @@ TEST_F(ComposedScoreTest, EachStudentGetsOneComposedText)
     score(1, 2, "85");
     score(2, 1, "88");
     score(2, 2, "92");
+    // As with notices, the sheet goes out only once the teacher confirms.
     ASSERT_TRUE(ui.tap("发送"));
+    ASSERT_NE(ui.topAlert(), nullptr);
+    EXPECT_EQ(ui.topAlert()->title(), QLNSendListViewController2::kConfirmTitle);
+    ASSERT_TRUE(ui.answerAlert("取消"));
+    ui.runPending();
+    EXPECT_TRUE(terminal.commands("sendmsgbatch").empty());
+    ASSERT_TRUE(ui.tap("发送"));
+    ASSERT_TRUE(ui.answerAlert("确定"));
     ASSERT_TRUE(MainLoopWait::until([&] { return terminal.commands("sendmsgbatch").size() == 1; }));
     const auto command = terminal.lastCommand();
     EXPECT_EQ(command.field("msgtype"), "4");
@@ -130,9 +138,15 @@ TEST_F(ComposedScoreTest, EachStudentGetsOneComposedText)
         R"([{"recivid":"4001","messagecontent":"李小明您的孩子在期中考试中 语文:90数学:85","username":"李小明"},)"
         R"({"recivid":"4002","messagecontent":"张\"小红您的孩子在期中考试中 语文:88数学:92","username":"张\"小红"}])");
     ASSERT_TRUE(MainLoopWait::until([&] { return ui.showsOverlayText("发送成功"); }));
+    // Sent: a second press before the screen has gone sends nothing more.
+    screen->sendMsg();
+    EXPECT_EQ(ui.topAlert(), nullptr);
     ui.advance(1);
     ui.finishAnimations();
     EXPECT_NE(ui.topScreen(), screen);
+    screen->sendMsg();
+    ui.runPending();
+    EXPECT_EQ(terminal.commands("sendmsgbatch").size(), 1u);
 }
 
 TEST_F(ComposedScoreTest, ChecksInOrderAndSubjectsShiftScores)
@@ -181,11 +195,13 @@ TEST_F(ComposedScoreTest, FailedSendCanBeRepeatedWithEachStudentOnce)
         return testsupport::LoopbackReply::text("down", "text/html", 500);
     });
     ASSERT_TRUE(ui.tap("发送"));
+    ASSERT_TRUE(ui.answerAlert("确定"));
     ASSERT_TRUE(MainLoopWait::until([&] { return ui.showsOverlayText("通讯失败"); }));
     EXPECT_TRUE(screen->sendButton()->isEnabled());
     ui.advance(2);
     terminal.on("sendmsgbatch", Json{{"result", 0}, {"desc", "发送失败"}});
     ASSERT_TRUE(ui.tap("发送"));
+    ASSERT_TRUE(ui.answerAlert("确定"));
     ASSERT_TRUE(MainLoopWait::until([&] { return ui.showsOverlayText("发送失败"); }));
     EXPECT_TRUE(screen->sendButton()->isEnabled());
     const auto sent = terminal.commands("sendmsgbatch");

@@ -17,6 +17,7 @@
 #include "screenkit/QLNGlable.h"
 #include "screenkit/QLNGloableG.h"
 #include "chat/IMTableViewController.h"
+#include "clients/classspace/UnreadCountSync.h"
 #include "core/Global.h"
 #include "core/LoginerUtil.h"
 #include "familyschool/WeiXiaoYuanVC.h"
@@ -315,6 +316,45 @@ TEST_F(HubTest, TabBadgeFollowsTheSumOnEveryAppearance)
         EXPECT_TRUE(ui.isOnScreen(*point));
         EXPECT_EQ(QLNGloableG::shareInstance().noticeLabel1->text(), s.shown);
     }
+}
+
+TEST_F(HubTest, AppearingAsksForFreshCountsOnlyUnderTheRenewedTokenAndShowsThem)
+{
+    platform::UserDefaults::standard().setString("user_type_qln", "2");
+    platform::UserDefaults::standard().setString("login_name", "parent01");
+    LoginerUtil::setSecret("accessToken", std::string("renewed-token"));
+    Global::shareInstance().notice_count.clear();
+    int notices = 1;
+    terminal.on("getnoticenum", [&](const testsupport::ServiceCommand&) {
+        return testsupport::LoopbackReply::json(Json{{"result", 1}, {"desc", ""}, {"notice_count", notices},
+            {"homework_count", 0}, {"score_count", 0}, {"remark_count", 0}, {"jobmsg_count", 0},
+            {"homemsg_count", 0}, {"safemsg_count", 0}, {"voice_homework_count", 0}, {"contact_teacher_count", 0}});
+    });
+    UiDriver ui;
+    openHub(&ui);
+    ui.runPending();
+    EXPECT_TRUE(terminal.commands("getnoticenum").empty()) << "the stored token may be the replaced one";
+
+    // The sign-in stored this launch's token: the waiting request goes out, once.
+    UnreadCountSync::serviceTokenRenewed();
+    ASSERT_TRUE(MainLoopWait::until([&] { return badge("通知公告") == std::optional<std::string>("1"); }));
+    EXPECT_EQ(terminal.commands("getnoticenum").size(), 1u);
+
+    // Two notices arrive while the program runs: the next look at the hub shows them.
+    notices = 3;
+    hub->viewWillAppear(false);
+    ASSERT_TRUE(MainLoopWait::until([&] { return badge("通知公告") == std::optional<std::string>("3"); }));
+    EXPECT_EQ(terminal.commands("getnoticenum").size(), 2u);
+}
+
+TEST_F(HubTest, ATeachersOfficeRowShowsTheUnreadOfficeMessagesTheTabCounts)
+{
+    Global::shareInstance().jobmsg_count = "1";
+    openHub();
+    EXPECT_EQ(badge("办公短信"), "1");
+    Global::shareInstance().jobmsg_count = "0";
+    hub->viewWillAppear(false);
+    EXPECT_EQ(badge("办公短信"), std::nullopt);
 }
 
 TEST_F(HubTest, NoticeButtonCountsTheActivitiesNoticesAndOpensThem)

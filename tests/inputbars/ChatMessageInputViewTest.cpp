@@ -133,17 +133,20 @@ TEST_F(ChatBarTest, MediaPanelFromVoiceModeAndAfterAPhotoChoice)
     ASSERT_TRUE(ui->tap(*bar->multiMediabutton));
     EXPECT_EQ(log->take(), (std::vector<std::string>{"type 1", "type 2", "type 2"}));
 
+    // Choosing closes the panel before the picker covers the screen: nothing is
+    // left open and empty behind it.
     ASSERT_TRUE(ui->tap(panelButton(2)));
-    EXPECT_EQ(log->take(), (std::vector<std::string>{"photo 1"}));
+    EXPECT_EQ(log->take(), (std::vector<std::string>{"type 0", "photo 1"}));
     EXPECT_EQ(bar->inputType, 0u);
-    EXPECT_EQ(keyboard.inputView(), bar->mediaPanel);
+    EXPECT_EQ(keyboard.inputView(), nullptr);
+    EXPECT_FALSE(bar->textView->isFirstResponder());
     // So the face button now shows the emoji board, and the panel can come again.
     ASSERT_TRUE(ui->tap(*bar->faceButton));
     EXPECT_EQ(keyboard.inputView(), bar->faceBoard);
     ASSERT_TRUE(ui->tap(*bar->multiMediabutton));
     EXPECT_EQ(keyboard.inputView(), bar->mediaPanel);
     ASSERT_TRUE(ui->tap(panelButton(0)));
-    EXPECT_EQ(log->take(), (std::vector<std::string>{"type 3", "type 2", "photo 0"}));
+    EXPECT_EQ(log->take(), (std::vector<std::string>{"type 3", "type 2", "type 0", "photo 0"}));
 
     // Without a delegate the choice leaves the mode as it was.
     bar->delegate.reset();

@@ -116,4 +116,14 @@ TEST_F(FavouritesBoxTest, ARefusedPageKeepsTheListAndShowsTheReason)
     EXPECT_EQ(box->records().size(), 10u);
 }
 
+TEST_F(FavouritesBoxTest, AnEmptyBoxEndsTheSpinnerAndSaysSo)
+{
+    firstCount = 0;
+    show(box);
+    lastRequest(1);
+    ui().advance(1);
+    EXPECT_TRUE(ui().overlays().empty()) << "no row is drawn to end the overlay";
+    EXPECT_TRUE(ui().shows("暂无数据"));
+}
+
 } // namespace

@@ -1,6 +1,7 @@
 // The message row: what it shows per box, its check box and its long press.
 #include "familyschool/FamilySchoolTableViewBaseCell.h"
 #include "clients/familyschool/SMSMsg.h"
+#include "platform/ui/TextMeasure.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/AttributedString.h"
 #include "platform/ui/Button.h"
@@ -66,7 +67,11 @@ TEST(MessageCell, TheBoxDecidesTitleAndTextOnEveryFill)
         const platform::Rect text = cell.contentLabel()->frame();
         EXPECT_EQ(text.y(), 35);
         EXPECT_EQ(text.width(), 290);
-        EXPECT_EQ(cell.timeLabel()->frame().x(), 215);
+        // The time keeps the width it needs at the row's right edge; the title takes the rest.
+        const platform::Rect time = cell.timeLabel()->frame();
+        EXPECT_EQ(time.maxX(), 310);
+        EXPECT_GE(time.width(), platform::TextMeasure::measure("2026-06-01 08:00", cell.timeLabel()->font()).width);
+        EXPECT_LE(cell.titleLabel()->frame().maxX(), time.x());
         EXPECT_EQ(cell.backgroudImageView()->frame().y(), text.maxY() + 5);
         if (c.extra > 0) {
             EXPECT_GE(text.height(), 20 + 13);

@@ -12,6 +12,8 @@
 #include "support/MainLoopWait.h"
 
 #include <ctime>
+#include <set>
+#include <string>
 
 using namespace hs;
 using platform::Json;
@@ -195,6 +197,14 @@ TEST_F(ActivityServiceTest, MomentsRoomsNoticesAndTheCommunityLookup)
         c.getNoticedetailWithid(notices.noticesList[0].m_strNoticeId.text(), done);
     });
     EXPECT_FALSE(notice.m_strNoticeTitle.text().empty());
+    // The list behind "更多" holds every notice, the home page's newest three among them.
+    auto all = ask<NoticesList_sq>([](auto& c, auto done) { c.getNoticesWithType("2", 0, 25, done); });
+    std::set<std::string> listed;
+    for (const auto& item : all.noticesList)
+        listed.insert(item.m_strNoticeId.text());
+    EXPECT_GT(listed.size(), notices.noticesList.size());
+    for (const auto& item : notices.noticesList)
+        EXPECT_TRUE(listed.count(item.m_strNoticeId.text())) << item.m_strNoticeTitle.text();
 
     // The lookup signs over the community token it sends.
     const platform::FormFields grant{{"username", "parent01"}, {"password", "123456"},

@@ -125,6 +125,21 @@ TEST_F(StandInServiceTest, CommandsWithABadOrStaleEnvelopeAreRefusedAsTheServerR
     EXPECT_EQ(platform::jsonText(centre, "msg"), "token过期,请重新登录");
 }
 
+TEST_F(StandInServiceTest, UnreadCountsCountEveryReceivedMessageSoTheyOnlyGrow)
+{
+    // The client takes a rise of a count as new messages: reading the box must not
+    // lower it (a later message would then raise nothing), a new message raises it.
+    const std::string parent = signIn("parent01");
+    const long long before = platform::jsonInt(terminal("getnoticenum", {{"v", "1.0"}}, parent), "notice_count");
+    EXPECT_GE(before, 1);
+    ASSERT_EQ(platform::jsonInt(inbox("3", parent), "result"), 1);
+    EXPECT_EQ(platform::jsonInt(terminal("getnoticenum", {{"v", "1.0"}}, parent), "notice_count"), before)
+        << "a box that was read keeps its count";
+    ASSERT_EQ(platform::jsonInt(sendNotice(signIn("teacher01"), "明天春游,请带好水杯。"), "result"), 1);
+    EXPECT_EQ(
+        platform::jsonInt(terminal("getnoticenum", {{"v", "1.0"}}, parent), "notice_count"), before + 1);
+}
+
 TEST_F(StandInServiceTest, TokensExpireAfterTheirLifetime)
 {
     stopService();

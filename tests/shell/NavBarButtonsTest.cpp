@@ -65,6 +65,18 @@ TEST_F(NavBarButtonsTest, WrappedButtonIsShiftedTowardsTheEdgeAndTouchableThere)
     EXPECT_EQ(taps, 1);
 }
 
+TEST_F(NavBarButtonsTest, AButtonPlacedRightOfItsContainerStaysOnA320PointScreen)
+{
+    // The "···" of the message boxes: frame (5, 2, 52, 30), shown nearer the edge.
+    auto item = ViewUtil::rightBarButtonItemWithTitle2(
+        "", [](Control&) {}, Rect(5, 2, 52, 30), 2);
+    auto window = showWithRightItem(item);
+    auto button = item->customView()->subviews().at(0);
+    const Rect shown = button->convertRectToView(button->bounds(), nullptr);
+    EXPECT_LE(shown.maxX(), window->bounds().width());
+    EXPECT_EQ(shown.width(), 52);
+}
+
 TEST_F(NavBarButtonsTest, BelowVersionSevenTheButtonItselfIsTheItem)
 {
     ViewUtil::setSystemVersion("6.1.3");

@@ -1,5 +1,6 @@
 #include "support/ScreenTest.h"
 
+#include "clients/classspace/UnreadCountSync.h"
 #include "screenkit/ScreenRegistry.h"
 #include "shell/FeatureScreens.h"
 
@@ -19,6 +20,8 @@ ScreenTest::ScreenTest() : previousHome_(AppPaths::home()), home_(AppPaths::make
     // Every test starts from the program's own screens, whatever an earlier one registered.
     hs::ScreenRegistry::shared().clear();
     hs::FeatureScreens::registerAll(hs::ScreenRegistry::shared());
+    // No sign-in of an earlier test counts as this one's renewed token.
+    hs::UnreadCountSync::reset();
 }
 
 ScreenTest::~ScreenTest()

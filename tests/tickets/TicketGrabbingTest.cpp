@@ -248,8 +248,8 @@ TEST_F(TicketGrabbingTest, GrabbingFromARowShowsTheReplyAndKeepsTheList)
         const char* toast;
         const char* alert;
     } cases[] = {
-        {Json{{"result", 1}, {"desc", "抢票成功"}}, "抢票成功", nullptr},
         {Json{{"result", 0}, {"desc", "票已抢光"}}, nullptr, "票已抢光"},
+        {Json{{"result", 1}, {"desc", "抢票成功"}}, "抢票成功", nullptr},
     };
     size_t sent = 0;
     for (const auto& c : cases) {
@@ -268,10 +268,28 @@ TEST_F(TicketGrabbingTest, GrabbingFromARowShowsTheReplyAndKeepsTheList)
             ASSERT_TRUE(ui().answerAlert("确认"));
         }
     }
-    // The sold-out row's button does not react, and a grab reloads nothing.
+    // The row of the ticket won shows it and rests; the sold-out row's button
+    // does not react either, and a grab reloads nothing.
+    EXPECT_EQ(cell(*screen, 0)->statusLabel->text(), QiangPiaoCell::kGrabbedText);
+    EXPECT_FALSE(cell(*screen, 0)->qiangPiaoBtn->isEnabled());
+    ui().tap(*cell(*screen, 0)->qiangPiaoBtn);
+    ui().runPending();
     EXPECT_FALSE(cell(*screen, 1)->qiangPiaoBtn->isEnabled());
     EXPECT_EQ(terminal.commands("robticket").size(), sent);
     EXPECT_EQ(terminal.commands("getevents").size(), 1u);
+}
+
+TEST_F(TicketGrabbingTest, EventsTheUserHoldsATicketOfShowItWhenTheListLoads)
+{
+    terminal.on("getusertickets", events({event(12, 3, at(-3600), at(7200))}));
+    auto screen = open(events({event(11, 3, at(-3600), at(7200)), event(12, 3, at(-3600), at(7200))}), 2);
+    ASSERT_TRUE(MainLoopWait::until([&] { return cell(*screen, 1)->statusLabel->text() == QiangPiaoCell::kGrabbedText; }));
+    EXPECT_FALSE(cell(*screen, 1)->qiangPiaoBtn->isEnabled());
+    EXPECT_TRUE(cell(*screen, 0)->qiangPiaoBtn->isEnabled()) << "another event's row still grabs";
+    // A second grab of a ticket held already is refused by the service: the row follows too.
+    terminal.on("robticket", Json{{"result", 0}, {"desc", QiangPiaoVC::kAlreadyGrabbed}});
+    ASSERT_TRUE(ui().tap(*cell(*screen, 0)->qiangPiaoBtn));
+    ASSERT_TRUE(MainLoopWait::until([&] { return cell(*screen, 0)->statusLabel->text() == QiangPiaoCell::kGrabbedText; }));
 }
 
 TEST_F(TicketGrabbingTest, ARefusedOrLongEventsReply)

@@ -7,6 +7,7 @@
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/RichTextView.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/SystemKeysView.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextView.h"
 #include "platform/ui/ViewController.h"
@@ -14,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -325,4 +327,44 @@ TEST_F(TextFixture, LeavingTheWindowEndsEditingEvenWhenRefused)
     EXPECT_FALSE(keyboard.isVisible());
     EXPECT_EQ(screen->events, (std::vector<std::string>{"should-end", "did-end"}));
     EXPECT_EQ(notes, (std::vector<std::string>{Keyboard::kWillHideNotification}));
+}
+
+TEST_F(TextFixture, TappedKeysTypeDigitsSymbolsCapitalsDeleteAndReturn)
+{
+    // A password of digits, typed on the keys alone as a person on a phone would.
+    ui->tap(*screen->code);
+    ui->advance(Keyboard::kAnimationDuration);
+    const auto tapKey = [&](const std::string& key) { ASSERT_TRUE(ui->tapId("key-" + key)) << key; };
+    EXPECT_FALSE(ui->findById("key-1")) << "the letters plane comes first";
+    tapKey("123");
+    for (const char* digit : {"1", "2", "3", "4", "5", "6", "7"})
+        tapKey(digit);
+    tapKey("⌫");
+    EXPECT_EQ(screen->code->text(), "123456");
+    tapKey("#+=");
+    tapKey("¥");
+    tapKey("ABC");
+    tapKey("⇧");
+    tapKey("a");
+    tapKey("a");
+    EXPECT_EQ(screen->code->text(), "123456¥Aa") << "shift gives one capital";
+
+    // The return key carries the input's return title and ends the field's editing.
+    ui->tap(*screen->name);
+    ui->advance(Keyboard::kAnimationDuration);
+    tapKey("空格");
+    EXPECT_EQ(screen->name->text(), " ");
+    ASSERT_TRUE(ui->tapId("key-换行"));
+    EXPECT_NE(std::find(screen->events.begin(), screen->events.end(), "should-return"), screen->events.end());
+}
+
+TEST(SystemKeys, NumberPadsStartOnDigitsAndReturnKeysAreTitledByType)
+{
+    SystemKeysView keys;
+    keys.startFor(KeyboardType::NumberPad, ReturnKeyType::Done);
+    EXPECT_EQ(keys.plane(), SystemKeysView::Plane::Numbers);
+    keys.startFor(KeyboardType::Default, ReturnKeyType::Send);
+    EXPECT_EQ(keys.plane(), SystemKeysView::Plane::Letters);
+    EXPECT_EQ(SystemKeysView::returnTitle(ReturnKeyType::Send), "发送");
+    EXPECT_EQ(SystemKeysView::returnTitle(ReturnKeyType::Default), "换行");
 }

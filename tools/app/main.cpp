@@ -25,6 +25,7 @@
 #include "platform/render/StandInDrawers.h"
 #include "platform/render/ViewRenderer.h"
 #include "platform/ui/ImagePickerController.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/StoreProductViewController.h"
 #include "platform/ui/Window.h"
 
@@ -60,6 +61,9 @@ int runHeadless(const std::string& scenario, const std::string& out, bool signed
     }
     platform::ScenarioRunner runner(out);
     const platform::ScenarioRunner::Result result = runner.runFile(scenario);
+    // A scenario may end while typing: the keyboard lets go of its input now,
+    // while the animations it would start on the way down can still be kept.
+    platform::Keyboard::sharedKeyboard().reset();
     for (const auto& file : result.screenshots)
         std::printf("screenshot %s\n", file.c_str());
     if (!result.ok) {

@@ -438,6 +438,11 @@ void chatBubble(const std::string& name, bool own, Rgb fill, Rgb border)
         setColor(cr, border);
         cairo_set_line_width(cr, 1);
         cairo_stroke(cr);
+        // One outline: the body's edge and the tail's base, stroked across the
+        // joint, are painted over, so the tail grows out of the bubble.
+        setColor(cr, fill);
+        cairo_rectangle(cr, 5.5, 13, 3, 6);
+        cairo_fill(cr);
     });
 }
 

@@ -5,6 +5,7 @@
 #include "clients/chat/ChatOutbox.h"
 #include "clients/chat/IMClient.h"
 #include "clients/classspace/AlbumClient.h"
+#include "clients/classspace/UnreadCountSync.h"
 #include "clients/community/CommunityClient.h"
 #include "core/Global.h"
 #include "core/LoginerUtil.h"
@@ -117,6 +118,7 @@ SignInChain::SignInChain(Policy policy) : policy_(std::move(policy)) { }
 std::shared_ptr<SignInChain> SignInChain::startAutomatic(Policy policy)
 {
     std::shared_ptr<SignInChain> chain(new SignInChain(std::move(policy)));
+    UnreadCountSync::serviceTokenPending();
     chain->loginName_ = signInDefaults().stringForKey(kSignInLoginNameKey);
     chain->password_ = LoginerUtil::passwordNow().value_or(std::string());
     chain->LoginQLNorInterner();
@@ -126,6 +128,7 @@ std::shared_ptr<SignInChain> SignInChain::startAutomatic(Policy policy)
 std::shared_ptr<SignInChain> SignInChain::startInteractive(Credentials credentials, Policy policy)
 {
     std::shared_ptr<SignInChain> chain(new SignInChain(std::move(policy)));
+    UnreadCountSync::serviceTokenPending();
     chain->interactive_ = true;
     chain->isb_ = credentials.isb;
     chain->loginName_ = std::move(credentials.loginName);
@@ -215,10 +218,11 @@ void SignInChain::isQLNLogin()
                 return self->fail(true, true, {}, result->desc);
             self->onMainQueue([info = result.value()](SignInChain& chain) {
                 if (chain.interactive_) {
-                    // The unread counts run beside; the user centre's copy of the
-                    // password is a side branch; the main branch goes on at once.
-                    chain.syncBeside();
+                    // The unread counts run beside (under the token just stored:
+                    // the service refuses the one it replaced); the user centre's
+                    // copy of the password is a side branch; the main branch goes on at once.
                     chain.storeServiceUser(info, chain.password_, true);
+                    chain.syncBeside();
                     ++chain.branches_;
                     chain.isUpdateQlnPass();
                     chain.getqryUserInfo();
@@ -238,6 +242,7 @@ void SignInChain::storeServiceUser(const UserInfo& info, const std::string& pass
 {
     auto& defaults = signInDefaults();
     LoginerUtil::setSecret("accessToken", info.m_strAccessToken);
+    UnreadCountSync::serviceTokenRenewed();
     defaults.setString("readme", "1");
     if (firstSignIn) {
         defaults.setString("login_name", loginName_);
@@ -356,13 +361,11 @@ void SignInChain::isInternetLogin()
                 return self->fail(true, true, {}, signInMessage(result.value()));
             self->onMainQueue([data = signInMember(result.value(), "data")](SignInChain& chain) {
                 chain.storeInternetUser(data);
-                if (chain.interactive_) {
+                if (chain.interactive_)
                     LoginerUtil::setSecret("accessToken", signInSecretOf(data, "token"));
-                    chain.loginGetBindUserInfo();
-                    chain.syncBeside();
-                    return;
-                }
-                chain.syncUnread([](SignInChain& next) { next.loginGetBindUserInfo(); });
+                // The user centre's token is no service token: the counts wait for
+                // the bound service sign-in (getQLNtoken), which the service accepts.
+                chain.loginGetBindUserInfo();
             });
         });
 }
@@ -474,8 +477,7 @@ void SignInChain::getQLNtoken()
             self->onMainQueue([info = result.value(), password](SignInChain& chain) {
                 chain.storeServiceUser(info, password, false);
                 chain.getUserInfo(info);
-                if (chain.interactive_)
-                    chain.syncBeside();
+                chain.syncBeside();
             });
         });
 }

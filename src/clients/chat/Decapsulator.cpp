@@ -122,6 +122,7 @@ void Decapsulator::convertOggToPCMWithData(const std::string& data)
 {
     packetNo_ = 0;
     decodedFrames_ = 0;
+    undecodable_ = false;
     skippedPackets_ = 0;
     ogg_sync_state sync;
     ogg_stream_state stream;
@@ -212,6 +213,8 @@ void Decapsulator::convertOggToPCMWithData(const std::string& data)
     codec.close();
     ogg_stream_clear(&stream);
     ogg_sync_clear(&sync);
+    // A stop is no failure; a file read to its end without a frame is one.
+    undecodable_ = isPlaying_ && decodedFrames_ == 0;
     // The player always learns that input ended, after a failure too, so playback ends.
     if (auto player = this->player())
         player->setIsDataInputOver(true);

@@ -46,6 +46,9 @@ public:
     // Frames decoded and packets skipped by the last decoding (tests).
     int decodedFrames() const { return decodedFrames_; }
     int skippedPackets() const { return skippedPackets_; }
+    // The last decoding ran to its end without one playable frame: the file is
+    // no voice this reader can play.
+    bool undecodable() const { return undecodable_; }
 
 private:
     explicit Decapsulator(std::string fileName);
@@ -58,6 +61,7 @@ private:
     std::atomic<bool> isPlaying_{false};
     std::atomic<int> packetNo_{0};
     std::atomic<int> decodedFrames_{0};
+    std::atomic<bool> undecodable_{false};
     std::atomic<int> skippedPackets_{0};
     mutable std::mutex mutex_;
     std::shared_ptr<RawAudioDataPlayer> player_;

@@ -588,13 +588,16 @@ void IMClient::receivedMessage(const Json& frame, const std::string& loginName)
     ChatDetailDB store;
     store.createDataBase();
     store.saveChatDetail(info, loginName);
-    auto& defaults = UserDefaults::standard();
-    const bool shown = info.group_id.empty()
-        ? defaults.boolForKey(kChattingInTable) || defaults.boolForKey(kChattingInUI)
-        : defaults.boolForKey(kChattingInGroupUI);
-    if (!shown)
+    if (!chatOnScreen(info))
         announce(info);
     platform::NotificationCenter::defaultCenter().post(kReloadMsgList, info);
+}
+
+bool IMClient::chatOnScreen(const ChatDetailInfo& info)
+{
+    auto& defaults = UserDefaults::standard();
+    return info.group_id.empty() ? defaults.boolForKey(kChattingInTable) || defaults.boolForKey(kChattingInUI)
+                                 : defaults.boolForKey(kChattingInGroupUI);
 }
 
 void IMClient::announce(const ChatDetailInfo& info)
@@ -613,9 +616,13 @@ void IMClient::announce(const ChatDetailInfo& info)
     const std::string avatar
         = ServerConfig::entry(ServerConfig::kCommunityBaseURL) + "/avatar/" + *communityId + "/big";
     platform::RemoteImageLoader::sharedLoader().load(avatar, 0,
-        [title, detail, content](platform::ImagePtr image, const std::optional<NetError>& error,
+        [title, detail, content, info](platform::ImagePtr image, const std::optional<NetError>& error,
             platform::RemoteImageCache::Source) {
             Log::line("content" + content);
+            // The chats came on screen while the avatar loaded: they show the
+            // message already, and a banner would lie over their bar.
+            if (chatOnScreen(info))
+                return;
             platform::NotificationBanner::show(title, detail, error ? nullptr : image, kBannerDuration);
         });
 }

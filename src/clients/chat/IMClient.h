@@ -168,6 +168,8 @@ private:
     void receivedContacts(const platform::Json& frame, const std::string& loginName);
     void receivedNotice(const platform::Json& frame, const std::string& type);
     void announce(const ChatDetailInfo& info);
+    // A chat of the message is on screen (the recent chats or its conversation).
+    static bool chatOnScreen(const ChatDetailInfo& info);
     Ptr postForm(const std::string& path, const platform::FormFields& fields,
         std::function<void(const platform::Json& reply)> success, ErrorCallback failure);
     void upload(const std::string& contentType, const std::string& fileName, const std::string& mimeType,

@@ -39,6 +39,13 @@ void PlayerManager::tellStopped(const std::weak_ptr<PlayingDelegate>& delegate)
         listener->playingStoped();
 }
 
+void PlayerManager::tellFailed(const std::weak_ptr<PlayingDelegate>& delegate)
+{
+    if (auto listener = delegate.lock())
+        listener->playingFailed();
+    tellStopped(delegate);
+}
+
 void PlayerManager::stopPlayers()
 {
     ++generation_;
@@ -73,7 +80,7 @@ void PlayerManager::playAudioWithFileName(
         if (!platform::FileSystem::exists(fileName)) {
             platform::Log::line("要播放的文件不存在:" + fileName);
             tellStopped(delegate_);
-            tellStopped(delegate);
+            tellFailed(delegate);
             return;
         }
         // A voice still playing stops too, so that its end cannot reach the new delegate.
@@ -82,7 +89,7 @@ void PlayerManager::playAudioWithFileName(
         delegate_ = std::move(delegate);
         avAudioPlayer_ = platform::AudioPlayer::withContentsOfFile(fileName);
         if (!avAudioPlayer_) {
-            tellStopped(delegate_);
+            tellFailed(delegate_);
             return;
         }
         session.setCategory(AudioSession::Category::Playback);
@@ -110,7 +117,10 @@ void PlayerManager::decapsulatingAndPlayingOver(Decapsulator& reader)
         auto self = weak.lock();
         if (!self || generation != self->generation_ || self->decapsulator_.get() != reader)
             return;
-        self->tellStopped(self->delegate_);
+        if (reader->undecodable())
+            self->tellFailed(self->delegate_);
+        else
+            self->tellStopped(self->delegate_);
         self->stopProximityMonitering();
     });
 }

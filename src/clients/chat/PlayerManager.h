@@ -19,6 +19,9 @@ public:
     virtual ~PlayingDelegate() = default;
     // On the main thread.
     virtual void playingStoped() = 0;
+    // On the main thread, before playingStoped: the voice could not be played
+    // (a file that is missing or holds no decodable voice).
+    virtual void playingFailed() { }
 };
 
 class PlayerManager : public DecapsulatingDelegate,
@@ -48,6 +51,7 @@ public:
 private:
     PlayerManager();
     void tellStopped(const std::weak_ptr<PlayingDelegate>& delegate);
+    void tellFailed(const std::weak_ptr<PlayingDelegate>& delegate);
     // Stops both players without telling anyone.
     void stopPlayers();
 

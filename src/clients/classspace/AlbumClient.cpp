@@ -1,9 +1,12 @@
 #include "clients/classspace/AlbumClient.h"
 
+#include "clients/classspace/UnreadCountSync.h"
+
 #include "core/Global.h"
 #include "core/LoginerUtil.h"
 #include "core/ServerConfig.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
 
 #include <nlohmann/json.hpp>
@@ -141,6 +144,8 @@ void AlbumClient::synchroniseCounts(const Json& reply)
     }
     defaults.synchronize();
     unreadCopyIntoGlobal(reply);
+    // Screens that show counts follow at once (the hub, the tab badge).
+    platform::NotificationCenter::defaultCenter().post(UnreadCountSync::kUnreadCountsDidSync);
 }
 
 } // namespace hs

@@ -369,12 +369,15 @@ Json actShowDetail(ServiceContext& context, const CommandCall& call)
                 {"moment_title", text(*row, 4)}}}};
 }
 
+// Type 1 is the home page's feed; type 2 is the full list behind "更多", every
+// notice newest first, so the home page's newest three are in it.
 Json actNotices(ServiceContext& context, const CommandCall& call)
 {
     Json items = Json::array();
+    const long long type = actNumberField(call, "type");
     for (const auto& row : context.store.query("SELECT id, title, content, img, time FROM act_notices WHERE "
-                                               "type = ? ORDER BY id DESC LIMIT ? OFFSET ?",
-             {actNumberField(call, "type"), actPageSize(call), actOffset(call)}))
+                                               "(? = 2 OR type = ?) ORDER BY id DESC LIMIT ? OFFSET ?",
+             {type, type, actPageSize(call), actOffset(call)}))
         items.push_back(
             {{"notice_id", text(row, 0)}, {"notice_title", text(row, 1)}, {"notice_content", text(row, 2)},
                 {"notice_img", actAddress(context, text(row, 3))}, {"notice_time", text(row, 4)}});

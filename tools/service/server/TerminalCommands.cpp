@@ -269,14 +269,16 @@ Json deleteMessage(ServiceContext& context, const CommandCall& call)
 
 Json noticeCounts(ServiceContext& context, const CommandCall& call)
 {
+    // How many messages of each kind the user has received, read, deleted or not:
+    // the client counts a rise of this number as new unread messages and lowers
+    // its own counters as messages are opened, so the number must only grow.
     Json reply{{"result", 1}, {"desc", ""}};
     const std::pair<const char*, int> counts[]
         = {{"jobmsg_count", 1}, {"homemsg_count", 2}, {"notice_count", 3}, {"remark_count", 4},
             {"score_count", 5}, {"homework_count", 6}, {"safemsg_count", 7}};
     for (const auto& [key, category] : counts) {
         auto row
-            = context.store.queryOne("SELECT COUNT(*) FROM messages WHERE recipient_id = ? AND category = ? "
-                                     "AND read = 0 AND recipient_deleted = 0",
+            = context.store.queryOne("SELECT COUNT(*) FROM messages WHERE recipient_id = ? AND category = ?",
                 {*call.subject, category});
         reply[key] = row ? number(*row, 0) : 0;
     }

@@ -1,0 +1,28 @@
+#pragma once
+// A look over what a window shows, as a person judging a screenshot would:
+//
+//   - a control (button, label, text field, picture) cut by the window's edge
+//     (outside any scrolling view, which may hold content beyond its edge);
+//   - a control lying under the tab bar, and a scrolling view whose last
+//     content cannot be scrolled out from under it;
+//   - a view in front of the tab bar that covers one of its tabs;
+//   - a one-line label whose text is cut though its container has the room,
+//     and a button whose title is wider than the button.
+//
+// A picture behind the whole window (a background), the keyboard and
+// whole-window overlays in front of the bar are left alone. Each finding names
+// the screen in front (its class), the view and the fault.
+// The tab bar is a platform TabBar or any view identified "tabBar".
+#include <string>
+#include <vector>
+
+namespace platform {
+
+class Window;
+
+class LayoutCheck {
+public:
+    static std::vector<std::string> check(Window& window);
+};
+
+} // namespace platform
