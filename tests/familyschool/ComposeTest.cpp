@@ -6,6 +6,7 @@
 #include "familyschool/NewSmsViewController.h"
 
 #include "core/LoginerUtil.h"
+#include "PickerSteps.h"
 #include "support/HostileReplies.h"
 #include "support/MainLoopWait.h"
 #include "support/ScreenTest.h"
@@ -295,21 +296,9 @@ TEST_F(ComposeTest, EveryHostileReplyLeavesComposeUsable)
         ASSERT_TRUE(ui.tapId("contacts"));
         ui.finishAnimations();
         ASSERT_TRUE(ui.topScreenAs<ContactViewController>());
-        ASSERT_TRUE(testsupport::settleRequests());
         // A group list that could not be read is said in an alert or a toast.
-        while (ui.topAlert())
-            ui.answerAlert(0);
-        ui.advance(2);
-        ui.finishAnimations();
-        ui.layout();
-        auto picker = ui.topScreenAs<ContactViewController>();
-        const bool chosen = picker && !picker->tablist().empty() && ui.tapId("selectAll") && ui.shows("确定(1)");
-        if (!chosen || !ui.tap("确定(1)")) {
-            navigation->popToViewController(screen.get(), false);
-            ui.finishAnimations();
+        if (!testsupport::chooseEveryoneInPicker(ui, *navigation, *screen))
             return;
-        }
-        ui.finishAnimations();
         typeBody(ui, "明天开运动会");
         ASSERT_TRUE(ui.tap(NewSmsViewController::kSendTitle));
         ASSERT_TRUE(ui.answerAlert("确定"));

@@ -7,6 +7,7 @@
 #include "familyschool/QLNSendListViewController2.h"
 
 #include "core/LoginerUtil.h"
+#include "PickerSteps.h"
 #include "support/HostileReplies.h"
 #include "support/MainLoopWait.h"
 #include "support/ScreenTest.h"
@@ -237,25 +238,14 @@ TEST_F(ComposedScoreTest, EveryHostileReplyLeavesTheSheetUsable)
         ASSERT_TRUE(ui.tap("选择学生"));
         ui.finishAnimations();
         ASSERT_TRUE(ui.topScreenAs<ContactViewController>());
-        ASSERT_TRUE(testsupport::settleRequests());
         // A group list that could not be read is said in an alert or a toast.
-        while (ui.topAlert())
-            ui.answerAlert(0);
-        ui.advance(2);
-        ui.finishAnimations();
-        ui.layout();
-        auto picker = ui.topScreenAs<ContactViewController>();
-        const bool chosen = picker && !picker->tablist().empty() && ui.tapId("selectAll") && ui.shows("确定(1)");
-        if (!chosen || !ui.tap("确定(1)")) {
-            navigation->popToViewController(screen.get(), false);
-            ui.finishAnimations();
+        if (!testsupport::chooseEveryoneInPicker(ui, *navigation, *screen))
             return;
-        }
-        ui.finishAnimations();
         ASSERT_TRUE(ui.tap("增加科目"));
         subject(1, "语文");
         score(1, 1, "90");
         ASSERT_TRUE(ui.tap("发送"));
+        ASSERT_TRUE(ui.answerAlert("确定"));
         ASSERT_TRUE(testsupport::settleRequests());
         ui.finishAnimations();
         EXPECT_TRUE(ui.topAlert() || !ui.overlayTexts().empty());
