@@ -86,8 +86,14 @@ void FamilySchoolViewController::configure()
 void FamilySchoolViewController::newSMS()
 {
     if (MessageScreenParams::smstype() == "5") {
+        auto sheet = std::make_shared<QLNSendListViewController2>();
+        std::weak_ptr<FamilySchoolViewController> weak = sharedAs<FamilySchoolViewController>();
+        sheet->setOnSent([weak] {
+            if (auto box = weak.lock())
+                box->reloadFromTop();
+        });
         if (NavigationController* navigation = navigationController())
-            navigation->pushViewController(std::make_shared<QLNSendListViewController2>(), true);
+            navigation->pushViewController(sheet, true);
         return;
     }
     if (smstitle_ != "家长回音" && smstitle_ != "联系教师") {

@@ -302,6 +302,8 @@ void QLNSendListViewController2::confirmedSend(const std::vector<SMSClinet::Batc
         return;
     ScoreBatchSender::send(*this, send_, sendButton_, list, [this] {
         sent_ = true;
+        if (onSent_)
+            onSent_();
         onBack();
     });
 }

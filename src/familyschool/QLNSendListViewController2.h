@@ -10,6 +10,7 @@
 #include "widgets/QLNTitleView1.h"
 #include "widgets/QLNTitleView3.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,6 +37,9 @@ public:
     ~QLNSendListViewController2() override;
 
     void viewDidLoad() override;
+    // Runs once the service has taken the sheet, before the screen goes back (the
+    // opening box reloads, so the new scores are in it).
+    void setOnSent(std::function<void()> onSent) { onSent_ = std::move(onSent); }
 
     // Actions.
     void pressButton1(); // choose students
@@ -69,6 +73,7 @@ private:
     RequestSlot send_{RequestSlot::Policy::RefuseWhileBusy};
     // The sheet went out: the screen is on its way back and sends nothing more.
     bool sent_ = false;
+    std::function<void()> onSent_;
     void confirmedSend(const std::vector<SMSClinet::BatchMessage>& list);
     platform::View::Ptr view1_;
     platform::View::Ptr view2_;
