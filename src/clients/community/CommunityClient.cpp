@@ -112,8 +112,10 @@ ReplyReader<std::optional<Obj>> communityResourceReader(bool log)
 
 CommunityClient& CommunityClient::sharedClient()
 {
-    static CommunityClient client;
-    return client;
+    // Never destroyed: a community-id lookup on a background worker may still
+    // publish its table while the process exits.
+    static CommunityClient* client = new CommunityClient;
+    return *client;
 }
 
 CommunityClient::CommunityClient()
