@@ -133,9 +133,10 @@ TEST_F(MeTabTest, HeaderShowsThePhoneNumberNicknameAndAvatar)
     auto info = userCenter.commands("qryUserInfo");
     ASSERT_FALSE(info.empty());
     EXPECT_EQ(info.back().field("phone"), kPhone);
-    // A service account also asks for its binding, which names the bound number.
+    // A service account also asks for its binding, which names the bound number
+    // (sent beside the header's request: it may reach the server a little later).
+    ASSERT_TRUE(MainLoopWait::until([&] { return !userCenter.commands("qryUcenterBindUserInfo").empty(); }));
     auto bind = userCenter.commands("qryUcenterBindUserInfo");
-    ASSERT_FALSE(bind.empty());
     EXPECT_EQ(bind.back().field("qlnUserId"), kLoginName);
     EXPECT_EQ(bind.back().field("userType"), "3");
     EXPECT_EQ(bind.back().field("flag"), "1");
