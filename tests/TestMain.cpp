@@ -4,6 +4,7 @@
 // stop the program; an exception escaping a main-loop task fails the running
 // test.
 #include "platform/foundation/AppPaths.h"
+#include "platform/foundation/FileSystem.h"
 #include "platform/foundation/MainThread.h"
 #include "platform/foundation/RunLoop.h"
 
@@ -58,6 +59,8 @@ int main(int argc, char** argv)
     // with the place the task came from.
     platform::RunLoop::setEscapeHandler([](const std::string& report) { ADD_FAILURE() << report; });
     platform::AppPaths::setHome(platform::AppPaths::makeTemporaryHome());
+    // Every home here is thrown away: nothing needs to wait for the disk.
+    platform::FileSystem::setFlushesToDisk(false);
     testing::UnitTest::GetInstance()->listeners().Append(new FreshHomePerTest);
     return RUN_ALL_TESTS();
 }

@@ -1,5 +1,6 @@
 #include "platform/foundation/FileSystem.h"
 
+#include <atomic>
 #include <cerrno>
 #include <fcntl.h>
 #include <filesystem>
@@ -10,6 +11,10 @@
 namespace platform {
 
 namespace fs = std::filesystem;
+
+namespace {
+std::atomic<bool> flushesToDisk{true};
+}
 
 bool FileSystem::makeDirectories(const std::string& path)
 {
@@ -86,6 +91,11 @@ std::optional<std::string> FileSystem::readFile(const std::string& path)
     return data;
 }
 
+void FileSystem::setFlushesToDisk(bool flushes)
+{
+    flushesToDisk.store(flushes, std::memory_order_relaxed);
+}
+
 bool FileSystem::writeAtomically(const std::string& path, std::string_view bytes, unsigned mode)
 {
     fs::path target(path);
@@ -106,7 +116,7 @@ bool FileSystem::writeAtomically(const std::string& path, std::string_view bytes
         else
             written += static_cast<size_t>(n);
     }
-    ok = ok && ::fsync(fd) == 0;
+    ok = ok && (!flushesToDisk.load(std::memory_order_relaxed) || ::fsync(fd) == 0);
     ok = ::close(fd) == 0 && ok;
     ok = ok && ::rename(temporary.c_str(), path.c_str()) == 0;
     if (!ok)

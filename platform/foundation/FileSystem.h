@@ -24,6 +24,10 @@ public:
     static std::string keepAside(const std::string& path);
     // Removes a file or an empty folder; true when it is gone afterwards.
     static bool remove(const std::string& path);
+    // Whether atomic writes wait for the disk before the rename (they do unless
+    // turned off). A home thrown away when the process ends (tests, headless
+    // walks) turns it off: there the wait is most of a settings write's cost.
+    static void setFlushesToDisk(bool flushes);
 };
 
 } // namespace platform

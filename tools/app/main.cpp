@@ -20,6 +20,7 @@
 
 #include "core/ServerConfig.h"
 #include "platform/foundation/AppPaths.h"
+#include "platform/foundation/FileSystem.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/render/ScenarioRunner.h"
 #include "platform/render/StandInDrawers.h"
@@ -49,9 +50,12 @@ int usage()
 
 int runHeadless(const std::string& scenario, const std::string& out, bool signedIn)
 {
-    // A scenario starts from a fresh install unless a home was chosen.
-    if (!std::getenv("HS_APP_HOME"))
+    // A scenario starts from a fresh install, thrown away at its end, unless a
+    // home was chosen.
+    if (!std::getenv("HS_APP_HOME")) {
         platform::AppPaths::setHome(platform::AppPaths::makeTemporaryHome());
+        platform::FileSystem::setFlushesToDisk(false);
+    }
     if (signedIn)
         LaunchFlags::markSignedIn();
     platform::RunLoop::main().useManualClock(true);
