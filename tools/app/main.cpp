@@ -20,8 +20,11 @@
 
 #include "core/ServerConfig.h"
 #include "platform/foundation/AppPaths.h"
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/FileSystem.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/net/HttpRequestOperation.h"
+#include "platform/net/NetworkActivity.h"
 #include "platform/render/ScenarioRunner.h"
 #include "platform/render/StandInDrawers.h"
 #include "platform/render/ViewRenderer.h"
@@ -68,6 +71,12 @@ int runHeadless(const std::string& scenario, const std::string& out, bool signed
     // A scenario may end while typing: the keyboard lets go of its input now,
     // while the animations it would start on the way down can still be kept.
     platform::Keyboard::sharedKeyboard().reset();
+    // Replies still on their way would be read while the process's singletons are
+    // being destroyed: let them land first (a bounded wait; a walk ends on a
+    // screen, not mid-request, so it is short).
+    platform::RunLoop::main().runUntil([] { return platform::NetworkActivity::count() == 0; }, 10);
+    platform::RunLoop::main().runUntilIdle();
+    platform::HttpRequestOperation::processingQueue().drain();
     for (const auto& file : result.screenshots)
         std::printf("screenshot %s\n", file.c_str());
     if (!result.ok) {
