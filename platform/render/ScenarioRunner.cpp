@@ -187,12 +187,28 @@ bool ScenarioRunner::step(
                 error = "\"" + args[0] + "\" cannot be tapped";
             return error.empty();
         }
+        // "longpress TARGET [SECONDS]": without a duration the finger rests 1.2 s of
+        // the program's clock; with one it rests that long in real time too, so that
+        // what runs on its own threads meanwhile (a recording) takes that time.
+        double seconds = 1.2;
+        const bool timed = args.size() > 1;
+        if (timed && (!toNumber(args[1], seconds) || seconds <= 0 || seconds > 60)) {
+            error = "\"" + args[1] + "\" is not a duration of up to 60 s";
+            return false;
+        }
         const Rect r = visibleRect(*window, *view);
         window->sendTouch(TouchPhase::Began, {r.midX(), r.midY()});
-        if (RunLoop::main().usesManualClock())
-            RunLoop::main().advance(1.2);
-        else
-            RunLoop::main().runUntil([] { return false; }, 1.2);
+        if (!RunLoop::main().usesManualClock()) {
+            RunLoop::main().runUntil([] { return false; }, seconds);
+        } else if (!timed) {
+            RunLoop::main().advance(seconds);
+        } else {
+            constexpr double kStep = 0.1;
+            for (double held = 0; held < seconds; held += kStep) {
+                RunLoop::main().runUntil([] { return false; }, kStep);
+                RunLoop::main().advance(kStep);
+            }
+        }
         window->sendTouch(TouchPhase::Ended, {r.midX(), r.midY()});
         return true;
     }

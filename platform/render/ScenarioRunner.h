@@ -5,7 +5,8 @@
 //   tap <text>             a view on screen showing exactly the text (else containing it)
 //   tap #<identifier>      a view by accessibility identifier
 //   tapat <x> <y>          a window point
-//   longpress <text>       finger down, 1.2 s on the run loop's clock, finger up
+//   longpress <text> [<s>] finger down, 1.2 s on the run loop's clock, finger up; with a
+//                          duration the finger rests that long in real time too
 //   scroll <x1> <y1> <x2> <y2>   a drag between two window points
 //   type <text>            keys into the text input that has the keyboard
 //   backspace              the delete key

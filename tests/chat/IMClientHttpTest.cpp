@@ -153,8 +153,13 @@ TEST_F(IMClientHttpTest, APictureGoesUpAsAJpegPart)
     FakeChatServer server;
     IMClient client;
     client.setImtoken("chat-token-1");
-    // A 2 x 2 picture made from its pixels.
-    auto image = platform::Image::fromPixels(2, 2, std::vector<std::uint8_t>(16, 200));
+    // A 64 x 64 gradient: a picture whose detail shows what the compression keeps.
+    constexpr int kSide = 64;
+    std::vector<std::uint8_t> rgba;
+    for (int y = 0; y < kSide; ++y)
+        for (int x = 0; x < kSide; ++x)
+            rgba.insert(rgba.end(), {std::uint8_t(x * 4), std::uint8_t(y * 4), std::uint8_t(128), 255});
+    auto image = platform::Image::fromPixels(kSide, kSide, rgba);
     ASSERT_TRUE(image);
     std::optional<Json> reply;
     bool done = false;
@@ -170,6 +175,14 @@ TEST_F(IMClientHttpTest, APictureGoesUpAsAJpegPart)
     EXPECT_EQ(file.fileName, "pic.jpg");
     EXPECT_EQ(file.contentType, "image/jpg");
     EXPECT_EQ(file.content.substr(0, 2), "\xFF\xD8");
+    // The person at the other end sees the picture, not blocks of its average colour.
+    auto received = platform::Image::fromData(std::vector<std::uint8_t>(file.content.begin(), file.content.end()));
+    ASSERT_TRUE(received && received->pixelWidth() == kSide && received->pixelHeight() == kSide);
+    double difference = 0;
+    for (std::size_t i = 0; i < rgba.size(); ++i)
+        if (i % 4 != 3)
+            difference += std::abs(int(received->rgba()[i]) - int(rgba[i]));
+    EXPECT_LT(difference / (kSide * kSide * 3), 8.0);
 }
 
 TEST_F(IMClientHttpTest, VoiceFilesAreFetchedOnceIntoHashedNamesOfHttpAddressesOnly)

@@ -46,6 +46,15 @@ public:
     std::shared_ptr<Label> result;
 };
 
+// Notes when each touch begins and ends, on the run loop's clock.
+class TouchPad : public View {
+public:
+    using View::View;
+    void touchesBegan(const Touch&) override { touches.emplace_back(TouchPhase::Began, RunLoop::main().now()); }
+    void touchesEnded(const Touch&) override { touches.emplace_back(TouchPhase::Ended, RunLoop::main().now()); }
+    std::vector<std::pair<TouchPhase, double>> touches;
+};
+
 class ScenarioRunnerTest : public testing::Test {
 protected:
     void SetUp() override
@@ -97,6 +106,8 @@ TEST_F(ScenarioRunnerTest, StepsThatCannotBeDoneStopTheRun)
         {"advance soon", "line 1 (advance soon): needs a number"},
         {"screenshot ../../escape.txt", "line 1"},
         {"type abc", "line 1 (type abc): no text input has the keyboard"},
+        {"longpress 发送 forever", "line 1 (longpress 发送 forever): \"forever\" is not a duration"},
+        {"longpress 发送 0", "line 1"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.script);
@@ -107,6 +118,22 @@ TEST_F(ScenarioRunnerTest, StepsThatCannotBeDoneStopTheRun)
     }
     EXPECT_FALSE(
         std::filesystem::exists(std::filesystem::path(out).parent_path().parent_path() / "escape.txt"));
+}
+
+TEST_F(ScenarioRunnerTest, ALongPressHoldsTheFingerForItsDuration)
+{
+    auto pad = std::make_shared<TouchPad>(Rect(20, 300, 280, 100));
+    pad->setAccessibilityIdentifier("pad");
+    screen->view()->addSubview(pad);
+    const auto& touches = pad->touches;
+
+    ScenarioRunner runner(out);
+    const auto result = runner.run("longpress #pad 0.3");
+    ASSERT_TRUE(result.ok) << result.message;
+    ASSERT_EQ(touches.size(), 2u);
+    EXPECT_EQ(touches.front().first, TouchPhase::Began);
+    EXPECT_EQ(touches.back().first, TouchPhase::Ended);
+    EXPECT_NEAR(touches.back().second - touches.front().second, 0.3, 0.05);
 }
 
 TEST_F(ScenarioRunnerTest, AlertsTakeTheTapsWhileTheyAreUp)

@@ -19,6 +19,7 @@
 #include "ServerEntries.h"
 
 #include "core/ServerConfig.h"
+#include "platform/audio/AudioHardware.h"
 #include "platform/foundation/AppPaths.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/FileSystem.h"
@@ -62,6 +63,9 @@ int runHeadless(const std::string& scenario, const std::string& out, bool signed
     if (signedIn)
         LaunchFlags::markSignedIn();
     platform::RunLoop::main().useManualClock(true);
+    // A walk hears a steady tone in place of a microphone, whatever the machine has.
+    platform::AudioHardware::setInput(
+        [](const platform::PcmFormat& format) { return platform::GeneratorAudioSource::tone(440, 0.25, format); });
     if (!AppLauncher::launch()) {
         std::fputs("the application made no window\n", stderr);
         return 1;

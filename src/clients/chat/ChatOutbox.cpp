@@ -106,7 +106,7 @@ std::optional<long long> ChatOutbox::sendText(ChatDetailInfo info)
 
 std::optional<long long> ChatOutbox::sendPicture(ChatDetailInfo info, const platform::Image& picture)
 {
-    const auto jpeg = picture.jpegData(0.00002);
+    const auto jpeg = picture.jpegData(IMClient::kPictureQuality);
     const std::string file = outboxPictureFile();
     if (jpeg.empty() || !platform::FileSystem::writeAtomically(file, std::string(jpeg.begin(), jpeg.end()))) {
         platform::Log::line("ERR: the picture cannot be kept for sending");

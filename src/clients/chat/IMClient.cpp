@@ -263,7 +263,7 @@ void IMClient::upload(const std::string& contentType, const std::string& fileNam
 
 void IMClient::uploadPicture(const platform::Image& image, UploadCompletion completion)
 {
-    const auto jpeg = image.jpegData(0.00002);
+    const auto jpeg = image.jpegData(kPictureQuality);
     upload("picture", "pic.jpg", "image/jpg", std::string(jpeg.begin(), jpeg.end()), std::move(completion));
 }
 

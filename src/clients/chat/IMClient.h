@@ -49,6 +49,9 @@ public:
     static constexpr double kRenewalInterval = 60;
     static constexpr double kFirstReconnectDelay = 1;
     static constexpr double kLongestReconnectDelay = 60;
+    // JPEG quality of a chat picture, as the other photo uploads: near zero the
+    // person at the other end got blocks of colour.
+    static constexpr double kPictureQuality = 0.2;
     static constexpr double kBannerDuration = 1;
 
     using ErrorCallback = std::function<void(const platform::NetError& error)>;
