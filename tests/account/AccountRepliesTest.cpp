@@ -225,7 +225,11 @@ TEST_F(AccountRepliesTest, LuckyDrawStaysSilentForAReviewAccount)
     for (const auto& operation : operations)
         repliesWaitForDelivery(operation);
     EXPECT_EQ(heard, std::vector<std::string>{"myRewardResult"});
-    EXPECT_EQ(userCenter.commandCount(), 6u) << "the requests still go out";
+    // The requests still go out (a request whose reused connection was closed
+    // under it may go out twice: the transfer library tries it once more).
+    for (const char* command : {"isMojinEnd", "getMojinMenu", "mojinChoujiang", "mojinChoujiang2",
+             "getMojinResult", "myRewardResult"})
+        EXPECT_FALSE(userCenter.commands(command).empty()) << command;
 
     // Any other login name hears every reply.
     platform::UserDefaults::standard().setString("KEY_loginName_NOW", "13900000001");
