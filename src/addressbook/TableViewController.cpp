@@ -168,6 +168,8 @@ void TableViewController::getListData(const std::string& date)
 void TableViewController::loadDate(double date)
 {
     showDate(date);
+    // Named only while it shows the day asked for, so a scripted run can wait for it.
+    tableView()->setAccessibilityIdentifier("");
     ProgressHud::hideAllHUDsForView(*view(), false);
     ProgressHud::showHUDAddedTo(*view(), true)->setLabelText(kLoadingText);
     load_.start(
@@ -178,6 +180,7 @@ void TableViewController::loadDate(double date)
         [this, date](ServiceResult<TableLessonMsgList> result) {
             ProgressHud::hideAllHUDsForView(*view(), true);
             stopLoading();
+            tableView()->setAccessibilityIdentifier(kShownIdentifier);
             if (!result) {
                 if (shownDate_ != 0)
                     showDate(shownDate_);

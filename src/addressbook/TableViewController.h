@@ -40,6 +40,8 @@ public:
     static constexpr const char* kNetworkFailed = "通讯失败";
     static constexpr const char* kToday = "今天";
     static constexpr const char* kEmptyDay = "当天没有课程";
+    // The table's identifier once a load has ended.
+    static constexpr const char* kShownIdentifier = "timetable-day";
     static constexpr const char* kDrawPageCode = "10";
     static constexpr double kTopHeight = 90;
     static constexpr double kSectionHeaderHeight = 30;

@@ -88,6 +88,7 @@ void TimetableEditorBase::viewDidLoad()
     table_->setSeparatorStyle(TableViewCellSeparatorStyle::None);
     table_->setBounces(false);
     table_->setAutoresizingMask(Autoresizing::FlexibleWidth | Autoresizing::FlexibleHeight);
+    table_->setAccessibilityIdentifier(editable_ ? kRowsIdentifier : "");
     table_->setDataSource(sharedAs<TimetableEditorBase>());
     table_->setDelegate(sharedAs<TimetableEditorBase>());
     view()->addSubview(table_);
@@ -152,6 +153,8 @@ void TimetableEditorBase::setEditingEnabled(bool enabled)
     if (!table_)
         return;
     table_->setUserInteractionEnabled(enabled);
+    // Named only while its rows take edits, so a scripted run can wait for them.
+    table_->setAccessibilityIdentifier(enabled ? kRowsIdentifier : "");
     table_->setAlpha(enabled ? 1.0 : 0.5);
     addButton_->setEnabled(enabled);
     reloadRows();

@@ -53,6 +53,8 @@ public:
     static constexpr int kHalfSheetTag = 100;
     // Where the picker opens for the first period of a day without times.
     static constexpr const char* kFirstPeriodStart = "08:00";
+    // The table's identifier while its rows take edits.
+    static constexpr const char* kRowsIdentifier = "timetable-rows";
 
     ~TimetableEditorBase() override;
 
