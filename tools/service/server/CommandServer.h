@@ -53,6 +53,8 @@ void addActivityCommands(CommandServer& server);
 void addFamilySchoolCommands(CommandServer& server);
 // The voice homework: list, comments, publishing and deleting (VoiceHomeworkCommands.cpp).
 void addVoiceHomeworkCommands(CommandServer& server);
+// The class timetable: days and the period template (TimetableCommands.cpp).
+void addTimetableCommands(CommandServer& server);
 void addUserCentreCommands(CommandServer& server);
 
 } // namespace hs::service

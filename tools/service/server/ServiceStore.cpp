@@ -139,6 +139,16 @@ CREATE TABLE IF NOT EXISTS subscriptions(phone TEXT NOT NULL, app_id INTEGER NOT
   PRIMARY KEY(phone, app_id));
 )sql";
 
+// The class timetable: the periods of each weekday (0 Sunday ... 6 Saturday) and
+// the class's period template, in list order.
+constexpr const char* kTimetableSchema = R"sql(
+CREATE TABLE IF NOT EXISTS timetable_periods(class_id INTEGER NOT NULL, day INTEGER NOT NULL,
+  position INTEGER NOT NULL, tag INTEGER NOT NULL, start_time TEXT NOT NULL, end_time TEXT NOT NULL,
+  subject_name TEXT NOT NULL, PRIMARY KEY(class_id, day, position));
+CREATE TABLE IF NOT EXISTS timetable_templates(class_id INTEGER NOT NULL, position INTEGER NOT NULL,
+  tag INTEGER NOT NULL, start_time TEXT NOT NULL, end_time TEXT NOT NULL, PRIMARY KEY(class_id, position));
+)sql";
+
 // A picture of the seed: a vertical gradient between two colours with a light
 // disc, as an uncompressed PNG (stored deflate blocks), so the activity pages
 // show something like a poster without a drawing library.
@@ -359,7 +369,8 @@ bool ServiceStore::createSchema()
     // Data folders of earlier versions get the columns added since.
     return db_.executeStatements(kSchema) && ensureColumn("sms_codes", "tries", "INTEGER NOT NULL DEFAULT 0")
         && ensureColumn("chat_messages", "frame_id", "INTEGER")
-        && ensureColumn("chat_messages", "stored_at", "REAL NOT NULL DEFAULT 0") && createCommunitySchema();
+        && ensureColumn("chat_messages", "stored_at", "REAL NOT NULL DEFAULT 0") && createCommunitySchema()
+        && db_.executeStatements(kTimetableSchema);
 }
 
 bool ServiceStore::ensureColumn(
@@ -518,6 +529,38 @@ bool seedVoiceHomework(SqliteDatabase& db, const std::string& files, double now)
         && db.executeUpdate("INSERT INTO voice_homework_replies(homework_id, user_id, content, sent_at) VALUES"
                             "(1, 3001, '收到,已经跟读了三遍。', ?), (1, 2001, '读得很好,继续加油!', ?)",
             {stamp(now - 5400, "%Y-%m-%d %H:%M:%S"), stamp(now - 1800, "%Y-%m-%d %H:%M:%S")});
+    return ok;
+}
+
+// The timetables of both classes: six periods a school day (four in the morning),
+// the same six as template, and subjects from Monday to Friday.
+bool seedTimetables(SqliteDatabase& db)
+{
+    struct Slot {
+        int tag;
+        const char* start;
+        const char* end;
+    };
+    const Slot slots[] = {{1, "08:00", "08:40"}, {1, "08:50", "09:30"}, {1, "09:50", "10:30"},
+        {1, "10:40", "11:20"}, {2, "14:00", "14:40"}, {2, "14:50", "15:30"}};
+    const char* const subjects101[5][6] = {{"语文", "数学", "英语", "体育", "音乐", "班会"},
+        {"数学", "语文", "科学", "美术", "体育", "阅读"}, {"语文", "英语", "数学", "道德与法治", "书法", "体育"},
+        {"数学", "语文", "音乐", "科学", "美术", "阅读"}, {"英语", "数学", "语文", "体育", "劳动", "综合实践"}};
+    const char* const subjects102[6] = {"数学", "语文", "英语", "科学", "体育", "美术"};
+    bool ok = true;
+    for (long long classId : {101LL, 102LL}) {
+        for (int position = 0; position < 6; ++position) {
+            const Slot& slot = slots[position];
+            ok = ok
+                && db.executeUpdate("INSERT INTO timetable_templates VALUES(?, ?, ?, ?, ?)",
+                    {classId, position, slot.tag, slot.start, slot.end});
+            for (int day = 1; day <= 5; ++day)
+                ok = ok
+                    && db.executeUpdate("INSERT INTO timetable_periods VALUES(?, ?, ?, ?, ?, ?, ?)",
+                        {classId, day, position, slot.tag, slot.start, slot.end,
+                            classId == 101 ? subjects101[day - 1][position] : subjects102[(position + day) % 6]});
+        }
+    }
     return ok;
 }
 
@@ -680,6 +723,7 @@ bool ServiceStore::seed()
                 "INSERT INTO resources(title, file) VALUES('暑期阅读书目', "
                 "'/files/downloads/reading-list.txt'), ('九九乘法表', '/files/downloads/times-table.txt'),"
                 "('班级运动会照片', '/files/pictures/class-101-sports.png')");
+        ok = ok && seedTimetables(db_);
         return ok && seedCommunity();
     });
 }

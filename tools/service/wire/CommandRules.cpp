@@ -70,6 +70,11 @@ const std::vector<CommandRule>& terminalTable()
         {"getnotices", false, {"type", "page", "page_size"}},
         {"getnoticedetail", false, {"notice_id"}},
         {"feedback", true, {"content"}},
+        // The class timetable: its teachers change it, its parents read it.
+        {"getschedule", true, {"class_id", "date"}},
+        {"getscheduletemplate", true, {"class_id"}},
+        {"savescheduletemplate", true, {"class_id", "msglist"}},
+        {"saveschedule", true, {"class_id", "msglist", "day"}},
     };
     return rules;
 }
