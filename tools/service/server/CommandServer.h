@@ -53,6 +53,8 @@ void addActivityCommands(CommandServer& server);
 void addFamilySchoolCommands(CommandServer& server);
 // The voice homework: list, comments, publishing and deleting (VoiceHomeworkCommands.cpp).
 void addVoiceHomeworkCommands(CommandServer& server);
+// The family numbers, dial requests and students of the teachers' groups (AddressBookCommands.cpp).
+void addAddressBookCommands(CommandServer& server);
 void addUserCentreCommands(CommandServer& server);
 
 } // namespace hs::service
