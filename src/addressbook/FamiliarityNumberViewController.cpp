@@ -30,6 +30,7 @@ FamiliarityNumberViewController::~FamiliarityNumberViewController() = default;
 void FamiliarityNumberViewController::viewDidLoad()
 {
     ViewController::viewDidLoad();
+    view()->setBackgroundColor(Color::white());
     getListData(FamiliaryNumClient::kGroups, "");
     platform::Rect frame = view()->bounds();
     frame.origin.y += 22;

@@ -69,6 +69,7 @@ TabAddrListViewController::~TabAddrListViewController() = default;
 void TabAddrListViewController::viewDidLoad()
 {
     ViewController::viewDidLoad();
+    view()->setBackgroundColor(Color::white());
     observe("reloadProfile", &TabAddrListViewController::loadProfile);
     observeNotification("updataPic", [this](const platform::Notification& notification) {
         platform::RemoteImage::setImage(*imageView_, notification.objectText(), nullptr);
@@ -156,7 +157,9 @@ void TabAddrListViewController::viewWillAppear(bool animated)
     className_->setText(defaults.stringForKey("classname"));
     loadProfile();
     placeArrow();
-    addrlistTableView_->setBackgroundColor(Color::pattern(defaults.stringForKey(Skin::kBgKey)));
+    // Without a skin yet the list stays white.
+    const std::string background = defaults.stringForKey(Skin::kBgKey);
+    addrlistTableView_->setBackgroundColor(background.empty() ? Color::white() : Color::pattern(background));
 }
 
 void TabAddrListViewController::viewDidAppear(bool animated)
@@ -185,8 +188,8 @@ void TabAddrListViewController::placeArrow()
 void TabAddrListViewController::loadProfile()
 {
     const std::string id = platform::UserDefaults::standard().stringForKey("id");
-    platform::RemoteImage::setImage(
-        *imageView_, LoginerUtil::imageOfUserWith(id), nullptr, platform::RemoteImageLoader::RetryFailed);
+    platform::RemoteImage::setImage(*imageView_, LoginerUtil::imageOfUserWith(id), platform::Image::named("avatar_0"),
+        platform::RemoteImageLoader::RetryFailed);
 }
 
 void TabAddrListViewController::getContactGroupData(const std::string& type, const std::string& grouptype)
@@ -238,6 +241,8 @@ platform::TableViewCell::Ptr TabAddrListViewController::cellForRowAtIndexPath(
     if (row >= m_arrTeacher_.size())
         return cell;
     const ContactGroupMember& member = m_arrTeacher_[row];
+    // Invitations are no part of this list: the row offers calls and messages only.
+    cell->invitationBtn()->setHidden(true);
     cell->nameLabel()->setText(member.name);
     platform::RemoteImage::setImage(*cell->headerView(), LoginerUtil::imageOfUserWith(member.user_id), nullptr,
         platform::RemoteImageLoader::RefreshCached);
