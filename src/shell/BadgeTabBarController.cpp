@@ -6,6 +6,7 @@
 #include "screenkit/HuoDongBaseVC.h"
 #include "screenkit/QLNGlable.h"
 #include "screenkit/QLNGloableG.h"
+#include "screenkit/ScreenRegistry.h"
 #include "screenkit/Skin.h"
 #include "core/Global.h"
 #include "platform/foundation/Json.h"
@@ -17,6 +18,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationBar.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/Screen.h"
 
@@ -356,8 +358,10 @@ void BadgeTabBarController::backPage()
 
 void BadgeTabBarController::editFamiliarity()
 {
-    // The family-number edit screen belongs to the address-book subsystem; it is
-    // presented here once that subsystem provides it.
+    // The family-number page handed the slot over in the user defaults; the
+    // editor reads it when its view loads and closes itself by dismissing.
+    auto editor = ScreenRegistry::shared().make("EditNumViewController");
+    presentViewController(std::make_shared<NavigationController>(editor), true);
 }
 
 } // namespace hs

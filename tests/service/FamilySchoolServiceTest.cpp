@@ -158,7 +158,8 @@ TEST_F(FamilySchoolServiceTest, FavouritesLikesAndHelp)
     signInAs("teacher01", "1");
     Json counts
         = ask<Json>(SMSClinet::sharedClient(), [](auto& c, auto done) { c.getmypraisenum("", true, done); });
-    EXPECT_EQ(platform::jsonInt(counts, "todaynum"), 1);
+    // The seeded like of parent03 today and parent01's.
+    EXPECT_EQ(platform::jsonInt(counts, "todaynum"), 2);
 
     Json questions
         = ask<Json>(SMSClinet::sharedClient(), [](auto& c, auto done) { c.Helpandret("0", done); });

@@ -1170,6 +1170,19 @@ void familySchool()
     icon("smsbtn_unfav.png", 20, 20, cross, kWhite, 0.1);
 }
 
+// The address books and likes: a member row's call and message buttons (pressed
+// darker), the like button and the class switch's arrow.
+void addressBook()
+{
+    const Shape handset = polyline({{0.32, 0.2}, {0.24, 0.36}, {0.3, 0.56}, {0.46, 0.72}, {0.66, 0.8}, {0.8, 0.7}}, 0.14);
+    disc("bluephone", 30, 30, kBlue, &handset, kWhite);
+    disc("bluephone_c", 30, 30, hex(0x1C5F9E), &handset, kWhite);
+    disc("bluemail", 30, 30, kBlue, &envelope, kWhite);
+    disc("bluemail_c", 30, 30, hex(0x1C5F9E), &envelope, kWhite);
+    disc("praise_pre", 40, 40, hex(0xF06C8F), &smile, kWhite);
+    icon("changeClassIndicator_down", 7, 6, chevronDown, kWhite, 0);
+}
+
 // The chat lists: the compose button, the class groups' icons by group size and
 // the group conversation's members button.
 void chatLists()
@@ -1452,6 +1465,7 @@ int main(int argc, char** argv)
     activityTab();
     learningResources();
     familySchool();
+    addressBook();
     chatLists();
     accountForm();
     recordingOverlay();

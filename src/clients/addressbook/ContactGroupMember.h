@@ -13,6 +13,7 @@ public:
     std::string name;
     std::string province_add;
     std::string tel;
+    bool telIsNull = false; // "tel" was JSON null (the older address tab leaves such members out)
     std::string order_status; // "0": may be chosen as a recipient
     std::string order_des; // why not, when not
 

@@ -55,6 +55,8 @@ void addFamilySchoolCommands(CommandServer& server);
 void addVoiceHomeworkCommands(CommandServer& server);
 // The class timetable: days and the period template (TimetableCommands.cpp).
 void addTimetableCommands(CommandServer& server);
+// The family numbers, dial requests and students of the teachers' groups (AddressBookCommands.cpp).
+void addAddressBookCommands(CommandServer& server);
 void addUserCentreCommands(CommandServer& server);
 
 } // namespace hs::service

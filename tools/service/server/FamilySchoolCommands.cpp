@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include <ctime>
+#include <optional>
 
 namespace hs::service {
 
@@ -142,37 +143,68 @@ Json favourite(ServiceContext& context, const CommandCall& call)
     return {{"result", 1}, {"desc", "收藏成功"}};
 }
 
+// A month of the likes range, "yyyyMM", as the days' "yyyy-MM" prefix; nothing
+// for another text.
+std::optional<std::string> familyPraiseMonth(const std::string& text)
+{
+    if (text.size() != 6 || text.find_first_not_of("0123456789") != std::string::npos || text.substr(4) < "01"
+        || text.substr(4) > "12")
+        return std::nullopt;
+    return text.substr(0, 4) + "-" + text.substr(4);
+}
+
+// A teacher's likes today, this month and this year; with "date" "yyyyMM-yyyyMM"
+// also over those months (both included; a start after the end holds none).
 Json praiseCounts(ServiceContext& context, const CommandCall& call)
 {
+    if (!familyIsTeacher(context, *call.subject))
+        return {{"result", 0}, {"desc", "只有教师可以查看点赞数"}};
     const double now = platform::WallClock::now();
     auto count = [&](const std::string& prefix) {
         auto row = context.store.queryOne("SELECT COUNT(*) FROM praises WHERE teacher_id = ? AND day LIKE ?",
             {*call.subject, prefix + "%"});
-        return row ? number(*row, 0) : 0;
+        return std::to_string(row ? number(*row, 0) : 0);
     };
-    // "date": "yyyy-MM-dd" or "yyyy-MM-dd,yyyy-MM-dd"; counted by the first day's prefix.
+    Json reply = {{"result", 1}, {"desc", ""}, {"todaynum", count(familyLocalTime("%Y-%m-%d", now))},
+        {"monthnum", count(familyLocalTime("%Y-%m", now))}, {"yearnum", count(familyLocalTime("%Y", now))}};
     const std::string date = call.field("date");
-    const std::string from = date.substr(0, date.find(','));
-    return {{"result", 1}, {"desc", ""}, {"todaynum", count(familyLocalTime("%Y-%m-%d", now))},
-        {"monthnum", count(familyLocalTime("%Y-%m", now))}, {"yearnum", count(familyLocalTime("%Y", now))},
-        {"querynum", from.empty() ? 0 : count(from)}};
+    if (date.empty())
+        return reply;
+    const auto dash = date.find('-');
+    const auto from = familyPraiseMonth(date.substr(0, dash));
+    const auto to = dash == std::string::npos ? std::nullopt : familyPraiseMonth(date.substr(dash + 1));
+    if (!from || !to) {
+        reply["result"] = 0;
+        reply["desc"] = "日期格式不正确";
+        return reply;
+    }
+    auto row = context.store.queryOne("SELECT COUNT(*) FROM praises WHERE teacher_id = ? "
+                                      "AND substr(day, 1, 7) >= ? AND substr(day, 1, 7) <= ?",
+        {*call.subject, *from, *to});
+    reply["querynum"] = std::to_string(row ? number(*row, 0) : 0);
+    return reply;
 }
 
+// A parent's children's teachers, one row per teacher and class, with the
+// teacher's likes so far and the likes the parent has left today for them.
 Json praiseTeachers(ServiceContext& context, const CommandCall& call)
 {
     const double now = platform::WallClock::now();
-    auto rows = context.store.query("SELECT DISTINCT u.id, u.name FROM children ch JOIN teaching t "
+    auto rows = context.store.query("SELECT DISTINCT u.id, u.name, c.name FROM children ch JOIN teaching t "
                                     "ON t.class_id = ch.class_id JOIN users u ON u.id = t.user_id "
-                                    "WHERE ch.parent_id = ? ORDER BY u.id",
+                                    "JOIN classes c ON c.id = t.class_id WHERE ch.parent_id = ? "
+                                    "ORDER BY u.id, c.id",
         {*call.subject});
     Json list = Json::array();
     for (const auto& row : rows) {
+        auto total = context.store.queryOne("SELECT COUNT(*) FROM praises WHERE teacher_id = ?", {number(row, 0)});
         auto today
             = context.store.queryOne("SELECT COUNT(*) FROM praises WHERE parent_id = ? AND teacher_id = ? "
                                      "AND day = ?",
                 {*call.subject, number(row, 0), familyLocalTime("%Y-%m-%d", now)});
-        list.push_back({{"teacher_id", text(row, 0)}, {"teacher_name", text(row, 1)},
-            {"is_praise", today && number(*today, 0) > 0 ? "1" : "0"}});
+        list.push_back({{"classname", text(row, 2)}, {"teachername", text(row, 1)}, {"teacherid", text(row, 0)},
+            {"praisenum", std::to_string(total ? number(*total, 0) : 0)},
+            {"remaindum", today && number(*today, 0) > 0 ? "0" : "1"}});
     }
     return {{"result", 1}, {"desc", ""}, {"msglist", list}};
 }

@@ -99,6 +99,10 @@ CREATE TABLE IF NOT EXISTS favourites(user_id INTEGER NOT NULL, msg_id TEXT NOT 
   student_id TEXT NOT NULL, PRIMARY KEY(user_id, msg_id));
 CREATE TABLE IF NOT EXISTS praises(id INTEGER PRIMARY KEY, parent_id INTEGER NOT NULL, teacher_id INTEGER NOT NULL,
   day TEXT NOT NULL);
+CREATE TABLE IF NOT EXISTS family_numbers(parent_id INTEGER NOT NULL, position INTEGER NOT NULL,
+  relation TEXT NOT NULL, dn TEXT NOT NULL, PRIMARY KEY(parent_id, position));
+CREATE TABLE IF NOT EXISTS dials(id INTEGER PRIMARY KEY, caller_id INTEGER NOT NULL, type TEXT NOT NULL,
+  tel TEXT NOT NULL, student_id TEXT NOT NULL, dialled_at TEXT NOT NULL);
 CREATE TABLE IF NOT EXISTS help_questions(id INTEGER PRIMARY KEY, type INTEGER NOT NULL, question TEXT NOT NULL,
   answer TEXT NOT NULL);
 CREATE TABLE IF NOT EXISTS reports(id INTEGER PRIMARY KEY, reporter_id INTEGER NOT NULL, content TEXT NOT NULL,
@@ -679,6 +683,15 @@ bool ServiceStore::seed()
         ok = ok
             && db_.executeUpdate("INSERT INTO praises(parent_id, teacher_id, day) VALUES(3002, 2001, ?)",
                 {stamp(now - 86400, "%Y-%m-%d")});
+        // The family numbers of two parents, and likes of the teacher: parent03's today,
+        // parent01's forty days ago (parent01 may like today).
+        ok = ok
+            && db_.executeUpdate("INSERT INTO family_numbers VALUES(3001, 1, '爸爸', '13900000021'),"
+                                 "(3001, 2, '奶奶', '13900000022'), (3003, 1, '妈妈', '13900000023')");
+        ok = ok
+            && db_.executeUpdate("INSERT INTO praises(parent_id, teacher_id, day) VALUES(3003, 2001, ?),"
+                                 "(3001, 2001, ?)",
+                {stamp(now, "%Y-%m-%d"), stamp(now - 86400 * 40, "%Y-%m-%d")});
         ok = ok
             && db_.executeUpdate(
                 "INSERT INTO chat_groups VALUES(501, 101, '一(1)班家长群'), (502, 102, '二(2)班家长群'),"

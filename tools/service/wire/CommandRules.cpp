@@ -39,6 +39,11 @@ const std::vector<CommandRule>& terminalTable()
         {"problemdetail", true, {"question_id"}},
         {"getFreefunInfo", true, {"dn"}},
         {"getgroupinfo", true, {"type", "grouptype"}},
+        // The family numbers and the dial requests.
+        {"query_familiarity_number", true, {}},
+        {"editteacherfamiliaritynumber", true, {"type", "position", "name", "tel"}},
+        {"teacher_p2p_dial", true, {"type", "tel", "studentid"}},
+        {"getstudentinfo", true, {"grouptype", "groupid"}},
         // Posters, notices, the cities and the ticket events are the activities'
         // public face: no session needed (grabbing a ticket needs one).
         {"getactposters", false, {"flag", "userId", "userType"}},

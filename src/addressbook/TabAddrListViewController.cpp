@@ -1,0 +1,416 @@
+#include "addressbook/TabAddrListViewController.h"
+
+#include "addressbook/ContactDialer.h"
+#include "clients/addressbook/ContactClient.h"
+#include "core/LoginerUtil.h"
+#include "screenkit/Skin.h"
+#include "widgets/ClassChangeCell.h"
+#include "widgets/OverlayHudHelper.h"
+
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/NavigationItem.h"
+#include "platform/ui/ProgressHud.h"
+#include "platform/ui/RemoteImage.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/SwipeGestureRecognizer.h"
+#include "platform/ui/TextMeasure.h"
+
+#include <cmath>
+#include <set>
+
+namespace hs {
+
+using platform::Color;
+using platform::Rect;
+
+namespace {
+
+constexpr double kAddrHeaderHeight = 53;
+constexpr double kAddrTallScreen = 568;
+
+// The shortcuts of the header: title, action and the show code the older main screen answers.
+struct AddrShortcut {
+    const char* title;
+    void (TabAddrListViewController::*action)();
+};
+
+constexpr AddrShortcut kAddrShortcuts[] = {
+    {"发帖", &TabAddrListViewController::addDissus},
+    {"讨论", &TabAddrListViewController::disscuss},
+    {"传图", &TabAddrListViewController::addPhoto},
+    {"相册", &TabAddrListViewController::photoList},
+    {"聊天", &TabAddrListViewController::addChat},
+};
+
+std::shared_ptr<platform::Label> addrHeaderLabel(const Rect& frame, double size)
+{
+    auto label = std::make_shared<platform::Label>(frame);
+    label->setFont(platform::Font::systemFont(size));
+    label->setTextColor(Color::white());
+    label->setBackgroundColor(Color::clear());
+    return label;
+}
+
+} // namespace
+
+TabAddrListViewController::TabAddrListViewController(std::string contactType) : contactType_(std::move(contactType))
+{
+}
+
+TabAddrListViewController::~TabAddrListViewController() = default;
+
+void TabAddrListViewController::viewDidLoad()
+{
+    ViewController::viewDidLoad();
+    view()->setBackgroundColor(Color::white());
+    observe("reloadProfile", &TabAddrListViewController::loadProfile);
+    observeNotification("updataPic", [this](const platform::Notification& notification) {
+        platform::RemoteImage::setImage(*imageView_, notification.objectText(), nullptr);
+    });
+    const double screenHeight = platform::Screen::mainScreen().bounds().height();
+    buildHeader();
+    addrlistTableView_ = std::make_shared<platform::TableView>(
+        Rect(0, kAddrHeaderHeight, view()->bounds().width(), screenHeight >= kAddrTallScreen ? 498 : 410),
+        platform::TableViewStyle::Plain);
+    addrlistTableView_->setSeparatorStyle(platform::TableViewCellSeparatorStyle::None);
+    addrlistTableView_->setDataSource(sharedAs<TabAddrListViewController>());
+    addrlistTableView_->setDelegate(sharedAs<TabAddrListViewController>());
+    view()->addSubview(addrlistTableView_);
+    for (unsigned direction : {platform::SwipeDirection::Left, platform::SwipeDirection::Right}) {
+        auto swipe = std::make_shared<platform::SwipeGestureRecognizer>();
+        swipe->setDirection(direction);
+        swipe->addTarget(this, &TabAddrListViewController::handleSwipeFrom);
+        view()->addTouchInterceptor(swipe);
+    }
+    contactsToken_ = platform::NotificationCenter::defaultCenter().addObserver(
+        kContactsNotification, platform::bindWeak(this, &TabAddrListViewController::gotoShowList));
+    getContactGroupData(contactType_, "0");
+    if (contactType_ == "1")
+        adjustViewForTeacherAddrlist();
+}
+
+void TabAddrListViewController::buildHeader()
+{
+    const double width = view()->bounds().width();
+    header_ = std::make_shared<platform::View>(Rect(0, 0, width, kAddrHeaderHeight));
+    skin_top_ = std::make_shared<platform::ImageView>(header_->bounds());
+    skin_top_->setBackgroundColor(Color(0.16, 0.55, 0.85, 1));
+    header_->addSubview(skin_top_);
+    imageView_ = std::make_shared<platform::ImageView>(Rect(8, 6, 40, 40));
+    imageView_->setImage(platform::Image::named("avatar_0"));
+    header_->addSubview(imageView_);
+    userName_ = addrHeaderLabel(Rect(56, 4, 120, 22), 15);
+    header_->addSubview(userName_);
+    className_ = addrHeaderLabel(Rect(56, 27, 120, 20), 12);
+    header_->addSubview(className_);
+    changeClass_ = std::make_shared<platform::Button>(Rect(52, 24, 130, 26));
+    changeClass_->addTarget(this, &TabAddrListViewController::changeclass, platform::ControlEvent::TouchUpInside);
+    header_->addSubview(changeClass_);
+    m_arrow_ = std::make_shared<platform::ImageView>(platform::Image::named("changeClassIndicator_down"));
+    m_arrow_->setBackgroundColor(Color::clear());
+    header_->addSubview(m_arrow_);
+    double x = width - 5 * 28 - 4;
+    for (const auto& shortcut : kAddrShortcuts) {
+        auto button = std::make_shared<platform::Button>(Rect(x, 14, 26, 26));
+        button->setTitle(shortcut.title);
+        button->titleLabel()->setFont(platform::Font::systemFont(10));
+        button->setTitleColor(Color::white());
+        button->addTarget(this, shortcut.action, platform::ControlEvent::TouchUpInside);
+        header_->addSubview(button);
+        x += 28;
+    }
+    view()->addSubview(header_);
+}
+
+void TabAddrListViewController::adjustViewForTeacherAddrlist()
+{
+    header_->setHidden(true);
+    Rect frame = addrlistTableView_->frame();
+    frame.origin.y -= 52;
+    addrlistTableView_->setFrame(frame);
+    if (auto* navigation = navigationController())
+        Skin::applyToBar(*navigation->navigationBar(), "HelveticaNeue-Bold", 20);
+    auto back = std::make_shared<platform::Button>(Rect(0, 0, 25, 25));
+    back->setImage(platform::Image::named("title_btn_back"));
+    back->addTarget(this, &TabAddrListViewController::backPage, platform::ControlEvent::TouchUpInside);
+    navigationItem().setLeftBarButtonItem(platform::BarButtonItem::withCustomView(back));
+    setTitle(kTeacherTitle);
+}
+
+void TabAddrListViewController::backPage()
+{
+    dismissViewController(true);
+}
+
+void TabAddrListViewController::viewWillAppear(bool animated)
+{
+    ViewController::viewWillAppear(animated);
+    auto& defaults = platform::UserDefaults::standard();
+    userName_->setText(defaults.stringForKey("userName"));
+    className_->setText(defaults.stringForKey("classname"));
+    loadProfile();
+    placeArrow();
+    // Without a skin yet the list stays white.
+    const std::string background = defaults.stringForKey(Skin::kBgKey);
+    addrlistTableView_->setBackgroundColor(background.empty() ? Color::white() : Color::pattern(background));
+}
+
+void TabAddrListViewController::viewDidAppear(bool animated)
+{
+    ViewController::viewDidAppear(animated);
+    skin_top_->setImage(platform::Image::named(platform::UserDefaults::standard().stringForKey(Skin::kTabTitleKey)));
+    contactsToken_ = platform::NotificationCenter::defaultCenter().addObserver(
+        kContactsNotification, platform::bindWeak(this, &TabAddrListViewController::gotoShowList));
+}
+
+void TabAddrListViewController::viewWillDisappear(bool animated)
+{
+    ViewController::viewWillDisappear(animated);
+    // A contacts reply that comes while the page is hidden is not shown.
+    contactsToken_ = platform::ObserverToken();
+}
+
+void TabAddrListViewController::placeArrow()
+{
+    const double width = platform::Screen::mainScreen().bounds().width();
+    const auto text = platform::TextMeasure::measure(className_->text(), className_->font(), width);
+    const Rect label = className_->frame();
+    m_arrow_->setFrame(Rect(label.origin.x + text.width + 4, label.origin.y + 7, 7, 6));
+}
+
+void TabAddrListViewController::loadProfile()
+{
+    const std::string id = platform::UserDefaults::standard().stringForKey("id");
+    platform::RemoteImage::setImage(*imageView_, LoginerUtil::imageOfUserWith(id), platform::Image::named("avatar_0"),
+        platform::RemoteImageLoader::RetryFailed);
+}
+
+void TabAddrListViewController::getContactGroupData(const std::string& type, const std::string& grouptype)
+{
+    if (hud_)
+        hud_->hide(false);
+    hud_ = platform::ProgressHud::showHUDAddedTo(*view(), true);
+    hud_->setLabelText(kLoadingText);
+    contacts_.start(
+        [&](auto done) { ContactClient::sharedClient().getContact(type, grouptype, "", done); },
+        [this](ServiceResult<ContactGroup> result) {
+            hud_->hide(true);
+            hud_.reset();
+            if (!result)
+                return OverlayHudHelper::showMsg(kFailureText, *view());
+            if (!result.value().succeeded())
+                OverlayHudHelper::showMsg(result.value().desc, *view());
+            platform::NotificationCenter::defaultCenter().post(kContactsNotification, result.value().groupList);
+        });
+}
+
+void TabAddrListViewController::gotoShowList(const platform::Notification& notification)
+{
+    const auto* groups = std::any_cast<std::vector<ContactGroupList>>(&notification.object);
+    if (!groups)
+        return;
+    std::set<std::string> listed;
+    for (const auto& member : m_arrTeacher_)
+        listed.insert(member.user_id);
+    // A JSON null number is no contact; the same person in two groups shows once, first place.
+    for (const auto& group : *groups)
+        for (const auto& member : group.group_members)
+            if (!member.telIsNull && listed.insert(member.user_id).second)
+                m_arrTeacher_.push_back(member);
+    addrlistTableView_->reloadData();
+}
+
+platform::TableViewCell::Ptr TabAddrListViewController::cellForRowAtIndexPath(
+    platform::TableView& table, const platform::IndexPath& path)
+{
+    auto cell = std::dynamic_pointer_cast<LPFriendCell>(
+        table.dequeueReusableCellWithIdentifier(LPBaseCell::cellIdentifier<LPFriendCell>()));
+    if (!cell)
+        cell = std::make_shared<LPFriendCell>();
+    cell->setBackgroundColor(Color::clear());
+    cell->lpCellIndexPath = path;
+    cell->setDelegate(std::weak_ptr<LPFriendCellDelegate>(sharedAs<TabAddrListViewController>()));
+    const auto row = static_cast<size_t>(path.row);
+    if (row >= m_arrTeacher_.size())
+        return cell;
+    const ContactGroupMember& member = m_arrTeacher_[row];
+    // Invitations are no part of this list: the row offers calls and messages only.
+    cell->invitationBtn()->setHidden(true);
+    cell->nameLabel()->setText(member.name);
+    platform::RemoteImage::setImage(*cell->headerView(), LoginerUtil::imageOfUserWith(member.user_id), nullptr,
+        platform::RemoteImageLoader::RefreshCached);
+    return cell;
+}
+
+const ContactGroupMember* TabAddrListViewController::contactAt(const LPFriendCell& cell) const
+{
+    const auto row = static_cast<size_t>(cell.lpCellIndexPath.row);
+    return row < m_arrTeacher_.size() ? &m_arrTeacher_[row] : nullptr;
+}
+
+void TabAddrListViewController::lpCellDidtelClicked(LPFriendCell& cell)
+{
+    if (const ContactGroupMember* member = contactAt(cell))
+        ContactDialer::call(member->tel);
+}
+
+void TabAddrListViewController::lpCellDidmailClicked(LPFriendCell& cell)
+{
+    if (const ContactGroupMember* member = contactAt(cell))
+        ContactDialer::sms(member->tel);
+}
+
+void TabAddrListViewController::showIndicatorInChangeClass()
+{
+    ++m_rotationCount_;
+    const double angle = m_rotationCount_ * M_PI;
+    auto arrow = m_arrow_;
+    platform::View::animate(kArrowDuration, [arrow, angle] {
+        arrow->setTransform(platform::AffineTransform::rotation(angle));
+    });
+}
+
+void TabAddrListViewController::changeclass()
+{
+    showIndicatorInChangeClass();
+    type_ = platform::UserDefaults::standard().stringForKey("type");
+    if (type_ == "1")
+        return getClass();
+    tablist_ = LoginerUtil::getChildrensClassesList();
+    showAlert();
+}
+
+void TabAddrListViewController::getClass()
+{
+    auto hud = platform::ProgressHud::showHUDAddedTo(*view(), true);
+    hud->setLabelText(kClassLoadingText);
+    const bool started = classes_.start(
+        [](auto done) { ContactClient::sharedClient().getContact("2", "1", "", done); },
+        [this, hud](ServiceResult<ContactGroup> result) {
+            hud->hide(true);
+            if (!result)
+                return OverlayHudHelper::showMsg(kFailureText, *view());
+            if (!result.value().succeeded()) {
+                platform::AlertView::show(kClassFailureTitle, result.value().desc, "确定");
+                return;
+            }
+            tablist_ = result.value().groupList;
+            showAlert();
+        });
+    if (!started)
+        hud->hide(false);
+}
+
+void TabAddrListViewController::showAlert()
+{
+    alert_ = platform::ListPopup::make(
+        kSwitchTitle, std::weak_ptr<platform::ListPopupDataSource>(sharedAs<TabAddrListViewController>()),
+        kSwitchClose);
+    alert_->setSelectionHandler(platform::bindWeakCall(this, [this](int row) { chooseClass(row); }));
+    alert_->setCancelHandler(platform::bindWeakCall(this, [this] { showIndicatorInChangeClass(); }));
+    alert_->show();
+}
+
+int TabAddrListViewController::numberOfRowsInListPopup(platform::ListPopup&)
+{
+    return static_cast<int>(std::visit([](const auto& list) { return list.size(); }, tablist_));
+}
+
+std::string TabAddrListViewController::classNameAt(int row) const
+{
+    const auto at = static_cast<size_t>(row);
+    if (const auto* groups = std::get_if<std::vector<ContactGroupList>>(&tablist_))
+        return at < groups->size() ? (*groups)[at].group_name : "";
+    const auto& classes = std::get<std::vector<ClazzInfo>>(tablist_);
+    return at < classes.size() ? classes[at].m_strClassName : "";
+}
+
+platform::TableViewCell::Ptr TabAddrListViewController::listPopupCellForRow(
+    platform::ListPopup&, platform::TableView& table, int row)
+{
+    auto cell = table.dequeueReusableCellWithIdentifier("Cell");
+    if (!cell)
+        cell = std::make_shared<platform::TableViewCell>(platform::TableViewCellStyle::Subtitle, "Cell");
+    cell->setBackgroundColor(Color::pattern("listtopditu.png"));
+    // A class cell left from an earlier use goes; a new one shows this row's class.
+    const auto subviews = cell->contentView()->subviews();
+    for (const auto& subview : subviews)
+        if (std::dynamic_pointer_cast<ClassChangeCell>(subview))
+            subview->removeFromSuperview();
+    auto content = std::make_shared<ClassChangeCell>(Rect(0, 0, platform::ListPopup::kWidth, platform::ListPopup::kRowHeight));
+    content->setContentText(classNameAt(row));
+    cell->contentView()->addSubview(content);
+    cell->setFrame(content->frame());
+    return cell;
+}
+
+void TabAddrListViewController::chooseClass(int row)
+{
+    showIndicatorInChangeClass();
+    auto& defaults = platform::UserDefaults::standard();
+    const auto at = static_cast<size_t>(row);
+    if (const auto* groups = std::get_if<std::vector<ContactGroupList>>(&tablist_)) {
+        if (at >= groups->size())
+            return;
+        defaults.setString("classid", (*groups)[at].group_id);
+        defaults.setString("classname", (*groups)[at].group_name);
+    } else {
+        const auto& classes = std::get<std::vector<ClazzInfo>>(tablist_);
+        if (at >= classes.size())
+            return;
+        // The chosen class's own ids, not entries of lists in another order.
+        defaults.setString("classname", classes[at].m_strClassName);
+        defaults.setString("classid", classes[at].m_strClassId);
+        defaults.setString("id", classes[at].m_strParentId);
+    }
+    className_->setText(defaults.stringForKey("classname"));
+    placeArrow();
+}
+
+void TabAddrListViewController::post(const char* name, const char* code)
+{
+    platform::NotificationCenter::defaultCenter().post(name, std::string(code));
+}
+
+void TabAddrListViewController::addDissus()
+{
+    platform::UserDefaults::standard().setString("o_id", "");
+    post(kShowPageNotification, "11");
+}
+
+void TabAddrListViewController::disscuss()
+{
+    post(kShowPageNotification, "12");
+}
+
+void TabAddrListViewController::addPhoto()
+{
+    post(kShowPageNotification, "15");
+}
+
+void TabAddrListViewController::photoList()
+{
+    post(kShowPageNotification, "16");
+}
+
+void TabAddrListViewController::addChat()
+{
+    post(kShowPageNotification, "22");
+}
+
+void TabAddrListViewController::handleSwipeFrom(platform::GestureRecognizer& recognizer)
+{
+    auto* swipe = dynamic_cast<platform::SwipeGestureRecognizer*>(&recognizer);
+    if (!swipe)
+        return;
+    post(kSwipeNotification, swipe->recognizedDirection() == platform::SwipeDirection::Left ? "1" : "2");
+}
+
+} // namespace hs

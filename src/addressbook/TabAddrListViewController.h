@@ -1,0 +1,136 @@
+#pragma once
+// The address tab of the older swipe-tab shell: the signed-in user's contacts
+// as one flat list (each person once, at the place of its first group), with a
+// call and a text-message button per person. Contact type "2" is a parent's tab
+// page under a header with the photo, the name, the current class with its class
+// switch and shortcuts into other pages of the older shell; "1" is a teacher's
+// address book presented on its own, titled "通讯录", that closes with its back
+// button.
+#include "clients/addressbook/ContactGroupList.h"
+#include "core/ClazzInfo.h"
+#include "core/RequestSlot.h"
+#include "widgets/LPFriendCell.h"
+
+#include "platform/foundation/ObserverToken.h"
+#include "platform/ui/ListPopup.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/ViewController.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace platform {
+class Button;
+class GestureRecognizer;
+class ImageView;
+class Label;
+class ProgressHud;
+struct Notification;
+} // namespace platform
+
+namespace hs {
+
+class TabAddrListViewController : public platform::ViewController,
+                                  public platform::TableViewDataSource,
+                                  public platform::TableViewDelegate,
+                                  public platform::ListPopupDataSource,
+                                  public LPFriendCellDelegate {
+public:
+    static constexpr const char* kTeacherTitle = "通讯录";
+    static constexpr const char* kLoadingText = "加载中...";
+    static constexpr const char* kClassLoadingText = "加载班级中...";
+    static constexpr const char* kFailureText = "通讯失败";
+    static constexpr const char* kClassFailureTitle = "获取数据失败";
+    static constexpr const char* kSwitchTitle = "选择班级";
+    static constexpr const char* kSwitchClose = "关闭";
+    static constexpr const char* kContactsNotification = "ContactViewControllerNotification";
+    static constexpr const char* kShowPageNotification = "TabMainShowViewNotification";
+    static constexpr const char* kSwipeNotification = "SwipeTabPageMove";
+    static constexpr double kRowHeight = 64;
+    static constexpr double kArrowDuration = 0.25;
+
+    // "1" the teacher's address book, "2" the parent's tab page.
+    explicit TabAddrListViewController(std::string contactType = "2");
+    ~TabAddrListViewController() override;
+
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+
+    void adjustViewForTeacherAddrlist();
+    void backPage();
+    void getContactGroupData(const std::string& type, const std::string& grouptype);
+    // The list from the groups a contacts notification carries.
+    void gotoShowList(const platform::Notification& notification);
+
+    // The class switch: the arrow turns, then the classes are offered.
+    void changeclass();
+    void getClass();
+    void showAlert();
+    void showIndicatorInChangeClass();
+
+    // The header's shortcuts into the older shell's pages.
+    void addDissus();
+    void disscuss();
+    void addPhoto();
+    void photoList();
+    void addChat();
+    void handleSwipeFrom(platform::GestureRecognizer& recognizer);
+    void loadProfile();
+
+    int numberOfRowsInSection(platform::TableView&, int) override { return static_cast<int>(m_arrTeacher_.size()); }
+    double heightForRowAtIndexPath(platform::TableView&, const platform::IndexPath&) override { return kRowHeight; }
+    platform::TableViewCell::Ptr cellForRowAtIndexPath(
+        platform::TableView& table, const platform::IndexPath& path) override;
+
+    void lpCellDidtelClicked(LPFriendCell& cell) override;
+    void lpCellDidmailClicked(LPFriendCell& cell) override;
+
+    int numberOfRowsInListPopup(platform::ListPopup&) override;
+    platform::TableViewCell::Ptr listPopupCellForRow(
+        platform::ListPopup&, platform::TableView& table, int row) override;
+
+    const std::string& contactType() const { return contactType_; }
+    const std::vector<ContactGroupMember>& contacts() const { return m_arrTeacher_; }
+    int32_t rotationCount() const { return m_rotationCount_; }
+    const std::shared_ptr<platform::TableView>& addrlistTableView() const { return addrlistTableView_; }
+    const std::shared_ptr<platform::Label>& className() const { return className_; }
+    const std::shared_ptr<platform::Label>& userName() const { return userName_; }
+    const std::shared_ptr<platform::Button>& changeClassButton() const { return changeClass_; }
+    const std::shared_ptr<platform::ListPopup>& classSwitch() const { return alert_; }
+    bool isBusy() const { return contacts_.isBusy() || classes_.isBusy(); }
+
+private:
+    void buildHeader();
+    void placeArrow();
+    void chooseClass(int row);
+    void post(const char* name, const char* code);
+    std::string classNameAt(int row) const;
+    const ContactGroupMember* contactAt(const LPFriendCell& cell) const;
+
+    std::string contactType_;
+    std::string type_;
+    int32_t m_rotationCount_ = 0;
+    std::vector<ContactGroupMember> m_arrTeacher_;
+    // A teacher's classes (groups) or a parent's children's classes.
+    std::variant<std::vector<ContactGroupList>, std::vector<ClazzInfo>> tablist_;
+    std::shared_ptr<platform::TableView> addrlistTableView_;
+    std::shared_ptr<platform::View> header_;
+    std::shared_ptr<platform::ImageView> skin_top_;
+    std::shared_ptr<platform::ImageView> imageView_;
+    std::shared_ptr<platform::Label> userName_;
+    std::shared_ptr<platform::Label> className_;
+    std::shared_ptr<platform::Button> changeClass_;
+    std::shared_ptr<platform::ImageView> m_arrow_;
+    std::shared_ptr<platform::ListPopup> alert_;
+    std::shared_ptr<platform::ProgressHud> hud_;
+    platform::ObserverToken contactsToken_;
+    RequestSlot contacts_{RequestSlot::Policy::ReplaceRunning};
+    RequestSlot classes_{RequestSlot::Policy::RefuseWhileBusy};
+};
+
+} // namespace hs
