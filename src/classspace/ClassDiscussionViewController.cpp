@@ -15,10 +15,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/RichTextView.h"
-#include "platform/ui/TapGestureRecognizer.h"
 
-#include <algorithm>
-#include <cmath>
 
 namespace hs {
 
@@ -47,22 +44,13 @@ void ClassDiscussionViewController::viewDidLoad()
     navigationItem().setRightBarButtonItem(BarButtonItem::withCustomView(write));
 
     const Rect bounds = view()->bounds();
-    headBar_ = std::make_shared<View>(Rect(0, 0, bounds.width(), kHeadHeight));
-    headBar_->setBackgroundColor(Color(0.95, 0.96, 0.97, 1));
-    classLabel_ = std::make_shared<Label>(Rect(12, 0, bounds.width() - 50, kHeadHeight));
-    classLabel_->setFont(Font::boldSystemFont(15));
-    classLabel_->setTextColor(Color::darkGray());
-    classLabel_->setBackgroundColor(Color::clear());
-    headBar_->addSubview(classLabel_);
-    headRightIV_ = std::make_shared<ImageView>(Image::named(kArrowClosed));
-    headRightIV_->setFrame(Rect(bounds.width() - 30, 8, 20, 20));
-    headRightIV_->setContentMode(ContentMode::Center);
-    headBar_->addSubview(headRightIV_);
-    auto tap = std::make_shared<TapGestureRecognizer>();
-    tap->addTarget(this, &ClassDiscussionViewController::headTapped);
-    headBar_->addTouchInterceptor(tap);
-    headBar_->setAccessibilityIdentifier("classSwitch");
-    view()->addSubview(headBar_);
+    std::weak_ptr<ClassDiscussionViewController> weak = sharedAs<ClassDiscussionViewController>();
+    classBar_ = std::make_shared<ClassSwitchBar>(bounds.width(), [weak] {
+        // Page 1 of the new class replaces whatever page request still runs.
+        if (auto feed = weak.lock())
+            feed->reloadFirstPage();
+    });
+    view()->addSubview(classBar_);
     tableView()->setFrame(Rect(0, kHeadHeight, bounds.width(), bounds.height() - kHeadHeight - kBarHeight));
 
     inputMediaView_ = MessageInputView::initWithMediaFrame(Rect(0, bounds.height() - kBarHeight, bounds.width(), kEntryBarHeight));
@@ -72,7 +60,7 @@ void ClassDiscussionViewController::viewDidLoad()
     view()->bringSubviewToFront(inputView().get());
 
     // The first class of the community user; none: the empty class id.
-    showClass(0);
+    classBar_->showClass(0);
 }
 
 void ClassDiscussionViewController::viewWillAppear(bool animated)
@@ -94,23 +82,10 @@ bool ClassDiscussionViewController::isBlank(const std::string& text) const
     return FeedInput::isBlank(text, " \t");
 }
 
-void ClassDiscussionViewController::showClass(int index)
-{
-    const auto& user = CommunityClient::sharedClient().userInfo();
-    if (!user || index < 0 || index >= static_cast<int>(user->clazz.size())) {
-        classLabel_->setText("");
-        currentClassId_.clear();
-        return;
-    }
-    const auto& clazz = user->clazz[static_cast<size_t>(index)];
-    classLabel_->setText(clazz.grade_name + clazz.name);
-    currentClassId_ = clazz.id;
-}
-
 HttpRequestOperation::Ptr ClassDiscussionViewController::requestPage(int page, PageDone done)
 {
     return CommunityClient::sharedClient().fetchClassDynamicWithType(
-        "0", currentClassId_, 0, std::to_string(page), std::to_string(kPageThreshold), feedPageDone(std::move(done)));
+        "0", currentClassId(), 0, std::to_string(page), std::to_string(kPageThreshold), feedPageDone(std::move(done)));
 }
 
 void ClassDiscussionViewController::pageFailed(int, const CallError&)
@@ -118,51 +93,12 @@ void ClassDiscussionViewController::pageFailed(int, const CallError&)
     showToast(kFailed);
 }
 
-void ClassDiscussionViewController::headTapped(GestureRecognizer&)
-{
-    showClassList();
-}
-
-void ClassDiscussionViewController::showClassList()
-{
-    if (classMenu_) {
-        const bool show = classMenu_->isHidden();
-        classMenu_->setHidden(!show);
-        headRightIV_->setImage(Image::named(show ? kArrowOpen : kArrowClosed));
-        if (show)
-            view()->bringSubviewToFront(classMenu_.get());
-        return;
-    }
-    const auto& user = CommunityClient::sharedClient().userInfo();
-    const double classes = user ? static_cast<double>(user->clazz.size()) : 0;
-    const Rect bounds = view()->bounds();
-    const double height = std::min(CustomTableMenu::kRowHeight * classes, std::floor(bounds.height() - 44)) + 9;
-    classMenu_ = std::make_shared<CustomTableMenu>(Rect(0, kHeadHeight, bounds.width(), height));
-    classMenu_->setDelegate(menuSelf_.as<CustomTableMenuDelegate>(this));
-    classMenu_->tableview()->setScrollEnabled(true);
-    view()->addSubview(classMenu_);
-    headRightIV_->setImage(Image::named(kArrowOpen));
-}
-
-void ClassDiscussionViewController::didSelectIndex(int index, const std::string&)
-{
-    headRightIV_->setImage(Image::named(kArrowClosed));
-    const auto& user = CommunityClient::sharedClient().userInfo();
-    if (!user || index < 0 || index >= static_cast<int>(user->clazz.size()))
-        return;
-    if (user->clazz[static_cast<size_t>(index)].id == currentClassId_)
-        return;
-    showClass(index);
-    // Page 1 of the new class replaces whatever page request still runs.
-    reloadFirstPage();
-}
-
 void ClassDiscussionViewController::onWrite()
 {
     setCommentTarget(nullptr);
     moveEntryBar(view()->bounds().height() - kBarHeight, true);
     auto publish = std::make_shared<TalkPublishViewController>();
-    publish->setClass_id(currentClassId_);
+    publish->setClass_id(currentClassId());
     std::weak_ptr<ClassDiscussionViewController> weak = sharedAs<ClassDiscussionViewController>();
     publish->setUploadBlock([weak] {
         if (auto feed = weak.lock())

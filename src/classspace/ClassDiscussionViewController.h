@@ -7,8 +7,8 @@
 // whenever the page comes into view. A reply for a class no longer shown, or
 // that a newer request replaced, is dropped; a failed page leaves the list and
 // the page number as they were. Lucky draw page "13".
+#include "classspace/ClassSwitchBar.h"
 #include "classspace/FeedListVC.h"
-#include "widgets/CustomTableMenu.h"
 
 #include <memory>
 #include <optional>
@@ -25,15 +25,12 @@ namespace hs {
 class DailyDrawHook;
 class PhotoUploadPicker;
 
-class ClassDiscussionViewController : public FeedListVC, public CustomTableMenuDelegate {
+class ClassDiscussionViewController : public FeedListVC {
 public:
     static constexpr const char* kTitle = "班级动态";
     static constexpr const char* kDrawPageCode = "13";
     static constexpr const char* kFailed = "通讯失败＝＝";
-    static constexpr double kHeadHeight = 36;
-    // The head bar's arrow while the class list is hidden and while it shows.
-    static constexpr const char* kArrowClosed = "classswitch_open";
-    static constexpr const char* kArrowOpen = "classswitch_close";
+    static constexpr double kHeadHeight = ClassSwitchBar::kHeight;
     static constexpr double kEntryBarHeight = 158;
 
     ClassDiscussionViewController();
@@ -42,17 +39,14 @@ public:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
 
-    const std::string& currentClassId() const { return currentClassId_; }
-    const std::shared_ptr<platform::Label>& classLabel() const { return classLabel_; }
-    const std::shared_ptr<CustomTableMenu>& classMenu() const { return classMenu_; }
+    const std::string& currentClassId() const { return classBar_->currentClassId(); }
+    const std::shared_ptr<platform::Label>& classLabel() const { return classBar_->classLabel(); }
+    const std::shared_ptr<CustomTableMenu>& classMenu() const { return classBar_->classMenu(); }
     const std::shared_ptr<MessageInputView>& entryBar() const { return inputMediaView_; }
     const std::shared_ptr<DailyDrawHook>& dailyDraw() const { return draw_; }
 
-    // The head bar's tap: shows or hides the class list.
-    void showClassList();
     // The write button: mood publishing for the class shown.
     void onWrite();
-    void didSelectIndex(int index, const std::string& className) override;
 
     void messageInputViewDidBeginEditing(MessageInputView& bar) override;
     void messageInputViewShowMediaBtnDown() override;
@@ -64,22 +58,16 @@ protected:
     platform::HttpRequestOperation::Ptr requestPage(int page, PageDone done) override;
     void pageFailed(int page, const CallError& error) override;
     bool loadsFirstPageOnLoad() const override { return false; }
-    std::optional<std::string> moodClassId() const override { return currentClassId_; }
+    std::optional<std::string> moodClassId() const override { return currentClassId(); }
     bool isBlank(const std::string& text) const override;
     platform::Rect restingBarFrame() override;
 
 private:
-    void headTapped(platform::GestureRecognizer&);
     // The entry bar's top edge: resting (its bar shows), open, or away.
     void moveEntryBar(double top, bool animated);
     void hiddeChatView();
-    void showClass(int index);
 
-    std::string currentClassId_;
-    std::shared_ptr<platform::View> headBar_;
-    std::shared_ptr<platform::Label> classLabel_;
-    std::shared_ptr<platform::ImageView> headRightIV_;
-    std::shared_ptr<CustomTableMenu> classMenu_;
+    std::shared_ptr<ClassSwitchBar> classBar_;
     std::shared_ptr<MessageInputView> inputMediaView_;
     std::shared_ptr<DailyDrawHook> draw_;
     std::shared_ptr<PhotoUploadPicker> picker_;

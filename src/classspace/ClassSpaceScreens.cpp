@@ -1,7 +1,9 @@
 #include "classspace/ClassSpaceScreens.h"
 
+#include "classspace/AlbumsClassViewController.h"
 #include "classspace/ClassDiscussionViewController.h"
 #include "classspace/KongJianVC.h"
+#include "classspace/PhotoCommentListViewController.h"
 #include "classspace/TalkTableViewController.h"
 #include "classspace/UploadImageViewController.h"
 #include "screenkit/ScreenRegistry.h"
@@ -21,6 +23,18 @@ void ClassSpaceScreens::registerScreens(ScreenRegistry& registry)
             page->setImage(args->image);
         }
         return page;
+    });
+    registry.add("AlbumsClassViewController", [](const ScreenParams& params) {
+        auto albums = std::make_shared<AlbumsClassViewController>();
+        if (auto* args = params.get<AlbumListArgs>())
+            albums->setType(static_cast<unsigned>(args->type));
+        return albums;
+    });
+    registry.add("PhotoCommentListViewController", [](const ScreenParams& params) {
+        auto comments = std::make_shared<PhotoCommentListViewController>();
+        if (auto* args = params.get<PhotoCommentsArgs>())
+            comments->setPid(args->pid);
+        return comments;
     });
 }
 

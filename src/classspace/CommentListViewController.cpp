@@ -4,23 +4,16 @@
 #include "classspace/KeyboardMotion.h"
 #include "clients/community/CommunityClient.h"
 #include "widgets/BGPhoViewController.h"
-#include "widgets/GlintTextView.h"
 #include "widgets/OverlayHudHelper.h"
 
 #include "platform/foundation/Json.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/ImageView.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ProgressHud.h"
-#include "platform/ui/RemoteImage.h"
 #include "platform/ui/RichTextView.h"
 #include "platform/ui/WeakBind.h"
-#include "platform/ui/TextMeasure.h"
-
-#include <cmath>
 
 namespace hs {
 
@@ -28,11 +21,8 @@ using namespace platform;
 
 namespace {
 
-template<class Label>
-Label* commentView(const TableViewCell& cell, int tag)
-{
-    return dynamic_cast<Label*>(cell.contentView()->viewWithTag(tag));
-}
+// Avatars of 40 points; texts measured as they stand.
+const CommentRows::Layout kMoodCommentRows{.avatarSize = 40, .textLeft = 60, .emotionStandIn = "", .textPadding = 5};
 
 } // namespace
 
@@ -138,8 +128,7 @@ int CommentListViewController::numberOfRowsInSection(TableView&, int section)
 
 double CommentListViewController::commentRowHeight(const std::string& text)
 {
-    return 60
-        + std::ceil(TextMeasure::measure(FeedInput::emotionsAs(text, "..."), Font("HelveticaNeue", 14), kTextWidth).height);
+    return CommentRows::rowHeight(text, "...");
 }
 
 double CommentListViewController::heightForRowAtIndexPath(TableView&, const IndexPath& path)
@@ -165,55 +154,10 @@ TableViewCell::Ptr CommentListViewController::cellForRowAtIndexPath(TableView& t
         cell->pingLunLabel()->setText(std::to_string(arrayList_ ? arrayList_->size() : 0));
         return cell;
     }
-    auto cell = table.dequeueReusableCellWithIdentifier(kCommentIdentifier);
-    if (!cell) {
-        cell = std::make_shared<TableViewCell>(TableViewCellStyle::Default, kCommentIdentifier);
-        cell->setSelectionStyle(TableViewCellSelectionStyle::None);
-        auto avatar = std::make_shared<ImageView>(Rect(10, 10, 40, 40));
-        avatar->setTag(kAvatarTag);
-        cell->contentView()->addSubview(avatar);
-        auto name = std::make_shared<Label>(Rect(60, 10, 150, 18));
-        name->setTag(kNameTag);
-        name->setFont(Font("HelveticaNeue-Bold", 16));
-        name->setTextColor(Color::darkGray());
-        name->setBackgroundColor(Color::clear());
-        cell->contentView()->addSubview(name);
-        auto time = std::make_shared<Label>(Rect(table.bounds().width() - 100, 10, 80, 16));
-        time->setTag(kTimeTag);
-        time->setFont(Font("HelveticaNeue", 10));
-        time->setTextColor(Color::gray());
-        time->setBackgroundColor(Color::clear());
-        cell->contentView()->addSubview(time);
-        auto text = std::make_shared<GlintTextView>(Rect(60, 40, kTextWidth, 20));
-        text->setTag(kTextTag);
-        text->setFont(Font("HelveticaNeue", 12));
-        text->setTextColor(Color::gray());
-        text->setBackgroundColor(Color::clear());
-        cell->contentView()->addSubview(text);
-    }
+    auto cell = CommentRows::cell(table, kMoodCommentRows);
     const size_t index = static_cast<size_t>(path.row - 1);
-    if (!arrayList_ || path.row < 1 || index >= arrayList_->size())
-        return cell;
-    const Comment& comment = (*arrayList_)[index];
-    if (auto* avatar = commentView<ImageView>(*cell, kAvatarTag))
-        RemoteImage::setImage(*avatar, comment.profileUrl, Image::named("user"));
-    if (auto* name = commentView<Label>(*cell, kNameTag)) {
-        name->setText(comment.name);
-        name->sizeToFit();
-    }
-    if (auto* time = commentView<Label>(*cell, kTimeTag)) {
-        time->setText(comment.time);
-        time->sizeToFit();
-        // Right-aligned to the row's end, however long the time reads.
-        Rect frame = time->frame();
-        frame.origin.x = std::max(60.0, table.bounds().width() - 10 - frame.width());
-        time->setFrame(frame);
-    }
-    if (auto* text = commentView<GlintTextView>(*cell, kTextTag)) {
-        const double height = std::ceil(TextMeasure::measure(comment.text, Font("HelveticaNeue", 12), kTextWidth).height);
-        text->setFrame(Rect(60, 40, kTextWidth, height + 5));
-        text->setText(comment.text);
-    }
+    if (arrayList_ && path.row >= 1 && index < arrayList_->size())
+        CommentRows::fill(*cell, (*arrayList_)[index], table.bounds().width(), kMoodCommentRows);
     return cell;
 }
 
@@ -299,15 +243,12 @@ void CommentListViewController::faceBoardDidTapBackSpace(FaceBoard&)
 
 void CommentListViewController::keyboardShow(const Notification& notification)
 {
-    const double lift = Keyboard::frameFromUserInfo(notification.userInfo, Keyboard::kFrameEndKey).height();
-    View::animate(KeyboardMotion::duration(notification),
-        [bar = inputView_, lift] { bar->setTransform(AffineTransform::translation(0, -lift)); });
+    KeyboardMotion::carryBar(inputView_, notification, true);
 }
 
 void CommentListViewController::keyboardHide(const Notification& notification)
 {
-    View::animate(KeyboardMotion::duration(notification),
-        [bar = inputView_] { bar->setTransform(AffineTransform::identity()); });
+    KeyboardMotion::carryBar(inputView_, notification, false);
 }
 
 } // namespace hs

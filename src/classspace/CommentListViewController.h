@@ -6,6 +6,7 @@
 // comment count (the feed shows the same record) and runs the opener's update
 // action. The typed text stays in the bar until the service took it.
 #include "classspace/ClassDiscussionCell.h"
+#include "classspace/CommentRows.h"
 #include "core/RequestSlot.h"
 #include "screenkit/DragReloadTableViewController.h"
 #include "widgets/FaceBoard.h"
@@ -36,18 +37,10 @@ public:
     static constexpr const char* kTitle = "评论列表";
     static constexpr const char* kGetData = "getData";
     static constexpr const char* kChangeCount = "changecaoData";
-    static constexpr const char* kCommentIdentifier = "reuseIdentifier";
     static constexpr double kBarHeight = 40;
-    static constexpr double kTextWidth = 250;
-    enum Tag { kAvatarTag = 1, kNameTag = 2, kTimeTag = 3, kTextTag = 4 };
 
     // One comment of either kind, as a row shows it.
-    struct Comment {
-        std::string name;
-        std::string profileUrl;
-        std::string time;
-        std::string text;
-    };
+    using Comment = CommentRows::Comment;
 
     CommentListViewController();
     ~CommentListViewController() override;

@@ -21,4 +21,13 @@ Rect KeyboardMotion::endFrame(const Notification& notification, const View& view
     return view.convertRectFromView(Keyboard::frameFromUserInfo(notification.userInfo, Keyboard::kFrameEndKey), nullptr);
 }
 
+void KeyboardMotion::carryBar(const std::shared_ptr<View>& bar, const Notification& notification, bool shown)
+{
+    const double lift
+        = shown ? Keyboard::frameFromUserInfo(notification.userInfo, Keyboard::kFrameEndKey).height() : 0;
+    View::animate(duration(notification), [bar, lift] {
+        bar->setTransform(lift > 0 ? AffineTransform::translation(0, -lift) : AffineTransform::identity());
+    });
+}
+
 } // namespace hs

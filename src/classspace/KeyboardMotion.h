@@ -3,6 +3,8 @@
 // keyboard moves, and where it ends in a view's coordinates.
 #include "platform/ui/Geometry.h"
 
+#include <memory>
+
 namespace platform {
 struct Notification;
 class View;
@@ -16,6 +18,9 @@ public:
     static double duration(const platform::Notification& notification);
     // The keyboard's final frame in the coordinates of `view`.
     static platform::Rect endFrame(const platform::Notification& notification, const platform::View& view);
+    // Moves a bottom bar up by the keyboard's height (shown) or back to its
+    // place (hidden), with the keyboard's motion.
+    static void carryBar(const std::shared_ptr<platform::View>& bar, const platform::Notification& notification, bool shown);
 };
 
 } // namespace hs

@@ -13,7 +13,6 @@
 
 #include "platform/foundation/Json.h"
 #include "platform/foundation/UserDefaults.h"
-#include "platform/ui/ActionSheet.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
@@ -229,19 +228,7 @@ void KongJianVC::open(Entry entry)
 
 void KongJianVC::uploadpic()
 {
-    auto sheet = std::make_shared<ActionSheet>("上传图片", "取消", "", std::vector<std::string>{"拍照", "从相册上传"});
-    std::weak_ptr<KongJianVC> weak = sharedAs<KongJianVC>();
-    sheet->setCompletion([weak](ActionSheet& shown, int index) {
-        auto tab = weak.lock();
-        if (!tab || index == shown.cancelButtonIndex())
-            return;
-        const std::string title = shown.buttonTitleAtIndex(index);
-        if (title == "拍照")
-            tab->picker_->pick(ImagePickerSourceType::Camera);
-        else if (title == "从相册上传")
-            tab->picker_->pick(ImagePickerSourceType::PhotoLibrary);
-    });
-    sheet->showInView(view().get());
+    picker_->chooseSource();
 }
 
 } // namespace hs

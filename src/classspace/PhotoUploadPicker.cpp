@@ -5,6 +5,7 @@
 #include "screenkit/ScreenRegistry.h"
 #include "screenkit/SpaceScreenArgs.h"
 
+#include "platform/ui/ActionSheet.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/NavigationController.h"
@@ -16,6 +17,26 @@ using namespace platform;
 PhotoUploadPicker::PhotoUploadPicker(HuoDongBaseVC& host)
     : host_(std::static_pointer_cast<HuoDongBaseVC>(host.shared_from_this()))
 {
+}
+
+void PhotoUploadPicker::chooseSource()
+{
+    auto host = host_.lock();
+    if (!host)
+        return;
+    auto sheet = std::make_shared<ActionSheet>("上传图片", "取消", "", std::vector<std::string>{"拍照", "从相册上传"});
+    std::weak_ptr<PhotoUploadPicker> weak = weak_from_this();
+    sheet->setCompletion([weak](ActionSheet& shown, int index) {
+        auto picker = weak.lock();
+        if (!picker || index == shown.cancelButtonIndex())
+            return;
+        const std::string title = shown.buttonTitleAtIndex(index);
+        if (title == "拍照")
+            picker->pick(ImagePickerSourceType::Camera);
+        else if (title == "从相册上传")
+            picker->pick(ImagePickerSourceType::PhotoLibrary);
+    });
+    sheet->showInView(host->view().get());
 }
 
 void PhotoUploadPicker::pick(ImagePickerSourceType source)
@@ -51,10 +72,14 @@ void PhotoUploadPicker::didFinishPickingMedia(ImagePickerController& picker, con
     // The whole picture, not the editor's crop.
     ImagePtr picture = media.originalImage;
     std::weak_ptr<HuoDongBaseVC> weakHost = host_;
-    picker.dismissViewController(true, [weakHost, picture] {
+    picker.dismissViewController(true, [weakHost, picture, opener = opener_] {
         auto host = weakHost.lock();
         if (!host || !picture || !host->navigationController())
             return;
+        if (opener) {
+            opener(uprightPicture(picture));
+            return;
+        }
         auto upload = ScreenRegistry::shared().make(
             "UploadImageViewController", ScreenParams::of(UploadImageArgs{1, uprightPicture(picture)}));
         host->navigationController()->pushViewController(upload, true);

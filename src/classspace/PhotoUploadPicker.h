@@ -3,9 +3,11 @@
 // on the camera or the photo library (editing allowed, as the original's; the
 // picture taken is the unedited one), then the upload page with that picture
 // turned upright, on the page's navigation stack. A source the device lacks
-// gets the alert "当前设备不支持此功能" and no picker.
+// gets the alert "当前设备不支持此功能" and no picker. An opener that fixes the
+// album hands the picture on itself (setOpener).
 #include "platform/ui/ImagePickerController.h"
 
+#include <functional>
 #include <memory>
 
 namespace hs {
@@ -18,8 +20,13 @@ public:
     // `host` keeps the picker; the picker refers to it weakly.
     explicit PhotoUploadPicker(HuoDongBaseVC& host);
 
+    // The sheet "上传图片": "拍照" picks from the camera, "从相册上传" from the library.
+    void chooseSource();
     // Presents the picker of `source` over the host, or shows the alert.
     void pick(platform::ImagePickerSourceType source);
+    // Takes the upright picture once the picker has gone, instead of the
+    // registry's upload page for the first personal album.
+    void setOpener(std::function<void(platform::ImagePtr)> opener) { opener_ = std::move(opener); }
 
     // The picture as it shows, drawn into a new bitmap of the same size when its
     // orientation is not "up"; an upright picture comes back unchanged.
@@ -30,6 +37,7 @@ public:
 
 private:
     std::weak_ptr<HuoDongBaseVC> host_;
+    std::function<void(platform::ImagePtr)> opener_;
 };
 
 } // namespace hs

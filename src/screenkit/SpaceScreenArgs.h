@@ -2,6 +2,7 @@
 // The arguments of screens that the space tab and the pages that pick a photo
 // open by class name (see ScreenParams.h, which also holds the net disk's).
 #include <memory>
+#include <string>
 
 namespace platform {
 class Image;
@@ -19,6 +20,11 @@ struct UploadImageArgs {
 // "AlbumsClassViewController": 1 the user's personal albums, 0 the current class's.
 struct AlbumListArgs {
     int type = 0;
+};
+
+// "PhotoCommentListViewController": the comments of the photo `pid`.
+struct PhotoCommentsArgs {
+    std::string pid;
 };
 
 } // namespace hs

@@ -1,7 +1,11 @@
 // The class space's pages survive every reply shape no platform should send:
-// the feed and an item's comments, and the albums of the upload page.
+// the feed and an item's comments, the albums of the upload page, and the
+// album list, an album's photos and a photo's page.
 #include "ClassSpaceFixture.h"
 
+#include "classspace/AlbumsClassDetailBrowerVC.h"
+#include "classspace/AlbumsClassDetailViewController.h"
+#include "classspace/AlbumsClassViewController.h"
 #include "classspace/ClassDiscussionViewController.h"
 #include "classspace/CommentListViewController.h"
 #include "classspace/UploadImageViewController.h"
@@ -54,6 +58,35 @@ TEST_F(ClassSpaceHostileTest, TheUploadPagesAlbums)
         show(page);
         ASSERT_TRUE(testsupport::settleRequests());
         ui().runPending();
+    });
+}
+
+TEST_F(ClassSpaceHostileTest, TheAlbumsAnAlbumsPhotosAndAPhotosPage)
+{
+    Json photo = {{"view_count", 1}, {"uid", "3001"}, {"url_tiny", "http://127.0.0.1:9/t.jpg"}, {"caption", "接力赛"},
+        {"comment_count", 1}, {"aid", "5"}, {"time", "t"}, {"source", Json::object()}, {"url_head", ""},
+        {"url_large", "http://127.0.0.1:9/l.jpg"}, {"pid", "15"}};
+    testsupport::HostileReplySweep sweep;
+    sweep.on(community, "api/photo.getalbums", Json::array({album(5, "运动会")}));
+    sweep.on(community, "api/photo.get", Json::array({photo}));
+    sweep.on(community, "api/photo.getComments", Json::array());
+    sweep.run([&](const std::string&) {
+        auto albums = std::make_shared<AlbumsClassViewController>();
+        albums->setType(0);
+        show(albums);
+        ASSERT_TRUE(testsupport::settleRequests());
+        ui().runPending();
+        auto grid = std::make_shared<AlbumsClassDetailViewController>();
+        grid->setAid(5);
+        grid->setUid("3001");
+        navigation->pushViewController(grid, false);
+        ASSERT_TRUE(testsupport::settleRequests());
+        ui().runPending();
+        auto page = std::make_shared<AlbumsClassDetailBrowerVC>(*ClassAlbumsPhoto::fromDict(photo));
+        navigation->pushViewController(page, false);
+        ASSERT_TRUE(testsupport::settleRequests());
+        ui().runPending();
+        navigation->popToRootViewController(false);
     });
 }
 

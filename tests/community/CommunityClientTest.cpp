@@ -299,13 +299,15 @@ TEST_F(CommunityClientTest, RepliesBecomeListsByTheirRules)
         [&](auto done) { client().fetchFriendDynamicWithType("1", 0, "1", "10", done); });
     EXPECT_EQ(feed->value()->size(), 3u) << "feed type 0 keeps every kind";
 
-    // An empty feed is nothing; an empty album list, or an object instead of one, is an empty list.
+    // An empty feed is nothing; an empty album list, an object instead of one, or one whose
+    // every album fails, is an empty list.
     community.on("api/class.getDyncamic", Json::array());
     feed = run<std::optional<std::vector<FDModel>>>(
         [&](auto done) { client().fetchClassDynamicWithType("1", "101", 0, "1", "10", done); });
     ASSERT_TRUE(feed && feed->ok());
     EXPECT_FALSE(feed->value());
-    for (const Json& reply : {Json::array(), Json{{"result", 0}}}) {
+    const Json allFail = Json::array({Json{{"aid", 1}}, Json{{"name", "x"}}});
+    for (const Json& reply : {Json::array(), Json{{"result", 0}}, allFail}) {
         community.on("api/photo.getalbums", reply);
         auto albums = run<std::vector<PersonPhotoGetAlbumsModel>>(
             [&](auto done) { client().getPhotoAlbumsPersonFolderList(1, done); });

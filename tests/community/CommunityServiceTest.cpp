@@ -161,6 +161,53 @@ TEST_F(CommunityServiceTest, AlbumsPhotosUploadsResourcesAndTheNetDiskAreServed)
     EXPECT_EQ(detail.value()->res_name, resources.value()->front().res_name);
 }
 
+TEST_F(CommunityServiceTest, AClassSeesItsAlbumsAndOnlyTheUploaderOrTheClassTeacherDeletesAPhoto)
+{
+    auto albumNames = [&](const std::string& classId) {
+        std::vector<std::string> names;
+        auto albums = run<std::vector<ClassPhotoGetAlbumsModel>>(
+            [&](auto done) { client().getPhotoAlbumsClassFolderList(classId, 1, done); });
+        if (albums.ok())
+            for (const auto& album : albums.value())
+                names.push_back(album.ownername + "的" + album.name + " " + std::to_string(album.size));
+        return names;
+    };
+    auto deletes = [&](const std::string& uid, const std::string& pid) {
+        auto reply = run<Json>([&](auto done) { client().delphoto(uid, pid, done); });
+        return reply.ok() ? platform::jsonInt(reply.value(), "result") : -1;
+    };
+    auto photoIds = [&](int aid) {
+        std::vector<std::string> ids;
+        auto photos = run<std::vector<ClassAlbumsPhoto>>(
+            [&](auto done) { client().getPhotoAlbumsClassPictureList(aid, 1, done); });
+        if (photos.ok())
+            for (const auto& photo : photos.value())
+                ids.push_back(photo.pid);
+        return ids;
+    };
+
+    signIn("parent02"); // class 101 only
+    EXPECT_EQ(albumNames("101"), (std::vector<std::string>{"王老师的运动会 3", "李小明家长的春游 2"}));
+    EXPECT_TRUE(albumNames("102").empty()) << "another class's albums are refused";
+    EXPECT_EQ(deletes("3001", "5"), 0) << "a classmate's photo";
+    EXPECT_EQ(deletes("3002", "5"), 0) << "a wrong uploader named";
+
+    signIn("parent01");
+    EXPECT_EQ(deletes("3002", "4"), 0) << "another parent's photo in a class album";
+    EXPECT_EQ(deletes("3001", "6"), 1) << "the uploader";
+
+    signIn("teacher01");
+    EXPECT_EQ(deletes("3001", "4"), 0) << "the uploader must be named";
+    EXPECT_EQ(deletes("3002", "4"), 1) << "the class's teacher";
+    EXPECT_EQ(deletes("3001", "2"), 0) << "a personal album is not the class's";
+    EXPECT_EQ(photoIds(1), (std::vector<std::string>{"1", "3"}));
+    EXPECT_EQ(photoIds(3), (std::vector<std::string>{"5"}));
+    auto comments = run<std::vector<PhotoCommentModel>>([&](auto done) { client().getPhotoComment(5, done); });
+    ASSERT_TRUE(comments.ok());
+    ASSERT_EQ(comments.value().size(), 1u);
+    EXPECT_EQ(comments.value()[0].user.name, "王老师");
+}
+
 TEST_F(CommunityServiceTest, PositionsAndIdLookupsAreServedAndAWrongSignatureIsRefused)
 {
     const CommunityUserInfo parent = signIn("parent03");

@@ -1382,6 +1382,9 @@ void classSpace()
         disc(i.name, 28, 28, i.fill, i.shape, kWhite, 7);
     icon("title_btn_write", 25, 25, pencil, kWhite, 0.05);
     disc("albumfolder", 44, 44, hex(0xF2A81D), &picture, kWhite, 9);
+    // The album list's add button and the album grid's loading picture.
+    icon("title_btn_add_album", 25, 25, plus, kWhite, 0.05);
+    placeholderPicture("loadingImage_50x118.png", 93, 70);
     save("folderchooseButton", 84, 37, [](cairo_t* cr, double W, double H) {
         roundRect(cr, 2, 4, W - 4, H - 8, 6);
         setColor(cr, hex(0x3B8FE0));

@@ -188,7 +188,7 @@ Json communityFeed(ServiceContext& context, const ServiceRequest& request, std::
     if (classId)
         for (const auto& row : context.store.query(
                  "SELECT p.id, p.album_id, p.owner_id, p.caption, p.file, p.taken_at FROM community_photos p "
-                 "JOIN community_albums a ON a.id = p.album_id WHERE a.class_id = ? ORDER BY p.id DESC",
+                 "JOIN community_albums a ON a.id = p.album_id WHERE a.class_id = ? ORDER BY p.taken_at DESC, p.id DESC",
                  {*classId}))
             items.push_back(communityPhotoItem(context, row));
     Json out = Json::array();
@@ -394,13 +394,22 @@ std::optional<ServiceReply> handleCommunityCall(ServiceContext& context, const S
                                      : Json{{"result", 0}, {"desc", "创建失败"}});
     }
     if (path == "api/photo.deletephoto") {
-        auto photo = context.store.queryOne("SELECT owner_id FROM community_photos WHERE id = ?",
+        auto photo = context.store.queryOne(
+            "SELECT p.owner_id, a.class_id FROM community_photos p JOIN community_albums a ON a.id = p.album_id "
+            "WHERE p.id = ?",
             {communityNumber(field("pid")).value_or(0)});
-        // Only the owner deletes a photo, whatever "uid" claims.
-        if (!photo || number(*photo, 0) != caller.userId || field("uid") != std::to_string(caller.userId))
+        // The uploader deletes a photo, and so does a teacher of its album's class; "uid"
+        // names the uploader and must agree.
+        const bool classTeacher = photo && number(*photo, 1) != 0
+            && context.store
+                   .queryOne("SELECT 1 FROM teaching WHERE user_id = ? AND class_id = ?",
+                       {caller.userId, number(*photo, 1)})
+                   .has_value();
+        if (!photo || field("uid") != text(*photo, 0) || (number(*photo, 0) != caller.userId && !classTeacher))
             return ServiceReply::json({{"result", 0}, {"desc", "无权删除"}});
-        const bool ok = context.store.update(
-            "DELETE FROM community_photos WHERE id = ?", {communityNumber(field("pid")).value_or(0)});
+        const long long pid = communityNumber(field("pid")).value_or(0);
+        const bool ok = context.store.update("DELETE FROM community_photos WHERE id = ?", {pid})
+            && context.store.update("DELETE FROM community_comments WHERE target = 'photo' AND target_id = ?", {pid});
         return communityDone(ok, "删除成功");
     }
     if (path == "api/photo.upload") {

@@ -57,6 +57,21 @@ bool ServiceStore::seedCommunity()
             "INSERT INTO community_photos(album_id, owner_id, caption, file, taken_at, views) VALUES"
             "(1, 2001, '接力赛', '/files/pictures/class-101-sports.png', '2026-09-05 10:15:00', 12),"
             "(2, 3001, '西湖边', '/files/pictures/class-101-sports.png', '2026-08-02 15:40:00', 3)");
+    // More of class 101's albums: the sports day's other photos (one a parent's), parent01's
+    // own class album of the spring outing, and comments on them; all taken before the
+    // relay, which the class feed shows first of its photos.
+    ok = ok
+        && db_.executeUpdate("INSERT INTO community_albums(id, owner_id, class_id, name, description, location, "
+                             "created_at) VALUES(3, 3001, 101, '春游', '一(1)班春游', '植物园', '2026-09-02 09:00:00')")
+        && db_.executeUpdate(
+            "INSERT INTO community_photos(id, album_id, owner_id, caption, file, taken_at, views) VALUES"
+            "(3, 1, 2001, '跳远比赛', '/files/pictures/class-101-jump.png', '2026-09-05 09:40:00', 5),"
+            "(4, 1, 3002, '', '/files/pictures/class-101-sports.png', '2026-09-05 09:50:00', 2),"
+            "(5, 3, 3001, '植物园的大树', '/files/pictures/class-101-spring.png', '2026-09-03 10:20:00', 4),"
+            "(6, 3, 3001, '', '/files/pictures/class-101-jump.png', '2026-09-03 11:00:00', 1)")
+        && db_.executeUpdate("INSERT INTO community_comments(target, target_id, user_id, content, posted_at) VALUES"
+                             "('photo', 1, 2001, '孩子们跑得都很努力(#微笑)', '2026-09-11 09:10:00'),"
+                             "('photo', 5, 2001, '这棵树有一百多年了', '2026-09-03 18:00:00')");
     ok = ok
         && db_.executeUpdate(
             "INSERT INTO community_netdisk(owner_id, class_id, file_name, file_desc, file, uploaded_at) "

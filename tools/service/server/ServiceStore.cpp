@@ -583,6 +583,13 @@ bool ServiceStore::seed()
     const int sportsTop[3] = {120, 180, 235}, sportsBottom[3] = {70, 160, 80};
     platform::FileSystem::writeAtomically(
         files + "/pictures/class-101-sports.png", seedPicture(304, 204, sportsTop, sportsBottom), 0644);
+    // The class albums' other photos: the long jump, and the spring outing's trees.
+    const int jumpTop[3] = {250, 214, 150}, jumpBottom[3] = {205, 120, 70};
+    const int springTop[3] = {200, 230, 250}, springBottom[3] = {40, 130, 60};
+    platform::FileSystem::writeAtomically(
+        files + "/pictures/class-101-jump.png", seedPicture(240, 180, jumpTop, jumpBottom), 0644);
+    platform::FileSystem::writeAtomically(
+        files + "/pictures/class-101-spring.png", seedPicture(180, 240, springTop, springBottom), 0644);
     const int avatarTop[3] = {160, 214, 208}, avatarBottom[3] = {0, 150, 140};
     platform::FileSystem::writeAtomically(
         files + "/avatars/default.png", seedPicture(120, 120, avatarTop, avatarBottom), 0644);

@@ -1,0 +1,94 @@
+#include "classspace/CommentRows.h"
+
+#include "classspace/FeedInput.h"
+#include "widgets/GlintTextView.h"
+
+#include "platform/ui/Image.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/RemoteImage.h"
+#include "platform/ui/TextMeasure.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace hs {
+
+using namespace platform;
+
+namespace {
+
+template<class Part>
+Part* commentRowPart(const TableViewCell& cell, int tag)
+{
+    return dynamic_cast<Part*>(cell.contentView()->viewWithTag(tag));
+}
+
+double commentRowMeasure(const std::string& text, const std::string& standIn, double size)
+{
+    const std::string measured = standIn.empty() ? text : FeedInput::emotionsAs(text, standIn);
+    return std::ceil(
+        TextMeasure::measure(measured, Font("HelveticaNeue", size), CommentRows::kTextWidth).height);
+}
+
+} // namespace
+
+TableViewCell::Ptr CommentRows::cell(TableView& table, const Layout& layout)
+{
+    if (auto reused = table.dequeueReusableCellWithIdentifier(kReuseIdentifier))
+        return reused;
+    auto cell = std::make_shared<TableViewCell>(TableViewCellStyle::Default, kReuseIdentifier);
+    cell->setSelectionStyle(TableViewCellSelectionStyle::None);
+    auto avatar = std::make_shared<ImageView>(Rect(10, 10, layout.avatarSize, layout.avatarSize));
+    avatar->setTag(kAvatarTag);
+    cell->contentView()->addSubview(avatar);
+    auto name = std::make_shared<Label>(Rect(layout.textLeft, 10, 150, 18));
+    name->setTag(kNameTag);
+    name->setFont(Font("HelveticaNeue-Bold", 16));
+    name->setTextColor(Color::darkGray());
+    name->setBackgroundColor(Color::clear());
+    cell->contentView()->addSubview(name);
+    auto time = std::make_shared<Label>(Rect(table.bounds().width() - 100, 10, 80, 16));
+    time->setTag(kTimeTag);
+    time->setFont(Font("HelveticaNeue", 10));
+    time->setTextColor(Color::gray());
+    time->setBackgroundColor(Color::clear());
+    cell->contentView()->addSubview(time);
+    auto text = std::make_shared<GlintTextView>(Rect(layout.textLeft, 40, kTextWidth, 20));
+    text->setTag(kTextTag);
+    text->setFont(Font("HelveticaNeue", 12));
+    text->setTextColor(Color::gray());
+    text->setBackgroundColor(Color::clear());
+    cell->contentView()->addSubview(text);
+    return cell;
+}
+
+void CommentRows::fill(TableViewCell& cell, const Comment& comment, double tableWidth, const Layout& layout)
+{
+    if (auto* avatar = commentRowPart<ImageView>(cell, kAvatarTag))
+        RemoteImage::setImage(*avatar, comment.profileUrl, Image::named("user"));
+    if (auto* name = commentRowPart<Label>(cell, kNameTag)) {
+        name->setText(comment.name);
+        name->sizeToFit();
+    }
+    if (auto* time = commentRowPart<Label>(cell, kTimeTag)) {
+        time->setText(comment.time);
+        time->sizeToFit();
+        // Right-aligned to the row's end, however long the time reads.
+        Rect frame = time->frame();
+        frame.origin.x = std::max(layout.textLeft, tableWidth - 10 - frame.width());
+        time->setFrame(frame);
+    }
+    if (auto* text = commentRowPart<GlintTextView>(cell, kTextTag)) {
+        const double height = commentRowMeasure(comment.text, layout.emotionStandIn, 12);
+        text->setFrame(Rect(layout.textLeft, 40, kTextWidth, height + layout.textPadding));
+        text->setText(comment.text);
+    }
+}
+
+double CommentRows::rowHeight(const std::string& text, const std::string& standIn)
+{
+    return 60 + commentRowMeasure(text, standIn, 14);
+}
+
+} // namespace hs

@@ -1,0 +1,176 @@
+#include "classspace/PhotoCommentsBase.h"
+
+#include "classspace/FeedInput.h"
+#include "classspace/KeyboardMotion.h"
+#include "clients/community/CommunityClient.h"
+#include "widgets/OverlayHudHelper.h"
+
+#include "platform/foundation/Json.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/ProgressHud.h"
+#include "platform/ui/RichTextView.h"
+#include "platform/ui/WeakBind.h"
+
+namespace hs {
+
+using namespace platform;
+
+PhotoCommentsBase::PhotoCommentsBase(CommentRows::Layout rows) : rows_(rows) { }
+
+PhotoCommentsBase::~PhotoCommentsBase() = default;
+
+void PhotoCommentsBase::viewDidLoad()
+{
+    DragReloadTableViewController::viewDidLoad();
+    observe(Keyboard::kWillShowNotification, &PhotoCommentsBase::keyboardShow);
+    observe(Keyboard::kWillHideNotification, &PhotoCommentsBase::keyboardHide);
+    const Rect bounds = view()->bounds();
+    tableView()->setFrame(Rect(0, 0, bounds.width(), bounds.height() - kBarHeight));
+    tableView()->setSeparatorStyle(TableViewCellSeparatorStyle::None);
+    tableView()->setTableFooterView(std::make_shared<View>(Rect()));
+    inputView_
+        = FeedInput::bottomBar(*view(), Rect(0, bounds.height() - kBarHeight, bounds.width(), kBarHeight),
+            faceBoard_, self_.as<PhotoCommentsBase>(this));
+    inputView_->maxTextCount = static_cast<int64_t>(MessageInputView::kTextLimit);
+}
+
+void PhotoCommentsBase::viewWillAppear(bool animated)
+{
+    DragReloadTableViewController::viewWillAppear(animated);
+    previousTextViewContentHeight_ = FeedInput::kTextHeightAtRest;
+    textWatch_ = NotificationCenter::defaultCenter().addObserver(TextView::kTextDidChangeNotification,
+        bindWeak(this, &PhotoCommentsBase::textChanged), static_cast<TextView*>(inputView_->textView.get()));
+}
+
+void PhotoCommentsBase::viewWillDisappear(bool animated)
+{
+    textWatch_ = {};
+    DragReloadTableViewController::viewWillDisappear(animated);
+    closeKeyboard();
+}
+
+void PhotoCommentsBase::textChanged()
+{
+    previousTextViewContentHeight_ = FeedInput::followTextHeight(inputView_, previousTextViewContentHeight_);
+}
+
+void PhotoCommentsBase::keyboardShow(const Notification& notification)
+{
+    KeyboardMotion::carryBar(inputView_, notification, true);
+}
+
+void PhotoCommentsBase::keyboardHide(const Notification& notification)
+{
+    KeyboardMotion::carryBar(inputView_, notification, false);
+}
+
+void PhotoCommentsBase::closeKeyboard()
+{
+    if (inputView_)
+        inputView_->textView->resignFirstResponder();
+}
+
+void PhotoCommentsBase::tell(const std::string& text)
+{
+    OverlayHudHelper::showMsg(text, *view());
+}
+
+void PhotoCommentsBase::refresh()
+{
+    const int photo = photoId();
+    load_.start([&](auto done) { return CommunityClient::sharedClient().getPhotoComment(photo, done); },
+        [this](ServiceResult<std::vector<PhotoCommentModel>> result) {
+            stopLoading();
+            if (!result) {
+                tell(kLoadFailed);
+                return;
+            }
+            arrayList_ = std::move(result.value());
+            tableView()->setSeparatorStyle(TableViewCellSeparatorStyle::SingleLine);
+            tableView()->reloadData();
+            commentsLoaded();
+        });
+}
+
+double PhotoCommentsBase::commentRowHeight(const std::string& text)
+{
+    return CommentRows::rowHeight(text, "....");
+}
+
+int PhotoCommentsBase::numberOfRowsInSection(TableView&, int section)
+{
+    return section == 0 && arrayList_ ? static_cast<int>(arrayList_->size()) : 0;
+}
+
+double PhotoCommentsBase::heightForRowAtIndexPath(TableView&, const IndexPath& path)
+{
+    if (!arrayList_ || path.row < 0 || path.row >= static_cast<int>(arrayList_->size()))
+        return 0;
+    return commentRowHeight((*arrayList_)[static_cast<size_t>(path.row)].text);
+}
+
+TableViewCell::Ptr PhotoCommentsBase::cellForRowAtIndexPath(TableView& table, const IndexPath& path)
+{
+    auto cell = CommentRows::cell(table, rows_);
+    if (arrayList_ && path.row >= 0 && path.row < static_cast<int>(arrayList_->size())) {
+        const PhotoCommentModel& comment = (*arrayList_)[static_cast<size_t>(path.row)];
+        CommentRows::fill(*cell, {comment.user.name, comment.user.profile_url, comment.time, comment.text},
+            table.bounds().width(), rows_);
+    }
+    return cell;
+}
+
+void PhotoCommentsBase::didSelectRowAtIndexPath(TableView& table, const IndexPath& path)
+{
+    closeKeyboard();
+    table.deselectRowAtIndexPath(path, true);
+}
+
+void PhotoCommentsBase::messageInputViewSend(MessageInputView&, const std::string& text)
+{
+    if (send_.isBusy())
+        return;
+    closeKeyboard();
+    // Blanks alone are no comment; a line break is.
+    if (FeedInput::isBlank(text, " ")) {
+        AlertView::show(kEmptyTitle, kEmptyMessage, kEmptyButton);
+        return;
+    }
+    auto hud = ProgressHud::showHUDAddedTo(*view(), true);
+    hud->setLabelText(kSending);
+    const int photo = photoId();
+    send_.start([&](auto done) { return CommunityClient::sharedClient().addPhotoComment(photo, text, done); },
+        [this](ServiceResult<Json> reply) { sent(reply && jsonInt(reply.value(), "result") == 1); });
+}
+
+void PhotoCommentsBase::sent(bool ok)
+{
+    ProgressHud::hideHUDForView(*view(), true);
+    if (!ok) {
+        // The text stays in the bar for another try.
+        tell(kSendFailed);
+        return;
+    }
+    inputView_->textView->setText("");
+    tell(kSent);
+    startLoading();
+}
+
+void PhotoCommentsBase::messageInputViewChangeType(MessageInputView&, uint64_t inputType)
+{
+    FeedInput::switchInput(*inputView_, faceBoard_, inputType);
+}
+
+void PhotoCommentsBase::didSelectedEmonji(FaceBoard&, const std::string& code)
+{
+    inputView_->textView->insertText(code);
+}
+
+void PhotoCommentsBase::faceBoardDidTapBackSpace(FaceBoard&)
+{
+    inputView_->textView->deleteBackward();
+}
+
+} // namespace hs
