@@ -6,6 +6,7 @@
 #include "clients/news/FADiskCache.h"
 #include "news/ZXContentViewController.h"
 
+#include "platform/foundation/FileSystem.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ScrollView.h"
@@ -54,6 +55,10 @@ TEST_F(ArticlePageTest, AReplyFillsThePageWithItsPictureBelowTheSeparator)
     article = {{"result", 1}, {"info_title", "全市中小学开展读书月活动"}, {"info_time", "2026-09-02 10:00"},
         {"info_content", "第一段&nbsp;开始。\n第二段。\n\n第四段。"},
         {"info_image", "null/upload/null-a.jpg"}};
+    const std::string png
+        = platform::FileSystem::readFile(std::string(HS_BUILD_RESOURCE_DIR) + "/redpoint.png").value_or("");
+    news.route("GET", "/cms/upload/cms-a.jpg",
+        [png](const auto&) { return testsupport::LoopbackReply::text(png, "image/png"); });
     UiDriver ui = open();
     EXPECT_EQ(
         lastRequest(kArticlePath).form(), (platform::FormFields{{"msg_id", "0012"}, {"site_id", "1002901"}}));
@@ -68,6 +73,7 @@ TEST_F(ArticlePageTest, AReplyFillsThePageWithItsPictureBelowTheSeparator)
     EXPECT_EQ(screen->textView()->frame().y(), separatorTop() + 210);
     EXPECT_DOUBLE_EQ(screen->scrollView()->contentSize().height, screen->textView()->frame().maxY());
     EXPECT_EQ(requests("/cms/upload/cms-a.jpg"), 1u) << "the picture is asked at its address";
+    EXPECT_TRUE(MainLoopWait::until([&] { return picture.image() != nullptr; })) << "and shown";
     saveScreenshot("news-article.png");
 }
 

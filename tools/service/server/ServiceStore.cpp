@@ -536,7 +536,7 @@ bool seedNewsContent(SqliteDatabase& db, const std::string& files, double now)
     const int newsTop[3] = {96, 170, 230}, newsBottom[3] = {250, 250, 250};
     const int offerTop[3] = {250, 190, 60}, offerBottom[3] = {230, 90, 60};
     bool ok = platform::FileSystem::writeAtomically(
-                  files + "/pictures/news-reading.png", seedPicture(300, 200, newsTop, newsBottom), 0644)
+                  files + "/pictures/news-reading.png", seedPicture(150, 100, newsTop, newsBottom), 0644)
         && platform::FileSystem::writeAtomically(
             files + "/pictures/offer-reading.png", seedPicture(100, 100, offerTop, offerBottom), 0644)
         && platform::FileSystem::writeAtomically(
