@@ -1,5 +1,7 @@
 #include "news/NewsScreens.h"
 
+#include "clients/chat/IMClient.h"
+#include "news/PushMessageViewController.h"
 #include "news/QLNYHGGViewController.h"
 #include "news/ZXMainViewController.h"
 #include "screenkit/ScreenRegistry.h"
@@ -14,6 +16,11 @@ void NewsScreens::registerScreens(ScreenRegistry& registry)
         if (auto* args = params.get<NewsHomeArgs>())
             screen->setIsPresent(args->isPresent);
         return screen;
+    });
+    // A tapped banner of a pushed notice opens its page.
+    IMClient::setPushNoticePresenter([](const IMClient::PushNotice& notice) {
+        PushMessageViewController::present(notice.pushtitle, notice.content, notice.push_time,
+            notice.requesturl, static_cast<unsigned>(notice.pushMessageType));
     });
 }
 

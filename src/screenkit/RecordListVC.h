@@ -9,9 +9,9 @@
 // asks for page 1 when the view loads, again on pull-to-refresh (replacing a
 // running request, whose reply is then dropped), and for the next page on
 // load-more; a reply reaches the screen only while it lives.
-#include "screenkit/RecordListBase.h"
 #include "core/ServiceResult.h"
 #include "platform/net/HttpRequestOperation.h"
+#include "screenkit/RecordListBase.h"
 
 #include <functional>
 #include <vector>
@@ -27,6 +27,14 @@ public:
     const Page& records() const { return records_; }
 
 protected:
+    // Drops the rows shown (a list about to show other records, which may not come).
+    void clearRecords()
+    {
+        records_.clear();
+        if (tableView())
+            tableView()->reloadData();
+    }
+
     virtual platform::TableViewCell::Ptr cellForRecord(
         platform::TableView& table, const Record& record, int row)
         = 0;

@@ -269,7 +269,7 @@ TEST_F(ActivityTabTest, TheReadOffersCountIsKeptPerUserAcrossARelaunch)
         EXPECT_EQ(offersShown(*tab), "25");
     }
     // The user opens one offer in the offers list, then the program starts anew.
-    OffersBadgeCount::offerOpened();
+    OffersBadgeCount::offerOpened("9001");
     Global::shareInstance().tongzhicount = 0;
     Global::shareInstance().tongzhicount2 = 0;
     defaults.reload();

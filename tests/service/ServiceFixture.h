@@ -2,12 +2,15 @@
 // Starts the stand-in service in the test process on free ports, over a fresh
 // data folder, and points the server table at it.
 #include "core/ServerConfig.h"
+#include "core/ServiceResult.h"
 #include "platform/foundation/Json.h"
 #include "server/StandInService.h"
+#include "support/MainLoopWait.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -60,6 +63,21 @@ protected:
     // "login2" of a seeded account with the demo password; the token ("" when refused).
     std::string signIn(const std::string& loginName, const std::string& password = "123456");
     long long count(const std::string& sql);
+    // Runs one typed client call (`start` hands it the completion) and returns its
+    // result (nothing when none came within ten seconds).
+    template<class T, class Start>
+    static std::optional<hs::ServiceResult<T>> runCall(Start start)
+    {
+        auto result = std::make_shared<std::optional<hs::ServiceResult<T>>>();
+        MainLoopWait wait(10);
+        auto done = wait.signal();
+        start([result, done](hs::ServiceResult<T> value) {
+            result->emplace(std::move(value));
+            done();
+        });
+        EXPECT_TRUE(wait.wait());
+        return *result;
+    }
 
     std::string dataFolder_;
     std::unique_ptr<hs::service::StandInService> service_;

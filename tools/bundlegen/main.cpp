@@ -1441,6 +1441,62 @@ void settingsScreens()
         });
 }
 
+// The news home's topic tiles (drawn as PNG under the ".jpg" names the topic
+// table uses; pictures are read by their content), its add tile, the
+// subscription button and the offers list's free-package banner.
+void newsAndOffers()
+{
+    const struct {
+        const char* name;
+        unsigned top, bottom;
+        const Shape* shape;
+    } tiles[] = {{"home_icon_yexd", 0x4FA3E0, 0x2F6FB8, &plus},
+        {"home_icon_mzdj", 0xE5533D, 0xB8322A, &pencil}, {"home_icon_yezj", 0x2DB36A, 0x1E8550, &bubble},
+        {"home_icon_zthd", 0xF2A81D, 0xD07A12, &person}, {"home_icon_xqjy", 0x8E6BD8, 0x6246B0, &star},
+        {"home_icon_jjys", 0x00A99D, 0x007D74, &book}, {"home_icon_wmyq", 0xF27BA0, 0xD0507A, &smile},
+        {"home_icon_xxjy", 0x5C9DED, 0x3B70C4, &house}, {"home_icon_czjy", 0x47B8C9, 0x2A8899, &magnifier},
+        {"home_icon_gzjy", 0x7A8CA8, 0x4D5E7A, &clock}, {"home_icon_jzdg", 0xE0673B, 0xB0421F, &envelope},
+        {"home_icon_cyzn", 0x6BBF4E, 0x44912E, &check}};
+    for (const auto& tile : tiles) {
+        save(tile.name, 140, 140, [&](cairo_t* cr, double W, double H) {
+            verticalGradient(cr, W, H, hex(tile.top), hex(tile.bottom));
+            cairo_translate(cr, W * 0.3, H * 0.14);
+            cairo_scale(cr, W * 0.4, W * 0.4);
+            setColor(cr, hex(0xFFFFFF, 0.9));
+            (*tile.shape)(cr);
+        });
+        for (const char* scale : {"", "@2x"}) {
+            std::error_code copied;
+            fs::copy_file(gOut / (std::string(tile.name) + scale + ".png"),
+                gOut / (std::string(tile.name) + scale + ".jpg"), fs::copy_options::overwrite_existing,
+                copied);
+            if (copied)
+                ++gFailed;
+        }
+    }
+    save("topicgrid_add_n", 140, 140, [](cairo_t* cr, double W, double H) {
+        setColor(cr, kWhite);
+        cairo_rectangle(cr, 0, 0, W, H);
+        cairo_fill(cr);
+        const double dashes[] = {6, 4};
+        cairo_set_dash(cr, dashes, 2, 0);
+        setColor(cr, hex(0xBBBBBB));
+        roundRect(cr, 8, 8, W - 16, H - 16, 8);
+        stroke(cr, 2);
+        cairo_set_dash(cr, nullptr, 0, 0);
+        cairo_translate(cr, W * 0.3, H * 0.3);
+        cairo_scale(cr, W * 0.4, H * 0.4);
+        setColor(cr, hex(0xBBBBBB));
+        plus(cr);
+    });
+    disc("close_box", 24, 24, hex(0x333333), &cross);
+    buttonFace("space_btn_n", 55, 30, hex(0x4FA3E0), hex(0x2F6FB8), 5);
+    save("ccccc", 320, 30, [](cairo_t* cr, double W, double H) {
+        verticalGradient(cr, W, H, hex(0xF7B733), hex(0xF08A24));
+        text(cr, "家长专享 · 免费领取流量包 >", 14, kWhite, W / 2, H / 2, true);
+    });
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -1478,6 +1534,7 @@ int main(int argc, char** argv)
     emoji();
     olderChat();
     classSpace();
+    newsAndOffers();
     std::printf("bundle: %d images in %s\n", gWritten, argv[1]);
     return gFailed ? 1 : 0;
 }

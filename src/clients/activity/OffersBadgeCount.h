@@ -13,11 +13,13 @@ public:
     static constexpr const char* kCheckedKey = "is_check_gonggao";
     static constexpr const char* kFirstStartKey = "ffffirstStart";
     static constexpr const char* kReadCountKeyPrefix = "tongzhicount2_";
+    static constexpr const char* kOpenedIdsKeyPrefix = "tongzhi_opened_";
 
     // The count a newly built offers button shows (marks the device's first start).
     static long long shownCount();
-    // The offers list opened one offer: one fewer left, kept for the signed-in user.
-    static void offerOpened();
+    // The offers list opened the offer `msgId`: one fewer left the first time the
+    // user opens it, never fewer than none; kept for the signed-in user.
+    static void offerOpened(const std::string& msgId);
     // The key of the signed-in user's read count (by phone number, as the draw's day keys).
     static std::string readCountKey();
 };

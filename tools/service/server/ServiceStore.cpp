@@ -141,6 +141,11 @@ CREATE TABLE IF NOT EXISTS app_grants(net_id INTEGER NOT NULL, app_id INTEGER NO
   api_ids TEXT NOT NULL, PRIMARY KEY(net_id, app_id));
 CREATE TABLE IF NOT EXISTS subscriptions(phone TEXT NOT NULL, app_id INTEGER NOT NULL,
   PRIMARY KEY(phone, app_id));
+CREATE TABLE IF NOT EXISTS news_topics(id INTEGER PRIMARY KEY, title TEXT NOT NULL, description TEXT NOT NULL,
+  listed INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS news_articles(id INTEGER PRIMARY KEY, topic_id INTEGER NOT NULL, title TEXT NOT NULL,
+  time TEXT NOT NULL, content TEXT NOT NULL, picture TEXT NOT NULL);
+CREATE INDEX IF NOT EXISTS news_articles_by_topic ON news_articles(topic_id, time);
 )sql";
 
 // The class timetable: the periods of each weekday (0 Sunday ... 6 Saturday) and
@@ -528,10 +533,12 @@ bool seedVoiceHomework(SqliteDatabase& db, const std::string& files, double now)
         {"请听录音,跟读课文《小小的船》三遍,家长签字。", stamp(now - 7200, "%Y-%m-%d %H:%M:%S"),
             "数学口算练习第5页,明天交。", stamp(now - 3600, "%Y-%m-%d %H:%M:%S")});
     ok = ok
-        && db.executeUpdate("INSERT INTO voice_homework_receivers VALUES(1, 3001), (1, 3002), (1, 3003), (2, 3003)");
+        && db.executeUpdate(
+            "INSERT INTO voice_homework_receivers VALUES(1, 3001), (1, 3002), (1, 3003), (2, 3003)");
     ok = ok
-        && db.executeUpdate("INSERT INTO voice_homework_replies(homework_id, user_id, content, sent_at) VALUES"
-                            "(1, 3001, '收到,已经跟读了三遍。', ?), (1, 2001, '读得很好,继续加油!', ?)",
+        && db.executeUpdate(
+            "INSERT INTO voice_homework_replies(homework_id, user_id, content, sent_at) VALUES"
+            "(1, 3001, '收到,已经跟读了三遍。', ?), (1, 2001, '读得很好,继续加油!', ?)",
             {stamp(now - 5400, "%Y-%m-%d %H:%M:%S"), stamp(now - 1800, "%Y-%m-%d %H:%M:%S")});
     return ok;
 }
@@ -565,6 +572,57 @@ bool seedTimetables(SqliteDatabase& db)
                             classId == 101 ? subjects101[day - 1][position] : subjects102[(position + day) % 6]});
         }
     }
+    return ok;
+}
+
+// The news server's topics (the offers topic unlisted) and their articles: 30 in
+// "新闻资讯", so that its list has a second page, two in every other topic, and
+// the offers with their pictures.
+bool seedNewsContent(SqliteDatabase& db, const std::string& files, double now)
+{
+    const int newsTop[3] = {96, 170, 230}, newsBottom[3] = {250, 250, 250};
+    const int offerTop[3] = {250, 190, 60}, offerBottom[3] = {230, 90, 60};
+    bool ok = platform::FileSystem::writeAtomically(
+                  files + "/pictures/news-reading.png", seedPicture(150, 100, newsTop, newsBottom), 0644)
+        && platform::FileSystem::writeAtomically(
+            files + "/pictures/offer-reading.png", seedPicture(100, 100, offerTop, offerBottom), 0644)
+        && platform::FileSystem::writeAtomically(
+            files + "/pictures/offer-gift.png", seedPicture(100, 100, newsTop, offerBottom), 0644);
+    const std::pair<long long, const char*> topics[]
+        = {{1002921, "数学"}, {1002922, "语文"}, {1002923, "英语"}, {1002925, "教师风采"},
+            {1002926, "专家栏目"}, {1002927, "教育百科"}, {1002937, "孕期早教"}, {1002938, "小学教育"},
+            {1002941, "初中教育"}, {1002942, "高中教育"}, {1002945, "新闻资讯"}, {1002946, "每日推荐"}};
+    long long id = 20000;
+    auto article = [&](long long topic, const std::string& title, double age, const std::string& content,
+                       const char* picture) {
+        return db.executeUpdate("INSERT INTO news_articles VALUES(?, ?, ?, ?, ?, ?)",
+            {++id, topic, title, stamp(now - age, "%Y-%m-%d %H:%M"), content, std::string(picture)});
+    };
+    for (const auto& [topic, title] : topics) {
+        ok = ok
+            && db.executeUpdate("INSERT INTO news_topics VALUES(?, ?, ?, 1)",
+                {topic, std::string(title), std::string(title) + "栏目的最新文章"});
+        ok = ok
+            && article(topic, std::string(title) + ":新学期学习计划这样做", 3600,
+                "开学第一周,帮孩子把作息调整过来。\n每天固定时间完成作业,家长签字。", "")
+            && article(
+                topic, std::string(title) + ":家长开放日回顾", 90000, "感谢各位家长参加开放日活动。", "");
+    }
+    ok = ok
+        && article(1002945, "全市中小学开展读书月活动", 600,
+            "本月起,全市中小学开展读书月活动。&nbsp;&nbsp;每个班级建立图书角,\n"
+            "学生每天阅读半小时,周末和家长一起分享读书心得。\n学校将评选书香班级和阅读之星。",
+            "news-reading.png");
+    for (int n = 1; n <= 27; ++n)
+        ok = ok
+            && article(1002945, "教育简讯第" + std::to_string(n) + "期", 7200.0 * n,
+                "本期简讯汇总了本周的教育新闻。", "");
+    ok = ok && db.executeUpdate("INSERT INTO news_topics VALUES(1114240, '优惠公告', '服务的优惠和公告', 0)");
+    ok = ok
+        && article(
+            1114240, "暑期阅读营八折优惠", 1800, "报名暑期阅读营享八折优惠,名额有限。", "offer-reading.png")
+        && article(
+            1114240, "亲子阅读节会员礼包", 86400, "参加亲子阅读节即可领取会员礼包。", "offer-gift.png");
     return ok;
 }
 
@@ -715,6 +773,7 @@ bool ServiceStore::seed()
                 "(1, '10元星桥礼券')");
         ok = ok && seedActivityContent(db_, now);
         ok = ok && seedTicketContent(db_, now);
+        ok = ok && seedNewsContent(db_, files, now);
         // Partner applications (504 and 543 are the learning-resources tab's) and
         // the services the demo phone numbers subscribe to.
         const char* apps[][2]
@@ -726,6 +785,10 @@ bool ServiceStore::seed()
                 && db_.executeUpdate(
                     "INSERT INTO apps VALUES(?, ?, '/files/avatars/default.png', 2, '5元/月', ?)",
                     {std::atoll(app[0]), app[1], std::string("FN") + app[0]});
+        // The free data package of the offers list's banner (no application of the market).
+        ok = ok
+            && db_.executeUpdate("INSERT INTO apps VALUES(700, '免费流量包', '/files/avatars/default.png', "
+                                 "9, '免费', 'FN700')");
         ok = ok
             && db_.executeUpdate(
                 "INSERT INTO app_apis(app_id, name, description, api_type, is_default) VALUES"
@@ -733,8 +796,9 @@ bool ServiceStore::seed()
                 "(543, 'userinfo', '获取您的昵称和头像', 1, 1)");
         // parent01 has opened "全课通" (543); "成长帮手" (504) still asks for the binding.
         ok = ok
-            && db_.executeUpdate("INSERT INTO app_grants SELECT id, 543, 'qkt3001open', '1' FROM net_accounts "
-                                 "WHERE phone = '13900000011'");
+            && db_.executeUpdate(
+                "INSERT INTO app_grants SELECT id, 543, 'qkt3001open', '1' FROM net_accounts "
+                "WHERE phone = '13900000011'");
         ok = ok
             && db_.executeUpdate("INSERT INTO subscriptions VALUES('13900000011', 504), ('13900000011', 601),"
                                  "('13900000001', 543)");

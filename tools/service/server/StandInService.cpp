@@ -7,6 +7,7 @@
 #include "server/ChatHub.h"
 #include "server/CommandServer.h"
 #include "server/CommunitySite.h"
+#include "server/NewsSite.h"
 #include "server/PlatformSites.h"
 #include "server/ServiceHttp.h"
 
@@ -31,7 +32,6 @@ constexpr const char* kDrawRules
 constexpr const char* kUserCentreFilesPath = "/educloud_yl/files/";
 constexpr const char* kEntrancePath = "/educloud_yl/activities/act_list_entrance.png";
 constexpr const char* kActivityPagePath = "/educloud_yl/api/clicentApi/activesForHtml5";
-constexpr const char* kOffersPath = "/cms/client/gettopicinfolist/";
 
 // The activity page for the user of the form's user-centre token.
 ServiceReply activityPage(ServiceContext& context, const ServiceRequest& request)
@@ -46,13 +46,6 @@ ServiceReply activityPage(ServiceContext& context, const ServiceRequest& request
         html += "<p>" + HtmlText::escape(text(row, 0)) + "</p>";
     html += "</body></html>";
     return ServiceReply::bytes(html, "text/html; charset=utf-8", 200);
-}
-
-ServiceReply offersList()
-{
-    return ServiceReply::json({{"msglist",
-        {{{"id", "9001"}, {"title", "暑期阅读营八折优惠"}, {"time", "2026-07-01"}},
-            {{"id", "9002"}, {"title", "亲子阅读节会员礼包"}, {"time", "2026-07-05"}}}}});
 }
 
 } // namespace
@@ -165,8 +158,9 @@ bool StandInService::startServers(const ServiceOptions& options, std::string& er
     sites["files"] = site("files", [context](const auto& r) {
         if (auto positions = handlePositions(*context, r))
             return *positions;
-        if (r.path == kOffersPath)
-            return offersList();
+        // The news server (the offers list too) shares the file host.
+        if (auto news = handleNews(*context, r))
+            return *news;
         return serveFile(*context, r);
     });
 

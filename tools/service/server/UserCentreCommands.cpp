@@ -15,6 +15,7 @@ using platform::Json;
 namespace {
 
 constexpr const char* kNotYourNumber = "只能为本人号码办理";
+constexpr const char* kFreePackageCode = "FN700";
 constexpr const char* kNetColumns = "id, phone, login_pass, nickname, user_type, picture";
 enum NetColumn { kNetId, kNetPhone, kNetPass, kNetNick, kNetType, kNetPicture };
 
@@ -510,8 +511,22 @@ void addUserCentreCommands(CommandServer& server)
     };
     server.on("getMojinResult", rewards);
     server.on("myRewardResult", rewards);
-    server.on("getFreefunInfo", [](ServiceContext&, const CommandCall&) -> Json {
-        return ok({{"flow", "100M"}, {"used", "12M"}});
+    server.on("getFreefunInfo", [](ServiceContext& context, const CommandCall& call) -> Json {
+        // The free package of the offers list, for the caller's own number: shown to
+        // every number, orderable ("canClick" 0) until that number ordered it.
+        const std::string phone = call.field("dn");
+        if (!callersNumber(context, call, phone))
+            return refused(kNotYourNumber);
+        const bool ordered = context.store
+                                 .queryOne("SELECT 1 FROM subscriptions s JOIN apps a ON a.id = s.app_id "
+                                           "WHERE s.phone = ? AND a.boss_code = ?",
+                                     {phone, std::string(kFreePackageCode)})
+                                 .has_value();
+        Json reply = ok({{"flow", "100M"}, {"used", "12M"}});
+        reply["funcode"] = kFreePackageCode;
+        reply["isShow"] = "0";
+        reply["canClick"] = ordered ? "1" : "0";
+        return reply;
     });
     server.on("addPayOrder", [](ServiceContext& context, const CommandCall& call) -> Json {
         // A function code of a partner application orders ("isOrder" 1) or cancels (0)

@@ -108,7 +108,7 @@ const std::vector<CommandRule>& userCentreTable()
         {"mojinChoujiang2", true, {"dn"}},
         {"getMojinResult", true, {"dn"}},
         {"myRewardResult", true, {"dn"}},
-        {"getFreefunInfo", false, {"dn"}},
+        {"getFreefunInfo", true, {"dn"}},
         {"addPayOrder", true, {"phone", "funcode", "isOrder"}},
         {"queryOpenUser", true, {"appId", "userId"}},
         {"apiList", true, {"appId"}},

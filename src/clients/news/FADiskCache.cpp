@@ -1,0 +1,60 @@
+#include "clients/news/FADiskCache.h"
+
+#include "platform/crypto/Digest.h"
+#include "platform/crypto/Hex.h"
+#include "platform/foundation/AppPaths.h"
+#include "platform/foundation/FileSystem.h"
+#include "platform/foundation/JsonNesting.h"
+#include "platform/foundation/Log.h"
+
+#include <nlohmann/json.hpp>
+
+namespace hs {
+
+std::string FADiskCache::defaultCachePath()
+{
+    // Worked out at each use: tests give every case a home of its own.
+    const std::string folder = platform::AppPaths::caches() + "/" + kFolderName;
+    if (!platform::FileSystem::exists(folder))
+        platform::FileSystem::makeDirectories(folder);
+    return folder;
+}
+
+std::string FADiskCache::pathForKey(const std::string& key)
+{
+    if (key.empty())
+        return {};
+    return defaultCachePath() + "/" + platform::Hex::encode(platform::Digest::md5(key));
+}
+
+void FADiskCache::storeObject(const platform::Json& object, const std::string& key)
+{
+    if (key.empty() || object.is_null() || ((object.is_object() || object.is_array()) && object.empty()))
+        return;
+    if (!platform::jsonNestingWithin(object))
+        return;
+    if (!platform::FileSystem::writeAtomically(
+            pathForKey(key), object.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)))
+        platform::Log::line("FADiskCache: could not store " + key);
+}
+
+std::optional<platform::Json> FADiskCache::objectForKey(const std::string& key)
+{
+    if (key.empty())
+        return std::nullopt;
+    auto bytes = platform::FileSystem::readFile(pathForKey(key));
+    if (!bytes)
+        return std::nullopt;
+    auto object = platform::parseJsonText(*bytes);
+    if (!object || object->is_null())
+        return std::nullopt;
+    return object;
+}
+
+void FADiskCache::removeForKey(const std::string& key)
+{
+    if (!key.empty())
+        platform::FileSystem::remove(pathForKey(key));
+}
+
+} // namespace hs

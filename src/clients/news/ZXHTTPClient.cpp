@@ -1,0 +1,134 @@
+#include "clients/news/ZXHTTPClient.h"
+
+#include "clients/news/FADiskCache.h"
+#include "clients/news/ZXItemModel.h"
+#include "core/ServerConfig.h"
+
+#include "platform/foundation/Log.h"
+#include "platform/net/URLEncoding.h"
+#include "platform/ui/AlertView.h"
+
+#include <nlohmann/json.hpp>
+
+namespace hs {
+
+using platform::Json;
+
+ZXHTTPClient& ZXHTTPClient::sharedClient()
+{
+    static ZXHTTPClient client;
+    return client;
+}
+
+ZXHTTPClient::ZXHTTPClient() : ServiceHttpClient(ServerConfig::kNewsBaseURL, "application/json") { }
+
+std::string ZXHTTPClient::topicPageCacheKey(long long topicId, long long cityId)
+{
+    return std::string("gettopicinfolist_") + std::to_string(topicId) + "_" + std::to_string(cityId) + "_1";
+}
+
+std::string ZXHTTPClient::articleCacheKey(const std::string& msgId)
+{
+    return std::string("getinfodetail_") + msgId;
+}
+
+void ZXHTTPClient::warnWhenOffline()
+{
+    // Before the first report the status is unknown: no alert.
+    if (networkReachabilityStatus() != platform::ReachabilityMonitor::Status::NotReachable)
+        return;
+    if (auto shown = offlineAlert_.lock(); shown && shown->isVisible())
+        return;
+    offlineAlert_ = platform::AlertView::show(kOfflineTitle, kOfflineMessage, kOfflineButton);
+}
+
+ServiceHttpClient::Ptr ZXHTTPClient::postPath(const std::string& path, const platform::FormFields& parameters,
+    bool cache, const std::string& cacheKey, Done<Json> done)
+{
+    warnWhenOffline();
+    const std::string key = cacheKey.empty() ? ServerConfig::url(baseEntry(), path) : cacheKey;
+    return call<Json>(Command::plain("POST", path, parameters), ResultCheck::None,
+        [cache, key, done = std::move(done)](ServiceResult<Json> result) {
+            if (result) {
+                Json reply = result.value().is_object() ? std::move(result.value()) : Json();
+                // The screen first, then the disk; a reply of another type leaves the entry.
+                if (cache)
+                    FADiskCache::storeObject(reply, key);
+                if (done)
+                    done(std::move(reply));
+                return;
+            }
+            if (cache) {
+                if (auto stored = FADiskCache::objectForKey(key)) {
+                    if (done)
+                        done(stored->is_object() ? std::move(*stored) : Json());
+                    return;
+                }
+            }
+            platform::Log::line("response error:" + result.error().netError.message + "\nkey:" + key);
+            if (done)
+                done(result.error());
+        });
+}
+
+ServiceHttpClient::Ptr ZXHTTPClient::getTopicInfoList(
+    long long topicId, long long cityId, int page, Done<std::vector<ZXItem>> done)
+{
+    const bool firstPage = page == 1;
+    return postPath(kTopicInfoListPath,
+        {{"topic_id", std::to_string(topicId)}, {"site_id", kSiteId},
+            {"page_size", std::to_string(kPageSize)}, {"pages", std::to_string(page)}},
+        firstPage, firstPage ? topicPageCacheKey(topicId, cityId) : std::string(),
+        [done = std::move(done)](ServiceResult<Json> result) {
+            if (!done)
+                return;
+            if (!result) {
+                done(result.error());
+                return;
+            }
+            auto model = ZXItemModel::fromDict(result.value());
+            done(model ? std::move(model->msglist) : std::vector<ZXItem>());
+        });
+}
+
+ServiceHttpClient::Ptr ZXHTTPClient::getInfoDetail(const std::string& msgId, Done<Json> done)
+{
+    return postPath(kInfoDetailPath, {{"msg_id", msgId}, {"site_id", kSiteId}}, true, articleCacheKey(msgId),
+        std::move(done));
+}
+
+ServiceHttpClient::Ptr ZXHTTPClient::getTopicList(Done<std::optional<NewsTableModel>> done)
+{
+    return call<std::optional<NewsTableModel>>(
+        Command::plain("POST", kTopicListPath,
+            {{"keystring", ""}, {"site_id", kSiteId}, {"page_size", std::to_string(kPageSize)},
+                {"page", "1"}}),
+        ResultCheck::None, std::move(done), [](const Json& reply) {
+            return std::optional<std::optional<NewsTableModel>>(NewsTableModel::fromDict(reply));
+        });
+}
+
+std::string ZXHTTPClient::offersURL()
+{
+    return ServerConfig::url(ServerConfig::kNewsBaseURL, kOffersPath) + "?"
+        + platform::URLEncoding::queryString({{"topic_id", kOffersTopicId}, {"pages", "1"},
+            {"page_size", std::to_string(kPageSize)}, {"site_id", kSiteId}});
+}
+
+std::string ZXHTTPClient::articlePageURL(const std::string& msgId)
+{
+    return ServerConfig::url(ServerConfig::kNewsBaseURL, kArticlePagePath) + "?"
+        + platform::URLEncoding::queryString({{"msg_id", msgId}, {"site_id", kSiteId}});
+}
+
+ServiceHttpClient::Ptr ZXHTTPClient::getOffers(Done<std::vector<QLNYHGGModel>> done)
+{
+    platform::HttpRequest request;
+    request.method = "POST";
+    request.url = offersURL();
+    request.setHeader("Accept", "application/json");
+    return call<std::vector<QLNYHGGModel>>(
+        std::move(request), std::move(done), listReader<QLNYHGGModel>("msglist"));
+}
+
+} // namespace hs
