@@ -13,7 +13,6 @@
 #include "platform/ui/Font.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
-#include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/ProgressHud.h"
 #include "platform/ui/TextMeasure.h"
@@ -190,8 +189,8 @@ void ResoureDetailViewController::open()
     const auto path = localPath();
     if (!path || !FileSystem::exists(*path))
         return;
-    auto preview = std::make_shared<DocumentPreviewController>(*path);
-    presentViewController(std::make_shared<NavigationController>(preview), true);
+    // The preview has its own bar with its "完成" button.
+    presentViewController(std::make_shared<DocumentPreviewController>(*path), true);
 }
 
 } // namespace hs

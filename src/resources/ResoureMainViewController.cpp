@@ -44,8 +44,9 @@ void ResoureMainViewController::viewDidLoad()
     top_bg_ = std::make_shared<ImageView>(Rect(0, 0, width, 170));
     top_bg_->setContentMode(ContentMode::ScaleAspectFill);
     top_bg_->setClipsToBounds(true);
+    // The bundle holds the header pictures under their names without ".jpg".
     if (!picture.empty())
-        top_bg_->setImage(Image::named(picture));
+        top_bg_->setImage(Image::named(picture.substr(0, picture.rfind('.'))));
     view()->addSubview(top_bg_);
 
     m_arData_ = {"语文", "数学", "英语"};
