@@ -38,7 +38,7 @@ const std::vector<CommunitySigning::Call>& CommunitySigning::calls()
         {"api/account.profileimage2", "MULTIPART", Sig::Md5, "access_token={access_token?}id={id}v={v}{client_secret}"},
         {"api/disk/uploadtonetdisk", "MULTIPART", Sig::None, ""},
         // Learning resources and the net disk.
-        {"api/res/getreslist", "POST", Sig::Md5, "keystring={keystring}v=1.0last_id=0tag={tag}subject_id={subject_id}grade={grade}access-token={access_token?}type_id={type_id}version="},
+        {"api/res/getreslist", "POST", Sig::Md5, "keystring={keystring}v=1.0last_id={last_id}tag={tag}subject_id={subject_id}grade={grade}access-token={access_token?}type_id={type_id}version="},
         {"api/res/getresinfo", "POST", Sig::Md5, "v=1.0access-token={access_token?}res_id={res_id}"},
         {"api/disk/getnetdisklist", "POST", Sig::Md5, "v=1.0access-token={access_token?}user_id={user_id}class_id={class_id}"},
     };

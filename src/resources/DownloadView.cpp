@@ -97,6 +97,7 @@ void DownloadView::showInViewController(ViewController& screen)
     }
     presenter_ = std::make_shared<PopupPresenter>(std::static_pointer_cast<View>(shared_from_this()));
     presenter_->setPosition(PopupPosition::Center);
+    presenter_->setDismissesOnTapOutside(dismissesOnTapOutside_);
     // A tap outside closes the sheet only: the download goes on unwatched.
     presenter_->setDismissHandler([weak = std::weak_ptr<View>(std::static_pointer_cast<View>(shared_from_this()))] {
         if (auto self = std::static_pointer_cast<DownloadView>(weak.lock())) {

@@ -5,8 +5,8 @@
 // stopped download resumes from its partial data. At the end the sheet closes,
 // tells its delegate of a success ("下载成功") or shows "无效的下载链接". The
 // cancel button pauses: the partial data stays for the next sheet of the same
-// file. A tap outside closes the sheet only; the download runs on and the file
-// arrives without a word. Without a login name nothing is fetched.
+// file. A tap outside closes the sheet only (unless the opener turned that off);
+// the download runs on and the file arrives without a word. Without a login name nothing is fetched.
 #include "clients/resources/DownloadTask.h"
 
 #include "platform/ui/View.h"
@@ -51,6 +51,8 @@ public:
 
     // The name the sheet shows (the resource name by default).
     void setDisplayName(const std::string& name);
+    // Whether a tap outside closes the sheet (on by default); set before showing.
+    void setDismissesOnTapOutside(bool on) { dismissesOnTapOutside_ = on; }
     // Checks the target, then shows the sheet over the screen and downloads.
     void showInViewController(platform::ViewController& screen);
     void beginDownload(const std::string& targetPath);
@@ -88,6 +90,7 @@ private:
     std::shared_ptr<platform::Label> progressLabel_;
     std::shared_ptr<platform::Label> rate_;
     std::shared_ptr<platform::Button> cancelButton_;
+    bool dismissesOnTapOutside_ = true;
 };
 
 } // namespace hs

@@ -19,11 +19,12 @@ using namespace platform;
 namespace {
 
 const char* const kLearnOnlineEntries[][2] = {
-    {"名校题库", "ic_zycs_zxxx"},
-    {"每周一练", "ic_zycs_zxxx"},
-    {"一天一练", "ic_zycs_zxxx"},
-    {"自主学习", "ic_zycs_zxxx"},
-    {LearnOnlineViewController::kDownloadedTitle, FolderViewController::kFolderIcon},
+    {"名校题库", "ic_question_bankl"},
+    {"每周一练", "ic_week_practice"},
+    {"一天一练", "ic_day_practice"},
+    {"自主学习", "ic_auto_learn"},
+    {LearnOnlineViewController::kDownloadedTitle, "ic_local_disk"},
+    {LearnOnlineViewController::kTrackTitle, "ic_location"},
 };
 
 constexpr int kLearnOnlineResourceKinds = 4;
@@ -34,7 +35,7 @@ LearnOnlineViewController::LearnOnlineViewController() : draw_(std::make_shared<
 {
     setTitle(kTitle);
     for (const auto& entry : kLearnOnlineEntries)
-        entries_.push_back(MenuEntry::fromDict(Json{{"name", entry[0]}, {"icon", entry[1]}}));
+        itemArray_.push_back(MenuEntry::fromDict(Json{{"name", entry[0]}, {"icon", entry[1]}}));
 }
 
 LearnOnlineViewController::~LearnOnlineViewController() = default;
@@ -59,12 +60,40 @@ void LearnOnlineViewController::viewWillAppear(bool animated)
     draw_->viewWillAppear();
 }
 
+int LearnOnlineViewController::numberOfSectionsInTableView(TableView&)
+{
+    // Only parents follow a child's track.
+    return jsonText(UserDefaults::standard().objectForKey("type")) == "3" ? 3 : 2;
+}
+
+int LearnOnlineViewController::numberOfRowsInSection(TableView&, int section)
+{
+    switch (section) {
+    case 0:
+        return kLearnOnlineResourceKinds;
+    case 1:
+    case 2:
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+int LearnOnlineViewController::entryIndex(const IndexPath& path)
+{
+    if (path.section == 0 && path.row >= 0 && path.row < kLearnOnlineResourceKinds)
+        return path.row;
+    if ((path.section == 1 || path.section == 2) && path.row == 0)
+        return kLearnOnlineResourceKinds + path.section - 1;
+    return -1;
+}
+
 TableViewCell::Ptr LearnOnlineViewController::cellForRowAtIndexPath(TableView&, const IndexPath& path)
 {
     auto cell = std::make_shared<HomeViewCell>();
     cell->redimage()->setHidden(true);
-    if (path.row >= 0 && path.row < static_cast<int>(entries_.size()))
-        cell->configCell(entries_[static_cast<size_t>(path.row)]);
+    if (const int index = entryIndex(path); index >= 0)
+        cell->configCell(itemArray_[static_cast<size_t>(index)]);
     return cell;
 }
 
@@ -72,18 +101,21 @@ void LearnOnlineViewController::didSelectRowAtIndexPath(TableView& table, const 
 {
     table.deselectRowAtIndexPath(path, true);
     NavigationController* nav = navigationController();
-    if (!nav || path.row < 0)
+    const int index = entryIndex(path);
+    if (!nav || index < 0)
         return;
-    if (path.row < kLearnOnlineResourceKinds) {
-        UserDefaults::standard().setObject(kTypeKey, std::to_string(path.row + 1));
+    if (index < kLearnOnlineResourceKinds) {
+        UserDefaults::standard().setObject(kTypeKey, std::to_string(index + 1));
         nav->pushViewController(ScreenRegistry::shared().make("ResoureMainViewController"), true);
-    } else if (path.row == kLearnOnlineResourceKinds) {
+    } else if (index == kLearnOnlineResourceKinds) {
         // Without a login name there is no folder of one's own: the download root is not shown.
         auto folder = DownloadFolder::userFolder();
         if (folder)
             nav->pushViewController(std::make_shared<FolderViewController>(*folder, false), true);
         else
             showToast("请先登录");
+    } else {
+        nav->pushViewController(ScreenRegistry::shared().make("LocationViewController"), true);
     }
 }
 

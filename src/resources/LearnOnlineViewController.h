@@ -1,7 +1,8 @@
 #pragma once
 // "学习园地": the four kinds of study resources, each opening the resources
-// page of its kind ("studyres_type" "1" to "4"), and "已下载", the downloaded
-// files of the signed-in user. The daily lucky draw (page "27") rides along.
+// page of its kind ("studyres_type" "1" to "4"), "已下载", the downloaded files
+// of the signed-in user, and for parents (user type "3") "轨迹", the child's
+// track. The daily lucky draw (page "27") rides along.
 #include "screenkit/HuoDongBaseVC.h"
 #include "widgets/MenuEntry.h"
 
@@ -23,7 +24,9 @@ public:
     static constexpr const char* kDrawPageCode = "27";
     static constexpr const char* kTypeKey = "studyres_type";
     static constexpr const char* kDownloadedTitle = "已下载";
+    static constexpr const char* kTrackTitle = "轨迹";
     static constexpr double kRowHeight = 52;
+    static constexpr double kHeaderHeight = 10;
 
     LearnOnlineViewController();
     ~LearnOnlineViewController() override;
@@ -31,17 +34,27 @@ public:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
 
-    const std::vector<MenuEntry>& entries() const { return entries_; }
+    const std::vector<MenuEntry>& entries() const { return itemArray_; }
     const std::shared_ptr<platform::TableView>& tableView() const { return tableView_; }
+    const std::shared_ptr<DailyDrawHook>& dailyDraw() const { return draw_; }
 
-    int numberOfRowsInSection(platform::TableView&, int) override { return static_cast<int>(entries_.size()); }
+    int numberOfSectionsInTableView(platform::TableView&) override;
+    int numberOfRowsInSection(platform::TableView&, int section) override;
     platform::TableViewCell::Ptr cellForRowAtIndexPath(
         platform::TableView& table, const platform::IndexPath& path) override;
-    double heightForRowAtIndexPath(platform::TableView&, const platform::IndexPath&) override { return kRowHeight; }
+    double heightForRowAtIndexPath(platform::TableView&, const platform::IndexPath&) override
+    {
+        return kRowHeight;
+    }
+    double heightForHeaderInSection(platform::TableView&, int) override { return kHeaderHeight; }
     void didSelectRowAtIndexPath(platform::TableView& table, const platform::IndexPath& path) override;
 
 private:
-    std::vector<MenuEntry> entries_;
+    // The entry a row shows (section 0: the four kinds, 1: downloads, 2: the
+    // track); -1 for none.
+    static int entryIndex(const platform::IndexPath& path);
+
+    std::vector<MenuEntry> itemArray_;
     std::shared_ptr<platform::TableView> tableView_;
     std::shared_ptr<DailyDrawHook> draw_;
     platform::SelfDelegate self_;

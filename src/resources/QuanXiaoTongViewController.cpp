@@ -38,7 +38,7 @@ void QuanXiaoTongViewController::addContent()
     webView_ = std::make_shared<WebView>(contentFrame());
     webView_->setScalesPageToFit(true);
     view()->addSubview(webView_);
-    webView_->loadURL(signOnAddress(path_, oid_, tk_));
+    webView_->loadURL(signOnURL());
 }
 
 } // namespace hs

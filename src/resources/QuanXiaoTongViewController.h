@@ -33,6 +33,8 @@ protected:
     QuanXiaoTongViewController(std::string title, std::string drawPageCode, std::string path,
         std::string openId, std::string token);
     void addContent() override;
+    // The address the page loads.
+    virtual std::string signOnURL() const { return signOnAddress(path_, oid_, tk_); }
 
 private:
     std::string path_;

@@ -5,6 +5,9 @@
 #include "resources/LearnOnlineViewController.h"
 #include "resources/NewNetDiskListViewController.h"
 #include "resources/QuanXiaoTongViewController.h"
+#include "resources/ResoureListViewController.h"
+#include "resources/ResoureMainViewController.h"
+#include "resources/SelectResoureSettingViewController.h"
 #include "resources/TGEducationViewController.h"
 #include "resources/UploadFileViewController.h"
 #include "resources/XueXiZiYuanVC.h"
@@ -36,6 +39,9 @@ void ResourcesScreens::registerScreens(ScreenRegistry& registry)
     addPartnerPage<GrowthHelperViewController>(registry, "GrowthHelperViewController");
     registry.add<TGEducationViewController>("TGEducationViewController");
     registry.add<LearnOnlineViewController>("LearnOnlineViewController");
+    registry.add<ResoureMainViewController>("ResoureMainViewController");
+    registry.add<ResoureListViewController>("ResoureListViewController");
+    registry.add<SelectResoureSettingViewController>("SelectResoureSettingViewController");
     registry.add("NewNetDiskListViewController", [](const ScreenParams& params) {
         auto screen = std::make_shared<NewNetDiskListViewController>();
         if (const auto* args = params.get<NetDiskArgs>())

@@ -1,19 +1,25 @@
 #include "resources/UploadFileViewController.h"
 
+#include "clients/community/CommunityClient.h"
+#include "clients/resources/DownloadFolder.h"
 #include "widgets/OverlayHudHelper.h"
 #include "widgets/PlaceholderTextView.h"
-#include "clients/community/CommunityClient.h"
 
 #include "platform/foundation/Json.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Utf16.h"
+#include "platform/ui/AlertView.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Font.h"
-#include "platform/ui/ImageView.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/ProgressHud.h"
-#include "platform/ui/WeakBind.h"
+
+#include <exception>
 
 namespace hs {
 
@@ -30,39 +36,74 @@ void UploadFileViewController::viewDidLoad()
 {
     HuoDongBaseVC::viewDidLoad();
     setTitle(kTitle);
-    view()->setBackgroundColor(Color(0.95, 0.95, 0.95, 1));
+    view()->setBackgroundColor(Color::white());
     const double width = view()->bounds().width();
-    description_ = std::make_shared<PlaceholderTextView>(Rect(10, 10, width - 20, 100));
-    description_->setPlaceholder("请输入文件描述");
-    description_->setFont(Font::systemFont(15));
-    view()->addSubview(description_);
-    chooseButton_ = std::make_shared<Button>(Rect(10, 122, 100, 32), ButtonType::Custom);
-    chooseButton_->setTitle(kChooseTitle);
-    chooseButton_->setTitleColor(Color::white(), ControlState::Normal);
-    chooseButton_->setBackgroundColor(Color(40 / 255.0, 173 / 255.0, 236 / 255.0, 1));
-    chooseButton_->layer().cornerRadius = 4;
-    chooseButton_->addTarget(this, &UploadFileViewController::choosePicture, ControlEvent::TouchUpInside);
-    view()->addSubview(chooseButton_);
-    preview_ = std::make_shared<ImageView>(Rect(10, 166, width - 20, 200));
-    preview_->setContentMode(ContentMode::ScaleAspectFit);
-    view()->addSubview(preview_);
-    navigationItem().setRightBarButtonItem(BarButtonItem::withTitle(
-        kUploadTitle, BarButtonItemStyle::Plain, bindWeak(this, &UploadFileViewController::upload)));
+    auto send = std::make_shared<Button>(Rect(0, 0, 25, 25), ButtonType::Custom);
+    send->setImage(Image::named("title_btn_ok"), ControlState::Normal);
+    send->setAccessibilityIdentifier("send");
+    send->addTarget(this, &UploadFileViewController::onSend, ControlEvent::TouchUpInside);
+    navigationItem().setRightBarButtonItem(BarButtonItem::withCustomView(send));
+
+    label_ = std::make_shared<Label>(Rect(10, 10, width - 110, 40));
+    label_->setTextColor(Color(0.5, 0.5, 0.5, 1));
+    label_->setNumberOfLines(0);
+    label_->setText(kChooseFile);
+    view()->addSubview(label_);
+    auto change = std::make_shared<Button>(Rect(width - 90, 12, 80, 36), ButtonType::Custom);
+    change->setBackgroundImage(Image::named("change_btn"), ControlState::Normal);
+    change->setAccessibilityIdentifier("change");
+    change->addTarget(this, &UploadFileViewController::onUpload, ControlEvent::TouchUpInside);
+    view()->addSubview(change);
+
+    textView_
+        = std::make_shared<PlaceholderTextView>(Rect(10, 60, width - 20, view()->bounds().height() - 120));
+    textView_->setPlaceholder(kPlaceholder);
+    textView_->setFont(Font("HelveticaNeue", 16));
+    textView_->layer().borderWidth = 1;
+    textView_->layer().borderColor = Color(0.8, 0.8, 0.8, 1);
+    textView_->layer().cornerRadius = 4;
+    textView_->setDelegate(self_.as<TextViewDelegate>(this));
+    view()->addSubview(textView_);
 }
 
-void UploadFileViewController::choosePicture()
+StatusBarStyle UploadFileViewController::preferredStatusBarStyle() const
 {
-    auto picker = std::make_shared<ImagePickerController>();
-    picker->setSourceType(ImagePickerSourceType::PhotoLibrary);
-    picker->setDelegate(self_.as<ImagePickerControllerDelegate>(this));
-    presentViewController(picker, true);
+    return StatusBarStyle::LightContent;
+}
+
+std::string UploadFileViewController::fileNameForReference(const std::string& referenceURL)
+{
+    const size_t id = referenceURL.find("id=");
+    const size_t ext = referenceURL.rfind("&ext=");
+    if (id == std::string::npos || ext == std::string::npos || ext < id + 3)
+        return kFallbackFileName;
+    // One clean path component: the service keeps the name.
+    auto name = DownloadFolder::safeComponent(referenceURL.substr(id + 3, ext - id - 3));
+    return name ? *name + ".jpg" : kFallbackFileName;
+}
+
+void UploadFileViewController::onUpload()
+{
+    if (!ImagePickerController::isSourceTypeAvailable(ImagePickerSourceType::PhotoLibrary)) {
+        AlertView::show("提示", kNoLibrary, "确定");
+        return;
+    }
+    try {
+        auto picker = std::make_shared<ImagePickerController>();
+        picker->setSourceType(ImagePickerSourceType::PhotoLibrary);
+        picker->setDelegate(self_.as<ImagePickerControllerDelegate>(this));
+        presentViewController(picker, true);
+    } catch (const std::exception& error) {
+        Log::line(std::string("The photo library cannot open: ") + error.what());
+    }
 }
 
 void UploadFileViewController::didFinishPickingMedia(ImagePickerController& picker, const PickedMedia& media)
 {
     if (media.originalImage) {
-        picture_ = media.originalImage;
-        preview_->setImage(picture_);
+        image_ = media.originalImage;
+        filename_ = fileNameForReference(media.referenceURL);
+        label_->setText(filename_);
     }
     picker.dismissViewController(true);
 }
@@ -72,16 +113,32 @@ void UploadFileViewController::imagePickerControllerDidCancel(ImagePickerControl
     picker.dismissViewController(true);
 }
 
-void UploadFileViewController::upload()
+bool UploadFileViewController::shouldChangeTextInRange(
+    TextView& textView, Utf16Range, const std::string& text)
+{
+    // At the limit only edits that insert nothing pass.
+    return text.empty() || Utf16::length(textView.text()) < kLimit;
+}
+
+void UploadFileViewController::textViewDidChange(TextView& textView)
+{
+    if (Utf16::length(textView.text()) <= kLimit)
+        return;
+    textView.setText(Utf16::cut(textView.text(), kLimit));
+    OverlayHudHelper::showMsg(kTooLong, *view());
+}
+
+void UploadFileViewController::onSend()
 {
     if (upload_.isBusy())
         return;
-    const std::string text = description_->text();
+    view()->endEditing(true);
+    const std::string text = textView_->text();
     if (text.empty()) {
         OverlayHudHelper::showMsg(kNoDescription, *view());
         return;
     }
-    if (!picture_) {
+    if (!image_) {
         OverlayHudHelper::showMsg(kNoPicture, *view());
         return;
     }
@@ -89,11 +146,12 @@ void UploadFileViewController::upload()
     hud_->setLabelText(kUploading);
     upload_.start(
         [&](auto done) {
-            return CommunityClient::sharedClient().uploadFile(picture_, text, classId_, "upload.jpg", done);
+            return CommunityClient::sharedClient().uploadFile(image_, text, classId_, filename_, done);
         },
         [this](ServiceResult<Json> result) {
             if (hud_)
                 hud_->hide(true);
+            hud_.reset();
             if (!result.ok() || jsonInt(result.value(), "result") != 1) {
                 OverlayHudHelper::showMsg(kFailed, *view());
                 return;

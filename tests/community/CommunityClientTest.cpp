@@ -171,10 +171,10 @@ TEST_F(CommunityClientTest, EverySignedCallSendsItsFieldsAndItsOwnSigningText)
         {"delete photo", "api/photo.deletephoto", [&](auto& c, auto d) { c.delphoto("3002", "15", any(d)); },
             {{"uid", "3002"}, {"pid", "15"}}, "v=1.0access-token=TOKuid=3002pid=15"},
         {"resources", "api/res/getreslist",
-            [&](auto& c, auto d) { c.getResourceList("数学&", "1", "2", "3", 4, any(d)); },
+            [&](auto& c, auto d) { c.getResourceList("数学&", "1", "2", "3", 4, 31, any(d)); },
             {{"keystring", "数学&"}, {"type_id", "1"}, {"subject_id", "2"}, {"grade", "3"}, {"tag", "4"},
-                {"last_id", "0"}, {"version", ""}},
-            "keystring=数学&v=1.0last_id=0tag=4subject_id=2grade=3access-token=TOKtype_id=1version="},
+                {"last_id", "31"}, {"version", ""}},
+            "keystring=数学&v=1.0last_id=31tag=4subject_id=2grade=3access-token=TOKtype_id=1version="},
         {"resource", "api/res/getresinfo", [&](auto& c, auto d) { c.getResourceDetail(12, any(d)); },
             {{"res_id", "12"}}, "v=1.0access-token=TOKres_id=12"},
         {"net disk", "api/disk/getnetdisklist", [&](auto& c, auto d) { c.getNetDiskList("0", any(d)); },
@@ -320,12 +320,12 @@ TEST_F(CommunityClientTest, RepliesBecomeListsByTheirRules)
         Json{{"result", 1}, {"desc", ""},
             {"obj", {{{"res_id", "7"}, {"res_name", "乘法表"}, {"res_type", "文档"}}}}});
     auto list = run<std::optional<std::vector<LearnResourceItem>>>(
-        [&](auto done) { client().getResourceList("", "1", "2", "3", 0, done); });
+        [&](auto done) { client().getResourceList("", "1", "2", "3", 0, 0, done); });
     ASSERT_TRUE(list && list->ok() && list->value());
     EXPECT_EQ(list->value()->at(0).res_id, 7);
     community.on("api/res/getreslist", Json{{"result", 0}, {"desc", "无资源"}, {"obj", Json::array()}});
     list = run<std::optional<std::vector<LearnResourceItem>>>(
-        [&](auto done) { client().getResourceList("", "1", "2", "3", 0, done); });
+        [&](auto done) { client().getResourceList("", "1", "2", "3", 0, 0, done); });
     ASSERT_TRUE(list && list->ok());
     EXPECT_FALSE(list->value());
     community.on("api/res/getresinfo", Json{{"result", 1}, {"desc", ""}, {"obj", {{"id", 1}}}});

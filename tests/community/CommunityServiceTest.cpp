@@ -152,7 +152,7 @@ TEST_F(CommunityServiceTest, AlbumsPhotosUploadsResourcesAndTheNetDiskAreServed)
     EXPECT_EQ(disk.value().back().file_desc, "课件");
 
     auto resources = run<std::optional<std::vector<LearnResourceItem>>>(
-        [&](auto done) { client().getResourceList("", "1", "2", "3", 0, done); });
+        [&](auto done) { client().getResourceList("", "1", "数学", "小学一年级", 1, 0, done); });
     ASSERT_TRUE(resources.ok() && resources.value());
     ASSERT_FALSE(resources.value()->empty());
     auto detail = run<std::optional<ResourceObj>>(

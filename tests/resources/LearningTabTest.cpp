@@ -260,8 +260,6 @@ TEST_F(LearningTabTest, PartnerWebPagesLoadTheirAddressAndCarryTheDrawOnlyWithAU
     // The partner pages load their sign-on address.
     auto growth = std::make_shared<GrowthHelperViewController>("o1", "t1");
     show(growth);
-    EXPECT_EQ(growth->webView()->request().url,
-        ServerConfig::url(ServerConfig::kPartnerBaseURL, GrowthHelperViewController::kSignOnPath)
-            + "?grant_type=receive_login&access_token=t1&open_id=o1");
+    EXPECT_EQ(growth->webView()->request().url, GrowthHelperViewController::signOnAddress("o1", "t1"));
     EXPECT_EQ(growth->dailyDraw()->pageCode(), GrowthHelperViewController::kDrawPageCode);
 }

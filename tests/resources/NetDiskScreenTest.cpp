@@ -15,6 +15,8 @@
 #include "support/MainLoopWait.h"
 #include "support/ScreenTest.h"
 
+#include "platform/foundation/Utf16.h"
+#include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/DocumentPreviewController.h"
 #include "platform/ui/Image.h"
@@ -198,7 +200,7 @@ TEST_F(NetDiskScreenTest, AFailedReloadKeepsTheRowsAndAnUploadReloads)
     EXPECT_EQ(screen->records().size(), 1u);
 }
 
-TEST_F(NetDiskScreenTest, TheUploadPageNeedsADescriptionAndAPictureAndReloadsTheClassDisk)
+TEST_F(NetDiskScreenTest, TheUploadPageChecksInOrderSendsItsFieldsAndReloadsTheClassDisk)
 {
     UiDriver ui = open(1);
     ASSERT_TRUE(ui.tapId("upload"));
@@ -206,36 +208,100 @@ TEST_F(NetDiskScreenTest, TheUploadPageNeedsADescriptionAndAPictureAndReloadsThe
     auto page = ui.topScreenAs<UploadFileViewController>();
     ASSERT_TRUE(page);
     EXPECT_EQ(ui.navigationTitle(), UploadFileViewController::kTitle);
+    EXPECT_TRUE(ui.shows(UploadFileViewController::kChooseFile));
 
-    ASSERT_TRUE(ui.tap(UploadFileViewController::kUploadTitle));
+    // The description is checked first, then the picture; nothing is sent.
+    ASSERT_TRUE(ui.tapId("send"));
     EXPECT_TRUE(ui.showsOverlayText(UploadFileViewController::kNoDescription));
-    page->descriptionView()->setText("新学期班级公约");
     ui.advance(2);
-    ASSERT_TRUE(ui.tap(UploadFileViewController::kUploadTitle));
-    EXPECT_TRUE(ui.showsOverlayText(UploadFileViewController::kNoPicture));
-    ui.advance(2);
-
-    ASSERT_TRUE(ui.tap(UploadFileViewController::kChooseTitle));
+    ASSERT_TRUE(ui.tapId("change"));
     ui.finishAnimations();
     auto picker = ui.topScreenAs<platform::ImagePickerController>();
     ASSERT_TRUE(picker);
     std::vector<std::uint8_t> rgba(8 * 8 * 4, 180);
     picker->pick(platform::Image::fromPixels(8, 8, std::move(rgba)));
     ui.finishAnimations();
+    ASSERT_TRUE(ui.tapId("send"));
+    EXPECT_TRUE(ui.showsOverlayText(UploadFileViewController::kNoDescription))
+        << "a picture alone is not enough";
+    ui.advance(2);
+    EXPECT_EQ(page->fileLabel()->text(), page->filename());
+    EXPECT_TRUE(page->filename().ends_with(".jpg"));
+    saveScreenshot("netdisk-upload.png");
 
+    page->descriptionView()->becomeFirstResponder();
+    page->descriptionView()->insertText("新学期班级公约");
     community.on("api/disk/uploadtonetdisk", Json{{"result", 0}, {"desc", "busy"}});
-    ASSERT_TRUE(ui.tap(UploadFileViewController::kUploadTitle));
+    ASSERT_TRUE(ui.tapId("send"));
+    ASSERT_TRUE(ui.tapId("send")) << "a second press while the upload runs";
     ASSERT_TRUE(MainLoopWait::until([&] { return !page->isUploading(); }));
+    EXPECT_EQ(community.calls("api/disk/uploadtonetdisk").size(), 1u) << "one press, one upload";
     EXPECT_TRUE(ui.showsOverlayText(UploadFileViewController::kFailed));
     EXPECT_EQ(ui.topScreen(), page) << "what was entered stays";
+    EXPECT_EQ(page->descriptionView()->text(), "新学期班级公约");
     ui.advance(2);
 
-    community.on("api/disk/uploadtonetdisk", Json{{"result", 1}, {"desc", "上传成功"}});
-    ASSERT_TRUE(ui.tap(UploadFileViewController::kUploadTitle));
+    community.on("api/disk/uploadtonetdisk", Json{{"result", "1"}, {"desc", "上传成功"}});
+    ASSERT_TRUE(ui.tapId("send"));
     ASSERT_TRUE(listCalls(2)) << "the disk reloads after the upload";
     ui.finishAnimations();
     const auto upload = community.calls("api/disk/uploadtonetdisk").back();
+    EXPECT_EQ(upload.method, "MULTIPART");
+    EXPECT_EQ(upload.field("access_token"), "tok");
+    EXPECT_EQ(upload.field("v"), "1.0");
+    EXPECT_EQ(upload.field("user_id"), "3001");
     EXPECT_EQ(upload.field("class_id"), "101");
     EXPECT_EQ(upload.field("file_desc"), "新学期班级公约");
+    EXPECT_FALSE(upload.hasField("sig")) << "the net-disk upload is not signed";
+    ASSERT_FALSE(upload.request.parts.empty());
+    const auto& file = upload.request.parts.back();
+    EXPECT_EQ(file.name, "file");
+    EXPECT_EQ(file.fileName, page->filename());
+    EXPECT_EQ(file.contentType, "*/*");
+    EXPECT_TRUE(
+        platform::Image::fromData(std::vector<std::uint8_t>(file.content.begin(), file.content.end())));
     EXPECT_EQ(ui.topScreen(), screen);
+}
+
+TEST_F(NetDiskScreenTest, TheUploadDescriptionStopsAt140UnitsAndNamesThePhotoByItsAsset)
+{
+    auto page = std::make_shared<UploadFileViewController>();
+    UiDriver ui = show(page);
+    auto& text = *page->descriptionView();
+    text.becomeFirstResponder();
+    // A paste that runs past the limit is cut there, never inside the emoji that straddles it.
+    text.insertText(std::string(139, 'a') + "😀" + std::string(60, 'b'));
+    EXPECT_EQ(text.text(), std::string(139, 'a'));
+    EXPECT_TRUE(ui.showsOverlayText(UploadFileViewController::kTooLong));
+    text.insertText("c");
+    EXPECT_EQ(platform::Utf16::length(text.text()), 140u);
+    text.insertText("d");
+    EXPECT_EQ(text.text(), std::string(139, 'a') + "c") << "at the limit nothing more goes in";
+    text.deleteBackward();
+    EXPECT_EQ(text.text(), std::string(139, 'a')) << "deleting always goes";
+
+    struct Case {
+        const char* reference;
+        const char* name;
+    };
+    const Case cases[] = {
+        {"assets-library://asset/asset.PNG?id=9F1C-22&ext=PNG", "9F1C-22.jpg"},
+        {"assets-library://asset/asset.JPG?id=7&ext=JPG", "7.jpg"},
+        {"assets-library://asset/asset.JPG?id=a/../b&ext=JPG", "a_.._b.jpg"},
+        {"assets-library://asset/asset.JPG?ext=JPG", UploadFileViewController::kFallbackFileName},
+        {"", UploadFileViewController::kFallbackFileName},
+        {"assets-library://asset/asset.JPG?id=&ext=JPG", UploadFileViewController::kFallbackFileName},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(UploadFileViewController::fileNameForReference(c.reference), c.name) << c.reference;
+
+    ui.advance(2);
+    platform::ImagePickerController::setSourceTypeAvailable(
+        platform::ImagePickerSourceType::PhotoLibrary, false);
+    ASSERT_TRUE(ui.tapId("change"));
+    platform::ImagePickerController::setSourceTypeAvailable(
+        platform::ImagePickerSourceType::PhotoLibrary, true);
+    ASSERT_TRUE(ui.topAlert());
+    EXPECT_EQ(ui.topAlert()->message(), UploadFileViewController::kNoLibrary);
+    EXPECT_FALSE(ui.topScreenAs<platform::ImagePickerController>());
 }

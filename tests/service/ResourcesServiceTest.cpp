@@ -13,8 +13,10 @@
 #include "platform/foundation/FileSystem.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/net/URLEncoding.h"
+#include "platform/ui/Image.h"
 #include "support/MainLoopWait.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 
@@ -175,7 +177,7 @@ TEST_F(ResourcesServiceTest, PartnerPagesOpenOnlyWithTheUserCentresOpenIdAndToke
     EXPECT_NE(bodyOf(shown).find("李小明家长"), std::string::npos);
     EXPECT_EQ(statusOf(page("/qkt/receive_login", "someone-else", token)), 401);
     EXPECT_EQ(statusOf(page("/qkt/receive_login", openId, "forged")), 401);
-    EXPECT_EQ(statusOf(page("/czbs/receive_login", openId, token)), 401) << "another partner's open id";
+    EXPECT_EQ(statusOf(page("/wap/yunling/sso.do", openId, token)), 401) << "another partner's open id";
 }
 
 TEST_F(ResourcesServiceTest, TheNetDiskListsWhatEachUserMaySee)
@@ -195,4 +197,109 @@ TEST_F(ResourcesServiceTest, TheNetDiskListsWhatEachUserMaySee)
     EXPECT_EQ(names("0"), (std::vector<std::string>{"times-table.txt"})) << "the own personal disk only";
     EXPECT_EQ(names("101"), (std::vector<std::string>{"reading-list.txt", "班级公约.pdf"}));
     EXPECT_TRUE(names("102").empty()) << "a class the parent has no child in";
+}
+
+TEST_F(ResourcesServiceTest, ResourceListsFilterPageOnAfterTheLastIdAndDetailsPointAtRealFiles)
+{
+    auto& client = CommunityClient::sharedClient();
+    auto user = run<CommunityUserInfo>([&](auto done) { client.signIn("parent01", "123456", "3", done); });
+    ASSERT_TRUE(user && user->ok());
+    using Rows = std::optional<std::vector<LearnResourceItem>>;
+    auto list = [&](const std::string& subject, const std::string& grade, int tag, int lastId,
+                    const std::string& keyword = "") {
+        auto reply = run<Rows>(
+            [&](auto done) { client.getResourceList(keyword, "1", subject, grade, tag, lastId, done); });
+        EXPECT_TRUE(reply && reply->ok());
+        std::vector<int> ids;
+        if (reply && reply->ok() && reply->value())
+            for (const auto& item : *reply->value())
+                ids.push_back(item.res_id);
+        return ids;
+    };
+    // Twelve first-year maths resources: ten, then the two after the last.
+    const auto first = list("数学", "小学一年级", 1, 0);
+    ASSERT_EQ(first.size(), 10u);
+    EXPECT_GT(first.front(), first.back()) << "newest first";
+    const auto more = list("数学", "小学一年级", 1, first.back());
+    ASSERT_EQ(more.size(), 2u);
+    EXPECT_LT(more.front(), first.back());
+    EXPECT_TRUE(list("数学", "小学一年级", 1, more.back()).empty());
+
+    // The most downloaded order pages on too, without repeating a row.
+    auto downloaded = list("数学", "小学一年级", 2, 0);
+    const auto rest = list("数学", "小学一年级", 2, downloaded.back());
+    downloaded.insert(downloaded.end(), rest.begin(), rest.end());
+    std::vector<int> sorted = downloaded;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(std::unique(sorted.begin(), sorted.end()), sorted.end());
+    EXPECT_EQ(downloaded.size(), 12u);
+
+    // A stage takes its years, a year its stage; another type or subject is left out.
+    EXPECT_EQ(list("英语", "小学三年级", 1, 0).size(), 1u);
+    EXPECT_EQ(list("数学", "初中", 1, 0).size(), 1u);
+    EXPECT_EQ(list("数学", "小学", 1, 0).size(), 10u);
+    EXPECT_EQ(list("数学", "小学一年级", 3, 0, "第十二单元").size(), 1u);
+    EXPECT_EQ(list("数学", "小学一年级", 3, 0, "钟表").size(), 0u) << "a resource of another type";
+
+    // A search without a keyword or an unknown order is refused, not answered with everything.
+    for (int tag : {3, 0, 7}) {
+        auto refused
+            = run<Rows>([&](auto done) { client.getResourceList("", "1", "数学", "", tag, 0, done); });
+        ASSERT_TRUE(refused && refused->ok());
+        EXPECT_FALSE(refused->value()) << tag;
+    }
+
+    auto detail
+        = run<std::optional<ResourceObj>>([&](auto done) { client.getResourceDetail(first.front(), done); });
+    ASSERT_TRUE(detail && detail->ok() && detail->value());
+    const ResourceObj& resource = *detail->value();
+    EXPECT_EQ(resource.res_id, first.front());
+    EXPECT_EQ(resource.subject, "数学");
+    const std::string path = resource.res_url.substr(resource.res_url.find("/files/"));
+    const std::string file = get("files", path);
+    EXPECT_EQ(statusOf(file), 200) << path;
+    EXPECT_NE(bodyOf(file).find(resource.res_name), std::string::npos);
+    auto again
+        = run<std::optional<ResourceObj>>([&](auto done) { client.getResourceDetail(first.front(), done); });
+    ASSERT_TRUE(again && again->ok() && again->value());
+    EXPECT_EQ(again->value()->view_count, resource.view_count + 1) << "each look counts";
+    auto missing
+        = run<std::optional<ResourceObj>>([&](auto done) { client.getResourceDetail(999999, done); });
+    ASSERT_TRUE(missing);
+    EXPECT_FALSE(missing->ok() && missing->value()) << "no resource for an unknown id";
+}
+
+TEST_F(ResourcesServiceTest, AnUploadLandsOnTheDiskItNamesAndOnlyAMemberReachesAClassDisk)
+{
+    auto& client = CommunityClient::sharedClient();
+    auto user = run<CommunityUserInfo>([&](auto done) { client.signIn("parent01", "123456", "3", done); });
+    ASSERT_TRUE(user && user->ok());
+    std::vector<std::uint8_t> rgba(8 * 8 * 4, 120);
+    auto picture = platform::Image::fromPixels(8, 8, std::move(rgba));
+    auto upload = [&](const std::optional<std::string>& classId) {
+        auto reply = run<Json>(
+            [&](auto done) { client.uploadFile(picture, "周末手抄报", classId, "77.jpg", done); });
+        EXPECT_TRUE(reply && reply->ok());
+        return reply && reply->ok() ? platform::jsonInt(reply->value(), "result") : -1;
+    };
+    EXPECT_EQ(upload(std::nullopt), 1);
+    EXPECT_EQ(upload(std::string("101")), 1);
+    EXPECT_NE(upload(std::string("102")), 1) << "a class the parent has no child in";
+
+    auto files = [&](const std::string& classId) {
+        auto list
+            = run<std::vector<NetDiskItemModel>>([&](auto done) { client.getNetDiskList(classId, done); });
+        EXPECT_TRUE(list && list->ok());
+        return list && list->ok() ? list->value() : std::vector<NetDiskItemModel>();
+    };
+    const auto personal = files("0");
+    ASSERT_EQ(personal.size(), 2u);
+    EXPECT_EQ(personal.back().file_name, "77.jpg");
+    EXPECT_EQ(personal.back().file_desc, "周末手抄报");
+    EXPECT_EQ(personal.back().sharedByName, "李小明家长");
+    const std::string stored
+        = get("files", personal.back().file_url.substr(personal.back().file_url.find("/files/")));
+    EXPECT_EQ(statusOf(stored), 200);
+    EXPECT_EQ(files("101").size(), 3u);
+    EXPECT_TRUE(files("102").empty());
 }

@@ -975,6 +975,38 @@ void learningResources()
 
 // The recipient picker's marks and rows, the compose screen's check box and the
 // score grid's cell background.
+// The learning garden's menu, the resource type pages' headers and subject
+// buttons, the resource detail's download and open buttons and the net-disk
+// upload page's change button.
+void learningGarden()
+{
+    const std::pair<const char*, const Shape*> menu[]
+        = {{"ic_question_bankl", &book}, {"ic_week_practice", &clock}, {"ic_day_practice", &pencil},
+            {"ic_auto_learn", &star}, {"ic_local_disk", &download}, {"ic_location", &house}};
+    const Rgb fills[] = {hex(0x2F8BE0), hex(0xF2A81D), hex(0x2DB36A), hex(0x8E6BD8), hex(0xE5533D), kTeal};
+    for (size_t i = 0; i < std::size(menu); ++i)
+        disc(menu[i].first, 28, 28, fills[i], menu[i].second, kWhite, 6);
+    const char* const titles[] = {"名校题库", "每周一练", "一天一练", "自主学习"};
+    for (size_t i = 0; i < std::size(titles); ++i) {
+        const Rgb top = fills[i], bottom = shade(fills[i], -0.25);
+        const std::string title = titles[i];
+        save("res_main_" + std::to_string(i + 1) + ".jpg", 320, 170, [&](cairo_t* cr, double W, double H) {
+            verticalGradient(cr, W, H, top, bottom);
+            text(cr, title, 28, kWhite, W / 2, H / 2, true);
+        });
+    }
+    buttonFace("Resource_btn_n.png", 85, 85, hex(0x2F8BE0), shade(hex(0x2F8BE0), -0.2), 12);
+    buttonFace("Resource_btn_p.png", 85, 85, shade(hex(0x2F8BE0), -0.2), shade(hex(0x2F8BE0), -0.35), 12);
+    icon("title_btn_download", 25, 25, download, kWhite, 0.05);
+    icon("title_btn_open", 25, 25, book, kWhite, 0.05);
+    save("change_btn", 80, 36, [](cairo_t* cr, double W, double H) {
+        setColor(cr, hex(0x28ADEC));
+        roundRect(cr, 0.5, 0.5, W - 1, H - 1, 4);
+        cairo_fill(cr);
+        text(cr, "选择图片", 14, kWhite, W / 2, H / 2);
+    });
+}
+
 void messagingMarks()
 {
     save("contact_unselected", 16, 16, [](cairo_t* cr, double W, double H) {
@@ -1523,6 +1555,7 @@ int main(int argc, char** argv)
     luckyDraw();
     activityTab();
     learningResources();
+    learningGarden();
     familySchool();
     addressBook();
     chatLists();

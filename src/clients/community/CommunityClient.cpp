@@ -430,12 +430,12 @@ CommunityClient::Ptr CommunityClient::uploadFile(Picture picture, const std::opt
 // --- Learning resources and net disk ---
 
 CommunityClient::Ptr CommunityClient::getResourceList(const std::string& keystring,
-    const std::string& type_id, const std::string& subject_id, const std::string& grade, int tag,
+    const std::string& type_id, const std::string& subject_id, const std::string& grade, int tag, int last_id,
     Done<std::optional<std::vector<LearnResourceItem>>> done)
 {
     return signedCall<std::optional<std::vector<LearnResourceItem>>>("POST", "api/res/getreslist",
         {{"keystring", keystring}, {"type_id", type_id}, {"subject_id", subject_id}, {"grade", grade},
-            {"tag", std::to_string(tag)}, {"last_id", "0"}, {"version", ""}},
+            {"tag", std::to_string(tag)}, {"last_id", std::to_string(last_id)}, {"version", ""}},
         communityResourceReader<LearnResourceListModel, std::vector<LearnResourceItem>>(true),
         std::move(done));
 }

@@ -112,9 +112,10 @@ public:
         const std::optional<std::string>& class_id, const std::string& filename, Done<platform::Json> done);
 
     // --- Learning resources and net disk ---
-    // The list when "result" is 1, nothing for another result.
+    // The list when "result" is 1, nothing for another result. `last_id`: the
+    // last resource already shown, 0 for the first page.
     Ptr getResourceList(const std::string& keystring, const std::string& type_id,
-        const std::string& subject_id, const std::string& grade, int tag,
+        const std::string& subject_id, const std::string& grade, int tag, int last_id,
         Done<std::optional<std::vector<LearnResourceItem>>> done);
     Ptr getResourceDetail(int resId, Done<std::optional<ResourceObj>> done);
     Ptr getNetDiskList(const std::string& classId, Done<std::vector<NetDiskItemModel>> done);

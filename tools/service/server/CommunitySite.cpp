@@ -241,6 +241,46 @@ Json communityPhotos(ServiceContext& context, const ServiceRequest& request)
     return out;
 }
 
+// One page (ten rows) of learning resources of a type and subject for a grade
+// (a year matches its stage and a stage its years), newest first (tag 1),
+// most downloaded first (2) or newest first among those whose title or
+// introduction holds the keyword (3); "last_id" names the last row the caller
+// has, and the page goes on after it in the same order.
+Json communityResourceList(ServiceContext& context, const ServiceRequest& request)
+{
+    constexpr int kResourcePage = 10;
+    const long long tag = communityNumber(request.field("tag")).value_or(0);
+    if (tag < 1 || tag > 3)
+        return {{"result", 0}, {"desc", "排序方式错误"}, {"obj", Json::array()}};
+    const std::string keyword = tag == 3 ? request.field("keystring") : "";
+    if (tag == 3 && keyword.empty())
+        return {{"result", 0}, {"desc", "请输入搜索内容"}, {"obj", Json::array()}};
+    // A fixed column of this file, never outside input.
+    const std::string key = tag == 2 ? "down_count" : "uploaded_at";
+    const std::string type = request.field("type_id"), subject = request.field("subject_id");
+    const std::string grade = request.field("grade");
+    std::string sql = "SELECT id, title, res_type FROM learning_resources WHERE (? = '' OR type_id = ?) "
+                      "AND (? = '' OR subject = ?) "
+                      "AND (? = '' OR grade = ? OR instr(grade, ?) = 1 OR instr(?, grade) = 1) "
+                      "AND (? = '' OR instr(title, ?) > 0 OR instr(info, ?) > 0)";
+    SqliteArguments args
+        = {type, type, subject, subject, grade, grade, grade, grade, keyword, keyword, keyword};
+    if (const long long lastId = communityNumber(request.field("last_id")).value_or(0); lastId > 0) {
+        auto last
+            = context.store.queryOne("SELECT " + key + ", id FROM learning_resources WHERE id = ?", {lastId});
+        if (!last)
+            return {{"result", 1}, {"desc", ""}, {"obj", Json::array()}};
+        sql += " AND (" + key + " < ? OR (" + key + " = ? AND id < ?))";
+        const SqliteValue at = (*last)[0];
+        args.insert(args.end(), {at, at, lastId});
+    }
+    sql += " ORDER BY " + key + " DESC, id DESC LIMIT " + std::to_string(kResourcePage);
+    Json obj = Json::array();
+    for (const auto& row : context.store.query(sql, args))
+        obj.push_back({{"res_id", number(row, 0)}, {"res_name", text(row, 1)}, {"res_type", text(row, 2)}});
+    return {{"result", 1}, {"desc", ""}, {"obj", obj}};
+}
+
 bool communityInsert(
     ServiceContext& context, const std::string& sql, const SqliteArguments& arguments, long long& id)
 {
@@ -461,26 +501,25 @@ std::optional<ServiceReply> handleCommunityCall(ServiceContext& context, const S
                 {"sharedByNickName", text(row, 6)}});
         return ServiceReply::json(out);
     }
-    if (path == "api/res/getreslist") {
-        Json obj = Json::array();
-        for (const auto& row : context.store.query(
-                 "SELECT id, title FROM resources WHERE ? = '' OR instr(title, ?) > 0 ORDER BY id",
-                 {field("keystring"), field("keystring")}))
-            obj.push_back({{"res_id", number(row, 0)}, {"res_name", text(row, 1)}, {"res_type", "文档"}});
-        return ServiceReply::json({{"result", 1}, {"desc", ""}, {"obj", obj}});
-    }
+    if (path == "api/res/getreslist")
+        return ServiceReply::json(communityResourceList(context, request));
     if (path == "api/res/getresinfo") {
-        auto row = context.store.queryOne("SELECT id, title, file FROM resources WHERE id = ?",
-            {communityNumber(field("res_id")).value_or(0)});
+        const long long id = communityNumber(field("res_id")).value_or(0);
+        auto row = context.store.queryOne(
+            "SELECT id, title, info, grade, subject, version, res_type, file, size, view_count, down_count, "
+            "uploaded_at FROM learning_resources WHERE id = ?",
+            {id});
         if (!row)
             return ServiceReply::json({{"result", 0}, {"desc", "资源不存在"}});
+        context.store.update("UPDATE learning_resources SET view_count = view_count + 1 WHERE id = ?", {id});
         return ServiceReply::json({{"result", 1}, {"desc", ""},
             {"obj",
-                {{"id", number(*row, 0)}, {"res_id", number(*row, 0)}, {"view_count", 10}, {"down_count", 2},
-                    {"grade", "一年级"}, {"subject", "语文"}, {"res_size", "1KB"}, {"version", "人教版"},
-                    {"res_url", communityFile(context, text(*row, 2))}, {"res_info", text(*row, 1)},
-                    {"res_type", "文档"}, {"remote_download_path", text(*row, 2)},
-                    {"res_name", text(*row, 1)}, {"upload_time", "2026-09-01 08:00:00"}}}});
+                {{"id", number(*row, 0)}, {"res_id", number(*row, 0)}, {"view_count", number(*row, 9) + 1},
+                    {"down_count", number(*row, 10)}, {"grade", text(*row, 3)}, {"subject", text(*row, 4)},
+                    {"res_size", text(*row, 8)}, {"version", text(*row, 5)},
+                    {"res_url", communityFile(context, text(*row, 7))}, {"res_info", text(*row, 2)},
+                    {"res_type", text(*row, 6)}, {"remote_download_path", text(*row, 7)},
+                    {"res_name", text(*row, 1)}, {"upload_time", text(*row, 11)}}}});
     }
     return std::nullopt;
 }

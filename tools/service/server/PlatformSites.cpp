@@ -199,7 +199,7 @@ std::optional<ServiceReply> partnerSignOn(ServiceContext& context, const Service
     };
     static const Partner kPartners[] = {
         {"/qkt/receive_login", 543, "全课通", "个性化微课、一对一批改、名师视频、口语练习"},
-        {"/czbs/receive_login", 504, "成长帮手", "1000万家庭信赖的家庭教育神器。"},
+        {"/wap/yunling/sso.do", 504, "成长帮手", "1000万家庭信赖的家庭教育神器。"},
     };
     for (const Partner& partner : kPartners) {
         if (request.path != partner.path)

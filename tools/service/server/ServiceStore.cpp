@@ -93,7 +93,6 @@ CREATE TABLE IF NOT EXISTS voice_homework_receivers(homework_id INTEGER NOT NULL
 CREATE INDEX IF NOT EXISTS voice_homework_receiver ON voice_homework_receivers(user_id);
 CREATE TABLE IF NOT EXISTS voice_homework_replies(id INTEGER PRIMARY KEY, homework_id INTEGER NOT NULL,
   user_id INTEGER NOT NULL, content TEXT NOT NULL, sent_at TEXT NOT NULL);
-CREATE TABLE IF NOT EXISTS resources(id INTEGER PRIMARY KEY, title TEXT NOT NULL, file TEXT NOT NULL);
 CREATE TABLE IF NOT EXISTS favourites(user_id INTEGER NOT NULL, msg_id TEXT NOT NULL, msg_type TEXT NOT NULL,
   send_id TEXT NOT NULL, send_name TEXT NOT NULL, content TEXT NOT NULL, send_date TEXT NOT NULL,
   student_id TEXT NOT NULL, PRIMARY KEY(user_id, msg_id));
@@ -379,7 +378,7 @@ bool ServiceStore::createSchema()
     return db_.executeStatements(kSchema) && ensureColumn("sms_codes", "tries", "INTEGER NOT NULL DEFAULT 0")
         && ensureColumn("chat_messages", "frame_id", "INTEGER")
         && ensureColumn("chat_messages", "stored_at", "REAL NOT NULL DEFAULT 0") && createCommunitySchema()
-        && db_.executeStatements(kTimetableSchema);
+        && db_.executeStatements(kTimetableSchema) && createResourceSchema();
 }
 
 bool ServiceStore::ensureColumn(
@@ -802,13 +801,8 @@ bool ServiceStore::seed()
         ok = ok
             && db_.executeUpdate("INSERT INTO subscriptions VALUES('13900000011', 504), ('13900000011', 601),"
                                  "('13900000001', 543)");
-        ok = ok
-            && db_.executeUpdate(
-                "INSERT INTO resources(title, file) VALUES('暑期阅读书目', "
-                "'/files/downloads/reading-list.txt'), ('九九乘法表', '/files/downloads/times-table.txt'),"
-                "('班级运动会照片', '/files/pictures/class-101-sports.png')");
         ok = ok && seedTimetables(db_);
-        return ok && seedCommunity();
+        return ok && seedCommunity() && seedResources();
     });
 }
 

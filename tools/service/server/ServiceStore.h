@@ -49,6 +49,9 @@ private:
     // The community platform's tables and demo rows (CommunityStore.cpp).
     bool createCommunitySchema();
     bool seedCommunity();
+    // The learning resources with their files (ResourceStore.cpp).
+    bool createResourceSchema();
+    bool seedResources();
 
     std::string folder_;
     SqliteDatabase db_;
