@@ -31,16 +31,6 @@ std::shared_ptr<TextField> AccountForm::row(
     return field;
 }
 
-std::shared_ptr<View> AccountForm::nicknameCaption(double fontSize)
-{
-    auto caption = std::make_shared<View>(Rect(0, 0, 60, 30));
-    auto label = std::make_shared<Label>(Rect(10, 0, 60, 30));
-    label->setText(" 昵 称");
-    label->setFont(Font::systemFont(fontSize));
-    caption->addSubview(label);
-    return caption;
-}
-
 std::shared_ptr<Button> AccountForm::button(const Rect& frame, const std::string& title, const Color& fill)
 {
     auto button = std::make_shared<Button>(frame);

@@ -24,8 +24,6 @@ public:
     // points) and the field filling the rest, which is returned.
     static std::shared_ptr<platform::TextField> row(platform::View& parent, const platform::Rect& frame,
         const std::string& caption, const std::string& placeholder, double captionWidth = 80);
-    // The nickname field's left view: " 昵 称" 10 points in, in a 60 by 30 view.
-    static std::shared_ptr<platform::View> nicknameCaption(double fontSize);
     static std::shared_ptr<platform::Button> button(
         const platform::Rect& frame, const std::string& title, const platform::Color& fill);
 };

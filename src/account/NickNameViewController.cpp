@@ -37,15 +37,11 @@ void NickNameViewController::viewDidLoad()
     HuoDongBaseVC::viewDidLoad();
     setTitle(kTitle);
     view()->setBackgroundColor(AccountForm::kBackground);
-    field_ = std::make_shared<TextField>(Rect(0, 10, view()->bounds().width(), 45));
-    field_->setBackgroundColor(Color::white());
+    // The caption sits beside the entry, not under its text.
+    field_ = AccountForm::row(*view(), Rect(0, 10, view()->bounds().width(), 45), " 昵 称", "请输入昵称", 60);
     field_->setTextColor(Color::darkGray());
     field_->setFont(Font::systemFont(14));
-    field_->setPlaceholder("请输入昵称");
     field_->setAccessibilityIdentifier("nickname-field");
-    field_->setLeftView(AccountForm::nicknameCaption(16));
-    field_->setLeftViewMode(TextFieldViewMode::Always);
-    view()->addSubview(field_);
     doneButton_ = std::make_shared<Button>(Rect(0, 0, 40, 25));
     doneButton_->setImage(Image::named("完成button"));
     doneButton_->setAccessibilityIdentifier("nickname-done");

@@ -24,15 +24,10 @@ void UserNameViewController::viewDidLoad()
     HuoDongBaseVC::viewDidLoad();
     setTitle(kTitle);
     view()->setBackgroundColor(AccountForm::kBackground);
-    field_ = std::make_shared<TextField>(Rect(0, 20, view()->bounds().width(), 45));
-    field_->setBackgroundColor(Color::white());
+    field_ = AccountForm::row(*view(), Rect(0, 20, view()->bounds().width(), 45), " 昵 称", "请输入昵称", 60);
     field_->setTextColor(Color::darkGray());
     field_->setFont(Font::systemFont(18));
-    field_->setPlaceholder("请输入昵称");
     field_->setText(name_);
-    field_->setLeftView(AccountForm::nicknameCaption(17));
-    field_->setLeftViewMode(TextFieldViewMode::Always);
-    view()->addSubview(field_);
     auto done = std::make_shared<Button>(Rect(0, 0, 40, 25));
     done->setImage(Image::named("完成button"));
     done->addTarget(this, &UserNameViewController::post, ControlEvent::TouchUpInside);

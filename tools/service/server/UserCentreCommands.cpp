@@ -147,9 +147,11 @@ long long drawsLeft(ServiceContext& context, const std::string& dn)
 
 Json appRow(const Row& app)
 {
-    // id, name, logo, fee, boss code
+    // id, name, logo, fee, boss code; "boss_fee" is the yuan a month alone ("5" of "5元/月").
+    const std::string fee = text(app, 3);
     return {{"appId", text(app, 0)}, {"appName", text(app, 1)}, {"appLogoUrl", text(app, 2)},
-        {"boss_fee", text(app, 3)}, {"boss_code", text(app, 4)}, {"state", 1}};
+        {"boss_fee", fee.substr(0, fee.find_first_not_of("0123456789."))}, {"boss_code", text(app, 4)},
+        {"state", 1}};
 }
 
 constexpr const char* kAppColumns = "a.id, a.name, a.logo, a.fee, a.boss_code";
