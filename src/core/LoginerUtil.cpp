@@ -183,9 +183,12 @@ std::string LoginerUtil::imageOfUserWith(const std::string& name)
 
 bool LoginerUtil::isSecretKey(const std::string& key)
 {
-    static const std::array<const char*, 11> kSecretKeys
+    // "next_passwd" and "KEY_ISBINDPSWD": a bound service account's password that
+    // account management hands to the next sign-in or the profile.
+    static const std::array<const char*, 13> kSecretKeys
         = {"accessToken", "accessToken_net", "KEY_PWD_NOW", "login_password", "pwd", "pwd_net",
-            "im_access_token", "access_token_sq", "accessToken_h", "loginPass_md5", "passwd_qln"};
+            "im_access_token", "access_token_sq", "accessToken_h", "loginPass_md5", "passwd_qln",
+            "next_passwd", "KEY_ISBINDPSWD"};
     for (const char* secret : kSecretKeys) {
         if (key == secret)
             return true;

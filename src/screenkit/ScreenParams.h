@@ -106,3 +106,22 @@ struct NetDiskUploadArgs {
 };
 
 } // namespace hs
+
+namespace hs {
+
+// "PasswordSetViewController": true when the profile of a bound service account
+// (opened from account management) opens it for that account.
+struct PasswordScreenArgs {
+    bool isQlnJump = false;
+};
+
+// "NickNameViewController": the nickname the profile shows (an unchanged one is
+// refused), the profile's ids, and whether it acts on a bound service account.
+struct NicknameScreenArgs {
+    std::string name;
+    std::string userId;
+    std::string qlnUserId;
+    bool isQlnJump = false;
+};
+
+} // namespace hs

@@ -191,18 +191,19 @@ void personalViewController::didSelectRowAtIndexPath(TableView& table, const Ind
         uploadPicType_ = 1;
         uploadpic();
     } else if (path.row == 1) {
-        presentModally("PasswordSetViewController");
+        presentModally("PasswordSetViewController", ScreenParams::of(PasswordScreenArgs{isQlnJump_}));
     } else if (path.row == 2) {
-        presentModally("NickNameViewController");
+        presentModally("NickNameViewController",
+            ScreenParams::of(NicknameScreenArgs{loginName_, userId1_, qlnUserId1_, isQlnJump_}));
     }
 }
 
-void personalViewController::presentModally(const std::string& className)
+void personalViewController::presentModally(const std::string& className, const ScreenParams& params)
 {
     // On the next turn, as the row's tap ends first.
-    RunLoop::main().post(bindWeakCall(this, [this, className] {
+    RunLoop::main().post(bindWeakCall(this, [this, className, params] {
         presentViewController(
-            std::make_shared<NavigationController>(ScreenRegistry::shared().make(className)), true);
+            std::make_shared<NavigationController>(ScreenRegistry::shared().make(className, params)), true);
     }));
 }
 

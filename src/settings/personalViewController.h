@@ -11,6 +11,7 @@
 // nowhere. Every failed upload ends with the overlay gone and "修改头像失败".
 #include "core/RequestSlot.h"
 #include "screenkit/HuoDongBaseVC.h"
+#include "screenkit/ScreenParams.h"
 
 #include "platform/ui/ImagePickerController.h"
 #include "platform/ui/SelfDelegate.h"
@@ -88,7 +89,7 @@ private:
         const std::optional<std::string>& token);
     void uploadFailed();
     void hideOverlay();
-    void presentModally(const std::string& className);
+    void presentModally(const std::string& className, const ScreenParams& params);
 
     bool isQlnJump_ = false;
     int uploadPicType_ = 0;

@@ -8,13 +8,18 @@ using namespace platform;
 
 void OverlayHudHelper::showMsg(const std::string& message, View& view)
 {
+    showMsg(message, view, 1.0);
+}
+
+void OverlayHudHelper::showMsg(const std::string& message, View& view, double seconds)
+{
     auto hud = ProgressHud::showHUDAddedTo(view, true);
     hud->setMode(HudMode::Text);
     hud->setLabelText(message);
     hud->setMargin(10);
     hud->setYOffset(150);
     hud->setRemoveFromSuperViewOnHide(true);
-    hud->hide(true, 1.0);
+    hud->hide(true, seconds);
 }
 
 } // namespace hs

@@ -2,6 +2,8 @@
 // centre, community platform and chat server: the field rules, the saved
 // accounts, the account-kind switch, the version alert, and the interactive
 // chain through to the main screen or to the message that ends it.
+#include "AccountScreenFixture.h"
+
 #include "account/FindPwdViewController.h"
 #include "account/LoginPageViewController.h"
 #include "shell/BadgeTabBarController.h"
@@ -33,28 +35,6 @@ using testsupport::ServiceCommand;
 
 namespace {
 
-Json loginPageUserReply(const std::string& name)
-{
-    return Json{{"result", 1}, {"desc", ""}, {"access_token", "svc-token-" + name}, {"expires_in", 3600},
-        {"id", 2001}, {"name", name}, {"tel", "13800000001"}, {"grade", "3"}, {"type", "1"},
-        {"clazzname", "一年级一班"}};
-}
-
-// A community user record with every field the community client requires.
-Json loginPageCommunityUser()
-{
-    const Json school = {{"name", "阳光实验小学"}, {"id", "1"}, {"type", 1}, {"province_add", "浙江"},
-        {"remote_id", "1"}, {"city_name", "杭州"}};
-    const Json clazz = {{"id", "101"}, {"css_style", ""}, {"type", 1}, {"available_space", 1024},
-        {"province_add", "浙江"}, {"grade_name", "一年级"}, {"template_id", 1}, {"qln_flag", 1},
-        {"display_order", 0}, {"create_at", "2026-09-01 08:00:00"}, {"name", "一(1)班"}, {"remote_id", 101},
-        {"school", school}};
-    return {{"type", 1}, {"id", "3001"}, {"profile_url", "http://img/3001.png"}, {"sex", "女"},
-        {"clazz", Json::array({clazz})}, {"province_add", "浙江"}, {"login_name", "teacher01"},
-        {"name", "王老师"}, {"remote_id", "2001"}, {"nickname", "王老师"}, {"tel", "13800000001"},
-        {"dn", "13800000001"}};
-}
-
 class LoginPageTest : public ScreenTest {
 protected:
     testsupport::FakeCommunityServer community;
@@ -68,8 +48,8 @@ protected:
         // The saved accounts live in this test's home.
         SDBManager::defaultDBManager().close();
         chat.setToken("chat-token");
-        terminal.on("login2", loginPageUserReply("teacher01"));
-        terminal.on("getuserinfo", loginPageUserReply("teacher01"));
+        terminal.on("login2", accountUserReply("teacher01"));
+        terminal.on("getuserinfo", accountUserReply("teacher01"));
         Json counts = {{"result", 1}, {"desc", ""}};
         for (const char* key : {"score_count", "homework_count", "homemsg_count", "jobmsg_count",
                  "notice_count", "remark_count", "safemsg_count"})
@@ -89,7 +69,7 @@ protected:
             "queryQlnUserInfo", Json{{"ret", 1}, {"msg", ""}, {"userId", "bound01"}, {"passwd", "bound-pw"}});
         bind("");
         community.on("oauth/token", Json{{"access_token", "community-token"}, {"expires_in", "3600"}});
-        community.on("api/account.getLoggedInUser", loginPageCommunityUser());
+        community.on("api/account.getLoggedInUser", accountCommunityUser());
         community.on("api/userinfo.getuseridbyremoteid", Json{{"result", 1}, {"info", {{"userid", "3001"}}}});
         refreshToken = platform::NotificationCenter::defaultCenter().addObserver(
             "KEY_NOTIVICATION_REFRESH", [this](const auto&) { ++refreshes; });

@@ -427,7 +427,9 @@ TEST_F(HubTest, WithoutABoundServiceAccountTheBindingScreenShowsAndNoDraw)
     EXPECT_FALSE(ui.shows("通知公告"));
     EXPECT_FALSE(hub->dailyDraw()->BaoXiang);
     ui.runPending();
-    EXPECT_EQ(userCenter.commandCount(), 0u);
+    // No draw: the embedded binding screen asks only for the user's avatar.
+    for (const auto& command : userCenter.commands())
+        EXPECT_EQ(command.commandtype, "qryUserInfo");
 }
 
 TEST_F(HubTest, TheDrawShowsItsBoxWhenTodaysMenuListsTheHubsPage)

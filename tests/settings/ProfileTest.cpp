@@ -2,6 +2,8 @@
 // and opener, the binding token kept to its one upload, and the failures.
 #include "SettingsFixture.h"
 
+#include "account/NickNameViewController.h"
+#include "account/PasswordSetViewController.h"
 #include "widgets/DailyDrawHook.h"
 
 #include "core/LoginerUtil.h"
@@ -237,6 +239,16 @@ TEST_F(ProfileTest, TheServiceAccountSignsInToTheCommunityAndHandsItsValuesOn)
         ui.runPending();
         ui.finishAnimations();
         ASSERT_EQ(ui.modalStack().size(), 2u);
+        // The profile hands its nickname, ids and account choice on.
+        if (auto nickname = ui.topScreenAs<NickNameViewController>()) {
+            EXPECT_EQ(nickname->name(), "小明妈妈");
+            EXPECT_EQ(nickname->qlnUserId(), "2001");
+            EXPECT_FALSE(nickname->isQlnJump());
+        } else {
+            auto password = ui.topScreenAs<PasswordSetViewController>();
+            ASSERT_TRUE(password);
+            EXPECT_FALSE(password->isQlnJump());
+        }
         ui.modalStack().back()->dismissViewController(false);
         ui.finishAnimations();
     }

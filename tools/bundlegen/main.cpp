@@ -13,6 +13,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -1529,6 +1530,32 @@ void newsAndOffers()
     });
 }
 
+// Account management: the current account's mark, the partner grant's check
+// boxes and the corner badges of subscribed services with a pending change.
+void accountManagement()
+{
+    disc("check", 20, 20, kTeal, &check);
+    save("unCheck", 20, 20, [](cairo_t* cr, double W, double H) {
+        setColor(cr, hex(0xB4B9C2));
+        cairo_arc(cr, W / 2, H / 2, W / 2 - 1.5, 0, 2 * M_PI);
+        cairo_set_line_width(cr, 1.5);
+        cairo_stroke(cr);
+    });
+    buttonFace("promiseUnselect.png", 16, 16, kWhite, hex(0xB4B9C2), 3);
+    disc("binding_yes.png", 16, 16, kTeal, &check, kWhite, 3);
+    for (const auto& [name, label, fill] : {std::tuple{"Ordering", "订购中", hex(0xF5A623)},
+             std::tuple{"BackOrdering", "退订中", hex(0xE5373F)}})
+        save(name, 55, 40, [&, label = label, fill = fill](cairo_t* cr, double W, double H) {
+            cairo_move_to(cr, 0, 0);
+            cairo_line_to(cr, W, 0);
+            cairo_line_to(cr, W, H);
+            cairo_close_path(cr);
+            setColor(cr, fill);
+            cairo_fill(cr);
+            text(cr, label, 9, kWhite, W * 0.66, H * 0.3, true);
+        });
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -1568,6 +1595,7 @@ int main(int argc, char** argv)
     olderChat();
     classSpace();
     newsAndOffers();
+    accountManagement();
     std::printf("bundle: %d images in %s\n", gWritten, argv[1]);
     return gFailed ? 1 : 0;
 }

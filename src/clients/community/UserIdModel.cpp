@@ -9,8 +9,10 @@ using platform::JsonMapper;
 
 const JsonMapper& UserIdModel::schema()
 {
-    static const JsonMapper mapper = JsonMapper().text("userid").text("number");
-    return mapper;
+    // Never destroyed: the community-id lookup may still read a reply on the reply
+    // queue while the process exits.
+    static const JsonMapper* const mapper = new JsonMapper(JsonMapper().text("userid").text("number"));
+    return *mapper;
 }
 
 std::optional<UserIdModel> UserIdModel::fromDict(const platform::Json& dict, std::string* error)

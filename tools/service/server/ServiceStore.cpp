@@ -377,7 +377,9 @@ bool ServiceStore::createSchema()
     // Data folders of earlier versions get the columns added since.
     return db_.executeStatements(kSchema) && ensureColumn("sms_codes", "tries", "INTEGER NOT NULL DEFAULT 0")
         && ensureColumn("chat_messages", "frame_id", "INTEGER")
-        && ensureColumn("chat_messages", "stored_at", "REAL NOT NULL DEFAULT 0") && createCommunitySchema()
+        && ensureColumn("chat_messages", "stored_at", "REAL NOT NULL DEFAULT 0")
+        // The alias a binding gave its service account (the account's nickname when none).
+        && ensureColumn("bindings", "alias", "TEXT") && createCommunitySchema()
         && db_.executeStatements(kTimetableSchema) && createResourceSchema();
 }
 
@@ -700,7 +702,7 @@ bool ServiceStore::seed()
                     "VALUES(?, ?, ?, ?, '/files/avatars/default.png')",
                     {p.tel, secrets_.seal("E10ADC3949BA59ABBE56E057F20F883E"), p.name, p.type == 1 ? 1 : 2});
             ok = ok
-                && db_.executeUpdate("INSERT INTO bindings VALUES(?, ?, ?, 1)",
+                && db_.executeUpdate("INSERT INTO bindings(net_id, user_id, service_password, current) VALUES(?, ?, ?, 1)",
                     {db_.lastInsertRowId(), p.id, secrets_.seal("123456")});
         }
         ok = ok && db_.executeUpdate("INSERT INTO teaching VALUES(2001, 101), (2001, 102)");

@@ -30,6 +30,7 @@ constexpr const char* kDrawRules
 
 // The activities tab's pages on the activity web host, and the offers of the news host.
 constexpr const char* kUserCentreFilesPath = "/educloud_yl/files/";
+constexpr const char* kLogoFilesPath = "/zypt/files/";
 constexpr const char* kEntrancePath = "/educloud_yl/activities/act_list_entrance.png";
 constexpr const char* kActivityPagePath = "/educloud_yl/api/clicentApi/activesForHtml5";
 
@@ -133,8 +134,9 @@ bool StandInService::startServers(const ServiceOptions& options, std::string& er
             file.path = "/files/pictures/act-entrance.png";
             return serveFile(*context, file);
         }
-        // Avatars are addressed under the centre's own folder ("educloud_yl" + "picture").
-        if (request.path.rfind(kUserCentreFilesPath, 0) == 0) {
+        // Avatars are addressed under the centre's own folder ("educloud_yl" + "picture"),
+        // service logos under the logo site ("zypt" + "appLogoUrl").
+        if (request.path.rfind(kUserCentreFilesPath, 0) == 0 || request.path.rfind(kLogoFilesPath, 0) == 0) {
             ServiceRequest file = request;
             file.path = request.path.substr(request.path.find("/files/"));
             return serveFile(*context, file);

@@ -44,8 +44,12 @@ std::optional<Row> callerAccount(ServiceContext& context, const CommandCall& cal
 {
     if (call.tokenKind == "ucenter")
         return netAccount(context.store, "id", *call.subject);
+    // A service account bound to several internet accounts answers for the one that
+    // uses it now, and among those for the one of its own number.
     auto row = context.store.queryOne(
-        "SELECT net_id FROM bindings WHERE user_id = ? ORDER BY current DESC LIMIT 1", {*call.subject});
+        "SELECT b.net_id FROM bindings b JOIN users u ON u.id = b.user_id JOIN net_accounts n ON n.id = b.net_id "
+        "WHERE b.user_id = ? ORDER BY b.current DESC, n.phone = u.tel DESC, b.net_id LIMIT 1",
+        {*call.subject});
     return row ? netAccount(context.store, "id", number(*row, 0)) : std::nullopt;
 }
 
@@ -114,11 +118,12 @@ Json bindingRows(ServiceContext& context, long long netId, std::optional<std::st
 {
     Json rows = Json::array();
     for (const auto& row :
-        context.store.query("SELECT u.id, u.login_name, u.nickname, u.type, b.current, "
+        context.store.query("SELECT u.id, u.login_name, COALESCE(b.alias, u.nickname), u.type, b.current, "
                             "b.service_password FROM bindings b JOIN users u ON u.id = b.user_id "
                             "WHERE b.net_id = ? ORDER BY b.current DESC, u.id",
             {netId})) {
-        rows.push_back({{"isbind", 1}, {"open_id", text(row, 1)}, {"qln_user_id", text(row, 1)},
+        // "isbind" 1 marks the account the user centre signs in to; the others 0.
+        rows.push_back({{"isbind", number(row, 4) == 1 ? 1 : 0}, {"open_id", text(row, 1)}, {"qln_user_id", text(row, 1)},
             {"qln_nick_name", text(row, 2)}, {"user_type", centreUserType(number(row, 3))},
             {"uset_type", centreUserType(number(row, 3))}, {"user_id", netId}, {"current", number(row, 4)}});
         if (number(row, 4) == 1 && !currentPassword)
@@ -143,9 +148,11 @@ long long drawsLeft(ServiceContext& context, const std::string& dn)
 
 Json appRow(const Row& app)
 {
-    // id, name, logo, fee, boss code
+    // id, name, logo, fee, boss code; "boss_fee" is the yuan a month alone ("5" of "5元/月").
+    const std::string fee = text(app, 3);
     return {{"appId", text(app, 0)}, {"appName", text(app, 1)}, {"appLogoUrl", text(app, 2)},
-        {"boss_fee", text(app, 3)}, {"boss_code", text(app, 4)}, {"state", 1}};
+        {"boss_fee", fee.substr(0, fee.find_first_not_of("0123456789."))}, {"boss_code", text(app, 4)},
+        {"state", 1}};
 }
 
 constexpr const char* kAppColumns = "a.id, a.name, a.logo, a.fee, a.boss_code";
@@ -341,11 +348,16 @@ void addUserCentreCommands(CommandServer& server)
                     },
                     "账号或密码错误"))
                 return refused(*refusal);
-            const long long netId = number(*account, kNetId);
+            const long long netId = number(*account, kNetId), userId = number(*user, kUserId);
             context.store.transaction([&] {
-                context.store.query("UPDATE bindings SET current = 0 WHERE net_id = ?", {netId});
-                context.store.query("INSERT OR REPLACE INTO bindings VALUES(?, ?, ?, 1)",
-                    {netId, number(*user, kUserId), context.store.secrets().seal(call.field("qlnPassword"))});
+                // The account in use stays current; the first one bound becomes it.
+                const bool otherIsCurrent = context.store.queryOne(
+                    "SELECT 1 FROM bindings WHERE net_id = ? AND current = 1 AND user_id != ?", {netId, userId})
+                                                .has_value();
+                context.store.query("INSERT OR REPLACE INTO bindings(net_id, user_id, service_password, current, "
+                                    "alias) VALUES(?, ?, ?, ?, NULLIF(?, ''))",
+                    {netId, userId, context.store.secrets().seal(call.field("qlnPassword")), otherIsCurrent ? 0 : 1,
+                        call.field("nickName")});
                 return true;
             });
             std::optional<std::string> password;

@@ -93,7 +93,7 @@ const std::vector<CommandRule>& userCentreTable()
         {"register", false, {"account", "password", "smsCode"}},
         {"updatePassword", true, {"oldPassword", "newPassword"}},
         {"updateQlnPass", true, {"passwd", "userid"}},
-        {"bindQlnUserInfo", true, {"qlnUserId", "qlnPassword", "userId"}},
+        {"bindQlnUserInfo", true, {"qlnUserId", "qlnPassword", "userId", "nickName"}},
         {"unbindQlnUserInfo", true, {"qlnUserId", "userId"}},
         {"updateUserBind", true, {"qlnUserId", "userId"}},
         {"qryUserInfo", true, {"phone"}},
