@@ -9,12 +9,13 @@ namespace hs {
 
 std::optional<CheckVersionModel> CheckVersionModel::fromDict(const platform::Json& dict)
 {
-    static const platform::JsonMapper schema = platform::JsonMapper()
-                                                   .text("result")
-                                                   .text("version")
-                                                   .text("url")
-                                                   .integer("versionCode")
-                                                   .boolean("forceUpdate");
+    // Never destroyed: a reply may still be read on the reply queue while the process exits.
+    static const platform::JsonMapper& schema = *new platform::JsonMapper(platform::JsonMapper()
+                                                                              .text("result")
+                                                                              .text("version")
+                                                                              .text("url")
+                                                                              .integer("versionCode")
+                                                                              .boolean("forceUpdate"));
     auto mapped = schema.map(dict);
     if (!mapped)
         return std::nullopt;

@@ -9,12 +9,13 @@ namespace hs {
 const platform::JsonMapper& PraiseClassModel::schema()
 {
     using platform::JsonMapper;
-    static const JsonMapper mapper = JsonMapper()
-                                         .text("classname", JsonMapper::Optional)
-                                         .text("teachername", JsonMapper::Optional)
-                                         .text("teacherid", JsonMapper::Optional)
-                                         .text("praisenum", JsonMapper::Optional)
-                                         .text("remaindum", JsonMapper::Optional);
+    // Never destroyed: a reply may still be read on the reply queue while the process exits.
+    static const JsonMapper& mapper = *new JsonMapper(JsonMapper()
+                                                          .text("classname", JsonMapper::Optional)
+                                                          .text("teachername", JsonMapper::Optional)
+                                                          .text("teacherid", JsonMapper::Optional)
+                                                          .text("praisenum", JsonMapper::Optional)
+                                                          .text("remaindum", JsonMapper::Optional));
     return mapper;
 }
 

@@ -9,13 +9,14 @@ using platform::JsonMapper;
 
 const JsonMapper& AttachmentFDModel::schema()
 {
-    static const JsonMapper mapper = JsonMapper()
-                                         .integer("media_id")
-                                         .text("href", JsonMapper::Optional)
-                                         .text("pic_detail")
-                                         .text("owner_id")
-                                         .text("scr")
-                                         .text("media_type");
+    // Never destroyed: a reply may still be read on the reply queue while the process exits.
+    static const JsonMapper& mapper = *new JsonMapper(JsonMapper()
+                                                          .integer("media_id")
+                                                          .text("href", JsonMapper::Optional)
+                                                          .text("pic_detail")
+                                                          .text("owner_id")
+                                                          .text("scr")
+                                                          .text("media_type"));
     return mapper;
 }
 

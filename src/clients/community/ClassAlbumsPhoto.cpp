@@ -9,18 +9,19 @@ using platform::JsonMapper;
 
 const JsonMapper& ClassAlbumsPhoto::schema()
 {
-    static const JsonMapper mapper = JsonMapper()
-                                         .integer("view_count")
-                                         .text("uid")
-                                         .text("url_tiny")
-                                         .text("caption", JsonMapper::Optional)
-                                         .integer("comment_count")
-                                         .text("aid")
-                                         .text("time")
-                                         .record("source", ClassAlbumsPhotoSource::schema())
-                                         .text("url_head")
-                                         .text("url_large")
-                                         .text("pid");
+    // Never destroyed: a reply may still be read on the reply queue while the process exits.
+    static const JsonMapper& mapper = *new JsonMapper(JsonMapper()
+                                                          .integer("view_count")
+                                                          .text("uid")
+                                                          .text("url_tiny")
+                                                          .text("caption", JsonMapper::Optional)
+                                                          .integer("comment_count")
+                                                          .text("aid")
+                                                          .text("time")
+                                                          .record("source", ClassAlbumsPhotoSource::schema())
+                                                          .text("url_head")
+                                                          .text("url_large")
+                                                          .text("pid"));
     return mapper;
 }
 

@@ -9,11 +9,12 @@ using platform::JsonMapper;
 
 const JsonMapper& CommentFDModel::schema()
 {
-    static const JsonMapper mapper = JsonMapper()
-                                         .text("comment_id")
-                                         .text("time")
-                                         .text("text")
-                                         .record("user", CommentUserFDModel::schema());
+    // Never destroyed: a reply may still be read on the reply queue while the process exits.
+    static const JsonMapper& mapper = *new JsonMapper(JsonMapper()
+                                                          .text("comment_id")
+                                                          .text("time")
+                                                          .text("text")
+                                                          .record("user", CommentUserFDModel::schema()));
     return mapper;
 }
 

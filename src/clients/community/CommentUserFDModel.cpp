@@ -9,7 +9,9 @@ using platform::JsonMapper;
 
 const JsonMapper& CommentUserFDModel::schema()
 {
-    static const JsonMapper mapper = JsonMapper().text("id").text("profile_url").text("nickname");
+    // Never destroyed: a reply may still be read on the reply queue while the process exits.
+    static const JsonMapper& mapper
+        = *new JsonMapper(JsonMapper().text("id").text("profile_url").text("nickname"));
     return mapper;
 }
 

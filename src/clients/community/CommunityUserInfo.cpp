@@ -9,19 +9,20 @@ using platform::JsonMapper;
 
 const JsonMapper& CommunityUserInfo::schema()
 {
-    static const JsonMapper mapper = JsonMapper()
-                                         .integer("type")
-                                         .text("id")
-                                         .text("profile_url")
-                                         .text("sex")
-                                         .records("clazz", CommunityUserInfoClazz::schema())
-                                         .text("province_add")
-                                         .text("login_name")
-                                         .text("name")
-                                         .text("remote_id")
-                                         .text("nickname")
-                                         .text("tel")
-                                         .text("dn");
+    // Never destroyed: a reply may still be read on the reply queue while the process exits.
+    static const JsonMapper& mapper = *new JsonMapper(JsonMapper()
+                                                          .integer("type")
+                                                          .text("id")
+                                                          .text("profile_url")
+                                                          .text("sex")
+                                                          .records("clazz", CommunityUserInfoClazz::schema())
+                                                          .text("province_add")
+                                                          .text("login_name")
+                                                          .text("name")
+                                                          .text("remote_id")
+                                                          .text("nickname")
+                                                          .text("tel")
+                                                          .text("dn"));
     return mapper;
 }
 

@@ -9,20 +9,21 @@ using platform::JsonMapper;
 
 const JsonMapper& CommunityUserInfoClazz::schema()
 {
-    static const JsonMapper mapper = JsonMapper()
-                                         .text("id")
-                                         .record("school", CommunityUserInfoSchool::schema())
-                                         .text("css_style")
-                                         .integer("type")
-                                         .integer("available_space")
-                                         .text("province_add")
-                                         .text("grade_name")
-                                         .integer("template_id")
-                                         .integer("qln_flag")
-                                         .integer("display_order")
-                                         .text("create_at")
-                                         .text("name")
-                                         .integer("remote_id");
+    // Never destroyed: a reply may still be read on the reply queue while the process exits.
+    static const JsonMapper& mapper = *new JsonMapper(JsonMapper()
+                                                          .text("id")
+                                                          .record("school", CommunityUserInfoSchool::schema())
+                                                          .text("css_style")
+                                                          .integer("type")
+                                                          .integer("available_space")
+                                                          .text("province_add")
+                                                          .text("grade_name")
+                                                          .integer("template_id")
+                                                          .integer("qln_flag")
+                                                          .integer("display_order")
+                                                          .text("create_at")
+                                                          .text("name")
+                                                          .integer("remote_id"));
     return mapper;
 }
 

@@ -9,13 +9,14 @@ using platform::JsonMapper;
 
 const JsonMapper& CommunityUserInfoSchool::schema()
 {
-    static const JsonMapper mapper = JsonMapper()
-                                         .text("name")
-                                         .text("id")
-                                         .integer("type")
-                                         .text("province_add")
-                                         .text("remote_id")
-                                         .text("city_name");
+    // Never destroyed: a reply may still be read on the reply queue while the process exits.
+    static const JsonMapper& mapper = *new JsonMapper(JsonMapper()
+                                                          .text("name")
+                                                          .text("id")
+                                                          .integer("type")
+                                                          .text("province_add")
+                                                          .text("remote_id")
+                                                          .text("city_name"));
     return mapper;
 }
 

@@ -9,11 +9,12 @@ using platform::JsonMapper;
 
 const JsonMapper& MoodCommentModel::schema()
 {
-    static const JsonMapper mapper = JsonMapper()
-                                         .integer("comment_id")
-                                         .text("text")
-                                         .text("time")
-                                         .record("user", MoodCommentModelUser::schema());
+    // Never destroyed: a reply may still be read on the reply queue while the process exits.
+    static const JsonMapper& mapper = *new JsonMapper(JsonMapper()
+                                                          .integer("comment_id")
+                                                          .text("text")
+                                                          .text("time")
+                                                          .record("user", MoodCommentModelUser::schema()));
     return mapper;
 }
 

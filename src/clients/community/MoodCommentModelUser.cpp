@@ -9,7 +9,9 @@ using platform::JsonMapper;
 
 const JsonMapper& MoodCommentModelUser::schema()
 {
-    static const JsonMapper mapper = JsonMapper().integer("id").text("profile_url").text("name");
+    // Never destroyed: a reply may still be read on the reply queue while the process exits.
+    static const JsonMapper& mapper
+        = *new JsonMapper(JsonMapper().integer("id").text("profile_url").text("name"));
     return mapper;
 }
 

@@ -7,7 +7,9 @@ namespace hs {
 
 const platform::JsonMapper& PersonPhotoGetAlbumsModel::schema()
 {
-    static const platform::JsonMapper mapper = albumSchema(/*locationRequired=*/true);
+    // Never destroyed: a reply may still be read on the reply queue while the process exits.
+    static const platform::JsonMapper& mapper
+        = *new platform::JsonMapper(albumSchema(/*locationRequired=*/true));
     return mapper;
 }
 

@@ -9,12 +9,13 @@ using platform::JsonMapper;
 
 const JsonMapper& PhotoCommentModel::schema()
 {
-    static const JsonMapper mapper = JsonMapper()
-                                         .integer("comment_id")
-                                         .text("time")
-                                         .record("user", CommunityUserInfo::schema())
-                                         .text("text")
-                                         .text("source");
+    // Never destroyed: a reply may still be read on the reply queue while the process exits.
+    static const JsonMapper& mapper = *new JsonMapper(JsonMapper()
+                                                          .integer("comment_id")
+                                                          .text("time")
+                                                          .record("user", CommunityUserInfo::schema())
+                                                          .text("text")
+                                                          .text("source"));
     return mapper;
 }
 

@@ -9,14 +9,15 @@ using platform::JsonMapper;
 
 const JsonMapper& PositionModel::schema()
 {
-    static const JsonMapper mapper = JsonMapper()
-                                         .integer("child_id")
-                                         .text("child_dn")
-                                         .text("child_name")
-                                         .text("latitude", JsonMapper::Optional)
-                                         .text("longtitude", JsonMapper::Optional)
-                                         .text("createDate", JsonMapper::Optional)
-                                         .text("reportDate", JsonMapper::Optional);
+    // Never destroyed: a reply may still be read on the reply queue while the process exits.
+    static const JsonMapper& mapper = *new JsonMapper(JsonMapper()
+                                                          .integer("child_id")
+                                                          .text("child_dn")
+                                                          .text("child_name")
+                                                          .text("latitude", JsonMapper::Optional)
+                                                          .text("longtitude", JsonMapper::Optional)
+                                                          .text("createDate", JsonMapper::Optional)
+                                                          .text("reportDate", JsonMapper::Optional));
     return mapper;
 }
 

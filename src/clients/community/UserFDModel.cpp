@@ -9,13 +9,9 @@ using platform::JsonMapper;
 
 const JsonMapper& UserFDModel::schema()
 {
-    static const JsonMapper mapper = JsonMapper()
-                                         .text("type")
-                                         .text("id")
-                                         .text("sex")
-                                         .text("nickname")
-                                         .text("school")
-                                         .text("profile_url");
+    // Never destroyed: a reply may still be read on the reply queue while the process exits.
+    static const JsonMapper& mapper = *new JsonMapper(
+        JsonMapper().text("type").text("id").text("sex").text("nickname").text("school").text("profile_url"));
     return mapper;
 }
 

@@ -10,16 +10,17 @@ namespace {
 
 const platform::JsonMapper& noticeNumSchema()
 {
-    static const platform::JsonMapper schema = platform::JsonMapper()
-                                                   .text("desc")
-                                                   .integer("score_count")
-                                                   .integer("homework_count")
-                                                   .integer("homemsg_count")
-                                                   .integer("result")
-                                                   .integer("jobmsg_count")
-                                                   .integer("notice_count")
-                                                   .integer("remark_count")
-                                                   .integer("safemsg_count");
+    // Never destroyed: a reply may still be read on the reply queue while the process exits.
+    static const platform::JsonMapper& schema = *new platform::JsonMapper(platform::JsonMapper()
+                                                                              .text("desc")
+                                                                              .integer("score_count")
+                                                                              .integer("homework_count")
+                                                                              .integer("homemsg_count")
+                                                                              .integer("result")
+                                                                              .integer("jobmsg_count")
+                                                                              .integer("notice_count")
+                                                                              .integer("remark_count")
+                                                                              .integer("safemsg_count"));
     return schema;
 }
 

@@ -12,10 +12,11 @@ namespace hs {
 const platform::JsonMapper& NewsItem::schema()
 {
     using platform::JsonMapper;
-    static const JsonMapper mapper = JsonMapper()
-                                         .integer("topic_id")
-                                         .text("topic_title", JsonMapper::Optional)
-                                         .text("topic_desc", JsonMapper::Optional);
+    // Never destroyed: a reply may still be read on the reply queue while the process exits.
+    static const JsonMapper& mapper = *new JsonMapper(JsonMapper()
+                                                          .integer("topic_id")
+                                                          .text("topic_title", JsonMapper::Optional)
+                                                          .text("topic_desc", JsonMapper::Optional));
     return mapper;
 }
 

@@ -9,10 +9,11 @@ namespace hs {
 const platform::JsonMapper& ZXItem::schema()
 {
     using platform::JsonMapper;
-    static const JsonMapper mapper = JsonMapper()
-                                         .text("msg_id", JsonMapper::Optional)
-                                         .text("msg_title", JsonMapper::Optional)
-                                         .text("msg_time", JsonMapper::Optional);
+    // Never destroyed: a reply may still be read on the reply queue while the process exits.
+    static const JsonMapper& mapper = *new JsonMapper(JsonMapper()
+                                                          .text("msg_id", JsonMapper::Optional)
+                                                          .text("msg_title", JsonMapper::Optional)
+                                                          .text("msg_time", JsonMapper::Optional));
     return mapper;
 }
 

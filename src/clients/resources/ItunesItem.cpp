@@ -9,12 +9,13 @@ using platform::JsonMapper;
 
 const JsonMapper& ItunesItem::schema()
 {
-    static const JsonMapper mapper = JsonMapper()
-                                         .text("artworkUrl60")
-                                         .text("fileSizeBytes")
-                                         .text("version")
-                                         .text("trackName")
-                                         .text("trackId");
+    // Never destroyed: a reply may still be read on the reply queue while the process exits.
+    static const JsonMapper& mapper = *new JsonMapper(JsonMapper()
+                                                          .text("artworkUrl60")
+                                                          .text("fileSizeBytes")
+                                                          .text("version")
+                                                          .text("trackName")
+                                                          .text("trackId"));
     return mapper;
 }
 

@@ -9,7 +9,9 @@ using platform::JsonMapper;
 
 const JsonMapper& LearnResourceItem::schema()
 {
-    static const JsonMapper mapper = JsonMapper().integer("res_id").text("res_name").text("res_type");
+    // Never destroyed: a reply may still be read on the reply queue while the process exits.
+    static const JsonMapper& mapper
+        = *new JsonMapper(JsonMapper().integer("res_id").text("res_name").text("res_type"));
     return mapper;
 }
 

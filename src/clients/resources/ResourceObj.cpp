@@ -9,21 +9,22 @@ using platform::JsonMapper;
 
 const JsonMapper& ResourceObj::schema()
 {
-    static const JsonMapper mapper = JsonMapper()
-                                         .integer("id")
-                                         .integer("res_id")
-                                         .integer("view_count")
-                                         .integer("down_count")
-                                         .text("grade")
-                                         .text("subject")
-                                         .text("res_size")
-                                         .text("version")
-                                         .text("res_url")
-                                         .text("res_info")
-                                         .text("res_type")
-                                         .text("remote_download_path")
-                                         .text("res_name")
-                                         .text("upload_time");
+    // Never destroyed: a reply may still be read on the reply queue while the process exits.
+    static const JsonMapper& mapper = *new JsonMapper(JsonMapper()
+                                                          .integer("id")
+                                                          .integer("res_id")
+                                                          .integer("view_count")
+                                                          .integer("down_count")
+                                                          .text("grade")
+                                                          .text("subject")
+                                                          .text("res_size")
+                                                          .text("version")
+                                                          .text("res_url")
+                                                          .text("res_info")
+                                                          .text("res_type")
+                                                          .text("remote_download_path")
+                                                          .text("res_name")
+                                                          .text("upload_time"));
     return mapper;
 }
 
