@@ -347,6 +347,8 @@ void SpringBoardViewController::springBoardDidSelectRowAtAttribute(SpringBoardVi
             present(registry.make("InfoSetViewController"));
         else if (index == "3")
             checkVersion();
+        else if (index == "4") // left without an action in the original; the about page is the one that fits
+            present(registry.make("AboutNewViewController"));
         else if (index == "6")
             clearCache();
         else if (index == "7")

@@ -6,6 +6,7 @@
 #include "clients/resources/DownloadFolder.h"
 #include "screenkit/ScreenRegistry.h"
 #include "platform/foundation/AppPaths.h"
+#include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
@@ -104,4 +105,31 @@ TEST_F(SpringBoardHomeTest, OnlyWebUpdateAddressesAreOpened)
         EXPECT_EQ(SpringBoardViewController::openUpdateAddress(url), opens) << url;
         EXPECT_EQ(Application::sharedApplication().openedURLs().size(), opens ? 1u : 0u) << url;
     }
+}
+
+TEST_F(SpringBoardHomeTest, MeMenuIconsOpenTheirScreens)
+{
+    std::vector<std::string> opened;
+    for (const std::string name : {"PasswordSetViewController", "InfoSetViewController", "AboutNewViewController",
+             "ChangeSkinViewController"})
+        ScreenRegistry::shared().add(name, [&opened, name](const ScreenParams&) {
+            opened.push_back(name);
+            return std::make_shared<ViewController>();
+        });
+    auto home = std::make_shared<SpringBoardViewController>();
+    home->setTabbarIndex(4);
+    UiDriver driver = show(home);
+    ASSERT_EQ(home->springView()->items().size(), 8u);
+    // Each appearance rebuilds the grid: the items are looked up afresh.
+    for (size_t i : {0u, 2u, 4u, 7u}) {
+        ASSERT_TRUE(driver.tap(*home->springView()->items()[i]->button())) << i;
+        driver.finishAnimations();
+        home->dismissViewController(false);
+        driver.finishAnimations();
+    }
+    EXPECT_EQ(opened, (std::vector<std::string>{"PasswordSetViewController", "InfoSetViewController",
+                          "AboutNewViewController", "ChangeSkinViewController"}));
+    ASSERT_TRUE(driver.tap(*home->springView()->items()[1]->button()));
+    ASSERT_TRUE(driver.topAlert());
+    EXPECT_EQ(driver.topAlert()->message(), "确定注销登录?");
 }
