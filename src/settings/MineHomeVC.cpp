@@ -322,20 +322,14 @@ void MineHomeVC::logoutToLoginView()
 
 void MineHomeVC::clearCache()
 {
-    auto hud = ProgressHud::showHUDAddedTo(*view(), true);
-    hud->setMode(HudMode::Text);
-    hud->setLabelText(kClearingText);
-    hud->setMargin(10);
-    hud->setYOffset(150);
-    hud->setRemoveFromSuperViewOnHide(true);
-    hud->setCompletion([weak = std::weak_ptr<void>(lifeToken()), this] {
-        if (weak.expired())
-            return;
-        removeTempFile();
-        removeDocumentFile();
-        OverlayHudHelper::showMsg(kClearedText, *view());
-    });
-    hud->hide(true, kClearingSeconds);
+    OverlayHudHelper::showTextThen(
+        *view(), kClearingText, kClearingSeconds, [weak = std::weak_ptr<void>(lifeToken()), this] {
+            if (weak.expired())
+                return;
+            removeTempFile();
+            removeDocumentFile();
+            OverlayHudHelper::showMsg(kClearedText, *view());
+        });
 }
 
 void MineHomeVC::removeTempFile()

@@ -404,21 +404,15 @@ void SpringBoardViewController::checkVersion()
 
 void SpringBoardViewController::clearCache()
 {
-    auto hud = ProgressHud::showHUDAddedTo(*view(), true);
-    hud->setMode(HudMode::Text);
-    hud->setLabelText(kClearingText);
-    hud->setMargin(10);
-    hud->setYOffset(150);
-    hud->setRemoveFromSuperViewOnHide(true);
-    hud->setCompletion([weak = std::weak_ptr<void>(lifeToken()), this] {
-        if (weak.expired())
-            return;
-        DownloadFolder::emptyFolder(AppPaths::tmp());
-        if (const auto folder = DownloadFolder::exactUserFolder())
-            DownloadFolder::emptyFolder(*folder);
-        OverlayHudHelper::showMsg(kClearedText, *view());
-    });
-    hud->hide(true, kClearingSeconds);
+    OverlayHudHelper::showTextThen(
+        *view(), kClearingText, kClearingSeconds, [weak = std::weak_ptr<void>(lifeToken()), this] {
+            if (weak.expired())
+                return;
+            DownloadFolder::emptyFolder(AppPaths::tmp());
+            if (const auto folder = DownloadFolder::exactUserFolder())
+                DownloadFolder::emptyFolder(*folder);
+            OverlayHudHelper::showMsg(kClearedText, *view());
+        });
 }
 
 } // namespace hs

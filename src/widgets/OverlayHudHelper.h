@@ -1,5 +1,6 @@
 #pragma once
 // The program's one-second text toast over a view.
+#include <functional>
 #include <string>
 
 namespace platform {
@@ -13,6 +14,10 @@ public:
     // A text-only overlay with the message, 150 points below the view's centre,
     // that hides itself (animated) one second later and then leaves the view.
     static void showMsg(const std::string& message, platform::View& view);
+    // A text overlay 150 points below the centre (margin 10) for `seconds`;
+    // `then` runs when it has gone, unless the view went first.
+    static void showTextThen(
+        platform::View& view, const std::string& text, double seconds, std::function<void()> then);
 };
 
 } // namespace hs
