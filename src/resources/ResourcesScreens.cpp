@@ -1,6 +1,8 @@
 #include "resources/ResourcesScreens.h"
 
 #include "resources/EducationWebViewController.h"
+#include "resources/FolderViewController.h"
+#include "screenkit/OlderShellArgs.h"
 #include "resources/GrowthHelperViewController.h"
 #include "resources/LearnOnlineViewController.h"
 #include "resources/NewNetDiskListViewController.h"
@@ -42,6 +44,11 @@ void ResourcesScreens::registerScreens(ScreenRegistry& registry)
     registry.add<ResoureMainViewController>("ResoureMainViewController");
     registry.add<ResoureListViewController>("ResoureListViewController");
     registry.add<SelectResoureSettingViewController>("SelectResoureSettingViewController");
+    registry.add("FolderViewController", [](const ScreenParams& params) {
+        const auto* args = params.get<FolderBrowserArgs>();
+        return std::make_shared<FolderViewController>(
+            args ? args->basePath : std::string(), args && args->showRootAndUpperlayer);
+    });
     registry.add("NewNetDiskListViewController", [](const ScreenParams& params) {
         auto screen = std::make_shared<NewNetDiskListViewController>();
         if (const auto* args = params.get<NetDiskArgs>())

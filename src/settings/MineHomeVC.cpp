@@ -1,5 +1,7 @@
 #include "settings/MineHomeVC.h"
 
+#include "clients/resources/DownloadFolder.h"
+
 #include "clients/account/OAuthClient_yunling.h"
 #include "clients/account/SessionSignOut.h"
 #include "clients/activity/OffersBadgeCount.h"
@@ -61,19 +63,6 @@ const MineMenuRow kMineMenuRows[] = {
     {5, MineHomeVC::kHelpTitle, "ic_help", false, false},
     {5, MineHomeVC::kLogoutTitle, "ic_logout", false, false},
 };
-
-// Deletes what lies in `folder`, leaving the folder; failures are ignored.
-void mineEmptyFolder(const std::string& folder)
-{
-    namespace fs = std::filesystem;
-    std::error_code error;
-    if (!fs::is_directory(folder, error))
-        return;
-    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-        std::error_code ignored;
-        fs::remove_all(it->path(), ignored);
-    }
-}
 
 } // namespace
 
@@ -333,36 +322,28 @@ void MineHomeVC::logoutToLoginView()
 
 void MineHomeVC::clearCache()
 {
-    auto hud = ProgressHud::showHUDAddedTo(*view(), true);
-    hud->setMode(HudMode::Text);
-    hud->setLabelText(kClearingText);
-    hud->setMargin(10);
-    hud->setYOffset(150);
-    hud->setRemoveFromSuperViewOnHide(true);
-    hud->setCompletion([weak = std::weak_ptr<void>(lifeToken()), this] {
-        if (weak.expired())
-            return;
-        removeTempFile();
-        removeDocumentFile();
-        OverlayHudHelper::showMsg(kClearedText, *view());
-    });
-    hud->hide(true, kClearingSeconds);
+    OverlayHudHelper::showTextThen(
+        *view(), kClearingText, kClearingSeconds, [weak = std::weak_ptr<void>(lifeToken()), this] {
+            if (weak.expired())
+                return;
+            removeTempFile();
+            removeDocumentFile();
+            OverlayHudHelper::showMsg(kClearedText, *view());
+        });
 }
 
 void MineHomeVC::removeTempFile()
 {
-    mineEmptyFolder(AppPaths::tmp());
+    DownloadFolder::emptyFolder(AppPaths::tmp());
 }
 
 bool MineHomeVC::removeDocumentFile()
 {
-    const std::string loginName = UserDefaults::standard().stringForKey("login_name");
     // The name becomes one folder under "download": anything that could leave it is refused.
-    if (loginName.empty() || loginName.find('/') != std::string::npos
-        || loginName.find("..") != std::string::npos)
-        return false;
-    mineEmptyFolder(AppPaths::documents() + "/download/" + loginName);
-    return true;
+    const auto folder = DownloadFolder::exactUserFolder();
+    if (folder)
+        DownloadFolder::emptyFolder(*folder);
+    return folder.has_value();
 }
 
 } // namespace hs

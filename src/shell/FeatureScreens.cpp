@@ -13,6 +13,9 @@
 #include "settings/SettingsScreens.h"
 #include "shell/BadgeTabBarController.h"
 #include "shell/ChangeSkinViewController.h"
+#include "shell/MainTabViewController.h"
+#include "shell/NoticeViewController.h"
+#include "shell/SpringBoardViewController.h"
 #include "shell/QLNAppDelegate.h"
 #include "voicehomework/VoiceHomeworkScreens.h"
 
@@ -33,6 +36,10 @@ void FeatureScreens::registerAll(ScreenRegistry& registry)
     registry.add(
         LaunchKeys::kMainScreen, [](const ScreenParams&) { return QLNAppDelegate::makeMainScreen(); });
     registry.add<ChangeSkinViewController>("ChangeSkinViewController");
+    // The older shells, reached by no path of the start-up.
+    registry.add<MainTabViewController>("MainTabViewController");
+    registry.add<NoticeViewController>("NoticeViewController");
+    registry.addTabRoot<SpringBoardViewController>("SpringBoardViewController");
 }
 
 } // namespace hs

@@ -22,4 +22,19 @@ void OverlayHudHelper::showMsg(const std::string& message, View& view, double se
     hud->hide(true, seconds);
 }
 
+void OverlayHudHelper::showTextThen(View& view, const std::string& text, double seconds, std::function<void()> then)
+{
+    auto hud = ProgressHud::showHUDAddedTo(view, true);
+    hud->setMode(HudMode::Text);
+    hud->setLabelText(text);
+    hud->setMargin(10);
+    hud->setYOffset(150);
+    hud->setRemoveFromSuperViewOnHide(true);
+    hud->setCompletion([weak = std::weak_ptr<void>(view.lifeToken()), then = std::move(then)] {
+        if (!weak.expired() && then)
+            then();
+    });
+    hud->hide(true, seconds);
+}
+
 } // namespace hs

@@ -1,5 +1,6 @@
 #pragma once
 // The program's text toast over a view (one second unless said otherwise).
+#include <functional>
 #include <string>
 
 namespace platform {
@@ -15,6 +16,10 @@ public:
     static void showMsg(const std::string& message, platform::View& view);
     // The same, shown for `seconds` (the account screens keep theirs 3 seconds).
     static void showMsg(const std::string& message, platform::View& view, double seconds);
+    // A text overlay 150 points below the centre (margin 10) for `seconds`;
+    // `then` runs when it has gone, unless the view went first.
+    static void showTextThen(
+        platform::View& view, const std::string& text, double seconds, std::function<void()> then);
 };
 
 } // namespace hs

@@ -60,6 +60,25 @@ std::optional<std::string> DownloadFolder::userFolder()
     return root() + "/" + *component;
 }
 
+std::optional<std::string> DownloadFolder::exactUserFolder()
+{
+    const std::string login = platform::UserDefaults::standard().stringForKey("login_name");
+    if (login.empty() || login.find('/') != std::string::npos || login.find("..") != std::string::npos)
+        return std::nullopt;
+    return root() + "/" + login;
+}
+
+void DownloadFolder::emptyFolder(const std::string& folder)
+{
+    std::error_code error;
+    if (!fs::is_directory(folder, error))
+        return;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        std::error_code ignored;
+        fs::remove_all(it->path(), ignored);
+    }
+}
+
 std::optional<std::string> DownloadFolder::targetPath(const std::string& resourceName)
 {
     auto folder = userFolder();

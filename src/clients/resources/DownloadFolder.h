@@ -18,6 +18,11 @@ public:
     static std::optional<std::string> safeComponent(const std::string& name);
     // The folder of the login name stored under "login_name"; nothing without one.
     static std::optional<std::string> userFolder();
+    // The folder of the login name as it is stored, for deleting in it: nothing
+    // for an empty name or one holding "/" or "..", which could leave the folder.
+    static std::optional<std::string> exactUserFolder();
+    // Deletes what lies in `folder` (when it is one), leaving the folder; failures are ignored.
+    static void emptyFolder(const std::string& folder);
     // The file of `resourceName` in the user's folder; nothing without a login
     // name, for a name with nothing left, or when the path would leave the folder.
     static std::optional<std::string> targetPath(const std::string& resourceName);

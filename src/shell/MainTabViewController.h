@@ -1,0 +1,106 @@
+#pragma once
+// The older main screen: five tab homes on the swipe tab bar. A home stores
+// its screen's parameters in the user defaults and posts
+// "TabMainShowViewNotification" with an action code from 0 to 23; the shell
+// opens the matching screen modally (by class name through the screen
+// registry) or runs the action (sign-out, photo upload, family numbers). It
+// also polls the unread counts ("getnoticenum") at the inbox refresh interval,
+// restarting the one poll timer on "REFRESH_UNREAD".
+#include "shell/SwipeTabViewController.h"
+
+#include "core/RequestSlot.h"
+#include "screenkit/ScreenParams.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ImagePickerController.h"
+
+#include <array>
+#include <memory>
+#include <string>
+
+namespace platform {
+class Timer;
+} // namespace platform
+
+namespace hs {
+
+class MainTabViewController : public SwipeTabViewController, public platform::ImagePickerControllerDelegate {
+public:
+    static constexpr const char* kShowViewNotification = "TabMainShowViewNotification";
+    static constexpr const char* kPresentNews = "PresentZiXunVC";
+    static constexpr const char* kRefreshUnread = "REFRESH_UNREAD";
+    static constexpr const char* kSendMessage = "IMSendMsg";
+    static constexpr const char* kBannerTap = "TapReceivedNotification";
+    static constexpr const char* kUploadPicNotification = "UploadPicNotification";
+    static constexpr const char* kShowNotifition = "ShowNotifition";
+    static constexpr int kActionCount = 24;
+    // The quality the picked photo is re-encoded with before upload.
+    static constexpr double kUploadJpegQuality = 0.2;
+
+    // The read-me pager's arguments: "SwipeTab", the screen's width by 49,
+    // "beijingtu.png", 64 by 49, "set_p1.png".
+    MainTabViewController();
+    MainTabViewController(const std::string& title, platform::Size tabBarSize,
+        std::optional<platform::Color> tabBarBackgroundColor, platform::Size itemSize, std::string arrow);
+    ~MainTabViewController() override;
+
+    // The class names of the five homes for the stored user type.
+    static std::array<std::string, 5> homeNames();
+
+    void gotoShow(const platform::Notification& note);
+    void refreshUnreadNUm();
+    void getResults();
+
+    // The actions of codes 0 to 23, in code order.
+    void changePwd();
+    void logout();
+    void familySendSMS();
+    void netDisk();
+    void infoSet();
+    void familyReceviceBox();
+    void familySendBox();
+    void reporterStation();
+    void lesson_table();
+    void studyResorce();
+    void familyFavBox();
+    void addDisscuss();
+    void disscussList();
+    void changeSkin();
+    void uploadProImage();
+    void addPhoto();
+    void photoList();
+    void videoShow();
+    void changeClass();
+    void downloadedFile();
+    void addrList();
+    void mood();
+    void addChat();
+    void familarityNum();
+
+    void presentZiXunVC();
+    void tapReceivedNotificationHandler();
+
+    const std::shared_ptr<platform::Timer>& timer() const { return timer_; }
+    int uploadType() const { return upload_type_; }
+    const platform::ImagePtr& img() const { return img_; }
+
+    void didFinishPickingMedia(platform::ImagePickerController& picker, const platform::PickedMedia& media) override;
+    void imagePickerControllerDidCancel(platform::ImagePickerController& picker) override;
+
+    void viewWillAppear(bool animated) override;
+
+private:
+    void setup();
+    void present(const std::string& className, const ScreenParams& params = {});
+    void uploadSheet(int type);
+    void openPicker(platform::ImagePickerSourceType source);
+    void stopTimer();
+
+    std::shared_ptr<platform::Timer> timer_;
+    platform::ImagePtr img_;
+    int upload_type_ = 0;
+    std::string chat_id, chat_type, chat_name;
+    RequestSlot countQuery_{RequestSlot::Policy::ReplaceRunning};
+    platform::SelfDelegate pickerSelf_;
+};
+
+} // namespace hs

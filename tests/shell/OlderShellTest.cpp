@@ -1,0 +1,287 @@
+// The older main shell: its action codes, the unread poll against the fake
+// "getnoticenum", the homes by user type, and the swipe tab bar's moves.
+#include "ShellFixture.h"
+
+#include "shell/MainTabViewController.h"
+#include "shell/NoticeViewController.h"
+#include "settings/InfoSetViewController.h"
+#include "screenkit/OlderShellArgs.h"
+#include "screenkit/ScreenRegistry.h"
+#include "support/MainLoopWait.h"
+#include "support/UiMotion.h"
+#include "clients/resources/DownloadFolder.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/ui/ActionSheet.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Button.h"
+
+#include <nlohmann/json.hpp>
+
+using namespace hs;
+using namespace platform;
+
+namespace {
+
+// Every screen the shell opens, as a stand-in titled with its class name, and
+// the five homes as plain screens.
+const std::vector<std::string> kOlderShellScreens = {"PasswordSetViewController", "NewSmsViewController",
+    "NetDiskViewController", "InfoSetViewController", "FamilySchoolViewController",
+    "ReporterStationViewController", "TableViewController", "ResoureMainViewController", "TwitterVC",
+    "TwiterListViewController", "ChangeSkinViewController", "Album_sqViewController", "VideoListViewController",
+    "FolderViewController", "TabAddrListViewController", "TalkListViewController", "ZXMainViewController",
+    "LoginPageViewController", "TabFamilySchoolViewController", "TabFamilySchoolParentViewController",
+    "TabTeacherSMSViewController", "TabClassSpaceViewController", "TabStudyViewController", "TabSetViewController"};
+
+class OlderShellTest : public ShellTest {
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        for (const auto& name : kOlderShellScreens)
+            ScreenRegistry::shared().add(name, [this, name](const ScreenParams& params) {
+                opened.push_back(name);
+                if (auto* folder = params.get<FolderBrowserArgs>())
+                    folderPath = folder->basePath;
+                auto screen = std::make_shared<ViewController>();
+                screen->setTitle(name);
+                return screen;
+            });
+    }
+
+    std::shared_ptr<MainTabViewController> showShell()
+    {
+        auto shell = std::make_shared<MainTabViewController>();
+        showRoot(shell);
+        opened.clear();
+        return shell;
+    }
+
+    void post(const std::string& code)
+    {
+        NotificationCenter::defaultCenter().post(MainTabViewController::kShowViewNotification, code);
+    }
+
+    std::vector<std::string> opened;
+    std::string folderPath;
+};
+
+} // namespace
+
+TEST_F(OlderShellTest, EachCodeOpensItsScreen)
+{
+    const std::vector<std::pair<std::string, std::string>> cases = {{"0", "PasswordSetViewController"},
+        {"", "PasswordSetViewController"}, {"abc", "PasswordSetViewController"}, {"2", "NewSmsViewController"},
+        {"3", "NetDiskViewController"}, {"4", "InfoSetViewController"}, {"5", "FamilySchoolViewController"},
+        {"6", "FamilySchoolViewController"}, {"7", "ReporterStationViewController"}, {"8", "TableViewController"},
+        {"9", "ResoureMainViewController"}, {"10", "FamilySchoolViewController"}, {"11", "TwitterVC"},
+        {"12", "TwiterListViewController"}, {"13", "ChangeSkinViewController"}, {"16", "Album_sqViewController"},
+        {"17", "VideoListViewController"}, {"20", "TabAddrListViewController"}, {"21", "TalkListViewController"}};
+    auto shell = showShell();
+    for (const auto& [code, screen] : cases) {
+        post(code);
+        ui().finishAnimations();
+        ASSERT_TRUE(shell->presentedViewController()) << code;
+        EXPECT_EQ(opened, std::vector<std::string>{screen}) << code;
+        shell->dismissViewController(false);
+        ui().finishAnimations();
+        opened.clear();
+    }
+    EXPECT_EQ(UserDefaults::standard().stringForKey("flash_famNum"), "1");
+    EXPECT_EQ(UserDefaults::standard().stringForKey("o_id"), "0");
+}
+
+TEST_F(OlderShellTest, CodesOutsideTheTableAndCode22OnlyResetReply)
+{
+    auto shell = showShell();
+    for (const std::string code : {"24", "-1", "22", "4294967296"}) {
+        UserDefaults::standard().setString("reply", "1");
+        post(code);
+        ui().finishAnimations();
+        EXPECT_FALSE(shell->presentedViewController()) << code;
+        EXPECT_EQ(UserDefaults::standard().stringForKey("reply"), "0") << code;
+    }
+    EXPECT_TRUE(opened.empty());
+}
+
+TEST_F(OlderShellTest, CodesThatAskFirst)
+{
+    auto shell = showShell();
+    post("18");
+    ASSERT_TRUE(ui().topAlert());
+    EXPECT_EQ(ui().topAlert()->title(), "Choose an option...");
+    ui().answerAlert("Section 0 Row 1");
+    EXPECT_FALSE(shell->presentedViewController());
+
+    post("15");
+    ASSERT_EQ(ui().actionSheets().size(), 1u);
+    EXPECT_EQ(ui().actionSheets()[0]->title(), "上传图片");
+    EXPECT_EQ(shell->uploadType(), 0);
+    // The stand-in device has no camera.
+    ui().answerActionSheet("拍照");
+    ASSERT_TRUE(ui().topAlert());
+    EXPECT_EQ(ui().topAlert()->message(), "当前设备不支持此功能");
+}
+
+TEST_F(OlderShellTest, DownloadFolderRefusesALoginNameThatLeavesIt)
+{
+    auto shell = showShell();
+    for (const std::string name : {"", "../other", "a/b", ".."}) {
+        UserDefaults::standard().setString("login_name", name);
+        post("19");
+        ui().finishAnimations();
+        EXPECT_FALSE(shell->presentedViewController()) << name;
+    }
+    UserDefaults::standard().setString("login_name", "alice");
+    post("19");
+    ui().finishAnimations();
+    EXPECT_EQ(opened, std::vector<std::string>{"FolderViewController"});
+    EXPECT_EQ(folderPath, DownloadFolder::root() + "/alice");
+}
+
+TEST_F(OlderShellTest, SignOutClearsTheSessionAndStopsThePoll)
+{
+    UserDefaults::standard().setString(InfoSetViewController::kRefreshUnread, "30");
+    terminal.on("getnoticenum", Json{{"result", "0"}});
+    auto host = std::make_shared<ViewController>();
+    showRoot(host);
+    auto shell = std::make_shared<MainTabViewController>();
+    host->presentViewController(shell, false);
+    auto timer = shell->timer();
+    ASSERT_TRUE(timer && timer->isValid());
+    UserDefaults::standard().setString("login_name", "alice");
+    post("1");
+    ui().finishAnimations();
+    EXPECT_FALSE(timer->isValid());
+    EXPECT_EQ(UserDefaults::standard().stringForKey("login_name"), "");
+    EXPECT_EQ(opened.back(), "LoginPageViewController");
+    EXPECT_NE(host->presentedViewController(), shell);
+}
+
+TEST_F(OlderShellTest, TwoRefreshesLeaveOnePollTimer)
+{
+    UserDefaults::standard().setString(InfoSetViewController::kRefreshUnread, "30");
+    terminal.on("getnoticenum", Json{{"result", "1"}, {"notice", "2"}});
+    auto shell = showShell();
+    ASSERT_TRUE(MainLoopWait::until([&] { return terminal.commands("getnoticenum").size() == 1; }));
+    const auto first = shell->timer();
+    auto& center = NotificationCenter::defaultCenter();
+    center.post(MainTabViewController::kRefreshUnread);
+    ASSERT_TRUE(MainLoopWait::until([&] { return terminal.commands("getnoticenum").size() == 2; }));
+    const auto second = shell->timer();
+    UserDefaults::standard().setString(InfoSetViewController::kRefreshUnread, "60");
+    center.post(MainTabViewController::kRefreshUnread);
+    ASSERT_TRUE(MainLoopWait::until([&] { return terminal.commands("getnoticenum").size() == 3; }));
+    EXPECT_FALSE(first->isValid());
+    EXPECT_FALSE(second->isValid());
+    ASSERT_TRUE(shell->timer()->isValid());
+    EXPECT_EQ(shell->timer()->interval(), 60);
+
+    ui().advance(60);
+    ASSERT_TRUE(MainLoopWait::until([&] { return terminal.commands("getnoticenum").size() == 4; }));
+    RunLoop::main().runUntilIdle();
+    EXPECT_EQ(terminal.commands("getnoticenum").size(), 4u);
+}
+
+TEST_F(OlderShellTest, WithThePollOffARefreshOnlyRedrawsTheBadges)
+{
+    UserDefaults::standard().setString(InfoSetViewController::kRefreshUnread, "-1");
+    int redraws = 0;
+    auto token = NotificationCenter::defaultCenter().addObserver("REFRESH_UNREAD_NUM", [&](auto&) { ++redraws; });
+    auto shell = showShell();
+    NotificationCenter::defaultCenter().post(MainTabViewController::kRefreshUnread);
+    RunLoop::main().runUntilIdle();
+    EXPECT_EQ(redraws, 2);
+    EXPECT_FALSE(shell->timer());
+    EXPECT_EQ(terminal.commands("getnoticenum").size(), 0u);
+}
+
+TEST_F(OlderShellTest, HomesFollowTheUserType)
+{
+    UserDefaults::standard().setString("type", "1");
+    EXPECT_EQ(MainTabViewController::homeNames()[1], "TabTeacherSMSViewController");
+    EXPECT_EQ(MainTabViewController::homeNames()[2], "TabClassSpaceViewController");
+    UserDefaults::standard().setString("type", "2");
+    const auto names = MainTabViewController::homeNames();
+    EXPECT_EQ(names, (std::array<std::string, 5>{"TabFamilySchoolParentViewController", "TabClassSpaceViewController",
+                         "TabAddrListViewController", "TabStudyViewController", "TabSetViewController"}));
+}
+
+TEST_F(OlderShellTest, SwipesWrapRoundAndSlideTheMatchingWay)
+{
+    auto shell = showShell();
+    ui().advance(1);
+    ui().finishAnimations();
+    EXPECT_FALSE(shell->isTabBarHide());
+    UiDriver driver = ui();
+    UiMotion motion(driver);
+    const auto home = [&](int i) { return shell->tabBarItems()[static_cast<size_t>(i)].viewController->view().get(); };
+
+    // Right on the first tab: the last, coming in from the left.
+    motion.dragFrom(Point(60, 200), 150, 0, 5);
+    EXPECT_EQ(shell->tabBar()->previousItemIndex(), 4);
+    EXPECT_EQ(shell->contentView(), home(4));
+    EXPECT_EQ(home(0)->frame().origin.x, 320);
+    ui().finishAnimations();
+    EXPECT_EQ(home(0)->superview(), nullptr);
+
+    // Left on the last tab: the first, coming in from the right.
+    motion.dragFrom(Point(260, 200), -150, 0, 5);
+    EXPECT_EQ(shell->tabBar()->previousItemIndex(), 0);
+    EXPECT_EQ(home(4)->frame().origin.x, -320);
+    ui().finishAnimations();
+    EXPECT_FALSE(shell->isSwiping());
+    EXPECT_EQ(shell->contentView(), home(0));
+}
+
+TEST_F(OlderShellTest, PageMovesStopAtEitherEnd)
+{
+    auto shell = showShell();
+    auto& center = NotificationCenter::defaultCenter();
+    center.post(SwipeTabViewController::kPageMove, std::string("2"));
+    EXPECT_EQ(shell->tabBar()->previousItemIndex(), 0);
+    for (int i = 0; i < 6; ++i)
+        center.post(SwipeTabViewController::kPageMove, std::string("1"));
+    EXPECT_EQ(shell->tabBar()->previousItemIndex(), 4);
+    EXPECT_EQ(shell->tabBar()->buttons()[4]->tag(), SwipeTab::kSelectedTag);
+    center.post(SwipeTabViewController::kPageMove, std::string("2"));
+    EXPECT_EQ(shell->tabBar()->previousItemIndex(), 3);
+    EXPECT_EQ(UserDefaults::standard().stringForKey("REPORT"), "办公短信");
+}
+
+TEST_F(OlderShellTest, BadgesFollowTheCountsAndTheSetting)
+{
+    auto shell = showShell();
+    auto& tab = *shell->tabBar();
+    auto& center = NotificationCenter::defaultCenter();
+    UserDefaults::standard().setString(InfoSetViewController::kRefreshUnread, "-1");
+    center.post(SwipeTab::kRefreshUnreadNum);
+    EXPECT_TRUE(tab.badgeImage(1)->isHidden());
+    EXPECT_TRUE(tab.badgeImage(2)->isHidden());
+
+    tab.badgeImage(1)->setHidden(false);
+    tab.badgeImage(2)->setHidden(false);
+    center.post(SwipeTab::kHideNotific, std::string("1"));
+    EXPECT_TRUE(tab.badgeImage(1)->isHidden());
+    EXPECT_FALSE(tab.badgeImage(2)->isHidden());
+    center.post(SwipeTab::kHideNotific, std::string("2"));
+    EXPECT_TRUE(tab.badgeImage(2)->isHidden());
+}
+
+TEST_F(OlderShellTest, NoticeAcceptLeadsToSignInAndRefuseEndsTheProgram)
+{
+    auto notice = std::make_shared<NoticeViewController>();
+    UiDriver driver = show(notice);
+    EXPECT_TRUE(navigation->isNavigationBarHidden());
+    ASSERT_TRUE(driver.tap(NoticeViewController::kAcceptTitle));
+    driver.finishAnimations();
+    EXPECT_EQ(UserDefaults::standard().stringForKey("banquan"), "1");
+    EXPECT_EQ(opened, std::vector<std::string>{"LoginPageViewController"});
+    EXPECT_FALSE(Application::sharedApplication().exitStatus());
+
+    notice->dismissViewController(false);
+    ASSERT_TRUE(driver.tap(NoticeViewController::kRefuseTitle));
+    EXPECT_EQ(Application::sharedApplication().exitStatus(), 0);
+}
