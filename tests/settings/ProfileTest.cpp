@@ -199,12 +199,14 @@ TEST_F(ProfileTest, AnUploadReplyWithoutRetShowsNoToastButReloadsTheAvatar)
     UserDefaults::standard().setString("KEY_ISINTERNET", "1");
     userCenter.on("updateUserInfo", Json{{"msg", "ok"}});
     UiDriver ui = open(false);
+    // The opening's own reads end first, so that only the reload counts below.
+    ASSERT_TRUE(testsupport::settleRequests());
     const size_t avatarReads = userCenter.commands("qryUserInfo").size();
     pickPhoto(ui);
     settle(ui);
     EXPECT_FALSE(ui.showsOverlayText("上传成功"));
     EXPECT_TRUE(ui.alerts().empty());
-    EXPECT_GT(userCenter.commands("qryUserInfo").size(), avatarReads);
+    EXPECT_TRUE(MainLoopWait::until([&] { return userCenter.commands("qryUserInfo").size() > avatarReads; }));
 }
 
 TEST_F(ProfileTest, TheAvatarRowReadsFromTheSideTheOpenerChooses)
