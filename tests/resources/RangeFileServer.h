@@ -36,8 +36,6 @@ public:
     static std::string makeContent(size_t size, char seed = 'a');
     static std::string md5Hex(const std::string& data);
 
-    testsupport::LoopbackHttpServer http;
-
 private:
     testsupport::LoopbackReply answer(const testsupport::RecordedRequest& request);
 
@@ -50,4 +48,9 @@ private:
     std::atomic<bool> chunked_{false};
     std::atomic<bool> validator_{true};
     std::atomic<bool> ignoresIfRange_{false};
+
+public:
+    // Declared last so that it goes first: its thread may still be answering a
+    // request with the members above when the test ends.
+    testsupport::LoopbackHttpServer http;
 };
