@@ -48,14 +48,6 @@ protected:
     }
 
     // The command's own fields, without the envelope.
-    static std::map<std::string, std::string> ownFields(const ServiceCommand& command)
-    {
-        std::map<std::string, std::string> own;
-        for (const auto& [key, value] : command.fields)
-            if (key != "commandtype" && key != "origin" && key != "extend")
-                own[key] = value;
-        return own;
-    }
 };
 
 TEST_F(FamilyNumberClientTest, EveryCommandSendsItsOwnKeysUnchangedInTheEnvelope)
@@ -99,7 +91,7 @@ TEST_F(FamilyNumberClientTest, EveryCommandSendsItsOwnKeysUnchangedInTheEnvelope
         EXPECT_EQ(command.commandtype, c.commandtype);
         EXPECT_EQ(command.extendToken, kFamilyToken);
         EXPECT_EQ(command.request.header("Accept"), "application/json");
-        EXPECT_EQ(ownFields(command), c.fields);
+        EXPECT_EQ(command.ownFields(), c.fields);
     }
 }
 

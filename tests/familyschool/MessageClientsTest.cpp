@@ -166,11 +166,7 @@ TEST_F(MessageClientsTest, EveryCommandSendsItsKeysInTheEnvelope)
         EXPECT_EQ(command.field("origin"), "G28R18X6.8.2");
         EXPECT_EQ(command.extendToken, kMsgToken);
         EXPECT_EQ(command.request.header("Accept"), "application/json");
-        std::map<std::string, std::string> own;
-        for (const auto& [key, value] : command.fields)
-            if (key != "commandtype" && key != "origin" && key != "extend")
-                own[key] = value;
-        EXPECT_EQ(own, c.fields);
+        EXPECT_EQ(command.ownFields(), c.fields);
     }
 }
 

@@ -22,18 +22,6 @@ namespace {
 
 class AddressBookServiceTest : public ServiceFixture {
 protected:
-    void TearDown() override
-    {
-        LoginerUtil::setSecret("accessToken", std::nullopt);
-        ServiceFixture::TearDown();
-    }
-
-    void signInAs(const std::string& login)
-    {
-        const std::string token = signIn(login);
-        ASSERT_FALSE(token.empty());
-        LoginerUtil::setSecret("accessToken", token);
-    }
 
     template<class T, class Send>
     T ask(Send send)

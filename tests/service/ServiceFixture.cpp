@@ -1,5 +1,7 @@
 #include "ServiceFixture.h"
 
+#include "core/LoginerUtil.h"
+
 #include "core/QLNEncrypt.h"
 #include "core/ServiceHttpClient.h"
 #include "platform/foundation/AppPaths.h"
@@ -27,11 +29,19 @@ void ServiceFixture::SetUp()
 
 void ServiceFixture::TearDown()
 {
+    hs::LoginerUtil::setSecret("accessToken", std::nullopt);
     stopService();
     ServerConfig::reset();
     platform::WallClock::clear();
     std::error_code ignored;
     std::filesystem::remove_all(dataFolder_, ignored);
+}
+
+void ServiceFixture::signInAs(const std::string& loginName)
+{
+    const std::string token = signIn(loginName);
+    ASSERT_FALSE(token.empty()) << loginName;
+    hs::LoginerUtil::setSecret("accessToken", token);
 }
 
 void ServiceFixture::startService(double tokenLifetime)

@@ -62,6 +62,8 @@ protected:
         const std::string& command, platform::FormFields fields, const std::string& token);
     // "login2" of a seeded account with the demo password; the token ("" when refused).
     std::string signIn(const std::string& loginName, const std::string& password = "123456");
+    // Signs in and keeps the token as the client's "accessToken" (cleared at the end).
+    void signInAs(const std::string& loginName);
     long long count(const std::string& sql);
     // Runs one typed client call (`start` hands it the completion) and returns its
     // result (nothing when none came within ten seconds).

@@ -18,18 +18,6 @@ class TimetableServiceTest : public ServiceFixture {
 protected:
     TableLessonClinet& client = TableLessonClinet::sharedClient();
 
-    void TearDown() override
-    {
-        LoginerUtil::setSecret("accessToken", std::nullopt);
-        ServiceFixture::TearDown();
-    }
-
-    void signInAs(const std::string& login)
-    {
-        const std::string token = signIn(login);
-        ASSERT_FALSE(token.empty());
-        LoginerUtil::setSecret("accessToken", token);
-    }
 
     template<class Send>
     TableLessonMsgList ask(Send send)

@@ -22,6 +22,15 @@ std::string ServiceCommand::field(const std::string& name) const
     return found == fields.end() ? std::string() : found->second;
 }
 
+std::map<std::string, std::string> ServiceCommand::ownFields() const
+{
+    std::map<std::string, std::string> own;
+    for (const auto& [key, value] : fields)
+        if (key != "commandtype" && key != "origin" && key != "extend")
+            own[key] = value;
+    return own;
+}
+
 bool ServiceCommand::hasField(const std::string& name) const
 {
     return fields.count(name) != 0;

@@ -42,6 +42,8 @@ struct ServiceCommand {
     std::string describeProblems() const;
     std::string field(const std::string& name) const; // "" when absent
     bool hasField(const std::string& name) const;
+    // The command's own fields: all but the envelope's "commandtype", "origin" and "extend".
+    std::map<std::string, std::string> ownFields() const;
 };
 
 class FakeCommandServer {

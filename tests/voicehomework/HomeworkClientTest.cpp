@@ -100,11 +100,7 @@ TEST_F(HomeworkClientTest, EveryCommandSendsItsKeysInTheEnvelope)
         EXPECT_EQ(command.commandtype, c.commandtype);
         EXPECT_TRUE(command.envelopeOk()) << command.describeProblems();
         EXPECT_EQ(command.extendToken, kHomeworkToken);
-        std::map<std::string, std::string> own;
-        for (const auto& [key, value] : command.fields)
-            if (key != "commandtype" && key != "origin" && key != "extend")
-                own[key] = value;
-        EXPECT_EQ(own, c.fields);
+        EXPECT_EQ(command.ownFields(), c.fields);
     }
 }
 
