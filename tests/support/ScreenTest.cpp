@@ -1,6 +1,7 @@
 #include "support/ScreenTest.h"
 
 #include "clients/classspace/UnreadCountSync.h"
+#include "core/ServerConfig.h"
 #include "screenkit/ScreenRegistry.h"
 #include "shell/FeatureScreens.h"
 
@@ -14,7 +15,9 @@
 
 using namespace platform;
 
-ScreenTest::ScreenTest() : previousHome_(AppPaths::home()), home_(AppPaths::makeTemporaryHome())
+ScreenTest::ScreenTest()
+    : previousHome_(AppPaths::home()), home_(AppPaths::makeTemporaryHome()),
+      previousNewsBase_(hs::ServerConfig::entry(hs::ServerConfig::kNewsBaseURL))
 {
     AppPaths::setHome(home_);
     // Every test starts from the program's own screens, whatever an earlier one registered.
@@ -22,6 +25,10 @@ ScreenTest::ScreenTest() : previousHome_(AppPaths::home()), home_(AppPaths::make
     hs::FeatureScreens::registerAll(hs::ScreenRegistry::shared());
     // No sign-in of an earlier test counts as this one's renewed token.
     hs::UnreadCountSync::reset();
+    // Screens that reach the news server (the offers, the news home) find a closed
+    // loopback port rather than the deployment's host; a test's own fake news
+    // server, made after this, takes the entry over.
+    hs::ServerConfig::setEntry(hs::ServerConfig::kNewsBaseURL, "http://127.0.0.1:9");
 }
 
 ScreenTest::~ScreenTest()
@@ -30,6 +37,7 @@ ScreenTest::~ScreenTest()
     window.reset();
     navigation.reset();
     AppPaths::setHome(previousHome_);
+    hs::ServerConfig::setEntry(hs::ServerConfig::kNewsBaseURL, previousNewsBase_);
     std::error_code ignored;
     std::filesystem::remove_all(home_, ignored);
 }

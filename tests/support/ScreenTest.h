@@ -51,4 +51,5 @@ protected:
 private:
     std::string previousHome_;
     std::string home_;
+    std::string previousNewsBase_;
 };
