@@ -15,8 +15,12 @@
 #include <boost/beast/websocket.hpp>
 
 #include <atomic>
+#include <fcntl.h>
+#include <filesystem>
 #include <future>
 #include <stdexcept>
+#include <sys/resource.h>
+#include <unistd.h>
 
 using namespace hs::service;
 namespace asio = boost::asio;
@@ -36,6 +40,41 @@ std::string httpGet(const std::string& path)
 {
     return "GET " + path + " HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n";
 }
+
+// Lowers this process's soft descriptor limit to just above the highest open
+// descriptor and fills what room is left, so the next accept fails with "too many
+// open files" as it does on a busy server; `release` gives everything back.
+class DescriptorsUsedUp {
+public:
+    DescriptorsUsedUp()
+    {
+        getrlimit(RLIMIT_NOFILE, &saved_);
+        int highest = 0;
+        for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
+            highest = std::max(highest, std::atoi(entry.path().filename().c_str()));
+        rlimit lowered = saved_;
+        lowered.rlim_cur = static_cast<rlim_t>(highest) + 9;
+        setrlimit(RLIMIT_NOFILE, &lowered);
+        for (int fd; (fd = open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;)
+            held_.push_back(fd);
+    }
+    ~DescriptorsUsedUp() { release(); }
+    DescriptorsUsedUp(const DescriptorsUsedUp&) = delete;
+    DescriptorsUsedUp& operator=(const DescriptorsUsedUp&) = delete;
+
+    bool full() const { return errno == EMFILE && !held_.empty(); }
+    void release()
+    {
+        for (int fd : held_)
+            close(fd);
+        held_.clear();
+        setrlimit(RLIMIT_NOFILE, &saved_);
+    }
+
+private:
+    rlimit saved_{};
+    std::vector<int> held_;
+};
 
 class ServiceHttpTest : public ::testing::Test {
 protected:
@@ -240,6 +279,36 @@ TEST_F(ServiceHttpTest, AnIdleSocketIsClosed)
     auto ws = silentSocket("");
     ASSERT_TRUE(MainLoopWait::until([&] { return closed == 1; }, 20));
     EXPECT_EQ(http_->counters().idleSocketsClosed, 1);
+}
+
+TEST_F(ServiceHttpTest, OutOfDescriptorsTheFrontBacksOffAndAnswersOnceSomeAreFree)
+{
+    start(site(ok));
+    tcp::socket waiting(io_);
+    waiting.open(tcp::v4()); // its descriptor before the table is full
+    MainLoopWait::until([] { return true; }); // and the main loop's
+    DescriptorsUsedUp used;
+    ASSERT_TRUE(used.full());
+    waiting.connect(endpoint()); // the kernel completes it; the front cannot take it
+    asio::write(waiting, asio::buffer(httpGet("/")));
+    ASSERT_TRUE(MainLoopWait::until([&] { return http_->counters().acceptErrors >= 2; }));
+    // Accepting again at once would fail thousands of times a second; the front
+    // waits longer after each failure (10 ms doubling to a second).
+    EXPECT_FALSE(MainLoopWait::until([&] { return http_->counters().acceptErrors > 40; }, 0.6))
+        << http_->counters().acceptErrors << " failed accepts: the front spins";
+
+    used.release();
+    waiting.non_blocking(true);
+    std::string reply;
+    ASSERT_TRUE(MainLoopWait::until([&] {
+        char chunk[512];
+        beast::error_code code;
+        const size_t n = waiting.read_some(asio::buffer(chunk), code);
+        reply.append(chunk, n);
+        return code == asio::error::eof;
+    })) << "the waiting client is answered once descriptors are free";
+    EXPECT_EQ(ServiceFixture::statusOf(reply), 200) << reply;
+    EXPECT_EQ(ServiceFixture::statusOf(exchange(httpGet("/"))), 200);
 }
 
 } // namespace
