@@ -1,11 +1,12 @@
 # Run by ctest (cmake/TestSuites.cmake): adds one test per suite of a GoogleTest
 # program, from its --gtest_list_tests, kept in a list file while the program
-# is unchanged.
+# and its settings (the generated file that includes this one) are unchanged.
 if(NOT EXISTS "${HS_SUITES_EXECUTABLE}")
   add_test(${HS_SUITES_FOLDER}_NOT_BUILT ${HS_SUITES_FOLDER}_NOT_BUILT)
   return()
 endif()
-if(NOT EXISTS "${HS_SUITES_LIST}" OR "${HS_SUITES_EXECUTABLE}" IS_NEWER_THAN "${HS_SUITES_LIST}")
+if(NOT EXISTS "${HS_SUITES_LIST}" OR "${HS_SUITES_EXECUTABLE}" IS_NEWER_THAN "${HS_SUITES_LIST}"
+   OR "${HS_SUITES_SETTINGS}" IS_NEWER_THAN "${HS_SUITES_LIST}")
   execute_process(COMMAND "${HS_SUITES_EXECUTABLE}" --gtest_list_tests
     OUTPUT_VARIABLE _hs_listing RESULT_VARIABLE _hs_result TIMEOUT 60)
   set(_hs_tests "")
