@@ -67,8 +67,15 @@ void drawTextField(cairo_t* cr, const TextField& field)
     }
     if (field.borderStyle() == TextBorderStyle::None && field.background())
         ImagePainter::draw(cr, field.background(), Rect(0, 0, w, h));
+    // The text goes between the side views a field shows (a left view is often a
+    // blank margin) and before the clear button.
     const double inset = field.borderStyle() == TextBorderStyle::None ? 0 : 7;
-    const Rect area(inset, 0, std::max(0.0, w - 2 * inset - (field.clearButton() ? 20 : 0)), h);
+    double left = inset, right = w - inset - (field.clearButton() ? 20 : 0);
+    if (const auto& view = field.leftView(); view && view->superview() == &field)
+        left = std::max(left, view->frame().maxX());
+    if (const auto& view = field.rightView(); view && view->superview() == &field)
+        right = std::min(right, view->frame().x());
+    const Rect area(left, 0, std::max(0.0, right - left), h);
     std::string shown = field.text();
     if (field.isSecureTextEntry()) {
         std::string dots;

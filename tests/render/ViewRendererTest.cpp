@@ -284,6 +284,33 @@ TEST(ViewRenderer, FieldsShowPlaceholderOrText)
     EXPECT_GT(grey().second, 100); // the text is black
 }
 
+TEST(ViewRenderer, AFieldsTextStartsAfterItsLeftViewAndEndsBeforeItsRightView)
+{
+    auto canvas = whiteCanvas(200, 40);
+    auto field = std::make_shared<TextField>(Rect(0, 0, 200, 40));
+    field->setBorderStyle(TextBorderStyle::None);
+    field->setFont(Font::systemFont(18));
+    field->setText("WWWWWWWWWWWWWWWWWWWWWWWW");
+    field->setLeftView(std::make_shared<View>(Rect(0, 0, 30, 40)));
+    field->setLeftViewMode(TextFieldViewMode::Always);
+    field->setRightView(std::make_shared<View>(Rect(0, 0, 40, 40)));
+    field->setRightViewMode(TextFieldViewMode::Always);
+    canvas->addSubview(field);
+    canvas->layoutIfNeeded();
+    const auto p = ViewRenderer::renderPixels(*canvas, kScale);
+    // Columns with ink, in points: none in either margin, plenty between.
+    auto inkIn = [&](double from, double to) {
+        int dark = 0;
+        for (int x = int(from * kScale); x < int(to * kScale); ++x)
+            for (int y = 0; y < p.height; ++y)
+                dark += ((p.argb[size_t(y) * size_t(p.width) + size_t(x)] >> 8) & 0xff) < 100;
+        return dark;
+    };
+    EXPECT_EQ(inkIn(0, 30), 0) << "text under the left view";
+    EXPECT_EQ(inkIn(160, 200), 0) << "text under the right view";
+    EXPECT_GT(inkIn(30, 160), 100);
+}
+
 TEST(ViewRenderer, AlertsShowAboveTheWindow)
 {
     auto screen = std::make_shared<ViewController>();
