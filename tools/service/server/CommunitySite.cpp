@@ -284,10 +284,8 @@ Json communityResourceList(ServiceContext& context, const ServiceRequest& reques
 bool communityInsert(
     ServiceContext& context, const std::string& sql, const SqliteArguments& arguments, long long& id)
 {
-    if (!context.store.update(sql, arguments))
-        return false;
-    id = context.store.lastInsertRowId(); // only a reply's courtesy: a new album's id
-    return true;
+    id = context.store.insert(sql, arguments);
+    return id >= 0;
 }
 
 ServiceReply communityDone(bool ok, const std::string& doneText)

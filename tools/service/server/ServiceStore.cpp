@@ -63,6 +63,7 @@ CREATE TABLE IF NOT EXISTS bindings(net_id INTEGER NOT NULL, user_id INTEGER NOT
   current INTEGER NOT NULL DEFAULT 0, PRIMARY KEY(net_id, user_id));
 CREATE TABLE IF NOT EXISTS tokens(token TEXT PRIMARY KEY, kind TEXT NOT NULL, subject INTEGER NOT NULL,
   expires_at REAL NOT NULL);
+CREATE INDEX IF NOT EXISTS tokens_expiry ON tokens(expires_at);
 CREATE TABLE IF NOT EXISTS sms_codes(account TEXT PRIMARY KEY, code TEXT NOT NULL, expires_at REAL NOT NULL,
   tries INTEGER NOT NULL DEFAULT 0);
 CREATE TABLE IF NOT EXISTS messages(id INTEGER PRIMARY KEY, category INTEGER NOT NULL, sender_id INTEGER NOT NULL,
@@ -438,6 +439,18 @@ bool ServiceStore::transaction(const std::function<bool()>& body)
 bool ServiceStore::update(const std::string& sql, const SqliteArguments& arguments)
 {
     return transaction([&] { return db_.executeUpdate(sql, arguments); });
+}
+
+long long ServiceStore::insert(const std::string& sql, const SqliteArguments& arguments)
+{
+    long long id = -1;
+    transaction([&] {
+        if (!db_.executeUpdate(sql, arguments))
+            return false;
+        id = db_.lastInsertRowId();
+        return true;
+    });
+    return id;
 }
 
 int ServiceStore::updateCounting(const std::string& sql, const SqliteArguments& arguments)

@@ -31,6 +31,10 @@ public:
     bool update(const std::string& sql, const SqliteArguments& arguments = {});
     // The same; the rows it changed (-1 when it failed), so that a delete of nothing is told apart.
     int updateCounting(const std::string& sql, const SqliteArguments& arguments = {});
+    // One insert in its own transaction; the new row's id, or -1 when it failed.
+    // (The id is read under the same lock: another request's insert may come next.)
+    long long insert(const std::string& sql, const SqliteArguments& arguments = {});
+    // The id of the last insert, for statements inside a transaction (which holds the lock).
     long long lastInsertRowId() const { return db_.lastInsertRowId(); }
 
     // Tokens: issued with the configured lifetime; nothing when unknown or expired.

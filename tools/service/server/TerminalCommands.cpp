@@ -387,11 +387,14 @@ void addTerminalCommands(CommandServer& server)
         for (const auto& part : call.request.files)
             if (part.name == "fileupload" && !part.content.empty())
                 picture = &part;
-        context.store.update("INSERT INTO reports(reporter_id, content, reported_at) VALUES(?, ?, ?)",
-            {*call.subject, content, localTime("%Y-%m-%d %H:%M:%S")});
+        const long long report
+            = context.store.insert("INSERT INTO reports(reporter_id, content, reported_at) VALUES(?, ?, ?)",
+                {*call.subject, content, localTime("%Y-%m-%d %H:%M:%S")});
+        if (report < 0)
+            return {{"result", 0}, {"desc", "举报失败"}};
         if (picture)
             context.store.update("INSERT INTO report_pictures(report_id, path) VALUES(?, ?)",
-                {context.store.lastInsertRowId(), storeUpload(context, "pictures", *picture, ".jpg")});
+                {report, storeUpload(context, "pictures", *picture, ".jpg")});
         return {{"result", 1}, {"desc", "举报成功"}};
     });
 }
