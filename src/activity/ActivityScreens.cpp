@@ -5,7 +5,12 @@
 #include "activity/MineVC.h"
 #include "activity/MoreHuodongVC.h"
 #include "activity/MyTicketVC.h"
+#include "activity/MyTouPiaoVC.h"
+#include "activity/MyUploadVC.h"
 #include "activity/QiangPiaoVC.h"
+#include "activity/SearchVC.h"
+#include "activity/TouPiaoVC.h"
+#include "activity/UpLoadVC.h"
 #include "activity/rewardHuoDongVC.h"
 #include "screenkit/ScreenRegistry.h"
 
@@ -20,6 +25,12 @@ void ActivityScreens::registerScreens(ScreenRegistry& registry)
     registry.add<QiangPiaoVC>("QiangPiaoVC");
     registry.add<GotRewardViewController>("GotRewardViewController");
     registry.add<rewardHuoDongVC>("rewardHuoDongVC");
+    // Works: voting, search, upload and the user's own works.
+    registry.add<TouPiaoVC>("TouPiaoVC");
+    registry.add<SearchVC>("SearchVC");
+    registry.add<UpLoadVC>("UpLoadVC");
+    registry.add<MyUploadVC>("MyUploadVC");
+    registry.add<MyTouPiaoVC>("MyTouPiaoVC");
 }
 
 } // namespace hs

@@ -1,7 +1,7 @@
 // The activity personal menu: three fixed rows that open the user's own screens.
 #include "ActivityTabFixture.h"
 
-#include "screenkit/PlaceholderScreen.h"
+#include "activity/MyTouPiaoVC.h"
 #include "screenkit/ScreenRegistry.h"
 #include "activity/MineCell.h"
 #include "activity/MineVC.h"
@@ -54,8 +54,8 @@ TEST_F(MineMenuTest, ARowOpensItsScreenAndStaysSelectedOnReturn)
     ASSERT_TRUE(menu->tableView->indexPathForSelectedRow());
     EXPECT_EQ(menu->tableView->indexPathForSelectedRow()->row, 0);
 
-    // A screen not built yet: its placeholder opens.
+    // The user's votes come from the registry too.
     ASSERT_TRUE(ui.tap("我的投票"));
     ui.finishAnimations();
-    EXPECT_TRUE(ui.topScreenAs<PlaceholderScreen>());
+    EXPECT_TRUE(ui.topScreenAs<MyTouPiaoVC>());
 }

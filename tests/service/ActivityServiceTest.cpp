@@ -131,6 +131,10 @@ TEST_F(ActivityServiceTest, WorksVotesAndAnUploadWithAnAmpersandInItsName)
     ASSERT_EQ(voted.workList.size(), 2u);
     EXPECT_EQ(voted.workList[1].m_strWorkId, "33");
     EXPECT_EQ(voted.workList[1].m_strWorkVotes, "1");
+    // The votes screen asks with work type "1": its list is whole all the same (33 is 书法).
+    auto votedAsShown
+        = ask<WorkList_sq>([](auto& c, auto done) { c.geWorksWithType("4", "1", "1", 1, 1000, done); });
+    EXPECT_EQ(votedAsShown.workList.size(), 2u);
 
     UserWorkInfo work;
     work.m_strEventId = "1";

@@ -1558,6 +1558,30 @@ void accountManagement()
 
 } // namespace
 
+// The works tiles' vote mark, the highlights' speech bubble and buttons, and
+// the interaction rooms' background and local clip heads.
+void worksAndHighlights()
+{
+    icon("classic_votes.png", 16, 17, star, hex(0xF2A81D), 0.02);
+    save("dh_jcsj.png", 40, 30, [](cairo_t* cr, double W, double H) {
+        roundRect(cr, 8.5, 0.5, W - 9, H - 1, 6);
+        cairo_move_to(cr, 9, 8);
+        cairo_line_to(cr, 1, 12);
+        cairo_line_to(cr, 9, 16);
+        cairo_close_path(cr);
+        setColor(cr, hex(0xF1F3F6));
+        cairo_fill(cr);
+    });
+    icon("jcsj_zan.png", 24, 24, star, hex(0xE85340));
+    icon("jcsj_pinglun.png", 24, 24, bubble, hex(0x2F8BE0));
+    save("chat_bg_default.jpg", 320, 480, [](cairo_t* cr, double W, double H) {
+        verticalGradient(cr, W, H, hex(0xF4F6F8), hex(0xE6EAEE));
+    });
+    avatar("icon01.jpg", hex(0xF5B971));
+    avatar("icon02.jpg", hex(0x8CC7F0));
+    avatar("icon_mine.png", hex(0xB9D98C));
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -1596,6 +1620,7 @@ int main(int argc, char** argv)
     classSpace();
     newsAndOffers();
     accountManagement();
+    worksAndHighlights();
     std::printf("bundle: %d images in %s\n", gWritten, argv[1]);
     return gFailed ? 1 : 0;
 }

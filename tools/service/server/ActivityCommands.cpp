@@ -121,7 +121,8 @@ Json actGetWorks(ServiceContext& context, const CommandCall& call)
         where += " AND w.id IN (SELECT work_id FROM act_votes WHERE user_id = ?)";
         arguments.push_back(*call.subject);
     }
-    if (actNumberField(call, "work_type") > 0) {
+    // The user's own lists (3, 4) are whole: their screens send work type "1" whatever they show.
+    if (type != 3 && type != 4 && actNumberField(call, "work_type") > 0) {
         where += " AND w.type_id = ?";
         arguments.push_back(actNumberField(call, "work_type"));
     }

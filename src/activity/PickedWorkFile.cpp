@@ -1,0 +1,59 @@
+#include "activity/PickedWorkFile.h"
+
+#include <filesystem>
+#include <fstream>
+
+namespace hs {
+
+namespace {
+
+// The local path of a "file://" address (or the text itself when it has no scheme).
+std::string pickedLocalPath(const std::string& address)
+{
+    const std::string scheme = "file://";
+    return address.rfind(scheme, 0) == 0 ? address.substr(scheme.size()) : address;
+}
+
+} // namespace
+
+std::string PickedWorkFile::take(const platform::PickedMedia& media)
+{
+    picture_.clear();
+    filmPath_.clear();
+    type_ = kPicture;
+    if (media.mediaType == platform::PickedMedia::kMovie) {
+        const std::string path = pickedLocalPath(media.mediaURL);
+        std::error_code error;
+        const auto size = std::filesystem::file_size(path, error);
+        if (error || size == 0)
+            return kNoFile;
+        if (size > kMaxFilmBytes)
+            return kFilmTooLarge;
+        filmPath_ = path;
+        type_ = kFilm;
+    } else if (media.mediaType == platform::PickedMedia::kImage && media.originalImage) {
+        const auto jpeg = media.originalImage->jpegData(kPictureQuality);
+        picture_.assign(jpeg.begin(), jpeg.end());
+    }
+    return {};
+}
+
+std::string PickedWorkFile::bytes(std::string& problem) const
+{
+    if (type_ != kFilm)
+        return picture_;
+    // The film may have changed since it was picked: read no more than the cap.
+    std::ifstream in(filmPath_, std::ios::binary);
+    std::string data(static_cast<size_t>(kMaxFilmBytes) + 1, '\0');
+    in.read(data.data(), static_cast<std::streamsize>(data.size()));
+    data.resize(static_cast<size_t>(in.gcount()));
+    if (data.size() > kMaxFilmBytes) {
+        problem = kFilmTooLarge;
+        return {};
+    }
+    if (data.empty())
+        problem = kNoFile;
+    return data;
+}
+
+} // namespace hs

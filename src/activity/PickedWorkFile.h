@@ -1,0 +1,37 @@
+#pragma once
+// The file of a work or highlight upload picked from the photo library: a
+// picture is kept as JPEG at quality 0.1; a film is kept as its path and read
+// only when sent, and never beyond kMaxFilmBytes (it could fill the memory).
+#include "platform/ui/ImagePickerController.h"
+
+#include <cstdint>
+#include <string>
+
+namespace hs {
+
+class PickedWorkFile {
+public:
+    enum Type { kPicture = 0, kFilm = 1 };
+    static constexpr std::uintmax_t kMaxFilmBytes = 100 * 1024 * 1024;
+    static constexpr double kPictureQuality = 0.1;
+    static constexpr const char* kFilmTooLarge = "视频文件过大，请选择100MB以内的视频";
+    static constexpr const char* kNoFile = "请选择文件";
+
+    // Takes the picked item in place of the earlier file; a film that cannot be
+    // read or is too large leaves no file and gives the toast to show.
+    std::string take(const platform::PickedMedia& media);
+    // The bytes to send; empty with a toast in `problem` when the film went missing or grew too large.
+    std::string bytes(std::string& problem) const;
+
+    bool empty() const { return picture_.empty() && filmPath_.empty(); }
+    Type type() const { return type_; }
+    const char* mimeType() const { return type_ == kFilm ? "video/quicktime" : "image/jpeg"; }
+    const char* fileName() const { return type_ == kFilm ? "upload.mov" : "upload.jpg"; }
+
+private:
+    std::string picture_;
+    std::string filmPath_;
+    Type type_ = kPicture;
+};
+
+} // namespace hs
