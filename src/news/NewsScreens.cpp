@@ -3,6 +3,8 @@
 #include "clients/chat/IMClient.h"
 #include "news/PushMessageViewController.h"
 #include "news/QLNYHGGViewController.h"
+#include "news/ReporterStationDetailViewController.h"
+#include "news/ReporterStationViewController.h"
 #include "news/ZXMainViewController.h"
 #include "screenkit/ScreenRegistry.h"
 
@@ -11,6 +13,8 @@ namespace hs {
 void NewsScreens::registerScreens(ScreenRegistry& registry)
 {
     registry.add<QLNYHGGViewController>("QLNYHGGViewController");
+    registry.add<ReporterStationViewController>("ReporterStationViewController");
+    registry.add<ReporterStationDetailViewController>("ReporterStationDetailViewController");
     registry.add("ZXMainViewController", [](const ScreenParams& params) {
         auto screen = std::make_shared<ZXMainViewController>();
         if (auto* args = params.get<NewsHomeArgs>())

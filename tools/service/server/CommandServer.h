@@ -57,6 +57,8 @@ void addVoiceHomeworkCommands(CommandServer& server);
 void addTimetableCommands(CommandServer& server);
 // The family numbers, dial requests and students of the teachers' groups (AddressBookCommands.cpp).
 void addAddressBookCommands(CommandServer& server);
+// The reporter station's school news: pages of a class and one item (SchoolNewsCommands.cpp).
+void addSchoolNewsCommands(CommandServer& server);
 void addUserCentreCommands(CommandServer& server);
 
 } // namespace hs::service

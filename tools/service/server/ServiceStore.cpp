@@ -381,7 +381,8 @@ bool ServiceStore::createSchema()
         && ensureColumn("chat_messages", "stored_at", "REAL NOT NULL DEFAULT 0")
         // The alias a binding gave its service account (the account's nickname when none).
         && ensureColumn("bindings", "alias", "TEXT") && createCommunitySchema()
-        && db_.executeStatements(kTimetableSchema) && createResourceSchema();
+        && db_.executeStatements(kTimetableSchema) && createResourceSchema()
+        && createSchoolNewsSchema();
 }
 
 bool ServiceStore::ensureColumn(
@@ -817,7 +818,7 @@ bool ServiceStore::seed()
             && db_.executeUpdate("INSERT INTO subscriptions VALUES('13900000011', 504), ('13900000011', 601),"
                                  "('13900000001', 543)");
         ok = ok && seedTimetables(db_);
-        return ok && seedCommunity() && seedResources();
+        return ok && seedCommunity() && seedResources() && seedSchoolNews();
     });
 }
 

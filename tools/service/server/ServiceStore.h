@@ -56,6 +56,9 @@ private:
     // The learning resources with their files (ResourceStore.cpp).
     bool createResourceSchema();
     bool seedResources();
+    // The reporter station's school news (SchoolNewsStore.cpp).
+    bool createSchoolNewsSchema();
+    bool seedSchoolNews();
 
     std::string folder_;
     SqliteDatabase db_;

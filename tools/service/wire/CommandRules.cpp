@@ -80,6 +80,9 @@ const std::vector<CommandRule>& terminalTable()
         {"getscheduletemplate", true, {"class_id"}},
         {"savescheduletemplate", true, {"class_id", "msglist"}},
         {"saveschedule", true, {"class_id", "msglist", "day"}},
+        // The school news: read by the teachers and parents of the class.
+        {"getschoolnewslist", true, {"Clazz_id", "news_id", "page_size"}},
+        {"getschoolnewsinfo", true, {"News_id"}},
     };
     return rules;
 }
