@@ -80,6 +80,13 @@ const std::vector<CommandRule>& terminalTable()
         {"getscheduletemplate", true, {"class_id"}},
         {"savescheduletemplate", true, {"class_id", "msglist"}},
         {"saveschedule", true, {"class_id", "msglist", "day"}},
+        // The older community albums: members of the album's class, or its owner.
+        {"getalbums", true, {"msgid", "page_size", "clazz_id"}},
+        {"getalbumsdetail", true, {"aid", "msgid", "page_size"}},
+        {"getalbumcomment", true, {"msgid", "page_size", "photo_id"}},
+        {"addalbumcomment", true, {"photo_id", "content"}},
+        {"send_photo", true, {"aid"}},
+        {"send_avatar", true, {}},
     };
     return rules;
 }
