@@ -59,6 +59,8 @@ void addTimetableCommands(CommandServer& server);
 void addAddressBookCommands(CommandServer& server);
 // The reporter station's school news: pages of a class and one item (SchoolNewsCommands.cpp).
 void addSchoolNewsCommands(CommandServer& server);
+// The older community albums: lists, comments and uploads (CommunityAlbumCommands.cpp).
+void addCommunityAlbumCommands(CommandServer& server);
 void addUserCentreCommands(CommandServer& server);
 
 } // namespace hs::service

@@ -72,6 +72,13 @@ bool ServiceStore::seedCommunity()
         && db_.executeUpdate("INSERT INTO community_comments(target, target_id, user_id, content, posted_at) VALUES"
                              "('photo', 1, 2001, '孩子们跑得都很努力(#微笑)', '2026-09-11 09:10:00'),"
                              "('photo', 5, 2001, '这棵树有一百多年了', '2026-09-03 18:00:00')");
+    // Class 102's calligraphy album, which only its members see (the older album commands' rule).
+    ok = ok
+        && db_.executeUpdate("INSERT INTO community_albums(id, owner_id, class_id, name, description, location, "
+                             "created_at) VALUES(4, 2001, 102, '书法作品', '二(2)班书法展', '教室', '2026-09-08 14:00:00')")
+        && db_.executeUpdate("INSERT INTO community_photos(id, album_id, owner_id, caption, file, taken_at, views) "
+                             "VALUES(7, 4, 2001, '第一名的作品', '/files/pictures/class-101-spring.png', "
+                             "'2026-09-08 14:30:00', 0)");
     ok = ok
         && db_.executeUpdate(
             "INSERT INTO community_netdisk(owner_id, class_id, file_name, file_desc, file, uploaded_at) "
