@@ -1,7 +1,9 @@
 #include "activity/ActivityScreens.h"
 
 #include "activity/GotRewardViewController.h"
+#include "activity/HuDongVC.h"
 #include "activity/HuoDongHomeVC.h"
+#include "activity/JingCaiShunJian.h"
 #include "activity/MineVC.h"
 #include "activity/MoreHuodongVC.h"
 #include "activity/MyTicketVC.h"
@@ -31,6 +33,9 @@ void ActivityScreens::registerScreens(ScreenRegistry& registry)
     registry.add<UpLoadVC>("UpLoadVC");
     registry.add<MyUploadVC>("MyUploadVC");
     registry.add<MyTouPiaoVC>("MyTouPiaoVC");
+    // Highlights and interaction rooms.
+    registry.add<JingCaiShunJian>("JingCaiShunJian");
+    registry.add<HuDongVC>("HuDongVC");
 }
 
 } // namespace hs

@@ -5,6 +5,7 @@
 #include "widgets/DailyDrawHook.h"
 #include "activity/GonggaoDetailVC.h"
 #include "activity/HuoDongDetailVC.h"
+#include "activity/HuDongVC.h"
 #include "activity/HuoDongHomeVC.h"
 #include "screenkit/PlaceholderScreen.h"
 #include "screenkit/ScreenRegistry.h"
@@ -184,12 +185,10 @@ TEST_F(ActivityTabTest, EntryButtonsOpenTheirScreensByClassName)
     EXPECT_TRUE(ui().topScreenAs<MoreHuodongVC>());
     navigation->popViewController(false);
 
-    // A screen not built yet: its placeholder, labelled with the class name.
+    // The rooms come from the registry too.
     ASSERT_TRUE(ui().tap("互动"));
     ui().finishAnimations();
-    auto placeholder = ui().topScreenAs<PlaceholderScreen>();
-    ASSERT_TRUE(placeholder);
-    EXPECT_EQ(placeholder->title(), "HuDongVC");
+    EXPECT_TRUE(ui().topScreenAs<HuDongVC>());
 }
 
 TEST_F(ActivityTabTest, NoticeRowsMoreAndTheEntrancePictureOpenTheirPages)

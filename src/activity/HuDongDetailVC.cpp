@@ -1,0 +1,328 @@
+#include "activity/HuDongDetailVC.h"
+
+#include "clients/activity/HuoDongClient_sq.h"
+#include "core/DocumentPath.h"
+#include "core/Global.h"
+#include "platform/audio/AudioRecorder.h"
+#include "platform/audio/AudioSession.h"
+#include "platform/audio/ProximitySensor.h"
+#include "platform/foundation/DateFormat.h"
+#include "platform/foundation/Json.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/WallClock.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/TextField.h"
+#include "widgets/TimeCell.h"
+
+#include <algorithm>
+#include <random>
+
+namespace hs {
+
+using platform::Rect;
+
+namespace {
+
+double roomKeyboardDuration(const platform::Notification& notification)
+{
+    if (!platform::jsonFind(notification.userInfo, platform::Keyboard::kAnimationDurationKey))
+        return platform::Keyboard::kAnimationDuration;
+    return platform::jsonDouble(notification.userInfo, platform::Keyboard::kAnimationDurationKey);
+}
+
+} // namespace
+
+HuDongDetailVC::HuDongDetailVC(InteractivesInfo_sq rInfo)
+    : rInfo_(std::move(rInfo))
+{
+    setTitle(kTitle);
+}
+
+HuDongDetailVC::~HuDongDetailVC()
+{
+    if (recorder_)
+        recorder_->stop();
+    if (player_) {
+        player_->stop();
+        platform::ProximitySensor::shared().setMonitoringEnabled(false);
+    }
+}
+
+std::string HuDongDetailVC::clipName(double time)
+{
+    return "rec_" + platform::DateFormat::format(time, "yyyyMMddHHmmss") + ".wav";
+}
+
+bool HuDongDetailVC::isClipName(const std::string& name)
+{
+    const std::string prefix = "rec_", suffix = ".wav";
+    constexpr size_t kDigits = 14;
+    if (name.size() != prefix.size() + kDigits + suffix.size() || name.rfind(prefix, 0) != 0
+        || name.compare(prefix.size() + kDigits, suffix.size(), suffix) != 0)
+        return false;
+    return std::all_of(name.begin() + static_cast<long>(prefix.size()),
+        name.begin() + static_cast<long>(prefix.size() + kDigits), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+void HuDongDetailVC::viewDidLoad()
+{
+    HuoDongBaseVC::viewDidLoad();
+    setTitle(kTitle);
+    view()->setBackgroundColor(platform::Color::white());
+    chatListArray_.clear();
+
+    tableView_ = std::make_shared<platform::TableView>(Rect(0, 0, viewWidth, viewHeight - kBarHeight));
+    tableView_->registerCell(ChartCell::kReuseIdentifier, [] { return std::make_shared<ChartCell>(); });
+    tableView_->registerCell(TimeCell::kReuseIdentifier, [] { return std::make_shared<TimeCell>(); });
+    tableView_->setSeparatorStyle(platform::TableViewCellSeparatorStyle::None);
+    tableView_->setAllowsSelection(false);
+    auto background = std::make_shared<platform::ImageView>();
+    background->setImage(platform::Image::named("chat_bg_default.jpg"));
+    tableView_->setBackgroundView(background);
+    tableView_->setDataSource(sharedAs<HuDongDetailVC>());
+    tableView_->setDelegate(sharedAs<HuDongDetailVC>());
+    tableView_->setAutoresizingMask(platform::Autoresizing::FlexibleHeight | platform::Autoresizing::FlexibleWidth);
+    view()->addSubview(tableView_);
+
+    keyBordBGView_ = std::make_shared<platform::View>(Rect(0, viewHeight - kBarHeight, viewWidth, kBarHeight));
+    keyBordView_ = std::make_shared<KeyBordVIew>(Rect(0, 0, viewWidth, kBarHeight));
+    keyBordView_->setDelegate(sharedAs<HuDongDetailVC>());
+    keyBordView_->textField()->setAccessibilityIdentifier("room-text");
+    keyBordBGView_->setAutoresizingMask(platform::Autoresizing::FlexibleTopMargin | platform::Autoresizing::FlexibleWidth);
+    keyBordBGView_->addSubview(keyBordView_);
+    view()->addSubview(keyBordBGView_);
+    loadNetWork();
+}
+
+void HuDongDetailVC::viewWillAppear(bool animated)
+{
+    HuoDongBaseVC::viewWillAppear(animated);
+    observe(platform::Keyboard::kWillShowNotification, &HuDongDetailVC::keyboardShow);
+    observe(platform::Keyboard::kWillHideNotification, &HuDongDetailVC::keyboardHide);
+}
+
+void HuDongDetailVC::viewWillDisappear(bool animated)
+{
+    HuoDongBaseVC::viewWillDisappear(animated);
+    // Leaving while the button is held ends the clip.
+    if (recording_)
+        finishRecord();
+}
+
+void HuDongDetailVC::keyboardShow(const platform::Notification& notification)
+{
+    const double height
+        = platform::Keyboard::frameFromUserInfo(notification.userInfo, platform::Keyboard::kFrameEndKey).height();
+    auto* target = view().get();
+    platform::View::animate(roomKeyboardDuration(notification),
+        [target, height] { target->setTransform(platform::AffineTransform::translation(0, -height)); });
+}
+
+void HuDongDetailVC::keyboardHide(const platform::Notification& notification)
+{
+    auto* target = view().get();
+    platform::View::animate(roomKeyboardDuration(notification),
+        [target] { target->setTransform(platform::AffineTransform::identity()); });
+}
+
+void HuDongDetailVC::loadNetWork()
+{
+    const std::string roomId = rInfo_.m_strRoomId.text();
+    messages_.start(
+        [&](auto done) { return HuoDongClient_sq::sharedClient().getInteractionsWithEventId(roomId, done); },
+        [this](ServiceResult<InteractionsList_sq> result) {
+            if (!result) {
+                const auto& error = result.error();
+                platform::Log::line(error.isTransport() ? error.netError.localizedDescription() : error.desc);
+                return;
+            }
+            chatListArray_ = std::move(result.value().list);
+            initwithData();
+            if (isFirstEnter_)
+                isFirstEnter_ = false;
+            else
+                tableViewScrollCurrentIndexPath();
+        });
+}
+
+void HuDongDetailVC::initwithData()
+{
+    cellFrames_.clear();
+    const std::string ownHead = Global::shareInstance().userHeadImageStr;
+    for (const auto& message : chatListArray_) {
+        platform::Json dict = platform::Json::object();
+        if (!message.m_strcontent.isNull())
+            dict["content"] = message.m_strcontent.text();
+        if (!message.m_strTime.isNull())
+            dict["time"] = message.m_strTime.text();
+        if (message.m_strType.hasText())
+            dict["type"] = message.m_strType.text();
+        // A null or missing type is the other side's, like type "1".
+        const bool other = !message.m_strType.hasText() || message.m_strType.text() == "1";
+        dict["icon"] = other ? kOtherIcon : ownHead;
+        ChartCellFrame frame;
+        frame.setChartMessage(ChartMessage::fromDict(dict));
+        cellFrames_.push_back(std::move(frame));
+    }
+    tableView_->reloadData();
+}
+
+void HuDongDetailVC::tableViewScrollCurrentIndexPath()
+{
+    if (cellFrames_.empty())
+        return; // an empty room has no last row
+    const int last = static_cast<int>(cellFrames_.size()) * 2 - 1;
+    tableView_->scrollToRowAtIndexPath(
+        platform::IndexPath::forRow(last, 0), platform::TableViewScrollPosition::Bottom, true);
+}
+
+int HuDongDetailVC::numberOfRowsInSection(platform::TableView&, int)
+{
+    return static_cast<int>(cellFrames_.size()) * 2;
+}
+
+double HuDongDetailVC::heightForRowAtIndexPath(platform::TableView&, const platform::IndexPath& indexPath)
+{
+    if (indexPath.row % 2 == 0)
+        return TimeCell::kRowHeight;
+    const auto entry = static_cast<size_t>(indexPath.row / 2);
+    return entry < cellFrames_.size() ? cellFrames_[entry].cellHeight() : 0;
+}
+
+platform::TableViewCell::Ptr HuDongDetailVC::cellForRowAtIndexPath(
+    platform::TableView& table, const platform::IndexPath& indexPath)
+{
+    const auto entry = static_cast<size_t>(indexPath.row / 2);
+    if (indexPath.row % 2 == 0) {
+        auto cell = table.dequeueReusableCell(TimeCell::kReuseIdentifier, indexPath);
+        if (auto time = std::dynamic_pointer_cast<TimeCell>(cell)) {
+            // A local clip has no received message behind it, and no time.
+            if (entry < chatListArray_.size()) {
+                const auto& value = chatListArray_[entry].m_strTime;
+                time->configCell(value.isNull() ? platform::Json(nullptr) : platform::Json(value.text()));
+            } else {
+                time->configCell(platform::Json(""));
+            }
+        }
+        return cell;
+    }
+    auto cell = table.dequeueReusableCell(ChartCell::kReuseIdentifier, indexPath);
+    if (auto bubble = std::dynamic_pointer_cast<ChartCell>(cell); bubble && entry < cellFrames_.size()) {
+        bubble->setDelegate(sharedAs<HuDongDetailVC>());
+        bubble->setCellFrame(cellFrames_[entry]);
+    }
+    return cell;
+}
+
+void HuDongDetailVC::KeyBordViewTextFiledReturn(KeyBordVIew&, platform::TextField& field)
+{
+    const std::string text = field.text();
+    if (text.empty())
+        return;
+    const std::string roomId = rInfo_.m_strRoomId.text();
+    post_.start(
+        [&](auto done) {
+            return HuoDongClient_sq::sharedClient().getPostInteractionWithEventId(roomId, text, done);
+        },
+        [this](ServiceResult<HuoDongUsual_sq> result) { posted(result); });
+}
+
+void HuDongDetailVC::posted(const ServiceResult<HuoDongUsual_sq>& result)
+{
+    if (!result) {
+        const auto& error = result.error();
+        platform::Log::line(error.isTransport() ? error.netError.localizedDescription() : error.desc);
+        // The text stays in the field to be sent again.
+        return showAlert(kPostFailed);
+    }
+    if (result.value().responseStatus != 1)
+        return showAlert(result.value().m_strDesc.text());
+    loadNetWork();
+    keyBordView_->textField()->setText("");
+}
+
+void HuDongDetailVC::KeyBordViewTextFiledBegin(KeyBordVIew&, platform::TextField&)
+{
+    tableViewScrollCurrentIndexPath();
+}
+
+void HuDongDetailVC::scrollViewWillBeginDragging(platform::ScrollView&)
+{
+    view()->endEditing(true);
+}
+
+void HuDongDetailVC::beginRecord()
+{
+    if (recording_)
+        return;
+    recording_ = true;
+    auto& session = platform::AudioSession::sharedInstance();
+    session.setCategory(platform::AudioSession::Category::PlayAndRecord);
+    session.setActive(true);
+    fileName_ = clipName(platform::WallClock::now());
+    recorder_ = std::make_unique<platform::AudioRecorder>(DocumentPath::documentPathWith(fileName_), platform::PcmFormat{8000, 1});
+    // A recorder that cannot write or hear records nothing; the bubble still comes.
+    if (recorder_->prepareToRecord()) {
+        recorder_->setMeteringEnabled(true);
+        recorder_->record();
+    }
+}
+
+void HuDongDetailVC::finishRecord()
+{
+    if (!recording_)
+        return;
+    recording_ = false;
+    if (recorder_) {
+        recorder_->stop();
+        recorder_.reset();
+    }
+    static std::mt19937 random{std::random_device{}()};
+    const int side = static_cast<int>(random() % 2);
+    platform::Json dict = platform::Json::object();
+    dict["icon"] = side == 0 ? "icon01.jpg" : "icon02.jpg";
+    dict["type"] = std::to_string(side);
+    dict["content"] = fileName_;
+    localClips_.insert(fileName_);
+    ChartCellFrame frame;
+    frame.setChartMessage(ChartMessage::fromDict(dict));
+    cellFrames_.push_back(std::move(frame));
+    tableView_->reloadData();
+    tableViewScrollCurrentIndexPath();
+}
+
+void HuDongDetailVC::chartCell(ChartCell&, const std::string& content)
+{
+    if (player_ && player_->isPlaying())
+        player_->stop();
+    // Only a clip this page recorded: other texts are the server's, not file names.
+    if (!isClipName(content) || !localClips_.count(content))
+        return;
+    auto& session = platform::AudioSession::sharedInstance();
+    // A change of category drops the port override, so the category comes first.
+    session.setCategory(platform::AudioSession::Category::Playback);
+    session.overrideOutputAudioPort(platform::AudioSession::PortOverride::Speaker);
+    session.setActive(true);
+    player_ = platform::AudioPlayer::withContentsOfFile(DocumentPath::documentPathWith(content));
+    if (!player_)
+        return;
+    player_->setVolume(1.0f);
+    player_->prepareToPlay();
+    player_->setDelegate(sharedAs<HuDongDetailVC>());
+    player_->play();
+    platform::ProximitySensor::shared().setMonitoringEnabled(true);
+}
+
+void HuDongDetailVC::audioPlayerDidFinishPlaying(platform::AudioPlayer&, bool)
+{
+    platform::ProximitySensor::shared().setMonitoringEnabled(false);
+    if (player_) {
+        player_->stop();
+        player_.reset();
+    }
+}
+
+} // namespace hs

@@ -1,0 +1,186 @@
+// The interaction rooms: the list and its alert, bubbles by type and side,
+// a text post and the reload after it, and voice clips: a valid WAV, a local
+// bubble that the next reload drops, and taps that play only local clips.
+#include "activity/HuDongCell.h"
+#include "activity/HuDongDetailVC.h"
+#include "activity/HuDongVC.h"
+#include "core/DocumentPath.h"
+#include "core/Global.h"
+#include "platform/audio/AudioSession.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/PullRefreshView.h"
+#include "platform/ui/TextField.h"
+#include "widgets/ChartCell.h"
+#include "widgets/TimeCell.h"
+#include "works/WorksFixture.h"
+
+#include <fstream>
+#include <sstream>
+
+using namespace hs;
+using platform::Json;
+
+namespace {
+
+class RoomsTest : public WorksFixture {
+protected:
+    static Json room(const Json& name, const Json& address)
+    {
+        return {{"room_id", "11"}, {"room_img", ""}, {"room_title", "亲子阅读节"}, {"room_name", name},
+            {"room_addr", address}};
+    }
+
+    static Json message(const std::string& content, const Json& type)
+    {
+        Json item = {{"content", content}, {"time", "2026-12-01 10:05:00"}};
+        if (!type.is_null())
+            item["Type"] = type;
+        return item;
+    }
+
+    std::shared_ptr<HuDongDetailVC> openRoom(const Json& messages)
+    {
+        terminal.on("getinteractions", Json{{"desc", ""}, {"msglist", messages}});
+        auto screen = std::make_shared<HuDongDetailVC>(InteractivesInfo_sq::fromDict(room("剧场", "图书馆")));
+        show(screen);
+        EXPECT_TRUE(MainLoopWait::until([&] { return terminal.commands("getinteractions").size() == 1; }));
+        ui().runPending();
+        ui().layout();
+        return screen;
+    }
+
+    static std::shared_ptr<ChartCell> bubble(HuDongDetailVC& screen, int entry)
+    {
+        return std::dynamic_pointer_cast<ChartCell>(
+            screen.tableView()->cellForRowAtIndexPath(platform::IndexPath::forRow(entry * 2 + 1, 0)));
+    }
+};
+
+} // namespace
+
+TEST_F(RoomsTest, TheListShowsNullAsTextAndNoRoomsBringTheAlert)
+{
+    terminal.on("getinteractives", reply({room(nullptr, "图书馆"), room("剧场", nullptr)}));
+    auto list = std::make_shared<HuDongVC>();
+    show(list);
+    ASSERT_TRUE(MainLoopWait::until([&] { return list->listArray().size() == 2; }));
+    ui().layout();
+    EXPECT_EQ(ui().navigationTitle(), "互动");
+    auto first = std::dynamic_pointer_cast<HuDongCell>(
+        list->tableView()->cellForRowAtIndexPath(platform::IndexPath::forRow(0, 0)));
+    auto second = std::dynamic_pointer_cast<HuDongCell>(
+        list->tableView()->cellForRowAtIndexPath(platform::IndexPath::forRow(1, 0)));
+    EXPECT_EQ(first->titleLabel->text(), "null");
+    EXPECT_EQ(second->placeLabel->text(), "null");
+    EXPECT_FALSE(ui().topAlert());
+
+    for (const Json& answer : {reply(Json::array()), reply(Json::array(), 0, "失败")}) {
+        terminal.on("getinteractives", answer);
+        list->headerStartRereshing(*list->tableView());
+        ASSERT_TRUE(MainLoopWait::until([&] { return ui().topAlert() != nullptr; }));
+        EXPECT_EQ(ui().topAlert()->message(), "暂无数据!");
+        ui().answerAlert(0);
+    }
+}
+
+TEST_F(RoomsTest, BubblesTakeTheirSideAndHeadFromTheType)
+{
+    Global::shareInstance().userHeadImageStr = "http://127.0.0.1:9/me.png";
+    auto screen = openRoom({message("你好", "1"), message("我来了", "2"), message("无类型", nullptr)});
+    ASSERT_EQ(screen->cellFrames().size(), 3u);
+    EXPECT_EQ(screen->tableView()->numberOfRowsInSection(0), 6);
+    const struct {
+        int entry;
+        int type;
+        const char* icon;
+    } cases[] = {{0, 1, "avatar_0.png"}, {1, 2, "http://127.0.0.1:9/me.png"}, {2, 0, "avatar_0.png"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.entry);
+        const auto& shown = screen->cellFrames()[static_cast<size_t>(c.entry)].chartMessage();
+        EXPECT_EQ(shown.messageType, c.type);
+        EXPECT_EQ(shown.icon, c.icon);
+    }
+    EXPECT_LT(screen->cellFrames()[0].iconRect().x(), screen->cellFrames()[1].iconRect().x());
+    Global::shareInstance().userHeadImageStr.clear();
+}
+
+TEST_F(RoomsTest, APostReloadsTheRoomAndARefusalKeepsTheText)
+{
+    auto screen = openRoom({message("欢迎", "1")});
+    auto field = screen->keyBordView()->textField();
+    ASSERT_TRUE(ui().tap(*screen->keyBordView()->sendBtn())); // empty: nothing is sent
+    ui().runPending();
+    EXPECT_TRUE(terminal.commands("postinteraction").empty());
+
+    terminal.on("postinteraction", Json{{"result", 0}, {"desc", "内容含有敏感词"}});
+    field->setText(" 大家好 ");
+    ASSERT_TRUE(ui().tap(*screen->keyBordView()->sendBtn()));
+    ASSERT_TRUE(MainLoopWait::until([&] { return ui().topAlert() != nullptr; }));
+    EXPECT_EQ(ui().topAlert()->message(), "内容含有敏感词");
+    ui().answerAlert(0);
+    EXPECT_EQ(field->text(), " 大家好 ");
+    const auto sent = terminal.commands("postinteraction").at(0);
+    EXPECT_EQ(sent.field("event_id"), "11");
+    EXPECT_EQ(sent.field("content"), " 大家好 ");
+
+    terminal.on("postinteraction", Json{{"result", 1}, {"desc", "发送成功"}});
+    terminal.on("getinteractions", Json{{"desc", ""}, {"msglist", {message("欢迎", "1"), message(" 大家好 ", "2")}}});
+    ASSERT_TRUE(ui().tap(*screen->keyBordView()->sendBtn()));
+    ASSERT_TRUE(MainLoopWait::until([&] { return screen->cellFrames().size() == 2; }));
+    EXPECT_EQ(field->text(), "");
+}
+
+TEST_F(RoomsTest, ARecordedClipIsAValidWavShownLocallyUntilTheNextReload)
+{
+    auto screen = openRoom(Json::array());
+    // An empty room has nothing to scroll to.
+    screen->tableViewScrollCurrentIndexPath();
+    screen->beginRecord();
+    ASSERT_TRUE(screen->recording());
+    const std::string name = screen->fileName();
+    EXPECT_TRUE(HuDongDetailVC::isClipName(name)) << name;
+    screen->beginRecord(); // a second touch down is ignored
+    EXPECT_EQ(screen->fileName(), name);
+    EXPECT_EQ(platform::AudioSession::sharedInstance().category(), platform::AudioSession::Category::PlayAndRecord);
+    screen->finishRecord();
+    EXPECT_FALSE(screen->recording());
+
+    std::ifstream in(DocumentPath::documentPathWith(name), std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    const std::string wav = bytes.str();
+    ASSERT_GE(wav.size(), 44u);
+    EXPECT_EQ(wav.substr(0, 4), "RIFF");
+    EXPECT_EQ(wav.substr(8, 4), "WAVE");
+    auto le16 = [&](size_t at) { return static_cast<unsigned char>(wav[at]) | static_cast<unsigned char>(wav[at + 1]) << 8; };
+    auto le32 = [&](size_t at) { return le16(at) | le16(at + 2) << 16; };
+    EXPECT_EQ(le16(20), 1); // linear PCM
+    EXPECT_EQ(le16(22), 1); // mono
+    EXPECT_EQ(le32(24), 8000);
+    EXPECT_EQ(le16(34), 16);
+
+    // The local bubble: its time row has no message behind it and shows nothing.
+    ASSERT_EQ(screen->cellFrames().size(), 1u);
+    EXPECT_EQ(screen->cellFrames()[0].chartMessage().content, name);
+    auto time = std::dynamic_pointer_cast<TimeCell>(
+        screen->tableView()->cellForRowAtIndexPath(platform::IndexPath::forRow(0, 0)));
+    ASSERT_TRUE(time);
+    EXPECT_EQ(time->timeLabel()->text(), "");
+
+    // A received text naming a file plays nothing: only this page's clips are played.
+    auto cell = bubble(*screen, 0);
+    ASSERT_TRUE(cell);
+    for (const char* text : {"rec_20150615105927.wav", "../secret.wav", "欢迎"}) {
+        screen->chartCell(*cell, text);
+        EXPECT_FALSE(screen->player()) << text;
+    }
+
+    terminal.on("getinteractions", Json{{"desc", ""}, {"msglist", {message("欢迎", "1")}}});
+    screen->loadNetWork();
+    ASSERT_TRUE(MainLoopWait::until([&] { return terminal.commands("getinteractions").size() == 2; }));
+    ASSERT_TRUE(MainLoopWait::until([&] { return screen->chatListArray().size() == 1; }));
+    EXPECT_EQ(screen->cellFrames().size(), 1u);
+    EXPECT_EQ(screen->cellFrames()[0].chartMessage().content, "欢迎");
+}
