@@ -86,7 +86,7 @@ void ZJTDetailStatusVC::gotoShow()
     tappable(contentImageV_);
     contentImageV_->setHidden(msg_.imgurl.empty());
     if (!msg_.imgurl.empty())
-        RemoteImage::setImage(*contentImageV_, msg_.imgurl);
+        RemoteImage::setImage(*contentImageV_, msg_.imgurl, Image::named("loadingImage_50x118.png"));
     scroll_->addSubview(contentImageV_);
 
     retwitterMainV_ = std::make_shared<View>(Rect(20, 0, 280, 0));
@@ -109,7 +109,7 @@ void ZJTDetailStatusVC::gotoShow()
         reLabel_ = DiscussionText::layOut(msg_.o_message, Point{0, 70}, 220);
         retwitterMainV_->addSubview(reLabel_);
         if (!msg_.o_imgurl.empty()) {
-            RemoteImage::setImage(*retwitterImageV_, msg_.o_imgurl);
+            RemoteImage::setImage(*retwitterImageV_, msg_.o_imgurl, Image::named("loadingImage_50x118.png"));
             retwitterImageV_->setHidden(false);
         }
     }

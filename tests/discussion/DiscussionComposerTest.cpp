@@ -66,6 +66,7 @@ TEST_F(DiscussionComposerTest, APictureIsUploadedFirstAndThePostNamesIt)
     attach(*composer);
     EXPECT_FALSE(composer->theImageView()->isHidden());
     type(*composer, "  看这张[微笑]\t");
+    saveScreenshot("discussion-composer.png");
     composer->send();
     // One request at a time: the button is off and a second tap sends nothing.
     EXPECT_FALSE(composer->sendItem()->isEnabled());

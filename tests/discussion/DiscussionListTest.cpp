@@ -125,6 +125,7 @@ TEST_F(DiscussionListTest, RowsGrowByTheirTextsAndPicturesAndCellsShowThePost)
         page(Json::array({post("4", "带图的转发", "http://127.0.0.1:9/small/a.jpg", "2", "http://127.0.0.1:9/small/b.jpg"),
             post("3", "带图的转发"), post("2", "无转发", "", "0", "http://127.0.0.1:9/small/c.jpg")})));
     open();
+    saveScreenshot("discussion-board.png");
     ASSERT_EQ(screen->records().size(), 3u);
     auto& table = *screen->tableView();
     const auto height = [&](int row) { return screen->heightForRowAtIndexPath(table, platform::IndexPath::forRow(row, 0)); };
@@ -163,6 +164,7 @@ TEST_F(DiscussionListTest, ARowOpensItsDetailWhichForwardsCommentsAndShowsLargeP
     driver.finishAnimations();
     auto detail = presented<ZJTDetailStatusVC>(*screen);
     ASSERT_NE(detail, nullptr);
+    saveScreenshot("discussion-detail.png");
     EXPECT_EQ(detail->timeLB()->text(), "2014-05-06 10:20:30");
     EXPECT_EQ(detail->commentBN()->titleForState(platform::ControlState::Normal).value_or(""), "评论（2)");
     EXPECT_EQ(detail->forwardBN()->titleForState(platform::ControlState::Normal).value_or(""), "转播（1)");
