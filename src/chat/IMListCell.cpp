@@ -2,6 +2,7 @@
 
 #include "clients/chat/IMEmotionTable.h"
 #include "core/AttributedStringHelper.h"
+#include "widgets/CodeMarkup.h"
 #include "widgets/InlayLabel.h"
 #include "widgets/MarkupParser.h"
 
@@ -63,21 +64,7 @@ IMListCell::~IMListCell() = default;
 std::string IMListCell::transformString(const std::string& text)
 {
     static const Regex codes("\\(#\\S+?\\)");
-    const auto table = IMEmotionTable::read();
-    std::string out;
-    size_t done = 0;
-    for (const auto& match : codes.matches(text)) {
-        const auto [begin, end] = match.bytes.front();
-        const std::string code = text.substr(begin, end - begin);
-        out += MarkupParser::escapeText(text.substr(done, begin - done));
-        const auto found = table.find(code);
-        if (found == table.end())
-            out += MarkupParser::escapeText(code);
-        else
-            out += "<img src=\"" + MarkupParser::escapeText(found->second) + "\" width='16' height='16'>";
-        done = end;
-    }
-    out += MarkupParser::escapeText(text.substr(done));
+    const std::string out = CodeMarkup::fromCodes(text, codes, IMEmotionTable::read());
     Log::line(out);
     return out;
 }

@@ -61,6 +61,8 @@ void addAddressBookCommands(CommandServer& server);
 void addSchoolNewsCommands(CommandServer& server);
 // The older community albums: lists, comments and uploads (CommunityAlbumCommands.cpp).
 void addCommunityAlbumCommands(CommandServer& server);
+// The class discussion: posts, forwards, comments and pictures (DiscussionCommands.cpp).
+void addDiscussionCommands(CommandServer& server);
 void addUserCentreCommands(CommandServer& server);
 
 } // namespace hs::service

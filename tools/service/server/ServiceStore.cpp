@@ -94,6 +94,13 @@ CREATE TABLE IF NOT EXISTS voice_homework_receivers(homework_id INTEGER NOT NULL
 CREATE INDEX IF NOT EXISTS voice_homework_receiver ON voice_homework_receivers(user_id);
 CREATE TABLE IF NOT EXISTS voice_homework_replies(id INTEGER PRIMARY KEY, homework_id INTEGER NOT NULL,
   user_id INTEGER NOT NULL, content TEXT NOT NULL, sent_at TEXT NOT NULL);
+CREATE TABLE IF NOT EXISTS discuss_posts(id INTEGER PRIMARY KEY, class_id INTEGER NOT NULL,
+  user_id INTEGER NOT NULL, content TEXT NOT NULL, picture TEXT NOT NULL, o_id INTEGER NOT NULL,
+  origin TEXT NOT NULL, sent_at TEXT NOT NULL);
+CREATE INDEX IF NOT EXISTS discuss_posts_class ON discuss_posts(class_id, id);
+CREATE TABLE IF NOT EXISTS discuss_comments(id INTEGER PRIMARY KEY, post_id INTEGER NOT NULL,
+  user_id INTEGER NOT NULL, content TEXT NOT NULL, forward INTEGER NOT NULL, sent_at TEXT NOT NULL);
+CREATE TABLE IF NOT EXISTS discuss_pictures(name TEXT PRIMARY KEY, user_id INTEGER NOT NULL, path TEXT NOT NULL);
 CREATE TABLE IF NOT EXISTS favourites(user_id INTEGER NOT NULL, msg_id TEXT NOT NULL, msg_type TEXT NOT NULL,
   send_id TEXT NOT NULL, send_name TEXT NOT NULL, content TEXT NOT NULL, send_date TEXT NOT NULL,
   student_id TEXT NOT NULL, PRIMARY KEY(user_id, msg_id));
@@ -558,6 +565,29 @@ bool seedVoiceHomework(SqliteDatabase& db, const std::string& files, double now)
     return ok;
 }
 
+// The class discussion of class 101: a teacher's post with a picture, a
+// parent's post with emoticon codes and comments, and a forward of the first.
+bool seedDiscussion(SqliteDatabase& db, const std::string& files, double now)
+{
+    const int top[3] = {168, 214, 250}, bottom[3] = {90, 150, 220};
+    if (!platform::FileSystem::writeAtomically(
+            files + "/discuss/seed-kite.png", seedPicture(240, 180, top, bottom), 0644))
+        return false;
+    const auto at = [now](double ago) { return stamp(now - ago, "%Y-%m-%d %H:%M:%S"); };
+    bool ok = db.executeUpdate(
+        "INSERT INTO discuss_posts(id, class_id, user_id, content, picture, o_id, origin, sent_at) VALUES"
+        "(1, 101, 2001, ?, '/files/discuss/seed-kite.png', 0, 'I01', ?),"
+        "(2, 101, 3001, ?, '', 0, 'a03', ?), (3, 101, 3002, ?, '', 1, 'I01', ?)",
+        {"周六的风筝节,请家长带孩子九点到操场集合。", at(10800), "孩子们都很期待[微笑][鼓掌]", at(7200),
+            "转给家里人看看[鼓掌]", at(3600)});
+    ok = ok
+        && db.executeUpdate("INSERT INTO discuss_comments(post_id, user_id, content, forward, sent_at) VALUES"
+                            "(1, 3001, '收到,一定准时到。', 0, ?), (1, 3003, '需要自带风筝吗?', 0, ?),"
+                            "(1, 3002, '转给家里人看看[鼓掌]', 1, ?), (2, 2001, '大家一起玩[微笑]', 0, ?)",
+            {at(9000), at(8000), at(3600), at(1800)});
+    return ok;
+}
+
 // The timetables of both classes: six periods a school day (four in the morning),
 // the same six as template, and subjects from Monday to Friday.
 bool seedTimetables(SqliteDatabase& db)
@@ -778,6 +808,7 @@ bool ServiceStore::seed()
                 "(503, 101, '一(1)班家委会')");
         ok = ok && seedChatMessages(db_, files);
         ok = ok && seedVoiceHomework(db_, files, now);
+        ok = ok && seedDiscussion(db_, files, now);
         ok = ok
             && db_.executeUpdate(
                 "INSERT INTO activities VALUES(1, '亲子阅读节', '/files/pictures/poster-reading.png', 3, "

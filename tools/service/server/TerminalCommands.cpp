@@ -377,6 +377,7 @@ void addTerminalCommands(CommandServer& server)
     addAddressBookCommands(server);
     addSchoolNewsCommands(server);
     addCommunityAlbumCommands(server);
+    addDiscussionCommands(server);
     // A report of a comment ("photoComment:<id>", "weiboComment:<id>") or the me
     // tab's feedback, with at most one picture ("fileupload"), kept for review.
     server.on("feedback", [](ServiceContext& context, const CommandCall& call) -> Json {

@@ -90,6 +90,13 @@ const std::vector<CommandRule>& terminalTable()
         {"addalbumcomment", true, {"photo_id", "content"}},
         {"send_photo", true, {"aid"}},
         {"send_avatar", true, {}},
+        // The class discussion board: its members read and write it.
+        {"getdiscusslist", true, {"msgid", "page_size", "clazz_id"}},
+        {"adddiscuss", true, {"content", "clazz_id", "picpath", "o_id", "sendorigin"}},
+        {"adddiscusscomment", true, {"id", "content", "forwardflag", "sendorigin"}},
+        {"getdiscusscommentlist", true, {"id", "msgid", "page_size"}},
+        {"getdiscussreforwardlist", true, {"id", "msgid", "page_size"}},
+        {"discusspic", true, {"sendorigin"}},
     };
     return rules;
 }

@@ -1,0 +1,160 @@
+#include "discussion/DiscussionComposer.h"
+
+#include "core/ViewUtil.h"
+#include "platform/foundation/Utf16.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationItem.h"
+#include "platform/ui/ProgressHud.h"
+#include "widgets/EmojiManager.h"
+
+#include <map>
+
+namespace hs {
+
+using namespace platform;
+
+namespace {
+
+struct ComposerDraft {
+    std::string text;
+    ImagePtr picture;
+};
+
+std::map<std::string, ComposerDraft>& composerDrafts()
+{
+    static std::map<std::string, ComposerDraft> drafts;
+    return drafts;
+}
+
+} // namespace
+
+DiscussionComposer::DiscussionComposer(std::string draftKey) : draftKey_(std::move(draftKey)) { }
+
+DiscussionComposer::~DiscussionComposer() = default;
+
+std::string DiscussionComposer::draftFor(const std::string& key)
+{
+    const auto found = composerDrafts().find(key);
+    return found == composerDrafts().end() ? "" : found->second.text;
+}
+
+void DiscussionComposer::forgetAllDrafts()
+{
+    composerDrafts().clear();
+}
+
+ImagePtr DiscussionComposer::draftPicture() const
+{
+    const auto found = composerDrafts().find(draftKey_);
+    return found == composerDrafts().end() ? nullptr : found->second.picture;
+}
+
+void DiscussionComposer::keepDraftPicture(const ImagePtr& picture)
+{
+    composerDrafts()[draftKey_].picture = picture;
+}
+
+std::string DiscussionComposer::trimmed(const std::string& text)
+{
+    const size_t first = text.find_first_not_of(" \t");
+    if (first == std::string::npos)
+        return "";
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+void DiscussionComposer::viewDidLoad()
+{
+    HuoDongBaseVC::viewDidLoad();
+    view()->setBackgroundColor(Color::white(235.0 / 255));
+    sendItem_ = ViewUtil::rightBarButtonItemWithTitle(kSendTitle, this, &DiscussionComposer::send, Rect(0, 0, 52, 30));
+    navigationItem().setRightBarButtonItem(sendItem_);
+
+    const double width = view()->bounds().width();
+    textView_ = std::make_shared<TextView>(Rect(10, 10, width - 20, 150));
+    textView_->setFont(Font::systemFont(15));
+    textView_->setBackgroundColor(Color::white());
+    textView_->layer().cornerRadius = 5;
+    textView_->layer().borderWidth = 0.5;
+    textView_->layer().borderColor = Color::lightGray();
+    textView_->setDelegate(sharedAs<DiscussionComposer>());
+    view()->addSubview(textView_);
+    textnum_ = std::make_shared<Label>(Rect(width - 90, 166, 80, 20));
+    textnum_->setFont(Font::systemFont(13));
+    textnum_->setTextColor(Color::gray());
+    textnum_->setTextAlignment(TextAlignment::Right);
+    textnum_->setBackgroundColor(Color::clear());
+    view()->addSubview(textnum_);
+
+    textView_->setText(draftFor(draftKey_));
+    acceptedText_.clear();
+    textChanged();
+}
+
+void DiscussionComposer::viewWillAppear(bool animated)
+{
+    HuoDongBaseVC::viewWillAppear(animated);
+    Application::sharedApplication().setStatusBarStyle(StatusBarStyle::LightContent);
+    textView_->becomeFirstResponder();
+}
+
+bool DiscussionComposer::shouldChangeTextInRange(TextView&, Utf16Range range, const std::string& text)
+{
+    // Deleting is always possible; typing only inside the limit.
+    return text.empty() || range.location < kTextLimit;
+}
+
+void DiscussionComposer::textViewDidChange(TextView&)
+{
+    textChanged();
+}
+
+void DiscussionComposer::textChanged()
+{
+    std::string text = textView_->text();
+    if (Utf16::length(text) > kTextLimit) {
+        // An emoticon code appended whole (the emoji board) is refused whole; anything else is cut.
+        const bool appended = text.size() > acceptedText_.size()
+            && text.compare(0, acceptedText_.size(), acceptedText_) == 0
+            && EmojiManager::sharedInstance().emojiTable().count(text.substr(acceptedText_.size())) > 0;
+        text = appended ? acceptedText_ : Utf16::cut(text, kTextLimit);
+        textView_->setText(text);
+    }
+    acceptedText_ = text;
+    textnum_->setText(std::to_string(kTextLimit - Utf16::length(text)) + "字");
+    composerDrafts()[draftKey_].text = text;
+}
+
+std::optional<std::string> DiscussionComposer::textToSend()
+{
+    view()->endEditing(true);
+    std::string text = trimmed(textView_->text());
+    if (text.empty()) {
+        AlertView::show("提示", kEmptyMessage, "确定");
+        return std::nullopt;
+    }
+    return text;
+}
+
+void DiscussionComposer::setSending(bool sending, const std::string& overlayText)
+{
+    sendItem_->setEnabled(!sending);
+    if (auto button = std::dynamic_pointer_cast<Button>(sendItem_->customView()))
+        button->setEnabled(!sending);
+    if (!sending) {
+        ProgressHud::hideAllHUDsForView(*view(), true);
+        return;
+    }
+    if (!overlayText.empty())
+        ProgressHud::showHUDAddedTo(*view(), true)->setLabelText(overlayText);
+}
+
+void DiscussionComposer::forgetDraft()
+{
+    composerDrafts().erase(draftKey_);
+}
+
+} // namespace hs

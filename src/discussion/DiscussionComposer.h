@@ -1,0 +1,84 @@
+#pragma once
+// What the discussion composers share: a text of at most 140 UTF-16 units with
+// the units left shown as "%d字", the limit held on every change (typing,
+// pasting, emoticons: a change that would pass it is cut at a character
+// boundary, an emoticon that does not fit is refused whole), a text kept as
+// draft under the composer's key until it is sent, the "发送" button that is
+// off while a request runs, and the check for an empty text.
+#include "core/RequestSlot.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/TextView.h"
+#include "screenkit/HuoDongBaseVC.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace platform {
+class BarButtonItem;
+class Label;
+} // namespace platform
+
+namespace hs {
+
+class DiscussionComposer : public HuoDongBaseVC, public platform::TextViewDelegate {
+public:
+    static constexpr std::size_t kTextLimit = 140;
+    static constexpr const char* kEmptyMessage = "内容不能为空";
+    static constexpr const char* kSendTitle = "发送";
+
+    // Runs after the service took what was sent.
+    std::function<void()> onSent;
+
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+
+    bool shouldChangeTextInRange(platform::TextView&, platform::Utf16Range range, const std::string& text) override;
+    void textViewDidChange(platform::TextView&) override;
+
+    // The "发送" action.
+    virtual void send() = 0;
+
+    const std::shared_ptr<platform::TextView>& textView() const { return textView_; }
+    const std::shared_ptr<platform::Label>& textnum() const { return textnum_; }
+    const std::shared_ptr<platform::BarButtonItem>& sendItem() const { return sendItem_; }
+    bool isSending() const { return send_.isBusy(); }
+
+    // The text trimmed of blanks and tabs at both ends (line breaks stay).
+    static std::string trimmed(const std::string& text);
+    // The draft text kept under `key` ("" when none).
+    static std::string draftFor(const std::string& key);
+    // Drafts live for the process; this drops them all (a new session, a test).
+    static void forgetAllDrafts();
+
+protected:
+    explicit DiscussionComposer(std::string draftKey);
+    ~DiscussionComposer() override;
+
+    // The trimmed text, or nothing after the alert "内容不能为空".
+    std::optional<std::string> textToSend();
+    // Holds the limit after a change of the whole text, then counts and keeps the draft.
+    void textChanged();
+    // The send button off and the overlay shown while sending, and back.
+    void setSending(bool sending, const std::string& overlayText = "");
+    // After a sent text: nothing comes back as draft.
+    void forgetDraft();
+    // The picture kept with the draft (nothing: none).
+    platform::ImagePtr draftPicture() const;
+    void keepDraftPicture(const platform::ImagePtr& picture);
+
+    // Where subclasses put their own controls (below the counter).
+    double controlsTop() const { return 200; }
+
+    RequestSlot send_{RequestSlot::Policy::RefuseWhileBusy};
+
+private:
+    std::string draftKey_;
+    std::string acceptedText_; // the last text within the limit
+    std::shared_ptr<platform::TextView> textView_;
+    std::shared_ptr<platform::Label> textnum_;
+    std::shared_ptr<platform::BarButtonItem> sendItem_;
+};
+
+} // namespace hs

@@ -1,0 +1,16 @@
+#include "discussion/DiscussionScreens.h"
+
+#include "discussion/TwiterListViewController.h"
+#include "discussion/TwitterVC.h"
+#include "screenkit/ScreenRegistry.h"
+
+namespace hs {
+
+void DiscussionScreens::registerScreens(ScreenRegistry& registry)
+{
+    registry.add<TwiterListViewController>("TwiterListViewController");
+    // The shell writes the forwarded id "0" under "o_id" before it opens the composer.
+    registry.add("TwitterVC", [](const ScreenParams&) { return std::make_shared<TwitterVC>(); });
+}
+
+} // namespace hs

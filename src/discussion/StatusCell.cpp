@@ -1,0 +1,108 @@
+#include "discussion/StatusCell.h"
+
+#include "clients/discussion/DiscussionFields.h"
+#include "discussion/DiscussionText.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/RemoteImage.h"
+#include "widgets/InlayLabel.h"
+
+namespace hs {
+
+using namespace platform;
+
+namespace {
+
+std::shared_ptr<ImageView> statusPicture(const Rect& frame, const std::string& url)
+{
+    auto view = std::make_shared<ImageView>(frame);
+    view->setContentMode(ContentMode::ScaleAspectFit);
+    view->setClipsToBounds(true);
+    RemoteImage::setImage(*view, url, Image::named("loadingImage_50x118.png"));
+    return view;
+}
+
+} // namespace
+
+StatusCell::StatusCell() : TableViewCell(TableViewCellStyle::Default, kReuseIdentifier)
+{
+    setSelectionStyle(TableViewCellSelectionStyle::None);
+    auto& content = *contentView();
+    avatarImage_ = std::make_shared<ImageView>(Rect(4, 4, 30, 30));
+    avatarImage_->layer().cornerRadius = 4;
+    avatarImage_->setClipsToBounds(true);
+    userNameLB_ = DiscussionText::label(Rect(40, 4, 150, 18), 14, Color::black());
+    userNameLB_->setFont(Font::boldSystemFont(14));
+    countLB_ = DiscussionText::label(Rect(170, 4, 144, 16), 11, Color::gray());
+    countLB_->setTextAlignment(TextAlignment::Right);
+    timeLB_ = DiscussionText::label(Rect(40, 22, 240, 14), 11, Color::gray());
+    fromLB_ = DiscussionText::label(Rect(40, 0, 250, 16), 11, Color::gray());
+    separator_ = std::make_shared<View>(Rect(0, 0, 320, 0.8));
+    separator_->setBackgroundColor(Color(0.85, 0.86, 0.88, 1));
+    for (const View::Ptr& view : std::initializer_list<View::Ptr>{
+             avatarImage_, userNameLB_, countLB_, timeLB_, fromLB_, separator_})
+        content.addSubview(view);
+}
+
+StatusCell::~StatusCell() = default;
+
+std::string StatusCell::forwardedText(const TwiterInfo& post)
+{
+    return post.o_username + ":" + post.o_message;
+}
+
+double StatusCell::rowHeight(const TwiterInfo& post)
+{
+    double height = DiscussionText::height(post.message, kTextWidth) + 44;
+    if (post.isForward()) {
+        height += DiscussionText::height(forwardedText(post), kTextWidth) + 22;
+        if (!post.o_imgurl.empty())
+            height += kPictureSize;
+    }
+    if (!post.imgurl.empty())
+        height += kPictureSize;
+    return height + 30;
+}
+
+void StatusCell::setupCell(const TwiterInfo& post)
+{
+    post_ = post;
+    auto& content = *contentView();
+    RemoteImage::setImage(*avatarImage_, post.userimage + "small", Image::named("avatar1_bg.png"));
+    userNameLB_->setText(post.username);
+    countLB_->setText(discussionTimeTrimmed(post.time, 2));
+    timeLB_->setText("转发:" + post.forward_count + " 评论:" + post.comment_count + " ");
+    fromLB_->setText("来自:" + post.org);
+
+    label_ = DiscussionText::layOut(post.message, Point{30, 40}, kTextWidth);
+    content.addSubview(label_);
+    double bottom = label_->frame().maxY();
+    if (!post.imgurl.empty()) {
+        contentImage_ = statusPicture(Rect(120, bottom + 5, kPictureSize, kPictureSize), post.imgurl);
+        content.addSubview(contentImage_);
+        bottom += kPictureSize;
+    }
+    if (post.isForward()) {
+        retwitterMainV_ = std::make_shared<View>(Rect(14, bottom + 4, 292, 0));
+        retwitterMainV_->setBackgroundColor(Color(0.95, 0.95, 0.96, 1));
+        retwitterMainV_->layer().cornerRadius = 4;
+        retwitterMainV_->layer().borderWidth = 0.5;
+        retwitterMainV_->layer().borderColor = Color(0.8, 0.81, 0.84, 1);
+        reLabel_ = DiscussionText::layOut(forwardedText(post), Point{12, 13}, kTextWidth);
+        retwitterMainV_->addSubview(reLabel_);
+        double blockHeight = reLabel_->frame().height() + 26;
+        if (!post.o_imgurl.empty()) {
+            retwitterContentImage_ = statusPicture(
+                Rect(12, reLabel_->frame().maxY(), kPictureSize, kPictureSize), post.o_imgurl);
+            retwitterMainV_->addSubview(retwitterContentImage_);
+            blockHeight += kPictureSize;
+        }
+        retwitterMainV_->setFrame(Rect(14, bottom + 4, 292, blockHeight));
+        content.addSubview(retwitterMainV_);
+    }
+    const double height = rowHeight(post);
+    fromLB_->setFrame(Rect(40, height - 22, 250, 16));
+    separator_->setFrame(Rect(0, height - 0.8, 320, 0.8));
+}
+
+} // namespace hs

@@ -1,0 +1,119 @@
+#include "discussion/TwitterCommentViewController.h"
+
+#include "clients/discussion/TwiterClient.h"
+#include "core/ViewUtil.h"
+#include "discussion/AddCommentVC.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/NavigationItem.h"
+#include "platform/ui/ProgressHud.h"
+#include "widgets/OverlayHudHelper.h"
+
+namespace hs {
+
+using namespace platform;
+
+TwitterCommentViewController::TwitterCommentViewController(std::string postId) : postId_(std::move(postId))
+{
+    setTitle(kTitle);
+}
+
+TwitterCommentViewController::~TwitterCommentViewController() = default;
+
+void TwitterCommentViewController::viewDidLoad()
+{
+    RecordListVC<TwitterCommentInfo>::viewDidLoad();
+    setTitle(kTitle);
+    navigationItem().setRightBarButtonItem(ViewUtil::rightBarButtonItemWithTitle(
+        "新建", this, &TwitterCommentViewController::newCommit, Rect(0, 0, 52, 30)));
+    tableView()->setSeparatorColor(Color::clear());
+}
+
+HttpRequestOperation::Ptr TwitterCommentViewController::requestPage(int page, PageDone done)
+{
+    const bool first = page == kFirstPage;
+    const std::string cursor = first || records().empty() ? "0" : records().back().comment_id;
+    ProgressHud::hideAllHUDsForView(*view(), false);
+    ProgressHud::showHUDAddedTo(*view(), true)->setLabelText("加载中...");
+    // The reply may outlive the screen: only `done` is guarded by the page slot.
+    return TwiterClient::sharedClient().twittercommentlist(postId_, cursor, kPageSize,
+        [this, alive = lifeToken(), first, done = std::move(done)](ServiceResult<TwitterCommentList> list) {
+            if (alive.expired())
+                return;
+            ProgressHud::hideAllHUDsForView(*view(), true);
+            if (!list)
+                return done(list.error());
+            if (!first && list->twitterCommentList.empty())
+                OverlayHudHelper::showMsg("已没有更多数据", *view());
+            done(std::move(list.value().twitterCommentList));
+        });
+}
+
+void TwitterCommentViewController::pageFailed(int, const CallError& error)
+{
+    if (error.isRefused())
+        AlertView::show("获取数据失败", error.desc, "确定");
+    else
+        OverlayHudHelper::showMsg("通讯失败", *view());
+}
+
+std::shared_ptr<FamilySchoolCell> TwitterCommentViewController::commentBody(const TwitterCommentInfo& record, int row)
+{
+    auto body = std::make_shared<FamilySchoolCell>(Rect());
+    body->setTag(row);
+    body->setM_delegate(sharedAs<TwitterCommentViewController>());
+    body->setTitleText(record.username);
+    body->setTimeText(record.time);
+    body->setContentText(record.text);
+    return body;
+}
+
+double TwitterCommentViewController::heightForRowAtIndexPath(TableView&, const IndexPath& path)
+{
+    if (isLoadMoreRow(path))
+        return kLoadMoreRowHeight + 10;
+    const auto row = static_cast<size_t>(path.row);
+    return row < records().size() ? commentBody(records()[row], path.row)->frame().height() + 10 : 0;
+}
+
+TableViewCell::Ptr TwitterCommentViewController::cellForRecord(
+    TableView& table, const TwitterCommentInfo& record, int row)
+{
+    auto cell = table.dequeueReusableCellWithIdentifier(kCellIdentifier);
+    if (!cell) {
+        cell = std::make_shared<TableViewCell>(TableViewCellStyle::Subtitle, kCellIdentifier);
+        cell->setSelectionStyle(TableViewCellSelectionStyle::None);
+    }
+    if (auto old = cell->contentView()->viewWithTag(kBodyTag))
+        old->removeFromSuperview();
+    auto body = commentBody(record, row);
+    // The body's tag names its row for the report; the holder view carries the lookup tag.
+    auto holder = std::make_shared<View>(body->frame());
+    holder->setTag(kBodyTag);
+    holder->addSubview(body);
+    cell->contentView()->addSubview(holder);
+    return cell;
+}
+
+void TwitterCommentViewController::newCommit()
+{
+    auto composer = std::make_shared<AddCommentVC>(postId_);
+    composer->onSent = [this, alive = lifeToken()] {
+        if (!alive.expired())
+            reloadFirstPage();
+    };
+    presentViewController(std::make_shared<NavigationController>(composer), true);
+}
+
+std::string TwitterCommentViewController::OnCommentId(int tag)
+{
+    const auto row = static_cast<size_t>(tag);
+    return row < records().size() ? "weiboComment:" + records()[row].comment_id : "";
+}
+
+void TwitterCommentViewController::OnReportRet(bool ok)
+{
+    OverlayHudHelper::showMsg(ok ? "举报成功" : "举报失败", *view());
+}
+
+} // namespace hs

@@ -1,0 +1,215 @@
+#include "discussion/TwitterVC.h"
+
+#include "clients/discussion/TwiterClient.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/ui/ActionSheet.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/WeakBind.h"
+#include "widgets/OverlayHudHelper.h"
+
+
+namespace hs {
+
+using namespace platform;
+
+namespace {
+
+std::string twitterForwardId(const std::optional<std::string>& forwardedId)
+{
+    if (forwardedId)
+        return *forwardedId;
+    const std::string stored = UserDefaults::standard().stringForKey("o_id");
+    return stored.empty() ? "0" : stored;
+}
+
+std::shared_ptr<Button> twitterButton(const Rect& frame, const std::string& title)
+{
+    auto button = std::make_shared<Button>(frame, ButtonType::Custom);
+    button->setTitle(title, ControlState::Normal);
+    button->setTitleColor(Color::black(), ControlState::Normal);
+    button->titleLabel()->setFont(Font::systemFont(14));
+    button->setBackgroundColor(Color::white());
+    button->layer().cornerRadius = 5;
+    button->layer().borderWidth = 0.5;
+    button->layer().borderColor = Color::lightGray();
+    return button;
+}
+
+} // namespace
+
+TwitterVC::TwitterVC(std::optional<std::string> forwardedId)
+    : DiscussionComposer("post:" + twitterForwardId(forwardedId)), o_id_(twitterForwardId(forwardedId))
+{
+    setTitle(o_id_ == "0" ? "发讨论" : "转发");
+}
+
+TwitterVC::~TwitterVC() = default;
+
+void TwitterVC::viewDidLoad()
+{
+    // The board's delete key removes "[...]" codes whole.
+    UserDefaults::standard().setString(FaceBoard::kEmotionFlagKey, "Twitter");
+    faceBoard_ = std::make_shared<FaceBoard>();
+    DiscussionComposer::viewDidLoad();
+    setTitle(o_id_ == "0" ? "发讨论" : "转发");
+    faceBoard_->inputTextView = textView();
+    faceBoard_->delegate = sharedAs<TwitterVC>();
+
+    const double top = controlsTop();
+    emoticonButton_ = twitterButton(Rect(10, top - 34, 56, 28), "表情");
+    emoticonButton_->addTarget(this, &TwitterVC::addEmoticon, ControlEvent::TouchUpInside);
+    pictureButton_ = twitterButton(Rect(76, top - 34, 56, 28), "图片");
+    pictureButton_->addTarget(this, &TwitterVC::addPic, ControlEvent::TouchUpInside);
+    theImageView_ = std::make_shared<ImageView>(Rect(10, top, 100, 100));
+    theImageView_->layer().cornerRadius = 2;
+    theImageView_->layer().borderWidth = 2;
+    theImageView_->layer().borderColor = Color::black();
+    theImageView_->setClipsToBounds(true);
+    theImageView_->setContentMode(ContentMode::ScaleAspectFit);
+    deletePic_ = twitterButton(Rect(84, top - 8, 34, 24), "删除");
+    deletePic_->setTitleColor(Color::white(), ControlState::Normal);
+    deletePic_->setBackgroundColor(Color(0.86, 0.2, 0.2, 1));
+    deletePic_->titleLabel()->setFont(Font::systemFont(12));
+    deletePic_->addTarget(this, &TwitterVC::deletePhoto, ControlEvent::TouchUpInside);
+    for (const View::Ptr& item : std::initializer_list<View::Ptr>{emoticonButton_, pictureButton_, theImageView_, deletePic_})
+        view()->addSubview(item);
+    picture_ = draftPicture();
+    showPicture();
+}
+
+void TwitterVC::textViewDidChange(TextView&)
+{
+    textChanged();
+}
+
+void TwitterVC::faceBoardDidChangeTextViewText(FaceBoard&, TextView*)
+{
+    textChanged();
+}
+
+void TwitterVC::addEmoticon()
+{
+    const bool faces = textView()->inputView() != faceBoard_;
+    textView()->resignFirstResponder();
+    textView()->setInputView(faces ? faceBoard_ : nullptr);
+    textView()->becomeFirstResponder();
+    emoticonButton_->setTitle(faces ? "键盘" : "表情", ControlState::Normal);
+}
+
+// --- picture
+
+void TwitterVC::addPic()
+{
+    view()->endEditing(true);
+    auto sheet = std::make_shared<ActionSheet>("上传图片", "取消", std::string(), std::vector<std::string>{"拍照", "从相册上传"});
+    sheet->setCompletion(bindWeakCall(this, [this](ActionSheet&, int buttonIndex) { sheetAnswered(buttonIndex); }));
+    NavigationController* navigation = navigationController();
+    sheet->showInView(navigation ? navigation->view().get() : view().get());
+}
+
+void TwitterVC::sheetAnswered(int buttonIndex)
+{
+    if (buttonIndex == 0)
+        presentPicker(ImagePickerSourceType::Camera);
+    else if (buttonIndex == 1)
+        presentPicker(ImagePickerSourceType::PhotoLibrary);
+}
+
+void TwitterVC::presentPicker(ImagePickerSourceType source)
+{
+    if (!ImagePickerController::isSourceTypeAvailable(source)) {
+        AlertView::show("", "该设备不支持拍照功能", "好");
+        return;
+    }
+    auto picker = std::make_shared<ImagePickerController>();
+    picker->setSourceType(source);
+    picker->setAllowsEditing(false);
+    picker->setDelegate(sharedAs<TwitterVC>());
+    presentViewController(picker, true);
+}
+
+void TwitterVC::didFinishPickingMedia(ImagePickerController& picker, const PickedMedia& media)
+{
+    if (media.originalImage) {
+        picture_ = media.originalImage;
+        keepDraftPicture(picture_);
+        showPicture();
+    }
+    picker.dismissViewController(true);
+}
+
+void TwitterVC::imagePickerControllerDidCancel(ImagePickerController& picker)
+{
+    picker.dismissViewController(true);
+}
+
+void TwitterVC::deletePhoto()
+{
+    picture_.reset();
+    keepDraftPicture(nullptr);
+    showPicture();
+}
+
+void TwitterVC::showPicture()
+{
+    theImageView_->setImage(picture_);
+    theImageView_->setHidden(!picture_);
+    deletePic_->setHidden(!picture_);
+}
+
+// --- sending
+
+void TwitterVC::send()
+{
+    if (isSending())
+        return;
+    const auto text = textToSend();
+    if (!text)
+        return;
+    setSending(true, kSendingText);
+    if (!picture_)
+        return post(*text, "");
+    send_.start([&](auto done) { return TwiterClient::sharedClient().uploadPic(picture_, done); },
+        [this, sentText = *text](ServiceResult<DiscussPicResultMsg> upload) {
+            if (!upload)
+                return failed(upload.error());
+            // A post must not name a picture the service did not keep.
+            if (!upload->isStored()) {
+                setSending(false);
+                AlertView::show("提示", upload->desc.empty() ? kUploadRefused : upload->desc, "确定");
+                return;
+            }
+            post(sentText, upload->picname);
+        });
+}
+
+void TwitterVC::post(const std::string& text, const std::string& picturePath)
+{
+    send_.start(
+        [&](auto done) { return TwiterClient::sharedClient().addTwitter(text, picturePath, o_id_, done); },
+        [this](ServiceResult<ResultMsg> sent) {
+            if (!sent)
+                return failed(sent.error());
+            setSending(false);
+            forgetDraft();
+            if (onSent)
+                onSent();
+            AlertView::show(kSentTitle, kSentMessage, "确定", {},
+                bindWeakCall(this, [this](AlertView&, int) { onBack(); }));
+        });
+}
+
+void TwitterVC::failed(const CallError& error)
+{
+    setSending(false);
+    if (error.isRefused())
+        AlertView::show("提示", error.desc, "确定");
+    else
+        OverlayHudHelper::showMsg("通讯失败", *view());
+}
+
+} // namespace hs

@@ -1,0 +1,253 @@
+// The first-generation composers: a picture uploaded before the post that names
+// it, a refused upload posting nothing, the 140-unit limit on every change, the
+// empty-text alert, refusals keeping the text, one request per tap, and the
+// comment composer and list of one post paging by cursor.
+#include "DiscussionScreenTest.h"
+
+#include "discussion/AddCommentVC.h"
+#include "discussion/TwitterCommentViewController.h"
+#include "discussion/TwitterVC.h"
+#include "platform/foundation/Utf16.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/ImagePickerController.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "widgets/FaceBoard.h"
+#include "widgets/FamilySchoolCell.h"
+
+#include <nlohmann/json.hpp>
+
+using namespace hs;
+using platform::Json;
+using testsupport::LoopbackReply;
+
+namespace {
+
+class DiscussionComposerTest : public DiscussionScreenTest {
+protected:
+    std::shared_ptr<platform::ViewController> root;
+    UiDriver driver;
+
+    // Presented over a plain screen, as the board presents it.
+    template<class Screen>
+    void present(const std::shared_ptr<Screen>& composer)
+    {
+        if (!root) {
+            root = std::make_shared<platform::ViewController>();
+            driver = show(root);
+        }
+        navigation->presentViewController(std::make_shared<platform::NavigationController>(composer), false);
+        driver.finishAnimations();
+    }
+
+    static void type(DiscussionComposer& composer, const std::string& text)
+    {
+        composer.textView()->setText(text);
+        composer.textViewDidChange(*composer.textView());
+    }
+
+    static void attach(TwitterVC& composer)
+    {
+        auto picker = std::make_shared<platform::ImagePickerController>();
+        platform::PickedMedia media;
+        media.originalImage = platform::Image::fromPixels(8, 8, std::vector<std::uint8_t>(8 * 8 * 4, 90));
+        composer.didFinishPickingMedia(*picker, media);
+    }
+};
+
+TEST_F(DiscussionComposerTest, APictureIsUploadedFirstAndThePostNamesIt)
+{
+    terminal.on("discusspic", Json{{"result", 1}, {"desc", ""}, {"picname", "stored-1.jpg"}});
+    terminal.on("adddiscuss", Json{{"result", 1}, {"desc", "发送成功"}});
+    auto composer = std::make_shared<TwitterVC>("7");
+    present(composer);
+    attach(*composer);
+    EXPECT_FALSE(composer->theImageView()->isHidden());
+    type(*composer, "  看这张[微笑]\t");
+    saveScreenshot("discussion-composer.png");
+    composer->send();
+    // One request at a time: the button is off and a second tap sends nothing.
+    EXPECT_FALSE(composer->sendItem()->isEnabled());
+    composer->send();
+    settle();
+    const auto commands = terminal.commands();
+    ASSERT_EQ(commands.size(), 2u);
+    EXPECT_EQ(commands[0].commandtype, "discusspic");
+    EXPECT_EQ(commands[1].commandtype, "adddiscuss");
+    EXPECT_EQ(commands[1].field("picpath"), "stored-1.jpg");
+    EXPECT_EQ(commands[1].field("o_id"), "7");
+    EXPECT_EQ(commands[1].field("content"), "看这张[微笑]");
+    ASSERT_NE(driver.topAlert(), nullptr);
+    EXPECT_EQ(driver.topAlert()->title(), "发讨论");
+    EXPECT_EQ(driver.topAlert()->message(), "发送信息成功");
+    driver.answerAlert("确定");
+    driver.finishAnimations();
+    EXPECT_EQ(navigation->presentedViewController(), nullptr);
+    // Nothing of a sent post comes back.
+    EXPECT_EQ(DiscussionComposer::draftFor("post:7"), "");
+}
+
+TEST_F(DiscussionComposerTest, ARefusedUploadPostsNothingAndKeepsTheForm)
+{
+    terminal.on("adddiscuss", Json{{"result", 1}, {"desc", "发送成功"}});
+    struct Case {
+        const char* name;
+        Json reply;
+        const char* message;
+    };
+    for (const Case& c : {Case{"refused", Json{{"result", 0}, {"desc", "图片过大"}}, "图片过大"},
+             Case{"no name", Json{{"result", 1}, {"desc", ""}}, TwitterVC::kUploadRefused}}) {
+        SCOPED_TRACE(c.name);
+        terminal.on("discusspic", c.reply);
+        auto composer = std::make_shared<TwitterVC>("0");
+        present(composer);
+        attach(*composer);
+        type(*composer, "运动会");
+        composer->send();
+        settle();
+        ASSERT_NE(driver.topAlert(), nullptr);
+        EXPECT_EQ(driver.topAlert()->title(), "提示");
+        EXPECT_EQ(driver.topAlert()->message(), c.message);
+        driver.answerAlert("确定");
+        EXPECT_TRUE(terminal.commands("adddiscuss").empty());
+        EXPECT_EQ(composer->textView()->text(), "运动会");
+        EXPECT_NE(composer->picture(), nullptr);
+        EXPECT_TRUE(composer->sendItem()->isEnabled());
+        navigation->dismissViewController(false);
+        driver.finishAnimations();
+    }
+    // The form left unsent comes back.
+    auto again = std::make_shared<TwitterVC>("0");
+    present(again);
+    EXPECT_EQ(again->textView()->text(), "运动会");
+    EXPECT_NE(again->picture(), nullptr);
+}
+
+TEST_F(DiscussionComposerTest, TheLimitHoldsOnEveryChange)
+{
+    auto composer = std::make_shared<TwitterVC>("0");
+    present(composer);
+    const auto units = [&] { return platform::Utf16::length(composer->textView()->text()); };
+    EXPECT_EQ(composer->textnum()->text(), "140字");
+
+    // A paste past the limit is cut; a character of two units is not split.
+    type(*composer, std::string(139, 'a') + "😀😀");
+    EXPECT_EQ(units(), 139u);
+    EXPECT_EQ(composer->textnum()->text(), "1字");
+    type(*composer, std::string(200, 'b'));
+    EXPECT_EQ(units(), 140u);
+    EXPECT_EQ(composer->textnum()->text(), "0字");
+
+    // Typing at the end is refused, deleting is not.
+    EXPECT_FALSE(composer->shouldChangeTextInRange(*composer->textView(), {140, 0}, "c"));
+    EXPECT_TRUE(composer->shouldChangeTextInRange(*composer->textView(), {139, 1}, ""));
+
+    // An emoticon that does not fit is refused whole; one that fits is taken.
+    type(*composer, std::string(137, 'a'));
+    composer->faceBoard()->inputTextView->setText(composer->textView()->text() + "[微笑]");
+    composer->textViewDidChange(*composer->textView());
+    EXPECT_EQ(composer->textView()->text(), std::string(137, 'a'));
+    type(*composer, std::string(130, 'a'));
+    composer->faceBoard()->inputTextView->setText(composer->textView()->text() + "[微笑]");
+    composer->textViewDidChange(*composer->textView());
+    EXPECT_EQ(composer->textView()->text(), std::string(130, 'a') + "[微笑]");
+    EXPECT_EQ(composer->textnum()->text(), "6字");
+}
+
+TEST_F(DiscussionComposerTest, BlankTextIsRefusedAndARefusedPostKeepsIt)
+{
+    auto composer = std::make_shared<TwitterVC>("0");
+    present(composer);
+    for (const std::string blank : {"", " \t "}) {
+        SCOPED_TRACE("[" + blank + "]");
+        type(*composer, blank);
+        composer->send();
+        ASSERT_NE(driver.topAlert(), nullptr);
+        EXPECT_EQ(driver.topAlert()->message(), "内容不能为空");
+        driver.answerAlert("确定");
+    }
+    EXPECT_EQ(terminal.commandCount(), 0u);
+
+    terminal.on("adddiscuss", Json{{"result", 0}, {"desc", "内容含有敏感词"}});
+    type(*composer, "\n");
+    composer->send();
+    settle();
+    ASSERT_EQ(terminal.commands("adddiscuss").size(), 1u);
+    EXPECT_EQ(terminal.lastCommand().field("content"), "\n");
+    EXPECT_EQ(terminal.lastCommand().field("picpath"), "");
+    ASSERT_NE(driver.topAlert(), nullptr);
+    EXPECT_EQ(driver.topAlert()->message(), "内容含有敏感词");
+    driver.answerAlert("确定");
+    EXPECT_EQ(composer->textView()->text(), "\n");
+
+    terminal.on("adddiscuss", [](const auto&) { return LoopbackReply::text("down", "text/html", 500); });
+    composer->send();
+    settle();
+    EXPECT_TRUE(driver.showsOverlayText("通讯失败"));
+    EXPECT_NE(navigation->presentedViewController(), nullptr);
+}
+
+TEST_F(DiscussionComposerTest, CommentsPageByCursorAndASentCommentReloadsThem)
+{
+    const auto comment = [](int id) {
+        return Json{{"comment_id", std::to_string(id)}, {"userName", "家长" + std::to_string(id)},
+            {"text", "评论" + std::to_string(id)}, {"time", "2014-05-06 10:20:30"}};
+    };
+    terminal.on("getdiscusscommentlist", [&](const testsupport::ServiceCommand& command) {
+        Json items = Json::array();
+        if (command.field("msgid") == "0")
+            for (int id = 40; id > 20; --id)
+                items.push_back(comment(id));
+        else if (command.field("msgid") == "21")
+            items.push_back(comment(3));
+        return LoopbackReply::json(page(items));
+    });
+    auto list = std::make_shared<TwitterCommentViewController>("7");
+    driver = show(list);
+    settle();
+    driver.layout();
+    auto asks = terminal.commands("getdiscusscommentlist");
+    ASSERT_EQ(asks.size(), 1u);
+    EXPECT_EQ(asks[0].ownFields(), (std::map<std::string, std::string>{{"id", "7"}, {"msgid", "0"}, {"page_size", "20"}}));
+    ASSERT_EQ(list->records().size(), 20u);
+    const platform::IndexPath more = platform::IndexPath::forRow(20, 0);
+    ASSERT_TRUE(list->isLoadMoreRow(more));
+    list->didSelectRowAtIndexPath(*list->tableView(), more);
+    settle();
+    asks = terminal.commands("getdiscusscommentlist");
+    ASSERT_EQ(asks.size(), 2u);
+    EXPECT_EQ(asks[1].field("msgid"), "21");
+    EXPECT_EQ(asks[1].field("page_size"), "20");
+    ASSERT_EQ(list->records().size(), 21u);
+    EXPECT_EQ(list->records().back().comment_id, "3");
+    // A row's report names its comment.
+    EXPECT_EQ(list->OnCommentId(20), "weiboComment:3");
+
+    // The composer of the post: always a plain comment, and the list reloads after it.
+    terminal.on("adddiscusscomment", Json{{"result", 1}, {"desc", "评论成功"}});
+    list->newCommit();
+    driver.finishAnimations();
+    auto stack = std::dynamic_pointer_cast<platform::NavigationController>(navigation->presentedViewController());
+    ASSERT_NE(stack, nullptr);
+    auto composer = std::dynamic_pointer_cast<AddCommentVC>(stack->topViewController());
+    ASSERT_NE(composer, nullptr);
+    type(*composer, "说得好");
+    composer->send();
+    EXPECT_FALSE(composer->sendItem()->isEnabled());
+    settle();
+    const auto sent = terminal.commands("adddiscusscomment");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].ownFields(),
+        (std::map<std::string, std::string>{{"id", "7"}, {"content", "说得好"}, {"forwardflag", "0"},
+            {"username", "王老师"}, {"clazz_id", "101"}, {"sendorigin", "I01"}}));
+    ASSERT_NE(driver.topAlert(), nullptr);
+    EXPECT_EQ(driver.topAlert()->message(), "发送信息成功");
+    driver.answerAlert("确定");
+    // Sent once: the field is empty, so a second tap cannot send it again.
+    EXPECT_EQ(composer->textView()->text(), "");
+    EXPECT_EQ(terminal.commands("getdiscusscommentlist").size(), 3u);
+}
+
+} // namespace
