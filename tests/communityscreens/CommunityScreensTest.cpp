@@ -265,3 +265,35 @@ TEST_F(CommunityScreensTest, TabEntriesRunAtOnceOnceSignedInAndTheClassSwitchChe
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(CommunityScreensTest, ScreensLookRight)
+{
+    auto& defaults = platform::UserDefaults::standard();
+    defaults.setString("userName", "李老师");
+    terminal.on("getalbums",
+        {{"result", 1}, {"msglist", {{{"aid", "3"}, {"name", "运动会"}}, {{"aid", "5"}, {"name", "春游"}}}}});
+    auto tab = std::make_shared<TabSQViewController>();
+    UiDriver ui = show(tab);
+    saveScreenshot("community-tab.png");
+
+    auto grid = std::make_shared<Album_sqViewController>();
+    navigation->pushViewController(grid, false);
+    ui.finishAnimations();
+    ASSERT_TRUE(until([&] { return grid->albums().size() == 2; }));
+    ui.advance(2);
+    saveScreenshot("community-albums.png");
+
+    auto page = std::make_shared<Photo_sqViewController>();
+    AlbumDetailInfo_sq photo;
+    photo.pid = "8";
+    photo.caption = "接力赛";
+    photo.comment_count = "2";
+    page->setPicInfo(photo);
+    navigation->pushViewController(page, false);
+    ui.finishAnimations();
+    saveScreenshot("community-photo.png");
+}
+
+} // namespace
