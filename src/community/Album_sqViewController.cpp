@@ -5,7 +5,6 @@
 #include "clients/community/AlbumClient_sq.h"
 #include "core/ViewUtil.h"
 
-#include "platform/foundation/UserDefaults.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
 
@@ -53,35 +52,10 @@ void Album_sqViewController::gotoShowList(const std::vector<AlbumInfo_sq>& album
     LoadDataFinished(true);
 }
 
-int Album_sqViewController::numberOfCellsInGridView(FlipGridView&)
-{
-    return static_cast<int>(tablist_.size());
-}
-
-std::shared_ptr<FlipGridViewCell> Album_sqViewController::gridViewCellAtIndex(FlipGridView&, int index)
-{
-    if (index < 0 || index >= static_cast<int>(tablist_.size()))
-        return pictureCell("", "", false);
-    const AlbumInfo_sq& album = tablist_[static_cast<size_t>(index)];
-    return pictureCell(album.name, album.url, true);
-}
-
-void Album_sqViewController::RefreshGrid()
-{
-    if (upload_)
-        return;
-    upload_ = true;
-    getListData();
-}
-
 void Album_sqViewController::gridViewDidSelectCell(FlipGridView&, FlipGridViewCell&, int index)
 {
-    if (index < 0 || index >= static_cast<int>(tablist_.size()))
+    if (!chooseAlbum(index))
         return;
-    const AlbumInfo_sq& album = tablist_[static_cast<size_t>(index)];
-    auto& defaults = UserDefaults::standard();
-    defaults.setString("aid", album.aid);
-    defaults.setString("aidname", album.name);
     if (auto* navigation = navigationController())
         navigation->pushViewController(std::make_shared<AlbumDetail_sqViewController>(), true);
 }

@@ -50,36 +50,10 @@ void ChangeAlbum_sqViewController::load()
         });
 }
 
-int ChangeAlbum_sqViewController::numberOfCellsInGridView(FlipGridView&)
-{
-    return static_cast<int>(tablist_.size());
-}
-
-std::shared_ptr<FlipGridViewCell> ChangeAlbum_sqViewController::gridViewCellAtIndex(FlipGridView&, int index)
-{
-    if (index < 0 || index >= static_cast<int>(tablist_.size()))
-        return pictureCell("", "", false);
-    const AlbumInfo_sq& album = tablist_[static_cast<size_t>(index)];
-    return pictureCell(album.name, album.url, false);
-}
-
-void ChangeAlbum_sqViewController::RefreshGrid()
-{
-    if (upload_)
-        return;
-    upload_ = true;
-    load();
-}
-
 void ChangeAlbum_sqViewController::gridViewDidSelectCell(FlipGridView&, FlipGridViewCell&, int index)
 {
-    if (index < 0 || index >= static_cast<int>(tablist_.size()))
-        return;
-    const AlbumInfo_sq& album = tablist_[static_cast<size_t>(index)];
-    auto& defaults = UserDefaults::standard();
-    defaults.setString("aid", album.aid);
-    defaults.setString("aidname", album.name);
-    dismissViewController(true);
+    if (chooseAlbum(index))
+        dismissViewController(true);
 }
 
 } // namespace hs
