@@ -5,6 +5,7 @@
 #include "addressbook/AddressBookScreens.h"
 #include "chat/ChatScreens.h"
 #include "classspace/ClassSpaceScreens.h"
+#include "community/CommunityScreens.h"
 #include "discussion/DiscussionScreens.h"
 #include "familyschool/FamilySchoolScreens.h"
 #include "news/NewsScreens.h"
@@ -29,6 +30,7 @@ void FeatureScreens::registerAll(ScreenRegistry& registry)
     AddressBookScreens::registerScreens(registry);
     ChatScreens::registerScreens(registry);
     ClassSpaceScreens::registerScreens(registry);
+    CommunityScreens::registerScreens(registry);
     DiscussionScreens::registerScreens(registry);
     FamilySchoolScreens::registerScreens(registry);
     NewsScreens::registerScreens(registry);

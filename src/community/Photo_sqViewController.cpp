@@ -1,0 +1,184 @@
+#include "community/Photo_sqViewController.h"
+
+#include "community/AlbumComment_sqViewController.h"
+#include "community/AlbumDetail_sqViewController.h"
+#include "community/CommunityTextLimit.h"
+
+#include "clients/community/AlbumClient_sq.h"
+#include "clients/familyschool/SMSClinet.h"
+#include "core/ViewUtil.h"
+#include "widgets/OverlayHudHelper.h"
+#include "widgets/PhotoViewer.h"
+
+#include "platform/foundation/Json.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/TextTrim.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/NavigationItem.h"
+#include "platform/ui/ProgressHud.h"
+#include "platform/ui/RemoteImage.h"
+#include "platform/ui/Toolbar.h"
+#include "platform/ui/WeakBind.h"
+
+#include <any>
+
+namespace hs {
+
+using namespace platform;
+
+Photo_sqViewController::Photo_sqViewController()
+{
+    observeNotification(AlbumDetail_sqViewController::kShowPhotoNotification, [this](const Notification& note) {
+        // Taken while the page is not yet on screen; afterwards the page keeps its photo.
+        if (isViewLoaded())
+            return;
+        if (const auto* photo = std::any_cast<AlbumDetailInfo_sq>(&note.object))
+            picInfo_ = *photo;
+    });
+}
+
+Photo_sqViewController::~Photo_sqViewController() = default;
+
+void Photo_sqViewController::viewDidLoad()
+{
+    HuoDongBaseVC::viewDidLoad();
+    setTitle(kTitle);
+    view()->setBackgroundColor(Color::white());
+    const Rect bounds = view()->bounds();
+    navigationItem().setRightBarButtonItem(ViewUtil::rightBarButtonItemWithTitle(
+        "查看评论", this, &Photo_sqViewController::commit, Rect(0, 0, 76, 30)));
+
+    photo_desc_ = std::make_shared<Label>(Rect(10, 10, 300, 40));
+    photo_desc_->setFont(Font::systemFont(15));
+    photo_desc_->setNumberOfLines(2);
+    view()->addSubview(photo_desc_);
+    const std::string caption(TextTrim::trimmed(picInfo_.caption, " \t\r\n"));
+    if (!caption.empty() && caption != "(null)")
+        photo_desc_->setText("图片描述:" + caption);
+
+    photo_ = std::make_shared<ImageView>(Rect(10, 55, 300, 240));
+    photo_->setContentMode(ContentMode::ScaleAspectFit);
+    RemoteImage::setImage(*photo_, picInfo_.url_large, Image::named("pic_default.png"), RemoteImageLoader::RetryFailed);
+    view()->addSubview(photo_);
+    // A tap on the photo shows it full screen.
+    auto showButton = std::make_shared<Button>(photo_->frame(), ButtonType::Custom);
+    showButton->setAccessibilityIdentifier("photo");
+    showButton->addTarget(this, &Photo_sqViewController::showPic, ControlEvent::TouchUpInside);
+    view()->addSubview(showButton);
+
+    comment_count_ = std::make_shared<Label>(Rect(10, 305, 200, 30));
+    comment_count_->setFont(Font::systemFont(15));
+    comment_count_->setText("评论数:" + picInfo_.comment_count);
+    view()->addSubview(comment_count_);
+
+    report_ = std::make_shared<Button>(Rect(258, 305, 52, 30), ButtonType::Custom);
+    report_->setBackgroundImage(Image::named("dialog_btn"), ControlState::Normal);
+    report_->setTitle("举报", ControlState::Normal);
+    report_->setTitleColor(Color::rgb255(0x4F, 0x6D, 0x8A), ControlState::Normal);
+    report_->titleLabel()->setFont(Font::boldSystemFont(14));
+    report_->addTarget(this, &Photo_sqViewController::reportBtnClicked, ControlEvent::TouchUpInside);
+    view()->addSubview(report_);
+
+    comment_ = std::make_shared<TextField>(Rect(10, 345, bounds.width() - 20, 32));
+    comment_->setBorderStyle(TextBorderStyle::RoundedRect);
+    comment_->setPlaceholder("写评论(50字以内)");
+    comment_->setFont(Font::systemFont(15));
+    comment_->setReturnKeyType(ReturnKeyType::Done);
+    comment_->setDelegate(self_.as<TextFieldDelegate>(this));
+    auto accessory = std::make_shared<Toolbar>(Rect(0, 0, 320, 30));
+    accessory->setItems({BarButtonItem::withSystemItem(BarButtonSystemItem::FlexibleSpace, {}),
+        BarButtonItem::withTitle(
+            "发表评论", BarButtonItemStyle::Done, bindWeak(this, &Photo_sqViewController::dismissKeyBoard))});
+    comment_->setInputAccessoryView(accessory);
+    view()->addSubview(comment_);
+}
+
+void Photo_sqViewController::onBack()
+{
+    auto* navigation = navigationController();
+    if (navigation && navigation->viewControllers().size() >= 2)
+        navigation->popViewController(true);
+    else
+        dismissViewController(true);
+}
+
+void Photo_sqViewController::commit()
+{
+    if (auto* navigation = navigationController())
+        navigation->pushViewController(std::make_shared<AlbumComment_sqViewController>(), true);
+}
+
+void Photo_sqViewController::tell(const std::string& text)
+{
+    OverlayHudHelper::showMsg(text, *view());
+}
+
+void Photo_sqViewController::dismissKeyBoard()
+{
+    if (send_.isBusy())
+        return;
+    const std::string text = comment_->text();
+    if (TextTrim::trimmed(text, " ").empty()) {
+        AlertView::show("提示", "内容不能为空", "确定", {});
+        return;
+    }
+    view()->endEditing(true);
+    auto hud = ProgressHud::showHUDAddedTo(*view(), true);
+    hud->setLabelText("正在发送...");
+    // Sent as typed: leading blanks stay.
+    const std::string pid = picInfo_.pid;
+    send_.start([&](auto done) { return AlbumClient_sq::sharedClient().addalbumcomment(pid, text, done); },
+        [this](ServiceResult<ResultMsg> reply) {
+            ProgressHud::hideHUDForView(*view(), true);
+            if (!reply) {
+                tell("通讯失败");
+                return;
+            }
+            view()->endEditing(true);
+            if (jsonText(reply.value().result) == "1") {
+                comment_->setText("");
+                tell("发表评论成功！");
+            } else {
+                // The typed text stays for another try.
+                AlertView::show("发送", "发送失败", "确定", {});
+            }
+        });
+}
+
+bool Photo_sqViewController::shouldChangeCharactersInRange(
+    TextField& field, Utf16Range range, const std::string& replacement)
+{
+    return CommunityTextLimit::allows(field, range, replacement, kCommentLimit);
+}
+
+bool Photo_sqViewController::textFieldShouldReturn(TextField& field)
+{
+    field.resignFirstResponder();
+    return true;
+}
+
+void Photo_sqViewController::reportBtnClicked()
+{
+    const std::string content = "photoDetail:" + picInfo_.pid;
+    reportSlot_.start([&](auto done) { return SMSClinet::sharedClient().report(content, done); },
+        [this](ServiceResult<Json> reply) {
+            tell(reply && jsonInt(reply.value(), "result") == 1 ? "举报成功" : "举报失败");
+        });
+}
+
+void Photo_sqViewController::showPic()
+{
+    auto viewer = std::make_shared<PhotoViewer>();
+    viewer->setImgUrl(picInfo_.url_large);
+    if (auto* navigation = navigationController())
+        navigation->pushViewController(viewer, true);
+    if (viewer->imageView())
+        RemoteImage::setImage(*viewer->imageView(), picInfo_.url_large, nullptr, RemoteImageLoader::RetryFailed);
+}
+
+} // namespace hs

@@ -1,0 +1,341 @@
+#include "community/TabSQViewController.h"
+
+#include "community/Album_sqViewController.h"
+#include "community/UploadPic_sqViewController.h"
+
+#include "clients/account/OAuthClient_sq.h"
+#include "clients/account/UserInfoClient_sq.h"
+#include "clients/addressbook/ContactClient.h"
+#include "core/LoginerUtil.h"
+#include "core/SNUser.h"
+#include "core/ViewUtil.h"
+#include "screenkit/ScreenRegistry.h"
+#include "widgets/ClassChangeCell.h"
+#include "widgets/OverlayHudHelper.h"
+
+#include "platform/foundation/Json.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/NavigationItem.h"
+#include "platform/ui/ProgressHud.h"
+#include "platform/ui/RemoteImage.h"
+#include "platform/ui/WeakBind.h"
+
+namespace hs {
+
+using namespace platform;
+
+namespace {
+
+// Element `row` of a user-defaults array as text; nothing past its end.
+std::optional<std::string> tabSqArrayElement(const std::string& key, int row)
+{
+    const Json value = UserDefaults::standard().objectForKey(key);
+    if (!value.is_array() || row < 0 || static_cast<size_t>(row) >= value.size())
+        return std::nullopt;
+    return jsonText(value[static_cast<size_t>(row)]);
+}
+
+std::shared_ptr<Button> tabSqEntryButton(const std::string& title, const Rect& frame)
+{
+    auto button = std::make_shared<Button>(frame, ButtonType::System);
+    button->setTitle(title);
+    button->setBackgroundColor(Color::white());
+    return button;
+}
+
+} // namespace
+
+TabSQViewController::TabSQViewController() = default;
+TabSQViewController::~TabSQViewController()
+{
+    // An open class list goes with the page.
+    if (alert_ && alert_->isShown())
+        alert_->dismiss();
+}
+
+void TabSQViewController::viewDidLoad()
+{
+    HuoDongBaseVC::viewDidLoad();
+    setTitle(kTitle);
+    auto& defaults = UserDefaults::standard();
+    const Rect bounds = view()->bounds();
+    view()->setBackgroundColor(Color::rgb255(238, 238, 238));
+    // "说说" writes a post at once, without the partner sign-in.
+    navigationItem().setRightBarButtonItem(ViewUtil::rightBarButtonItemWithTitle(
+        "说说", this, &TabSQViewController::addTalk_sqNotification, Rect(0, 0, 52, 30)));
+
+    auto header = std::make_shared<ImageView>(Rect(0, 0, bounds.width(), 110));
+    header->setImage(Image::named(defaults.stringForKey("skin_bg")));
+    header->setBackgroundColor(Color::rgb255(60, 130, 200));
+    view()->addSubview(header);
+    imageView_ = std::make_shared<ImageView>(Rect(15, 20, 70, 70));
+    imageView_->setBackgroundColor(Color::lightGray());
+    view()->addSubview(imageView_);
+    userName_ = std::make_shared<Label>(Rect(100, 25, bounds.width() - 110, 25));
+    userName_->setFont(Font::boldSystemFont(18));
+    userName_->setTextColor(Color::white());
+    userName_->setText(defaults.stringForKey("userName"));
+    view()->addSubview(userName_);
+    className_ = std::make_shared<Label>(Rect(100, 58, 120, 25));
+    className_->setFont(Font::systemFont(15));
+    className_->setTextColor(Color::white());
+    className_->setText(defaults.stringForKey("classname"));
+    view()->addSubview(className_);
+    auto change = tabSqEntryButton("切换班级", Rect(bounds.width() - 95, 56, 80, 30));
+    change->addTarget(this, &TabSQViewController::changeclass, ControlEvent::TouchUpInside);
+    view()->addSubview(change);
+
+    struct Entry {
+        const char* title;
+        void (TabSQViewController::*action)();
+    };
+    const Entry entries[] = {{"写讨论", &TabSQViewController::addDissus},
+        {"讨论列表", &TabSQViewController::disscuss}, {"上传照片", &TabSQViewController::addPhoto},
+        {"班级相册", &TabSQViewController::photoList}, {"聊天", &TabSQViewController::addChat}};
+    double y = 130;
+    for (const auto& entry : entries) {
+        auto button = tabSqEntryButton(entry.title, Rect(20, y, bounds.width() - 40, 44));
+        button->addTarget(this, entry.action, ControlEvent::TouchUpInside);
+        view()->addSubview(button);
+        y += 56;
+    }
+    loadProfile();
+    observe(kUpdataPic, &TabSQViewController::showAvatar);
+    observe(kShowView, &TabSQViewController::gotoShowList);
+    observe(kReloadProfile, &TabSQViewController::loadProfile);
+}
+
+void TabSQViewController::viewWillAppear(bool animated)
+{
+    HuoDongBaseVC::viewWillAppear(animated);
+    Application::sharedApplication().setStatusBarStyle(StatusBarStyle::LightContent);
+    auto& defaults = UserDefaults::standard();
+    sqLogin_flag_ = defaults.boolForKey("sqLogin_flag");
+    className_->setText(defaults.stringForKey("classname"));
+}
+
+void TabSQViewController::onBack()
+{
+    dismissViewController(true);
+}
+
+void TabSQViewController::tell(const std::string& text)
+{
+    OverlayHudHelper::showMsg(text, *view());
+}
+
+void TabSQViewController::addDissus()
+{
+    UserDefaults::standard().setString("o_id", "");
+    entry("0");
+}
+
+void TabSQViewController::disscuss() { entry("1"); }
+void TabSQViewController::addPhoto() { entry("2"); }
+void TabSQViewController::photoList() { entry("3"); }
+
+void TabSQViewController::addChat()
+{
+    NotificationCenter::defaultCenter().post("TabMainShowViewNotification", std::string("22"));
+}
+
+void TabSQViewController::entry(const std::string& code)
+{
+    PostMsg_ = code;
+    if (sqLogin_flag_)
+        NotificationCenter::defaultCenter().post(kShowView, code);
+    else
+        login();
+}
+
+void TabSQViewController::gotoShowList(const Notification& notification)
+{
+    const long long code = jsonInt(Json(notification.objectText()));
+    switch (code) {
+    case 0:
+        addTalk_sqNotification();
+        break;
+    case 2:
+        addPhoto_sqNotification();
+        break;
+    case 3:
+        albumList_sqNotification();
+        break;
+    default: // 1 (the discussion list) only signs in; others are no entry
+        break;
+    }
+}
+
+void TabSQViewController::login()
+{
+    auto hud = ProgressHud::showHUDAddedTo(*view(), true);
+    hud->setLabelText("连接中...");
+    const std::string name = "XQ_" + UserDefaults::standard().stringForKey("login_name");
+    const std::string password = SNUser::getpwd().value_or("");
+    auto failed = [this](const CallError& error) {
+        ProgressHud::hideHUDForView(*view(), true);
+        Log::line("err:" + error.netError.message);
+        tell("连接服务错误,请重试");
+    };
+    signIn_.start([&](auto done) { return OAuthClient_sq::sharedClient().signIn(name, password, done); },
+        [this, failed](ServiceResult<OAuthToken_sq> token) {
+            if (!token)
+                return failed(token.error());
+            const std::string access = token.value().access_token;
+            UserDefaults::standard().setString("access_token_sq", access);
+            signIn_.start([&](auto done) { return UserInfoClient_sq::sharedClient().getUser_sq(access, done); },
+                [this, failed](ServiceResult<UserInfo_sq> user) {
+                    if (!user)
+                        return failed(user.error());
+                    ProgressHud::hideHUDForView(*view(), true);
+                    const UserInfo_sq& info = user.value();
+                    if (info.sq_id.empty() || info.sq_id == "(null)" || info.sq_name.empty()
+                        || info.sq_name == "(null)") {
+                        tell("此账户获取社区信息错误");
+                        return;
+                    }
+                    auto& defaults = UserDefaults::standard();
+                    defaults.setString("user_id_sq", info.sq_id);
+                    if (!info.user_class.empty())
+                        defaults.setString("sq_class_id", info.user_class.front().class_id);
+                    sqLogin_flag_ = true;
+                    defaults.setBool("sqLogin_flag", true);
+                    auto& center = NotificationCenter::defaultCenter();
+                    center.post(kUpdataPic, info.profile_url);
+                    center.post(kShowView, PostMsg_);
+                });
+        });
+}
+
+void TabSQViewController::addTalk_sqNotification()
+{
+    UserDefaults::standard().setString("o_id", "");
+    presentViewController(
+        std::make_shared<NavigationController>(ScreenRegistry::shared().make("TalkAddViewController")), true);
+}
+
+void TabSQViewController::addPhoto_sqNotification()
+{
+    UserDefaults::standard().setString("aidname", "");
+    picker_.choose(*this, [](const ImagePtr& picked) {
+        // Re-encoded once, at the quality of the other community uploads.
+        auto encoded = Image::fromData(picked->jpegData(kUploadJpegQuality));
+        return CommunityPhotoPicker::handOver(
+            std::make_shared<UploadPic_sqViewController>(), encoded ? encoded : picked);
+    });
+}
+
+void TabSQViewController::albumList_sqNotification()
+{
+    presentViewController(std::make_shared<NavigationController>(std::make_shared<Album_sqViewController>()), true);
+}
+
+void TabSQViewController::loadProfile()
+{
+    auto& defaults = UserDefaults::standard();
+    const std::string key = defaults.stringForKey("type") == "1" ? "id" : "login_name";
+    RemoteImage::setImage(*imageView_, LoginerUtil::imageOfUserWith(defaults.stringForKey(key)), nullptr,
+        RemoteImageLoader::RetryFailed);
+}
+
+void TabSQViewController::showAvatar(const Notification& notification)
+{
+    RemoteImage::setImage(*imageView_, notification.objectText(), nullptr, RemoteImageLoader::RetryFailed);
+}
+
+void TabSQViewController::changeclass()
+{
+    type_ = UserDefaults::standard().stringForKey("type");
+    if (type_ != "1") {
+        tablist_ = LoginerUtil::getChildrensClassesList();
+        showClassPopup();
+        return;
+    }
+    auto hud = ProgressHud::showHUDAddedTo(*view(), true);
+    hud->setLabelText("加载班级中...");
+    classes_.start([](auto done) { return ContactClient::sharedClient().getContact("2", "1", "", done); },
+        [this](ServiceResult<ContactGroup> result) {
+            ProgressHud::hideHUDForView(*view(), true);
+            if (!result) {
+                tell("通讯失败");
+                return;
+            }
+            if (!result.value().succeeded()) {
+                AlertView::show("获取数据失败", result.value().desc, "确定", {});
+                return;
+            }
+            tablist_ = result.value().groupList;
+            showClassPopup();
+        });
+}
+
+void TabSQViewController::showClassPopup()
+{
+    alert_ = ListPopup::make("选择班级", std::weak_ptr<ListPopupDataSource>(sharedAs<TabSQViewController>()), "关闭");
+    alert_->setSelectionHandler(bindWeakCall(this, [this](int row) { chooseClass(row); }));
+    alert_->show();
+}
+
+int TabSQViewController::numberOfRowsInListPopup(ListPopup&)
+{
+    return static_cast<int>(std::visit([](const auto& list) { return list.size(); }, tablist_));
+}
+
+std::string TabSQViewController::classNameAt(int row) const
+{
+    const auto at = static_cast<size_t>(row);
+    if (const auto* groups = std::get_if<std::vector<ContactGroupList>>(&tablist_))
+        return at < groups->size() ? (*groups)[at].group_name : "";
+    const auto& classes = std::get<std::vector<ClazzInfo>>(tablist_);
+    return at < classes.size() ? classes[at].m_strClassName : "";
+}
+
+TableViewCell::Ptr TabSQViewController::listPopupCellForRow(ListPopup&, TableView& table, int row)
+{
+    auto cell = table.dequeueReusableCellWithIdentifier("Cell");
+    if (!cell)
+        cell = std::make_shared<TableViewCell>(TableViewCellStyle::Subtitle, "Cell");
+    cell->setBackgroundColor(Color::pattern("listtopditu.png"));
+    for (const auto& subview : cell->contentView()->subviews())
+        if (std::dynamic_pointer_cast<ClassChangeCell>(subview))
+            subview->removeFromSuperview();
+    auto content = std::make_shared<ClassChangeCell>(Rect(0, 0, ListPopup::kWidth, ListPopup::kRowHeight));
+    content->setContentText(classNameAt(row));
+    cell->contentView()->addSubview(content);
+    cell->setFrame(content->frame());
+    return cell;
+}
+
+void TabSQViewController::chooseClass(int row)
+{
+    auto& defaults = UserDefaults::standard();
+    const auto at = static_cast<size_t>(row);
+    if (const auto* groups = std::get_if<std::vector<ContactGroupList>>(&tablist_)) {
+        if (row < 0 || at >= groups->size())
+            return;
+        defaults.setString("classid", (*groups)[at].group_id);
+        defaults.setString("classname", (*groups)[at].group_name);
+    } else {
+        const auto& classes = std::get<std::vector<ClazzInfo>>(tablist_);
+        // The class and child ids come from the stored arrays by row: a row past
+        // either array changes nothing rather than read beyond it.
+        const auto classId = tabSqArrayElement("parentclassid", row);
+        const auto childId = tabSqArrayElement("parentid", row);
+        if (row < 0 || at >= classes.size() || !classId || !childId)
+            return;
+        defaults.setString("classname", classes[at].m_strClassName);
+        defaults.setString("classid", *classId);
+        defaults.setString("id", *childId);
+    }
+    className_->setText(defaults.stringForKey("classname"));
+}
+
+} // namespace hs

@@ -1,0 +1,84 @@
+#pragma once
+// "讨论", the community page of the older tab era: the user's name, class and
+// avatar, a class chooser, and entries that write a discussion post, upload a
+// photo into a community album or open the albums. The entries first sign in
+// to the partner community service once ("sqLogin_flag" remembers it).
+#include "community/CommunityPhotoPicker.h"
+#include "screenkit/HuoDongBaseVC.h"
+
+#include "clients/addressbook/ContactGroupList.h"
+#include "core/ClazzInfo.h"
+#include "core/RequestSlot.h"
+
+#include "platform/ui/ListPopup.h"
+
+#include <memory>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace platform {
+class ImageView;
+class Label;
+} // namespace platform
+
+namespace hs {
+
+class TabSQViewController : public HuoDongBaseVC, public platform::ListPopupDataSource {
+public:
+    static constexpr const char* kTitle = "讨论";
+    static constexpr const char* kShowView = "TabSQShowView";
+    static constexpr const char* kUpdataPic = "updataPic";
+    static constexpr const char* kReloadProfile = "reloadProfile";
+    // The picked photo is re-encoded as the other community uploads are.
+    static constexpr double kUploadJpegQuality = 0.2;
+
+    TabSQViewController();
+    ~TabSQViewController() override;
+
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void onBack() override;
+
+    // The page's controls.
+    void addDissus();
+    void disscuss();
+    void addPhoto();
+    void photoList();
+    void addChat();
+    void changeclass();
+
+    int numberOfRowsInListPopup(platform::ListPopup&) override;
+    platform::TableViewCell::Ptr listPopupCellForRow(platform::ListPopup&, platform::TableView& table, int row) override;
+
+    bool signedIn() const { return sqLogin_flag_; }
+    const std::shared_ptr<platform::ListPopup>& classPopup() const { return alert_; }
+    void chooseClass(int row);
+
+private:
+    void entry(const std::string& code);
+    void gotoShowList(const platform::Notification& notification);
+    void login();
+    void addTalk_sqNotification();
+    void addPhoto_sqNotification();
+    void albumList_sqNotification();
+    void loadProfile();
+    void showAvatar(const platform::Notification& notification);
+    void showClassPopup();
+    std::string classNameAt(int row) const;
+    void tell(const std::string& text);
+
+    std::string type_;
+    std::string PostMsg_;
+    bool sqLogin_flag_ = false;
+    std::variant<std::vector<ContactGroupList>, std::vector<ClazzInfo>> tablist_;
+    std::shared_ptr<platform::ListPopup> alert_;
+    std::shared_ptr<platform::Label> userName_;
+    std::shared_ptr<platform::Label> className_;
+    std::shared_ptr<platform::ImageView> imageView_;
+    CommunityPhotoPicker picker_;
+    RequestSlot signIn_{RequestSlot::Policy::RefuseWhileBusy};
+    RequestSlot classes_{RequestSlot::Policy::RefuseWhileBusy};
+};
+
+} // namespace hs

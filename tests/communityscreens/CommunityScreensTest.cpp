@@ -1,0 +1,299 @@
+// The older community screens against the fake service terminal, driven as a
+// person would: the album grid and the photo grid with their pages, the photo
+// page's comment field, the comment list's pages, the upload page's album and
+// caption, and the community tab's entries and class switch.
+#include "community/AlbumComment_sqViewController.h"
+#include "community/AlbumDetail_sqViewController.h"
+#include "community/Album_sqViewController.h"
+#include "community/ChangeAlbum_sqViewController.h"
+#include "community/CommunityPhotoPicker.h"
+#include "community/Photo_sqViewController.h"
+#include "community/TabSQViewController.h"
+#include "community/UploadPic_sqViewController.h"
+
+#include "core/LoginerUtil.h"
+#include "support/MainLoopWait.h"
+#include "support/ScreenTest.h"
+
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/Label.h"
+
+using namespace hs;
+using platform::Json;
+
+namespace {
+
+Json albumPhotos(int first, int last)
+{
+    Json list = Json::array();
+    for (int pid = first; pid <= last; ++pid)
+        list.push_back({{"pid", std::to_string(pid)}, {"comment_count", "1"}, {"url_tiny", ""},
+            {"caption", "照片" + std::to_string(pid)}});
+    return {{"result", 1}, {"msglist", list}};
+}
+
+class CommunityScreensTest : public ScreenTest {
+protected:
+    void SetUp() override
+    {
+        auto& defaults = platform::UserDefaults::standard();
+        defaults.setString("CLASS_ID", "101");
+        defaults.setString("classname", "一(1)班");
+    }
+
+    static bool until(const std::function<bool()>& done) { return MainLoopWait::until(done); }
+
+    size_t commands(const std::string& type) const { return terminal.commands(type).size(); }
+
+    static platform::ImagePtr picture()
+    {
+        std::vector<std::uint8_t> rgba(8 * 8 * 4, 120);
+        return platform::Image::fromPixels(8, 8, std::move(rgba));
+    }
+};
+
+TEST_F(CommunityScreensTest, AlbumGridShowsTheClassAlbumsAndOpensTheOneChosen)
+{
+    terminal.on("getalbums",
+        {{"result", 1}, {"msglist", {{{"aid", "3"}, {"name", "运动会"}}, {{"aid", "5"}, {"name", "春游"}}}}});
+    terminal.on("getalbumsdetail", albumPhotos(1, 2));
+    auto grid = std::make_shared<Album_sqViewController>();
+    UiDriver ui = show(grid);
+    ASSERT_TRUE(until([&] { return grid->albums().size() == 2; }));
+    EXPECT_EQ(terminal.lastCommand().field("page_size"), "15");
+    ui.layout();
+    EXPECT_TRUE(ui.showing("春游"));
+
+    ASSERT_TRUE(ui.tap("春游"));
+    ui.advance(FlipGridView::kSelectionDelay);
+    ui.finishAnimations();
+    auto photos = ui.topScreenAs<AlbumDetail_sqViewController>();
+    ASSERT_TRUE(photos);
+    auto& defaults = platform::UserDefaults::standard();
+    EXPECT_EQ(defaults.stringForKey("aid"), "5");
+    EXPECT_EQ(ui.navigationTitle(), "春游");
+    ASSERT_TRUE(until([&] { return photos->photos().size() == 2; }));
+    EXPECT_EQ(terminal.lastCommand().field("aid"), "5");
+}
+
+TEST_F(CommunityScreensTest, AClassWithoutAlbumsSaysSo)
+{
+    terminal.on("getalbums", {{"result", 1}, {"msglist", nullptr}});
+    auto grid = std::make_shared<Album_sqViewController>();
+    UiDriver ui = show(grid);
+    ASSERT_TRUE(until([&] { return commands("getalbums") == 1 && !grid->isLoading(); }));
+    ASSERT_TRUE(until([&] { return ui.showsOverlayText(Album_sqViewController::kEmpty); }));
+}
+
+TEST_F(CommunityScreensTest, FurtherPhotoPagesMoveTheCounterOnceAndDropPhotosShownBefore)
+{
+    platform::UserDefaults::standard().setString("aid", "3");
+    platform::UserDefaults::standard().setString("aidname", "运动会");
+    terminal.on("getalbumsdetail", albumPhotos(1, 15));
+    auto grid = std::make_shared<AlbumDetail_sqViewController>();
+    UiDriver ui = show(grid);
+    ASSERT_TRUE(until([&] { return grid->photos().size() == 15; }));
+
+    // Page 2 is 30 photos from the first: the 15 shown again and 5 new ones.
+    terminal.on("getalbumsdetail", albumPhotos(1, 20));
+    grid->loadMoreForGrid();
+    ASSERT_TRUE(until([&] { return grid->photos().size() == 20; }));
+    EXPECT_EQ(terminal.lastCommand().field("page_size"), "30");
+    EXPECT_EQ(grid->listPage(), 2);
+    EXPECT_EQ(grid->photos()[15].pid, "16");
+
+    // Nothing new: the counter stays and the list is kept.
+    grid->loadMoreForGrid();
+    ASSERT_TRUE(until([&] { return commands("getalbumsdetail") == 3 && !grid->isLoading(); }));
+    EXPECT_EQ(terminal.lastCommand().field("page_size"), "45");
+    EXPECT_EQ(grid->photos().size(), 20u);
+    EXPECT_EQ(grid->listPage(), 2);
+    EXPECT_TRUE(ui.showsOverlayText(CommunityAlbumGrid::kNoMore));
+    grid->loadMoreForGrid();
+    ASSERT_TRUE(until([&] { return commands("getalbumsdetail") == 4; }));
+    EXPECT_EQ(terminal.lastCommand().field("page_size"), "45");
+}
+
+TEST_F(CommunityScreensTest, PhotoPageKeepsCommentsToFiftyCharactersAndSendsThemAsTyped)
+{
+    terminal.on("addalbumcomment", {{"result", 1}, {"desc", "ok"}});
+    auto page = std::make_shared<Photo_sqViewController>();
+    AlbumDetailInfo_sq photo;
+    photo.pid = "8";
+    photo.caption = "(null)";
+    photo.comment_count = "2";
+    platform::NotificationCenter::defaultCenter().post(AlbumDetail_sqViewController::kShowPhotoNotification, photo);
+    UiDriver ui = show(page);
+    EXPECT_EQ(page->picInfo().pid, "8");
+    EXPECT_TRUE(ui.showing("评论数:2"));
+    EXPECT_FALSE(ui.showsContaining("图片描述"));
+
+    ASSERT_TRUE(ui.tap(*page->commentField()));
+    auto& keyboard = platform::Keyboard::sharedKeyboard();
+    keyboard.type("   ");
+    page->dismissKeyBoard();
+    ASSERT_TRUE(ui.topAlert());
+    EXPECT_EQ(ui.topAlert()->message(), "内容不能为空");
+    ui.answerAlert("确定");
+    EXPECT_EQ(commands("addalbumcomment"), 0u);
+
+    // 60 characters typed: exactly the first 50 stay, and an alert names the limit.
+    std::string typed;
+    for (int i = 0; i < 60; ++i)
+        typed += i % 2 ? "好" : "a";
+    keyboard.type(typed);
+    EXPECT_EQ(platform::Utf16::length(page->commentField()->text()), 50u);
+    ASSERT_TRUE(ui.topAlert());
+    EXPECT_EQ(ui.topAlert()->message(), "超过最大50字数不能输入了");
+    while (ui.topAlert())
+        ui.answerAlert("Ok");
+    const std::string sent = page->commentField()->text();
+    EXPECT_EQ(sent.substr(0, 3), "   ") << "leading blanks stay";
+    page->dismissKeyBoard();
+    ASSERT_TRUE(until([&] { return commands("addalbumcomment") == 1 && page->commentField()->text().empty(); }));
+    EXPECT_EQ(terminal.lastCommand().field("content"), sent);
+    EXPECT_EQ(terminal.lastCommand().field("photo_id"), "8");
+}
+
+TEST_F(CommunityScreensTest, CommentListPagesAfterTheLastCommentAndEndsWhenNoneCome)
+{
+    platform::UserDefaults::standard().setString("pid", "8");
+    platform::UserDefaults::standard().setString("aid", "3");
+    terminal.on("getalbumcomment",
+        {{"result", 1},
+            {"msglist",
+                {{{"comment_id", "11"}, {"username", "李老师"}, {"text", "真棒"}, {"time", "09-01"}},
+                    {{"comment_id", "12"}, {"username", "王家长"}, {"text", "谢谢"}, {"time", "09-02"}}}}});
+    auto list = std::make_shared<AlbumComment_sqViewController>();
+    UiDriver ui = show(list);
+    ASSERT_TRUE(until([&] { return list->comments().size() == 2; }));
+    ui.layout();
+    EXPECT_TRUE(ui.showing("真棒"));
+    EXPECT_TRUE(ui.showing(AlbumComment_sqViewController::kLoadMore));
+    EXPECT_EQ(list->OnCommentId(1), "photoComment:12");
+
+    terminal.on("getalbumcomment", {{"result", 1}, {"msglist", Json::array()}});
+    ASSERT_TRUE(ui.tap(AlbumComment_sqViewController::kLoadMore));
+    ASSERT_TRUE(until([&] { return commands("getalbumcomment") == 2 && !list->hasMore(); }));
+    const auto command = terminal.lastCommand();
+    EXPECT_EQ(command.field("msgid"), "12");
+    EXPECT_EQ(command.field("page_size"), "30");
+    EXPECT_EQ(command.field("aid"), "3");
+    EXPECT_EQ(list->listPage(), 1);
+    EXPECT_TRUE(ui.showsOverlayText("已没有更多数据"));
+    list->triggerLoadMore();
+    ui.runPending();
+    EXPECT_EQ(commands("getalbumcomment"), 2u) << "nothing more is asked for";
+}
+
+TEST_F(CommunityScreensTest, UploadPageNeedsAnAlbumAndKeepsTheCaptionToThirtyCharacters)
+{
+    terminal.on("send_photo", {{"result", "1"}, {"desc", "上传成功"}});
+    auto& defaults = platform::UserDefaults::standard();
+    defaults.setString("aidname", "");
+    auto page = std::make_shared<UploadPic_sqViewController>();
+    platform::NotificationCenter::defaultCenter().post(CommunityPhotoPicker::kUploadPicNotification, picture());
+    UiDriver ui = show(page);
+    EXPECT_TRUE(page->img());
+    EXPECT_TRUE(ui.showing(CommunityUploadPage::kNoAlbum));
+    ASSERT_TRUE(ui.tap("上传"));
+    ASSERT_TRUE(ui.topAlert());
+    EXPECT_EQ(ui.topAlert()->message(), "请选择相册，上传相册不能为空。");
+    ui.answerAlert("确定");
+    EXPECT_EQ(commands("send_photo"), 0u);
+
+    ASSERT_TRUE(ui.tap(*page->captionField()));
+    platform::Keyboard::sharedKeyboard().type(std::string(35, 'x'));
+    EXPECT_EQ(page->captionField()->text(), std::string(30, 'x'));
+    // One alert for each key past the limit.
+    ASSERT_EQ(ui.alerts().size(), 5u);
+    EXPECT_EQ(ui.topAlert()->message(), "超过最大30字数不能输入了");
+    while (ui.topAlert())
+        ui.answerAlert("Ok");
+
+    // The album chosen on the album page shows once the upload page is back.
+    defaults.setString("aid", "3");
+    defaults.setString("aidname", "运动会");
+    page->viewWillAppear(false);
+    EXPECT_TRUE(ui.showing("运动会"));
+    ASSERT_TRUE(ui.tap("上传"));
+    ASSERT_TRUE(until([&] { return commands("send_photo") == 1; }));
+    std::map<std::string, std::string> fields;
+    for (const auto& part : terminal.lastCommand().request.parts)
+        if (part.fileName.empty())
+            fields[part.name] = part.content;
+    EXPECT_EQ(fields["aid"], "3");
+    EXPECT_EQ(fields["caption"], std::string(30, 'x'));
+}
+
+TEST_F(CommunityScreensTest, TabEntriesRunAtOnceOnceSignedInAndTheClassSwitchChecksItsArrays)
+{
+    terminal.on("getalbums", {{"result", 1}, {"msglist", Json::array()}});
+    auto& defaults = platform::UserDefaults::standard();
+    defaults.setBool("sqLogin_flag", true);
+    defaults.setString("type", "3");
+    defaults.setString("classname", "三(3)班");
+    auto tab = std::make_shared<TabSQViewController>();
+    UiDriver ui = show(tab);
+    EXPECT_TRUE(tab->signedIn());
+    ASSERT_TRUE(ui.tap("班级相册"));
+    ui.finishAnimations();
+    EXPECT_TRUE(ui.topScreenAs<Album_sqViewController>());
+    ui.topScreen()->dismissViewController(false);
+    ui.finishAnimations();
+
+    // A parent with two classes whose stored id arrays hold one entry: the
+    // second row changes nothing instead of reading past them.
+    LoginerUtil::setChildrensClasses({{"a", {{"children_className", "一(1)班"}, {"children_CLASS_ID", "101"}}},
+        {"b", {{"children_className", "二(2)班"}, {"children_CLASS_ID", "102"}}}});
+    defaults.setObject("parentclassid", Json::array({"101"}));
+    defaults.setObject("parentid", Json::array({"4001"}));
+    ASSERT_TRUE(ui.tap("切换班级"));
+    ASSERT_TRUE(tab->classPopup());
+    EXPECT_EQ(tab->numberOfRowsInListPopup(*tab->classPopup()), 2);
+    ASSERT_TRUE(ui.tap("二(2)班"));
+    EXPECT_FALSE(tab->classPopup()->isShown());
+    EXPECT_EQ(defaults.stringForKey("classname"), "三(3)班");
+    ASSERT_TRUE(ui.tap("切换班级"));
+    ASSERT_TRUE(ui.tap("一(1)班"));
+    EXPECT_EQ(defaults.stringForKey("classid"), "101");
+    EXPECT_TRUE(ui.showing("一(1)班"));
+    EXPECT_EQ(defaults.stringForKey("id"), "4001");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CommunityScreensTest, ScreensLookRight)
+{
+    auto& defaults = platform::UserDefaults::standard();
+    defaults.setString("userName", "李老师");
+    terminal.on("getalbums",
+        {{"result", 1}, {"msglist", {{{"aid", "3"}, {"name", "运动会"}}, {{"aid", "5"}, {"name", "春游"}}}}});
+    auto tab = std::make_shared<TabSQViewController>();
+    UiDriver ui = show(tab);
+    saveScreenshot("community-tab.png");
+
+    auto grid = std::make_shared<Album_sqViewController>();
+    navigation->pushViewController(grid, false);
+    ui.finishAnimations();
+    ASSERT_TRUE(until([&] { return grid->albums().size() == 2; }));
+    ui.advance(2);
+    saveScreenshot("community-albums.png");
+
+    auto page = std::make_shared<Photo_sqViewController>();
+    AlbumDetailInfo_sq photo;
+    photo.pid = "8";
+    photo.caption = "接力赛";
+    photo.comment_count = "2";
+    page->setPicInfo(photo);
+    navigation->pushViewController(page, false);
+    ui.finishAnimations();
+    saveScreenshot("community-photo.png");
+}
+
+} // namespace
