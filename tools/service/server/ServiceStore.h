@@ -52,6 +52,10 @@ private:
     // The learning resources with their files (ResourceStore.cpp).
     bool createResourceSchema();
     bool seedResources();
+    // The videos and the application market's store entries (ResourceStore.cpp).
+    bool seedVideosAndMarket();
+    // A PNG of the seed: a vertical gradient between two colours.
+    static std::string seedPictureFile(int width, int height, const int top[3], const int bottom[3]);
 
     std::string folder_;
     SqliteDatabase db_;

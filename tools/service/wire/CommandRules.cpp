@@ -80,6 +80,9 @@ const std::vector<CommandRule>& terminalTable()
         {"getscheduletemplate", true, {"class_id"}},
         {"savescheduletemplate", true, {"class_id", "msglist"}},
         {"saveschedule", true, {"class_id", "msglist", "day"}},
+        // The study resources, sent to the community file host in this envelope.
+        {"getreslist", true, {"type_id", "subject_id", "page_num", "page_size", "tag"}},
+        {"getresinfo", true, {"res_id"}},
     };
     return rules;
 }
