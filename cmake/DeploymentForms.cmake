@@ -20,6 +20,8 @@ set(_hs_forms
   "PARTNER_OAUTH_HOST|${_hs_host_form}|any|a host name or address"
   "PARTNER_HOST|${_hs_host_form}|any|a host name or address"
   "CLASS_SPACE_IMAGE_HOST|${_hs_host_form}|any|a host name or address"
+  "STORE_LOOKUP_HOST|${_hs_host_form}|any|a host name or address"
+  "STORE_APP_ID|^[0-9]+$|any|decimal digits"
   "COMMUNITY_CLIENT_ID|^[0-9]+$|13|13 decimal digits"
   "IM_CLIENT_ID|^[0-9]+$|13|13 decimal digits"
   "PARTNER_CLIENT_ID|^[0-9]+$|13|13 decimal digits"

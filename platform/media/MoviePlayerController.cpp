@@ -1,6 +1,9 @@
 #include "platform/media/MoviePlayerController.h"
 
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/RunLoop.h"
+
+#include <atomic>
 
 #include <algorithm>
 #include <cctype>
@@ -8,6 +11,8 @@
 namespace platform {
 
 namespace {
+std::atomic<bool> loadsAutomatically{false};
+
 bool acceptable(const std::string& url)
 {
     std::string head = url.substr(0, 8);
@@ -69,6 +74,17 @@ void MoviePlayerController::setPlaybackState(MoviePlaybackState s)
 void MoviePlayerController::prepareToPlay()
 {
     prepared_ = !url_.empty();
+    if (!prepared_ || !loadsAutomatically)
+        return;
+    RunLoop::main().post([weak = weak_from_this()] {
+        if (auto self = weak.lock())
+            self->reportLoadState(MovieLoadState::Playable | MovieLoadState::PlaythroughOK);
+    });
+}
+
+void MoviePlayerController::setLoadsAutomatically(bool on)
+{
+    loadsAutomatically = on;
 }
 
 void MoviePlayerController::play()

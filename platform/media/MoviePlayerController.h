@@ -85,6 +85,9 @@ public:
     // The film ends (or fails, or the user leaves): stopped, then the notification.
     void finishPlayback(MovieFinishReason reason);
     void reportNaturalSize(Size size) { naturalSize_ = size; }
+    // Films load by themselves on the next turn of the main loop after
+    // prepareToPlay() (the program: there is no network behind the stand-in).
+    static void setLoadsAutomatically(bool on);
 
 private:
     void setPlaybackState(MoviePlaybackState s);

@@ -47,7 +47,8 @@ public:
     void gotoUpperlayer();
     // Opens entry `index`: a folder in place, a file in the preview.
     void previewCell(int index);
-    void previewFile(const std::string& path);
+    // Opens a file in the document preview; the upload chooser offers it for upload instead.
+    virtual void previewFile(const std::string& path);
     void backPage();
 
     const std::vector<std::string>& filePaths() const { return filePaths_; }

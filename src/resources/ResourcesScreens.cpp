@@ -5,13 +5,17 @@
 #include "screenkit/OlderShellArgs.h"
 #include "resources/GrowthHelperViewController.h"
 #include "resources/LearnOnlineViewController.h"
+#include "resources/NetDiskViewController.h"
 #include "resources/NewNetDiskListViewController.h"
 #include "resources/QuanXiaoTongViewController.h"
+#include "resources/ResourceSuperMarketViewController.h"
 #include "resources/ResoureListViewController.h"
 #include "resources/ResoureMainViewController.h"
 #include "resources/SelectResoureSettingViewController.h"
 #include "resources/TGEducationViewController.h"
+#include "resources/TabStudyViewController.h"
 #include "resources/UploadFileViewController.h"
+#include "resources/VideoListViewController.h"
 #include "resources/XueXiZiYuanVC.h"
 #include "screenkit/ScreenRegistry.h"
 
@@ -55,6 +59,11 @@ void ResourcesScreens::registerScreens(ScreenRegistry& registry)
             screen->setDiskType(args->diskType);
         return screen;
     });
+    // The older shells' pages: its study tab, net disk, videos and application market.
+    registry.add<TabStudyViewController>("TabStudyViewController");
+    registry.add<NetDiskViewController>("NetDiskViewController");
+    registry.add<VideoListViewController>("VideoListViewController");
+    registry.add<ResourceSuperMarketViewController>("ResourceSuperMarketViewController");
     registry.add("UploadFileViewController", [](const ScreenParams& params) {
         auto screen = std::make_shared<UploadFileViewController>();
         if (const auto* args = params.get<NetDiskUploadArgs>()) {

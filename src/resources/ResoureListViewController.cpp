@@ -225,6 +225,15 @@ void ResoureListViewController::searchPage()
         });
 }
 
+void ResoureListViewController::search(const std::string& text)
+{
+    view();
+    if (!searchBar_ || searchBar_->isHidden())
+        searchPage();
+    searchBar_->setText(text);
+    searchBarSearchButtonClicked(*searchBar_);
+}
+
 void ResoureListViewController::searchBarSearchButtonClicked(SearchBar& searchBar)
 {
     searchBar.resignFirstResponder();

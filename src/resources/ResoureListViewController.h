@@ -61,6 +61,8 @@ public:
     void theMostDownloadBtnClicked();
     // Opens the search bar, or closes it and shows the shown page without its keyword.
     void searchPage();
+    // Opens the search bar with `text` and searches the shown page for it.
+    void search(const std::string& text);
     // The rows after the last one of the shown page (its first page when it has none).
     void pullUp();
 

@@ -11,6 +11,7 @@
 #include "resources/ResoureDetailViewController.h"
 #include "resources/ResoureListViewController.h"
 #include "resources/ResoureMainViewController.h"
+#include "resources/ResourceSearchViewController.h"
 #include "resources/SelectResoureSettingViewController.h"
 #include "resources/StudyResourceCell.h"
 #include "support/FakeCommunityServer.h"
@@ -118,6 +119,113 @@ TEST_F(ResourceScreensTest, TheTypePageOpensTheListOfTheSubjectAndTheSettings)
     ASSERT_TRUE(ui.tap(ResoureMainViewController::kSettingsTitle));
     ui.finishAnimations();
     EXPECT_TRUE(ui.topScreenAs<SelectResoureSettingViewController>());
+}
+
+TEST_F(ResourceScreensTest, TheSubjectButtonsLieInThreeColumnsAndStoreTheSubjectBeforeTheListOpens)
+{
+    auto page = std::make_shared<ResoureMainViewController>();
+    UiDriver ui = show(page);
+    ASSERT_EQ(page->view()->bounds().width(), 320);
+    const std::pair<const char*, double> columns[] = {{"语文", 3}, {"数学", 109}, {"英语", 215}};
+    for (const auto& [subject, x] : columns) {
+        std::shared_ptr<platform::Button> button;
+        for (const auto& candidate : ui.allOfType<platform::Button>())
+            if (candidate->titleLabel()->text() == subject)
+                button = candidate;
+        ASSERT_TRUE(button) << subject;
+        const platform::Rect holder = button->superview()->frame();
+        EXPECT_EQ(holder, platform::Rect(x, 180, 95, 95)) << subject;
+        EXPECT_EQ(button->frame(), platform::Rect(10, 10, 85, 85)) << subject;
+    }
+    // The list reads the subject when it loads, so it must be stored by then.
+    community.on("api/res/getreslist", [&](const testsupport::CommunityCall& call) {
+        return testsupport::LoopbackReply::json(Json{{"result", 1}, {"desc", call.field("subject_id")}, {"obj", Json::array()}});
+    });
+    ASSERT_TRUE(ui.tap("数学"));
+    ui.finishAnimations();
+    ASSERT_TRUE(MainLoopWait::until([&] { return !listCalls().empty(); }));
+    EXPECT_EQ(listCalls().front().field("subject_id"), "数学");
+}
+
+namespace {
+
+struct RecordingSearchDelegate : ResourceSearchDelegate {
+    std::vector<std::string> searches;
+    int cancels = 0;
+    void search(const std::string& text) override { searches.push_back(text); }
+    void searchCancel() override { ++cancels; }
+};
+
+} // namespace
+
+TEST_F(ResourceScreensTest, TheSearchClosesAtOnceAndHandsItsTextOnAThirdOfASecondLater)
+{
+    auto delegate = std::make_shared<RecordingSearchDelegate>();
+    UiDriver ui = show(std::make_shared<platform::ViewController>());
+    for (const std::string text : {"乘法", ""}) {
+        auto search = std::make_shared<ResourceSearchViewController>(delegate);
+        navigation->pushViewController(search, false);
+        ui.finishAnimations();
+        EXPECT_EQ(ui.navigationTitle(), ResourceSearchViewController::kTitle);
+        EXPECT_TRUE(search->searchView()->searchBar()->isFirstResponderInside()) << "the keyboard is up at once";
+        search->searchView()->searchBar()->setText(text);
+        ASSERT_TRUE(ui.tapId("resource-search"));
+        ui.finishAnimations();
+        EXPECT_NE(ui.topScreen(), search) << "the screen closes first";
+        EXPECT_TRUE(delegate->searches.empty());
+        ui.advance(0.29);
+        EXPECT_TRUE(delegate->searches.empty());
+        ui.advance(0.02);
+        EXPECT_EQ(delegate->searches, std::vector<std::string>{text});
+        delegate->searches.clear();
+    }
+
+    // Closing: presented alone in its stack, it is dismissed; the delegate hears the cancel later.
+    auto search = std::make_shared<ResourceSearchViewController>(delegate);
+    navigation->topViewController()->presentViewController(
+        std::make_shared<platform::NavigationController>(search), false);
+    ui.finishAnimations();
+    search->searchView()->cancel();
+    ui.finishAnimations();
+    EXPECT_FALSE(navigation->topViewController()->presentedViewController());
+    EXPECT_EQ(delegate->cancels, 0);
+    ui.advance(0.31);
+    EXPECT_EQ(delegate->cancels, 1);
+    EXPECT_TRUE(delegate->searches.empty());
+
+    // A delegate gone by then hears nothing, and nothing breaks.
+    auto gone = std::make_shared<RecordingSearchDelegate>();
+    auto last = std::make_shared<ResourceSearchViewController>(gone);
+    navigation->pushViewController(last, false);
+    ui.finishAnimations();
+    ASSERT_TRUE(ui.tapId("resource-search"));
+    gone.reset();
+    ui.advance(0.31);
+}
+
+TEST_F(ResourceScreensTest, TheTypePagesSearchOpensTheSubjectsListSearchingForTheText)
+{
+    community.on("api/res/getreslist", Json{{"result", 1}, {"desc", ""}, {"obj", resourceRows(3, 1)}});
+    auto page = std::make_shared<ResoureMainViewController>();
+    UiDriver ui = show(page);
+    ASSERT_TRUE(ui.tap(ResoureMainViewController::kSearchTitle));
+    ui.finishAnimations();
+    auto search = ui.topScreenAs<ResourceSearchViewController>();
+    ASSERT_TRUE(search);
+    search->searchView()->searchBar()->setText("口算");
+    ASSERT_TRUE(ui.tapId("resource-search"));
+    ui.finishAnimations();
+    ui.advance(0.31);
+    ui.finishAnimations();
+    auto list = ui.topScreenAs<ResoureListViewController>();
+    ASSERT_TRUE(list);
+    EXPECT_EQ(ui.navigationTitle(), "数学");
+    ASSERT_TRUE(settled(list));
+    bool searched = false;
+    for (const auto& call : listCalls())
+        searched = searched || (call.field("tag") == "3" && call.field("keystring") == "口算");
+    EXPECT_TRUE(searched);
+    EXPECT_EQ(list->searchBar()->text(), "口算");
 }
 
 TEST_F(ResourceScreensTest, TheListAsksForItsTypeSubjectAndGradeAndTheMostDownloadedOnce)

@@ -1,5 +1,6 @@
 #include "ServerEntries.h"
 
+#include "clients/resources/StoreLookupClient.h"
 #include "core/ServerConfig.h"
 #include "platform/foundation/FileSystem.h"
 #include "platform/foundation/TextTrim.h"
@@ -13,11 +14,17 @@ bool ServerEntries::apply(const std::string& line, std::string& error)
     const size_t equals = line.find('=');
     const std::string name(platform::TextTrim::trimmed(line.substr(0, equals), " \t"));
     const int index = ServerConfig::indexOf(name);
+    const std::string value(platform::TextTrim::trimmed(line.substr(equals + 1), " \t\r"));
+    // The store's lookup host is no entry of the server table, but is set the same way.
+    if (equals != std::string::npos && name == StoreLookupClient::kEntryName) {
+        StoreLookupClient::setBaseAddress(value);
+        return true;
+    }
     if (equals == std::string::npos || index < 0) {
         error = "not a server entry (kName=value): " + line;
         return false;
     }
-    ServerConfig::setEntry(index, std::string(platform::TextTrim::trimmed(line.substr(equals + 1), " \t\r")));
+    ServerConfig::setEntry(index, value);
     return true;
 }
 

@@ -26,6 +26,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/net/HttpRequestOperation.h"
 #include "platform/net/NetworkActivity.h"
+#include "platform/media/MoviePlayerController.h"
 #include "platform/render/ScenarioRunner.h"
 #include "platform/render/StandInDrawers.h"
 #include "platform/render/ViewRenderer.h"
@@ -169,13 +170,15 @@ int main(int argc, char** argv)
         std::fputs(ServerConfig::describeMasked().c_str(), stdout);
         return 0;
     }
+    // Films and the store's product pages load at once: there is no network or
+    // store behind the stand-ins.
+    platform::MoviePlayerController::setLoadsAutomatically(true);
+    platform::StoreProductViewController::setAnswersAutomatically(true);
     if (!headless.empty())
         return runHeadless(headless, out, signedIn);
     if (signedIn)
         LaunchFlags::markSignedIn();
-    // The window's device has a camera (it draws its shots), and the store's
-    // product pages load at once (there is no store to ask).
+    // The window's device has a camera (it draws its shots).
     platform::ImagePickerController::setSourceTypeAvailable(platform::ImagePickerSourceType::Camera, true);
-    platform::StoreProductViewController::setAnswersAutomatically(true);
     return DesktopWindow::run(window);
 }

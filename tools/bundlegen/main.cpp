@@ -996,6 +996,9 @@ void learningGarden()
             text(cr, title, 28, kWhite, W / 2, H / 2, true);
         });
     }
+    // The learning tab's older pages: the videos and the application market.
+    disc("ic_video_share", 28, 28, hex(0xE5533D), &camera, kWhite, 6);
+    disc("ic_zycs_yycs", 28, 28, hex(0x2DB36A), &star, kWhite, 6);
     buttonFace("Resource_btn_n.png", 85, 85, hex(0x2F8BE0), shade(hex(0x2F8BE0), -0.2), 12);
     buttonFace("Resource_btn_p.png", 85, 85, shade(hex(0x2F8BE0), -0.2), shade(hex(0x2F8BE0), -0.35), 12);
     icon("title_btn_download", 25, 25, download, kWhite, 0.05);

@@ -853,4 +853,10 @@ bool ServiceStore::seed()
     });
 }
 
+// The seed's pictures for the seeds of the other store files.
+std::string ServiceStore::seedPictureFile(int width, int height, const int top[3], const int bottom[3])
+{
+    return seedPicture(width, height, top, bottom);
+}
+
 } // namespace hs::service

@@ -59,6 +59,10 @@ private:
     // The reporter station's school news (SchoolNewsStore.cpp).
     bool createSchoolNewsSchema();
     bool seedSchoolNews();
+    // The videos and the application market's store entries (ResourceStore.cpp).
+    bool seedVideosAndMarket();
+    // A PNG of the seed: a vertical gradient between two colours.
+    static std::string seedPictureFile(int width, int height, const int top[3], const int bottom[3]);
 
     std::string folder_;
     SqliteDatabase db_;

@@ -7,6 +7,7 @@
 #include "server/ChatHub.h"
 #include "server/CommandServer.h"
 #include "server/CommunitySite.h"
+#include "server/LearningSites.h"
 #include "server/NewsSite.h"
 #include "server/PlatformSites.h"
 #include "server/ServiceHttp.h"
@@ -104,10 +105,13 @@ bool StandInService::startServers(const ServiceOptions& options, std::string& er
     addTerminalCommands(*terminal_);
     userCentre_ = std::make_unique<CommandServer>(ServiceServer::UserCentre, *context_);
     addUserCentreCommands(*userCentre_);
+    studyRes_ = std::make_unique<CommandServer>(ServiceServer::Terminal, *context_);
+    addStudyResCommands(*studyRes_);
 
     ServiceContext* context = context_.get();
     CommandServer* terminal = terminal_.get();
     CommandServer* userCentre = userCentre_.get();
+    CommandServer* studyRes = studyRes_.get();
     ChatHub* chat = chat_.get();
     auto site = [](std::string name, std::function<ServiceReply(const ServiceRequest&)> handle) {
         auto s = std::make_shared<Site>();
@@ -151,18 +155,30 @@ bool StandInService::startServers(const ServiceOptions& options, std::string& er
         = [chat](const auto& peer, const std::string& text) { chat->received(peer, text); };
     sites["chat"]->closed = [chat](const auto& peer) { chat->closed(peer); };
     sites["community"] = site("community", [context](const auto& r) { return handleCommunity(*context, r); });
-    sites["communityfiles"]
-        = site("communityfiles", [context](const auto& r) { return handleCommunityFiles(*context, r); });
+    sites["communityfiles"] = site("communityfiles", [context, studyRes](const ServiceRequest& r) {
+        if (isStudyResCommand(r))
+            return studyRes->handle(r);
+        return handleCommunityFiles(*context, r);
+    });
     sites["imoauth"] = site("imoauth", [context](const auto& r) { return handleChatOAuth(*context, r); });
     sites["partneroauth"]
         = site("partneroauth", [context](const auto& r) { return handlePartnerOAuth(*context, r); });
-    sites["partner"] = site("partner", [context](const auto& r) { return handlePartner(*context, r); });
+    sites["partner"] = site("partner", [context](const ServiceRequest& r) {
+        if (auto upload = handleOlderDiskUpload(*context, r))
+            return *upload;
+        return handlePartner(*context, r);
+    });
     sites["files"] = site("files", [context](const auto& r) {
         if (auto positions = handlePositions(*context, r))
             return *positions;
         // The news server (the offers list too) shares the file host.
         if (auto news = handleNews(*context, r))
             return *news;
+        // So do the video server and the application store's lookup.
+        if (auto videos = handleVideoServer(*context, r))
+            return *videos;
+        if (auto lookup = handleStoreLookup(*context, r))
+            return *lookup;
         return serveFile(*context, r);
     });
 
@@ -200,6 +216,7 @@ bool StandInService::startServers(const ServiceOptions& options, std::string& er
         {"kIMOAuthBaseURL", base("imoauth")},
         {"kPartnerOAuthBaseURL", base("partneroauth")},
         {"kPartnerBaseURL", base("partner")},
+        {"kStoreLookupBaseURL", base("files")},
     };
     http_->start();
     return true;
@@ -211,6 +228,7 @@ void StandInService::stop()
         http_->stop();
     http_.reset();
     terminal_.reset();
+    studyRes_.reset();
     userCentre_.reset();
     chat_.reset();
     context_.reset();

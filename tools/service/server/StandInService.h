@@ -55,6 +55,7 @@ private:
     std::unique_ptr<ServiceContext> context_;
     std::unique_ptr<ChatHub> chat_;
     std::unique_ptr<CommandServer> terminal_, userCentre_;
+    std::unique_ptr<CommandServer> studyRes_; // the study-resource commands of the community file host
     std::unique_ptr<ServiceHttp> http_;
     std::map<std::string, int> ports_;
     std::vector<std::pair<std::string, std::string>> entries_;

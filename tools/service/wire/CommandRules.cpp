@@ -97,6 +97,9 @@ const std::vector<CommandRule>& terminalTable()
         {"getdiscusscommentlist", true, {"id", "msgid", "page_size"}},
         {"getdiscussreforwardlist", true, {"id", "msgid", "page_size"}},
         {"discusspic", true, {"sendorigin"}},
+        // The study resources, sent to the community file host in this envelope.
+        {"getreslist", true, {"type_id", "subject_id", "page_num", "page_size", "tag"}},
+        {"getresinfo", true, {"res_id"}},
     };
     return rules;
 }

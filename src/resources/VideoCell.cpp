@@ -1,0 +1,90 @@
+#include "resources/VideoCell.h"
+
+#include "clients/resources/VideoClient.h"
+#include "core/AttributedStringHelper.h"
+#include "widgets/InlayLabel.h"
+#include "widgets/MarkupParser.h"
+
+#include "platform/ui/Color.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/RemoteImage.h"
+
+#include <algorithm>
+
+namespace hs {
+
+using namespace platform;
+
+namespace {
+
+// The description (and a blank after it) with its emoji codes as inline pictures, in 14 points.
+void videoCellFill(InlayLabel& label, const std::string& description)
+{
+    MarkupParser parser;
+    AttributedString parsed = parser.attrStringFromMarkup(MarkupParser::markupFromText(description + " "));
+    AttributedStringHelper::addFontAttribute(parsed, Font::systemFont(14), TextRange{0, parsed.length()});
+    label.setAttString(parsed, parser.images());
+}
+
+} // namespace
+
+VideoCell::VideoCell() : TableViewCell(TableViewCellStyle::Default, kReuseId)
+{
+    setSelectionStyle(TableViewCellSelectionStyle::Gray);
+    avatarImage_ = std::make_shared<ImageView>(Rect(4, 13, 80, 60));
+    avatarImage_->setContentMode(ContentMode::ScaleAspectFit);
+    contentView()->addSubview(avatarImage_);
+
+    userNameLB_ = std::make_shared<Label>(Rect(kTextLeft, 8, kTextWidth, 20));
+    userNameLB_->setFont(Font::boldSystemFont(15));
+    userNameLB_->setTextColor(Color(0.15, 0.15, 0.15, 1));
+    contentView()->addSubview(userNameLB_);
+
+    contentTF_ = std::make_shared<InlayLabel>(Rect(kTextLeft, 30, kTextWidth, 20));
+    contentTF_->setBackgroundColor(Color::clear());
+    contentTF_->setNumberOfLines(0);
+    contentView()->addSubview(contentTF_);
+
+    fromLB_ = std::make_shared<Label>(Rect(kTextLeft, 0, 110, 18));
+    fromLB_->setFont(Font::systemFont(11));
+    fromLB_->setTextColor(Color::gray());
+    contentView()->addSubview(fromLB_);
+    timeLB_ = std::make_shared<Label>(Rect(kTextLeft + 110, 0, 118, 18));
+    timeLB_->setFont(Font::systemFont(11));
+    timeLB_->setTextColor(Color::gray());
+    timeLB_->setTextAlignment(TextAlignment::Right);
+    contentView()->addSubview(timeLB_);
+
+    list_bg_ = std::make_shared<View>(Rect(0, 0, 320, 0.8));
+    list_bg_->setBackgroundColor(Color(0.85, 0.85, 0.85, 1));
+    contentView()->addSubview(list_bg_);
+}
+
+double VideoCell::cellHeight(const std::string& description)
+{
+    InlayLabel label(Rect(0, 0, kTextWidth, 0));
+    label.setNumberOfLines(0);
+    videoCellFill(label, description);
+    return label.sizeThatFits(Size{kTextWidth, 100000}).height + 74;
+}
+
+void VideoCell::setupCell(const VideoInfo& video)
+{
+    const std::string description = video.description.value_or("");
+    const double height = cellHeight(description);
+    userNameLB_->setText(video.title.value_or(""));
+    videoCellFill(*contentTF_, description);
+    contentTF_->setFrame(Rect(kTextLeft, 30, kTextWidth, height - 74));
+    // A thumbnail that failed is not asked for again each time the row is filled.
+    RemoteImage::setImage(*avatarImage_, VideoClient::thumbnailAddress(video), Image::named(kPlaceholder));
+    fromLB_->setText("来自:" + video.froms.value_or(""));
+    timeLB_->setText("时间:" + VideoClient::shownTime(video.createdAt.value_or("")));
+    fromLB_->setFrame(Rect(kTextLeft, height - 38, 110, 18));
+    timeLB_->setFrame(Rect(kTextLeft + 110, height - 38, 118, 18));
+    list_bg_->setFrame(Rect(0, height - 0.8, 320, 0.8));
+}
+
+} // namespace hs

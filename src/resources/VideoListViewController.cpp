@@ -1,0 +1,141 @@
+#include "resources/VideoListViewController.h"
+
+#include "clients/resources/VideoClient.h"
+#include "resources/CustomMoviePlayerViewController.h"
+#include "resources/VideoCell.h"
+#include "screenkit/ScreenRegistry.h"
+#include "widgets/OverlayHudHelper.h"
+
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/Color.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/ProgressHud.h"
+#include "platform/ui/WeakBind.h"
+
+#include <any>
+
+namespace hs {
+
+using namespace platform;
+
+VideoListViewController::VideoListViewController() = default;
+
+VideoListViewController::~VideoListViewController() = default;
+
+void VideoListViewController::viewDidLoad()
+{
+    DragReloadTableViewController::viewDidLoad();
+    setTitle(kTitle);
+    view()->setBackgroundColor(Color::white());
+    tableView()->setSeparatorStyle(TableViewCellSeparatorStyle::None);
+    observe(kMonthChangedNotification, &VideoListViewController::monthChanged);
+    getListData("0", "10");
+}
+
+void VideoListViewController::viewDidAppear(bool animated)
+{
+    DragReloadTableViewController::viewDidAppear(animated);
+    auto& center = NotificationCenter::defaultCenter();
+    listToken_ = center.addObserver(kListChangedNotification, bindWeak(this, &VideoListViewController::gotoShowList));
+    bannerToken_
+        = center.addObserver(kChatBannerNotification, bindWeak(this, &VideoListViewController::showNotifitionPage));
+}
+
+void VideoListViewController::viewWillDisappear(bool animated)
+{
+    DragReloadTableViewController::viewWillDisappear(animated);
+    listToken_.reset();
+    bannerToken_.reset();
+}
+
+void VideoListViewController::backPage()
+{
+    NavigationController* nav = navigationController();
+    if (nav && nav->viewControllers().size() > 1 && nav->topViewController().get() == this) {
+        nav->popViewController(true);
+        return;
+    }
+    dismissViewController(true);
+}
+
+void VideoListViewController::refresh()
+{
+    getListData(month_, "10");
+}
+
+void VideoListViewController::getListData(const std::string&, const std::string&)
+{
+    if (!hud_) {
+        hud_ = ProgressHud::showHUDAddedTo(*view(), true);
+        hud_->setLabelText(kLoading);
+    }
+    load_.start([&](auto done) { return VideoClient::sharedClient().getVideoList(done); },
+        [this](ServiceResult<VideoList> result) {
+            if (hud_)
+                hud_->hide(true);
+            hud_.reset();
+            stopLoading();
+            if (!result.ok()) {
+                OverlayHudHelper::showMsg(kFailed, *view());
+                return;
+            }
+            NotificationCenter::defaultCenter().post(kListChangedNotification, std::move(result.value().list));
+        });
+}
+
+void VideoListViewController::gotoShowList(const Notification& note)
+{
+    const auto* videos = std::any_cast<std::vector<VideoInfo>>(&note.object);
+    if (!videos)
+        return;
+    list_ = *videos;
+    tableView()->reloadData();
+    stopLoading();
+}
+
+void VideoListViewController::monthChanged(const Notification& note)
+{
+    month_ = note.objectText();
+    getListData(month_, "10");
+}
+
+void VideoListViewController::showNotifitionPage()
+{
+    presentViewController(
+        std::make_shared<NavigationController>(ScreenRegistry::shared().make("ChatViewController")), true);
+}
+
+int VideoListViewController::numberOfRowsInSection(TableView&, int)
+{
+    return static_cast<int>(list_.size());
+}
+
+TableViewCell::Ptr VideoListViewController::cellForRowAtIndexPath(TableView& table, const IndexPath& path)
+{
+    auto cell = std::dynamic_pointer_cast<VideoCell>(table.dequeueReusableCellWithIdentifier(VideoCell::kReuseId));
+    if (!cell)
+        cell = std::make_shared<VideoCell>();
+    if (path.row >= 0 && path.row < static_cast<int>(list_.size()))
+        cell->setupCell(list_[static_cast<size_t>(path.row)]);
+    return cell;
+}
+
+double VideoListViewController::heightForRowAtIndexPath(TableView&, const IndexPath& path)
+{
+    if (path.row < 0 || path.row >= static_cast<int>(list_.size()))
+        return 50;
+    return VideoCell::cellHeight(list_[static_cast<size_t>(path.row)].description.value_or(""));
+}
+
+void VideoListViewController::didSelectRowAtIndexPath(TableView& table, const IndexPath& path)
+{
+    table.deselectRowAtIndexPath(path, true);
+    if (path.row < 0 || path.row >= static_cast<int>(list_.size()))
+        return;
+    auto player = std::make_shared<CustomMoviePlayerViewController>();
+    player->setMovieURL(VideoClient::playAddress(list_[static_cast<size_t>(path.row)]));
+    player->readyPlayer();
+    presentViewController(player, false);
+}
+
+} // namespace hs

@@ -1,0 +1,193 @@
+// The video server's client and the video list with its player: the list
+// request, the film and thumbnail addresses, the time without ".0", rows,
+// playing, a pull-down that fails, a list that comes while the player covers
+// the screen, and every reply in hostile shapes.
+#include "clients/resources/VideoClient.h"
+#include "core/ServerConfig.h"
+#include "resources/CustomMoviePlayerViewController.h"
+#include "resources/VideoListViewController.h"
+#include "support/HostileReplies.h"
+#include "support/LoopbackHttpServer.h"
+#include "support/MainLoopWait.h"
+#include "support/ScreenTest.h"
+
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/media/MoviePlayerController.h"
+#include "platform/ui/TableView.h"
+
+#include <nlohmann/json.hpp>
+
+using namespace hs;
+using platform::Json;
+using testsupport::LoopbackReply;
+
+namespace {
+
+constexpr const char* kVideoListPath = "/lvs/resource/video/list";
+
+Json video(const std::string& title, const std::string& createdAt, const std::string& description = "")
+{
+    return Json{{"title", title}, {"imageUrl", "thumb/" + title + ".jpg"}, {"createdAt", createdAt},
+        {"videoUrl", "/video/2014/" + title + ".flv"}, {"description", description}, {"froms", "阳光小学"}};
+}
+
+class VideoScreensTest : public ScreenTest {
+protected:
+    VideoScreensTest() : previousBase_(ServerConfig::entry(ServerConfig::kVideoBaseURL))
+    {
+        ServerConfig::setEntry(ServerConfig::kVideoBaseURL, server.url("/lvs/resource/video"));
+        server.route("POST", kVideoListPath, [this](const auto&) { return LoopbackReply::json(reply); });
+    }
+    ~VideoScreensTest() override { ServerConfig::setEntry(ServerConfig::kVideoBaseURL, previousBase_); }
+
+    UiDriver open()
+    {
+        screen = std::make_shared<VideoListViewController>();
+        UiDriver ui = show(screen);
+        EXPECT_TRUE(settled(1));
+        ui.finishAnimations();
+        return ui;
+    }
+    bool settled(size_t requests)
+    {
+        return MainLoopWait::until([&] { return server.requestCount() >= requests; })
+            && testsupport::settleRequests();
+    }
+
+    testsupport::LoopbackHttpServer server;
+    Json reply = Json{{"code", "0"}, {"msg", Json::array()}};
+    std::shared_ptr<VideoListViewController> screen;
+
+private:
+    std::string previousBase_;
+};
+
+TEST_F(VideoScreensTest, TheListIsOnePostWithoutFieldsAndTheAddressesFollowTheServerRoot)
+{
+    reply = Json{{"code", "0"}, {"msg", Json::array({video("a", "2014-05-06 10:11:12.0")})}};
+    std::optional<ServiceResult<VideoList>> result;
+    MainLoopWait wait;
+    VideoClient::sharedClient().getVideoList([&, signal = wait.signal()](ServiceResult<VideoList> r) {
+        result.emplace(std::move(r));
+        signal();
+    });
+    ASSERT_TRUE(wait.wait());
+    ASSERT_TRUE(result && result->ok());
+    ASSERT_EQ(result->value().list.size(), 1u);
+    const auto request = server.lastRequest();
+    EXPECT_EQ(request.method, "POST");
+    EXPECT_EQ(request.path, kVideoListPath);
+    EXPECT_TRUE(request.body.empty());
+    EXPECT_EQ(request.header("Accept"), "application/json");
+
+    VideoInfo info;
+    info.imageUrl = "img/a.jpg";
+    const struct {
+        const char* videoUrl;
+        const char* played;
+    } cases[] = {{"/video/2014/a.flv", "/lvs/mp4/2014/a.mp4"}, {"/video/x/video/b.flv.flv", "/lvs/mp4/x/mp4/b.mp4.mp4"},
+        {"/films/c.mp4", "/lvs/films/c.mp4"}, {"", "/lvs"}};
+    for (const auto& c : cases) {
+        info.videoUrl = c.videoUrl;
+        EXPECT_EQ(VideoClient::playAddress(info), server.url(c.played)) << c.videoUrl;
+    }
+    EXPECT_EQ(VideoClient::thumbnailAddress(info), server.url("/lvs/img/a.jpg"));
+
+    const std::pair<const char*, const char*> times[] = {{"2014-05-06 10:11:12.0", "2014-05-06 10:11:12"},
+        {"2014-05-06 10:11:12", "2014-05-06 10:11:12"}, {".0", ""}, {"0", "0"}, {"", ""}, {"1.05", "1.05"}};
+    for (const auto& [given, shown] : times)
+        EXPECT_EQ(VideoClient::shownTime(given), shown) << given;
+}
+
+TEST_F(VideoScreensTest, RowsShowTheVideosAndATapPlaysTheMp4Copy)
+{
+    reply = Json{{"code", "0"},
+        {"msg", Json::array({video("春游", "2014-05-06 10:11:12.0", "孩子们在公园里[微笑]"), video("运动会", "1")})}};
+    UiDriver ui = open();
+    EXPECT_EQ(ui.navigationTitle(), VideoListViewController::kTitle);
+    ASSERT_EQ(screen->videos().size(), 2u);
+    EXPECT_TRUE(ui.showing("春游"));
+    EXPECT_TRUE(ui.showing("时间:2014-05-06 10:11:12"));
+    EXPECT_TRUE(ui.showing("时间:1"));
+    EXPECT_TRUE(ui.showing("来自:阳光小学"));
+    saveScreenshot("video-list.png");
+
+    ASSERT_TRUE(ui.tap("春游"));
+    ui.finishAnimations();
+    auto player = std::dynamic_pointer_cast<CustomMoviePlayerViewController>(navigation->presentedViewController());
+    ASSERT_TRUE(player);
+    EXPECT_EQ(player->movieURL(), server.url("/lvs/mp4/2014/春游.mp4"));
+    EXPECT_TRUE(ui.showing(CustomMoviePlayerViewController::kLoading));
+    player->player()->reportLoadState(platform::MovieLoadState::Playable, 30);
+    EXPECT_EQ(player->player()->playbackState(), platform::MoviePlaybackState::Playing);
+    EXPECT_FALSE(ui.showing(CustomMoviePlayerViewController::kLoading));
+    saveScreenshot("video-playing.png");
+    player->player()->finishPlayback(platform::MovieFinishReason::PlaybackEnded);
+    ui.finishAnimations();
+    EXPECT_FALSE(navigation->presentedViewController());
+
+    // "完成" leaves a film that plays, and one that never loaded.
+    for (const bool loads : {true, false}) {
+        ASSERT_TRUE(ui.tap("运动会"));
+        ui.finishAnimations();
+        player = std::dynamic_pointer_cast<CustomMoviePlayerViewController>(navigation->presentedViewController());
+        ASSERT_TRUE(player);
+        if (loads)
+            player->player()->reportLoadState(platform::MovieLoadState::Playable);
+        ASSERT_TRUE(ui.tapId("movie-done"));
+        ui.finishAnimations();
+        EXPECT_FALSE(navigation->presentedViewController()) << loads;
+    }
+}
+
+TEST_F(VideoScreensTest, AFailedPullKeepsTheListAndAListThatComesUnderThePlayerIsDropped)
+{
+    reply = Json{{"code", "0"}, {"msg", Json::array({video("春游", "2014-05-06")})}};
+    UiDriver ui = open();
+    ASSERT_EQ(screen->videos().size(), 1u);
+
+    // A closed connection may be tried once more on a fresh one: close both.
+    server.enqueue(LoopbackReply::closeConnection());
+    server.enqueue(LoopbackReply::closeConnection());
+    screen->startLoading();
+    ASSERT_TRUE(settled(2));
+    EXPECT_TRUE(ui.showsOverlayText(VideoListViewController::kFailed));
+    EXPECT_FALSE(screen->loading()) << "a failure ends the pull-down too";
+    EXPECT_EQ(screen->videos().size(), 1u);
+
+    ui.advance(2);
+    ui.finishAnimations();
+    ASSERT_TRUE(ui.tap("春游"));
+    ui.finishAnimations();
+    reply = Json{{"code", "0"}, {"msg", Json::array()}};
+    screen->refresh();
+    ASSERT_TRUE(settled(3));
+    EXPECT_EQ(screen->videos().size(), 1u) << "covered by the player, the list stays";
+    ui.advance(2);
+
+    // Other screens post the same name with their own lists.
+    navigation->dismissViewController(false);
+    ui.finishAnimations();
+    platform::NotificationCenter::defaultCenter().post(
+        VideoListViewController::kListChangedNotification, std::vector<std::string>{"other"});
+    EXPECT_EQ(screen->videos().size(), 1u);
+    screen->startLoading();
+    ASSERT_TRUE(settled(4));
+    EXPECT_TRUE(screen->videos().empty()) << "an empty list empties the table";
+    EXPECT_FALSE(ui.showsOverlayText(VideoListViewController::kFailed));
+}
+
+TEST_F(VideoScreensTest, EveryHostileListReplyLeavesTheScreenWorking)
+{
+    testsupport::HostileReplySweep sweep;
+    sweep.route(server, "POST", kVideoListPath,
+        Json{{"code", "0"}, {"msg", Json::array({video("春游", "2014-05-06 10:11:12.0", "描述")})}});
+    sweep.run([&](const std::string&) {
+        auto list = std::make_shared<VideoListViewController>();
+        UiDriver ui = show(list);
+        EXPECT_TRUE(testsupport::settleRequests());
+        ui.layout();
+    });
+}
+
+} // namespace
