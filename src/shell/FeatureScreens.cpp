@@ -6,10 +6,12 @@
 #include "chat/ChatScreens.h"
 #include "classspace/ClassSpaceScreens.h"
 #include "familyschool/FamilySchoolScreens.h"
+#include "familyschool/OlderFamilyHome.h"
 #include "news/NewsScreens.h"
 #include "resources/ResourcesScreens.h"
 #include "screenkit/LaunchKeys.h"
 #include "screenkit/ScreenRegistry.h"
+#include "settings/InfoSetViewController.h"
 #include "settings/SettingsScreens.h"
 #include "shell/BadgeTabBarController.h"
 #include "shell/ChangeSkinViewController.h"
@@ -40,6 +42,8 @@ void FeatureScreens::registerAll(ScreenRegistry& registry)
     registry.add<MainTabViewController>("MainTabViewController");
     registry.add<NoticeViewController>("NoticeViewController");
     registry.addTabRoot<SpringBoardViewController>("SpringBoardViewController");
+    // The older homes' badges follow the me tab's inbox refresh setting.
+    OlderFamilyHome::setShowsUnreadCounts(&InfoSetViewController::showInfoNum);
 }
 
 } // namespace hs
