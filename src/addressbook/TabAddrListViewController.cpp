@@ -8,7 +8,6 @@
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
-#include "platform/ui/AlertView.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
@@ -19,9 +18,7 @@
 #include "platform/ui/RemoteImage.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/SwipeGestureRecognizer.h"
-#include "platform/ui/TextMeasure.h"
 
-#include <cmath>
 #include <set>
 
 namespace hs {
@@ -112,9 +109,8 @@ void TabAddrListViewController::buildHeader()
     changeClass_ = std::make_shared<platform::Button>(Rect(52, 24, 130, 26));
     changeClass_->addTarget(this, &TabAddrListViewController::changeclass, platform::ControlEvent::TouchUpInside);
     header_->addSubview(changeClass_);
-    m_arrow_ = std::make_shared<platform::ImageView>(platform::Image::named("changeClassIndicator_down"));
-    m_arrow_->setBackgroundColor(Color::clear());
-    header_->addSubview(m_arrow_);
+    classSwitch_ = OlderClassSwitch::create(view(), platform::bindWeakCall(this, [this] { classChosen(); }));
+    header_->addSubview(classSwitch_->arrow());
     double x = width - 5 * 28 - 4;
     for (const auto& shortcut : kAddrShortcuts) {
         auto button = std::make_shared<platform::Button>(Rect(x, 14, 26, 26));
@@ -155,7 +151,7 @@ void TabAddrListViewController::viewWillAppear(bool animated)
     userName_->setText(defaults.stringForKey("userName"));
     className_->setText(defaults.stringForKey("classname"));
     loadProfile();
-    placeArrow();
+    classSwitch_->placeArrow(*className_);
     // Without a skin yet the list stays white.
     const std::string background = defaults.stringForKey(Skin::kBgKey);
     addrlistTableView_->setBackgroundColor(background.empty() ? Color::white() : Color::pattern(background));
@@ -174,14 +170,6 @@ void TabAddrListViewController::viewWillDisappear(bool animated)
     ViewController::viewWillDisappear(animated);
     // A contacts reply that comes while the page is hidden is not shown.
     contactsToken_ = platform::ObserverToken();
-}
-
-void TabAddrListViewController::placeArrow()
-{
-    const double width = platform::Screen::mainScreen().bounds().width();
-    const auto text = platform::TextMeasure::measure(className_->text(), className_->font(), width);
-    const Rect label = className_->frame();
-    m_arrow_->setFrame(Rect(label.origin.x + text.width + 4, label.origin.y + 7, 7, 6));
 }
 
 void TabAddrListViewController::loadProfile()
@@ -266,26 +254,15 @@ void TabAddrListViewController::lpCellDidmailClicked(LPFriendCell& cell)
         ContactDialer::sms(member->tel);
 }
 
-void TabAddrListViewController::showIndicatorInChangeClass()
-{
-    ++m_rotationCount_;
-    const double angle = m_rotationCount_ * M_PI;
-    auto arrow = m_arrow_;
-    platform::View::animate(kArrowDuration, [arrow, angle] {
-        arrow->setTransform(platform::AffineTransform::rotation(angle));
-    });
-}
-
 void TabAddrListViewController::changeclass()
 {
-    if (!classSwitch_)
-        classSwitch_ = std::make_shared<OlderClassSwitch>(
-            view(), [this] { showIndicatorInChangeClass(); },
-            [this] {
-                className_->setText(platform::UserDefaults::standard().stringForKey("classname"));
-                placeArrow();
-            });
-    classSwitch_->open();
+    classSwitch_->changeclass();
+}
+
+void TabAddrListViewController::classChosen()
+{
+    className_->setText(platform::UserDefaults::standard().stringForKey("classname"));
+    classSwitch_->placeArrow(*className_);
 }
 
 void TabAddrListViewController::post(const char* name, const char* code)

@@ -7,7 +7,6 @@
 // address book presented on its own, titled "通讯录", that closes with its back
 // button.
 #include "clients/addressbook/ContactGroupList.h"
-#include "core/ClazzInfo.h"
 #include "core/RequestSlot.h"
 #include "widgets/LPFriendCell.h"
 #include "widgets/OlderClassSwitch.h"
@@ -20,7 +19,6 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <variant>
 #include <vector>
 
 namespace platform {
@@ -41,16 +39,13 @@ class TabAddrListViewController : public platform::ViewController,
 public:
     static constexpr const char* kTeacherTitle = "通讯录";
     static constexpr const char* kLoadingText = "加载中...";
-    static constexpr const char* kClassLoadingText = OlderClassSwitch::kClassLoading;
     static constexpr const char* kFailureText = "通讯失败";
     static constexpr const char* kClassFailureTitle = OlderClassSwitch::kClassFailureTitle;
-    static constexpr const char* kSwitchTitle = OlderClassSwitch::kSwitchTitle;
     static constexpr const char* kSwitchClose = OlderClassSwitch::kSwitchClose;
     static constexpr const char* kContactsNotification = "ContactViewControllerNotification";
     static constexpr const char* kShowPageNotification = "TabMainShowViewNotification";
     static constexpr const char* kSwipeNotification = "SwipeTabPageMove";
     static constexpr double kRowHeight = 64;
-    static constexpr double kArrowDuration = 0.25;
 
     // "1" the teacher's address book, "2" the parent's tab page.
     explicit TabAddrListViewController(std::string contactType = "2");
@@ -67,9 +62,8 @@ public:
     // The list from the groups a contacts notification carries.
     void gotoShowList(const platform::Notification& notification);
 
-    // The class switch: the arrow turns, then the classes are offered.
+    // The class switch (OlderClassSwitch): the arrow turns, then the classes are offered.
     void changeclass();
-    void showIndicatorInChangeClass();
 
     // The header's shortcuts into the older shell's pages.
     void addDissus();
@@ -88,10 +82,9 @@ public:
     void lpCellDidtelClicked(LPFriendCell& cell) override;
     void lpCellDidmailClicked(LPFriendCell& cell) override;
 
-
     const std::string& contactType() const { return contactType_; }
     const std::vector<ContactGroupMember>& contacts() const { return m_arrTeacher_; }
-    int32_t rotationCount() const { return m_rotationCount_; }
+    int32_t rotationCount() const { return classSwitch_ ? classSwitch_->rotationCount() : 0; }
     const std::shared_ptr<platform::TableView>& addrlistTableView() const { return addrlistTableView_; }
     const std::shared_ptr<platform::Label>& className() const { return className_; }
     const std::shared_ptr<platform::Label>& userName() const { return userName_; }
@@ -101,12 +94,11 @@ public:
 
 private:
     void buildHeader();
-    void placeArrow();
+    void classChosen();
     void post(const char* name, const char* code);
     const ContactGroupMember* contactAt(const LPFriendCell& cell) const;
 
     std::string contactType_;
-    int32_t m_rotationCount_ = 0;
     std::vector<ContactGroupMember> m_arrTeacher_;
     std::shared_ptr<platform::TableView> addrlistTableView_;
     std::shared_ptr<platform::View> header_;
@@ -115,7 +107,6 @@ private:
     std::shared_ptr<platform::Label> userName_;
     std::shared_ptr<platform::Label> className_;
     std::shared_ptr<platform::Button> changeClass_;
-    std::shared_ptr<platform::ImageView> m_arrow_;
     std::shared_ptr<OlderClassSwitch> classSwitch_;
     std::shared_ptr<platform::ProgressHud> hud_;
     platform::ObserverToken contactsToken_;

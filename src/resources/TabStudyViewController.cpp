@@ -70,10 +70,11 @@ void TabStudyViewController::viewDidLoad()
     class_label_->setAccessibilityIdentifier("study-class");
     class_label_->addTarget(this, &TabStudyViewController::class_label, ControlEvent::TouchUpInside);
     view()->addSubview(class_label_);
-    m_rotationCount_ = 0;
-    m_arrow_ = std::make_shared<ImageView>(Image::named("changeClassIndicator_down"));
-    m_arrow_->setBackgroundColor(Color::clear());
-    skin_top_->addSubview(m_arrow_);
+    classSwitch_ = OlderClassSwitch::create(view(), bindWeakCall(this, [this] {
+        className_->setText(UserDefaults::standard().stringForKey("classname"));
+        placeArrow();
+    }));
+    skin_top_->addSubview(classSwitch_->arrow());
 
     addEntry(0, "名校题库", "ic_question_bankl", &TabStudyViewController::study_mxtk);
     addEntry(1, "每周一练", "ic_week_practice", &TabStudyViewController::study_mzyl);
@@ -137,10 +138,7 @@ void TabStudyViewController::viewDidAppear(bool animated)
 
 void TabStudyViewController::placeArrow()
 {
-    const double width = Screen::mainScreen().bounds().width();
-    const auto text = TextMeasure::measure(className_->text(), className_->font(), width);
-    const Rect label = className_->frame();
-    m_arrow_->setFrame(Rect(label.origin.x + std::min(text.width, width) + 4, label.origin.y + 7, 7, 6));
+    classSwitch_->placeArrow(*className_);
 }
 
 void TabStudyViewController::loadProfile()
@@ -182,24 +180,9 @@ void TabStudyViewController::about()
     AlertView::show(kAboutTitle, "星桥学苑家校通客户端\n版本 1.1.0", "确定");
 }
 
-void TabStudyViewController::showIndicatorInChangeClass()
-{
-    ++m_rotationCount_;
-    const double angle = m_rotationCount_ * M_PI;
-    auto arrow = m_arrow_;
-    View::animate(kArrowDuration, [arrow, angle] { arrow->setTransform(AffineTransform::rotation(angle)); });
-}
-
 void TabStudyViewController::class_label()
 {
-    if (!classSwitch_)
-        classSwitch_ = std::make_shared<OlderClassSwitch>(
-            view(), [this] { showIndicatorInChangeClass(); },
-            [this] {
-                className_->setText(UserDefaults::standard().stringForKey("classname"));
-                placeArrow();
-            });
-    classSwitch_->open();
+    classSwitch_->changeclass();
 }
 
 } // namespace hs

@@ -29,7 +29,6 @@ public:
     static constexpr const char* kLogoutTitle = "注销登录";
     static constexpr const char* kLogoutMessage = "您确定要退出当前账号吗?";
     static constexpr const char* kAboutTitle = "关于";
-    static constexpr double kArrowDuration = 0.25;
 
     TabStudyViewController();
     ~TabStudyViewController() override;
@@ -49,10 +48,9 @@ public:
     void about();
     void class_label();
 
-    void showIndicatorInChangeClass();
     void loadProfile();
 
-    int32_t rotationCount() const { return m_rotationCount_; }
+    int32_t rotationCount() const { return classSwitch_->rotationCount(); }
     const std::shared_ptr<platform::Label>& className() const { return className_; }
     std::shared_ptr<platform::ListPopup> classSwitch() const { return classSwitch_ ? classSwitch_->popup() : nullptr; }
 
@@ -68,8 +66,6 @@ private:
     std::shared_ptr<platform::Button> class_label_;
     std::shared_ptr<platform::ImageView> skin_top_;
     std::shared_ptr<platform::ImageView> skin_bg_;
-    std::shared_ptr<platform::ImageView> m_arrow_;
-    int32_t m_rotationCount_ = 0;
     std::shared_ptr<OlderClassSwitch> classSwitch_;
 };
 

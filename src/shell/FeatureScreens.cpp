@@ -8,10 +8,12 @@
 #include "community/CommunityScreens.h"
 #include "discussion/DiscussionScreens.h"
 #include "familyschool/FamilySchoolScreens.h"
+#include "familyschool/OlderFamilyHome.h"
 #include "news/NewsScreens.h"
 #include "resources/ResourcesScreens.h"
 #include "screenkit/LaunchKeys.h"
 #include "screenkit/ScreenRegistry.h"
+#include "settings/InfoSetViewController.h"
 #include "settings/SettingsScreens.h"
 #include "shell/BadgeTabBarController.h"
 #include "shell/ChangeSkinViewController.h"
@@ -44,6 +46,8 @@ void FeatureScreens::registerAll(ScreenRegistry& registry)
     registry.add<MainTabViewController>("MainTabViewController");
     registry.add<NoticeViewController>("NoticeViewController");
     registry.addTabRoot<SpringBoardViewController>("SpringBoardViewController");
+    // The older homes' badges follow the me tab's inbox refresh setting.
+    OlderFamilyHome::setShowsUnreadCounts(&InfoSetViewController::showInfoNum);
 }
 
 } // namespace hs

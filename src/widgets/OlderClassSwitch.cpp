@@ -8,24 +8,59 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Color.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/ProgressHud.h"
-#include "platform/ui/TableView.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/TextMeasure.h"
+
+#include <cmath>
 
 namespace hs {
 
 using namespace platform;
 
-OlderClassSwitch::OlderClassSwitch(
-    std::weak_ptr<View> host, std::function<void()> turnArrow, std::function<void()> chosen)
-    : host_(std::move(host)), turnArrow_(std::move(turnArrow)), chosen_(std::move(chosen))
+std::shared_ptr<OlderClassSwitch> OlderClassSwitch::create(
+    const std::shared_ptr<View>& host, std::function<void()> chosen)
 {
+    return std::shared_ptr<OlderClassSwitch>(new OlderClassSwitch(host, std::move(chosen)));
 }
 
-void OlderClassSwitch::open()
+OlderClassSwitch::OlderClassSwitch(const std::shared_ptr<View>& host, std::function<void()> chosen)
+    : host_(host), chosen_(std::move(chosen))
 {
-    if (turnArrow_)
-        turnArrow_();
-    if (UserDefaults::standard().stringForKey("type") == "1")
+    arrow_ = std::make_shared<ImageView>(Image::named("changeClassIndicator_down"));
+    arrow_->setBackgroundColor(Color::clear());
+}
+
+OlderClassSwitch::~OlderClassSwitch()
+{
+    if (popup_ && popup_->isShown())
+        popup_->dismiss();
+}
+
+void OlderClassSwitch::showIndicatorInChangeClass()
+{
+    ++rotationCount_;
+    const double angle = rotationCount_ * M_PI;
+    auto arrow = arrow_;
+    View::animate(kArrowDuration, [arrow, angle] { arrow->setTransform(AffineTransform::rotation(angle)); });
+}
+
+void OlderClassSwitch::placeArrow(const Label& className)
+{
+    const double width = Screen::mainScreen().bounds().width();
+    const auto text = TextMeasure::measure(className.text(), className.font(), width);
+    const Rect label = className.frame();
+    arrow_->setFrame(Rect(label.origin.x + text.width + 4, label.origin.y + 7, 7, 6));
+}
+
+void OlderClassSwitch::changeclass()
+{
+    showIndicatorInChangeClass();
+    type_ = UserDefaults::standard().stringForKey("type");
+    if (type_ == "1")
         return getClass();
     tablist_ = LoginerUtil::getChildrensClassesList();
     showAlert();
@@ -37,22 +72,24 @@ void OlderClassSwitch::getClass()
     if (!host)
         return;
     auto hud = ProgressHud::showHUDAddedTo(*host, true);
-    hud->setLabelText(kClassLoading);
+    hud->setLabelText(kClassLoadingText);
+    std::weak_ptr<OlderClassSwitch> weak = weak_from_this();
     const bool started = classes_.start(
-        [](auto done) { return ContactClient::sharedClient().getContact("2", "1", "", done); },
-        [this, hud](ServiceResult<ContactGroup> result) {
+        [](auto done) { ContactClient::sharedClient().getContact("2", "1", "", done); },
+        [weak, hud](ServiceResult<ContactGroup> result) {
             hud->hide(true);
-            if (!result) {
-                if (auto view = host_.lock())
-                    OverlayHudHelper::showMsg(kFailure, *view);
+            auto self = weak.lock();
+            auto host = self ? self->host_.lock() : nullptr;
+            if (!host)
                 return;
-            }
+            if (!result)
+                return OverlayHudHelper::showMsg(kFailureText, *host);
             if (!result.value().succeeded()) {
                 AlertView::show(kClassFailureTitle, result.value().desc, "确定");
                 return;
             }
-            tablist_ = result.value().groupList;
-            showAlert();
+            self->tablist_ = result.value().groupList;
+            self->showAlert();
         });
     if (!started)
         hud->hide(false);
@@ -60,15 +97,15 @@ void OlderClassSwitch::getClass()
 
 void OlderClassSwitch::showAlert()
 {
-    popup_ = ListPopup::make(kSwitchTitle, std::weak_ptr<ListPopupDataSource>(shared_from_this()), kSwitchClose);
     std::weak_ptr<OlderClassSwitch> weak = weak_from_this();
+    popup_ = ListPopup::make(kSwitchTitle, std::weak_ptr<ListPopupDataSource>(shared_from_this()), kSwitchClose);
     popup_->setSelectionHandler([weak](int row) {
         if (auto self = weak.lock())
             self->chooseClass(row);
     });
     popup_->setCancelHandler([weak] {
-        if (auto self = weak.lock(); self && self->turnArrow_)
-            self->turnArrow_();
+        if (auto self = weak.lock())
+            self->showIndicatorInChangeClass();
     });
     popup_->show();
 }
@@ -107,8 +144,7 @@ TableViewCell::Ptr OlderClassSwitch::listPopupCellForRow(ListPopup&, TableView& 
 
 void OlderClassSwitch::chooseClass(int row)
 {
-    if (turnArrow_)
-        turnArrow_();
+    showIndicatorInChangeClass();
     auto& defaults = UserDefaults::standard();
     const auto at = static_cast<size_t>(row);
     if (const auto* groups = std::get_if<std::vector<ContactGroupList>>(&tablist_)) {

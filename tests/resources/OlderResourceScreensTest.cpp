@@ -172,7 +172,7 @@ TEST_F(OlderStudyTabTest, ATeachersClassesComeFromTheServiceAndFailuresSaySo)
     terminal.on("getgroupinfo", [](const ServiceCommand&) { return LoopbackReply::closeConnection(); });
     ASSERT_TRUE(ui.tapId("study-class"));
     settle(ui);
-    EXPECT_TRUE(ui.showsOverlayText(OlderClassSwitch::kFailure));
+    EXPECT_TRUE(ui.showsOverlayText(OlderClassSwitch::kFailureText));
     EXPECT_EQ(platform::UserDefaults::standard().stringForKey("classid"), "102") << "the class stays";
 }
 

@@ -1200,6 +1200,10 @@ void familySchool()
     };
     for (const auto& i : icons)
         disc(i.name, 28, 28, i.fill, i.shape, kWhite, 7);
+    // The office-SMS springboard: write, inbox, outbox.
+    for (const auto& i : {HubIcon{"ic_send_msg", hex(0x5A7DA8), &pencil}, HubIcon{"ic_inbox", kTeal, &envelope},
+             HubIcon{"ic_outbox", hex(0xF07F3C), &bubble}})
+        disc(i.name, 28, 28, i.fill, i.shape, kWhite, 7);
     icon("QQ图片20150615105927.png", 30, 30, envelope, kWhite, 0.15);
     icon("newsms_fav", 25, 25, star, hex(0xF2A81D), 0.05);
     icon("title_btn_unfav", 25, 25, star, kWhite, 0.05);

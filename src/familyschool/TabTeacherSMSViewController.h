@@ -1,0 +1,16 @@
+#pragma once
+// The teacher's office-message home of the older shell: writing an office
+// message, the office inbox with its unread badge (opening it marks it read and
+// hides the shell's second badge), the outbox and the favourites.
+#include "familyschool/OlderFamilyHome.h"
+
+namespace hs {
+
+class TabTeacherSMSViewController : public OlderFamilyHome {
+public:
+    TabTeacherSMSViewController();
+
+    static std::vector<Entry> homeEntries();
+};
+
+} // namespace hs
