@@ -1,8 +1,10 @@
 #include "platform/render/StandInDrawers.h"
 
+#include "platform/map/MapView.h"
 #include "platform/media/MoviePlayerController.h"
 #include "platform/render/ImageContext.h"
 #include "platform/render/ImagePainter.h"
+#include "platform/render/MapPainter.h"
 #include "platform/render/PictureCanvas.h"
 #include "platform/render/Typesetter.h"
 #include "platform/ui/StandInArtwork.h"
@@ -111,6 +113,21 @@ void StandInDrawers::addTo(std::vector<std::pair<std::type_index, ViewRenderer::
         if (!lines)
             return false;
         drawPlacedLines(cr, *lines);
+        return true;
+    });
+    drawers.emplace_back(typeid(MapView), [](cairo_t* cr, const View& view) {
+        auto* map = dynamic_cast<const MapView*>(&view);
+        if (!map)
+            return false;
+        // Drawing asks the map's delegate for each route's style, as the platform's map does.
+        MapPainter::drawMap(cr, const_cast<MapView&>(*map));
+        return true;
+    });
+    drawers.emplace_back(typeid(MapAnnotationView), [](cairo_t* cr, const View& view) {
+        auto* marker = dynamic_cast<const MapAnnotationView*>(&view);
+        if (!marker)
+            return false;
+        MapPainter::drawMarker(cr, *marker);
         return true;
     });
 }

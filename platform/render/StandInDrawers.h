@@ -1,6 +1,6 @@
 #pragma once
 // Content drawers of the stand-in platform's own views that are not built
-// from ordinary views (the movie player's picture, placed text lines). ViewRenderer installs them
+// from ordinary views (the movie player's picture, placed text lines, the map and its pins). ViewRenderer installs them
 // with its built-in drawing; a later registration still replaces one.
 #include "platform/render/ViewRenderer.h"
 

@@ -3,10 +3,14 @@
 #include "screenkit/ScreenRegistry.h"
 #include "settings/AboutNewViewController.h"
 #include "settings/InfoSetViewController.h"
+#include "settings/LocationViewController.h"
 #include "settings/MineHomeVC.h"
 #include "settings/QLNAdviceViewController.h"
 #include "settings/QLNBZHFKViewController.h"
+#include "settings/PostitionHistoryViewController.h"
 #include "settings/QLNMoreProblemViewController.h"
+#include "settings/TabSafeViewController.h"
+#include "settings/TabSetViewController.h"
 #include "settings/personalViewController.h"
 
 namespace hs {
@@ -25,6 +29,11 @@ void SettingsScreens::registerScreens(ScreenRegistry& registry)
             screen->setIsQlnJump(args->isQlnJump);
         return screen;
     });
+    registry.add<LocationViewController>("LocationViewController");
+    // Pushed by the map with the chosen child (setChild_dn before it loads).
+    registry.add<PostitionHistoryViewController>("PostitionHistoryViewController");
+    registry.add<TabSetViewController>("TabSetViewController");
+    registry.add<TabSafeViewController>("TabSafeViewController");
 }
 
 } // namespace hs

@@ -215,12 +215,21 @@ TEST_F(CommunityServiceTest, PositionsAndIdLookupsAreServedAndAWrongSignatureIsR
         = run<std::vector<PositionModel>>([&](auto done) { client().getPositions("陈家长", done); });
     ASSERT_TRUE(positions.ok());
     ASSERT_EQ(positions.value().size(), 2u);
+    // The last positions are today's; today's route has four points in report
+    // order, and an earlier day keeps its own.
     const std::string day = positions.value()[0].reportDate.substr(0, 10);
     auto history = run<std::vector<PositionModel>>([&](auto done) {
         client().getPositionHistory(positions.value()[0].child_dn + "|" + day + "|20", done);
     });
     ASSERT_TRUE(history.ok());
-    EXPECT_EQ(history.value().size(), 1u);
+    ASSERT_EQ(history.value().size(), 4u);
+    EXPECT_EQ(history.value().back().reportDate, positions.value()[0].reportDate);
+    EXPECT_LT(history.value().front().reportDate, history.value().back().reportDate);
+    auto earlier = run<std::vector<PositionModel>>([&](auto done) {
+        client().getPositionHistory(positions.value()[0].child_dn + "|2026-09-12|20", done);
+    });
+    ASSERT_TRUE(earlier.ok());
+    EXPECT_EQ(earlier.value().size(), 1u);
 
     client().getgetCommunityIdV2("2001,", "3001,3002,");
     ASSERT_TRUE(MainLoopWait::until([&] { return !client().idsTable()->empty(); }, 10));

@@ -1,5 +1,6 @@
 // Rendering checked by coarse pixel statistics, not by golden images.
 #include "platform/render/ViewRenderer.h"
+#include "platform/map/MapView.h"
 #include "platform/render/ImagePainter.h"
 #include "platform/render/PixelConversion.h"
 #include "platform/ui/AlertView.h"
@@ -242,6 +243,30 @@ TEST(ViewRenderer, RegisteredDrawersTakeOverAClass)
     EXPECT_TRUE(near(at(p, 75, 20), {255, 255, 255}));
     EXPECT_TRUE(near(at(p, 25, 60), {0, 0, 0}));
     EXPECT_TRUE(near(at(p, 75, 60), {255, 255, 255}));
+}
+
+// No tiles: the land colour, the route in the delegate's style under the pins,
+// and the device's location.
+TEST(ViewRenderer, MapsDrawTheirRoutesPinsAndOwnLocation)
+{
+    struct RouteStyle : MapViewDelegate {
+        MapOverlayStyle styleForOverlay(MapView&, const MapPolyline&) override { return {Color(0, 0.8, 0), 8}; }
+    };
+    auto style = std::make_shared<RouteStyle>();
+    auto map = std::make_shared<MapView>(Rect(0, 0, 200, 200));
+    map->setDelegate(style);
+    map->setRegion({{30, 120}, {1, 1}});
+    // A route across the middle from west to east, and a pin at its east end.
+    map->addOverlay(std::make_shared<MapPolyline>(std::vector<Coordinate>{{30, 119.6}, {30, 120.4}}));
+    map->addAnnotation(std::make_shared<MapAnnotation>(Coordinate{30, 120.4}, "陈小刚"));
+    map->setShowsUserLocation(true);
+    map->reportUserLocation({29.75, 119.75});
+    map->layoutIfNeeded();
+    const auto p = ViewRenderer::renderPixels(*map, kScale);
+    EXPECT_TRUE(near(at(p, 60, 100), {0, 204, 0})) << "the route";
+    EXPECT_TRUE(near(at(p, 60, 110), {237, 235, 224}, 20)) << "land beside it";
+    EXPECT_TRUE(near(at(p, 180, 100 - 12.5), {224, 46, 41}, 30)) << "the pin's head above its point";
+    EXPECT_TRUE(near(at(p, 50, 150), {26, 115, 242}, 30)) << "the device's location";
 }
 
 TEST(ViewRenderer, WritesAPngOfTheViewSize)

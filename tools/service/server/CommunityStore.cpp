@@ -97,6 +97,17 @@ bool ServiceStore::seedCommunity()
             "(4002, '30.2690', '120.1498', '2026-09-12 07:50:00'),"
             "(4003, '30.2810', '120.1633', '2026-09-12 07:45:00'),"
             "(4004, '30.2799', '120.1575', '2026-09-12 07:48:00')");
+    // Today's way to school of the children of parent01 and parent03, so that a
+    // history opened today shows a route.
+    ok = ok
+        && db_.executeUpdate(
+            "INSERT INTO community_positions(child_id, latitude, longtitude, reported_at) "
+            "SELECT column1, column2, column3, date('now', 'localtime') || ' ' || column4 FROM (VALUES"
+            "(4001, '30.2702', '120.1480', '07:30:00'), (4001, '30.2731', '120.1526', '07:42:00'),"
+            "(4001, '30.2741', '120.1551', '07:55:00'),"
+            "(4003, '30.2748', '120.1702', '07:20:00'), (4003, '30.2775', '120.1671', '07:32:00'),"
+            "(4003, '30.2792', '120.1650', '07:41:00'), (4003, '30.2810', '120.1633', '07:50:00'),"
+            "(4004, '30.2742', '120.1531', '07:25:00'), (4004, '30.2799', '120.1575', '07:48:00'))");
     return ok;
 }
 
