@@ -83,6 +83,9 @@ void KeyBordVIew::initialData()
     textField_->layer().borderWidth = 1;
     textField_->layer().borderColor = platform::Color::lightGray();
     textField_->layer().cornerRadius = 5;
+    // A margin inside the drawn border, so the text does not touch it.
+    textField_->setLeftView(std::make_shared<platform::View>(platform::Rect(0, 0, 6, h * 0.8)));
+    textField_->setLeftViewMode(platform::TextFieldViewMode::Always);
     textField_->setDelegate(fieldDelegate_);
     addSubview(textField_);
 
