@@ -41,8 +41,10 @@ std::shared_ptr<Button> twitterButton(const Rect& frame, const std::string& titl
 
 } // namespace
 
-TwitterVC::TwitterVC(std::optional<std::string> forwardedId)
-    : DiscussionComposer("post:" + twitterForwardId(forwardedId)), o_id_(twitterForwardId(forwardedId))
+TwitterVC::TwitterVC(std::optional<std::string> forwardedId) : TwitterVC("post:", twitterForwardId(forwardedId)) { }
+
+TwitterVC::TwitterVC(const std::string& draftPrefix, const std::string& forwardedId)
+    : DiscussionComposer(draftPrefix + forwardedId), o_id_(forwardedId)
 {
     setTitle(o_id_ == "0" ? "发讨论" : "转发");
 }

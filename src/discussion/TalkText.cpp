@@ -1,0 +1,73 @@
+#include "discussion/TalkText.h"
+
+#include "clients/discussion/TalkInfo.h"
+#include "discussion/DiscussionText.h"
+#include "platform/foundation/AppPaths.h"
+#include "platform/foundation/FileSystem.h"
+#include "platform/foundation/Regex.h"
+#include "widgets/CodeMarkup.h"
+#include "widgets/EmojiManager.h"
+
+#include <set>
+
+namespace hs {
+
+using namespace platform;
+
+std::string TalkText::emotionDirPath()
+{
+    const std::string path = AppPaths::home() + "/Library/" + kEmotionFolderName;
+    if (!FileSystem::exists(path))
+        FileSystem::makeDirectories(path);
+    return path;
+}
+
+std::string TalkText::baseURL()
+{
+    return "file://" + emotionDirPath() + "/";
+}
+
+int TalkText::fillEmotionFolder()
+{
+    static std::set<std::string> filled;
+    const std::string folder = emotionDirPath();
+    if (!filled.insert(folder).second)
+        return 0;
+    int copied = 0;
+    for (const auto& entry : EmojiManager::sharedInstance().entries()) {
+        const std::string target = folder + "/" + entry.token + ".png";
+        if (FileSystem::exists(target))
+            continue;
+        const std::string source = AppPaths::bundleResource(entry.token + ".png");
+        if (source.empty())
+            continue;
+        // A missing picture or a failed copy only leaves that emoticon as a broken image.
+        if (const auto bytes = FileSystem::readFile(source); bytes && FileSystem::writeAtomically(target, *bytes, 0644))
+            ++copied;
+    }
+    return copied;
+}
+
+std::string TalkText::html(const std::string& text)
+{
+    static const Regex codes("\\[[a-zA-Z0-9\\u4e00-\\u9fa5]+\\]");
+    std::map<std::string, std::string> files;
+    for (const auto& [code, token] : EmojiManager::sharedInstance().emojiTable())
+        files.emplace(code, token + ".png");
+    // CodeMarkup escapes the text and the picture name alike.
+    return CodeMarkup::fromCodes(text, codes, files);
+}
+
+void TalkText::fillDisplay(TalkInfo& post)
+{
+    if (post.m_contentHeight > 0)
+        return;
+    post.m_strHtmlMessage = html(post.m_strMessage);
+    post.m_contentHeight = DiscussionText::height(post.m_strMessage, kTextWidth);
+    if (post.isForward()) {
+        post.m_strO_htmlMessage = html(post.m_strO_message);
+        post.m_oContentHeight = DiscussionText::height(post.m_strO_message, kForwardWidth);
+    }
+}
+
+} // namespace hs

@@ -1,0 +1,37 @@
+#pragma once
+// Post texts of the second-generation discussion as its screens show them: HTML
+// for the web views, whose emoticon pictures are files of the "Emotions"
+// folder in the Library folder, and the measured heights the rows and the
+// detail lay out with. Post texts come from other users: everything but the
+// codes of the emoji table is escaped before the picture tags go in, so a text
+// can never open a tag or a script (the web view runs none either).
+#include "platform/ui/Geometry.h"
+
+#include <string>
+
+namespace hs {
+
+class TalkInfo;
+
+class TalkText {
+public:
+    static constexpr const char* kEmotionFolderName = "Emotions";
+    static constexpr double kTextWidth = 260;
+    static constexpr double kForwardWidth = 240;
+
+    // <home>/Library/Emotions, created when missing (a plain file of that name
+    // stays: its pictures then do not resolve).
+    static std::string emotionDirPath();
+    // The folder's file address, the base of every HTML text.
+    static std::string baseURL();
+    // Copies the bundle picture of each emoji into the folder, named after the
+    // picture with ".png", once per folder and process: a picture already there
+    // is kept. Returns the number copied.
+    static int fillEmotionFolder();
+    // `text` escaped, each known code an image tag of its picture file.
+    static std::string html(const std::string& text);
+    // Fills the post's HTML texts and measured heights unless already filled.
+    static void fillDisplay(TalkInfo& post);
+};
+
+} // namespace hs
