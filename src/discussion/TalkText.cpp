@@ -58,15 +58,22 @@ std::string TalkText::html(const std::string& text)
     return CodeMarkup::fromCodes(text, codes, files);
 }
 
+std::string TalkText::page(const std::string& text)
+{
+    // No page margin and the font the heights are measured with.
+    return "<html><body style=\"margin:0;padding:0;background:transparent;font-size:"
+        + std::to_string(int(DiscussionText::kFontSize)) + "px\">" + html(text) + "</body></html>";
+}
+
 void TalkText::fillDisplay(TalkInfo& post)
 {
     if (post.m_contentHeight > 0)
         return;
-    post.m_strHtmlMessage = html(post.m_strMessage);
-    post.m_contentHeight = DiscussionText::height(post.m_strMessage, kTextWidth);
+    post.m_strHtmlMessage = page(post.m_strMessage);
+    post.m_contentHeight = DiscussionText::height(post.m_strMessage, kTextWidth) + kLineSlack;
     if (post.isForward()) {
-        post.m_strO_htmlMessage = html(post.m_strO_message);
-        post.m_oContentHeight = DiscussionText::height(post.m_strO_message, kForwardWidth);
+        post.m_strO_htmlMessage = page(post.m_strO_message);
+        post.m_oContentHeight = DiscussionText::height(post.m_strO_message, kForwardWidth) + kLineSlack;
     }
 }
 

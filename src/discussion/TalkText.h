@@ -18,6 +18,8 @@ public:
     static constexpr const char* kEmotionFolderName = "Emotions";
     static constexpr double kTextWidth = 260;
     static constexpr double kForwardWidth = 240;
+    // The web view's lines run a little taller than the label's that measures them.
+    static constexpr double kLineSlack = 6;
 
     // <home>/Library/Emotions, created when missing (a plain file of that name
     // stays: its pictures then do not resolve).
@@ -30,6 +32,8 @@ public:
     static int fillEmotionFolder();
     // `text` escaped, each known code an image tag of its picture file.
     static std::string html(const std::string& text);
+    // The page a web view shows: html(text) without margins, in the measured font.
+    static std::string page(const std::string& text);
     // Fills the post's HTML texts and measured heights unless already filled.
     static void fillDisplay(TalkInfo& post);
 };
