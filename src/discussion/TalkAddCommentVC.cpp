@@ -1,9 +1,6 @@
 #include "discussion/TalkAddCommentVC.h"
 
 #include "clients/discussion/TalkClient_sq.h"
-#include "platform/ui/AlertView.h"
-#include "platform/ui/BarButtonItem.h"
-#include "widgets/OverlayHudHelper.h"
 
 namespace hs {
 
@@ -25,32 +22,15 @@ void TalkAddCommentVC::viewDidLoad()
 
 void TalkAddCommentVC::send()
 {
-    if (isSending())
-        return;
-    const auto text = textToSend();
+    const auto text = startSending();
     if (!text)
         return;
-    setSending(true);
     send_.start(
         [&](auto done) { return TalkClient_sq::sharedClient().talkCommentAdd_sq(*text, tw_id_, m_isForward, done); },
         [this](ServiceResult<ResultMsg> sent) {
-            setSending(false);
-            if (!sent) {
-                if (sent.error().isRefused())
-                    AlertView::show("提示", sent.error().desc, "确定");
-                else
-                    OverlayHudHelper::showMsg("通讯失败", *view());
-                return;
-            }
-            forgetDraft();
-            setSending(true);
-            OverlayHudHelper::showMsg(kSentMessage, *view());
-            if (onSent)
-                onSent();
-            afterDelay(kCloseDelay, [this, alive = lifeToken()] {
-                if (!alive.expired())
-                    onBack();
-            });
+            if (!sent)
+                return sendFailed(sent.error());
+            closeAfterSent(kSentMessage, kCloseDelay);
         });
 }
 

@@ -1,6 +1,7 @@
 #include "discussion/TalkAddViewController.h"
 
 #include "clients/discussion/TalkClient_sq.h"
+#include "discussion/TalkText.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Utf16.h"
 #include "platform/foundation/UserDefaults.h"
@@ -16,11 +17,7 @@ namespace {
 
 bool talkIdAboveZero(const std::string& id)
 {
-    try {
-        return !id.empty() && std::stoll(id) > 0;
-    } catch (const std::exception&) {
-        return false;
-    }
+    return TalkText::number(id) > 0;
 }
 
 } // namespace
@@ -83,30 +80,17 @@ void TalkAddViewController::uploaded(const ImagePtr& picture, const Json& reply)
 
 void TalkAddViewController::send()
 {
-    if (isSending())
-        return;
-    const auto text = textToSend();
+    const auto text = startSending(kSendingText);
     if (!text)
         return;
-    setSending(true, kSendingText);
     const std::string picName = picture_ ? picName_ : "";
     const std::string originalId = isForward() ? o_topicid_ : "0";
     send_.start(
         [&](auto done) { return TalkClient_sq::sharedClient().talkAdd_sq(*text, picName, originalId, done); },
         [this](ServiceResult<ResultMsg> sent) {
             if (!sent)
-                return failed(sent.error());
-            setSending(false);
-            forgetDraft();
-            // Closing: the button stays off so nothing is sent twice.
-            setSending(true);
-            OverlayHudHelper::showMsg(kSentMessage, *view());
-            if (onSent)
-                onSent();
-            afterDelay(kCloseDelay, [this, alive = lifeToken()] {
-                if (!alive.expired())
-                    onBack();
-            });
+                return sendFailed(sent.error());
+            closeAfterSent(kSentMessage, kCloseDelay);
         });
 }
 

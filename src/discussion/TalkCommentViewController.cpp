@@ -4,6 +4,7 @@
 #include "core/ViewUtil.h"
 #include "discussion/DiscussionCommentRows.h"
 #include "discussion/TalkAddCommentVC.h"
+#include "discussion/TalkText.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/ProgressHud.h"
@@ -14,15 +15,6 @@ namespace hs {
 using namespace platform;
 
 namespace {
-
-long long talkCommentCursor(const std::string& id)
-{
-    try {
-        return std::stoll(id);
-    } catch (const std::exception&) {
-        return 0;
-    }
-}
 
 std::vector<TalkCommentRow> talkCommentRows(const TalkCommentList& list, bool forwards)
 {
@@ -59,7 +51,7 @@ void TalkCommentViewController::viewDidLoad()
 HttpRequestOperation::Ptr TalkCommentViewController::requestPage(int page, PageDone done)
 {
     // Every page asks for the same fifteen, after the last row held.
-    const long long cursor = page == kFirstPage || records().empty() ? 0 : talkCommentCursor(records().back().id);
+    const long long cursor = page == kFirstPage || records().empty() ? 0 : TalkText::number(records().back().id);
     ProgressHud::hideAllHUDsForView(*view(), false);
     ProgressHud::showHUDAddedTo(*view(), true)->setLabelText("加载中...");
     auto reply = [this, alive = lifeToken(), first = page == kFirstPage, done = std::move(done)](

@@ -25,36 +25,6 @@ using namespace platform;
 
 namespace {
 
-std::shared_ptr<Button> talkDetailButton(const Rect& frame)
-{
-    auto button = std::make_shared<Button>(frame, ButtonType::Custom);
-    button->setTitleColor(Color(0.18, 0.4, 0.7, 1), ControlState::Normal);
-    button->titleLabel()->setFont(Font::systemFont(14));
-    button->setBackgroundColor(Color::white());
-    button->layer().cornerRadius = 4;
-    button->layer().borderWidth = 0.5;
-    button->layer().borderColor = Color::lightGray();
-    return button;
-}
-
-std::shared_ptr<WebView> talkDetailTextView(const Rect& frame)
-{
-    auto web = std::make_shared<WebView>(frame);
-    web->setUserInteractionEnabled(false);
-    web->setBackgroundColor(Color::clear());
-    web->scrollView()->setBackgroundColor(Color::clear());
-    return web;
-}
-
-long long talkDetailNumber(const std::string& text)
-{
-    try {
-        return std::stoll(text);
-    } catch (const std::exception&) {
-        return 0;
-    }
-}
-
 constexpr double kTalkDetailX = 22;
 constexpr double kTalkDetailWidth = 280;
 
@@ -105,7 +75,7 @@ void TalkDetailStatusVC::gotoShow()
     twitterNameLB_->setText(msg_.m_strUserName);
     timeLB_ = DiscussionText::label(Rect(67, 32, 240, 16), 12, Color::gray());
     timeLB_->setText(msg_.time());
-    label_ = talkDetailTextView(Rect(kTalkDetailX, 70, kTalkDetailWidth, msg_.m_contentHeight));
+    label_ = TalkText::textView(Rect(kTalkDetailX, 70, kTalkDetailWidth, msg_.m_contentHeight));
     label_->loadHTMLString(msg_.m_strHtmlMessage, TalkText::baseURL());
     for (const View::Ptr& item : std::initializer_list<View::Ptr>{avatarImageV_, twitterNameLB_, timeLB_, label_})
         scroll_->addSubview(item);
@@ -121,16 +91,16 @@ void TalkDetailStatusVC::gotoShow()
         auto time = DiscussionText::label(Rect(165, 4, 110, 22), 10, Color::darkGray());
         time->setTextAlignment(TextAlignment::Right);
         time->setText(msg_.o_time());
-        auto text = talkDetailTextView(Rect(4, 25, TalkText::kForwardWidth + 32, msg_.m_oContentHeight));
+        auto text = TalkText::textView(Rect(4, 25, TalkText::kForwardWidth + 32, msg_.m_oContentHeight));
         text->loadHTMLString(msg_.m_strO_htmlMessage, TalkText::baseURL());
         for (const View::Ptr& item : std::initializer_list<View::Ptr>{name, time, text})
             reView_->addSubview(item);
         scroll_->addSubview(reView_);
     }
 
-    forwardBN_ = talkDetailButton(Rect(30, 0, 120, 30));
+    forwardBN_ = DiscussionText::button(Rect(30, 0, 120, 30));
     forwardBN_->addTarget(this, &TalkDetailStatusVC::forward, ControlEvent::TouchUpInside);
-    commentBN_ = talkDetailButton(Rect(170, 0, 120, 30));
+    commentBN_ = DiscussionText::button(Rect(170, 0, 120, 30));
     commentBN_->addTarget(this, &TalkDetailStatusVC::comment, ControlEvent::TouchUpInside);
     scroll_->addSubview(forwardBN_);
     scroll_->addSubview(commentBN_);
@@ -159,7 +129,7 @@ void TalkDetailStatusVC::showCounts()
 void TalkDetailStatusVC::forward()
 {
     // A forward of a forward forwards the original, quoting this post.
-    const bool quoted = talkDetailNumber(msg_.m_strO_id) > 0;
+    const bool quoted = TalkText::number(msg_.m_strO_id) > 0;
     const std::string prefill
         = quoted ? "||" + UserDefaults::standard().stringForKey("userName") + ":" + msg_.m_strMessage : "";
     UserDefaults::standard().setString(TalkAddViewController::kPrefillKey, prefill);
@@ -185,7 +155,7 @@ void TalkDetailStatusVC::forwardSent()
 void TalkDetailStatusVC::comment()
 {
     UserDefaults::standard().setString("tw_id", msg_.m_strId);
-    commentVC_ = std::make_shared<TalkCommentViewController>(talkDetailNumber(msg_.m_strId), false);
+    commentVC_ = std::make_shared<TalkCommentViewController>(TalkText::number(msg_.m_strId), false);
     commentVC_->onCommentAdded = [this, alive = lifeToken()] {
         if (alive.expired())
             return;

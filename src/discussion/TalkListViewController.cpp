@@ -43,14 +43,7 @@ void TalkListViewController::monthChanged()
 
 HttpRequestOperation::Ptr TalkListViewController::requestPage(int page, PageDone done)
 {
-    long long cursor = 0;
-    if (page != kFirstPage && !records().empty()) {
-        try {
-            cursor = std::stoll(records().back().m_strId);
-        } catch (const std::exception&) {
-            cursor = 0;
-        }
-    }
+    const long long cursor = page == kFirstPage || records().empty() ? 0 : TalkText::number(records().back().m_strId);
     return TalkClient_sq::sharedClient().talklist_sq(
         cursor, kPageSize, [done = std::move(done)](ServiceResult<TalkList> list) {
             if (!list)

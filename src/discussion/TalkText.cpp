@@ -5,6 +5,8 @@
 #include "platform/foundation/AppPaths.h"
 #include "platform/foundation/FileSystem.h"
 #include "platform/foundation/Regex.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/web/WebView.h"
 #include "widgets/CodeMarkup.h"
 #include "widgets/EmojiManager.h"
 
@@ -56,6 +58,24 @@ std::string TalkText::html(const std::string& text)
         files.emplace(code, token + ".png");
     // CodeMarkup escapes the text and the picture name alike.
     return CodeMarkup::fromCodes(text, codes, files);
+}
+
+std::shared_ptr<WebView> TalkText::textView(const Rect& frame)
+{
+    auto web = std::make_shared<WebView>(frame);
+    web->setUserInteractionEnabled(false);
+    web->setBackgroundColor(Color::clear());
+    web->scrollView()->setBackgroundColor(Color::clear());
+    return web;
+}
+
+long long TalkText::number(const std::string& text)
+{
+    try {
+        return std::stoll(text);
+    } catch (const std::exception&) {
+        return 0;
+    }
 }
 
 std::string TalkText::page(const std::string& text)

@@ -7,7 +7,12 @@
 // can never open a tag or a script (the web view runs none either).
 #include "platform/ui/Geometry.h"
 
+#include <memory>
 #include <string>
+
+namespace platform {
+class WebView;
+}
 
 namespace hs {
 
@@ -34,6 +39,10 @@ public:
     static std::string html(const std::string& text);
     // The page a web view shows: html(text) without margins, in the measured font.
     static std::string page(const std::string& text);
+    // A web view for a text: touches reach what lies below, no background of its own.
+    static std::shared_ptr<platform::WebView> textView(const platform::Rect& frame);
+    // The integer value of an id ("12"), 0 when it is none.
+    static long long number(const std::string& text);
     // Fills the post's HTML texts and measured heights unless already filled.
     static void fillDisplay(TalkInfo& post);
 };

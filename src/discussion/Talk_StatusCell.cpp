@@ -14,16 +14,6 @@ using namespace platform;
 
 namespace {
 
-std::shared_ptr<WebView> talkCellTextView(const Rect& frame)
-{
-    auto web = std::make_shared<WebView>(frame);
-    // Touches reach the row; the page shows on the row's own background.
-    web->setUserInteractionEnabled(false);
-    web->setBackgroundColor(Color::clear());
-    web->scrollView()->setBackgroundColor(Color::clear());
-    return web;
-}
-
 // The box's header: the forwarded author and time above its text.
 constexpr double kTalkBoxHeader = 26;
 
@@ -39,7 +29,7 @@ Talk_StatusCell::Talk_StatusCell() : TableViewCell(TableViewCellStyle::Default, 
     countLB_ = DiscussionText::label(Rect(kTextX, 28, 150, 18), 11, Color::gray());
     timeLB_ = DiscussionText::label(Rect(196, 28, 116, 18), 11, Color::gray());
     timeLB_->setTextAlignment(TextAlignment::Right);
-    label_ = talkCellTextView(Rect(kTextX, kTextTop, TalkText::kTextWidth, 20));
+    label_ = TalkText::textView(Rect(kTextX, kTextTop, TalkText::kTextWidth, 20));
     for (const View::Ptr& item : std::initializer_list<View::Ptr>{avatarImage_, userNameLB_, countLB_, timeLB_, label_})
         contentView()->addSubview(item);
 }
@@ -70,7 +60,7 @@ void Talk_StatusCell::makeBox()
     reUsernameLabel_->setFont(Font::boldSystemFont(14));
     reTimeLabel_ = DiscussionText::label(Rect(140, 4, 110, 22), 10, Color::darkGray());
     reTimeLabel_->setTextAlignment(TextAlignment::Right);
-    reLabel_ = talkCellTextView(Rect(10, kTalkBoxHeader, TalkText::kForwardWidth, 20));
+    reLabel_ = TalkText::textView(Rect(10, kTalkBoxHeader, TalkText::kForwardWidth, 20));
     reView_->addSubview(reUsernameLabel_);
     reView_->addSubview(reTimeLabel_);
     reView_->addSubview(reLabel_);

@@ -61,7 +61,6 @@ protected:
     TwitterVC(const std::string& draftPrefix, const std::string& forwardedId);
 
     void showPicture();
-    void failed(const CallError& error);
 
     platform::ImagePtr picture_;
 
