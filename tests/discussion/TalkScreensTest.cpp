@@ -266,6 +266,7 @@ TEST_F(TalkScreensTest, CommentsPageByFifteensAndReportThroughTheService)
     ASSERT_EQ(asks.size(), 1u);
     EXPECT_EQ(asks[0].ownFields(), (std::map<std::string, std::string>{{"id", "7"}, {"msgid", "0"}, {"page_size", "15"}}));
     ASSERT_EQ(list->records().size(), 15u);
+    saveScreenshot("talk-comments.png");
     const platform::IndexPath more = platform::IndexPath::forRow(15, 0);
     ASSERT_TRUE(list->isLoadMoreRow(more));
     list->didSelectRowAtIndexPath(*list->tableView(), more);
