@@ -24,23 +24,15 @@ void AddCommentVC::viewDidLoad()
 
 void AddCommentVC::send()
 {
-    if (isSending())
-        return;
-    const auto text = textToSend();
+    const auto text = startSending();
     if (!text)
         return;
-    setSending(true);
     send_.start(
         [&](auto done) { return TwiterClient::sharedClient().addtwittercomment(tw_id_, *text, "0", done); },
         [this, sentText = *text](ServiceResult<ResultMsg> sent) {
+            if (!sent)
+                return sendFailed(sent.error());
             setSending(false);
-            if (!sent) {
-                if (sent.error().isRefused())
-                    AlertView::show("提示", sent.error().desc, "确定");
-                else
-                    OverlayHudHelper::showMsg("通讯失败", *view());
-                return;
-            }
             // Only the sent text leaves the field; anything typed meanwhile stays.
             if (trimmed(textView()->text()) == sentText) {
                 textView()->setText("");

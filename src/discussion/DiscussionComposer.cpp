@@ -10,6 +10,7 @@
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/ProgressHud.h"
 #include "widgets/EmojiManager.h"
+#include "widgets/OverlayHudHelper.h"
 
 #include <map>
 
@@ -137,6 +138,40 @@ std::optional<std::string> DiscussionComposer::textToSend()
         return std::nullopt;
     }
     return text;
+}
+
+std::optional<std::string> DiscussionComposer::startSending(const std::string& overlayText)
+{
+    if (isSending())
+        return std::nullopt;
+    auto text = textToSend();
+    if (text)
+        setSending(true, overlayText);
+    return text;
+}
+
+void DiscussionComposer::sendFailed(const CallError& error)
+{
+    setSending(false);
+    if (error.isRefused())
+        AlertView::show("提示", error.desc, "确定");
+    else
+        OverlayHudHelper::showMsg("通讯失败", *view());
+}
+
+void DiscussionComposer::closeAfterSent(const std::string& message, double delay)
+{
+    setSending(false);
+    forgetDraft();
+    // Closing: the button stays off so nothing is sent twice.
+    setSending(true);
+    OverlayHudHelper::showMsg(message, *view());
+    if (onSent)
+        onSent();
+    afterDelay(delay, [this, alive = lifeToken()] {
+        if (!alive.expired())
+            onBack();
+    });
 }
 
 void DiscussionComposer::setSending(bool sending, const std::string& overlayText)

@@ -6,6 +6,7 @@
 // draft under the composer's key until it is sent, the "发送" button that is
 // off while a request runs, and the check for an empty text.
 #include "core/RequestSlot.h"
+#include "core/ServiceResult.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/TextView.h"
 #include "screenkit/HuoDongBaseVC.h"
@@ -58,6 +59,15 @@ protected:
 
     // The trimmed text, or nothing after the alert "内容不能为空".
     std::optional<std::string> textToSend();
+    // The text to send with the button off and the overlay shown, or nothing
+    // (a request runs, or the text is empty).
+    std::optional<std::string> startSending(const std::string& overlayText = "");
+    // A send that failed: the button back on, the service's description for a
+    // refusal, else "通讯失败"; the text stays.
+    void sendFailed(const CallError& error);
+    // A send the service took: nothing kept as draft, `message` shown, the
+    // opener told, and the screen closed after `delay` with the button left off.
+    void closeAfterSent(const std::string& message, double delay);
     // Holds the limit after a change of the whole text, then counts and keeps the draft.
     void textChanged();
     // The send button off and the overlay shown while sending, and back.

@@ -1,5 +1,6 @@
 #include "discussion/DiscussionScreens.h"
 
+#include "discussion/TalkListViewController.h"
 #include "discussion/TwiterListViewController.h"
 #include "discussion/TwitterVC.h"
 #include "screenkit/ScreenRegistry.h"
@@ -9,6 +10,7 @@ namespace hs {
 void DiscussionScreens::registerScreens(ScreenRegistry& registry)
 {
     registry.add<TwiterListViewController>("TwiterListViewController");
+    registry.add<TalkListViewController>("TalkListViewController");
     // The shell writes the forwarded id "0" under "o_id" before it opens the composer.
     registry.add("TwitterVC", [](const ScreenParams&) { return std::make_shared<TwitterVC>(); });
 }

@@ -2,6 +2,7 @@
 
 #include "core/AttributedStringHelper.h"
 #include "platform/foundation/Regex.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Label.h"
 #include "widgets/CodeMarkup.h"
@@ -17,6 +18,18 @@ std::string DiscussionText::transformString(const std::string& text)
 {
     static const Regex codes("\\[[a-zA-Z0-9\\u4e00-\\u9fa5]+\\]");
     return CodeMarkup::fromCodes(text, codes, EmojiManager::sharedInstance().emojiTable());
+}
+
+std::shared_ptr<Button> DiscussionText::button(const Rect& frame)
+{
+    auto button = std::make_shared<Button>(frame, ButtonType::Custom);
+    button->setTitleColor(Color(0.18, 0.4, 0.7, 1), ControlState::Normal);
+    button->titleLabel()->setFont(Font::systemFont(14));
+    button->setBackgroundColor(Color::white());
+    button->layer().cornerRadius = 4;
+    button->layer().borderWidth = 0.5;
+    button->layer().borderColor = Color::lightGray();
+    return button;
 }
 
 std::shared_ptr<Label> DiscussionText::label(const Rect& frame, double size, const Color& color)

@@ -10,8 +10,9 @@
 #include <string>
 
 namespace platform {
+class Button;
 class Label;
-}
+} // namespace platform
 
 namespace hs {
 
@@ -27,6 +28,8 @@ public:
     static std::shared_ptr<InlayLabel> layOut(const std::string& text, platform::Point origin, double width);
     // The height `text` takes in a label `width` wide.
     static double height(const std::string& text, double width);
+    // A bordered white button of the detail screens, with blue 14-point titles.
+    static std::shared_ptr<platform::Button> button(const platform::Rect& frame);
     // A plain label of the discussion screens: system font, clear background.
     static std::shared_ptr<platform::Label> label(const platform::Rect& frame, double size, const platform::Color& color);
 };

@@ -3,6 +3,7 @@
 #include "clients/discussion/TwiterClient.h"
 #include "core/ViewUtil.h"
 #include "discussion/AddCommentVC.h"
+#include "discussion/DiscussionCommentRows.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
@@ -59,13 +60,8 @@ void TwitterCommentViewController::pageFailed(int, const CallError& error)
 
 std::shared_ptr<FamilySchoolCell> TwitterCommentViewController::commentBody(const TwitterCommentInfo& record, int row)
 {
-    auto body = std::make_shared<FamilySchoolCell>(Rect());
-    body->setTag(row);
-    body->setM_delegate(sharedAs<TwitterCommentViewController>());
-    body->setTitleText(record.username);
-    body->setTimeText(record.time);
-    body->setContentText(record.text);
-    return body;
+    return DiscussionCommentRows::body(
+        {record.username, record.time, record.text}, row, sharedAs<TwitterCommentViewController>());
 }
 
 double TwitterCommentViewController::heightForRowAtIndexPath(TableView&, const IndexPath& path)
@@ -79,20 +75,7 @@ double TwitterCommentViewController::heightForRowAtIndexPath(TableView&, const I
 TableViewCell::Ptr TwitterCommentViewController::cellForRecord(
     TableView& table, const TwitterCommentInfo& record, int row)
 {
-    auto cell = table.dequeueReusableCellWithIdentifier(kCellIdentifier);
-    if (!cell) {
-        cell = std::make_shared<TableViewCell>(TableViewCellStyle::Subtitle, kCellIdentifier);
-        cell->setSelectionStyle(TableViewCellSelectionStyle::None);
-    }
-    if (auto old = cell->contentView()->viewWithTag(kBodyTag))
-        old->removeFromSuperview();
-    auto body = commentBody(record, row);
-    // The body's tag names its row for the report; the holder view carries the lookup tag.
-    auto holder = std::make_shared<View>(body->frame());
-    holder->setTag(kBodyTag);
-    holder->addSubview(body);
-    cell->contentView()->addSubview(holder);
-    return cell;
+    return DiscussionCommentRows::cell(table, commentBody(record, row));
 }
 
 void TwitterCommentViewController::newCommit()

@@ -17,8 +17,6 @@ class TwitterCommentViewController : public RecordListVC<TwitterCommentInfo>, pu
 public:
     static constexpr const char* kTitle = "评论";
     static constexpr const char* kPageSize = "20";
-    static constexpr const char* kCellIdentifier = "CellIdentifier";
-    static constexpr int kBodyTag = 1001;
 
     explicit TwitterCommentViewController(std::string postId);
     ~TwitterCommentViewController() override;

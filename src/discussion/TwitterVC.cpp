@@ -41,8 +41,10 @@ std::shared_ptr<Button> twitterButton(const Rect& frame, const std::string& titl
 
 } // namespace
 
-TwitterVC::TwitterVC(std::optional<std::string> forwardedId)
-    : DiscussionComposer("post:" + twitterForwardId(forwardedId)), o_id_(twitterForwardId(forwardedId))
+TwitterVC::TwitterVC(std::optional<std::string> forwardedId) : TwitterVC("post:", twitterForwardId(forwardedId)) { }
+
+TwitterVC::TwitterVC(const std::string& draftPrefix, const std::string& forwardedId)
+    : DiscussionComposer(draftPrefix + forwardedId), o_id_(forwardedId)
 {
     setTitle(o_id_ == "0" ? "发讨论" : "转发");
 }
@@ -165,18 +167,15 @@ void TwitterVC::showPicture()
 
 void TwitterVC::send()
 {
-    if (isSending())
-        return;
-    const auto text = textToSend();
+    const auto text = startSending(kSendingText);
     if (!text)
         return;
-    setSending(true, kSendingText);
     if (!picture_)
         return post(*text, "");
     send_.start([&](auto done) { return TwiterClient::sharedClient().uploadPic(picture_, done); },
         [this, sentText = *text](ServiceResult<DiscussPicResultMsg> upload) {
             if (!upload)
-                return failed(upload.error());
+                return sendFailed(upload.error());
             // A post must not name a picture the service did not keep.
             if (!upload->isStored()) {
                 setSending(false);
@@ -193,7 +192,7 @@ void TwitterVC::post(const std::string& text, const std::string& picturePath)
         [&](auto done) { return TwiterClient::sharedClient().addTwitter(text, picturePath, o_id_, done); },
         [this](ServiceResult<ResultMsg> sent) {
             if (!sent)
-                return failed(sent.error());
+                return sendFailed(sent.error());
             setSending(false);
             forgetDraft();
             if (onSent)
@@ -201,15 +200,6 @@ void TwitterVC::post(const std::string& text, const std::string& picturePath)
             AlertView::show(kSentTitle, kSentMessage, "确定", {},
                 bindWeakCall(this, [this](AlertView&, int) { onBack(); }));
         });
-}
-
-void TwitterVC::failed(const CallError& error)
-{
-    setSending(false);
-    if (error.isRefused())
-        AlertView::show("提示", error.desc, "确定");
-    else
-        OverlayHudHelper::showMsg("通讯失败", *view());
 }
 
 } // namespace hs

@@ -56,15 +56,20 @@ public:
     const std::shared_ptr<platform::ImageView>& theImageView() const { return theImageView_; }
     const std::shared_ptr<platform::Button>& emoticonButton() const { return emoticonButton_; }
 
+protected:
+    // The second generation keeps its drafts apart.
+    TwitterVC(const std::string& draftPrefix, const std::string& forwardedId);
+
+    void showPicture();
+
+    platform::ImagePtr picture_;
+
 private:
     void sheetAnswered(int buttonIndex);
     void presentPicker(platform::ImagePickerSourceType source);
-    void showPicture();
     void post(const std::string& text, const std::string& picturePath);
-    void failed(const CallError& error);
 
     std::string o_id_;
-    platform::ImagePtr picture_;
     std::shared_ptr<FaceBoard> faceBoard_;
     std::shared_ptr<platform::ImageView> theImageView_;
     std::shared_ptr<platform::Button> deletePic_;

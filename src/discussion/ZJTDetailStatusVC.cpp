@@ -21,18 +21,6 @@ using namespace platform;
 
 namespace {
 
-std::shared_ptr<Button> detailButton(const Rect& frame)
-{
-    auto button = std::make_shared<Button>(frame, ButtonType::Custom);
-    button->setTitleColor(Color(0.18, 0.4, 0.7, 1), ControlState::Normal);
-    button->titleLabel()->setFont(Font::systemFont(14));
-    button->setBackgroundColor(Color::white());
-    button->layer().cornerRadius = 4;
-    button->layer().borderWidth = 0.5;
-    button->layer().borderColor = Color::lightGray();
-    return button;
-}
-
 std::string detailBigPicture(std::string address)
 {
     for (size_t at = address.find("/small/"); at != std::string::npos; at = address.find("/small/", at + 5))
@@ -115,10 +103,10 @@ void ZJTDetailStatusVC::gotoShow()
     }
     scroll_->addSubview(retwitterMainV_);
 
-    commentBN_ = detailButton(Rect(170, 0, 120, 30));
+    commentBN_ = DiscussionText::button(Rect(170, 0, 120, 30));
     commentBN_->setTitle("评论（" + msg_.comment_count + ")", ControlState::Normal);
     commentBN_->addTarget(this, &ZJTDetailStatusVC::comment, ControlEvent::TouchUpInside);
-    forwardBN_ = detailButton(Rect(30, 0, 120, 30));
+    forwardBN_ = DiscussionText::button(Rect(30, 0, 120, 30));
     forwardBN_->setTitle("转播（" + msg_.forward_count + ")", ControlState::Normal);
     forwardBN_->addTarget(this, &ZJTDetailStatusVC::forward, ControlEvent::TouchUpInside);
     fromLB_ = DiscussionText::label(Rect(30, 0, 260, 20), 12, Color::gray());

@@ -34,6 +34,9 @@ public:
     std::string m_strUserName;
     std::string m_strUserId;
     std::string m_strUserImage;
+    // Display caches: the measured heights of the texts, 0 until the list fills them.
+    double m_contentHeight = 0;
+    double m_oContentHeight = 0;
 
     // Nothing while the reply did not hold the count.
     const std::optional<std::string>& commentCount() const { return commentCount_; }

@@ -1,0 +1,128 @@
+#include "discussion/TalkCommentViewController.h"
+
+#include "clients/discussion/TalkClient_sq.h"
+#include "core/ViewUtil.h"
+#include "discussion/DiscussionCommentRows.h"
+#include "discussion/TalkAddCommentVC.h"
+#include "discussion/TalkText.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/NavigationItem.h"
+#include "platform/ui/ProgressHud.h"
+#include "widgets/OverlayHudHelper.h"
+
+namespace hs {
+
+using namespace platform;
+
+namespace {
+
+std::vector<TalkCommentRow> talkCommentRows(const TalkCommentList& list, bool forwards)
+{
+    std::vector<TalkCommentRow> rows;
+    if (forwards) {
+        for (const auto& item : list.forwards)
+            rows.push_back({item.m_strId, item.m_strUserName, item.m_strTime, item.m_strContent});
+    } else {
+        for (const auto& item : list.comments)
+            rows.push_back({item.comment_id, item.userName, item.time, item.text});
+    }
+    return rows;
+}
+
+} // namespace
+
+TalkCommentViewController::TalkCommentViewController(long long postId, bool isForward)
+    : m_topicId(postId), m_isForward(isForward)
+{
+    setTitle(kTitle);
+}
+
+TalkCommentViewController::~TalkCommentViewController() = default;
+
+void TalkCommentViewController::viewDidLoad()
+{
+    RecordListVC<TalkCommentRow>::viewDidLoad();
+    setTitle(kTitle);
+    navigationItem().setRightBarButtonItem(ViewUtil::rightBarButtonItemWithTitle(
+        "新建", this, &TalkCommentViewController::newCommit, Rect(0, 0, 52, 30)));
+    tableView()->setSeparatorColor(Color::clear());
+}
+
+HttpRequestOperation::Ptr TalkCommentViewController::requestPage(int page, PageDone done)
+{
+    // Every page asks for the same fifteen, after the last row held.
+    const long long cursor = page == kFirstPage || records().empty() ? 0 : TalkText::number(records().back().id);
+    ProgressHud::hideAllHUDsForView(*view(), false);
+    ProgressHud::showHUDAddedTo(*view(), true)->setLabelText("加载中...");
+    auto reply = [this, alive = lifeToken(), first = page == kFirstPage, done = std::move(done)](
+                     ServiceResult<TalkCommentList> list) {
+        if (alive.expired())
+            return;
+        ProgressHud::hideAllHUDsForView(*view(), true);
+        if (!list)
+            return done(list.error());
+        auto rows = talkCommentRows(list.value(), m_isForward);
+        if (!first && rows.empty())
+            OverlayHudHelper::showMsg("已没有更多数据", *view());
+        done(std::move(rows));
+    };
+    auto& client = TalkClient_sq::sharedClient();
+    return m_isForward ? client.forwardTalkCommentlist_sq(m_topicId, cursor, kPageSize, std::move(reply))
+                       : client.talkCommentlist_sq(m_topicId, cursor, kPageSize, std::move(reply));
+}
+
+void TalkCommentViewController::pageFailed(int, const CallError&)
+{
+    OverlayHudHelper::showMsg("通讯失败", *view());
+}
+
+std::shared_ptr<FamilySchoolCell> TalkCommentViewController::commentBody(const TalkCommentRow& record, int row)
+{
+    return DiscussionCommentRows::body(
+        {record.userName, record.time, record.text}, row, sharedAs<TalkCommentViewController>());
+}
+
+double TalkCommentViewController::heightForRowAtIndexPath(TableView&, const IndexPath& path)
+{
+    if (isLoadMoreRow(path))
+        return kLoadMoreRowHeight + 10;
+    const auto row = static_cast<size_t>(path.row);
+    return row < records().size() ? commentBody(records()[row], path.row)->frame().height() + 10 : 0;
+}
+
+TableViewCell::Ptr TalkCommentViewController::cellForRecord(TableView& table, const TalkCommentRow& record, int row)
+{
+    return DiscussionCommentRows::cell(table, commentBody(record, row));
+}
+
+void TalkCommentViewController::newCommit()
+{
+    auto composer = std::make_shared<TalkAddCommentVC>(std::to_string(m_topicId));
+    composer->onSent = [this, alive = lifeToken()] {
+        if (alive.expired())
+            return;
+        reloadFirstPage();
+        if (onCommentAdded)
+            onCommentAdded();
+    };
+    if (NavigationController* navigation = navigationController())
+        navigation->pushViewController(composer, true);
+    else
+        presentViewController(std::make_shared<NavigationController>(composer), true);
+}
+
+std::string TalkCommentViewController::OnCommentId(int tag)
+{
+    const auto row = static_cast<size_t>(tag);
+    if (row >= records().size())
+        return "";
+    // A forward row is a post of its own.
+    return (m_isForward ? "weiboDetail:" : "weiboComment:") + records()[row].id;
+}
+
+void TalkCommentViewController::OnReportRet(bool ok)
+{
+    OverlayHudHelper::showMsg(ok ? "举报成功" : "举报失败", *view());
+}
+
+} // namespace hs

@@ -1,0 +1,63 @@
+#pragma once
+// "评论": the comments of one second-generation post (or, in forward mode, the
+// posts that forwarded it), fifteen at a time: a drag past the end or a tap on
+// "点击加载更多" asks for the fifteen after the last row's id; pulling down
+// reloads. "新建" opens the comment composer; a sent comment reloads the list
+// and tells the opener. Each row's "举报" reports it.
+#include "screenkit/RecordListVC.h"
+#include "widgets/FamilySchoolCell.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace hs {
+
+// One row of the list: a comment, or a post that forwarded the post.
+struct TalkCommentRow {
+    std::string id;
+    std::string userName;
+    std::string time;
+    std::string text;
+};
+
+class TalkCommentViewController : public RecordListVC<TalkCommentRow>, public FamilySchoolCellDelegate {
+public:
+    static constexpr const char* kTitle = "评论";
+    static constexpr int kPageSize = 15;
+
+    TalkCommentViewController(long long postId, bool isForward);
+    ~TalkCommentViewController() override;
+
+    long long postId() const { return m_topicId; }
+    bool isForwardMode() const { return m_isForward; }
+
+    // Runs after a comment was sent from this list.
+    std::function<void()> onCommentAdded;
+
+    void viewDidLoad() override;
+    double heightForRowAtIndexPath(platform::TableView&, const platform::IndexPath& path) override;
+
+    // "新建": the comment composer of this post.
+    void newCommit();
+
+    std::string OnCommentId(int tag) override;
+    void OnReportRet(bool ok) override;
+
+protected:
+    int pageSize() const override { return kPageSize; }
+    bool showsLoadMoreRow() const override { return true; }
+    platform::TableViewCell::Ptr cellForRecord(
+        platform::TableView& table, const TalkCommentRow& record, int row) override;
+    void didSelectRecord(const TalkCommentRow&, int) override { }
+    platform::HttpRequestOperation::Ptr requestPage(int page, PageDone done) override;
+    void pageFailed(int page, const CallError& error) override;
+
+private:
+    std::shared_ptr<FamilySchoolCell> commentBody(const TalkCommentRow& record, int row);
+
+    long long m_topicId;
+    bool m_isForward;
+};
+
+} // namespace hs

@@ -1,0 +1,187 @@
+#include "discussion/TalkDetailStatusVC.h"
+
+#include "clients/familyschool/SMSClinet.h"
+#include "core/LoginerUtil.h"
+#include "core/ViewUtil.h"
+#include "discussion/DiscussionText.h"
+#include "discussion/TalkAddViewController.h"
+#include "discussion/TalkCommentViewController.h"
+#include "discussion/TalkText.h"
+#include "platform/foundation/Json.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/NavigationItem.h"
+#include "platform/ui/RemoteImage.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/web/WebView.h"
+#include "widgets/OverlayHudHelper.h"
+
+namespace hs {
+
+using namespace platform;
+
+namespace {
+
+constexpr double kTalkDetailX = 22;
+constexpr double kTalkDetailWidth = 280;
+
+} // namespace
+
+TalkDetailStatusVC::TalkDetailStatusVC()
+{
+    setTitle(kTitle);
+}
+
+TalkDetailStatusVC::~TalkDetailStatusVC() = default;
+
+std::string TalkDetailStatusVC::raisedCount(const std::optional<std::string>& count)
+{
+    if (!count)
+        return "1";
+    try {
+        size_t used = 0;
+        const long long value = std::stoll(*count, &used);
+        return used == count->size() ? std::to_string(value + 1) : "1";
+    } catch (const std::exception&) {
+        return "1";
+    }
+}
+
+void TalkDetailStatusVC::viewDidLoad()
+{
+    HuoDongBaseVC::viewDidLoad();
+    setTitle(kTitle);
+    view()->setBackgroundColor(Color::white());
+    navigationItem().setRightBarButtonItem(ViewUtil::rightBarButtonItemWithTitle(
+        "举报", this, &TalkDetailStatusVC::reportBtnClicked, Rect(0, 0, 52, 30)));
+    scroll_ = std::make_shared<ScrollView>(view()->bounds());
+    scroll_->setAutoresizingMask(Autoresizing::FlexibleWidth | Autoresizing::FlexibleHeight);
+    view()->addSubview(scroll_);
+    TalkText::fillDisplay(msg_);
+    gotoShow();
+}
+
+void TalkDetailStatusVC::gotoShow()
+{
+    avatarImageV_ = std::make_shared<ImageView>(Rect(13, 5, 46, 46));
+    avatarImageV_->setImage(Image::named("avatar1_bg.png"));
+    RemoteImage::setImage(
+        *avatarImageV_, LoginerUtil::imageOfUserWith(msg_.m_strUserId), Image::named("avatar1_bg.png"));
+    twitterNameLB_ = DiscussionText::label(Rect(67, 8, 240, 20), 15, Color::black());
+    twitterNameLB_->setFont(Font::boldSystemFont(15));
+    twitterNameLB_->setText(msg_.m_strUserName);
+    timeLB_ = DiscussionText::label(Rect(67, 32, 240, 16), 12, Color::gray());
+    timeLB_->setText(msg_.time());
+    label_ = TalkText::textView(Rect(kTalkDetailX, 70, kTalkDetailWidth, msg_.m_contentHeight));
+    label_->loadHTMLString(msg_.m_strHtmlMessage, TalkText::baseURL());
+    for (const View::Ptr& item : std::initializer_list<View::Ptr>{avatarImageV_, twitterNameLB_, timeLB_, label_})
+        scroll_->addSubview(item);
+
+    if (msg_.isForward()) {
+        reView_ = std::make_shared<View>(Rect(kTalkDetailX, 0, kTalkDetailWidth, msg_.m_oContentHeight + 34));
+        reView_->setBackgroundColor(Color::white(0.95));
+        reView_->layer().borderWidth = 0.5;
+        reView_->layer().borderColor = Color::lightGray();
+        auto name = DiscussionText::label(Rect(10, 4, 160, 22), 16, Color::black());
+        name->setFont(Font::boldSystemFont(16));
+        name->setText(msg_.m_strO_userName);
+        auto time = DiscussionText::label(Rect(165, 4, 110, 22), 10, Color::darkGray());
+        time->setTextAlignment(TextAlignment::Right);
+        time->setText(msg_.o_time());
+        auto text = TalkText::textView(Rect(4, 25, TalkText::kForwardWidth + 32, msg_.m_oContentHeight));
+        text->loadHTMLString(msg_.m_strO_htmlMessage, TalkText::baseURL());
+        for (const View::Ptr& item : std::initializer_list<View::Ptr>{name, time, text})
+            reView_->addSubview(item);
+        scroll_->addSubview(reView_);
+    }
+
+    forwardBN_ = DiscussionText::button(Rect(30, 0, 120, 30));
+    forwardBN_->addTarget(this, &TalkDetailStatusVC::forward, ControlEvent::TouchUpInside);
+    commentBN_ = DiscussionText::button(Rect(170, 0, 120, 30));
+    commentBN_->addTarget(this, &TalkDetailStatusVC::comment, ControlEvent::TouchUpInside);
+    scroll_->addSubview(forwardBN_);
+    scroll_->addSubview(commentBN_);
+    showCounts();
+    setViewsHeight();
+}
+
+void TalkDetailStatusVC::setViewsHeight()
+{
+    double bottom = label_->frame().maxY();
+    if (reView_) {
+        reView_->setFrame(Rect(kTalkDetailX, bottom + 4, kTalkDetailWidth, reView_->frame().height()));
+        bottom = reView_->frame().maxY();
+    }
+    forwardBN_->setFrame(Rect(30, bottom + 27, 120, 30));
+    commentBN_->setFrame(Rect(170, bottom + 27, 120, 30));
+    scroll_->setContentSize(Size{view()->bounds().width(), commentBN_->frame().maxY() + 20});
+}
+
+void TalkDetailStatusVC::showCounts()
+{
+    forwardBN_->setTitle("转发（" + msg_.forwardCount().value_or("0") + "）", ControlState::Normal);
+    commentBN_->setTitle("评论（" + msg_.commentCount().value_or("0") + "）", ControlState::Normal);
+}
+
+void TalkDetailStatusVC::forward()
+{
+    // A forward of a forward forwards the original, quoting this post.
+    const bool quoted = TalkText::number(msg_.m_strO_id) > 0;
+    const std::string prefill
+        = quoted ? "||" + UserDefaults::standard().stringForKey("userName") + ":" + msg_.m_strMessage : "";
+    UserDefaults::standard().setString(TalkAddViewController::kPrefillKey, prefill);
+    forwardVC_ = std::make_shared<TalkAddViewController>(quoted ? msg_.m_strO_id : msg_.m_strId);
+    forwardVC_->onSent = [this, alive = lifeToken()] {
+        if (!alive.expired())
+            forwardSent();
+    };
+    open(forwardVC_);
+}
+
+void TalkDetailStatusVC::forwardSent()
+{
+    // Only an original post counts its forwards here; a forward of a forward went to the original.
+    if (msg_.m_strO_id == "0" || msg_.m_strO_id.empty()) {
+        msg_.setForwardCount(raisedCount(msg_.forwardCount()));
+        showCounts();
+    }
+    if (onForwarded)
+        onForwarded();
+}
+
+void TalkDetailStatusVC::comment()
+{
+    UserDefaults::standard().setString("tw_id", msg_.m_strId);
+    commentVC_ = std::make_shared<TalkCommentViewController>(TalkText::number(msg_.m_strId), false);
+    commentVC_->onCommentAdded = [this, alive = lifeToken()] {
+        if (alive.expired())
+            return;
+        msg_.setCommentCount(raisedCount(msg_.commentCount()));
+        showCounts();
+    };
+    open(commentVC_);
+}
+
+void TalkDetailStatusVC::open(const ViewController::Ptr& screen)
+{
+    if (NavigationController* navigation = navigationController())
+        navigation->pushViewController(screen, true);
+    else
+        presentViewController(std::make_shared<NavigationController>(screen), true);
+}
+
+void TalkDetailStatusVC::reportBtnClicked()
+{
+    if (report_.isBusy())
+        return;
+    report_.start([&](auto done) { return SMSClinet::sharedClient().report("weiboDetail:" + msg_.m_strId, done); },
+        [this](ServiceResult<Json> reply) {
+            const bool ok = reply && jsonInt(reply.value(), "result") == 1;
+            OverlayHudHelper::showMsg(ok ? "举报成功" : "举报失败", *view());
+        });
+}
+
+} // namespace hs

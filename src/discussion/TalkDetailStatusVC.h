@@ -1,0 +1,80 @@
+#pragma once
+// "讨论详情": one second-generation post in full: avatar, author, time, the
+// text as HTML and, for a forward, the grey box of the forwarded post. "转发"
+// opens the composer on the post (a forward of a forward starts with
+// "||name:text" and forwards the original); "评论" opens the comments; "举报"
+// reports the post. A sent forward of an original post and a sent comment
+// raise the counts shown.
+#include "clients/discussion/TalkInfo.h"
+#include "core/RequestSlot.h"
+#include "screenkit/HuoDongBaseVC.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace platform {
+class Button;
+class ImageView;
+class Label;
+class ScrollView;
+class WebView;
+} // namespace platform
+
+namespace hs {
+
+class TalkAddViewController;
+class TalkCommentViewController;
+
+class TalkDetailStatusVC : public HuoDongBaseVC {
+public:
+    static constexpr const char* kTitle = "讨论详情";
+
+    TalkDetailStatusVC();
+    ~TalkDetailStatusVC() override;
+
+    // The list's post, HTML texts and heights filled (TalkText::fillDisplay).
+    void setMsg(const TalkInfo& post) { msg_ = post; }
+    const TalkInfo& msg() const { return msg_; }
+
+    // Runs after a forward of this post was sent.
+    std::function<void()> onForwarded;
+
+    void viewDidLoad() override;
+
+    void forward();
+    void comment();
+    void reportBtnClicked();
+
+    // The title the counts give the buttons.
+    static std::string raisedCount(const std::optional<std::string>& count);
+
+    const std::shared_ptr<platform::Button>& forwardBN() const { return forwardBN_; }
+    const std::shared_ptr<platform::Button>& commentBN() const { return commentBN_; }
+    const std::shared_ptr<platform::WebView>& label() const { return label_; }
+    const std::shared_ptr<platform::View>& reView() const { return reView_; }
+    const std::shared_ptr<TalkAddViewController>& forwardVC() const { return forwardVC_; }
+    const std::shared_ptr<TalkCommentViewController>& commentVC() const { return commentVC_; }
+
+private:
+    void gotoShow();
+    void setViewsHeight();
+    void showCounts();
+    void forwardSent();
+    void open(const platform::ViewController::Ptr& screen);
+
+    TalkInfo msg_;
+    std::shared_ptr<platform::ScrollView> scroll_;
+    std::shared_ptr<platform::ImageView> avatarImageV_;
+    std::shared_ptr<platform::Label> twitterNameLB_;
+    std::shared_ptr<platform::Label> timeLB_;
+    std::shared_ptr<platform::WebView> label_;
+    std::shared_ptr<platform::View> reView_;
+    std::shared_ptr<platform::Button> forwardBN_;
+    std::shared_ptr<platform::Button> commentBN_;
+    std::shared_ptr<TalkAddViewController> forwardVC_;
+    std::shared_ptr<TalkCommentViewController> commentVC_;
+    RequestSlot report_{RequestSlot::Policy::RefuseWhileBusy};
+};
+
+} // namespace hs

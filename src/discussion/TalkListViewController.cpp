@@ -1,0 +1,111 @@
+#include "discussion/TalkListViewController.h"
+
+#include "clients/discussion/TalkClient_sq.h"
+#include "core/ViewUtil.h"
+#include "discussion/TalkAddViewController.h"
+#include "discussion/TalkDetailStatusVC.h"
+#include "discussion/TalkText.h"
+#include "discussion/Talk_StatusCell.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/NavigationItem.h"
+#include "widgets/FaceBoard.h"
+#include "widgets/OverlayHudHelper.h"
+
+namespace hs {
+
+using namespace platform;
+
+TalkListViewController::TalkListViewController()
+{
+    setTitle(kTitle);
+}
+
+TalkListViewController::~TalkListViewController() = default;
+
+void TalkListViewController::viewDidLoad()
+{
+    // The remote-image cache is shared with every other screen: the list leaves it alone.
+    TalkText::fillEmotionFolder();
+    UserDefaults::standard().setString(FaceBoard::kEmotionFlagKey, "IM");
+    RecordListVC<TalkInfo>::viewDidLoad();
+    setTitle(kTitle);
+    navigationItem().setRightBarButtonItem(ViewUtil::rightBarButtonItemWithTitle(
+        "发讨论", this, &TalkListViewController::addTalk_sqNotification, Rect(0, 0, 60, 30)));
+    tableView()->setSeparatorColor(Color::clear());
+    observe(kMonthChangedNotification, &TalkListViewController::monthChanged);
+}
+
+void TalkListViewController::monthChanged()
+{
+    reloadFirstPage();
+}
+
+HttpRequestOperation::Ptr TalkListViewController::requestPage(int page, PageDone done)
+{
+    const long long cursor = page == kFirstPage || records().empty() ? 0 : TalkText::number(records().back().m_strId);
+    return TalkClient_sq::sharedClient().talklist_sq(
+        cursor, kPageSize, [done = std::move(done)](ServiceResult<TalkList> list) {
+            if (!list)
+                return done(list.error());
+            // Rows are measured from these: fill them before the table sees the page.
+            for (TalkInfo& post : list.value().list)
+                TalkText::fillDisplay(post);
+            done(std::move(list.value().list));
+        });
+}
+
+void TalkListViewController::pageFailed(int, const CallError& error)
+{
+    OverlayHudHelper::showMsg(error.isRefused() && !error.desc.empty() ? error.desc : "通讯失败", *view());
+}
+
+double TalkListViewController::heightForRowAtIndexPath(TableView&, const IndexPath& path)
+{
+    if (isLoadMoreRow(path))
+        return kLoadMoreHeight;
+    const auto row = static_cast<size_t>(path.row);
+    return row < records().size() ? Talk_StatusCell::rowHeight(records()[row]) : 0;
+}
+
+TableViewCell::Ptr TalkListViewController::cellForRecord(TableView& table, const TalkInfo& record, int)
+{
+    auto cell = std::dynamic_pointer_cast<Talk_StatusCell>(
+        table.dequeueReusableCellWithIdentifier(Talk_StatusCell::kReuseIdentifier));
+    if (!cell)
+        cell = std::make_shared<Talk_StatusCell>();
+    cell->setupCell(record);
+    return cell;
+}
+
+void TalkListViewController::didSelectRecord(const TalkInfo& record, int)
+{
+    auto detail = std::make_shared<TalkDetailStatusVC>();
+    detail->setMsg(record);
+    detail->onForwarded = [this, alive = lifeToken()] {
+        if (!alive.expired())
+            reloadFirstPage();
+    };
+    push(detail);
+}
+
+void TalkListViewController::addTalk_sqNotification()
+{
+    UserDefaults::standard().setString(TalkAddViewController::kPrefillKey, "");
+    auto composer = std::make_shared<TalkAddViewController>();
+    composer->onSent = [this, alive = lifeToken()] {
+        if (!alive.expired())
+            reloadFirstPage();
+    };
+    push(composer);
+}
+
+void TalkListViewController::push(const ViewController::Ptr& screen)
+{
+    if (NavigationController* navigation = navigationController())
+        navigation->pushViewController(screen, true);
+    else
+        presentViewController(std::make_shared<NavigationController>(screen), true);
+}
+
+} // namespace hs

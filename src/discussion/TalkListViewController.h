@@ -1,0 +1,42 @@
+#pragma once
+// "讨论": the second-generation discussion board of the signed-in user's class,
+// newest first, fifteen posts at a time: a drag past the end or a tap on
+// "点击加载更多" asks for the fifteen after the last post; pulling down, a month
+// change, a sent post or forward reload. A post opens its detail, "发讨论" the
+// composer. Each page's HTML texts and heights are filled as it arrives, before
+// any row is measured; the emoticon folder is filled once.
+#include "clients/discussion/TalkInfo.h"
+#include "screenkit/RecordListVC.h"
+
+namespace hs {
+
+class TalkListViewController : public RecordListVC<TalkInfo> {
+public:
+    static constexpr const char* kTitle = "讨论";
+    static constexpr int kPageSize = 15;
+    static constexpr double kLoadMoreHeight = 50;
+    static constexpr const char* kMonthChangedNotification = "MonthChangedNotification";
+
+    TalkListViewController();
+    ~TalkListViewController() override;
+
+    void viewDidLoad() override;
+    double heightForRowAtIndexPath(platform::TableView&, const platform::IndexPath& path) override;
+
+    // "发讨论": the composer of a new post.
+    void addTalk_sqNotification();
+
+protected:
+    int pageSize() const override { return kPageSize; }
+    bool showsLoadMoreRow() const override { return true; }
+    platform::TableViewCell::Ptr cellForRecord(platform::TableView&, const TalkInfo& record, int row) override;
+    void didSelectRecord(const TalkInfo& record, int row) override;
+    platform::HttpRequestOperation::Ptr requestPage(int page, PageDone done) override;
+    void pageFailed(int page, const CallError& error) override;
+
+private:
+    void monthChanged();
+    void push(const platform::ViewController::Ptr& screen);
+};
+
+} // namespace hs

@@ -1,0 +1,100 @@
+#include "discussion/TalkText.h"
+
+#include "clients/discussion/TalkInfo.h"
+#include "discussion/DiscussionText.h"
+#include "platform/foundation/AppPaths.h"
+#include "platform/foundation/FileSystem.h"
+#include "platform/foundation/Regex.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/web/WebView.h"
+#include "widgets/CodeMarkup.h"
+#include "widgets/EmojiManager.h"
+
+#include <set>
+
+namespace hs {
+
+using namespace platform;
+
+std::string TalkText::emotionDirPath()
+{
+    const std::string path = AppPaths::home() + "/Library/" + kEmotionFolderName;
+    if (!FileSystem::exists(path))
+        FileSystem::makeDirectories(path);
+    return path;
+}
+
+std::string TalkText::baseURL()
+{
+    return "file://" + emotionDirPath() + "/";
+}
+
+int TalkText::fillEmotionFolder()
+{
+    static std::set<std::string> filled;
+    const std::string folder = emotionDirPath();
+    if (!filled.insert(folder).second)
+        return 0;
+    int copied = 0;
+    for (const auto& entry : EmojiManager::sharedInstance().entries()) {
+        const std::string target = folder + "/" + entry.token + ".png";
+        if (FileSystem::exists(target))
+            continue;
+        const std::string source = AppPaths::bundleResource(entry.token + ".png");
+        if (source.empty())
+            continue;
+        // A missing picture or a failed copy only leaves that emoticon as a broken image.
+        if (const auto bytes = FileSystem::readFile(source); bytes && FileSystem::writeAtomically(target, *bytes, 0644))
+            ++copied;
+    }
+    return copied;
+}
+
+std::string TalkText::html(const std::string& text)
+{
+    static const Regex codes("\\[[a-zA-Z0-9\\u4e00-\\u9fa5]+\\]");
+    std::map<std::string, std::string> files;
+    for (const auto& [code, token] : EmojiManager::sharedInstance().emojiTable())
+        files.emplace(code, token + ".png");
+    // CodeMarkup escapes the text and the picture name alike.
+    return CodeMarkup::fromCodes(text, codes, files);
+}
+
+std::shared_ptr<WebView> TalkText::textView(const Rect& frame)
+{
+    auto web = std::make_shared<WebView>(frame);
+    web->setUserInteractionEnabled(false);
+    web->setBackgroundColor(Color::clear());
+    web->scrollView()->setBackgroundColor(Color::clear());
+    return web;
+}
+
+long long TalkText::number(const std::string& text)
+{
+    try {
+        return std::stoll(text);
+    } catch (const std::exception&) {
+        return 0;
+    }
+}
+
+std::string TalkText::page(const std::string& text)
+{
+    // No page margin and the font the heights are measured with.
+    return "<html><body style=\"margin:0;padding:0;background:transparent;font-size:"
+        + std::to_string(int(DiscussionText::kFontSize)) + "px\">" + html(text) + "</body></html>";
+}
+
+void TalkText::fillDisplay(TalkInfo& post)
+{
+    if (post.m_contentHeight > 0)
+        return;
+    post.m_strHtmlMessage = page(post.m_strMessage);
+    post.m_contentHeight = DiscussionText::height(post.m_strMessage, kTextWidth) + kLineSlack;
+    if (post.isForward()) {
+        post.m_strO_htmlMessage = page(post.m_strO_message);
+        post.m_oContentHeight = DiscussionText::height(post.m_strO_message, kForwardWidth) + kLineSlack;
+    }
+}
+
+} // namespace hs

@@ -1,0 +1,50 @@
+#pragma once
+// Post texts of the second-generation discussion as its screens show them: HTML
+// for the web views, whose emoticon pictures are files of the "Emotions"
+// folder in the Library folder, and the measured heights the rows and the
+// detail lay out with. Post texts come from other users: everything but the
+// codes of the emoji table is escaped before the picture tags go in, so a text
+// can never open a tag or a script (the web view runs none either).
+#include "platform/ui/Geometry.h"
+
+#include <memory>
+#include <string>
+
+namespace platform {
+class WebView;
+}
+
+namespace hs {
+
+class TalkInfo;
+
+class TalkText {
+public:
+    static constexpr const char* kEmotionFolderName = "Emotions";
+    static constexpr double kTextWidth = 260;
+    static constexpr double kForwardWidth = 240;
+    // The web view's lines run a little taller than the label's that measures them.
+    static constexpr double kLineSlack = 6;
+
+    // <home>/Library/Emotions, created when missing (a plain file of that name
+    // stays: its pictures then do not resolve).
+    static std::string emotionDirPath();
+    // The folder's file address, the base of every HTML text.
+    static std::string baseURL();
+    // Copies the bundle picture of each emoji into the folder, named after the
+    // picture with ".png", once per folder and process: a picture already there
+    // is kept. Returns the number copied.
+    static int fillEmotionFolder();
+    // `text` escaped, each known code an image tag of its picture file.
+    static std::string html(const std::string& text);
+    // The page a web view shows: html(text) without margins, in the measured font.
+    static std::string page(const std::string& text);
+    // A web view for a text: touches reach what lies below, no background of its own.
+    static std::shared_ptr<platform::WebView> textView(const platform::Rect& frame);
+    // The integer value of an id ("12"), 0 when it is none.
+    static long long number(const std::string& text);
+    // Fills the post's HTML texts and measured heights unless already filled.
+    static void fillDisplay(TalkInfo& post);
+};
+
+} // namespace hs

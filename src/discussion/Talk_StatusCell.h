@@ -1,0 +1,60 @@
+#pragma once
+// One post of the second-generation discussion board: the author's avatar and
+// name, the time, the counts "转发(f) 评论(c)", the text as HTML (emoticons as
+// pictures of the emoticon folder) and, for a forward, a grey box with the
+// forwarded author, time and text. The list fills the post's HTML texts and
+// heights (TalkText) before a row is measured or set up; the cell is reused.
+#include "clients/discussion/TalkInfo.h"
+#include "platform/ui/TableViewCell.h"
+
+#include <memory>
+
+namespace platform {
+class ImageView;
+class Label;
+class WebView;
+} // namespace platform
+
+namespace hs {
+
+class Talk_StatusCell : public platform::TableViewCell {
+public:
+    static constexpr const char* kReuseIdentifier = "Talk_StatusCell";
+    static constexpr double kTextX = 50;
+    static constexpr double kTextTop = 52;
+    // Where a box left from an earlier forward goes: below the clipped row.
+    static constexpr double kHiddenBoxY = 500;
+
+    Talk_StatusCell();
+    ~Talk_StatusCell() override;
+
+    void setupCell(const TalkInfo& post);
+    // The row's height from the post's measured text heights.
+    static double rowHeight(const TalkInfo& post);
+    // "转发(f) 评论(c)" unless the record has its count text.
+    static std::string countText(const TalkInfo& post);
+
+    const std::shared_ptr<platform::Label>& userNameLB() const { return userNameLB_; }
+    const std::shared_ptr<platform::Label>& countLB() const { return countLB_; }
+    const std::shared_ptr<platform::Label>& timeLB() const { return timeLB_; }
+    const std::shared_ptr<platform::WebView>& label() const { return label_; }
+    // Nothing before the first forward this cell showed.
+    const std::shared_ptr<platform::View>& reView() const { return reView_; }
+    const std::shared_ptr<platform::Label>& reUsernameLabel() const { return reUsernameLabel_; }
+    const std::shared_ptr<platform::WebView>& reLabel() const { return reLabel_; }
+
+private:
+    void makeBox();
+
+    std::shared_ptr<platform::ImageView> avatarImage_;
+    std::shared_ptr<platform::Label> userNameLB_;
+    std::shared_ptr<platform::Label> countLB_;
+    std::shared_ptr<platform::Label> timeLB_;
+    std::shared_ptr<platform::WebView> label_;
+    std::shared_ptr<platform::View> reView_;
+    std::shared_ptr<platform::Label> reUsernameLabel_;
+    std::shared_ptr<platform::Label> reTimeLabel_;
+    std::shared_ptr<platform::WebView> reLabel_;
+};
+
+} // namespace hs

@@ -1,0 +1,355 @@
+// The second-generation discussion: HTML texts escaped with only the table's
+// emoticons as pictures, the emoticon folder filled once, display caches filled
+// as a page arrives, pages of fifteen after the last id, the composers (forward
+// prefill, picture name, refusals keeping the screen, closing after success),
+// the comment list's paging and reports, and the detail's counts and report.
+#include "DiscussionScreenTest.h"
+
+#include "discussion/DiscussionCommentRows.h"
+#include "discussion/TalkAddCommentVC.h"
+#include "discussion/TalkAddViewController.h"
+#include "discussion/TalkCommentViewController.h"
+#include "discussion/TalkDetailStatusVC.h"
+#include "discussion/TalkListViewController.h"
+#include "discussion/TalkText.h"
+#include "discussion/Talk_StatusCell.h"
+#include "platform/foundation/AppPaths.h"
+#include "platform/foundation/FileSystem.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ImagePickerController.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/web/WebView.h"
+#include "widgets/EmojiManager.h"
+#include "widgets/FamilySchoolCell.h"
+
+#include <nlohmann/json.hpp>
+
+using namespace hs;
+using platform::Json;
+using testsupport::LoopbackReply;
+
+namespace {
+
+class TalkScreensTest : public DiscussionScreenTest {
+protected:
+    UiDriver driver;
+
+    static Json talk(int id, const std::string& message, const std::string& originalId = "0",
+        const std::string& forwardCount = "4")
+    {
+        return {{"id", std::to_string(id)}, {"message", message}, {"userName", "王老师"}, {"userid", "t1"},
+            {"time", "2014-05-06 10:20:30.0"}, {"comment_count", "2"}, {"forward_count", forwardCount},
+            {"o_id", originalId}, {"o_username", "李家长"}, {"o_message", "原来的话[微笑]"},
+            {"o_time", "2014-05-05 09:00:00.0"}};
+    }
+
+    static Json talks(int from, int count)
+    {
+        Json items = Json::array();
+        for (int id = from; id > from - count; --id)
+            items.push_back(talk(id, "第" + std::to_string(id) + "条<b>[微笑]"));
+        return page(items);
+    }
+
+    static void type(DiscussionComposer& composer, const std::string& text)
+    {
+        composer.textView()->setText(text);
+        composer.textViewDidChange(*composer.textView());
+    }
+
+    template<class Screen>
+    std::shared_ptr<Screen> top() const
+    {
+        return std::dynamic_pointer_cast<Screen>(navigation->topViewController());
+    }
+};
+
+TEST_F(TalkScreensTest, HtmlTextsAreEscapedAndOnlyTableCodesBecomePictures)
+{
+    const auto& table = EmojiManager::sharedInstance().emojiTable();
+    ASSERT_TRUE(table.count("[微笑]"));
+    const std::string picture = table.at("[微笑]") + ".png";
+    struct Case {
+        std::string text;
+        std::string html;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"<script>alert(1)</script>", "&lt;script&gt;alert(1)&lt;/script&gt;"},
+             {"a&b [微笑][微笑]", "a&amp;b <img src=\"" + picture + "\" width='16' height='16'><img src=\"" + picture
+                     + "\" width='16' height='16'>"},
+             // An unknown code stays text; a code cannot smuggle markup in.
+             {"[不存在] [<img src=x onerror=1>]", "[不存在] [&lt;img src=x onerror=1&gt;]"},
+         }) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(TalkText::html(c.text), c.html);
+    }
+}
+
+TEST_F(TalkScreensTest, TheEmotionFolderIsCreatedAndFilledOnce)
+{
+    const std::string folder = TalkText::emotionDirPath();
+    EXPECT_EQ(folder, platform::AppPaths::home() + "/Library/Emotions");
+    EXPECT_TRUE(platform::FileSystem::exists(folder));
+    EXPECT_EQ(TalkText::baseURL(), "file://" + folder + "/");
+    const std::string token = EmojiManager::sharedInstance().emojiTable().at("[微笑]");
+    EXPECT_GT(TalkText::fillEmotionFolder(), 0);
+    EXPECT_TRUE(platform::FileSystem::exists(folder + "/" + token + ".png"));
+    // A second fill copies nothing, and a picture already there is kept.
+    ASSERT_TRUE(platform::FileSystem::writeAtomically(folder + "/" + token + ".png", "mine"));
+    EXPECT_EQ(TalkText::fillEmotionFolder(), 0);
+    EXPECT_EQ(platform::FileSystem::readFile(folder + "/" + token + ".png"), "mine");
+}
+
+TEST_F(TalkScreensTest, PagesOfFifteenFillTheirDisplayTextsBeforeRowsAreMeasured)
+{
+    terminal.on("getdiscusslist", [](const testsupport::ServiceCommand& command) {
+        if (command.field("msgid") == "0")
+            return LoopbackReply::json(talks(100, 15));
+        if (command.field("msgid") == "86")
+            return LoopbackReply::json(talks(85, 3));
+        return LoopbackReply::json(page(Json::array()));
+    });
+    auto list = std::make_shared<TalkListViewController>();
+    driver = show(list);
+    settle();
+    driver.layout();
+    auto asks = terminal.commands("getdiscusslist");
+    ASSERT_EQ(asks.size(), 1u);
+    EXPECT_EQ(asks[0].ownFields(),
+        (std::map<std::string, std::string>{{"msgid", "0"}, {"page_size", "15"}, {"clazz_id", "101"}}));
+    ASSERT_EQ(list->records().size(), 15u);
+    for (const TalkInfo& post : list->records()) {
+        EXPECT_GT(post.m_contentHeight, 0);
+        EXPECT_NE(post.m_strHtmlMessage.find("&lt;b&gt;<img src="), std::string::npos);
+    }
+    const auto cell = std::dynamic_pointer_cast<Talk_StatusCell>(
+        list->cellForRowAtIndexPath(*list->tableView(), platform::IndexPath::forRow(0, 0)));
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(cell->label()->loadedHTML(), list->records()[0].m_strHtmlMessage);
+    EXPECT_EQ(cell->label()->frame().height(), list->records()[0].m_contentHeight);
+    EXPECT_EQ(cell->timeLB()->text(), "转发(4) 评论(2)");
+    saveScreenshot("talk-list.png");
+
+    // A full page shows the load-more row; every further page asks for fifteen after the last id.
+    const platform::IndexPath more = platform::IndexPath::forRow(15, 0);
+    ASSERT_TRUE(list->isLoadMoreRow(more));
+    list->didSelectRowAtIndexPath(*list->tableView(), more);
+    settle();
+    asks = terminal.commands("getdiscusslist");
+    ASSERT_EQ(asks.size(), 2u);
+    EXPECT_EQ(asks[1].field("msgid"), "86");
+    EXPECT_EQ(asks[1].field("page_size"), "15");
+    EXPECT_EQ(list->records().size(), 18u);
+    EXPECT_FALSE(list->showsLoadMoreRowNow());
+
+    // A month change reloads the first page.
+    platform::NotificationCenter::defaultCenter().post(TalkListViewController::kMonthChangedNotification);
+    settle();
+    EXPECT_EQ(terminal.commands("getdiscusslist").back().field("msgid"), "0");
+}
+
+TEST_F(TalkScreensTest, ForwardingPrefillsQuotesAndCountsOnlyOriginalPosts)
+{
+    terminal.on("adddiscuss", Json{{"result", 1}, {"desc", ""}});
+    struct Case {
+        const char* name;
+        Json post;
+        std::string prefill;
+        std::string forwardedId;
+        std::string countAfter;
+    };
+    for (const Case& c : {Case{"original", talk(30, "好消息", "0", "4"), "", "30", "转发（5）"},
+             Case{"forward of a forward", talk(31, "转一下", "12", "4"), "||王老师:转一下", "12", "转发（4）"},
+             Case{"no count yet", [] {
+                      Json post = talk(32, "新", "0");
+                      post.erase("forward_count");
+                      return post;
+                  }(),
+                 "", "32", "转发（1）"}}) {
+        SCOPED_TRACE(c.name);
+        auto detail = std::make_shared<TalkDetailStatusVC>();
+        detail->setMsg(TalkInfo::fromDict(c.post));
+        bool told = false;
+        detail->onForwarded = [&] { told = true; };
+        driver = show(detail);
+        detail->forward();
+        driver.finishAnimations();
+        auto composer = top<TalkAddViewController>();
+        ASSERT_NE(composer, nullptr);
+        EXPECT_EQ(composer->title(), "转发讨论");
+        EXPECT_EQ(composer->textView()->text(), c.prefill);
+        EXPECT_EQ(composer->textView()->selectedRange().location, 0u);
+        type(*composer, composer->textView()->text() + " 同意");
+        composer->send();
+        settle();
+        EXPECT_EQ(terminal.commands("adddiscuss").back().field("o_id"), c.forwardedId);
+        EXPECT_TRUE(told);
+        EXPECT_EQ(detail->forwardBN()->currentTitle(), c.countAfter);
+    }
+}
+
+TEST_F(TalkScreensTest, ThePostNamesItsUploadedPictureAndARefusalKeepsTheScreen)
+{
+    terminal.on("discusspic", Json{{"result", 1}, {"desc", ""}, {"picname", "talk-9.jpg"}});
+    terminal.on("adddiscuss", Json{{"result", 0}, {"desc", "内容含有敏感词"}});
+    platform::UserDefaults::standard().setString(TalkAddViewController::kPrefillKey, "");
+    auto root = std::make_shared<platform::ViewController>();
+    driver = show(root);
+    auto composer = std::make_shared<TalkAddViewController>("abc");
+    navigation->pushViewController(composer, false);
+    driver.finishAnimations();
+    EXPECT_EQ(composer->title(), "写讨论");
+    auto picker = std::make_shared<platform::ImagePickerController>();
+    platform::PickedMedia media;
+    media.originalImage = platform::Image::fromPixels(8, 8, std::vector<std::uint8_t>(8 * 8 * 4, 90));
+    composer->didFinishPickingMedia(*picker, media);
+    settle();
+    EXPECT_EQ(composer->picName(), "talk-9.jpg");
+    EXPECT_FALSE(composer->theImageView()->isHidden());
+    type(*composer, "春游[微笑]");
+    saveScreenshot("talk-composer.png");
+    composer->send();
+    EXPECT_FALSE(composer->sendItem()->isEnabled());
+    composer->send();
+    settle();
+    auto sent = terminal.commands("adddiscuss");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].ownFields(),
+        (std::map<std::string, std::string>{{"content", "春游[微笑]"}, {"clazz_id", "101"}, {"picpath", "talk-9.jpg"},
+            {"o_id", "0"}, {"username", "王老师"}, {"sendorigin", "a03"}}));
+    // Refused: the service's words, the text kept, the screen stays and may send again.
+    ASSERT_NE(driver.topAlert(), nullptr);
+    EXPECT_EQ(driver.topAlert()->message(), "内容含有敏感词");
+    driver.answerAlert("确定");
+    driver.advance(2);
+    EXPECT_EQ(navigation->topViewController(), composer);
+    EXPECT_EQ(composer->textView()->text(), "春游[微笑]");
+    EXPECT_TRUE(composer->sendItem()->isEnabled());
+
+    terminal.on("adddiscuss", Json{{"result", 1}, {"desc", ""}});
+    composer->send();
+    settle();
+    EXPECT_TRUE(driver.showsOverlayText("发送信息成功"));
+    EXPECT_FALSE(composer->sendItem()->isEnabled());
+    driver.advance(1.4);
+    EXPECT_EQ(navigation->topViewController(), composer);
+    driver.advance(0.2);
+    driver.finishAnimations();
+    EXPECT_EQ(navigation->topViewController(), root);
+}
+
+TEST_F(TalkScreensTest, CommentsPageByFifteensAndReportThroughTheService)
+{
+    const auto comment = [](int id) {
+        return Json{{"comment_id", std::to_string(id)}, {"userName", "家长" + std::to_string(id)},
+            {"text", "评论" + std::to_string(id)}, {"time", "2014-05-06 10:20:30"}};
+    };
+    terminal.on("getdiscusscommentlist", [&](const testsupport::ServiceCommand& command) {
+        Json items = Json::array();
+        if (command.field("msgid") == "0")
+            for (int id = 60; id > 45; --id)
+                items.push_back(comment(id));
+        else if (command.field("msgid") == "46")
+            items.push_back(comment(3));
+        return LoopbackReply::json(page(items));
+    });
+    auto list = std::make_shared<TalkCommentViewController>(7, false);
+    driver = show(list);
+    settle();
+    driver.layout();
+    auto asks = terminal.commands("getdiscusscommentlist");
+    ASSERT_EQ(asks.size(), 1u);
+    EXPECT_EQ(asks[0].ownFields(), (std::map<std::string, std::string>{{"id", "7"}, {"msgid", "0"}, {"page_size", "15"}}));
+    ASSERT_EQ(list->records().size(), 15u);
+    saveScreenshot("talk-comments.png");
+    const platform::IndexPath more = platform::IndexPath::forRow(15, 0);
+    ASSERT_TRUE(list->isLoadMoreRow(more));
+    list->didSelectRowAtIndexPath(*list->tableView(), more);
+    settle();
+    asks = terminal.commands("getdiscusscommentlist");
+    ASSERT_EQ(asks.size(), 2u);
+    EXPECT_EQ(asks[1].field("msgid"), "46");
+    EXPECT_EQ(asks[1].field("page_size"), "15");
+    EXPECT_EQ(list->records().size(), 16u);
+    EXPECT_FALSE(list->showsLoadMoreRowNow());
+
+    // A row's "举报" reports its comment through the service and says how it went.
+    const auto cell = list->cellForRowAtIndexPath(*list->tableView(), platform::IndexPath::forRow(15, 0));
+    platform::View* holder = cell->contentView()->viewWithTag(DiscussionCommentRows::kBodyTag);
+    ASSERT_NE(holder, nullptr);
+    const auto body = std::dynamic_pointer_cast<FamilySchoolCell>(holder->subviews().front());
+    ASSERT_NE(body, nullptr);
+    for (const auto& [reply, toast] : {std::pair{Json{{"result", 1}}, "举报成功"}, std::pair{Json{{"result", 0}}, "举报失败"}}) {
+        SCOPED_TRACE(toast);
+        terminal.on("feedback", reply);
+        body->reportBtnClicked();
+        settle();
+        EXPECT_EQ(terminal.lastCommand().field("content"), "weiboComment:3");
+        EXPECT_TRUE(driver.showsOverlayText(toast));
+        driver.advance(2);
+    }
+}
+
+TEST_F(TalkScreensTest, ASentCommentClosesTheComposerASecondLaterAndRaisesTheCount)
+{
+    terminal.on("getdiscusscommentlist", page(Json::array()));
+    terminal.on("adddiscusscomment", Json{{"result", 1}, {"desc", ""}});
+    auto detail = std::make_shared<TalkDetailStatusVC>();
+    detail->setMsg(TalkInfo::fromDict(talk(8, "家长会")));
+    driver = show(detail);
+    detail->comment();
+    driver.finishAnimations();
+    settle();
+    auto list = detail->commentVC();
+    ASSERT_EQ(navigation->topViewController(), list);
+    EXPECT_EQ(platform::UserDefaults::standard().stringForKey("tw_id"), "8");
+    list->newCommit();
+    driver.finishAnimations();
+    auto composer = top<TalkAddCommentVC>();
+    ASSERT_NE(composer, nullptr);
+    EXPECT_EQ(composer->title(), "发表评论");
+    type(*composer, "收到");
+    composer->send();
+    EXPECT_FALSE(composer->sendItem()->isEnabled());
+    settle();
+    EXPECT_EQ(terminal.commands("adddiscusscomment").at(0).ownFields(),
+        (std::map<std::string, std::string>{{"content", "收到"}, {"clazz_id", "101"}, {"forwardflag", "0"},
+            {"id", "8"}, {"username", "王老师"}, {"sendorigin", "a03"}}));
+    EXPECT_TRUE(driver.showsOverlayText("发送信息成功"));
+    EXPECT_FALSE(composer->sendItem()->isEnabled());
+    EXPECT_EQ(detail->commentBN()->currentTitle(), "评论（3）");
+    driver.advance(0.9);
+    EXPECT_EQ(navigation->topViewController(), composer);
+    driver.advance(0.2);
+    driver.finishAnimations();
+    EXPECT_EQ(navigation->topViewController(), list);
+    // The list asked again after the comment.
+    EXPECT_EQ(terminal.commands("getdiscusscommentlist").size(), 2u);
+}
+
+TEST_F(TalkScreensTest, TheDetailReportsThePost)
+{
+    auto detail = std::make_shared<TalkDetailStatusVC>();
+    detail->setMsg(TalkInfo::fromDict(talk(9, "一条", "5")));
+    driver = show(detail);
+    EXPECT_NE(detail->reView(), nullptr);
+    EXPECT_GT(detail->forwardBN()->frame().y(), detail->reView()->frame().maxY());
+    saveScreenshot("talk-detail.png");
+    for (const auto& [reply, toast] : {std::pair{Json{{"result", 1}}, "举报成功"},
+             std::pair{Json{{"result", 0}}, "举报失败"}, std::pair{Json{{"desc", "?"}}, "举报失败"}}) {
+        SCOPED_TRACE(toast);
+        terminal.on("feedback", reply);
+        detail->reportBtnClicked();
+        settle();
+        EXPECT_EQ(terminal.lastCommand().field("content"), "weiboDetail:9");
+        EXPECT_TRUE(driver.showsOverlayText(toast));
+        driver.advance(2);
+    }
+}
+
+} // namespace
