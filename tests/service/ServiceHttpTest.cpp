@@ -283,6 +283,11 @@ TEST_F(ServiceHttpTest, AnIdleSocketIsClosed)
 
 TEST_F(ServiceHttpTest, OutOfDescriptorsTheFrontBacksOffAndAnswersOnceSomeAreFree)
 {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    // The sanitizers' runtime opens descriptors of its own while checking (a
+    // type check reads memory through a pipe) and reports a fault when it cannot.
+    GTEST_SKIP() << "needs free descriptors for the sanitizer runtime";
+#endif
     start(site(ok));
     tcp::socket waiting(io_);
     waiting.open(tcp::v4()); // its descriptor before the table is full
