@@ -191,19 +191,7 @@ TEST_F(DiscussionComposerTest, BlankTextIsRefusedAndARefusedPostKeepsIt)
 
 TEST_F(DiscussionComposerTest, CommentsPageByCursorAndASentCommentReloadsThem)
 {
-    const auto comment = [](int id) {
-        return Json{{"comment_id", std::to_string(id)}, {"userName", "家长" + std::to_string(id)},
-            {"text", "评论" + std::to_string(id)}, {"time", "2014-05-06 10:20:30"}};
-    };
-    terminal.on("getdiscusscommentlist", [&](const testsupport::ServiceCommand& command) {
-        Json items = Json::array();
-        if (command.field("msgid") == "0")
-            for (int id = 40; id > 20; --id)
-                items.push_back(comment(id));
-        else if (command.field("msgid") == "21")
-            items.push_back(comment(3));
-        return LoopbackReply::json(page(items));
-    });
+    serveCommentPages(40, 21);
     auto list = std::make_shared<TwitterCommentViewController>("7");
     driver = show(list);
     settle();

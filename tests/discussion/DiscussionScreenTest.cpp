@@ -38,6 +38,23 @@ Json DiscussionScreenTest::page(const Json& items)
     return {{"result", 1}, {"desc", ""}, {"msglist", items}};
 }
 
+void DiscussionScreenTest::serveCommentPages(int newest, int oldest)
+{
+    const auto comment = [](int id) {
+        return Json{{"comment_id", std::to_string(id)}, {"userName", "家长" + std::to_string(id)},
+            {"text", "评论" + std::to_string(id)}, {"time", "2014-05-06 10:20:30"}};
+    };
+    terminal.on("getdiscusscommentlist", [comment, newest, oldest](const testsupport::ServiceCommand& command) {
+        Json items = Json::array();
+        if (command.field("msgid") == "0")
+            for (int id = newest; id >= oldest; --id)
+                items.push_back(comment(id));
+        else if (command.field("msgid") == std::to_string(oldest))
+            items.push_back(comment(3));
+        return testsupport::LoopbackReply::json(page(items));
+    });
+}
+
 void DiscussionScreenTest::settle()
 {
     ASSERT_TRUE(testsupport::settleRequests());

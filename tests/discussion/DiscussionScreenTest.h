@@ -17,6 +17,9 @@ protected:
     static platform::Json post(const std::string& id, const std::string& message, const std::string& imgurl = "",
         const std::string& forwarded = "0", const std::string& forwardedImgurl = "");
     static platform::Json page(const platform::Json& items);
+    // "getdiscusscommentlist" answers comments `newest` down to `oldest` on the
+    // first page, one more (id 3) after the cursor `oldest`, and nothing after that.
+    void serveCommentPages(int newest, int oldest);
     // Runs the main loop until no request of a screen is in flight.
     static void settle();
 };

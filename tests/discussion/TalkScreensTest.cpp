@@ -245,19 +245,7 @@ TEST_F(TalkScreensTest, ThePostNamesItsUploadedPictureAndARefusalKeepsTheScreen)
 
 TEST_F(TalkScreensTest, CommentsPageByFifteensAndReportThroughTheService)
 {
-    const auto comment = [](int id) {
-        return Json{{"comment_id", std::to_string(id)}, {"userName", "家长" + std::to_string(id)},
-            {"text", "评论" + std::to_string(id)}, {"time", "2014-05-06 10:20:30"}};
-    };
-    terminal.on("getdiscusscommentlist", [&](const testsupport::ServiceCommand& command) {
-        Json items = Json::array();
-        if (command.field("msgid") == "0")
-            for (int id = 60; id > 45; --id)
-                items.push_back(comment(id));
-        else if (command.field("msgid") == "46")
-            items.push_back(comment(3));
-        return LoopbackReply::json(page(items));
-    });
+    serveCommentPages(60, 46);
     auto list = std::make_shared<TalkCommentViewController>(7, false);
     driver = show(list);
     settle();
