@@ -4,12 +4,10 @@
 #include "clients/addressbook/ContactClient.h"
 #include "core/LoginerUtil.h"
 #include "screenkit/Skin.h"
-#include "widgets/ClassChangeCell.h"
 #include "widgets/OverlayHudHelper.h"
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
-#include "platform/ui/AlertView.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
@@ -20,7 +18,6 @@
 #include "platform/ui/RemoteImage.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/SwipeGestureRecognizer.h"
-#include "platform/ui/TextMeasure.h"
 
 #include <cmath>
 #include <set>
@@ -113,9 +110,11 @@ void TabAddrListViewController::buildHeader()
     changeClass_ = std::make_shared<platform::Button>(Rect(52, 24, 130, 26));
     changeClass_->addTarget(this, &TabAddrListViewController::changeclass, platform::ControlEvent::TouchUpInside);
     header_->addSubview(changeClass_);
-    m_arrow_ = std::make_shared<platform::ImageView>(platform::Image::named("changeClassIndicator_down"));
-    m_arrow_->setBackgroundColor(Color::clear());
-    header_->addSubview(m_arrow_);
+    classSwitch_ = std::make_shared<OlderClassSwitch>(view(), platform::bindWeakCall(this, [this] {
+        className_->setText(platform::UserDefaults::standard().stringForKey("classname"));
+        placeArrow();
+    }), false);
+    header_->addSubview(classSwitch_->arrow());
     double x = width - 5 * 28 - 4;
     for (const auto& shortcut : kAddrShortcuts) {
         auto button = std::make_shared<platform::Button>(Rect(x, 14, 26, 26));
@@ -179,10 +178,7 @@ void TabAddrListViewController::viewWillDisappear(bool animated)
 
 void TabAddrListViewController::placeArrow()
 {
-    const double width = platform::Screen::mainScreen().bounds().width();
-    const auto text = platform::TextMeasure::measure(className_->text(), className_->font(), width);
-    const Rect label = className_->frame();
-    m_arrow_->setFrame(Rect(label.origin.x + text.width + 4, label.origin.y + 7, 7, 6));
+    classSwitch_->placeArrow(className_->frame(), className_->text(), className_->font());
 }
 
 void TabAddrListViewController::loadProfile()
@@ -269,109 +265,12 @@ void TabAddrListViewController::lpCellDidmailClicked(LPFriendCell& cell)
 
 void TabAddrListViewController::showIndicatorInChangeClass()
 {
-    ++m_rotationCount_;
-    const double angle = m_rotationCount_ * M_PI;
-    auto arrow = m_arrow_;
-    platform::View::animate(kArrowDuration, [arrow, angle] {
-        arrow->setTransform(platform::AffineTransform::rotation(angle));
-    });
+    classSwitch_->showIndicatorInChangeClass();
 }
 
 void TabAddrListViewController::changeclass()
 {
-    showIndicatorInChangeClass();
-    type_ = platform::UserDefaults::standard().stringForKey("type");
-    if (type_ == "1")
-        return getClass();
-    tablist_ = LoginerUtil::getChildrensClassesList();
-    showAlert();
-}
-
-void TabAddrListViewController::getClass()
-{
-    auto hud = platform::ProgressHud::showHUDAddedTo(*view(), true);
-    hud->setLabelText(kClassLoadingText);
-    const bool started = classes_.start(
-        [](auto done) { ContactClient::sharedClient().getContact("2", "1", "", done); },
-        [this, hud](ServiceResult<ContactGroup> result) {
-            hud->hide(true);
-            if (!result)
-                return OverlayHudHelper::showMsg(kFailureText, *view());
-            if (!result.value().succeeded()) {
-                platform::AlertView::show(kClassFailureTitle, result.value().desc, "确定");
-                return;
-            }
-            tablist_ = result.value().groupList;
-            showAlert();
-        });
-    if (!started)
-        hud->hide(false);
-}
-
-void TabAddrListViewController::showAlert()
-{
-    alert_ = platform::ListPopup::make(
-        kSwitchTitle, std::weak_ptr<platform::ListPopupDataSource>(sharedAs<TabAddrListViewController>()),
-        kSwitchClose);
-    alert_->setSelectionHandler(platform::bindWeakCall(this, [this](int row) { chooseClass(row); }));
-    alert_->setCancelHandler(platform::bindWeakCall(this, [this] { showIndicatorInChangeClass(); }));
-    alert_->show();
-}
-
-int TabAddrListViewController::numberOfRowsInListPopup(platform::ListPopup&)
-{
-    return static_cast<int>(std::visit([](const auto& list) { return list.size(); }, tablist_));
-}
-
-std::string TabAddrListViewController::classNameAt(int row) const
-{
-    const auto at = static_cast<size_t>(row);
-    if (const auto* groups = std::get_if<std::vector<ContactGroupList>>(&tablist_))
-        return at < groups->size() ? (*groups)[at].group_name : "";
-    const auto& classes = std::get<std::vector<ClazzInfo>>(tablist_);
-    return at < classes.size() ? classes[at].m_strClassName : "";
-}
-
-platform::TableViewCell::Ptr TabAddrListViewController::listPopupCellForRow(
-    platform::ListPopup&, platform::TableView& table, int row)
-{
-    auto cell = table.dequeueReusableCellWithIdentifier("Cell");
-    if (!cell)
-        cell = std::make_shared<platform::TableViewCell>(platform::TableViewCellStyle::Subtitle, "Cell");
-    cell->setBackgroundColor(Color::pattern("listtopditu.png"));
-    // A class cell left from an earlier use goes; a new one shows this row's class.
-    const auto subviews = cell->contentView()->subviews();
-    for (const auto& subview : subviews)
-        if (std::dynamic_pointer_cast<ClassChangeCell>(subview))
-            subview->removeFromSuperview();
-    auto content = std::make_shared<ClassChangeCell>(Rect(0, 0, platform::ListPopup::kWidth, platform::ListPopup::kRowHeight));
-    content->setContentText(classNameAt(row));
-    cell->contentView()->addSubview(content);
-    cell->setFrame(content->frame());
-    return cell;
-}
-
-void TabAddrListViewController::chooseClass(int row)
-{
-    showIndicatorInChangeClass();
-    auto& defaults = platform::UserDefaults::standard();
-    const auto at = static_cast<size_t>(row);
-    if (const auto* groups = std::get_if<std::vector<ContactGroupList>>(&tablist_)) {
-        if (at >= groups->size())
-            return;
-        defaults.setString("classid", (*groups)[at].group_id);
-        defaults.setString("classname", (*groups)[at].group_name);
-    } else {
-        const auto& classes = std::get<std::vector<ClazzInfo>>(tablist_);
-        if (at >= classes.size())
-            return;
-        // The chosen class's own ids, not entries of lists in another order.
-        defaults.setString("classname", classes[at].m_strClassName);
-        defaults.setString("classid", classes[at].m_strClassId);
-        defaults.setString("id", classes[at].m_strParentId);
-    }
-    className_->setText(defaults.stringForKey("classname"));
-    placeArrow();
+    classSwitch_->changeclass();
 }
 
 void TabAddrListViewController::post(const char* name, const char* code)

@@ -7,19 +7,17 @@
 // address book presented on its own, titled "通讯录", that closes with its back
 // button.
 #include "clients/addressbook/ContactGroupList.h"
-#include "core/ClazzInfo.h"
 #include "core/RequestSlot.h"
 #include "widgets/LPFriendCell.h"
+#include "widgets/OlderClassSwitch.h"
 
 #include "platform/foundation/ObserverToken.h"
-#include "platform/ui/ListPopup.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewController.h"
 
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <variant>
 #include <vector>
 
 namespace platform {
@@ -36,21 +34,19 @@ namespace hs {
 class TabAddrListViewController : public platform::ViewController,
                                   public platform::TableViewDataSource,
                                   public platform::TableViewDelegate,
-                                  public platform::ListPopupDataSource,
                                   public LPFriendCellDelegate {
 public:
     static constexpr const char* kTeacherTitle = "通讯录";
     static constexpr const char* kLoadingText = "加载中...";
-    static constexpr const char* kClassLoadingText = "加载班级中...";
     static constexpr const char* kFailureText = "通讯失败";
-    static constexpr const char* kClassFailureTitle = "获取数据失败";
-    static constexpr const char* kSwitchTitle = "选择班级";
-    static constexpr const char* kSwitchClose = "关闭";
+    static constexpr const char* kClassLoadingText = OlderClassSwitch::kClassLoadingText;
+    static constexpr const char* kClassFailureTitle = OlderClassSwitch::kClassFailureTitle;
+    static constexpr const char* kSwitchTitle = OlderClassSwitch::kSwitchTitle;
+    static constexpr const char* kSwitchClose = OlderClassSwitch::kSwitchClose;
     static constexpr const char* kContactsNotification = "ContactViewControllerNotification";
     static constexpr const char* kShowPageNotification = "TabMainShowViewNotification";
     static constexpr const char* kSwipeNotification = "SwipeTabPageMove";
     static constexpr double kRowHeight = 64;
-    static constexpr double kArrowDuration = 0.25;
 
     // "1" the teacher's address book, "2" the parent's tab page.
     explicit TabAddrListViewController(std::string contactType = "2");
@@ -69,8 +65,6 @@ public:
 
     // The class switch: the arrow turns, then the classes are offered.
     void changeclass();
-    void getClass();
-    void showAlert();
     void showIndicatorInChangeClass();
 
     // The header's shortcuts into the older shell's pages.
@@ -90,34 +84,24 @@ public:
     void lpCellDidtelClicked(LPFriendCell& cell) override;
     void lpCellDidmailClicked(LPFriendCell& cell) override;
 
-    int numberOfRowsInListPopup(platform::ListPopup&) override;
-    platform::TableViewCell::Ptr listPopupCellForRow(
-        platform::ListPopup&, platform::TableView& table, int row) override;
-
     const std::string& contactType() const { return contactType_; }
     const std::vector<ContactGroupMember>& contacts() const { return m_arrTeacher_; }
-    int32_t rotationCount() const { return m_rotationCount_; }
+    int32_t rotationCount() const { return classSwitch_->rotationCount(); }
     const std::shared_ptr<platform::TableView>& addrlistTableView() const { return addrlistTableView_; }
     const std::shared_ptr<platform::Label>& className() const { return className_; }
     const std::shared_ptr<platform::Label>& userName() const { return userName_; }
     const std::shared_ptr<platform::Button>& changeClassButton() const { return changeClass_; }
-    const std::shared_ptr<platform::ListPopup>& classSwitch() const { return alert_; }
-    bool isBusy() const { return contacts_.isBusy() || classes_.isBusy(); }
+    const std::shared_ptr<platform::ListPopup>& classSwitch() const { return classSwitch_->popup(); }
+    bool isBusy() const { return contacts_.isBusy() || classSwitch_->isBusy(); }
 
 private:
     void buildHeader();
     void placeArrow();
-    void chooseClass(int row);
     void post(const char* name, const char* code);
-    std::string classNameAt(int row) const;
     const ContactGroupMember* contactAt(const LPFriendCell& cell) const;
 
     std::string contactType_;
-    std::string type_;
-    int32_t m_rotationCount_ = 0;
     std::vector<ContactGroupMember> m_arrTeacher_;
-    // A teacher's classes (groups) or a parent's children's classes.
-    std::variant<std::vector<ContactGroupList>, std::vector<ClazzInfo>> tablist_;
     std::shared_ptr<platform::TableView> addrlistTableView_;
     std::shared_ptr<platform::View> header_;
     std::shared_ptr<platform::ImageView> skin_top_;
@@ -125,12 +109,10 @@ private:
     std::shared_ptr<platform::Label> userName_;
     std::shared_ptr<platform::Label> className_;
     std::shared_ptr<platform::Button> changeClass_;
-    std::shared_ptr<platform::ImageView> m_arrow_;
-    std::shared_ptr<platform::ListPopup> alert_;
+    std::shared_ptr<OlderClassSwitch> classSwitch_;
     std::shared_ptr<platform::ProgressHud> hud_;
     platform::ObserverToken contactsToken_;
     RequestSlot contacts_{RequestSlot::Policy::ReplaceRunning};
-    RequestSlot classes_{RequestSlot::Policy::RefuseWhileBusy};
 };
 
 } // namespace hs

@@ -57,6 +57,8 @@ void addVoiceHomeworkCommands(CommandServer& server);
 void addTimetableCommands(CommandServer& server);
 // The family numbers, dial requests and students of the teachers' groups (AddressBookCommands.cpp).
 void addAddressBookCommands(CommandServer& server);
+// The first-generation class albums: albums, photos, uploads, comments (ClassAlbumCommands.cpp).
+void addClassAlbumCommands(CommandServer& server);
 void addUserCentreCommands(CommandServer& server);
 
 } // namespace hs::service

@@ -157,6 +157,17 @@ CREATE TABLE IF NOT EXISTS timetable_templates(class_id INTEGER NOT NULL, positi
   tag INTEGER NOT NULL, start_time TEXT NOT NULL, end_time TEXT NOT NULL, PRIMARY KEY(class_id, position));
 )sql";
 
+// The first-generation class albums: a class's albums, their photos (files under
+// "/files/"), and the comments on them.
+constexpr const char* kClassAlbumSchema = R"sql(
+CREATE TABLE IF NOT EXISTS term_albums(id INTEGER PRIMARY KEY, class_id INTEGER NOT NULL,
+  owner_id INTEGER NOT NULL, name TEXT NOT NULL, description TEXT NOT NULL, created_at TEXT NOT NULL);
+CREATE TABLE IF NOT EXISTS term_photos(id INTEGER PRIMARY KEY, album_id INTEGER NOT NULL,
+  uploader_id INTEGER NOT NULL, caption TEXT NOT NULL, file TEXT NOT NULL, time TEXT NOT NULL);
+CREATE TABLE IF NOT EXISTS term_photo_comments(id INTEGER PRIMARY KEY, photo_id INTEGER NOT NULL,
+  user_id INTEGER NOT NULL, username TEXT NOT NULL, text TEXT NOT NULL, time TEXT NOT NULL);
+)sql";
+
 // A picture of the seed: a vertical gradient between two colours with a light
 // disc, as an uncompressed PNG (stored deflate blocks), so the activity pages
 // show something like a poster without a drawing library.
@@ -380,7 +391,8 @@ bool ServiceStore::createSchema()
         && ensureColumn("chat_messages", "stored_at", "REAL NOT NULL DEFAULT 0")
         // The alias a binding gave its service account (the account's nickname when none).
         && ensureColumn("bindings", "alias", "TEXT") && createCommunitySchema()
-        && db_.executeStatements(kTimetableSchema) && createResourceSchema();
+        && db_.executeStatements(kTimetableSchema) && db_.executeStatements(kClassAlbumSchema)
+        && createResourceSchema();
 }
 
 bool ServiceStore::ensureColumn(
@@ -546,6 +558,24 @@ bool seedVoiceHomework(SqliteDatabase& db, const std::string& files, double now)
 
 // The timetables of both classes: six periods a school day (four in the morning),
 // the same six as template, and subjects from Monday to Friday.
+
+// Two albums of class 101 with photos and comments, an empty one of class 102.
+bool seedClassAlbums(SqliteDatabase& db)
+{
+    return db.executeUpdate("INSERT INTO term_albums VALUES"
+                            "(1, 101, 2001, '运动会', '秋季运动会', '2026-09-05 09:00:00'),"
+                            "(2, 101, 3001, '春游', '', '2026-04-10 16:00:00'),"
+                            "(3, 102, 2001, '二(2)班合影', '', '2026-09-01 08:30:00')")
+        && db.executeUpdate("INSERT INTO term_photos VALUES"
+                            "(1, 1, 2001, '接力赛', '/files/pictures/class-101-sports.png', '2026-09-05 10:15:00'),"
+                            "(2, 1, 3002, '跳远比赛', '/files/pictures/class-101-jump.png', '2026-09-05 10:40:00'),"
+                            "(3, 2, 3001, '植物园的大树', '/files/pictures/class-101-spring.png', "
+                            "'2026-04-10 15:20:00')")
+        && db.executeUpdate("INSERT INTO term_photo_comments VALUES"
+                            "(1, 2, 2001, '王老师', '跳得真远!', '2026-09-05 12:00:00'),"
+                            "(2, 2, 3001, '李小明家长', '小红加油', '2026-09-05 12:30:00')");
+}
+
 bool seedTimetables(SqliteDatabase& db)
 {
     struct Slot {
@@ -804,6 +834,7 @@ bool ServiceStore::seed()
             && db_.executeUpdate("INSERT INTO subscriptions VALUES('13900000011', 504), ('13900000011', 601),"
                                  "('13900000001', 543)");
         ok = ok && seedTimetables(db_);
+        ok = ok && seedClassAlbums(db_);
         return ok && seedCommunity() && seedResources();
     });
 }

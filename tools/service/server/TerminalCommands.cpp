@@ -374,6 +374,7 @@ void addTerminalCommands(CommandServer& server)
     addFamilySchoolCommands(server);
     addVoiceHomeworkCommands(server);
     addTimetableCommands(server);
+    addClassAlbumCommands(server);
     addAddressBookCommands(server);
     // A report of a comment ("photoComment:<id>", "weiboComment:<id>") or the me
     // tab's feedback, with at most one picture ("fileupload"), kept for review.

@@ -80,6 +80,13 @@ const std::vector<CommandRule>& terminalTable()
         {"getscheduletemplate", true, {"class_id"}},
         {"savescheduletemplate", true, {"class_id", "msglist"}},
         {"saveschedule", true, {"class_id", "msglist", "day"}},
+        // The first-generation class albums: the members of a class see and add to them.
+        {"getalbums", true, {"msgid", "page_size", "clazz_id"}},
+        {"getalbumsdetail", true, {"msgid", "page_size", "aid"}},
+        {"addclazzalbum", true, {"album_name", "clazz_id"}},
+        {"send_photo", true, {"aid"}},
+        {"addalbumcomment", true, {"photo_id", "content"}},
+        {"getalbumcomment", true, {"photo_id", "msgid", "page_size"}},
     };
     return rules;
 }
