@@ -1,11 +1,18 @@
 #include "classspace/ClassSpaceScreens.h"
 
+#include "classspace/AlbumCommentViewController.h"
+#include "classspace/AlbumDetailViewController.h"
+#include "classspace/AlbumViewController.h"
 #include "classspace/AlbumsClassViewController.h"
+#include "classspace/ChangeAlbumViewController.h"
 #include "classspace/ClassDiscussionViewController.h"
 #include "classspace/KongJianVC.h"
 #include "classspace/PhotoCommentListViewController.h"
+#include "classspace/PhotoViewController.h"
+#include "classspace/TabClassSpaceViewController.h"
 #include "classspace/TalkTableViewController.h"
 #include "classspace/UploadImageViewController.h"
+#include "classspace/UploadPicViewController.h"
 #include "screenkit/ScreenRegistry.h"
 #include "screenkit/SpaceScreenArgs.h"
 
@@ -36,6 +43,15 @@ void ClassSpaceScreens::registerScreens(ScreenRegistry& registry)
             comments->setPid(args->pid);
         return comments;
     });
+    // The older shell's class-space tab and the first-generation album chain,
+    // which read their album and photo from the user defaults.
+    registry.add<TabClassSpaceViewController>("TabClassSpaceViewController");
+    registry.add<AlbumViewController>("AlbumViewController");
+    registry.add<AlbumDetailViewController>("AlbumDetailViewController");
+    registry.add<AlbumCommentViewController>("AlbumCommentViewController");
+    registry.add<ChangeAlbumViewController>("ChangeAlbumViewController");
+    registry.add<PhotoViewController>("PhotoViewController");
+    registry.add<UploadPicViewController>("UploadPicViewController");
 }
 
 } // namespace hs

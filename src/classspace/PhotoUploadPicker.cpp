@@ -14,8 +14,8 @@ namespace hs {
 
 using namespace platform;
 
-PhotoUploadPicker::PhotoUploadPicker(HuoDongBaseVC& host)
-    : host_(std::static_pointer_cast<HuoDongBaseVC>(host.shared_from_this()))
+PhotoUploadPicker::PhotoUploadPicker(ViewController& host)
+    : host_(std::static_pointer_cast<ViewController>(host.shared_from_this()))
 {
 }
 
@@ -50,11 +50,11 @@ void PhotoUploadPicker::pick(ImagePickerSourceType source)
     }
     auto picker = std::make_shared<ImagePickerController>();
     picker->setSourceType(source);
-    picker->setAllowsEditing(true);
+    picker->setAllowsEditing(allowsEditing_);
     picker->setDelegate(weak_from_this());
-    std::weak_ptr<HuoDongBaseVC> weakHost = host;
+    std::weak_ptr<ViewController> weakHost = host;
     host->presentViewController(picker, true, [weakHost] {
-        if (auto shown = weakHost.lock())
+        if (auto shown = std::dynamic_pointer_cast<HuoDongBaseVC>(weakHost.lock()))
             shown->hiddenTabbar();
     });
 }
@@ -71,7 +71,7 @@ void PhotoUploadPicker::didFinishPickingMedia(ImagePickerController& picker, con
 {
     // The whole picture, not the editor's crop.
     ImagePtr picture = media.originalImage;
-    std::weak_ptr<HuoDongBaseVC> weakHost = host_;
+    std::weak_ptr<ViewController> weakHost = host_;
     picker.dismissViewController(true, [weakHost, picture, opener = opener_] {
         auto host = weakHost.lock();
         if (!host || !picture || !host->navigationController())

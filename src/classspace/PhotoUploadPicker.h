@@ -4,7 +4,8 @@
 // picture taken is the unedited one), then the upload page with that picture
 // turned upright, on the page's navigation stack. A source the device lacks
 // gets the alert "当前设备不支持此功能" and no picker. An opener that fixes the
-// album hands the picture on itself (setOpener).
+// album hands the picture on itself (setOpener). Any screen may host it; a host
+// with the root tab bar hides the bar under the picker.
 #include "platform/ui/ImagePickerController.h"
 
 #include <functional>
@@ -12,13 +13,11 @@
 
 namespace hs {
 
-class HuoDongBaseVC;
-
 class PhotoUploadPicker : public platform::ImagePickerControllerDelegate,
                           public std::enable_shared_from_this<PhotoUploadPicker> {
 public:
     // `host` keeps the picker; the picker refers to it weakly.
-    explicit PhotoUploadPicker(HuoDongBaseVC& host);
+    explicit PhotoUploadPicker(platform::ViewController& host);
 
     // The sheet "上传图片": "拍照" picks from the camera, "从相册上传" from the library.
     void chooseSource();
@@ -27,6 +26,8 @@ public:
     // Takes the upright picture once the picker has gone, instead of the
     // registry's upload page for the first personal album.
     void setOpener(std::function<void(platform::ImagePtr)> opener) { opener_ = std::move(opener); }
+    // Whether the picker offers its editor (on unless said otherwise).
+    void setAllowsEditing(bool allows) { allowsEditing_ = allows; }
 
     // The picture as it shows, drawn into a new bitmap of the same size when its
     // orientation is not "up"; an upright picture comes back unchanged.
@@ -36,8 +37,9 @@ public:
     void imagePickerControllerDidCancel(platform::ImagePickerController& picker) override;
 
 private:
-    std::weak_ptr<HuoDongBaseVC> host_;
+    std::weak_ptr<platform::ViewController> host_;
     std::function<void(platform::ImagePtr)> opener_;
+    bool allowsEditing_ = true;
 };
 
 } // namespace hs

@@ -3,11 +3,14 @@
 #include "clients/classspace/UnreadCountSync.h"
 
 #include "core/Global.h"
+#include "core/ImageUtility.h"
 #include "core/LoginerUtil.h"
 #include "core/ServerConfig.h"
+#include "core/ServiceEnvelope.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/net/MultipartFormData.h"
 
 #include <nlohmann/json.hpp>
 
@@ -146,6 +149,109 @@ void AlbumClient::synchroniseCounts(const Json& reply)
     unreadCopyIntoGlobal(reply);
     // Screens that show counts follow at once (the hub, the tab badge).
     platform::NotificationCenter::defaultCenter().post(UnreadCountSync::kUnreadCountsDidSync);
+}
+
+template<class T>
+AlbumClient::Ptr AlbumClient::albumCommand(const char* commandType, platform::FormFields fields, Reply<T> done)
+{
+    const bool quietFailure = std::string(commandType) == "getalbums";
+    return call<T>(Command::service(commandType, std::move(fields)), ResultCheck::None,
+        [quietFailure, done = std::move(done)](ServiceResult<T> result) {
+            if (!result && !quietFailure)
+                platform::Log::line("send sms error,reason = " + result.error().netError.message);
+            if (done)
+                done(std::move(result));
+        });
+}
+
+AlbumClient::Ptr AlbumClient::getalbums(
+    const std::string& msgid, const std::string& pageSize, const std::string& clazzId, Reply<AlbumList> done)
+{
+    return albumCommand<AlbumList>(
+        "getalbums", {{"msgid", msgid}, {"page_size", pageSize}, {"clazz_id", clazzId}}, std::move(done));
+}
+
+AlbumClient::Ptr AlbumClient::getalbumdetail(const std::string& msgid, const std::string& pageSize,
+    const std::string& clazzId, const std::string& aid, const std::string& pids, Reply<AlbumDetailList> done)
+{
+    return albumCommand<AlbumDetailList>("getalbumsdetail",
+        {{"msgid", msgid}, {"page_size", pageSize}, {"clazz_id", clazzId}, {"aid", aid}, {"pids", pids}},
+        std::move(done));
+}
+
+AlbumClient::Ptr AlbumClient::addAlbum(const std::string& albumName, Reply<ResultMsg> done)
+{
+    auto& defaults = platform::UserDefaults::standard();
+    return albumCommand<ResultMsg>("addclazzalbum",
+        {{"album_name", albumName}, {"clazz_id", defaults.stringForKey("classid")},
+            {"username", defaults.stringForKey("userName")}, {"user_id", defaults.stringForKey("id")},
+            {"sendorigin", kSendOrigin}},
+        std::move(done));
+}
+
+AlbumClient::Ptr AlbumClient::addalbumcomment(
+    const std::string& photoId, const std::string& content, Reply<ResultMsg> done)
+{
+    return albumCommand<ResultMsg>("addalbumcomment",
+        {{"photo_id", photoId}, {"content", content},
+            {"username", platform::UserDefaults::standard().stringForKey("userName")},
+            {"sendorigin", kSendOrigin}},
+        std::move(done));
+}
+
+AlbumClient::Ptr AlbumClient::albumcommentlist(const std::string& aid, const std::string& photoId,
+    const std::string& msgid, const std::string& pageSize, Reply<AlbumCommentList> done)
+{
+    return albumCommand<AlbumCommentList>("getalbumcomment",
+        {{"aid", aid}, {"photo_id", photoId}, {"msgid", msgid}, {"page_size", pageSize}}, std::move(done));
+}
+
+platform::ImagePtr AlbumClient::fixOrientation(const platform::ImagePtr& image)
+{
+    if (!image || image->orientation() == platform::ImageOrientation::Up)
+        return image;
+    return ImageUtility::decode(image);
+}
+
+std::vector<std::uint8_t> AlbumClient::uploadBytes(const platform::ImagePtr& image)
+{
+    if (!image || !image->hasPixels())
+        return {};
+    // The first encoding already draws the orientation into the pixels.
+    auto compressed = platform::Image::fromData(image->jpegData(0.2));
+    auto upright = fixOrientation(compressed ? compressed : image);
+    return upright ? upright->jpegData(0.2) : std::vector<std::uint8_t>();
+}
+
+AlbumClient::Ptr AlbumClient::uploadPic(const platform::ImagePtr& image, const std::string& caption,
+    const std::string& aid, const std::string& clazzId, const std::string& username, Reply<ResultMsg> done)
+{
+    const auto bytes = uploadBytes(image);
+    if (bytes.empty())
+        return failCall<ResultMsg>(std::move(done), "The picture has no pixels.");
+    const auto envelope
+        = ServiceEnvelope::terminalFields("send_photo", {}, ServiceEnvelope::storedServiceToken());
+    if (!envelope)
+        return failCall<ResultMsg>(std::move(done), "The request could not be enciphered.");
+    platform::MultipartFormData form(platform::MultipartFormData::randomBoundary());
+    form.appendField("caption", caption);
+    form.appendField("aid", aid);
+    form.appendField("clazz_id", clazzId);
+    form.appendField("username", username);
+    form.appendField("sendorigin", kSendOrigin);
+    for (const char* name : {"commandtype", "extend", "origin"})
+        form.appendField(name, envelope->at(name));
+    form.appendFile(kUploadPart, kUploadFileName, "image/jpg", std::string(bytes.begin(), bytes.end()));
+    // A client of its own for this one upload: none of the shared client's headers or reader.
+    platform::HttpClient uploader(ServerConfig::entry(ServerConfig::kTerminalBaseURL));
+    return callRaw<ResultMsg>(
+        uploader.multipartFormRequest("POST", ServerConfig::entry(ServerConfig::kTerminalPath), form),
+        [done = std::move(done)](ServiceResult<ResultMsg> result) {
+            if (!result)
+                platform::Log::line("send sms error,reason = " + result.error().netError.message);
+            if (done)
+                done(std::move(result));
+        });
 }
 
 } // namespace hs

@@ -1,9 +1,13 @@
-// The older community album commands of the terminal: the albums of a class,
-// an album's photos, a photo's comments, a new comment, a photo upload into an
-// album and an avatar upload. They read and write the community platform's own
-// album tables, so both clients see the same albums. A class's albums are seen
-// and filled by its members (teachers and the parents of its pupils), personal
-// albums by their owner alone.
+// The terminal's album commands, spoken by the first-generation class albums and
+// the older community: the albums of a class, an album's photos, a new class
+// album, a photo's comments, a new comment, a photo upload into an album and an
+// avatar upload. They read and write the community platform's own album tables,
+// so every client sees the same albums. A class's albums are seen and filled by
+// its members (teachers and the parents of its pupils), personal albums by their
+// owner alone; who created, uploaded or wrote is the token's owner, never a field
+// of the request. Pages run oldest first after the cursor "msgid" (the last id
+// the client holds, "0" for the first page); the older community asks for
+// growing pages from the first instead.
 #include "server/CommandServer.h"
 
 #include "platform/foundation/TextTrim.h"
@@ -20,6 +24,8 @@ namespace {
 constexpr long long kAlbumSqMaxPage = 200;
 constexpr size_t kAlbumSqMaxComment = 50;
 constexpr size_t kAlbumSqMaxCaption = 30;
+constexpr size_t kAlbumSqMaxName = 30;
+constexpr size_t kAlbumSqMaxPicture = 8 * 1024 * 1024;
 
 Json albumSqRefused(const std::string& message)
 {
@@ -81,8 +87,8 @@ Json albumSqAlbums(ServiceContext& context, const CommandCall& call)
              "(SELECT COUNT(*) FROM community_photos p WHERE p.album_id = a.id), "
              "(SELECT file FROM community_photos p WHERE p.album_id = a.id ORDER BY p.id LIMIT 1), "
              "(SELECT MAX(taken_at) FROM community_photos p WHERE p.album_id = a.id) "
-             "FROM community_albums a WHERE a.class_id = ? ORDER BY a.id LIMIT ?",
-             {classId, albumSqLimit(call)}))
+             "FROM community_albums a WHERE a.class_id = ? AND a.id > ? ORDER BY a.id LIMIT ?",
+             {classId, albumSqNumber(call, "msgid"), albumSqLimit(call)}))
         list.push_back({{"aid", text(row, 0)}, {"uid", text(row, 1)}, {"name", text(row, 2)},
             {"create_time", text(row, 3)}, {"upload_time", text(row, 8).empty() ? text(row, 3) : text(row, 8)},
             {"description", text(row, 4)}, {"location", text(row, 5)}, {"size", text(row, 6)},
@@ -95,13 +101,12 @@ Json albumSqPhotos(ServiceContext& context, const CommandCall& call)
     const long long albumId = albumSqNumber(call, "aid");
     if (!albumSqMaySee(context, *call.subject, albumId))
         return albumSqRefused("无权查看该相册");
-    // Counted from the first photo: a larger page repeats the photos of the smaller.
     Json list = Json::array();
     for (const auto& row : context.store.query(
              "SELECT p.id, p.album_id, p.owner_id, p.caption, p.file, p.taken_at, "
              "(SELECT COUNT(*) FROM community_comments c WHERE c.target = 'photo' AND c.target_id = p.id) "
-             "FROM community_photos p WHERE p.album_id = ? ORDER BY p.id LIMIT ?",
-             {albumId, albumSqLimit(call)})) {
+             "FROM community_photos p WHERE p.album_id = ? AND p.id > ? ORDER BY p.id LIMIT ?",
+             {albumId, albumSqNumber(call, "msgid"), albumSqLimit(call)})) {
         const std::string address = albumSqFile(context, text(row, 4));
         list.push_back({{"pid", text(row, 0)}, {"aid", text(row, 1)}, {"uid", text(row, 2)},
             {"caption", text(row, 3)}, {"time", text(row, 5)}, {"comment_count", text(row, 6)},
@@ -144,6 +149,22 @@ Json albumSqAddComment(ServiceContext& context, const CommandCall& call)
     return ok ? Json{{"result", 1}, {"desc", "评论成功"}} : albumSqRefused("评论失败");
 }
 
+Json albumSqCreate(ServiceContext& context, const CommandCall& call)
+{
+    const long long classId = albumSqNumber(call, "clazz_id");
+    if (!albumSqMember(context, *call.subject, classId))
+        return albumSqRefused("无权在该班创建相册");
+    const std::string name = call.field("album_name");
+    if (platform::TextTrim::trimmed(name).empty())
+        return albumSqRefused("相册名称不能为空");
+    if (characterCount(name) > kAlbumSqMaxName)
+        return albumSqRefused("相册名称过长,最多" + std::to_string(kAlbumSqMaxName) + "字");
+    const bool ok = context.store.update("INSERT INTO community_albums(owner_id, class_id, name, description, "
+                                         "location, created_at) VALUES(?, ?, ?, '', '', ?)",
+        {*call.subject, classId, name, serviceNow()});
+    return ok ? Json{{"result", 1}, {"desc", "创建成功"}} : albumSqRefused("创建失败");
+}
+
 const UploadPart* albumSqPicture(const CommandCall& call)
 {
     for (const auto& part : call.request.files)
@@ -160,9 +181,16 @@ Json albumSqSendPhoto(ServiceContext& context, const CommandCall& call)
     const UploadPart* picture = albumSqPicture(call);
     if (!picture)
         return albumSqRefused("没有图片");
+    if (picture->content.size() > kAlbumSqMaxPicture)
+        return albumSqRefused("图片过大");
+    // Only JPEG and PNG pictures are kept.
+    const bool jpeg = picture->content.rfind("\xFF\xD8\xFF", 0) == 0;
+    const bool png = picture->content.rfind("\x89PNG", 0) == 0;
+    if (!jpeg && !png)
+        return albumSqRefused("图片格式不正确");
     if (characterCount(call.field("caption")) > kAlbumSqMaxCaption)
         return albumSqRefused("描述过长");
-    const std::string path = storeUpload(context, "pictures", *picture, ".jpg");
+    const std::string path = storeUpload(context, "pictures", *picture, jpeg ? ".jpg" : ".png");
     const bool ok = context.store.update(
         "INSERT INTO community_photos(album_id, owner_id, caption, file, taken_at) VALUES(?, ?, ?, ?, ?)",
         {albumId, *call.subject, call.field("caption"), path.substr(path.find("/files/")), serviceNow()});
@@ -184,6 +212,7 @@ void addCommunityAlbumCommands(CommandServer& server)
 {
     server.on("getalbums", albumSqAlbums);
     server.on("getalbumsdetail", albumSqPhotos);
+    server.on("addclazzalbum", albumSqCreate);
     server.on("getalbumcomment", albumSqComments);
     server.on("addalbumcomment", albumSqAddComment);
     server.on("send_photo", albumSqSendPhoto);

@@ -83,9 +83,11 @@ const std::vector<CommandRule>& terminalTable()
         // The school news: read by the teachers and parents of the class.
         {"getschoolnewslist", true, {"Clazz_id", "news_id", "page_size"}},
         {"getschoolnewsinfo", true, {"News_id"}},
-        // The older community albums: members of the album's class, or its owner.
+        // The albums of the first-generation class space and the older community:
+        // members of the album's class, or its owner.
         {"getalbums", true, {"msgid", "page_size", "clazz_id"}},
         {"getalbumsdetail", true, {"aid", "msgid", "page_size"}},
+        {"addclazzalbum", true, {"album_name", "clazz_id"}},
         {"getalbumcomment", true, {"msgid", "page_size", "photo_id"}},
         {"addalbumcomment", true, {"photo_id", "content"}},
         {"send_photo", true, {"aid"}},

@@ -1,0 +1,51 @@
+#pragma once
+// The comments on one photo of a first-generation album (the album and photo
+// stored under "aid" and "pid", read for every request), 20 at a time in the
+// server's order, with a last row "点击加载更多" that loads the page after the
+// last comment and a pull-down that reads the first page again. Whether a reply
+// replaces or extends the list is decided by the request that asked for it, in
+// this screen alone.
+#include "clients/classspace/AlbumCommentInfo.h"
+#include "core/RequestSlot.h"
+#include "screenkit/DragReloadTableViewController.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform {
+class ProgressHud;
+}
+
+namespace hs {
+
+class AlbumCommentViewController : public DragReloadTableViewController {
+public:
+    static constexpr const char* kTitle = "照片评论";
+    static constexpr const char* kMoreText = "点击加载更多";
+
+    AlbumCommentViewController();
+    ~AlbumCommentViewController() override;
+
+    void viewDidLoad() override;
+
+    // One page after `cursor` ("0" the first); `append` extends the comments held.
+    void getListData(const std::string& cursor, bool append);
+    void refresh() override;
+
+    int numberOfRowsInSection(platform::TableView&, int) override { return static_cast<int>(tablist_.size()) + 1; }
+    platform::TableViewCell::Ptr cellForRowAtIndexPath(
+        platform::TableView& table, const platform::IndexPath& path) override;
+    double heightForRowAtIndexPath(platform::TableView& table, const platform::IndexPath& path) override;
+    void didSelectRowAtIndexPath(platform::TableView& table, const platform::IndexPath& path) override;
+
+    const std::vector<AlbumCommentInfo>& comments() const { return tablist_; }
+    bool isBusy() const { return list_.isBusy(); }
+
+private:
+    std::vector<AlbumCommentInfo> tablist_;
+    std::shared_ptr<platform::ProgressHud> hud_;
+    RequestSlot list_{RequestSlot::Policy::ReplaceRunning};
+};
+
+} // namespace hs

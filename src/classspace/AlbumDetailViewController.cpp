@@ -1,0 +1,83 @@
+#include "classspace/AlbumDetailViewController.h"
+
+#include "classspace/PhotoUploadPicker.h"
+#include "classspace/PhotoViewController.h"
+#include "classspace/UploadPicViewController.h"
+
+#include "platform/foundation/UserDefaults.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/NavigationItem.h"
+
+namespace hs {
+
+using namespace platform;
+
+AlbumDetailViewController::AlbumDetailViewController() = default;
+AlbumDetailViewController::~AlbumDetailViewController() = default;
+
+void AlbumDetailViewController::viewDidLoad()
+{
+    ViewController::viewDidLoad();
+    view()->setBackgroundColor(Color::white());
+    TerminalAlbumLook::styleBar(*this, UserDefaults::standard().stringForKey("aidname"));
+    navigationItem().setRightBarButtonItem(BarButtonItem::withTitle(
+        kNewTitle, BarButtonItemStyle::Plain, bindWeak(this, &AlbumDetailViewController::uploadpic)));
+    makeGrid(sharedAs<AlbumDetailViewController>());
+    getListData("0", false);
+}
+
+void AlbumDetailViewController::viewWillAppear(bool animated)
+{
+    ViewController::viewWillAppear(animated);
+    Application::sharedApplication().setStatusBarStyle(StatusBarStyle::LightContent);
+}
+
+HttpRequestOperation::Ptr AlbumDetailViewController::requestPage(
+    const std::string& cursor, AlbumClient::Reply<Page> done)
+{
+    // The album is read afresh: the upload page's chooser may have changed it.
+    auto& defaults = UserDefaults::standard();
+    return AlbumClient::sharedClient().getalbumdetail(cursor, TerminalAlbumLook::kPageSize,
+        defaults.stringForKey("classid"), defaults.stringForKey("aid"), "", std::move(done));
+}
+
+std::shared_ptr<FlipGridViewCell> AlbumDetailViewController::gridViewCellAtIndex(FlipGridView&, int index)
+{
+    const AlbumDetailInfo& photo = tablist_.at(static_cast<size_t>(index));
+    return TerminalAlbumLook::pictureCell(kCountFormat + photo.comment_count, photo.url_tiny);
+}
+
+void AlbumDetailViewController::gridViewDidSelectCell(FlipGridView&, FlipGridViewCell&, int index)
+{
+    const AlbumDetailInfo* photo = recordAt(index);
+    if (!photo)
+        return;
+    auto page = std::make_shared<PhotoViewController>();
+    page->setEntity(*photo);
+    UserDefaults::standard().setString("pid", photo->pid);
+    TerminalAlbumLook::present(*this, page, false);
+}
+
+void AlbumDetailViewController::uploadpic()
+{
+    if (!picker_) {
+        picker_ = std::make_shared<PhotoUploadPicker>(*this);
+        picker_->setAllowsEditing(false);
+        std::weak_ptr<AlbumDetailViewController> weak = sharedAs<AlbumDetailViewController>();
+        picker_->setOpener([weak](ImagePtr picture) {
+            if (auto grid = weak.lock())
+                grid->openUpload(picture);
+        });
+    }
+    picker_->chooseSource();
+}
+
+void AlbumDetailViewController::openUpload(const ImagePtr& picture)
+{
+    auto page = std::make_shared<UploadPicViewController>();
+    page->setImage(picture);
+    TerminalAlbumLook::present(*this, page, false);
+}
+
+} // namespace hs

@@ -1,0 +1,49 @@
+#pragma once
+// The photo grid of one first-generation album (the album stored under "aid",
+// read for every request, titled with "aidname" as it stood when the grid
+// opened): thumbnails with their comment counts, 20 at a time after the last
+// photo's id, pull down for the first page and pull up for the next. A tap
+// stores the photo's id under "pid" and opens the photo page with the photo's
+// record; "新建" offers the camera or the library and opens the upload page
+// with the picture taken. Replies reach the grid also while the photo page or
+// the upload page covers it.
+#include "classspace/TerminalAlbumGrid.h"
+#include "clients/classspace/AlbumDetailInfo.h"
+
+namespace hs {
+
+class PhotoUploadPicker;
+
+class AlbumDetailViewController : public TerminalAlbumGrid<AlbumDetailInfo> {
+public:
+    static constexpr const char* kNewTitle = "新建";
+    static constexpr const char* kNoPhotosText = "此相册无照片";
+    static constexpr const char* kCountFormat = "评论数:";
+
+    AlbumDetailViewController();
+    ~AlbumDetailViewController() override;
+
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+
+    // The sheet "上传图片" with the camera and the library.
+    void uploadpic();
+    // Opens the upload page with a picture taken or picked.
+    void openUpload(const platform::ImagePtr& picture);
+
+    std::shared_ptr<FlipGridViewCell> gridViewCellAtIndex(FlipGridView& grid, int index) override;
+    void gridViewDidSelectCell(FlipGridView&, FlipGridViewCell&, int index) override;
+
+    const std::vector<AlbumDetailInfo>& photos() const { return records(); }
+    bool isBusy() const { return isLoading(); }
+
+protected:
+    platform::HttpRequestOperation::Ptr requestPage(const std::string& cursor, AlbumClient::Reply<Page> done) override;
+    std::string cursorAfter(const AlbumDetailInfo& photo) const override { return photo.pid; }
+    std::string emptyText() const override { return kNoPhotosText; }
+
+private:
+    std::shared_ptr<PhotoUploadPicker> picker_;
+};
+
+} // namespace hs

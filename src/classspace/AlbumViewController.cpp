@@ -1,0 +1,69 @@
+#include "classspace/AlbumViewController.h"
+
+#include "classspace/AlbumDetailViewController.h"
+#include "widgets/ShakingAlertView.h"
+
+#include "platform/foundation/UserDefaults.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/NavigationItem.h"
+
+namespace hs {
+
+using namespace platform;
+
+AlbumViewController::AlbumViewController() = default;
+AlbumViewController::~AlbumViewController() = default;
+
+void AlbumViewController::viewDidLoad()
+{
+    ViewController::viewDidLoad();
+    view()->setBackgroundColor(Color::white());
+    TerminalAlbumLook::styleBar(*this, kTitle);
+    navigationItem().setRightBarButtonItem(BarButtonItem::withTitle(
+        kNewTitle, BarButtonItemStyle::Plain, bindWeak(this, &AlbumViewController::new_album)));
+    makeGrid(sharedAs<AlbumViewController>());
+    getListData("0", false);
+}
+
+void AlbumViewController::gridViewDidSelectCell(FlipGridView&, FlipGridViewCell&, int index)
+{
+    if (!storeChoice(index))
+        return;
+    TerminalAlbumLook::present(*this, std::make_shared<AlbumDetailViewController>(), true);
+}
+
+void AlbumViewController::gridViewDidDoubleTapCell(FlipGridView&, FlipGridViewCell&, int index)
+{
+    AlertView::show("", "Cell at index " + std::to_string(index) + " was double tapped.", "Cool!");
+}
+
+void AlbumViewController::new_album()
+{
+    prompt_ = std::make_shared<ShakingAlertView>(kPromptTitle, ShakingAlertView::kPlaceholder, ShakingAlertView::Plain,
+        bindWeak(this, &AlbumViewController::addAlbum));
+    prompt_->show();
+}
+
+void AlbumViewController::addAlbum()
+{
+    const std::string name = UserDefaults::standard().stringForKey(ShakingAlertView::kAlbumNameKey);
+    auto hud = ProgressHud::showHUDAddedTo(*view(), true);
+    hud->setLabelText(TerminalAlbumLook::kLoadingText);
+    const bool started = create_.start(
+        [&](auto done) { return AlbumClient::sharedClient().addAlbum(name, done); },
+        [this, hud](ServiceResult<ResultMsg> reply) {
+            hud->hide(true);
+            if (!reply)
+                return OverlayHudHelper::showMsg(TerminalAlbumLook::kFailureText, *view());
+            if (reply.value().resultValue() != 1) {
+                AlertView::show(kCreateFailureTitle, reply.value().desc, TerminalAlbumLook::kOkTitle);
+                return;
+            }
+            OverlayHudHelper::showMsg(kCreatedText, *view());
+            getListData("0", false);
+        });
+    if (!started)
+        hud->hide(false);
+}
+
+} // namespace hs

@@ -1,0 +1,126 @@
+#pragma once
+// The grid screens of the first-generation albums (the album grid, the photo
+// grid, the album chooser): records of one album command in the paging grid,
+// a page of 20 after a cursor, with the overlay "加载中...". Each reply goes
+// to the request that asked for it and is merged as that request said: the
+// first page replaces the records (with the screen's empty text when there are
+// none), a next page is appended ("已没有更多数据" when it brings none).
+// Pulls are ignored while a list request runs; a pull-up with no record held
+// reads the first page.
+#include "classspace/TerminalAlbumLook.h"
+#include "clients/classspace/AlbumClient.h"
+#include "core/RequestSlot.h"
+#include "widgets/FlipGridView.h"
+#include "widgets/OverlayHudHelper.h"
+
+#include "platform/ui/AlertView.h"
+#include "platform/ui/ProgressHud.h"
+#include "platform/ui/ViewController.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace hs {
+
+template<class Record>
+class TerminalAlbumGrid : public platform::ViewController, public FlipGridViewDataSource, public FlipGridViewDelegate {
+public:
+    using Page = AlbumReplyList<Record>;
+
+    // One page after `cursor` ("0" the first); `append` merges it after the records held.
+    void getListData(const std::string& cursor, bool append)
+    {
+        hideOverlay();
+        hud_ = platform::ProgressHud::showHUDAddedTo(*view(), true);
+        hud_->setLabelText(TerminalAlbumLook::kLoadingText);
+        list_.start([&](auto done) { return requestPage(cursor, done); },
+            [this, append](ServiceResult<Page> reply) {
+                hideOverlay();
+                if (!reply) {
+                    loadDataFinished();
+                    return OverlayHudHelper::showMsg(TerminalAlbumLook::kFailureText, *view());
+                }
+                if (!reply.value().succeeded()) {
+                    loadDataFinished();
+                    platform::AlertView::show(
+                        TerminalAlbumLook::kLoadFailureTitle, reply.value().desc, TerminalAlbumLook::kOkTitle);
+                    return;
+                }
+                merge(std::move(reply.value().items), append);
+            });
+    }
+
+    int numberOfCellsInGridView(FlipGridView&) override { return static_cast<int>(tablist_.size()); }
+    void RefreshGrid() override
+    {
+        if (!list_.isBusy())
+            getListData("0", false);
+    }
+    void loadMoreForGrid() override
+    {
+        if (list_.isBusy())
+            return;
+        if (tablist_.empty())
+            return getListData("0", false);
+        getListData(cursorAfter(tablist_.back()), true);
+    }
+
+    const std::vector<Record>& records() const { return tablist_; }
+    const std::shared_ptr<FlipGridView>& gridView() const { return gridView_; }
+    bool isLoading() const { return list_.isBusy(); }
+
+protected:
+    // Sends the screen's command for the page after `cursor`.
+    virtual platform::HttpRequestOperation::Ptr requestPage(
+        const std::string& cursor, AlbumClient::Reply<Page> done) = 0;
+    // The cursor of the page after a record.
+    virtual std::string cursorAfter(const Record& record) const = 0;
+    // The toast of an empty first page ("" none).
+    virtual std::string emptyText() const = 0;
+
+    // The grid over the view; subclasses call it from viewDidLoad.
+    void makeGrid(const std::shared_ptr<TerminalAlbumGrid>& self) { gridView_ = TerminalAlbumLook::makeGrid(*this, self); }
+    // The record of a tapped cell, nullptr outside the list.
+    const Record* recordAt(int index) const
+    {
+        return index >= 0 && static_cast<size_t>(index) < tablist_.size() ? &tablist_[static_cast<size_t>(index)]
+                                                                          : nullptr;
+    }
+    // Redraws the grid and ends its pull states.
+    void loadDataFinished()
+    {
+        gridView_->reloadData();
+        gridView_->loadMoreFinished();
+        gridView_->isRefreshFinished();
+    }
+
+    std::vector<Record> tablist_;
+
+private:
+    void merge(std::vector<Record> received, bool append)
+    {
+        if (!append) {
+            tablist_ = std::move(received);
+            if (tablist_.empty() && !emptyText().empty())
+                OverlayHudHelper::showMsg(emptyText(), *view());
+        } else if (received.empty()) {
+            OverlayHudHelper::showMsg(TerminalAlbumLook::kNoMoreText, *view());
+        } else {
+            tablist_.insert(tablist_.end(), received.begin(), received.end());
+        }
+        loadDataFinished();
+    }
+    void hideOverlay()
+    {
+        if (hud_)
+            hud_->hide(true);
+        hud_.reset();
+    }
+
+    std::shared_ptr<FlipGridView> gridView_;
+    std::shared_ptr<platform::ProgressHud> hud_;
+    RequestSlot list_{RequestSlot::Policy::ReplaceRunning};
+};
+
+} // namespace hs
