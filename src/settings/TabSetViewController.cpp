@@ -3,7 +3,7 @@
 #include "core/LoginerUtil.h"
 #include "screenkit/Skin.h"
 #include "settings/AboutNewViewController.h"
-#include "widgets/ClassSwitchPopup.h"
+#include "widgets/OlderClassSwitch.h"
 #include "widgets/OverlayHudHelper.h"
 
 #include "platform/foundation/NotificationCenter.h"
@@ -19,10 +19,8 @@
 #include "platform/ui/RemoteImage.h"
 #include "platform/ui/RemoteImageLoader.h"
 #include "platform/ui/Screen.h"
-#include "platform/ui/TextMeasure.h"
 #include "platform/ui/WeakBind.h"
 
-#include <cmath>
 
 namespace hs {
 
@@ -110,10 +108,11 @@ void TabSetViewController::viewDidLoad()
     skin_top_->addSubview(userName_);
     className_ = tabSetLabel(Rect(90, 54, width - 120, 22), 15, false);
     skin_top_->addSubview(className_);
-    m_rotationCount_ = 0;
-    m_arrow_ = std::make_shared<platform::ImageView>(platform::Image::named("changeClassIndicator_down"));
-    m_arrow_->setBackgroundColor(Color::clear());
-    skin_top_->addSubview(m_arrow_);
+    classSwitch_ = OlderClassSwitch::create(view(), platform::bindWeakCall(this, [this] {
+        className_->setText(UserDefaults::standard().stringForKey("classname"));
+        placeArrow();
+    }));
+    skin_top_->addSubview(classSwitch_->arrow());
     // The class name answers taps over its whole line.
     class_label_ = std::make_shared<platform::Button>(Rect(90, 48, width - 100, 34));
     class_label_->setAccessibilityIdentifier("class_label");
@@ -168,10 +167,7 @@ void TabSetViewController::viewDidAppear(bool animated)
 
 void TabSetViewController::placeArrow()
 {
-    const Rect name = className_->frame();
-    const double textWidth
-        = platform::TextMeasure::measure(className_->text(), className_->font(), name.width()).width;
-    m_arrow_->setFrame(Rect(name.x() + textWidth + 4, name.y() + 7, 7, 6));
+    classSwitch_->placeArrow(*className_);
 }
 
 void TabSetViewController::loadProfile()
@@ -236,34 +232,25 @@ void TabSetViewController::about()
     platform::AlertView::show(kAboutTitle, aboutMessage(), "确定");
 }
 
+const std::shared_ptr<platform::ImageView>& TabSetViewController::arrow() const
+{
+    return classSwitch_->arrow();
+}
+
+int TabSetViewController::rotationCount() const
+{
+    return classSwitch_->rotationCount();
+}
+
 void TabSetViewController::class_label()
 {
-    showIndicatorInChangeClass();
-    changeclass();
+    classSwitch_->changeclass();
 }
 
+// The "切换班级" entry offers the classes; only the list closing turns the arrow.
 void TabSetViewController::changeclass()
 {
-    if (!classSwitch_) {
-        classSwitch_ = std::make_shared<ClassSwitchPopup>();
-        classSwitch_->setChosenHandler(platform::bindWeakCall(this, [this] {
-            showIndicatorInChangeClass();
-            className_->setText(UserDefaults::standard().stringForKey("classname"));
-            placeArrow();
-        }));
-        classSwitch_->setClosedHandler(platform::bindWeakCall(this, [this] { showIndicatorInChangeClass(); }));
-    }
-    classSwitch_->open(*view());
-}
-
-void TabSetViewController::showIndicatorInChangeClass()
-{
-    ++m_rotationCount_;
-    const double angle = m_rotationCount_ * M_PI;
-    auto arrow = m_arrow_;
-    platform::View::animate(kArrowDuration, [arrow, angle] {
-        arrow->setTransform(platform::AffineTransform::rotation(angle));
-    });
+    classSwitch_->open();
 }
 
 } // namespace hs

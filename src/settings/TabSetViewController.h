@@ -20,7 +20,7 @@ struct Notification;
 
 namespace hs {
 
-class ClassSwitchPopup;
+class OlderClassSwitch;
 
 class TabSetViewController : public platform::ViewController {
 public:
@@ -31,7 +31,6 @@ public:
     static constexpr const char* kCleanMessage = "您确定要清空缓存吗?";
     static constexpr const char* kCleanedText = "清空缓存完成";
     static constexpr const char* kAboutTitle = "关于";
-    static constexpr double kArrowDuration = 0.25;
 
     // A button of the tab: its title and action.
     struct Entry {
@@ -59,14 +58,13 @@ public:
     void changeclass();
     // A tap on the class name: the arrow turns first.
     void class_label();
-    void showIndicatorInChangeClass();
 
     const std::shared_ptr<platform::Label>& userName() const { return userName_; }
     const std::shared_ptr<platform::Label>& className() const { return className_; }
     const std::shared_ptr<platform::ImageView>& imageView() const { return imageView_; }
-    const std::shared_ptr<platform::ImageView>& arrow() const { return m_arrow_; }
-    int rotationCount() const { return m_rotationCount_; }
-    const std::shared_ptr<ClassSwitchPopup>& classSwitch() const { return classSwitch_; }
+    const std::shared_ptr<platform::ImageView>& arrow() const;
+    int rotationCount() const;
+    const std::shared_ptr<OlderClassSwitch>& classSwitch() const { return classSwitch_; }
 
 private:
     void loadProfile();
@@ -80,10 +78,8 @@ private:
     std::shared_ptr<platform::Label> userName_;
     std::shared_ptr<platform::Label> className_;
     std::shared_ptr<platform::Button> class_label_;
-    std::shared_ptr<platform::ImageView> m_arrow_;
     std::vector<std::shared_ptr<platform::Button>> buttons_;
-    int m_rotationCount_ = 0;
-    std::shared_ptr<ClassSwitchPopup> classSwitch_;
+    std::shared_ptr<OlderClassSwitch> classSwitch_;
 };
 
 } // namespace hs

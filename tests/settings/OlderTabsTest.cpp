@@ -7,6 +7,7 @@
 #include "settings/TabSafeViewController.h"
 #include "settings/TabSetViewController.h"
 #include "widgets/ClassSwitchPopup.h"
+#include "widgets/OlderClassSwitch.h"
 
 #include "platform/foundation/DateFormat.h"
 #include "platform/foundation/Json.h"
@@ -67,7 +68,9 @@ protected:
         ui.finishAnimations();
         return tab;
     }
-    static void settle(UiDriver& ui, const std::shared_ptr<ClassSwitchPopup>& classSwitch)
+    // The older switch of the settings tab or the bare class list of the safety tab.
+    template<class Switch>
+    static void settle(UiDriver& ui, const std::shared_ptr<Switch>& classSwitch)
     {
         EXPECT_TRUE(MainLoopWait::until([&] { return !classSwitch || !classSwitch->isBusy(); }));
         ui.runPending();
