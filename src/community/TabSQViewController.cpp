@@ -5,25 +5,23 @@
 
 #include "clients/account/OAuthClient_sq.h"
 #include "clients/account/UserInfoClient_sq.h"
-#include "clients/addressbook/ContactClient.h"
 #include "core/LoginerUtil.h"
 #include "core/SNUser.h"
 #include "core/ViewUtil.h"
 #include "screenkit/ScreenRegistry.h"
-#include "widgets/ClassChangeCell.h"
 #include "widgets/OverlayHudHelper.h"
 
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
-#include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
+#include "platform/ui/ListPopup.h"
 #include "platform/ui/ProgressHud.h"
 #include "platform/ui/RemoteImage.h"
 #include "platform/ui/WeakBind.h"
@@ -57,8 +55,8 @@ TabSQViewController::TabSQViewController() = default;
 TabSQViewController::~TabSQViewController()
 {
     // An open class list goes with the page.
-    if (alert_ && alert_->isShown())
-        alert_->dismiss();
+    if (classSwitch_ && classSwitch_->popup() && classSwitch_->popup()->isShown())
+        classSwitch_->popup()->dismiss();
 }
 
 void TabSQViewController::viewDidLoad()
@@ -253,89 +251,31 @@ void TabSQViewController::showAvatar(const Notification& notification)
 
 void TabSQViewController::changeclass()
 {
-    type_ = UserDefaults::standard().stringForKey("type");
-    if (type_ != "1") {
-        tablist_ = LoginerUtil::getChildrensClassesList();
-        showClassPopup();
-        return;
+    if (!classSwitch_) {
+        classSwitch_ = std::make_shared<ClassSwitchPopup>();
+        classSwitch_->setStore(&TabSQViewController::storeClass);
+        classSwitch_->setChosenHandler(bindWeakCall(
+            this, [this] { className_->setText(UserDefaults::standard().stringForKey("classname")); }));
     }
-    auto hud = ProgressHud::showHUDAddedTo(*view(), true);
-    hud->setLabelText("加载班级中...");
-    classes_.start([](auto done) { return ContactClient::sharedClient().getContact("2", "1", "", done); },
-        [this](ServiceResult<ContactGroup> result) {
-            ProgressHud::hideHUDForView(*view(), true);
-            if (!result) {
-                tell("通讯失败");
-                return;
-            }
-            if (!result.value().succeeded()) {
-                AlertView::show("获取数据失败", result.value().desc, "确定", {});
-                return;
-            }
-            tablist_ = result.value().groupList;
-            showClassPopup();
-        });
+    classSwitch_->open(*view());
 }
 
-void TabSQViewController::showClassPopup()
+bool TabSQViewController::storeClass(const ClassSwitchPopup::Classes& classes, int row)
 {
-    alert_ = ListPopup::make("选择班级", std::weak_ptr<ListPopupDataSource>(sharedAs<TabSQViewController>()), "关闭");
-    alert_->setSelectionHandler(bindWeakCall(this, [this](int row) { chooseClass(row); }));
-    alert_->show();
-}
-
-int TabSQViewController::numberOfRowsInListPopup(ListPopup&)
-{
-    return static_cast<int>(std::visit([](const auto& list) { return list.size(); }, tablist_));
-}
-
-std::string TabSQViewController::classNameAt(int row) const
-{
-    const auto at = static_cast<size_t>(row);
-    if (const auto* groups = std::get_if<std::vector<ContactGroupList>>(&tablist_))
-        return at < groups->size() ? (*groups)[at].group_name : "";
-    const auto& classes = std::get<std::vector<ClazzInfo>>(tablist_);
-    return at < classes.size() ? classes[at].m_strClassName : "";
-}
-
-TableViewCell::Ptr TabSQViewController::listPopupCellForRow(ListPopup&, TableView& table, int row)
-{
-    auto cell = table.dequeueReusableCellWithIdentifier("Cell");
-    if (!cell)
-        cell = std::make_shared<TableViewCell>(TableViewCellStyle::Subtitle, "Cell");
-    cell->setBackgroundColor(Color::pattern("listtopditu.png"));
-    for (const auto& subview : cell->contentView()->subviews())
-        if (std::dynamic_pointer_cast<ClassChangeCell>(subview))
-            subview->removeFromSuperview();
-    auto content = std::make_shared<ClassChangeCell>(Rect(0, 0, ListPopup::kWidth, ListPopup::kRowHeight));
-    content->setContentText(classNameAt(row));
-    cell->contentView()->addSubview(content);
-    cell->setFrame(content->frame());
-    return cell;
-}
-
-void TabSQViewController::chooseClass(int row)
-{
+    if (std::holds_alternative<std::vector<ContactGroupList>>(classes))
+        return ClassSwitchPopup::storeChoice(classes, row);
+    const auto& children = std::get<std::vector<ClazzInfo>>(classes);
+    // The class and child ids come from the stored arrays by row: a row past
+    // either array changes nothing rather than read beyond it.
+    const auto classId = tabSqArrayElement("parentclassid", row);
+    const auto childId = tabSqArrayElement("parentid", row);
+    if (row < 0 || static_cast<size_t>(row) >= children.size() || !classId || !childId)
+        return false;
     auto& defaults = UserDefaults::standard();
-    const auto at = static_cast<size_t>(row);
-    if (const auto* groups = std::get_if<std::vector<ContactGroupList>>(&tablist_)) {
-        if (row < 0 || at >= groups->size())
-            return;
-        defaults.setString("classid", (*groups)[at].group_id);
-        defaults.setString("classname", (*groups)[at].group_name);
-    } else {
-        const auto& classes = std::get<std::vector<ClazzInfo>>(tablist_);
-        // The class and child ids come from the stored arrays by row: a row past
-        // either array changes nothing rather than read beyond it.
-        const auto classId = tabSqArrayElement("parentclassid", row);
-        const auto childId = tabSqArrayElement("parentid", row);
-        if (row < 0 || at >= classes.size() || !classId || !childId)
-            return;
-        defaults.setString("classname", classes[at].m_strClassName);
-        defaults.setString("classid", *classId);
-        defaults.setString("id", *childId);
-    }
-    className_->setText(defaults.stringForKey("classname"));
+    defaults.setString("classname", children[static_cast<size_t>(row)].m_strClassName);
+    defaults.setString("classid", *classId);
+    defaults.setString("id", *childId);
+    return true;
 }
 
 } // namespace hs

@@ -6,16 +6,11 @@
 #include "community/CommunityPhotoPicker.h"
 #include "screenkit/HuoDongBaseVC.h"
 
-#include "clients/addressbook/ContactGroupList.h"
-#include "core/ClazzInfo.h"
 #include "core/RequestSlot.h"
-
-#include "platform/ui/ListPopup.h"
+#include "widgets/ClassSwitchPopup.h"
 
 #include <memory>
 #include <string>
-#include <variant>
-#include <vector>
 
 namespace platform {
 class ImageView;
@@ -24,7 +19,7 @@ class Label;
 
 namespace hs {
 
-class TabSQViewController : public HuoDongBaseVC, public platform::ListPopupDataSource {
+class TabSQViewController : public HuoDongBaseVC {
 public:
     static constexpr const char* kTitle = "讨论";
     static constexpr const char* kShowView = "TabSQShowView";
@@ -48,12 +43,12 @@ public:
     void addChat();
     void changeclass();
 
-    int numberOfRowsInListPopup(platform::ListPopup&) override;
-    platform::TableViewCell::Ptr listPopupCellForRow(platform::ListPopup&, platform::TableView& table, int row) override;
-
     bool signedIn() const { return sqLogin_flag_; }
-    const std::shared_ptr<platform::ListPopup>& classPopup() const { return alert_; }
-    void chooseClass(int row);
+    const std::shared_ptr<ClassSwitchPopup>& classSwitch() const { return classSwitch_; }
+    // A teacher's group as it is; a parent's class with the ids of the stored
+    // arrays "parentclassid" and "parentid" at its row, and nothing for a row
+    // past either of them.
+    static bool storeClass(const ClassSwitchPopup::Classes& classes, int row);
 
 private:
     void entry(const std::string& code);
@@ -64,21 +59,16 @@ private:
     void albumList_sqNotification();
     void loadProfile();
     void showAvatar(const platform::Notification& notification);
-    void showClassPopup();
-    std::string classNameAt(int row) const;
     void tell(const std::string& text);
 
-    std::string type_;
     std::string PostMsg_;
     bool sqLogin_flag_ = false;
-    std::variant<std::vector<ContactGroupList>, std::vector<ClazzInfo>> tablist_;
-    std::shared_ptr<platform::ListPopup> alert_;
+    std::shared_ptr<ClassSwitchPopup> classSwitch_;
     std::shared_ptr<platform::Label> userName_;
     std::shared_ptr<platform::Label> className_;
     std::shared_ptr<platform::ImageView> imageView_;
     CommunityPhotoPicker picker_;
     RequestSlot signIn_{RequestSlot::Policy::RefuseWhileBusy};
-    RequestSlot classes_{RequestSlot::Policy::RefuseWhileBusy};
 };
 
 } // namespace hs

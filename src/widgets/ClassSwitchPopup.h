@@ -34,9 +34,13 @@ public:
     static constexpr const char* kClose = "关闭";
 
     using Classes = std::variant<std::vector<ContactGroupList>, std::vector<ClazzInfo>>;
+    // Stores row `row` of `classes`; false when nothing was stored.
+    using Store = std::function<bool(const Classes& classes, int row)>;
 
     // Runs after a choice was stored.
     void setChosenHandler(std::function<void()> handler) { chosen_ = std::move(handler); }
+    // How a choice is stored; `storeChoice` unless a page keeps its ids elsewhere.
+    void setStore(Store store) { store_ = std::move(store); }
     // Runs when the popup closes without a choice.
     void setClosedHandler(std::function<void()> handler) { closed_ = std::move(handler); }
 
@@ -60,6 +64,7 @@ private:
     Classes tablist_;
     std::shared_ptr<platform::ListPopup> alert_;
     RequestSlot classes_{RequestSlot::Policy::RefuseWhileBusy};
+    Store store_ = &ClassSwitchPopup::storeChoice;
     std::function<void()> chosen_;
     std::function<void()> closed_;
 };

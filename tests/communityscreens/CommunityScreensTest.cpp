@@ -252,10 +252,10 @@ TEST_F(CommunityScreensTest, TabEntriesRunAtOnceOnceSignedInAndTheClassSwitchChe
     defaults.setObject("parentclassid", Json::array({"101"}));
     defaults.setObject("parentid", Json::array({"4001"}));
     ASSERT_TRUE(ui.tap("切换班级"));
-    ASSERT_TRUE(tab->classPopup());
-    EXPECT_EQ(tab->numberOfRowsInListPopup(*tab->classPopup()), 2);
+    ASSERT_TRUE(tab->classSwitch() && tab->classSwitch()->popup());
+    EXPECT_EQ(tab->classSwitch()->popup()->tableView()->numberOfRowsInSection(0), 2);
     ASSERT_TRUE(ui.tap("二(2)班"));
-    EXPECT_FALSE(tab->classPopup()->isShown());
+    EXPECT_FALSE(tab->classSwitch()->popup()->isShown());
     EXPECT_EQ(defaults.stringForKey("classname"), "三(3)班");
     ASSERT_TRUE(ui.tap("切换班级"));
     ASSERT_TRUE(ui.tap("一(1)班"));
