@@ -237,12 +237,15 @@ void LoginPageViewController::answerUpdate(int buttonIndex)
 void LoginPageViewController::onLogin()
 {
     checkVersion();
-    RunLoop::main().post(bindWeakCall(this, [] {
-        // The introduction screen would follow a "readme" that did not keep "1";
-        // the store always keeps it.
+    RunLoop::main().post(bindWeakCall(this, [this] {
         auto& defaults = UserDefaults::standard();
         defaults.setString("readme", "1");
         defaults.synchronize();
+        // Only a store that did not keep the value opens the read-me pager.
+        if (defaults.stringForKey("readme") == "1")
+            return;
+        presentViewController(
+            std::make_shared<NavigationController>(ScreenRegistry::shared().make("ReadMeViewController")), true);
     }));
 }
 

@@ -8,13 +8,13 @@
 // button.
 #include "clients/addressbook/ContactGroupList.h"
 #include "core/RequestSlot.h"
+#include "screenkit/BaseViewController.h"
 #include "widgets/LPFriendCell.h"
 #include "widgets/OlderClassSwitch.h"
 
 #include "platform/foundation/ObserverToken.h"
 #include "platform/ui/ListPopup.h"
 #include "platform/ui/TableView.h"
-#include "platform/ui/ViewController.h"
 
 #include <cstdint>
 #include <memory>
@@ -32,7 +32,7 @@ struct Notification;
 
 namespace hs {
 
-class TabAddrListViewController : public platform::ViewController,
+class TabAddrListViewController : public BaseViewController,
                                   public platform::TableViewDataSource,
                                   public platform::TableViewDelegate,
                                   public LPFriendCellDelegate {

@@ -6,9 +6,8 @@
 // teacher's family numbers) are a teacher's; a parent does not see them. A
 // class chosen in the switch is stored under "classid", "classname" and
 // "CLASS_ID" (a parent's also under "id").
+#include "screenkit/BaseViewController.h"
 #include "widgets/OlderClassSwitch.h"
-
-#include "platform/ui/ViewController.h"
 
 #include <memory>
 #include <string>
@@ -22,7 +21,7 @@ class Label;
 
 namespace hs {
 
-class TabClassSpaceViewController : public platform::ViewController {
+class TabClassSpaceViewController : public BaseViewController {
 public:
     static constexpr const char* kShowPageNotification = "TabMainShowViewNotification";
 

@@ -123,7 +123,8 @@ void OlderFamilyHome::buildHeader()
     news->setTitle(kNewsButtonTitle);
     news->setTitleColor(Color::white());
     news->titleLabel()->setFont(Font::systemFont(14));
-    news->addTarget(this, &OlderFamilyHome::tapZXButton, ControlEvent::TouchUpInside);
+    news->addTarget(
+        static_cast<BaseViewController*>(this), &BaseViewController::tapZXButton, ControlEvent::TouchUpInside);
     header->addSubview(news);
     view()->addSubview(header);
 }
@@ -239,11 +240,6 @@ void OlderFamilyHome::loadProfile()
 void OlderFamilyHome::showAvatar(const std::string& address)
 {
     RemoteImage::setImage(*imageView_, address, nullptr, RemoteImageLoader::RetryFailed);
-}
-
-void OlderFamilyHome::tapZXButton()
-{
-    NotificationCenter::defaultCenter().post(kPresentNews);
 }
 
 void OlderFamilyHome::login_on()

@@ -10,7 +10,7 @@
 #include "core/RequestSlot.h"
 #include "widgets/OlderClassSwitch.h"
 
-#include "platform/ui/ViewController.h"
+#include "screenkit/BaseViewController.h"
 
 #include <functional>
 #include <memory>
@@ -27,12 +27,11 @@ struct Notification;
 
 namespace hs {
 
-class OlderFamilyHome : public platform::ViewController {
+class OlderFamilyHome : public BaseViewController {
 public:
     static constexpr const char* kShowPageNotification = "TabMainShowViewNotification";
     static constexpr const char* kRefreshUnread = "REFRESH_UNREAD_NUM";
     static constexpr const char* kHideNotific = "HideNotific";
-    static constexpr const char* kPresentNews = "PresentZiXunVC";
     static constexpr const char* kNewsButtonTitle = "资讯";
     static constexpr double kHeaderHeight = 53;
 
@@ -68,7 +67,6 @@ public:
     void changeclass();
     void login_on();
     void loadProfile();
-    void tapZXButton();
 
     const std::vector<Entry>& entries() const { return entries_; }
     // The badge of entry `index` (empty views for an entry without one).

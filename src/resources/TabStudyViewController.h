@@ -6,9 +6,8 @@
 // videos, 19 the downloads, 0 password change and, after "注销登录" is
 // confirmed, 1 sign-out; "关于" names the client. A chosen class is stored with
 // its own record's ids ("classid", "classname", and a parent's "id").
+#include "screenkit/BaseViewController.h"
 #include "widgets/OlderClassSwitch.h"
-
-#include "platform/ui/ViewController.h"
 
 #include <cstdint>
 #include <memory>
@@ -22,7 +21,7 @@ class Label;
 
 namespace hs {
 
-class TabStudyViewController : public platform::ViewController {
+class TabStudyViewController : public BaseViewController {
 public:
     static constexpr const char* kShowPageNotification = "TabMainShowViewNotification";
     static constexpr const char* kTypeKey = "studyres_type";

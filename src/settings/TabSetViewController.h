@@ -4,8 +4,9 @@
 // password change, the inbox refresh setting, the skin choice, an avatar upload
 // and sign-out (by the show codes of "TabMainShowViewNotification"), cache
 // clearing and an about box of its own.
+#include "screenkit/BaseViewController.h"
+
 #include "platform/foundation/ObserverToken.h"
-#include "platform/ui/ViewController.h"
 
 #include <memory>
 #include <string>
@@ -22,7 +23,7 @@ namespace hs {
 
 class OlderClassSwitch;
 
-class TabSetViewController : public platform::ViewController {
+class TabSetViewController : public BaseViewController {
 public:
     static constexpr const char* kShowPageNotification = "TabMainShowViewNotification";
     static constexpr const char* kLogoutTitle = "注销登录";

@@ -19,6 +19,7 @@
 #include "shell/ChangeSkinViewController.h"
 #include "shell/MainTabViewController.h"
 #include "shell/NoticeViewController.h"
+#include "shell/ReadMeViewController.h"
 #include "shell/SpringBoardViewController.h"
 #include "shell/QLNAppDelegate.h"
 #include "voicehomework/VoiceHomeworkScreens.h"
@@ -45,6 +46,7 @@ void FeatureScreens::registerAll(ScreenRegistry& registry)
     // The older shells, reached by no path of the start-up.
     registry.add<MainTabViewController>("MainTabViewController");
     registry.add<NoticeViewController>("NoticeViewController");
+    registry.add<ReadMeViewController>("ReadMeViewController");
     registry.addTabRoot<SpringBoardViewController>("SpringBoardViewController");
     // The older homes' badges follow the me tab's inbox refresh setting.
     OlderFamilyHome::setShowsUnreadCounts(&InfoSetViewController::showInfoNum);

@@ -9,6 +9,7 @@
 #include "shell/SwipeTabViewController.h"
 
 #include "core/RequestSlot.h"
+#include "screenkit/BaseViewController.h"
 #include "screenkit/ScreenParams.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImagePickerController.h"
@@ -26,7 +27,7 @@ namespace hs {
 class MainTabViewController : public SwipeTabViewController, public platform::ImagePickerControllerDelegate {
 public:
     static constexpr const char* kShowViewNotification = "TabMainShowViewNotification";
-    static constexpr const char* kPresentNews = "PresentZiXunVC";
+    static constexpr const char* kPresentNews = BaseViewController::kPresentNews;
     static constexpr const char* kRefreshUnread = "REFRESH_UNREAD";
     static constexpr const char* kSendMessage = "IMSendMsg";
     static constexpr const char* kBannerTap = "TapReceivedNotification";
@@ -92,7 +93,6 @@ private:
     void setup();
     void present(const std::string& className, const ScreenParams& params = {});
     void uploadSheet(int type);
-    void openPicker(platform::ImagePickerSourceType source);
     void stopTimer();
 
     std::shared_ptr<platform::Timer> timer_;

@@ -2,8 +2,11 @@
 
 #include "shell/SpringBoardViewController.h"
 #include "clients/community/CommunityClient.h"
+#include "core/LoginerUtil.h"
+#include "core/ServerConfig.h"
 #include "screenkit/ScreenRegistry.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/DrawerController.h"
@@ -11,6 +14,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/RemoteImage.h"
 
 #include <nlohmann/json.hpp>
 
@@ -44,7 +48,11 @@ void MenuLeftViewController::viewDidLoad()
     view()->setBackgroundColor(kMenuPanelColor);
     const auto& user = CommunityClient::sharedClient().userInfo();
     photo_ = std::make_shared<ImageView>(Rect(10, 20, 48, 48));
-    photo_->setImage(Image::named("avatar_0"));
+    if (user)
+        RemoteImage::setImage(
+            *photo_, avatarAddress(user->id), Image::named(kPlaceholderAvatar), RemoteImageLoader::RetryFailed);
+    else
+        photo_->setImage(Image::named(kPlaceholderAvatar));
     view()->addSubview(photo_);
     userName_ = std::make_shared<Label>(Rect(65, 30, 255, 35));
     userName_->setText(user ? user->name : std::string());
@@ -62,6 +70,43 @@ void MenuLeftViewController::viewDidLoad()
     imTableViewController_ = ScreenRegistry::shared().make("IMTableViewController");
     if (auto* drawer = menuDrawerOf(*this))
         defaultCenterView_ = drawer->centerViewController();
+    observe(kChangeAvatar, &MenuLeftViewController::onChangeAvatar);
+}
+
+std::string MenuLeftViewController::avatarAddress(const std::string& communityId)
+{
+    return ServerConfig::entry(ServerConfig::kCommunityBaseURL) + "/avatar/" + communityId + "/middle";
+}
+
+void MenuLeftViewController::onChangeAvatar()
+{
+    // The avatar's old pictures go from the shared cache; the other pictures
+    // of the program stay.
+    std::vector<std::string> shown = {RemoteImage::url(*photo_)};
+    if (const auto& user = CommunityClient::sharedClient().userInfo()) {
+        shown.push_back(avatarAddress(user->id));
+        shown.push_back(user->profile_url);
+    }
+    for (const auto& address : shown)
+        if (!address.empty())
+            RemoteImageLoader::sharedLoader().cache().removeImage(address);
+    auto& defaults = UserDefaults::standard();
+    const std::string loginName = defaults.stringForKey("login_name");
+    const std::string userType = defaults.stringForKey("type");
+    signIn_.start(
+        [&](auto done) {
+            return CommunityClient::sharedClient().signIn(
+                loginName, LoginerUtil::loginPassword().value_or(""), userType, done);
+        },
+        [this](ServiceResult<CommunityUserInfo> user) {
+            if (!user) {
+                Log::line("community sign-in for the new avatar failed: " + user.error().desc);
+                return;
+            }
+            CommunityClient::sharedClient().setUserInfo(user.value());
+            RemoteImage::setImage(*photo_, user->profile_url, Image::named(kPlaceholderAvatar),
+                RemoteImageLoader::RetryFailed | RemoteImageLoader::RefreshCached);
+        });
 }
 
 int MenuLeftViewController::numberOfRowsInSection(TableView&, int)

@@ -1,12 +1,17 @@
 #include "shell/SpringBoardViewController.h"
 
+#include "shell/UploadSourceSheet.h"
+#include "classspace/PhotoUploadPicker.h"
 #include "clients/account/OAuthClient.h"
+#include "clients/community/CommunityClient.h"
 #include "clients/resources/DownloadFolder.h"
 #include "screenkit/ScreenRegistry.h"
+#include "screenkit/SpaceScreenArgs.h"
 #include "widgets/OverlayHudHelper.h"
 #include "platform/foundation/AppPaths.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/net/URLEncoding.h"
 #include "platform/ui/AlertView.h"
@@ -18,6 +23,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ProgressHud.h"
+#include "platform/ui/WeakBind.h"
 
 #include <nlohmann/json.hpp>
 
@@ -318,7 +324,10 @@ void SpringBoardViewController::springBoardDidSelectRowAtAttribute(SpringBoardVi
             present(registry.make("TalkTableViewController"));
         else if (index == "1" || index == "2")
             present(registry.make("AlbumsClassViewController"));
-        else if (index == "4" || index == "5")
+        else if (index == "3") {
+            uploadPicType_ = 0;
+            uploadpic();
+        } else if (index == "4" || index == "5")
             present(registry.make(
                 "NewNetDiskListViewController", ScreenParams::of(NetDiskArgs{index == "4" ? 0 : 1})));
         else if (index == "6")
@@ -349,7 +358,10 @@ void SpringBoardViewController::springBoardDidSelectRowAtAttribute(SpringBoardVi
             checkVersion();
         else if (index == "4") // left without an action in the original; the about page is the one that fits
             present(registry.make("AboutNewViewController"));
-        else if (index == "6")
+        else if (index == "5") {
+            uploadPicType_ = 1;
+            uploadpic();
+        } else if (index == "6")
             clearCache();
         else if (index == "7")
             present(registry.make("ChangeSkinViewController"));
@@ -413,6 +425,66 @@ void SpringBoardViewController::clearCache()
                 DownloadFolder::emptyFolder(*folder);
             OverlayHudHelper::showMsg(kClearedText, *view());
         });
+}
+
+// --- photo and avatar upload
+
+void SpringBoardViewController::uploadpic()
+{
+    const std::string title = uploadPicType_ == 0 ? "上传图片" : uploadPicType_ == 1 ? "更新头像" : "";
+    UploadSourceSheet::show(*this, title, true, self_.as<ImagePickerControllerDelegate>(this));
+}
+
+void SpringBoardViewController::imagePickerControllerDidCancel(ImagePickerController& picker)
+{
+    picker.dismissViewController(true);
+}
+
+void SpringBoardViewController::didFinishPickingMedia(ImagePickerController& picker, const PickedMedia& media)
+{
+    const int type = uploadPicType_;
+    // The album upload takes the whole picture, the avatar the editor's square.
+    ImagePtr picture = type == 1 && media.editedImage ? media.editedImage : media.originalImage;
+    picker.dismissViewController(true, bindWeakCall(this, [this, type, picture] {
+        if (!picture)
+            return;
+        if (type == 0)
+            present(ScreenRegistry::shared().make("UploadImageViewController",
+                ScreenParams::of(UploadImageArgs{1, PhotoUploadPicker::uprightPicture(picture)})));
+        else if (type == 1)
+            uploadAvatar(picture);
+    }));
+}
+
+void SpringBoardViewController::uploadAvatar(const ImagePtr& picture)
+{
+    if (avatarUpload_.isBusy())
+        return;
+    uploadHud_ = ProgressHud::showHUDAddedTo(*view(), true);
+    uploadHud_->setLabelText(kUploadingText);
+    avatarUpload_.start([&](auto done) { return CommunityClient::sharedClient().uploadAvatar(picture, done); },
+        [this](ServiceResult<Json> reply) { avatarUploaded(reply); });
+}
+
+void SpringBoardViewController::avatarUploaded(const ServiceResult<Json>& reply)
+{
+    if (uploadHud_) {
+        uploadHud_->setRemoveFromSuperViewOnHide(true);
+        uploadHud_->hide(true);
+        uploadHud_.reset();
+    }
+    // Only a stored picture counts: a refusal ("result" other than 1, the
+    // platform's "error") says why instead of passing for a success.
+    const bool stored = reply && reply.value().is_object() && !jsonFind(reply.value(), "error")
+        && (!jsonFind(reply.value(), "result") || jsonText(reply.value(), "result") == "1");
+    if (!stored) {
+        const std::string why = reply ? jsonText(reply.value(), "desc") : std::string();
+        OverlayHudHelper::showMsg(why.empty() ? kUploadFailedText : why, *view());
+        return;
+    }
+    OverlayHudHelper::showMsg(kUploadedText, *view(), kUploadedSeconds);
+    // Others (the drawer) reload the avatar, whether this page still shows or not.
+    RunLoop::main().postAfter(kUploadedSeconds, [] { NotificationCenter::defaultCenter().post(kChangeAvatar); });
 }
 
 } // namespace hs

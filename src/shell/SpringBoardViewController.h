@@ -7,8 +7,10 @@
 #include "widgets/SpringBoardView.h"
 
 #include "core/RequestSlot.h"
+#include "core/ServiceResult.h"
 #include "screenkit/BadgeTabScreen.h"
 #include "platform/foundation/Json.h"
+#include "platform/ui/ImagePickerController.h"
 #include "platform/ui/SelfDelegate.h"
 #include "platform/ui/ViewController.h"
 
@@ -20,18 +22,25 @@
 namespace platform {
 class ImageView;
 class Label;
+class ProgressHud;
 } // namespace platform
 
 namespace hs {
 
 class SpringBoardViewController : public platform::ViewController,
                                   public SpringBoardViewDataSource,
-                                  public SpringBoardViewDelegate {
+                                  public SpringBoardViewDelegate,
+                                  public platform::ImagePickerControllerDelegate {
 public:
     static constexpr const char* kClearingText = "正在清空缓存.";
     static constexpr const char* kClearedText = "缓存已清空";
     static constexpr const char* kUpToDateText = "已经是最新版本";
     static constexpr double kClearingSeconds = 3.0;
+    static constexpr const char* kUploadingText = "上传中...";
+    static constexpr const char* kUploadedText = "上传成功";
+    static constexpr const char* kUploadFailedText = "上传失败";
+    static constexpr const char* kChangeAvatar = "kChangeAvatar";
+    static constexpr double kUploadedSeconds = 1.0;
 
     SpringBoardViewController();
     ~SpringBoardViewController() override;
@@ -51,6 +60,13 @@ public:
     void openDrawer();
     void clearCache();
     void checkVersion();
+    // The camera-or-library sheet: 0 a photo for an album ("上传图片"), 1 the
+    // avatar ("更新头像"). A picked photo opens the upload page; a picked
+    // avatar is uploaded at once and posts "kChangeAvatar" once it is stored.
+    void uploadpic();
+    void setUploadPicType(int type) { uploadPicType_ = type; }
+    int uploadPicType() const { return uploadPicType_; }
+    bool isUploadingAvatar() const { return avatarUpload_.isBusy(); }
     // Opens the update address when it is http or https.
     static bool openUpdateAddress(const std::string& url);
 
@@ -62,6 +78,9 @@ public:
     platform::Json detailListContentItem(SpringBoardView&, long long row) override;
     void springBoardDidSelectRowAtAttribute(SpringBoardView&, const platform::Json& attributes) override;
 
+    void didFinishPickingMedia(platform::ImagePickerController& picker, const platform::PickedMedia& media) override;
+    void imagePickerControllerDidCancel(platform::ImagePickerController& picker) override;
+
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
 
@@ -71,6 +90,8 @@ private:
     void chooseMessages(const std::string& index, const platform::Json& item);
     void confirmLogout();
     void reloadSkin();
+    void uploadAvatar(const platform::ImagePtr& picture);
+    void avatarUploaded(const ServiceResult<platform::Json>& reply);
 
     long long tabbarIndex_ = 0;
     int uploadPicType_ = 0;
@@ -80,7 +101,9 @@ private:
     std::shared_ptr<SpringBoardView> springView_;
     std::shared_ptr<platform::ImageView> titleBar_;
     std::shared_ptr<platform::Label> labelTitle_;
+    std::shared_ptr<platform::ProgressHud> uploadHud_;
     RequestSlot versionQuery_{RequestSlot::Policy::RefuseWhileBusy};
+    RequestSlot avatarUpload_{RequestSlot::Policy::RefuseWhileBusy};
     platform::SelfDelegate self_;
 };
 

@@ -372,6 +372,19 @@ TEST_F(LoginPageTest, TheVersionAlertOffersNewerVersionsAndAForcedUpdateEndsTheP
     }
 }
 
+TEST_F(LoginPageTest, AWebSocketLoginStoresReadmeAndOpensNoPager)
+{
+    auto screen = open();
+    platform::UserDefaults::standard().setString("readme", "0");
+    platform::NotificationCenter::defaultCenter().post("kWebSocketLogin");
+    ASSERT_TRUE(MainLoopWait::until([&] { return !screen->checkingVersion(); }));
+    ui().runPending();
+    ui().finishAnimations();
+    EXPECT_EQ(platform::UserDefaults::standard().stringForKey("readme"), "1");
+    // The store kept "1", so the read-me pager stays shut.
+    EXPECT_EQ(ui().modalStack().size(), 1u);
+}
+
 TEST_F(LoginPageTest, EachAccountKindBoundOrNotReachesTheMainScreen)
 {
     struct Case {

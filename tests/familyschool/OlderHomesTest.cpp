@@ -1,7 +1,8 @@
 // The older shell's family-school and office-message homes and the office-SMS
 // springboard, opened directly: the keys each entry writes and what it posts,
 // the unread badges with counting on and off, the class switch's keys, the
-// partner community sign-in and its guard, and the springboard's three entries.
+// partner community sign-in and its guard, the news button, and the
+// springboard's three entries.
 #include "support/HostileReplies.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/MainLoopWait.h"
@@ -15,6 +16,7 @@
 #include "familyschool/TabFamilySchoolParentViewController.h"
 #include "familyschool/TabFamilySchoolViewController.h"
 #include "familyschool/TabTeacherSMSViewController.h"
+#include "screenkit/BaseViewController.h"
 #include "widgets/GridItem.h"
 
 #include "platform/foundation/NotificationCenter.h"
@@ -341,6 +343,17 @@ TEST_F(OlderHomesPartnerTest, OneSignInRunsAtATimeAndAnUnknownUserStoresNothing)
     // The office home offers no partner sign-in.
     open<TabTeacherSMSViewController>(ui);
     EXPECT_FALSE(ui.findById("home-avatar"));
+}
+
+TEST_F(OlderHomesTest, TheNewsButtonAsksTheShellForTheNewsHome)
+{
+    std::vector<bool> withObject;
+    auto token = platform::NotificationCenter::defaultCenter().addObserver(BaseViewController::kPresentNews,
+        [&](const platform::Notification& note) { withObject.push_back(note.object.has_value()); });
+    UiDriver ui;
+    open<TabTeacherSMSViewController>(ui);
+    ASSERT_TRUE(ui.tap(OlderFamilyHome::kNewsButtonTitle));
+    EXPECT_EQ(withObject, std::vector<bool>{false});
 }
 
 TEST_F(OlderHomesTest, TheSpringboardOpensComposeAndTheGeneralBoxOnTheOfficeCategory)

@@ -1,9 +1,12 @@
 // The older main shell: its action codes, the unread poll against the fake
-// "getnoticenum", the homes by user type, and the swipe tab bar's moves.
+// "getnoticenum", the homes by user type, the swipe tab bar's moves, the
+// homes' news button and the read-me pager that opens the shell.
 #include "ShellFixture.h"
 
 #include "shell/MainTabViewController.h"
 #include "shell/NoticeViewController.h"
+#include "shell/ReadMeViewController.h"
+#include "screenkit/BaseViewController.h"
 #include "settings/InfoSetViewController.h"
 #include "screenkit/OlderShellArgs.h"
 #include "screenkit/ScreenRegistry.h"
@@ -15,6 +18,7 @@
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Button.h"
 
@@ -284,4 +288,67 @@ TEST_F(OlderShellTest, NoticeAcceptLeadsToSignInAndRefuseEndsTheProgram)
     notice->dismissViewController(false);
     ASSERT_TRUE(driver.tap(NoticeViewController::kRefuseTitle));
     EXPECT_EQ(Application::sharedApplication().exitStatus(), 0);
+}
+
+TEST_F(OlderShellTest, TheHomesNewsButtonPresentsTheNewsHomeWithoutABar)
+{
+    auto shell = showShell();
+    auto home = std::make_shared<BaseViewController>();
+    home->tapZXButton();
+    ui().finishAnimations();
+    auto nav = std::dynamic_pointer_cast<NavigationController>(shell->presentedViewController());
+    ASSERT_TRUE(nav);
+    EXPECT_TRUE(nav->isNavigationBarHidden());
+    EXPECT_EQ(opened, std::vector<std::string>{"ZXMainViewController"});
+}
+
+TEST_F(OlderShellTest, TheReadMePagerHasFivePicturesByUserType)
+{
+    UserDefaults::standard().setString("type", "1");
+    EXPECT_EQ(ReadMeViewController::pictureNames(),
+        (std::vector<std::string>{"intro_1.jpg", "intro_2_1.jpg", "intro_3.jpg", "intro_4.jpg", "Default.png"}));
+    UserDefaults::standard().setString("type", "2");
+    EXPECT_EQ(ReadMeViewController::pictureNames()[1], "intro_2_2.jpg");
+    // Every picture is in the bundle.
+    for (const auto& name : ReadMeViewController::pictureNames())
+        EXPECT_GT(Image::named(name)->size().width, 0) << name;
+}
+
+TEST_F(OlderShellTest, TheFifthReadMePageOpensOneShell)
+{
+    UserDefaults::standard().setString("type", "2");
+    auto readme = std::make_shared<ReadMeViewController>();
+    UiDriver driver = show(readme);
+    EXPECT_TRUE(navigation->isNavigationBarHidden());
+    EXPECT_EQ(readme->title(), "第1张");
+    EXPECT_EQ(readme->pager()->frame(), Rect(0, 0, 320, 550));
+    saveScreenshot("older-readme.png");
+    UiMotion motion(driver);
+    const auto turn = [&](double dx) {
+        motion.fling(*readme->pager(), dx, 0);
+        driver.advance(2);
+        driver.finishAnimations();
+    };
+    for (int32_t page = 2; page <= 4; ++page) {
+        turn(-200);
+        EXPECT_EQ(readme->pager()->curPage(), page);
+        EXPECT_EQ(UserDefaults::standard().stringForKey("readme"), "1");
+        EXPECT_FALSE(readme->flag());
+    }
+    turn(-200);
+    EXPECT_EQ(readme->pager()->curPage(), 5);
+    ASSERT_TRUE(readme->flag());
+    auto shell = std::dynamic_pointer_cast<MainTabViewController>(driver.modalStack().back());
+    ASSERT_TRUE(shell);
+    EXPECT_EQ(shell->tabBarItems().size(), 5u);
+
+    // Round the cycle to the fifth page again: no second shell.
+    shell->dismissViewController(false);
+    driver.finishAnimations();
+    ASSERT_EQ(driver.modalStack().size(), 1u);
+    turn(-200);
+    EXPECT_EQ(readme->pager()->curPage(), 1);
+    turn(200);
+    EXPECT_EQ(readme->pager()->curPage(), 5);
+    EXPECT_EQ(driver.modalStack().size(), 1u);
 }

@@ -1,14 +1,21 @@
 // The older grid home: menus by user type, what an icon opens, the cache
-// clearing's paths and the update address check.
+// clearing's paths, the update address check, and the photo and avatar uploads.
 #include "ShellFixture.h"
 
 #include "shell/SpringBoardViewController.h"
 #include "clients/resources/DownloadFolder.h"
 #include "screenkit/ScreenRegistry.h"
+#include "screenkit/SpaceScreenArgs.h"
+#include "support/FakeCommunityServer.h"
+#include "support/MainLoopWait.h"
 #include "platform/foundation/AppPaths.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/ActionSheet.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ImagePickerController.h"
 #include "platform/ui/Label.h"
 
 #include <nlohmann/json.hpp>
@@ -18,6 +25,7 @@
 
 using namespace hs;
 using namespace platform;
+using testsupport::LoopbackReply;
 
 namespace {
 
@@ -30,6 +38,59 @@ std::vector<std::string> springBoardNames(const std::vector<Json>& items)
 }
 
 class SpringBoardHomeTest : public ShellTest { };
+
+// The springboard's "发照片" (menu 2) and "头像设置" (menu 4) against a fake
+// community platform.
+class SpringBoardUploadTest : public ShellTest {
+protected:
+    SpringBoardUploadTest()
+    {
+        UserDefaults::standard().setString("type", "1");
+        announced = platform::NotificationCenter::defaultCenter().addObserver(
+            SpringBoardViewController::kChangeAvatar, [this](const platform::Notification&) { ++avatarChanged; });
+    }
+    // Shows menu `menu` and taps its icon `name`.
+    UiDriver tapIcon(int menu, const std::string& name)
+    {
+        home = std::make_shared<SpringBoardViewController>();
+        home->setTabbarIndex(menu);
+        UiDriver driver = show(home);
+        const auto& items = home->itemArray();
+        for (size_t i = 0; i < items.size(); ++i) {
+            if (jsonText(items[i], "name") == name) {
+                EXPECT_TRUE(driver.tap(*home->springView()->items()[i]->button()));
+            }
+        }
+        return driver;
+    }
+    // Chooses the library in the sheet and picks `picture` there.
+    static void pickFromLibrary(UiDriver& driver, const ImagePtr& picture)
+    {
+        ASSERT_TRUE(driver.answerActionSheet("从相册上传"));
+        driver.finishAnimations();
+        auto picker = std::dynamic_pointer_cast<ImagePickerController>(driver.modalStack().back());
+        ASSERT_TRUE(picker);
+        EXPECT_TRUE(picker->allowsEditing());
+        picker->pick(picture);
+        driver.finishAnimations();
+    }
+    static ImagePtr uploadPicture(int width, int height)
+    {
+        return Image::fromPixels(width, height, std::vector<std::uint8_t>(size_t(width * height * 4), 180));
+    }
+    // Until the avatar upload has ended.
+    void settle(UiDriver& driver)
+    {
+        EXPECT_TRUE(MainLoopWait::until([&] { return !home->isUploadingAvatar(); }));
+        driver.runPending();
+        driver.finishAnimations();
+    }
+
+    testsupport::FakeCommunityServer community;
+    std::shared_ptr<SpringBoardViewController> home;
+    platform::ObserverToken announced;
+    int avatarChanged = 0;
+};
 
 } // namespace
 
@@ -132,4 +193,101 @@ TEST_F(SpringBoardHomeTest, MeMenuIconsOpenTheirScreens)
     ASSERT_TRUE(driver.tap(*home->springView()->items()[1]->button()));
     ASSERT_TRUE(driver.topAlert());
     EXPECT_EQ(driver.topAlert()->message(), "确定注销登录?");
+}
+
+TEST_F(SpringBoardUploadTest, EachUploadIconHasItsSheetAndAMissingCameraIsTold)
+{
+    struct Case {
+        int menu;
+        const char* icon;
+        const char* title;
+        int type;
+    };
+    for (const Case& c : {Case{2, "发照片", "上传图片", 0}, Case{4, "头像设置", "更新头像", 1}}) {
+        SCOPED_TRACE(c.icon);
+        UiDriver driver = tapIcon(c.menu, c.icon);
+        EXPECT_EQ(home->uploadPicType(), c.type);
+        ASSERT_EQ(driver.actionSheets().size(), 1u);
+        const auto sheet = driver.actionSheets()[0];
+        EXPECT_EQ(sheet->title(), c.title);
+        EXPECT_EQ(sheet->buttonTitles(), (std::vector<std::string>{"拍照", "从相册上传", "取消"}));
+        // The stand-in device has no camera.
+        ASSERT_TRUE(driver.answerActionSheet("拍照"));
+        ASSERT_TRUE(driver.topAlert());
+        EXPECT_EQ(driver.topAlert()->title(), "提示");
+        EXPECT_EQ(driver.topAlert()->message(), "当前设备不支持此功能");
+        EXPECT_EQ(driver.topAlert()->buttonTitleAtIndex(0), "确定");
+        ASSERT_TRUE(driver.answerAlert("确定"));
+        EXPECT_EQ(driver.modalStack().size(), 1u);
+    }
+}
+
+TEST_F(SpringBoardUploadTest, APickedPhotoOpensTheUploadPageUpright)
+{
+    std::vector<UploadImageArgs> opened;
+    ScreenRegistry::shared().add("UploadImageViewController", [&](const ScreenParams& params) {
+        if (auto* args = params.get<UploadImageArgs>())
+            opened.push_back(*args);
+        return std::make_shared<ViewController>();
+    });
+    UiDriver driver = tapIcon(2, "发照片");
+    pickFromLibrary(driver, uploadPicture(40, 20)->withOrientation(platform::ImageOrientation::Right));
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].type, 1);
+    ASSERT_TRUE(opened[0].image);
+    EXPECT_EQ(opened[0].image->orientation(), platform::ImageOrientation::Up);
+    EXPECT_EQ(opened[0].image->size(), Size(20, 40));
+    ASSERT_EQ(driver.modalStack().size(), 2u);
+    auto stack = std::dynamic_pointer_cast<NavigationController>(driver.modalStack().back());
+    ASSERT_TRUE(stack);
+    EXPECT_EQ(stack->viewControllers().size(), 1u);
+    EXPECT_TRUE(community.calls().empty());
+}
+
+TEST_F(SpringBoardUploadTest, APickedAvatarIsSentAndAnnouncedAfterItsToast)
+{
+    community.on("api/account.profileimage", Json{{"result", 1}, {"desc", "上传成功"}, {"url", "/files/a.jpg"}});
+    UiDriver driver = tapIcon(4, "头像设置");
+    pickFromLibrary(driver, uploadPicture(40, 20));
+    EXPECT_TRUE(driver.showsOverlayText("上传中..."));
+    settle(driver);
+    const auto calls = community.calls("api/account.profileimage");
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_TRUE(calls[0].ok()) << calls[0].describeProblems();
+    EXPECT_FALSE(calls[0].request.parts.empty());
+    EXPECT_FALSE(driver.showsOverlayText("上传中..."));
+    EXPECT_TRUE(driver.showsOverlayText("上传成功"));
+    EXPECT_EQ(avatarChanged, 0);
+    driver.advance(SpringBoardViewController::kUploadedSeconds);
+    EXPECT_EQ(avatarChanged, 1);
+    EXPECT_EQ(driver.modalStack().size(), 1u);
+}
+
+TEST_F(SpringBoardUploadTest, AFailedAvatarUploadSaysSoAndAnnouncesNothing)
+{
+    struct Case {
+        const char* name;
+        LoopbackReply reply;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"refused", LoopbackReply::json(Json{{"result", 0}, {"desc", "没有文件"}}), "没有文件"},
+        {"refused without a reason", LoopbackReply::json(Json{{"result", "0"}}), "上传失败"},
+        {"platform error", LoopbackReply::json(Json{{"error", "invalid_token"}}), "上传失败"},
+        {"no JSON", LoopbackReply::text("<html>busy</html>", "text/html"), "上传失败"},
+        {"connection closed", LoopbackReply::closeConnection(), "上传失败"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        community.on("api/account.profileimage", [&c](const testsupport::CommunityCall&) { return c.reply; });
+        avatarChanged = 0;
+        UiDriver driver = tapIcon(4, "头像设置");
+        pickFromLibrary(driver, uploadPicture(30, 30));
+        settle(driver);
+        EXPECT_FALSE(driver.showsOverlayText("上传中..."));
+        EXPECT_TRUE(driver.showsOverlayText(c.shown));
+        EXPECT_FALSE(driver.showsOverlayText("上传成功"));
+        driver.advance(2);
+        EXPECT_EQ(avatarChanged, 0);
+    }
 }

@@ -75,6 +75,19 @@ void save(const std::string& name, double w, double h, const Draw& draw)
     }
 }
 
+// Pictures the code names with ".jpg": the PNG files copied under that name
+// (pictures are read by their content, not their name).
+void copyAsJpg(const std::string& name)
+{
+    for (const char* scale : {"", "@2x"}) {
+        std::error_code copied;
+        fs::copy_file(gOut / (name + scale + ".png"), gOut / (name + scale + ".jpg"),
+            fs::copy_options::overwrite_existing, copied);
+        if (copied)
+            ++gFailed;
+    }
+}
+
 void roundRect(cairo_t* cr, double x, double y, double w, double h, double r)
 {
     r = std::min({r, w / 2, h / 2});
@@ -448,9 +461,9 @@ void chatBubble(const std::string& name, bool own, Rgb fill, Rgb border)
 }
 
 void guidePage(const std::string& name, Rgb top, Rgb bottom, const Shape& shape, const std::string& title,
-    const std::string& subtitle)
+    const std::string& subtitle, double height = 568)
 {
-    save(name, 320, 568, [&](cairo_t* cr, double W, double H) {
+    save(name, 320, height, [&](cairo_t* cr, double W, double H) {
         verticalGradient(cr, W, H, top, bottom);
         setColor(cr, hex(0xFFFFFF, 0.18));
         cairo_arc(cr, W / 2, 210, 110, 0, 2 * M_PI);
@@ -926,6 +939,16 @@ void picturesAndGuide()
     guidePage("guide01", hex(0x00C4B8), hex(0x1FA59B), bubble, "家校沟通", "通知作业  随时送达");
     guidePage("guide02", hex(0x2F8BE0), hex(0x2470B8), people, "班级空间", "照片动态  记录成长");
     guidePage("guide03", hex(0xF2A81D), hex(0xD98A0B), book, "学习资源", "课程资料  一应俱全");
+    // The older shell's read-me pages (the second one by user type, the last the
+    // launch picture), as high as the read-me pager on a 568-point screen.
+    guidePage("intro_1", hex(0x00C4B8), hex(0x1FA59B), bubble, "家校互动", "通知作业  家长回音", 550);
+    guidePage("intro_2_1", hex(0x2F8BE0), hex(0x2470B8), pencil, "老师", "发通知  布置作业  写评语", 550);
+    guidePage("intro_2_2", hex(0x2F8BE0), hex(0x2470B8), people, "家长", "看通知  查成绩  联系老师", 550);
+    guidePage("intro_3", hex(0x8E6BD8), hex(0x6246B0), camera, "班级空间", "说说相册  班级网盘", 550);
+    guidePage("intro_4", hex(0xF2A81D), hex(0xD98A0B), book, "学习资源", "资讯课程  一应俱全", 550);
+    for (const char* intro : {"intro_1", "intro_2_1", "intro_2_2", "intro_3", "intro_4"})
+        copyAsJpg(intro);
+    guidePage("Default", hex(0x00C4B8), hex(0x2F8BE0), house, "青澜", "家校沟通  从这里开始", 550);
 }
 
 // The activities tab: the offers button, the six entry buttons and the personal menu's icons.
@@ -1505,14 +1528,7 @@ void newsAndOffers()
             setColor(cr, hex(0xFFFFFF, 0.9));
             (*tile.shape)(cr);
         });
-        for (const char* scale : {"", "@2x"}) {
-            std::error_code copied;
-            fs::copy_file(gOut / (std::string(tile.name) + scale + ".png"),
-                gOut / (std::string(tile.name) + scale + ".jpg"), fs::copy_options::overwrite_existing,
-                copied);
-            if (copied)
-                ++gFailed;
-        }
+        copyAsJpg(tile.name);
     }
     save("topicgrid_add_n", 140, 140, [](cairo_t* cr, double W, double H) {
         setColor(cr, kWhite);
