@@ -131,6 +131,14 @@ BENCHMARK(BM_RecipientPickerFrame)->Unit(benchmark::kMillisecond);
 
 // The program with --first-frame: launch, lay out and draw the first screen once,
 // then quit. Wall time is the manual time; the child's processor time a counter.
+// Goal: 150 ms of processor time (median of 10 launches). RelWithDebInfo without
+// sanitizers, on a shared 8-core virtual machine (figures vary by a fifth from run
+// to run): 291-347 ms with 114 libraries loaded at start (5,520 page faults);
+// 249-264 ms with SDL2 opened only by the window and the sound devices (87
+// libraries, 20,220 relocations instead of 24,266, 5,300 page faults). Most of
+// what remains is first touches of memory, each a page fault: the loader's
+// mapping and relocation, and five full-screen buffers of the guide (two
+// pictures decoded, their two surfaces, the frame).
 void BM_StartToFirstFrame(benchmark::State& state)
 {
     double cpu = 0;

@@ -1,8 +1,7 @@
 #include "platform/audio/AudioHardware.h"
 
+#include "platform/audio/SdlAudioLibrary.h"
 #include "platform/foundation/Log.h"
-
-#include <SDL2/SDL.h>
 
 #include <algorithm>
 #include <mutex>
@@ -20,22 +19,30 @@ std::mutex& wiringMutex()
 AudioHardware::SourceFactory inputFactory;
 AudioHardware::SinkFactory outputFactory;
 
-// SDL's audio subsystem, started once on first use; false when it has no driver.
-bool sdlAudioReady()
+// SDL's audio subsystem, loaded and started once on first use; nothing when
+// the library or a sound driver is missing.
+const SdlAudioLibrary* sdlAudio()
 {
-    static const bool ready = [] {
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-            Log::line(std::string("audio: no sound driver: ") + SDL_GetError());
-            return false;
+    static const SdlAudioLibrary* ready = []() -> const SdlAudioLibrary* {
+        std::string error;
+        const SdlAudioLibrary* sdl = SdlAudioLibrary::load(error);
+        if (!sdl) {
+            Log::line("audio: no sound devices: " + error);
+            return nullptr;
         }
-        return true;
+        if (sdl->initSubSystem(SDL_INIT_AUDIO) != 0) {
+            Log::line(std::string("audio: no sound driver: ") + sdl->getError());
+            return nullptr;
+        }
+        return sdl;
     }();
     return ready;
 }
 
 SDL_AudioDeviceID openDevice(const PcmFormat& format, bool capture)
 {
-    if (!sdlAudioReady() || SDL_GetNumAudioDevices(capture ? 1 : 0) <= 0)
+    const SdlAudioLibrary* sdl = sdlAudio();
+    if (!sdl || sdl->getNumAudioDevices(capture ? 1 : 0) <= 0)
         return 0;
     SDL_AudioSpec want{};
     want.freq = format.sampleRate;
@@ -44,23 +51,24 @@ SDL_AudioDeviceID openDevice(const PcmFormat& format, bool capture)
     want.samples = 512;
     // No callback: the device is fed and drained through SDL's queue, and SDL
     // converts the rate and channels the hardware wants.
-    return SDL_OpenAudioDevice(nullptr, capture ? 1 : 0, &want, nullptr, 0);
+    return sdl->openAudioDevice(nullptr, capture ? 1 : 0, &want, nullptr, 0);
 }
 
 // The capture device: SDL fills its queue; reads take from it.
 class CaptureDeviceSource : public AudioSource {
 public:
-    CaptureDeviceSource(SDL_AudioDeviceID device, PcmFormat format) : device_(device), format_(format)
+    CaptureDeviceSource(const SdlAudioLibrary& sdl, SDL_AudioDeviceID device, PcmFormat format)
+        : sdl_(sdl), device_(device), format_(format)
     {
-        SDL_PauseAudioDevice(device_, 0);
+        sdl_.pauseAudioDevice(device_, 0);
     }
-    ~CaptureDeviceSource() override { SDL_CloseAudioDevice(device_); }
+    ~CaptureDeviceSource() override { sdl_.closeAudioDevice(device_); }
     PcmFormat format() const override { return format_; }
     std::size_t read(std::int16_t* out, std::size_t max, std::chrono::milliseconds wait) override
     {
         auto deadline = std::chrono::steady_clock::now() + wait;
         for (;;) {
-            Uint32 got = SDL_DequeueAudio(device_, out, static_cast<Uint32>(max * 2));
+            Uint32 got = sdl_.dequeueAudio(device_, out, static_cast<Uint32>(max * 2));
             if (got > 0 || std::chrono::steady_clock::now() >= deadline)
                 return got / 2;
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -69,6 +77,7 @@ public:
     bool exhausted() const override { return false; }
 
 private:
+    const SdlAudioLibrary& sdl_;
     SDL_AudioDeviceID device_;
     PcmFormat format_;
 };
@@ -76,23 +85,25 @@ private:
 // The playback device: writes queue at most a tenth of a second ahead.
 class PlaybackDeviceSink : public AudioSink {
 public:
-    PlaybackDeviceSink(SDL_AudioDeviceID device, PcmFormat format) : device_(device), format_(format)
+    PlaybackDeviceSink(const SdlAudioLibrary& sdl, SDL_AudioDeviceID device, PcmFormat format)
+        : sdl_(sdl), device_(device), format_(format)
     {
-        SDL_PauseAudioDevice(device_, 0);
+        sdl_.pauseAudioDevice(device_, 0);
     }
-    ~PlaybackDeviceSink() override { SDL_CloseAudioDevice(device_); }
+    ~PlaybackDeviceSink() override { sdl_.closeAudioDevice(device_); }
     bool write(const std::int16_t* samples, std::size_t count, const std::atomic<bool>& stop) override
     {
         Uint32 ahead = static_cast<Uint32>(format_.sampleRate * format_.bytesPerFrame() / 10);
-        while (SDL_GetQueuedAudioSize(device_) > ahead) {
+        while (sdl_.getQueuedAudioSize(device_) > ahead) {
             if (stop)
                 return false;
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
-        return SDL_QueueAudio(device_, samples, static_cast<Uint32>(count * 2)) == 0 && !stop;
+        return sdl_.queueAudio(device_, samples, static_cast<Uint32>(count * 2)) == 0 && !stop;
     }
 
 private:
+    const SdlAudioLibrary& sdl_;
     SDL_AudioDeviceID device_;
     PcmFormat format_;
 };
@@ -140,7 +151,7 @@ std::shared_ptr<AudioSource> AudioHardware::openInput(const PcmFormat& format)
     if (factory)
         return factory(format);
     if (auto device = openDevice(format, true))
-        return std::make_shared<CaptureDeviceSource>(device, format);
+        return std::make_shared<CaptureDeviceSource>(*sdlAudio(), device, format);
     return nullptr;
 }
 
@@ -154,18 +165,20 @@ std::unique_ptr<AudioSink> AudioHardware::openOutput(const PcmFormat& format)
     if (factory)
         return factory(format);
     if (auto device = openDevice(format, false))
-        return std::make_unique<PlaybackDeviceSink>(device, format);
+        return std::make_unique<PlaybackDeviceSink>(*sdlAudio(), device, format);
     return std::make_unique<SilentAudioSink>(format);
 }
 
 bool AudioHardware::hasCaptureDevice()
 {
-    return sdlAudioReady() && SDL_GetNumAudioDevices(1) > 0;
+    const SdlAudioLibrary* sdl = sdlAudio();
+    return sdl && sdl->getNumAudioDevices(1) > 0;
 }
 
 bool AudioHardware::hasPlaybackDevice()
 {
-    return sdlAudioReady() && SDL_GetNumAudioDevices(0) > 0;
+    const SdlAudioLibrary* sdl = sdlAudio();
+    return sdl && sdl->getNumAudioDevices(0) > 0;
 }
 
 } // namespace platform

@@ -1,7 +1,7 @@
 #pragma once
 // The audio the stand-in is wired to. Input and output are factories that
 // tests (or the program's options) replace; by default they open the sound
-// devices through SDL2 when there are any. Without a capture device there is
+// devices through SDL2 (loaded on first use) when there are any. Without a capture device there is
 // no input (recording fails to start); without a playback device output goes
 // to a silent sink that takes the sound's time.
 #include "platform/audio/AudioSink.h"

@@ -1,6 +1,7 @@
 #include "DesktopWindow.h"
 
 #include "AppLauncher.h"
+#include "SdlWindowLibrary.h"
 
 #include "platform/foundation/RunLoop.h"
 #include "platform/render/OverlayPainter.h"
@@ -12,8 +13,6 @@
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
-
-#include <SDL.h>
 
 #include <cmath>
 #include <cstdio>
@@ -82,16 +81,16 @@ std::size_t fingerprint(const Window& window)
     return seed;
 }
 
-void present(SDL_Renderer* renderer, SDL_Texture* texture, const Window& window)
+void present(const SdlWindowLibrary& sdl, SDL_Renderer* renderer, SDL_Texture* texture, const Window& window)
 {
     ViewRenderer::Pixels pixels = ViewRenderer::renderPixels(window, 2);
-    SDL_UpdateTexture(texture, nullptr, pixels.argb.data(), pixels.width * 4);
-    SDL_RenderClear(renderer);
-    SDL_RenderCopy(renderer, texture, nullptr, nullptr);
-    SDL_RenderPresent(renderer);
+    sdl.updateTexture(texture, nullptr, pixels.argb.data(), pixels.width * 4);
+    sdl.renderClear(renderer);
+    sdl.renderCopy(renderer, texture, nullptr, nullptr);
+    sdl.renderPresent(renderer);
 }
 
-void pushMouse(Uint32 type, int x, int y, Uint32 windowId)
+void pushMouse(const SdlWindowLibrary& sdl, Uint32 type, int x, int y, Uint32 windowId)
 {
     SDL_Event e{};
     e.type = type;
@@ -101,15 +100,22 @@ void pushMouse(Uint32 type, int x, int y, Uint32 windowId)
     e.button.clicks = 1;
     e.button.x = x;
     e.button.y = y;
-    SDL_PushEvent(&e);
+    sdl.pushEvent(&e);
 }
 
 } // namespace
 
 int DesktopWindow::run(const Options& options)
 {
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        std::fprintf(stderr, "cannot open a window: %s\n", SDL_GetError());
+    std::string missing;
+    const SdlWindowLibrary* library = SdlWindowLibrary::load(missing);
+    if (!library) {
+        std::fprintf(stderr, "cannot open a window: %s\n", missing.c_str());
+        return 1;
+    }
+    const SdlWindowLibrary& sdl = *library;
+    if (sdl.init(SDL_INIT_VIDEO) != 0) {
+        std::fprintf(stderr, "cannot open a window: %s\n", sdl.getError());
         return 1;
     }
     const Rect screen = Screen::mainScreen().bounds();
@@ -117,19 +123,19 @@ int DesktopWindow::run(const Options& options)
     const int width = int(std::lround(screen.width() * scale));
     const int height = int(std::lround(screen.height() * scale));
     SDL_Window* sdlWindow
-        = SDL_CreateWindow("家校通", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, 0);
-    SDL_Renderer* renderer = sdlWindow ? SDL_CreateRenderer(sdlWindow, -1, 0) : nullptr;
+        = sdl.createWindow("家校通", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, 0);
+    SDL_Renderer* renderer = sdlWindow ? sdl.createRenderer(sdlWindow, -1, 0) : nullptr;
     if (!renderer) {
-        std::fprintf(stderr, "cannot open a window: %s\n", SDL_GetError());
+        std::fprintf(stderr, "cannot open a window: %s\n", sdl.getError());
         if (sdlWindow)
-            SDL_DestroyWindow(sdlWindow);
-        SDL_Quit();
+            sdl.destroyWindow(sdlWindow);
+        sdl.quit();
         return 1;
     }
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-    SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+    sdl.setHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    SDL_Texture* texture = sdl.createTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
         int(screen.width() * 2), int(screen.height() * 2));
-    SDL_StartTextInput();
+    sdl.startTextInput();
 
     std::shared_ptr<Window> window = options.smoke ? AppLauncher::launchSmokeScreen() : AppLauncher::launch();
     int status = 0;
@@ -140,7 +146,7 @@ int DesktopWindow::run(const Options& options)
         status = 1;
     }
     int smokeStage = options.smoke ? 0 : -1;
-    const Uint32 windowId = SDL_GetWindowID(sdlWindow);
+    const Uint32 windowId = sdl.getWindowID(sdlWindow);
     Uint64 lastPresent = 0;
     std::size_t lastFrame = 0;
     const Window* lastWindow = nullptr;
@@ -153,7 +159,7 @@ int DesktopWindow::run(const Options& options)
         bool waited = false;
         bool changed = false;
         while (
-            running && (SDL_PollEvent(&e) || (!waited && SDL_WaitEventTimeout(&e, 15) && (waited = true)))) {
+            running && (sdl.pollEvent(&e) || (!waited && sdl.waitEventTimeout(&e, 15) && (waited = true)))) {
             waited = true;
             changed = true;
             switch (e.type) {
@@ -184,7 +190,7 @@ int DesktopWindow::run(const Options& options)
             case SDL_MOUSEWHEEL: {
                 // A wheel turn is a short drag at the pointer.
                 int x = 0, y = 0;
-                SDL_GetMouseState(&x, &y);
+                sdl.getMouseState(&x, &y);
                 const Point from = toPoint(x, y, scale);
                 const Point to{from.x, from.y + e.wheel.y * 40.0};
                 window->sendTouch(TouchPhase::Began, from);
@@ -209,12 +215,12 @@ int DesktopWindow::run(const Options& options)
         RunLoop::main().runUntilIdle();
         // Draw when what shows changed, and now and then for whatever moves by
         // itself (carets, spinners); a turn that changed nothing draws nothing.
-        const Uint64 now = SDL_GetTicks64();
+        const Uint64 now = sdl.getTicks64();
         if (changed || now - lastPresent > 250 || smokeStage >= 0) {
             window->layoutIfNeeded();
             const std::size_t frame = fingerprint(*window);
             if (frame != lastFrame || window.get() != lastWindow || now - lastPresent > 250) {
-                present(renderer, texture, *window);
+                present(sdl, renderer, texture, *window);
                 lastPresent = now;
                 lastFrame = frame;
                 lastWindow = window.get();
@@ -230,8 +236,8 @@ int DesktopWindow::run(const Options& options)
             } else {
                 const Rect r = view->convertRectToView(view->bounds(), nullptr);
                 const int x = int(r.midX() * scale), y = int(r.midY() * scale);
-                pushMouse(SDL_MOUSEBUTTONDOWN, x, y, windowId);
-                pushMouse(SDL_MOUSEBUTTONUP, x, y, windowId);
+                pushMouse(sdl, SDL_MOUSEBUTTONDOWN, x, y, windowId);
+                pushMouse(sdl, SDL_MOUSEBUTTONUP, x, y, windowId);
                 smokeStage = 1;
             }
         } else if (smokeStage >= 1 && ++smokeStage > 3) {
@@ -246,10 +252,10 @@ int DesktopWindow::run(const Options& options)
             running = false;
         }
     }
-    SDL_StopTextInput();
-    SDL_DestroyTexture(texture);
-    SDL_DestroyRenderer(renderer);
-    SDL_DestroyWindow(sdlWindow);
-    SDL_Quit();
+    sdl.stopTextInput();
+    sdl.destroyTexture(texture);
+    sdl.destroyRenderer(renderer);
+    sdl.destroyWindow(sdlWindow);
+    sdl.quit();
     return status;
 }
