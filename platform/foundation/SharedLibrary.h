@@ -37,19 +37,18 @@ public:
     static const Table* loadOnce(const char* soname, BindAll bindAll, std::string& error)
     {
         struct Loaded {
+            SharedLibrary library;
             Table table{};
-            std::string error;
             bool ok = false;
         };
+        // Never destroyed, so never closed.
         static const Loaded* loaded = [&] {
-            auto* library = new SharedLibrary(soname);
-            auto* result = new Loaded;
-            result->ok = bindAll(*library, result->table);
-            result->error = library->error();
+            auto* result = new Loaded{SharedLibrary(soname)};
+            result->ok = bindAll(result->library, result->table);
             return result;
         }();
         if (!loaded->ok) {
-            error = loaded->error;
+            error = loaded->library.error();
             return nullptr;
         }
         return &loaded->table;
