@@ -8,12 +8,12 @@
 #include "screenkit/OlderShellArgs.h"
 #include "screenkit/ScreenRegistry.h"
 #include "settings/InfoSetViewController.h"
+#include "widgets/PhotoSourceSheet.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
-#include "platform/ui/ActionSheet.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Color.h"
@@ -297,30 +297,8 @@ void MainTabViewController::uploadSheet(int type)
 {
     upload_type_ = type;
     UserDefaults::standard().setString("aidname", "");
-    auto sheet = std::make_shared<ActionSheet>("上传图片", "取消", "", std::vector<std::string>{"拍照", "从相册上传"});
-    sheet->setCompletion([weak = std::weak_ptr<void>(lifeToken()), this](ActionSheet& shown, int index) {
-        if (weak.expired() || index == shown.cancelButtonIndex())
-            return;
-        const int choice = index - shown.firstOtherButtonIndex();
-        if (choice == 0)
-            openPicker(ImagePickerSourceType::Camera);
-        else if (choice == 1)
-            openPicker(ImagePickerSourceType::PhotoLibrary);
-    });
-    sheet->showInView(view().get());
-}
-
-void MainTabViewController::openPicker(ImagePickerSourceType source)
-{
-    if (!ImagePickerController::isSourceTypeAvailable(source)) {
-        AlertView::show("提示", "当前设备不支持此功能", "确定", {});
-        return;
-    }
-    auto picker = std::make_shared<ImagePickerController>();
-    picker->setSourceType(source);
-    picker->setAllowsEditing(false);
-    picker->setDelegate(pickerSelf_.as<ImagePickerControllerDelegate>(this));
-    presentViewController(picker, true);
+    PhotoSourceSheet::show(
+        *this, *view(), PhotoSourceSheet::Options(), pickerSelf_.as<ImagePickerControllerDelegate>(this));
 }
 
 void MainTabViewController::didFinishPickingMedia(ImagePickerController& picker, const PickedMedia& media)

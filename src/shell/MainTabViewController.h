@@ -92,7 +92,6 @@ private:
     void setup();
     void present(const std::string& className, const ScreenParams& params = {});
     void uploadSheet(int type);
-    void openPicker(platform::ImagePickerSourceType source);
     void stopTimer();
 
     std::shared_ptr<platform::Timer> timer_;
