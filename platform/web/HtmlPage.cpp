@@ -1,5 +1,6 @@
 #include "platform/web/HtmlPage.h"
 #include "platform/web/HtmlBounds.h"
+#include "platform/web/PageFolder.h"
 
 #include "platform/crypto/Base64.h"
 #include "platform/net/HttpRequestOperation.h"
@@ -17,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 namespace platform {
@@ -110,7 +112,8 @@ void setSource(cairo_t* cr, const litehtml::web_color& c)
 class HtmlPage::Container : public litehtml::document_container,
                             public std::enable_shared_from_this<HtmlPage::Container> {
 public:
-    Container(std::string base, Hooks hooks) : base_(std::move(base)), hooks_(std::move(hooks))
+    Container(std::string base, Hooks hooks)
+        : base_(std::move(base)), folder_(PageFolder::of(base_)), hooks_(std::move(hooks))
     {
         measure_ = pango_layout_new(TextLayoutState::context());
     }
@@ -200,11 +203,24 @@ public:
         return litehtml::resolve(litehtml::url(against), reference).string();
     }
 
-    // The key a picture is kept under: its web address, or an inline "data:"
-    // address itself (it carries its own bytes, nothing is fetched).
+    // The key a picture is kept under: its web address, its file address in a
+    // page with a file base, or an inline "data:" address itself (it carries
+    // its own bytes, nothing is fetched).
     std::string pictureKey(const std::string& url, const std::string& base) const
     {
-        return url.rfind("data:image/", 0) == 0 ? url : fetchable(url, base);
+        if (url.rfind("data:image/", 0) == 0)
+            return url;
+        std::string full = absolute(url, base);
+        if (URLEncoding::isWebAddress(full) || (folder_ && PageFolder::isFileAddress(full)))
+            return full;
+        return {};
+    }
+
+    // The picture of a file address: read only from inside the page's folder.
+    ImagePtr filePicture(const std::string& url) const
+    {
+        const auto bytes = folder_ ? folder_->read(url) : std::nullopt;
+        return bytes ? Image::fromData(std::vector<std::uint8_t>(bytes->begin(), bytes->end())) : nullptr;
     }
 
     // The picture of an inline "data:image/...;base64," address (nullptr when damaged).
@@ -338,6 +354,10 @@ public:
             return;
         if (url.rfind("data:", 0) == 0) {
             pictures_[url] = inlinePicture(url);
+            return;
+        }
+        if (PageFolder::isFileAddress(url)) {
+            pictures_[url] = filePicture(url);
             return;
         }
         pictures_[url] = nullptr;
@@ -565,6 +585,7 @@ private:
     }
 
     std::string base_;
+    std::optional<PageFolder> folder_; // with a file base: the only files the page may show
     Hooks hooks_;
     std::string title_;
     double width_ = 320;
@@ -582,7 +603,8 @@ private:
 
 HtmlPage::HtmlPage(const std::string& html, std::string baseURL, Hooks hooks)
     : container_(std::make_shared<Container>(
-        URLEncoding::isWebAddress(baseURL) ? std::move(baseURL) : std::string(), std::move(hooks)))
+        URLEncoding::isWebAddress(baseURL) || PageFolder::isFileAddress(baseURL) ? std::move(baseURL) : std::string(),
+        std::move(hooks)))
 {
     HtmlBounds::Result bounded = HtmlBounds::apply(html);
     notice_ = std::move(bounded.notice);

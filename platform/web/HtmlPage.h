@@ -1,9 +1,10 @@
 #pragma once
 // One web page laid out and drawn by litehtml: this is its drawing container
 // (fonts on pango with the project's face, pictures through Image, cairo
-// drawing). Pictures are fetched over HTTP (http and https only); a link the
-// reader taps goes to the owner, which decides whether to follow it. Scripts
-// are never run.
+// drawing). Pictures are fetched over HTTP (http and https); a page with a
+// file base address also shows the files of that address's own folder, and no
+// other file (PageFolder). A link the reader taps goes to the owner, which
+// decides whether to follow it. Scripts are never run.
 #include "platform/ui/Geometry.h"
 #include "platform/ui/Image.h"
 
@@ -25,8 +26,8 @@ public:
         std::function<void()> changed;
     };
 
-    // Parses `html` within HtmlBounds; relative addresses resolve against `baseURL` (an http or
-    // https address, or "" for none: then only absolute web addresses load).
+    // Parses `html` within HtmlBounds; relative addresses resolve against `baseURL` (an http,
+    // https or file address, or "" for none: then only absolute web addresses load).
     HtmlPage(const std::string& html, std::string baseURL, Hooks hooks);
     ~HtmlPage();
     HtmlPage(const HtmlPage&) = delete;

@@ -6,6 +6,7 @@
 #include "platform/ui/ScrollView.h"
 #include "platform/web/HtmlDocumentView.h"
 #include "platform/web/HtmlPage.h"
+#include "platform/web/PageFolder.h"
 
 namespace platform {
 
@@ -171,8 +172,10 @@ void WebView::loadURL(const std::string& url)
 void WebView::loadHTMLString(const std::string& html, const std::string& baseURL)
 {
     HttpRequest r;
-    std::string base = URLEncoding::isWebAddress(baseURL) ? baseURL : std::string();
-    r.url = base.empty() ? "about:blank" : base;
+    std::string base
+        = URLEncoding::isWebAddress(baseURL) || PageFolder::isFileAddress(baseURL) ? baseURL : std::string();
+    // A file base is no address to fetch or navigate to: the request is the blank page's.
+    r.url = URLEncoding::isWebAddress(base) ? base : "about:blank";
     start(r, WebViewNavigationType::Other, true, html, base);
 }
 

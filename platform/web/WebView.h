@@ -3,7 +3,8 @@
 // post, or HTML text with its base address), asks its delegate before each
 // load, fetches the page and its pictures over HTTP and shows the page laid out
 // (HtmlPage) in its scroll view; a tapped link loads through the delegate's
-// question. Only http and https addresses load; anything else fails with a
+// question. Only http and https addresses load (HTML text given with a file
+// base address shows pictures of that folder alone); anything else fails with a
 // bad-URL error once the delegate has allowed it (so screens may still catch
 // their own schemes in shouldStartLoad). A load finishes when the page and its
 // pictures are in, or when the test driver ends it first (finishLoad /
@@ -53,8 +54,9 @@ public:
     void loadRequest(const HttpRequest& request);
     // A GET of the address.
     void loadURL(const std::string& url);
-    // Shows the HTML with relative addresses resolved against `baseURL` (http or
-    // https; anything else counts as none).
+    // Shows the HTML with relative addresses resolved against `baseURL` (http,
+    // https, or a file address whose folder's pictures the page may show;
+    // anything else counts as none).
     void loadHTMLString(const std::string& html, const std::string& baseURL);
     void reload();
     void stopLoading();

@@ -9,6 +9,7 @@
 #include "core/ServerConfig.h"
 #include "core/ViewUtil.h"
 #include "widgets/FaceBoard.h"
+#include "widgets/PhotoSourceSheet.h"
 
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Log.h"
@@ -295,33 +296,8 @@ void ChatViewController::moveBars(double keyboardHeight)
 
 void ChatViewController::uploadPic()
 {
-    auto sheet = std::make_shared<platform::ActionSheet>(
-        "上传图片", "取消", std::string(), std::vector<std::string>{"拍照", "从相册上传"});
-    sheet->setCompletion(platform::bindWeakCall(
-        this, [this](platform::ActionSheet&, int buttonIndex) { sheetAnswered(buttonIndex); }));
-    auto* navigation = navigationController();
-    sheet->showInView(navigation ? navigation->view().get() : view().get());
-}
-
-void ChatViewController::sheetAnswered(int buttonIndex)
-{
-    if (buttonIndex == 0) {
-        if (platform::ImagePickerController::isSourceTypeAvailable(platform::ImagePickerSourceType::Camera))
-            presentPicker(platform::ImagePickerSourceType::Camera);
-        else
-            platform::AlertView::show("", "该设备不支持拍照功能", "好");
-    } else if (buttonIndex == 1) {
-        presentPicker(platform::ImagePickerSourceType::PhotoLibrary);
-    }
-}
-
-void ChatViewController::presentPicker(platform::ImagePickerSourceType source)
-{
-    auto picker = std::make_shared<platform::ImagePickerController>();
-    picker->setSourceType(source);
-    picker->setAllowsEditing(false);
-    picker->setDelegate(sharedAs<platform::ImagePickerControllerDelegate>());
-    presentViewController(picker, true);
+    PhotoSourceSheet::show(*this, PhotoSourceSheet::stackView(*this), PhotoSourceSheet::noCameraOptions(),
+        sharedAs<platform::ImagePickerControllerDelegate>());
 }
 
 void ChatViewController::didFinishPickingMedia(

@@ -10,7 +10,6 @@
 #include "core/RequestSlot.h"
 
 #include "platform/foundation/ObserverToken.h"
-#include "platform/ui/ActionSheet.h"
 #include "platform/ui/ImagePickerController.h"
 #include "platform/ui/PhotoGalleryViewController.h"
 #include "platform/ui/TableView.h"
@@ -127,8 +126,6 @@ private:
     void keyboardWillShow(const platform::Notification& notification);
     void keyboardWillHide(const platform::Notification& notification);
     void moveBars(double keyboardHeight);
-    void sheetAnswered(int buttonIndex);
-    void presentPicker(platform::ImagePickerSourceType source);
     void startUpload();
     void copyRow(size_t row);
     void closeKeyboard();

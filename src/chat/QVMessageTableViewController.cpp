@@ -1,6 +1,7 @@
 #include "chat/QVMessageTableViewController.h"
 
 #include "chat/QVMessageBubbleView.h"
+#include "widgets/PhotoSourceSheet.h"
 #include "widgets/RecordingLevel.h"
 
 #include "platform/foundation/Json.h"
@@ -170,15 +171,8 @@ void QVMessageTableViewController::chatmessageInputViewNeedPhotoType(ChatMessage
         return;
     const auto source
         = type == 0 ? platform::ImagePickerSourceType::PhotoLibrary : platform::ImagePickerSourceType::Camera;
-    if (!platform::ImagePickerController::isSourceTypeAvailable(source)) {
-        platform::AlertView::show("提示", "当前设备不支持此功能", "确定");
-        return;
-    }
-    auto picker = std::make_shared<platform::ImagePickerController>();
-    picker->setSourceType(source);
-    picker->setAllowsEditing(false);
-    picker->setDelegate(self_.as<platform::ImagePickerControllerDelegate>(this));
-    presentViewController(picker, true);
+    PhotoSourceSheet::presentPicker(
+        *this, source, PhotoSourceSheet::Options(), self_.as<platform::ImagePickerControllerDelegate>(this));
 }
 
 void QVMessageTableViewController::didFinishPickingMedia(

@@ -14,7 +14,6 @@ namespace hs {
 class CommunityPhotoPicker : public platform::ImagePickerControllerDelegate {
 public:
     static constexpr const char* kUploadPicNotification = "UploadPicNotification";
-    static constexpr const char* kUnsupported = "当前设备不支持此功能";
 
     // Builds what is presented for the picked photo.
     using HandOver = std::function<platform::ViewController::Ptr(const platform::ImagePtr&)>;
@@ -31,8 +30,6 @@ public:
     void imagePickerControllerDidCancel(platform::ImagePickerController& picker) override;
 
 private:
-    void open(platform::ImagePickerSourceType source);
-
     platform::ViewController* host_ = nullptr;
     std::weak_ptr<void> hostLife_;
     HandOver handOver_;

@@ -1,5 +1,6 @@
 #include "core/LoginerUtil.h"
 
+#include "core/ClassSpaceImages.h"
 #include "core/ClazzInfo.h"
 #include "core/CommunityAccessToken.h"
 #include "core/SNUser.h"
@@ -177,8 +178,7 @@ std::string LoginerUtil::iconOfUser()
 
 std::string LoginerUtil::imageOfUserWith(const std::string& name)
 {
-    return "http://" + platform::Deployment::value("CLASS_SPACE_IMAGE_HOST")
-        + ":8100/classSpace/upload/header/mid/" + name + "_mid.jpg";
+    return ClassSpaceImages::headerOf(name);
 }
 
 bool LoginerUtil::isSecretKey(const std::string& key)

@@ -80,8 +80,9 @@ long long TalkText::number(const std::string& text)
 
 std::string TalkText::page(const std::string& text)
 {
-    // No page margin and the font the heights are measured with.
-    return "<html><body style=\"margin:0;padding:0;background:transparent;font-size:"
+    // No page margin, the font the heights are measured with, and no page
+    // colour of its own: the forward box's grey shows through.
+    return "<html style=\"background:transparent\"><body style=\"margin:0;padding:0;background:transparent;font-size:"
         + std::to_string(int(DiscussionText::kFontSize)) + "px\">" + html(text) + "</body></html>";
 }
 

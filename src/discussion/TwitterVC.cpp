@@ -2,14 +2,13 @@
 
 #include "clients/discussion/TwiterClient.h"
 #include "platform/foundation/UserDefaults.h"
-#include "platform/ui/ActionSheet.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
-#include "platform/ui/NavigationController.h"
 #include "platform/ui/WeakBind.h"
 #include "widgets/OverlayHudHelper.h"
+#include "widgets/PhotoSourceSheet.h"
 
 
 namespace hs {
@@ -107,31 +106,8 @@ void TwitterVC::addEmoticon()
 void TwitterVC::addPic()
 {
     view()->endEditing(true);
-    auto sheet = std::make_shared<ActionSheet>("上传图片", "取消", std::string(), std::vector<std::string>{"拍照", "从相册上传"});
-    sheet->setCompletion(bindWeakCall(this, [this](ActionSheet&, int buttonIndex) { sheetAnswered(buttonIndex); }));
-    NavigationController* navigation = navigationController();
-    sheet->showInView(navigation ? navigation->view().get() : view().get());
-}
-
-void TwitterVC::sheetAnswered(int buttonIndex)
-{
-    if (buttonIndex == 0)
-        presentPicker(ImagePickerSourceType::Camera);
-    else if (buttonIndex == 1)
-        presentPicker(ImagePickerSourceType::PhotoLibrary);
-}
-
-void TwitterVC::presentPicker(ImagePickerSourceType source)
-{
-    if (!ImagePickerController::isSourceTypeAvailable(source)) {
-        AlertView::show("", "该设备不支持拍照功能", "好");
-        return;
-    }
-    auto picker = std::make_shared<ImagePickerController>();
-    picker->setSourceType(source);
-    picker->setAllowsEditing(false);
-    picker->setDelegate(sharedAs<TwitterVC>());
-    presentViewController(picker, true);
+    PhotoSourceSheet::show(*this, PhotoSourceSheet::stackView(*this), PhotoSourceSheet::noCameraOptions(),
+        sharedAs<TwitterVC>());
 }
 
 void TwitterVC::didFinishPickingMedia(ImagePickerController& picker, const PickedMedia& media)

@@ -65,8 +65,6 @@ protected:
     platform::ImagePtr picture_;
 
 private:
-    void sheetAnswered(int buttonIndex);
-    void presentPicker(platform::ImagePickerSourceType source);
     void post(const std::string& text, const std::string& picturePath);
 
     std::string o_id_;

@@ -43,15 +43,18 @@ const LearningEntryRow kLearningEntryRows[] = {
 
 constexpr int kLearningPartnerRows = 3;
 
-// The older shells' learning pages, which no other path reaches: the videos,
-// the application market and the older personal disk with its categories.
+// The older shells' pages, which no other path reaches: the videos, the
+// application market, the older personal disk with its categories and the
+// class discussion of the second generation.
 const LearningEntryRow kLearningOlderRows[] = {
     {"视频分享", "ic_video_share", nullptr},
     {"应用超市", "ic_zycs_yycs", nullptr},
     {"个人网盘", "ic_personal_network_disk", nullptr},
+    {"班级讨论", "ic_discuss_area", nullptr},
 };
-const char* const kLearningOlderScreens[] = {
-    "VideoListViewController", "ResourceSuperMarketViewController", "NetDiskViewController"};
+const char* const kLearningOlderScreens[] = {"VideoListViewController", "ResourceSuperMarketViewController",
+    "NetDiskViewController", "TalkListViewController"};
+static_assert(std::size(kLearningOlderRows) == std::size(kLearningOlderScreens));
 constexpr const char* kLearningInnerCellId = "HuoViewcell";
 
 } // namespace

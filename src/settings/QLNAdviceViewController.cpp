@@ -2,8 +2,8 @@
 
 #include "clients/familyschool/SMSClinet.h"
 #include "core/PubllicMaskViewHelper.h"
-#include "settings/PhotoSourceSheet.h"
 #include "widgets/OverlayHudHelper.h"
+#include "widgets/PhotoSourceSheet.h"
 #include "widgets/PlaceholderTextView.h"
 
 #include "platform/foundation/Json.h"
@@ -86,9 +86,10 @@ void QLNAdviceViewController::viewWillDisappear(bool animated)
 
 void QLNAdviceViewController::photoClick()
 {
-    NavigationController* nav = navigationController();
+    PhotoSourceSheet::Options options;
+    options.title = kSheetTitle;
     PhotoSourceSheet::show(
-        *this, nav ? *nav->view() : *view(), kSheetTitle, false, sharedAs<ImagePickerControllerDelegate>());
+        *this, PhotoSourceSheet::stackView(*this), options, sharedAs<ImagePickerControllerDelegate>());
 }
 
 void QLNAdviceViewController::didFinishPickingMedia(ImagePickerController& picker, const PickedMedia& media)

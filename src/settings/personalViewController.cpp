@@ -5,10 +5,10 @@
 #include "core/LoginerUtil.h"
 #include "core/ServerConfig.h"
 #include "screenkit/ScreenRegistry.h"
-#include "settings/PhotoSourceSheet.h"
 #include "settings/personalTableViewCell.h"
 #include "widgets/DailyDrawHook.h"
 #include "widgets/OverlayHudHelper.h"
+#include "widgets/PhotoSourceSheet.h"
 
 #include "platform/foundation/Json.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -209,7 +209,10 @@ void personalViewController::presentModally(const std::string& className, const 
 
 void personalViewController::uploadpic()
 {
-    PhotoSourceSheet::show(*this, *view(), kSheetTitle, true, sharedAs<ImagePickerControllerDelegate>());
+    PhotoSourceSheet::Options options;
+    options.title = kSheetTitle;
+    options.allowsEditing = true;
+    PhotoSourceSheet::show(*this, *view(), options, sharedAs<ImagePickerControllerDelegate>());
 }
 
 void personalViewController::didFinishPickingMedia(ImagePickerController& picker, const PickedMedia& media)

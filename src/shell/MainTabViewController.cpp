@@ -1,7 +1,6 @@
 #include "shell/MainTabViewController.h"
 
 #include "shell/BadgeTabBarController.h"
-#include "shell/UploadSourceSheet.h"
 #include "clients/familyschool/SMSClinet.h"
 #include "clients/resources/DownloadFolder.h"
 #include "core/LoginerUtil.h"
@@ -9,6 +8,7 @@
 #include "screenkit/OlderShellArgs.h"
 #include "screenkit/ScreenRegistry.h"
 #include "settings/InfoSetViewController.h"
+#include "widgets/PhotoSourceSheet.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -297,7 +297,8 @@ void MainTabViewController::uploadSheet(int type)
 {
     upload_type_ = type;
     UserDefaults::standard().setString("aidname", "");
-    UploadSourceSheet::show(*this, "上传图片", false, pickerSelf_.as<ImagePickerControllerDelegate>(this));
+    PhotoSourceSheet::show(
+        *this, *view(), PhotoSourceSheet::Options(), pickerSelf_.as<ImagePickerControllerDelegate>(this));
 }
 
 void MainTabViewController::didFinishPickingMedia(ImagePickerController& picker, const PickedMedia& media)

@@ -1,7 +1,7 @@
 #include "shell/SpringBoardViewController.h"
 
-#include "shell/UploadSourceSheet.h"
 #include "classspace/PhotoUploadPicker.h"
+#include "widgets/PhotoSourceSheet.h"
 #include "clients/account/OAuthClient.h"
 #include "clients/community/CommunityClient.h"
 #include "clients/resources/DownloadFolder.h"
@@ -432,7 +432,10 @@ void SpringBoardViewController::clearCache()
 void SpringBoardViewController::uploadpic()
 {
     const std::string title = uploadPicType_ == 0 ? "上传图片" : uploadPicType_ == 1 ? "更新头像" : "";
-    UploadSourceSheet::show(*this, title, true, self_.as<ImagePickerControllerDelegate>(this));
+    PhotoSourceSheet::Options options;
+    options.title = title;
+    options.allowsEditing = true;
+    PhotoSourceSheet::show(*this, *view(), options, self_.as<ImagePickerControllerDelegate>(this));
 }
 
 void SpringBoardViewController::imagePickerControllerDidCancel(ImagePickerController& picker)

@@ -9,7 +9,6 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/Utf16.h"
-#include "platform/ui/ActionSheet.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/BarButtonItem.h"
@@ -26,6 +25,7 @@
 #include "screenkit/ScreenRegistry.h"
 #include "voicehomework/VoiceHomeworkTableViewCell.h"
 #include "widgets/OverlayHudHelper.h"
+#include "widgets/PhotoSourceSheet.h"
 #include "widgets/RecordingLevel.h"
 
 #include <algorithm>
@@ -322,31 +322,8 @@ void VoiceHomeworkPublishViewController::textViewDidEndEditing(TextView& textVie
 
 void VoiceHomeworkPublishViewController::onAddImage()
 {
-    auto sheet = std::make_shared<ActionSheet>("上传图片", "取消", std::string(), std::vector<std::string>{"拍照", "从相册上传"});
-    sheet->setCompletion(bindWeakCall(this, [this](ActionSheet&, int buttonIndex) { sheetAnswered(buttonIndex); }));
-    NavigationController* navigation = navigationController();
-    sheet->showInView(navigation ? navigation->view().get() : view().get());
-}
-
-void VoiceHomeworkPublishViewController::sheetAnswered(int buttonIndex)
-{
-    if (buttonIndex == 0)
-        presentPicker(ImagePickerSourceType::Camera);
-    else if (buttonIndex == 1)
-        presentPicker(ImagePickerSourceType::PhotoLibrary);
-}
-
-void VoiceHomeworkPublishViewController::presentPicker(ImagePickerSourceType source)
-{
-    if (!ImagePickerController::isSourceTypeAvailable(source)) {
-        AlertView::show("提示", "当前设备不支持此功能", "确定");
-        return;
-    }
-    auto picker = std::make_shared<ImagePickerController>();
-    picker->setSourceType(source);
-    picker->setAllowsEditing(false);
-    picker->setDelegate(sharedAs<VoiceHomeworkPublishViewController>());
-    presentViewController(picker, true);
+    PhotoSourceSheet::show(*this, PhotoSourceSheet::stackView(*this), PhotoSourceSheet::Options(),
+        sharedAs<VoiceHomeworkPublishViewController>());
 }
 
 void VoiceHomeworkPublishViewController::didFinishPickingMedia(ImagePickerController& picker, const PickedMedia& media)

@@ -96,8 +96,6 @@ public:
 
 private:
     void showUser(const platform::Notification& notification);
-    void sheetAnswered(int buttonIndex);
-    void presentPicker(platform::ImagePickerSourceType source);
     void recorded(const std::string& filePath, double time);
     // The voice panel shown (a voice is attached) or not.
     void setViewStatus(bool withVoice, bool animated);

@@ -2,7 +2,8 @@
 // emoticons as pictures, the emoticon folder filled once, display caches filled
 // as a page arrives, pages of fifteen after the last id, the composers (forward
 // prefill, picture name, refusals keeping the screen, closing after success),
-// the comment list's paging and reports, and the detail's counts and report.
+// the comment list's paging and reports, and the detail's counts and report;
+// an emoticon code shows as its picture from the folder.
 #include "DiscussionScreenTest.h"
 
 #include "discussion/DiscussionCommentRows.h"
@@ -17,17 +18,22 @@
 #include "platform/foundation/FileSystem.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/render/ViewRenderer.h"
+#include "platform/ui/AlertView.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImagePickerController.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/web/HtmlPage.h"
 #include "platform/web/WebView.h"
 #include "widgets/EmojiManager.h"
 #include "widgets/FamilySchoolCell.h"
 
 #include <nlohmann/json.hpp>
+
+#include <algorithm>
 
 using namespace hs;
 using platform::Json;
@@ -151,6 +157,33 @@ TEST_F(TalkScreensTest, PagesOfFifteenFillTheirDisplayTextsBeforeRowsAreMeasured
     platform::NotificationCenter::defaultCenter().post(TalkListViewController::kMonthChangedNotification);
     settle();
     EXPECT_EQ(terminal.commands("getdiscusslist").back().field("msgid"), "0");
+}
+
+TEST_F(TalkScreensTest, AnEmoticonCodeShowsAsItsPictureInThePost)
+{
+    terminal.on("getdiscusslist", [](const testsupport::ServiceCommand& command) {
+        return LoopbackReply::json(page(command.field("msgid") == "0" ? Json::array({talk(9, "春游[微笑]")}) : Json::array()));
+    });
+    auto list = std::make_shared<TalkListViewController>();
+    driver = show(list);
+    settle();
+    driver.layout();
+    const auto cell = std::dynamic_pointer_cast<Talk_StatusCell>(
+        list->cellForRowAtIndexPath(*list->tableView(), platform::IndexPath::forRow(0, 0)));
+    ASSERT_NE(cell, nullptr);
+    const auto& shown = cell->label()->page();
+    ASSERT_NE(shown, nullptr);
+    const std::string token = EmojiManager::sharedInstance().emojiTable().at("[微笑]");
+    EXPECT_NE(shown->picture(shown->resolve(token + ".png")), nullptr);
+
+    // The picture's colours show beside the text's greys.
+    const auto pixels = platform::ViewRenderer::renderPixels(*cell->label(), 1);
+    int coloured = 0;
+    for (const std::uint32_t v : pixels.argb) {
+        const int r = (v >> 16) & 0xFF, g = (v >> 8) & 0xFF, b = v & 0xFF;
+        coloured += ((v >> 24) & 0xFF) > 128 && std::max({r, g, b}) - std::min({r, g, b}) > 80;
+    }
+    EXPECT_GT(coloured, 40);
 }
 
 TEST_F(TalkScreensTest, ForwardingPrefillsQuotesAndCountsOnlyOriginalPosts)

@@ -1,5 +1,6 @@
 #include "SessionFixture.h"
 
+#include "core/ClassSpaceImages.h"
 #include "core/ClazzInfo.h"
 #include "core/LoginerUtil.h"
 #include "platform/foundation/FileSystem.h"
@@ -110,6 +111,14 @@ TEST_F(LoginerUtilTest, AddressesOfAvatarsAndClassSpaceHeaders)
     const std::string image = LoginerUtil::imageOfUserWith("abc");
     EXPECT_EQ(image.rfind("http://", 0), 0u);
     EXPECT_NE(image.find(":8100/classSpace/upload/header/mid/abc_mid.jpg"), std::string::npos);
+}
+
+TEST_F(LoginerUtilTest, ClassSpaceHeadersFollowTheBaseTheServerEntriesName)
+{
+    ClassSpaceImages::setBaseAddress("http://127.0.0.1:8088/");
+    EXPECT_EQ(LoginerUtil::imageOfUserWith("abc"), "http://127.0.0.1:8088/classSpace/upload/header/mid/abc_mid.jpg");
+    ClassSpaceImages::setBaseAddress("");
+    EXPECT_NE(LoginerUtil::imageOfUserWith("abc").find(":8100/classSpace/"), std::string::npos);
 }
 
 TEST_F(LoginerUtilTest, SecretsLiveOnlyInTheCredentialStore)

@@ -1,6 +1,7 @@
 #include "support/ScreenTest.h"
 
 #include "clients/classspace/UnreadCountSync.h"
+#include "core/ClassSpaceImages.h"
 #include "core/ServerConfig.h"
 #include "screenkit/ScreenRegistry.h"
 #include "shell/FeatureScreens.h"
@@ -29,6 +30,8 @@ ScreenTest::ScreenTest()
     // loopback port rather than the deployment's host; a test's own fake news
     // server, made after this, takes the entry over.
     hs::ServerConfig::setEntry(hs::ServerConfig::kNewsBaseURL, "http://127.0.0.1:9");
+    // The same for the class space's user pictures, which older rows show.
+    hs::ClassSpaceImages::setBaseAddress("http://127.0.0.1:9");
 }
 
 ScreenTest::~ScreenTest()
@@ -38,6 +41,7 @@ ScreenTest::~ScreenTest()
     navigation.reset();
     AppPaths::setHome(previousHome_);
     hs::ServerConfig::setEntry(hs::ServerConfig::kNewsBaseURL, previousNewsBase_);
+    hs::ClassSpaceImages::setBaseAddress("");
     std::error_code ignored;
     std::filesystem::remove_all(home_, ignored);
 }

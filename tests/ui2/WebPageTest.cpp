@@ -1,9 +1,12 @@
 // Web views fetch, lay out and draw pages served by a loopback server; taps on
-// links ask the delegate; nothing but http and https is ever fetched.
+// links ask the delegate; nothing but http and https is ever fetched, and a
+// page with a file base reads pictures of that folder alone.
 #include "support/LoopbackHttpServer.h"
 #include "support/MainLoopWait.h"
 #include "support/UiDriver.h"
 
+#include "platform/foundation/AppPaths.h"
+#include "platform/foundation/FileSystem.h"
 #include "platform/render/ScenarioRunner.h"
 #include "platform/render/ViewRenderer.h"
 #include "platform/ui/Image.h"
@@ -15,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -25,11 +30,13 @@ using testsupport::LoopbackReply;
 
 namespace {
 
-std::string webPagePngOf(int w, int h)
+// A picture of one colour, red unless said otherwise.
+std::string webPagePngOf(int w, int h, std::uint8_t red = 220, std::uint8_t blue = 0)
 {
     std::vector<std::uint8_t> rgba(static_cast<size_t>(w * h * 4), 0);
     for (size_t i = 0; i < rgba.size(); i += 4) {
-        rgba[i] = 220; // red
+        rgba[i] = red;
+        rgba[i + 2] = blue;
         rgba[i + 3] = 255;
     }
     auto bytes = Image::fromPixels(w, h, rgba)->pngData();
@@ -210,4 +217,48 @@ td { border: 1px solid #ccc; padding: 4px } .box { background: #eef6ff; padding:
     ASSERT_TRUE(result.ok) << result.message;
     EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(out) / "web-page.png"));
     EXPECT_EQ(web->pageTitle(), "活动通知");
+}
+
+// HTML text given with a file base shows the pictures of the base's own folder;
+// no address that leaves it (by "..", escapes, links, another host or an
+// absolute path) is read, and a pipe in the folder is not waited on.
+TEST_F(WebPageFixture, AFileBaseShowsPicturesOfItsOwnFolderAlone)
+{
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::path(AppPaths::home()) / "Library" / "Emotions";
+    const fs::path outside = fs::path(AppPaths::home()) / "outside";
+    fs::create_directories(folder);
+    fs::create_directories(outside);
+    ASSERT_TRUE(FileSystem::writeAtomically((folder / "blue.png").string(), webPagePngOf(4, 4, 0, 220), 0644));
+    ASSERT_TRUE(FileSystem::writeAtomically((outside / "red.png").string(), webPagePngOf(4, 4), 0644));
+    fs::create_symlink(outside / "red.png", folder / "link.png");
+    fs::create_directory_symlink(outside, folder / "sub");
+    ASSERT_EQ(::mkfifo((folder / "pipe.png").c_str(), 0600), 0);
+
+    const std::string base = "file://" + folder.string() + "/";
+    const std::vector<std::string> refused = {"../../outside/red.png", "%2e%2e/%2E%2E/outside/red.png",
+        "file://" + (outside / "red.png").string(), "file://127.0.0.1" + (folder / "blue.png").string(),
+        "link.png", "sub/red.png", "pipe.png", "missing.png"};
+    auto picture = [](const std::string& src) {
+        return "<img src=\"" + src + "\" width=\"40\" height=\"40\" style=\"display:block\">";
+    };
+    std::string html = "<body style=\"margin:0\">" + picture("blue.png");
+    for (const auto& src : refused)
+        html += picture(src);
+    html += picture("file://" + folder.string() + "/blue.png") + "</body>";
+
+    web->loadHTMLString(html, base);
+    ASSERT_TRUE(MainLoopWait::until([&] { return watcher->finished > 0; }));
+    EXPECT_EQ(web->baseURL(), base);
+    EXPECT_EQ(server.requestCount(), 0u);
+    const auto& page = web->page();
+    for (const auto& src : refused)
+        EXPECT_EQ(page->picture(page->resolve(src)), nullptr) << src;
+
+    const auto pixels = ViewRenderer::renderPixels(*web, 1);
+    EXPECT_GT(countIn(pixels, 0, 40, 0, 40).blue, 40 * 40 * 9 / 10);
+    const int last = 40 * int(refused.size() + 1);
+    EXPECT_GT(countIn(pixels, last, last + 40, 0, 40).blue, 40 * 40 * 9 / 10); // an absolute address inside
+    EXPECT_EQ(countIn(pixels, 40, last).blue, 0);
+    EXPECT_EQ(countIn(pixels, 0, 480).red, 0);
 }

@@ -73,9 +73,9 @@ TEST(WebView, OnlyWebAddressesLoadAndTheDelegateMayCatchItsOwn)
         (std::vector<std::string>{"should-start GET file:///etc/passwd", "did-fail -1000",
             "should-start GET javascript:alert(1)", "did-fail -1000", "should-start GET hsapp://close"}));
 
-    // HTML text with a base address; a base that is no web address counts as none.
+    // HTML text with a base address; a base that is neither a web nor a file address counts as none.
     watcher->log.clear();
-    web->loadHTMLString("<p>你好</p>", "file:///tmp/");
+    web->loadHTMLString("<p>你好</p>", "ftp://127.0.0.1/a/");
     EXPECT_EQ(web->loadedHTML(), "<p>你好</p>");
     EXPECT_EQ(web->baseURL(), "");
     web->loadHTMLString("<p>二</p>", "http://news.example.com/a/");

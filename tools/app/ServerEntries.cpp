@@ -1,6 +1,7 @@
 #include "ServerEntries.h"
 
 #include "clients/resources/StoreLookupClient.h"
+#include "core/ClassSpaceImages.h"
 #include "core/ServerConfig.h"
 #include "platform/foundation/FileSystem.h"
 #include "platform/foundation/TextTrim.h"
@@ -15,9 +16,14 @@ bool ServerEntries::apply(const std::string& line, std::string& error)
     const std::string name(platform::TextTrim::trimmed(line.substr(0, equals), " \t"));
     const int index = ServerConfig::indexOf(name);
     const std::string value(platform::TextTrim::trimmed(line.substr(equals + 1), " \t\r"));
-    // The store's lookup host is no entry of the server table, but is set the same way.
+    // The store's lookup host and the class space's picture host are no entries
+    // of the server table, but are set the same way.
     if (equals != std::string::npos && name == StoreLookupClient::kEntryName) {
         StoreLookupClient::setBaseAddress(value);
+        return true;
+    }
+    if (equals != std::string::npos && name == ClassSpaceImages::kEntryName) {
+        ClassSpaceImages::setBaseAddress(value);
         return true;
     }
     if (equals == std::string::npos || index < 0) {

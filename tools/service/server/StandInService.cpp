@@ -217,6 +217,7 @@ bool StandInService::startServers(const ServiceOptions& options, std::string& er
         {"kPartnerOAuthBaseURL", base("partneroauth")},
         {"kPartnerBaseURL", base("partner")},
         {"kStoreLookupBaseURL", base("files")},
+        {"kClassSpaceImageBaseURL", base("files")},
     };
     http_->start();
     return true;
