@@ -1,6 +1,7 @@
 #include "platform/render/ScenarioRunner.h"
 
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/TypeName.h"
 #include "platform/render/LayoutCheck.h"
 #include "platform/render/OverlayPainter.h"
 #include "platform/render/ViewRenderer.h"
@@ -58,6 +59,30 @@ bool toNumber(const std::string& s, double& out)
     } catch (...) {
         return false;
     }
+}
+
+// The layer of the window a view lies in: the window's subview holding it.
+const View* scenarioLayerOf(const View& view)
+{
+    const View* layer = &view;
+    while (layer->superview() && layer->superview()->superview())
+        layer = layer->superview();
+    return layer;
+}
+
+// What a touch at the middle of the target's visible part would reach instead
+// of it: a view of another layer of the window lying over it (a message banner
+// that came in just now, say), or nothing when the target gets the touch.
+const View* scenarioCoverOf(Window& window, const View& target)
+{
+    window.layoutIfNeeded();
+    const Rect r = ViewFinder::visibleRect(window, target);
+    if (r.isEmpty())
+        return nullptr;
+    const View* hit = window.hitTest({r.midX(), r.midY()});
+    if (!hit || hit == &window || scenarioLayerOf(*hit) == scenarioLayerOf(target))
+        return nullptr;
+    return hit;
 }
 
 std::shared_ptr<Window> keyWindow(std::string& error)
@@ -183,6 +208,20 @@ bool ScenarioRunner::step(
         if (command == "expect")
             return true;
         if (command == "tap") {
+            // Something that lies over the target for a moment takes no tap meant
+            // for the target: as a person would, wait until it goes (the clock
+            // moves on meanwhile), and name it when it stays.
+            const View* cover = scenarioCoverOf(*window, *view);
+            for (int waited = 0; cover && waited < kCoverWaitSteps; ++waited) {
+                RunLoop::main().runUntil([] { return false; }, kCoverWaitStep / 5);
+                if (RunLoop::main().usesManualClock())
+                    RunLoop::main().advance(kCoverWaitStep);
+                cover = scenarioCoverOf(*window, *view);
+            }
+            if (cover) {
+                error = "\"" + args[0] + "\" stays covered by " + typeName(typeid(*cover));
+                return false;
+            }
             if (!tap(*window, *view))
                 error = "\"" + args[0] + "\" cannot be tapped";
             return error.empty();

@@ -2,7 +2,9 @@
 // Runs a scenario against the key window, as a person at the screen would,
 // one step a line ('#' starts a comment; text arguments may be quoted):
 //
-//   tap <text>             a view on screen showing exactly the text (else containing it)
+//   tap <text>             a view on screen showing exactly the text (else containing it);
+//                          while something of another layer of the window (a banner)
+//                          lies over it, waits up to 3 s of the clock for it to go
 //   tap #<identifier>      a view by accessibility identifier
 //   tapat <x> <y>          a window point
 //   longpress <text> [<s>] finger down, 1.2 s on the run loop's clock, finger up; with a
@@ -52,6 +54,8 @@ public:
     static void tapAt(Window& window, double x, double y);
 
 private:
+    static constexpr double kCoverWaitStep = 0.1;
+    static constexpr int kCoverWaitSteps = 30;
     bool step(const std::string& command, const std::vector<std::string>& args, std::string& error);
     std::string outputFolder_;
     Result result_;

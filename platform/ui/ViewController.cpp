@@ -13,12 +13,52 @@
 #include "platform/ui/Window.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace platform {
+
+namespace {
+
+// The state a screen keeps beside its members, made when first needed.
+template<class OwnedPtr>
+auto& vcOwnedState(OwnedPtr& owned)
+{
+    if (!owned)
+        owned = std::make_unique<typename OwnedPtr::element_type>();
+    return *owned;
+}
+
+} // namespace
 
 struct ViewController::Owned {
     std::vector<ObserverToken> observers;
     std::vector<std::shared_ptr<Timer>> timers;
+    // Counts the appearance changes begun, so a parent's end reaches only the
+    // change it began in a child (not one a later move began).
+    unsigned long appearanceGeneration = 0;
+    struct BegunChild {
+        std::weak_ptr<ViewController> child;
+        unsigned long generation;
+    };
+    // The children this screen's own change began in: its end ends them all,
+    // also those it no longer shows by then.
+    std::vector<BegunChild> begunChildren;
+
+    // A child the change began but no longer shown (replaced or switched away
+    // meanwhile, which tells no child while its parent is on its way out) would
+    // wait for an end that never comes: it leaves now.
+    void dropBegunChildrenNotIn(const std::vector<ViewController*>& shown, bool animated)
+    {
+        for (const auto& begun : std::exchange(begunChildren, {})) {
+            auto child = begun.child.lock();
+            if (!child || vcOwnedState(child->owned_).appearanceGeneration != begun.generation
+                || std::find(shown.begin(), shown.end(), child.get()) != shown.end())
+                continue;
+            if (child->appearance_ == AppearanceState::Appearing)
+                child->beginAppearanceTransition(false, animated);
+            child->endAppearanceTransition();
+        }
+    }
 
     ~Owned()
     {
@@ -217,8 +257,20 @@ void ViewController::beginAppearanceTransition(bool appearing, bool animated)
         animatedTransition_ = animated;
         viewWillDisappear(animated);
     }
-    for (auto* child : appearanceChildren())
+    auto& owned = vcOwnedState(owned_);
+    ++owned.appearanceGeneration;
+    const std::vector<ViewController*> shown = appearanceChildren();
+    // A change that overtakes one still running takes over its children; those
+    // it began but no longer shown here go now.
+    owned.dropBegunChildrenNotIn(shown, animated);
+    for (auto* child : shown) {
+        const unsigned long before = vcOwnedState(child->owned_).appearanceGeneration;
         child->beginAppearanceTransition(appearing, animated);
+        const unsigned long after = vcOwnedState(child->owned_).appearanceGeneration;
+        if (after != before)
+            if (auto held = std::dynamic_pointer_cast<ViewController>(child->weak_from_this().lock()))
+                owned.begunChildren.push_back({held, after});
+    }
     appearanceBegan(appearing, animated);
 }
 
@@ -237,8 +289,10 @@ void ViewController::endAppearanceTransition()
     } else {
         return;
     }
-    for (auto* child : appearanceChildren())
+    const std::vector<ViewController*> shown = appearanceChildren();
+    for (auto* child : shown)
         child->endAppearanceTransition();
+    vcOwnedState(owned_).dropBegunChildrenNotIn(shown, animatedTransition_);
     appearanceEnded(appeared, animatedTransition_);
 }
 
@@ -259,6 +313,11 @@ void ViewController::presentViewController(
     ViewController* root = presentationRoot();
     if (!controller || controller.get() == root || controller->presenting_ || controller->parent_) {
         Log::line("Application tried to present a screen that is already shown");
+        return;
+    }
+    if (root->beingDismissed_) {
+        Log::line("Warning: attempt to present " + controller->className() + " on " + root->className()
+            + " while it is being dismissed");
         return;
     }
     if (root->presented_) {
@@ -283,11 +342,16 @@ void ViewController::presentViewController(
     controller->beginAppearanceTransition(true, animated);
     auto finish = [rootHold, root, controller, completion = std::move(completion)] {
         controller->beingPresented_ = false;
-        // A full-screen presentation takes the presenter's view off screen.
-        if (root->presented_ == controller && root->view_ && controller->view_ && controller->view_->window())
-            root->view_->removeFromSuperview();
-        root->endAppearanceTransition();
-        controller->endAppearanceTransition();
+        // A dismissal that began before this presentation ended owns both
+        // screens now: the presenter stays on screen and its end comes with it.
+        if (!controller->beingDismissed_) {
+            // A full-screen presentation takes the presenter's view off screen.
+            if (root->presented_ == controller && root->view_ && controller->view_
+                && controller->view_->window())
+                root->view_->removeFromSuperview();
+            root->endAppearanceTransition();
+            controller->endAppearanceTransition();
+        }
         if (completion)
             completion();
     };

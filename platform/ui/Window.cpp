@@ -54,14 +54,20 @@ void Window::setRootViewController(const ViewController::Ptr& controller)
         std::vector<ViewController::Ptr> chain;
         for (ViewController::Ptr p = old; p; p = p->presentedViewController())
             chain.push_back(p);
-        ViewController::Ptr top = chain.back();
-        if (!isHidden())
-            top->beginAppearanceTransition(false, false);
+        // Every screen of the chain that is shown or on its way (a presenter
+        // that a running dismissal brings back, say) leaves now; a transition
+        // still running finds them gone and tells them nothing more.
+        std::vector<ViewController::Ptr> leaving;
+        for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+            if ((*it)->appearanceState() != AppearanceState::Disappeared) {
+                (*it)->beginAppearanceTransition(false, false);
+                leaving.push_back(*it);
+            }
         for (auto& p : chain)
             if (p->isViewLoaded() && p->view()->superview() == this)
                 p->view()->removeFromSuperview();
-        if (!isHidden())
-            top->endAppearanceTransition();
+        for (auto& p : leaving)
+            p->endAppearanceTransition();
         for (size_t i = chain.size(); i-- > 1;) {
             chain[i]->presenting_ = nullptr;
             chain[i - 1]->presented_.reset();

@@ -4,6 +4,8 @@
 #include "account/LoginPageViewController.h"
 #include "clients/account/SignInChain.h"
 #include "shell/BadgeTabBarController.h"
+#include "shell/FeatureScreens.h"
+#include "screenkit/ScreenRegistry.h"
 #include "shell/QLNAppDelegate.h"
 #include "core/LoginerUtil.h"
 #include "core/QLNEncrypt.h"
@@ -135,6 +137,8 @@ public:
 // every run whatever order the chain's side branches end in.
 TEST_F(LaunchAgainstServiceTest, AScreenPushedRightAfterAnInteractiveSignInAppears)
 {
+    // The sign-in screen hands over to the main screen by its registered name.
+    FeatureScreens::registerAll(ScreenRegistry::shared());
     for (int run = 0; run < 4; ++run) {
         SCOPED_TRACE(run);
         platform::Application::sharedApplication().reset();

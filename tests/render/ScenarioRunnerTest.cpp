@@ -8,6 +8,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/NotificationBanner.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
@@ -147,4 +148,29 @@ TEST_F(ScenarioRunnerTest, AlertsTakeTheTapsWhileTheyAreUp)
     ASSERT_TRUE(result.ok) << result.message;
     EXPECT_EQ(answered, 1);
     EXPECT_TRUE(AlertView::visibleAlerts().empty());
+}
+
+// A message banner that comes just before a tap lies over the button: the tap
+// waits for it to go instead of landing on it (which only put the banner away).
+TEST_F(ScenarioRunnerTest, ATapWaitsForABannerOverItsTargetToGo)
+{
+    auto banner = NotificationBanner::show("王老师", "明天运动会", nullptr, 1);
+    banner->setFrame(Rect(0, 110, 320, 64)); // over the send button
+    ScenarioRunner runner(out);
+    const double before = RunLoop::main().now();
+    const auto result = runner.run("tap 发送\nadvance 2\nexpect 已发送");
+    EXPECT_TRUE(result.ok) << result.message;
+    EXPECT_GE(RunLoop::main().now() - before, 1.0) << "the banner stayed its second";
+    EXPECT_EQ(NotificationBanner::current(), nullptr);
+}
+
+TEST_F(ScenarioRunnerTest, ATargetThatStaysCoveredIsNamedNotTappedThrough)
+{
+    auto cover = std::make_shared<View>(Rect(0, 100, 320, 80));
+    window->addSubview(cover);
+    ScenarioRunner runner(out);
+    const auto result = runner.run("tap 发送\nadvance 3");
+    EXPECT_FALSE(result.ok);
+    EXPECT_NE(result.message.find("line 1"), std::string::npos) << result.message;
+    EXPECT_NE(result.message.find("stays covered by View"), std::string::npos) << result.message;
 }
