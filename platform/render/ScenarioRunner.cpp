@@ -9,11 +9,13 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/NotificationBanner.h"
 #include "platform/ui/ViewFinder.h"
 #include "platform/ui/Window.h"
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 
@@ -83,6 +85,39 @@ const View* scenarioCoverOf(Window& window, const View& target)
     if (!hit || hit == &window || scenarioLayerOf(*hit) == scenarioLayerOf(target))
         return nullptr;
     return hit;
+}
+
+// How long a tap waits for something lying over its target to go: 3 s of the clock.
+constexpr double kCoverWaitStep = 0.1;
+constexpr int kCoverWaitSteps = 30;
+
+// A message banner that came in just now, lying over a point of the window;
+// nothing when the point is free of one.
+const View* scenarioBannerAt(Window& window, double x, double y)
+{
+    auto banner = NotificationBanner::current();
+    if (!banner || !banner->isShown())
+        return nullptr;
+    window.layoutIfNeeded();
+    for (const View* up = window.hitTest({x, y}); up; up = up->superview())
+        if (up == banner.get())
+            return up;
+    return nullptr;
+}
+
+// Something that lies over a target for a moment takes no tap meant for the
+// target: as a person would, wait until it goes (the clock moves on
+// meanwhile); what still covers it after the wait, or nothing.
+const View* scenarioWaitUncovered(const std::function<const View*()>& cover)
+{
+    const View* over = cover();
+    for (int waited = 0; over && waited < kCoverWaitSteps; ++waited) {
+        RunLoop::main().runUntil([] { return false; }, kCoverWaitStep / 5);
+        if (RunLoop::main().usesManualClock())
+            RunLoop::main().advance(kCoverWaitStep);
+        over = cover();
+    }
+    return over;
 }
 
 std::shared_ptr<Window> keyWindow(std::string& error)
@@ -208,16 +243,7 @@ bool ScenarioRunner::step(
         if (command == "expect")
             return true;
         if (command == "tap") {
-            // Something that lies over the target for a moment takes no tap meant
-            // for the target: as a person would, wait until it goes (the clock
-            // moves on meanwhile), and name it when it stays.
-            const View* cover = scenarioCoverOf(*window, *view);
-            for (int waited = 0; cover && waited < kCoverWaitSteps; ++waited) {
-                RunLoop::main().runUntil([] { return false; }, kCoverWaitStep / 5);
-                if (RunLoop::main().usesManualClock())
-                    RunLoop::main().advance(kCoverWaitStep);
-                cover = scenarioCoverOf(*window, *view);
-            }
+            const View* cover = scenarioWaitUncovered([&] { return scenarioCoverOf(*window, *view); });
             if (cover) {
                 error = "\"" + args[0] + "\" stays covered by " + typeName(typeid(*cover));
                 return false;
@@ -265,6 +291,11 @@ bool ScenarioRunner::step(
         if (!window)
             return false;
         if (command == "tapat") {
+            // A point of the screen is no point of a banner that came in just then.
+            if (scenarioWaitUncovered([&] { return scenarioBannerAt(*window, v[0], v[1]); })) {
+                error = "the point stays covered by a message banner";
+                return false;
+            }
             tapAt(*window, v[0], v[1]);
             return true;
         }

@@ -54,8 +54,6 @@ public:
     static void tapAt(Window& window, double x, double y);
 
 private:
-    static constexpr double kCoverWaitStep = 0.1;
-    static constexpr int kCoverWaitSteps = 30;
     bool step(const std::string& command, const std::vector<std::string>& args, std::string& error);
     std::string outputFolder_;
     Result result_;

@@ -154,14 +154,20 @@ TEST_F(ScenarioRunnerTest, AlertsTakeTheTapsWhileTheyAreUp)
 // waits for it to go instead of landing on it (which only put the banner away).
 TEST_F(ScenarioRunnerTest, ATapWaitsForABannerOverItsTargetToGo)
 {
-    auto banner = NotificationBanner::show("王老师", "明天运动会", nullptr, 1);
-    banner->setFrame(Rect(0, 110, 320, 64)); // over the send button
-    ScenarioRunner runner(out);
-    const double before = RunLoop::main().now();
-    const auto result = runner.run("tap 发送\nadvance 2\nexpect 已发送");
-    EXPECT_TRUE(result.ok) << result.message;
-    EXPECT_GE(RunLoop::main().now() - before, 1.0) << "the banner stayed its second";
-    EXPECT_EQ(NotificationBanner::current(), nullptr);
+    const Point button = screen->view()->convertPointToView({160, 140}, nullptr);
+    // By the button's title, and by a point of it.
+    for (const std::string& tap : std::vector<std::string>{"tap 发送", "tapat " + std::to_string(button.x) + " " + std::to_string(button.y)}) {
+        SCOPED_TRACE(tap);
+        screen->result->setText("");
+        auto banner = NotificationBanner::show("王老师", "明天运动会", nullptr, 1);
+        banner->setFrame(Rect(0, button.y - 30, 320, 64)); // over the send button
+        ScenarioRunner runner(out);
+        const double before = RunLoop::main().now();
+        const auto outcome = runner.run(tap + "\nadvance 2\nexpect 已发送");
+        EXPECT_TRUE(outcome.ok) << outcome.message;
+        EXPECT_GE(RunLoop::main().now() - before, 1.0) << "the banner stayed its second";
+        EXPECT_EQ(NotificationBanner::current(), nullptr);
+    }
 }
 
 TEST_F(ScenarioRunnerTest, ATargetThatStaysCoveredIsNamedNotTappedThrough)
