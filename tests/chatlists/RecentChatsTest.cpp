@@ -228,6 +228,26 @@ TEST_F(RecentChatsTest, TheEmptyNoticeGoesWhenAMessageArrivesWhichRaisesNoBanner
     EXPECT_EQ(screen_->arrayList().size(), 2u);
 }
 
+// A message that lands while the list is being pushed (after its will-appear,
+// before its did-appear) is listed, and no banner stands for it.
+TEST_F(RecentChatsTest, AMessageArrivingWhileTheListIsPushedIsListedWithoutABanner)
+{
+    connect();
+    ui_ = show(std::make_shared<platform::ViewController>());
+    ui_.finishAnimations();
+    screen_ = std::make_shared<IMTableViewController>();
+    navigation->pushViewController(screen_, true);
+    ASSERT_NE(navigation->topViewController(), nullptr);
+
+    server.push(recentFrame("2001", "王老师", "放学了"));
+    ASSERT_TRUE(MainLoopWait::until([&] { return screen_->arrayList().size() == 1; }));
+    ui_.finishAnimations();
+    ui_.runPending();
+    ui_.layout();
+    EXPECT_TRUE(ui_.showing("放学了"));
+    EXPECT_EQ(platform::NotificationBanner::current(), nullptr);
+}
+
 TEST_F(RecentChatsTest, DeletesRemoveTheRowAndOnlyTheSignedInLoginNamesMessages)
 {
     const long long t = 1765600000;
