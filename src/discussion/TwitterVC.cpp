@@ -7,6 +7,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/WeakBind.h"
+#include "widgets/FormButton.h"
 #include "widgets/OverlayHudHelper.h"
 #include "widgets/PhotoSourceSheet.h"
 
@@ -23,19 +24,6 @@ std::string twitterForwardId(const std::optional<std::string>& forwardedId)
         return *forwardedId;
     const std::string stored = UserDefaults::standard().stringForKey("o_id");
     return stored.empty() ? "0" : stored;
-}
-
-std::shared_ptr<Button> twitterButton(const Rect& frame, const std::string& title)
-{
-    auto button = std::make_shared<Button>(frame, ButtonType::Custom);
-    button->setTitle(title, ControlState::Normal);
-    button->setTitleColor(Color::black(), ControlState::Normal);
-    button->titleLabel()->setFont(Font::systemFont(14));
-    button->setBackgroundColor(Color::white());
-    button->layer().cornerRadius = 5;
-    button->layer().borderWidth = 0.5;
-    button->layer().borderColor = Color::lightGray();
-    return button;
 }
 
 } // namespace
@@ -61,9 +49,9 @@ void TwitterVC::viewDidLoad()
     faceBoard_->delegate = sharedAs<TwitterVC>();
 
     const double top = controlsTop();
-    emoticonButton_ = twitterButton(Rect(10, top - 34, 56, 28), "表情");
+    emoticonButton_ = FormButton::make(Rect(10, top - 34, 56, 28), "表情");
     emoticonButton_->addTarget(this, &TwitterVC::addEmoticon, ControlEvent::TouchUpInside);
-    pictureButton_ = twitterButton(Rect(76, top - 34, 56, 28), "图片");
+    pictureButton_ = FormButton::make(Rect(76, top - 34, 56, 28), "图片");
     pictureButton_->addTarget(this, &TwitterVC::addPic, ControlEvent::TouchUpInside);
     theImageView_ = std::make_shared<ImageView>(Rect(10, top, 100, 100));
     theImageView_->layer().cornerRadius = 2;
@@ -71,7 +59,7 @@ void TwitterVC::viewDidLoad()
     theImageView_->layer().borderColor = Color::black();
     theImageView_->setClipsToBounds(true);
     theImageView_->setContentMode(ContentMode::ScaleAspectFit);
-    deletePic_ = twitterButton(Rect(84, top - 8, 34, 24), "删除");
+    deletePic_ = FormButton::make(Rect(84, top - 8, 34, 24), "删除");
     deletePic_->setTitleColor(Color::white(), ControlState::Normal);
     deletePic_->setBackgroundColor(Color(0.86, 0.2, 0.2, 1));
     deletePic_->titleLabel()->setFont(Font::systemFont(12));

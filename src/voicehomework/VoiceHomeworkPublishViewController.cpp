@@ -24,6 +24,7 @@
 #include "platform/ui/WeakBind.h"
 #include "screenkit/ScreenRegistry.h"
 #include "voicehomework/VoiceHomeworkTableViewCell.h"
+#include "widgets/FormButton.h"
 #include "widgets/OverlayHudHelper.h"
 #include "widgets/PhotoSourceSheet.h"
 #include "widgets/RecordingLevel.h"
@@ -53,19 +54,6 @@ std::shared_ptr<Label> publishLabel(const Rect& frame, const std::string& text, 
     label->setFont(Font::systemFont(size));
     label->setBackgroundColor(Color::clear());
     return label;
-}
-
-std::shared_ptr<Button> publishButton(const Rect& frame, const std::string& title)
-{
-    auto button = std::make_shared<Button>(frame, ButtonType::Custom);
-    button->setTitle(title, ControlState::Normal);
-    button->setTitleColor(Color::black(), ControlState::Normal);
-    button->titleLabel()->setFont(Font::systemFont(14));
-    button->setBackgroundColor(Color::white());
-    button->layer().cornerRadius = 5;
-    button->layer().borderWidth = 0.5;
-    button->layer().borderColor = Color::lightGray();
-    return button;
 }
 
 // What was put into the form and not published: it comes back the next time
@@ -118,7 +106,7 @@ void VoiceHomeworkPublishViewController::viewDidLoad()
     recverLable_->setNumberOfLines(0);
     scrollview_->addSubview(recverLable_);
     recipientsRow->addSubview(scrollview_);
-    auto contacts = publishButton(Rect(width - 54, 9, 44, 30), "选择");
+    auto contacts = FormButton::make(Rect(width - 54, 9, 44, 30), "选择");
     contacts->setAccessibilityIdentifier("chooseRecipients");
     contacts->addTarget(this, &VoiceHomeworkPublishViewController::onContactClick, ControlEvent::TouchUpInside);
     recipientsRow->addSubview(contacts);
@@ -176,7 +164,7 @@ void VoiceHomeworkPublishViewController::viewDidLoad()
     VoiceHomeworkTableViewCell::styleVoiceButton(*voiceButton_);
     voiceButton_->setTitleEdgeInsets(EdgeInsets{0, -30, 0, 0});
     voiceButton_->addTarget(this, &VoiceHomeworkPublishViewController::onPlayVoice, ControlEvent::TouchUpInside);
-    auto deleteVoice = publishButton(Rect(120, 10, 60, 30), "删除录音");
+    auto deleteVoice = FormButton::make(Rect(120, 10, 60, 30), "删除录音");
     deleteVoice->titleLabel()->setFont(Font::systemFont(12));
     deleteVoice->addTarget(this, &VoiceHomeworkPublishViewController::onDelVoice, ControlEvent::TouchUpInside);
     view1_->addSubview(voiceButton_);
@@ -186,7 +174,7 @@ void VoiceHomeworkPublishViewController::viewDidLoad()
     // Hold to record.
     view2_ = std::make_shared<View>(Rect(0, kLowerPanelTop, width, 60));
     view2_->setBackgroundColor(Color::clear());
-    recordButton_ = publishButton(Rect(60, 8, width - 120, 44), "按住 录音");
+    recordButton_ = FormButton::make(Rect(60, 8, width - 120, 44), "按住 录音");
     recordButton_->setTitle("松开 结束", ControlState::Highlighted);
     recordButton_->addTarget(this, &VoiceHomeworkPublishViewController::onRecording, ControlEvent::TouchDown);
     recordButton_->addTarget(this, &VoiceHomeworkPublishViewController::onFinish, ControlEvent::TouchUpInside);
