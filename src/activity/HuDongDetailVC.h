@@ -73,6 +73,8 @@ public:
     const std::vector<ChartCellFrame>& cellFrames() const { return cellFrames_; }
     const std::shared_ptr<platform::TableView>& tableView() const { return tableView_; }
     const std::shared_ptr<KeyBordVIew>& keyBordView() const { return keyBordView_; }
+    // While the room's messages are on their way.
+    bool isLoading() const { return messages_.isBusy(); }
     bool recording() const { return recording_; }
     const std::string& fileName() const { return fileName_; }
     const std::shared_ptr<platform::AudioPlayer>& player() const { return player_; }

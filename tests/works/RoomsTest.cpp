@@ -45,7 +45,9 @@ protected:
         terminal.on("getinteractions", Json{{"desc", ""}, {"msglist", messages}});
         auto screen = std::make_shared<HuDongDetailVC>(InteractivesInfo_sq::fromDict(room("剧场", "图书馆")));
         show(screen);
-        EXPECT_TRUE(MainLoopWait::until([&] { return terminal.commands("getinteractions").size() == 1; }));
+        // Until the reply has landed, not only the request.
+        EXPECT_TRUE(MainLoopWait::until(
+            [&] { return terminal.commands("getinteractions").size() == 1 && !screen->isLoading(); }));
         ui().runPending();
         ui().layout();
         return screen;
