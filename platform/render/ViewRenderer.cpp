@@ -1,5 +1,6 @@
 #include "platform/render/ViewRenderer.h"
 
+#include "platform/foundation/FileSystem.h"
 #include "platform/render/ControlPainter.h"
 #include "platform/render/ImagePainter.h"
 #include "platform/render/OverlayPainter.h"
@@ -21,7 +22,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <map>
 #include <vector>
 
@@ -391,11 +391,10 @@ std::vector<std::uint8_t> ViewRenderer::renderPNG(const View& view, double scale
 bool ViewRenderer::writePNG(const View& view, const std::string& path, double scale)
 {
     std::vector<std::uint8_t> png = renderPNG(view, scale);
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f)
-        return false;
-    const bool ok = !png.empty() && std::fwrite(png.data(), 1, png.size(), f) == png.size();
-    return std::fclose(f) == 0 && ok;
+    // Atomic, so a reader never meets half a picture.
+    return !png.empty()
+        && FileSystem::writeAtomically(
+            path, std::string_view(reinterpret_cast<const char*>(png.data()), png.size()), 0644);
 }
 
 } // namespace platform

@@ -364,6 +364,10 @@ TEST_F(OlderHomesTest, TheSpringboardOpensComposeAndTheGeneralBoxOnTheOfficeCate
         bool compose;
     };
     auto& defaults = platform::UserDefaults::standard();
+    // The boxes load a page when they open; an empty one keeps an error alert
+    // from covering the next case's springboard.
+    for (const char* box : {"receive_box", "send_box"})
+        terminal.on(box, Json{{"result", 1}, {"msglist", Json::array()}});
     for (const Case& c : {Case{"发信息", "1", "-", "1", true}, Case{"收件箱", "1", "receive_box", "-", false},
              Case{"发件箱", "1", "send_box", "-", false}}) {
         SCOPED_TRACE(c.name);
@@ -394,6 +398,7 @@ TEST_F(OlderHomesTest, TheSpringboardOpensComposeAndTheGeneralBoxOnTheOfficeCate
         } else {
             EXPECT_TRUE(std::dynamic_pointer_cast<FamilySchoolViewController>(top));
         }
+        testsupport::settleRequests();
         // Back on the springboard closes its whole stack.
         stack->popViewController(false);
         board->onBack();
