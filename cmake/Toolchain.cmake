@@ -33,7 +33,15 @@ if(HS_SANITIZE STREQUAL "thread")
   # ThreadSanitizer builds are for tests: keep them quick to compile.
   set(CMAKE_CXX_FLAGS_RELWITHDEBINFO "-O1 -g1" CACHE STRING "" FORCE)
 elseif(HS_SANITIZE)
-  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=all)
+  # Every undefined-behaviour check but two whose faults are caught anyway: a
+  # null pointer dereferenced faults, and the address sanitizer reports it with
+  # its stack; unaligned loads and stores are defined on the processors the
+  # program runs on (x86-64, and the phones' ARMv8). Those two checks sit on
+  # every member access, and were a quarter of the sanitized build's processor
+  # time and most of its check sites, each a relocated record at every start.
+  set(HS_SANITIZE_COMPILE_OPTIONS -fsanitize=address,undefined -fno-sanitize=null,alignment
+      -fno-sanitize-recover=all)
+  add_compile_options(${HS_SANITIZE_COMPILE_OPTIONS} -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
   # Sanitized builds are for tests: keep them quick to compile.
   set(CMAKE_CXX_FLAGS_RELWITHDEBINFO "-O1 -g1" CACHE STRING "" FORCE)
@@ -43,6 +51,10 @@ elseif(HS_SANITIZE)
   set(HS_LAYER_TYPE SHARED)
   add_compile_options(-gz)
   add_link_options(-gz)
+  # The undefined-behaviour checks' source locations are millions of pointers
+  # that the loader relocates one by one at every start of every test program;
+  # packed, they are a few thousand words.
+  add_link_options(-Wl,-z,pack-relative-relocs)
   # A changed layer is loaded at run time: the programs above it need no relink
   # (a clean build, as CI's, links everything once anyway).
   set(CMAKE_LINK_DEPENDS_NO_SHARED ON)
@@ -50,6 +62,23 @@ endif()
 if(NOT HS_LAYER_TYPE)
   set(HS_LAYER_TYPE STATIC)
 endif()
+
+# Test and benchmark programs compile without the address and undefined-behaviour
+# checks (they still link the runtimes, so every library they drive is checked
+# and allocation faults anywhere are caught): what those sanitizers are for is the
+# code under test, and instrumented GoogleTest code cost half the sanitized build.
+# ThreadSanitizer keeps its tests instrumented: it must see every access and
+# every atomic to judge a race.
+function(hs_uninstrumented_directory)
+  if(NOT HS_SANITIZE_COMPILE_OPTIONS)
+    return()
+  endif()
+  get_directory_property(_options COMPILE_OPTIONS)
+  list(REMOVE_ITEM _options ${HS_SANITIZE_COMPILE_OPTIONS})
+  set_directory_properties(PROPERTIES COMPILE_OPTIONS "${_options}")
+  # For the few tests that must know the runtimes are there.
+  add_compile_definitions(HS_SANITIZER_RUNTIME)
+endfunction()
 
 # Globs source files of a folder; new files are picked up on the next build.
 function(hs_glob_sources out dir)

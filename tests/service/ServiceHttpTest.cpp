@@ -283,7 +283,7 @@ TEST_F(ServiceHttpTest, AnIdleSocketIsClosed)
 
 TEST_F(ServiceHttpTest, OutOfDescriptorsTheFrontBacksOffAndAnswersOnceSomeAreFree)
 {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__) || defined(HS_SANITIZER_RUNTIME)
     // The sanitizers' runtime opens descriptors of its own while checking (a
     // type check reads memory through a pipe) and reports a fault when it cannot.
     GTEST_SKIP() << "needs free descriptors for the sanitizer runtime";
