@@ -46,11 +46,11 @@ elseif(HS_SANITIZE)
   # Sanitized builds are for tests: keep them quick to compile.
   set(CMAKE_CXX_FLAGS_RELWITHDEBINFO "-O1 -g1" CACHE STRING "" FORCE)
   # Instrumented code is large: linked statically, every test program carried
-  # its own copy of every layer (a quarter of a gigabyte each). Shared layers
-  # and compressed debug sections keep the build a few gigabytes smaller.
+  # its own copy of every layer (a quarter of a gigabyte each); shared layers
+  # keep the build a few gigabytes smaller. Debug sections stay uncompressed:
+  # the leak check at the end of every process reads them all to match its
+  # suppressions, and inflating them took a processor second a process.
   set(HS_LAYER_TYPE SHARED)
-  add_compile_options(-gz)
-  add_link_options(-gz)
   # The undefined-behaviour checks' source locations are millions of pointers
   # that the loader relocates one by one at every start of every test program;
   # packed, they are a few thousand words.
@@ -87,11 +87,14 @@ function(hs_glob_sources out dir)
 endfunction()
 
 # Headers heavy enough to precompile once per target. A unity build already
-# parses them once per batch of sources, so there they would not pay.
+# parses them once per batch of sources, so there they would not pay, except in
+# a target whose header the others reuse (REUSE_FROM: the test programs, each a
+# batch of its own, save a third of their parsing).
 function(hs_precompile target)
-  if(CMAKE_UNITY_BUILD)
+  cmake_parse_arguments(PARSE_ARGV 1 _pch "REUSED" "" "")
+  if(CMAKE_UNITY_BUILD AND NOT _pch_REUSED)
     return()
   endif()
   target_precompile_headers(${target} PRIVATE
-    <nlohmann/json.hpp> <string> <vector> <map> <memory> <functional> <optional> ${ARGN})
+    <nlohmann/json.hpp> <string> <vector> <map> <memory> <functional> <optional> ${_pch_UNPARSED_ARGUMENTS})
 endfunction()

@@ -18,7 +18,10 @@
 // same-named environment variables still override them).
 extern "C" const char* __asan_default_options()
 {
-    return "detect_leaks=1:abort_on_error=1";
+    // A quarter of the default quarantine still catches a use after free of
+    // anything freed during a test; the default's fresh pages were a fifth of
+    // the tests' processor time.
+    return "detect_leaks=1:abort_on_error=1:quarantine_size_mb=64";
 }
 extern "C" const char* __ubsan_default_options()
 {
