@@ -8,22 +8,16 @@
 # With HS_TEST_ENTRIES=program (scripts/check) every program runs all its suites
 # in one process instead, one entry <folder> each: a sanitized start-up costs
 # one and a half to two processor seconds (mostly relocating the instrumented
-# layers), paid some 380 times a check with an entry per suite. Programs whose
-# suites still leave process-wide state to the next (PER_SUITE) keep an entry
-# per suite.
+# layers), paid some 380 times a check with an entry per suite.
 set(HS_TEST_ENTRIES suite CACHE STRING "CTest entries: suite (one per suite) or program (one per test program)")
 set_property(CACHE HS_TEST_ENTRIES PROPERTY STRINGS suite program)
 set(_HS_SUITES_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/TestSuitesDiscover.cmake)
 
-# hs_add_test_suites(<target> <folder> [PER_SUITE] [TIMEOUT <seconds>] [ISOLATED <suite>...])
+# hs_add_test_suites(<target> <folder> [TIMEOUT <seconds>] [ISOLATED <suite>...])
 # The cases of an ISOLATED suite run one process each (<folder>.<Suite>.<Case>):
 # for suites whose cases drive process-wide sessions that outlive a case.
 function(hs_add_test_suites target folder)
-  cmake_parse_arguments(PARSE_ARGV 2 arg "PER_SUITE" "TIMEOUT" "ISOLATED")
-  set(entries ${HS_TEST_ENTRIES})
-  if(arg_PER_SUITE)
-    set(entries suite)
-  endif()
+  cmake_parse_arguments(PARSE_ARGV 2 arg "" "TIMEOUT" "ISOLATED")
   if(NOT arg_TIMEOUT)
     set(arg_TIMEOUT 600)
   endif()
@@ -32,7 +26,7 @@ function(hs_add_test_suites target folder)
 "set(HS_SUITES_EXECUTABLE [==[$<TARGET_FILE:${target}>]==])
 set(HS_SUITES_FOLDER [==[${folder}]==])
 set(HS_SUITES_TIMEOUT ${arg_TIMEOUT})
-set(HS_SUITES_ENTRIES [==[${entries}]==])
+set(HS_SUITES_ENTRIES [==[${HS_TEST_ENTRIES}]==])
 set(HS_SUITES_ISOLATED [==[${arg_ISOLATED}]==])
 set(HS_SUITES_LIST [==[${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake]==])
 set(HS_SUITES_SETTINGS [==[${include_file}]==])

@@ -38,6 +38,14 @@ std::vector<std::shared_ptr<PopupPresenter>> PopupPresenter::shown()
     return out;
 }
 
+void PopupPresenter::dismissAll()
+{
+    for (auto& p : shown()) {
+        p->onDismiss_ = nullptr;
+        p->dismiss(false);
+    }
+}
+
 void PopupPresenter::showIn(View* host, bool)
 {
     if (shown_ || !content_)

@@ -42,6 +42,9 @@ public:
     bool isShown() const { return shown_; }
 
     static std::vector<std::shared_ptr<PopupPresenter>> shown();
+    // Takes every shown popup down at once, without running dismiss handlers
+    // (tests' tear-down: a popup outlives the window it was shown over).
+    static void dismissAll();
 
 private:
     View::Ptr content_;

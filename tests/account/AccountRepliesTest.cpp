@@ -4,6 +4,7 @@
 // cursor of the application list.
 #include "clients/account/OAuthClient.h"
 #include "clients/account/OAuthClient_yunling.h"
+#include "clients/account/SessionSignOut.h"
 #include "clients/account/UserClient.h"
 #include "core/LoginerUtil.h"
 #include "core/SNUser.h"
@@ -262,6 +263,12 @@ TEST_F(AccountRepliesTest, ApplicationListMovesItsCursorOnlyOnAFullPage)
     EXPECT_EQ(sent, (std::vector<std::string>{"0", "610", "610"}));
     EXPECT_EQ(cursorsSeenInCallbacks, (std::vector<std::string>{"(none)", "610", "610"}))
         << "the caller hears the reply before the cursor moves";
+
+    // The cursor was the user's: after a sign-out the next user's list starts over.
+    SessionSignOut::closeSessions();
+    EXPECT_FALSE(centre.lastMsgID());
+    repliesWaitForDelivery(centre.getApplist("", "", "", "", [](auto) {}));
+    EXPECT_EQ(userCenter.commands("appList").back().field("id"), "0");
 }
 
 } // namespace

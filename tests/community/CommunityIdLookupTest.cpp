@@ -1,5 +1,9 @@
 #include "CommunityFixture.h"
 
+#include "clients/account/SessionSignOut.h"
+#include "platform/foundation/DispatchQueue.h"
+#include "support/HostileReplies.h"
+
 namespace {
 
 class CommunityIdLookupTest : public CommunityTest {
@@ -57,6 +61,33 @@ TEST_F(CommunityIdLookupTest, AFillKeepsTheHalfThatAnsweredAndLooksNumbersUpByTh
     EXPECT_TRUE(MainLoopWait::until([&] { return client().idsTable() != table; }));
     EXPECT_FALSE(client().getCommunityWithId("2001"));
     EXPECT_EQ(client().getCommunityWithId("3001"), "81");
+}
+
+TEST_F(CommunityIdLookupTest, ASignOutEmptiesTheTableAndAFillStillUnderWayPublishesNothing)
+{
+    signedInAs("TOK", "3001");
+    community.on("api/userinfo.getteacheruserid",
+        Json{{"result", 1}, {"info", {{{"number", "2001"}, {"userid", "91"}}}}});
+    community.on("api/userinfo.getparentuserid", Json{{"result", 1}, {"info", Json::array()}});
+    client().getgetCommunityIdV2("2001,", "3001,");
+    waitForTable();
+    ASSERT_EQ(client().getCommunityWithId("2001"), "91");
+
+    SessionSignOut::closeSessions();
+    EXPECT_TRUE(client().idsTable()->empty()) << "the numbers were the last user's contacts";
+    EXPECT_FALSE(client().getCommunityWithId("2001"));
+
+    // A fill started before the sign-out and answered after it.
+    signedInAs("TOK", "3001");
+    client().getgetCommunityIdV2("2001,", "3001,");
+    SessionSignOut::closeSessions();
+    ASSERT_TRUE(MainLoopWait::until([&] {
+        return community.calls("api/userinfo.getteacheruserid").size() == 2
+            && community.calls("api/userinfo.getparentuserid").size() == 2;
+    }));
+    ASSERT_TRUE(testsupport::settleRequests());
+    platform::drainBackground(); // both halves have ended
+    EXPECT_TRUE(client().idsTable()->empty());
 }
 
 TEST_F(CommunityIdLookupTest, AReplyThatArrivesBeforeTheWaitIsNotLost)

@@ -1,5 +1,7 @@
 #include "support/UiDriver.h"
 
+#include "clients/account/SessionSignOut.h"
+
 #include "platform/foundation/RunLoop.h"
 #include "platform/render/StandInDrawers.h"
 #include "platform/ui/ActionSheet.h"
@@ -9,10 +11,12 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/DocumentInteractionController.h"
 #include "platform/ui/InterfaceOrientation.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NotificationBanner.h"
+#include "platform/ui/PopupPresenter.h"
 #include "platform/ui/ProgressHud.h"
 #include "platform/ui/StoreProductViewController.h"
 #include "platform/ui/SystemSound.h"
@@ -33,9 +37,10 @@ bool isButtonTitle(const View& v)
     return ViewFinder::isButtonTitle(v);
 }
 
-// Whatever a test leaves up (alerts, sheets, pending animations, the key window,
-// recorded hooks, pending tasks and timers, a manual clock it switched on) must
-// not reach into the next test. Screen fixtures rely on this instead of repeating it.
+// Whatever a test leaves up (alerts, sheets, popups, the keyboard, pending
+// animations, the key window, recorded hooks, pending tasks and timers, a manual
+// clock it switched on) and the sessions it signed in to must not reach into the
+// next test. Screen fixtures rely on this instead of repeating it.
 class UiTestCleanup : public ::testing::EmptyTestEventListener {
     bool manualAtStart_ = false;
     void OnTestStart(const ::testing::TestInfo&) override
@@ -46,12 +51,18 @@ class UiTestCleanup : public ::testing::EmptyTestEventListener {
     {
         AlertView::removeAll();
         ActionSheet::removeAll();
+        // Custom alerts and menus keep themselves up past their window.
+        PopupPresenter::dismissAll();
+        Keyboard::sharedKeyboard().reset();
         Animator::discardAll();
         // Dropping the key window lets its screens go, and with them their timers.
         Application::sharedApplication().reset();
         NotificationBanner::dismissAll();
         SystemSound::reset();
         InterfaceRotation::reset();
+        // As a sign-out would, less the credential store: the next case has a
+        // home of its own, and this one's is already gone.
+        hs::SessionSignOut::endSessionsInMemory();
         // Replies, delayed calls and timers still pending belong to this test.
         RunLoop::main().discardPending();
         StoreProductViewController::reset();

@@ -73,6 +73,8 @@ public:
         const std::string& userId, Done done);
     // The cursor of the application list: the tenth row's "appId" of the last full page.
     const std::optional<std::string>& lastMsgID() const { return lastMsgID_; }
+    // The next list starts at "0" again (a sign-out: the cursor was the last user's).
+    void forgetAppListCursor() { lastMsgID_.reset(); }
 
     // Subscribed services and orders.
     Ptr sendPhoneNum(const std::string& phone, Done done); // "queryMyAppsIndex"

@@ -1,5 +1,6 @@
 #include "clients/account/SessionSignOut.h"
 
+#include "clients/account/OAuthClient_yunling.h"
 #include "clients/chat/IMClient.h"
 #include "clients/community/CommunityClient.h"
 #include "core/Global.h"
@@ -9,13 +10,22 @@ namespace hs {
 
 void SessionSignOut::closeSessions()
 {
+    endSessionsInMemory();
+    for (const char* key : kPartnerTokenKeys)
+        LoginerUtil::setSecret(key, std::nullopt);
+}
+
+void SessionSignOut::endSessionsInMemory()
+{
     // Left open, the chat session would store what arrives under whoever signs in next.
     IMClient::sharedClient().signOut();
     CommunityClient& community = CommunityClient::sharedClient();
     community.setAccess_token(std::nullopt);
     community.setUserInfo(std::nullopt);
-    for (const char* key : kPartnerTokenKeys)
-        LoginerUtil::setSecret(key, std::nullopt);
+    // Kept, they would page or name the next user's contacts and applications
+    // from where the last user's ended.
+    community.forgetCommunityIds();
+    OAuthClient_yunling::sharedClient().forgetAppListCursor();
 }
 
 void SessionSignOut::zeroUnreadCounters()

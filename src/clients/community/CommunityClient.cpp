@@ -563,9 +563,14 @@ void CommunityClient::getgetCommunityIdV2(const std::string& teacherIds, const s
     struct Fill {
         std::mutex mutex;
         int pending = 2;
+        unsigned long generation = 0;
         IdsTable table{{"teacher", {}}, {"parent", {}}};
     };
     auto fill = std::make_shared<Fill>();
+    {
+        std::lock_guard tableLock(idsMutex_);
+        fill->generation = idsGeneration_;
+    }
     auto half = [this, fill](std::string key, std::string numbers, int type) {
         return [this, fill, key = std::move(key), numbers = std::move(numbers), type] {
             std::vector<UserIdModel> ids = getCommunityId(numbers, type);
@@ -573,10 +578,12 @@ void CommunityClient::getgetCommunityIdV2(const std::string& teacherIds, const s
             fill->table[key] = std::move(ids);
             if (--fill->pending > 0)
                 return;
-            // The last half to end publishes the whole table in one step.
+            // The last half to end publishes the whole table in one step, unless
+            // the user it was filled for has signed out meanwhile.
             auto table = std::make_shared<const IdsTable>(std::move(fill->table));
             std::lock_guard tableLock(idsMutex_);
-            idsTable_ = std::move(table);
+            if (fill->generation == idsGeneration_)
+                idsTable_ = std::move(table);
         };
     };
     platform::dispatchBackground(half("teacher", teacherIds, 0));
@@ -587,6 +594,14 @@ std::shared_ptr<const CommunityClient::IdsTable> CommunityClient::idsTable() con
 {
     std::lock_guard lock(idsMutex_);
     return idsTable_;
+}
+
+void CommunityClient::forgetCommunityIds()
+{
+    auto empty = std::make_shared<const IdsTable>();
+    std::lock_guard lock(idsMutex_);
+    ++idsGeneration_;
+    idsTable_ = std::move(empty);
 }
 
 std::optional<std::string> CommunityClient::getCommunityWithId(const std::string& number) const

@@ -151,6 +151,9 @@ public:
     std::optional<std::string> getCommunityWithId(const std::string& number) const;
     // The table as last published (empty before the first fill); any thread.
     std::shared_ptr<const IdsTable> idsTable() const;
+    // Empties the table (a sign-out: the numbers were the last user's contacts);
+    // a fill still under way then publishes nothing.
+    void forgetCommunityIds();
 
     CommunityClient(const CommunityClient&) = delete;
     CommunityClient& operator=(const CommunityClient&) = delete;
@@ -173,6 +176,7 @@ private:
     std::unique_ptr<ServiceHttpClient> positions_; // kPositionBaseURL
     mutable std::mutex idsMutex_;
     std::shared_ptr<const IdsTable> idsTable_;
+    unsigned long idsGeneration_ = 0; // under idsMutex_; forgetCommunityIds() moves it on
 };
 
 } // namespace hs
