@@ -24,10 +24,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <vector>
 
 using namespace hs;
 using namespace platform;
@@ -130,18 +132,29 @@ void BM_RecipientPickerFrame(benchmark::State& state)
 BENCHMARK(BM_RecipientPickerFrame)->Unit(benchmark::kMillisecond);
 
 // The program with --first-frame: launch, lay out and draw the first screen once,
-// then quit. Wall time is the manual time; the child's processor time a counter.
+// then quit. Wall time is the manual time; the child's processor time (user and
+// system) and page faults are counters, medians of the launches.
 // Goal: 150 ms of processor time (median of 10 launches). RelWithDebInfo without
 // sanitizers, on a shared 8-core virtual machine (figures vary by a fifth from run
-// to run): 291-347 ms with 114 libraries loaded at start (5,520 page faults);
-// 249-264 ms with SDL2 opened only by the window and the sound devices (87
-// libraries, 20,220 relocations instead of 24,266, 5,300 page faults). Most of
-// what remains is first touches of memory, each a page fault: the loader's
-// mapping and relocation, and five full-screen buffers of the guide (two
-// pictures decoded, their two surfaces, the frame).
+// to run, and double when the machine is loaded: compare back to back): 291-347 ms
+// with 114 libraries loaded at start (5,520 page faults); 249-264 ms with SDL2
+// opened only by the window and the sound devices (87 libraries, 5,300 faults,
+// 232 million instructions; 209 ms in perf stat on a quieter machine). Then,
+// medians of 11 launches taken in turn on a loaded machine (load 12; that build
+// took 386 ms there): bundle pictures decoded straight into their surfaces, and
+// libcurl and libsndfile opened at their first use (56 libraries, 14,400
+// relocations instead of 20,220, a dynamic loader of 22 million instructions
+// instead of 41) 299 ms, 3,530 faults; the pictures in cairo's byte order (197
+// million instructions) 282 ms; picture surfaces on huge pages 247 ms, 2,110
+// faults; the frame too 229-244 ms, 1,400 faults. What remains, in instructions:
+// decoding the two full-screen pictures drawn (the guide's page and the
+// background beneath it) 104 million (inflate 37, its checksum 16), fontconfig's
+// start in pango's thread 24, the dynamic loader 22, premultiplying 12; in page
+// faults: the loader's mapping and relocation of 56 libraries (about 600) and
+// the heap.
 void BM_StartToFirstFrame(benchmark::State& state)
 {
-    double cpu = 0;
+    std::vector<double> cpuMs, pageFaults;
     for (auto _ : state) {
         char program[] = HS_APP_PROGRAM;
         char flag[] = "--first-frame";
@@ -161,10 +174,20 @@ void BM_StartToFirstFrame(benchmark::State& state)
             return;
         }
         state.SetIterationTime(std::chrono::duration<double>(end - start).count());
-        cpu += usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec
-            + usage.ru_stime.tv_usec / 1e6;
+        cpuMs.push_back(1000.0 * (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+            + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000.0);
+        pageFaults.push_back(double(usage.ru_minflt + usage.ru_majflt));
     }
-    state.counters["cpu_ms"] = benchmark::Counter(cpu * 1000, benchmark::Counter::kAvgIterations);
+    // The goal is a median: one launch slowed by a busy machine does not move it.
+    auto median = [](std::vector<double> values) {
+        if (values.empty())
+            return 0.0;
+        std::sort(values.begin(), values.end());
+        const std::size_t half = values.size() / 2;
+        return values.size() % 2 ? values[half] : (values[half - 1] + values[half]) / 2;
+    };
+    state.counters["cpu_ms_median"] = median(cpuMs);
+    state.counters["page_faults_median"] = median(pageFaults);
 }
 BENCHMARK(BM_StartToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 

@@ -1,6 +1,7 @@
 #include "platform/audio/AudioRecorder.h"
 
-#include <sndfile.h>
+#include "platform/audio/SndfileLibrary.h"
+#include "platform/foundation/Log.h"
 
 namespace platform {
 
@@ -16,11 +17,18 @@ bool AudioRecorder::prepareToRecord()
     std::lock_guard lock(mutex_);
     if (file_)
         return true;
+    std::string missing;
+    const SndfileLibrary* sndfile = SndfileLibrary::load(missing);
+    if (!sndfile) {
+        Log::line("cannot record " + path_ + ": " + missing);
+        return false;
+    }
     SF_INFO info{};
     info.samplerate = format_.sampleRate;
     info.channels = format_.channels;
     info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
-    file_ = sf_open(path_.c_str(), SFM_WRITE, &info);
+    file_ = sndfile->openFile(path_.c_str(), SFM_WRITE, &info);
+    sndfile_ = file_ ? sndfile : nullptr;
     frames_ = 0;
     return file_ != nullptr;
 }
@@ -36,7 +44,8 @@ bool AudioRecorder::record()
             {
                 std::lock_guard lock(mutex_);
                 if (file_) {
-                    sf_writef_short(file_, reinterpret_cast<const short*>(buffer->audioData.data()), frames);
+                    sndfile_->writefShort(
+                        file_, reinterpret_cast<const short*>(buffer->audioData.data()), frames);
                     frames_ += frames;
                 }
             }
@@ -64,8 +73,9 @@ void AudioRecorder::stop()
     }
     std::lock_guard lock(mutex_);
     if (file_) {
-        sf_close(file_);
+        sndfile_->closeFile(file_);
         file_ = nullptr;
+        sndfile_ = nullptr;
     }
 }
 

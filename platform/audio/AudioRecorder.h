@@ -12,12 +12,15 @@ typedef struct sf_private_tag SNDFILE;
 
 namespace platform {
 
+struct SndfileLibrary;
+
 class AudioRecorder {
 public:
     AudioRecorder(std::string path, PcmFormat format);
     ~AudioRecorder();
 
-    // Opens the file; false when it cannot be written.
+    // Opens the file; false when it cannot be written (or libsndfile is missing,
+    // which the log names).
     bool prepareToRecord();
     // Starts taking the input; false when there is none.
     bool record();
@@ -42,6 +45,7 @@ private:
     AudioLevel level_;
     std::unique_ptr<AudioInputQueue> queue_;
     mutable std::mutex mutex_;
+    const SndfileLibrary* sndfile_ = nullptr; // set while file_ is open
     SNDFILE* file_ = nullptr;
     std::uint64_t frames_ = 0;
 };

@@ -1,6 +1,6 @@
 #include "platform/audio/AudioSource.h"
 
-#include <sndfile.h>
+#include "platform/audio/SndfileLibrary.h"
 
 #include <algorithm>
 #include <cmath>
@@ -162,11 +162,18 @@ bool GeneratorAudioSource::exhausted() const
 
 std::optional<DecodedAudio> readSoundFile(const std::string& path, std::string* error)
 {
+    std::string missing;
+    const SndfileLibrary* sndfile = SndfileLibrary::load(missing);
+    if (!sndfile) {
+        if (error)
+            *error = missing;
+        return std::nullopt;
+    }
     SF_INFO info{};
-    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+    SNDFILE* file = sndfile->openFile(path.c_str(), SFM_READ, &info);
     if (!file) {
         if (error)
-            *error = sf_strerror(nullptr);
+            *error = sndfile->errorText(nullptr);
         return std::nullopt;
     }
     DecodedAudio audio;
@@ -175,9 +182,9 @@ std::optional<DecodedAudio> readSoundFile(const std::string& path, std::string* 
     constexpr sf_count_t kMaxFrames = sf_count_t(1) << 26;
     sf_count_t frames = std::min(info.frames, kMaxFrames);
     audio.samples.resize(static_cast<std::size_t>(frames) * info.channels);
-    sf_count_t got = sf_readf_short(file, audio.samples.data(), frames);
+    sf_count_t got = sndfile->readfShort(file, audio.samples.data(), frames);
     audio.samples.resize(static_cast<std::size_t>(std::max<sf_count_t>(got, 0)) * info.channels);
-    sf_close(file);
+    sndfile->closeFile(file);
     return audio;
 }
 

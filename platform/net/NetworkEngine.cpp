@@ -1,8 +1,8 @@
 #include "platform/net/NetworkEngine.h"
 
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/net/CurlLibrary.h"
 #include "platform/net/HttpRequestOperation.h"
-
-#include <curl/curl.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -14,6 +14,9 @@
 namespace platform {
 
 namespace {
+
+// Bound when the engine starts, before any transfer exists.
+const CurlLibrary* curl = nullptr;
 
 struct Transfer {
     std::shared_ptr<HttpRequestOperation> operation;
@@ -32,10 +35,10 @@ bool reportHead(Transfer& transfer)
         return true;
     transfer.headReported = true;
     long status = 0;
-    curl_easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &status);
+    curl->easyGetinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &status);
     transfer.response.statusCode = status;
     char* finalURL = nullptr;
-    curl_easy_getinfo(transfer.easy, CURLINFO_EFFECTIVE_URL, &finalURL);
+    curl->easyGetinfo(transfer.easy, CURLINFO_EFFECTIVE_URL, &finalURL);
     transfer.response.url = finalURL ? finalURL : transfer.operation->request().url;
     return transfer.operation->didReceiveResponse(transfer.response);
 }
@@ -97,7 +100,7 @@ NetError errorFor(CURLcode code, const char* detail)
         error.code = NetError::Unknown;
         break;
     }
-    error.message = (detail && *detail) ? detail : curl_easy_strerror(code);
+    error.message = (detail && *detail) ? detail : curl->easyStrerror(code);
     return error;
 }
 
@@ -121,6 +124,8 @@ struct NetworkEngine::Impl {
     std::vector<std::shared_ptr<HttpRequestOperation>> pendingCancels;
     std::map<CURL*, std::unique_ptr<Transfer>> running;
     const std::string noProxy = noProxyList();
+    // Why libcurl could not be loaded; every transfer then fails saying so.
+    std::string missing;
 
     void loop();
     void begin(const std::shared_ptr<HttpRequestOperation>& operation);
@@ -141,48 +146,63 @@ NetworkEngine::NetworkEngine() : impl_(std::make_unique<Impl>())
 {
     // Made first so that it outlives this thread, which hands replies to it.
     HttpRequestOperation::processingQueue();
-    curl_global_init(CURL_GLOBAL_DEFAULT);
-    impl_->multi = curl_multi_init();
+    curl = CurlLibrary::load(impl_->missing);
+    if (!curl)
+        return;
+    curl->globalInit(CURL_GLOBAL_DEFAULT);
+    impl_->multi = curl->multiInit();
     impl_->thread = std::thread([impl = impl_.get()] { impl->loop(); });
 }
 
 NetworkEngine::~NetworkEngine()
 {
+    if (!impl_->multi)
+        return;
     {
         std::lock_guard lock(impl_->mutex);
         impl_->stopping = true;
     }
-    curl_multi_wakeup(impl_->multi);
+    curl->multiWakeup(impl_->multi);
     impl_->thread.join();
     for (auto& [easy, transfer] : impl_->running)
         Impl::release(*transfer, impl_->multi);
     impl_->running.clear();
-    curl_multi_cleanup(impl_->multi);
+    curl->multiCleanup(impl_->multi);
 }
 
 void NetworkEngine::add(std::shared_ptr<HttpRequestOperation> operation)
 {
+    if (!impl_->multi) {
+        // Ends off the caller's thread, as a transfer would.
+        HttpRequestOperation::processingQueue().async([operation, why = impl_->missing] {
+            operation->transferDidFinish(
+                HttpResponse{}, NetError{"NSURLErrorDomain", NetError::Unknown, why});
+        });
+        return;
+    }
     {
         std::lock_guard lock(impl_->mutex);
         impl_->pendingAdds.push_back(std::move(operation));
     }
-    curl_multi_wakeup(impl_->multi);
+    curl->multiWakeup(impl_->multi);
 }
 
 void NetworkEngine::cancel(std::shared_ptr<HttpRequestOperation> operation)
 {
+    if (!impl_->multi)
+        return;
     {
         std::lock_guard lock(impl_->mutex);
         impl_->pendingCancels.push_back(std::move(operation));
     }
-    curl_multi_wakeup(impl_->multi);
+    curl->multiWakeup(impl_->multi);
 }
 
 void NetworkEngine::Impl::release(Transfer& transfer, CURLM* multi)
 {
-    curl_multi_remove_handle(multi, transfer.easy);
-    curl_easy_cleanup(transfer.easy);
-    curl_slist_free_all(transfer.headers);
+    curl->multiRemoveHandle(multi, transfer.easy);
+    curl->easyCleanup(transfer.easy);
+    curl->slistFreeAll(transfer.headers);
 }
 
 void NetworkEngine::Impl::loop()
@@ -204,12 +224,12 @@ void NetworkEngine::Impl::loop()
             begin(operation);
 
         int runningCount = 0;
-        curl_multi_perform(multi, &runningCount);
+        curl->multiPerform(multi, &runningCount);
         int queued = 0;
-        while (CURLMsg* message = curl_multi_info_read(multi, &queued))
+        while (CURLMsg* message = curl->multiInfoRead(multi, &queued))
             if (message->msg == CURLMSG_DONE)
                 finish(message->easy_handle, message->data.result);
-        curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+        curl->multiPoll(multi, nullptr, 0, 1000, nullptr);
     }
 }
 
@@ -220,48 +240,48 @@ void NetworkEngine::Impl::begin(const std::shared_ptr<HttpRequestOperation>& ope
     const HttpRequest& request = operation->request();
     auto transfer = std::make_unique<Transfer>();
     transfer->operation = operation;
-    CURL* easy = curl_easy_init();
+    CURL* easy = curl->easyInit();
     transfer->easy = easy;
 
-    curl_easy_setopt(easy, CURLOPT_URL, request.url.c_str());
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 10L);
+    curl->easySetopt(easy, CURLOPT_URL, request.url.c_str());
+    curl->easySetopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl->easySetopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    curl->easySetopt(easy, CURLOPT_MAXREDIRS, 10L);
     // Only web addresses are fetched, and a redirect cannot lead anywhere else.
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_NOPROXY, noProxy.c_str());
+    curl->easySetopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl->easySetopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl->easySetopt(easy, CURLOPT_NOPROXY, noProxy.c_str());
     // Asks for compressed replies and inflates them.
-    curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+    curl->easySetopt(easy, CURLOPT_ACCEPT_ENCODING, "");
     const long timeoutMs = static_cast<long>(request.timeoutSeconds * 1000);
     if (timeoutMs > 0)
-        curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, timeoutMs);
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, onBody);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get());
-    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, onHeader);
-    curl_easy_setopt(easy, CURLOPT_HEADERDATA, transfer.get());
-    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer->errorText);
+        curl->easySetopt(easy, CURLOPT_TIMEOUT_MS, timeoutMs);
+    curl->easySetopt(easy, CURLOPT_WRITEFUNCTION, onBody);
+    curl->easySetopt(easy, CURLOPT_WRITEDATA, transfer.get());
+    curl->easySetopt(easy, CURLOPT_HEADERFUNCTION, onHeader);
+    curl->easySetopt(easy, CURLOPT_HEADERDATA, transfer.get());
+    curl->easySetopt(easy, CURLOPT_ERRORBUFFER, transfer->errorText);
 
     if (request.method == "GET") {
-        curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+        curl->easySetopt(easy, CURLOPT_HTTPGET, 1L);
     } else if (request.method == "HEAD") {
-        curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
+        curl->easySetopt(easy, CURLOPT_NOBODY, 1L);
     } else {
-        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
-        curl_easy_setopt(easy, CURLOPT_COPYPOSTFIELDS, request.body.data());
+        curl->easySetopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+        curl->easySetopt(easy, CURLOPT_COPYPOSTFIELDS, request.body.data());
         if (request.method != "POST")
-            curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, request.method.c_str());
+            curl->easySetopt(easy, CURLOPT_CUSTOMREQUEST, request.method.c_str());
     }
 
     for (const auto& [name, value] : request.headers)
-        transfer->headers = curl_slist_append(transfer->headers, (name + ": " + value).c_str());
+        transfer->headers = curl->slistAppend(transfer->headers, (name + ": " + value).c_str());
     // libcurl would otherwise add its own.
     if (!request.hasHeader("Content-Type"))
-        transfer->headers = curl_slist_append(transfer->headers, "Content-Type:");
-    transfer->headers = curl_slist_append(transfer->headers, "Expect:");
-    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer->headers);
+        transfer->headers = curl->slistAppend(transfer->headers, "Content-Type:");
+    transfer->headers = curl->slistAppend(transfer->headers, "Expect:");
+    curl->easySetopt(easy, CURLOPT_HTTPHEADER, transfer->headers);
 
-    curl_multi_add_handle(multi, easy);
+    curl->multiAddHandle(multi, easy);
     running.emplace(easy, std::move(transfer));
 }
 

@@ -1,32 +1,60 @@
 #include "platform/render/ImagePainter.h"
 
 #include "platform/render/PixelConversion.h"
+#include "platform/render/PixelMemory.h"
 #include "platform/ui/View.h"
 
 #include <cairo.h>
 
 #include <algorithm>
+#include <bit>
 
 namespace platform {
 
 namespace {
 
+// A surface's pixel memory, released with the surface.
+struct SurfacePixels {
+    unsigned char* data = nullptr;
+    std::size_t bytes = 0;
+
+    static void release(void* p)
+    {
+        auto* pixels = static_cast<SurfacePixels*>(p);
+        PixelMemory::release(pixels->data, pixels->bytes);
+        delete pixels;
+    }
+};
+
 cairo_surface_t* makeSurface(const Image& image)
 {
     const int w = image.pixelWidth(), h = image.pixelHeight();
-    const auto& rgba = image.rgba();
-    if (w <= 0 || h <= 0 || rgba.size() < std::size_t(w) * std::size_t(h) * 4)
+    const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, w);
+    if (w <= 0 || h <= 0 || stride <= 0)
         return nullptr;
+    // The picture's pixels land in the surface's own buffer and are converted
+    // there: a bundle picture is decoded into it directly, with no second copy.
+    const std::size_t bytes = std::size_t(stride) * std::size_t(h);
+    auto* pixels = new SurfacePixels{static_cast<unsigned char*>(PixelMemory::allocate(bytes)), bytes};
+    // Cairo's pixels are 32-bit ARGB words in the machine's byte order.
+    constexpr Image::ChannelOrder cairoOrder
+        = std::endian::native == std::endian::little ? Image::ChannelOrder::Bgra : Image::ChannelOrder::Argb;
+    if (!pixels->data || !image.copyPixels(pixels->data, std::size_t(stride), cairoOrder)) {
+        SurfacePixels::release(pixels);
+        return nullptr;
+    }
     // Opaque pictures become surfaces without alpha, which cairo copies instead of blending.
-    bool opaque = true;
-    for (std::size_t i = 3; i < rgba.size() && opaque; i += 4)
-        opaque = rgba[i] == 255;
-    cairo_surface_t* s = cairo_image_surface_create(opaque ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32, w, h);
-    cairo_surface_flush(s);
-    unsigned char* data = cairo_image_surface_get_data(s);
-    const int stride = cairo_image_surface_get_stride(s);
-    PixelConversion::premultipliedFromStraight(rgba.data(), w, h, data, stride);
-    cairo_surface_mark_dirty(s);
+    const bool opaque = PixelConversion::premultiplyInPlace(pixels->data, w, h, stride);
+    cairo_surface_t* s = cairo_image_surface_create_for_data(
+        pixels->data, opaque ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32, w, h, stride);
+    static cairo_user_data_key_t ownedPixels;
+    if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS
+        || cairo_surface_set_user_data(s, &ownedPixels, pixels, SurfacePixels::release)
+            != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(s);
+        SurfacePixels::release(pixels);
+        return nullptr;
+    }
     return s;
 }
 
@@ -98,7 +126,7 @@ void drawPiece(
 
 cairo_surface_t* ImagePainter::surface(const ImagePtr& image)
 {
-    if (!image || !image->hasPixels())
+    if (!image)
         return nullptr;
     // Converted once, kept with the picture's pixels and released with them.
     Image::Surface kept = image->drawingSurface([](const Image& pixels) -> Image::Surface {

@@ -5,6 +5,20 @@
 
 namespace platform {
 
+namespace {
+
+// A straight pixel as cairo keeps it.
+inline std::uint32_t premultipliedPixel(unsigned a, unsigned r, unsigned g, unsigned b)
+{
+    if (a == 255)
+        return 0xff000000u | (r << 16) | (g << 8) | b;
+    if (a == 0)
+        return 0;
+    return (a << 24) | ((r * a / 255) << 16) | ((g * a / 255) << 8) | (b * a / 255);
+}
+
+} // namespace
+
 std::vector<std::uint8_t> PixelConversion::straightFromPremultiplied(
     const unsigned char* argb, int width, int height, int stride)
 {
@@ -38,18 +52,26 @@ void PixelConversion::premultipliedFromStraight(
     const std::uint8_t* p = rgba;
     for (int y = 0; y < height; ++y) {
         auto* row = reinterpret_cast<std::uint32_t*>(argb + std::ptrdiff_t(y) * stride);
-        for (int x = 0; x < width; ++x, p += 4) {
-            const unsigned a = p[3];
-            if (a == 255) {
-                row[x] = 0xff000000u | (unsigned(p[0]) << 16) | (unsigned(p[1]) << 8) | p[2];
-            } else if (a == 0) {
-                row[x] = 0;
-            } else {
-                const unsigned r = p[0] * a / 255, g = p[1] * a / 255, b = p[2] * a / 255;
-                row[x] = (a << 24) | (r << 16) | (g << 8) | b;
-            }
+        for (int x = 0; x < width; ++x, p += 4)
+            row[x] = premultipliedPixel(p[3], p[0], p[1], p[2]);
+    }
+}
+
+bool PixelConversion::premultiplyInPlace(unsigned char* pixels, int width, int height, int stride)
+{
+    bool opaque = true;
+    for (int y = 0; y < height; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(pixels + std::ptrdiff_t(y) * stride);
+        for (int x = 0; x < width; ++x) {
+            const std::uint32_t p = row[x];
+            const unsigned a = p >> 24;
+            if (a == 255)
+                continue;
+            opaque = false;
+            row[x] = premultipliedPixel(a, (p >> 16) & 0xff, (p >> 8) & 0xff, p & 0xff);
         }
     }
+    return opaque;
 }
 
 } // namespace platform

@@ -15,6 +15,10 @@ public:
     // Fills a cairo buffer of `stride` bytes a row from straight RGBA.
     static void premultipliedFromStraight(
         const std::uint8_t* rgba, int width, int height, unsigned char* argb, int stride);
+    // In place: rows of `stride` bytes of straight pixels already in cairo's
+    // order (32-bit ARGB words) become premultiplied; opaque pixels stay as they
+    // are. True when every pixel was opaque (the surface needs no alpha).
+    static bool premultiplyInPlace(unsigned char* pixels, int width, int height, int stride);
 };
 
 } // namespace platform

@@ -3,6 +3,8 @@
 // alpha, transforms, images, text, buttons and bars, and whatever the views
 // registered here draw themselves. Output is a PNG or raw pixels at a scale
 // (2 for the phone's screen).
+#include "platform/render/PixelMemory.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -48,7 +50,7 @@ public:
     struct Pixels {
         int width = 0;
         int height = 0;
-        std::vector<std::uint32_t> argb;
+        std::vector<std::uint32_t, PixelAllocator<std::uint32_t>> argb;
     };
     static Pixels renderPixels(const View& view, double scale = 2);
     static std::vector<std::uint8_t> renderPNG(const View& view, double scale = 2);

@@ -4,7 +4,9 @@
 #include "platform/ui/AnimatedImage.h"
 
 #include <algorithm>
+#include <atomic>
 #include <csetjmp>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -20,6 +22,7 @@ namespace platform {
 // Pixels shared by an image and its copies; a bundle PNG fills them on first use.
 struct Image::Pixels {
     std::once_flag decoded;
+    std::atomic<bool> filled = false; // `decoded` has run
     std::string lazyPath;
     std::vector<std::uint8_t> rgba;
     std::mutex surfaceMutex;
@@ -39,22 +42,38 @@ bool isJpeg(const std::vector<std::uint8_t>& b)
     return b.size() >= 3 && b[0] == 0xFF && b[1] == 0xD8 && b[2] == 0xFF;
 }
 
-bool decodePng(const std::vector<std::uint8_t>& bytes, int& w, int& h, std::vector<std::uint8_t>& out)
+// Decodes PNG bytes as straight pixels (`format`: libpng's four-channel layout)
+// into the rows `target(width, height, stride)` gives (nullptr refuses the
+// picture): `stride` bytes a row, at least width × 4.
+template<class Target>
+bool decodePngInto(
+    const std::vector<std::uint8_t>& bytes, Target target, png_uint_32 format = PNG_FORMAT_RGBA)
 {
     png_image image;
     std::memset(&image, 0, sizeof image);
     image.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size()))
         return false;
-    image.format = PNG_FORMAT_RGBA;
-    out.assign(PNG_IMAGE_SIZE(image), 0);
-    if (!png_image_finish_read(&image, nullptr, out.data(), 0, nullptr)) {
+    image.format = format;
+    std::size_t stride = 0;
+    std::uint8_t* out = target(static_cast<int>(image.width), static_cast<int>(image.height), stride);
+    if (!out || stride < PNG_IMAGE_ROW_STRIDE(image) || stride > std::size_t(INT32_MAX)
+        || !png_image_finish_read(&image, nullptr, out, static_cast<png_int_32>(stride), nullptr)) {
         png_image_free(&image);
         return false;
     }
-    w = static_cast<int>(image.width);
-    h = static_cast<int>(image.height);
     return true;
+}
+
+bool decodePng(const std::vector<std::uint8_t>& bytes, int& w, int& h, std::vector<std::uint8_t>& out)
+{
+    return decodePngInto(bytes, [&](int width, int height, std::size_t& stride) {
+        w = width;
+        h = height;
+        stride = std::size_t(width) * 4;
+        out.assign(stride * std::size_t(height), 0);
+        return out.data();
+    });
 }
 
 struct JpegError {
@@ -365,8 +384,52 @@ const std::vector<std::uint8_t>& Image::rgba() const
         if (!readFile(p.lazyPath, bytes) || !decodePng(bytes, w, h, p.rgba) || w != pixelWidth_
             || h != pixelHeight_)
             p.rgba.clear();
+        p.filled = true;
     });
     return p.rgba;
+}
+
+bool Image::copyPixels(std::uint8_t* out, std::size_t stride, ChannelOrder order) const
+{
+    const std::size_t rowBytes = std::size_t(std::max(pixelWidth_, 0)) * 4;
+    if (!pixels_ || rowBytes == 0 || pixelHeight_ <= 0 || stride < rowBytes)
+        return false;
+    const Pixels& p = *pixels_;
+    if (!p.lazyPath.empty() && !p.filled) {
+        // Straight from the file into `out`: no copy of the pixels stays here.
+        const png_uint_32 format = order == ChannelOrder::Bgra ? PNG_FORMAT_BGRA
+            : order == ChannelOrder::Argb                      ? PNG_FORMAT_ARGB
+                                                               : PNG_FORMAT_RGBA;
+        std::vector<std::uint8_t> bytes;
+        return readFile(p.lazyPath, bytes)
+            && decodePngInto(
+                bytes,
+                [&](int w, int h, std::size_t& rowStride) -> std::uint8_t* {
+                    rowStride = stride;
+                    return w == pixelWidth_ && h == pixelHeight_ ? out : nullptr;
+                },
+                format);
+    }
+    const std::vector<std::uint8_t>& pixels = rgba();
+    if (pixels.size() < rowBytes * std::size_t(pixelHeight_))
+        return false;
+    for (int y = 0; y < pixelHeight_; ++y) {
+        const std::uint8_t* from = pixels.data() + std::size_t(y) * rowBytes;
+        std::uint8_t* to = out + std::size_t(y) * stride;
+        if (order == ChannelOrder::Rgba) {
+            std::memcpy(to, from, rowBytes);
+            continue;
+        }
+        for (std::size_t i = 0; i < rowBytes; i += 4) {
+            const std::uint8_t r = from[i], g = from[i + 1], b = from[i + 2], a = from[i + 3];
+            if (order == ChannelOrder::Bgra) {
+                to[i] = b, to[i + 1] = g, to[i + 2] = r, to[i + 3] = a;
+            } else {
+                to[i] = a, to[i + 1] = r, to[i + 2] = g, to[i + 3] = b;
+            }
+        }
+    }
+    return true;
 }
 
 Image::Surface Image::drawingSurface(const std::function<Surface(const Image&)>& make) const

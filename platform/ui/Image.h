@@ -6,6 +6,7 @@
 // used (its size comes from the file's header).
 #include "platform/ui/Geometry.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -43,6 +44,13 @@ public:
     int pixelWidth() const { return pixelWidth_; }
     int pixelHeight() const { return pixelHeight_; }
     const std::vector<std::uint8_t>& rgba() const;
+    // Writes the pixels, straight (not premultiplied), four bytes each in `order`,
+    // into pixelHeight() rows of `stride` bytes (at least pixelWidth() × 4) at
+    // `out`; false without pixels. A bundle PNG not decoded yet is decoded
+    // straight into `out` and keeps no pixels itself, so a picture that is only
+    // drawn holds one full-size buffer, the drawing surface.
+    enum class ChannelOrder { Rgba, Bgra, Argb };
+    bool copyPixels(std::uint8_t* out, std::size_t stride, ChannelOrder order = ChannelOrder::Rgba) const;
     ImageOrientation orientation() const { return orientation_; }
 
     // Stretchable caps: the left and top caps stay, the pixel after them stretches.

@@ -3,6 +3,7 @@
 #include "platform/map/MapView.h"
 #include "platform/render/ImagePainter.h"
 #include "platform/render/PixelConversion.h"
+#include "platform/render/PixelMemory.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
@@ -18,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 
 using namespace platform;
@@ -477,4 +479,46 @@ TEST(PixelConversion, PremultipliesAndBackKeepingOpaqueAndClearPixelsExact)
     for (int i = 8; i < 12; ++i)
         EXPECT_NEAR(back[std::size_t(i)], straight[std::size_t(i)], 1) << i;
     EXPECT_EQ(back[15], 3);
+}
+
+// In place (straight pixels already in cairo's order), the conversion gives what
+// the copying one gives, and tells whether every pixel was opaque.
+TEST(PixelConversion, InPlaceMatchesTheCopyAndTellsOpaquePictures)
+{
+    struct Case {
+        std::vector<std::uint8_t> straight; // RGBA
+        bool opaque;
+    };
+    for (const auto& c : {Case{{200, 100, 7, 255, 1, 2, 3, 255}, true},
+             Case{{200, 100, 7, 255, 255, 128, 1, 128}, false}, Case{{9, 9, 9, 0, 1, 2, 3, 255}, false}}) {
+        std::vector<std::uint32_t> copied(2);
+        PixelConversion::premultipliedFromStraight(
+            c.straight.data(), 2, 1, reinterpret_cast<unsigned char*>(copied.data()), 8);
+        std::vector<std::uint32_t> inPlace;
+        for (std::size_t i = 0; i < c.straight.size(); i += 4)
+            inPlace.push_back((std::uint32_t(c.straight[i + 3]) << 24) | (std::uint32_t(c.straight[i]) << 16)
+                | (std::uint32_t(c.straight[i + 1]) << 8) | c.straight[i + 2]);
+        EXPECT_EQ(
+            PixelConversion::premultiplyInPlace(reinterpret_cast<unsigned char*>(inPlace.data()), 2, 1, 8), c.opaque);
+        EXPECT_EQ(inPlace, copied);
+    }
+}
+
+// Small buffers come from the heap; large ones start on a huge-page boundary.
+// Either way every byte can be written and the memory goes back whole.
+TEST(PixelMemory, BuffersOfEverySizeAreWholeAndLargeOnesAligned)
+{
+    for (const std::size_t bytes : {std::size_t(1), std::size_t(4096), PixelMemory::kHugePage - 1,
+             PixelMemory::kHugePage, std::size_t(640 * 1136 * 4)}) {
+        auto* memory = static_cast<unsigned char*>(PixelMemory::allocate(bytes));
+        ASSERT_NE(memory, nullptr) << bytes;
+        if (bytes >= PixelMemory::kHugePage) {
+            EXPECT_EQ(reinterpret_cast<std::uintptr_t>(memory) % PixelMemory::kHugePage, 0u) << bytes;
+        }
+        std::memset(memory, 0x5A, bytes);
+        EXPECT_EQ(memory[bytes - 1], 0x5A) << bytes;
+        PixelMemory::release(memory, bytes);
+    }
+    const std::vector<std::uint32_t, PixelAllocator<std::uint32_t>> frame(640 * 1136, 7u);
+    EXPECT_EQ(frame.back(), 7u);
 }
