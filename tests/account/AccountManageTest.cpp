@@ -93,7 +93,10 @@ TEST_F(AccountManageTest, TheBoundAccountsAreTheListOfTheReply)
         EXPECT_TRUE(ui.showing(c.header));
         // The row that binds one more account is always there.
         EXPECT_TRUE(ui.showing(MyAccountManageViewController::kBindOtherTitle));
-        const auto sent = userCenter.lastCommand();
+        // The screen also asks whether the activity ended; that request may land last.
+        const auto asked = userCenter.commands("qryUcenterBindUserInfo");
+        ASSERT_FALSE(asked.empty());
+        const auto& sent = asked.back();
         EXPECT_EQ(sent.field("qlnUserId"), "teacher01");
         EXPECT_EQ(sent.field("flag"), "1"); // a service sign-in
     }
