@@ -151,7 +151,11 @@ BENCHMARK(BM_RecipientPickerFrame)->Unit(benchmark::kMillisecond);
 // background beneath it) 104 million (inflate 37, its checksum 16), fontconfig's
 // start in pango's thread 24, the dynamic loader 22, premultiplying 12; in page
 // faults: the loader's mapping and relocation of 56 libraries (about 600) and
-// the heap.
+// the heap. Then, in a Release build (unity) on a loaded machine, medians of 10
+// launches: the guide's background, hidden under its opaque first page, neither
+// drawn nor decoded: 199 million instructions and 111 ms before (the page
+// marked not known opaque, so the background is drawn), 140 million and 84-106
+// ms after (runs taken in turn; the load moves them by a fifth).
 void BM_StartToFirstFrame(benchmark::State& state)
 {
     std::vector<double> cpuMs, pageFaults;

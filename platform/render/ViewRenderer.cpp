@@ -22,7 +22,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
+#include <optional>
 #include <vector>
 
 namespace platform {
@@ -157,6 +159,176 @@ void drawContent(cairo_t* cr, const View& view)
     }
 }
 
+// Places the context in the view's bounds coordinates, from its superview's.
+void enterView(cairo_t* cr, const View& view)
+{
+    const Rect b = view.bounds();
+    const AffineTransform& t = view.transform();
+    // A view moving along a key-frame path is drawn where the path has it now.
+    const Point c = KeyframeAnimation::presentationCenter(view);
+    cairo_translate(cr, c.x, c.y);
+    if (!t.isIdentity()) {
+        cairo_matrix_t m;
+        cairo_matrix_init(&m, t.a, t.b, t.c, t.d, t.tx, t.ty);
+        cairo_transform(cr, &m);
+    }
+    cairo_translate(cr, -b.width() / 2, -b.height() / 2);
+}
+
+// A rectangle of device pixels.
+struct PixelBox {
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+
+    bool contains(const PixelBox& o) const { return x1 <= o.x1 && y1 <= o.y1 && o.x2 <= x2 && o.y2 <= y2; }
+    bool isEmpty() const { return x2 <= x1 || y2 <= y1; }
+    PixelBox intersected(const PixelBox& o) const
+    {
+        return {std::max(x1, o.x1), std::max(y1, o.y1), std::min(x2, o.x2), std::min(y2, o.y2)};
+    }
+    // Whole pixels only: those inside are fully painted by an opaque fill of the box.
+    PixelBox inner() const
+    {
+        constexpr double slack = 1e-6;
+        return {std::ceil(x1 - slack), std::ceil(y1 - slack), std::floor(x2 + slack), std::floor(y2 + slack)};
+    }
+    // Every pixel an antialiased drawing of the box can touch.
+    PixelBox outer() const
+    {
+        constexpr double slack = 1e-6;
+        return {std::floor(x1 + slack), std::floor(y1 + slack), std::ceil(x2 - slack), std::ceil(y2 - slack)};
+    }
+};
+
+// The device box of the current bounds (0, 0, w, h); none when the context
+// turns or skews them, so that they are no box.
+std::optional<PixelBox> deviceBox(cairo_t* cr, double w, double h)
+{
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    if (m.xy != 0 || m.yx != 0)
+        return std::nullopt;
+    double x1 = 0, y1 = 0, x2 = w, y2 = h;
+    cairo_user_to_device(cr, &x1, &y1);
+    cairo_user_to_device(cr, &x2, &y2);
+    return PixelBox{std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)};
+}
+
+bool movesOnly(const AffineTransform& t)
+{
+    return t.a == 1 && t.b == 0 && t.c == 0 && t.d == 1;
+}
+
+bool imageViewDrawsItself()
+{
+    for (const auto& [type, drawer] : contentDrawers())
+        if (type == typeid(ImageView) || type == typeid(View))
+            return false;
+    return true;
+}
+
+// Whether the view's own drawing certainly paints every pixel of its bounds
+// opaquely: an opaque background colour, or a plain image view whose picture is
+// known to be opaque before decoding, drawn to fill the bounds. Square corners.
+bool paintsBoundsOpaquely(const View& view)
+{
+    if (view.layer().cornerRadius > 0 || view.bounds().width() <= 0 || view.bounds().height() <= 0)
+        return false;
+    const Color& background = view.backgroundColor();
+    if (background.patternImage().empty() && background.alpha() >= 1)
+        return true;
+    if (typeid(view) != typeid(ImageView) || !imageViewDrawsItself())
+        return false;
+    const auto& imageView = static_cast<const ImageView&>(view);
+    const ContentMode mode = imageView.contentMode();
+    if (mode != ContentMode::ScaleToFill && mode != ContentMode::Redraw && mode != ContentMode::ScaleAspectFill)
+        return false;
+    const ImagePtr image = imageView.currentImage();
+    // Nine-piece pictures are drawn piece by piece: their seams may not be opaque.
+    return image && image->isKnownOpaque() && !image->isResizable() && image->size().width > 0
+        && image->size().height > 0;
+}
+
+// Adds the device boxes that `view`'s subtree certainly paints opaquely, within
+// `clip`, the context being in its superview's coordinates. Only views drawn at
+// full strength and only moved (no turn, scale or rounded clip) count; the walk
+// is bounded in depth and boxes, since it runs for every frame.
+constexpr int kCoverDepth = 4;
+constexpr std::size_t kCoverBoxes = 16;
+
+void addOpaqueBoxes(cairo_t* cr, const View& view, const PixelBox& clip, int depth, std::vector<PixelBox>& boxes)
+{
+    if (view.isHidden() || view.alpha() < 1 || !movesOnly(view.transform()) || boxes.size() >= kCoverBoxes)
+        return;
+    cairo_save(cr);
+    enterView(cr, view);
+    const Rect b = view.bounds();
+    if (const auto box = deviceBox(cr, b.width(), b.height())) {
+        if (paintsBoundsOpaquely(view)) {
+            const PixelBox painted = box->intersected(clip).inner();
+            if (!painted.isEmpty())
+                boxes.push_back(painted);
+        }
+        const bool roundClip = view.layer().masksToBounds && view.layer().cornerRadius > 0;
+        if (depth > 0 && !roundClip) {
+            const PixelBox inner = view.layer().masksToBounds ? box->intersected(clip) : clip;
+            cairo_translate(cr, -b.x(), -b.y());
+            for (const auto& subview : view.subviews())
+                addOpaqueBoxes(cr, *subview, inner, depth - 1, boxes);
+        }
+    }
+    cairo_restore(cr);
+}
+
+// The pixels the view's drawing can reach; none when that is not simply known
+// (a shadow, subviews free to leave its bounds, a turned context).
+std::optional<PixelBox> reachOf(cairo_t* cr, const View& view)
+{
+    if (view.isHidden() || view.layer().shadowOpacity > 0
+        || (!view.subviews().empty() && !view.layer().masksToBounds))
+        return std::nullopt;
+    cairo_save(cr);
+    enterView(cr, view);
+    const auto box = deviceBox(cr, view.bounds().width(), view.bounds().height());
+    cairo_restore(cr);
+    if (!box)
+        return std::nullopt;
+    return box->outer();
+}
+
+// Which subviews are hidden entirely under opaque drawing of later siblings
+// (or their subviews): those are skipped, and their pictures never decoded,
+// as the guide's background under its first page. The context is in the
+// subviews' superview's coordinates.
+std::vector<bool> coveredSubviews(cairo_t* cr, const std::vector<View::Ptr>& subviews)
+{
+    const std::size_t n = subviews.size();
+    std::vector<bool> covered(n, false);
+    if (n < 2)
+        return covered;
+    std::vector<std::optional<PixelBox>> reach(n);
+    bool anyReach = false;
+    for (std::size_t i = 0; i + 1 < n; ++i) {
+        reach[i] = reachOf(cr, *subviews[i]);
+        anyReach = anyReach || reach[i];
+    }
+    if (!anyReach)
+        return covered;
+    constexpr double kAll = std::numeric_limits<double>::infinity();
+    const PixelBox everywhere{-kAll, -kAll, kAll, kAll};
+    std::vector<PixelBox> boxes;
+    for (std::size_t i = n; i-- > 0;) {
+        if (reach[i]) {
+            covered[i] = std::any_of(
+                boxes.begin(), boxes.end(), [&](const PixelBox& box) { return box.contains(*reach[i]); });
+            if (covered[i])
+                continue;
+        }
+        if (i > 0)
+            addOpaqueBoxes(cr, *subviews[i], everywhere, kCoverDepth, boxes);
+    }
+    return covered;
+}
+
 void drawSubtree(cairo_t* cr, const View& view)
 {
     const Rect b = view.bounds();
@@ -180,8 +352,11 @@ void drawSubtree(cairo_t* cr, const View& view)
     drawContent(cr, view);
     cairo_restore(cr);
     cairo_translate(cr, -b.x(), -b.y());
-    for (const auto& subview : view.subviews())
-        ViewRenderer::drawView(cr, *subview);
+    const auto& subviews = view.subviews();
+    const std::vector<bool> covered = coveredSubviews(cr, subviews);
+    for (std::size_t i = 0; i < subviews.size(); ++i)
+        if (!covered[i])
+            ViewRenderer::drawView(cr, *subviews[i]);
     cairo_restore(cr);
 
     if (layer.borderWidth > 0 && layer.borderColor.alpha() > 0) {
@@ -301,18 +476,8 @@ void ViewRenderer::drawView(cairo_t* cr, const View& view)
 {
     if (view.isHidden() || view.alpha() < 0.01)
         return;
-    const Rect b = view.bounds();
-    const AffineTransform& t = view.transform();
     cairo_save(cr);
-    // A view moving along a key-frame path is drawn where the path has it now.
-    const Point c = KeyframeAnimation::presentationCenter(view);
-    cairo_translate(cr, c.x, c.y);
-    if (!t.isIdentity()) {
-        cairo_matrix_t m;
-        cairo_matrix_init(&m, t.a, t.b, t.c, t.d, t.tx, t.ty);
-        cairo_transform(cr, &m);
-    }
-    cairo_translate(cr, -b.width() / 2, -b.height() / 2);
+    enterView(cr, view);
     if (!outOfSight(cr, view))
         drawSubtree(cr, view);
     cairo_restore(cr);

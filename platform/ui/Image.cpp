@@ -23,6 +23,7 @@ namespace platform {
 struct Image::Pixels {
     std::once_flag decoded;
     std::atomic<bool> filled = false; // `decoded` has run
+    std::atomic<bool> read = false; // the file's pixels were decoded, kept or not
     std::string lazyPath;
     std::vector<std::uint8_t> rgba;
     std::mutex surfaceMutex;
@@ -214,8 +215,9 @@ ImageOrientation jpegOrientation(const std::vector<std::uint8_t>& b)
     return ImageOrientation::Up;
 }
 
-// The pixel size of a PNG file from its header, without decoding it.
-bool pngFileSize(const std::string& path, int& w, int& h)
+// The pixel size of a PNG file from its header, without decoding it, and
+// whether it is opaque (no alpha channel and no transparent colour).
+bool pngFileHeader(const std::string& path, int& w, int& h, bool& opaque)
 {
     png_image image;
     std::memset(&image, 0, sizeof image);
@@ -224,6 +226,8 @@ bool pngFileSize(const std::string& path, int& w, int& h)
         return false;
     w = static_cast<int>(image.width);
     h = static_cast<int>(image.height);
+    // libpng sets the alpha flag for a tRNS chunk too.
+    opaque = (image.format & PNG_FORMAT_FLAG_ALPHA) == 0;
     png_image_free(&image);
     return w > 0 && h > 0;
 }
@@ -285,13 +289,16 @@ ImagePtr Image::named(const std::string& name)
             continue;
         // PNGs wait for their first drawing; the header gives the size now.
         int w = 0, h = 0;
-        if (path.size() > 4 && path.compare(path.size() - 4, 4, ".png") == 0 && pngFileSize(path, w, h)) {
+        bool opaque = false;
+        if (path.size() > 4 && path.compare(path.size() - 4, 4, ".png") == 0
+            && pngFileHeader(path, w, h, opaque)) {
             image->pixels_ = std::make_shared<Pixels>();
             image->pixels_->lazyPath = path;
             image->pixelWidth_ = w;
             image->pixelHeight_ = h;
             image->path_ = path;
             image->scale_ = scale;
+            image->knownOpaque_ = opaque;
             break;
         }
         if (auto decoded = fromFile(path)) {
@@ -384,6 +391,7 @@ const std::vector<std::uint8_t>& Image::rgba() const
         if (!readFile(p.lazyPath, bytes) || !decodePng(bytes, w, h, p.rgba) || w != pixelWidth_
             || h != pixelHeight_)
             p.rgba.clear();
+        p.read = true;
         p.filled = true;
     });
     return p.rgba;
@@ -401,6 +409,7 @@ bool Image::copyPixels(std::uint8_t* out, std::size_t stride, ChannelOrder order
             : order == ChannelOrder::Argb                      ? PNG_FORMAT_ARGB
                                                                : PNG_FORMAT_RGBA;
         std::vector<std::uint8_t> bytes;
+        pixels_->read = true;
         return readFile(p.lazyPath, bytes)
             && decodePngInto(
                 bytes,
@@ -430,6 +439,11 @@ bool Image::copyPixels(std::uint8_t* out, std::size_t stride, ChannelOrder order
         }
     }
     return true;
+}
+
+bool Image::isDecoded() const
+{
+    return pixels_ && (pixels_->lazyPath.empty() || pixels_->read);
 }
 
 Image::Surface Image::drawingSurface(const std::function<Surface(const Image&)>& make) const

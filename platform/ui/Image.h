@@ -39,6 +39,11 @@ public:
     const std::string& name() const { return name_; } // "" unless from the bundle
     const std::string& path() const { return path_; } // file read, if any
     bool hasPixels() const { return !rgba().empty(); }
+    // A bundle PNG whose header has no alpha channel and no transparent colour:
+    // every pixel is opaque, known before decoding. False when not known.
+    bool isKnownOpaque() const { return knownOpaque_; }
+    // Whether the pixels were read: false for a bundle PNG until first used.
+    bool isDecoded() const;
     Size size() const; // points, orientation applied
     double scale() const { return scale_; }
     int pixelWidth() const { return pixelWidth_; }
@@ -88,6 +93,7 @@ private:
     ImageOrientation orientation_ = ImageOrientation::Up;
     EdgeInsets capInsets_;
     bool resizable_ = false;
+    bool knownOpaque_ = false;
 };
 
 } // namespace platform

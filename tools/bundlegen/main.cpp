@@ -8,6 +8,7 @@
 #include <pango/pangocairo.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -55,6 +56,29 @@ std::string baseName(const std::string& name)
     return name;
 }
 
+// A picture without a transparent pixel is written without an alpha channel,
+// so that its header tells the renderer it hides what lies beneath it.
+cairo_status_t writePng(cairo_surface_t* s, const fs::path& file)
+{
+    cairo_surface_flush(s);
+    const int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
+    const int stride = cairo_image_surface_get_stride(s);
+    unsigned char* data = cairo_image_surface_get_data(s);
+    bool opaque = true;
+    for (int y = 0; y < h && opaque; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(data + std::size_t(y) * std::size_t(stride));
+        for (int x = 0; x < w && opaque; ++x)
+            opaque = (row[x] >> 24) == 0xFF;
+    }
+    if (!opaque)
+        return cairo_surface_write_to_png(s, file.c_str());
+    // The same pixels: premultiplied by an alpha of one, they are their colour.
+    cairo_surface_t* rgb = cairo_image_surface_create_for_data(data, CAIRO_FORMAT_RGB24, w, h, stride);
+    const cairo_status_t status = cairo_surface_write_to_png(rgb, file.c_str());
+    cairo_surface_destroy(rgb);
+    return status;
+}
+
 void save(const std::string& name, double w, double h, const Draw& draw)
 {
     const std::string base = baseName(name);
@@ -67,7 +91,7 @@ void save(const std::string& name, double w, double h, const Draw& draw)
         cairo_destroy(cr);
         const fs::path file = gOut / (base + (scale == 2 ? "@2x" : "") + ".png");
         fs::create_directories(file.parent_path()); // names inside a ".bundle" folder
-        if (cairo_surface_write_to_png(s, file.c_str()) == CAIRO_STATUS_SUCCESS)
+        if (writePng(s, file) == CAIRO_STATUS_SUCCESS)
             ++gWritten;
         else
             ++gFailed, std::fprintf(stderr, "cannot write %s\n", file.c_str());
