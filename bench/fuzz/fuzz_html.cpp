@@ -1,6 +1,7 @@
 // Page layout on hostile HTML: the bounds keep any page within what litehtml can
-// build, lay out, draw and tear down (no stack overflow, bounded work), and a
-// page is only changed with a notice saying so.
+// build, lay out, draw and tear down (no stack overflow, bounded work: the tree
+// the engine built nests no deeper than the bounds, tables in tables included),
+// and a page is only changed with a notice saying so.
 #include "FuzzCheck.h"
 #include "FuzzNetwork.h"
 #include "FuzzQuietLog.h"
@@ -26,7 +27,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
 
     auto web = std::make_shared<WebView>(Rect(0, 0, 320, 480));
     web->loadHTMLString(html, "");
-    FUZZ_CHECK(web->page() && web->page()->notice() == bounded.notice);
+    // The notice may also come from the engine's own tree, measured after the bounds.
+    FUZZ_CHECK(web->page()
+        && (web->page()->notice() == bounded.notice
+            || web->page()->notice() == HtmlBounds::kFlattenedNotice));
+    const HtmlPage::Nesting nesting = web->page()->nesting();
+    FUZZ_CHECK(nesting.tables <= HtmlBounds::kMaxTableDepth && nesting.depth <= HtmlBounds::kMaxBuiltDepth);
     (void)web->page()->text();
     (void)ViewRenderer::renderPixels(*web, 1);
     web.reset();

@@ -163,6 +163,13 @@ std::optional<NetError> HttpRequestOperation::validateResponse() const
 
 bool HttpRequestOperation::didReceiveData(const char* data, size_t size)
 {
+    if (size > maximumResponseSize_ || responseData_.size() > maximumResponseSize_ - size) {
+        setAbortError(NetError{"NSURLErrorDomain", NetError::DataLengthExceedsMaximum,
+            "The reply is longer than " + std::to_string(maximumResponseSize_) + " bytes"});
+        responseData_.clear();
+        responseData_.shrink_to_fit();
+        return false;
+    }
     responseData_.append(data, size);
     return true;
 }

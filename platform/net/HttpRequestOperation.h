@@ -74,9 +74,17 @@ public:
     // Network thread: the reply head arrived, before its first body byte (or at
     // the end of a reply without body). Returning false aborts the transfer.
     virtual bool didReceiveResponse(const HttpResponse& head) { return true; }
-    // Network thread: the next chunk of the body; the default keeps it in memory.
+    // Network thread: the next chunk of the body; the default keeps it in memory,
+    // up to maximumResponseSize() bytes as decoded, and refuses a longer reply.
     // Returning false aborts the transfer (set abortError() to say why).
     virtual bool didReceiveData(const char* data, size_t size);
+
+    // A body held in memory: a compressed reply expands on arrival (61 KB of gzip
+    // can become 60 MB), so what arrives is counted after decoding. 32 MB holds
+    // any picture or file a reply in memory carries; readers lower it.
+    static constexpr size_t kMaxResponseSize = 32u * 1024 * 1024;
+    void setMaximumResponseSize(size_t bytes) { maximumResponseSize_ = bytes; }
+    size_t maximumResponseSize() const { return maximumResponseSize_; }
     // Network thread only: the transfer ended (error set for network failures).
     void transferDidFinish(HttpResponse response, std::optional<NetError> error);
 
@@ -113,6 +121,7 @@ private:
     Json delivered_;
     std::set<long> acceptableStatusCodes_;
     std::set<std::string> acceptableContentTypes_;
+    size_t maximumResponseSize_ = kMaxResponseSize;
     std::mutex blocksMutex_;
     Success success_;
     Failure failure_;

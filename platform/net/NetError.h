@@ -21,6 +21,7 @@ struct NetError {
         CannotDecodeRawData = -1015,
         CannotDecodeContentData = -1016,
         CannotParseResponse = -1017,
+        DataLengthExceedsMaximum = -1103,
         // Failures of reading a reply body (JSON parse errors and the like).
         ParseError = 3840,
     };

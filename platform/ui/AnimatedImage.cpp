@@ -124,6 +124,11 @@ bool AnimatedImage::isGif(const std::vector<std::uint8_t>& bytes)
     return bytes.size() >= 6 && std::memcmp(bytes.data(), "GIF8", 4) == 0;
 }
 
+bool AnimatedImage::fitsBudget(const std::vector<std::uint8_t>& bytes)
+{
+    return isGif(bytes) && gifFitsBudget(bytes);
+}
+
 std::shared_ptr<const AnimatedImage> AnimatedImage::fromData(
     const std::vector<std::uint8_t>& bytes, double scale, int frames)
 {

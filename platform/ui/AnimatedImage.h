@@ -17,14 +17,16 @@ public:
     static constexpr double kShortestDelay = 0.1;
     // What a picture may cost, checked from the file's headers before decoding
     // (a few bytes can declare a canvas of 65535 × 65535 or thousands of frames).
-    // A phone screen is under a million pixels: a canvas of 2048 × 2048 and 16
-    // million pixels over all frames (64 MB as decoded frames) hold any picture it
-    // shows; a larger one is refused like a broken picture.
+    // A phone screen is under a million pixels: a canvas of 2048 × 2048 and the
+    // still pictures' budget over all frames (Image::kMaxPixels, 64 MB as decoded
+    // frames) hold any picture it shows; a larger one is refused.
     static constexpr long long kMaxCanvasPixels = 2048LL * 2048;
-    static constexpr long long kPixelBudget = 16LL * 1024 * 1024;
+    static constexpr long long kPixelBudget = Image::kMaxPixels;
     static constexpr int kMaxFrames = 1000;
 
     static bool isGif(const std::vector<std::uint8_t>& bytes);
+    // Whether the file's headers keep within the budget (read without decoding).
+    static bool fitsBudget(const std::vector<std::uint8_t>& bytes);
     // nullptr when the bytes are not a GIF, hold no frame or exceed the budget.
     // Frames are decoded one by one; a damaged frame ends the picture.
     // Decoding stops after `frames` frames (Image::fromData wants the first only).

@@ -13,6 +13,7 @@
 #include <iterator>
 #include <map>
 #include <mutex>
+#include <new>
 
 #include <jpeglib.h>
 #include <png.h>
@@ -43,6 +44,39 @@ bool isJpeg(const std::vector<std::uint8_t>& b)
     return b.size() >= 3 && b[0] == 0xFF && b[1] == 0xD8 && b[2] == 0xFF;
 }
 
+// Whether a picture of the declared size keeps within the pixel budget.
+bool withinBudget(unsigned long long width, unsigned long long height)
+{
+    return width > 0 && height > 0 && width <= std::uint64_t(Image::kMaxPixels)
+        && height <= std::uint64_t(Image::kMaxPixels) && width * height <= std::uint64_t(Image::kMaxPixels);
+}
+
+// The rows of a picture within the budget, zeroed; false when memory runs out.
+bool allocatePixels(std::vector<std::uint8_t>& out, std::size_t size) noexcept
+{
+    try {
+        out.assign(size, 0);
+        return true;
+    } catch (const std::bad_alloc&) {
+        out.clear();
+        return false;
+    }
+}
+
+// The size a PNG's header declares, read without decoding.
+bool pngDeclaredSize(const std::vector<std::uint8_t>& bytes, unsigned long long& w, unsigned long long& h)
+{
+    if (bytes.size() < 24 || std::memcmp(&bytes[12], "IHDR", 4) != 0)
+        return false;
+    auto word = [&](size_t at) {
+        return (std::uint32_t(bytes[at]) << 24) | (std::uint32_t(bytes[at + 1]) << 16)
+            | (std::uint32_t(bytes[at + 2]) << 8) | bytes[at + 3];
+    };
+    w = word(16);
+    h = word(20);
+    return true;
+}
+
 // Decodes PNG bytes as straight pixels (`format`: libpng's four-channel layout)
 // into the rows `target(width, height, stride)` gives (nullptr refuses the
 // picture): `stride` bytes a row, at least width × 4.
@@ -55,6 +89,10 @@ bool decodePngInto(
     image.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size()))
         return false;
+    if (!withinBudget(image.width, image.height)) {
+        png_image_free(&image);
+        return false;
+    }
     image.format = format;
     std::size_t stride = 0;
     std::uint8_t* out = target(static_cast<int>(image.width), static_cast<int>(image.height), stride);
@@ -68,12 +106,11 @@ bool decodePngInto(
 
 bool decodePng(const std::vector<std::uint8_t>& bytes, int& w, int& h, std::vector<std::uint8_t>& out)
 {
-    return decodePngInto(bytes, [&](int width, int height, std::size_t& stride) {
+    return decodePngInto(bytes, [&](int width, int height, std::size_t& stride) -> std::uint8_t* {
         w = width;
         h = height;
         stride = std::size_t(width) * 4;
-        out.assign(stride * std::size_t(height), 0);
-        return out.data();
+        return allocatePixels(out, stride * std::size_t(height)) ? out.data() : nullptr;
     });
 }
 
@@ -89,31 +126,48 @@ void jpegFail(j_common_ptr info)
 
 void jpegQuiet(j_common_ptr, int) { }
 
-// No C++ objects with destructors live between setjmp and longjmp here.
-bool decodeJpeg(const std::vector<std::uint8_t>& bytes, int& w, int& h, std::uint8_t** out)
+// The memory libjpeg may take for its own tables and buffers: a progressive
+// picture keeps every coefficient (up to 8 bytes a pixel) until its last scan.
+constexpr long kJpegWorkingMemory = long(Image::kMaxPixels) * 8;
+
+// No C++ objects with destructors live between setjmp and longjmp here: `out`
+// is the caller's, and filled only between libjpeg calls. The declared size is
+// checked before libjpeg or this function allocates anything for the pixels.
+bool decodeJpeg(const std::vector<std::uint8_t>& bytes, int& w, int& h, std::vector<std::uint8_t>& out,
+    Image::Refusal& refusal)
 {
     jpeg_decompress_struct info;
     JpegError err;
     info.err = jpeg_std_error(&err.mgr);
     err.mgr.error_exit = jpegFail;
     err.mgr.emit_message = jpegQuiet;
-    *out = nullptr;
     if (setjmp(err.jump)) {
         jpeg_destroy_decompress(&info);
-        std::free(*out);
-        *out = nullptr;
+        refusal = Image::Refusal::Damaged;
         return false;
     }
     jpeg_create_decompress(&info);
+    info.mem->max_memory_to_use = kJpegWorkingMemory;
     jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
     jpeg_read_header(&info, TRUE);
+    if (!withinBudget(info.image_width, info.image_height)) {
+        jpeg_destroy_decompress(&info);
+        refusal = info.image_width > 0 && info.image_height > 0 ? Image::Refusal::OverBudget
+                                                                : Image::Refusal::Damaged;
+        return false;
+    }
     info.out_color_space = JCS_EXT_RGBA;
     jpeg_start_decompress(&info);
     w = static_cast<int>(info.output_width);
     h = static_cast<int>(info.output_height);
-    *out = static_cast<std::uint8_t*>(std::malloc(static_cast<size_t>(w) * h * 4));
+    if (!withinBudget(info.output_width, info.output_height)
+        || !allocatePixels(out, static_cast<size_t>(w) * h * 4)) {
+        jpeg_destroy_decompress(&info);
+        refusal = Image::Refusal::Damaged;
+        return false;
+    }
     while (info.output_scanline < info.output_height) {
-        JSAMPROW row = *out + static_cast<size_t>(info.output_scanline) * w * 4;
+        JSAMPROW row = out.data() + static_cast<size_t>(info.output_scanline) * w * 4;
         jpeg_read_scanlines(&info, &row, 1);
     }
     jpeg_finish_decompress(&info);
@@ -229,7 +283,7 @@ bool pngFileHeader(const std::string& path, int& w, int& h, bool& opaque)
     // libpng sets the alpha flag for a tRNS chunk too.
     opaque = (image.format & PNG_FORMAT_FLAG_ALPHA) == 0;
     png_image_free(&image);
-    return w > 0 && h > 0;
+    return withinBudget(image.width, image.height);
 }
 
 bool readFile(const std::string& path, std::vector<std::uint8_t>& out)
@@ -321,30 +375,54 @@ void Image::clearCache()
 
 ImagePtr Image::fromData(const std::vector<std::uint8_t>& bytes, double scale)
 {
-    if (AnimatedImage::isGif(bytes)) {
-        auto animated = AnimatedImage::fromData(bytes, scale, 1);
-        return animated ? animated->firstFrame() : nullptr;
-    }
-    auto image = std::make_shared<Image>();
-    image->pixels_ = std::make_shared<Pixels>();
-    int w = 0, h = 0;
-    if (isPng(bytes)) {
-        if (!decodePng(bytes, w, h, image->pixels_->rgba))
+    Refusal ignored = Refusal::None;
+    return fromData(bytes, scale, ignored);
+}
+
+ImagePtr Image::fromData(const std::vector<std::uint8_t>& bytes, double scale, Refusal& refusal)
+{
+    refusal = Refusal::None;
+    try {
+        if (AnimatedImage::isGif(bytes)) {
+            if (!AnimatedImage::fitsBudget(bytes)) {
+                refusal = Refusal::OverBudget;
+                return nullptr;
+            }
+            auto animated = AnimatedImage::fromData(bytes, scale, 1);
+            if (!animated)
+                refusal = Refusal::Damaged;
+            return animated ? animated->firstFrame() : nullptr;
+        }
+        auto image = std::make_shared<Image>();
+        image->pixels_ = std::make_shared<Pixels>();
+        int w = 0, h = 0;
+        if (isPng(bytes)) {
+            unsigned long long declaredWidth = 0, declaredHeight = 0;
+            if (pngDeclaredSize(bytes, declaredWidth, declaredHeight)
+                && !withinBudget(declaredWidth, declaredHeight) && declaredWidth > 0 && declaredHeight > 0) {
+                refusal = Refusal::OverBudget;
+                return nullptr;
+            }
+            if (!decodePng(bytes, w, h, image->pixels_->rgba)) {
+                refusal = Refusal::Damaged;
+                return nullptr;
+            }
+        } else if (isJpeg(bytes)) {
+            if (!decodeJpeg(bytes, w, h, image->pixels_->rgba, refusal))
+                return nullptr;
+            image->orientation_ = jpegOrientation(bytes);
+        } else {
+            refusal = Refusal::NotAPicture;
             return nullptr;
-    } else if (isJpeg(bytes)) {
-        std::uint8_t* raw = nullptr;
-        if (!decodeJpeg(bytes, w, h, &raw))
-            return nullptr;
-        image->pixels_->rgba.assign(raw, raw + static_cast<size_t>(w) * h * 4);
-        std::free(raw);
-        image->orientation_ = jpegOrientation(bytes);
-    } else {
+        }
+        image->pixelWidth_ = w;
+        image->pixelHeight_ = h;
+        image->scale_ = scale > 0 ? scale : 1;
+        return image;
+    } catch (const std::bad_alloc&) {
+        refusal = Refusal::Damaged;
         return nullptr;
     }
-    image->pixelWidth_ = w;
-    image->pixelHeight_ = h;
-    image->scale_ = scale > 0 ? scale : 1;
-    return image;
 }
 
 ImagePtr Image::fromFile(const std::string& path)

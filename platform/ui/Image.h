@@ -27,9 +27,20 @@ public:
     // an image that keeps its name, with size zero and no pixels, so screens and
     // tests can see which image was asked for. An empty name gives nullptr.
     static ImagePtr named(const std::string& name);
+    // The pixel budget of one picture: a file's header can declare 65,535 ×
+    // 65,535 pixels (17 GB decoded) in a few hundred bytes, so every decoder
+    // reads the declared size first and refuses a picture over this many pixels
+    // before allocating anything for it. 16.7 million pixels (64 MB decoded)
+    // hold a phone camera's photo (12 million) and anything a phone screen shows.
+    static constexpr long long kMaxPixels = 16LL * 1024 * 1024;
+    // Why fromData gave no picture.
+    enum class Refusal { None, NotAPicture, Damaged, OverBudget };
+
     // Decodes PNG or JPEG bytes (a GIF gives its first frame); nullptr when they
-    // are none of these or are damaged.
+    // are none of these, are damaged, or declare more than kMaxPixels (`refusal`
+    // says which). A failed allocation refuses the picture as damaged.
     static ImagePtr fromData(const std::vector<std::uint8_t>& bytes, double scale = 1);
+    static ImagePtr fromData(const std::vector<std::uint8_t>& bytes, double scale, Refusal& refusal);
     static ImagePtr fromFile(const std::string& path);
     // Straight (not premultiplied) RGBA, 4 bytes per pixel, row after row.
     static ImagePtr fromPixels(int width, int height, std::vector<std::uint8_t> rgba, double scale = 1);

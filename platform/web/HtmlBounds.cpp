@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -37,6 +38,47 @@ bool boundsIsTablePart(std::string_view name)
         name, {"table", "caption", "colgroup", "col", "thead", "tbody", "tfoot", "tr", "td", "th"});
 }
 
+// Elements an end tag of another name never closes past, as the HTML parser
+// reads end tags: table parts look no further than the nearest table; the
+// other elements with end-tag rules of their own, and formatting elements, no
+// further than a table, cell, caption or embedded object; any other end tag no
+// further than the nearest element of the parser's "special" kind.
+enum class EndTagReach { Table, Scope, Special };
+
+EndTagReach boundsReachOf(std::string_view name)
+{
+    if (boundsIsTablePart(name))
+        return EndTagReach::Table;
+    if (boundsOneOf(name,
+            {"address", "article", "aside", "blockquote", "button", "center", "details", "dialog", "dir",
+                "div", "dl", "fieldset", "figcaption", "figure", "footer", "header", "hgroup", "listing",
+                "main", "menu", "nav", "ol", "pre", "search", "section", "summary", "ul", "form", "p", "li",
+                "dd", "dt", "h1", "h2", "h3", "h4", "h5", "h6", "applet", "marquee", "object", "a", "b",
+                "big", "code", "em", "font", "i", "nobr", "s", "small", "strike", "strong", "tt", "u", "body",
+                "html"}))
+        return EndTagReach::Scope;
+    return EndTagReach::Special;
+}
+
+bool boundsIsScopeBoundary(std::string_view name)
+{
+    return boundsOneOf(name, {"table", "td", "th", "caption", "applet", "marquee", "object", "template"});
+}
+
+bool boundsIsSpecial(std::string_view name)
+{
+    return boundsIsScopeBoundary(name)
+        || boundsOneOf(name,
+            {"address", "area", "article", "aside", "base", "basefont", "bgsound", "blockquote", "body", "br",
+                "button", "center", "col", "colgroup", "dd", "details", "dir", "div", "dl", "dt", "embed",
+                "fieldset", "figcaption", "figure", "footer", "form", "frame", "frameset", "h1", "h2", "h3",
+                "h4", "h5", "h6", "head", "header", "hgroup", "hr", "html", "iframe", "img", "input",
+                "keygen", "li", "link", "listing", "main", "menu", "meta", "nav", "noembed", "noframes",
+                "noscript", "ol", "p", "param", "plaintext", "pre", "script", "search", "section", "select",
+                "source", "style", "summary", "tbody", "textarea", "tfoot", "thead", "title", "tr", "track",
+                "ul", "wbr", "xmp"});
+}
+
 // The open element a new `name` closes first, as the HTML parser does for the
 // elements pages leave open (list items, paragraphs, cells, rows, options).
 bool boundsCloses(std::string_view name, std::string_view open)
@@ -57,6 +99,13 @@ bool boundsIsSpace(char c)
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
 }
 
+std::string noticeBlock(const std::string& notice)
+{
+    return "<div style=\"background-color: #fff3cd; color: #664d03; padding: 8px; margin: 0 0 8px 0;"
+           " font-size: 14px\">"
+        + notice + "</div>";
+}
+
 class BoundsScanner {
 public:
     explicit BoundsScanner(const std::string& html) : in_(html) { out_.reserve(html.size()); }
@@ -74,10 +123,7 @@ public:
         HtmlBounds::Result result;
         result.notice = cut_ ? HtmlBounds::kCutNotice : flattened_ ? HtmlBounds::kFlattenedNotice : "";
         if (!result.notice.empty())
-            out_.insert(bodyAt_,
-                "<div style=\"background-color: #fff3cd; color: #664d03; padding: 8px; margin: 0 0 8px 0;"
-                " font-size: 14px\">"
-                    + result.notice + "</div>");
+            out_.insert(bodyAt_, noticeBlock(result.notice));
         result.html = std::move(out_);
         return result;
     }
@@ -217,21 +263,28 @@ private:
     void endTag(size_t open, const std::string& name)
     {
         const size_t end = tagEnd(open);
-        // Only a name that is open is looked for, so the search never passes an
-        // element it does not close: the work stays linear in the page.
-        const auto count = openCount_.find(name);
-        const auto found = count == openCount_.end() || count->second == 0
-            ? open_.rend()
-            : std::find_if(open_.rbegin(), open_.rend(),
-                [&](const OpenElement& element) { return element.name == name; });
-        if (found == open_.rend() && !spend())
+        // The parser closes nothing at the end of the body or page: what follows
+        // goes on inside the elements still open.
+        if (name == "body" || name == "html")
+            return copyTo(end);
+        // The nearest open element of that name, if no element the tag stops at
+        // lies above it (indices kept per name: the work stays linear in the page).
+        const auto at = openAt_.find(name);
+        std::optional<size_t> found;
+        if (at != openAt_.end() && !at->second.empty()) {
+            const std::vector<size_t>& stops = boundsReachOf(name) == EndTagReach::Table ? tablesAt_
+                : boundsReachOf(name) == EndTagReach::Scope                              ? scopesAt_
+                                                                                         : specialsAt_;
+            if (stops.empty() || at->second.back() >= stops.back())
+                found = at->second.back();
+        }
+        if (!found && !spend())
             return; // stray end tags cost as elements do
         bool kept = true;
-        if (found != open_.rend()) {
-            kept = found->kept;
-            while (&open_.back() != &*found)
+        if (found) {
+            kept = open_[*found].kept;
+            while (open_.size() > *found)
                 pop();
-            pop();
         }
         if (kept)
             copyTo(end);
@@ -254,8 +307,15 @@ private:
         const bool kept = static_cast<int>(open_.size()) < HtmlBounds::kMaxDepth
             && !(table && tables_ >= HtmlBounds::kMaxTableDepth)
             && !(droppedTables_ > 0 && boundsIsTablePart(name));
+        const size_t index = open_.size();
         open_.push_back({name, kept});
-        ++openCount_[name];
+        openAt_[name].push_back(index);
+        if (table)
+            tablesAt_.push_back(index);
+        if (boundsIsScopeBoundary(name))
+            scopesAt_.push_back(index);
+        if (boundsIsSpecial(name))
+            specialsAt_.push_back(index);
         if (table)
             ++(kept ? tables_ : droppedTables_);
         if (kept) {
@@ -272,9 +332,13 @@ private:
 
     void pop()
     {
+        const size_t index = open_.size() - 1;
         if (open_.back().name == "table")
             --(open_.back().kept ? tables_ : droppedTables_);
-        --openCount_[open_.back().name];
+        openAt_.find(open_.back().name)->second.pop_back();
+        for (auto* stops : {&tablesAt_, &scopesAt_, &specialsAt_})
+            if (!stops->empty() && stops->back() == index)
+                stops->pop_back();
         open_.pop_back();
     }
 
@@ -308,7 +372,10 @@ private:
     bool cut_ = false;
     bool flattened_ = false;
     std::vector<OpenElement> open_;
-    std::map<std::string, int, std::less<>> openCount_;
+    std::map<std::string, std::vector<size_t>, std::less<>> openAt_; // open elements by name
+    std::vector<size_t> tablesAt_; // open tables
+    std::vector<size_t> scopesAt_; // open tables, cells, captions and objects
+    std::vector<size_t> specialsAt_; // open elements of the parser's special kind
     int tables_ = 0; // open tables kept
     int droppedTables_ = 0; // open tables left out
 };
@@ -318,6 +385,31 @@ private:
 HtmlBounds::Result HtmlBounds::apply(const std::string& html)
 {
     return BoundsScanner(html).run();
+}
+
+HtmlBounds::Result HtmlBounds::plainPage(const std::string& text)
+{
+    std::string escaped;
+    escaped.reserve(text.size());
+    for (const char c : text) {
+        switch (c) {
+        case '<':
+            escaped += "&lt;";
+            break;
+        case '>':
+            escaped += "&gt;";
+            break;
+        case '&':
+            escaped += "&amp;";
+            break;
+        default:
+            escaped += c;
+        }
+    }
+    Result result;
+    result.notice = kFlattenedNotice;
+    result.html = "<html><body>" + noticeBlock(result.notice) + "<p>" + escaped + "</p></body></html>";
+    return result;
 }
 
 } // namespace platform

@@ -22,6 +22,14 @@ public:
     // Elements plus words of text (each an element of the engine's tree), with
     // comments and end tags that close nothing.
     static constexpr long kMaxItems = 20000;
+    // What the engine may build: the markup is read here as the HTML parser reads
+    // the common cases, but the parser ignores end tags that would cross a table
+    // ("<table></td><tr><td>" nests one table in the next for ever), and a style
+    // sheet can make any element a table. So the tree the engine built is
+    // measured before its first layout (tables inside tables, elements inside
+    // elements, with the few it adds itself), and a page over either bound is
+    // shown as its text alone (plainPage).
+    static constexpr int kMaxBuiltDepth = 2 * kMaxDepth;
 
     static constexpr const char* kFlattenedNotice = "此页面层次过深，部分排版已简化。";
     static constexpr const char* kCutNotice = "此页面内容过多，只显示了前面的部分。";
@@ -31,6 +39,8 @@ public:
         std::string notice; // "" when the page is handed over as it is
     };
     static Result apply(const std::string& html);
+    // A page of `text` alone (escaped), under the flattened notice.
+    static Result plainPage(const std::string& text);
 };
 
 } // namespace platform

@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -102,6 +103,64 @@ void collectText(litehtml::element& element, std::string& out)
             collectText(*child, out);
 }
 
+// The nesting of the engine's tree, walked without recursion (the tree is
+// measured before it is known to be shallow).
+HtmlPage::Nesting builtNesting(const litehtml::element::ptr& root)
+{
+    HtmlPage::Nesting deepest;
+    struct Open {
+        litehtml::element::ptr element;
+        HtmlPage::Nesting nesting;
+    };
+    std::vector<Open> pending;
+    if (root)
+        pending.push_back({root, {1, 0}});
+    while (!pending.empty()) {
+        Open open = std::move(pending.back());
+        pending.pop_back();
+        const litehtml::style_display display = open.element->get_display();
+        if (display == litehtml::display_table || display == litehtml::display_inline_table)
+            ++open.nesting.tables;
+        deepest.depth = std::max(deepest.depth, open.nesting.depth);
+        deepest.tables = std::max(deepest.tables, open.nesting.tables);
+        const size_t count = open.element->get_children_count();
+        for (size_t i = 0; i < count; ++i)
+            if (auto child = open.element->get_child(int(i)))
+                pending.push_back({child, {open.nesting.depth + 1, open.nesting.tables}});
+    }
+    return deepest;
+}
+
+// The words that show, in order, walked without recursion.
+std::string shownText(const litehtml::element::ptr& root)
+{
+    std::string out;
+    std::vector<litehtml::element::ptr> pending;
+    if (root)
+        pending.push_back(root);
+    while (!pending.empty()) {
+        litehtml::element::ptr element = std::move(pending.back());
+        pending.pop_back();
+        if (element->get_display() == litehtml::display_none)
+            continue;
+        const size_t count = element->get_children_count();
+        if (count == 0) {
+            std::string text;
+            element->get_text(text);
+            out += text;
+        }
+        for (size_t i = count; i > 0; --i)
+            if (auto child = element->get_child(int(i - 1)))
+                pending.push_back(child);
+    }
+    return out;
+}
+
+bool withinBuiltBounds(const HtmlPage::Nesting& nesting)
+{
+    return nesting.depth <= HtmlBounds::kMaxBuiltDepth && nesting.tables <= HtmlBounds::kMaxTableDepth;
+}
+
 void setSource(cairo_t* cr, const litehtml::web_color& c)
 {
     cairo_set_source_rgba(cr, c.red / 255.0, c.green / 255.0, c.blue / 255.0, c.alpha / 255.0);
@@ -128,9 +187,25 @@ public:
         g_object_unref(measure_);
     }
 
-    void parse(const std::string& html)
+    // Builds the page; false when the engine's tree is over the bounds (the
+    // page is not kept then, and nothing of it was laid out).
+    bool parse(const std::string& html)
     {
         document_ = litehtml::document::createFromUTF8(html.c_str(), this, &sharedContext());
+        if (!document_ || withinBuiltBounds(nesting()))
+            return true;
+        droppedText_ = shownText(document_->root());
+        document_.reset();
+        title_.clear();
+        return false;
+    }
+
+    // The words of a page parse() refused.
+    std::string takeDroppedText() { return std::exchange(droppedText_, {}); }
+
+    HtmlPage::Nesting nesting() const
+    {
+        return document_ ? builtNesting(document_->root()) : HtmlPage::Nesting{};
     }
 
     const std::string& title() const { return title_; }
@@ -598,6 +673,7 @@ private:
     std::vector<HttpRequestOperation::Ptr> operations_;
     std::vector<litehtml::position> clips_;
     bool tappedLink_ = false;
+    std::string droppedText_;
     litehtml::document::ptr document_; // last: goes first, while fonts still exist
 };
 
@@ -607,8 +683,17 @@ HtmlPage::HtmlPage(const std::string& html, std::string baseURL, Hooks hooks)
         std::move(hooks)))
 {
     HtmlBounds::Result bounded = HtmlBounds::apply(html);
+    if (!container_->parse(bounded.html)) {
+        // The engine nested deeper than the markup showed: the page's words alone.
+        bounded = HtmlBounds::plainPage(container_->takeDroppedText());
+        container_->parse(bounded.html);
+    }
     notice_ = std::move(bounded.notice);
-    container_->parse(bounded.html);
+}
+
+HtmlPage::Nesting HtmlPage::nesting() const
+{
+    return container_->nesting();
 }
 
 HtmlPage::~HtmlPage() = default;

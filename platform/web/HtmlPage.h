@@ -48,6 +48,14 @@ public:
     void draw(cairo_t* cr, const Rect& clip) const;
     // A tap at `point` (page coordinates); true when it hit a link.
     bool tap(Point point);
+    // How deep the engine's own tree nests: elements in elements, and table
+    // boxes in table boxes (its layout work doubles with each); within
+    // HtmlBounds::kMaxBuiltDepth and kMaxTableDepth for every page.
+    struct Nesting {
+        int depth = 0;
+        int tables = 0;
+    };
+    Nesting nesting() const;
     // Pictures asked for and not arrived yet.
     int picturesPending() const;
 

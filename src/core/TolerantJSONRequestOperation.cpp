@@ -44,6 +44,7 @@ TolerantJSONRequestOperation::TolerantJSONRequestOperation(platform::HttpRequest
     : HttpRequestOperation(std::move(request))
 {
     setAcceptableContentTypes(acceptableContentTypes());
+    setMaximumResponseSize(kMaxReplySize);
 }
 
 TolerantJSONRequestOperation::Ptr TolerantJSONRequestOperation::JSONRequestOperationWithRequest(
@@ -96,6 +97,8 @@ std::optional<NetError> TolerantJSONRequestOperation::readJSON(
     std::string_view body, const std::string& charset, Json& value)
 {
     value = nullptr;
+    if (body.size() > kMaxReplySize)
+        return parseError("The reply is too long.");
     // UTF-8 bodies are read in place: the parser itself rejects ill-formed UTF-8.
     std::optional<std::string> decoded;
     const std::string lowered = [&] {
@@ -109,6 +112,8 @@ std::optional<NetError> TolerantJSONRequestOperation::readJSON(
         if (!decoded)
             return parseError("The reply is not valid text in its charset.");
         body = *decoded;
+        if (body.size() > kMaxReplySize)
+            return parseError("The reply is too long.");
     }
     if (body == " ")
         return std::nullopt;

@@ -27,6 +27,10 @@ public:
 
     explicit TolerantJSONRequestOperation(platform::HttpRequest request);
 
+    // The longest reply read, as decoded: reading JSON takes about twenty times its
+    // text in memory, and no reply of the service comes near 8 MB.
+    static constexpr size_t kMaxReplySize = 8u * 1024 * 1024;
+
     // An operation for a prepared request; the caller starts it.
     static Ptr JSONRequestOperationWithRequest(
         platform::HttpRequest request, RequestSuccess success, RequestFailure failure);

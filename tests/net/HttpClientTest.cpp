@@ -106,6 +106,41 @@ TEST_F(HttpClientTest, GzipRepliesAreInflated)
     EXPECT_EQ(bytesOf(outcome->value), std::string(5000, 'z'));
 }
 
+TEST_F(HttpClientTest, BodiesInMemoryAreCountedAfterDecodingAndCapped)
+{
+    struct Case {
+        size_t length;
+        bool gzip;
+        bool read;
+    } cases[] = {
+        {1000, true, true},
+        {1001, true, false},
+        {1001, false, false},
+        {0, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.length) + (c.gzip ? " bytes, compressed" : " bytes"));
+        LoopbackReply reply = LoopbackReply::text(std::string(c.length, 'z'), "text/plain");
+        reply.gzip = c.gzip;
+        server.enqueue(reply);
+        auto outcome = runRequest([&](auto success, auto failure) {
+            platform::HttpRequest request;
+            request.url = server.url("/x");
+            auto operation = std::make_shared<platform::HttpRequestOperation>(request);
+            operation->setMaximumResponseSize(1000);
+            operation->setCompletionBlockWithSuccess(success, failure);
+            operation->start();
+        });
+        EXPECT_EQ(outcome->successes, c.read ? 1 : 0);
+        if (c.read)
+            EXPECT_EQ(bytesOf(outcome->value).size(), c.length);
+        else
+            EXPECT_EQ(outcome->error.code, platform::NetError::DataLengthExceedsMaximum);
+    }
+    EXPECT_EQ(platform::HttpRequestOperation(platform::HttpRequest{}).maximumResponseSize(),
+        platform::HttpRequestOperation::kMaxResponseSize);
+}
+
 TEST_F(HttpClientTest, ResponseTextIsDecodedInTheCharsetItNames)
 {
     struct Case {

@@ -134,6 +134,25 @@ TEST_F(TolerantReaderTest, ADeeplyNestedReplyFailsCleanly)
     EXPECT_EQ(text->value["a"].get<std::string>().size(), 80000u);
 }
 
+TEST_F(TolerantReaderTest, ACompressedReplyExpandingPastTheLimitIsRefused)
+{
+    // A list of zeros one byte longer than the limit: about 9 KB of gzip on the wire.
+    std::string zeros = "[0";
+    while (zeros.size() + 2 < TolerantJSONRequestOperation::kMaxReplySize)
+        zeros += ",0";
+    zeros += ",0]";
+    ASSERT_EQ(zeros.size(), TolerantJSONRequestOperation::kMaxReplySize + 1);
+    LoopbackReply reply = LoopbackReply::text(zeros, "application/json");
+    reply.gzip = true;
+    auto outcome = fetch(reply);
+    ASSERT_EQ(outcome->failures, 1) << "a reply of " << zeros.size() << " bytes was read";
+    EXPECT_EQ(outcome->error.code, NetError::DataLengthExceedsMaximum);
+    // Nothing of it is kept, and the next reply is read as usual.
+    EXPECT_TRUE(outcome->operation->responseData().empty());
+    auto next = fetch(LoopbackReply::json(Json{{"ok", 1}}));
+    ASSERT_EQ(next->successes, 1);
+}
+
 TEST_F(TolerantReaderTest, EmptyRepliesAreHeldToTheContentTypes)
 {
     auto html = fetch(LoopbackReply::text("", "text/html"));

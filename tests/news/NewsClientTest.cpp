@@ -5,6 +5,7 @@
 #include "clients/news/FADiskCache.h"
 #include "clients/news/ZXHTTPClient.h"
 #include "core/ServerConfig.h"
+#include "core/TolerantJSONRequestOperation.h"
 #include "support/HostileReplies.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/MainLoopWait.h"
@@ -18,6 +19,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <filesystem>
 #include <set>
 
 using namespace hs;
@@ -86,6 +88,25 @@ TEST_F(NewsClientTest, CacheKeysNameTopicCityAndTheArticleIdText)
 
     const std::string path = FADiskCache::pathForKey("gettopicinfolist_1002925_10_1");
     EXPECT_EQ(path, platform::AppPaths::caches() + "/FADiskCache/" + "7ad9f12e2f58fa8769b52e87c1ed4efa");
+}
+
+TEST_F(NewsClientTest, TheDiskCacheNeitherReadsNorStoresFilesLongerThanAReply)
+{
+    const Json reply{{"result", 1}};
+    FADiskCache::storeObject(reply, "k");
+    ASSERT_EQ(FADiskCache::objectForKey("k"), reply);
+    // A file grown past any reply (sparse: nothing is written) is not read at all.
+    const std::string file = FADiskCache::pathForKey("k");
+    std::filesystem::resize_file(file, TolerantJSONRequestOperation::kMaxReplySize + 1);
+    EXPECT_FALSE(FADiskCache::objectForKey("k"));
+
+    // Nor is a value longer than a reply stored; the older copy goes with it.
+    FADiskCache::storeObject(reply, "k");
+    ASSERT_EQ(FADiskCache::objectForKey("k"), reply);
+    FADiskCache::storeObject(
+        Json{{"text", std::string(TolerantJSONRequestOperation::kMaxReplySize, 'x')}}, "k");
+    EXPECT_FALSE(std::filesystem::exists(file));
+    EXPECT_FALSE(FADiskCache::objectForKey("k"));
 }
 
 TEST_F(NewsClientTest, TheDiskCacheStoresReadsAndRefusesEmptyKeysAndValues)

@@ -80,6 +80,22 @@ TEST_F(ResumableDownloadTest, ADownloadCancelledAtFortyPercentContinuesWhereItSt
     EXPECT_GT(again->progress.front().first, 200000) << "the progress starts near 40%";
 }
 
+TEST_F(ResumableDownloadTest, AValidatorThatIsNoTextIsKeptAsBytesAndSentBack)
+{
+    // A server's entity tag may hold any byte: 0x86 is no UTF-8.
+    const std::string tag = "\"v\x86\xff"
+                            "1\"";
+    server.forceEntityTag(tag);
+    pausedAt(150000);
+    auto again = startDownload(server.url(), target);
+    ASSERT_TRUE(waitForEnd(*again));
+    ASSERT_EQ(again->outcome, DownloadTask::Outcome::Succeeded);
+    const auto request = server.http.lastRequest();
+    EXPECT_EQ(request.header("Range"), "bytes=150000-");
+    EXPECT_EQ(request.header("If-Range"), tag);
+    EXPECT_EQ(RangeFileServer::md5Hex(readWholeFile(target)), RangeFileServer::md5Hex(server.content()));
+}
+
 TEST_F(ResumableDownloadTest, PartialDataOfAnotherVersionOrAddressIsNeverSpliced)
 {
     struct Case {

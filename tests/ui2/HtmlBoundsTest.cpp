@@ -2,9 +2,11 @@
 // nested too deeply is flattened and a page too large is cut, each with a
 // notice at the top; ordinary pages pass untouched.
 #include "platform/web/HtmlBounds.h"
+#include "platform/crypto/Base64.h"
 #include "platform/render/ViewRenderer.h"
 #include "platform/web/HtmlPage.h"
 #include "platform/web/WebView.h"
+#include "support/HostilePictures.h"
 
 #include <gtest/gtest.h>
 
@@ -145,4 +147,63 @@ TEST(HtmlBounds, AHugeTableShowsWhatFitsWithTheNotice)
     ASSERT_NE(small, nullptr);
     EXPECT_EQ(small->notice(), "");
     EXPECT_NE(small->text().find("END"), std::string::npos);
+}
+
+TEST(HtmlBounds, WhatTheEngineBuildsIsBoundedWhateverTheEndTagsSay)
+{
+    struct Case {
+        const char* what;
+        std::string html;
+    };
+    const Case cases[] = {
+        // "</td>" inside a table that has no cell yet closes nothing: each step
+        // nests one more table (411 bytes at 18 steps laid out for 50 s).
+        {"cells ended inside the next table",
+            "<table><tr><td>" + boundsRepeated("<table></td><tr><td>x", 18)},
+        {"the same, two thousand deep", "<table><tr><td>" + boundsRepeated("<table></td><tr><td>x", 2000)},
+        // An end tag of a span never closes past a div.
+        {"spans ended past a div", boundsRepeated("<span><div>x</span>", 2000)},
+        // The end of the body closes nothing: what follows goes on inside.
+        {"divs after the body's end", boundsRepeated(boundsRepeated("<div>", 100) + "x</body>", 40)},
+        // A style sheet makes any element a table.
+        {"divs shown as tables",
+            "<style>div { display: table }</style>" + boundsRepeated("<div>", 40) + "x"
+                + boundsRepeated("</div>", 40)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_LT(c.html.size(), 64000u);
+        const auto page = openBoundedPage(c.html);
+        ASSERT_NE(page, nullptr);
+        const HtmlPage::Nesting nesting = page->nesting();
+        EXPECT_LE(nesting.tables, HtmlBounds::kMaxTableDepth);
+        EXPECT_LE(nesting.depth, HtmlBounds::kMaxBuiltDepth);
+        EXPECT_GE(nesting.depth, 3) << "the page was kept or shown as text";
+        EXPECT_EQ(page->notice(), HtmlBounds::kFlattenedNotice);
+        EXPECT_NE(page->text().find("x"), std::string::npos) << "the words stay";
+    }
+}
+
+TEST(HtmlBounds, TablesAsDeepAsAllowedShowAsTheyCame)
+{
+    const int deepest = HtmlBounds::kMaxTableDepth;
+    const std::string html
+        = boundsRepeated("<table><tr><td>", deepest) + "x" + boundsRepeated("</td></tr></table>", deepest);
+    const auto page = openBoundedPage(html);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->notice(), "");
+    EXPECT_EQ(page->nesting().tables, deepest);
+}
+
+TEST(HtmlBounds, InlinePicturesOverThePixelBudgetAreRefused)
+{
+    for (const auto& bytes :
+        {testsupport::pngDeclaring(20000, 20000), testsupport::jpegDeclaring(65500, 65500)}) {
+        const std::string url
+            = "data:image/png;base64," + platform::Base64::encode(std::string(bytes.begin(), bytes.end()));
+        const auto page = openBoundedPage("<body><img src=\"" + url + "\"><p>after</p></body>");
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(page->picture(url), nullptr);
+        EXPECT_NE(page->text().find("after"), std::string::npos);
+    }
 }

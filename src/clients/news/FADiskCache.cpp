@@ -1,5 +1,7 @@
 #include "clients/news/FADiskCache.h"
 
+#include "core/TolerantJSONRequestOperation.h"
+
 #include "platform/crypto/Digest.h"
 #include "platform/crypto/Hex.h"
 #include "platform/foundation/AppPaths.h"
@@ -8,6 +10,9 @@
 #include "platform/foundation/Log.h"
 
 #include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <system_error>
 
 namespace hs {
 
@@ -33,8 +38,12 @@ void FADiskCache::storeObject(const platform::Json& object, const std::string& k
         return;
     if (!platform::jsonNestingWithin(object))
         return;
-    if (!platform::FileSystem::writeAtomically(
-            pathForKey(key), object.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)))
+    const std::string text = object.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    if (text.size() > TolerantJSONRequestOperation::kMaxReplySize) {
+        removeForKey(key); // an older copy would no longer be the last good reply
+        return;
+    }
+    if (!platform::FileSystem::writeAtomically(pathForKey(key), text))
         platform::Log::line("FADiskCache: could not store " + key);
 }
 
@@ -42,7 +51,13 @@ std::optional<platform::Json> FADiskCache::objectForKey(const std::string& key)
 {
     if (key.empty())
         return std::nullopt;
-    auto bytes = platform::FileSystem::readFile(pathForKey(key));
+    const std::string path = pathForKey(key);
+    // Measured before reading: a file grown past any reply is not read at all.
+    std::error_code error;
+    const auto size = std::filesystem::file_size(path, error);
+    if (error || size > TolerantJSONRequestOperation::kMaxReplySize)
+        return std::nullopt;
+    auto bytes = platform::FileSystem::readFile(path);
     if (!bytes)
         return std::nullopt;
     auto object = platform::parseJsonText(*bytes);

@@ -2,7 +2,8 @@
 // The news pages' disk cache: the last good reply per key, one file per key in
 // the caches folder's "FADiskCache", named by the MD5 of the key (32 lower-case
 // hexadecimal digits). A store replaces the file; nothing expires. A file that
-// cannot be read back counts as absent.
+// cannot be read back, or longer than a reply may be
+// (TolerantJSONRequestOperation::kMaxReplySize), counts as absent.
 #include "platform/foundation/Json.h"
 
 #include <optional>

@@ -1,9 +1,11 @@
 #include "clients/resources/ResumableDownloadOperation.h"
 
+#include "platform/crypto/Hex.h"
 #include "platform/foundation/FileSystem.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/JsonNesting.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -26,16 +28,33 @@ std::optional<DownloadOrigin> readDownloadOrigin(const std::string& path)
     auto value = platform::parseJsonText(*text);
     if (!value || !value->is_object())
         return std::nullopt;
-    return DownloadOrigin{platform::jsonText(*value, "url"), platform::jsonText(*value, "validator")};
+    // The validator is kept as hexadecimal bytes: it is only sent back and
+    // compared, and a header may hold bytes that are no UTF-8 text.
+    // (Files written before kept it as text.)
+    const auto validator = value->contains("validatorBytes")
+        ? platform::Hex::decode(platform::jsonText(*value, "validatorBytes"))
+        : std::optional<std::string>(platform::jsonText(*value, "validator"));
+    return DownloadOrigin{platform::jsonText(*value, "url"), validator ? *validator : std::string()};
+}
+
+// A header value that may be sent back as it came: any bytes but control characters.
+bool sendableBack(const std::string& value)
+{
+    return std::none_of(value.begin(), value.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return (byte < 0x20 && byte != '\t') || byte == 0x7F;
+    });
 }
 
 // A strong entity tag, else the modification date: what "If-Range" may carry.
+// Either is bytes, only compared and sent back, never read as text.
 std::string replyValidator(const platform::HttpResponse& head)
 {
     const std::string tag = head.header("ETag");
-    if (!tag.empty() && tag.rfind("W/", 0) != 0)
+    if (!tag.empty() && tag.rfind("W/", 0) != 0 && sendableBack(tag))
         return tag;
-    return head.header("Last-Modified");
+    const std::string date = head.header("Last-Modified");
+    return sendableBack(date) ? date : std::string();
 }
 
 void dropPartial(const std::string& targetPath)
@@ -92,8 +111,9 @@ bool ResumableDownloadOperation::didReceiveResponse(const platform::HttpResponse
             fs::remove(origin, error);
         } else {
             platform::FileSystem::makeDirectories(fs::path(origin).parent_path().string());
-            platform::FileSystem::writeAtomically(
-                origin, platform::Json{{"url", request().url}, {"validator", validator}}.dump());
+            platform::FileSystem::writeAtomically(origin,
+                platform::Json{{"url", request().url}, {"validatorBytes", platform::Hex::encode(validator)}}
+                    .dump(-1, ' ', false, platform::Json::error_handler_t::replace));
         }
     }
     return HttpDownloadOperation::didReceiveResponse(head);

@@ -1,0 +1,84 @@
+// Still pictures whose headers declare more pixels than the budget: each is a
+// few hundred bytes written here (a small picture with its declared size
+// changed), refused from its header before anything is allocated for it.
+#include "platform/ui/AnimatedImage.h"
+#include "platform/ui/Image.h"
+#include "support/HostilePictures.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+
+#include <cstdint>
+#include <vector>
+
+using namespace platform;
+using namespace testsupport;
+
+namespace {
+
+long peakResidentKilobytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+TEST(PictureBudget, PicturesDeclaringMoreThanTheBudgetAreRefusedBeforeDecoding)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::uint8_t> bytes;
+        Image::Refusal refusal;
+    };
+    const Case cases[] = {
+        {"a JPEG of 65,500 × 65,500", jpegDeclaring(65500, 65500), Image::Refusal::OverBudget},
+        {"a JPEG of 20,000 × 20,000", jpegDeclaring(20000, 20000), Image::Refusal::OverBudget},
+        {"a JPEG one row over the budget", jpegDeclaring(4096, 4097), Image::Refusal::OverBudget},
+        {"a PNG of 20,000 × 20,000", pngDeclaring(20000, 20000), Image::Refusal::OverBudget},
+        {"a PNG of 1,000,000 × 1,000,000", pngDeclaring(1000000, 1000000), Image::Refusal::OverBudget},
+        {"a PNG as wide as libpng allows", pngDeclaring(1000000, 20), Image::Refusal::OverBudget},
+        {"a GIF of 65,535 × 65,535", {'G', 'I', 'F', '8', '9', 'a', 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0x3B},
+            Image::Refusal::OverBudget},
+        {"a PNG of the whole budget, its data too short", pngDeclaring(4096, 4096), Image::Refusal::Damaged},
+        {"the small PNG", smallPicture(true), Image::Refusal::None},
+        {"the small JPEG", smallPicture(false), Image::Refusal::None},
+        {"no picture", {'h', 'e', 'l', 'l', 'o'}, Image::Refusal::NotAPicture},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_LT(c.bytes.size(), 1000u) << "the hostile inputs stay tiny";
+        Image::Refusal refusal = Image::Refusal::None;
+        auto image = Image::fromData(c.bytes, 1, refusal);
+        EXPECT_EQ(refusal, c.refusal);
+        EXPECT_EQ(image != nullptr, c.refusal == Image::Refusal::None);
+    }
+}
+
+TEST(PictureBudget, RefusingAHugePictureTakesNoMemoryForItsPixels)
+{
+    // The process's peak can only rise: refusing the two pictures that used to
+    // take 3 GB and 1.5 GB leaves it under one budget of pixels above where it was.
+    const long before = peakResidentKilobytes();
+    EXPECT_EQ(Image::fromData(jpegDeclaring(20000, 20000)), nullptr);
+    EXPECT_EQ(Image::fromData(pngDeclaring(20000, 20000)), nullptr);
+    EXPECT_EQ(Image::fromData(jpegDeclaring(65500, 65500)), nullptr);
+    const long grownKilobytes = peakResidentKilobytes() - before;
+    EXPECT_LT(grownKilobytes, Image::kMaxPixels * 4 / 1024) << "the peak grew by " << grownKilobytes << " kB";
+}
+
+TEST(PictureBudget, ProgressiveJpegsAreHeldToTheBudgetToo)
+{
+    auto bytes = jpegDeclaring(30000, 30000);
+    // The same picture marked progressive: libjpeg would keep every coefficient.
+    for (size_t i = 2; i + 1 < bytes.size(); ++i)
+        if (bytes[i] == 0xFF && bytes[i + 1] == 0xC0) {
+            bytes[i + 1] = 0xC2;
+            break;
+        }
+    Image::Refusal refusal = Image::Refusal::None;
+    EXPECT_EQ(Image::fromData(bytes, 1, refusal), nullptr);
+    EXPECT_EQ(refusal, Image::Refusal::OverBudget);
+}
+
+} // namespace
