@@ -75,7 +75,7 @@ void DiscussionComposer::viewDidLoad()
     navigationItem().setRightBarButtonItem(sendItem_);
 
     const double width = view()->bounds().width();
-    textView_ = std::make_shared<TextView>(Rect(10, 10, width - 20, 150));
+    textView_ = makeTextView(Rect(10, 10, width - 20, 150));
     textView_->setFont(Font::systemFont(15));
     textView_->setBackgroundColor(Color::white());
     textView_->layer().cornerRadius = 5;
@@ -93,6 +93,11 @@ void DiscussionComposer::viewDidLoad()
     textView_->setText(draftFor(draftKey_));
     acceptedText_.clear();
     textChanged();
+}
+
+std::shared_ptr<TextView> DiscussionComposer::makeTextView(const Rect& frame)
+{
+    return std::make_shared<TextView>(frame);
 }
 
 void DiscussionComposer::viewWillAppear(bool animated)

@@ -80,6 +80,9 @@ protected:
 
     // Where subclasses put their own controls (below the counter).
     double controlsTop() const { return 200; }
+    // The editor, made when the view loads: a plain text view unless a
+    // composer edits rich text.
+    virtual std::shared_ptr<platform::TextView> makeTextView(const platform::Rect& frame);
 
     RequestSlot send_{RequestSlot::Policy::RefuseWhileBusy};
 
