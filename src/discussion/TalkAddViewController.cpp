@@ -42,7 +42,7 @@ void TalkAddViewController::viewDidLoad()
     TwitterVC::viewDidLoad();
     setTitle(isForward() ? "转发讨论" : "写讨论");
     // The board puts faces into the rich text view at its cursor, through this screen.
-    faceBoard()->inputTextView = nullptr;
+    faceBoard()->inputTextView.reset();
     faceBoard()->inputRichTextView = richTextView();
     // What the board reads of this composer; its delete key reaches the editor
     // through faceBoardDidTapBackSpace, a picture whole.
