@@ -40,6 +40,9 @@ public:
 
     // The "发送" action.
     virtual void send() = 0;
+    // A tap on the background, outside the text and the controls: the keyboard
+    // goes away.
+    virtual void backgroundTap();
 
     const std::shared_ptr<platform::TextView>& textView() const { return textView_; }
     const std::shared_ptr<platform::Label>& textnum() const { return textnum_; }

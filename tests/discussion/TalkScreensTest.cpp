@@ -320,6 +320,15 @@ TEST_F(TalkScreensTest, AnEmoticonGoesInAtTheCursorAsItsPictureAndDeletesWhole)
     editor->deleteBackward();
     EXPECT_EQ(editor->text(), "春快乐");
 
+    // A tap on the background puts the board away; the toggle then brings the board back.
+    ASSERT_TRUE(driver.tapId("composer-background"));
+    EXPECT_FALSE(editor->isFirstResponder());
+    EXPECT_EQ(editor->inputView(), nullptr);
+    EXPECT_EQ(composer->emoticonButton()->currentTitle(), "表情");
+    composer->addEmoticon();
+    EXPECT_EQ(editor->inputView(), board);
+    EXPECT_TRUE(editor->isFirstResponder());
+
     // A code that would pass the limit is refused whole, never cut.
     editor->setText(std::string(138, 'a'));
     editor->becomeFirstResponder();
