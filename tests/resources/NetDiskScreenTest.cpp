@@ -14,12 +14,14 @@
 #include "support/FakeCommunityServer.h"
 #include "support/MainLoopWait.h"
 #include "support/ScreenTest.h"
+#include "support/UiMotion.h"
 #include "widgets/PlaceholderTextView.h"
 
 #include "platform/foundation/Utf16.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/DocumentPreviewController.h"
+#include "platform/ui/DropDownMenu.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImagePickerController.h"
 #include "platform/ui/Label.h"
@@ -172,6 +174,19 @@ TEST_F(NetDiskScreenTest, TheClassDiskAsksForItsClassAndSwitchesOnlyToAnotherCla
     ASSERT_TRUE(listCalls(3));
     EXPECT_EQ(lastClassId(), "101");
     EXPECT_EQ(screen->title(), "一(1)班");
+
+    // A left swipe on the title opens the menu, and another closes it.
+    ui.finishAnimations();
+    UiMotion motion(ui);
+    auto title = ui.findById("class-menu");
+    ASSERT_TRUE(title);
+    motion.drag(*title, -70, 0, 5);
+    ui.finishAnimations();
+    ASSERT_TRUE(screen->menu());
+    EXPECT_TRUE(screen->menu()->isShown());
+    motion.drag(*title, -70, 0, 5);
+    ui.finishAnimations();
+    EXPECT_FALSE(screen->menu()->isShown());
 }
 
 TEST_F(NetDiskScreenTest, AFailedReloadKeepsTheRowsAndAnUploadReloads)
