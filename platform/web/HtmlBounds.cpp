@@ -41,8 +41,9 @@ bool boundsIsTablePart(std::string_view name)
 // Elements an end tag of another name never closes past, as the HTML parser
 // reads end tags: table parts look no further than the nearest table; the
 // other elements with end-tag rules of their own, and formatting elements, no
-// further than a table, cell, caption or embedded object; any other end tag no
-// further than the nearest element of the parser's "special" kind.
+// further than a table, cell, caption or embedded object (a list item's no
+// further than a list, a paragraph's no further than a button); any other end
+// tag no further than the nearest element of the parser's "special" kind.
 enum class EndTagReach { Table, Scope, Special };
 
 EndTagReach boundsReachOf(std::string_view name)
@@ -275,7 +276,12 @@ private:
             const std::vector<size_t>& stops = boundsReachOf(name) == EndTagReach::Table ? tablesAt_
                 : boundsReachOf(name) == EndTagReach::Scope                              ? scopesAt_
                                                                                          : specialsAt_;
-            if (stops.empty() || at->second.back() >= stops.back())
+            // A list item's end stops at a list too, a paragraph's at a button.
+            const std::vector<size_t>* alsoStops = name == "li" ? &listsAt_ : name == "p" ? &buttonsAt_ : nullptr;
+            const auto reaches = [&](const std::vector<size_t>& at, size_t index) {
+                return at.empty() || index >= at.back();
+            };
+            if (reaches(stops, at->second.back()) && (!alsoStops || reaches(*alsoStops, at->second.back())))
                 found = at->second.back();
         }
         if (!found && !spend())
@@ -316,6 +322,10 @@ private:
             scopesAt_.push_back(index);
         if (boundsIsSpecial(name))
             specialsAt_.push_back(index);
+        if (name == "ol" || name == "ul")
+            listsAt_.push_back(index);
+        if (name == "button")
+            buttonsAt_.push_back(index);
         if (table)
             ++(kept ? tables_ : droppedTables_);
         if (kept) {
@@ -336,7 +346,7 @@ private:
         if (open_.back().name == "table")
             --(open_.back().kept ? tables_ : droppedTables_);
         openAt_.find(open_.back().name)->second.pop_back();
-        for (auto* stops : {&tablesAt_, &scopesAt_, &specialsAt_})
+        for (auto* stops : {&tablesAt_, &scopesAt_, &specialsAt_, &listsAt_, &buttonsAt_})
             if (!stops->empty() && stops->back() == index)
                 stops->pop_back();
         open_.pop_back();
@@ -376,6 +386,8 @@ private:
     std::vector<size_t> tablesAt_; // open tables
     std::vector<size_t> scopesAt_; // open tables, cells, captions and objects
     std::vector<size_t> specialsAt_; // open elements of the parser's special kind
+    std::vector<size_t> listsAt_; // open lists (ol, ul)
+    std::vector<size_t> buttonsAt_; // open buttons
     int tables_ = 0; // open tables kept
     int droppedTables_ = 0; // open tables left out
 };

@@ -163,6 +163,8 @@ TEST(HtmlBounds, WhatTheEngineBuildsIsBoundedWhateverTheEndTagsSay)
         {"the same, two thousand deep", "<table><tr><td>" + boundsRepeated("<table></td><tr><td>x", 2000)},
         // An end tag of a span never closes past a div.
         {"spans ended past a div", boundsRepeated("<span><div>x</span>", 2000)},
+        // A list item's end never closes past a list inside it.
+        {"list items ended past a list", boundsRepeated("<ul><li>x<ul></li>", 2000)},
         // The end of the body closes nothing: what follows goes on inside.
         {"divs after the body's end", boundsRepeated(boundsRepeated("<div>", 100) + "x</body>", 40)},
         // A style sheet makes any element a table.
