@@ -277,7 +277,9 @@ private:
                 : boundsReachOf(name) == EndTagReach::Scope                              ? scopesAt_
                                                                                          : specialsAt_;
             // A list item's end stops at a list too, a paragraph's at a button.
-            const std::vector<size_t>* alsoStops = name == "li" ? &listsAt_ : name == "p" ? &buttonsAt_ : nullptr;
+            const std::vector<size_t>* alsoStops = name == "li" ? &listsAt_
+                : name == "p"                                   ? &buttonsAt_
+                                                                : nullptr;
             const auto reaches = [&](const std::vector<size_t>& at, size_t index) {
                 return at.empty() || index >= at.back();
             };
