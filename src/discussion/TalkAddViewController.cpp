@@ -51,6 +51,11 @@ void TalkAddViewController::viewDidLoad()
     }
 }
 
+void TalkAddViewController::emptyTextRefused()
+{
+    OverlayHudHelper::showMsg(kEmptyToast, *view());
+}
+
 void TalkAddViewController::didFinishPickingMedia(ImagePickerController& picker, const PickedMedia& media)
 {
     picker.dismissViewController(true);

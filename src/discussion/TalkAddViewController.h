@@ -4,7 +4,8 @@
 // opener left under "o_id" ("||name:text" when forwarding a forward), cut to
 // 140 units. A picked picture is uploaded at once and shown once the service
 // kept it; the post then names it. A sent post shows "发送信息成功" and closes
-// 1.5 s later; a refusal shows the service's description and keeps the text.
+// 1.5 s later; a refusal shows the service's description and keeps the text;
+// an empty text is told by the toast "发送内容不能为空".
 #include "discussion/TwitterVC.h"
 
 #include <string>
@@ -15,6 +16,7 @@ class TalkAddViewController : public TwitterVC {
 public:
     static constexpr const char* kPrefillKey = "o_id";
     static constexpr double kCloseDelay = 1.5;
+    static constexpr const char* kEmptyToast = "发送内容不能为空";
 
     // `o_topicid`: the post forwarded; a new post unless its value is above 0.
     explicit TalkAddViewController(std::string o_topicid = "");
@@ -29,6 +31,10 @@ public:
     void viewDidLoad() override;
     void send() override;
     void didFinishPickingMedia(platform::ImagePickerController& picker, const platform::PickedMedia& media) override;
+
+protected:
+    // The toast "发送内容不能为空" in place of the alert.
+    void emptyTextRefused() override;
 
 private:
     void uploaded(const platform::ImagePtr& picture, const platform::Json& reply);

@@ -4,9 +4,12 @@
 #include "activity/HuDongCell.h"
 #include "activity/HuDongDetailVC.h"
 #include "activity/HuDongVC.h"
+#include "clients/chat/RecorderManager.h"
 #include "core/DocumentPath.h"
 #include "core/Global.h"
+#include "platform/audio/AudioHardware.h"
 #include "platform/audio/AudioSession.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
@@ -136,6 +139,8 @@ TEST_F(RoomsTest, APostReloadsTheRoomAndARefusalKeepsTheText)
 
 TEST_F(RoomsTest, ARecordedClipIsAValidWavShownLocallyUntilTheNextReload)
 {
+    // A microphone that hears silence.
+    platform::AudioHardware::setInput(std::make_shared<platform::MemoryAudioSource>());
     auto screen = openRoom(Json::array());
     // An empty room has nothing to scroll to.
     screen->tableViewScrollCurrentIndexPath();
@@ -185,4 +190,22 @@ TEST_F(RoomsTest, ARecordedClipIsAValidWavShownLocallyUntilTheNextReload)
     ASSERT_TRUE(MainLoopWait::until([&] { return screen->chatListArray().size() == 1; }));
     EXPECT_EQ(screen->cellFrames().size(), 1u);
     EXPECT_EQ(screen->cellFrames()[0].chartMessage().content, "欢迎");
+    platform::AudioHardware::useDevices();
+}
+
+TEST_F(RoomsTest, WithoutAMicrophoneHoldToTalkSaysRecordingCannotStartAndAddsNoBubble)
+{
+    platform::AudioHardware::setInput(
+        platform::AudioHardware::SourceFactory([](const platform::PcmFormat&) { return nullptr; }));
+    auto screen = openRoom(Json::array());
+    screen->beginRecord();
+    EXPECT_FALSE(screen->recording());
+    ASSERT_NE(ui().topAlert(), nullptr) << "waited for the alert that recording cannot start";
+    EXPECT_EQ(ui().topAlert()->message(), RecorderManager::kFailureMessage);
+    const std::string name = screen->fileName();
+    screen->finishRecord();
+    EXPECT_TRUE(screen->cellFrames().empty()) << "no bubble for a clip that was never recorded";
+    EXPECT_FALSE(std::ifstream(DocumentPath::documentPathWith(name)).good()) << "no empty file is left";
+    EXPECT_TRUE(ui().answerAlert("确定"));
+    platform::AudioHardware::useDevices();
 }
