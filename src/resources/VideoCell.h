@@ -33,6 +33,7 @@ public:
     static double cellHeight(const std::string& description);
 
     const std::shared_ptr<platform::ImageView>& avatarImage() const { return avatarImage_; }
+    const std::shared_ptr<platform::Label>& timeLB() const { return timeLB_; }
 
 private:
     std::shared_ptr<platform::ImageView> avatarImage_;

@@ -165,8 +165,9 @@ Json communityPhotoItem(ServiceContext& context, const Row& photo)
         {"comments", {{"count", count ? number(*count, 0) : 0}, {"comment", Json::array()}}}};
 }
 
-// A class's feed (`classId`), or the caller's friends' feed: the moods of the
-// caller's classes, the caller's own, and the personal moods of classmates.
+// A class's feed (`classId`): its moods and the photos of its albums, newest
+// first; or the caller's friends' feed: the moods of the caller's classes, the
+// caller's own, and the personal moods of classmates.
 Json communityFeed(ServiceContext& context, const ServiceRequest& request, std::optional<long long> classId,
     long long callerId)
 {
@@ -191,6 +192,11 @@ Json communityFeed(ServiceContext& context, const ServiceRequest& request, std::
                  "JOIN community_albums a ON a.id = p.album_id WHERE a.class_id = ? ORDER BY p.taken_at DESC, p.id DESC",
                  {*classId}))
             items.push_back(communityPhotoItem(context, row));
+    // One stream, newest first: a photo just put into a class album leads the
+    // class's feed, not the page after its older moods.
+    std::stable_sort(items.begin(), items.end(), [](const Json& a, const Json& b) {
+        return a.value("update_time", std::string()) > b.value("update_time", std::string());
+    });
     Json out = Json::array();
     for (size_t i = static_cast<size_t>((page - 1) * count); i < items.size() && out.size() < size_t(count);
          ++i)
