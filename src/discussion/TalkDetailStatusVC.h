@@ -1,7 +1,8 @@
 #pragma once
 // "讨论详情": one second-generation post in full: avatar, author, time, the
 // text as HTML with the post's picture under it and, for a forward, the grey box
-// of the forwarded post with its picture (a tap on a picture shows it large). "转发"
+// of the forwarded post with its picture (a tap on a picture shows it large);
+// below the buttons, "来自:" with where it was written from. "转发"
 // opens the composer on the post (a forward of a forward starts with
 // "||name:text" and forwards the original); "评论" opens the comments; "举报"
 // reports the post. A sent forward of an original post and a sent comment
@@ -31,6 +32,7 @@ class TalkCommentViewController;
 class TalkDetailStatusVC : public HuoDongBaseVC {
 public:
     static constexpr const char* kTitle = "讨论详情";
+    static constexpr const char* kFromPrefix = "来自:";
 
     TalkDetailStatusVC();
     ~TalkDetailStatusVC() override;
@@ -56,6 +58,8 @@ public:
 
     const std::shared_ptr<platform::Button>& forwardBN() const { return forwardBN_; }
     const std::shared_ptr<platform::Button>& commentBN() const { return commentBN_; }
+    // "来自:" and the post's source, below the buttons.
+    const std::shared_ptr<platform::Label>& fromLB() const { return fromLB_; }
     const std::shared_ptr<platform::WebView>& label() const { return label_; }
     const std::shared_ptr<platform::View>& reView() const { return reView_; }
     // Nothing when the post (or the forwarded post) has no picture.
@@ -85,6 +89,7 @@ private:
     std::shared_ptr<platform::ImageView> retwitterImageV_;
     std::shared_ptr<platform::Button> forwardBN_;
     std::shared_ptr<platform::Button> commentBN_;
+    std::shared_ptr<platform::Label> fromLB_;
     std::shared_ptr<TalkAddViewController> forwardVC_;
     std::shared_ptr<TalkCommentViewController> commentVC_;
     RequestSlot report_{RequestSlot::Policy::RefuseWhileBusy};
