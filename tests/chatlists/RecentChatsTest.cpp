@@ -317,3 +317,22 @@ TEST_F(RecentChatsTest, ARowOpensItsConversationAndComposeOpensTheFriendList)
     EXPECT_EQ(friends->group_id, "");
     EXPECT_EQ(ui_.navigationStack().size(), 2u);
 }
+
+TEST(FriendMembersTest, MembersSplitByTheirUserIdsFirstDigitAndJoinedAsIds)
+{
+    auto group = [](std::vector<std::string> ids) {
+        auto item = std::make_shared<IMClientGroupItem>();
+        for (const std::string& id : ids) {
+            IMClientMember member;
+            member.userid = id;
+            item->memberList.push_back(member);
+        }
+        return item;
+    };
+    const std::vector<FriendTableViewController::Group> groups
+        = {group({"2001", "3001", ""}), nullptr, group({"2002", "12"})};
+    EXPECT_EQ(FriendTableViewController::makeIds(FriendTableViewController::getId(groups, 0)), "2001,2002,");
+    EXPECT_EQ(FriendTableViewController::makeIds(FriendTableViewController::getId(groups, 1)), "3001,,12,");
+    EXPECT_EQ(FriendTableViewController::makeIds(FriendTableViewController::getId(groups, 7)), "3001,,12,");
+    EXPECT_EQ(FriendTableViewController::makeIds({}), "");
+}

@@ -77,7 +77,9 @@ TEST_F(CommentsPageTest, AMoodCommentRaisesTheItemsCountAndTellsTheFeeds)
         CommentListViewController::kGetData, [&](const platform::Notification&) { heard.push_back("getData"); });
     openComments(feedItem("1", "放风筝"));
     EXPECT_EQ(community.lastCall().field("id"), "1");
-    EXPECT_TRUE(ui().showing("孩子们玩得真开心(#微笑)"));
+    // The face is drawn as its picture, not written as its code.
+    EXPECT_TRUE(ui().showsContaining("孩子们玩得真开心"));
+    EXPECT_FALSE(ui().showsContaining("(#微笑)"));
     EXPECT_EQ(countShown(), "1") << "the comments listed, not the server's 2";
     EXPECT_EQ(CommentListViewController::commentRowHeight("(#微笑)(#大笑)"),
         CommentListViewController::commentRowHeight("......"));

@@ -321,6 +321,15 @@ CommunityClient::Ptr CommunityClient::getPhotoAlbumsClassPictureList(
         communityListReader<ClassAlbumsPhoto>(), std::move(done), {{"uid", userId()}});
 }
 
+CommunityClient::Ptr CommunityClient::getPhotoAlbumsPersonPictureList(
+    int albumId, int page, Done<std::vector<PersonAlbumsPhoto>> done)
+{
+    // The user id is signed, not sent.
+    return signedCall<std::vector<PersonAlbumsPhoto>>("GET", "api/photo.get",
+        {{"aid", std::to_string(albumId)}, {"pids", ""}, {"page", std::to_string(page)}},
+        communityListReader<PersonAlbumsPhoto>(), std::move(done), {{"uid", userId()}});
+}
+
 CommunityClient::Ptr CommunityClient::addPhotoAlbume(
     const std::string& name, const std::string& description, Done<Json> done)
 {

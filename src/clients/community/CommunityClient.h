@@ -22,6 +22,7 @@
 #include "clients/community/CommunityUserInfo.h"
 #include "clients/community/FDModel.h"
 #include "clients/community/MoodCommentModel.h"
+#include "clients/community/PersonAlbumsPhoto.h"
 #include "clients/community/PersonPhotoGetAlbumsModel.h"
 #include "clients/community/PhotoCommentModel.h"
 #include "clients/community/PositionModel.h"
@@ -95,6 +96,8 @@ public:
     Ptr getPhotoAlbumsPersonFolderList(int page, Done<std::vector<PersonPhotoGetAlbumsModel>> done);
     // The photos of a class or personal album.
     Ptr getPhotoAlbumsClassPictureList(int albumId, int page, Done<std::vector<ClassAlbumsPhoto>> done);
+    // The same photo list read as `PersonAlbumsPhoto` records (integer ids, every key required).
+    Ptr getPhotoAlbumsPersonPictureList(int albumId, int page, Done<std::vector<PersonAlbumsPhoto>> done);
     Ptr addPhotoAlbume(const std::string& name, const std::string& description, Done<platform::Json> done);
     Ptr getPhotoComment(int photoId, Done<std::vector<PhotoCommentModel>> done);
     Ptr addPhotoComment(int photoId, const std::string& content, Done<platform::Json> done);
