@@ -1637,8 +1637,9 @@ void worksAndHighlights()
 void pagePictures()
 {
     save("chakanpinglun.png", 52, 30, [](cairo_t* cr, double W, double H) {
+        // Readable on any skin's bar and on the plain light bar alike.
         roundRect(cr, 0.5, 0.5, W - 1, H - 1, 5);
-        setColor(cr, hex(0xFFFFFF, 0.18));
+        setColor(cr, hex(0x000000, 0.28));
         cairo_fill_preserve(cr);
         setColor(cr, hex(0xFFFFFF, 0.85));
         cairo_set_line_width(cr, 1);
