@@ -114,4 +114,21 @@ void AlbumDetailViewController::openUpload(const ImagePtr& picture)
     TerminalAlbumLook::present(*this, page, false);
 }
 
+void AlbumDetailViewController::viewDidAppear(bool animated)
+{
+    TerminalAlbumGrid<AlbumDetailInfo>::viewDidAppear(animated);
+    chatBanner_.appeared(bindWeak(this, &AlbumDetailViewController::ShowNotifitionPage));
+}
+
+void AlbumDetailViewController::viewWillDisappear(bool animated)
+{
+    chatBanner_.disappearing();
+    TerminalAlbumGrid<AlbumDetailInfo>::viewWillDisappear(animated);
+}
+
+void AlbumDetailViewController::ShowNotifitionPage()
+{
+    ChatBannerAnswer::presentChat(*this);
+}
+
 } // namespace hs

@@ -11,6 +11,7 @@
 // covers it.
 #include "classspace/TerminalAlbumGrid.h"
 #include "clients/classspace/AlbumDetailInfo.h"
+#include "screenkit/ChatBannerAnswer.h"
 
 namespace platform {
 class Button;
@@ -48,6 +49,10 @@ public:
 
     const std::vector<AlbumDetailInfo>& photos() const { return records(); }
     bool isBusy() const { return isLoading(); }
+    void viewDidAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+    // A chat banner tapped while the screen is on screen: the older chat screen over it.
+    void ShowNotifitionPage();
 
 protected:
     platform::HttpRequestOperation::Ptr requestPage(const std::string& cursor, AlbumClient::Reply<Page> done) override;
@@ -60,6 +65,7 @@ private:
     std::shared_ptr<PhotoUploadPicker> picker_;
     std::shared_ptr<platform::Button> titleButton_;
     std::shared_ptr<platform::DropDownMenu> menu_;
+    ChatBannerAnswer chatBanner_;
 };
 
 } // namespace hs
