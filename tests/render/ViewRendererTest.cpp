@@ -552,3 +552,16 @@ TEST(LabelFittingTest, AOneLineLabelThatAdjustsItsFontDrawsAWideTextSmallerDownT
         EXPECT_NEAR(platform::TextPainter::fittedFont(label).pointSize(), c.expectedSize, 0.01) << c.width;
     }
 }
+
+TEST(ViewRenderer, ARoundedFieldKeepsItsBackgroundInsideItsRoundedBorder)
+{
+    auto canvas = std::make_shared<View>(Rect(0, 0, 200, 60));
+    canvas->setBackgroundColor(Color(0.2, 0.2, 0.2));
+    auto field = std::make_shared<TextField>(Rect(10, 10, 180, 40));
+    field->setBorderStyle(TextBorderStyle::RoundedRect);
+    field->setBackgroundColor(Color::white());
+    canvas->addSubview(field);
+    const auto p = ViewRenderer::renderPixels(*canvas, kScale);
+    EXPECT_TRUE(near(at(p, 100, 30), {255, 255, 255})) << "the field's own background";
+    EXPECT_TRUE(near(at(p, 10.25, 10.25), {51, 51, 51})) << "a square corner shows behind the rounded border";
+}
