@@ -31,6 +31,9 @@ std::string previewExtensionOf(const std::string& path)
 DocumentPreviewController::DocumentPreviewController(std::string filePath) : path_(std::move(filePath))
 {
     setTitle(fileName());
+    // The bar's "完成", for a navigation stack that wraps the preview (an opener may tint it).
+    navigationItem().setLeftBarButtonItem(
+        BarButtonItem::withTitle("完成", BarButtonItemStyle::Done, [this](BarButtonItem&) { done(); }));
 }
 
 bool DocumentPreviewController::canPreviewItem(const std::string& filePath)
@@ -91,15 +94,6 @@ void DocumentPreviewController::viewWillAppear(bool animated)
     const bool inStack = navigationController() != nullptr;
     for (const auto& view : ownBar_)
         view->setHidden(inStack);
-    if (inStack && !navigationItem().leftBarButtonItem()) {
-        std::weak_ptr<DocumentPreviewController> weak
-            = std::static_pointer_cast<DocumentPreviewController>(shared_from_this());
-        navigationItem().setLeftBarButtonItem(
-            BarButtonItem::withTitle("完成", BarButtonItemStyle::Done, [weak](BarButtonItem&) {
-                if (auto self = weak.lock())
-                    self->done();
-            }));
-    }
 }
 
 } // namespace platform
