@@ -112,20 +112,34 @@ void HuDongDetailVC::viewWillDisappear(bool animated)
         finishRecord();
 }
 
+// The keyboard takes the bottom of the page: the bar rises above it and the
+// conversation ends at the bar, so its top stays under the navigation bar and
+// a short conversation (the message just posted among it) stays in view.
+// Moving the whole view up instead would lift the first messages out of sight.
 void HuDongDetailVC::keyboardShow(const platform::Notification& notification)
 {
-    const double height
-        = platform::Keyboard::frameFromUserInfo(notification.userInfo, platform::Keyboard::kFrameEndKey).height();
-    auto* target = view().get();
-    platform::View::animate(roomKeyboardDuration(notification),
-        [target, height] { target->setTransform(platform::AffineTransform::translation(0, -height)); });
+    // The keyboard's frame is the screen's; what it covers of the view is measured in the view.
+    const Rect keyboard = view()->convertRectFromView(
+        platform::Keyboard::frameFromUserInfo(notification.userInfo, platform::Keyboard::kFrameEndKey), nullptr);
+    const double covered = std::clamp(view()->bounds().height() - keyboard.y(), 0.0, keyboard.height());
+    liftInputBar(covered, roomKeyboardDuration(notification));
+    tableViewScrollCurrentIndexPath();
 }
 
 void HuDongDetailVC::keyboardHide(const platform::Notification& notification)
 {
-    auto* target = view().get();
-    platform::View::animate(roomKeyboardDuration(notification),
-        [target] { target->setTransform(platform::AffineTransform::identity()); });
+    liftInputBar(0, roomKeyboardDuration(notification));
+}
+
+void HuDongDetailVC::liftInputBar(double keyboardHeight, double duration)
+{
+    const double barTop = view()->bounds().height() - kBarHeight - keyboardHeight;
+    auto table = tableView_;
+    auto bar = keyBordBGView_;
+    platform::View::animate(duration, [table, bar, barTop] {
+        table->setFrame(Rect(0, 0, table->frame().width(), barTop));
+        bar->setFrame(Rect(0, barTop, bar->frame().width(), kBarHeight));
+    });
 }
 
 void HuDongDetailVC::loadNetWork()

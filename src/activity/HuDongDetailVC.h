@@ -83,6 +83,8 @@ private:
     void posted(const ServiceResult<HuoDongUsual_sq>& result);
     void keyboardShow(const platform::Notification& notification);
     void keyboardHide(const platform::Notification& notification);
+    // The input bar just above a keyboard of that height (0: at the bottom), the table down to it.
+    void liftInputBar(double keyboardHeight, double duration);
 
     InteractivesInfo_sq rInfo_;
     std::vector<InteractionsInfo> chatListArray_;

@@ -56,6 +56,8 @@ void QLNAdviceViewController::CreatAdviceView()
     view()->addSubview(panel);
     photo_ = std::make_shared<Button>(Rect(panel->bounds().width() / 2 - 25, 5, 60, 60), ButtonType::Custom);
     photo_->setBackgroundColor(Color::redColor());
+    // The pictures of both buttons have rounded corners: their backgrounds too.
+    photo_->layer().cornerRadius = kButtonCornerRadius;
     photo_->setImage(Image::named(kPhotoImage), ControlState::Normal);
     photo_->setImage(Image::named(kPhotoImage), ControlState::Highlighted);
     photo_->setAccessibilityIdentifier("feedback-photo");
@@ -64,6 +66,7 @@ void QLNAdviceViewController::CreatAdviceView()
 
     send_ = std::make_shared<Button>(Rect(2, 185, width - 4, 48), ButtonType::Custom);
     send_->setBackgroundColor(Color::blueColor());
+    send_->layer().cornerRadius = kButtonCornerRadius;
     send_->setImage(Image::named(kSendImage));
     send_->setAccessibilityIdentifier("feedback-send");
     send_->addTarget(this, &QLNAdviceViewController::sendphotoClick, ControlEvent::TouchUpInside);

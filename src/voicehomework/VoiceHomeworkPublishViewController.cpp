@@ -280,6 +280,8 @@ void VoiceHomeworkPublishViewController::showUser(const Notification& notificati
     const double height = std::max(23.0, TextMeasure::measure(recvAllName_, Font::systemFont(15), recverLable_->frame().width()).height);
     Rect frame = recverLable_->frame();
     frame.size.height = std::min(height, 1000.0);
+    // Centred in the row while the names fit it (two lines do); more scroll from the top.
+    frame.origin.y = std::max(0.0, (scrollview_->frame().height() - frame.height()) / 2);
     recverLable_->setFrame(frame);
     if (frame.maxY() > scrollview_->contentSize().height)
         scrollview_->setContentSize(Size{scrollview_->frame().width(), frame.maxY()});

@@ -20,7 +20,9 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/TextField.h"
+#include "platform/ui/TextMeasure.h"
 
 using namespace hs;
 using platform::Json;
@@ -219,6 +221,19 @@ TEST_F(PasswordSetTest, TheFieldsAreCheckedInTurnBeforeAnythingIsSent)
     }
     settle();
     EXPECT_EQ(userCenter.commandCount() + terminal.commandCount(), 0u);
+}
+
+TEST_F(PasswordSetTest, EveryRowCaptionShowsWhole)
+{
+    UiDriver ui = open(false);
+    ui.layout();
+    for (const char* caption : {"旧密码", "新密码", "确认新密码"}) {
+        SCOPED_TRACE(caption);
+        auto label = std::dynamic_pointer_cast<platform::Label>(ui.find(caption));
+        ASSERT_NE(label, nullptr);
+        EXPECT_GE(label->frame().width(), platform::TextMeasure::measure(caption, label->font()).width)
+            << "the caption is cut off";
+    }
 }
 
 TEST_F(PasswordSetTest, ARefusalShowsTheServersReasonAndChangesNothing)

@@ -201,9 +201,15 @@ TEST_F(TerminalAlbumsTest, APhotoGridPagesAfterItsLastPhotoAndSaysWhenTheAlbumIs
     UiDriver ui = show(photos);
     ASSERT_TRUE(until([&] { return !photos->isBusy(); }));
     EXPECT_TRUE(ui.showsOverlayText(AlbumDetailViewController::kNoPhotosText));
+    // Once the toast has gone, the empty grid still says why it is empty.
+    ui.advance(5);
+    EXPECT_TRUE(ui.showing(AlbumDetailViewController::kNoPhotosText));
+    saveScreenshot("classspace-terminal-empty.png");
     terminal.on("getalbumsdetail", terminalPage({terminalPhoto(31), terminalPhoto(30)}));
     photos->RefreshGrid();
     ASSERT_TRUE(until([&] { return !photos->isBusy(); }));
+    ui.layout();
+    EXPECT_TRUE(ui.notShowing(AlbumDetailViewController::kNoPhotosText)) << "the notice goes with the photos";
     // "aid" is read for every request.
     platform::UserDefaults::standard().setString("aid", "6");
     photos->loadMoreForGrid();

@@ -334,7 +334,9 @@ TEST_F(AboutPageTest, ShowsTheLogoBrandAndVersion)
     EXPECT_TRUE(ui.shows("云岭星桥学堂"));
     EXPECT_TRUE(ui.shows("V6.8.2"));
     EXPECT_EQ(about->dailyDraw()->pageCode(), "35");
-    EXPECT_EQ(about->versionLabel()->frame().x(), about->logo()->frame().maxX());
+    // The version is centred under the logo and the brand line.
+    EXPECT_DOUBLE_EQ(about->versionLabel()->frame().midX(), about->logo()->frame().midX());
+    EXPECT_EQ(about->versionLabel()->textAlignment(), platform::TextAlignment::Center);
 }
 
 } // namespace

@@ -308,3 +308,20 @@ TEST_F(VoiceHomeworkPublishTest, HoldingTheButtonRecordsAndReleasingOutsideCance
 }
 
 } // namespace
+
+TEST_F(VoiceHomeworkPublishTest, TwoLinesOfRecipientsShowWholeInTheRow)
+{
+    open();
+    ASSERT_TRUE(driver.tapId("chooseRecipients"));
+    driver.finishAnimations();
+    ASSERT_NE(picker, nullptr);
+    choose(picker, "4001,4002,4003,4004", "李小明,张小红,陈小刚,陈小丽");
+    navigation->popViewController(false);
+    driver.finishAnimations();
+    driver.layout();
+    const auto& names = *screen->recverLable();
+    const platform::Rect row = names.superview()->bounds();
+    EXPECT_GT(names.frame().height(), 23) << "the names take two lines";
+    EXPECT_GE(names.frame().y(), row.y());
+    EXPECT_LE(names.frame().maxY(), row.maxY()) << "the second line is cut off by the row";
+}

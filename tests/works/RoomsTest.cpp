@@ -9,6 +9,7 @@
 #include "platform/audio/AudioSession.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/PullRefreshView.h"
 #include "platform/ui/TextField.h"
@@ -185,4 +186,29 @@ TEST_F(RoomsTest, ARecordedClipIsAValidWavShownLocallyUntilTheNextReload)
     ASSERT_TRUE(MainLoopWait::until([&] { return screen->chatListArray().size() == 1; }));
     EXPECT_EQ(screen->cellFrames().size(), 1u);
     EXPECT_EQ(screen->cellFrames()[0].chartMessage().content, "欢迎");
+}
+
+TEST_F(RoomsTest, WhileTheKeyboardIsUpTheBarSitsOnItAndAPostedMessageShows)
+{
+    auto screen = openRoom({message("欢迎", "1")});
+    auto field = screen->keyBordView()->textField();
+    ASSERT_TRUE(ui().tap(*field));
+    ui().finishAnimations();
+    ui().layout();
+    ASSERT_TRUE(platform::Keyboard::sharedKeyboard().isVisible());
+    const platform::Rect keyboard = platform::Keyboard::sharedKeyboard().frame();
+    const platform::Rect bar = ui().visibleRect(*screen->keyBordView());
+    EXPECT_NEAR(bar.maxY(), keyboard.y(), 0.5) << "the input bar sits right on the keyboard";
+    EXPECT_EQ(bar.height(), HuDongDetailVC::kBarHeight) << "all of the bar shows";
+
+    terminal.on("postinteraction", Json{{"result", 1}, {"desc", "发送成功"}});
+    terminal.on("getinteractions", Json{{"desc", ""}, {"msglist", {message("欢迎", "1"), message("我们到了", "2")}}});
+    field->setText("我们到了");
+    ASSERT_TRUE(ui().tap(*screen->keyBordView()->sendBtn()));
+    ASSERT_TRUE(MainLoopWait::until([&] { return screen->cellFrames().size() == 2; }));
+    ui().finishAnimations();
+    ui().layout();
+    EXPECT_TRUE(ui().showing("我们到了")) << "the message just posted is in view above the keyboard";
+    EXPECT_TRUE(ui().showing("欢迎"));
+    EXPECT_TRUE(platform::Keyboard::sharedKeyboard().isVisible()) << "typing goes on";
 }
