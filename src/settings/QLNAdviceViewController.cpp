@@ -121,8 +121,17 @@ void QLNAdviceViewController::sendphotoClick()
     const ImagePtr picture = img_;
     sending_.start(
         [&](auto done) {
+            // The draft goes once the service took the text, also when the form
+            // was left while the send ran (leaving saves the text as a draft).
+            auto forgetSent = [key = adviceDraftKey(), content, done](ServiceResult<Json> reply) mutable {
+                if (reply.ok() && describe(jsonFind(reply.value(), "result")) == "1"
+                    && UserDefaults::standard().stringForKey(key) == content)
+                    UserDefaults::standard().removeObjectForKey(key);
+                done(std::move(reply));
+            };
             SMSClinet& client = SMSClinet::sharedClient();
-            return picture ? client.report(content, *picture, done) : client.report(content, done);
+            return picture ? client.report(content, *picture, forgetSent)
+                           : client.report(content, forgetSent);
         },
         [this](ServiceResult<Json> reply) {
             if (reply.ok()) {

@@ -480,7 +480,7 @@ void SpringBoardViewController::clearCache()
             if (weak.expired())
                 return;
             DownloadFolder::emptyFolder(AppPaths::tmp());
-            if (const auto folder = DownloadFolder::exactUserFolder())
+            if (const auto folder = DownloadFolder::userFolder())
                 DownloadFolder::emptyFolder(*folder);
             OverlayHudHelper::showMsg(kClearedText, *view());
         });

@@ -269,4 +269,29 @@ TEST_F(PublishTest, APublishKeepsTheTextUntilItIsTakenThenRunsTheOpenersActionAn
     EXPECT_NE(driver.topScreen(), page);
 }
 
+TEST_F(PublishTest, ARefusedMoodShowsTheServicesWordsAndKeepsTheScreenAndText)
+{
+    openPublish(std::string("101"));
+    UiDriver driver = ui();
+    ASSERT_TRUE(driver.tap(*page->textView()));
+    platform::Keyboard::sharedKeyboard().type("不是我的班");
+    for (const Json& refusal : {Json{{"result", 0}, {"desc", "无权发表到该班级"}}, Json{{"result", 0}}}) {
+        community.on("api/mood.add", refusal);
+        driver.advance(1.5);
+        ASSERT_TRUE(driver.tapId("publish"));
+        ASSERT_TRUE(until([&] { return !page->isSending(); }));
+        driver.runPending();
+        const std::string said = refusal.contains("desc") ? "无权发表到该班级" : "发布失败";
+        EXPECT_TRUE(driver.showsOverlayText(said)) << refusal.dump();
+        EXPECT_FALSE(driver.showsOverlayText("发布成功")) << refusal.dump();
+        if (refusal.contains("desc"))
+            saveScreenshot("classspace-publish-refused.png");
+        driver.advance(1.5);
+        driver.finishAnimations();
+        EXPECT_EQ(driver.topScreen(), page) << refusal.dump();
+        EXPECT_EQ(uploads, 0);
+        EXPECT_EQ(page->textView()->text(), "不是我的班");
+    }
+}
+
 } // namespace

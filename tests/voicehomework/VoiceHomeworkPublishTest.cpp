@@ -307,6 +307,26 @@ TEST_F(VoiceHomeworkPublishTest, HoldingTheButtonRecordsAndReleasingOutsideCance
     platform::AudioHardware::useDevices();
 }
 
+TEST_F(VoiceHomeworkPublishTest, AFormLeftUnsentIsNotShownToTheNextUser)
+{
+    open();
+    chooseInPicker();
+    screen->textView()->setText("明天交");
+    recorded(recording("4.spx"), 4);
+    navigation->popViewController(false);
+    driver.finishAnimations();
+
+    // Another teacher signs in on the phone.
+    platform::UserDefaults::standard().setString("login_name", "teacher02");
+    screen = std::make_shared<VoiceHomeworkPublishViewController>();
+    navigation->pushViewController(screen, false);
+    driver.finishAnimations();
+    EXPECT_EQ(screen->textView()->text(), "");
+    EXPECT_EQ(screen->receiver(), "");
+    EXPECT_EQ(screen->recverLable()->text(), "");
+    EXPECT_FALSE(screen->currentSpxFile());
+}
+
 } // namespace
 
 TEST_F(VoiceHomeworkPublishTest, TwoLinesOfRecipientsShowWholeInTheRow)

@@ -7,6 +7,8 @@
 #include "core/DocumentPath.h"
 #include "core/Global.h"
 #include "platform/audio/AudioSession.h"
+#include "platform/foundation/FileSystem.h"
+#include "platform/foundation/WallClock.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Keyboard.h"
@@ -211,4 +213,29 @@ TEST_F(RoomsTest, WhileTheKeyboardIsUpTheBarSitsOnItAndAPostedMessageShows)
     EXPECT_TRUE(ui().showing("我们到了")) << "the message just posted is in view above the keyboard";
     EXPECT_TRUE(ui().showing("欢迎"));
     EXPECT_TRUE(platform::Keyboard::sharedKeyboard().isVisible()) << "typing goes on";
+}
+
+TEST_F(RoomsTest, TwoClipsRecordedWithinOneSecondKeepTwoFiles)
+{
+    auto screen = openRoom(Json::array());
+    platform::WallClock::set(1434337167.2);
+    std::vector<std::string> names;
+    for (int clip = 0; clip < 3; ++clip) {
+        screen->beginRecord();
+        names.push_back(screen->fileName());
+        screen->finishRecord();
+        platform::WallClock::advance(0.2);
+    }
+    platform::WallClock::clear();
+    ASSERT_EQ(names.size(), 3u);
+    EXPECT_EQ(names[1], names[0].substr(0, names[0].size() - 4) + "_2.wav");
+    EXPECT_EQ(names[2], names[0].substr(0, names[0].size() - 4) + "_3.wav");
+    ASSERT_EQ(screen->cellFrames().size(), 3u);
+    for (size_t i = 0; i < names.size(); ++i) {
+        EXPECT_TRUE(HuDongDetailVC::isClipName(names[i])) << names[i];
+        EXPECT_TRUE(platform::FileSystem::exists(DocumentPath::documentPathWith(names[i]))) << names[i];
+        EXPECT_EQ(screen->cellFrames()[i].chartMessage().content, names[i]);
+    }
+    for (const char* other : {"rec_20150615105927_.wav", "rec_20150615105927_x.wav", "rec_2015061510592.wav"})
+        EXPECT_FALSE(HuDongDetailVC::isClipName(other)) << other;
 }

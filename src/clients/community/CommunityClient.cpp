@@ -271,6 +271,14 @@ CommunityClient::Ptr CommunityClient::fetchClassDynamicWithType(const std::strin
         communityFeedReader(feed_type), std::move(done));
 }
 
+std::optional<std::string> CommunityClient::refusal(const Json& reply, const std::string& fallback)
+{
+    if (platform::jsonInt(reply, "result") == 1)
+        return std::nullopt;
+    const std::string desc = platform::jsonText(reply, "desc");
+    return desc.empty() ? fallback : desc;
+}
+
 CommunityClient::Ptr CommunityClient::addMood(
     const std::string& content, const std::optional<std::string>& class_id, Done<Json> done)
 {

@@ -84,6 +84,9 @@ public:
         const std::string& count, Done<std::optional<std::vector<FDModel>>> done);
     Ptr fetchClassDynamicWithType(const std::string& type, const std::string& classid, int feed_type,
         const std::string& page, const std::string& count, Done<std::optional<std::vector<FDModel>>> done);
+    // What the platform said when it refused a write ("result" other than 1):
+    // its "desc", or `fallback` when it gave none; nothing when it took it.
+    static std::optional<std::string> refusal(const platform::Json& reply, const std::string& fallback);
     Ptr addMood(
         const std::string& content, const std::optional<std::string>& class_id, Done<platform::Json> done);
     Ptr addComment(const std::string& moodId, const std::string& content, const std::string& uid,
