@@ -22,6 +22,8 @@
 #include "widgets/VistaPhoto.h"
 #include "widgets/VistaPhotoBrowser.h"
 
+#include <limits>
+
 namespace hs {
 
 using namespace platform;
@@ -48,7 +50,10 @@ std::string TalkDetailStatusVC::raisedCount(const std::optional<std::string>& co
     try {
         size_t used = 0;
         const long long value = std::stoll(*count, &used);
-        return used == count->size() ? std::to_string(value + 1) : "1";
+        if (used != count->size())
+            return "1";
+        // The largest count stays as it is rather than overflow.
+        return std::to_string(value == std::numeric_limits<long long>::max() ? value : value + 1);
     } catch (const std::exception&) {
         return "1";
     }
