@@ -120,6 +120,8 @@ TEST_F(TalkScreensTest, ALongRunWithoutBlanksWrapsInsideTheTextWidthAsItWasMeasu
     // Tags and entities stay whole; only characters of text are followed by a break.
     EXPECT_EQ(
         TalkText::breakable("a<img src=\"x.png\">&lt;b "), "a\u200b<img src=\"x.png\">&lt;\u200bb\u200b ");
+    // A closing mark keeps to the character before it.
+    EXPECT_EQ(TalkText::breakable("合。好,"), "合。\u200b好,\u200b");
 }
 
 TEST_F(TalkScreensTest, TheEmotionFolderIsCreatedAndFilledOnce)
