@@ -45,7 +45,7 @@ protected:
     }
 };
 
-struct Page {
+struct ListeningPage {
     const char* name;
     std::function<ViewController::Ptr()> make;
 };
@@ -54,7 +54,7 @@ struct Page {
 
 TEST_F(ChatBannerAnswersTest, EachListeningPageAnswersWhileOnScreenOnly)
 {
-    const std::vector<Page> pages = {
+    const std::vector<ListeningPage> pages = {
         {"timetable", [] { return std::make_shared<hs::TableViewController>(); }},
         {"password", [] { return std::make_shared<PasswordSetViewController>(); }},
         {"inbox refresh setting", [] { return std::make_shared<InfoSetViewController>(); }},
@@ -73,7 +73,7 @@ TEST_F(ChatBannerAnswersTest, EachListeningPageAnswersWhileOnScreenOnly)
         {"photo grid", [] { return std::make_shared<AlbumDetailViewController>(); }},
         {"photo comments", [] { return std::make_shared<AlbumCommentViewController>(); }},
     };
-    for (const Page& page : pages) {
+    for (const ListeningPage& page : pages) {
         SCOPED_TRACE(page.name);
         auto screen = page.make();
         UiDriver ui = show(screen);
