@@ -305,11 +305,7 @@ TEST_F(StandInServiceTest, AChatMessageReachesTheOtherSideAtOnceOrAtItsNextLogin
 
 TEST_F(StandInServiceTest, ChatSignInTakesEveryUserKeyAndListsTheUsersGroupsWithMembers)
 {
-    auto chatToken = [](const std::string& key) {
-        return platform::jsonText(call(ServerConfig::kIMBaseURL, "POST", "api/login",
-                                      {{"userid", key}, {"token", ""}, {"v", "1.0"}, {"apnstoken", ""}}),
-            "token");
-    };
+    auto chatToken = [](const std::string& key) { return chatSignIn(key, signIn(demoLoginOf(key))); };
     auto groupsOf = [](const std::string& token) {
         std::map<std::string, std::set<std::string>> groups; // description and name -> member ids
         const Json reply = call(ServerConfig::kIMBaseURL, "POST", "group/checkgrouplist",
@@ -341,10 +337,7 @@ TEST_F(StandInServiceTest, SeededChatsArriveOnceWithFullAddressesAndAClassIdReac
     // The meeting list signs a parent in by name; a name nobody has gets no token.
     ChatUser parent("李小明家长");
     ASSERT_FALSE(parent.token.empty());
-    EXPECT_EQ(platform::jsonText(call(ServerConfig::kIMBaseURL, "POST", "api/login",
-                                     {{"userid", "无此人"}, {"token", ""}, {"v", "1.0"}, {"apnstoken", ""}}),
-                  "token"),
-        "");
+    EXPECT_EQ(chatSignIn("无此人", signIn("parent01")), "");
     ASSERT_TRUE(parent.received("auth-success"));
     ASSERT_TRUE(parent.received("message", "李小明家长您好,明天的运动会请给孩子带上运动鞋。"));
     std::map<std::string, std::string> byKind;

@@ -80,19 +80,20 @@ ServiceReply ChatHub::handle(const ServiceRequest& request)
 {
     // The second sign-in form posts to the server's root and reads an OAuth-style token.
     if (request.method == "POST" && request.path == "/" && request.has("userid")) {
-        auto user = findUserByAnyId(context_.store, request.field("userid"));
-        const std::string token = user ? context_.store.issueToken("chat", number(*user, kUserId)) : "";
+        auto user = provenUser(findUserByAnyId(context_.store, request.field("userid")), request.field("token"));
+        const std::string token = user ? issueChatToken(number(*user, kUserId)) : "";
         return ServiceReply::json({{"access_token", token}, {"refresh_token", ""},
             {"expires_in", user ? static_cast<long long>(context_.store.tokenLifetime()) : 0},
             {"scope", "code"}});
     }
     if (request.path == "/api/login") {
-        // The chat sign-in carries only the user's key; the chat token it gives
-        // opens the socket and the group list.
-        auto user = chatUser(context_.store, request.field("userid"));
+        // The chat sign-in names the user by a key and proves it with the user's
+        // service session in "token"; the chat token it gives opens the socket and
+        // the group list.
+        auto user = provenUser(chatUser(context_.store, request.field("userid")), request.field("token"));
         if (!user)
             return ServiceReply::json({{"token", ""}, {"user", nullptr}});
-        const std::string token = context_.store.issueToken("chat", number(*user, kUserId));
+        const std::string token = issueChatToken(number(*user, kUserId));
         return ServiceReply::json({{"token", token}, {"user", {{"remoteId", text(*user, kUserId)}}}});
     }
     auto subject = context_.store.tokenSubject(request.field("token"), "chat");
@@ -114,6 +115,26 @@ ServiceReply ChatHub::handle(const ServiceRequest& request)
         return ServiceReply::json({{"result", "1"}, {"url", url}});
     }
     return serveFile(context_, request);
+}
+
+std::optional<Row> ChatHub::provenUser(std::optional<Row> user, const std::string& sessionToken)
+{
+    const auto owner = context_.store.tokenSubject(sessionToken, "terminal");
+    if (!user || !owner || *owner != number(*user, kUserId)) {
+        context_.log("refused a chat sign-in without the user's service session");
+        return std::nullopt;
+    }
+    return user;
+}
+
+std::string ChatHub::issueChatToken(long long userId)
+{
+    // The device receives from now on what is sent to its user, and what is still
+    // waiting for the user (ChatHub.h).
+    const std::string token = context_.store.issueToken("chat", userId);
+    context_.store.update("INSERT OR IGNORE INTO chat_devices(token, user_id, first_login) VALUES(?, ?, ?)",
+        {token, userId, platform::WallClock::now()});
+    return token;
 }
 
 void ChatHub::received(const std::shared_ptr<WebSocketPeer>& peer, const std::string& text)

@@ -204,7 +204,7 @@ std::optional<ServiceReply> partnerSignOn(ServiceContext& context, const Service
     for (const Partner& partner : kPartners) {
         if (request.path != partner.path)
             continue;
-        auto netId = context.store.tokenSubject(request.field("access_token"), "partner");
+        auto netId = context.store.tokenSubject(request.field("access_token"), kPartnerGrantToken);
         auto grant = netId ? context.store.queryOne(
                                  "SELECT n.nickname FROM app_grants g JOIN net_accounts n ON n.id = g.net_id "
                                  "WHERE g.net_id = ? AND g.app_id = ? AND g.open_id = ?",

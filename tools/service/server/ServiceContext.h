@@ -19,6 +19,11 @@ class ChatHub;
 constexpr size_t kMaxRecipients = 1000;
 constexpr size_t kMaxTextCharacters = 2000;
 
+// Token kinds name their owner's kind: "partner" tokens (the partner's password
+// grant) name a service user, the user centre's partner grants ("appGrant",
+// "queryOpenUser") an internet account. Each reader asks for its own kind.
+constexpr const char* kPartnerGrantToken = "partner-grant";
+
 struct ServiceContext {
     ServiceStore store;
     std::string filesBaseURL; // "http://127.0.0.1:<port>" of the file host, no trailing "/"

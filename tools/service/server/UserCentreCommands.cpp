@@ -170,7 +170,7 @@ void addApplicationCommands(CommandServer& server)
         if (!grant)
             return refused("未开通该应用");
         return ok({{"open_id", text(*grant, 0)},
-            {"access_token", context.store.issueToken("partner", number(*account, kNetId))}});
+            {"access_token", context.store.issueToken(kPartnerGrantToken, number(*account, kNetId))}});
     });
     server.on("apiList", [](ServiceContext& context, const CommandCall& call) -> Json {
         Json rows = Json::array();
@@ -194,7 +194,7 @@ void addApplicationCommands(CommandServer& server)
             {number(*account, kNetId), appId, openId, call.field("api_ids")});
         Json reply = ok(nullptr, "授权成功");
         reply["openid"] = openId;
-        reply["token"] = context.store.issueToken("partner", number(*account, kNetId));
+        reply["token"] = context.store.issueToken(kPartnerGrantToken, number(*account, kNetId));
         return reply;
     });
     server.on("appList", [](ServiceContext& context, const CommandCall& call) -> Json {
