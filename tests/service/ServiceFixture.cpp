@@ -44,12 +44,13 @@ void ServiceFixture::signInAs(const std::string& loginName)
     hs::LoginerUtil::setSecret("accessToken", token);
 }
 
-void ServiceFixture::startService(double tokenLifetime)
+void ServiceFixture::startService(double tokenLifetime, const service::ServiceLimits& limits)
 {
     service_ = std::make_unique<service::StandInService>();
     service::ServiceOptions options;
     options.dataFolder = dataFolder_;
     options.tokenLifetime = tokenLifetime;
+    options.limits = limits;
     options.quiet = true;
     std::string error;
     ASSERT_TRUE(service_->start(options, error)) << error;

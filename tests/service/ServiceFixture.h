@@ -59,7 +59,7 @@ protected:
     void TearDown() override;
 
     // Starts (again) on the fixture's data folder.
-    void startService(double tokenLifetime = 3600);
+    void startService(double tokenLifetime = 3600, const hs::service::ServiceLimits& limits = {});
     void stopService();
 
     // The reply of a terminal or user-centre command, sent as the program's clients send them.

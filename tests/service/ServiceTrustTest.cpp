@@ -17,6 +17,8 @@
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/read.hpp>
 #include <boost/asio/write.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/websocket.hpp>
 
 using namespace hs;
 using platform::Json;
@@ -82,6 +84,111 @@ TEST_F(ServiceTrustTest, APartnerGrantNamingAnInternetAccountIsNoServiceUsersTok
         "GET /wap/yunling/sso.do?grant_type=receive_login&access_token=" + userToken + "&open_id=" + openId
             + " HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
     EXPECT_EQ(statusOf(page), 401);
+}
+
+TEST_F(ServiceTrustTest, EightIdleBodyAnnouncementsLeaveASignedInReadAnswering)
+{
+    const std::string token = signIn("teacher01");
+    ASSERT_FALSE(token.empty());
+    namespace asio = boost::asio;
+    asio::io_context io;
+    std::vector<std::unique_ptr<asio::ip::tcp::socket>> idle;
+    for (int i = 0; i < 8; ++i) {
+        idle.push_back(std::make_unique<asio::ip::tcp::socket>(io));
+        idle.back()->connect(
+            {asio::ip::make_address("127.0.0.1"), static_cast<unsigned short>(service_->port("terminal"))});
+        asio::write(*idle.back(),
+            asio::buffer(std::string(i % 2 ? "POST /x HTTP/1.1\r\nHost: x\r\nContent-Length: 8388608\r\n\r\nab"
+                                           : "POST /x HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n"
+                                             "2\r\nab\r\n")));
+    }
+    ASSERT_TRUE(MainLoopWait::until([&] { return service_->http().bufferedBodyBytes() == 16; }))
+        << "the bytes that came, not those announced; held: " << service_->http().bufferedBodyBytes();
+    EXPECT_EQ(platform::jsonInt(terminal("getnoticenum", {{"v", "1.0"}}, token), "result"), 1);
+    EXPECT_EQ(service_->http().counters().refusedBodies, 0);
+}
+
+TEST_F(ServiceTrustTest, SocketsThatNeverSignInLeaveSignedInUsersTheirShare)
+{
+    stopService();
+    hs::service::ServiceLimits limits;
+    limits.connections = 24;
+    limits.connectionsPerPeer = 24;
+    limits.unsignedWebSockets = 8;
+    limits.webSocketSignInSeconds = 1;
+    startService(3600, limits);
+    const std::string token = signIn("teacher01");
+    ASSERT_FALSE(token.empty());
+    ChatUser teacher("2001"); // signed in before the flood
+    ASSERT_TRUE(teacher.received("auth-success"));
+
+    namespace asio = boost::asio;
+    namespace websocket = boost::beast::websocket;
+    asio::io_context io;
+    std::vector<std::unique_ptr<websocket::stream<asio::ip::tcp::socket>>> silent;
+    int refused = 0;
+    for (int i = 0; i < 12; ++i) {
+        auto ws = std::make_unique<websocket::stream<asio::ip::tcp::socket>>(io);
+        ws->next_layer().connect(
+            {asio::ip::make_address("127.0.0.1"), static_cast<unsigned short>(service_->port("chat"))});
+        boost::system::error_code code;
+        ws->handshake("127.0.0.1", "/im", code);
+        if (code)
+            ++refused;
+        else
+            silent.push_back(std::move(ws));
+    }
+    EXPECT_EQ(silent.size(), 8u);
+    EXPECT_EQ(refused, 4);
+    EXPECT_EQ(platform::jsonInt(terminal("getnoticenum", {{"v", "1.0"}}, token), "result"), 1)
+        << "a signed-in read is answered while the anonymous sockets hold their whole share";
+    ASSERT_TRUE(MainLoopWait::until([&] { return service_->http().counters().unsignedSocketsClosed == 8; }, 20))
+        << "closed: " << service_->http().counters().unsignedSocketsClosed;
+    EXPECT_EQ(service_->chat().socketsOf(2001), 1u) << "the signed-in socket stays";
+    ChatUser parent("3001");
+    EXPECT_TRUE(parent.received("auth-success")) << "the places of the closed sockets are free again";
+}
+
+TEST_F(ServiceTrustTest, StrangersGuessingAPasswordDoNotLockTheOwnerOut)
+{
+    auto& context = service_->context();
+    const std::string account = "terminal:parent01";
+    auto attempt = [&](const std::string& peer, bool right) {
+        return service::passwordAttempt(context, account, peer, [right] { return right; }, "用户名或密码错误");
+    };
+    ASSERT_EQ(attempt("192.0.2.1", true), std::nullopt) << "the owner's phone signs in";
+    // Wrong passwords from thirteen addresses (each within its own free failures):
+    // after the account's free failures, new addresses wait.
+    for (int i = 0; i < 13; ++i)
+        attempt("198.51.100." + std::to_string(i), false);
+    const auto stranger = attempt("203.0.113.7", true);
+    ASSERT_TRUE(stranger.has_value()) << "a new address is held back once the account is being guessed";
+    EXPECT_NE(stranger->find("秒后再试"), std::string::npos) << *stranger;
+    EXPECT_EQ(attempt("192.0.2.1", true), std::nullopt) << "the owner's own address is not";
+    EXPECT_EQ(attempt("192.0.2.1", false), "用户名或密码错误") << "the owner mistyping is told so, not locked";
+
+    // An address guessing on its own is slowed by its own failures.
+    for (int i = 0; i < 20; ++i)
+        attempt("198.51.100.200", false);
+    const auto guesser = attempt("198.51.100.200", true);
+    ASSERT_TRUE(guesser.has_value());
+    EXPECT_NE(guesser->find("秒后再试"), std::string::npos) << *guesser;
+}
+
+TEST_F(ServiceTrustTest, SignInSpendsTheSameWorkOnNamesThatDoNotExist)
+{
+    std::map<std::string, long> hashes;
+    for (const char* name : {"parent01", "nobody-at-all"}) {
+        const long before = service::ServiceSecrets::checksRun();
+        const Json reply = terminal("login2",
+            {{"username", name}, {"password", QLNEncrypt::QLNmd5("wrong")}, {"classid", "0"}, {"phone_model", "x86"},
+                {"phone_system", "1"}, {"login_imei", ""}, {"login_key", "1"}},
+            "");
+        EXPECT_EQ(platform::jsonText(reply, "desc"), "用户名或密码错误") << name;
+        hashes[name] = service::ServiceSecrets::checksRun() - before;
+    }
+    EXPECT_GT(hashes["parent01"], 0);
+    EXPECT_EQ(hashes["nobody-at-all"], hashes["parent01"]) << "an unknown name answers sooner, so names can be told";
 }
 
 } // namespace

@@ -278,6 +278,8 @@ Json actPostWork(ServiceContext& context, const CommandCall& call)
         return actRefused("没有作品文件");
     if (call.field("work_name").empty())
         return actRefused("作品名称不能为空");
+    if (auto refusal = overCap(call.field("work_name"), kMaxWorkName, "作品名称"))
+        return actRefused(*refusal);
     const std::string path = storeUpload(context, "pictures", *file, actExtensionOf(*file));
     context.store.update(
         "INSERT INTO act_works(event_id, type_id, city_id, school, class, user_name, title, file, "
@@ -294,6 +296,8 @@ Json actPostShowtime(ServiceContext& context, const CommandCall& call)
     const UploadPart* file = actUploadedFile(call);
     if (!file || file->content.empty())
         return actRefused("没有文件");
+    if (auto refusal = overCap(call.field("work_name"), kMaxWorkName, "标题"))
+        return actRefused(*refusal);
     const std::string path = storeUpload(context, "pictures", *file, actExtensionOf(*file));
     const std::string stored = path.substr(path.find("/files/"));
     const bool film = actExtensionOf(*file) == ".mov";
@@ -472,6 +476,8 @@ void addActivityCommands(CommandServer& server)
             return actRefused("互动室不存在");
         if (call.field("content").empty())
             return actRefused("内容不能为空");
+        if (auto refusal = overCap(call.field("content"), kMaxRoomText, "内容"))
+            return actRefused(*refusal);
         context.store.update("INSERT INTO act_room_messages(room_id, user_id, content, type, time) "
                              "VALUES(?, ?, ?, '1', ?)",
             {room, *call.subject, call.field("content"), serviceNow()});
@@ -491,6 +497,8 @@ void addActivityCommands(CommandServer& server)
             return actRefused("内容不存在");
         if (call.field("content").empty())
             return actRefused("评论不能为空");
+        if (auto refusal = overCap(call.field("content"), kMaxCommentText, "评论"))
+            return actRefused(*refusal);
         context.store.update(
             "INSERT INTO act_moment_comments(moment_id, user_id, content, time) VALUES(?, ?, ?, ?)",
             {actNumberField(call, "moment_id"), *call.subject, call.field("content"), serviceNow()});

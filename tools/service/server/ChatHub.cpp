@@ -151,6 +151,7 @@ void ChatHub::received(const std::shared_ptr<WebSocketPeer>& peer, const std::st
             return;
         }
         login(peer, *subject, token);
+        peer->markSignedIn();
         peer->send(Json{{"type", "auth-success"}}.dump());
         deliverPending(*subject);
         return;

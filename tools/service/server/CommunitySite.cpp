@@ -423,6 +423,10 @@ std::optional<ServiceReply> handleCommunityCall(ServiceContext& context, const S
     if (path == "api/photo.addalbum") {
         if (platform::TextTrim::trimmed(field("name")).empty())
             return ServiceReply::json({{"result", 0}, {"desc", "相册名称不能为空"}});
+        for (auto refusal : {overCap(field("name"), kMaxAlbumName, "相册名称"),
+                 overCap(field("description"), kMaxAlbumDescription, "相册描述")})
+            if (refusal)
+                return ServiceReply::json({{"result", 0}, {"desc", *refusal}});
         long long id = 0;
         const bool ok = communityInsert(context,
             "INSERT INTO community_albums(owner_id, class_id, name, description, location, created_at) "
@@ -457,6 +461,8 @@ std::optional<ServiceReply> handleCommunityCall(ServiceContext& context, const S
             return communityRefused("无权上传到该相册");
         if (!album || request.files.empty())
             return ServiceReply::json({{"result", 0}, {"desc", album ? "没有图片" : "相册不存在"}});
+        if (auto refusal = overCap(field("caption"), kMaxCaption, "图片描述"))
+            return ServiceReply::json({{"result", 0}, {"desc", *refusal}});
         const std::string address = storeUpload(context, "pictures", request.files[0], ".jpg");
         long long id = 0;
         const bool ok = communityInsert(context,

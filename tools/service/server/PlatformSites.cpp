@@ -46,7 +46,7 @@ ServiceReply passwordGrant(ServiceContext& context, const ServiceRequest& reques
             context, kind + ":" + userName, request.peer,
             [&] {
                 user = findUserByAnyId(context.store, userName);
-                return user && passwordMatches(text(*user, kUserPassword), request.field("password"));
+                return userPasswordMatches(user, request.field("password"));
             },
             "用户名或密码错误"))
         return error("invalid_grant", *refusal, 400);

@@ -6,6 +6,10 @@
 #include "platform/foundation/WallClock.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <mutex>
 #include <cmath>
 #include <ctime>
 #include <cstdio>
@@ -44,6 +48,13 @@ std::string upperMd5(const std::string& text)
     return QLNEncrypt::QLNmd5(text);
 }
 
+bool userPasswordMatches(const std::optional<Row>& user, const std::string& sent)
+{
+    static const std::string nobodys = ServiceSecrets::hashPassword(ServiceSecrets::randomHex(16));
+    const bool matched = passwordMatches(user ? text(*user, kUserPassword) : nobodys, sent);
+    return user && matched;
+}
+
 bool passwordMatches(const std::string& stored, const std::string& sent)
 {
     std::string digest = sent;
@@ -72,9 +83,16 @@ std::string waitText(double seconds)
 std::optional<std::string> passwordAttempt(ServiceContext& context, const std::string& account,
     const std::string& peer, const std::function<bool()>& matches, const std::string& wrong)
 {
+    // The delay slows the guesser, not the owner: every address waits for its own
+    // failures, and the account's failures hold back only addresses that never
+    // signed in to it, so strangers cannot lock the owner out.
     const std::string address = "peer:" + peer;
-    const double wait
-        = std::max(context.signInsByAccount.waitFor(account), context.signInsByPeer.waitFor(address));
+    const bool knownAddress = context.store
+                                  .queryOne("SELECT 1 FROM sign_in_addresses WHERE account = ? AND address = ?",
+                                      {account, peer})
+                                  .has_value();
+    const double wait = std::max(knownAddress ? 0.0 : context.signInsByAccount.waitFor(account),
+        context.signInsByPeer.waitFor(address));
     if (wait > 0) {
         context.log("sign-in of " + account + " from " + peer + " held back");
         return waitText(wait);
@@ -83,9 +101,13 @@ std::optional<std::string> passwordAttempt(ServiceContext& context, const std::s
     // one good account does not reset a guesser's count.
     if (matches()) {
         context.signInsByAccount.succeeded(account);
+        if (!knownAddress)
+            context.store.update(
+                "INSERT OR IGNORE INTO sign_in_addresses(account, address) VALUES(?, ?)", {account, peer});
         return std::nullopt;
     }
-    context.signInsByAccount.failed(account);
+    if (!knownAddress)
+        context.signInsByAccount.failed(account);
     context.signInsByPeer.failed(address);
     return wrong;
 }
@@ -141,19 +163,63 @@ size_t characterCount(const std::string& text)
     return count;
 }
 
+std::optional<std::string> overCap(const std::string& text, size_t cap, const std::string& what)
+{
+    if (characterCount(text) <= cap)
+        return std::nullopt;
+    return what + "过长,最多" + std::to_string(cap) + "字";
+}
+
 namespace {
 
 // A strong validator of the content, so that a changed file is never resumed.
-std::string fileEntityTag(const std::string& content)
-{
+struct EntityTag {
     std::uint64_t hash = 1469598103934665603ULL;
-    for (unsigned char c : content) {
-        hash ^= c;
-        hash *= 1099511628211ULL;
+    void add(const char* bytes, size_t size)
+    {
+        for (size_t i = 0; i < size; ++i) {
+            hash ^= static_cast<unsigned char>(bytes[i]);
+            hash *= 1099511628211ULL;
+        }
     }
-    char tag[24];
-    std::snprintf(tag, sizeof tag, "\"%016llx\"", static_cast<unsigned long long>(hash));
-    return tag;
+    std::string text() const
+    {
+        char tag[24];
+        std::snprintf(tag, sizeof tag, "\"%016llx\"", static_cast<unsigned long long>(hash));
+        return tag;
+    }
+};
+
+// The tag of a file on disk, read in pieces (never whole in memory) and kept per
+// path, size and modification time: uploads never change, so most files are read once.
+std::optional<std::string> fileEntityTagOnDisk(const std::string& path, std::uintmax_t size)
+{
+    static std::mutex mutex;
+    static std::map<std::string, std::pair<std::string, std::string>> known; // path -> (version, tag)
+    std::error_code error;
+    const auto modified = std::filesystem::last_write_time(path, error);
+    if (error)
+        return std::nullopt;
+    const std::string version
+        = std::to_string(size) + "@" + std::to_string(modified.time_since_epoch().count());
+    {
+        std::lock_guard lock(mutex);
+        auto found = known.find(path);
+        if (found != known.end() && found->second.first == version)
+            return found->second.second;
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    EntityTag tag;
+    std::vector<char> piece(64 * 1024);
+    while (in.read(piece.data(), static_cast<std::streamsize>(piece.size())) || in.gcount() > 0)
+        tag.add(piece.data(), static_cast<size_t>(in.gcount()));
+    std::lock_guard lock(mutex);
+    if (known.size() >= 4096)
+        known.clear();
+    known[path] = {version, tag.text()};
+    return tag.text();
 }
 
 // "bytes=first-" or "bytes=first-last": the one range a download asks for.
@@ -176,26 +242,28 @@ bool parseByteRange(const std::string& value, size_t size, size_t& first, size_t
 
 } // namespace
 
-ServiceReply rangedReply(std::string content, const std::string& type, const ServiceRequest& request)
+ServiceReply rangedReply(
+    std::uint64_t size, const std::string& tag, const std::string& type, const ServiceRequest& request)
 {
-    const std::string tag = fileEntityTag(content);
     const std::string range = request.header("Range");
     const std::string ifRange = request.header("If-Range");
     size_t first = 0, last = 0;
     // A range of another version of the file (If-Range differs) gets the whole file.
     const bool ranged = !range.empty() && (ifRange.empty() || ifRange == tag)
-        && parseByteRange(range, content.size(), first, last);
+        && parseByteRange(range, static_cast<size_t>(size), first, last);
     ServiceReply reply;
     if (!ranged) {
-        reply = ServiceReply::bytes(std::move(content), type);
-    } else if (first >= content.size()) {
+        reply = ServiceReply::bytes("", type);
+        reply.fileLength = size;
+    } else if (first >= size) {
         reply = ServiceReply::bytes("Range Not Satisfiable", "text/plain", 416);
-        reply.headers.emplace_back("Content-Range", "bytes */" + std::to_string(content.size()));
+        reply.headers.emplace_back("Content-Range", "bytes */" + std::to_string(size));
     } else {
-        const std::string whole = std::to_string(content.size());
-        reply = ServiceReply::bytes(content.substr(first, last - first + 1), type, 206);
-        reply.headers.emplace_back(
-            "Content-Range", "bytes " + std::to_string(first) + "-" + std::to_string(last) + "/" + whole);
+        reply = ServiceReply::bytes("", type, 206);
+        reply.fileOffset = first;
+        reply.fileLength = last - first + 1;
+        reply.headers.emplace_back("Content-Range",
+            "bytes " + std::to_string(first) + "-" + std::to_string(last) + "/" + std::to_string(size));
     }
     reply.headers.emplace_back("Accept-Ranges", "bytes");
     reply.headers.emplace_back("ETag", tag);
@@ -234,8 +302,14 @@ ServiceReply serveFile(const ServiceContext& context, const ServiceRequest& requ
                 break;
             }
     }
-    auto bytes = platform::FileSystem::readFile(base + name);
-    if (!bytes)
+    // Sent from disk as the connection takes it: never the whole file in memory.
+    std::error_code error;
+    const std::string path = base + name;
+    if (!std::filesystem::is_regular_file(path, error))
+        return ServiceReply::notFound();
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    const auto tag = error ? std::nullopt : fileEntityTagOnDisk(path, size);
+    if (!tag)
         return ServiceReply::notFound();
     std::string type = "application/octet-stream";
     if (endsWith(".png"))
@@ -248,7 +322,10 @@ ServiceReply serveFile(const ServiceContext& context, const ServiceRequest& requ
         type = "text/plain;charset=UTF-8";
     else if (endsWith(".pdf"))
         type = "application/pdf";
-    return rangedReply(std::move(*bytes), type, request);
+    ServiceReply reply = rangedReply(size, *tag, type, request);
+    if (reply.status == 200 || reply.status == 206)
+        reply.file = path;
+    return reply;
 }
 
 std::string serviceNow()

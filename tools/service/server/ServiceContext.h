@@ -65,6 +65,9 @@ std::optional<Row> findUserByAnyId(ServiceStore& store, const std::string& key);
 // True when `sent` is the password digest (32 hexadecimal digits, any case) or the
 // clear password of the stored hash.
 bool passwordMatches(const std::string& stored, const std::string& sent);
+// passwordMatches() of `user`'s stored hash; for no user the same work against a
+// hash of nobody's, and false, so the time taken does not tell which names exist.
+bool userPasswordMatches(const std::optional<Row>& user, const std::string& sent);
 std::string upperMd5(const std::string& text);
 
 // One password attempt of `account` ("terminal:teacher01") from `peer` under the
@@ -86,12 +89,25 @@ std::string issueVerificationCode(ServiceContext& context, const std::string& ac
 std::string serviceNow();
 // Characters of UTF-8 text (code points).
 size_t characterCount(const std::string& text);
+// The refusal of a text of `what` longer than `cap` characters ("<what>过长,最多<cap>字"), or nothing.
+std::optional<std::string> overCap(const std::string& text, size_t cap, const std::string& what);
+
+// Caps of the texts whose screens give none: what a person types into each.
+constexpr size_t kMaxRoomText = 500; // a message of an activity's room
+constexpr size_t kMaxCommentText = 200; // a comment on a moment
+constexpr size_t kMaxWorkName = 50; // the name of a work or moment
+constexpr size_t kMaxCaption = 30; // a photo's caption, as the class albums' own
+constexpr size_t kMaxAlbumName = 30; // an album's name, as the class albums' own
+constexpr size_t kMaxAlbumDescription = 200;
+constexpr size_t kMaxRecordingLength = 16; // "%0.2fs" of a recording's seconds
 
 // The file host: GET "/files/<folder>/<name>" inside "<data>/files" only.
 ServiceReply serveFile(const ServiceContext& context, const ServiceRequest& request);
-// A file's content as a reply that honours "Range" ("bytes=N-" or "bytes=N-M", 206
-// with "Content-Range") and "If-Range" against the content's "ETag".
-ServiceReply rangedReply(std::string content, const std::string& type, const ServiceRequest& request);
+// The reply for a file of `size` bytes and tag `tag` on disk that honours "Range"
+// ("bytes=N-" or "bytes=N-M", 206 with "Content-Range") and "If-Range" against the
+// "ETag": it names the part to send (fileOffset, fileLength); the caller sets its `file`.
+ServiceReply rangedReply(
+    std::uint64_t size, const std::string& tag, const std::string& type, const ServiceRequest& request);
 // Stores an upload under "<data>/files/<folder>/" with a fresh name; its address.
 std::string storeUpload(
     ServiceContext& context, const std::string& folder, const UploadPart& part, const std::string& extension);

@@ -77,6 +77,8 @@ CREATE TABLE IF NOT EXISTS chat_messages(id INTEGER PRIMARY KEY, recipient_id IN
   frame TEXT NOT NULL, delivered INTEGER NOT NULL DEFAULT 0, frame_id INTEGER, stored_at REAL NOT NULL DEFAULT 0);
 CREATE INDEX IF NOT EXISTS chat_messages_recipient ON chat_messages(recipient_id, delivered);
 CREATE TABLE IF NOT EXISTS chat_frames(id INTEGER PRIMARY KEY, frame TEXT NOT NULL);
+CREATE TABLE IF NOT EXISTS sign_in_addresses(account TEXT NOT NULL, address TEXT NOT NULL,
+  PRIMARY KEY(account, address));
 CREATE TABLE IF NOT EXISTS chat_devices(token TEXT PRIMARY KEY, user_id INTEGER NOT NULL, first_login REAL NOT NULL);
 CREATE TABLE IF NOT EXISTS chat_deliveries(message_id INTEGER NOT NULL, token TEXT NOT NULL,
   PRIMARY KEY(message_id, token));

@@ -89,7 +89,7 @@ Json signIn(ServiceContext& context, const CommandCall& call)
             context, "terminal:" + call.field("username"), call.peer(),
             [&] {
                 user = findUser(context.store, "login_name", call.field("username"));
-                return user && passwordMatches(text(*user, kUserPassword), call.field("password"));
+                return userPasswordMatches(user, call.field("password"));
             },
             "用户名或密码错误"))
         return {{"result", 0}, {"desc", *refusal}};

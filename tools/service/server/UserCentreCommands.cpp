@@ -344,7 +344,7 @@ void addUserCentreCommands(CommandServer& server)
             if (auto refusal = passwordAttempt(
                     context, "terminal:" + call.field("qlnUserId"), call.peer(),
                     [&] {
-                        return user && passwordMatches(text(*user, kUserPassword), call.field("qlnPassword"));
+                        return userPasswordMatches(user, call.field("qlnPassword"));
                     },
                     "账号或密码错误"))
                 return refused(*refusal);
