@@ -147,7 +147,7 @@ TEST_F(ActivityServiceTest, WorksVotesAndAnUploadWithAnAmpersandInItsName)
     work.m_strWorkFile = "upload.jpg";
     work.m_strMimeType = "image/jpeg";
     auto uploaded = ask<HuoDongUsual_sq>([&](auto& c, auto done) {
-        c.uploadWorkWithWorkInfo(work, std::string("\xFF\xD8 picture", 10), done);
+        c.uploadWorkWithWorkInfo(work, std::string("\xFF\xD8\xFF picture", 11), done);
     });
     EXPECT_EQ(uploaded.responseStatus, 1);
     auto mine = ask<WorkList_sq>([](auto& c, auto done) { c.geWorksWithType("3", "1", "1", 1, 1000, done); });
@@ -319,13 +319,13 @@ TEST_F(ActivityServiceTest, TextsOverTheirCapsAreRefusedWithTheCap)
         {"a work's name",
             [&](auto& c, size_t n, auto done) {
                 work.m_strWorkName = repeated(n);
-                c.uploadWorkWithWorkInfo(work, std::string("\xFF\xD8 picture", 10), done);
+                c.uploadWorkWithWorkInfo(work, std::string("\xFF\xD8\xFF picture", 11), done);
             },
             50, "作品名称过长,最多50字"},
         {"a moment's title",
             [&](auto& c, size_t n, auto done) {
                 work.m_strWorkName = repeated(n);
-                c.postshowtime(work, std::string("\xFF\xD8 picture", 10), done);
+                c.postshowtime(work, std::string("\xFF\xD8\xFF picture", 11), done);
             },
             50, "标题过长,最多50字"},
     };

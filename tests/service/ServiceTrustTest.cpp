@@ -191,4 +191,110 @@ TEST_F(ServiceTrustTest, SignInSpendsTheSameWorkOnNamesThatDoNotExist)
     EXPECT_EQ(hashes["nobody-at-all"], hashes["parent01"]) << "an unknown name answers sooner, so names can be told";
 }
 
+TEST_F(ServiceTrustTest, AUserWritesAtItsRateAndStoresItsDaysQuotaAtMost)
+{
+    auto& quota = service_->context().quota;
+    const double start = 1'800'000'000; // a day's start
+    platform::WallClock::set(start);
+    for (int i = 0; i < 60; ++i)
+        ASSERT_EQ(quota.charge("user:3001", 1), std::nullopt) << "write " << i;
+    EXPECT_EQ(quota.charge("user:3001", 1), "操作过于频繁,请稍后再试");
+    EXPECT_EQ(quota.charge("user:3002", 1), std::nullopt) << "another user has its own rate";
+    platform::WallClock::set(start + 2);
+    EXPECT_EQ(quota.charge("user:3001", 1), std::nullopt) << "the rate refills";
+
+    EXPECT_EQ(quota.charge("user:2001", service::UsageQuota::kDailyBytes - 10), std::nullopt);
+    EXPECT_EQ(quota.charge("user:2001", 11), "今日存储空间已用完,请明天再试");
+    platform::WallClock::set(start + 86400);
+    EXPECT_EQ(quota.charge("user:2001", 11), std::nullopt) << "a new day";
+}
+
+TEST_F(ServiceTrustTest, UploadsAreOfTheirKindAndCountAgainstTheQuota)
+{
+    ChatUser teacher("2001");
+    ASSERT_FALSE(teacher.token.empty());
+    auto upload = [&](const std::string& kind, const std::string& bytes) {
+        std::string body;
+        for (const auto& [name, value] : platform::FormFields{{"token", teacher.token}, {"contentType", kind}})
+            body += "--b0undary\r\nContent-Disposition: form-data; name=\"" + name + "\"\r\n\r\n" + value + "\r\n";
+        body += "--b0undary\r\nContent-Disposition: form-data; name=\"file\"; filename=\"f\"\r\n\r\n" + bytes
+            + "\r\n--b0undary--\r\n";
+        const std::string answer = rawExchange(service_->port("chat"),
+            "POST /attachment/upload HTTP/1.1\r\nHost: x\r\nConnection: close\r\nContent-Type: multipart/form-data; "
+            "boundary=b0undary\r\nContent-Length: "
+                + std::to_string(body.size()) + "\r\n\r\n" + body);
+        return Json::parse(bodyOf(answer), nullptr, false);
+    };
+    struct Case {
+        const char* kind;
+        std::string bytes;
+        std::string desc; // "" when stored
+    };
+    const Case cases[] = {
+        {"picture", "\xFF\xD8\xFF\xE0 a picture", ""},
+        {"picture", "\x89PNG\r\n\x1A\n a picture", ""},
+        {"picture", "<html>not a picture</html>", "图片格式不正确"},
+        {"audio", "OggS a voice", ""},
+        {"audio", "RIFF a wave", "语音格式不正确"},
+    };
+    for (const auto& c : cases) {
+        const Json reply = upload(c.kind, c.bytes);
+        EXPECT_EQ(platform::jsonText(reply, "result"), c.desc.empty() ? "1" : "0") << c.bytes << reply.dump();
+        EXPECT_EQ(platform::jsonText(reply, "desc"), c.desc) << c.bytes;
+    }
+    // A user over the day's bytes stores nothing more.
+    ASSERT_EQ(service_->context().quota.charge("user:2001", service::UsageQuota::kDailyBytes - 100), std::nullopt);
+    EXPECT_EQ(platform::jsonText(upload("picture", "\xFF\xD8\xFF" + std::string(200, 'j')), "desc"),
+        "今日存储空间已用完,请明天再试");
+}
+
+TEST_F(ServiceTrustTest, ABatchReachesEachOfTheTeachersParentsOnce)
+{
+    const std::string teacher = signIn("teacher01");
+    Json batch = Json::array();
+    for (int i = 0; i < 5; ++i)
+        batch.push_back({{"recivid", "4001"}, {"messagecontent", "95"}, {"username", "李小明"}});
+    batch.push_back({{"recivid", "3002"}, {"messagecontent", "家长会"}, {"username", ""}}); // a parent of class 101
+    batch.push_back({{"recivid", "2001"}, {"messagecontent", "给自己"}, {"username", ""}}); // no parent
+    batch.push_back({{"recivid", "99999"}, {"messagecontent", "无此人"}, {"username", ""}});
+    const long long before = count("SELECT COUNT(*) FROM messages");
+    const Json reply
+        = terminal("sendmsgbatch", {{"msgtype", "4"}, {"sendid", "2001"}, {"msglist", batch.dump()}}, teacher);
+    EXPECT_EQ(platform::jsonInt(reply, "result"), 1) << reply.dump();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM messages"), before + 2) << "one for 李小明's parent, one for parent02";
+    EXPECT_EQ(count("SELECT COUNT(*) FROM messages WHERE recipient_id = 2001 AND content = '给自己'"), 0);
+}
+
+TEST_F(ServiceTrustTest, SignInsInALoopKeepOnlyTheOwnersNewestTokens)
+{
+    const std::string session = signIn("teacher01");
+    std::vector<std::string> tokens;
+    for (int i = 0; i < 40; ++i)
+        tokens.push_back(chatSignIn("2001", session));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tokens WHERE kind = 'chat' AND subject = 2001"),
+        service::ServiceStore::kLiveTokensPerOwner);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM chat_devices WHERE user_id = 2001"),
+        service::ServiceStore::kLiveTokensPerOwner);
+    EXPECT_TRUE(service_->context().store.tokenSubject(tokens.back(), "chat").has_value());
+    EXPECT_FALSE(service_->context().store.tokenSubject(tokens.front(), "chat").has_value());
+}
+
+TEST_F(ServiceTrustTest, ARoomIsReadAPageAtATime)
+{
+    const std::string token = signIn("parent01");
+    service_->context().store.transaction([&] {
+        for (int i = 0; i < 250; ++i)
+            service_->context().store.query("INSERT INTO act_room_messages(room_id, user_id, content, type, time) "
+                                            "VALUES(11, 3001, ?, '1', '2026-12-12 10:00:00')",
+                {"第" + std::to_string(i) + "条"});
+        return true;
+    });
+    const Json page
+        = terminal("getinteractions", {{"event_id", "11"}, {"msgid", "0"}, {"clazz_id", "101"}}, token);
+    const Json& list = page["msglist"];
+    ASSERT_EQ(list.size(), 100u) << page.dump().substr(0, 300);
+    EXPECT_EQ(platform::jsonText(list.back(), "content"), "第249条") << "the newest page, oldest first";
+    EXPECT_EQ(platform::jsonText(list.front(), "content"), "第150条");
+}
+
 } // namespace

@@ -215,7 +215,7 @@ TEST_F(StandInServiceTest, ChatOAuthAndPartnerCallsCheckTheirSignatures)
         for (const auto& [name, value] : platform::FormFields{
                  {"caption", ""}, {"album_id", "-1"}, {"v", "1.0"}, {"sig", sig}, {"access_token", token}})
             form.appendField(name, value);
-        form.appendFile("file", "c://pic123.jpg", "image/jpg", "JPEG-BYTES");
+        form.appendFile("file", "c://pic123.jpg", "image/jpg", "\xFF\xD8\xFFJPEG-BYTES");
         Json reply;
         MainLoopWait wait;
         auto done = wait.signal();
@@ -234,7 +234,7 @@ TEST_F(StandInServiceTest, ChatOAuthAndPartnerCallsCheckTheirSignatures)
             const std::string path = address.substr(address.find("/files/"));
             const std::string answer = rawExchange(
                 service_->port("files"), "GET " + path + " HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
-            EXPECT_EQ(bodyOf(answer), "JPEG-BYTES") << "the stored photo is served at its address";
+            EXPECT_EQ(bodyOf(answer), "\xFF\xD8\xFFJPEG-BYTES") << "the stored photo is served at its address";
         }
     }
 

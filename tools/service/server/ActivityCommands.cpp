@@ -271,6 +271,9 @@ std::string actExtensionOf(const UploadPart& part)
     return part.contentType.find("video") != std::string::npos ? ".mov" : ".jpg";
 }
 
+// Messages of a room in one answer.
+constexpr long long kRoomPage = 100;
+
 Json actPostWork(ServiceContext& context, const CommandCall& call)
 {
     const UploadPart* file = actUploadedFile(call);
@@ -279,6 +282,8 @@ Json actPostWork(ServiceContext& context, const CommandCall& call)
     if (call.field("work_name").empty())
         return actRefused("作品名称不能为空");
     if (auto refusal = overCap(call.field("work_name"), kMaxWorkName, "作品名称"))
+        return actRefused(*refusal);
+    if (auto refusal = uploadRefusal(context, userOwner(*call.subject), *file, UploadKind::Work))
         return actRefused(*refusal);
     const std::string path = storeUpload(context, "pictures", *file, actExtensionOf(*file));
     context.store.update(
@@ -297,6 +302,8 @@ Json actPostShowtime(ServiceContext& context, const CommandCall& call)
     if (!file || file->content.empty())
         return actRefused("没有文件");
     if (auto refusal = overCap(call.field("work_name"), kMaxWorkName, "标题"))
+        return actRefused(*refusal);
+    if (auto refusal = uploadRefusal(context, userOwner(*call.subject), *file, UploadKind::Work))
         return actRefused(*refusal);
     const std::string path = storeUpload(context, "pictures", *file, actExtensionOf(*file));
     const std::string stored = path.substr(path.find("/files/"));
@@ -463,10 +470,14 @@ void addActivityCommands(CommandServer& server)
         return actList(items);
     });
     server.on("getinteractions", [](ServiceContext& context, const CommandCall& call) -> Json {
+        // The newest page of the room, oldest first ("msgid" names the message before
+        // which an earlier page ends; "0" the newest): never the whole room at once.
         Json items = Json::array();
+        const long long before = actNumberField(call, "msgid");
         for (const auto& row : context.store.query(
-                 "SELECT content, time, type FROM act_room_messages WHERE room_id = ? ORDER BY id",
-                 {actNumberField(call, "event_id")}))
+                 "SELECT content, time, type FROM (SELECT id, content, time, type FROM act_room_messages "
+                 "WHERE room_id = ? AND (? <= 0 OR id < ?) ORDER BY id DESC LIMIT ?) ORDER BY id",
+                 {actNumberField(call, "event_id"), before, before, kRoomPage}))
             items.push_back({{"content", text(row, 0)}, {"time", text(row, 1)}, {"Type", text(row, 2)}});
         return {{"desc", ""}, {"msglist", items}};
     });

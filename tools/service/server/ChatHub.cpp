@@ -110,6 +110,9 @@ ServiceReply ChatHub::handle(const ServiceRequest& request)
         if (request.files.empty())
             return ServiceReply::json({{"result", "0"}, {"desc", "没有文件"}});
         const bool audio = request.field("contentType") == "audio";
+        if (auto refusal = uploadRefusal(context_, userOwner(*subject), request.files[0],
+                audio ? UploadKind::Voice : UploadKind::Picture))
+            return ServiceReply::json({{"result", "0"}, {"desc", *refusal}});
         const std::string url
             = storeUpload(context_, audio ? "voice" : "pictures", request.files[0], audio ? ".spx" : ".jpg");
         return ServiceReply::json({{"result", "1"}, {"url", url}});
@@ -236,6 +239,10 @@ void ChatHub::send(const std::shared_ptr<WebSocketPeer>& from, const Json& frame
     }
     if (recipients.empty())
         return;
+    if (auto refusal = context_.quota.charge(userOwner(senderId), content.size() * recipients.size())) {
+        from->send(Json{{"type", "send-failed"}, {"desc", *refusal}}.dump());
+        return;
+    }
     const Json message{{"type", "message"},
         {"from", {{"id", text(*sender, kUserId)}, {"name", text(*sender, kUserName)}}}, {"content", content},
         {"msg_type", platform::jsonText(frame, "msg_type")},

@@ -295,10 +295,12 @@ ServiceReply communityDone(bool ok, const std::string& doneText)
 }
 
 ServiceReply communityUpload(
-    ServiceContext& context, const ServiceRequest& request, const std::string& folder)
+    ServiceContext& context, const ServiceRequest& request, long long owner, const std::string& folder)
 {
     if (request.files.empty())
         return ServiceReply::json({{"result", 0}, {"desc", "没有文件"}});
+    if (auto refusal = uploadRefusal(context, userOwner(owner), request.files[0], UploadKind::Picture))
+        return ServiceReply::json({{"result", 0}, {"desc", *refusal}});
     return ServiceReply::json({{"result", 1}, {"desc", "上传成功"},
         {"url", storeUpload(context, folder, request.files[0], ".jpg")}});
 }
@@ -463,6 +465,8 @@ std::optional<ServiceReply> handleCommunityCall(ServiceContext& context, const S
             return ServiceReply::json({{"result", 0}, {"desc", album ? "没有图片" : "相册不存在"}});
         if (auto refusal = overCap(field("caption"), kMaxCaption, "图片描述"))
             return ServiceReply::json({{"result", 0}, {"desc", *refusal}});
+        if (auto refusal = uploadRefusal(context, userOwner(caller.userId), request.files[0], UploadKind::Picture))
+            return ServiceReply::json({{"result", 0}, {"desc", *refusal}});
         const std::string address = storeUpload(context, "pictures", request.files[0], ".jpg");
         long long id = 0;
         const bool ok = communityInsert(context,
@@ -471,7 +475,7 @@ std::optional<ServiceReply> handleCommunityCall(ServiceContext& context, const S
         return communityDone(ok, "上传成功");
     }
     if (path == "api/account.profileimage" || path == "api/account.profileimage2")
-        return communityUpload(context, request, "avatars");
+        return communityUpload(context, request, caller.userId, "avatars");
     if ((path == "api/disk/uploadtonetdisk" || path == "api/disk/getnetdisklist")
         && communityNumber(field("class_id")).value_or(0) != 0
         && !communityInClass(context, caller.userId, *communityNumber(field("class_id"))))
@@ -479,6 +483,8 @@ std::optional<ServiceReply> handleCommunityCall(ServiceContext& context, const S
     if (path == "api/disk/uploadtonetdisk") {
         if (request.files.empty())
             return ServiceReply::json({{"result", 0}, {"desc", "没有文件"}});
+        if (auto refusal = uploadRefusal(context, userOwner(caller.userId), request.files[0], UploadKind::File))
+            return ServiceReply::json({{"result", 0}, {"desc", *refusal}});
         const std::string address = storeUpload(context, "downloads", request.files[0], ".jpg");
         long long id = 0;
         const std::string name = request.files[0].fileName.empty() ? "upload.jpg" : request.files[0].fileName;

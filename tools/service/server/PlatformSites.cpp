@@ -140,11 +140,14 @@ ServiceReply handleChatOAuth(ServiceContext& context, const ServiceRequest& requ
             + ServerConfig::entry(ServerConfig::kIMClientSecret);
         if (!signatureMatches(request.field("sig"), signing))
             return ServiceReply::json({{"result", "0"}, {"desc", "签名错误"}, {"description", ""}});
-        if (!context.store.tokenSubject(token, "im"))
+        const auto owner = context.store.tokenSubject(token, "im");
+        if (!owner)
             return ServiceReply::json(
                 {{"result", "0"}, {"desc", "token过期,请重新登录"}, {"description", ""}});
         if (request.files.empty())
             return ServiceReply::json({{"result", "0"}, {"desc", "没有图片"}, {"description", ""}});
+        if (auto refusal = uploadRefusal(context, userOwner(*owner), request.files[0], UploadKind::Picture))
+            return ServiceReply::json({{"result", "0"}, {"desc", *refusal}, {"description", ""}});
         return ServiceReply::json({{"result", "1"}, {"desc", ""},
             {"description", storeUpload(context, "pictures", request.files[0], ".jpg")}});
     }

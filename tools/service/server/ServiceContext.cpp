@@ -163,6 +163,50 @@ size_t characterCount(const std::string& text)
     return count;
 }
 
+std::string userOwner(long long userId)
+{
+    return "user:" + std::to_string(userId);
+}
+
+std::optional<std::string> UsageQuota::charge(const std::string& owner, std::uint64_t bytes)
+{
+    const double now = platform::WallClock::now();
+    const long long day = static_cast<long long>(now / 86400);
+    std::lock_guard lock(mutex_);
+    if (usage_.size() > 100000)
+        std::erase_if(usage_, [day](const auto& entry) { return entry.second.day != day; });
+    Usage& usage = usage_[owner];
+    if (usage.day != day) {
+        usage.day = day;
+        usage.bytes = 0;
+    }
+    usage.tokens = std::min(kWriteBurst, usage.tokens + std::max(0.0, now - usage.at) * kWritesPerSecond);
+    usage.at = now;
+    if (usage.tokens < 1)
+        return std::string("操作过于频繁,请稍后再试");
+    if (usage.bytes + bytes > kDailyBytes)
+        return std::string("今日存储空间已用完,请明天再试");
+    usage.tokens -= 1;
+    usage.bytes += bytes;
+    return std::nullopt;
+}
+
+std::optional<std::string> uploadRefusal(
+    ServiceContext& context, const std::string& owner, const UploadPart& part, UploadKind kind)
+{
+    const std::string& bytes = part.content;
+    const bool picture = bytes.rfind("\xFF\xD8\xFF", 0) == 0 || bytes.rfind("\x89PNG\r\n\x1A\n", 0) == 0;
+    const bool voice = bytes.rfind("OggS", 0) == 0;
+    const bool film = bytes.size() > 8 && bytes.compare(4, 4, "ftyp") == 0;
+    if (kind == UploadKind::Picture && !picture)
+        return std::string("图片格式不正确");
+    if (kind == UploadKind::Voice && !voice)
+        return std::string("语音格式不正确");
+    if (kind == UploadKind::Work && !picture && !film)
+        return std::string("文件格式不正确");
+    return context.quota.charge(owner, bytes.size());
+}
+
 std::optional<std::string> overCap(const std::string& text, size_t cap, const std::string& what)
 {
     if (characterCount(text) <= cap)

@@ -6,7 +6,11 @@
 #include "server/ServiceHttp.h"
 #include "server/ServiceStore.h"
 
+#include <cstdint>
 #include <functional>
+#include <map>
+#include <mutex>
+#include <optional>
 #include <string>
 
 namespace hs::service {
@@ -24,6 +28,33 @@ constexpr size_t kMaxTextCharacters = 2000;
 // "queryOpenUser") an internet account. Each reader asks for its own kind.
 constexpr const char* kPartnerGrantToken = "partner-grant";
 
+// What one user may store in a day (uploads, and messages counted by the bytes
+// kept for all their recipients) and how fast they may write: enough for a
+// teacher's busiest day, far from filling the disk.
+class UsageQuota {
+public:
+    static constexpr std::uint64_t kDailyBytes = 200ull * 1024 * 1024;
+    static constexpr double kWriteBurst = 60; // writes at once
+    static constexpr double kWritesPerSecond = 1;
+
+    // Counts one write of `bytes` for `owner` ("user:<id>", "net:<id>"); the
+    // refusal when the owner is over its rate or its day's bytes.
+    std::optional<std::string> charge(const std::string& owner, std::uint64_t bytes);
+
+private:
+    struct Usage {
+        long long day = -1;
+        std::uint64_t bytes = 0;
+        double tokens = kWriteBurst;
+        double at = 0;
+    };
+    std::mutex mutex_;
+    std::map<std::string, Usage> usage_;
+};
+
+// The owner key of a service user, for the quota.
+std::string userOwner(long long userId);
+
 struct ServiceContext {
     ServiceStore store;
     std::string filesBaseURL; // "http://127.0.0.1:<port>" of the file host, no trailing "/"
@@ -40,6 +71,7 @@ struct ServiceContext {
     GuessLimiter codesByAccount{{1, 60, 3600, 3600}};
     GuessLimiter codesByPeer{{10, 60, 3600, 3600}};
     ReplayGuard envelopes;
+    UsageQuota quota;
 
     // The service's console (verification codes stand in for SMS here).
     void log(const std::string& line) const;
@@ -108,6 +140,13 @@ ServiceReply serveFile(const ServiceContext& context, const ServiceRequest& requ
 // "ETag": it names the part to send (fileOffset, fileLength); the caller sets its `file`.
 ServiceReply rangedReply(
     std::uint64_t size, const std::string& tag, const std::string& type, const ServiceRequest& request);
+// What an upload must be: a picture (JPEG or PNG, as "send_photo" takes), a voice
+// (an Ogg stream: Speex), a work (a picture or a QuickTime/MP4 film), or any file.
+enum class UploadKind { Picture, Voice, Work, File };
+// The refusal of `part` as an upload of `kind` by `owner` (not of its kind, or
+// beyond the owner's quota); nothing, and its bytes counted, when it may be stored.
+std::optional<std::string> uploadRefusal(
+    ServiceContext& context, const std::string& owner, const UploadPart& part, UploadKind kind);
 // Stores an upload under "<data>/files/<folder>/" with a fresh name; its address.
 std::string storeUpload(
     ServiceContext& context, const std::string& folder, const UploadPart& part, const std::string& extension);

@@ -240,6 +240,9 @@ void addApplicationCommands(CommandServer& server)
                 picture = &part;
         if (!picture || picture->content.empty())
             return refused("没有图片");
+        if (auto refusal = uploadRefusal(
+                context, "net:" + std::to_string(number(*account, kNetId)), *picture, UploadKind::Picture))
+            return refused(*refusal);
         // Stored as a path under the file host, as the seeded avatars are.
         const std::string url = storeUpload(context, "avatars", *picture, ".jpg");
         const std::string path = url.substr(url.find("/files/"));
