@@ -337,4 +337,16 @@ TEST_F(ActivityServiceTest, TextsOverTheirCapsAreRefusedWithTheCap)
         auto at = ask<HuoDongUsual_sq>([&](auto& client, auto done) { c.send(client, c.cap, done); });
         EXPECT_EQ(at.responseStatus, 1) << at.m_strDesc.text();
     }
+    // Works and moments of an event that does not exist are refused.
+    work.m_strEventId = "999";
+    work.m_strWorkName = "无处安放";
+    for (bool moment : {false, true}) {
+        auto refused = ask<HuoDongUsual_sq>([&](auto& client, auto done) {
+            if (moment)
+                client.postshowtime(work, std::string("\xFF\xD8\xFF picture", 11), done);
+            else
+                client.uploadWorkWithWorkInfo(work, std::string("\xFF\xD8\xFF picture", 11), done);
+        });
+        EXPECT_EQ(refused.m_strDesc.text(), "活动不存在") << (moment ? "moment" : "work");
+    }
 }

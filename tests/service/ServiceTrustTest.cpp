@@ -297,4 +297,12 @@ TEST_F(ServiceTrustTest, ARoomIsReadAPageAtATime)
     EXPECT_EQ(platform::jsonText(list.front(), "content"), "第150条");
 }
 
+TEST_F(ServiceTrustTest, LikesAreAParentsForItsChildrensTeachersAndWorksNeedTheirEvent)
+{
+    const std::string teacher = signIn("teacher01");
+    EXPECT_EQ(platform::jsonText(terminal("praise", {{"teacher_id", "2001"}}, teacher), "desc"), "只能为孩子的老师点赞");
+    EXPECT_EQ(platform::jsonInt(terminal("praise", {{"teacher_id", "2001"}}, signIn("parent01")), "result"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM praises WHERE parent_id = 2001"), 0);
+}
+
 } // namespace

@@ -274,8 +274,18 @@ std::string actExtensionOf(const UploadPart& part)
 // Messages of a room in one answer.
 constexpr long long kRoomPage = 100;
 
+// Works and moments belong to an event (or its activity) that exists.
+bool actEventExists(ServiceContext& context, const CommandCall& call)
+{
+    const long long event = actNumberField(call, "event_id");
+    return context.store.queryOne("SELECT 1 FROM act_events WHERE id = ? OR activity_id = ?", {event, event})
+        .has_value();
+}
+
 Json actPostWork(ServiceContext& context, const CommandCall& call)
 {
+    if (!actEventExists(context, call))
+        return actRefused("活动不存在");
     const UploadPart* file = actUploadedFile(call);
     if (!file || file->content.empty())
         return actRefused("没有作品文件");
@@ -298,6 +308,8 @@ Json actPostWork(ServiceContext& context, const CommandCall& call)
 
 Json actPostShowtime(ServiceContext& context, const CommandCall& call)
 {
+    if (!actEventExists(context, call))
+        return actRefused("活动不存在");
     const UploadPart* file = actUploadedFile(call);
     if (!file || file->content.empty())
         return actRefused("没有文件");

@@ -232,6 +232,11 @@ Json praiseTeacher(ServiceContext& context, const CommandCall& call)
     if (id.empty() || id.size() > 12 || id.find_first_not_of("0123456789") != std::string::npos
         || !familyIsTeacher(context, std::stoll(id)))
         return {{"result", 0}, {"desc", "教师不存在"}};
+    // Likes are the parents' for their children's teachers (a teacher cannot like itself).
+    if (!context.store.queryOne("SELECT 1 FROM children ch JOIN teaching t ON t.class_id = ch.class_id "
+                                "WHERE ch.parent_id = ? AND t.user_id = ?",
+            {*call.subject, std::stoll(id)}))
+        return {{"result", 0}, {"desc", "只能为孩子的老师点赞"}};
     const std::string day = familyLocalTime("%Y-%m-%d", platform::WallClock::now());
     auto done = context.store.queryOne(
         "SELECT COUNT(*) FROM praises WHERE parent_id = ? AND teacher_id = ? AND day = ?",
