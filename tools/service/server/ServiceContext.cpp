@@ -180,9 +180,9 @@ std::optional<std::string> UsageQuota::charge(const std::string& owner, std::uin
         usage.day = day;
         usage.bytes = 0;
     }
-    usage.tokens = std::min(kWriteBurst, usage.tokens + std::max(0.0, now - usage.at) * kWritesPerSecond);
+    usage.tokens = std::min(kWriteBurst, usage.tokens + std::max(0.0, now - usage.at) * writesPerSecond_);
     usage.at = now;
-    if (usage.tokens < 1)
+    if (writesPerSecond_ > 0 && usage.tokens < 1)
         return std::string("操作过于频繁,请稍后再试");
     if (usage.bytes + bytes > kDailyBytes)
         return std::string("今日存储空间已用完,请明天再试");

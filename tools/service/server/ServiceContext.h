@@ -35,7 +35,9 @@ class UsageQuota {
 public:
     static constexpr std::uint64_t kDailyBytes = 200ull * 1024 * 1024;
     static constexpr double kWriteBurst = 60; // writes at once
-    static constexpr double kWritesPerSecond = 1;
+
+    // Writes per second a user keeps up after its burst (1); 0 lifts the rate (benchmarks).
+    void setWritesPerSecond(double rate) { writesPerSecond_ = rate; }
 
     // Counts one write of `bytes` for `owner` ("user:<id>", "net:<id>"); the
     // refusal when the owner is over its rate or its day's bytes.
@@ -50,6 +52,7 @@ private:
     };
     std::mutex mutex_;
     std::map<std::string, Usage> usage_;
+    double writesPerSecond_ = 1;
 };
 
 // The owner key of a service user, for the quota.
