@@ -16,6 +16,7 @@
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TabBar.h"
+#include "platform/ui/TableViewCell.h"
 #include "platform/ui/Window.h"
 
 #include <cairo.h>
@@ -130,6 +131,37 @@ void drawBar(cairo_t* cr, double w, double h, bool dark, bool lineAtBottom)
     cairo_fill(cr);
 }
 
+// A table row's standard accessory, in the slot its layout keeps free at the
+// right (20 points, 10 from the edge): a blue tick or a grey chevron.
+void drawCellAccessory(cairo_t* cr, const TableViewCell& cell, double w, double h)
+{
+    if (cell.accessoryView() || cell.isEditing() || cell.showingDeleteConfirmation())
+        return;
+    const double cx = w - 20, cy = h / 2;
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    switch (cell.accessoryType()) {
+    case TableViewCellAccessoryType::Checkmark:
+        cairo_set_source_rgb(cr, 0.0, 0.48, 1.0);
+        cairo_set_line_width(cr, 2.2);
+        cairo_move_to(cr, cx - 7, cy);
+        cairo_line_to(cr, cx - 2.5, cy + 5);
+        cairo_line_to(cr, cx + 7, cy - 6);
+        cairo_stroke(cr);
+        break;
+    case TableViewCellAccessoryType::DisclosureIndicator:
+        cairo_set_source_rgb(cr, 0.78, 0.78, 0.8);
+        cairo_set_line_width(cr, 2);
+        cairo_move_to(cr, cx - 3, cy - 6);
+        cairo_line_to(cr, cx + 3, cy);
+        cairo_line_to(cr, cx - 3, cy + 6);
+        cairo_stroke(cr);
+        break;
+    default: // none; the detail button is a view of its own
+        break;
+    }
+}
+
 // What the view draws of itself, above its background and below its subviews.
 void drawContent(cairo_t* cr, const View& view)
 {
@@ -156,6 +188,8 @@ void drawContent(cairo_t* cr, const View& view)
             ImagePainter::draw(cr, tabBar->backgroundImage(), Rect(0, 0, w, h));
         else
             drawBar(cr, w, h, false, false);
+    } else if (auto* cell = dynamic_cast<const TableViewCell*>(&view)) {
+        drawCellAccessory(cr, *cell, w, h);
     }
 }
 

@@ -40,6 +40,9 @@ public:
 
     // The "发送" action.
     virtual void send() = 0;
+    // A tap on the background, outside the text and the controls: the keyboard
+    // goes away.
+    virtual void backgroundTap();
 
     const std::shared_ptr<platform::TextView>& textView() const { return textView_; }
     const std::shared_ptr<platform::Label>& textnum() const { return textnum_; }
@@ -80,6 +83,9 @@ protected:
 
     // Where subclasses put their own controls (below the counter).
     double controlsTop() const { return 200; }
+    // The editor, made when the view loads: a plain text view unless a
+    // composer edits rich text.
+    virtual std::shared_ptr<platform::TextView> makeTextView(const platform::Rect& frame);
 
     RequestSlot send_{RequestSlot::Policy::RefuseWhileBusy};
 

@@ -89,6 +89,13 @@ void TwitterVC::addEmoticon()
     emoticonButton_->setTitle(faces ? "键盘" : "表情", ControlState::Normal);
 }
 
+void TwitterVC::backgroundTap()
+{
+    DiscussionComposer::backgroundTap();
+    textView()->setInputView(nullptr);
+    emoticonButton_->setTitle("表情", ControlState::Normal);
+}
+
 // --- picture
 
 void TwitterVC::addPic()

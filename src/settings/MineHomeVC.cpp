@@ -268,8 +268,7 @@ void MineHomeVC::open(const std::string& name)
     else if (name == kInfoSetTitle)
         push(screens.make("InfoSetViewController"));
     else if (name == kSkinTitle)
-        presentViewController(
-            std::make_shared<NavigationController>(screens.make("ChangeSkinViewController")), true);
+        push(screens.make("MyNewChangeViewViewController"));
     else if (name == kClearCacheTitle)
         clearCache();
     else if (name == kWeatherTitle)

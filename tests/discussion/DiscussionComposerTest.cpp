@@ -146,11 +146,11 @@ TEST_F(DiscussionComposerTest, TheLimitHoldsOnEveryChange)
 
     // An emoticon that does not fit is refused whole; one that fits is taken.
     type(*composer, std::string(137, 'a'));
-    composer->faceBoard()->inputTextView->setText(composer->textView()->text() + "[微笑]");
+    composer->faceBoard()->inputTextView.lock()->setText(composer->textView()->text() + "[微笑]");
     composer->textViewDidChange(*composer->textView());
     EXPECT_EQ(composer->textView()->text(), std::string(137, 'a'));
     type(*composer, std::string(130, 'a'));
-    composer->faceBoard()->inputTextView->setText(composer->textView()->text() + "[微笑]");
+    composer->faceBoard()->inputTextView.lock()->setText(composer->textView()->text() + "[微笑]");
     composer->textViewDidChange(*composer->textView());
     EXPECT_EQ(composer->textView()->text(), std::string(130, 'a') + "[微笑]");
     EXPECT_EQ(composer->textnum()->text(), "6字");

@@ -522,3 +522,48 @@ TEST(PixelMemory, BuffersOfEverySizeAreWholeAndLargeOnesAligned)
     const std::vector<std::uint32_t, PixelAllocator<std::uint32_t>> frame(640 * 1136, 7u);
     EXPECT_EQ(frame.back(), 7u);
 }
+
+namespace {
+
+// How many pixels of the cell's accessory slot (its right 30 points) are
+// mostly blue (the tick) and how many light grey (the chevron).
+std::pair<int, int> accessoryInk(TableViewCellAccessoryType type, bool withView)
+{
+    auto canvas = whiteCanvas(320, 44);
+    auto cell = std::make_shared<TableViewCell>(TableViewCellStyle::Default, "row");
+    cell->setFrame(Rect(0, 0, 320, 44));
+    cell->setAccessoryType(type);
+    if (withView)
+        cell->setAccessoryView(std::make_shared<View>(Rect(0, 0, 20, 20)));
+    canvas->addSubview(cell);
+    cell->layoutIfNeeded();
+    const auto p = ViewRenderer::renderPixels(*canvas, kScale);
+    int blue = 0, grey = 0;
+    for (double y = 0; y < 44; y += 0.5)
+        for (double x = 290; x < 320; x += 0.5) {
+            const Rgb c = at(p, x, y);
+            if (c.b > 200 && c.r < 120)
+                ++blue;
+            else if (c.r < 230 && std::abs(c.r - c.b) < 20 && c.r > 150)
+                ++grey;
+        }
+    return {blue, grey};
+}
+
+} // namespace
+
+TEST(ViewRenderer, TableRowsDrawTheirStandardAccessory)
+{
+    const auto [tickBlue, tickGrey] = accessoryInk(TableViewCellAccessoryType::Checkmark, false);
+    EXPECT_GT(tickBlue, 20) << "a checked row shows its tick";
+    const auto [chevronBlue, chevronGrey]
+        = accessoryInk(TableViewCellAccessoryType::DisclosureIndicator, false);
+    EXPECT_EQ(chevronBlue, 0);
+    EXPECT_GT(chevronGrey, 20) << "a disclosure row shows its chevron";
+    const auto [noneBlue, noneGrey] = accessoryInk(TableViewCellAccessoryType::None, false);
+    EXPECT_EQ(noneBlue + noneGrey, 0);
+    const auto [viewBlue, viewGrey] = accessoryInk(TableViewCellAccessoryType::Checkmark, true);
+    EXPECT_EQ(viewBlue, 0) << "an accessory view takes the tick's place";
+    (void)tickGrey;
+    (void)viewGrey;
+}

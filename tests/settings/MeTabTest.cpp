@@ -179,7 +179,7 @@ TEST_F(MeTabTest, EveryRowOpensItsScreen)
         {"账户管理", "MyAccountManageViewController", false},
         {"我的业务", "MyOrderViewController", false},
         {"信息提示", "InfoSetViewController", false},
-        {"主题设置", "ChangeSkinViewController", true},
+        {"主题设置", "MyNewChangeViewViewController", false},
         {"生活气象", "EducationWebViewController", false},
         {"关于", "AboutNewViewController", false},
         {"中奖信息", "GotRewardViewController", false},

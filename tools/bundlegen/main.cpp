@@ -764,6 +764,10 @@ void skins()
         disc("skin_sample" + k, 80, 120, c, nullptr, kWhite, 8);
     }
     disc("skin_check", 24, 24, kTeal, &check);
+    // The me tab's theme rows: a swatch of each skin's bar colour.
+    const char* swatches[] = {"skin_blue.png", "skin_yellow.png", "skin_black.png"};
+    for (int n = 0; n < 3; ++n)
+        disc(swatches[n], 40, 40, skin[n], nullptr, kWhite, 6);
 }
 
 void tabs()
