@@ -75,8 +75,8 @@ bool startService()
         = given && *given ? std::string(given) : selfFolder() + "/../tools/service/homeschool-service";
     const std::string entries = s.data + "-client.conf";
     // No write rate: the memory figure stores 10,000 messages of one teacher at once.
-    const char* argv[] = {program.c_str(), "--data", s.data.c_str(), "--entries-out", entries.c_str(), "--quiet",
-        "--writes-per-second", "0", nullptr};
+    const char* argv[] = {program.c_str(), "--data", s.data.c_str(), "--entries-out", entries.c_str(),
+        "--quiet", "--writes-per-second", "0", nullptr};
     int out[2];
     if (pipe(out) != 0)
         return false;
@@ -84,7 +84,8 @@ bool startService()
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, out[1], 1);
     posix_spawn_file_actions_addclose(&actions, out[0]);
-    const int spawned = posix_spawn(&s.pid, program.c_str(), &actions, nullptr, const_cast<char**>(argv), environ);
+    const int spawned
+        = posix_spawn(&s.pid, program.c_str(), &actions, nullptr, const_cast<char**>(argv), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) {
         std::fprintf(stderr, "cannot start %s\n", program.c_str());
@@ -348,7 +349,8 @@ void MemoryUnderFloods()
             }
         else
             std::this_thread::sleep_for(std::chrono::seconds(2)); // the service fills the sockets it can
-        std::printf("service peak under %s: %ld KiB (from %ld KiB)\n", what, peakKilobytes(service().pid), start);
+        std::printf(
+            "service peak under %s: %ld KiB (from %ld KiB)\n", what, peakKilobytes(service().pid), start);
     };
     const size_t body = 8 * 1024 * 1024 - 64;
     auto form = [&](const std::string& text) {

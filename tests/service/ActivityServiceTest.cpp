@@ -312,10 +312,12 @@ TEST_F(ActivityServiceTest, TextsOverTheirCapsAreRefusedWithTheCap)
         const char* refusal;
     };
     const std::vector<Case> cases = {
-        {"a room's message", [&](auto& c, size_t n, auto done) { c.getPostInteractionWithEventId("11", repeated(n), done); },
+        {"a room's message",
+            [&](auto& c, size_t n, auto done) { c.getPostInteractionWithEventId("11", repeated(n), done); },
             500, "内容过长,最多500字"},
-        {"a moment's comment", [&](auto& c, size_t n, auto done) { c.postworkcomWithMomentId("42", repeated(n), done); },
-            200, "评论过长,最多200字"},
+        {"a moment's comment",
+            [&](auto& c, size_t n, auto done) { c.postworkcomWithMomentId("42", repeated(n), done); }, 200,
+            "评论过长,最多200字"},
         {"a work's name",
             [&](auto& c, size_t n, auto done) {
                 work.m_strWorkName = repeated(n);

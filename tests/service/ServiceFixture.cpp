@@ -133,10 +133,10 @@ std::string chatSignIn(const std::string& key, const std::string& session)
 
 std::string demoLoginOf(const std::string& key)
 {
-    static const std::map<std::string, std::string> kLogins = {{"2001", "teacher01"},
-        {"13900000001", "teacher01"}, {"3001", "parent01"}, {"13900000011", "parent01"},
-        {"李小明家长", "parent01"}, {"3002", "parent02"}, {"13900000012", "parent02"}, {"3003", "parent03"},
-        {"13900000013", "parent03"}};
+    static const std::map<std::string, std::string> kLogins
+        = {{"2001", "teacher01"}, {"13900000001", "teacher01"}, {"3001", "parent01"},
+            {"13900000011", "parent01"}, {"李小明家长", "parent01"}, {"3002", "parent02"},
+            {"13900000012", "parent02"}, {"3003", "parent03"}, {"13900000013", "parent03"}};
     auto found = kLogins.find(key);
     return found == kLogins.end() ? key : found->second;
 }

@@ -16,6 +16,7 @@
 #include "support/MainLoopWait.h"
 
 #include <algorithm>
+#include <set>
 
 using namespace hs;
 using platform::Json;
@@ -264,6 +265,37 @@ TEST_F(ServiceGuardsTest, CommunityPagesOfAnotherClassOrFamilyAreRefused)
         EXPECT_NE(platform::jsonText(item, "title"), "二班的秘密");
 }
 
+TEST_F(ServiceGuardsTest, AClassFeedIsReadAPageAtATimeMoodsThenPhotos)
+{
+    const std::string parent02 = communityToken("parent02", "123456");
+    ASSERT_FALSE(parent02.empty());
+    service_->context().store.transaction([&] {
+        for (int i = 0; i < 25; ++i)
+            service_->context().store.query(
+                "INSERT INTO community_moods(user_id, class_id, content, posted_at) VALUES(3002, 101, ?, "
+                "'2026-12-12 10:00:00')",
+                {"心情" + std::to_string(i)});
+        return true;
+    });
+    const long long moods = count("SELECT COUNT(*) FROM community_moods WHERE class_id = 101");
+    const long long photos = count("SELECT COUNT(*) FROM community_photos p JOIN community_albums a "
+                                   "ON a.id = p.album_id WHERE a.class_id = 101");
+    std::vector<std::string> seen;
+    for (int page = 1; page < 20; ++page) {
+        const Json items = community("api/class.getDyncamic",
+            {{"type", "1"}, {"page", std::to_string(page)}, {"count", "10"}, {"clazz_id", "101"}}, parent02);
+        ASSERT_TRUE(items.is_array()) << items.dump();
+        if (items.empty())
+            break;
+        for (const auto& item : items)
+            seen.push_back(item.dump());
+    }
+    EXPECT_EQ(static_cast<long long>(seen.size()), moods + photos);
+    EXPECT_EQ(std::set<std::string>(seen.begin(), seen.end()).size(), seen.size()) << "an item on two pages";
+    ASSERT_FALSE(seen.empty());
+    EXPECT_NE(seen.front().find("心情24"), std::string::npos) << "the newest mood first: " << seen.front();
+}
+
 TEST_F(ServiceGuardsTest, CommentsAreForThoseWhoSeeTheMoodOrThePhoto)
 {
     const std::string parent02 = communityToken("parent02", "123456"); // class 101 only
@@ -377,8 +409,8 @@ TEST_F(ServiceGuardsTest, OnlyTheUsersOwnSessionGetsAChatTokenAndEveryClientOfTh
     // The teacher has the seed's four one-to-one messages waiting. A stranger, or
     // another user's session, asking for the teacher's chat token gets none.
     const std::string parentSession = signIn("parent01");
-    for (const auto& [key, session] : std::vector<std::pair<std::string, std::string>>{
-             {"2001", ""}, {"2001", "not-a-session"}, {"2001", parentSession}, {"13900000001", parentSession}}) {
+    for (const auto& [key, session] : std::vector<std::pair<std::string, std::string>>{{"2001", ""},
+             {"2001", "not-a-session"}, {"2001", parentSession}, {"13900000001", parentSession}}) {
         SCOPED_TRACE(key + " with \"" + session + "\"");
         EXPECT_EQ(chatSignIn(key, session), "");
     }

@@ -157,7 +157,8 @@ TEST_F(ServiceHttpTest, RequestsAreReadAsTheFrontReadsThemAndBrokenOnesRefused)
         {"a body over the limit", "POST / HTTP/1.1\r\nContent-Length: 99999999\r\n\r\n", 413},
         {"no HTTP", "HELLO\r\n\r\n", 400},
         {"a form of more fields than a form holds",
-            "POST / HTTP/1.1\r\nContent-Type: application/x-www-form-urlencoded\r\nContent-Length: 2000\r\n\r\n"
+            "POST / HTTP/1.1\r\nContent-Type: application/x-www-form-urlencoded\r\nContent-Length: "
+            "2000\r\n\r\n"
                 + std::string(2000, '&'),
             400},
     };
@@ -248,8 +249,10 @@ TEST_F(ServiceHttpTest, ConnectionsOfOnePeerAndBufferedBodiesAreBounded)
     }
     ASSERT_TRUE(MainLoopWait::until([&] { return http_->openConnections() == 2; }));
     const std::string small(1000, 'a');
-    EXPECT_EQ(ServiceFixture::statusOf(exchange("POST / HTTP/1.1\r\nHost: x\r\nConnection: close\r\nContent-Length: "
-                  "1000\r\n\r\n" + small)),
+    EXPECT_EQ(ServiceFixture::statusOf(
+                  exchange("POST / HTTP/1.1\r\nHost: x\r\nConnection: close\r\nContent-Length: "
+                           "1000\r\n\r\n"
+                      + small)),
         200)
         << "16 MB announced and nothing sent holds no budget";
     EXPECT_EQ(http_->bufferedBodyBytes(), 0u);
@@ -258,12 +261,13 @@ TEST_F(ServiceHttpTest, ConnectionsOfOnePeerAndBufferedBodiesAreBounded)
 
     tcp::socket slowBody(io_);
     slowBody.connect(endpoint());
-    asio::write(slowBody, asio::buffer("POST / HTTP/1.1\r\nHost: x\r\nContent-Length: 1000000\r\n\r\n"
-        + std::string(900000, 'b')));
+    asio::write(slowBody,
+        asio::buffer(
+            "POST / HTTP/1.1\r\nHost: x\r\nContent-Length: 1000000\r\n\r\n" + std::string(900000, 'b')));
     ASSERT_TRUE(MainLoopWait::until([&] { return http_->bufferedBodyBytes() == 900000; }))
         << "held: " << http_->bufferedBodyBytes();
-    const std::string second = exchange(
-        "POST / HTTP/1.1\r\nHost: x\r\nContent-Length: 300000\r\n\r\n" + std::string(300000, 'c'));
+    const std::string second
+        = exchange("POST / HTTP/1.1\r\nHost: x\r\nContent-Length: 300000\r\n\r\n" + std::string(300000, 'c'));
     EXPECT_TRUE(ServiceFixture::statusOf(second) == 503 || second.empty()) << second.substr(0, 200);
     EXPECT_TRUE(MainLoopWait::until([&] { return http_->counters().refusedBodies == 1; }));
     slowBody.close();
@@ -278,7 +282,8 @@ TEST_F(ServiceHttpTest, ABodyThatStopsComingClosesItsConnection)
     start(site(ok), limits);
     tcp::socket announced(io_);
     announced.connect(endpoint());
-    asio::write(announced, asio::buffer(std::string("POST / HTTP/1.1\r\nHost: x\r\nContent-Length: 100\r\n\r\nab")));
+    asio::write(
+        announced, asio::buffer(std::string("POST / HTTP/1.1\r\nHost: x\r\nContent-Length: 100\r\n\r\nab")));
     ASSERT_TRUE(MainLoopWait::until([&] { return http_->openConnections() == 1; }));
     EXPECT_TRUE(MainLoopWait::until([&] { return http_->openConnections() == 0; }, 20))
         << "a body silent beyond its time still holds its connection";

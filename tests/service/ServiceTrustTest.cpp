@@ -33,12 +33,14 @@ protected:
     {
         std::string body;
         for (const auto& [name, value] : fields)
-            body += "--b0undary\r\nContent-Disposition: form-data; name=\"" + name + "\"\r\n\r\n" + value + "\r\n";
+            body += "--b0undary\r\nContent-Disposition: form-data; name=\"" + name + "\"\r\n\r\n" + value
+                + "\r\n";
         body += "--b0undary\r\nContent-Disposition: form-data; name=\"fileupload\"; filename=\"" + fileName
             + "\"\r\nContent-Type: application/octet-stream\r\n\r\n" + content + "\r\n--b0undary--\r\n";
         return rawExchange(port,
-            "POST " + path + " HTTP/1.1\r\nHost: x\r\nConnection: close\r\n"
-                "Content-Type: multipart/form-data; boundary=b0undary\r\nContent-Length: "
+            "POST " + path
+                + " HTTP/1.1\r\nHost: x\r\nConnection: close\r\n"
+                  "Content-Type: multipart/form-data; boundary=b0undary\r\nContent-Length: "
                 + std::to_string(body.size()) + "\r\n\r\n" + body);
     }
 };
@@ -50,7 +52,8 @@ TEST_F(ServiceTrustTest, APartnerGrantNamingAnInternetAccountIsNoServiceUsersTok
     const std::string netToken = platform::jsonText(login["data"], "token");
     const std::string userId = platform::jsonText(login["data"], "userId");
     ASSERT_FALSE(netToken.empty()) << login.dump();
-    const Json grant = userCentre("appGrant", {{"appId", "504"}, {"userId", userId}, {"api_ids", "1"}}, netToken);
+    const Json grant
+        = userCentre("appGrant", {{"appId", "504"}, {"userId", userId}, {"api_ids", "1"}}, netToken);
     const std::string grantToken = platform::jsonText(grant, "token");
     ASSERT_FALSE(grantToken.empty()) << grant.dump();
     // The internet account that got it is numbered like the teacher (as the
@@ -58,12 +61,13 @@ TEST_F(ServiceTrustTest, APartnerGrantNamingAnInternetAccountIsNoServiceUsersTok
     service_->context().store.update("UPDATE tokens SET subject = 2001 WHERE token = ?", {grantToken});
 
     const std::string secret = ServerConfig::entry(ServerConfig::kPartnerClientSecret);
-    const std::string signing = "equip=iosequipSoftware=1equipVersion=G28R18X6.8.2access_token=" + grantToken
-        + "v=1.0" + secret;
+    const std::string signing
+        = "equip=iosequipSoftware=1equipVersion=G28R18X6.8.2access_token=" + grantToken + "v=1.0" + secret;
     const Json user = call(ServerConfig::kPartnerBaseURL, "GET", "/api/account.getLoggedInUser",
-        {{"equip", "ios"}, {"equipSoftware", "1"}, {"equipVersion", "G28R18X6.8.2"}, {"access_token", grantToken},
-            {"sig", QLNEncrypt::QLNmd5(signing)}, {"v", "1.0"}});
-    EXPECT_FALSE(user.contains("login_name")) << "the teacher's record went to a partner grant: " << user.dump();
+        {{"equip", "ios"}, {"equipSoftware", "1"}, {"equipVersion", "G28R18X6.8.2"},
+            {"access_token", grantToken}, {"sig", QLNEncrypt::QLNmd5(signing)}, {"v", "1.0"}});
+    EXPECT_FALSE(user.contains("login_name"))
+        << "the teacher's record went to a partner grant: " << user.dump();
 
     const long long files = count("SELECT COUNT(*) FROM community_netdisk WHERE owner_id = 2001");
     const std::string upload = multipartPost(service_->port("partner"), "/api/disk.uploaddiskfile",
@@ -76,8 +80,8 @@ TEST_F(ServiceTrustTest, APartnerGrantNamingAnInternetAccountIsNoServiceUsersTok
     const std::string partnerGrant = "/oauth/token?username=qln_parent01&password=123456&grant_type=password"
                                      "&scope=code&client_id="
         + ServerConfig::entry(ServerConfig::kPartnerClientId) + "&client_secret=" + secret;
-    const std::string userToken
-        = platform::jsonText(call(ServerConfig::kPartnerOAuthBaseURL, "POST", partnerGrant, {}), "access_token");
+    const std::string userToken = platform::jsonText(
+        call(ServerConfig::kPartnerOAuthBaseURL, "POST", partnerGrant, {}), "access_token");
     ASSERT_FALSE(userToken.empty());
     const std::string openId = platform::jsonText(grant, "openid");
     const std::string page = rawExchange(service_->port("partner"),
@@ -98,9 +102,10 @@ TEST_F(ServiceTrustTest, EightIdleBodyAnnouncementsLeaveASignedInReadAnswering)
         idle.back()->connect(
             {asio::ip::make_address("127.0.0.1"), static_cast<unsigned short>(service_->port("terminal"))});
         asio::write(*idle.back(),
-            asio::buffer(std::string(i % 2 ? "POST /x HTTP/1.1\r\nHost: x\r\nContent-Length: 8388608\r\n\r\nab"
-                                           : "POST /x HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n"
-                                             "2\r\nab\r\n")));
+            asio::buffer(
+                std::string(i % 2 ? "POST /x HTTP/1.1\r\nHost: x\r\nContent-Length: 8388608\r\n\r\nab"
+                                  : "POST /x HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n"
+                                    "2\r\nab\r\n")));
     }
     ASSERT_TRUE(MainLoopWait::until([&] { return service_->http().bufferedBodyBytes() == 16; }))
         << "the bytes that came, not those announced; held: " << service_->http().bufferedBodyBytes();
@@ -142,7 +147,8 @@ TEST_F(ServiceTrustTest, SocketsThatNeverSignInLeaveSignedInUsersTheirShare)
     EXPECT_EQ(refused, 4);
     EXPECT_EQ(platform::jsonInt(terminal("getnoticenum", {{"v", "1.0"}}, token), "result"), 1)
         << "a signed-in read is answered while the anonymous sockets hold their whole share";
-    ASSERT_TRUE(MainLoopWait::until([&] { return service_->http().counters().unsignedSocketsClosed == 8; }, 20))
+    ASSERT_TRUE(
+        MainLoopWait::until([&] { return service_->http().counters().unsignedSocketsClosed == 8; }, 20))
         << "closed: " << service_->http().counters().unsignedSocketsClosed;
     EXPECT_EQ(service_->chat().socketsOf(2001), 1u) << "the signed-in socket stays";
     ChatUser parent("3001");
@@ -154,7 +160,8 @@ TEST_F(ServiceTrustTest, StrangersGuessingAPasswordDoNotLockTheOwnerOut)
     auto& context = service_->context();
     const std::string account = "terminal:parent01";
     auto attempt = [&](const std::string& peer, bool right) {
-        return service::passwordAttempt(context, account, peer, [right] { return right; }, "用户名或密码错误");
+        return service::passwordAttempt(
+            context, account, peer, [right] { return right; }, "用户名或密码错误");
     };
     ASSERT_EQ(attempt("192.0.2.1", true), std::nullopt) << "the owner's phone signs in";
     // Wrong passwords from thirteen addresses (each within its own free failures):
@@ -165,7 +172,8 @@ TEST_F(ServiceTrustTest, StrangersGuessingAPasswordDoNotLockTheOwnerOut)
     ASSERT_TRUE(stranger.has_value()) << "a new address is held back once the account is being guessed";
     EXPECT_NE(stranger->find("秒后再试"), std::string::npos) << *stranger;
     EXPECT_EQ(attempt("192.0.2.1", true), std::nullopt) << "the owner's own address is not";
-    EXPECT_EQ(attempt("192.0.2.1", false), "用户名或密码错误") << "the owner mistyping is told so, not locked";
+    EXPECT_EQ(attempt("192.0.2.1", false), "用户名或密码错误")
+        << "the owner mistyping is told so, not locked";
 
     // An address guessing on its own is slowed by its own failures.
     for (int i = 0; i < 20; ++i)
@@ -181,14 +189,15 @@ TEST_F(ServiceTrustTest, SignInSpendsTheSameWorkOnNamesThatDoNotExist)
     for (const char* name : {"parent01", "nobody-at-all"}) {
         const long before = service::ServiceSecrets::checksRun();
         const Json reply = terminal("login2",
-            {{"username", name}, {"password", QLNEncrypt::QLNmd5("wrong")}, {"classid", "0"}, {"phone_model", "x86"},
-                {"phone_system", "1"}, {"login_imei", ""}, {"login_key", "1"}},
+            {{"username", name}, {"password", QLNEncrypt::QLNmd5("wrong")}, {"classid", "0"},
+                {"phone_model", "x86"}, {"phone_system", "1"}, {"login_imei", ""}, {"login_key", "1"}},
             "");
         EXPECT_EQ(platform::jsonText(reply, "desc"), "用户名或密码错误") << name;
         hashes[name] = service::ServiceSecrets::checksRun() - before;
     }
     EXPECT_GT(hashes["parent01"], 0);
-    EXPECT_EQ(hashes["nobody-at-all"], hashes["parent01"]) << "an unknown name answers sooner, so names can be told";
+    EXPECT_EQ(hashes["nobody-at-all"], hashes["parent01"])
+        << "an unknown name answers sooner, so names can be told";
 }
 
 TEST_F(ServiceTrustTest, AUserWritesAtItsRateAndStoresItsDaysQuotaAtMost)
@@ -215,12 +224,15 @@ TEST_F(ServiceTrustTest, UploadsAreOfTheirKindAndCountAgainstTheQuota)
     ASSERT_FALSE(teacher.token.empty());
     auto upload = [&](const std::string& kind, const std::string& bytes) {
         std::string body;
-        for (const auto& [name, value] : platform::FormFields{{"token", teacher.token}, {"contentType", kind}})
-            body += "--b0undary\r\nContent-Disposition: form-data; name=\"" + name + "\"\r\n\r\n" + value + "\r\n";
+        for (const auto& [name, value] :
+            platform::FormFields{{"token", teacher.token}, {"contentType", kind}})
+            body += "--b0undary\r\nContent-Disposition: form-data; name=\"" + name + "\"\r\n\r\n" + value
+                + "\r\n";
         body += "--b0undary\r\nContent-Disposition: form-data; name=\"file\"; filename=\"f\"\r\n\r\n" + bytes
             + "\r\n--b0undary--\r\n";
         const std::string answer = rawExchange(service_->port("chat"),
-            "POST /attachment/upload HTTP/1.1\r\nHost: x\r\nConnection: close\r\nContent-Type: multipart/form-data; "
+            "POST /attachment/upload HTTP/1.1\r\nHost: x\r\nConnection: close\r\nContent-Type: "
+            "multipart/form-data; "
             "boundary=b0undary\r\nContent-Length: "
                 + std::to_string(body.size()) + "\r\n\r\n" + body);
         return Json::parse(bodyOf(answer), nullptr, false);
@@ -243,7 +255,8 @@ TEST_F(ServiceTrustTest, UploadsAreOfTheirKindAndCountAgainstTheQuota)
         EXPECT_EQ(platform::jsonText(reply, "desc"), c.desc) << c.bytes;
     }
     // A user over the day's bytes stores nothing more.
-    ASSERT_EQ(service_->context().quota.charge("user:2001", service::UsageQuota::kDailyBytes - 100), std::nullopt);
+    ASSERT_EQ(
+        service_->context().quota.charge("user:2001", service::UsageQuota::kDailyBytes - 100), std::nullopt);
     EXPECT_EQ(platform::jsonText(upload("picture", "\xFF\xD8\xFF" + std::string(200, 'j')), "desc"),
         "今日存储空间已用完,请明天再试");
 }
@@ -254,14 +267,16 @@ TEST_F(ServiceTrustTest, ABatchReachesEachOfTheTeachersParentsOnce)
     Json batch = Json::array();
     for (int i = 0; i < 5; ++i)
         batch.push_back({{"recivid", "4001"}, {"messagecontent", "95"}, {"username", "李小明"}});
-    batch.push_back({{"recivid", "3002"}, {"messagecontent", "家长会"}, {"username", ""}}); // a parent of class 101
+    batch.push_back(
+        {{"recivid", "3002"}, {"messagecontent", "家长会"}, {"username", ""}}); // a parent of class 101
     batch.push_back({{"recivid", "2001"}, {"messagecontent", "给自己"}, {"username", ""}}); // no parent
     batch.push_back({{"recivid", "99999"}, {"messagecontent", "无此人"}, {"username", ""}});
     const long long before = count("SELECT COUNT(*) FROM messages");
-    const Json reply
-        = terminal("sendmsgbatch", {{"msgtype", "4"}, {"sendid", "2001"}, {"msglist", batch.dump()}}, teacher);
+    const Json reply = terminal(
+        "sendmsgbatch", {{"msgtype", "4"}, {"sendid", "2001"}, {"msglist", batch.dump()}}, teacher);
     EXPECT_EQ(platform::jsonInt(reply, "result"), 1) << reply.dump();
-    EXPECT_EQ(count("SELECT COUNT(*) FROM messages"), before + 2) << "one for 李小明's parent, one for parent02";
+    EXPECT_EQ(count("SELECT COUNT(*) FROM messages"), before + 2)
+        << "one for 李小明's parent, one for parent02";
     EXPECT_EQ(count("SELECT COUNT(*) FROM messages WHERE recipient_id = 2001 AND content = '给自己'"), 0);
 }
 
@@ -284,8 +299,9 @@ TEST_F(ServiceTrustTest, ARoomIsReadAPageAtATime)
     const std::string token = signIn("parent01");
     service_->context().store.transaction([&] {
         for (int i = 0; i < 250; ++i)
-            service_->context().store.query("INSERT INTO act_room_messages(room_id, user_id, content, type, time) "
-                                            "VALUES(11, 3001, ?, '1', '2026-12-12 10:00:00')",
+            service_->context().store.query(
+                "INSERT INTO act_room_messages(room_id, user_id, content, type, time) "
+                "VALUES(11, 3001, ?, '1', '2026-12-12 10:00:00')",
                 {"第" + std::to_string(i) + "条"});
         return true;
     });
@@ -300,8 +316,10 @@ TEST_F(ServiceTrustTest, ARoomIsReadAPageAtATime)
 TEST_F(ServiceTrustTest, LikesAreAParentsForItsChildrensTeachersAndWorksNeedTheirEvent)
 {
     const std::string teacher = signIn("teacher01");
-    EXPECT_EQ(platform::jsonText(terminal("praise", {{"teacher_id", "2001"}}, teacher), "desc"), "只能为孩子的老师点赞");
-    EXPECT_EQ(platform::jsonInt(terminal("praise", {{"teacher_id", "2001"}}, signIn("parent01")), "result"), 1);
+    EXPECT_EQ(platform::jsonText(terminal("praise", {{"teacher_id", "2001"}}, teacher), "desc"),
+        "只能为孩子的老师点赞");
+    EXPECT_EQ(
+        platform::jsonInt(terminal("praise", {{"teacher_id", "2001"}}, signIn("parent01")), "result"), 1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM praises WHERE parent_id = 2001"), 0);
 }
 

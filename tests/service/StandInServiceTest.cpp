@@ -234,7 +234,8 @@ TEST_F(StandInServiceTest, ChatOAuthAndPartnerCallsCheckTheirSignatures)
             const std::string path = address.substr(address.find("/files/"));
             const std::string answer = rawExchange(
                 service_->port("files"), "GET " + path + " HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
-            EXPECT_EQ(bodyOf(answer), "\xFF\xD8\xFFJPEG-BYTES") << "the stored photo is served at its address";
+            EXPECT_EQ(bodyOf(answer), "\xFF\xD8\xFFJPEG-BYTES")
+                << "the stored photo is served at its address";
         }
     }
 

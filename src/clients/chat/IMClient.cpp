@@ -172,7 +172,8 @@ IMClient::Ptr IMClient::loginWithId(
     // The service session proves who asks: the chat server issues a token only to its user.
     return postForm(
         ServerConfig::entry(ServerConfig::kIMLoginPath),
-        {{"userid", userId}, {"token", LoginerUtil::accessToken().value_or("")}, {"v", "1.0"}, {"apnstoken", ""}},
+        {{"userid", userId}, {"token", LoginerUtil::accessToken().value_or("")}, {"v", "1.0"},
+            {"apnstoken", ""}},
         [success = std::move(success)](const Json& reply) {
             if (success)
                 success(IMClientToken::fromDict(reply));

@@ -80,7 +80,8 @@ ServiceReply ChatHub::handle(const ServiceRequest& request)
 {
     // The second sign-in form posts to the server's root and reads an OAuth-style token.
     if (request.method == "POST" && request.path == "/" && request.has("userid")) {
-        auto user = provenUser(findUserByAnyId(context_.store, request.field("userid")), request.field("token"));
+        auto user
+            = provenUser(findUserByAnyId(context_.store, request.field("userid")), request.field("token"));
         const std::string token = user ? issueChatToken(number(*user, kUserId)) : "";
         return ServiceReply::json({{"access_token", token}, {"refresh_token", ""},
             {"expires_in", user ? static_cast<long long>(context_.store.tokenLifetime()) : 0},

@@ -167,34 +167,38 @@ Json communityPhotoItem(ServiceContext& context, const Row& photo)
 
 // A class's feed (`classId`), or the caller's friends' feed: the moods of the
 // caller's classes, the caller's own, and the personal moods of classmates.
+// The rows of a list the protocol asks for whole (one page only): never more than this.
+constexpr long long kCommunityMaxRows = 1000;
+
 Json communityFeed(ServiceContext& context, const ServiceRequest& request, std::optional<long long> classId,
     long long callerId)
 {
     const long long count
         = std::max(1LL, std::min(50LL, communityNumber(request.field("count")).value_or(10)));
     const long long page = std::max(1LL, communityNumber(request.field("page")).value_or(1));
-    std::vector<Json> items;
+    // Only the page asked for is read: moods first (newest first), then a class's photos.
+    const long long offset = (std::min(page, 100000LL) - 1) * count;
     const std::string moods = "SELECT id, user_id, content, posted_at FROM community_moods";
     const std::string classes = kCommunityClassesOf;
-    const auto rows = classId
-        ? context.store.query(moods + " WHERE class_id = ? ORDER BY id DESC", {*classId})
-        : context.store.query(moods + " WHERE user_id = ?1 OR class_id IN (" + classes
-                + ") OR (class_id = 0 AND user_id IN (SELECT user_id FROM teaching WHERE class_id IN ("
-                + classes + ") UNION SELECT parent_id FROM children WHERE class_id IN (" + classes
-                + "))) ORDER BY id DESC",
-            {callerId});
-    for (const auto& row : rows)
-        items.push_back(communityFeedItem(context, row));
-    if (classId)
+    const std::string where = classId ? std::string(" WHERE class_id = ?1")
+                                      : " WHERE user_id = ?1 OR class_id IN (" + classes
+            + ") OR (class_id = 0 AND user_id IN (SELECT user_id FROM teaching WHERE class_id IN (" + classes
+            + ") UNION SELECT parent_id FROM children WHERE class_id IN (" + classes + ")))";
+    const long long owner = classId ? *classId : callerId;
+    Json out = Json::array();
+    for (const auto& row :
+        context.store.query(moods + where + " ORDER BY id DESC LIMIT ?2 OFFSET ?3", {owner, count, offset}))
+        out.push_back(communityFeedItem(context, row));
+    if (classId && static_cast<long long>(out.size()) < count) {
+        auto total = context.store.queryOne("SELECT COUNT(*) FROM community_moods" + where, {owner});
+        const long long photoOffset = std::max(0LL, offset - (total ? number(*total, 0) : 0));
         for (const auto& row : context.store.query(
                  "SELECT p.id, p.album_id, p.owner_id, p.caption, p.file, p.taken_at FROM community_photos p "
-                 "JOIN community_albums a ON a.id = p.album_id WHERE a.class_id = ? ORDER BY p.taken_at DESC, p.id DESC",
-                 {*classId}))
-            items.push_back(communityPhotoItem(context, row));
-    Json out = Json::array();
-    for (size_t i = static_cast<size_t>((page - 1) * count); i < items.size() && out.size() < size_t(count);
-         ++i)
-        out.push_back(items[i]);
+                 "JOIN community_albums a ON a.id = p.album_id WHERE a.class_id = ? "
+                 "ORDER BY p.taken_at DESC, p.id DESC LIMIT ? OFFSET ?",
+                 {*classId, count - static_cast<long long>(out.size()), photoOffset}))
+            out.push_back(communityPhotoItem(context, row));
+    }
     return out;
 }
 
@@ -208,7 +212,8 @@ Json communityAlbums(ServiceContext& context, const ServiceRequest& request, std
           "(SELECT COUNT(*) FROM community_photos p WHERE p.album_id = a.id), u.nickname, "
           "(SELECT file FROM community_photos p WHERE p.album_id = a.id ORDER BY p.id LIMIT 1) "
           "FROM community_albums a JOIN users u ON u.id = a.owner_id WHERE "
-        + std::string(classId ? "a.class_id = ?" : "a.class_id = 0 AND a.owner_id = ?") + " ORDER BY a.id";
+        + std::string(classId ? "a.class_id = ?" : "a.class_id = 0 AND a.owner_id = ?")
+        + " ORDER BY a.id LIMIT " + std::to_string(kCommunityMaxRows);
     Json out = Json::array();
     for (const auto& row : context.store.query(sql, {classId ? *classId : owner.value_or(0)})) {
         Json album = {{"aid", number(row, 0)}, {"uid", text(row, 1)}, {"name", text(row, 2)},
@@ -230,8 +235,8 @@ Json communityPhotos(ServiceContext& context, const ServiceRequest& request)
     for (const auto& row : context.store.query(
              "SELECT p.id, p.album_id, p.owner_id, p.caption, p.file, p.taken_at, p.views, "
              "(SELECT COUNT(*) FROM community_comments c WHERE c.target = 'photo' AND c.target_id = p.id) "
-             "FROM community_photos p WHERE p.album_id = ? ORDER BY p.id",
-             {communityNumber(request.field("aid")).value_or(0)})) {
+             "FROM community_photos p WHERE p.album_id = ? ORDER BY p.id LIMIT ?",
+             {communityNumber(request.field("aid")).value_or(0), kCommunityMaxRows})) {
         const std::string address = communityFile(context, text(row, 4));
         out.push_back({{"view_count", number(row, 6)}, {"uid", text(row, 2)}, {"url_tiny", address},
             {"caption", text(row, 3)}, {"comment_count", number(row, 7)}, {"aid", text(row, 1)},
@@ -465,7 +470,8 @@ std::optional<ServiceReply> handleCommunityCall(ServiceContext& context, const S
             return ServiceReply::json({{"result", 0}, {"desc", album ? "没有图片" : "相册不存在"}});
         if (auto refusal = overCap(field("caption"), kMaxCaption, "图片描述"))
             return ServiceReply::json({{"result", 0}, {"desc", *refusal}});
-        if (auto refusal = uploadRefusal(context, userOwner(caller.userId), request.files[0], UploadKind::Picture))
+        if (auto refusal
+            = uploadRefusal(context, userOwner(caller.userId), request.files[0], UploadKind::Picture))
             return ServiceReply::json({{"result", 0}, {"desc", *refusal}});
         const std::string address = storeUpload(context, "pictures", request.files[0], ".jpg");
         long long id = 0;
@@ -483,7 +489,8 @@ std::optional<ServiceReply> handleCommunityCall(ServiceContext& context, const S
     if (path == "api/disk/uploadtonetdisk") {
         if (request.files.empty())
             return ServiceReply::json({{"result", 0}, {"desc", "没有文件"}});
-        if (auto refusal = uploadRefusal(context, userOwner(caller.userId), request.files[0], UploadKind::File))
+        if (auto refusal
+            = uploadRefusal(context, userOwner(caller.userId), request.files[0], UploadKind::File))
             return ServiceReply::json({{"result", 0}, {"desc", *refusal}});
         const std::string address = storeUpload(context, "downloads", request.files[0], ".jpg");
         long long id = 0;

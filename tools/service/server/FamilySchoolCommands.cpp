@@ -76,13 +76,15 @@ Json sendBatch(ServiceContext& context, const CommandCall& call)
             continue;
         const long long value = std::stoll(id);
         long long recipient = 0, student = 0;
-        if (auto child = context.store.queryOne("SELECT ch.parent_id FROM children ch JOIN teaching t "
-                                                "ON t.class_id = ch.class_id WHERE ch.id = ? AND t.user_id = ?",
+        if (auto child
+            = context.store.queryOne("SELECT ch.parent_id FROM children ch JOIN teaching t "
+                                     "ON t.class_id = ch.class_id WHERE ch.id = ? AND t.user_id = ?",
                 {value, *call.subject})) {
             recipient = number(*child, 0);
             student = value;
-        } else if (context.store.queryOne("SELECT 1 FROM children ch JOIN teaching t ON t.class_id = ch.class_id "
-                                          "WHERE ch.parent_id = ? AND t.user_id = ?",
+        } else if (context.store.queryOne(
+                       "SELECT 1 FROM children ch JOIN teaching t ON t.class_id = ch.class_id "
+                       "WHERE ch.parent_id = ? AND t.user_id = ?",
                        {value, *call.subject})) {
             recipient = value;
         } else {

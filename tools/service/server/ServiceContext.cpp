@@ -6,13 +6,13 @@
 #include "platform/foundation/WallClock.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <mutex>
-#include <cmath>
-#include <ctime>
-#include <cstdio>
 #include <random>
 
 namespace hs::service {
@@ -87,10 +87,10 @@ std::optional<std::string> passwordAttempt(ServiceContext& context, const std::s
     // failures, and the account's failures hold back only addresses that never
     // signed in to it, so strangers cannot lock the owner out.
     const std::string address = "peer:" + peer;
-    const bool knownAddress = context.store
-                                  .queryOne("SELECT 1 FROM sign_in_addresses WHERE account = ? AND address = ?",
-                                      {account, peer})
-                                  .has_value();
+    const bool knownAddress
+        = context.store
+              .queryOne("SELECT 1 FROM sign_in_addresses WHERE account = ? AND address = ?", {account, peer})
+              .has_value();
     const double wait = std::max(knownAddress ? 0.0 : context.signInsByAccount.waitFor(account),
         context.signInsByPeer.waitFor(address));
     if (wait > 0) {

@@ -100,7 +100,10 @@ constexpr size_t kHeaderLimit = 64 * 1024;
 class FileSlice {
 public:
     void close(beast::error_code& code) { file_.close(code); }
-    void open(const char* path, beast::file_mode mode, beast::error_code& code) { file_.open(path, mode, code); }
+    void open(const char* path, beast::file_mode mode, beast::error_code& code)
+    {
+        file_.open(path, mode, code);
+    }
     bool is_open() const { return file_.is_open(); }
     std::uint64_t size(beast::error_code& code) const
     {
@@ -445,7 +448,8 @@ struct ServiceHttp::Impl::Socket : WebSocketPeer, std::enable_shared_from_this<S
             if (code || self->ended || !self->counted)
                 return;
             ++self->server->counters.unsignedSocketsClosed;
-            self->server->tell("closed a web socket of " + self->connection->peer() + " that did not sign in");
+            self->server->tell(
+                "closed a web socket of " + self->connection->peer() + " that did not sign in");
             self->drop();
         });
         ws.read_message_max(server->limits.webSocketMessageBytes);
@@ -745,8 +749,8 @@ struct ServiceHttp::Impl::Session : std::enable_shared_from_this<Session> {
         fileResponse.body().reset(std::move(slice), code);
         fileResponse.keep_alive(keepAlive);
         fileResponse.prepare_payload();
-        http::async_write(
-            *stream, fileResponse, [self = shared_from_this(), keepAlive](beast::error_code code, std::size_t) {
+        http::async_write(*stream, fileResponse,
+            [self = shared_from_this(), keepAlive](beast::error_code code, std::size_t) {
                 self->fileResponse = {};
                 if (code || !keepAlive)
                     return self->shut();

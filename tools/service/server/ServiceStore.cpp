@@ -483,8 +483,9 @@ std::string ServiceStore::issueToken(const std::string& kind, long long subject)
     transaction([&] {
         db_.executeUpdate("DELETE FROM tokens WHERE expires_at < ?", {now});
         // An owner keeps its newest tokens of a kind: sign-ins in a loop cannot fill the disk.
-        db_.executeUpdate("DELETE FROM tokens WHERE kind = ? AND subject = ? AND token NOT IN (SELECT token FROM "
-                          "tokens WHERE kind = ? AND subject = ? ORDER BY expires_at DESC LIMIT ?)",
+        db_.executeUpdate(
+            "DELETE FROM tokens WHERE kind = ? AND subject = ? AND token NOT IN (SELECT token FROM "
+            "tokens WHERE kind = ? AND subject = ? ORDER BY expires_at DESC LIMIT ?)",
             {kind, subject, kind, subject, kLiveTokensPerOwner - 1});
         db_.executeUpdate("DELETE FROM chat_devices WHERE token NOT IN (SELECT token FROM tokens)");
         return db_.executeUpdate("INSERT INTO tokens(token, kind, subject, expires_at) VALUES(?, ?, ?, ?)",

@@ -393,7 +393,8 @@ void addTerminalCommands(CommandServer& server)
             if (part.name == "fileupload" && !part.content.empty())
                 picture = &part;
         if (picture)
-            if (auto refusal = uploadRefusal(context, userOwner(*call.subject), *picture, UploadKind::Picture))
+            if (auto refusal
+                = uploadRefusal(context, userOwner(*call.subject), *picture, UploadKind::Picture))
                 return {{"result", 0}, {"desc", *refusal}};
         const long long report
             = context.store.insert("INSERT INTO reports(reporter_id, content, reported_at) VALUES(?, ?, ?)",

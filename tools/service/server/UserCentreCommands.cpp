@@ -346,10 +346,7 @@ void addUserCentreCommands(CommandServer& server)
                 return refused("账号或密码错误");
             if (auto refusal = passwordAttempt(
                     context, "terminal:" + call.field("qlnUserId"), call.peer(),
-                    [&] {
-                        return userPasswordMatches(user, call.field("qlnPassword"));
-                    },
-                    "账号或密码错误"))
+                    [&] { return userPasswordMatches(user, call.field("qlnPassword")); }, "账号或密码错误"))
                 return refused(*refusal);
             const long long netId = number(*account, kNetId), userId = number(*user, kUserId);
             context.store.transaction([&] {

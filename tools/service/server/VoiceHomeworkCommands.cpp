@@ -181,7 +181,8 @@ Json homeworkPublish(ServiceContext& context, const CommandCall& call)
         return homeworkRefused("发送内容不能为空");
     if (auto refusal = overCap(call.field("recodetime"), kMaxRecordingLength, "录音时长"))
         return homeworkRefused(*refusal);
-    for (const auto& [part, kind] : {std::pair{picture, UploadKind::Picture}, std::pair{voice, UploadKind::Voice}})
+    for (const auto& [part, kind] :
+        {std::pair{picture, UploadKind::Picture}, std::pair{voice, UploadKind::Voice}})
         if (part)
             if (auto refusal = uploadRefusal(context, userOwner(me), *part, kind))
                 return homeworkRefused(*refusal);
