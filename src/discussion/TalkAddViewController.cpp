@@ -122,7 +122,10 @@ void TalkAddViewController::send()
     const std::string picName = picture_ ? picName_ : "";
     const std::string originalId = isForward() ? o_topicid_ : "0";
     send_.start(
-        [&](auto done) { return TalkClient_sq::sharedClient().talkAdd_sq(*text, picName, originalId, done); },
+        [&](auto done) {
+            return TalkClient_sq::sharedClient().talkAdd_sq(
+                *text, picName, originalId, forgettingDraftOnceTaken(*text, done));
+        },
         [this](ServiceResult<ResultMsg> sent) {
             if (!sent)
                 return sendFailed(sent.error());

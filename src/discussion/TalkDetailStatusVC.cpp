@@ -19,6 +19,8 @@
 #include "platform/web/WebView.h"
 #include "widgets/OverlayHudHelper.h"
 
+#include <limits>
+
 namespace hs {
 
 using namespace platform;
@@ -44,7 +46,10 @@ std::string TalkDetailStatusVC::raisedCount(const std::optional<std::string>& co
     try {
         size_t used = 0;
         const long long value = std::stoll(*count, &used);
-        return used == count->size() ? std::to_string(value + 1) : "1";
+        if (used != count->size())
+            return "1";
+        // The largest count stays as it is rather than overflow.
+        return std::to_string(value == std::numeric_limits<long long>::max() ? value : value + 1);
     } catch (const std::exception&) {
         return "1";
     }

@@ -453,3 +453,22 @@ TEST_F(TalkScreensTest, TheDetailReportsThePost)
 }
 
 } // namespace
+
+TEST(TalkRaisedCountTest, ACountGoesUpByOneWithoutOverflowAndAnUnreadableOneStartsAtOne)
+{
+    const struct {
+        std::optional<std::string> count;
+        const char* raised;
+    } cases[] = {
+        {std::nullopt, "1"},
+        {"", "1"},
+        {"4", "5"},
+        {"-1", "0"},
+        {"4x", "1"},
+        {"9223372036854775806", "9223372036854775807"},
+        {"9223372036854775807", "9223372036854775807"},
+        {"99999999999999999999", "1"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TalkDetailStatusVC::raisedCount(c.count), c.raised) << c.count.value_or("(none)");
+}
