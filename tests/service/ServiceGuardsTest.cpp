@@ -265,15 +265,16 @@ TEST_F(ServiceGuardsTest, CommunityPagesOfAnotherClassOrFamilyAreRefused)
         EXPECT_NE(platform::jsonText(item, "title"), "二班的秘密");
 }
 
-TEST_F(ServiceGuardsTest, AClassFeedIsReadAPageAtATimeMoodsThenPhotos)
+TEST_F(ServiceGuardsTest, AClassFeedIsReadAPageAtATimeAsOneStreamNewestFirst)
 {
     const std::string parent02 = communityToken("parent02", "123456");
     ASSERT_FALSE(parent02.empty());
     service_->context().store.transaction([&] {
         for (int i = 0; i < 25; ++i)
             service_->context().store.query(
+                // Later than anything the seed stamps, whatever the day.
                 "INSERT INTO community_moods(user_id, class_id, content, posted_at) VALUES(3002, 101, ?, "
-                "'2026-12-12 10:00:00')",
+                "'2999-12-12 10:00:00')",
                 {"心情" + std::to_string(i)});
         return true;
     });
