@@ -32,7 +32,7 @@ namespace {
 
 constexpr double kTalkDetailX = 22;
 constexpr double kTalkDetailWidth = 280;
-constexpr double kPictureGap = 5;
+constexpr double kDetailPictureGap = 5;
 
 } // namespace
 
@@ -108,10 +108,10 @@ void TalkDetailStatusVC::gotoShow()
             reView_->addSubview(item);
         if ((retwitterImageV_ = picture(msg_.m_strO_imageUrl))) {
             retwitterImageV_->setFrame(
-                Rect(8, text->frame().maxY() + kPictureGap, kPictureSize, kPictureSize));
+                Rect(8, text->frame().maxY() + kDetailPictureGap, kPictureSize, kPictureSize));
             reView_->addSubview(retwitterImageV_);
             Rect box = reView_->frame();
-            reView_->setFrame(Rect(box.x(), box.y(), box.width(), box.height() + kPictureGap + kPictureSize));
+            reView_->setFrame(Rect(box.x(), box.y(), box.width(), box.height() + kDetailPictureGap + kPictureSize));
         }
         scroll_->addSubview(reView_);
     }
@@ -134,7 +134,7 @@ void TalkDetailStatusVC::setViewsHeight()
 {
     double bottom = label_->frame().maxY();
     if (contentImageV_) {
-        contentImageV_->setFrame(Rect(kTalkDetailX + 8, bottom + kPictureGap, kPictureSize, kPictureSize));
+        contentImageV_->setFrame(Rect(kTalkDetailX + 8, bottom + kDetailPictureGap, kPictureSize, kPictureSize));
         bottom = contentImageV_->frame().maxY();
     }
     if (reView_) {

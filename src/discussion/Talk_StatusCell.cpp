@@ -17,12 +17,12 @@ namespace {
 // The box's header: the forwarded author and time above its text.
 constexpr double kTalkBoxHeader = 26;
 // Between a text and the picture under it.
-constexpr double kPictureGap = 5;
+constexpr double kRowPictureGap = 5;
 
 // The room a picture takes under its text, nothing without one.
 double pictureRoom(const std::string& url)
 {
-    return url.empty() ? 0 : kPictureGap + Talk_StatusCell::kPictureSize;
+    return url.empty() ? 0 : kRowPictureGap + Talk_StatusCell::kPictureSize;
 }
 
 std::shared_ptr<ImageView> pictureView()
@@ -110,7 +110,7 @@ void Talk_StatusCell::setupCell(const TalkInfo& post)
     RemoteImage::setImage(*avatarImage_, LoginerUtil::imageOfUserWith(post.m_strUserId), Image::named("avatar1_bg.png"));
     label_->setFrame(Rect(kTextX, kTextTop, TalkText::kTextWidth, post.m_contentHeight));
     label_->loadHTMLString(post.m_strHtmlMessage, TalkText::baseURL());
-    showPicture(*contentImage_, post.m_strImageUrl, kTextX, label_->frame().maxY() + kPictureGap);
+    showPicture(*contentImage_, post.m_strImageUrl, kTextX, label_->frame().maxY() + kRowPictureGap);
     if (!post.isForward()) {
         // A box left from an earlier post of this reused cell goes out of sight.
         if (reView_)
@@ -124,7 +124,7 @@ void Talk_StatusCell::setupCell(const TalkInfo& post)
     reTimeLabel_->setText(post.o_time());
     reLabel_->setFrame(Rect(10, kTalkBoxHeader, TalkText::kForwardWidth, post.m_oContentHeight));
     reLabel_->loadHTMLString(post.m_strO_htmlMessage, TalkText::baseURL());
-    showPicture(*reContentImage_, post.m_strO_imageUrl, 10, reLabel_->frame().maxY() + kPictureGap);
+    showPicture(*reContentImage_, post.m_strO_imageUrl, 10, reLabel_->frame().maxY() + kRowPictureGap);
     const double top = label_->frame().maxY() + pictureRoom(post.m_strImageUrl) + 4;
     reView_->setFrame(Rect(kTextX, top, TalkText::kTextWidth,
         post.m_oContentHeight + pictureRoom(post.m_strO_imageUrl) + kTalkBoxHeader + 4));
