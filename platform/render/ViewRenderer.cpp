@@ -9,6 +9,7 @@
 #include "platform/render/TextBridge.h"
 #include "platform/render/TextPainter.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/TextField.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/KeyframeAnimation.h"
@@ -31,6 +32,19 @@
 namespace platform {
 
 namespace {
+
+// A text field with the rounded border keeps its background inside the border,
+// as the platform draws it: no square corners behind the rounded ones.
+double backgroundCornerRadius(const View& view)
+{
+    const double radius = view.layer().cornerRadius;
+    if (radius > 0)
+        return radius;
+    if (const auto* field = dynamic_cast<const TextField*>(&view);
+        field && field->borderStyle() == TextBorderStyle::RoundedRect)
+        return ControlPainter::kRoundedFieldRadius;
+    return radius;
+}
 
 // Newest first, so a subclass registered after its base finds its own drawer first.
 std::vector<std::pair<std::type_index, ViewRenderer::TypedDrawer>>& contentDrawers()
@@ -379,7 +393,7 @@ void drawSubtree(cairo_t* cr, const View& view)
         RoundedRect::addPath(cr, 0, 0, w, h, layer.cornerRadius);
         cairo_clip(cr);
     }
-    fillColor(cr, view.backgroundColor(), w, h, layer.cornerRadius);
+    fillColor(cr, view.backgroundColor(), w, h, backgroundCornerRadius(view));
     if (layer.contents)
         ImagePainter::draw(cr, layer.contents, Rect(0, 0, w, h));
     cairo_save(cr);

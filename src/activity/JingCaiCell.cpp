@@ -17,12 +17,16 @@ JingCaiCell::JingCaiCell()
     setFrame(Rect(0, 0, 320, 90));
     iconIV = std::make_shared<platform::ImageView>(Rect(10, 10, 90, 70));
     iconIV->setClipsToBounds(true);
+    iconIV->setContentMode(platform::ContentMode::ScaleAspectFill);
     titleLabel = std::make_shared<platform::Label>(Rect(110, 10, 200, 22));
     titleLabel->setFont(platform::Font::boldSystemFont(15));
     titleLabel->setTextColor(ColorHelper::colorWithHex(0x333333));
     timeLabel = std::make_shared<platform::Label>(Rect(110, 36, 200, 18));
     timeLabel->setFont(platform::Font::systemFont(12));
     timeLabel->setTextColor(ColorHelper::colorWithHex(0x888888));
+    // Start and end with their seconds are wider than the row: drawn smaller, not cut.
+    timeLabel->setAdjustsFontSizeToFitWidth(true);
+    timeLabel->setMinimumScaleFactor(0.75);
     addressLabel = std::make_shared<platform::Label>(Rect(110, 58, 200, 18));
     addressLabel->setFont(platform::Font::systemFont(12));
     addressLabel->setTextColor(ColorHelper::colorWithHex(0x888888));

@@ -1,4 +1,5 @@
 #include "discussion/DiscussionComposer.h"
+#include "core/UserScoped.h"
 
 #include "core/ViewUtil.h"
 #include "platform/foundation/Utf16.h"
@@ -28,8 +29,9 @@ struct ComposerDraft {
 
 std::map<std::string, ComposerDraft>& composerDrafts()
 {
-    static std::map<std::string, ComposerDraft> drafts;
-    return drafts;
+    // The user's own: another user signed in on the phone starts with none.
+    static UserScoped<std::map<std::string, ComposerDraft>> drafts;
+    return drafts.get();
 }
 
 } // namespace
@@ -47,6 +49,13 @@ std::string DiscussionComposer::draftFor(const std::string& key)
 void DiscussionComposer::forgetAllDrafts()
 {
     composerDrafts().clear();
+}
+
+void DiscussionComposer::forgetDraftIfStill(const std::string& key, const std::string& text)
+{
+    auto& drafts = composerDrafts();
+    if (const auto found = drafts.find(key); found != drafts.end() && trimmed(found->second.text) == text)
+        drafts.erase(found);
 }
 
 ImagePtr DiscussionComposer::draftPicture() const
@@ -151,10 +160,15 @@ std::optional<std::string> DiscussionComposer::textToSend()
     view()->endEditing(true);
     std::string text = trimmed(textView_->text());
     if (text.empty()) {
-        AlertView::show("提示", kEmptyMessage, "确定");
+        emptyTextRefused();
         return std::nullopt;
     }
     return text;
+}
+
+void DiscussionComposer::emptyTextRefused()
+{
+    AlertView::show("提示", kEmptyMessage, "确定");
 }
 
 std::optional<std::string> DiscussionComposer::startSending(const std::string& overlayText)

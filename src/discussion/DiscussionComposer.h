@@ -60,8 +60,11 @@ protected:
     explicit DiscussionComposer(std::string draftKey);
     ~DiscussionComposer() override;
 
-    // The trimmed text, or nothing after the alert "内容不能为空".
+    // The trimmed text, or nothing after emptyTextRefused().
     std::optional<std::string> textToSend();
+    // Tells that an empty text is not sent: the alert "内容不能为空" unless a
+    // composer says it its own way.
+    virtual void emptyTextRefused();
     // The text to send with the button off and the overlay shown, or nothing
     // (a request runs, or the text is empty).
     std::optional<std::string> startSending(const std::string& overlayText = "");
@@ -77,6 +80,19 @@ protected:
     void setSending(bool sending, const std::string& overlayText = "");
     // After a sent text: nothing comes back as draft.
     void forgetDraft();
+    // `done` that first forgets the draft when the service took `text` (and the
+    // draft is still that text), also when the composer was left while it was
+    // sent: the slot then drops the composer's own callback.
+    template<class Done>
+    auto forgettingDraftOnceTaken(const std::string& text, Done done) const
+    {
+        return [key = draftKey_, text, done = std::move(done)](auto result) mutable {
+            if (result.ok())
+                forgetDraftIfStill(key, text);
+            done(std::move(result));
+        };
+    }
+    static void forgetDraftIfStill(const std::string& key, const std::string& text);
     // The picture kept with the draft (nothing: none).
     platform::ImagePtr draftPicture() const;
     void keepDraftPicture(const platform::ImagePtr& picture);

@@ -57,6 +57,11 @@ void TalkAddViewController::viewDidLoad()
     }
 }
 
+void TalkAddViewController::emptyTextRefused()
+{
+    OverlayHudHelper::showMsg(kEmptyToast, *view());
+}
+
 std::shared_ptr<TextView> TalkAddViewController::makeTextView(const Rect& frame)
 {
     auto editor = std::make_shared<RichTextView>(frame);
@@ -122,7 +127,10 @@ void TalkAddViewController::send()
     const std::string picName = picture_ ? picName_ : "";
     const std::string originalId = isForward() ? o_topicid_ : "0";
     send_.start(
-        [&](auto done) { return TalkClient_sq::sharedClient().talkAdd_sq(*text, picName, originalId, done); },
+        [&](auto done) {
+            return TalkClient_sq::sharedClient().talkAdd_sq(
+                *text, picName, originalId, forgettingDraftOnceTaken(*text, done));
+        },
         [this](ServiceResult<ResultMsg> sent) {
             if (!sent)
                 return sendFailed(sent.error());

@@ -160,7 +160,10 @@ void TwitterVC::send()
 void TwitterVC::post(const std::string& text, const std::string& picturePath)
 {
     send_.start(
-        [&](auto done) { return TwiterClient::sharedClient().addTwitter(text, picturePath, o_id_, done); },
+        [&](auto done) {
+            return TwiterClient::sharedClient().addTwitter(
+                text, picturePath, o_id_, forgettingDraftOnceTaken(text, done));
+        },
         [this](ServiceResult<ResultMsg> sent) {
             if (!sent)
                 return sendFailed(sent.error());

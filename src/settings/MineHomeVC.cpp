@@ -339,7 +339,7 @@ void MineHomeVC::removeTempFile()
 bool MineHomeVC::removeDocumentFile()
 {
     // The name becomes one folder under "download": anything that could leave it is refused.
-    const auto folder = DownloadFolder::exactUserFolder();
+    const auto folder = DownloadFolder::userFolder();
     if (folder)
         DownloadFolder::emptyFolder(*folder);
     return folder.has_value();

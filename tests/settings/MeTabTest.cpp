@@ -237,11 +237,9 @@ TEST_F(MeTabTest, ClearCacheEmptiesOnlyTheTemporaryAndTheUsersDownloadFolders)
         bool ownFolderEmptied;
     };
     const Case cases[] = {
-        {kLoginName, true},
-        {"", false},
-        {"..", false},
-        {"../download", false},
-        {"a/b", false},
+        {kLoginName, true}, {"", false}, {"..", false}, {"../download", false}, {"a/b", false},
+        {".", false}, // would be the download root: every user's downloads
+        {" .other", false}, // downloads would go to "other" while this name's own folder was emptied
     };
     UiDriver ui = openMe();
     for (const Case& c : cases) {

@@ -3,6 +3,7 @@
 
 #include "widgets/DailyDrawHook.h"
 
+#include "chat/ChatViewController.h"
 #include "core/SNUser.h"
 #include "settings/AboutNewViewController.h"
 #include "settings/InfoSetViewController.h"
@@ -171,6 +172,30 @@ TEST_F(InfoSetTest, IntervalInForceByUser)
     EXPECT_EQ(UserDefaults::standard().objectForKey("info_interval"), (Json{{"7001", "600"}}));
 }
 
+TEST_F(InfoSetTest, AChatBannerTappedWhileTheSettingIsShownOpensTheOlderChat)
+{
+    auto root = std::make_shared<platform::ViewController>();
+    UiDriver ui = show(root);
+    auto screen = std::make_shared<InfoSetViewController>();
+    navigation->pushViewController(screen, false);
+    ui.finishAnimations();
+    platform::NotificationCenter::defaultCenter().post("ShowNotifition");
+    ui.finishAnimations();
+    auto chat = ui.topScreenAs<ChatViewController>();
+    ASSERT_NE(chat, nullptr);
+    ASSERT_NE(chat->navigationController(), nullptr);
+    EXPECT_EQ(chat->navigationController()->viewControllers().front(), chat)
+        << "the root of a stack of its own";
+    chat->navigationController()->dismissViewController(false);
+    ui.finishAnimations();
+    // Gone from the screen, it no longer answers.
+    navigation->popViewController(false);
+    ui.finishAnimations();
+    platform::NotificationCenter::defaultCenter().post("ShowNotifition");
+    ui.finishAnimations();
+    EXPECT_EQ(ui.topScreen(), root);
+}
+
 class SkinFromMeTabTest : public SettingsFixture {
 protected:
     // The theme screen pushed from the me tab's "主题设置".
@@ -309,7 +334,9 @@ TEST_F(AboutPageTest, ShowsTheLogoBrandAndVersion)
     EXPECT_TRUE(ui.shows("云岭星桥学堂"));
     EXPECT_TRUE(ui.shows("V6.8.2"));
     EXPECT_EQ(about->dailyDraw()->pageCode(), "35");
-    EXPECT_EQ(about->versionLabel()->frame().x(), about->logo()->frame().maxX());
+    // The version is centred under the logo and the brand line.
+    EXPECT_DOUBLE_EQ(about->versionLabel()->frame().midX(), about->logo()->frame().midX());
+    EXPECT_EQ(about->versionLabel()->textAlignment(), platform::TextAlignment::Center);
 }
 
 } // namespace

@@ -46,7 +46,7 @@ ServiceReply passwordGrant(ServiceContext& context, const ServiceRequest& reques
             context, kind + ":" + userName, request.peer,
             [&] {
                 user = findUserByAnyId(context.store, userName);
-                return user && passwordMatches(text(*user, kUserPassword), request.field("password"));
+                return userPasswordMatches(user, request.field("password"));
             },
             "用户名或密码错误"))
         return error("invalid_grant", *refusal, 400);
@@ -140,11 +140,14 @@ ServiceReply handleChatOAuth(ServiceContext& context, const ServiceRequest& requ
             + ServerConfig::entry(ServerConfig::kIMClientSecret);
         if (!signatureMatches(request.field("sig"), signing))
             return ServiceReply::json({{"result", "0"}, {"desc", "签名错误"}, {"description", ""}});
-        if (!context.store.tokenSubject(token, "im"))
+        const auto owner = context.store.tokenSubject(token, "im");
+        if (!owner)
             return ServiceReply::json(
                 {{"result", "0"}, {"desc", "token过期,请重新登录"}, {"description", ""}});
         if (request.files.empty())
             return ServiceReply::json({{"result", "0"}, {"desc", "没有图片"}, {"description", ""}});
+        if (auto refusal = uploadRefusal(context, userOwner(*owner), request.files[0], UploadKind::Picture))
+            return ServiceReply::json({{"result", "0"}, {"desc", *refusal}, {"description", ""}});
         return ServiceReply::json({{"result", "1"}, {"desc", ""},
             {"description", storeUpload(context, "pictures", request.files[0], ".jpg")}});
     }
@@ -204,7 +207,7 @@ std::optional<ServiceReply> partnerSignOn(ServiceContext& context, const Service
     for (const Partner& partner : kPartners) {
         if (request.path != partner.path)
             continue;
-        auto netId = context.store.tokenSubject(request.field("access_token"), "partner");
+        auto netId = context.store.tokenSubject(request.field("access_token"), kPartnerGrantToken);
         auto grant = netId ? context.store.queryOne(
                                  "SELECT n.nickname FROM app_grants g JOIN net_accounts n ON n.id = g.net_id "
                                  "WHERE g.net_id = ? AND g.app_id = ? AND g.open_id = ?",
@@ -226,7 +229,8 @@ ServiceReply handlePartner(ServiceContext& context, const ServiceRequest& reques
     if (request.path == "/jy_module/tour/index.php")
         return ServiceReply::bytes(
             "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>生活气象</title></head>"
-            "<body><h2>生活气象</h2><p>今天 晴 18℃ ~ 26℃</p><p>明天 多云 17℃ ~ 24℃</p>"
+            // Degrees as "°C": the client's font has no glyph for the one-character "℃".
+            "<body><h2>生活气象</h2><p>今天 晴 18°C ~ 26°C</p><p>明天 多云 17°C ~ 24°C</p>"
             "</body></html>",
             "text/html; charset=utf-8", 200);
     // The growth-helper partner's member centre, shown without sign-on.

@@ -89,7 +89,7 @@ Json signIn(ServiceContext& context, const CommandCall& call)
             context, "terminal:" + call.field("username"), call.peer(),
             [&] {
                 user = findUser(context.store, "login_name", call.field("username"));
-                return user && passwordMatches(text(*user, kUserPassword), call.field("password"));
+                return userPasswordMatches(user, call.field("password"));
             },
             "用户名或密码错误"))
         return {{"result", 0}, {"desc", *refusal}};
@@ -238,6 +238,8 @@ Json sendMessage(ServiceContext& context, const CommandCall& call)
     }
     if (recipients.empty())
         return {{"result", 0}, {"desc", "没有有效的收件人"}};
+    if (auto refusal = context.quota.charge(userOwner(senderId), content.size() * recipients.size()))
+        return {{"result", 0}, {"desc", *refusal}};
     const std::string sentAt = localTime("%Y-%m-%d %H:%M:%S"), month = localTime("%Y%m");
     const bool stored = context.store.transaction([&] {
         for (const auto& r : recipients) {
@@ -390,6 +392,10 @@ void addTerminalCommands(CommandServer& server)
         for (const auto& part : call.request.files)
             if (part.name == "fileupload" && !part.content.empty())
                 picture = &part;
+        if (picture)
+            if (auto refusal
+                = uploadRefusal(context, userOwner(*call.subject), *picture, UploadKind::Picture))
+                return {{"result", 0}, {"desc", *refusal}};
         const long long report
             = context.store.insert("INSERT INTO reports(reporter_id, content, reported_at) VALUES(?, ?, ?)",
                 {*call.subject, content, localTime("%Y-%m-%d %H:%M:%S")});
@@ -398,7 +404,11 @@ void addTerminalCommands(CommandServer& server)
         if (picture)
             context.store.update("INSERT INTO report_pictures(report_id, path) VALUES(?, ?)",
                 {report, storeUpload(context, "pictures", *picture, ".jpg")});
-        return {{"result", 1}, {"desc", "举报成功"}};
+        // A report names what it reports ("<kind>:<id>"); anything else is feedback.
+        const size_t colon = content.find(':');
+        const bool reported = colon != std::string::npos && colon > 0 && colon + 1 < content.size()
+            && content.find_first_not_of("0123456789", colon + 1) == std::string::npos;
+        return {{"result", 1}, {"desc", reported ? "举报成功" : "感谢您的反馈"}};
     });
 }
 
