@@ -384,6 +384,27 @@ TEST_F(IMSessionTest, SendMsgStoresAndSendsOnlyWhileLoggedIn)
     ASSERT_TRUE(MainLoopWait::until([&] { return client.isLoggedIn(); }));
 }
 
+// A stored text that is not UTF-8 must not end the program when its frame is
+// written: its bad bytes go out replaced.
+TEST_F(IMSessionTest, AMessageWhoseTextIsNotUtf8GoesOutWithItsBadBytesReplaced)
+{
+    IMClient client;
+    signIn(client);
+    ChatDetailInfo info;
+    info.action = "send";
+    info.contact_id = info.group_id = "31";
+    info.contact_name = info.session_name = "一年级1班";
+    info.timestamp = "1700000000000";
+    info.content = std::string("你好\x86");
+    info.content_type = "txt";
+    info.usertype = "1";
+    info.type = "message";
+    EXPECT_TRUE(client.sendMsg(info));
+    ASSERT_TRUE(MainLoopWait::until([&] { return server.frames("send").size() == 1; }))
+        << "frames seen: " << server.frames("send").size();
+    EXPECT_EQ(server.frames("send")[0]["content"], "你好\uFFFD");
+}
+
 TEST_F(IMSessionTest, ARefusedOrFailedChatSignInIsRetriedWithTheBackOffAndTheRefusalShownOnce)
 {
     UiDriver driver;

@@ -39,6 +39,13 @@ using platform::UserDefaults;
 
 namespace {
 
+// A frame's text. A stored or typed text that is not UTF-8 goes out with its
+// bad bytes replaced, instead of the writer throwing on the main loop.
+std::string frameText(const Json& frame, int indent)
+{
+    return frame.dump(indent, ' ', false, Json::error_handler_t::replace);
+}
+
 std::function<void(const IMClient::PushNotice&)>& imPushNoticePresenter()
 {
     static std::function<void(const IMClient::PushNotice&)> presenter;
@@ -562,7 +569,7 @@ void IMClient::opened(unsigned long generation)
     if (generation != generation_ || !imtoken_ || imtoken_->empty())
         return;
     Log::line("Websocket Connected");
-    sendMessage(Json{{"action", "login"}, {"token", *imtoken_}, {"from", "iOS"}}.dump());
+    sendMessage(frameText(Json{{"action", "login"}, {"token", *imtoken_}, {"from", "iOS"}}, -1));
 }
 
 void IMClient::failed(unsigned long generation, const NetError& error)
@@ -624,7 +631,7 @@ void IMClient::received(unsigned long generation, const std::string& text)
     } else if (type == "1001" || type == "1002" || type == "1003") {
         receivedNotice(frame, type);
     } else if (type == "hb") {
-        sendMessage(Json{{"action", "hb"}}.dump(2));
+        sendMessage(frameText(Json{{"action", "hb"}}, 2));
     }
 }
 
@@ -752,7 +759,7 @@ bool IMClient::sendMsgs(const std::vector<ChatDetailInfo>& infos)
     if (!store.saveChatDetails(infos, loginName))
         return false;
     for (const auto& info : infos)
-        sendMessage(messageFrame(info, loginName).dump(2));
+        sendMessage(frameText(messageFrame(info, loginName), 2));
     return true;
 }
 
