@@ -4,11 +4,17 @@
 // the same phone holds a quarter of the rows. The opened conversation keeps 20
 // messages whatever the store holds, and each contact has 3 unread ones. The
 // stores log to standard error: run with 2>/dev/null.
+// Also what the outbox costs the main loop when a login sends 60 waiting messages.
 #include "clients/chat/ChatDetailDB.h"
+#include "clients/chat/ChatOutbox.h"
+#include "clients/chat/IMClient.h"
 #include "core/DatabaseQueue.h"
 #include "core/SDBManager.h"
 #include "core/SqliteDatabase.h"
 #include "platform/foundation/AppPaths.h"
+#include "platform/foundation/UserDefaults.h"
+#include "support/FakeChatServer.h"
+#include "support/MainLoopWait.h"
 
 #include "BenchMain.h"
 
@@ -143,6 +149,47 @@ void BM_ChatMarkRead(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ChatMarkRead)->Apply(chatBenchSizes);
+
+// A login finds `range(0)` text messages waiting and sends them: the time the
+// main loop is held by `flush()` (the frames go out on the socket's own thread).
+void BM_ChatOutboxFlush(benchmark::State& state)
+{
+    DatabaseQueue::shared().drain();
+    SDBManager::defaultDBManager().close();
+    platform::AppPaths::setHome(platform::AppPaths::makeTemporaryHome());
+    platform::UserDefaults::standard().setString("login_name", kChatBenchUser);
+    testsupport::FakeChatServer server;
+    IMClient client;
+    client.setImtoken(server.token());
+    client.LoginIMServer();
+    if (!MainLoopWait::until([&] { return client.isLoggedIn(); })) {
+        state.SkipWithError("the chat session did not log in");
+        return;
+    }
+    ChatOutbox outbox(client);
+    ChatOutboxDB store;
+    store.createDataBase();
+    const int waiting = static_cast<int>(state.range(0));
+    long long stamp = 1700000000000;
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (int i = 0; i < waiting; ++i) {
+            ChatOutboxDB::Entry entry;
+            entry.user_name = kChatBenchUser;
+            entry.info = chatBenchRow(++stamp, kChatBenchOpened, "", false);
+            entry.state = ChatOutboxDB::Sending;
+            store.add(entry);
+        }
+        state.ResumeTiming();
+        outbox.flush();
+        state.PauseTiming();
+        if (!store.entriesOf(kChatBenchUser).empty())
+            state.SkipWithError("messages were left waiting");
+        state.ResumeTiming();
+    }
+    state.counters["messages"] = waiting;
+}
+BENCHMARK(BM_ChatOutboxFlush)->Arg(60)->Unit(benchmark::kMillisecond)->MinWarmUpTime(0.2)->UseRealTime();
 
 } // namespace
 

@@ -37,16 +37,16 @@ long long fileSize(const std::string& path)
     return error ? 0 : static_cast<long long>(size);
 }
 
-// "bytes first-last/total": first and total (-1 for "*"); nothing when malformed.
-bool parseContentRange(const std::string& value, long long& first, long long& total)
+// "bytes first-last/total": first, last and total (-1 for "*"); nothing when
+// malformed or when the range does not fit in the total.
+bool parseContentRange(const std::string& value, long long& first, long long& last, long long& total)
 {
-    long long last = 0;
     char totalText[32] = {};
     if (std::sscanf(value.c_str(), " bytes %lld-%lld/%31s", &first, &last, totalText) != 3 || first < 0
         || last < first)
         return false;
     total = std::string(totalText) == "*" ? -1 : std::atoll(totalText);
-    return true;
+    return total < 0 || last < total;
 }
 
 NetError fileError(const std::string& message)
@@ -61,9 +61,9 @@ HttpDownloadOperation::HttpDownloadOperation(HttpRequest request, std::string ta
       targetPath_(std::move(targetPath)),
       tempPath_(tempPathFor(targetPath_))
 {
-    const long long partial = shouldResume ? fileSize(tempPath_) : 0;
-    if (partial > 0)
-        mutableRequest().setHeader("Range", "bytes=" + std::to_string(partial) + "-");
+    partial_ = shouldResume ? fileSize(tempPath_) : 0;
+    if (partial_ > 0)
+        mutableRequest().setHeader("Range", "bytes=" + std::to_string(partial_) + "-");
     else
         mutableRequest().setHeader("Range", "");
 }
@@ -89,9 +89,16 @@ bool HttpDownloadOperation::didReceiveResponse(const HttpResponse& head)
     // An error reply leaves the partial data alone; its body stays in memory.
     if (head.statusCode < 200 || head.statusCode > 299)
         return true;
-    long long first = 0, total = -1;
-    const bool continues
-        = head.statusCode == 206 && parseContentRange(head.header("Content-Range"), first, total);
+    long long first = 0, last = 0, total = -1;
+    const bool continues = head.statusCode == 206;
+    if (continues) {
+        // A part is spliced only where it fits: starting at or before the end of
+        // the partial data (past it would leave a hole of zeros), with a range
+        // that says where it goes (without one it is no whole file either).
+        if (!parseContentRange(head.header("Content-Range"), first, last, total) || first > partial_)
+            return refuseSplice("a partial reply that does not continue the partial data");
+        rangeLength_ = last - first + 1;
+    }
     offset_ = continues ? first : 0;
     if (!continues) {
         const std::string length = head.header("Content-Length");
@@ -124,6 +131,8 @@ bool HttpDownloadOperation::didReceiveData(const char* data, size_t size)
 {
     if (!writingFile_)
         return HttpRequestOperation::didReceiveData(data, size);
+    if (rangeLength_ >= 0 && received_ + static_cast<long long>(size) > rangeLength_)
+        return refuseSplice("a partial reply longer than its range");
     if (std::fwrite(data, 1, size, file_) != size) {
         setAbortError(fileError("Cannot write " + tempPath_));
         return false;
@@ -147,8 +156,28 @@ void HttpDownloadOperation::didFinishTransfer()
     }
 }
 
+bool HttpDownloadOperation::refuseSplice(const std::string& why)
+{
+    // The partial data goes too, so that the next attempt starts from zero.
+    if (file_) {
+        std::fclose(file_);
+        file_ = nullptr;
+    }
+    writingFile_ = false;
+    std::error_code ignored;
+    fs::remove(tempPath_, ignored);
+    setAbortError(NetError{"NSURLErrorDomain", NetError::BadServerResponse, "Refused " + why});
+    return false;
+}
+
 std::optional<NetError> HttpDownloadOperation::readResponse()
 {
+    if (writingFile_ && rangeLength_ >= 0 && received_ != rangeLength_) {
+        std::error_code ignored;
+        fs::remove(tempPath_, ignored);
+        return NetError{"NSURLErrorDomain", NetError::BadServerResponse,
+            "Refused a partial reply shorter than its range"};
+    }
     if (!writingFile_) {
         // A reply without body still makes an (empty) file.
         FileSystem::makeDirectories(fs::path(tempPath_).parent_path().string());

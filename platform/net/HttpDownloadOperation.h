@@ -36,6 +36,9 @@ public:
 protected:
     bool didReceiveResponse(const HttpResponse& head) override;
     bool didReceiveData(const char* data, size_t size) override;
+    // Ends a transfer whose partial reply cannot be spliced: the partial data is
+    // dropped and the download fails, so that it is never "done" with another file.
+    bool refuseSplice(const std::string& why);
     void didFinishTransfer() override;
     std::optional<NetError> readResponse() override;
     Json responseObject() const override;
@@ -45,6 +48,8 @@ private:
     std::string tempPath_;
     std::FILE* file_ = nullptr;
     bool writingFile_ = false;
+    long long partial_ = 0; // bytes of earlier attempts asked to be continued
+    long long rangeLength_ = -1; // the length a 206 reply promised; -1 for a whole reply
     long long offset_ = 0;
     long long received_ = 0;
     long long expected_ = -1;

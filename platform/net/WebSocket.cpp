@@ -1,5 +1,7 @@
 #include "platform/net/WebSocket.h"
 
+#include <utility>
+
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 
@@ -12,6 +14,7 @@
 
 #include <deque>
 #include <thread>
+#include <utility>
 
 namespace platform {
 
@@ -119,6 +122,15 @@ struct WebSocket::Connection : std::enable_shared_from_this<WebSocket::Connectio
     bool isOpen = false;
     bool writing = false;
     bool closing = false;
+    bool finishing = false; // close once what is queued has been written
+    std::function<void()> ended; // runs on the main loop once the connection is over
+
+    // Tells the one who finished the socket that it is over (once).
+    void end()
+    {
+        if (auto done = std::exchange(ended, {}))
+            RunLoop::main().post(std::move(done));
+    }
 
     template<typename Event>
     void emit(Event event)
@@ -131,6 +143,7 @@ struct WebSocket::Connection : std::enable_shared_from_this<WebSocket::Connectio
 
     void fail(const beast::error_code& code, long fallback)
     {
+        end();
         if (closing)
             return;
         closing = true;
@@ -186,6 +199,7 @@ struct WebSocket::Connection : std::enable_shared_from_this<WebSocket::Connectio
 
     void closed(int code, std::string reason)
     {
+        end();
         if (closing)
             return;
         closing = true;
@@ -229,6 +243,8 @@ struct WebSocket::Connection : std::enable_shared_from_this<WebSocket::Connectio
 
     void flush()
     {
+        if (finishing && isOpen && !writing && !closing && outgoing.empty())
+            return shutdown(1000, "");
         if (!isOpen || writing || closing || outgoing.empty())
             return;
         writing = true;
@@ -250,11 +266,32 @@ struct WebSocket::Connection : std::enable_shared_from_this<WebSocket::Connectio
         if (isOpen && !wasClosing) {
             auto self = shared_from_this();
             websocket::close_reason closeReason(static_cast<websocket::close_code>(code), reason);
-            stream.async_close(
-                closeReason, [self](beast::error_code) { beast::get_lowest_layer(self->stream).close(); });
+            stream.async_close(closeReason, [self](beast::error_code) {
+                beast::get_lowest_layer(self->stream).close();
+                self->end();
+            });
         } else {
             beast::get_lowest_layer(stream).close();
+            end();
         }
+    }
+
+    // Ends the connection at once, written or not.
+    void abort()
+    {
+        closing = true;
+        resolver.cancel();
+        beast::get_lowest_layer(stream).close();
+        end();
+    }
+
+    void finish(std::function<void()> done)
+    {
+        ended = std::move(done);
+        if (!isOpen || closing)
+            return shutdown(1000, "");
+        finishing = true;
+        flush();
     }
 };
 
@@ -301,14 +338,33 @@ void WebSocket::send(const std::string& text)
         SocketThread::shared().context(), [connection = connection_, text] { connection->enqueue(text); });
 }
 
+void WebSocket::finish(std::function<void()> ended)
+{
+    finished_ = true;
+    channel_->alive = false;
+    state_ = ReadyState::Closed;
+    if (!connection_) {
+        RunLoop::main().post(std::move(ended));
+        return;
+    }
+    asio::post(
+        SocketThread::shared().context(), [connection = connection_, ended = std::move(ended)]() mutable {
+            connection->finish(std::move(ended));
+        });
+}
+
 void WebSocket::close(int code, const std::string& reason)
 {
     channel_->alive = false;
     if (state_ != ReadyState::Closed)
         state_ = ReadyState::Closed;
     if (connection_) {
-        asio::post(SocketThread::shared().context(),
-            [connection = connection_, code, reason] { connection->shutdown(code, reason); });
+        // After finish(): whatever is still being written is given up.
+        if (finished_)
+            asio::post(SocketThread::shared().context(), [connection = connection_] { connection->abort(); });
+        else
+            asio::post(SocketThread::shared().context(),
+                [connection = connection_, code, reason] { connection->shutdown(code, reason); });
         connection_.reset();
     }
 }

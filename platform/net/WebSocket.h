@@ -40,8 +40,13 @@ public:
     void open();
     // Sends one text frame; frames sent before the socket opened wait for it.
     void send(const std::string& text);
-    // Closes with a code (1000 = normal) and ends this socket's events.
+    // Closes with a code (1000 = normal) and ends this socket's events; frames
+    // still queued are not written.
     void close(int code = 1000, const std::string& reason = "");
+    // Writes every frame queued by send() first, then closes (1000); `ended`
+    // runs on the main loop once the connection is over (closed, failed, or
+    // closed by a later close()). No other event reaches the owner after this call.
+    void finish(std::function<void()> ended);
 
     ReadyState readyState() const { return state_; }
     const std::string& url() const { return url_; }
@@ -52,6 +57,7 @@ private:
     std::string url_;
     ReadyState state_ = ReadyState::Closed;
     bool opened_ = false;
+    bool finished_ = false;
     std::shared_ptr<Channel> channel_;
     std::shared_ptr<Connection> connection_;
 };

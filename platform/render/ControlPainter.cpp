@@ -48,7 +48,7 @@ void drawTextField(cairo_t* cr, const TextField& field)
     const double w = b.width(), h = b.height();
     switch (field.borderStyle()) {
     case TextBorderStyle::RoundedRect:
-        RoundedRect::addPath(cr, 0.5, 0.5, w - 1, h - 1, 5);
+        RoundedRect::addPath(cr, 0.5, 0.5, w - 1, h - 1, ControlPainter::kRoundedFieldRadius);
         cairo_set_source_rgb(cr, 1, 1, 1);
         cairo_fill_preserve(cr);
         cairo_set_source_rgb(cr, 0.8, 0.8, 0.82);

@@ -151,6 +151,40 @@ TextLayoutState::~TextLayoutState()
         g_object_unref(layout);
 }
 
+namespace {
+
+bool isClosingMark(gunichar c)
+{
+    switch (c) {
+    case 0x3002: case 0xFF0C: case 0x3001: case 0xFF1B: case 0xFF1A: case 0xFF1F: case 0xFF01: case 0xFF09:
+    case 0x300D: case 0x300F: case 0x300B: case 0x3009: case 0x3011: case 0x201D: case 0x2019: case 0xFF0E:
+    case '.': case ',': case ';': case ':': case '!': case '?': case ')':
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Character wrapping may break anywhere, also before a closing mark, which then
+// starts a line of its own ("。" alone): each mark stays with the character before it.
+void keepClosingMarksWithTheirText(const std::string& utf8, PangoAttrList* list)
+{
+    const char* begin = utf8.c_str();
+    const char* end = begin + utf8.size();
+    const char* previous = nullptr;
+    for (const char* at = begin; at < end; at = g_utf8_next_char(at)) {
+        if (previous && isClosingMark(g_utf8_get_char(at))) {
+            PangoAttribute* keep = pango_attr_allow_breaks_new(FALSE);
+            keep->start_index = static_cast<guint>(previous - begin);
+            keep->end_index = static_cast<guint>(g_utf8_next_char(at) - begin);
+            pango_attr_list_insert(list, keep);
+        }
+        previous = at;
+    }
+}
+
+} // namespace
+
 std::shared_ptr<TextLayoutState> TextLayoutState::make(
     const AttributedText& text, TextSpan range, const TextLayoutOptions& options)
 {
@@ -198,13 +232,15 @@ std::shared_ptr<TextLayoutState> TextLayoutState::make(
     font.flush();
     color.flush();
     underline.flush();
-    pango_layout_set_attributes(layout, list);
-    pango_attr_list_unref(list);
 
     ParagraphStyle paragraph;
     if (!state->runs.empty() && state->runs.front().attributes.paragraph)
         paragraph = *state->runs.front().attributes.paragraph;
     ParagraphStyle::LineBreak mode = options.lineBreakMode.value_or(paragraph.lineBreakMode);
+    if (mode == ParagraphStyle::LineBreak::CharWrap)
+        keepClosingMarksWithTheirText(state->utf8, list);
+    pango_layout_set_attributes(layout, list);
+    pango_attr_list_unref(list);
 
     switch (paragraph.alignment) {
     case ParagraphStyle::Alignment::Center:

@@ -4,6 +4,7 @@
 #include "platform/render/ImagePainter.h"
 #include "platform/render/TextBridge.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/TextMeasure.h"
 
 #include <cairo.h>
 
@@ -47,6 +48,19 @@ void TextPainter::drawText(cairo_t* cr, const AttributedText& text, const TextRe
     drawFrame(cr, frame);
 }
 
+Font TextPainter::fittedFont(const Label& label)
+{
+    const Font font = label.font();
+    if (!label.adjustsFontSizeToFitWidth() || label.numberOfLines() != 1 || label.text().empty())
+        return font;
+    const double width = TextMeasure::measure(label.text(), font).width;
+    const double room = label.bounds().width();
+    if (width <= room || width <= 0)
+        return font;
+    const double scale = std::max(label.minimumScaleFactor(), room / width);
+    return font.withSize(font.pointSize() * scale);
+}
+
 void TextPainter::drawLabel(cairo_t* cr, const Label& label)
 {
     const Rect b = label.bounds();
@@ -65,7 +79,7 @@ void TextPainter::drawLabel(cairo_t* cr, const Label& label)
         text = TextBridge::attributedText(*label.attributedText(), base);
     } else {
         text = TextBridge::plainText(
-            label.text(), label.font(), color, label.textAlignment(), label.lineBreakMode());
+            label.text(), fittedFont(label), color, label.textAlignment(), label.lineBreakMode());
     }
     if (text.empty())
         return;

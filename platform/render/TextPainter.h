@@ -3,6 +3,7 @@
 // text of labels the way labels place it.
 #include "platform/render/AttributedText.h"
 #include "platform/render/TextFrame.h"
+#include "platform/ui/Font.h"
 
 namespace platform {
 
@@ -18,6 +19,10 @@ public:
     static void drawLabel(cairo_t* cr, const Label& label);
     // The text laid out in `rect` as a label would draw it.
     static void drawText(cairo_t* cr, const AttributedText& text, const TextRect& rect, int numberOfLines);
+    // The font a label's plain text is drawn in: its own, or for a one-line
+    // label that adjusts its font to its width, as much smaller as the width
+    // needs, down to its minimum scale factor.
+    static Font fittedFont(const Label& label);
 };
 
 } // namespace platform

@@ -9,6 +9,7 @@
 #include "platform/render/TextBridge.h"
 #include "platform/render/TextPainter.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/TextField.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/KeyframeAnimation.h"
@@ -16,6 +17,7 @@
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TabBar.h"
+#include "platform/ui/TableViewCell.h"
 #include "platform/ui/Window.h"
 
 #include <cairo.h>
@@ -30,6 +32,19 @@
 namespace platform {
 
 namespace {
+
+// A text field with the rounded border keeps its background inside the border,
+// as the platform draws it: no square corners behind the rounded ones.
+double backgroundCornerRadius(const View& view)
+{
+    const double radius = view.layer().cornerRadius;
+    if (radius > 0)
+        return radius;
+    if (const auto* field = dynamic_cast<const TextField*>(&view);
+        field && field->borderStyle() == TextBorderStyle::RoundedRect)
+        return ControlPainter::kRoundedFieldRadius;
+    return radius;
+}
 
 // Newest first, so a subclass registered after its base finds its own drawer first.
 std::vector<std::pair<std::type_index, ViewRenderer::TypedDrawer>>& contentDrawers()
@@ -130,6 +145,37 @@ void drawBar(cairo_t* cr, double w, double h, bool dark, bool lineAtBottom)
     cairo_fill(cr);
 }
 
+// A table row's standard accessory, in the slot its layout keeps free at the
+// right (20 points, 10 from the edge): a blue tick or a grey chevron.
+void drawCellAccessory(cairo_t* cr, const TableViewCell& cell, double w, double h)
+{
+    if (cell.accessoryView() || cell.isEditing() || cell.showingDeleteConfirmation())
+        return;
+    const double cx = w - 20, cy = h / 2;
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    switch (cell.accessoryType()) {
+    case TableViewCellAccessoryType::Checkmark:
+        cairo_set_source_rgb(cr, 0.0, 0.48, 1.0);
+        cairo_set_line_width(cr, 2.2);
+        cairo_move_to(cr, cx - 7, cy);
+        cairo_line_to(cr, cx - 2.5, cy + 5);
+        cairo_line_to(cr, cx + 7, cy - 6);
+        cairo_stroke(cr);
+        break;
+    case TableViewCellAccessoryType::DisclosureIndicator:
+        cairo_set_source_rgb(cr, 0.78, 0.78, 0.8);
+        cairo_set_line_width(cr, 2);
+        cairo_move_to(cr, cx - 3, cy - 6);
+        cairo_line_to(cr, cx + 3, cy);
+        cairo_line_to(cr, cx - 3, cy + 6);
+        cairo_stroke(cr);
+        break;
+    default: // none; the detail button is a view of its own
+        break;
+    }
+}
+
 // What the view draws of itself, above its background and below its subviews.
 void drawContent(cairo_t* cr, const View& view)
 {
@@ -156,6 +202,8 @@ void drawContent(cairo_t* cr, const View& view)
             ImagePainter::draw(cr, tabBar->backgroundImage(), Rect(0, 0, w, h));
         else
             drawBar(cr, w, h, false, false);
+    } else if (auto* cell = dynamic_cast<const TableViewCell*>(&view)) {
+        drawCellAccessory(cr, *cell, w, h);
     }
 }
 
@@ -345,7 +393,7 @@ void drawSubtree(cairo_t* cr, const View& view)
         RoundedRect::addPath(cr, 0, 0, w, h, layer.cornerRadius);
         cairo_clip(cr);
     }
-    fillColor(cr, view.backgroundColor(), w, h, layer.cornerRadius);
+    fillColor(cr, view.backgroundColor(), w, h, backgroundCornerRadius(view));
     if (layer.contents)
         ImagePainter::draw(cr, layer.contents, Rect(0, 0, w, h));
     cairo_save(cr);

@@ -1,8 +1,11 @@
 #include "platform/ui/DocumentPreviewController.h"
 
 #include "platform/foundation/FileSystem.h"
+#include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/NavigationItem.h"
 #include "platform/ui/Screen.h"
 
 #include <algorithm>
@@ -28,6 +31,9 @@ std::string previewExtensionOf(const std::string& path)
 DocumentPreviewController::DocumentPreviewController(std::string filePath) : path_(std::move(filePath))
 {
     setTitle(fileName());
+    // The bar's "完成", for a navigation stack that wraps the preview (an opener may tint it).
+    navigationItem().setLeftBarButtonItem(
+        BarButtonItem::withTitle("完成", BarButtonItemStyle::Done, [this](BarButtonItem&) { done(); }));
 }
 
 bool DocumentPreviewController::canPreviewItem(const std::string& filePath)
@@ -54,7 +60,8 @@ std::string DocumentPreviewController::textContent() const
 void DocumentPreviewController::done()
 {
     auto keep = weak_from_this().lock();
-    if (presentingViewController())
+    // Presented alone or as the root of a presented stack: either goes.
+    if (presentingViewController() || (navigationController() && navigationController()->presentingViewController()))
         dismissViewController(true);
     if (auto d = delegate_.lock())
         d->previewControllerDidDismiss(*this);
@@ -72,12 +79,21 @@ void DocumentPreviewController::loadView()
     doneButton->setTitle("完成");
     doneButton->addTarget(this, &DocumentPreviewController::done, ControlEvent::TouchUpInside);
     root->addSubview(doneButton);
+    ownBar_ = {name, doneButton};
     auto body = std::make_shared<Label>(Rect(10, 74, Screen::kWidth - 20, root->bounds().height() - 84));
     body->setNumberOfLines(0);
     body->setText(canPreview() ? textContent() : "无法预览此文件");
     body->setAccessibilityIdentifier("previewBody");
     root->addSubview(body);
     setView(root);
+}
+
+void DocumentPreviewController::viewWillAppear(bool animated)
+{
+    ViewController::viewWillAppear(animated);
+    const bool inStack = navigationController() != nullptr;
+    for (const auto& view : ownBar_)
+        view->setHidden(inStack);
 }
 
 } // namespace platform

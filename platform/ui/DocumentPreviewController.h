@@ -1,11 +1,15 @@
 #pragma once
 // Shows a downloaded file: its name as title and, for the kinds that can be
 // previewed (documents, sheets, slides, PDF, pictures, plain text), its
-// contents stand-in. Nothing is rendered; tests read what was shown.
+// contents stand-in. Nothing is rendered; tests read what was shown. Presented
+// alone it draws its own bar with the name and "完成"; inside a navigation
+// stack that bar would lie under the stack's, so the name and "完成" (the left
+// item) go into the stack's bar instead.
 #include "platform/ui/ViewController.h"
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -34,10 +38,13 @@ public:
     void done();
 
     void loadView() override;
+    void viewWillAppear(bool animated) override;
 
 private:
     std::string path_;
     std::weak_ptr<DocumentPreviewDelegate> delegate_;
+    // The bar drawn when presented alone: the name and "完成".
+    std::vector<std::shared_ptr<View>> ownBar_;
 };
 
 } // namespace platform

@@ -74,12 +74,13 @@ View::Ptr NavigationBar::viewForItem(const std::shared_ptr<BarButtonItem>& item)
     if (item->customView())
         return item->customView();
     auto button = std::make_shared<Button>(ButtonType::System);
+    // The tint first: the title takes its colour when it is set.
+    if (item->tintColor())
+        button->setTintColor(*item->tintColor());
     if (item->image())
         button->setImage(item->image());
     else
         button->setTitle(item->displayTitle());
-    if (item->tintColor())
-        button->setTintColor(*item->tintColor());
     button->setEnabled(item->isEnabled());
     button->setTag(item->tag());
     std::weak_ptr<BarButtonItem> weakItem = item;

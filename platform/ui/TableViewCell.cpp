@@ -251,10 +251,13 @@ void TableViewCell::layoutSubviews()
         detailTextLabel_->setFrame(Rect(x, top + h1, w, h2));
         break;
     }
-    case TableViewCellStyle::Value1:
-        textLabel_->setFrame(Rect(x, 0, w * 0.6, c.height()));
-        detailTextLabel_->setFrame(Rect(x + w * 0.6, 0, w * 0.4, c.height()));
+    case TableViewCellStyle::Value1: {
+        // Without a detail text the label has the whole row (the accessory view aside).
+        const double share = detailTextLabel_->text().empty() ? 1.0 : 0.6;
+        textLabel_->setFrame(Rect(x, 0, w * share, c.height()));
+        detailTextLabel_->setFrame(Rect(x + w * share, 0, w * (1 - share), c.height()));
         break;
+    }
     case TableViewCellStyle::Value2:
         textLabel_->setFrame(Rect(x, 0, 67, c.height()));
         detailTextLabel_->setFrame(Rect(x + 73, 0, std::max(0.0, w - 73), c.height()));

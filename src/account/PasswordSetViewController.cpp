@@ -127,4 +127,21 @@ void PasswordSetViewController::hideOverlay()
     }
 }
 
+void PasswordSetViewController::viewDidAppear(bool animated)
+{
+    HuoDongBaseVC::viewDidAppear(animated);
+    chatBanner_.appeared(bindWeak(this, &PasswordSetViewController::ShowNotifitionPage));
+}
+
+void PasswordSetViewController::viewWillDisappear(bool animated)
+{
+    chatBanner_.disappearing();
+    HuoDongBaseVC::viewWillDisappear(animated);
+}
+
+void PasswordSetViewController::ShowNotifitionPage()
+{
+    ChatBannerAnswer::presentChat(*this);
+}
+
 } // namespace hs

@@ -7,6 +7,7 @@
 // nothing.
 #include "clients/account/PasswordChange.h"
 #include "core/RequestSlot.h"
+#include "screenkit/ChatBannerAnswer.h"
 #include "screenkit/HuoDongBaseVC.h"
 
 #include "platform/ui/SelfDelegate.h"
@@ -45,6 +46,10 @@ public:
     bool isQlnJump() const { return isQlnJump_; }
 
     void viewDidLoad() override;
+    void viewDidAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+    // A chat banner tapped while the page is on screen: the older chat screen over it.
+    void ShowNotifitionPage();
 
     void post();
     bool isChanging() const { return change_.isBusy(); }
@@ -69,6 +74,7 @@ private:
     std::shared_ptr<platform::Button> doneButton_;
     std::shared_ptr<platform::ProgressHud> overlay_;
     RequestSlot change_{RequestSlot::Policy::RefuseWhileBusy};
+    ChatBannerAnswer chatBanner_;
     platform::SelfDelegate self_;
 };
 

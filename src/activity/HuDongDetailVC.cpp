@@ -7,6 +7,7 @@
 #include "platform/audio/AudioSession.h"
 #include "platform/audio/ProximitySensor.h"
 #include "platform/foundation/DateFormat.h"
+#include "platform/foundation/FileSystem.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -56,15 +57,41 @@ std::string HuDongDetailVC::clipName(double time)
     return "rec_" + platform::DateFormat::format(time, "yyyyMMddHHmmss") + ".wav";
 }
 
+std::string HuDongDetailVC::freshClipName(double time, const std::set<std::string>& shown)
+{
+    // Two clips recorded within one second would share the stamp: the second
+    // takes the next free number after it, so neither overwrites the other.
+    auto free = [&shown](const std::string& name) {
+        return !shown.count(name) && !platform::FileSystem::exists(DocumentPath::documentPathWith(name));
+    };
+    const std::string first = clipName(time);
+    if (free(first))
+        return first;
+    const std::string stem = first.substr(0, first.size() - 4);
+    for (int n = 2;; ++n) {
+        std::string name = stem + "_" + std::to_string(n) + ".wav";
+        if (free(name))
+            return name;
+    }
+}
+
 bool HuDongDetailVC::isClipName(const std::string& name)
 {
     const std::string prefix = "rec_", suffix = ".wav";
     constexpr size_t kDigits = 14;
-    if (name.size() != prefix.size() + kDigits + suffix.size() || name.rfind(prefix, 0) != 0
-        || name.compare(prefix.size() + kDigits, suffix.size(), suffix) != 0)
+    auto digits = [](auto from, auto to) {
+        return from != to && std::all_of(from, to, [](char c) { return c >= '0' && c <= '9'; });
+    };
+    if (name.size() < prefix.size() + kDigits + suffix.size() || name.rfind(prefix, 0) != 0
+        || name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
         return false;
-    return std::all_of(name.begin() + static_cast<long>(prefix.size()),
-        name.begin() + static_cast<long>(prefix.size() + kDigits), [](char c) { return c >= '0' && c <= '9'; });
+    const auto stamp = name.begin() + static_cast<long>(prefix.size());
+    const auto stampEnd = stamp + static_cast<long>(kDigits);
+    const auto end = name.end() - static_cast<long>(suffix.size());
+    if (!digits(stamp, stampEnd))
+        return false;
+    // "rec_<stamp>.wav" or "rec_<stamp>_<n>.wav".
+    return stampEnd == end || (*stampEnd == '_' && digits(stampEnd + 1, end));
 }
 
 void HuDongDetailVC::viewDidLoad()
@@ -112,20 +139,34 @@ void HuDongDetailVC::viewWillDisappear(bool animated)
         finishRecord();
 }
 
+// The keyboard takes the bottom of the page: the bar rises above it and the
+// conversation ends at the bar, so its top stays under the navigation bar and
+// a short conversation (the message just posted among it) stays in view.
+// Moving the whole view up instead would lift the first messages out of sight.
 void HuDongDetailVC::keyboardShow(const platform::Notification& notification)
 {
-    const double height
-        = platform::Keyboard::frameFromUserInfo(notification.userInfo, platform::Keyboard::kFrameEndKey).height();
-    auto* target = view().get();
-    platform::View::animate(roomKeyboardDuration(notification),
-        [target, height] { target->setTransform(platform::AffineTransform::translation(0, -height)); });
+    // The keyboard's frame is the screen's; what it covers of the view is measured in the view.
+    const Rect keyboard = view()->convertRectFromView(
+        platform::Keyboard::frameFromUserInfo(notification.userInfo, platform::Keyboard::kFrameEndKey), nullptr);
+    const double covered = std::clamp(view()->bounds().height() - keyboard.y(), 0.0, keyboard.height());
+    liftInputBar(covered, roomKeyboardDuration(notification));
+    tableViewScrollCurrentIndexPath();
 }
 
 void HuDongDetailVC::keyboardHide(const platform::Notification& notification)
 {
-    auto* target = view().get();
-    platform::View::animate(roomKeyboardDuration(notification),
-        [target] { target->setTransform(platform::AffineTransform::identity()); });
+    liftInputBar(0, roomKeyboardDuration(notification));
+}
+
+void HuDongDetailVC::liftInputBar(double keyboardHeight, double duration)
+{
+    const double barTop = view()->bounds().height() - kBarHeight - keyboardHeight;
+    auto table = tableView_;
+    auto bar = keyBordBGView_;
+    platform::View::animate(duration, [table, bar, barTop] {
+        table->setFrame(Rect(0, 0, table->frame().width(), barTop));
+        bar->setFrame(Rect(0, barTop, bar->frame().width(), kBarHeight));
+    });
 }
 
 void HuDongDetailVC::loadNetWork()
@@ -262,8 +303,9 @@ void HuDongDetailVC::beginRecord()
     auto& session = platform::AudioSession::sharedInstance();
     session.setCategory(platform::AudioSession::Category::PlayAndRecord);
     session.setActive(true);
-    fileName_ = clipName(platform::WallClock::now());
-    recorder_ = std::make_unique<platform::AudioRecorder>(DocumentPath::documentPathWith(fileName_), platform::PcmFormat{8000, 1});
+    fileName_ = freshClipName(platform::WallClock::now(), localClips_);
+    recorder_ = std::make_unique<platform::AudioRecorder>(
+        DocumentPath::documentPathWith(fileName_), platform::PcmFormat{8000, 1});
     // A recorder that cannot write or hear records nothing; the bubble still comes.
     if (recorder_->prepareToRecord()) {
         recorder_->setMeteringEnabled(true);

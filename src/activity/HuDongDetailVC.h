@@ -1,9 +1,9 @@
 #pragma once
 // "互动详情": one room's messages as chat bubbles under time rows, a text post
 // to the room, and voice clips recorded with the hold-to-talk button. A clip
-// stays on the device (8 kHz mono 16-bit WAV in Documents, "rec_<local time>.wav")
-// and shows as a local bubble until the room reloads; a tap plays it. Only
-// clips this page recorded are played: a received message's text names no file.
+// stays on the device (8 kHz mono 16-bit WAV in Documents, "rec_<local time>.wav", numbered "_2", "_3"...
+// within one second) and shows as a local bubble until the room reloads; a tap plays it. Only clips this page
+// recorded are played: a received message's text names no file.
 #include "clients/activity/HuoDongUsual_sq.h"
 #include "clients/activity/InteractionsInfo.h"
 #include "clients/activity/InteractivesInfo_sq.h"
@@ -66,6 +66,9 @@ public:
 
     // "rec_yyyyMMddHHmmss.wav" of a moment, in local time.
     static std::string clipName(double time);
+    // clipName, or "rec_yyyyMMddHHmmss_<n>.wav" (n from 2) when a clip of that
+    // second is already in Documents or among the `shown` clips.
+    static std::string freshClipName(double time, const std::set<std::string>& shown);
     static bool isClipName(const std::string& name);
 
     const InteractivesInfo_sq& rInfo() const { return rInfo_; }
@@ -83,6 +86,8 @@ private:
     void posted(const ServiceResult<HuoDongUsual_sq>& result);
     void keyboardShow(const platform::Notification& notification);
     void keyboardHide(const platform::Notification& notification);
+    // The input bar just above a keyboard of that height (0: at the bottom), the table down to it.
+    void liftInputBar(double keyboardHeight, double duration);
 
     InteractivesInfo_sq rInfo_;
     std::vector<InteractionsInfo> chatListArray_;

@@ -23,6 +23,9 @@ JingCaiCell::JingCaiCell()
     timeLabel = std::make_shared<platform::Label>(Rect(110, 36, 200, 18));
     timeLabel->setFont(platform::Font::systemFont(12));
     timeLabel->setTextColor(ColorHelper::colorWithHex(0x888888));
+    // Start and end with their seconds are wider than the row: drawn smaller, not cut.
+    timeLabel->setAdjustsFontSizeToFitWidth(true);
+    timeLabel->setMinimumScaleFactor(0.75);
     addressLabel = std::make_shared<platform::Label>(Rect(110, 58, 200, 18));
     addressLabel->setFont(platform::Font::systemFont(12));
     addressLabel->setTextColor(ColorHelper::colorWithHex(0x888888));

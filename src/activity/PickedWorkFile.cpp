@@ -42,13 +42,26 @@ std::string PickedWorkFile::bytes(std::string& problem) const
 {
     if (type_ != kFilm)
         return picture_;
-    // The film may have changed since it was picked: read no more than the cap.
+    // The film may have changed since it was picked: its size now decides, and
+    // only that much is held (a text of the cap, shrunk, would keep the cap's capacity).
+    std::error_code error;
+    const auto size = std::filesystem::file_size(filmPath_, error);
+    if (error || size == 0) {
+        problem = kNoFile;
+        return {};
+    }
+    if (size > kMaxFilmBytes) {
+        problem = kFilmTooLarge;
+        return {};
+    }
     std::ifstream in(filmPath_, std::ios::binary);
-    std::string data(static_cast<size_t>(kMaxFilmBytes) + 1, '\0');
+    std::string data(static_cast<size_t>(size), '\0');
     in.read(data.data(), static_cast<std::streamsize>(data.size()));
     data.resize(static_cast<size_t>(in.gcount()));
-    if (data.size() > kMaxFilmBytes) {
-        problem = kFilmTooLarge;
+    // Changed while it was read: what was read is not the film picked.
+    if (in.peek() != std::char_traits<char>::eof() || data.size() != size) {
+        const auto now = std::filesystem::file_size(filmPath_, error);
+        problem = !error && now > kMaxFilmBytes ? kFilmTooLarge : kNoFile;
         return {};
     }
     if (data.empty())

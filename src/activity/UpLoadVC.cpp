@@ -87,8 +87,12 @@ void UpLoadVC::viewDidLoad()
 
     const double row = WorkFormRow::kHeight;
     huoBtn_ = choiceButton(10, "活动：", "请选择活动");
-    timeLabel_ = std::make_shared<platform::Label>(Rect(10 + WorkFormRow::kCaptionWidth, 10 + row, viewWidth - 20 - WorkFormRow::kCaptionWidth, row - 8));
+    // The activity's start and end with their seconds take two lines of the row.
+    timeLabel_ = std::make_shared<platform::Label>(
+        Rect(10 + WorkFormRow::kCaptionWidth, 8 + row, viewWidth - 20 - WorkFormRow::kCaptionWidth, row - 4));
     timeLabel_->setFont(platform::Font::systemFont(12));
+    timeLabel_->setNumberOfLines(2);
+    timeLabel_->setLineBreakMode(platform::LineBreakMode::WordWrap);
     timeLabel_->setTextColor(platform::Color::redColor());
     contentView_->addSubview(timeLabel_);
     zpTypeBtn_ = choiceButton(10 + 2 * row, "作品类型：", "请选择作品类型");

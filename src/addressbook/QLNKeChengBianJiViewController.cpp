@@ -1,5 +1,6 @@
 #include "addressbook/QLNKeChengBianJiViewController.h"
 
+#include "addressbook/QLNMoBanBianJiViewController.h"
 #include "clients/addressbook/TableLessonClinet.h"
 
 #include "platform/ui/AlertView.h"
@@ -62,6 +63,14 @@ HttpRequestOperation::Ptr QLNKeChengBianJiViewController::sendSave(
 void QLNKeChengBianJiViewController::classChanged()
 {
     makeData();
+}
+
+void QLNKeChengBianJiViewController::openDayEditor()
+{
+    if (popToEditorOfType<QLNMoBanBianJiViewController>())
+        return;
+    if (auto* stack = navigationController())
+        stack->pushViewController(std::make_shared<QLNMoBanBianJiViewController>(classId()), true);
 }
 
 } // namespace hs

@@ -32,6 +32,7 @@ protected:
     platform::HttpRequestOperation::Ptr sendSave(
         std::function<void(ServiceResult<TableLessonMsgList>)> done) override;
     void classChanged() override;
+    void openDayEditor() override;
 
 private:
     bool loaded_ = false;

@@ -1,9 +1,11 @@
 #include "addressbook/QLNMoBanBianJiViewController.h"
 
+#include "addressbook/QLNKeChengBianJiViewController.h"
 #include "addressbook/QLNKenChenTableViewCell.h"
 #include "addressbook/TimetableDateBar.h"
 #include "clients/addressbook/TableLessonClinet.h"
 
+#include "platform/foundation/WallClock.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
@@ -36,6 +38,11 @@ void QLNMoBanBianJiViewController::buildExtraTop(View& area)
     dateBar_->setOnChoose([self](double date) {
         if (auto editor = self.lock())
             editor->loadDate(date);
+    });
+    dateBar_->setOnMonthShown([](MonthCalendarView& calendar, int month) {
+        // The month of this month's number, in any year, carries the editor's marks.
+        if (month == CalendarDay::fromDate(WallClock::now()).month)
+            calendar.markDates(kMarkedDays);
     });
     area.addSubview(dateBar_);
 }
@@ -144,6 +151,15 @@ HttpRequestOperation::Ptr QLNMoBanBianJiViewController::sendSave(
 void QLNMoBanBianJiViewController::classChanged()
 {
     change_date(-1);
+}
+
+void QLNMoBanBianJiViewController::openTemplateEditor()
+{
+    if (popToEditorOfType<QLNKeChengBianJiViewController>())
+        return;
+    if (auto* stack = navigationController())
+        stack->pushViewController(
+            std::make_shared<QLNKeChengBianJiViewController>(classId(), dataArr()), true);
 }
 
 } // namespace hs

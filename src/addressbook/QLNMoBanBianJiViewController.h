@@ -4,11 +4,13 @@
 // periods the service holds for the date shown; a reply for a date no longer
 // asked for is dropped, and a date whose load failed in transport goes back to
 // the date whose periods are shown. A save is for the weekday of the periods
-// shown ("0" Sunday ... "6" Saturday), never while a load runs.
+// shown ("0" Sunday ... "6" Saturday), never while a load runs. Its calendar
+// marks the 1st and the 5th of a month with the current month's number.
 #include "addressbook/TimetableEditorBase.h"
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace hs {
 
@@ -21,6 +23,8 @@ public:
     static constexpr const char* kWaitForLoad = "正在加载,请稍候";
     static constexpr const char* kNothingLoaded = "请先读取当天的课程";
     static constexpr int kClearAllTag = 2;
+    // The days the calendar marks in a month of the current month's number.
+    static inline const std::vector<int> kMarkedDays{1, 5};
 
     explicit QLNMoBanBianJiViewController(std::string classId);
     ~QLNMoBanBianJiViewController() override;
@@ -50,6 +54,7 @@ protected:
     platform::HttpRequestOperation::Ptr sendSave(
         std::function<void(ServiceResult<TableLessonMsgList>)> done) override;
     void classChanged() override;
+    void openTemplateEditor() override;
 
 private:
     void showDate(double date);

@@ -125,6 +125,36 @@ void TableViewController::viewWillAppear(bool animated)
     loadDate(datenow_);
 }
 
+void TableViewController::actionSheetClickedButtonAtIndex(int buttonIndex)
+{
+    if (buttonIndex == 1)
+        pressBtn(0);
+    else if (buttonIndex == 2)
+        pressBtn(1);
+}
+
+void TableViewController::createHeroData()
+{
+    heroData_ = {{1, 2, 3, 4, 5}, {1, 2, 3, 4, 5}};
+}
+
+void TableViewController::viewDidAppear(bool animated)
+{
+    DragReloadTableViewController::viewDidAppear(animated);
+    chatBanner_.appeared(bindWeak(this, &TableViewController::ShowNotifitionPage));
+}
+
+void TableViewController::viewWillDisappear(bool animated)
+{
+    chatBanner_.disappearing();
+    DragReloadTableViewController::viewWillDisappear(animated);
+}
+
+void TableViewController::ShowNotifitionPage()
+{
+    ChatBannerAnswer::presentChat(*this);
+}
+
 void TableViewController::refresh()
 {
     loadDate(datenow_);

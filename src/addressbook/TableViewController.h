@@ -7,10 +7,12 @@
 // whenever the screen appears (so a closed editor's saves show) and on a pull.
 // A reply for a day no longer asked for is dropped; a day that failed to load
 // in transport puts the header back to the day still shown. Everyone but
-// parents gets the menu of the two editors.
+// parents gets the menu of the two editors. While it is on screen, a tapped
+// chat banner ("ShowNotifition") presents the older chat screen over it.
 #include "addressbook/CustomMenuItem2.h"
 #include "clients/addressbook/TableLessonMsgList.h"
 #include "core/RequestSlot.h"
+#include "screenkit/ChatBannerAnswer.h"
 #include "screenkit/DragReloadTableViewController.h"
 #include "widgets/CustomTableMenu.h"
 
@@ -51,6 +53,8 @@ public:
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
 
     // The date shown and its "yyyyMMdd", the weekday number ("1" Sunday ...).
     double datenow() const { return datenow_; }
@@ -73,7 +77,13 @@ public:
     void menuBtn();
     void pressBgBtn();
     void pressBtn(int index) override;
+    // The editors' sheet answer: button 1 the template editor, 2 the day editor (no sheet asks it).
+    void actionSheetClickedButtonAtIndex(int buttonIndex);
+    // Two sections of the positions 1 to 5 (a sample day; nothing calls it).
+    void createHeroData();
     void refresh() override;
+    // Presents the older chat screen in a navigation stack of its own.
+    void ShowNotifitionPage();
 
     // A period's time ("8:00 - 08:40": ":00" after a time of fewer than three
     // characters) and subject ("(暂时无数据)" for none or "(null)").
@@ -111,6 +121,7 @@ private:
     std::shared_ptr<platform::Label> emptyLabel_;
     std::shared_ptr<platform::Button> bgButton_;
     std::shared_ptr<CustomMenuItem2> customMenuItem2_;
+    ChatBannerAnswer chatBanner_;
     // Last, so that a reply in flight is dropped before anything above goes.
     RequestSlot load_{RequestSlot::Policy::ReplaceRunning};
 };

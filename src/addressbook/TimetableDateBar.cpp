@@ -102,6 +102,12 @@ void TimetableDateBar::calendarDateSelected(MonthCalendarView&, double date)
         onChoose_(date);
 }
 
+void TimetableDateBar::calendarSwitchedToMonth(MonthCalendarView& calendar, int month, double, bool)
+{
+    if (onMonthShown_)
+        onMonthShown_(calendar, month);
+}
+
 std::string TimetableDateBar::dateText(double date)
 {
     return DateFormat::format(date, "yyyyMMdd", "en_US_POSIX");

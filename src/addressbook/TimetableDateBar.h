@@ -33,6 +33,11 @@ public:
     void setOnStep(std::function<void(int days)> onStep) { onStep_ = std::move(onStep); }
     void setOnChoose(std::function<void(double date)> onChoose) { onChoose_ = std::move(onChoose); }
     void setDate(double date);
+    // After the calendar shows a month (also when it opens): the owner may mark days.
+    void setOnMonthShown(std::function<void(platform::MonthCalendarView&, int month)> onMonthShown)
+    {
+        onMonthShown_ = std::move(onMonthShown);
+    }
 
     void pre_date();
     void next_date();
@@ -41,6 +46,8 @@ public:
     bool showsCalendar() const;
 
     void calendarDateSelected(platform::MonthCalendarView&, double date) override;
+    void calendarSwitchedToMonth(
+        platform::MonthCalendarView& calendar, int month, double targetHeight, bool animated) override;
 
     // "yyyyMMdd", "yyyy-MM-dd", 1 Sunday ... 7 Saturday and its name ("星期日" ...).
     static std::string dateText(double date);
@@ -62,6 +69,7 @@ private:
     std::shared_ptr<platform::PopupPresenter> popup_;
     std::function<void(int)> onStep_;
     std::function<void(double)> onChoose_;
+    std::function<void(platform::MonthCalendarView&, int)> onMonthShown_;
     platform::SelfDelegate self_;
 };
 

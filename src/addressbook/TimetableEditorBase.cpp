@@ -372,3 +372,38 @@ const std::shared_ptr<CustomTableMenu>& TimetableEditorBase::tableMenuItem() con
 }
 
 } // namespace hs
+
+namespace hs {
+
+void TimetableEditorBase::closeEditors()
+{
+    // The editors' stack goes as a whole, whichever editor is on top.
+    NavigationController* stack = navigationController();
+    if (stack && stack->presentingViewController())
+        stack->dismissViewController(true);
+    else
+        dismissViewController(true);
+}
+
+void TimetableEditorBase::menuBtn()
+{
+    auto sheet = std::make_shared<ActionSheet>(kAlertTitle, "取消", "",
+        std::vector<std::string>{kMenuViewTimetable, kMenuTemplateEditor, kMenuDayEditor});
+    sheet->setTag(kMenuSheetTag);
+    std::weak_ptr<TimetableEditorBase> self = sharedAs<TimetableEditorBase>();
+    sheet->setCompletion([self](ActionSheet& answered, int index) {
+        auto editor = self.lock();
+        if (!editor || index == answered.cancelButtonIndex())
+            return;
+        const std::string choice = answered.buttonTitleAtIndex(index);
+        if (choice == kMenuViewTimetable)
+            editor->closeEditors();
+        else if (choice == kMenuTemplateEditor)
+            editor->openTemplateEditor();
+        else if (choice == kMenuDayEditor)
+            editor->openDayEditor();
+    });
+    sheet->showInView(view().get());
+}
+
+} // namespace hs

@@ -5,7 +5,9 @@
 // saving. A save is sent only when every period has its start and end time and
 // the subclass is ready (its list loaded); one save runs at a time; its answer
 // is told ("保存成功", the reply's description, or "通讯失败"). The class chosen
-// in the chooser is the class the editor reads and saves.
+// in the chooser is the class the editor reads and saves. The editor menu
+// (`menuBtn`, the sheet "提示") closes the editors ("查看课程") or turns to the
+// other editor ("模板编辑", "课程编辑"), found in the stack or pushed anew.
 #include "addressbook/CustomTimer.h"
 #include "addressbook/QLNMoBanBianJiTableViewCell.h"
 #include "clients/addressbook/TableLessonMsgList.h"
@@ -15,6 +17,7 @@
 #include "widgets/CustomTableMenu.h"
 
 #include "platform/net/HttpRequestOperation.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/TableView.h"
 
 #include <functional>
@@ -51,6 +54,10 @@ public:
     static constexpr int kAddTag = 0;
     static constexpr int kSaveTag = 1;
     static constexpr int kHalfSheetTag = 100;
+    static constexpr int kMenuSheetTag = 101;
+    static constexpr const char* kMenuViewTimetable = "查看课程";
+    static constexpr const char* kMenuTemplateEditor = "模板编辑";
+    static constexpr const char* kMenuDayEditor = "课程编辑";
     // Where the picker opens for the first period of a day without times.
     static constexpr const char* kFirstPeriodStart = "08:00";
     // The table's identifier while its rows take edits.
@@ -74,6 +81,10 @@ public:
     void save();
     void pressClassBtn();
     void pressCancelTimer();
+    // The editor menu: "查看课程", "模板编辑", "课程编辑" and "取消".
+    void menuBtn();
+    // Back to the timetable: the editors' stack is dismissed.
+    void closeEditors();
 
     // --- rows
     void cancleBtn(QLNMoBanBianJiTableViewCell& cell) override;
@@ -108,6 +119,14 @@ protected:
         = 0;
     // The chooser picked another class.
     virtual void classChanged() = 0;
+    // The menu's "模板编辑" and "课程编辑": the editor in front afterwards (the
+    // one of that kind already in the stack, else a new one pushed), or
+    // nothing when this editor is of that kind.
+    virtual void openTemplateEditor() { }
+    virtual void openDayEditor() { }
+    // The editor of type T in this editor's navigation stack, brought to the top.
+    template<class T>
+    bool popToEditorOfType();
 
     // Replaces the rows (a loaded list): pickers and sheets open for the old rows do nothing.
     void setPeriods(std::vector<TableLessonMsg> periods);
@@ -144,5 +163,20 @@ private:
     // Last, so that an answer in flight is dropped before anything above goes.
     RequestSlot save_{RequestSlot::Policy::RefuseWhileBusy};
 };
+
+template<class T>
+bool TimetableEditorBase::popToEditorOfType()
+{
+    auto* stack = navigationController();
+    if (!stack)
+        return false;
+    for (const auto& screen : stack->viewControllers()) {
+        if (std::dynamic_pointer_cast<T>(screen)) {
+            stack->popToViewController(screen.get(), true);
+            return true;
+        }
+    }
+    return false;
+}
 
 } // namespace hs

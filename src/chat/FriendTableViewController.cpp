@@ -312,4 +312,27 @@ void FriendTableViewController::didSelectRowAtIndexPath(TableView& table, const 
     presentViewController(std::make_shared<NavigationController>(chat), true);
 }
 
+std::vector<IMClientMember> FriendTableViewController::getId(const std::vector<Group>& groups, int type)
+{
+    std::vector<IMClientMember> members;
+    for (const Group& group : groups) {
+        if (!group)
+            continue;
+        for (const IMClientMember& member : group->memberList) {
+            const bool startsWithTwo = member.userid.rfind('2', 0) == 0;
+            if (startsWithTwo == (type == 0))
+                members.push_back(member);
+        }
+    }
+    return members;
+}
+
+std::string FriendTableViewController::makeIds(const std::vector<IMClientMember>& members)
+{
+    std::string ids;
+    for (const IMClientMember& member : members)
+        ids += member.userid + ",";
+    return ids;
+}
+
 } // namespace hs

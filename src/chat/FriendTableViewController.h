@@ -60,6 +60,11 @@ public:
     void filterContentForSearchText(const std::string& searchText, const std::string& scope);
     void onSearch();
     void setExtraCellLineHidden(platform::TableView& table);
+    // The members of all the groups whose user id begins with "2" (type 0) or
+    // does not (any other type), group after group.
+    static std::vector<IMClientMember> getId(const std::vector<Group>& groups, int type);
+    // Each member's user id followed by ",", in one text.
+    static std::string makeIds(const std::vector<IMClientMember>& members);
 
     const std::vector<Group>& arrayList() const { return arrayList_; }
     const std::vector<Group>& filteredListContent() const { return filteredListContent_; }

@@ -71,6 +71,9 @@ void QVMessageTableViewController::viewDidLoad()
     inputView_->delegate = self_.as<ChatMessageInputViewDelegate>(this);
     inputView_->maxTextCount = 100;
     view()->addSubview(inputView_);
+    // One line of the font may need more than the text view's first height:
+    // the bar takes it now, not at the first key.
+    fitInputBarToText(false);
 
     observe(QVMessageTableViewCell::kKeyboardWillHideNotification,
         &QVMessageTableViewController::keyboardWillHide);
@@ -85,7 +88,6 @@ void QVMessageTableViewController::viewWillAppear(bool animated)
     keyboardToken_ = platform::NotificationCenter::defaultCenter().addObserver(
         platform::Keyboard::kWillChangeFrameNotification,
         platform::bindWeak(this, &QVMessageTableViewController::keyboardWillChangeFrame));
-    previousTextViewContentHeight_ = 30;
     if (inputView_)
         textChangeToken_ = platform::NotificationCenter::defaultCenter().addObserver(
             platform::TextView::kTextDidChangeNotification,
@@ -99,16 +101,29 @@ void QVMessageTableViewController::viewWillAppear(bool animated)
 
 void QVMessageTableViewController::textViewContentSizeChanged()
 {
-    // The bar grows upwards with its text (the text view caps its own height).
-    const double height = inputView_->textView->contentSize().height;
+    fitInputBarToText(true);
+}
+
+void QVMessageTableViewController::fitInputBarToText(bool animated)
+{
+    // The bar and its text view grow upwards with the text, up to the tallest
+    // text; beyond that the text scrolls inside its view.
+    const double height
+        = std::clamp(inputView_->textView->contentSize().height, kTextHeightAtRest, kTallestText);
     const double change = height - previousTextViewContentHeight_;
     if (change == 0)
         return;
     previousTextViewContentHeight_ = height;
-    const Rect bar = inputView_->frame();
-    platform::View::animate(0.3, platform::bindWeakCall(this, [this, bar, change] {
-        inputView_->setFrame(Rect(0, bar.y() - change, bar.width(), bar.height() + change));
-    }));
+    auto grow = platform::bindWeakCall(this, [this, change] {
+        const Rect bar = inputView_->frame();
+        inputView_->setFrame(Rect(bar.x(), bar.y() - change, bar.width(), bar.height() + change));
+        inputView_->adjustTextViewHeightBy(change);
+        placeInputBar(inputView_->frame().maxY());
+    });
+    if (animated)
+        platform::View::animate(0.3, grow);
+    else
+        grow();
 }
 
 void QVMessageTableViewController::viewWillDisappear(bool animated)
@@ -338,6 +353,8 @@ void QVMessageTableViewController::chatmessageInputViewSend(
     didSendText(text, messageSender_, platform::WallClock::now());
     bar.textView->resignFirstResponder();
     bar.textView->setText("");
+    // Emptied by the program, which tells no one: the bar is one line high again.
+    fitInputBarToText(true);
 }
 
 void QVMessageTableViewController::keyboardWillHide()

@@ -36,6 +36,9 @@ class QVMessageTableViewController : public platform::ViewController,
 public:
     static constexpr const char* kCellIdentifier = "QVMessageTableViewCell";
     static constexpr double kInputBarHeight = 40;
+    // The text view's height with one line, and the tallest it grows to.
+    static constexpr double kTextHeightAtRest = 30;
+    static constexpr double kTallestText = 96;
     static constexpr double kLoadMoreHeaderHeight = 44;
     static constexpr const char* kRecordHint = "手指上划,取消发送";
 
@@ -130,6 +133,8 @@ private:
     // coordinates), never below the view's bottom edge, and the list's inset with it.
     void placeInputBar(double keyboardTop);
     void textViewContentSizeChanged();
+    // The bar and its text view to the text's height (within the limits).
+    void fitInputBarToText(bool animated);
     void hideRecordingOverlay();
 
     std::vector<platform::ChatKitMessage> messages_;
@@ -146,7 +151,7 @@ private:
     std::shared_ptr<platform::ImageView> imageView_;
     platform::ObserverToken keyboardToken_;
     platform::ObserverToken textChangeToken_;
-    double previousTextViewContentHeight_ = 30;
+    double previousTextViewContentHeight_ = kTextHeightAtRest;
     bool allowsPanToDismissKeyboard_ = true;
     platform::SelfDelegate self_;
 };

@@ -118,4 +118,21 @@ void AlbumCommentViewController::didSelectRowAtIndexPath(TableView& table, const
     getListData(tablist_.back().comment_id, true);
 }
 
+void AlbumCommentViewController::viewDidAppear(bool animated)
+{
+    DragReloadTableViewController::viewDidAppear(animated);
+    chatBanner_.appeared(bindWeak(this, &AlbumCommentViewController::ShowNotifitionPage));
+}
+
+void AlbumCommentViewController::viewWillDisappear(bool animated)
+{
+    chatBanner_.disappearing();
+    DragReloadTableViewController::viewWillDisappear(animated);
+}
+
+void AlbumCommentViewController::ShowNotifitionPage()
+{
+    ChatBannerAnswer::presentChat(*this);
+}
+
 } // namespace hs

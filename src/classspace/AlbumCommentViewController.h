@@ -7,6 +7,7 @@
 // this screen alone.
 #include "clients/classspace/AlbumCommentInfo.h"
 #include "core/RequestSlot.h"
+#include "screenkit/ChatBannerAnswer.h"
 #include "screenkit/DragReloadTableViewController.h"
 
 #include <memory>
@@ -41,11 +42,16 @@ public:
 
     const std::vector<AlbumCommentInfo>& comments() const { return tablist_; }
     bool isBusy() const { return list_.isBusy(); }
+    void viewDidAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+    // A chat banner tapped while the screen is on screen: the older chat screen over it.
+    void ShowNotifitionPage();
 
 private:
     std::vector<AlbumCommentInfo> tablist_;
     std::shared_ptr<platform::ProgressHud> hud_;
     RequestSlot list_{RequestSlot::Policy::ReplaceRunning};
+    ChatBannerAnswer chatBanner_;
 };
 
 } // namespace hs

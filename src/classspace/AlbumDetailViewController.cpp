@@ -4,9 +4,13 @@
 #include "classspace/PhotoViewController.h"
 #include "classspace/UploadPicViewController.h"
 
+#include "platform/foundation/Log.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/BarButtonItem.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/DropDownMenu.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/NavigationItem.h"
 
 namespace hs {
@@ -21,6 +25,14 @@ void AlbumDetailViewController::viewDidLoad()
     ViewController::viewDidLoad();
     view()->setBackgroundColor(Color::white());
     TerminalAlbumLook::styleBar(*this, UserDefaults::standard().stringForKey("aidname"));
+    titleButton_ = std::make_shared<Button>(Rect(0, 0, 180, 44), ButtonType::Custom);
+    titleButton_->setTitle(title());
+    titleButton_->setTitleColor(Color::white(), ControlState::Normal);
+    titleButton_->titleLabel()->setFont(Font("HelveticaNeue-Bold", 20));
+    titleButton_->setImage(Image::named("down"), ControlState::Normal);
+    titleButton_->setAccessibilityIdentifier("photo-menu");
+    titleButton_->addTarget(this, &AlbumDetailViewController::showMenu, ControlEvent::TouchUpInside);
+    navigationItem().setTitleView(titleButton_);
     navigationItem().setRightBarButtonItem(BarButtonItem::withTitle(
         kNewTitle, BarButtonItemStyle::Plain, bindWeak(this, &AlbumDetailViewController::uploadpic)));
     makeGrid(sharedAs<AlbumDetailViewController>());
@@ -73,11 +85,50 @@ void AlbumDetailViewController::uploadpic()
     picker_->chooseSource();
 }
 
+void AlbumDetailViewController::showMenu()
+{
+    if (menu_ && menu_->isShown()) {
+        menu_->dismiss();
+        return;
+    }
+    menu_ = DropDownMenu::make({{kRefreshItem, "Icon_Home"}, {kSendPhotoItem, "Icon_Activity"}});
+    menu_->setSelectionHandler(bindWeak(this, &AlbumDetailViewController::menuItemChosen));
+    menu_->show();
+}
+
+void AlbumDetailViewController::menuItemChosen(int index)
+{
+    if (index == 0) {
+        Log::line(std::string("Item: ") + kRefreshItem);
+        getListData("0", false);
+    } else if (index == 1) {
+        Log::line(std::string("Item: ") + kSendPhotoItem);
+        uploadpic();
+    }
+}
+
 void AlbumDetailViewController::openUpload(const ImagePtr& picture)
 {
     auto page = std::make_shared<UploadPicViewController>();
     page->setImage(picture);
     TerminalAlbumLook::present(*this, page, false);
+}
+
+void AlbumDetailViewController::viewDidAppear(bool animated)
+{
+    TerminalAlbumGrid<AlbumDetailInfo>::viewDidAppear(animated);
+    chatBanner_.appeared(bindWeak(this, &AlbumDetailViewController::ShowNotifitionPage));
+}
+
+void AlbumDetailViewController::viewWillDisappear(bool animated)
+{
+    chatBanner_.disappearing();
+    TerminalAlbumGrid<AlbumDetailInfo>::viewWillDisappear(animated);
+}
+
+void AlbumDetailViewController::ShowNotifitionPage()
+{
+    ChatBannerAnswer::presentChat(*this);
 }
 
 } // namespace hs

@@ -11,9 +11,58 @@
 #include "platform/ui/ProgressHud.h"
 #include "platform/ui/TableViewCell.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace hs {
 
 using namespace platform;
+
+namespace {
+
+// A subtitle row with a third line, the photo count: the three lines stacked
+// from the top with room between them, beside the icon, which keeps a margin
+// from the panel's edge.
+class AlbumChoiceCell : public TableViewCell {
+public:
+    AlbumChoiceCell() : TableViewCell(TableViewCellStyle::Subtitle, "reuseIdentifier")
+    {
+        textLabel().setFont(Font::boldSystemFont(15));
+        if (detailTextLabel())
+            detailTextLabel()->setFont(Font::systemFont(12));
+    }
+
+    void layoutSubviews() override
+    {
+        TableViewCell::layoutSubviews();
+        const Rect content = contentView()->bounds();
+        Rect icon = imageView().frame();
+        if (!icon.isEmpty()) {
+            icon.origin = Point{kMargin, (content.height() - icon.height()) / 2};
+            imageView().setFrame(icon);
+        }
+        const double x = icon.isEmpty() ? kMargin : icon.maxX() + kMargin;
+        const double width = std::max(0.0, content.width() - x - kMargin);
+        double y = kTop;
+        std::vector<View*> lines{&textLabel()};
+        if (detailTextLabel())
+            lines.push_back(detailTextLabel());
+        if (View* count = contentView()->viewWithTag(AlbumFolderChooseView::kPhotoCountTag))
+            lines.push_back(count);
+        for (View* line : lines) {
+            const double height = dynamic_cast<Label*>(line) ? dynamic_cast<Label*>(line)->font().lineHeight() : 16;
+            line->setFrame(Rect(x, y, width, height));
+            y += height + kGap;
+        }
+    }
+
+private:
+    static constexpr double kMargin = 10;
+    static constexpr double kTop = 8;
+    static constexpr double kGap = 2;
+};
+
+} // namespace
 
 AlbumFolderChooseView::AlbumFolderChooseView(const Rect& frame) : View(frame)
 {
@@ -93,7 +142,7 @@ TableViewCell::Ptr AlbumFolderChooseView::cellForRowAtIndexPath(TableView& table
 {
     auto cell = table.dequeueReusableCellWithIdentifier("reuseIdentifier");
     if (!cell) {
-        cell = std::make_shared<TableViewCell>(TableViewCellStyle::Subtitle, "reuseIdentifier");
+        cell = std::make_shared<AlbumChoiceCell>();
         auto photos = std::make_shared<Label>(Rect(76, 47, 200, 20));
         photos->setFont(Font::systemFont(12));
         photos->setTextColor(Color::gray());

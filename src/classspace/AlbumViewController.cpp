@@ -66,4 +66,21 @@ void AlbumViewController::addAlbum()
         hud->hide(false);
 }
 
+void AlbumViewController::viewDidAppear(bool animated)
+{
+    ClassAlbumCoverGrid::viewDidAppear(animated);
+    chatBanner_.appeared(bindWeak(this, &AlbumViewController::ShowNotifitionPage));
+}
+
+void AlbumViewController::viewWillDisappear(bool animated)
+{
+    chatBanner_.disappearing();
+    ClassAlbumCoverGrid::viewWillDisappear(animated);
+}
+
+void AlbumViewController::ShowNotifitionPage()
+{
+    ChatBannerAnswer::presentChat(*this);
+}
+
 } // namespace hs

@@ -6,6 +6,7 @@
 // photo grid with the album stored under "aid" and "aidname". The root of a
 // navigation stack of its own, closed by its back button.
 #include "classspace/ClassAlbumCoverGrid.h"
+#include "screenkit/ChatBannerAnswer.h"
 
 namespace hs {
 
@@ -33,6 +34,10 @@ public:
 
     bool isBusy() const { return isLoading() || create_.isBusy(); }
     const std::shared_ptr<ShakingAlertView>& prompt() const { return prompt_; }
+    void viewDidAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+    // A chat banner tapped while the screen is on screen: the older chat screen over it.
+    void ShowNotifitionPage();
 
 protected:
     std::string emptyText() const override { return kNoAlbumsText; }
@@ -40,6 +45,7 @@ protected:
 private:
     std::shared_ptr<ShakingAlertView> prompt_;
     RequestSlot create_{RequestSlot::Policy::RefuseWhileBusy};
+    ChatBannerAnswer chatBanner_;
 };
 
 } // namespace hs

@@ -1,6 +1,7 @@
 #include "classspace/CommentRows.h"
 
 #include "classspace/FeedInput.h"
+#include "clients/chat/IMEmotionTable.h"
 #include "widgets/GlintTextView.h"
 
 #include "platform/ui/Image.h"
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 namespace hs {
 
@@ -82,8 +84,34 @@ void CommentRows::fill(TableViewCell& cell, const Comment& comment, double table
     if (auto* text = commentRowPart<GlintTextView>(cell, kTextTag)) {
         const double height = commentRowMeasure(comment.text, layout.emotionStandIn, 12);
         text->setFrame(Rect(layout.textLeft, 40, kTextWidth, height + layout.textPadding));
-        text->setText(comment.text);
+        text->setText(withEmotionPictures(comment.text));
     }
+}
+
+std::string CommentRows::withEmotionPictures(const std::string& text)
+{
+    static const std::map<std::string, std::string> tokens = IMEmotionTable::read();
+    std::string out;
+    size_t at = 0;
+    while (at < text.size()) {
+        const size_t open = text.find("(#", at);
+        const size_t close = open == std::string::npos ? std::string::npos : text.find(')', open + 2);
+        if (close == std::string::npos)
+            break;
+        out.append(text, at, open - at);
+        const std::string code = text.substr(open, close + 1 - open);
+        auto token = tokens.find(code);
+        if (token != tokens.end()) {
+            out += token->second;
+            at = close + 1;
+        } else {
+            // Not a code: keep "(" and look again from the next character.
+            out += text[open];
+            at = open + 1;
+        }
+    }
+    out.append(text, at, std::string::npos);
+    return out;
 }
 
 double CommentRows::rowHeight(const std::string& text, const std::string& standIn)

@@ -37,6 +37,10 @@ public:
     static platform::TableViewCell::Ptr cell(platform::TableView& table, const Layout& layout);
     static void fill(
         platform::TableViewCell& cell, const Comment& comment, double tableWidth, const Layout& layout);
+    // The text with every emotion code of the community ("(#微笑)") written as
+    // the token of its picture, which the rich text view draws; other text,
+    // and codes without a picture, stay as they are.
+    static std::string withEmotionPictures(const std::string& text);
     // The row height of a text: measured in 14 points with emotion codes as
     // `standIn`, wrapped at kTextWidth, plus 60.
     static double rowHeight(const std::string& text, const std::string& standIn);

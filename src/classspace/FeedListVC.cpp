@@ -211,6 +211,11 @@ void FeedListVC::sendMood(const std::string& text)
                 showToast(kMoodFailed);
                 return;
             }
+            // A refusal (blank, too long, not the person's class) keeps the text.
+            if (const auto refused = CommunityClient::refusal(reply.value(), kMoodRefused)) {
+                showToast(*refused);
+                return;
+            }
             inputView_->textView->setText("");
             OverlayHudHelper::showMsg(kMoodDone, *view());
             // Page 1 again once the message has gone.

@@ -43,6 +43,7 @@ public:
     static constexpr const char* kSendDone = "发送成功";
     static constexpr const char* kMoodDone = "发布成功";
     static constexpr const char* kMoodFailed = "发布失败,请检查网络";
+    static constexpr const char* kMoodRefused = "发布失败";
     static constexpr const char* kTooLong = "字数不得超过140";
     // A "done" message shows for a second and fades out.
     static constexpr double kMessageSeconds = 1.3;

@@ -153,6 +153,11 @@ void TalkPublishViewController::send()
                 OverlayHudHelper::showMsg("发布失败,请检查网络", *view());
                 return;
             }
+            // A refusal (blank, too long, not the person's class) keeps the screen and its text.
+            if (const auto refused = CommunityClient::refusal(reply.value(), "发布失败")) {
+                OverlayHudHelper::showMsg(*refused, *view());
+                return;
+            }
             OverlayHudHelper::showMsg("发布成功", *view());
             // Once the message has gone: the opener's action, then back to it.
             afterDelay(kMessageSeconds, [this] {

@@ -4,7 +4,8 @@
 // a page of 20 after a cursor, with the overlay "加载中...". Each reply goes
 // to the request that asked for it and is merged as that request said: the
 // first page replaces the records (with the screen's empty text when there are
-// none), a next page is appended ("已没有更多数据" when it brings none).
+// none, as a toast and as a notice that stays in the middle of the empty grid),
+// a next page is appended ("已没有更多数据" when it brings none).
 // Pulls are ignored while a list request runs; a pull-up with no record held
 // reads the first page.
 #include "classspace/TerminalAlbumLook.h"
@@ -14,6 +15,8 @@
 #include "widgets/OverlayHudHelper.h"
 
 #include "platform/ui/AlertView.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/ProgressHud.h"
 #include "platform/ui/ViewController.h"
 
@@ -104,12 +107,35 @@ private:
             tablist_ = std::move(received);
             if (tablist_.empty() && !emptyText().empty())
                 OverlayHudHelper::showMsg(emptyText(), *view());
+            showEmptyNotice(tablist_.empty());
         } else if (received.empty()) {
             OverlayHudHelper::showMsg(TerminalAlbumLook::kNoMoreText, *view());
         } else {
             tablist_.insert(tablist_.end(), received.begin(), received.end());
         }
         loadDataFinished();
+    }
+    // An empty list is not a blank screen: the notice stays until records come.
+    void showEmptyNotice(bool empty)
+    {
+        if (!empty) {
+            if (emptyNotice_)
+                emptyNotice_->setHidden(true);
+            return;
+        }
+        if (!emptyNotice_) {
+            emptyNotice_ = std::make_shared<platform::Label>(platform::Rect(0, 0, view()->bounds().width(), 30));
+            emptyNotice_->setTextAlignment(platform::TextAlignment::Center);
+            emptyNotice_->setTextColor(platform::Color::gray());
+            emptyNotice_->setFont(platform::Font::systemFont(15));
+            emptyNotice_->setAutoresizingMask(platform::Autoresizing::FlexibleWidth
+                | platform::Autoresizing::FlexibleTopMargin | platform::Autoresizing::FlexibleBottomMargin);
+            emptyNotice_->setCenter(platform::Point{view()->bounds().width() / 2, view()->bounds().height() / 2});
+            view()->addSubview(emptyNotice_);
+        }
+        emptyNotice_->setText(emptyText().empty() ? TerminalAlbumLook::kNoDataText : emptyText());
+        emptyNotice_->setHidden(false);
+        view()->bringSubviewToFront(emptyNotice_.get());
     }
     void hideOverlay()
     {
@@ -120,6 +146,7 @@ private:
 
     std::shared_ptr<FlipGridView> gridView_;
     std::shared_ptr<platform::ProgressHud> hud_;
+    std::shared_ptr<platform::Label> emptyNotice_;
     RequestSlot list_{RequestSlot::Policy::ReplaceRunning};
 };
 

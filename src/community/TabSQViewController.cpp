@@ -188,8 +188,9 @@ void TabSQViewController::login()
             if (!token)
                 return failed(token.error());
             const std::string access = token.value().access_token;
-            UserDefaults::standard().setString("access_token_sq", access);
-            signIn_.start([&](auto done) { return UserInfoClient_sq::sharedClient().getUser_sq(access, done); },
+            LoginerUtil::setSecret("access_token_sq", access);
+            signIn_.start(
+                [&](auto done) { return UserInfoClient_sq::sharedClient().getUser_sq(access, done); },
                 [this, failed](ServiceResult<UserInfo_sq> user) {
                     if (!user)
                         return failed(user.error());

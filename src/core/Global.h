@@ -45,6 +45,9 @@ public:
     std::string checkcheckIdone;
     std::string checkcheckIdonedone;
     std::vector<std::string> checkIdArray;
+    // The login name the three guards and the id list belong to: under another
+    // one they are emptied before use (MessageUnreadCounts).
+    std::string countedFor;
 
     long long tongzhicount = 0;
     long long tongzhicount2 = 0;

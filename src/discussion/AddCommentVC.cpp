@@ -28,7 +28,10 @@ void AddCommentVC::send()
     if (!text)
         return;
     send_.start(
-        [&](auto done) { return TwiterClient::sharedClient().addtwittercomment(tw_id_, *text, "0", done); },
+        [&](auto done) {
+            return TwiterClient::sharedClient().addtwittercomment(
+                tw_id_, *text, "0", forgettingDraftOnceTaken(*text, done));
+        },
         [this, sentText = *text](ServiceResult<ResultMsg> sent) {
             if (!sent)
                 return sendFailed(sent.error());

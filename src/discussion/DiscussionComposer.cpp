@@ -1,4 +1,5 @@
 #include "discussion/DiscussionComposer.h"
+#include "core/UserScoped.h"
 
 #include "core/ViewUtil.h"
 #include "platform/foundation/Utf16.h"
@@ -6,6 +7,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Control.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/ProgressHud.h"
@@ -27,8 +29,9 @@ struct ComposerDraft {
 
 std::map<std::string, ComposerDraft>& composerDrafts()
 {
-    static std::map<std::string, ComposerDraft> drafts;
-    return drafts;
+    // The user's own: another user signed in on the phone starts with none.
+    static UserScoped<std::map<std::string, ComposerDraft>> drafts;
+    return drafts.get();
 }
 
 } // namespace
@@ -46,6 +49,13 @@ std::string DiscussionComposer::draftFor(const std::string& key)
 void DiscussionComposer::forgetAllDrafts()
 {
     composerDrafts().clear();
+}
+
+void DiscussionComposer::forgetDraftIfStill(const std::string& key, const std::string& text)
+{
+    auto& drafts = composerDrafts();
+    if (const auto found = drafts.find(key); found != drafts.end() && trimmed(found->second.text) == text)
+        drafts.erase(found);
 }
 
 ImagePtr DiscussionComposer::draftPicture() const
@@ -75,7 +85,13 @@ void DiscussionComposer::viewDidLoad()
     navigationItem().setRightBarButtonItem(sendItem_);
 
     const double width = view()->bounds().width();
-    textView_ = std::make_shared<TextView>(Rect(10, 10, width - 20, 150));
+    // Behind everything: what a tap outside the text and the controls reaches.
+    auto background = std::make_shared<Control>(view()->bounds());
+    background->setAutoresizingMask(Autoresizing::FlexibleWidth | Autoresizing::FlexibleHeight);
+    background->setAccessibilityIdentifier("composer-background");
+    background->addTarget(this, &DiscussionComposer::backgroundTap, ControlEvent::TouchUpInside);
+    view()->addSubview(background);
+    textView_ = makeTextView(Rect(10, 10, width - 20, 150));
     textView_->setFont(Font::systemFont(15));
     textView_->setBackgroundColor(Color::white());
     textView_->layer().cornerRadius = 5;
@@ -95,11 +111,21 @@ void DiscussionComposer::viewDidLoad()
     textChanged();
 }
 
+std::shared_ptr<TextView> DiscussionComposer::makeTextView(const Rect& frame)
+{
+    return std::make_shared<TextView>(frame);
+}
+
 void DiscussionComposer::viewWillAppear(bool animated)
 {
     HuoDongBaseVC::viewWillAppear(animated);
     Application::sharedApplication().setStatusBarStyle(StatusBarStyle::LightContent);
     textView_->becomeFirstResponder();
+}
+
+void DiscussionComposer::backgroundTap()
+{
+    view()->endEditing(true);
 }
 
 bool DiscussionComposer::shouldChangeTextInRange(TextView&, Utf16Range range, const std::string& text)

@@ -40,6 +40,9 @@ public:
 
     // The "发送" action.
     virtual void send() = 0;
+    // A tap on the background, outside the text and the controls: the keyboard
+    // goes away.
+    virtual void backgroundTap();
 
     const std::shared_ptr<platform::TextView>& textView() const { return textView_; }
     const std::shared_ptr<platform::Label>& textnum() const { return textnum_; }
@@ -74,12 +77,28 @@ protected:
     void setSending(bool sending, const std::string& overlayText = "");
     // After a sent text: nothing comes back as draft.
     void forgetDraft();
+    // `done` that first forgets the draft when the service took `text` (and the
+    // draft is still that text), also when the composer was left while it was
+    // sent: the slot then drops the composer's own callback.
+    template<class Done>
+    auto forgettingDraftOnceTaken(const std::string& text, Done done) const
+    {
+        return [key = draftKey_, text, done = std::move(done)](auto result) mutable {
+            if (result.ok())
+                forgetDraftIfStill(key, text);
+            done(std::move(result));
+        };
+    }
+    static void forgetDraftIfStill(const std::string& key, const std::string& text);
     // The picture kept with the draft (nothing: none).
     platform::ImagePtr draftPicture() const;
     void keepDraftPicture(const platform::ImagePtr& picture);
 
     // Where subclasses put their own controls (below the counter).
     double controlsTop() const { return 200; }
+    // The editor, made when the view loads: a plain text view unless a
+    // composer edits rich text.
+    virtual std::shared_ptr<platform::TextView> makeTextView(const platform::Rect& frame);
 
     RequestSlot send_{RequestSlot::Policy::RefuseWhileBusy};
 

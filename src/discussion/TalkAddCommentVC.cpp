@@ -26,7 +26,10 @@ void TalkAddCommentVC::send()
     if (!text)
         return;
     send_.start(
-        [&](auto done) { return TalkClient_sq::sharedClient().talkCommentAdd_sq(*text, tw_id_, m_isForward, done); },
+        [&](auto done) {
+            return TalkClient_sq::sharedClient().talkCommentAdd_sq(
+                *text, tw_id_, m_isForward, forgettingDraftOnceTaken(*text, done));
+        },
         [this](ServiceResult<ResultMsg> sent) {
             if (!sent)
                 return sendFailed(sent.error());

@@ -5,7 +5,9 @@
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Utf16.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/ui/RichTextView.h"
 #include "platform/ui/TextView.h"
+#include "widgets/EmojiManager.h"
 #include "widgets/FaceBoard.h"
 #include "widgets/OverlayHudHelper.h"
 
@@ -39,7 +41,11 @@ void TalkAddViewController::viewDidLoad()
 {
     TwitterVC::viewDidLoad();
     setTitle(isForward() ? "转发讨论" : "写讨论");
-    // The board's delete key removes whole codes ending in ")".
+    // The board puts faces into the rich text view at its cursor, through this screen.
+    faceBoard()->inputTextView.reset();
+    faceBoard()->inputRichTextView = richTextView();
+    // What the board reads of this composer; its delete key reaches the editor
+    // through faceBoardDidTapBackSpace, a picture whole.
     UserDefaults::standard().setString(FaceBoard::kEmotionFlagKey, "IM");
     // A picture kept from an earlier visit has no name the service knows here.
     if (picture_ && picName_.empty())
@@ -49,6 +55,36 @@ void TalkAddViewController::viewDidLoad()
         textView()->setSelectedRange(Utf16Range{0, 0});
         textChanged();
     }
+}
+
+std::shared_ptr<TextView> TalkAddViewController::makeTextView(const Rect& frame)
+{
+    auto editor = std::make_shared<RichTextView>(frame);
+    editor->setEmojiMapping(EmojiManager::sharedInstance().emojiTable());
+    return editor;
+}
+
+std::shared_ptr<RichTextView> TalkAddViewController::richTextView() const
+{
+    return std::dynamic_pointer_cast<RichTextView>(textView());
+}
+
+void TalkAddViewController::didSelectedEmonji(FaceBoard&, const std::string& code)
+{
+    auto editor = richTextView();
+    if (!editor)
+        return;
+    // The limit counts codes as written; a code that does not fit is refused
+    // whole rather than cut in half.
+    if (Utf16::length(editor->text()) + Utf16::length(code) > kTextLimit)
+        return;
+    editor->insertText(code);
+}
+
+void TalkAddViewController::faceBoardDidTapBackSpace(FaceBoard&)
+{
+    if (auto editor = richTextView())
+        editor->deleteBackward();
 }
 
 void TalkAddViewController::didFinishPickingMedia(ImagePickerController& picker, const PickedMedia& media)
@@ -86,7 +122,10 @@ void TalkAddViewController::send()
     const std::string picName = picture_ ? picName_ : "";
     const std::string originalId = isForward() ? o_topicid_ : "0";
     send_.start(
-        [&](auto done) { return TalkClient_sq::sharedClient().talkAdd_sq(*text, picName, originalId, done); },
+        [&](auto done) {
+            return TalkClient_sq::sharedClient().talkAdd_sq(
+                *text, picName, originalId, forgettingDraftOnceTaken(*text, done));
+        },
         [this](ServiceResult<ResultMsg> sent) {
             if (!sent)
                 return sendFailed(sent.error());

@@ -2,12 +2,17 @@
 // The second-generation post composer: "写讨论" for a new post, "转发讨论" when
 // opened with the id of a post to forward. The editor starts with the text the
 // opener left under "o_id" ("||name:text" when forwarding a forward), cut to
-// 140 units. A picked picture is uploaded at once and shown once the service
-// kept it; the post then names it. A sent post shows "发送信息成功" and closes
-// 1.5 s later; a refusal shows the service's description and keeps the text.
+// 140 units. It edits rich text: an emoticon goes in at the cursor and shows as
+// its picture, and deleting removes a whole emoticon code. A picked picture is uploaded at once and shown
+// once the service kept it; the post then names it. A sent post shows "发送信息成功" and closes 1.5 s later;
+// a refusal shows the service's description and keeps the text.
 #include "discussion/TwitterVC.h"
 
 #include <string>
+
+namespace platform {
+class RichTextView;
+}
 
 namespace hs {
 
@@ -28,7 +33,18 @@ public:
 
     void viewDidLoad() override;
     void send() override;
-    void didFinishPickingMedia(platform::ImagePickerController& picker, const platform::PickedMedia& media) override;
+    void didFinishPickingMedia(
+        platform::ImagePickerController& picker, const platform::PickedMedia& media) override;
+    // The emoji board: a face's code at the cursor (refused whole when it
+    // would pass the limit); its delete key deletes backward, a picture whole.
+    void didSelectedEmonji(FaceBoard&, const std::string& code) override;
+    void faceBoardDidTapBackSpace(FaceBoard&) override;
+
+    // The editor as the rich text view it is.
+    std::shared_ptr<platform::RichTextView> richTextView() const;
+
+protected:
+    std::shared_ptr<platform::TextView> makeTextView(const platform::Rect& frame) override;
 
 private:
     void uploaded(const platform::ImagePtr& picture, const platform::Json& reply);

@@ -19,6 +19,8 @@
 #include "platform/web/WebView.h"
 #include "widgets/OverlayHudHelper.h"
 
+#include <limits>
+
 namespace hs {
 
 using namespace platform;
@@ -44,7 +46,10 @@ std::string TalkDetailStatusVC::raisedCount(const std::optional<std::string>& co
     try {
         size_t used = 0;
         const long long value = std::stoll(*count, &used);
-        return used == count->size() ? std::to_string(value + 1) : "1";
+        if (used != count->size())
+            return "1";
+        // The largest count stays as it is rather than overflow.
+        return std::to_string(value == std::numeric_limits<long long>::max() ? value : value + 1);
     } catch (const std::exception&) {
         return "1";
     }
@@ -104,6 +109,10 @@ void TalkDetailStatusVC::gotoShow()
     commentBN_->addTarget(this, &TalkDetailStatusVC::comment, ControlEvent::TouchUpInside);
     scroll_->addSubview(forwardBN_);
     scroll_->addSubview(commentBN_);
+    // Where the post was written from, below the buttons.
+    fromLB_ = DiscussionText::label(Rect(30, 0, 120, 30), 12, Color::gray());
+    fromLB_->setText(kFromPrefix + msg_.m_strOrg);
+    scroll_->addSubview(fromLB_);
     showCounts();
     setViewsHeight();
 }
@@ -117,7 +126,9 @@ void TalkDetailStatusVC::setViewsHeight()
     }
     forwardBN_->setFrame(Rect(30, bottom + 27, 120, 30));
     commentBN_->setFrame(Rect(170, bottom + 27, 120, 30));
-    scroll_->setContentSize(Size{view()->bounds().width(), commentBN_->frame().maxY() + 20});
+    const Rect comment = commentBN_->frame();
+    fromLB_->setFrame(Rect(forwardBN_->frame().x(), comment.maxY() + 6, comment.width(), comment.height()));
+    scroll_->setContentSize(Size{view()->bounds().width(), fromLB_->frame().maxY() + 20});
 }
 
 void TalkDetailStatusVC::showCounts()

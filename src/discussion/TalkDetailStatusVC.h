@@ -1,6 +1,7 @@
 #pragma once
 // "讨论详情": one second-generation post in full: avatar, author, time, the
-// text as HTML and, for a forward, the grey box of the forwarded post. "转发"
+// text as HTML and, for a forward, the grey box of the forwarded post; below
+// the buttons, "来自:" with where it was written from. "转发"
 // opens the composer on the post (a forward of a forward starts with
 // "||name:text" and forwards the original); "评论" opens the comments; "举报"
 // reports the post. A sent forward of an original post and a sent comment
@@ -29,6 +30,7 @@ class TalkCommentViewController;
 class TalkDetailStatusVC : public HuoDongBaseVC {
 public:
     static constexpr const char* kTitle = "讨论详情";
+    static constexpr const char* kFromPrefix = "来自:";
 
     TalkDetailStatusVC();
     ~TalkDetailStatusVC() override;
@@ -51,6 +53,8 @@ public:
 
     const std::shared_ptr<platform::Button>& forwardBN() const { return forwardBN_; }
     const std::shared_ptr<platform::Button>& commentBN() const { return commentBN_; }
+    // "来自:" and the post's source, below the buttons.
+    const std::shared_ptr<platform::Label>& fromLB() const { return fromLB_; }
     const std::shared_ptr<platform::WebView>& label() const { return label_; }
     const std::shared_ptr<platform::View>& reView() const { return reView_; }
     const std::shared_ptr<TalkAddViewController>& forwardVC() const { return forwardVC_; }
@@ -72,6 +76,7 @@ private:
     std::shared_ptr<platform::View> reView_;
     std::shared_ptr<platform::Button> forwardBN_;
     std::shared_ptr<platform::Button> commentBN_;
+    std::shared_ptr<platform::Label> fromLB_;
     std::shared_ptr<TalkAddViewController> forwardVC_;
     std::shared_ptr<TalkCommentViewController> commentVC_;
     RequestSlot report_{RequestSlot::Policy::RefuseWhileBusy};

@@ -89,6 +89,13 @@ void TwitterVC::addEmoticon()
     emoticonButton_->setTitle(faces ? "键盘" : "表情", ControlState::Normal);
 }
 
+void TwitterVC::backgroundTap()
+{
+    DiscussionComposer::backgroundTap();
+    textView()->setInputView(nullptr);
+    emoticonButton_->setTitle("表情", ControlState::Normal);
+}
+
 // --- picture
 
 void TwitterVC::addPic()
@@ -153,7 +160,10 @@ void TwitterVC::send()
 void TwitterVC::post(const std::string& text, const std::string& picturePath)
 {
     send_.start(
-        [&](auto done) { return TwiterClient::sharedClient().addTwitter(text, picturePath, o_id_, done); },
+        [&](auto done) {
+            return TwiterClient::sharedClient().addTwitter(
+                text, picturePath, o_id_, forgettingDraftOnceTaken(text, done));
+        },
         [this](ServiceResult<ResultMsg> sent) {
             if (!sent)
                 return sendFailed(sent.error());

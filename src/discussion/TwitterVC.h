@@ -46,6 +46,9 @@ public:
     // "图片": the picture source sheet.
     void addPic();
     void deletePhoto();
+    // The keyboard goes away and the toggle offers the emoji board again, so
+    // the next toggle brings the board back.
+    void backgroundTap() override;
 
     void didFinishPickingMedia(platform::ImagePickerController& picker, const platform::PickedMedia& media) override;
     void imagePickerControllerDidCancel(platform::ImagePickerController& picker) override;

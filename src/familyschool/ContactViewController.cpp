@@ -335,4 +335,21 @@ void ContactViewController::didSelectRowAtIndexPath(TableView& table, const Inde
     tableView_->reloadData();
 }
 
+void ContactViewController::viewDidAppear(bool animated)
+{
+    HuoDongBaseVC::viewDidAppear(animated);
+    chatBanner_.appeared(bindWeak(this, &ContactViewController::ShowNotifitionPage));
+}
+
+void ContactViewController::viewWillDisappear(bool animated)
+{
+    chatBanner_.disappearing();
+    HuoDongBaseVC::viewWillDisappear(animated);
+}
+
+void ContactViewController::ShowNotifitionPage()
+{
+    ChatBannerAnswer::presentChat(*this);
+}
+
 } // namespace hs

@@ -5,8 +5,9 @@
 // with a `ContactSelection`, sent by the picker itself, so the screen that
 // opened it observes that name from this picker only; then it leaves.
 #include "clients/addressbook/ContactGroupList.h"
-#include "screenkit/HuoDongBaseVC.h"
 #include "core/RequestSlot.h"
+#include "screenkit/ChatBannerAnswer.h"
+#include "screenkit/HuoDongBaseVC.h"
 
 #include "platform/ui/TableView.h"
 
@@ -67,6 +68,10 @@ public:
     double heightForHeaderInSection(platform::TableView&, int) override;
     platform::View::Ptr viewForHeaderInSection(platform::TableView&, int section) override;
     void didSelectRowAtIndexPath(platform::TableView&, const platform::IndexPath&) override;
+    void viewDidAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+    // A chat banner tapped while the screen is on screen: the older chat screen over it.
+    void ShowNotifitionPage();
 
 private:
     void requestGroups();
@@ -83,6 +88,7 @@ private:
     std::shared_ptr<platform::ImageView> selectallImageView_;
     std::shared_ptr<platform::TableView> tableView_;
     std::shared_ptr<platform::Button> confirmButton_;
+    ChatBannerAnswer chatBanner_;
 };
 
 } // namespace hs

@@ -23,6 +23,9 @@ ListSearchHeaderView::ListSearchHeaderView(const Rect& frame) : View(frame)
     // The month label is the month button's face.
     monthBtn_ = std::make_shared<Button>(Rect(10, 53, 150, 34), ButtonType::Custom);
     monthBtn_->setImage(Image::named("arrow_down"));
+    // The arrow stands after the month, not over it.
+    monthBtn_->setContentHorizontalAlignment(ContentHorizontalAlignment::Right);
+    monthBtn_->setContentEdgeInsets(EdgeInsets{0, 0, 0, 8});
     monthBtn_->setAccessibilityIdentifier("monthButton");
     addSubview(monthBtn_);
 

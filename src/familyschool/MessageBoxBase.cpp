@@ -94,6 +94,7 @@ void MessageBoxBase::viewWillAppear(bool animated)
 
 void MessageBoxBase::viewWillDisappear(bool animated)
 {
+    chatBanner_.disappearing();
     monthToken_ = {};
     DragReloadTableViewController::viewWillDisappear(animated);
 }
@@ -498,6 +499,17 @@ void MessageBoxBase::didSelectRowAtIndexPath(TableView&, const IndexPath& path)
         openMessage(tablist_[row]);
     else if (row == tablist_.size() && b_more_)
         loadMore();
+}
+
+void MessageBoxBase::viewDidAppear(bool animated)
+{
+    DragReloadTableViewController::viewDidAppear(animated);
+    chatBanner_.appeared(bindWeak(this, &MessageBoxBase::ShowNotifitionPage));
+}
+
+void MessageBoxBase::ShowNotifitionPage()
+{
+    ChatBannerAnswer::presentChat(*this);
 }
 
 } // namespace hs

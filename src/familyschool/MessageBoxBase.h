@@ -10,13 +10,14 @@
 // asked as. Ticks follow a selection set keyed by message id, emptied whenever
 // the list is replaced. A subclass gives the page size, the row heights, the
 // unread lowering and its right button.
+#include "clients/familyschool/MessageScreenParams.h"
+#include "clients/familyschool/SMSMsg.h"
 #include "core/RequestSlot.h"
 #include "familyschool/CustomMenuItem.h"
 #include "familyschool/FamilySchoolTableViewBaseCell.h"
-#include "clients/familyschool/MessageScreenParams.h"
 #include "familyschool/NewSmsViewController.h"
-#include "clients/familyschool/SMSMsg.h"
 #include "familyschool/SearchViewController.h"
+#include "screenkit/ChatBannerAnswer.h"
 #include "platform/foundation/ObserverToken.h"
 #include "platform/ui/SelfDelegate.h"
 #include "screenkit/DragReloadTableViewController.h"
@@ -119,6 +120,9 @@ public:
     double heightForHeaderInSection(platform::TableView&, int section) override;
     platform::View::Ptr viewForHeaderInSection(platform::TableView&, int section) override;
     void didSelectRowAtIndexPath(platform::TableView& table, const platform::IndexPath& path) override;
+    void viewDidAppear(bool animated) override;
+    // A chat banner tapped while the screen is on screen: the older chat screen over it.
+    void ShowNotifitionPage();
 
 protected:
     // The first page's size ("20" or "25").
@@ -180,6 +184,7 @@ private:
     platform::SelfDelegate self_;
     // Last, so a reply in flight is dropped before anything above goes.
     RequestSlot pageSlot_{RequestSlot::Policy::ReplaceRunning};
+    ChatBannerAnswer chatBanner_;
 };
 
 } // namespace hs

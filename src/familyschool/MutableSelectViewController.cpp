@@ -72,15 +72,15 @@ void MutableSelectViewController::observeGroups()
 void MutableSelectViewController::viewDidAppear(bool animated)
 {
     TableViewController::viewDidAppear(animated);
+    chatBanner_.appeared(bindWeak(this, &MutableSelectViewController::ShowNotifitionPage));
     // Each observation once, however often the list appears.
     stopObserving();
     observeGroups();
-    // The chat screen this would present is not part of the program yet, so a
-    // tapped chat banner finds no answer here.
 }
 
 void MutableSelectViewController::viewWillDisappear(bool animated)
 {
+    chatBanner_.disappearing();
     TableViewController::viewWillDisappear(animated);
     stopObserving();
 }
@@ -260,6 +260,11 @@ void MutableSelectViewController::didSelectRowAtIndexPath(TableView& table, cons
         table.reloadData();
     }
     table.deselectRowAtIndexPath(path, true);
+}
+
+void MutableSelectViewController::ShowNotifitionPage()
+{
+    ChatBannerAnswer::presentChat(*this);
 }
 
 } // namespace hs

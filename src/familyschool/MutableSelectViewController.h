@@ -6,6 +6,7 @@
 // list dismisses itself. A teacher's list starts with a row for the whole
 // group; a parent's tick moves from member to member once he has ticked.
 #include "clients/addressbook/ContactGroupList.h"
+#include "screenkit/ChatBannerAnswer.h"
 
 #include "platform/ui/TableViewController.h"
 
@@ -97,6 +98,8 @@ public:
 
     // What "确定" posts for the rows shown (nothing before a group arrived).
     std::optional<Selection> selection() const;
+    // A chat banner tapped while the screen is on screen: the older chat screen over it.
+    void ShowNotifitionPage();
 
 private:
     void reloadSoon();
@@ -108,6 +111,7 @@ private:
     int count_s_ = 0;
     bool hasGroupRow_ = false;
     std::weak_ptr<MutableSelectViewControllerDelegate> delegate_;
+    ChatBannerAnswer chatBanner_;
 };
 
 } // namespace hs

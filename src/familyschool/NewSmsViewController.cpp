@@ -351,4 +351,21 @@ void NewSmsViewController::leave()
     onBack();
 }
 
+void NewSmsViewController::viewDidAppear(bool animated)
+{
+    HuoDongBaseVC::viewDidAppear(animated);
+    chatBanner_.appeared(bindWeak(this, &NewSmsViewController::ShowNotifitionPage));
+}
+
+void NewSmsViewController::viewWillDisappear(bool animated)
+{
+    chatBanner_.disappearing();
+    HuoDongBaseVC::viewWillDisappear(animated);
+}
+
+void NewSmsViewController::ShowNotifitionPage()
+{
+    ChatBannerAnswer::presentChat(*this);
+}
+
 } // namespace hs

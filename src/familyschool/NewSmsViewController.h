@@ -8,9 +8,10 @@
 // The mode is the screen's own, given when it is opened (`compose()`,
 // `reply(msg)`, `forward(msg)`): a "reply" flag left in the user defaults by an
 // earlier reply cannot turn a new message into a reply. A send resets that flag.
-#include "screenkit/HuoDongBaseVC.h"
-#include "core/RequestSlot.h"
 #include "clients/familyschool/SMSMsg.h"
+#include "core/RequestSlot.h"
+#include "screenkit/ChatBannerAnswer.h"
+#include "screenkit/HuoDongBaseVC.h"
 
 #include "platform/ui/SelfDelegate.h"
 #include "platform/ui/TextView.h"
@@ -93,6 +94,10 @@ public:
     bool shouldChangeTextInRange(
         platform::TextView&, platform::Utf16Range range, const std::string& text) override;
     void textViewDidChange(platform::TextView&) override;
+    void viewDidAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+    // A chat banner tapped while the screen is on screen: the older chat screen over it.
+    void ShowNotifitionPage();
 
 private:
     void onContacts(const platform::Notification& notification);
@@ -124,6 +129,7 @@ private:
     std::shared_ptr<platform::Button> isNeedSignBtn_;
     std::shared_ptr<platform::Button> sendButton_;
     platform::SelfDelegate self_;
+    ChatBannerAnswer chatBanner_;
 };
 
 } // namespace hs

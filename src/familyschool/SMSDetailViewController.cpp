@@ -53,6 +53,7 @@ SMSDetailViewController::SMSDetailViewController()
     // Openers post the message right after making the screen.
     detailObservation_ = NotificationCenter::defaultCenter().addObserver(
         kDetailNotification, bindWeak(this, &SMSDetailViewController::onDetailNotification));
+    chatBanner_.appeared(bindWeak(this, &SMSDetailViewController::ShowNotifitionPage));
 }
 
 SMSDetailViewController::~SMSDetailViewController() = default;
@@ -195,6 +196,7 @@ void SMSDetailViewController::viewWillDisappear(bool animated)
 {
     HuoDongBaseVC::viewWillDisappear(animated);
     detailObservation_ = ObserverToken();
+    chatBanner_.disappearing();
 }
 
 void SMSDetailViewController::reply()
@@ -312,6 +314,11 @@ void SMSDetailViewController::reportBtnClicked()
         [this](ServiceResult<Json> result) {
             showMsg(result && jsonInt(result.value(), "result") == 1 ? kReportDone : kReportFailed);
         });
+}
+
+void SMSDetailViewController::ShowNotifitionPage()
+{
+    ChatBannerAnswer::presentChat(*this);
 }
 
 } // namespace hs

@@ -10,9 +10,10 @@
 // screen listens for from its creation until it first disappears) and push it.
 // The message is the opener's own record: completing the sender of an outbox
 // message for its favourite changes the record the opener lists.
-#include "screenkit/HuoDongBaseVC.h"
 #include "core/RequestSlot.h"
 #include "familyschool/NewSmsViewController.h"
+#include "screenkit/ChatBannerAnswer.h"
+#include "screenkit/HuoDongBaseVC.h"
 
 #include "platform/foundation/ObserverToken.h"
 
@@ -87,6 +88,9 @@ public:
 
     void viewDidLoad() override;
     void viewWillDisappear(bool animated) override;
+    // A chat banner tapped from the screen's creation until it first leaves
+    // the screen: the older chat screen over it.
+    void ShowNotifitionPage();
 
     // Opens compose as a reply to the message, or with its text to forward.
     void reply();
@@ -139,6 +143,7 @@ private:
     platform::ObserverToken detailObservation_;
     RequestSlot favRequest_{RequestSlot::Policy::RefuseWhileBusy};
     RequestSlot reportRequest_{RequestSlot::Policy::RefuseWhileBusy};
+    ChatBannerAnswer chatBanner_;
 };
 
 } // namespace hs

@@ -91,6 +91,7 @@ void SearchViewController::viewWillAppear(bool animated)
 
 void SearchViewController::viewWillDisappear(bool animated)
 {
+    chatBanner_.disappearing();
     monthToken_ = {};
     HuoDongBaseVC::viewWillDisappear(animated);
 }
@@ -282,6 +283,17 @@ void SearchViewController::scrollViewDidEndDragging(ScrollView& scrollView, bool
 {
     if (scrollView.contentOffset().y > scrollView.contentSize().height - scrollView.frame().height())
         triggerLoadMore();
+}
+
+void SearchViewController::viewDidAppear(bool animated)
+{
+    HuoDongBaseVC::viewDidAppear(animated);
+    chatBanner_.appeared(bindWeak(this, &SearchViewController::ShowNotifitionPage));
+}
+
+void SearchViewController::ShowNotifitionPage()
+{
+    ChatBannerAnswer::presentChat(*this);
 }
 
 } // namespace hs

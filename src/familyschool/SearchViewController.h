@@ -4,9 +4,10 @@
 // further pages of 20. Nothing is asked before the first search. Results reach
 // only this screen (a replacing request slot), and their row heights follow the
 // opener's rule, so the opener's own list is never touched.
-#include "screenkit/HuoDongBaseVC.h"
-#include "core/RequestSlot.h"
 #include "clients/familyschool/SMSMsg.h"
+#include "core/RequestSlot.h"
+#include "screenkit/ChatBannerAnswer.h"
+#include "screenkit/HuoDongBaseVC.h"
 #include "platform/foundation/ObserverToken.h"
 #include "platform/ui/SearchBar.h"
 #include "platform/ui/SelfDelegate.h"
@@ -82,6 +83,9 @@ public:
     platform::View::Ptr viewForHeaderInSection(platform::TableView&, int section) override;
     void didSelectRowAtIndexPath(platform::TableView& table, const platform::IndexPath& path) override;
     void scrollViewDidEndDragging(platform::ScrollView& scrollView, bool decelerate) override;
+    void viewDidAppear(bool animated) override;
+    // A chat banner tapped while the screen is on screen: the older chat screen over it.
+    void ShowNotifitionPage();
 
 private:
     bool isFavourites() const;
@@ -108,6 +112,7 @@ private:
     std::weak_ptr<platform::ProgressHud> loadingHud_;
     platform::SelfDelegate self_;
     RequestSlot pageSlot_{RequestSlot::Policy::ReplaceRunning};
+    ChatBannerAnswer chatBanner_;
 };
 
 } // namespace hs

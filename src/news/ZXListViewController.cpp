@@ -1,6 +1,7 @@
 #include "news/ZXListViewController.h"
 
 #include "clients/news/ZXHTTPClient.h"
+#include "news/FALoadMoreTableViewFooter.h"
 #include "news/ZXContentViewController.h"
 
 #include "platform/foundation/UserDefaults.h"
@@ -10,6 +11,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/TableViewCell.h"
 
 #include <nlohmann/json.hpp>
@@ -61,6 +63,53 @@ void ZXListViewController::viewDidLoad()
     // The city is in place before page 1 leaves.
     setRightNavItem(chosen_.name);
     RecordListVC<ZXItem>::viewDidLoad();
+    // This list pages by its own footer, not by the shared pull-up one.
+    loadMoreFooter()->removeFromSuperview();
+}
+
+bool ZXListViewController::needLoadMore()
+{
+    if (isLoading() || !faFooter_)
+        return false;
+    return faFooter_->needLoadMore();
+}
+
+bool ZXListViewController::mayLoadMore() const
+{
+    return !isLoading() && faFooter_ && faFooter_->enable();
+}
+
+void ZXListViewController::loadMore()
+{
+    if (isLoading() || records().empty() || !tableView() || tableView()->isHidden()
+        || currentPage() < kFirstPage)
+        return;
+    loadNextPage();
+}
+
+void ZXListViewController::scrollViewDidScroll(ScrollView& scrollView)
+{
+    // The pull-to-refresh header only: the shared footer is not used here.
+    DragReloadTableViewController::scrollViewDidScroll(scrollView);
+    if (needLoadMore())
+        loadMore();
+}
+
+void ZXListViewController::scrollViewDidEndDragging(ScrollView& scrollView, bool decelerate)
+{
+    DragReloadTableViewController::scrollViewDidEndDragging(scrollView, decelerate);
+}
+
+void ZXListViewController::pageArrived(int page, bool ok)
+{
+    if (!tableView())
+        return;
+    // Each page 1 that arrives brings a new footer.
+    if ((page == kFirstPage && ok) || !faFooter_)
+        faFooter_ = FALoadMoreTableViewFooter::setupTableView(tableView());
+    // A last page (fewer than 25) ends the asking.
+    faFooter_->setEnable(false);
+    faFooter_->setEnable(currentPage() >= kFirstPage && hasMorePages() && !records().empty());
 }
 
 void ZXListViewController::setRightNavItem(const std::string& text)
@@ -130,7 +179,16 @@ HttpRequestOperation::Ptr ZXListViewController::requestPage(int page, PageDone d
 {
     if (cid_ == 0)
         return ServiceHttpClient::failCall<Page>(std::move(done), "no topic");
-    return ZXHTTPClient::sharedClient().getTopicInfoList(cid_, chosen_.id, page, std::move(done));
+    // The footer follows each page's end; the slot's `done` runs first, and
+    // only while this screen lives.
+    auto ended = [weak = std::weak_ptr<ZXListViewController>(sharedAs<ZXListViewController>()), page,
+                     done = std::move(done)](ServiceResult<Page> result) {
+        const bool ok = static_cast<bool>(result);
+        done(std::move(result));
+        if (auto self = weak.lock())
+            self->pageArrived(page, ok);
+    };
+    return ZXHTTPClient::sharedClient().getTopicInfoList(cid_, chosen_.id, page, std::move(ended));
 }
 
 } // namespace hs

@@ -1,7 +1,9 @@
 #pragma once
 // A news topic's article list, 25 entries a page in the server's order: pulled
 // down it reads page 1 again (a load-more still running is dropped), scrolled
-// to its end it reads the next page until one brings fewer than 25. The button
+// to within 200 points of its end it reads the next page by itself (its own
+// footer, FALoadMoreTableViewFooter, shows "正在加载"), until one brings fewer
+// than 25; a list shorter than the screen never asks for more. The button
 // at the right of the bar names the chosen city ("zx_city", shared by every
 // topic), which is not sent: it names the stored first page, so each topic and
 // city has its own page for reading without a network. A row opens the article.
@@ -18,6 +20,8 @@ class Button;
 }
 
 namespace hs {
+
+class FALoadMoreTableViewFooter;
 
 class ZXListViewController : public RecordListVC<ZXItem> {
 public:
@@ -47,6 +51,16 @@ public:
         return kRowHeight;
     }
 
+    // NO while a page request runs; else whether the table is in the footer's zone.
+    bool needLoadMore();
+    // NO while a page request runs; else whether the footer is enabled.
+    bool mayLoadMore() const;
+    // The next page, when no request runs, rows are shown and a page arrived.
+    void loadMore();
+    void scrollViewDidScroll(platform::ScrollView& scrollView) override;
+    void scrollViewDidEndDragging(platform::ScrollView& scrollView, bool decelerate) override;
+
+    const std::shared_ptr<FALoadMoreTableViewFooter>& loadMoreFooterView() const { return faFooter_; }
     const std::shared_ptr<platform::Button>& cityButton() const { return cityButton_; }
     const std::shared_ptr<platform::ListPopup>& cityList() const { return cityList_; }
 
@@ -59,6 +73,9 @@ protected:
 
 private:
     void chooseCity(int index);
+    // A page request ended (also one whose reply was dropped): the footer
+    // follows the list's state again, its spinner at rest.
+    void pageArrived(int page, bool ok);
     void setRightNavItem(const std::string& text);
 
     long long cid_ = 0;
@@ -68,6 +85,7 @@ private:
     int chosenIndex_ = -1;
     std::shared_ptr<platform::Button> cityButton_;
     std::shared_ptr<platform::ListPopup> cityList_;
+    std::shared_ptr<FALoadMoreTableViewFooter> faFooter_;
 };
 
 } // namespace hs

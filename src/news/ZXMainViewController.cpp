@@ -8,12 +8,16 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/AlertView.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Color.h"
+#include "platform/ui/Font.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/LongPressGestureRecognizer.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/NavigationItem.h"
 
 #include <nlohmann/json.hpp>
 
@@ -111,6 +115,13 @@ void ZXMainViewController::viewDidLoad()
         cell->contentView()->addSubview(tile);
         return cell;
     });
+    auto wode = std::make_shared<Button>(Rect(0, 0, 52, 30), ButtonType::Custom);
+    wode->setTitle(kWoDeTitle, ControlState::Normal);
+    wode->setTitleColor(Color::white(), ControlState::Normal);
+    wode->titleLabel()->setFont(Font::systemFont(15));
+    wode->setAccessibilityIdentifier("wode");
+    wode->addTarget(this, &ZXMainViewController::tapWoDe, ControlEvent::TouchUpInside);
+    navigationItem().setRightBarButtonItem(BarButtonItem::withCustomView(wode));
     grid_->setDataSource(sharedAs<ZXMainViewController>());
     grid_->setDelegate(sharedAs<ZXMainViewController>());
     view()->addSubview(grid_);
@@ -128,6 +139,18 @@ void ZXMainViewController::viewDidAppear(bool animated)
 {
     HuoDongBaseVC::viewDidAppear(animated);
     grid_->setFrame(view()->bounds());
+}
+
+void ZXMainViewController::tapWoDe()
+{
+    NavigationController* stack = navigationController();
+    if (isPresent_ || !stack || stack->presentingViewController()) {
+        dismissViewController(true);
+        return;
+    }
+    // Pushed in a tab: the tab's first screen (the original slid the whole
+    // stack off the screen and left the tab blank).
+    stack->popToRootViewController(true);
 }
 
 void ZXMainViewController::onBack()

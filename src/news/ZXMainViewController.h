@@ -30,6 +30,7 @@ public:
     static constexpr const char* kSubscriptionKey = "subscribe_zixun";
     static constexpr const char* kAddTileImage = "topicgrid_add_n";
     static constexpr const char* kUnsubscribeFormat = "是否取消订阅";
+    static constexpr const char* kWoDeTitle = "我的";
     static constexpr double kTileSize = 140;
 
     // The four default tiles and the twelve topics one may subscribe to.
@@ -48,10 +49,15 @@ public:
     void setIsPresent(bool present) { isPresent_ = present; }
     bool isPresent() const { return isPresent_; }
     void onBack() override;
+    // The "我的" button: a presented home closes; a pushed one goes back to
+    // its tab's first screen.
+    void tapWoDe();
 
     // Inserts the entry before the add tile (shown at the next appearance);
     // false for an entry without "topic_id".
     bool addTile(const platform::Json& entry);
+    // Kept for the tile grid's editing, which is never switched on: changes nothing.
+    bool delTile(const platform::Json&) { return true; }
     // Whether a tile of the topic is subscribed.
     bool checkState(long long topicId) const;
     void getDataList();

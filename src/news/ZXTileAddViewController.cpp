@@ -115,4 +115,15 @@ void ZXTileAddViewController::add(Control& sender)
     }
 }
 
+void ZXTileAddViewController::tapAddButton(Control& sender)
+{
+    const auto& defaults = ZXMainViewController::allTileInfoes();
+    const int index = sender.tag();
+    auto home = home_.lock();
+    if (!home || index < 0 || static_cast<size_t>(index) >= defaults.size())
+        return;
+    if (home->addTile(defaults[static_cast<size_t>(index)]) && tableView_)
+        tableView_->reloadData();
+}
+
 } // namespace hs

@@ -36,6 +36,11 @@ public:
 
     void viewDidLoad() override;
     void add(platform::Control& sender);
+    // Subscribes the default tile whose index is the sender's tag, and shows
+    // it marked; no control of this screen sends it.
+    void tapAddButton(platform::Control& sender);
+    // Nothing to reload: the table shows the fixed topics.
+    void tapReloadButton() { }
 
     int numberOfRowsInSection(platform::TableView&, int) override;
     platform::TableViewCell::Ptr cellForRowAtIndexPath(

@@ -10,6 +10,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/SwipeGestureRecognizer.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/DocumentPreviewController.h"
 #include "platform/ui/DropDownMenu.h"
@@ -112,6 +113,10 @@ void NewNetDiskListViewController::buildClassBar()
     titleButton_->setImage(Image::named("down"), ControlState::Normal);
     titleButton_->setAccessibilityIdentifier("class-menu");
     titleButton_->addTarget(this, &NewNetDiskListViewController::handleSingleFingerEvent, ControlEvent::TouchUpInside);
+    auto swipe = std::make_shared<SwipeGestureRecognizer>();
+    swipe->setDirection(SwipeDirection::Left);
+    swipe->addTarget(this, &NewNetDiskListViewController::didSwipedLeft);
+    titleButton_->addTouchInterceptor(swipe);
     navigationItem().setTitleView(titleButton_);
 }
 
@@ -252,6 +257,9 @@ void NewNetDiskListViewController::onDownload(Control& sender)
     if (isDownloaded(record)) {
         // The file on the device: no request.
         auto preview = std::make_shared<DocumentPreviewController>(*localPath(record));
+        // Its "完成" in black, readable on the skinned bar.
+        if (auto close = preview->navigationItem().leftBarButtonItem())
+            close->setTintColor(Color::black());
         auto nav = std::make_shared<NavigationController>(preview);
         const std::string skin = UserDefaults::standard().stringForKey("skin_title");
         if (!skin.empty())
@@ -327,6 +335,17 @@ void NewNetDiskListViewController::handleSingleFingerEvent()
     if (titleButton_)
         titleButton_->setImage(Image::named(bDropMenu_ ? "down" : "up"), ControlState::Normal);
     bDropMenu_ = !bDropMenu_;
+    showMenu();
+}
+
+void NewNetDiskListViewController::didSwipedLeft(GestureRecognizer& swipe)
+{
+    if (swipe.state() == GestureRecognizerState::Ended)
+        showMenu();
+}
+
+void NewNetDiskListViewController::showMenu()
+{
     if (menu_ && menu_->isShown()) {
         menu_->dismiss();
         return;

@@ -19,6 +19,7 @@ namespace platform {
 class Button;
 class Control;
 class DropDownMenu;
+class GestureRecognizer;
 class ImageView;
 class Label;
 } // namespace platform
@@ -60,6 +61,9 @@ public:
     void onDownload(platform::Control& sender);
     void showClassList();
     void handleSingleFingerEvent();
+    // A left swipe on the title: opens or closes the drop-down menu once the
+    // stroke ended.
+    void didSwipedLeft(platform::GestureRecognizer& swipe);
     void headerRereshing() override { reloadFirstPage(); }
     void didSelectIndex(int index, const std::string& className) override;
     void downloadViewCompleted(DownloadView& sheet) override;
@@ -97,6 +101,8 @@ private:
     std::string subtitleText(const NetDiskItemModel& record) const;
     void buildClassBar();
     void chooseClass(size_t index);
+    // Opens the drop-down menu of the classes, or closes it when it is open.
+    void showMenu();
     void setClassLabel(size_t index);
 
     long long diskType_ = 0;

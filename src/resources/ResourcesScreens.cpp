@@ -4,6 +4,7 @@
 #include "resources/FolderViewController.h"
 #include "screenkit/OlderShellArgs.h"
 #include "resources/GrowthHelperViewController.h"
+#include "resources/gameWebViewController.h"
 #include "resources/LearnOnlineViewController.h"
 #include "resources/NetDiskViewController.h"
 #include "resources/NewNetDiskListViewController.h"
@@ -43,6 +44,8 @@ void ResourcesScreens::registerScreens(ScreenRegistry& registry)
     });
     addPartnerPage<QuanXiaoTongViewController>(registry, "QuanXiaoTongViewController");
     addPartnerPage<GrowthHelperViewController>(registry, "GrowthHelperViewController");
+    // The partner's member centre; presented in a navigation controller of its own.
+    registry.add<gameWebViewController>("gameWebViewController");
     registry.add<TGEducationViewController>("TGEducationViewController");
     registry.add<LearnOnlineViewController>("LearnOnlineViewController");
     registry.add<ResoureMainViewController>("ResoureMainViewController");

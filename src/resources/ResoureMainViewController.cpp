@@ -1,6 +1,7 @@
 #include "resources/ResoureMainViewController.h"
 
 #include "core/ViewUtil.h"
+#include "resources/CAppButton.h"
 #include "resources/ResoureListViewController.h"
 #include "resources/ResourceSearchViewController.h"
 #include "resources/SelectResoureSettingViewController.h"
@@ -57,9 +58,10 @@ void ResoureMainViewController::viewDidLoad()
     for (size_t i = 0; i < m_arData_.size(); ++i) {
         auto holder = std::make_shared<View>(
             Rect(static_cast<double>(i % 3) * column + 3, static_cast<double>(i / 3) * 95 + 180, 95, 95));
-        auto button = std::make_shared<Button>(Rect(10, 10, 85, 85), ButtonType::Custom);
-        button->setBackgroundImage(Image::named("Resource_btn_n.png"), ControlState::Normal);
-        button->setBackgroundImage(Image::named("Resource_btn_p.png"), ControlState::Highlighted);
+        auto button = CAppButton::BtnWithType(ButtonType::Custom);
+        button->setFrame(Rect(10, 10, 85, 85));
+        button->setImage(Image::named("Resource_btn_n.png"), ControlState::Normal);
+        button->setImage(Image::named("Resource_btn_p.png"), ControlState::Highlighted);
         button->setTitle(m_arData_[i]);
         button->setTitleColor(Color::white(), ControlState::Normal);
         button->setTitleShadowColor(Color(0.3, 0.3, 0.3, 1), ControlState::Normal);

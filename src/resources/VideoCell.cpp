@@ -52,10 +52,13 @@ VideoCell::VideoCell() : TableViewCell(TableViewCellStyle::Default, kReuseId)
     fromLB_->setFont(Font::systemFont(11));
     fromLB_->setTextColor(Color::gray());
     contentView()->addSubview(fromLB_);
-    timeLB_ = std::make_shared<Label>(Rect(kTextLeft + 110, 0, 118, 18));
+    timeLB_ = std::make_shared<Label>(Rect(kTextLeft + 110, 0, kTimeWidth, 18));
     timeLB_->setFont(Font::systemFont(11));
     timeLB_->setTextColor(Color::gray());
     timeLB_->setTextAlignment(TextAlignment::Right);
+    // "时间:" and a full date and time are a little wider than the room: drawn smaller, not cut.
+    timeLB_->setAdjustsFontSizeToFitWidth(true);
+    timeLB_->setMinimumScaleFactor(0.8);
     contentView()->addSubview(timeLB_);
 
     list_bg_ = std::make_shared<View>(Rect(0, 0, 320, 0.8));
@@ -83,7 +86,7 @@ void VideoCell::setupCell(const VideoInfo& video)
     fromLB_->setText("来自:" + video.froms.value_or(""));
     timeLB_->setText("时间:" + VideoClient::shownTime(video.createdAt.value_or("")));
     fromLB_->setFrame(Rect(kTextLeft, height - 38, 110, 18));
-    timeLB_->setFrame(Rect(kTextLeft + 110, height - 38, 118, 18));
+    timeLB_->setFrame(Rect(kTextLeft + 110, height - 38, kTimeWidth, 18));
     list_bg_->setFrame(Rect(0, height - 0.8, 320, 0.8));
 }
 

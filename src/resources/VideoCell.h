@@ -23,6 +23,8 @@ class VideoCell : public platform::TableViewCell {
 public:
     static constexpr double kTextWidth = 220;
     static constexpr double kTextLeft = 92;
+    // The time, right-aligned, keeps the row's margin from the screen's edge.
+    static constexpr double kTimeWidth = 110;
     static constexpr const char* kPlaceholder = "loadingImage_50x118.png";
     static constexpr const char* kReuseId = "VideoCell";
 

@@ -78,29 +78,12 @@ std::string XueXiZiYuanVC::tabImageName() const
 
 std::string XueXiZiYuanVC::firstClickKey(Partner partner, const std::string& loginName)
 {
-    switch (partner) {
-    case Partner::GrowthHelper:
-        return "firstClickOne" + loginName;
-    case Partner::TGEducation:
-        return "firstClickThree" + loginName;
-    case Partner::QuanKeTong:
-        return "firstClickTwo" + loginName;
-    }
-    return {};
+    return LearningPartnerMarks::firstClickKey(partner, loginName);
 }
 
 long long& XueXiZiYuanVC::partnerCounter(Partner partner)
 {
-    Global& global = Global::shareInstance();
-    switch (partner) {
-    case Partner::GrowthHelper:
-        return global.czbs_count;
-    case Partner::TGEducation:
-        return global.tgjy_count;
-    case Partner::QuanKeTong:
-        break;
-    }
-    return global.qkt_count;
+    return LearningPartnerMarks::counter(partner);
 }
 
 void XueXiZiYuanVC::viewDidLoad()

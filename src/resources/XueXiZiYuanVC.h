@@ -9,6 +9,7 @@
 #include "screenkit/BadgeTabScreen.h"
 #include "screenkit/HuoDongBaseVC.h"
 #include "widgets/MenuEntry.h"
+#include "core/LearningPartnerMarks.h"
 #include "core/RequestSlot.h"
 
 #include "platform/ui/SelfDelegate.h"
@@ -37,7 +38,7 @@ public:
     static constexpr double kInnerRowHeight = 52;
     static constexpr double kInnerHeaderHeight = 20;
 
-    enum class Partner { GrowthHelper, TGEducation, QuanKeTong };
+    using Partner = LearningPartnerMarks::Partner;
 
     XueXiZiYuanVC();
     ~XueXiZiYuanVC() override;

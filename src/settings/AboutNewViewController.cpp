@@ -38,8 +38,10 @@ void AboutNewViewController::viewDidLoad()
     brand_->setTextAlignment(TextAlignment::Center);
     view()->addSubview(brand_);
 
-    version_ = std::make_shared<Label>(Rect(logo_->frame().maxX(), brand_->frame().y() + 30, 200, 30));
+    // Centred under the brand line, as the logo and the brand are.
+    version_ = std::make_shared<Label>(Rect(centre - 100, brand_->frame().y() + 36, 200, 30));
     version_->setText(std::string("V") + kShortVersionString);
+    version_->setTextAlignment(TextAlignment::Center);
     view()->addSubview(version_);
     draw_->setUp(*this);
 }

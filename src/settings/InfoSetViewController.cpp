@@ -193,4 +193,21 @@ bool InfoSetViewController::showInfoNum()
     return interval && textIntValue(*interval) > 0;
 }
 
+void InfoSetViewController::viewDidAppear(bool animated)
+{
+    HuoDongBaseVC::viewDidAppear(animated);
+    chatBanner_.appeared(bindWeak(this, &InfoSetViewController::ShowNotifitionPage));
+}
+
+void InfoSetViewController::viewWillDisappear(bool animated)
+{
+    chatBanner_.disappearing();
+    HuoDongBaseVC::viewWillDisappear(animated);
+}
+
+void InfoSetViewController::ShowNotifitionPage()
+{
+    ChatBannerAnswer::presentChat(*this);
+}
+
 } // namespace hs

@@ -4,6 +4,7 @@
 // "REFRESH_UNREAD" without one) and per login name, announces it with
 // "REFRESH_UNREAD" (and, for "关闭", "HideNotific" "1" and "2") and leaves.
 // Carries the daily lucky draw, page "36".
+#include "screenkit/ChatBannerAnswer.h"
 #include "screenkit/HuoDongBaseVC.h"
 
 #include "platform/ui/SelfDelegate.h"
@@ -40,6 +41,10 @@ public:
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+    // A chat banner tapped while the page is on screen: the older chat screen over it.
+    void ShowNotifitionPage();
 
     // The done button: stores, announces and leaves.
     void setPage();
@@ -74,6 +79,7 @@ private:
     int flashflag_ = 0;
     std::shared_ptr<platform::TableView> tableView_;
     std::shared_ptr<DailyDrawHook> draw_;
+    ChatBannerAnswer chatBanner_;
     platform::SelfDelegate self_;
 };
 

@@ -268,8 +268,7 @@ void MineHomeVC::open(const std::string& name)
     else if (name == kInfoSetTitle)
         push(screens.make("InfoSetViewController"));
     else if (name == kSkinTitle)
-        presentViewController(
-            std::make_shared<NavigationController>(screens.make("ChangeSkinViewController")), true);
+        push(screens.make("MyNewChangeViewViewController"));
     else if (name == kClearCacheTitle)
         clearCache();
     else if (name == kWeatherTitle)
@@ -340,7 +339,7 @@ void MineHomeVC::removeTempFile()
 bool MineHomeVC::removeDocumentFile()
 {
     // The name becomes one folder under "download": anything that could leave it is refused.
-    const auto folder = DownloadFolder::exactUserFolder();
+    const auto folder = DownloadFolder::userFolder();
     if (folder)
         DownloadFolder::emptyFolder(*folder);
     return folder.has_value();

@@ -45,8 +45,6 @@ public:
     static constexpr const char* kOrdersTitle = "我的业务";
     static constexpr const char* kInfoSetTitle = "信息提示";
     static constexpr const char* kSkinTitle = "主题设置";
-    // The skin entry opens the shell's skin chooser.
-    static constexpr const char* kSkinEntryTitle = kSkinTitle;
     static constexpr const char* kClearCacheTitle = "清空缓存";
     static constexpr const char* kWeatherTitle = "生活气象";
     static constexpr const char* kAboutTitle = "关于";

@@ -56,6 +56,8 @@ void QLNAdviceViewController::CreatAdviceView()
     view()->addSubview(panel);
     photo_ = std::make_shared<Button>(Rect(panel->bounds().width() / 2 - 25, 5, 60, 60), ButtonType::Custom);
     photo_->setBackgroundColor(Color::redColor());
+    // The pictures of both buttons have rounded corners: their backgrounds too.
+    photo_->layer().cornerRadius = kButtonCornerRadius;
     photo_->setImage(Image::named(kPhotoImage), ControlState::Normal);
     photo_->setImage(Image::named(kPhotoImage), ControlState::Highlighted);
     photo_->setAccessibilityIdentifier("feedback-photo");
@@ -64,6 +66,7 @@ void QLNAdviceViewController::CreatAdviceView()
 
     send_ = std::make_shared<Button>(Rect(2, 185, width - 4, 48), ButtonType::Custom);
     send_->setBackgroundColor(Color::blueColor());
+    send_->layer().cornerRadius = kButtonCornerRadius;
     send_->setImage(Image::named(kSendImage));
     send_->setAccessibilityIdentifier("feedback-send");
     send_->addTarget(this, &QLNAdviceViewController::sendphotoClick, ControlEvent::TouchUpInside);
@@ -118,8 +121,17 @@ void QLNAdviceViewController::sendphotoClick()
     const ImagePtr picture = img_;
     sending_.start(
         [&](auto done) {
+            // The draft goes once the service took the text, also when the form
+            // was left while the send ran (leaving saves the text as a draft).
+            auto forgetSent = [key = adviceDraftKey(), content, done](ServiceResult<Json> reply) mutable {
+                if (reply.ok() && describe(jsonFind(reply.value(), "result")) == "1"
+                    && UserDefaults::standard().stringForKey(key) == content)
+                    UserDefaults::standard().removeObjectForKey(key);
+                done(std::move(reply));
+            };
             SMSClinet& client = SMSClinet::sharedClient();
-            return picture ? client.report(content, *picture, done) : client.report(content, done);
+            return picture ? client.report(content, *picture, forgetSent)
+                           : client.report(content, forgetSent);
         },
         [this](ServiceResult<Json> reply) {
             if (reply.ok()) {

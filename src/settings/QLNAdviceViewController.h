@@ -34,6 +34,8 @@ public:
     // The draft's key, followed by the login name.
     static constexpr const char* kDraftKey = "feedback_draft_";
     static constexpr double kCloseDelay = 1;
+    // At least the corner radius of the buttons' pictures.
+    static constexpr double kButtonCornerRadius = 8;
 
     QLNAdviceViewController();
     ~QLNAdviceViewController() override;

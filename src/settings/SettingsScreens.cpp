@@ -5,6 +5,7 @@
 #include "settings/InfoSetViewController.h"
 #include "settings/LocationViewController.h"
 #include "settings/MineHomeVC.h"
+#include "settings/MyNewChangeViewViewController.h"
 #include "settings/QLNAdviceViewController.h"
 #include "settings/QLNBZHFKViewController.h"
 #include "settings/PostitionHistoryViewController.h"
@@ -20,6 +21,7 @@ void SettingsScreens::registerScreens(ScreenRegistry& registry)
     registry.addTabRoot<MineHomeVC>("MineHomeVC");
     registry.add<InfoSetViewController>("InfoSetViewController");
     registry.add<AboutNewViewController>("AboutNewViewController");
+    registry.add<MyNewChangeViewViewController>("MyNewChangeViewViewController");
     registry.add<QLNBZHFKViewController>("QLNBZHFKViewController");
     registry.add<QLNMoreProblemViewController>("QLNMoreProblemViewController");
     registry.add<QLNAdviceViewController>("QLNAdviceViewController");

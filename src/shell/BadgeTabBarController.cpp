@@ -9,6 +9,7 @@
 #include "screenkit/ScreenRegistry.h"
 #include "screenkit/Skin.h"
 #include "core/Global.h"
+#include "clients/classspace/UnreadCountSync.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/BarButtonItem.h"
@@ -35,6 +36,22 @@ long long counter(const std::string& text)
     return textIntValue(text);
 }
 
+// What the micro-campus tab's red point counts: the unread messages of its kinds.
+long long campusSum()
+{
+    const Global& global = Global::shareInstance();
+    return counter(global.jobmsg_count) + counter(global.voice_homework_count) + counter(global.notice_count)
+        + counter(global.homework_count) + counter(global.remark_count) + counter(global.safemsg_count)
+        + counter(global.score_count);
+}
+
+// What the learning tab's red point counts: the partner entries not opened yet.
+long long learningSum()
+{
+    const Global& global = Global::shareInstance();
+    return global.czbs_count + global.tgjy_count + global.qkt_count;
+}
+
 } // namespace
 
 BadgeTabBarController::BadgeTabBarController() = default;
@@ -43,6 +60,15 @@ BadgeTabBarController::BadgeTabBarController(unsigned tabBarHeight) : tabBarHeig
 {
     observe(HuoDongBaseVC::kShowTabbarNotification, &BadgeTabBarController::showTabbar);
     observe(HuoDongBaseVC::kHiddeTabbarNotification, &BadgeTabBarController::hideTabbar);
+    // The counts come after the launch's sign-in, whichever tab is shown: the
+    // red points follow them without waiting for their tab to be opened.
+    observe(UnreadCountSync::kUnreadCountsDidSync, &BadgeTabBarController::countsSynchronised);
+}
+
+void BadgeTabBarController::countsSynchronised()
+{
+    setCampusBadge(campusSum());
+    setLearningBadge(learningSum());
 }
 
 BadgeTabBarController::~BadgeTabBarController()
@@ -186,15 +212,10 @@ void BadgeTabBarController::buildTabs()
         if (auto nav = std::dynamic_pointer_cast<NavigationController>(controller))
             nav->setDelegate(std::static_pointer_cast<NavigationControllerDelegate>(self));
 
-        Global& global = Global::shareInstance();
-        if (i == 2) {
-            long long sum = counter(global.jobmsg_count) + counter(global.voice_homework_count)
-                + counter(global.notice_count) + counter(global.homework_count) + counter(global.remark_count)
-                + counter(global.safemsg_count) + counter(global.score_count);
-            addBadge(tab, sum, true, false);
-        } else if (i == 4) {
-            addBadge(tab, global.czbs_count + global.tgjy_count + global.qkt_count, false, true);
-        }
+        if (i == 2)
+            addBadge(tab, campusSum(), true, false);
+        else if (i == 4)
+            addBadge(tab, learningSum(), false, true);
         tabs.push_back(tab);
     }
     bar_->setTabs(tabs);
@@ -257,6 +278,7 @@ void BadgeTabBarController::addBadge(
     auto point = std::make_shared<ImageView>(Image::named("redpoint"));
     point->setFrame(Rect(-20, 5, 15, 15));
     point->setUserInteractionEnabled(false);
+    point->setAccessibilityIdentifier(learning ? kLearningBadgeId : kCampusBadgeId);
     tab->addSubview(point);
     auto label = std::make_shared<Label>(Rect(0, 0, 15, 15));
     label->setText(capped && sum >= 11 ? std::string("10+") : std::to_string(sum));

@@ -37,10 +37,14 @@ public:
 
     static constexpr const char* kEditFamiliarityNotification = "EditFamilNumNotifition";
     static constexpr const char* kSecondModeTitle = "点击拨号";
+    // Accessibility identifiers of the two red points.
+    static constexpr const char* kCampusBadgeId = "campus-badge";
+    static constexpr const char* kLearningBadgeId = "learning-badge";
 
     // Height 50, not the main tab bar, observing nothing.
     BadgeTabBarController();
-    // Observes "showTabbar" and "hiddeTabbar" from any sender for its lifetime.
+    // Observes "showTabbar" and "hiddeTabbar" from any sender for its lifetime,
+    // and the unread synchronisation, after which both red points follow Global.
     explicit BadgeTabBarController(unsigned tabBarHeight);
     ~BadgeTabBarController() override;
 
@@ -93,6 +97,8 @@ public:
     // "10+" above 10, else the number; made when this bar has none yet.
     void setCampusBadge(long long sum) override;
     void setLearningBadge(long long sum) override;
+    // Both red points from Global's counters.
+    void countsSynchronised();
     const std::shared_ptr<platform::NavigationBar>& ownNavigationBar() const { return ownBar_; }
 
     void loadView() override;

@@ -19,6 +19,7 @@
 #include "shell/ChangeSkinViewController.h"
 #include "shell/MainTabViewController.h"
 #include "shell/NoticeViewController.h"
+#include "shell/QLNViewController.h"
 #include "shell/ReadMeViewController.h"
 #include "shell/SpringBoardViewController.h"
 #include "shell/QLNAppDelegate.h"
@@ -47,6 +48,7 @@ void FeatureScreens::registerAll(ScreenRegistry& registry)
     registry.add<MainTabViewController>("MainTabViewController");
     registry.add<NoticeViewController>("NoticeViewController");
     registry.add<ReadMeViewController>("ReadMeViewController");
+    registry.add<QLNViewController>("QLNViewController");
     registry.addTabRoot<SpringBoardViewController>("SpringBoardViewController");
     // The older homes' badges follow the me tab's inbox refresh setting.
     OlderFamilyHome::setShowsUnreadCounts(&InfoSetViewController::showInfoNum);

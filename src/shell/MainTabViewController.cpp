@@ -1,6 +1,7 @@
 #include "shell/MainTabViewController.h"
 
 #include "shell/BadgeTabBarController.h"
+#include "clients/account/SessionSignOut.h"
 #include "clients/familyschool/SMSClinet.h"
 #include "clients/resources/DownloadFolder.h"
 #include "core/LoginerUtil.h"
@@ -194,9 +195,13 @@ void MainTabViewController::logout()
     stopTimer();
     auto& defaults = UserDefaults::standard();
     defaults.setString("login_name", "");
-    defaults.setString("pwd", "");
     defaults.synchronize();
+    // The passwords live in the credential store: that is where they are forgotten.
+    for (const char* key : kStoredPasswordKeys)
+        LoginerUtil::setSecret(key, std::nullopt);
     SNUser::setToken(nullptr);
+    // Left open, the chat session and the partners' tokens would serve whoever signs in next.
+    SessionSignOut::closeSessions();
     ViewController* presenter = presentingViewController();
     dismissViewController(false, [presenter, weak = std::weak_ptr<void>(lifeToken())] {
         if (!presenter || weak.expired())
@@ -245,7 +250,7 @@ void MainTabViewController::changeClass()
 void MainTabViewController::downloadedFile()
 {
     // The login name becomes a folder: a name that could leave "download" opens nothing.
-    const auto folder = DownloadFolder::exactUserFolder();
+    const auto folder = DownloadFolder::userFolder();
     if (!folder)
         return;
     present("FolderViewController", ScreenParams::of(FolderBrowserArgs{*folder, false}));

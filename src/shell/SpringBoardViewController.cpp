@@ -14,6 +14,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/net/URLEncoding.h"
+#include "platform/ui/ActionSheet.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
@@ -183,6 +184,7 @@ void SpringBoardViewController::viewDidLoad()
     view()->addSubview(drawer);
     view()->addSubview(springView_);
     reloadByType(0);
+    imTableViewController_ = ScreenRegistry::shared().make("IMTableViewController");
     observe("kChangeSkin", &SpringBoardViewController::reloadSkin);
 }
 
@@ -214,13 +216,70 @@ void SpringBoardViewController::changeTitle(const std::string& title)
         labelTitle_->setText(title);
 }
 
-void SpringBoardViewController::openDrawer()
+DrawerController* SpringBoardViewController::drawer()
 {
     for (ViewController* up = parentViewController(); up; up = up->parentViewController())
-        if (auto* drawer = dynamic_cast<DrawerController*>(up)) {
-            drawer->toggleLeft(true);
+        if (auto* found = dynamic_cast<DrawerController*>(up))
+            return found;
+    return nullptr;
+}
+
+void SpringBoardViewController::openDrawer()
+{
+    if (auto* found = drawer())
+        found->toggleLeft(true);
+}
+
+void SpringBoardViewController::tabbarDidClicked(int tag)
+{
+    DrawerController* holder = drawer();
+    if (tag == 0) {
+        if (holder) {
+            holder->setCenterViewController(
+                std::make_shared<NavigationController>(ScreenRegistry::shared().make("HuoDongHomeVC")), true);
+            holder->closeLeft(true);
+        }
+        return;
+    }
+    if (tag >= 1 && tag <= 4) {
+        if (holder)
+            holder->closeLeft(true);
+        const int menu = tag == 1 ? 0 : tag;
+        changeTitle(menuList()[static_cast<size_t>(menu)]);
+        reloadByType(menu);
+        return;
+    }
+    if (tag == 5)
+        showExitSheet();
+}
+
+void SpringBoardViewController::showExitSheet()
+{
+    auto sheet
+        = std::make_shared<ActionSheet>("退出", "取消", "", std::vector<std::string>{"关闭应用", "退出登录"});
+    std::weak_ptr<SpringBoardViewController> weak = sharedAs<SpringBoardViewController>();
+    sheet->setCompletion([weak](ActionSheet& shown, int index) {
+        auto page = weak.lock();
+        if (!page || index == shown.cancelButtonIndex())
+            return;
+        if (index == shown.firstOtherButtonIndex()) {
+            Application::sharedApplication().terminate(0);
             return;
         }
+        Log::line("退回登陆");
+        if (auto* holder = page->drawer())
+            holder->dismissViewController(true);
+        else
+            page->dismissViewController(true);
+    });
+    sheet->showInView(view().get());
+}
+
+void SpringBoardViewController::onReLogin()
+{
+    presentViewController(
+        std::make_shared<NavigationController>(ScreenRegistry::shared().make("LoginPageViewController")),
+        true);
 }
 
 long long SpringBoardViewController::numberOfRowsInSpringBoardView(SpringBoardView&)
@@ -421,7 +480,7 @@ void SpringBoardViewController::clearCache()
             if (weak.expired())
                 return;
             DownloadFolder::emptyFolder(AppPaths::tmp());
-            if (const auto folder = DownloadFolder::exactUserFolder())
+            if (const auto folder = DownloadFolder::userFolder())
                 DownloadFolder::emptyFolder(*folder);
             OverlayHudHelper::showMsg(kClearedText, *view());
         });

@@ -3,7 +3,10 @@
 // learning resources, me) as a springboard grid, filtered by the user type.
 // An icon opens its screen modally by class name, or runs a small action
 // (sign-out, version check, avatar or album upload, clearing the cache). The
-// drawer button toggles the side drawer that holds this page.
+// drawer button toggles the side drawer that holds this page. An outside tab
+// strip may switch it with `tabbarDidClicked` (0 the activities home as the
+// drawer's centre, 1 to 4 a menu, 5 the exit sheet); `onReLogin` presents a
+// new sign-in screen.
 #include "widgets/SpringBoardView.h"
 
 #include "core/RequestSlot.h"
@@ -20,6 +23,7 @@
 #include <vector>
 
 namespace platform {
+class DrawerController;
 class ImageView;
 class Label;
 class ProgressHud;
@@ -56,6 +60,12 @@ public:
     std::string tabImageName() const;
 
     void reloadByType(int menu);
+    // A tab of an outside tab strip, by its tag.
+    void tabbarDidClicked(int tag);
+    // Presents a new sign-in screen in a navigation stack of its own.
+    void onReLogin();
+    // The chat list made at load (kept for the page's life).
+    const platform::ViewController::Ptr& imTableViewController() const { return imTableViewController_; }
     void changeTitle(const std::string& title);
     void openDrawer();
     void clearCache();
@@ -89,6 +99,8 @@ private:
     void openFamilySchool(const std::string& title);
     void chooseMessages(const std::string& index, const platform::Json& item);
     void confirmLogout();
+    platform::DrawerController* drawer();
+    void showExitSheet();
     void reloadSkin();
     void uploadAvatar(const platform::ImagePtr& picture);
     void avatarUploaded(const ServiceResult<platform::Json>& reply);
@@ -102,6 +114,7 @@ private:
     std::shared_ptr<platform::ImageView> titleBar_;
     std::shared_ptr<platform::Label> labelTitle_;
     std::shared_ptr<platform::ProgressHud> uploadHud_;
+    platform::ViewController::Ptr imTableViewController_;
     RequestSlot versionQuery_{RequestSlot::Policy::RefuseWhileBusy};
     RequestSlot avatarUpload_{RequestSlot::Policy::RefuseWhileBusy};
     platform::SelfDelegate self_;

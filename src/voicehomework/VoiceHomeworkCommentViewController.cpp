@@ -1,6 +1,7 @@
 #include "voicehomework/VoiceHomeworkCommentViewController.h"
 
 #include "clients/voicehomework/HomeworkClient.h"
+#include "core/UserScoped.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/RichTextView.h"
@@ -18,11 +19,11 @@ using namespace platform;
 namespace {
 
 // Text typed under a homework and not sent yet, by homework id: it comes back
-// when the homework's comments open again.
+// when the homework's comments open again, for the user who typed it only.
 std::map<std::string, std::string>& commentDrafts()
 {
-    static std::map<std::string, std::string> drafts;
-    return drafts;
+    static UserScoped<std::map<std::string, std::string>> drafts;
+    return drafts.get();
 }
 
 } // namespace
@@ -159,7 +160,19 @@ void VoiceHomeworkCommentViewController::messageInputViewSend(MessageInputView& 
     if (send_.isBusy())
         return;
     bar.textView->resignFirstResponder();
-    send_.start([&](auto done) { return HomeworkClient::sharedClient().sendHomeworkComment(msgId_, text, done); },
+    send_.start(
+        [&](auto done) {
+            // The draft goes once the service took the text, also when the
+            // screen was left while it was sent (its own callback is dropped then).
+            auto forgetSent = [done, msgId = msgId_, text](ServiceResult<Json> sent) mutable {
+                auto& drafts = commentDrafts();
+                if (const auto draft = drafts.find(msgId);
+                    sent.ok() && draft != drafts.end() && draft->second == text)
+                    drafts.erase(draft);
+                done(std::move(sent));
+            };
+            return HomeworkClient::sharedClient().sendHomeworkComment(msgId_, text, forgetSent);
+        },
         [this, text](ServiceResult<Json> sent) {
             if (!sent) {
                 // The text stays in the bar for another try.

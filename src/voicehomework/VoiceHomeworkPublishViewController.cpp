@@ -3,6 +3,7 @@
 #include "clients/familyschool/ContactSelection.h"
 #include "clients/voicehomework/HomeworkClient.h"
 #include "core/SNUser.h"
+#include "core/UserScoped.h"
 #include "core/ViewUtil.h"
 #include "platform/foundation/FileSystem.h"
 #include "platform/foundation/Log.h"
@@ -57,7 +58,7 @@ std::shared_ptr<Label> publishLabel(const Rect& frame, const std::string& text, 
 }
 
 // What was put into the form and not published: it comes back the next time
-// the form opens (one form, kept for the process).
+// the form opens for the same user (one form, kept for the process).
 struct PublishDraft {
     std::string text;
     std::string classIds;
@@ -70,8 +71,8 @@ struct PublishDraft {
 
 std::optional<PublishDraft>& publishDraft()
 {
-    static std::optional<PublishDraft> draft;
-    return draft;
+    static UserScoped<std::optional<PublishDraft>> draft;
+    return draft.get();
 }
 
 } // namespace
@@ -280,6 +281,8 @@ void VoiceHomeworkPublishViewController::showUser(const Notification& notificati
     const double height = std::max(23.0, TextMeasure::measure(recvAllName_, Font::systemFont(15), recverLable_->frame().width()).height);
     Rect frame = recverLable_->frame();
     frame.size.height = std::min(height, 1000.0);
+    // Centred in the row while the names fit it (two lines do); more scroll from the top.
+    frame.origin.y = std::max(0.0, (scrollview_->frame().height() - frame.height()) / 2);
     recverLable_->setFrame(frame);
     if (frame.maxY() > scrollview_->contentSize().height)
         scrollview_->setContentSize(Size{scrollview_->frame().width(), frame.maxY()});

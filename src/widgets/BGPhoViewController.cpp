@@ -24,4 +24,21 @@ void BGPhoViewController::viewWillAppear(bool animated)
     RemoteImage::setImage(*imageView_, imageUrl_);
 }
 
+void BGPhoViewController::viewDidAppear(bool animated)
+{
+    HuoDongBaseVC::viewDidAppear(animated);
+    chatBanner_.appeared(bindWeak(this, &BGPhoViewController::ShowNotifitionPage));
+}
+
+void BGPhoViewController::viewWillDisappear(bool animated)
+{
+    chatBanner_.disappearing();
+    HuoDongBaseVC::viewWillDisappear(animated);
+}
+
+void BGPhoViewController::ShowNotifitionPage()
+{
+    ChatBannerAnswer::presentChat(*this);
+}
+
 } // namespace hs

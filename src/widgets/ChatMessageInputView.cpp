@@ -90,6 +90,10 @@ ChatMessageInputView::ChatMessageInputView(const Rect& frame) : ImageView(frame)
     multiMediabutton->addTarget(this, &ChatMessageInputView::changeKeyboard, ControlEvent::TouchUpInside);
     addSubview(multiMediabutton);
 
+    // As the bar grows with its text, the buttons stay by its last line.
+    for (const auto& button : {voiceButton, talkButton, faceButton, multiMediabutton})
+        button->setAutoresizingMask(Autoresizing::FlexibleTopMargin);
+
     buildMediaPanel();
     faceBoard = std::make_shared<FaceBoard>();
     faceBoard->delegate = self_.as<FaceBoardDelegate>(this);

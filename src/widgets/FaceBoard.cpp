@@ -94,22 +94,22 @@ void FaceBoard::faceButton(FaceButton& key)
 {
     const std::string& code = key.code;
     auto keep = weak_from_this().lock();
-    if (inputRichTextView && !code.empty())
+    if (!inputRichTextView.expired() && !code.empty())
         if (auto d = delegate.lock())
             d->didSelectedEmonji(*this, code);
-    if (inputTextField)
-        inputTextField->setText(inputTextField->text() + code);
-    if (inputTextView) {
-        inputTextView->setText(inputTextView->text() + code);
+    if (auto field = inputTextField.lock())
+        field->setText(field->text() + code);
+    if (auto text = inputTextView.lock()) {
+        text->setText(text->text() + code);
         if (auto d = delegate.lock())
-            d->textViewDidChange(*inputTextView);
+            d->textViewDidChange(*text);
     }
-    if (inputAttachmentTextView) {
+    if (auto editor = inputAttachmentTextView.lock()) {
         char name[16];
         std::snprintf(name, sizeof name, "[%03ld]", key.buttonIndex);
         FileWrapperObject wrapper {AppPaths::bundleResource(std::string(name) + ".png"), name};
-        inputAttachmentTextView->replaceWithAttachment(
-            inputAttachmentTextView->selectedRange(), std::make_shared<EmotionAttachmentCell>(std::move(wrapper)));
+        editor->replaceWithAttachment(
+            editor->selectedRange(), std::make_shared<EmotionAttachmentCell>(std::move(wrapper)));
     }
 }
 
@@ -131,21 +131,23 @@ std::string FaceBoard::textAfterDelete(const std::string& text, bool imMode)
 void FaceBoard::backFace()
 {
     auto keep = weak_from_this().lock();
+    const auto field = inputTextField.lock();
+    const auto textView = inputTextView.lock();
     std::string text;
-    if (inputTextView)
-        text = inputTextView->text();
-    else if (inputTextField)
-        text = inputTextField->text();
+    if (textView)
+        text = textView->text();
+    else if (field)
+        text = field->text();
     const bool imMode = UserDefaults::standard().stringForKey(kEmotionFlagKey) == "IM";
     const std::string next = textAfterDelete(text, imMode);
-    if (inputTextField)
-        inputTextField->setText(next);
-    if (inputTextView)
-        inputTextView->setText(next);
+    if (field)
+        field->setText(next);
+    if (textView)
+        textView->setText(next);
     if (auto d = delegate.lock())
         d->faceBoardDidTapBackSpace(*this);
     if (auto d = delegate.lock())
-        d->faceBoardDidChangeTextViewText(*this, inputTextView.get());
+        d->faceBoardDidChangeTextViewText(*this, textView.get());
 }
 
 void FaceBoard::pageChange()

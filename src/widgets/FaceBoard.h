@@ -57,12 +57,14 @@ public:
     explicit FaceBoard(const EmojiManager& tables);
 
     std::weak_ptr<FaceBoardDelegate> delegate;
-    std::shared_ptr<platform::TextField> inputTextField;
-    std::shared_ptr<platform::TextView> inputTextView;
-    std::shared_ptr<platform::RichTextView> inputRichTextView;
+    // The targets are not owned: a target keeps the board as its input view, so
+    // owning it back would keep both alive for ever.
+    std::weak_ptr<platform::TextField> inputTextField;
+    std::weak_ptr<platform::TextView> inputTextView;
+    std::weak_ptr<platform::RichTextView> inputRichTextView;
     // A rich-text editor that takes each emoji as an attachment ("[005]" for the
     // fifth key) at its selection; no screen sets it.
-    std::shared_ptr<platform::AttachmentTextView> inputAttachmentTextView;
+    std::weak_ptr<platform::AttachmentTextView> inputAttachmentTextView;
 
     const std::shared_ptr<platform::ScrollView>& faceView() const { return faceView_; }
     const std::shared_ptr<GrayPageControl>& facePageControl() const { return facePageControl_; }

@@ -8,6 +8,7 @@
 #include "platform/ui/Touch.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace hs {
 
@@ -163,28 +164,55 @@ void GlintTextView::relayout()
 }
 
 template<class F>
-void GlintTextView::reportRuns(const platform::Touch& touch, F report)
+bool GlintTextView::reportRuns(const platform::Touch& touch, F report)
 {
     auto delegate = delegage_.lock();
     if (!delegate)
-        return;
+        return false;
     const platform::Point p = touch.locationIn(this);
     const auto rects = runRects_; // a report may change the text
+    bool reported = false;
     for (const auto& [rect, run] : rects)
-        if (rect.contains(p))
+        if (rect.contains(p)) {
             report(*delegate, *run);
+            reported = true;
+        }
+    return reported;
 }
 
+// A touch on an address belongs to the address; any other is passed on, so a
+// row whose text this is still selects when its text is tapped.
 void GlintTextView::touchesBegan(const platform::Touch& touch)
 {
-    reportRuns(touch,
+    touchOnRun_ = reportRuns(touch,
         [this](GlintTextViewDelegate& d, GlintTextBaseRun& run) { d.richTextViewTouchBeginRun(*this, run); });
+    if (!touchOnRun_)
+        TextLinesView::touchesBegan(touch);
+}
+
+void GlintTextView::touchesMoved(const platform::Touch& touch)
+{
+    if (!touchOnRun_)
+        TextLinesView::touchesMoved(touch);
 }
 
 void GlintTextView::touchesEnded(const platform::Touch& touch)
 {
-    reportRuns(touch,
-        [this](GlintTextViewDelegate& d, GlintTextBaseRun& run) { d.richTextViewTouchEndRun(*this, run); });
+    if (touchOnRun_) {
+        touchOnRun_ = false;
+        reportRuns(touch, [this](GlintTextViewDelegate& d, GlintTextBaseRun& run) {
+            d.richTextViewTouchEndRun(*this, run);
+        });
+        return;
+    }
+    TextLinesView::touchesEnded(touch);
+}
+
+void GlintTextView::touchesCancelled(const platform::Touch& touch)
+{
+    if (std::exchange(touchOnRun_, false))
+        return;
+    TextLinesView::touchesCancelled(touch);
 }
 
 } // namespace hs

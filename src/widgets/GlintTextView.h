@@ -3,9 +3,10 @@
 // its emoji as inline pictures and its web addresses in blue; touches on an
 // address are reported to the delegate. Lines are laid out one after the other,
 // each the font's height plus `lineSpacing` below the last, whatever the
-// pictures; lines beyond the bottom edge are laid out but not seen. Everything
-// derived is rebuilt from text, font, colour and spacing at every change of
-// them, and at a layout pass when the bounds changed.
+// pictures; lines beyond the bottom edge are laid out but not seen. Touches
+// off the addresses go on to the view's superview (a row selects by its text).
+// Everything derived is rebuilt from text, font, colour and spacing at every
+// change of them, and at a layout pass when the bounds changed.
 #include "widgets/GlintTextBaseRun.h"
 
 #include "platform/ui/TextLinesView.h"
@@ -70,15 +71,16 @@ public:
     void layoutSubviews() override;
     void touchesBegan(const platform::Touch& touch) override;
     void touchesEnded(const platform::Touch& touch) override;
-    void touchesMoved(const platform::Touch&) override { }
-    void touchesCancelled(const platform::Touch&) override { }
+    void touchesMoved(const platform::Touch& touch) override;
+    void touchesCancelled(const platform::Touch& touch) override;
 
     std::string displayText() const override { return text_; }
 
 private:
     void relayout();
+    // Reports the runs under the touch; false when none answered.
     template<class F>
-    void reportRuns(const platform::Touch& touch, F report);
+    bool reportRuns(const platform::Touch& touch, F report);
 
     std::string text_;
     platform::Font font_ = platform::Font::systemFont(12);
@@ -88,6 +90,8 @@ private:
     std::vector<std::pair<platform::Rect, std::shared_ptr<GlintTextBaseRun>>> runRects_;
     std::string textAnalyzed_;
     std::weak_ptr<GlintTextViewDelegate> delegage_;
+    // The touch under way began on an address run (and is not passed on).
+    bool touchOnRun_ = false;
     // Kept and reused: adding or removing one asks for layout again.
     std::vector<std::shared_ptr<platform::ImageView>> pictureViews_;
     size_t picturesShown_ = 0;

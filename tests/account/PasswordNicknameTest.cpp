@@ -7,6 +7,7 @@
 
 #include "account/NickNameViewController.h"
 #include "account/PasswordSetViewController.h"
+#include "chat/ChatViewController.h"
 #include "clients/account/PasswordChange.h"
 #include "core/LoginerUtil.h"
 #include "core/SUserDB.h"
@@ -14,11 +15,14 @@
 #include "support/MainLoopWait.h"
 
 #include "platform/foundation/Json.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/TextField.h"
+#include "platform/ui/TextMeasure.h"
 
 using namespace hs;
 using platform::Json;
@@ -173,6 +177,27 @@ TEST_F(PasswordSetTest, EachCaseSendsItsRequestsAndUpdatesTheChangedAccountsPass
     }
 }
 
+TEST_F(PasswordSetTest, AChatBannerTappedWhileThePageIsShownOpensTheOlderChat)
+{
+    UiDriver ui = open(false);
+    platform::NotificationCenter::defaultCenter().post("ShowNotifition");
+    ui.finishAnimations();
+    auto chat = ui.topScreenAs<ChatViewController>();
+    ASSERT_NE(chat, nullptr);
+    ASSERT_NE(chat->navigationController(), nullptr);
+    EXPECT_EQ(chat->navigationController()->viewControllers().front(), chat)
+        << "the root of a stack of its own";
+    chat->navigationController()->dismissViewController(false);
+    ui.finishAnimations();
+    // Covered by another page, it leaves the banner to the page in front.
+    auto cover = std::make_shared<platform::ViewController>();
+    screen->navigationController()->pushViewController(cover, false);
+    ui.finishAnimations();
+    platform::NotificationCenter::defaultCenter().post("ShowNotifition");
+    ui.finishAnimations();
+    EXPECT_EQ(ui.topScreen(), cover);
+}
+
 TEST_F(PasswordSetTest, TheFieldsAreCheckedInTurnBeforeAnythingIsSent)
 {
     UiDriver ui = open(false);
@@ -196,6 +221,19 @@ TEST_F(PasswordSetTest, TheFieldsAreCheckedInTurnBeforeAnythingIsSent)
     }
     settle();
     EXPECT_EQ(userCenter.commandCount() + terminal.commandCount(), 0u);
+}
+
+TEST_F(PasswordSetTest, EveryRowCaptionShowsWhole)
+{
+    UiDriver ui = open(false);
+    ui.layout();
+    for (const char* caption : {"旧密码", "新密码", "确认新密码"}) {
+        SCOPED_TRACE(caption);
+        auto label = std::dynamic_pointer_cast<platform::Label>(ui.find(caption));
+        ASSERT_NE(label, nullptr);
+        EXPECT_GE(label->frame().width(), platform::TextMeasure::measure(caption, label->font()).width)
+            << "the caption is cut off";
+    }
 }
 
 TEST_F(PasswordSetTest, ARefusalShowsTheServersReasonAndChangesNothing)

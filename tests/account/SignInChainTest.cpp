@@ -2,6 +2,7 @@
 // community platform and chat server: what it stores, posts and opens for each
 // account kind, bound or not, and where a refusal or a failed request leads.
 #include "clients/account/SignInChain.h"
+#include "clients/chat/ChatDetailDB.h"
 #include "clients/chat/IMClient.h"
 #include "core/Global.h"
 #include "core/LoginerUtil.h"
@@ -286,6 +287,32 @@ TEST_F(SignInChainTest, FailedCommunitySignInStillOpensTheChat)
     ASSERT_TRUE(MainLoopWait::until([&] { return chat.frames("login").size() == 1; }));
     EXPECT_EQ(Global::shareInstance().userHeadImageStr, "");
     EXPECT_EQ(refreshes, 1);
+}
+
+TEST_F(SignInChainTest, AMessageForTheLastUserArrivingDuringASwitchIsNotStoredForTheNext)
+{
+    run(false);
+    ASSERT_TRUE(MainLoopWait::until([&] { return IMClient::sharedClient().isLoggedIn(); }));
+    ASSERT_EQ(stored("login_name"), "teacher01");
+
+    // Another account signs in on the phone; a message for the last user is on
+    // its way as soon as the new login name is written.
+    platform::UserDefaults::standard().setString("KEY_loginName_NOW", "teacher02");
+    SignInChain::Policy policy;
+    chain = SignInChain::startAutomatic(std::move(policy));
+    ASSERT_TRUE(MainLoopWait::until([&] { return stored("login_name") == "teacher02"; }));
+    chat.push(
+        Json{{"type", "message"}, {"from", {{"id", 2009}, {"name", "李老师"}}}, {"content", "给上一位用户"},
+            {"msg_type", ""}, {"content_type", "txt"}, {"usertype", "2"}, {"name", "一年级1班"}});
+    ASSERT_TRUE(MainLoopWait::until([&] { return !chain->running(); }));
+    ASSERT_TRUE(MainLoopWait::until([&] { return IMClient::sharedClient().isLoggedIn(); }));
+
+    std::optional<std::vector<ChatDetailInfo>> rows;
+    ChatDetailDB store;
+    store.createDataBase();
+    store.fetchRecentFriendChat("teacher02", [&](std::vector<ChatDetailInfo>& list) { rows = list; });
+    ASSERT_TRUE(MainLoopWait::until([&] { return rows.has_value(); }));
+    EXPECT_TRUE(rows->empty()) << "the last user's message was stored for the new one";
 }
 
 } // namespace

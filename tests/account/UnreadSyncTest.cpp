@@ -3,6 +3,7 @@
 // Global hold after each.
 #include "clients/classspace/AlbumClient.h"
 #include "core/Global.h"
+#include "core/LearningPartnerMarks.h"
 #include "core/LoginerUtil.h"
 #include "core/SNUser.h"
 #include "platform/foundation/RunLoop.h"
@@ -124,11 +125,20 @@ TEST_F(UnreadSyncTest, SeedingCopiesIntoGlobalAndRaisesThePartnerBadges)
         (std::vector<long long>{global.czbs_count, global.tgjy_count, global.qkt_count, global.efd_count}),
         (std::vector<long long>{1, 1, 1, 0}));
 
-    // Later replies do not raise the badges again.
+    // An entry opened (its first click kept) is not raised again by later replies.
+    auto& defaults = platform::UserDefaults::standard();
+    const std::string login = defaults.stringForKey("login_name");
+    defaults.setBool(LearningPartnerMarks::firstClickKey(LearningPartnerMarks::Partner::GrowthHelper, login), true);
     global.czbs_count = 0;
     sync({{"result", 1}, {"homework_count", 4}});
     EXPECT_EQ(global.czbs_count, 0);
     EXPECT_EQ(global.homework_count, "4");
+
+    // After a restart (the counters start at 0), the entries not opened yet are new again.
+    global.czbs_count = global.tgjy_count = global.qkt_count = 0;
+    sync({{"result", 1}, {"homework_count", 4}});
+    EXPECT_EQ((std::vector<long long>{global.czbs_count, global.tgjy_count, global.qkt_count}),
+        (std::vector<long long>{0, 1, 1}));
 }
 
 TEST_F(UnreadSyncTest, CallerHearsTheReplyBeforeTheCountersChange)

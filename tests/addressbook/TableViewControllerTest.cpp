@@ -9,7 +9,9 @@
 #include "addressbook/TableCell.h"
 #include "addressbook/TableViewController.h"
 #include "addressbook/TimetableDateBar.h"
+#include "chat/ChatViewController.h"
 #include "platform/foundation/DateFormat.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/WallClock.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Label.h"
@@ -19,6 +21,8 @@
 #include "support/MainLoopWait.h"
 
 #include <nlohmann/json.hpp>
+
+#include <set>
 
 using namespace hs;
 using platform::Json;
@@ -187,6 +191,86 @@ TEST_F(TableViewControllerTest, OnlyTeachersGetTheEditorMenu)
         EXPECT_FALSE(screen->showsEditorMenu());
         EXPECT_EQ(driver.topScreen(), screen);
     }
+}
+
+TEST_F(TableViewControllerTest, AChatBannerTappedWhileTheTimetableIsShownOpensTheOlderChat)
+{
+    open();
+    platform::NotificationCenter::defaultCenter().post("ShowNotifition");
+    driver.finishAnimations();
+    auto chat = driver.topScreenAs<ChatViewController>();
+    ASSERT_NE(chat, nullptr);
+    ASSERT_NE(chat->navigationController(), nullptr);
+    EXPECT_EQ(chat->navigationController()->viewControllers().front(), chat)
+        << "the root of a stack of its own";
+    chat->navigationController()->dismissViewController(false);
+    driver.finishAnimations();
+    wait();
+
+    // Covered by an editor, the timetable leaves the banner to the screen in front.
+    screen->pressBtn(1);
+    driver.finishAnimations();
+    auto editor = driver.topScreenAs<QLNMoBanBianJiViewController>();
+    ASSERT_NE(editor, nullptr);
+    platform::NotificationCenter::defaultCenter().post("ShowNotifition");
+    driver.finishAnimations();
+    EXPECT_EQ(driver.topScreen(), editor);
+}
+
+TEST_F(TableViewControllerTest, TheSampleDayAndTheSheetAnswerThatNothingCalls)
+{
+    serveDays({{"20261213", Json::array({period(1, "08:00", "08:40", "语文"), period(2, "14:00", "14:40", "数学")})}});
+    open();
+    screen->createHeroData();
+    EXPECT_EQ(screen->heroData(), (std::vector<std::vector<int>>{{1, 2, 3, 4, 5}, {1, 2, 3, 4, 5}}));
+    // Rows past the two periods held stay empty rather than reading beyond the list.
+    screen->tableView()->reloadData();
+    driver.layout();
+    EXPECT_TRUE(cell(0, 0));
+
+    // Button 1 opens the template editor, 2 the day editor, any other nothing.
+    terminal.on("getscheduletemplate", Json{{"result", 1}, {"msglist", Json::array()}});
+    screen->actionSheetClickedButtonAtIndex(0);
+    EXPECT_EQ(driver.topScreen(), screen);
+    for (const auto& [button, expected] : std::vector<std::pair<int, std::string>>{
+             {1, "QLNKeChengBianJiViewController"}, {2, "QLNMoBanBianJiViewController"}}) {
+        screen->actionSheetClickedButtonAtIndex(button);
+        driver.finishAnimations();
+        auto editor = driver.topScreen();
+        ASSERT_TRUE(editor);
+        EXPECT_EQ(editor->className(), expected);
+        editor->navigationController()->dismissViewController(false);
+        driver.finishAnimations();
+        wait();
+    }
+}
+
+TEST_F(TableViewControllerTest, TheDayEditorsCalendarMarksTheFirstAndFifthOfThisMonthsNumber)
+{
+    auto editor = std::make_shared<QLNMoBanBianJiViewController>("101");
+    driver = show(editor);
+    settle(driver, [&] { return !editor->isLoading(); });
+    ASSERT_TRUE(driver.tapId("timetable-date"));
+    driver.finishAnimations();
+    const auto& calendar = editor->dateBar()->calendar();
+    ASSERT_TRUE(calendar);
+    // Now is December 2026 (the fixture's clock).
+    const platform::CalendarDay today = platform::CalendarDay::fromDate(platform::WallClock::now());
+    ASSERT_EQ(calendar->currentMonth(), today.month);
+    EXPECT_EQ(calendar->markedDays(), (std::set<int>{1, 5}));
+    saveScreenshot("timetable-day-editor-calendar.png");
+    calendar->showNextMonth();
+    EXPECT_TRUE(calendar->markedDays().empty());
+    calendar->showMonth(today.year + 1, today.month);
+    EXPECT_EQ(calendar->markedDays(), (std::set<int>{1, 5})) << "any year";
+    calendar->showMonth(today.year - 1, today.month == 1 ? 2 : today.month - 1);
+    EXPECT_TRUE(calendar->markedDays().empty());
+
+    // The timetable's own calendar marks nothing.
+    open();
+    ASSERT_TRUE(driver.tapId("timetable-date"));
+    driver.finishAnimations();
+    EXPECT_TRUE(screen->dateBar()->calendar()->markedDays().empty());
 }
 
 TEST_F(TableViewControllerTest, ALateReplyForAnEarlierDayIsDropped)

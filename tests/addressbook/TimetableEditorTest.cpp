@@ -8,11 +8,15 @@
 #include "addressbook/CustomTimer.h"
 #include "addressbook/QLNKeChengBianJiViewController.h"
 #include "addressbook/QLNKenChenTableViewCell.h"
+#include "addressbook/QLNLasonView.h"
 #include "addressbook/QLNMoBanBianJiViewController.h"
+#include "platform/ui/ActionSheet.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Keyboard.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/TableView.h"
+#include "platform/ui/TextField.h"
 #include "support/HostileReplies.h"
 #include "support/MainLoopWait.h"
 
@@ -93,6 +97,108 @@ TEST_F(TimetableEditorTest, ThePickerReadsAndWritesHoursAndMinutes)
     // Without a delegate the buttons do nothing.
     EXPECT_TRUE(driver.tap("确定"));
     EXPECT_TRUE(driver.tap("取消"));
+}
+
+TEST_F(TimetableEditorTest, ThePlainPeriodRowLaysOutItsButtonFieldsAndCancelInARow)
+{
+    auto row = std::make_shared<QLNLasonView>(platform::Rect(10, 120, 300, 40));
+    const auto& parts = row->subviews();
+    ASSERT_EQ(parts.size(), 4u);
+    ASSERT_NE(row->timeBtn(), nullptr);
+    EXPECT_EQ(parts[0].get(), row->timeBtn());
+    EXPECT_EQ(parts[1], row->beginTime());
+    EXPECT_EQ(parts[2], row->endTime());
+    EXPECT_EQ(parts[3], row->cancelButton());
+    EXPECT_EQ(row->timeBtn()->frame(), platform::Rect(0, 0, 80, 40));
+    EXPECT_EQ(row->beginTime()->frame(), platform::Rect(85, 0, 80, 40));
+    EXPECT_EQ(row->endTime()->frame(), platform::Rect(170, 0, 80, 40));
+    EXPECT_EQ(row->cancelButton()->frame(), platform::Rect(255, 10, 20, 20));
+    for (const auto& part : parts)
+        EXPECT_EQ(part->backgroundColor(), platform::Color::redColor());
+
+    // The fields take times; the buttons change nothing.
+    auto host = std::make_shared<platform::ViewController>();
+    driver = show(host);
+    host->view()->addSubview(row);
+    driver.layout();
+    ASSERT_TRUE(driver.tapId("lesson-begin"));
+    ASSERT_TRUE(platform::Keyboard::sharedKeyboard().type("08:00"));
+    ASSERT_TRUE(driver.tapId("lesson-end"));
+    ASSERT_TRUE(platform::Keyboard::sharedKeyboard().type("08:45"));
+    EXPECT_TRUE(driver.tapId("lesson-period"));
+    EXPECT_TRUE(driver.tapId("lesson-cancel"));
+    EXPECT_EQ(row->beginTime()->text(), "08:00");
+    EXPECT_EQ(row->endTime()->text(), "08:45");
+    EXPECT_EQ(row->subviews().size(), 4u);
+    EXPECT_EQ(driver.topScreen(), host);
+    saveScreenshot("timetable-plain-period-row.png");
+}
+
+TEST_F(TimetableEditorTest, TheEditorMenuTurnsToTheOtherEditorOrClosesThem)
+{
+    terminal.on("getscheduletemplate", Json{{"result", 1}, {"msglist", Json::array()}});
+    serveDays({{"20261213", Json::array()}});
+    // The editors as the timetable presents them: a stack of their own.
+    auto opener = std::make_shared<platform::ViewController>();
+    driver = show(opener);
+    auto day = std::make_shared<QLNMoBanBianJiViewController>("101");
+    auto stack = std::make_shared<platform::NavigationController>(day);
+    opener->presentViewController(stack, false);
+    settle(driver, [&] { return !day->isLoading(); });
+
+    day->menuBtn();
+    driver.finishAnimations();
+    ASSERT_EQ(driver.actionSheets().size(), 1u);
+    EXPECT_EQ(driver.actionSheets()[0]->title(), "提示");
+    EXPECT_EQ(driver.actionSheets()[0]->buttonTitles(),
+        (std::vector<std::string>{"查看课程", "模板编辑", "课程编辑", "取消"}));
+    saveScreenshot("timetable-editor-menu.png");
+    // "课程编辑" is the day editor itself; "取消" does nothing.
+    ASSERT_TRUE(driver.answerActionSheet("课程编辑"));
+    driver.finishAnimations();
+    EXPECT_EQ(stack->viewControllers().size(), 1u);
+    day->menuBtn();
+    ASSERT_TRUE(driver.answerActionSheet("取消"));
+    EXPECT_EQ(stack->viewControllers().size(), 1u);
+
+    // "模板编辑" pushes a template editor of the same class.
+    day->menuBtn();
+    ASSERT_TRUE(driver.answerActionSheet("模板编辑"));
+    driver.finishAnimations();
+    ASSERT_EQ(stack->viewControllers().size(), 2u);
+    auto templ = std::dynamic_pointer_cast<QLNKeChengBianJiViewController>(stack->viewControllers().back());
+    ASSERT_NE(templ, nullptr);
+    EXPECT_EQ(templ->classId(), "101");
+    settle(driver, [&] { return !templ->isLoading(); });
+
+    // Its "课程编辑" returns to the day editor already in the stack.
+    templ->menuBtn();
+    ASSERT_TRUE(driver.answerActionSheet("课程编辑"));
+    driver.finishAnimations();
+    ASSERT_EQ(stack->viewControllers().size(), 1u);
+    EXPECT_EQ(stack->viewControllers().front(), day);
+
+    // And "模板编辑" of the template editor is itself; from a lone template
+    // editor "课程编辑" pushes a day editor, and "查看课程" closes the stack.
+    auto loneTemplate
+        = std::make_shared<QLNKeChengBianJiViewController>("101", std::vector<TableLessonMsg>{});
+    stack->setViewControllers({loneTemplate}, false);
+    settle(driver, [&] { return !loneTemplate->isLoading(); });
+    loneTemplate->menuBtn();
+    ASSERT_TRUE(driver.answerActionSheet("模板编辑"));
+    EXPECT_EQ(stack->viewControllers().size(), 1u);
+    loneTemplate->menuBtn();
+    ASSERT_TRUE(driver.answerActionSheet("课程编辑"));
+    driver.finishAnimations();
+    ASSERT_EQ(stack->viewControllers().size(), 2u);
+    auto pushedDay = std::dynamic_pointer_cast<QLNMoBanBianJiViewController>(stack->viewControllers().back());
+    ASSERT_NE(pushedDay, nullptr);
+    settle(driver, [&] { return !pushedDay->isLoading(); });
+    pushedDay->menuBtn();
+    ASSERT_TRUE(driver.answerActionSheet("查看课程"));
+    driver.finishAnimations();
+    EXPECT_EQ(opener->presentedViewController(), nullptr);
+    EXPECT_EQ(driver.topScreen(), opener);
 }
 
 TEST_F(TimetableEditorTest, TheDayEditorAddsDeletesPicksAndSavesTheWeekday)

@@ -7,6 +7,7 @@
 #include "clients/chat/ChatOutbox.h"
 #include "platform/foundation/FileSystem.h"
 #include "platform/foundation/Json.h"
+#include "platform/ui/AlertView.h"
 #include "platform/ui/Image.h"
 #include "support/FakeChatServer.h"
 #include "support/MainLoopWait.h"
@@ -121,30 +122,44 @@ TEST_F(ChatOutboxTest, WithoutATokenATextWaitsAndGoesOutAtTheLoginEvenAfterARest
     EXPECT_TRUE(waiting(second.outbox).empty());
 }
 
-TEST_F(ChatOutboxTest, ARefusedSignInFailsWhatWaitsAndTheFailureOutlivesARestartUntilRetried)
+TEST_F(ChatOutboxTest, ARefusedSignInKeepsWhatWaitsAndALaterLoginSendsItAsTheAlertSays)
 {
     UiDriver driver;
     server.setToken("");
-    long long uid = 0;
     {
         Run first;
-        uid = first.outbox.sendText(outboxMessage("在吗")).value_or(0);
+        ASSERT_TRUE(first.outbox.sendText(outboxMessage("在吗")));
         first.client.startSession("teacher01");
-        ASSERT_TRUE(MainLoopWait::until([&] { return waiting(first.outbox).at(0).state == ChatOutboxDB::Failed; }));
+        ASSERT_TRUE(MainLoopWait::until([&] { return driver.topAlert() != nullptr; }));
+        EXPECT_EQ(driver.topAlert()->message(), "聊天服务暂时无法登录,消息将在登录后发出。");
         ASSERT_TRUE(driver.answerAlert("确定"));
+        ASSERT_EQ(waiting(first.outbox).size(), 1u);
+        EXPECT_EQ(waiting(first.outbox)[0].state, ChatOutboxDB::Sending) << "the alert promised to send it";
     }
+    // The login comes in a later run: what waited goes out then, once.
     DatabaseQueue::shared().drain();
     SDBManager::defaultDBManager().close();
     server.setToken("chat-token-1");
     Run second;
     logIn(second.client);
-    ASSERT_EQ(waiting(second.outbox).size(), 1u);
-    EXPECT_EQ(waiting(second.outbox)[0].state, ChatOutboxDB::Failed); // a login does not resend it
-    EXPECT_TRUE(server.frames("send").empty());
-    second.outbox.retry(uid);
     ASSERT_TRUE(MainLoopWait::until([&] { return server.frames("send").size() == 1; }));
+    EXPECT_EQ(platform::jsonText(server.frames("send")[0], "content"), "在吗");
     EXPECT_EQ(stored().size(), 1u);
     EXPECT_TRUE(waiting(second.outbox).empty());
+}
+
+TEST_F(ChatOutboxTest, ALoginSendsEverythingWaitingInOrderAndStoresItOnce)
+{
+    Run run;
+    for (int i = 0; i < 30; ++i)
+        ASSERT_TRUE(run.outbox.sendText(outboxMessage("第" + std::to_string(i) + "条")));
+    logIn(run.client);
+    ASSERT_TRUE(MainLoopWait::until([&] { return server.frames("send").size() == 30; }))
+        << server.frames("send").size() << " of 30 arrived";
+    for (int i = 0; i < 30; ++i)
+        EXPECT_EQ(platform::jsonText(server.frames("send")[i], "content"), "第" + std::to_string(i) + "条");
+    EXPECT_EQ(stored().size(), 30u);
+    EXPECT_TRUE(waiting(run.outbox).empty());
 }
 
 TEST_F(ChatOutboxTest, PicturesAndVoiceAreUploadedThenSentAndAFailedUploadWaitsForItsRetry)

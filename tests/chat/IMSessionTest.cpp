@@ -478,3 +478,108 @@ TEST_F(IMSessionTest, SignOutClosesTheSessionStopsItsRenewalAndForgetsItsToken)
     RunLoop::main().advance(IMClient::kRenewalInterval);
     ASSERT_TRUE(MainLoopWait::until([&] { return server.frames("login").size() == logins + 1; }));
 }
+
+TEST_F(IMSessionTest, AFrameReachingTheLastUsersConnectionAfterASwitchIsNotTheNewUsers)
+{
+    IMClient client;
+    signIn(client);
+    // The sign-in chain of another user writes the new login name; a message
+    // for the last user is on its way on the old connection.
+    platform::UserDefaults::standard().setString("login_name", "13800000002");
+    server.socket().send(imSessionMessage("2001", "", "给上一位用户的").dump());
+    ASSERT_TRUE(MainLoopWait::until([&] { return !client.hasConnection(); }))
+        << "the old connection was still open after its frame";
+    EXPECT_TRUE(reloaded_.empty());
+    EXPECT_FALSE(client.sendMsg(ChatDetailInfo{})) << "nothing goes out on the last user's connection";
+    DatabaseQueue::shared().drain();
+    auto recent = [&](const std::string& user) {
+        std::optional<std::vector<ChatDetailInfo>> rows;
+        ChatDetailDB().fetchRecentFriendChat(user, [&](std::vector<ChatDetailInfo>& list) { rows = list; });
+        EXPECT_TRUE(MainLoopWait::until([&] { return rows.has_value(); })) << "no rows came for " << user;
+        return rows.value_or(std::vector<ChatDetailInfo>{});
+    };
+    EXPECT_TRUE(recent("13800000002").empty()) << "the message was stored under the new user";
+    const auto kept = recent("13800000001");
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0].content, "给上一位用户的");
+}
+
+TEST_F(IMSessionTest, ANewSessionDropsTheLastUsersTokenBeforeItSignsIn)
+{
+    IMClient client;
+    client.startSession("teacher01");
+    ASSERT_TRUE(MainLoopWait::until([&] { return client.isLoggedIn(); }));
+    ASSERT_TRUE(MainLoopWait::until([&] { return server.requests("/group/checkgrouplist").size() == 1; }));
+    // The next user's chat sign-in fails on the way: the last user's token is not used.
+    server.http().enqueue(LoopbackReply::text("busy", "text/plain", 500));
+    bool answered = false;
+    client.startSession("teacher02", [&] { answered = true; });
+    EXPECT_FALSE(client.imtoken());
+    EXPECT_FALSE(client.hasConnection());
+    ASSERT_TRUE(MainLoopWait::until([&] { return answered; }));
+    RunLoop::main().runUntilIdle();
+    EXPECT_FALSE(client.imtoken());
+    EXPECT_FALSE(client.hasConnection());
+    EXPECT_EQ(server.frames("login").size(), 1u) << "a login went out with the last user's token";
+}
+
+TEST_F(IMSessionTest, ARenewalLetsTheOldConnectionWriteEverythingBeforeTheNewOneCarriesAny)
+{
+    IMClient client;
+    signIn(client);
+    // The service stalls: the frames pile up in the old connection, more than
+    // the system's buffers take, when the renewal comes.
+    server.holdFrames();
+    constexpr int kSent = 300;
+    const std::string padding(64 * 1024, ' ');
+    for (int i = 0; i < kSent; ++i) {
+        ChatDetailInfo info;
+        info.contact_id = "2001";
+        info.content = std::to_string(i) + padding;
+        ASSERT_TRUE(client.sendMsg(info));
+    }
+    RunLoop::main().advance(IMClient::kRenewalInterval);
+    server.releaseFrames();
+    ASSERT_TRUE(MainLoopWait::until([&] { return server.frames("login").size() == 2; }))
+        << "the new connection did not log in";
+    ASSERT_TRUE(MainLoopWait::until([&] { return client.isLoggedIn(); }));
+    std::vector<std::string> order;
+    for (const auto& frame : server.frames()) {
+        const std::string action = platform::jsonText(frame, "action");
+        if (action == "send") {
+            std::string content = platform::jsonText(frame, "content");
+            content.erase(content.find_last_not_of(' ') + 1);
+            order.push_back(content);
+        } else if (action == "login")
+            order.push_back("login");
+    }
+    std::vector<std::string> expected{"login"};
+    for (int i = 0; i < kSent; ++i)
+        expected.push_back(std::to_string(i));
+    expected.push_back("login");
+    EXPECT_EQ(order, expected)
+        << "frames were lost or the new connection carried some before the old one was done";
+    EXPECT_EQ(server.socket().openConnections(), 1);
+}
+
+TEST_F(IMSessionTest, ARenewalGivesUpOnAnOldConnectionThatCannotWriteAndOpensTheNextOne)
+{
+    IMClient client;
+    signIn(client);
+    server.holdFrames();
+    const std::string padding(64 * 1024, ' ');
+    for (int i = 0; i < 200; ++i) {
+        ChatDetailInfo info;
+        info.contact_id = "2001";
+        info.content = padding;
+        ASSERT_TRUE(client.sendMsg(info));
+    }
+    RunLoop::main().advance(IMClient::kRenewalInterval);
+    RunLoop::main().runUntilIdle();
+    EXPECT_FALSE(client.hasConnection()) << "the next connection opened while the old one was writing";
+    EXPECT_FALSE(client.isLoggedIn());
+    RunLoop::main().advance(IMClient::kDrainTimeout);
+    EXPECT_TRUE(client.hasConnection());
+    server.releaseFrames();
+    ASSERT_TRUE(MainLoopWait::until([&] { return client.isLoggedIn(); }));
+}

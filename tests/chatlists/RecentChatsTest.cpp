@@ -29,6 +29,8 @@
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/NotificationBanner.h"
 
+#include <functional>
+
 using namespace hs;
 using platform::Json;
 using testsupport::FakeChatServer;
@@ -316,4 +318,52 @@ TEST_F(RecentChatsTest, ARowOpensItsConversationAndComposeOpensTheFriendList)
     ASSERT_NE(friends, nullptr);
     EXPECT_EQ(friends->group_id, "");
     EXPECT_EQ(ui_.navigationStack().size(), 2u);
+}
+
+TEST(FriendMembersTest, MembersSplitByTheirUserIdsFirstDigitAndJoinedAsIds)
+{
+    auto group = [](std::vector<std::string> ids) {
+        auto item = std::make_shared<IMClientGroupItem>();
+        for (const std::string& id : ids) {
+            IMClientMember member;
+            member.userid = id;
+            item->memberList.push_back(member);
+        }
+        return item;
+    };
+    const std::vector<FriendTableViewController::Group> groups
+        = {group({"2001", "3001", ""}), nullptr, group({"2002", "12"})};
+    EXPECT_EQ(FriendTableViewController::makeIds(FriendTableViewController::getId(groups, 0)), "2001,2002,");
+    EXPECT_EQ(FriendTableViewController::makeIds(FriendTableViewController::getId(groups, 1)), "3001,,12,");
+    EXPECT_EQ(FriendTableViewController::makeIds(FriendTableViewController::getId(groups, 7)), "3001,,12,");
+    EXPECT_EQ(FriendTableViewController::makeIds({}), "");
+}
+
+TEST_F(RecentChatsTest, EveryPartOfARowOpensItsConversation)
+{
+    recentSave(recentRecord("receive", "2001", "王老师", "明天见", "txt", 1765600000));
+    const struct {
+        const char* part;
+        std::function<platform::View&(MessageTableViewCell&)> view;
+    } parts[] = {
+        {"avatar", [](MessageTableViewCell& cell) -> platform::View& { return *cell.avatorImageView(); }},
+        {"name", [](MessageTableViewCell& cell) -> platform::View& { return *cell.name(); }},
+        {"message text", [](MessageTableViewCell& cell) -> platform::View& { return *cell.message(); }},
+        {"time", [](MessageTableViewCell& cell) -> platform::View& { return *cell.time(); }},
+    };
+    for (const auto& part : parts) {
+        SCOPED_TRACE(part.part);
+        open();
+        auto cell = row(0);
+        ASSERT_NE(cell, nullptr);
+        platform::View& view = part.view(*cell);
+        const platform::Rect shown = view.convertRectToView(view.bounds(), nullptr);
+        ui_.tapAt({shown.midX(), shown.midY()});
+        ui_.finishAnimations();
+        auto chat = ui_.topScreenAs<MessageDisplayViewController>();
+        ASSERT_NE(chat, nullptr) << "a tap on the row's " << part.part << " opened nothing";
+        EXPECT_EQ(chat->contact_id, "2001");
+        chat->onBack();
+        ui_.finishAnimations();
+    }
 }

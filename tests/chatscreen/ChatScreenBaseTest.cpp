@@ -190,10 +190,23 @@ TEST_F(ChatScreenBaseTest, TheBarGrowsUpwardsWithItsText)
     EXPECT_GT(grown, 0);
     EXPECT_DOUBLE_EQ(after.maxY(), before.maxY());
     EXPECT_DOUBLE_EQ(screen->previousTextViewContentHeight(), bar.textView->contentSize().height);
-    // Sent: the keyboard goes and the bar is back on the bottom edge.
+    // The text view grows with the bar: every line shows, none is cut off.
+    const platform::Rect text = bar.textView->frame();
+    EXPECT_DOUBLE_EQ(text.height(), bar.textView->contentSize().height) << "the text view keeps one line's height";
+    EXPECT_LE(text.maxY(), after.height()) << "the text view reaches out of the bar";
+    // Sent: the keyboard goes and the bar is back on the bottom edge, one line high again.
     screen->chatmessageInputViewSend(bar, bar.textView->text());
     ui.finishAnimations();
     EXPECT_DOUBLE_EQ(bar.frame().maxY(), bottom);
+    EXPECT_DOUBLE_EQ(bar.frame().height(), before.height()) << "the bar keeps the height of the text sent";
+    EXPECT_DOUBLE_EQ(bar.textView->frame().height(), text.height() - grown);
+
+    // Text beyond the tallest the bar grows to scrolls inside the text view.
+    bar.textView->becomeFirstResponder();
+    bar.textView->insertText("1\n2\n3\n4\n5\n6\n7\n8");
+    ui.finishAnimations();
+    EXPECT_DOUBLE_EQ(bar.textView->frame().height(), QVMessageTableViewController::kTallestText);
+    EXPECT_LE(bar.textView->frame().maxY(), bar.frame().height());
 }
 
 TEST_F(ChatScreenBaseTest, WhileTheUserDragsAnAddedRowDoesNotPullTheListDown)

@@ -297,33 +297,34 @@ TEST_F(ConversationScreenTest, APictureWhoseUploadEndsAfterTheScreenIsGoneIsStil
     EXPECT_EQ(again->messages()[0].sendState, ChatKitMessage::Delivered);
 }
 
-TEST_F(ConversationScreenTest, AFailedTextIsStillFailedWhenTheConversationIsOpenedAgain)
+TEST_F(ConversationScreenTest, ATextWaitingAcrossARefusedLoginIsStillOnItsWayAndGoesOutAtTheLogin)
 {
     {
         auto screen = open(1, "2001");
         screen->chatmessageInputViewSend(*screen->inputView(), "收到请回复");
-        // The chat server refuses the session's token: what waits fails.
+        // The chat server refuses the session's token: the alert says the text goes
+        // out after the login, and the text keeps waiting for it.
         IMClient::sharedClient().setImtoken("stale");
         IMClient::sharedClient().LoginIMServer();
-        ASSERT_TRUE(MainLoopWait::until([&] {
-            return screen->messages().size() == 1
-                && screen->messages()[0].sendState == ChatKitMessage::SendFailed;
-        }));
+        ASSERT_TRUE(MainLoopWait::until([&] { return ui_.topAlert() != nullptr; }));
         ASSERT_TRUE(ui_.answerAlert("确定"));
+        ASSERT_EQ(screen->messages().size(), 1u);
+        EXPECT_EQ(screen->messages()[0].sendState, ChatKitMessage::OnItsWay);
         navigation->setViewControllers({std::make_shared<platform::ViewController>()}, false);
         ui_.finishAnimations();
     }
     auto again = open(1, "2001");
     ASSERT_EQ(again->messages().size(), 1u);
     EXPECT_EQ(again->messages()[0].text, "收到请回复");
-    EXPECT_EQ(again->messages()[0].sendState, ChatKitMessage::SendFailed);
+    EXPECT_EQ(again->messages()[0].sendState, ChatKitMessage::OnItsWay);
     ui_.layout();
-    EXPECT_EQ(ui_.findAll("!").size(), 1u);
-    saveScreenshot("chat-conversation-failed.png");
+    saveScreenshot("chat-conversation-waiting.png");
     connect();
-    ASSERT_TRUE(ui_.tap("!"));
     ASSERT_TRUE(MainLoopWait::until([&] { return server.frames("send").size() == 1; }));
     EXPECT_EQ(convStored("2001").size(), 1u);
+    ASSERT_TRUE(MainLoopWait::until([&] {
+        return again->messages().size() == 1 && again->messages()[0].sendState == ChatKitMessage::Delivered;
+    }));
 }
 
 TEST_F(ConversationScreenTest, AVoiceRecordingIsUploadedSentAndRemoved)

@@ -6,11 +6,14 @@
 
 #include "classspace/AlbumsClassDetailBrowerVC.h"
 #include "classspace/AlbumsClassDetailViewController.h"
+#include "classspace/CommentRows.h"
 #include "classspace/PhotoCommentListViewController.h"
 #include "classspace/UploadImageViewController.h"
 #include "screenkit/ScreenRegistry.h"
 #include "screenkit/SpaceScreenArgs.h"
 #include "widgets/BGPhoViewController.h"
+#include "widgets/GlintTextEmojiRun.h"
+#include "widgets/GlintTextView.h"
 
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
@@ -408,6 +411,29 @@ TEST_F(AlbumPhotosTest, TheCommentListLoadsItsPhotosCommentsAndReportsAFailedFir
     ASSERT_TRUE(list->arrayList());
     EXPECT_EQ(list->arrayList()->size(), 2u);
     EXPECT_TRUE(driver.shows("王老师"));
+
+    // The face of "(#微笑)" is drawn as its picture, not written as its code.
+    std::vector<std::shared_ptr<GlintTextView>> faces;
+    for (const auto& view : driver.allOfType<GlintTextView>())
+        if (!view->richTextRunsArray().empty())
+            faces.push_back(view);
+    ASSERT_EQ(faces.size(), 1u);
+    EXPECT_TRUE(std::dynamic_pointer_cast<GlintTextEmojiRun>(faces[0]->richTextRunsArray()[0]));
+    EXPECT_FALSE(driver.showsContaining("(#微笑)"));
+    saveScreenshot("classspace-photo-comments-faces.png");
+}
+
+TEST(PhotoCommentRowsTest, CommunityEmotionCodesBecomeTheirPicturesTokens)
+{
+    struct Case {
+        const char* text;
+        const char* shown;
+    };
+    const Case cases[] = {{"努力(#微笑)", "努力[001]"}, {"(#微笑)(#撇嘴)!", "[001][002]!"},
+        {"(#没有这个)好", "(#没有这个)好"}, {"(#(#微笑)", "(#[001]"}, {"半个(#微笑", "半个(#微笑"},
+        {"(#)", "(#)"}, {"", ""}};
+    for (const Case& c : cases)
+        EXPECT_EQ(CommentRows::withEmotionPictures(c.text), c.shown) << c.text;
 }
 
 } // namespace

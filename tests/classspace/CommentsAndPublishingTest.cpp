@@ -77,7 +77,9 @@ TEST_F(CommentsPageTest, AMoodCommentRaisesTheItemsCountAndTellsTheFeeds)
         CommentListViewController::kGetData, [&](const platform::Notification&) { heard.push_back("getData"); });
     openComments(feedItem("1", "放风筝"));
     EXPECT_EQ(community.lastCall().field("id"), "1");
-    EXPECT_TRUE(ui().showing("孩子们玩得真开心(#微笑)"));
+    // The face is drawn as its picture, not written as its code.
+    EXPECT_TRUE(ui().showsContaining("孩子们玩得真开心"));
+    EXPECT_FALSE(ui().showsContaining("(#微笑)"));
     EXPECT_EQ(countShown(), "1") << "the comments listed, not the server's 2";
     EXPECT_EQ(CommentListViewController::commentRowHeight("(#微笑)(#大笑)"),
         CommentListViewController::commentRowHeight("......"));
@@ -265,6 +267,31 @@ TEST_F(PublishTest, APublishKeepsTheTextUntilItIsTakenThenRunsTheOpenersActionAn
     driver.finishAnimations();
     EXPECT_EQ(uploads, 1);
     EXPECT_NE(driver.topScreen(), page);
+}
+
+TEST_F(PublishTest, ARefusedMoodShowsTheServicesWordsAndKeepsTheScreenAndText)
+{
+    openPublish(std::string("101"));
+    UiDriver driver = ui();
+    ASSERT_TRUE(driver.tap(*page->textView()));
+    platform::Keyboard::sharedKeyboard().type("不是我的班");
+    for (const Json& refusal : {Json{{"result", 0}, {"desc", "无权发表到该班级"}}, Json{{"result", 0}}}) {
+        community.on("api/mood.add", refusal);
+        driver.advance(1.5);
+        ASSERT_TRUE(driver.tapId("publish"));
+        ASSERT_TRUE(until([&] { return !page->isSending(); }));
+        driver.runPending();
+        const std::string said = refusal.contains("desc") ? "无权发表到该班级" : "发布失败";
+        EXPECT_TRUE(driver.showsOverlayText(said)) << refusal.dump();
+        EXPECT_FALSE(driver.showsOverlayText("发布成功")) << refusal.dump();
+        if (refusal.contains("desc"))
+            saveScreenshot("classspace-publish-refused.png");
+        driver.advance(1.5);
+        driver.finishAnimations();
+        EXPECT_EQ(driver.topScreen(), page) << refusal.dump();
+        EXPECT_EQ(uploads, 0);
+        EXPECT_EQ(page->textView()->text(), "不是我的班");
+    }
 }
 
 } // namespace

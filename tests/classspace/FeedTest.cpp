@@ -252,4 +252,15 @@ TEST_F(FeedTest, TheMoodFeedAsksForMoodsAndItsPresentedRootClosesByDismissing)
     EXPECT_EQ(ui().modalStack().size(), 1u);
 }
 
+TEST_F(FeedTest, ARefusedMoodShowsTheServicesWordsAndKeepsTheText)
+{
+    community.on("api/mood.add", Json{{"result", 0}, {"desc", "内容过长,最多140字"}});
+    openClassFeed(Json::array());
+    typeAndSend("很长的话");
+    ASSERT_EQ(community.calls("api/mood.add").size(), 1u);
+    EXPECT_TRUE(ui().showsOverlayText("内容过长,最多140字"));
+    EXPECT_FALSE(ui().showsOverlayText("发布成功"));
+    EXPECT_EQ(feed->inputView()->textView->text(), "很长的话") << "kept for another try";
+}
+
 } // namespace

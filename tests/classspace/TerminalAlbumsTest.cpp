@@ -19,9 +19,11 @@
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/ui/ActionSheet.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Color.h"
+#include "platform/ui/DropDownMenu.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TextField.h"
 
@@ -171,7 +173,9 @@ TEST_F(TerminalAlbumsTest, OpeningAnAlbumAndAPhotoHandsOnTheChosenRecords)
     auto photos = ui.topScreenAs<AlbumDetailViewController>();
     ASSERT_TRUE(photos);
     ASSERT_TRUE(until([&] { return !photos->isBusy(); }));
-    EXPECT_EQ(ui.navigationTitle(), "运动会");
+    // The title is the menu's button.
+    EXPECT_EQ(photos->title(), "运动会");
+    EXPECT_TRUE(ui.shows("运动会"));
     EXPECT_EQ(terminal.lastCommand().field("aid"), "9");
     EXPECT_EQ(terminal.lastCommand().field("pids"), "");
     EXPECT_TRUE(ui.shows("评论数:2"));
@@ -197,9 +201,15 @@ TEST_F(TerminalAlbumsTest, APhotoGridPagesAfterItsLastPhotoAndSaysWhenTheAlbumIs
     UiDriver ui = show(photos);
     ASSERT_TRUE(until([&] { return !photos->isBusy(); }));
     EXPECT_TRUE(ui.showsOverlayText(AlbumDetailViewController::kNoPhotosText));
+    // Once the toast has gone, the empty grid still says why it is empty.
+    ui.advance(5);
+    EXPECT_TRUE(ui.showing(AlbumDetailViewController::kNoPhotosText));
+    saveScreenshot("classspace-terminal-empty.png");
     terminal.on("getalbumsdetail", terminalPage({terminalPhoto(31), terminalPhoto(30)}));
     photos->RefreshGrid();
     ASSERT_TRUE(until([&] { return !photos->isBusy(); }));
+    ui.layout();
+    EXPECT_TRUE(ui.notShowing(AlbumDetailViewController::kNoPhotosText)) << "the notice goes with the photos";
     // "aid" is read for every request.
     platform::UserDefaults::standard().setString("aid", "6");
     photos->loadMoreForGrid();
@@ -207,6 +217,53 @@ TEST_F(TerminalAlbumsTest, APhotoGridPagesAfterItsLastPhotoAndSaysWhenTheAlbumIs
     EXPECT_EQ(terminal.lastCommand().field("msgid"), "30");
     EXPECT_EQ(terminal.lastCommand().field("aid"), "6");
     EXPECT_EQ(photos->photos().size(), 4u);
+}
+
+TEST_F(TerminalAlbumsTest, ThePhotoGridsMenuReadsTheFirstPageAgainOrOffersAPhoto)
+{
+    terminal.on("getalbumsdetail", terminalPage({terminalPhoto(31), terminalPhoto(30)}));
+    auto photos = std::make_shared<AlbumDetailViewController>();
+    UiDriver ui = show(photos);
+    ASSERT_TRUE(until([&] { return !photos->isBusy(); }));
+    photos->loadMoreForGrid();
+    ASSERT_TRUE(until([&] { return !photos->isBusy(); }));
+    ASSERT_EQ(terminal.lastCommand().field("msgid"), "30");
+
+    // The title opens the menu and closes it again.
+    ASSERT_TRUE(ui.tapId("photo-menu"));
+    ui.finishAnimations();
+    ASSERT_TRUE(photos->menu() && photos->menu()->isShown());
+    EXPECT_TRUE(ui.shows(AlbumDetailViewController::kRefreshItem));
+    EXPECT_TRUE(ui.shows(AlbumDetailViewController::kSendPhotoItem));
+    saveScreenshot("classspace-terminal-photo-menu.png");
+    photos->showMenu();
+    ui.finishAnimations();
+    EXPECT_FALSE(photos->menu()->isShown());
+
+    // "刷新页面" reads the first page again and replaces the photos.
+    terminal.on("getalbumsdetail", terminalPage({terminalPhoto(32), terminalPhoto(31), terminalPhoto(30)}));
+    const size_t before = terminal.commands("getalbumsdetail").size();
+    ASSERT_TRUE(ui.tapId("photo-menu"));
+    ui.finishAnimations();
+    ASSERT_TRUE(ui.tap(AlbumDetailViewController::kRefreshItem));
+    ui.finishAnimations();
+    EXPECT_FALSE(photos->menu()->isShown());
+    ASSERT_TRUE(until([&] {
+        return terminal.commands("getalbumsdetail").size() == before + 1 && !photos->isBusy();
+    })) << "waited for one more photo page";
+    EXPECT_EQ(terminal.lastCommand().field("msgid"), "0");
+    EXPECT_EQ(photos->photos().size(), 3u);
+
+    // "发照片" offers the camera and the library as "新建" does.
+    ASSERT_TRUE(ui.tapId("photo-menu"));
+    ui.finishAnimations();
+    ASSERT_TRUE(ui.tap(AlbumDetailViewController::kSendPhotoItem));
+    ui.finishAnimations();
+    ASSERT_EQ(ui.actionSheets().size(), 1u);
+    EXPECT_EQ(ui.actionSheets()[0]->title(), "上传图片");
+    EXPECT_EQ(ui.actionSheets()[0]->buttonTitles(), (std::vector<std::string>{"拍照", "从相册上传", "取消"}));
+    EXPECT_TRUE(ui.answerActionSheet("取消"));
+    EXPECT_EQ(ui.topScreenAs<AlbumDetailViewController>(), photos);
 }
 
 TEST_F(TerminalAlbumsTest, ThePhotoPageSendsItsCommentAndEndsTheOverlay)

@@ -151,6 +151,20 @@ TEST_F(UploadPageTest, WithoutAnAlbumTheUserChoosesOneAndAnUploadClosesThePage)
     EXPECT_TRUE(driver.shows("创建人:小明妈妈"));
     EXPECT_TRUE(driver.shows("共有3张照片"));
     EXPECT_TRUE(driver.shows("共有0张照片"));
+    {
+        // The row's three lines lie one under the other, none over another.
+        driver.layout();
+        auto windowFrame = [&](const char* text) {
+            auto view = driver.find(text);
+            return view ? view->convertRectToView(view->bounds(), nullptr) : platform::Rect();
+        };
+        const platform::Rect name = windowFrame("相册名称:小明的假期");
+        const platform::Rect owner = windowFrame("创建人:小明妈妈");
+        const platform::Rect count = windowFrame("共有3张照片");
+        EXPECT_LE(name.maxY(), owner.y());
+        EXPECT_LE(owner.maxY(), count.y()) << "the photo count lies over the creator";
+        EXPECT_DOUBLE_EQ(owner.x(), count.x());
+    }
     ASSERT_TRUE(driver.tap("取消"));
     EXPECT_TRUE(platform::CustomAlertView::visibleAlerts().empty());
     EXPECT_EQ(page->folderTextField()->text(), "");

@@ -160,6 +160,9 @@ TEST_F(CommunityClientTest, EverySignedCallSendsItsFieldsAndItsOwnSigningText)
         {"album photos", "api/photo.get",
             [&](auto& c, auto d) { c.getPhotoAlbumsClassPictureList(5, 2, any(d)); },
             {{"aid", "5"}, {"pids", ""}, {"page", "2"}}, "uid=3001v=1.0aid=5pidspage=2access-token=TOK"},
+        {"album photos, personal reading", "api/photo.get",
+            [&](auto& c, auto d) { c.getPhotoAlbumsPersonPictureList(5, 2, any(d)); },
+            {{"aid", "5"}, {"pids", ""}, {"page", "2"}}, "uid=3001v=1.0aid=5pidspage=2access-token=TOK"},
         {"new album", "api/photo.addalbum", [&](auto& c, auto d) { c.addPhotoAlbume("相册&1", t, any(d)); },
             {{"name", "相册&1"}, {"description", t}},
             "v=1.0access-token=TOKdescription=" + t + "name=相册&1"},
@@ -314,6 +317,33 @@ TEST_F(CommunityClientTest, RepliesBecomeListsByTheirRules)
         ASSERT_TRUE(albums && albums->ok());
         EXPECT_TRUE(albums->value().empty());
     }
+
+    // The personal reading of an album's photos keeps, in reply order, the photos whose every
+    // key is there; the class reading of the same reply keeps those without a caption too.
+    const Json photo = {{"view_count", 1}, {"uid", "3001"}, {"url_tiny", "t"}, {"caption", "c"},
+        {"comment_count", 0}, {"aid", "5"}, {"time", "t"}, {"source", {{"href", "h"}, {"text", "x"}}},
+        {"url_head", "h"}, {"url_large", "l"}, {"pid", "16"}};
+    Json noCaption = photo;
+    noCaption["caption"] = nullptr;
+    noCaption["pid"] = 17;
+    Json later = photo;
+    later["pid"] = 18;
+    community.on("api/photo.get", Json::array({photo, noCaption, later}));
+    auto personal = run<std::vector<PersonAlbumsPhoto>>(
+        [&](auto done) { client().getPhotoAlbumsPersonPictureList(5, 1, done); });
+    ASSERT_TRUE(personal && personal->ok());
+    ASSERT_EQ(personal->value().size(), 2u);
+    EXPECT_EQ(personal->value()[0].pid, 16);
+    EXPECT_EQ(personal->value()[1].pid, 18);
+    auto asClass = run<std::vector<ClassAlbumsPhoto>>(
+        [&](auto done) { client().getPhotoAlbumsClassPictureList(5, 1, done); });
+    ASSERT_TRUE(asClass && asClass->ok());
+    EXPECT_EQ(asClass->value().size(), 3u);
+    community.on("api/photo.get", Json{{"result", 0}, {"desc", "无权查看该相册"}});
+    personal = run<std::vector<PersonAlbumsPhoto>>(
+        [&](auto done) { client().getPhotoAlbumsPersonPictureList(5, 1, done); });
+    ASSERT_TRUE(personal && personal->ok());
+    EXPECT_TRUE(personal->value().empty());
 
     // Resources: "result" 1 hands obj on, another result is nothing, an unreadable reply an error.
     community.on("api/res/getreslist",

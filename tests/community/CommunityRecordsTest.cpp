@@ -165,6 +165,53 @@ TEST(CommunityRecordsTest, AlbumPhotoAndCommentRecordsOfTheClassSpace)
     EXPECT_FALSE(PhotoCommentModel::fromDict(comment));
 }
 
+TEST(CommunityRecordsTest, ThePersonalReadingOfAPhotoTakesIntegerIdsAndRequiresEveryKey)
+{
+    Json photo = photoJson();
+    photo["source"] = {{"href", "http://host/a"}, {"text", "手机"}};
+    // Ids arrive as numbers or as numeric text; the class reading keeps them as text.
+    photo["uid"] = "2001";
+    photo["aid"] = 5;
+    photo["pid"] = " 15 ";
+    auto person = PersonAlbumsPhoto::fromDict(photo);
+    ASSERT_TRUE(person);
+    EXPECT_EQ(person->uid, 2001);
+    EXPECT_EQ(person->aid, 5);
+    EXPECT_EQ(person->pid, 15);
+    EXPECT_EQ(person->comment_count, 3);
+    EXPECT_EQ(person->caption, "接力赛");
+    EXPECT_EQ(person->source.href, "http://host/a");
+    EXPECT_EQ(person->source.text, "手机");
+    EXPECT_EQ(person->url_head, "h");
+    auto asClass = ClassAlbumsPhoto::fromDict(photo);
+    ASSERT_TRUE(asClass);
+    EXPECT_EQ(asClass->uid, "2001");
+    EXPECT_EQ(asClass->aid, "5");
+
+    struct Case {
+        const char* what;
+        std::function<void(Json&)> change;
+        bool classReads;
+    };
+    const std::vector<Case> cases = {
+        {"null caption", [](Json& p) { p["caption"] = nullptr; }, true},
+        {"source without href", [](Json& p) { p["source"].erase("href"); }, true},
+        {"source text null", [](Json& p) { p["source"]["text"] = nullptr; }, true},
+        {"photo id not a number", [](Json& p) { p["pid"] = "p15"; }, true},
+        {"user id not a number", [](Json& p) { p["uid"] = "u2001"; }, true},
+        {"no source", [](Json& p) { p.erase("source"); }, false},
+        {"no url_head", [](Json& p) { p.erase("url_head"); }, false},
+    };
+    for (const Case& c : cases) {
+        Json changed = photo;
+        c.change(changed);
+        std::string error;
+        EXPECT_FALSE(PersonAlbumsPhoto::fromDict(changed, &error)) << c.what;
+        EXPECT_FALSE(error.empty()) << c.what;
+        EXPECT_EQ(ClassAlbumsPhoto::fromDict(changed).has_value(), c.classReads) << c.what;
+    }
+}
+
 TEST(CommunityRecordsTest, ResourceRepliesFailWholeWhenAFieldIsMissing)
 {
     auto list = LearnResourceListModel::fromDict(Json{{"result", "1"}, {"desc", ""}, {"obj", Json::array()}});

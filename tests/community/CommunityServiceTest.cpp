@@ -116,6 +116,14 @@ TEST_F(CommunityServiceTest, AlbumsPhotosUploadsResourcesAndTheNetDiskAreServed)
     ASSERT_GE(photos.value().size(), 2u);
     const ClassAlbumsPhoto& mine = photos.value().back();
     EXPECT_EQ(mine.uid, teacher.id);
+    // The personalPhotos reading of the same page holds the same photos with integer ids.
+    auto personalPhotos = run<std::vector<PersonAlbumsPhoto>>(
+        [&](auto done) { client().getPhotoAlbumsPersonPictureList(aid, 1, done); });
+    ASSERT_TRUE(personalPhotos.ok());
+    ASSERT_EQ(personalPhotos.value().size(), photos.value().size());
+    EXPECT_EQ(std::to_string(personalPhotos.value().back().pid), mine.pid);
+    EXPECT_EQ(personalPhotos.value().back().aid, aid);
+    EXPECT_EQ(std::to_string(personalPhotos.value().back().uid), teacher.id);
 
     const int pid = std::stoi(mine.pid);
     ASSERT_TRUE(run<Json>([&](auto done) { client().addPhotoComment(pid, "真棒&=", done); }).ok());

@@ -5,6 +5,8 @@
 #include "clients/discussion/TalkClient_sq.h"
 #include "clients/discussion/TwiterClient.h"
 #include "core/LoginerUtil.h"
+#include "core/QLNEncrypt.h"
+#include "core/ServerConfig.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/Image.h"
 #include "support/FakeCommandServer.h"
@@ -123,6 +125,39 @@ TEST_F(DiscussionClientTest, EveryCommandOfBothGenerationsSendsItsFields)
     EXPECT_EQ(terminal.commands().back().request.header("Accept"), "text/plain");
 }
 
+TEST_F(DiscussionClientTest, TheForwardIsSignedUnderThePartnerSignInWithoutAnEnvelope)
+{
+    auto& defaults = platform::UserDefaults::standard();
+    defaults.removeObjectForKey("access_token_sq");
+    const auto unsigned_ = run<ResultMsg>([&](auto done) { talk.forwardTalk("转发", done); });
+    EXPECT_FALSE(unsigned_.ok());
+    EXPECT_EQ(terminal.commandCount(), 0u) << "nothing goes out without the partner sign-in";
+
+    defaults.setString("access_token_sq", "partner-token");
+    terminal.on("", Json{{"result", 1}, {"desc", "转发成功"}});
+    const auto sent = run<ResultMsg>([&](auto done) { talk.forwardTalk("好消息 & 大家看", done); });
+    ASSERT_TRUE(sent.ok());
+    const auto command = terminal.lastCommand();
+    const std::string origin = ServerConfig::entry(ServerConfig::kRequestOrigin);
+    const std::string sig = QLNEncrypt::QLNmd5("equip=iosequipSoftware=1equipVersion=" + origin
+        + "access_token=partner-tokenv=1.0" + ServerConfig::entry(ServerConfig::kPartnerClientSecret)
+        + "content=好消息 & 大家看");
+    EXPECT_EQ(TalkClient_sq::forwardSignature("partner-token", "好消息 & 大家看"), sig);
+    EXPECT_EQ(sig.size(), 32u);
+    const std::map<std::string, std::string> fields
+        = {{"equip", "ios"}, {"equipSoftware", "1"}, {"equipVersion", origin},
+            {"access_token", "partner-token"}, {"sig", sig}, {"v", "1.0"}, {"content", "好消息 & 大家看"}};
+    EXPECT_EQ(command.ownFields(), fields);
+    EXPECT_FALSE(command.hasField("commandtype"));
+    EXPECT_FALSE(command.hasField("extend"));
+
+    // A refusal arrives as one, with its words.
+    terminal.on("", Json{{"result", 0}, {"desc", "签名错误"}});
+    const auto refused = run<ResultMsg>([&](auto done) { talk.forwardTalk("转发", done); });
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error().desc, "签名错误");
+}
+
 TEST_F(DiscussionClientTest, EachGenerationUploadsItsOwnPictureFile)
 {
     terminal.on("discusspic", Json{{"result", 1}, {"desc", "上传成功"}, {"picname", "p1.jpg"}});
@@ -193,6 +228,9 @@ TEST_F(DiscussionClientTest, BothClientsSurviveHostileReplies)
     sweep.command(terminal, "getdiscusscommentlist", {{"result", 1}, {"desc", ""}, {"msglist", Json::array({comment})}});
     sweep.command(terminal, "getdiscussreforwardlist", {{"result", 1}, {"desc", ""}, {"msglist", Json::array({post})}});
     sweep.command(terminal, "discusspic", {{"result", 1}, {"desc", ""}, {"picname", "p.jpg"}});
+    // The signed forward carries no command type.
+    platform::UserDefaults::standard().setString("access_token_sq", "partner-token");
+    sweep.command(terminal, "", {{"result", 1}, {"desc", ""}});
     const size_t runs = sweep.run([&](const std::string&) {
         int ended = 0;
         const auto count = [&ended](auto) { ++ended; };
@@ -203,7 +241,8 @@ TEST_F(DiscussionClientTest, BothClientsSurviveHostileReplies)
         talk.talkCommentlist_sq(3, 0, 15, count);
         talk.forwardTalkCommentlist_sq(3, 0, 15, count);
         talk.talkUploadPic(picture(), count);
-        ASSERT_TRUE(MainLoopWait::until([&] { return ended == 7; }));
+        talk.forwardTalk("转发", count);
+        ASSERT_TRUE(MainLoopWait::until([&] { return ended == 8; }));
     });
     EXPECT_GT(runs, 10u);
 }

@@ -7,6 +7,7 @@
 #include "discussion/AddCommentVC.h"
 #include "discussion/TwitterCommentViewController.h"
 #include "discussion/TwitterVC.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/Utf16.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/BarButtonItem.h"
@@ -146,11 +147,11 @@ TEST_F(DiscussionComposerTest, TheLimitHoldsOnEveryChange)
 
     // An emoticon that does not fit is refused whole; one that fits is taken.
     type(*composer, std::string(137, 'a'));
-    composer->faceBoard()->inputTextView->setText(composer->textView()->text() + "[微笑]");
+    composer->faceBoard()->inputTextView.lock()->setText(composer->textView()->text() + "[微笑]");
     composer->textViewDidChange(*composer->textView());
     EXPECT_EQ(composer->textView()->text(), std::string(137, 'a'));
     type(*composer, std::string(130, 'a'));
-    composer->faceBoard()->inputTextView->setText(composer->textView()->text() + "[微笑]");
+    composer->faceBoard()->inputTextView.lock()->setText(composer->textView()->text() + "[微笑]");
     composer->textViewDidChange(*composer->textView());
     EXPECT_EQ(composer->textView()->text(), std::string(130, 'a') + "[微笑]");
     EXPECT_EQ(composer->textnum()->text(), "6字");
@@ -236,6 +237,38 @@ TEST_F(DiscussionComposerTest, CommentsPageByCursorAndASentCommentReloadsThem)
     // Sent once: the field is empty, so a second tap cannot send it again.
     EXPECT_EQ(composer->textView()->text(), "");
     EXPECT_EQ(terminal.commands("getdiscusscommentlist").size(), 3u);
+}
+
+TEST_F(DiscussionComposerTest, AnUnsentPostIsNotShownToTheNextUser)
+{
+    platform::UserDefaults::standard().setString("login_name", "parent01");
+    auto composer = std::make_shared<TwitterVC>("7");
+    present(composer);
+    type(*composer, "只给我自己看的草稿");
+    navigation->dismissViewController(false);
+    driver.finishAnimations();
+    ASSERT_EQ(DiscussionComposer::draftFor("post:7"), "只给我自己看的草稿");
+
+    platform::UserDefaults::standard().setString("login_name", "parent02");
+    EXPECT_EQ(DiscussionComposer::draftFor("post:7"), "");
+    composer = std::make_shared<TwitterVC>("7");
+    present(composer);
+    EXPECT_EQ(composer->textView()->text(), "");
+}
+
+TEST_F(DiscussionComposerTest, APostSentWhileTheComposerWasLeftDoesNotComeBackAsADraft)
+{
+    terminal.on("adddiscuss", Json{{"result", 1}, {"desc", "发送成功"}});
+    auto composer = std::make_shared<TwitterVC>("8");
+    present(composer);
+    type(*composer, "  已经发出的话 ");
+    composer->send();
+    navigation->dismissViewController(false);
+    driver.finishAnimations();
+    composer.reset();
+    settle();
+    ASSERT_EQ(terminal.commands("adddiscuss").size(), 1u);
+    EXPECT_EQ(DiscussionComposer::draftFor("post:8"), "") << "the sent post came back to be sent again";
 }
 
 } // namespace

@@ -18,6 +18,7 @@
 #include "platform/foundation/FileSystem.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/foundation/Utf16.h"
 #include "platform/render/ViewRenderer.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/BarButtonItem.h"
@@ -26,9 +27,12 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/RichTextView.h"
 #include "platform/web/HtmlPage.h"
 #include "platform/web/WebView.h"
 #include "widgets/EmojiManager.h"
+#include "widgets/FaceBoard.h"
+#include "widgets/FaceButton.h"
 #include "widgets/FamilySchoolCell.h"
 
 #include <nlohmann/json.hpp>
@@ -276,6 +280,71 @@ TEST_F(TalkScreensTest, ThePostNamesItsUploadedPictureAndARefusalKeepsTheScreen)
     EXPECT_EQ(navigation->topViewController(), root);
 }
 
+TEST_F(TalkScreensTest, AnEmoticonGoesInAtTheCursorAsItsPictureAndDeletesWhole)
+{
+    platform::UserDefaults::standard().setString(TalkAddViewController::kPrefillKey, "");
+    auto root = std::make_shared<platform::ViewController>();
+    driver = show(root);
+    auto composer = std::make_shared<TalkAddViewController>();
+    navigation->pushViewController(composer, false);
+    driver.finishAnimations();
+    auto editor = composer->richTextView();
+    ASSERT_TRUE(editor);
+    ASSERT_TRUE(editor->isFirstResponder());
+    editor->insertText("春游快乐");
+    editor->setSelectedRange(platform::Utf16Range{2, 0});
+
+    composer->addEmoticon();
+    auto board = composer->faceBoard();
+    ASSERT_EQ(editor->inputView(), board);
+    const std::string code = board->keys().front()->code;
+    ASSERT_FALSE(code.empty());
+    ASSERT_TRUE(EmojiManager::sharedInstance().emojiTable().count(code)) << code;
+    board->faceButton(*board->keys().front());
+    EXPECT_EQ(editor->text(), "春游" + code + "快乐") << "at the cursor, not at the end";
+    EXPECT_EQ(editor->imageCount(), 1u) << "shown as its picture";
+    EXPECT_EQ(editor->selectedRange().location, 3u);
+    EXPECT_EQ(composer->textnum()->text(),
+        std::to_string(140 - platform::Utf16::length("春游" + code + "快乐")) + "字");
+    saveScreenshot("talk-composer-emoticon.png");
+
+    // The board's delete key takes the whole code, then one character.
+    board->backFace();
+    EXPECT_EQ(editor->text(), "春游快乐");
+    EXPECT_EQ(editor->imageCount(), 0u);
+    board->backFace();
+    EXPECT_EQ(editor->text(), "春快乐");
+    EXPECT_EQ(composer->textnum()->text(), "137字");
+    // The keyboard's delete key too.
+    editor->insertText(code);
+    editor->deleteBackward();
+    EXPECT_EQ(editor->text(), "春快乐");
+
+    // A tap on the background puts the board away; the toggle then brings the board back.
+    ASSERT_TRUE(driver.tapId("composer-background"));
+    EXPECT_FALSE(editor->isFirstResponder());
+    EXPECT_EQ(editor->inputView(), nullptr);
+    EXPECT_EQ(composer->emoticonButton()->currentTitle(), "表情");
+    composer->addEmoticon();
+    EXPECT_EQ(editor->inputView(), board);
+    EXPECT_TRUE(editor->isFirstResponder());
+
+    // A code that would pass the limit is refused whole, never cut.
+    editor->setText(std::string(138, 'a'));
+    editor->becomeFirstResponder();
+    board->faceButton(*board->keys().front());
+    EXPECT_EQ(editor->text(), std::string(138, 'a'));
+
+    // What is sent is the text with its codes.
+    terminal.on("adddiscuss", Json{{"result", 1}, {"desc", ""}});
+    editor->setText("好" + code);
+    composer->textViewDidChange(*editor);
+    composer->send();
+    settle();
+    ASSERT_EQ(terminal.commands("adddiscuss").size(), 1u);
+    EXPECT_EQ(terminal.commands("adddiscuss").back().field("content"), "好" + code);
+}
+
 TEST_F(TalkScreensTest, CommentsPageByFifteensAndReportThroughTheService)
 {
     serveCommentPages(60, 46);
@@ -356,10 +425,20 @@ TEST_F(TalkScreensTest, ASentCommentClosesTheComposerASecondLaterAndRaisesTheCou
 TEST_F(TalkScreensTest, TheDetailReportsThePost)
 {
     auto detail = std::make_shared<TalkDetailStatusVC>();
-    detail->setMsg(TalkInfo::fromDict(talk(9, "一条", "5")));
+    Json post = talk(9, "一条", "5");
+    post["org"] = "Android客户端";
+    detail->setMsg(TalkInfo::fromDict(post));
     driver = show(detail);
     EXPECT_NE(detail->reView(), nullptr);
     EXPECT_GT(detail->forwardBN()->frame().y(), detail->reView()->frame().maxY());
+    // "来自" below the buttons: the forward button's x, 6 points under the comment button, its size.
+    ASSERT_TRUE(detail->fromLB());
+    EXPECT_EQ(detail->fromLB()->text(), "来自:Android客户端");
+    const platform::Rect comment = detail->commentBN()->frame();
+    EXPECT_EQ(detail->fromLB()->frame(),
+        platform::Rect(
+            detail->forwardBN()->frame().x(), comment.maxY() + 6, comment.width(), comment.height()));
+    EXPECT_TRUE(driver.shows("来自:Android客户端"));
     saveScreenshot("talk-detail.png");
     for (const auto& [reply, toast] : {std::pair{Json{{"result", 1}}, "举报成功"},
              std::pair{Json{{"result", 0}}, "举报失败"}, std::pair{Json{{"desc", "?"}}, "举报失败"}}) {
@@ -374,3 +453,22 @@ TEST_F(TalkScreensTest, TheDetailReportsThePost)
 }
 
 } // namespace
+
+TEST(TalkRaisedCountTest, ACountGoesUpByOneWithoutOverflowAndAnUnreadableOneStartsAtOne)
+{
+    const struct {
+        std::optional<std::string> count;
+        const char* raised;
+    } cases[] = {
+        {std::nullopt, "1"},
+        {"", "1"},
+        {"4", "5"},
+        {"-1", "0"},
+        {"4x", "1"},
+        {"9223372036854775806", "9223372036854775807"},
+        {"9223372036854775807", "9223372036854775807"},
+        {"99999999999999999999", "1"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TalkDetailStatusVC::raisedCount(c.count), c.raised) << c.count.value_or("(none)");
+}

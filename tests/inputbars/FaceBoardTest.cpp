@@ -154,7 +154,7 @@ TEST_F(FaceBoardTest, KeysAndDeleteEditPlainTargetsAndTellTheDelegate)
 
     // The older chat texts: "emotion_flag" "IM" deletes "(...)" codes.
     UserDefaults::standard().setString("emotion_flag", "IM");
-    board->inputTextView = nullptr;
+    board->inputTextView.reset();
     field->setText("hi(#a)");
     ASSERT_TRUE(ui->tap(*board->deleteButton()));
     EXPECT_EQ(field->text(), "hi");
@@ -165,6 +165,36 @@ TEST_F(FaceBoardTest, KeysAndDeleteEditPlainTargetsAndTellTheDelegate)
     ASSERT_TRUE(ui->tap(*board->deleteButton()));
     EXPECT_EQ(field->text(), "");
     EXPECT_EQ(log->take(), (std::vector<std::string>{"backspace", "did change (none)"}));
+}
+
+TEST_F(FaceBoardTest, ABoardAndTheTargetsThatShowItAsTheirKeyboardGoTogether)
+{
+    // Each target keeps the board as its input view; the board must not keep
+    // them in turn, or neither is ever released.
+    std::weak_ptr<FaceBoard> goneBoard;
+    std::weak_ptr<RichTextView> goneRich;
+    std::weak_ptr<TextView> goneText;
+    std::weak_ptr<TextField> goneField;
+    {
+        auto board = std::make_shared<FaceBoard>();
+        auto rich = std::make_shared<RichTextView>(Rect(0, 0, 200, 30));
+        auto text = std::make_shared<TextView>(Rect(0, 0, 200, 30));
+        auto field = std::make_shared<TextField>(Rect(0, 0, 200, 30));
+        board->inputRichTextView = rich;
+        board->inputTextView = text;
+        board->inputTextField = field;
+        rich->setInputView(board);
+        text->setInputView(board);
+        field->setInputView(board);
+        goneBoard = board;
+        goneRich = rich;
+        goneText = text;
+        goneField = field;
+    }
+    EXPECT_TRUE(goneBoard.expired());
+    EXPECT_TRUE(goneRich.expired());
+    EXPECT_TRUE(goneText.expired());
+    EXPECT_TRUE(goneField.expired());
 }
 
 TEST_F(FaceBoardTest, ARichTextTargetIsEditedByTheDelegate)

@@ -191,3 +191,43 @@ TEST_F(DownloadTest, WithoutResumptionTheDownloadStartsAfresh)
     EXPECT_FALSE(server.lastRequest().hasHeader("Range"));
     EXPECT_EQ(readFile(target), file);
 }
+
+TEST_F(DownloadTest, APartialReplyThatDoesNotFitThePartialDataFailsAndStartsOverNextTime)
+{
+    struct Case {
+        const char* name;
+        std::function<LoopbackReply()> reply;
+    };
+    const long long partial = 120000;
+    auto part = [this](long long first, long long last, const char* range) {
+        LoopbackReply reply
+            = LoopbackReply::text(file.substr(first, last - first + 1), "application/pdf", 206);
+        if (range)
+            reply.headers.emplace_back("Content-Range", range);
+        return reply;
+    };
+    const Case cases[] = {
+        {"starts past the partial data", [&] { return part(150000, 299999, "bytes 150000-299999/300000"); }},
+        {"no Content-Range", [&] { return part(partial, 299999, nullptr); }},
+        {"longer than its range", [&] { return part(partial, 299999, "bytes 120000-199999/300000"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(target);
+        writeFile(HttpDownloadOperation::tempPathFor(target), file.substr(0, partial));
+        server.route("GET", "/files/notes.pdf", [&](const RecordedRequest&) { return c.reply(); });
+        auto outcome = download();
+        EXPECT_EQ(server.lastRequest().header("Range"), "bytes=120000-");
+        EXPECT_EQ(outcome->successes, 0) << "a spliced file was reported as done";
+        EXPECT_EQ(outcome->failures, 1);
+        EXPECT_FALSE(std::filesystem::exists(target));
+        EXPECT_FALSE(std::filesystem::exists(HttpDownloadOperation::tempPathFor(target)));
+
+        // The next attempt asks for the whole file and gets it right.
+        serveFile(true);
+        auto again = download();
+        ASSERT_EQ(again->successes, 1) << again->error.message;
+        EXPECT_FALSE(server.lastRequest().hasHeader("Range"));
+        EXPECT_EQ(readFile(target), file);
+    }
+}

@@ -155,4 +155,54 @@ TEST_F(NewsHomeTest, BackDismissesAPresentedHomeAndPopsAPushedOne)
     EXPECT_EQ(navigation->viewControllers().size(), 1u);
 }
 
+TEST_F(NewsHomeTest, WoDeClosesAPresentedHomeAndTakesAPushedOneBackToItsTabsFirstScreen)
+{
+    auto root = std::make_shared<platform::ViewController>();
+    UiDriver ui = show(root);
+    auto presented
+        = ScreenRegistry::shared().make("ZXMainViewController", ScreenParams::of(NewsHomeArgs{true}));
+    root->presentViewController(std::make_shared<platform::NavigationController>(presented), false);
+    ui.finishAnimations();
+    ASSERT_TRUE(ui.tap(ZXMainViewController::kWoDeTitle));
+    ui.finishAnimations();
+    EXPECT_FALSE(navigation->presentedViewController());
+
+    // Pushed deeper in a tab: back to the tab's first screen, which stays in view.
+    navigation->pushViewController(std::make_shared<platform::ViewController>(), false);
+    navigation->pushViewController(ScreenRegistry::shared().make("ZXMainViewController"), false);
+    ui.finishAnimations();
+    ASSERT_EQ(navigation->viewControllers().size(), 3u);
+    const platform::Rect shown = navigation->view()->frame();
+    ASSERT_TRUE(ui.tapId("wode"));
+    ui.finishAnimations();
+    EXPECT_EQ(ui.topScreen(), root);
+    EXPECT_EQ(navigation->view()->frame(), shown);
+}
+
+TEST_F(NewsHomeTest, TheSubscriptionsAddButtonSubscribesADefaultTileByItsTag)
+{
+    UiDriver ui = open();
+    // Default tile 2, "专家栏目", subscribed once more by a button's tag.
+    auto add = std::make_shared<ZXTileAddViewController>();
+    add->setZxMainViewController(home);
+    add->setArrayList(ZXMainViewController::allTableList());
+    navigation->pushViewController(add, false);
+    ui.finishAnimations();
+    platform::Button sender;
+    for (int tag : {-1, 4, 99}) {
+        sender.setTag(tag);
+        add->tapAddButton(sender);
+    }
+    EXPECT_EQ(home->tileInfoes().size(), 5u) << "a tag past the default tiles adds nothing";
+    sender.setTag(2);
+    add->tapAddButton(sender);
+    ASSERT_EQ(home->tileInfoes().size(), 6u);
+    EXPECT_EQ(captions(home->tileInfoes())[4], "专家栏目");
+    EXPECT_EQ(stored()[4], "专家栏目");
+    add->tapReloadButton();
+    EXPECT_EQ(home->tileInfoes().size(), 6u);
+    EXPECT_TRUE(home->delTile(home->tileInfoes()[0]));
+    EXPECT_EQ(home->tileInfoes().size(), 6u) << "delTile changes nothing";
+}
+
 } // namespace

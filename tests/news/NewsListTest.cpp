@@ -5,13 +5,17 @@
 
 #include "clients/news/FADiskCache.h"
 #include "clients/news/ZXHTTPClient.h"
+#include "news/FALoadMoreTableViewFooter.h"
 #include "news/ZXContentViewController.h"
 #include "news/ZXListViewController.h"
 
 #include "platform/foundation/UserDefaults.h"
+#include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ListPopup.h"
+#include "platform/ui/TableView.h"
+#include "support/UiMotion.h"
 
 #include <nlohmann/json.hpp>
 
@@ -129,6 +133,75 @@ TEST_F(NewsListTest, PagesAreAppendedUntilOneBringsFewerThanTwentyFive)
     ui.runPending();
     EXPECT_EQ(requests(kPagePath), 2u) << "no page after the last";
     EXPECT_FALSE(FADiskCache::objectForKey(news.url(std::string(kPagePath)))) << "later pages are not stored";
+}
+
+TEST_F(NewsListTest, TheNextPageLoadsByItselfNearTheEndShowingItsFooter)
+{
+    pages[1] = page(25);
+    pages[2] = page(25, 26);
+    UiDriver ui = open();
+    ASSERT_EQ(screen->records().size(), 25u);
+    auto footer = screen->loadMoreFooterView();
+    ASSERT_TRUE(footer);
+    auto table = screen->tableView();
+    EXPECT_EQ(table->tableFooterView(), footer);
+    EXPECT_TRUE(footer->enable());
+    EXPECT_EQ(footer->loadMorePoint(), 200);
+    EXPECT_TRUE(footer->messageLabel()->isHidden());
+
+    // Scrolled by a finger to where more than 200 points are left: nothing yet.
+    const double end = table->contentSize().height - table->bounds().height();
+    UiMotion motion(ui);
+    motion.drag(*table, 0, -(end - 400));
+    ui.finishAnimations();
+    EXPECT_EQ(requests(kPagePath), 1u) << "offset " << table->contentOffset().y << " of " << end;
+    EXPECT_TRUE(footer->messageLabel()->isHidden());
+
+    // Within 200 points of the end: "正在加载" and page 2, asked once.
+    table->setContentOffset(platform::Point(0, end - 150), false);
+    EXPECT_FALSE(footer->messageLabel()->isHidden());
+    EXPECT_TRUE(footer->indicator()->isAnimating());
+    // Further down, the footer under the last row comes into view.
+    table->setContentOffset(platform::Point(0, end - 30), false);
+    EXPECT_TRUE(ui.shows(FALoadMoreTableViewFooter::kLoadingText));
+    ASSERT_TRUE(settled(2));
+    EXPECT_EQ(news.lastRequest().formValue("pages"), "2");
+    EXPECT_EQ(screen->records().size(), 50u);
+    EXPECT_EQ(requests(kPagePath), 2u) << "one page for the whole zone";
+    ui.runPending();
+    EXPECT_TRUE(footer->messageLabel()->isHidden()) << "the spinner rests once the page is shown";
+}
+
+TEST_F(NewsListTest, AShortListNeverLoadsMore)
+{
+    pages[1] = page(25);
+    UiDriver ui = open();
+    auto table = screen->tableView();
+    // A short page 1 (a pull reads it) leaves the list shorter than the screen.
+    pages[1] = page(3);
+    screen->reloadFirstPage();
+    ASSERT_TRUE(settled(2));
+    ASSERT_EQ(screen->records().size(), 3u);
+    ASSERT_LT(table->contentSize().height, table->bounds().height());
+    UiMotion motion(ui);
+    motion.drag(*table, 0, -150);
+    ui.finishAnimations();
+    table->setContentOffset(platform::Point(0, 0), false);
+    EXPECT_FALSE(screen->needLoadMore());
+    EXPECT_FALSE(screen->loadMoreFooterView()->enable()) << "a short page is the last";
+    EXPECT_TRUE(screen->loadMoreFooterView()->messageLabel()->isHidden());
+    ui.runPending();
+    EXPECT_EQ(requests(kPagePath), 2u);
+
+    // Even a full page that does not fill the table is not in the zone at
+    // offset 0: the offset must be above 0.
+    auto footer = std::make_shared<FALoadMoreTableViewFooter>(platform::Rect(0, 0, 320, 60));
+    footer->setTableView(table);
+    footer->setEnable(true);
+    table->setContentOffset(platform::Point(0, 0), false);
+    EXPECT_FALSE(footer->needLoadMore());
+    footer->setEnable(false);
+    EXPECT_FALSE(footer->needLoadMore()) << "a disabled footer never asks";
 }
 
 TEST_F(NewsListTest, APullDropsALoadMoreThatIsStillRunning)

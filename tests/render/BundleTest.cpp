@@ -6,7 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
 #include <set>
+#include <sstream>
 
 using namespace platform;
 
@@ -41,4 +46,106 @@ TEST(Bundle, EveryEmojiCodeHasATokenWithAPicture)
         EXPECT_FALSE(AppPaths::bundleResource(t + ".png").empty()) << t;
         EXPECT_TRUE(texts.contains(t)) << t;
     }
+}
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Names that end in ".jpg" or ".png" without being pictures of the bundle: the
+// file names uploads are sent under, the file kinds a picker or a document
+// reports, and the suffix of a server's middle-size pictures.
+const std::set<std::string> kNotBundleNames
+    = {"pic.jpg", "image.jpg", "news_image.jpg", "upload.jpg", "public.jpg", "public.png", "_mid.jpg"};
+
+// Server paths ("/…") and the scale suffixes the image loader tries ("@2x.png").
+bool isBundleName(const std::string& name)
+{
+    return !name.empty() && name.front() != '/' && name.front() != '@' && !kNotBundleNames.contains(name);
+}
+
+// The pictures a source text names: every `Image::named("…")` and every
+// quoted literal ending in ".png" or ".jpg".
+std::set<std::string> picturesNamedIn(const std::string& source)
+{
+    static const std::regex named(R"re(Image::named\(\s*"([^"]+)")re");
+    static const std::regex file(R"re("([A-Za-z0-9_@./-]+\.(?:png|jpg))")re");
+    std::set<std::string> names;
+    for (const std::regex* pattern : {&named, &file}) {
+        for (std::sregex_iterator it(source.begin(), source.end(), *pattern), end; it != end; ++it)
+            names.insert((*it)[1].str());
+    }
+    return names;
+}
+
+// Whether the bundle holds a picture Image::named would find under that name.
+bool bundleHasPicture(const std::string& name)
+{
+    const fs::path path(name);
+    const std::string ext = path.extension().string();
+    if (ext == ".png" || ext == ".jpg") {
+        const std::string stem = name.substr(0, name.size() - ext.size());
+        return !AppPaths::bundleResource(name).empty()
+            || !AppPaths::bundleResource(stem + "@2x" + ext).empty();
+    }
+    for (const char* suffix : {".png", "@2x.png", ".jpg", "@2x.jpg"}) {
+        if (!AppPaths::bundleResource(name + suffix).empty())
+            return true;
+    }
+    return false;
+}
+
+// The names of `sources` (file -> text) that have no picture, with the file naming each.
+std::map<std::string, std::string> picturesMissing(const std::map<std::string, std::string>& sources)
+{
+    std::map<std::string, std::string> missing;
+    for (const auto& [file, text] : sources) {
+        for (const std::string& name : picturesNamedIn(text)) {
+            if (isBundleName(name) && !bundleHasPicture(name))
+                missing.emplace(name, file);
+        }
+    }
+    return missing;
+}
+
+std::map<std::string, std::string> programSources()
+{
+    std::map<std::string, std::string> sources;
+    const fs::path root = fs::path(HS_RESOURCE_DIR).parent_path();
+    for (const char* folder : {"src", "platform"}) {
+        for (const auto& entry : fs::recursive_directory_iterator(root / folder)) {
+            const std::string ext = entry.path().extension().string();
+            if (!entry.is_regular_file() || (ext != ".cpp" && ext != ".h"))
+                continue;
+            std::ifstream in(entry.path(), std::ios::binary);
+            std::ostringstream text;
+            text << in.rdbuf();
+            sources.emplace(fs::relative(entry.path(), root).string(), text.str());
+        }
+    }
+    return sources;
+}
+
+} // namespace
+
+TEST(Bundle, TheMissingPictureCheckReportsANameWithoutAPicture)
+{
+    const std::map<std::string, std::string> made = {{"made/Screen.cpp",
+        R"(button->setImage(Image::named("no_such_picture_at_all"));
+           face->setImage(Image::named("back.png"));
+           const char* kCover = "no_such_cover.jpg";
+           upload(picture, "pic.jpg");)"}};
+    const auto missing = picturesMissing(made);
+    ASSERT_EQ(missing.size(), 2u);
+    EXPECT_EQ(missing.at("no_such_picture_at_all"), "made/Screen.cpp");
+    EXPECT_TRUE(missing.contains("no_such_cover.jpg"));
+}
+
+TEST(Bundle, EveryPictureTheCodeNamesIsInTheBundle)
+{
+    const auto sources = programSources();
+    ASSERT_GT(sources.size(), 100u) << "the program's sources were not found under "
+                                    << fs::path(HS_RESOURCE_DIR).parent_path();
+    for (const auto& [name, file] : picturesMissing(sources))
+        ADD_FAILURE() << file << " names the picture \"" << name << "\", which the bundle lacks";
 }

@@ -292,3 +292,26 @@ TEST(Framesetter, AlignmentPlacesLineOrigins)
         EXPECT_NEAR(frame.lineOrigins()[0].x, (200 - used) * c.factor, 0.01);
     }
 }
+
+TEST(Typesetter, CharacterWrappingNeverStartsALineWithAClosingMark)
+{
+    const std::string body = "请确认手机号码正确并已开通家校服务";
+    // Just wide enough for the text without its full stop.
+    const double width = std::ceil(Framesetter(withFont(body)).createFrame({}, {0, 0, 10000, 10000})
+                                       .lines()
+                                       .front()
+                                       .typographicBounds()
+                                       .width)
+        + 0.5;
+    for (const char* mark : {"。", "，", "！", ")"}) {
+        SCOPED_TRACE(mark);
+        TextStyle a;
+        a.font = kFont;
+        a.paragraph = ParagraphStyle{};
+        a.paragraph->lineBreakMode = ParagraphStyle::LineBreak::CharWrap;
+        const AttributedText text(body + mark, a);
+        const TextFrame frame = Framesetter(text).createFrame({}, {0, 0, width, 10000});
+        ASSERT_EQ(frame.lines().size(), 2u);
+        EXPECT_GT(frame.lines().back().stringRange().length, 1u) << "the mark starts the second line alone";
+    }
+}

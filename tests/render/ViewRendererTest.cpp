@@ -4,6 +4,7 @@
 #include "platform/render/ImagePainter.h"
 #include "platform/render/PixelConversion.h"
 #include "platform/render/PixelMemory.h"
+#include "platform/render/TextPainter.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
@@ -521,4 +522,91 @@ TEST(PixelMemory, BuffersOfEverySizeAreWholeAndLargeOnesAligned)
     }
     const std::vector<std::uint32_t, PixelAllocator<std::uint32_t>> frame(640 * 1136, 7u);
     EXPECT_EQ(frame.back(), 7u);
+}
+
+TEST(LabelFittingTest, AOneLineLabelThatAdjustsItsFontDrawsAWideTextSmallerDownToItsMinimumScale)
+{
+    const std::string text = "2026-12-11 06:31:59-2026-12-11 06:31:59";
+    const platform::Font font = platform::Font::systemFont(12);
+    const double natural = platform::TextMeasure::measure(text, font).width;
+    const struct {
+        double width;
+        bool adjusts;
+        int lines;
+        double minimumScale;
+        double expectedSize;
+    } cases[] = {
+        {natural + 10, true, 1, 0.75, 12}, // fits: as it is
+        {natural * 0.9, true, 1, 0.75, 12 * 0.9}, // just as small as the width needs
+        {natural * 0.5, true, 1, 0.75, 12 * 0.75}, // never below the minimum scale
+        {natural * 0.9, false, 1, 0.75, 12}, // a label that does not adjust is cut
+        {natural * 0.9, true, 2, 0.75, 12}, // only one-line labels adjust
+    };
+    for (const auto& c : cases) {
+        platform::Label label(platform::Rect(0, 0, c.width, 18));
+        label.setFont(font);
+        label.setText(text);
+        label.setAdjustsFontSizeToFitWidth(c.adjusts);
+        label.setMinimumScaleFactor(c.minimumScale);
+        label.setNumberOfLines(c.lines);
+        EXPECT_NEAR(platform::TextPainter::fittedFont(label).pointSize(), c.expectedSize, 0.01) << c.width;
+    }
+}
+
+TEST(ViewRenderer, ARoundedFieldKeepsItsBackgroundInsideItsRoundedBorder)
+{
+    auto canvas = std::make_shared<View>(Rect(0, 0, 200, 60));
+    canvas->setBackgroundColor(Color(0.2, 0.2, 0.2));
+    auto field = std::make_shared<TextField>(Rect(10, 10, 180, 40));
+    field->setBorderStyle(TextBorderStyle::RoundedRect);
+    field->setBackgroundColor(Color::white());
+    canvas->addSubview(field);
+    const auto p = ViewRenderer::renderPixels(*canvas, kScale);
+    EXPECT_TRUE(near(at(p, 100, 30), {255, 255, 255})) << "the field's own background";
+    EXPECT_TRUE(near(at(p, 10.25, 10.25), {51, 51, 51})) << "a square corner shows behind the rounded border";
+}
+
+namespace {
+
+// How many pixels of the cell's accessory slot (its right 30 points) are
+// mostly blue (the tick) and how many light grey (the chevron).
+std::pair<int, int> accessoryInk(TableViewCellAccessoryType type, bool withView)
+{
+    auto canvas = whiteCanvas(320, 44);
+    auto cell = std::make_shared<TableViewCell>(TableViewCellStyle::Default, "row");
+    cell->setFrame(Rect(0, 0, 320, 44));
+    cell->setAccessoryType(type);
+    if (withView)
+        cell->setAccessoryView(std::make_shared<View>(Rect(0, 0, 20, 20)));
+    canvas->addSubview(cell);
+    cell->layoutIfNeeded();
+    const auto p = ViewRenderer::renderPixels(*canvas, kScale);
+    int blue = 0, grey = 0;
+    for (double y = 0; y < 44; y += 0.5)
+        for (double x = 290; x < 320; x += 0.5) {
+            const Rgb c = at(p, x, y);
+            if (c.b > 200 && c.r < 120)
+                ++blue;
+            else if (c.r < 230 && std::abs(c.r - c.b) < 20 && c.r > 150)
+                ++grey;
+        }
+    return {blue, grey};
+}
+
+} // namespace
+
+TEST(ViewRenderer, TableRowsDrawTheirStandardAccessory)
+{
+    const auto [tickBlue, tickGrey] = accessoryInk(TableViewCellAccessoryType::Checkmark, false);
+    EXPECT_GT(tickBlue, 20) << "a checked row shows its tick";
+    const auto [chevronBlue, chevronGrey]
+        = accessoryInk(TableViewCellAccessoryType::DisclosureIndicator, false);
+    EXPECT_EQ(chevronBlue, 0);
+    EXPECT_GT(chevronGrey, 20) << "a disclosure row shows its chevron";
+    const auto [noneBlue, noneGrey] = accessoryInk(TableViewCellAccessoryType::None, false);
+    EXPECT_EQ(noneBlue + noneGrey, 0);
+    const auto [viewBlue, viewGrey] = accessoryInk(TableViewCellAccessoryType::Checkmark, true);
+    EXPECT_EQ(viewBlue, 0) << "an accessory view takes the tick's place";
+    (void)tickGrey;
+    (void)viewGrey;
 }

@@ -2,12 +2,15 @@
 // a reply the mapping refuses (an empty table without a word), a transport
 // failure ("加载失败"), and a tap that opens the product page.
 #include "clients/resources/StoreLookupClient.h"
+#include "resources/ResourceSuperMarketTableViewCell.h"
 #include "resources/ResourceSuperMarketViewController.h"
 #include "support/HostileReplies.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/MainLoopWait.h"
 #include "support/ScreenTest.h"
 
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/StoreProductViewController.h"
 
 #include <nlohmann/json.hpp>
@@ -131,6 +134,22 @@ TEST_F(AppMarketTest, EveryHostileLookupReplyLeavesTheScreenWorking)
         EXPECT_TRUE(testsupport::settleRequests());
         ui.layout();
     });
+}
+
+TEST_F(AppMarketTest, TheApplicationCellShowsItsIconAtFiftyPointsWithNameAndVersion)
+{
+    auto host = std::make_shared<platform::ViewController>();
+    UiDriver ui = show(host);
+    auto cell = std::make_shared<ResourceSuperMarketTableViewCell>();
+    cell->setFrame(platform::Rect(0, 100, 320, 60));
+    host->view()->addSubview(cell);
+    cell->name->setText("星桥学苑");
+    cell->version->setText("版本:5");
+    ui.layout();
+    EXPECT_EQ(cell->icon->frame(), platform::Rect(5, 5, 50, 50));
+    EXPECT_TRUE(ui.shows("星桥学苑"));
+    EXPECT_TRUE(ui.shows("版本:5"));
+    EXPECT_GE(cell->name->frame().x(), cell->icon->frame().maxX());
 }
 
 } // namespace

@@ -51,8 +51,15 @@ TEST(DownloadFolderTest, EachLoginNameHasItsOwnFolderAndNoneRefuses)
     EXPECT_EQ(DownloadFolder::targetPath("a.pdf"), root + "/parent01/a.pdf");
     setLoginName("parent02");
     EXPECT_EQ(DownloadFolder::targetPath("a.pdf"), root + "/parent02/a.pdf");
-    setLoginName("../parent01");
-    EXPECT_EQ(DownloadFolder::userFolder(), root + "/_parent01");
+    // A name that is no clean component as it stands has no folder: cleaned, it
+    // would be the root (".") or another name's folder ("../parent01", " .parent01").
+    for (const char* name : {".", "..", "../parent01", " .parent01", ".parent01", "a/b", "tab\tname"}) {
+        setLoginName(name);
+        EXPECT_FALSE(DownloadFolder::userFolder()) << name;
+        EXPECT_FALSE(DownloadFolder::targetPath("a.pdf")) << name;
+    }
+    setLoginName("parent01.v2");
+    EXPECT_EQ(DownloadFolder::userFolder(), root + "/parent01.v2");
 
     // A link planted in the folder does not lead a name outside it.
     setLoginName("parent01");

@@ -9,12 +9,14 @@
 #include "resources/GrowthHelperViewController.h"
 #include "resources/LearnOnlineViewController.h"
 #include "resources/ResoureMainViewController.h"
+#include "resources/gameWebViewController.h"
 #include "screenkit/PlaceholderScreen.h"
 #include "screenkit/ScreenRegistry.h"
 #include "support/ScreenTest.h"
 #include "widgets/DailyDrawHook.h"
 
 #include "platform/foundation/UserDefaults.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/web/WebView.h"
 
 using namespace hs;
@@ -117,4 +119,25 @@ TEST_F(LearningGardenTest, TheGrowthHelperSignsOnWithEscapedValues)
     EXPECT_EQ(growth->webView()->request().url,
         base + "?grant_type=receive_login&&access_token=t%2F1&open_id=o%2B1");
     EXPECT_EQ(growth->dailyDraw()->pageCode(), GrowthHelperViewController::kDrawPageCode);
+}
+
+TEST_F(LearningGardenTest, TheMemberCentreLoadsWithoutSignOnAndItsBackButtonDismissesIt)
+{
+    auto root = std::make_shared<platform::ViewController>();
+    UiDriver ui = show(root);
+    auto page = std::dynamic_pointer_cast<gameWebViewController>(
+        ScreenRegistry::shared().make("gameWebViewController"));
+    ASSERT_TRUE(page);
+    root->presentViewController(std::make_shared<platform::NavigationController>(page), false);
+    ui.finishAnimations();
+    EXPECT_EQ(ui.navigationTitle(), "成长帮手");
+    EXPECT_EQ(page->view()->backgroundColor(), platform::Color::rgb255(231, 231, 231));
+    ASSERT_TRUE(page->webView());
+    EXPECT_EQ(page->webView()->request().url,
+        ServerConfig::url(ServerConfig::kPartnerBaseURL, "/wap/h6/member/index.do") + "?action=index");
+    EXPECT_EQ(page->webView()->frame(), page->view()->bounds());
+
+    ASSERT_TRUE(ui.tapId("back"));
+    ui.finishAnimations();
+    EXPECT_EQ(ui.topScreen(), root);
 }

@@ -4,21 +4,24 @@
 #include "DownloadTestSupport.h"
 #include "RangeFileServer.h"
 
-#include "resources/NewNetDiskListViewController.h"
-#include "resources/UploadFileViewController.h"
-#include "widgets/PlaceholderTextView.h"
 #include "clients/community/CommunityClient.h"
 #include "clients/resources/DownloadFolder.h"
+#include "resources/NetDiskCell.h"
+#include "resources/NewNetDiskListViewController.h"
+#include "resources/UploadFileViewController.h"
 #include "screenkit/PlaceholderScreen.h"
 #include "screenkit/ScreenRegistry.h"
 #include "support/FakeCommunityServer.h"
 #include "support/MainLoopWait.h"
 #include "support/ScreenTest.h"
+#include "support/UiMotion.h"
+#include "widgets/PlaceholderTextView.h"
 
 #include "platform/foundation/Utf16.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/DocumentPreviewController.h"
+#include "platform/ui/DropDownMenu.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImagePickerController.h"
 #include "platform/ui/Label.h"
@@ -119,6 +122,14 @@ TEST_F(NetDiskScreenTest, ThePersonalDiskAsksForClassZeroAndOpensAFileOnTheDevic
     EXPECT_EQ(preview->filePath(), *DownloadFolder::targetPath("7_作业.pdf"));
     EXPECT_EQ(files.http.requestCount(), 0u);
     EXPECT_EQ(community.calls("api/disk/getnetdisklist").size(), 1u);
+
+    // Its "完成" is on top, black on the skinned bar, and closes it, back to the list.
+    auto close = std::dynamic_pointer_cast<platform::Button>(ui.find("完成"));
+    ASSERT_NE(close, nullptr);
+    EXPECT_EQ(close->titleLabel()->textColor(), platform::Color::black());
+    ASSERT_TRUE(ui.tap("完成"));
+    ui.finishAnimations();
+    EXPECT_EQ(ui.topScreen(), screen) << "the preview is still up";
 }
 
 TEST_F(NetDiskScreenTest, ADownloadFromARowReloadsTheListAndTheRowThenOpens)
@@ -171,6 +182,19 @@ TEST_F(NetDiskScreenTest, TheClassDiskAsksForItsClassAndSwitchesOnlyToAnotherCla
     ASSERT_TRUE(listCalls(3));
     EXPECT_EQ(lastClassId(), "101");
     EXPECT_EQ(screen->title(), "一(1)班");
+
+    // A left swipe on the title opens the menu, and another closes it.
+    ui.finishAnimations();
+    UiMotion motion(ui);
+    auto title = ui.findById("class-menu");
+    ASSERT_TRUE(title);
+    motion.drag(*title, -70, 0, 5);
+    ui.finishAnimations();
+    ASSERT_TRUE(screen->menu());
+    EXPECT_TRUE(screen->menu()->isShown());
+    motion.drag(*title, -70, 0, 5);
+    ui.finishAnimations();
+    EXPECT_FALSE(screen->menu()->isShown());
 }
 
 TEST_F(NetDiskScreenTest, AFailedReloadKeepsTheRowsAndAnUploadReloads)
@@ -305,3 +329,50 @@ TEST_F(NetDiskScreenTest, TheUploadDescriptionStopsAt140UnitsAndNamesThePhotoByI
     EXPECT_EQ(ui.topAlert()->message(), UploadFileViewController::kNoLibrary);
     EXPECT_FALSE(ui.topScreenAs<platform::ImagePickerController>());
 }
+
+namespace {
+
+class NetDiskCellTest : public ScreenTest {
+protected:
+    struct Downloads : NetDiskCellDelegate {
+        void downLoad(const std::string& resourceName, const std::string& url) override
+        {
+            asked.emplace_back(resourceName, url);
+        }
+        std::vector<std::pair<std::string, std::string>> asked;
+    };
+};
+
+TEST_F(NetDiskCellTest, TheDownloadButtonHandsTheRowsFileToTheDelegateWhileItLives)
+{
+    auto host = std::make_shared<platform::ViewController>();
+    UiDriver ui = show(host);
+    auto cell = std::make_shared<NetDiskCell>();
+    cell->setFrame(platform::Rect(0, 100, host->view()->bounds().width(), NetDiskCell::kHeight));
+    host->view()->addSubview(cell);
+    cell->resourceName = "期中试卷.doc";
+    cell->url = "http://127.0.0.1:1/files/exam.doc";
+    cell->studyResourceTitle->setText("期中试卷");
+    cell->date->setText("2014-05-06");
+    cell->size->setText("12KB");
+    ui.layout();
+    EXPECT_TRUE(ui.shows("期中试卷"));
+    EXPECT_TRUE(ui.shows("12KB"));
+
+    // Without a delegate the button does nothing.
+    ASSERT_TRUE(ui.tap(NetDiskCell::kDownloadTitle));
+
+    auto downloads = std::make_shared<Downloads>();
+    cell->delegate = downloads;
+    ASSERT_TRUE(ui.tap(NetDiskCell::kDownloadTitle));
+    ASSERT_EQ(downloads->asked.size(), 1u);
+    EXPECT_EQ(downloads->asked[0].first, "期中试卷.doc");
+    EXPECT_EQ(downloads->asked[0].second, "http://127.0.0.1:1/files/exam.doc");
+
+    // The row does not keep its delegate alive.
+    downloads.reset();
+    EXPECT_TRUE(cell->delegate.expired());
+    EXPECT_TRUE(ui.tap(NetDiskCell::kDownloadTitle));
+}
+
+} // namespace

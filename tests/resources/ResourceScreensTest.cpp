@@ -7,6 +7,7 @@
 
 #include "clients/community/CommunityClient.h"
 #include "clients/resources/DownloadFolder.h"
+#include "resources/CAppButton.h"
 #include "resources/DownloadView.h"
 #include "resources/ResoureDetailViewController.h"
 #include "resources/ResoureListViewController.h"
@@ -24,6 +25,7 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/DocumentPreviewController.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/SearchBar.h"
@@ -145,6 +147,34 @@ TEST_F(ResourceScreensTest, TheSubjectButtonsLieInThreeColumnsAndStoreTheSubject
     ui.finishAnimations();
     ASSERT_TRUE(MainLoopWait::until([&] { return !listCalls().empty(); }));
     EXPECT_EQ(listCalls().front().field("subject_id"), "数学");
+}
+
+TEST_F(ResourceScreensTest, SubjectButtonsShowTheirTitleCentredOverAnImageThatFillsThem)
+{
+    auto made = CAppButton::BtnWithType(platform::ButtonType::Custom);
+    EXPECT_EQ(made->backgroundColor(), platform::Color::clear());
+    EXPECT_EQ(made->titleColorForState(platform::ControlState::Normal), platform::Color::black());
+    EXPECT_EQ(made->titleLabel()->textAlignment(), platform::TextAlignment::Center);
+    EXPECT_EQ(made->contentVerticalAlignment(), platform::ContentVerticalAlignment::Center);
+    EXPECT_EQ(made->contentHorizontalAlignment(), platform::ContentHorizontalAlignment::Center);
+
+    auto page = std::make_shared<ResoureMainViewController>();
+    UiDriver ui = show(page);
+    const auto buttons = ui.allOfType<CAppButton>();
+    ASSERT_EQ(buttons.size(), 3u);
+    for (const auto& button : buttons) {
+        SCOPED_TRACE(button->currentTitle());
+        button->layoutIfNeeded();
+        const platform::Rect whole = button->bounds();
+        EXPECT_EQ(whole, platform::Rect(0, 0, 85, 85));
+        EXPECT_EQ(button->imageView()->frame(), whole);
+        EXPECT_EQ(button->titleLabel()->frame(), whole);
+        ASSERT_TRUE(button->imageForState(platform::ControlState::Normal));
+        EXPECT_TRUE(
+            button->imageForState(platform::ControlState::Normal)->name().starts_with("Resource_btn_n"));
+        ASSERT_TRUE(button->imageForState(platform::ControlState::Highlighted));
+        EXPECT_EQ(button->titleColorForState(platform::ControlState::Normal), platform::Color::white());
+    }
 }
 
 namespace {

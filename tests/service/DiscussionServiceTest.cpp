@@ -4,6 +4,7 @@
 // the forwarded post, and the class's members alone reading and writing it.
 #include "ServiceFixture.h"
 
+#include "clients/account/OAuthClient_sq.h"
 #include "clients/discussion/TalkClient_sq.h"
 #include "clients/discussion/TwiterClient.h"
 #include "platform/foundation/UserDefaults.h"
@@ -130,6 +131,38 @@ TEST_F(DiscussionServiceTest, ForwardsAndCommentsReachTheForwardedPost)
         EXPECT_FALSE(reply.ok());
     }
     EXPECT_TRUE(post(std::string(140, 'a'), "", "0").ok());
+}
+
+TEST_F(DiscussionServiceTest, ASignedForwardPostsUnderThePartnerSignIn)
+{
+    signInTo("parent01", "101");
+    auto& defaults = platform::UserDefaults::standard();
+    auto& talk = TalkClient_sq::sharedClient();
+    auto forward = [&](const std::string& content) {
+        return *runCall<ResultMsg>([&](auto done) { talk.forwardTalk(content, done); });
+    };
+    // Without the partner sign-in nothing is sent.
+    defaults.removeObjectForKey("access_token_sq");
+    EXPECT_FALSE(forward("转给大家").ok());
+    defaults.setString("access_token_sq", "forged");
+    const auto forged = forward("转给大家");
+    ASSERT_FALSE(forged.ok());
+    EXPECT_TRUE(forged.error().isRefused());
+
+    auto grant = runCall<OAuthToken_sq>(
+        [](auto done) { OAuthClient_sq::sharedClient().signIn("parent01", "123456", done); });
+    ASSERT_TRUE(grant && grant->ok());
+    defaults.setString("access_token_sq", grant->value().access_token);
+    const auto sent = forward("转给大家看看");
+    ASSERT_TRUE(sent.ok()) << sent.error().desc;
+    // The post stands first on the board of the user's class.
+    const auto list = page();
+    ASSERT_TRUE(list.ok());
+    ASSERT_FALSE(list->twiterList.empty());
+    EXPECT_EQ(list->twiterList[0].message, "转给大家看看");
+    EXPECT_EQ(list->twiterList[0].org, "Android客户端");
+    // A blank forward is refused like a blank post.
+    EXPECT_FALSE(forward(" ").ok());
 }
 
 } // namespace

@@ -180,8 +180,13 @@ TEST_F(FamilySchoolServiceTest, FeedbackWithAPictureIsOneReportWithItsPicture)
     Json reply = ask<Json>(
         SMSClinet::sharedClient(), [&](auto& c, auto done) { c.report("老师 好&a=b", *picture, done); });
     EXPECT_EQ(platform::jsonInt(reply, "result"), 1);
+    EXPECT_EQ(platform::jsonText(reply, "desc"), "感谢您的反馈") << "feedback is no report";
     EXPECT_EQ(count("SELECT COUNT(*) FROM reports"), before + 1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM reports WHERE content = '老师 好&a=b'"), 1);
+    // A report names what it reports.
+    Json reported = ask<Json>(
+        SMSClinet::sharedClient(), [&](auto& c, auto done) { c.report("weiboComment:12", done); });
+    EXPECT_EQ(platform::jsonText(reported, "desc"), "举报成功");
     EXPECT_EQ(count("SELECT COUNT(*) FROM report_pictures p JOIN reports r ON r.id = p.report_id "
                     "WHERE r.content = '老师 好&a=b' AND p.path LIKE '%/files/pictures/%'"),
         1);
@@ -197,7 +202,7 @@ TEST_F(FamilySchoolServiceTest, FeedbackWithAPictureIsOneReportWithItsPicture)
         });
     ASSERT_TRUE(wait.wait());
     EXPECT_NE(refused->ok() ? platform::jsonInt(refused->value(), "result") : 0, 1);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM reports"), before + 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM reports"), before + 2);
 }
 
 } // namespace

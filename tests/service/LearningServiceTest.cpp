@@ -32,6 +32,7 @@ protected:
     {
         StoreLookupClient::resetBaseAddress();
         LoginerUtil::setSecret("accessToken", std::nullopt);
+        LoginerUtil::setSecret(StudyResClient::kTokenKey, std::nullopt);
         ServiceFixture::TearDown();
     }
 
@@ -122,13 +123,16 @@ TEST_F(LearningServiceTest, TheOlderUploadGoesIntoTheTokenOwnersPersonalDisk)
     const std::string path = platform::AppPaths::tmp() + "/周末手抄报.txt";
     ASSERT_TRUE(platform::FileSystem::writeAtomically(path, "手抄报的文字", 0600));
     auto& defaults = platform::UserDefaults::standard();
-    defaults.setObject(StudyResClient::kTokenKey, "not-a-token");
+    LoginerUtil::setSecret(StudyResClient::kTokenKey, "not-a-token");
     EXPECT_EQ(upload("0", path), "登录已失效,请重新登录");
 
+    // Signed in as the program signs in: the token goes where the sign-in keeps it,
+    // the credential store; the defaults store holds none.
     auto grant = runCall<OAuthToken_sq>(
         [](auto done) { OAuthClient_sq::sharedClient().signIn("parent01", "123456", done); });
     ASSERT_TRUE(grant && grant->ok());
-    defaults.setObject(StudyResClient::kTokenKey, grant->value().access_token);
+    LoginerUtil::setSecret(StudyResClient::kTokenKey, grant->value().access_token);
+    EXPECT_TRUE(defaults.objectForKey(StudyResClient::kTokenKey).is_null());
     // Someone else's id in the form does not choose the disk: the token does.
     defaults.setObject("id", "2001");
     EXPECT_EQ(upload("9", path), "分类不存在");

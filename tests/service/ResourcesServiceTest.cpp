@@ -178,6 +178,11 @@ TEST_F(ResourcesServiceTest, PartnerPagesOpenOnlyWithTheUserCentresOpenIdAndToke
     EXPECT_EQ(statusOf(page("/qkt/receive_login", "someone-else", token)), 401);
     EXPECT_EQ(statusOf(page("/qkt/receive_login", openId, "forged")), 401);
     EXPECT_EQ(statusOf(page("/wap/yunling/sso.do", openId, token)), 401) << "another partner's open id";
+
+    // The growth helper's member centre needs no sign-on.
+    const std::string members = get("partner", "/wap/h6/member/index.do?action=index");
+    EXPECT_EQ(statusOf(members), 200);
+    EXPECT_NE(bodyOf(members).find("会员中心"), std::string::npos) << bodyOf(members);
 }
 
 TEST_F(ResourcesServiceTest, TheNetDiskListsWhatEachUserMaySee)

@@ -300,6 +300,24 @@ TEST_F(FeedbackTest, LeavingWhileTheSendRunsPopsNothingLater)
     ui.advance(2);
     ui.finishAnimations();
     EXPECT_EQ(ui.topScreen(), other);
+    // The service took it: the form opens empty, nothing to send twice.
+    ASSERT_EQ(terminal.commands("feedback").size(), 1u);
+    navigation->popViewController(false);
+    openForm();
+    EXPECT_EQ(form->pTextView()->text(), "");
+}
+
+TEST_F(FeedbackTest, LeavingWhileARefusedSendRunsKeepsTheDraft)
+{
+    terminal.on("feedback", Json{{"result", "0"}, {"desc", "内容过长"}});
+    UiDriver ui = openForm();
+    type("意见");
+    ASSERT_TRUE(ui.tapId("feedback-send"));
+    navigation->popViewController(false);
+    form.reset();
+    settle(ui);
+    openForm();
+    EXPECT_EQ(form->pTextView()->text(), "意见");
 }
 
 class FeedbackClientTest : public SettingsFixture { };

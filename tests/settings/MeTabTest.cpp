@@ -179,7 +179,7 @@ TEST_F(MeTabTest, EveryRowOpensItsScreen)
         {"账户管理", "MyAccountManageViewController", false},
         {"我的业务", "MyOrderViewController", false},
         {"信息提示", "InfoSetViewController", false},
-        {"主题设置", "ChangeSkinViewController", true},
+        {"主题设置", "MyNewChangeViewViewController", false},
         {"生活气象", "EducationWebViewController", false},
         {"关于", "AboutNewViewController", false},
         {"中奖信息", "GotRewardViewController", false},
@@ -237,11 +237,9 @@ TEST_F(MeTabTest, ClearCacheEmptiesOnlyTheTemporaryAndTheUsersDownloadFolders)
         bool ownFolderEmptied;
     };
     const Case cases[] = {
-        {kLoginName, true},
-        {"", false},
-        {"..", false},
-        {"../download", false},
-        {"a/b", false},
+        {kLoginName, true}, {"", false}, {"..", false}, {"../download", false}, {"a/b", false},
+        {".", false}, // would be the download root: every user's downloads
+        {" .other", false}, // downloads would go to "other" while this name's own folder was emptied
     };
     UiDriver ui = openMe();
     for (const Case& c : cases) {

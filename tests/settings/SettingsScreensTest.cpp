@@ -3,10 +3,12 @@
 
 #include "widgets/DailyDrawHook.h"
 
+#include "chat/ChatViewController.h"
 #include "core/SNUser.h"
 #include "settings/AboutNewViewController.h"
 #include "settings/InfoSetViewController.h"
 #include "settings/MineHomeVC.h"
+#include "settings/MyNewChangeViewViewController.h"
 #include "shell/ChangeSkinViewController.h"
 #include "support/MainLoopWait.h"
 
@@ -14,6 +16,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TableView.h"
 
@@ -169,32 +172,97 @@ TEST_F(InfoSetTest, IntervalInForceByUser)
     EXPECT_EQ(UserDefaults::standard().objectForKey("info_interval"), (Json{{"7001", "600"}}));
 }
 
-class SkinFromMeTabTest : public SettingsFixture { };
+TEST_F(InfoSetTest, AChatBannerTappedWhileTheSettingIsShownOpensTheOlderChat)
+{
+    auto root = std::make_shared<platform::ViewController>();
+    UiDriver ui = show(root);
+    auto screen = std::make_shared<InfoSetViewController>();
+    navigation->pushViewController(screen, false);
+    ui.finishAnimations();
+    platform::NotificationCenter::defaultCenter().post("ShowNotifition");
+    ui.finishAnimations();
+    auto chat = ui.topScreenAs<ChatViewController>();
+    ASSERT_NE(chat, nullptr);
+    ASSERT_NE(chat->navigationController(), nullptr);
+    EXPECT_EQ(chat->navigationController()->viewControllers().front(), chat)
+        << "the root of a stack of its own";
+    chat->navigationController()->dismissViewController(false);
+    ui.finishAnimations();
+    // Gone from the screen, it no longer answers.
+    navigation->popViewController(false);
+    ui.finishAnimations();
+    platform::NotificationCenter::defaultCenter().post("ShowNotifition");
+    ui.finishAnimations();
+    EXPECT_EQ(ui.topScreen(), root);
+}
 
-TEST_F(SkinFromMeTabTest, EachChoiceStoresItsSkinKeys)
+class SkinFromMeTabTest : public SettingsFixture {
+protected:
+    // The theme screen pushed from the me tab's "主题设置".
+    std::shared_ptr<MyNewChangeViewViewController> openTheme(UiDriver& ui)
+    {
+        EXPECT_TRUE(tapRow(ui, "主题设置"));
+        ui.finishAnimations();
+        return ui.topScreenAs<MyNewChangeViewViewController>();
+    }
+    // What saving skin `number` leaves in the store, by the given save action.
+    static std::vector<std::string> skinKeys()
+    {
+        auto& defaults = UserDefaults::standard();
+        std::vector<std::string> values;
+        for (const char* key : {kLoginName, "skin_type", "skin_bg", "skin_tabtitle", "skin_title",
+                 "skin_tab_bt_n", "skin_tab_bt_p"})
+            values.push_back(defaults.stringForKey(key));
+        return values;
+    }
+};
+
+TEST_F(SkinFromMeTabTest, EachChoiceStoresTheSameKeysAsTheSkinChooser)
 {
     struct Case {
-        const char* button;
+        const char* row;
         std::string number;
     };
-    const Case cases[] = {
-        {ChangeSkinViewController::kBlueTitle, "1"},
-        {ChangeSkinViewController::kYellowTitle, "2"},
-        {ChangeSkinViewController::kGreenTitle, "3"},
-    };
+    const Case cases[] = {{"宝石蓝", "1"}, {"橘子黄", "2"}, {"默认主题", "3"}};
     auto& defaults = UserDefaults::standard();
     defaults.setString("skinName", kLoginName);
     auto me = std::make_shared<MineHomeVC>();
     UiDriver ui = show(me);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.number);
-        ASSERT_TRUE(tapRow(ui, "主题设置"));
+        // The shell's chooser saves the number first ...
+        auto chooser = std::make_shared<ChangeSkinViewController>();
+        chooser->view();
+        if (c.number == "1")
+            chooser->bule();
+        else if (c.number == "2")
+            chooser->yellow();
+        else
+            chooser->green();
+        chooser->saveSkin();
+        const std::vector<std::string> byChooser = skinKeys();
+        defaults.setString(kLoginName, "9");
+        defaults.setString("skin_title", "");
+
+        // ... then the me tab's theme screen, which must leave the same keys.
+        int changes = 0;
+        auto heard = platform::NotificationCenter::defaultCenter().addObserver(
+            "kChangeSkin", [&](const platform::Notification& n) {
+                ++changes;
+                EXPECT_FALSE(n.object.has_value());
+            });
+        auto theme = openTheme(ui);
+        ASSERT_TRUE(theme);
+        EXPECT_EQ(ui.navigationTitle(), "主题设置");
+        ASSERT_TRUE(ui.tap(c.row));
+        EXPECT_EQ(theme->checkedRow(), std::stoi(c.number) - 1);
+        // Nothing is stored before the done button.
+        EXPECT_EQ(defaults.stringForKey(kLoginName), "9");
+        ASSERT_TRUE(ui.tapId("done"));
         ui.finishAnimations();
-        ASSERT_TRUE(ui.topScreenAs<ChangeSkinViewController>());
-        ASSERT_TRUE(ui.tap(c.button));
-        ASSERT_TRUE(ui.tap(ChangeSkinViewController::kSaveTitle));
-        ui.finishAnimations();
-        EXPECT_EQ(ui.modalStack().size(), 1u);
+        EXPECT_EQ(ui.topScreen(), me);
+        EXPECT_EQ(changes, 1);
+        EXPECT_EQ(skinKeys(), byChooser);
         EXPECT_EQ(defaults.stringForKey(kLoginName), c.number);
         EXPECT_EQ(defaults.stringForKey("skin_type"), c.number);
         EXPECT_EQ(defaults.stringForKey("skin_bg"), "tab_bg" + c.number);
@@ -202,14 +270,58 @@ TEST_F(SkinFromMeTabTest, EachChoiceStoresItsSkinKeys)
         EXPECT_EQ(defaults.stringForKey("skin_title"), "iOS7NavBk" + c.number);
         EXPECT_EQ(defaults.stringForKey("skin_tab_bt_n"), "tab_btbg_n" + c.number);
         EXPECT_EQ(defaults.stringForKey("skin_tab_bt_p"), "tab_btbg_p" + c.number);
+        EXPECT_EQ(navigation->navigationBar()->backgroundImage()->name(), "iOS7NavBk" + c.number);
     }
-    // Leaving without saving stores nothing.
-    ASSERT_TRUE(tapRow(ui, "主题设置"));
+    // Leaving by the back button stores nothing.
+    auto theme = openTheme(ui);
+    ASSERT_TRUE(theme);
+    ASSERT_TRUE(ui.tap("宝石蓝"));
+    theme->onBack();
     ui.finishAnimations();
-    ASSERT_TRUE(ui.tap(ChangeSkinViewController::kBlueTitle));
-    ui.topScreenAs<ChangeSkinViewController>()->onBack();
-    ui.finishAnimations();
+    EXPECT_EQ(ui.topScreen(), me);
     EXPECT_EQ(defaults.stringForKey(kLoginName), "3");
+}
+
+TEST_F(SkinFromMeTabTest, TheCheckMarkFollowsTheUsersStoredSkin)
+{
+    struct Case {
+        const char* stored; // nullptr: none
+        int checked; // -1: no row
+        std::string savedWithoutTap;
+    };
+    const Case cases[] = {
+        {nullptr, 0, "1"},
+        {"0", 0, "1"},
+        {"2", 1, "2"},
+        {"3", 2, "3"},
+        {"4", -1, "1"},
+    };
+    auto& defaults = UserDefaults::standard();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored ? c.stored : "none");
+        defaults.setString("skinName", "bob");
+        defaults.removeObjectForKey("bob");
+        if (c.stored)
+            defaults.setString("bob", c.stored);
+        auto root = std::make_shared<platform::ViewController>();
+        UiDriver ui = show(root);
+        auto theme = std::make_shared<MyNewChangeViewViewController>();
+        navigation->pushViewController(theme, false);
+        ui.finishAnimations();
+        EXPECT_EQ(theme->checkedRow(), c.checked);
+        for (int row = 0; row < MyNewChangeViewViewController::kRows; ++row) {
+            auto cell = theme->tableView()->cellForRowAtIndexPath({0, row});
+            ASSERT_TRUE(cell);
+            EXPECT_EQ(
+                cell->accessoryType() == platform::TableViewCellAccessoryType::Checkmark, row == c.checked)
+                << "row " << row;
+        }
+        ASSERT_TRUE(ui.tapId("done"));
+        ui.finishAnimations();
+        EXPECT_EQ(defaults.stringForKey("bob"), c.savedWithoutTap);
+        // Another user's number is left alone.
+        EXPECT_EQ(defaults.stringForKey(kLoginName), "");
+    }
 }
 
 class AboutPageTest : public SettingsFixture { };
@@ -222,7 +334,9 @@ TEST_F(AboutPageTest, ShowsTheLogoBrandAndVersion)
     EXPECT_TRUE(ui.shows("云岭星桥学堂"));
     EXPECT_TRUE(ui.shows("V6.8.2"));
     EXPECT_EQ(about->dailyDraw()->pageCode(), "35");
-    EXPECT_EQ(about->versionLabel()->frame().x(), about->logo()->frame().maxX());
+    // The version is centred under the logo and the brand line.
+    EXPECT_DOUBLE_EQ(about->versionLabel()->frame().midX(), about->logo()->frame().midX());
+    EXPECT_EQ(about->versionLabel()->textAlignment(), platform::TextAlignment::Center);
 }
 
 } // namespace

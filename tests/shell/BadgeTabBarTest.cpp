@@ -7,6 +7,7 @@
 #include "shell/BadgeTabView.h"
 #include "screenkit/HuoDongBaseVC.h"
 #include "shell/QLNAppDelegate.h"
+#include "clients/classspace/UnreadCountSync.h"
 #include "screenkit/QLNGlable.h"
 #include "screenkit/QLNGloableG.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -291,3 +292,32 @@ TEST_F(BadgeTabBarTest, SecondModeHasItsOwnBarAndDismissesItself)
 }
 
 } // namespace
+
+TEST_F(BadgeTabBarTest, CountsThatArriveLaterReachBothRedPointsWithoutTheirTabsOpened)
+{
+    // A launch on the home: nothing counted yet, so no red point.
+    auto ui = showMain();
+    EXPECT_FALSE(ui.findById(BadgeTabBarController::kCampusBadgeId));
+    EXPECT_FALSE(ui.findById(BadgeTabBarController::kLearningBadgeId));
+
+    // The counts come in after the sign-in while the activities tab shows.
+    Global& g = Global::shareInstance();
+    g.notice_count = "2";
+    g.score_count = "1";
+    g.czbs_count = g.tgjy_count = g.qkt_count = 1;
+    NotificationCenter::defaultCenter().post(UnreadCountSync::kUnreadCountsDidSync);
+    ui.layout();
+    auto campus = ui.findById(BadgeTabBarController::kCampusBadgeId);
+    auto learning = ui.findById(BadgeTabBarController::kLearningBadgeId);
+    ASSERT_TRUE(campus) << "the micro-campus tab's red point waits for its tab to be opened";
+    ASSERT_TRUE(learning) << "the learning tab's red point waits for its tab to be opened";
+    EXPECT_EQ(QLNGloableG::shareInstance().noticeLabel1->text(), "3");
+    EXPECT_EQ(QLNGloableG::shareInstance().noticeLabel3->text(), "3");
+
+    // A later sync with nothing left hides them again.
+    g.notice_count = g.score_count = "0";
+    g.czbs_count = g.tgjy_count = g.qkt_count = 0;
+    NotificationCenter::defaultCenter().post(UnreadCountSync::kUnreadCountsDidSync);
+    EXPECT_TRUE(QLNGlable::shareInstance().bgimageView1->isHidden());
+    EXPECT_TRUE(QLNGlable::shareInstance().bgimageView3->isHidden());
+}

@@ -6,6 +6,7 @@
 #include "shell/BadgeTabView.h"
 #include "shell/ChangeSkinViewController.h"
 #include "screenkit/HuoDongBaseVC.h"
+#include "screenkit/ScreenRegistry.h"
 #include "shell/QLNAppDelegate.h"
 #include "screenkit/Skin.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -19,7 +20,6 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/Toast.h"
 #include "platform/ui/Window.h"
-#include "settings/MineHomeVC.h"
 
 using namespace hs;
 
@@ -46,6 +46,15 @@ std::string barImage(NavigationController& nav)
 
 class BaseScreenAndSkinTest : public ShellTest {
 protected:
+    // The skin chooser in its own navigation controller over the selected tab.
+    static void presentChooser(const BadgeTabBarController& tabs)
+    {
+        auto stack = selectedStack(tabs);
+        ASSERT_TRUE(stack);
+        stack->presentViewController(
+            std::make_shared<NavigationController>(ScreenRegistry::shared().make("ChangeSkinViewController")),
+            true);
+    }
     UiDriver showStack(const ViewController::Ptr& root)
     {
         UiDriver ui = show(root);
@@ -189,7 +198,7 @@ TEST_F(BaseScreenAndSkinTest, ChooserBeforeAnySkinWasLoadedStartsFromSkinOne)
     ASSERT_TRUE(tabs);
     UiDriver ui(Application::sharedApplication().keyWindow());
     ASSERT_TRUE(ui.tap(*tabs->tabBar()->tabs()[4]));
-    ASSERT_TRUE(ui.tap(MineHomeVC::kSkinEntryTitle));
+    presentChooser(*tabs);
     ui.finishAnimations();
     auto chooser = ui.topScreenAs<ChangeSkinViewController>();
     ASSERT_TRUE(chooser);
@@ -204,12 +213,13 @@ TEST_F(BaseScreenAndSkinTest, ChooserBeforeAnySkinWasLoadedStartsFromSkinOne)
 
 class SkinChooserTest : public BaseScreenAndSkinTest {
 protected:
-    // The main screen on the me tab, then the chooser from its entry.
+    // The main screen on the me tab, then the chooser presented over it, as the
+    // hub's settings item and the older shells present it.
     std::shared_ptr<ChangeSkinViewController> openChooser(UiDriver& ui)
     {
         ui.tap(*tabs->tabBar()->tabs()[4]);
         ui.finishAnimations();
-        EXPECT_TRUE(ui.tap(MineHomeVC::kSkinEntryTitle));
+        presentChooser(*tabs);
         ui.finishAnimations();
         return ui.topScreenAs<ChangeSkinViewController>();
     }

@@ -93,6 +93,64 @@ TEST_F(DrawerMenuTest, TheExitSheetClosesTheProgramAtOnce)
     EXPECT_EQ(Application::sharedApplication().exitStatus(), 0);
 }
 
+TEST_F(DrawerMenuTest, AnOutsideTabStripSwitchesTheMenuTheCentreOrShowsTheExitSheet)
+{
+    UserDefaults::standard().setString("type", "1");
+    open(6);
+    ASSERT_TRUE(home->imTableViewController()) << "the chat list is made at load";
+    EXPECT_EQ(home->imTableViewController()->className(), "IMTableViewController");
+    // Tags 2 to 4 show their menu under its title, tag 1 the activities' (empty) menu.
+    struct Case {
+        int tag;
+        const char* title;
+        size_t items;
+    };
+    for (const Case& c : {Case{2, "空间", 8}, Case{3, "学习资源", 3}, Case{4, "我", 8}, Case{1, "活动", 0}}) {
+        drawer->openLeft(false);
+        home->tabbarDidClicked(c.tag);
+        ui().finishAnimations();
+        EXPECT_FALSE(drawer->isLeftOpen()) << c.tag;
+        EXPECT_EQ(home->labelTitle()->text(), c.title) << c.tag;
+        EXPECT_EQ(home->itemArray().size(), c.items) << c.tag;
+    }
+    // Any other tag does nothing.
+    home->tabbarDidClicked(9);
+    EXPECT_EQ(home->labelTitle()->text(), "活动");
+    EXPECT_TRUE(ui().actionSheets().empty());
+
+    // Tag 5: the exit sheet; "退出登录" dismisses the drawer's presentation.
+    home->tabbarDidClicked(5);
+    ASSERT_EQ(ui().actionSheets().size(), 1u);
+    EXPECT_EQ(ui().actionSheets()[0]->title(), "退出");
+    EXPECT_EQ(
+        ui().actionSheets()[0]->buttonTitles(), (std::vector<std::string>{"关闭应用", "退出登录", "取消"}));
+    ui().answerActionSheet("取消");
+    EXPECT_FALSE(Application::sharedApplication().exitStatus());
+
+    // Tag 0: the activities home in a navigation stack becomes the centre, the drawer closed.
+    drawer->openLeft(false);
+    home->tabbarDidClicked(0);
+    ui().finishAnimations();
+    EXPECT_FALSE(drawer->isLeftOpen());
+    auto centre = std::dynamic_pointer_cast<NavigationController>(drawer->centerViewController());
+    ASSERT_TRUE(centre);
+    EXPECT_EQ(centre->viewControllers().front()->className(), "HuoDongHomeVC");
+}
+
+TEST_F(DrawerMenuTest, SigningInAgainPresentsANewSignInScreen)
+{
+    open(6);
+    drawer->closeLeft(false);
+    ui().finishAnimations();
+    home->onReLogin();
+    ui().finishAnimations();
+    auto signIn = ui().topScreen();
+    ASSERT_TRUE(signIn);
+    EXPECT_EQ(signIn->className(), "LoginPageViewController");
+    ASSERT_TRUE(signIn->navigationController());
+    EXPECT_EQ(signIn->navigationController()->viewControllers().front(), signIn);
+}
+
 namespace {
 
 // The drawer over a fake community platform that serves the avatars.

@@ -13,6 +13,7 @@
 #include "support/MainLoopWait.h"
 #include "support/UiMotion.h"
 #include "clients/resources/DownloadFolder.h"
+#include "core/LoginerUtil.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/ActionSheet.h"
@@ -132,7 +133,7 @@ TEST_F(OlderShellTest, CodesThatAskFirst)
 TEST_F(OlderShellTest, DownloadFolderRefusesALoginNameThatLeavesIt)
 {
     auto shell = showShell();
-    for (const std::string name : {"", "../other", "a/b", ".."}) {
+    for (const std::string name : {"", "../other", "a/b", "..", ".", " .alice"}) {
         UserDefaults::standard().setString("login_name", name);
         post("19");
         ui().finishAnimations();
@@ -156,10 +157,17 @@ TEST_F(OlderShellTest, SignOutClearsTheSessionAndStopsThePoll)
     auto timer = shell->timer();
     ASSERT_TRUE(timer && timer->isValid());
     UserDefaults::standard().setString("login_name", "alice");
+    for (const char* key : MainTabViewController::kStoredPasswordKeys)
+        LoginerUtil::setSecret(key, "alices-password");
+    LoginerUtil::setSecret("access_token_sq", "alices-partner-token");
     post("1");
     ui().finishAnimations();
     EXPECT_FALSE(timer->isValid());
     EXPECT_EQ(UserDefaults::standard().stringForKey("login_name"), "");
+    for (const char* key : MainTabViewController::kStoredPasswordKeys)
+        EXPECT_FALSE(LoginerUtil::secretForKey(key)) << key;
+    EXPECT_FALSE(LoginerUtil::secretForKey("access_token_sq"));
+    EXPECT_TRUE(UserDefaults::standard().objectForKey("pwd").is_null()) << "no secret key in the defaults";
     EXPECT_EQ(opened.back(), "LoginPageViewController");
     EXPECT_NE(host->presentedViewController(), shell);
 }

@@ -81,10 +81,10 @@ TEST_F(ShellScenarioTest, SignedInLaunchShowsEachTabAndChangesTheSkin)
                                "tap 我\n"
                                "tap 主题设置\n"
                                "advance 1\n"
-                               "expect 保存\n"
-                               "tap 绿色\n"
-                               "screenshot shell-15-skin-chooser.png\n"
-                               "tap 保存\n"
+                               "expect 宝石蓝\n"
+                               "tap 默认主题\n"
+                               "screenshot shell-15-theme.png\n"
+                               "tap #done\n"
                                "advance 1\n"
                                "screenshot shell-16-green-skin.png\n");
     EXPECT_TRUE(result.ok) << result.message;

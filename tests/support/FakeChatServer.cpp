@@ -72,7 +72,8 @@ FakeChatServer::FakeChatServer()
     });
     socket_.setHandler([state](const std::string& text) -> std::optional<std::string> {
         Json frame = Json::parse(text, nullptr, false);
-        std::lock_guard lock(state->mutex);
+        std::unique_lock lock(state->mutex);
+        state->released.wait(lock, [&] { return !state->holding; });
         state->frames.push_back(frame);
         if (platform::jsonText(frame, "action") != "login" || !state->answersLogin)
             return std::nullopt;
@@ -85,6 +86,7 @@ FakeChatServer::FakeChatServer()
 
 FakeChatServer::~FakeChatServer()
 {
+    releaseFrames();
     hs::ServerConfig::setEntry(hs::ServerConfig::kIMBaseURL, previousBase_);
     hs::ServerConfig::setEntry(hs::ServerConfig::kIMWebSocketURL, previousSocket_);
 }
@@ -105,6 +107,21 @@ void FakeChatServer::setUploadReply(LoopbackReply reply)
 {
     std::lock_guard lock(state_->mutex);
     state_->uploadReply = std::make_unique<LoopbackReply>(std::move(reply));
+}
+
+void FakeChatServer::holdFrames()
+{
+    std::lock_guard lock(state_->mutex);
+    state_->holding = true;
+}
+
+void FakeChatServer::releaseFrames()
+{
+    {
+        std::lock_guard lock(state_->mutex);
+        state_->holding = false;
+    }
+    state_->released.notify_all();
 }
 
 void FakeChatServer::setAnswersLogin(bool answer)

@@ -10,6 +10,7 @@
 #include "support/LoopbackHttpServer.h"
 #include "support/LoopbackWebSocketServer.h"
 
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -33,6 +34,10 @@ public:
     void setUploadReply(LoopbackReply reply);
     // Whether a login frame is answered at all (default yes).
     void setAnswersLogin(bool answer);
+    // A service that stalls: from the next frame on nothing more is read, on any
+    // connection, until releaseFrames().
+    void holdFrames();
+    void releaseFrames();
 
     LoopbackHttpServer& http() { return http_; }
     LoopbackWebSocketServer& socket() { return socket_; }
@@ -52,6 +57,8 @@ private:
         platform::Json groups = platform::Json::array();
         std::unique_ptr<LoopbackReply> uploadReply;
         bool answersLogin = true;
+        bool holding = false;
+        std::condition_variable released;
         std::vector<platform::Json> frames;
     };
     std::shared_ptr<State> state_ = std::make_shared<State>();

@@ -103,6 +103,11 @@ ServiceCommand FakeCommandServer::read(const RecordedRequest& request) const
     command.extendTime = envelope.time;
     command.extendNumber = envelope.number;
     command.problems = std::move(envelope.problems);
+    // A form signed with a partner secret ("sig", the signed discussion forward)
+    // carries no envelope at all.
+    if (!command.fields.count("commandtype") && !command.fields.count("extend")
+        && command.fields.count("sig"))
+        command.problems.clear();
     // The service's field rules: a known command lacking a field its handler reads.
     const auto server = userCentre_ ? ServiceServer::UserCentre : ServiceServer::Terminal;
     if (const CommandRule* rule = CommandRules::find(server, command.commandtype))

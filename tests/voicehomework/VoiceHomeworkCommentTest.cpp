@@ -8,6 +8,7 @@
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/RichTextView.h"
+#include "support/HostileReplies.h"
 #include "support/MainLoopWait.h"
 #include "voicehomework/VoiceCaodanTableViewCell.h"
 #include "voicehomework/VoiceHomeworkCommentViewController.h"
@@ -221,6 +222,43 @@ TEST_F(VoiceHomeworkCommentTest, TheBarGrowsWithItsTextUpToALimit)
     bar.onSend();
     settle();
     EXPECT_DOUBLE_EQ(bar.frame().height(), VoiceHomeworkCommentViewController::kInputHeight);
+}
+
+TEST_F(VoiceHomeworkCommentTest, AnUnsentCommentIsNotShownToTheNextUser)
+{
+    terminal.on("homework_replylist", Json{{"result", 1}, {"desc", ""}, {"msglist", Json::array()}});
+    open();
+    type("只给我自己看的草稿");
+    navigation->popViewController(false);
+    driver.finishAnimations();
+
+    // Another user signs in on the phone and opens the same homework.
+    signInAs("2");
+    open();
+    EXPECT_EQ(screen->inputView()->textView->text(), "") << "the last user's draft showed";
+    navigation->popViewController(false);
+    driver.finishAnimations();
+
+    // The one who typed it finds it no more either: it went with the switch.
+    signInAs("1");
+    open();
+    EXPECT_EQ(screen->inputView()->textView->text(), "");
+}
+
+TEST_F(VoiceHomeworkCommentTest, ACommentSentWhileItsScreenWasLeftDoesNotComeBackAsADraft)
+{
+    terminal.on("homework_replylist", Json{{"result", 1}, {"desc", ""}, {"msglist", Json::array()}});
+    terminal.on("homework_replymsg", Json{{"result", 1}, {"desc", "评论成功"}});
+    open();
+    type("读得很好");
+    screen->inputView()->onSend();
+    navigation->popViewController(false);
+    screen.reset();
+    testsupport::settleRequests();
+    driver.runPending();
+    ASSERT_EQ(terminal.commands("homework_replymsg").size(), 1u);
+    open();
+    EXPECT_EQ(screen->inputView()->textView->text(), "") << "the sent comment came back to be sent again";
 }
 
 } // namespace

@@ -247,4 +247,27 @@ TEST_F(VoiceHomeworkListTest, AFailedLoadKeepsTheRowsAndSaysSo)
     EXPECT_TRUE(driver.overlays().empty());
 }
 
+TEST_F(VoiceHomeworkListTest, TheHomeworkCountedForOneUserLowersTheNextUsersCounterToo)
+{
+    serveList(Json::array({homework("21", "甲")}));
+    terminal.on("homework_replylist", Json{{"result", 1}, {"desc", ""}, {"msglist", Json::array()}});
+    auto openFirstRow = [&] {
+        open();
+        auto cell = row(0);
+        ASSERT_NE(cell, nullptr);
+        ASSERT_TRUE(driver.tap(*cell->commentButton()));
+        driver.finishAnimations();
+        back();
+    };
+    Global::shareInstance().voice_homework_count = "2";
+    openFirstRow();
+    EXPECT_EQ(Global::shareInstance().voice_homework_count, "1");
+
+    // Another user of the phone with their own unread homework, the same id.
+    platform::UserDefaults::standard().setString("login_name", "teacher02");
+    Global::shareInstance().voice_homework_count = "1";
+    openFirstRow();
+    EXPECT_EQ(Global::shareInstance().voice_homework_count, "0") << "counted as read by the last user";
+}
+
 } // namespace

@@ -307,4 +307,41 @@ TEST_F(VoiceHomeworkPublishTest, HoldingTheButtonRecordsAndReleasingOutsideCance
     platform::AudioHardware::useDevices();
 }
 
+TEST_F(VoiceHomeworkPublishTest, AFormLeftUnsentIsNotShownToTheNextUser)
+{
+    open();
+    chooseInPicker();
+    screen->textView()->setText("明天交");
+    recorded(recording("4.spx"), 4);
+    navigation->popViewController(false);
+    driver.finishAnimations();
+
+    // Another teacher signs in on the phone.
+    platform::UserDefaults::standard().setString("login_name", "teacher02");
+    screen = std::make_shared<VoiceHomeworkPublishViewController>();
+    navigation->pushViewController(screen, false);
+    driver.finishAnimations();
+    EXPECT_EQ(screen->textView()->text(), "");
+    EXPECT_EQ(screen->receiver(), "");
+    EXPECT_EQ(screen->recverLable()->text(), "");
+    EXPECT_FALSE(screen->currentSpxFile());
+}
+
 } // namespace
+
+TEST_F(VoiceHomeworkPublishTest, TwoLinesOfRecipientsShowWholeInTheRow)
+{
+    open();
+    ASSERT_TRUE(driver.tapId("chooseRecipients"));
+    driver.finishAnimations();
+    ASSERT_NE(picker, nullptr);
+    choose(picker, "4001,4002,4003,4004", "李小明,张小红,陈小刚,陈小丽");
+    navigation->popViewController(false);
+    driver.finishAnimations();
+    driver.layout();
+    const auto& names = *screen->recverLable();
+    const platform::Rect row = names.superview()->bounds();
+    EXPECT_GT(names.frame().height(), 23) << "the names take two lines";
+    EXPECT_GE(names.frame().y(), row.y());
+    EXPECT_LE(names.frame().maxY(), row.maxY()) << "the second line is cut off by the row";
+}

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -41,7 +42,8 @@ std::string findOnPath(const std::string& name)
     return {};
 }
 
-pid_t spawn(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv, int stdoutFd = -1)
+pid_t spawn(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv, int stdoutFd = -1,
+    int stderrFd = -1)
 {
     std::vector<char*> argv;
     for (const auto& a : args)
@@ -67,6 +69,8 @@ pid_t spawn(const std::vector<std::string>& args, const std::vector<std::string>
     posix_spawn_file_actions_init(&actions);
     if (stdoutFd >= 0)
         posix_spawn_file_actions_adddup2(&actions, stdoutFd, 1);
+    if (stderrFd >= 0)
+        posix_spawn_file_actions_adddup2(&actions, stderrFd, 2);
     pid_t pid = -1;
     if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0)
         pid = -1;
@@ -90,14 +94,74 @@ int waitFor(pid_t pid, double seconds)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+fs::path programPath()
+{
+    return fs::path(HS_BUILD_RESOURCE_DIR).parent_path() / "tools" / "app" / "homeschool";
+}
+
+// What a child writes to the pipe until it closes it, or until `seconds` have
+// passed (a program that runs on keeps it open).
+std::string readUntilClosed(int fd, double seconds)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    std::string text;
+    char buffer[4096];
+    while (std::chrono::steady_clock::now() < deadline) {
+        pollfd p{fd, POLLIN, 0};
+        if (poll(&p, 1, 100) <= 0)
+            continue;
+        const ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n <= 0)
+            break;
+        text.append(buffer, std::size_t(n));
+    }
+    return text;
+}
+
 } // namespace
+
+// Without a display the program says so in one line, names what to do and
+// ends with a failure, instead of running on with a window nobody sees.
+TEST(DesktopWindow, WithoutADisplayTheProgramSaysSoAndExits)
+{
+    const fs::path program = programPath();
+    ASSERT_TRUE(fs::exists(program)) << program;
+    struct Case {
+        const char* what;
+        std::vector<std::string> env;
+    };
+    const Case cases[] = {
+        {"no display named", {"DISPLAY=", "WAYLAND_DISPLAY="}},
+        // A display that is named but cannot be reached.
+        {"an unreachable X display", {"DISPLAY=:7391", "WAYLAND_DISPLAY="}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        std::vector<std::string> env = c.env;
+        env.push_back("SDL_VIDEODRIVER=");
+        env.push_back("ASAN_OPTIONS=detect_leaks=0");
+        env.push_back("HS_APP_HOME=" + platform::AppPaths::home());
+        const pid_t app = spawn({program.string()}, env, -1, fds[1]);
+        close(fds[1]);
+        ASSERT_GT(app, 0);
+        const std::string output = readUntilClosed(fds[0], 60);
+        close(fds[0]);
+        const int status = waitFor(app, 60);
+        EXPECT_NE(status, 0) << output;
+        EXPECT_NE(status, -1) << "the program did not end by itself";
+        EXPECT_NE(output.find("no display found: "), std::string::npos) << output;
+        EXPECT_NE(output.find("--headless SCENARIO"), std::string::npos) << output;
+    }
+}
 
 TEST(DesktopWindow, ClickBecomesATapUnderAVirtualDisplay)
 {
     const std::string xvfb = findOnPath("Xvfb");
     if (xvfb.empty())
         GTEST_SKIP() << "Xvfb is not installed";
-    const fs::path program = fs::path(HS_BUILD_RESOURCE_DIR).parent_path() / "tools" / "app" / "homeschool";
+    const fs::path program = programPath();
     ASSERT_TRUE(fs::exists(program)) << program;
 
     // The server picks a free display and writes its number to the pipe.

@@ -7,8 +7,11 @@
 #include "core/DocumentPath.h"
 #include "core/Global.h"
 #include "platform/audio/AudioSession.h"
+#include "platform/foundation/FileSystem.h"
+#include "platform/foundation/WallClock.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/PullRefreshView.h"
 #include "platform/ui/TextField.h"
@@ -185,4 +188,54 @@ TEST_F(RoomsTest, ARecordedClipIsAValidWavShownLocallyUntilTheNextReload)
     ASSERT_TRUE(MainLoopWait::until([&] { return screen->chatListArray().size() == 1; }));
     EXPECT_EQ(screen->cellFrames().size(), 1u);
     EXPECT_EQ(screen->cellFrames()[0].chartMessage().content, "欢迎");
+}
+
+TEST_F(RoomsTest, WhileTheKeyboardIsUpTheBarSitsOnItAndAPostedMessageShows)
+{
+    auto screen = openRoom({message("欢迎", "1")});
+    auto field = screen->keyBordView()->textField();
+    ASSERT_TRUE(ui().tap(*field));
+    ui().finishAnimations();
+    ui().layout();
+    ASSERT_TRUE(platform::Keyboard::sharedKeyboard().isVisible());
+    const platform::Rect keyboard = platform::Keyboard::sharedKeyboard().frame();
+    const platform::Rect bar = ui().visibleRect(*screen->keyBordView());
+    EXPECT_NEAR(bar.maxY(), keyboard.y(), 0.5) << "the input bar sits right on the keyboard";
+    EXPECT_EQ(bar.height(), HuDongDetailVC::kBarHeight) << "all of the bar shows";
+
+    terminal.on("postinteraction", Json{{"result", 1}, {"desc", "发送成功"}});
+    terminal.on("getinteractions", Json{{"desc", ""}, {"msglist", {message("欢迎", "1"), message("我们到了", "2")}}});
+    field->setText("我们到了");
+    ASSERT_TRUE(ui().tap(*screen->keyBordView()->sendBtn()));
+    ASSERT_TRUE(MainLoopWait::until([&] { return screen->cellFrames().size() == 2; }));
+    ui().finishAnimations();
+    ui().layout();
+    EXPECT_TRUE(ui().showing("我们到了")) << "the message just posted is in view above the keyboard";
+    EXPECT_TRUE(ui().showing("欢迎"));
+    EXPECT_TRUE(platform::Keyboard::sharedKeyboard().isVisible()) << "typing goes on";
+}
+
+TEST_F(RoomsTest, TwoClipsRecordedWithinOneSecondKeepTwoFiles)
+{
+    auto screen = openRoom(Json::array());
+    platform::WallClock::set(1434337167.2);
+    std::vector<std::string> names;
+    for (int clip = 0; clip < 3; ++clip) {
+        screen->beginRecord();
+        names.push_back(screen->fileName());
+        screen->finishRecord();
+        platform::WallClock::advance(0.2);
+    }
+    platform::WallClock::clear();
+    ASSERT_EQ(names.size(), 3u);
+    EXPECT_EQ(names[1], names[0].substr(0, names[0].size() - 4) + "_2.wav");
+    EXPECT_EQ(names[2], names[0].substr(0, names[0].size() - 4) + "_3.wav");
+    ASSERT_EQ(screen->cellFrames().size(), 3u);
+    for (size_t i = 0; i < names.size(); ++i) {
+        EXPECT_TRUE(HuDongDetailVC::isClipName(names[i])) << names[i];
+        EXPECT_TRUE(platform::FileSystem::exists(DocumentPath::documentPathWith(names[i]))) << names[i];
+        EXPECT_EQ(screen->cellFrames()[i].chartMessage().content, names[i]);
+    }
+    for (const char* other : {"rec_20150615105927_.wav", "rec_20150615105927_x.wav", "rec_2015061510592.wav"})
+        EXPECT_FALSE(HuDongDetailVC::isClipName(other)) << other;
 }

@@ -248,3 +248,24 @@ TEST_F(UploadTest, TheFileLabelReadsLibraryAddressesOfAnyShape)
     for (const auto& c : cases)
         EXPECT_EQ(UpLoadVC::itemName(c.address), c.shown) << c.address;
 }
+
+TEST_F(UploadTest, AFilmIsHeldAtItsOwnSizeAndChecksItsSizeWhenSent)
+{
+    const std::string clip = filmFile("small.mov", 4096);
+    PickedWorkFile file;
+    ASSERT_EQ(file.take(film(clip)), "");
+    std::string problem;
+    const std::string bytes = file.bytes(problem);
+    EXPECT_EQ(problem, "");
+    EXPECT_EQ(bytes.size(), 4096u);
+    EXPECT_LT(bytes.capacity(), 64u * 1024) << "the memory held for a 4 KB film";
+
+    // Grown past the cap since it was picked, or gone: nothing to send.
+    std::filesystem::resize_file(clip, PickedWorkFile::kMaxFilmBytes + 1);
+    EXPECT_EQ(file.bytes(problem), "");
+    EXPECT_EQ(problem, PickedWorkFile::kFilmTooLarge);
+    std::filesystem::remove(clip);
+    problem.clear();
+    EXPECT_EQ(file.bytes(problem), "");
+    EXPECT_EQ(problem, PickedWorkFile::kNoFile);
+}

@@ -16,6 +16,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <string>
 
@@ -103,10 +104,54 @@ void pushMouse(const SdlWindowLibrary& sdl, Uint32 type, int x, int y, Uint32 wi
     sdl.pushEvent(&e);
 }
 
+bool isNamed(const char* variable)
+{
+    const char* value = std::getenv(variable);
+    return value && *value;
+}
+
+// The window systems to try: X and Wayland, each only where its display is
+// named. Left to itself SDL falls back to a driver that draws nowhere, and the
+// program would run on unseen. A driver the user chose is kept.
+std::string videoDrivers()
+{
+    if (isNamed("SDL_VIDEODRIVER"))
+        return std::getenv("SDL_VIDEODRIVER");
+    std::string drivers;
+    if (isNamed("DISPLAY"))
+        drivers = "x11";
+    if (isNamed("WAYLAND_DISPLAY"))
+        drivers += drivers.empty() ? "wayland" : ",wayland";
+    return drivers;
+}
+
+int noDisplay(const std::string& why)
+{
+    std::fprintf(stderr, "no display found: %s; run it on a desktop, or with --headless SCENARIO for the walks\n",
+        why.c_str());
+    return 1;
+}
+
+// The displays named in the environment, for the message when none answers.
+std::string namedDisplays()
+{
+    std::string names;
+    for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+        if (!isNamed(variable))
+            continue;
+        names += names.empty() ? "" : " and ";
+        names += std::string(variable) + "=" + std::getenv(variable);
+    }
+    return names;
+}
+
 } // namespace
 
 int DesktopWindow::run(const Options& options)
 {
+    const std::string drivers = videoDrivers();
+    if (drivers.empty())
+        return noDisplay("neither DISPLAY nor WAYLAND_DISPLAY is set");
     std::string missing;
     const SdlWindowLibrary* library = SdlWindowLibrary::load(missing);
     if (!library) {
@@ -114,9 +159,12 @@ int DesktopWindow::run(const Options& options)
         return 1;
     }
     const SdlWindowLibrary& sdl = *library;
+    // The environment outweighs a hint of normal priority (an empty variable too).
+    setenv(SDL_HINT_VIDEODRIVER, drivers.c_str(), 1);
     if (sdl.init(SDL_INIT_VIDEO) != 0) {
-        std::fprintf(stderr, "cannot open a window: %s\n", sdl.getError());
-        return 1;
+        const std::string named = namedDisplays();
+        return noDisplay((named.empty() ? std::string("no video driver answered") : "cannot reach " + named) + " ("
+            + sdl.getError() + ")");
     }
     const Rect screen = Screen::mainScreen().bounds();
     const double scale = options.scale > 0 ? options.scale : 1;

@@ -764,6 +764,10 @@ void skins()
         disc("skin_sample" + k, 80, 120, c, nullptr, kWhite, 8);
     }
     disc("skin_check", 24, 24, kTeal, &check);
+    // The me tab's theme rows: a swatch of each skin's bar colour.
+    const char* swatches[] = {"skin_blue.png", "skin_yellow.png", "skin_black.png"};
+    for (int n = 0; n < 3; ++n)
+        disc(swatches[n], 40, 40, skin[n], nullptr, kWhite, 6);
 }
 
 void tabs()
@@ -1629,6 +1633,56 @@ void worksAndHighlights()
     avatar("icon_mine.png", hex(0xB9D98C));
 }
 
+// Pictures named by single screens: the photo page's "查看评论" button, the
+// older photo page's report button face, the sign-in page's background, the
+// saved sign-ins' delete mark, the month button's arrow, the photo grid
+// menu's second item, the platform's clear and delete controls; and the
+// ".jpg" names of pictures drawn above as PNG.
+void pagePictures()
+{
+    save("chakanpinglun.png", 52, 30, [](cairo_t* cr, double W, double H) {
+        // Readable on any skin's bar and on the plain light bar alike.
+        roundRect(cr, 0.5, 0.5, W - 1, H - 1, 5);
+        setColor(cr, hex(0x000000, 0.28));
+        cairo_fill_preserve(cr);
+        setColor(cr, hex(0xFFFFFF, 0.85));
+        cairo_set_line_width(cr, 1);
+        cairo_stroke(cr);
+        text(cr, "查看评论", 11, kWhite, W / 2, H / 2, true);
+    });
+    buttonFace("dialog_btn", 52, 30, hex(0xF4F6F8), hex(0xB8C2CC), 5);
+    save("login_bg", 320, 586, [](cairo_t* cr, double W, double H) {
+        verticalGradient(cr, W, H, hex(0x1F86B4), hex(0x17739E));
+        setColor(cr, hex(0xFFFFFF, 0.05));
+        cairo_arc(cr, W * 0.85, H * 0.08, W * 0.45, 0, 2 * M_PI);
+        cairo_fill(cr);
+    });
+    icon("delete", 14, 14, cross, kRed, 0);
+    icon("arrow_down", 12, 12, chevronDown, kDark, 0);
+    icon("Icon_Activity", 30, 30, star, kTeal, 0.1);
+    // The platform's own controls: a text field's clear button, a table row's delete control.
+    save("text_clear", 16, 16, [](cairo_t* cr, double W, double H) {
+        setColor(cr, hex(0xB3B8BF));
+        cairo_arc(cr, W / 2, H / 2, W / 2 - 0.5, 0, 2 * M_PI);
+        cairo_fill(cr);
+        cairo_translate(cr, W * 0.2, H * 0.2);
+        cairo_scale(cr, W * 0.6, H * 0.6);
+        setColor(cr, kWhite);
+        cross(cr);
+    });
+    save("table_delete_control", 22, 22, [](cairo_t* cr, double W, double H) {
+        setColor(cr, kRed);
+        cairo_arc(cr, W / 2, H / 2, W / 2 - 0.5, 0, 2 * M_PI);
+        cairo_fill(cr);
+        setColor(cr, kWhite);
+        cairo_rectangle(cr, W * 0.24, H * 0.44, W * 0.52, H * 0.12);
+        cairo_fill(cr);
+    });
+    for (const char* name :
+        {"chat_bg_default", "icon01", "icon02", "res_main_1", "res_main_2", "res_main_3", "res_main_4"})
+        copyAsJpg(name);
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -1668,6 +1722,7 @@ int main(int argc, char** argv)
     newsAndOffers();
     accountManagement();
     worksAndHighlights();
+    pagePictures();
     std::printf("bundle: %d images in %s\n", gWritten, argv[1]);
     return gFailed ? 1 : 0;
 }

@@ -2,6 +2,7 @@
 
 #include "clients/account/OAuthClient.h"
 #include "clients/account/OAuthClient_yunling.h"
+#include "clients/account/SessionSignOut.h"
 #include "clients/chat/ChatOutbox.h"
 #include "clients/chat/IMClient.h"
 #include "clients/classspace/AlbumClient.h"
@@ -245,6 +246,7 @@ void SignInChain::storeServiceUser(const UserInfo& info, const std::string& pass
     UnreadCountSync::serviceTokenRenewed();
     defaults.setString("readme", "1");
     if (firstSignIn) {
+        retireAnotherUser();
         defaults.setString("login_name", loginName_);
         defaults.setString("KEY_NOW_USERID", loginName_);
     }
@@ -257,6 +259,14 @@ void SignInChain::storeServiceUser(const UserInfo& info, const std::string& pass
     defaults.setString("qln_type", info.type);
     SNUser::setpwd(password);
     defaults.synchronize();
+}
+
+void SignInChain::retireAnotherUser()
+{
+    // Before the new name is written: frames that reach the last user's chat
+    // connection from here on would otherwise be stored under the new name.
+    if (signInDefaults().stringForKey("login_name") != loginName_)
+        SessionSignOut::endSessionsInMemory();
 }
 
 void SignInChain::isUpdateQlnPass()
@@ -378,6 +388,7 @@ void SignInChain::storeInternetUser(const Json& data)
     defaults.setString("KEY_NOW_TEL", loginName_);
     signInPut("user_id", data, "userId");
     LoginerUtil::setLoginPassword(password_);
+    retireAnotherUser();
     defaults.setString("login_name", loginName_);
     signInPut("userType", data, "userType");
     SNUser::setpwd_net(password_);

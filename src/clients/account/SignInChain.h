@@ -72,6 +72,9 @@ private:
     void LoginQLNorInterner();
     void isQLNLogin();
     void storeServiceUser(const UserInfo& info, const std::string& password, bool firstSignIn);
+    // Ends the chat session and what the shared clients hold for the user
+    // signed in before, when the login name about to be written is another.
+    void retireAnotherUser();
     void isUpdateQlnPass();
     void getAccessToken();
     void syncUnread(std::function<void(SignInChain&)> next);

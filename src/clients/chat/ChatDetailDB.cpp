@@ -108,6 +108,20 @@ bool ChatDetailDB::saveChatDetail(const ChatDetailInfo& info, const std::string&
     return saved;
 }
 
+bool ChatDetailDB::saveChatDetails(const std::vector<ChatDetailInfo>& infos, const std::string& user_name)
+{
+    bool saved = false;
+    DatabaseQueue::shared().sync([&](SqliteDatabase& db) {
+        saved = db.inTransaction([&] {
+            for (const auto& info : infos)
+                if (!saveChatDetail(info, user_name))
+                    return false;
+            return true;
+        });
+    });
+    return saved;
+}
+
 void ChatDetailDB::fetchChatContentWithLogoname(const std::string& user_name, const std::string& contactId,
     long long /*index*/, const std::string& group_id,
     const std::function<void(const std::vector<ChatDetailInfo>& list, long long firstUid)>& completion)

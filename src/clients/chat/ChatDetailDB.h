@@ -20,6 +20,8 @@ public:
     void createDataBase();
     // Inserts one row (unread 1); false, with "insert failed. <error>" on the console, when refused.
     bool saveChatDetail(const ChatDetailInfo& info, const std::string& user_name);
+    // All of them in one transaction (one write to disk), or none.
+    bool saveChatDetails(const std::vector<ChatDetailInfo>& infos, const std::string& user_name);
     // One conversation's history, with the uid of its first row (-1 when empty);
     // `index` does not change the query. The completion runs before this returns.
     void fetchChatContentWithLogoname(const std::string& user_name, const std::string& contactId,

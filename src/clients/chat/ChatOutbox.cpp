@@ -63,10 +63,6 @@ ChatOutbox::ChatOutbox(IMClient& client) : client_(client)
         if (life.lock() && outboxFromClient(note, client_))
             flush();
     });
-    refused_ = center.addObserver(IMClient::kReLogin, [this, life](const platform::Notification& note) {
-        if (life.lock() && outboxFromClient(note, client_))
-            failWaiting();
-    });
 }
 
 ChatOutbox::~ChatOutbox()
@@ -162,9 +158,19 @@ void ChatOutbox::discardConversation(const std::string& contactId, const std::st
 void ChatOutbox::flush()
 {
     store_.createDataBase();
-    for (const auto& entry : store_.entriesOf(outboxLoginName()))
-        if (entry.state == ChatOutboxDB::Sending)
+    // What is ready goes out together: one write to each store for all of it,
+    // not two a message (a login with many waiting held the main loop for seconds).
+    std::vector<ChatOutboxDB::Entry> ready;
+    for (const auto& entry : store_.entriesOf(outboxLoginName())) {
+        if (entry.state != ChatOutboxDB::Sending)
+            continue;
+        if (outboxNeedsUpload(entry))
             process(entry);
+        else
+            ready.push_back(entry);
+    }
+    if (!ready.empty() && client_.isLoggedIn())
+        deliver(ready);
 }
 
 void ChatOutbox::process(const ChatOutboxDB::Entry& entry)
@@ -173,7 +179,7 @@ void ChatOutbox::process(const ChatOutboxDB::Entry& entry)
         return;
     if (!outboxNeedsUpload(entry)) {
         if (client_.isLoggedIn())
-            deliver(entry);
+            deliver({entry});
         return; // the login sends it
     }
     // An upload needs the chat token: without one it waits for the login too.
@@ -209,27 +215,22 @@ void ChatOutbox::uploaded(long long uid, const std::optional<platform::Json>& re
     process(*entry);
 }
 
-void ChatOutbox::deliver(const ChatOutboxDB::Entry& entry)
+void ChatOutbox::deliver(const std::vector<ChatOutboxDB::Entry>& entries)
 {
-    if (!client_.sendMsg(entry.info))
+    std::vector<ChatDetailInfo> infos;
+    std::vector<long long> uids;
+    for (const auto& entry : entries) {
+        infos.push_back(entry.info);
+        uids.push_back(entry.uid);
+    }
+    if (!client_.sendMsgs(infos))
         return;
-    store_.remove(entry.uid);
-    if (!entry.file.empty())
-        platform::FileSystem::remove(entry.file);
-    platform::NotificationCenter::defaultCenter().post(IMClient::kReloadMsgList, entry.info);
-}
-
-void ChatOutbox::failWaiting()
-{
-    store_.createDataBase();
-    bool any = false;
-    for (const auto& entry : store_.entriesOf(outboxLoginName()))
-        if (entry.state == ChatOutboxDB::Sending && !uploading_.count(entry.uid)) {
-            store_.setState(entry.uid, ChatOutboxDB::Failed);
-            any = true;
-        }
-    if (any)
-        changed();
+    store_.remove(uids);
+    for (const auto& entry : entries) {
+        if (!entry.file.empty())
+            platform::FileSystem::remove(entry.file);
+        platform::NotificationCenter::defaultCenter().post(IMClient::kReloadMsgList, entry.info);
+    }
 }
 
 void ChatOutbox::changed()

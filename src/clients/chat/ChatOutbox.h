@@ -3,9 +3,11 @@
 // stays (on disk, in the outbox store) until the chat session has taken it. A
 // picture or voice message is uploaded first; a message goes out only while the
 // session is logged in, and is stored in the message store then. What waits is
-// sent when the session logs in (also after a restart of the program); an upload
-// that fails marks its message failed, and so does a refused chat sign-in
-// ("kReLogin") for everything waiting, until it is retried. None of this depends
+// sent when the session logs in (also after a restart of the program), all of it
+// in one write to each store; an upload that fails marks its message failed until
+// it is retried. A refused chat sign-in ("kReLogin") leaves what waits waiting:
+// its alert tells the person that it goes out after the login, which the session
+// keeps trying. None of this depends
 // on a screen: conversation screens read the outbox for their chat and reload on
 // `kOutboxChanged` and "IMReloadMsgList" (posted with each message that went out).
 #include "clients/chat/ChatOutboxDB.h"
@@ -61,15 +63,13 @@ private:
     std::optional<long long> keep(ChatOutboxDB::Entry entry);
     void process(const ChatOutboxDB::Entry& entry);
     void uploaded(long long uid, const std::optional<platform::Json>& reply, bool failed);
-    void deliver(const ChatOutboxDB::Entry& entry);
-    void failWaiting();
+    void deliver(const std::vector<ChatOutboxDB::Entry>& entries);
     void changed();
 
     IMClient& client_;
     ChatOutboxDB store_;
     std::set<long long> uploading_;
     platform::ObserverToken loggedIn_;
-    platform::ObserverToken refused_;
     std::shared_ptr<int> life_ = std::make_shared<int>(0);
 };
 

@@ -125,6 +125,17 @@ void ChatOutboxDB::setContent(long long uid, const std::string& content)
     });
 }
 
+void ChatOutboxDB::remove(const std::vector<long long>& uids)
+{
+    DatabaseQueue::shared().sync([&](SqliteDatabase& db) {
+        db.inTransaction([&] {
+            for (long long uid : uids)
+                db.executeUpdate("DELETE FROM IMChatOutbox WHERE uid = ?", {uid});
+            return true;
+        });
+    });
+}
+
 void ChatOutboxDB::remove(long long uid)
 {
     DatabaseQueue::shared().sync(

@@ -42,6 +42,8 @@ public:
     void setState(long long uid, int state);
     void setContent(long long uid, const std::string& content);
     void remove(long long uid);
+    // Removes the entries of `uids` in one transaction.
+    void remove(const std::vector<long long>& uids);
 };
 
 } // namespace hs

@@ -376,6 +376,10 @@ void IMClient::startSession(const std::string& userId, std::function<void()> ans
 {
     if (!xintiaoTimer_.isValid())
         startRenewal();
+    // A new sign-in: the connection and token of whoever was signed in before
+    // go, so a sign-in that fails cannot fall back on them.
+    retire();
+    imtoken_.reset();
     sessionUser_ = userId;
     refusalShown_ = false;
     reconnectDelay_ = kFirstReconnectDelay;
@@ -467,13 +471,48 @@ void IMClient::LoginIMServer()
 void IMClient::renew()
 {
     reconnectTimer_.invalidate();
-    retire();
+    if (!socket_ || !loggedIn_) {
+        retire();
+        connect();
+        return;
+    }
+    // The old connection writes what it was given first: the new one carries
+    // messages only once it is over, so the service gets them in sending order.
+    loggedIn_ = false;
+    draining_ = std::shared_ptr<platform::WebSocket>(std::move(socket_));
+    const unsigned long drain = ++drainGeneration_;
+    draining_->finish([this, life = life(), drain] {
+        if (life.lock())
+            drained(drain);
+    });
+    drainTimer_ = platform::Timer::scheduled(kDrainTimeout, false, [this, life = life(), drain] {
+        if (life.lock())
+            drained(drain);
+    });
+}
+
+void IMClient::drained(unsigned long drain)
+{
+    if (drain != drainGeneration_)
+        return;
+    ++drainGeneration_;
+    drainTimer_.invalidate();
+    if (auto old = std::exchange(draining_, nullptr)) {
+        old->close(); // after a time-out: what it still writes is given up
+        platform::RunLoop::main().post([old] {});
+    }
+    connect();
+}
+
+void IMClient::connect()
+{
     if (!imtoken_ || imtoken_->empty()) {
         // A connection without a token would never log in: sign in first.
         signInAgain();
         return;
     }
     const unsigned long generation = ++generation_;
+    connectionLogin_ = imLoginName();
     socket_ = std::make_unique<platform::WebSocket>(ServerConfig::entry(ServerConfig::kIMWebSocketURL));
     auto life = this->life();
     socket_->onOpen = [this, life, generation] {
@@ -498,6 +537,14 @@ void IMClient::renew()
 void IMClient::retire()
 {
     loggedIn_ = false;
+    if (draining_) {
+        // A renewal under way is called off with its old connection.
+        ++drainGeneration_;
+        drainTimer_.invalidate();
+        std::shared_ptr<platform::WebSocket> old = std::exchange(draining_, nullptr);
+        old->close();
+        platform::RunLoop::main().post([old] {});
+    }
     if (!socket_)
         return;
     // Closed and detached: nothing it still has on its way reaches this client.
@@ -541,7 +588,16 @@ void IMClient::received(unsigned long generation, const std::string& text)
         return; // no JSON, nested too deeply, or no object: dropped
     const std::string type = jsonText(frame, "type");
     Log::line(type);
-    const std::string loginName = imLoginName();
+    const std::string loginName = connectionLogin_;
+    if (loginName != imLoginName()) {
+        // Another user signed in on the phone while this connection lived: a
+        // message is still the last user's (kept under their name, shown to
+        // no one now), and the connection is theirs to lose.
+        if (type == "message")
+            storeMessage(frame, loginName);
+        retire();
+        return;
+    }
     if (type == "auth-success") {
         loggedIn_ = true;
         reconnectDelay_ = kFirstReconnectDelay;
@@ -578,16 +634,25 @@ void IMClient::receivedContacts(const Json& frame, const std::string& loginName)
     imLookUpCommunityIds(list);
 }
 
-void IMClient::receivedMessage(const Json& frame, const std::string& loginName)
+std::optional<ChatDetailInfo> IMClient::storeMessage(const Json& frame, const std::string& loginName)
 {
     ChatDetailInfo info = ChatDetailInfo::fromDict(frame, ChatDetailInfo::kReceive);
     if (info.contact_id.empty()) {
         Log::line("message without a sender dropped");
-        return;
+        return std::nullopt;
     }
     ChatDetailDB store;
     store.createDataBase();
     store.saveChatDetail(info, loginName);
+    return info;
+}
+
+void IMClient::receivedMessage(const Json& frame, const std::string& loginName)
+{
+    const auto stored = storeMessage(frame, loginName);
+    if (!stored)
+        return;
+    const ChatDetailInfo& info = *stored;
     if (!chatOnScreen(info))
         announce(info);
     platform::NotificationCenter::defaultCenter().post(kReloadMsgList, info);
@@ -667,14 +732,24 @@ Json IMClient::messageFrame(const ChatDetailInfo& info, const std::string& login
 
 bool IMClient::sendMsg(const ChatDetailInfo& info)
 {
+    return sendMsgs({info});
+}
+
+bool IMClient::sendMsgs(const std::vector<ChatDetailInfo>& infos)
+{
     // Before the login the chat server drops the frame, while the store would call it sent.
     if (!loggedIn_)
         return false;
     const std::string loginName = imLoginName();
+    // A connection of the user signed in before is not this user's to send on.
+    if (loginName != connectionLogin_)
+        return false;
     ChatDetailDB store;
     store.createDataBase();
-    store.saveChatDetail(info, loginName);
-    sendMessage(messageFrame(info, loginName).dump(2));
+    if (!store.saveChatDetails(infos, loginName))
+        return false;
+    for (const auto& info : infos)
+        sendMessage(messageFrame(info, loginName).dump(2));
     return true;
 }
 

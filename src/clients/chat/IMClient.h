@@ -48,6 +48,9 @@ public:
     static constexpr const char* kLoggedIn = "IMLoggedIn";
     static constexpr double kRenewalInterval = 60;
     static constexpr double kFirstReconnectDelay = 1;
+    // How long a renewal waits for the old connection to write what it was given
+    // before the new one opens anyway (the old one is then cut off).
+    static constexpr double kDrainTimeout = 10;
     static constexpr double kLongestReconnectDelay = 60;
     // JPEG quality of a chat picture, as the other photo uploads: near zero the
     // person at the other end got blocks of colour.
@@ -138,6 +141,9 @@ public:
     // While logged in: stores the record as sent, then sends the chat message
     // frame, and returns true. Otherwise nothing is stored or sent.
     bool sendMsg(const ChatDetailInfo& info);
+    // sendMsg for several, in their order: stored in one transaction, then sent;
+    // all or nothing.
+    bool sendMsgs(const std::vector<ChatDetailInfo>& infos);
     // One text frame on the current connection; nothing without one.
     void sendMessage(const std::string& text);
     // The chat message frame of a record.
@@ -159,6 +165,8 @@ private:
     void renew();
     void startRenewal();
     void retire();
+    void connect();
+    void drained(unsigned long drain);
     void signInAgain();
     void signedIn(const std::string& token);
     void refused(const std::string& why);
@@ -167,6 +175,9 @@ private:
     void received(unsigned long generation, const std::string& text);
     void failed(unsigned long generation, const platform::NetError& error);
     void closed(unsigned long generation);
+    // Stores a received message under `loginName`; nothing for one without a sender.
+    static std::optional<ChatDetailInfo> storeMessage(
+        const platform::Json& frame, const std::string& loginName);
     void receivedMessage(const platform::Json& frame, const std::string& loginName);
     void receivedContacts(const platform::Json& frame, const std::string& loginName);
     void receivedNotice(const platform::Json& frame, const std::string& type);
@@ -187,9 +198,17 @@ private:
     unsigned long generation_ = 0;
     platform::TimerHandle xintiaoTimer_; // renewal
     platform::TimerHandle reconnectTimer_; // reconnection or a new sign-in
+    platform::TimerHandle drainTimer_; // the renewal's wait for the old connection
+    // The connection a renewal let go, writing what it was given; the next one
+    // opens once it is over, so frames never travel on two connections at once.
+    std::shared_ptr<platform::WebSocket> draining_;
+    unsigned long drainGeneration_ = 0;
     double reconnectDelay_ = kFirstReconnectDelay;
     bool loggedIn_ = false;
     std::string sessionUser_; // whom the session signs in as; empty: only a set token
+    // The "login_name" the current connection was opened under: its frames are
+    // that user's, whoever the phone's user is by the time they arrive.
+    std::string connectionLogin_;
     unsigned long signInGeneration_ = 0;
     bool refusalShown_ = false;
 };

@@ -3,6 +3,7 @@
 #include "clients/classspace/UnreadCountSync.h"
 
 #include "core/Global.h"
+#include "core/LearningPartnerMarks.h"
 #include "core/ImageUtility.h"
 #include "core/LoginerUtil.h"
 #include "core/ServerConfig.h"
@@ -127,12 +128,11 @@ void AlbumClient::synchroniseCounts(const Json& reply)
             defaults.setObject(unreadLastTakenKey(kind), unreadReplyValue(reply, kind));
         defaults.synchronize();
         unreadCopyIntoGlobal(reply);
-        Global& global = Global::shareInstance();
-        global.czbs_count = 1;
-        global.tgjy_count = 1;
-        global.qkt_count = 1;
         defaults.setBool(flag, true);
     }
+    // The learning entries' new-marks: those the login name has not opened yet,
+    // at the first sight of it and after every restart alike.
+    LearningPartnerMarks::restore(defaults.stringForKey("login_name"));
     // Growth: only a rise above the last count taken adds to the counter; a drop
     // changes nothing and keeps the higher count as the mark.
     for (const char* kind : kUnreadCountedKinds) {

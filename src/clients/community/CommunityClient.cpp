@@ -271,6 +271,14 @@ CommunityClient::Ptr CommunityClient::fetchClassDynamicWithType(const std::strin
         communityFeedReader(feed_type), std::move(done));
 }
 
+std::optional<std::string> CommunityClient::refusal(const Json& reply, const std::string& fallback)
+{
+    if (platform::jsonInt(reply, "result") == 1)
+        return std::nullopt;
+    const std::string desc = platform::jsonText(reply, "desc");
+    return desc.empty() ? fallback : desc;
+}
+
 CommunityClient::Ptr CommunityClient::addMood(
     const std::string& content, const std::optional<std::string>& class_id, Done<Json> done)
 {
@@ -319,6 +327,15 @@ CommunityClient::Ptr CommunityClient::getPhotoAlbumsClassPictureList(
     return signedCall<std::vector<ClassAlbumsPhoto>>("GET", "api/photo.get",
         {{"aid", std::to_string(albumId)}, {"pids", ""}, {"page", std::to_string(page)}},
         communityListReader<ClassAlbumsPhoto>(), std::move(done), {{"uid", userId()}});
+}
+
+CommunityClient::Ptr CommunityClient::getPhotoAlbumsPersonPictureList(
+    int albumId, int page, Done<std::vector<PersonAlbumsPhoto>> done)
+{
+    // The user id is signed, not sent.
+    return signedCall<std::vector<PersonAlbumsPhoto>>("GET", "api/photo.get",
+        {{"aid", std::to_string(albumId)}, {"pids", ""}, {"page", std::to_string(page)}},
+        communityListReader<PersonAlbumsPhoto>(), std::move(done), {{"uid", userId()}});
 }
 
 CommunityClient::Ptr CommunityClient::addPhotoAlbume(

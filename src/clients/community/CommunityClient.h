@@ -22,6 +22,7 @@
 #include "clients/community/CommunityUserInfo.h"
 #include "clients/community/FDModel.h"
 #include "clients/community/MoodCommentModel.h"
+#include "clients/community/PersonAlbumsPhoto.h"
 #include "clients/community/PersonPhotoGetAlbumsModel.h"
 #include "clients/community/PhotoCommentModel.h"
 #include "clients/community/PositionModel.h"
@@ -83,6 +84,9 @@ public:
         const std::string& count, Done<std::optional<std::vector<FDModel>>> done);
     Ptr fetchClassDynamicWithType(const std::string& type, const std::string& classid, int feed_type,
         const std::string& page, const std::string& count, Done<std::optional<std::vector<FDModel>>> done);
+    // What the platform said when it refused a write ("result" other than 1):
+    // its "desc", or `fallback` when it gave none; nothing when it took it.
+    static std::optional<std::string> refusal(const platform::Json& reply, const std::string& fallback);
     Ptr addMood(
         const std::string& content, const std::optional<std::string>& class_id, Done<platform::Json> done);
     Ptr addComment(const std::string& moodId, const std::string& content, const std::string& uid,
@@ -95,6 +99,8 @@ public:
     Ptr getPhotoAlbumsPersonFolderList(int page, Done<std::vector<PersonPhotoGetAlbumsModel>> done);
     // The photos of a class or personal album.
     Ptr getPhotoAlbumsClassPictureList(int albumId, int page, Done<std::vector<ClassAlbumsPhoto>> done);
+    // The same photo list read as `PersonAlbumsPhoto` records (integer ids, every key required).
+    Ptr getPhotoAlbumsPersonPictureList(int albumId, int page, Done<std::vector<PersonAlbumsPhoto>> done);
     Ptr addPhotoAlbume(const std::string& name, const std::string& description, Done<platform::Json> done);
     Ptr getPhotoComment(int photoId, Done<std::vector<PhotoCommentModel>> done);
     Ptr addPhotoComment(int photoId, const std::string& content, Done<platform::Json> done);

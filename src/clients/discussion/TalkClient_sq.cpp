@@ -2,7 +2,10 @@
 
 #include "clients/discussion/DiscussionUpload.h"
 #include "core/LoginerUtil.h"
+#include "core/QLNEncrypt.h"
 #include "core/ServerConfig.h"
+
+#include "platform/foundation/UserDefaults.h"
 
 namespace hs {
 
@@ -75,6 +78,27 @@ ServiceHttpClient::Ptr TalkClient_sq::forwardTalkCommentlist_sq(
         Command::service("getdiscussreforwardlist", talkPageFields(postId, msgId, pageCount)),
         ResultCheck::ResultIsOne, std::move(done),
         [](const platform::Json& reply) { return std::optional(TalkCommentList::fromForwardDict(reply)); });
+}
+
+std::string TalkClient_sq::forwardSignature(const std::string& accessToken, const std::string& content)
+{
+    // The secret stands between "v=1.0" and "content=".
+    return QLNEncrypt::QLNmd5("equip=iosequipSoftware=1equipVersion="
+        + ServerConfig::entry(ServerConfig::kRequestOrigin) + "access_token=" + accessToken + "v=1.0"
+        + ServerConfig::entry(ServerConfig::kPartnerClientSecret) + "content=" + content);
+}
+
+ServiceHttpClient::Ptr TalkClient_sq::forwardTalk(const std::string& content, Done<ResultMsg> done)
+{
+    const std::string token = platform::UserDefaults::standard().stringForKey("access_token_sq");
+    if (token.empty())
+        return failCall<ResultMsg>(std::move(done), "no partner community sign-in");
+    return call<ResultMsg>(
+        Command::plain("POST", ServerConfig::entry(ServerConfig::kTerminalPath),
+            {{"equip", "ios"}, {"equipSoftware", "1"},
+                {"equipVersion", ServerConfig::entry(ServerConfig::kRequestOrigin)}, {"access_token", token},
+                {"sig", forwardSignature(token, content)}, {"v", "1.0"}, {"content", content}}),
+        ResultCheck::ResultIsOne, std::move(done));
 }
 
 ServiceHttpClient::Ptr TalkClient_sq::talkUploadPic(const platform::ImagePtr& picture, Done<platform::Json> done)

@@ -36,12 +36,18 @@ public:
     Ptr talkAdd_sq(const std::string& content, const std::string& picName, const std::string& originalId,
         Done<ResultMsg> done);
     // "adddiscusscomment"; `isForward` marks the remark of a forward.
-    Ptr talkCommentAdd_sq(const std::string& content, const std::string& talkId, bool isForward,
-        Done<ResultMsg> done);
+    Ptr talkCommentAdd_sq(
+        const std::string& content, const std::string& talkId, bool isForward, Done<ResultMsg> done);
     // "getdiscusscommentlist" of post `postId` from comment `msgId` on (0: newest).
     Ptr talkCommentlist_sq(long long postId, long long msgId, int pageCount, Done<TalkCommentList> done);
     // "getdiscussreforwardlist": the posts that forwarded `postId`.
-    Ptr forwardTalkCommentlist_sq(long long postId, long long msgId, int pageCount, Done<TalkCommentList> done);
+    Ptr forwardTalkCommentlist_sq(
+        long long postId, long long msgId, int pageCount, Done<TalkCommentList> done);
+    // Forwards `content` under the partner community sign-in ("access_token_sq"):
+    // a form signed with the partner client secret instead of the envelope.
+    Ptr forwardTalk(const std::string& content, Done<ResultMsg> done);
+    // The "sig" of a forward: upper-case MD5 of the fields and the secret.
+    static std::string forwardSignature(const std::string& accessToken, const std::string& content);
     // "discusspic" without a class: the reply's JSON (null when it is none).
     Ptr talkUploadPic(const platform::ImagePtr& picture, Done<platform::Json> done);
 

@@ -2,6 +2,7 @@
 
 #include "core/Global.h"
 #include "core/LoginerUtil.h"
+#include "core/UserScoped.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/UserDefaults.h"
 
@@ -33,8 +34,25 @@ std::string* unreadCounter(const std::string& name)
 
 // `guard` holds the last message that lowered (or tried to); the id list holds
 // every message that lowered once, so reopening one never lowers again.
+// The guards and the id list are the signed-in user's: another user who
+// signs in on the phone starts with none, so their own unread messages lower
+// their counts even when the ids match the last user's.
+void forgetCountedOfAnotherUser()
+{
+    Global& global = Global::shareInstance();
+    const std::string user = UserScope::currentUser();
+    if (global.countedFor == user)
+        return;
+    global.countedFor = user;
+    global.checkIdArray.clear();
+    global.checkcheckId.clear();
+    global.checkcheckIdone.clear();
+    global.checkcheckIdonedone.clear();
+}
+
 bool lowerUnread(const std::string& counterName, std::string& guard, const std::string& msgId)
 {
+    forgetCountedOfAnotherUser();
     if (platform::jsonInt(platform::Json(msgId)) == platform::jsonInt(platform::Json(guard)))
         return false;
     guard = msgId;

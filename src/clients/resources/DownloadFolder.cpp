@@ -54,16 +54,11 @@ std::optional<std::string> DownloadFolder::safeComponent(const std::string& name
 std::optional<std::string> DownloadFolder::userFolder()
 {
     const std::string login = platform::UserDefaults::standard().stringForKey("login_name");
-    auto component = safeComponent(login);
-    if (!component)
-        return std::nullopt;
-    return root() + "/" + *component;
-}
-
-std::optional<std::string> DownloadFolder::exactUserFolder()
-{
-    const std::string login = platform::UserDefaults::standard().stringForKey("login_name");
-    if (login.empty() || login.find('/') != std::string::npos || login.find("..") != std::string::npos)
+    // Only a name that is one clean component as it stands: "." or ".." would be
+    // the download root or above it, and a name that cleaning changes (" .x")
+    // would share the folder of another login name ("x").
+    const auto component = safeComponent(login);
+    if (!component || *component != login || login == "." || login == "..")
         return std::nullopt;
     return root() + "/" + login;
 }

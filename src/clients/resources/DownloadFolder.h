@@ -16,11 +16,11 @@ public:
     // name may be is shortened with its extension kept; nothing when no
     // character is left.
     static std::optional<std::string> safeComponent(const std::string& name);
-    // The folder of the login name stored under "login_name"; nothing without one.
+    // The folder of the login name stored under "login_name", the one mapping
+    // that downloads are written through and emptied through: nothing without a
+    // name, for "." and "..", and for a name that is no clean component as it
+    // stands (a "/", a control character, leading dots or blanks, too long).
     static std::optional<std::string> userFolder();
-    // The folder of the login name as it is stored, for deleting in it: nothing
-    // for an empty name or one holding "/" or "..", which could leave the folder.
-    static std::optional<std::string> exactUserFolder();
     // Deletes what lies in `folder` (when it is one), leaving the folder; failures are ignored.
     static void emptyFolder(const std::string& folder);
     // The file of `resourceName` in the user's folder; nothing without a login

@@ -1,5 +1,7 @@
 #include "clients/resources/StudyResClient.h"
 
+#include "core/LoginerUtil.h"
+
 #include "core/ServerConfig.h"
 #include "platform/foundation/FileSystem.h"
 #include "platform/foundation/Json.h"
@@ -106,7 +108,8 @@ ServiceHttpClient::Ptr StudyResClient::uploadfile(const std::string& folderId, c
     }
     auto& defaults = platform::UserDefaults::standard();
     platform::MultipartFormData form(platform::MultipartFormData::randomBoundary());
-    form.appendField("access_token", defaults.stringForKey(kTokenKey));
+    // The partner token lives in the credential store, where the community sign-in puts it.
+    form.appendField("access_token", LoginerUtil::secretForKey(kTokenKey).value_or(""));
     form.appendField("v", "1.0");
     form.appendField("user_id", defaults.stringForKey("id"));
     form.appendField("folder_id", folderId);

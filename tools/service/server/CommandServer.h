@@ -63,6 +63,11 @@ void addSchoolNewsCommands(CommandServer& server);
 void addCommunityAlbumCommands(CommandServer& server);
 // The class discussion: posts, forwards, comments and pictures (DiscussionCommands.cpp).
 void addDiscussionCommands(CommandServer& server);
+// Whether a terminal request is a forward signed under the partner community
+// sign-in ("sig" and no envelope), and its answer: the content posted in the
+// user's first class (DiscussionCommands.cpp).
+bool isSignedDiscussForward(const ServiceRequest& request);
+ServiceReply discussSignedForward(ServiceContext& context, const ServiceRequest& request);
 void addUserCentreCommands(CommandServer& server);
 
 } // namespace hs::service

@@ -5,7 +5,10 @@
 // must be one its writer uploaded.
 #include "server/CommandServer.h"
 
+#include "core/ServerConfig.h"
+
 #include <nlohmann/json.hpp>
+#include <openssl/crypto.h>
 
 #include <limits>
 
@@ -241,6 +244,42 @@ Json discussPicture(ServiceContext& context, const CommandCall& call)
 }
 
 } // namespace
+
+bool isSignedDiscussForward(const ServiceRequest& request)
+{
+    return request.method == "POST" && request.field("commandtype").empty() && !request.field("sig").empty();
+}
+
+ServiceReply discussSignedForward(ServiceContext& context, const ServiceRequest& request)
+{
+    const std::string token = request.field("access_token");
+    const std::string content = request.field("content");
+    const std::string signing = "equip=" + request.field("equip")
+        + "equipSoftware=" + request.field("equipSoftware") + "equipVersion=" + request.field("equipVersion")
+        + "access_token=" + token + "v=" + request.field("v")
+        + ServerConfig::entry(ServerConfig::kPartnerClientSecret) + "content=" + content;
+    const std::string expected = upperMd5(signing);
+    const std::string sent = request.field("sig");
+    if (sent.size() != expected.size() || CRYPTO_memcmp(sent.data(), expected.data(), sent.size()) != 0)
+        return ServiceReply::json(discussRefused("签名错误"));
+    const auto me = context.store.tokenSubject(token, "partner");
+    if (!me)
+        return ServiceReply::json(discussRefused("token过期,请重新登录"));
+    if (auto refusal = discussTextRefusal(content))
+        return ServiceReply::json(discussRefused(*refusal));
+    const auto clazz = context.store.queryOne(
+        "SELECT class_id FROM (SELECT class_id FROM teaching WHERE user_id = ?1 "
+        "UNION SELECT class_id FROM children WHERE parent_id = ?1 "
+        "UNION SELECT class_id FROM users WHERE id = ?1 AND class_id > 0) ORDER BY class_id LIMIT 1",
+        {*me});
+    if (!clazz)
+        return ServiceReply::json(discussRefused("不是任何班级的成员"));
+    const bool ok = context.store.update(
+        "INSERT INTO discuss_posts(class_id, user_id, content, picture, o_id, origin, sent_at) "
+        "VALUES(?, ?, ?, '', 0, ?, ?)",
+        {number(*clazz, 0), *me, content, std::string("a03"), serviceNow()});
+    return ServiceReply::json(ok ? Json{{"result", 1}, {"desc", "转发成功"}} : discussRefused("转发失败"));
+}
 
 void addDiscussionCommands(CommandServer& server)
 {

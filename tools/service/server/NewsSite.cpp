@@ -94,7 +94,8 @@ ServiceReply newsArticlePage(ServiceContext& context, const ServiceRequest& requ
     html += "<h3>" + HtmlText::escape(text(*row, 0)) + "</h3><div class=\"time\">"
         + HtmlText::escape(text(*row, 1)) + "</div>";
     if (!text(*row, 3).empty())
-        html += "<p><img width=\"280\" src=\"/files/pictures/" + HtmlText::escape(text(*row, 3)) + "\"></p>";
+        // As wide as the text column (the screen less the body's margins): no lopsided gap.
+        html += "<p><img width=\"296\" src=\"/files/pictures/" + HtmlText::escape(text(*row, 3)) + "\"></p>";
     std::string body = text(*row, 2);
     for (size_t at = body.find("&nbsp;"); at != std::string::npos; at = body.find("&nbsp;", at + 1))
         body.replace(at, 6, " ");

@@ -226,9 +226,15 @@ ServiceReply handlePartner(ServiceContext& context, const ServiceRequest& reques
     if (request.path == "/jy_module/tour/index.php")
         return ServiceReply::bytes(
             "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>生活气象</title></head>"
-            "<body><h2>生活气象</h2><p>今天 晴 18℃ ~ 26℃</p><p>明天 多云 17℃ ~ 24℃</p>"
+            // Degrees as "°C": the client's font has no glyph for the one-character "℃".
+            "<body><h2>生活气象</h2><p>今天 晴 18°C ~ 26°C</p><p>明天 多云 17°C ~ 24°C</p>"
             "</body></html>",
             "text/html; charset=utf-8", 200);
+    // The growth-helper partner's member centre, shown without sign-on.
+    if (request.path == "/wap/h6/member/index.do" && request.field("action") == "index")
+        return partnerPage("成长帮手",
+            "<p>会员中心</p><p>登录成长帮手,查看会员权益与学习记录。</p>"
+            "<p>1000万家庭信赖的家庭教育神器。</p>");
     if (auto page = partnerSignOn(context, request))
         return *page;
     if (request.path != "/api/account.getLoggedInUser")

@@ -122,7 +122,8 @@ bool StandInService::startServers(const ServiceOptions& options, std::string& er
     std::map<std::string, std::shared_ptr<Site>> sites;
     sites["terminal"] = site("terminal", [terminal, context](const ServiceRequest& request) {
         if (request.path == std::string(kTerminalPath) + "/terminal.do")
-            return terminal->handle(request);
+            return isSignedDiscussForward(request) ? discussSignedForward(*context, request)
+                                                   : terminal->handle(request);
         return serveFile(*context, request);
     });
     sites["terminal"]->slow = [terminal](const ServiceRequest& request) { return terminal->isSlow(request); };

@@ -398,7 +398,11 @@ void addTerminalCommands(CommandServer& server)
         if (picture)
             context.store.update("INSERT INTO report_pictures(report_id, path) VALUES(?, ?)",
                 {report, storeUpload(context, "pictures", *picture, ".jpg")});
-        return {{"result", 1}, {"desc", "举报成功"}};
+        // A report names what it reports ("<kind>:<id>"); anything else is feedback.
+        const size_t colon = content.find(':');
+        const bool reported = colon != std::string::npos && colon > 0 && colon + 1 < content.size()
+            && content.find_first_not_of("0123456789", colon + 1) == std::string::npos;
+        return {{"result", 1}, {"desc", reported ? "举报成功" : "感谢您的反馈"}};
     });
 }
 

@@ -1,0 +1,122 @@
+// The older shell's chat banner ("ShowNotifition") answered by the pages that
+// listen for it: while such a page is on screen the older chat screen comes
+// over it in a stack of its own; a page that has left the screen is silent.
+#include "ShellFixture.h"
+
+#include "account/PasswordSetViewController.h"
+#include "addressbook/TableViewController.h"
+#include "chat/ChatViewController.h"
+#include "classspace/AlbumCommentViewController.h"
+#include "classspace/AlbumDetailViewController.h"
+#include "classspace/AlbumViewController.h"
+#include "familyschool/ContactViewController.h"
+#include "familyschool/FamilySchoolViewController.h"
+#include "familyschool/MutableSelectViewController.h"
+#include "familyschool/NewSmsViewController.h"
+#include "familyschool/OfficeMessageViewController.h"
+#include "familyschool/SMSDetailViewController.h"
+#include "familyschool/SearchViewController.h"
+#include "settings/InfoSetViewController.h"
+#include "support/HostileReplies.h"
+#include "widgets/BGPhoViewController.h"
+
+#include "platform/foundation/NotificationCenter.h"
+
+#include <functional>
+
+using namespace hs;
+using namespace platform;
+
+namespace {
+
+class ChatBannerAnswersTest : public ShellTest {
+protected:
+    static void tapBanner() { NotificationCenter::defaultCenter().post("ShowNotifition"); }
+
+    // The chat screen in front, the root of a stack of its own, or a failure.
+    ::testing::AssertionResult chatInFront(UiDriver& ui)
+    {
+        auto chat = ui.topScreenAs<ChatViewController>();
+        if (!chat)
+            return ::testing::AssertionFailure() << "in front: " << ui.topScreen()->className();
+        if (!chat->navigationController() || chat->navigationController()->viewControllers().front() != chat)
+            return ::testing::AssertionFailure() << "the chat is not the root of a stack of its own";
+        return ::testing::AssertionSuccess();
+    }
+};
+
+struct ListeningPage {
+    const char* name;
+    std::function<ViewController::Ptr()> make;
+};
+
+} // namespace
+
+TEST_F(ChatBannerAnswersTest, EachListeningPageAnswersWhileOnScreenOnly)
+{
+    const std::vector<ListeningPage> pages = {
+        {"timetable", [] { return std::make_shared<hs::TableViewController>(); }},
+        {"password", [] { return std::make_shared<PasswordSetViewController>(); }},
+        {"inbox refresh setting", [] { return std::make_shared<InfoSetViewController>(); }},
+        {"single picture", [] { return std::make_shared<BGPhoViewController>(); }},
+        {"compose",
+            [] {
+                return std::make_shared<NewSmsViewController>(NewSmsViewController::Mode::New, std::nullopt);
+            }},
+        {"recipients", [] { return std::make_shared<ContactViewController>(); }},
+        {"multiple selection",
+            [] { return std::make_shared<MutableSelectViewController>(std::vector<std::string>{}); }},
+        {"message box", [] { return std::make_shared<FamilySchoolViewController>(); }},
+        {"office box", [] { return std::make_shared<OfficeMessageViewController>(); }},
+        {"search", [] { return std::make_shared<SearchViewController>(); }},
+        {"album grid", [] { return std::make_shared<AlbumViewController>(); }},
+        {"photo grid", [] { return std::make_shared<AlbumDetailViewController>(); }},
+        {"photo comments", [] { return std::make_shared<AlbumCommentViewController>(); }},
+    };
+    for (const ListeningPage& page : pages) {
+        SCOPED_TRACE(page.name);
+        auto screen = page.make();
+        UiDriver ui = show(screen);
+        ASSERT_TRUE(testsupport::settleRequests());
+        ui.finishAnimations();
+        while (ui.topAlert())
+            ui.answerAlert(0);
+        tapBanner();
+        ui.finishAnimations();
+        ASSERT_TRUE(chatInFront(ui));
+        ui.topScreen()->navigationController()->dismissViewController(false);
+        ui.finishAnimations();
+
+        // Covered by another page, it leaves the banner to the page in front.
+        auto cover = std::make_shared<ViewController>();
+        navigation->pushViewController(cover, false);
+        ui.finishAnimations();
+        tapBanner();
+        ui.finishAnimations();
+        EXPECT_EQ(ui.topScreen(), cover);
+    }
+}
+
+TEST_F(ChatBannerAnswersTest, TheMessageDetailListensFromItsCreationUntilItFirstLeaves)
+{
+    auto root = std::make_shared<ViewController>();
+    UiDriver ui = show(root);
+    auto detail = std::make_shared<SMSDetailViewController>();
+    navigation->pushViewController(detail, false);
+    ui.finishAnimations();
+    tapBanner();
+    ui.finishAnimations();
+    ASSERT_TRUE(chatInFront(ui));
+    ui.topScreen()->navigationController()->dismissViewController(false);
+    ui.finishAnimations();
+    // Covered once, it no longer listens, also when it is in front again.
+    auto cover = std::make_shared<ViewController>();
+    navigation->pushViewController(cover, false);
+    ui.finishAnimations();
+    navigation->popViewController(false);
+    ui.finishAnimations();
+    ASSERT_EQ(ui.topScreen(), detail);
+    tapBanner();
+    ui.finishAnimations();
+    EXPECT_EQ(ui.topScreen(), detail);
+}
