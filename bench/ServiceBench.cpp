@@ -1,8 +1,9 @@
 // The stand-in service on loopback: terminal command round trips per second with
 // 1, 8 and 64 concurrent clients (each with its own keep-alive connection); the
 // same reads while 64 other clients sign in over and over (reads per second and
-// the 99th percentile of a read's latency); and the service's resident memory
-// after 10,000 stored messages. It runs the real service program (next to this
+// the 99th percentile of a read's latency); the service's resident memory
+// after 10,000 stored messages; and its peak resident size under the memory
+// floods of a hostile client (MemoryUnderFloods). It runs the real service program (next to this
 // one in the build) on a fresh data folder.
 #include "core/QLNEncrypt.h"
 #include "core/ServiceEnvelope.h"
@@ -45,6 +46,7 @@ namespace {
 struct Service {
     pid_t pid = -1;
     int port = 0;
+    int filesPort = 0;
     std::string data;
 };
 
@@ -72,8 +74,9 @@ bool startService()
     const std::string program
         = given && *given ? std::string(given) : selfFolder() + "/../tools/service/homeschool-service";
     const std::string entries = s.data + "-client.conf";
-    const char* argv[]
-        = {program.c_str(), "--data", s.data.c_str(), "--entries-out", entries.c_str(), "--quiet", nullptr};
+    // No write rate: the memory figure stores 10,000 messages of one teacher at once.
+    const char* argv[] = {program.c_str(), "--data", s.data.c_str(), "--entries-out", entries.c_str(),
+        "--quiet", "--writes-per-second", "0", nullptr};
     int out[2];
     if (pipe(out) != 0)
         return false;
@@ -81,7 +84,10 @@ bool startService()
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, out[1], 1);
     posix_spawn_file_actions_addclose(&actions, out[0]);
-    if (posix_spawn(&s.pid, program.c_str(), &actions, nullptr, const_cast<char**>(argv), environ) != 0) {
+    const int spawned
+        = posix_spawn(&s.pid, program.c_str(), &actions, nullptr, const_cast<char**>(argv), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {
         std::fprintf(stderr, "cannot start %s\n", program.c_str());
         return false;
     }
@@ -96,6 +102,9 @@ bool startService()
     if (at == std::string::npos)
         return false;
     s.port = std::atoi(text.c_str() + at + std::strlen("kTerminalBaseURL=http://127.0.0.1:"));
+    const size_t files = text.find("kNewsBaseURL=http://127.0.0.1:");
+    if (files != std::string::npos)
+        s.filesPort = std::atoi(text.c_str() + files + std::strlen("kNewsBaseURL=http://127.0.0.1:"));
     return true;
 }
 
@@ -114,6 +123,21 @@ long residentKilobytes(pid_t pid)
         if (line.rfind("VmRSS:", 0) == 0)
             return std::atol(line.c_str() + 6);
     return -1;
+}
+
+// The service's peak resident size (VmHWM); resetPeak() starts a new peak at the present size.
+long peakKilobytes(pid_t pid)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::atol(line.c_str() + 6);
+    return -1;
+}
+
+void resetPeak(pid_t pid)
+{
+    std::ofstream("/proc/" + std::to_string(pid) + "/clear_refs") << "5";
 }
 
 // One client: a keep-alive connection posting terminal commands.
@@ -296,6 +320,58 @@ void MemoryAfterStoredMessages()
     std::printf("service memory: %ld KiB before, %ld KiB after %d stored messages\n", before, after, stored);
 }
 
+// Peaks of the service's resident size under the floods a hostile client tried:
+// eight unauthenticated 8 MB form bodies (of many small fields, then of one field),
+// and 250 downloads of an 8 MB file that are never read. Each flood's connections
+// stay open until its peak is read.
+void MemoryUnderFloods()
+{
+    asio::io_context context;
+    auto connect = [&](int port) {
+        auto socket = std::make_unique<asio::ip::tcp::socket>(context);
+        socket->connect({asio::ip::make_address("127.0.0.1"), static_cast<unsigned short>(port)});
+        return socket;
+    };
+    auto flood = [&](const char* what, int port, int count, const std::string& request, bool answered) {
+        resetPeak(service().pid);
+        const long start = peakKilobytes(service().pid);
+        std::vector<std::unique_ptr<asio::ip::tcp::socket>> held;
+        for (int i = 0; i < count; ++i) {
+            held.push_back(connect(port));
+            asio::write(*held.back(), asio::buffer(request));
+        }
+        if (answered)
+            for (auto& socket : held) {
+                beast::flat_buffer buffer;
+                http::response<http::string_body> response;
+                beast::error_code ignored;
+                http::read(*socket, buffer, response, ignored);
+            }
+        else
+            std::this_thread::sleep_for(std::chrono::seconds(2)); // the service fills the sockets it can
+        std::printf(
+            "service peak under %s: %ld KiB (from %ld KiB)\n", what, peakKilobytes(service().pid), start);
+    };
+    const size_t body = 8 * 1024 * 1024 - 64;
+    auto form = [&](const std::string& text) {
+        return "POST /rariro/terminal/terminal.do HTTP/1.1\r\nHost: x\r\nContent-Type: "
+               "application/x-www-form-urlencoded\r\nContent-Length: "
+            + std::to_string(text.size()) + "\r\n\r\n" + text;
+    };
+    std::string fields;
+    while (fields.size() + 4 <= body)
+        fields += "a=1&";
+    flood("8 form bodies of 2 million fields", service().port, 8, form(fields), true);
+    flood("8 form bodies of one 8 MB field", service().port, 8,
+        form("commandtype=login2&origin=x&extend=00&password=" + std::string(body - 48, 'p')), true);
+
+    const std::string big = service().data + "/files/downloads/flood.bin";
+    platform::FileSystem::writeAtomically(big, std::string(8 * 1024 * 1024, 'd'), 0644);
+    if (service().filesPort > 0)
+        flood("250 unread 8 MB downloads", service().filesPort, 250,
+            "GET /files/downloads/flood.bin HTTP/1.1\r\nHost: x\r\n\r\n", false);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -305,6 +381,7 @@ int main(int argc, char** argv)
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     MemoryAfterStoredMessages();
+    MemoryUnderFloods();
     stopService();
     benchmark::Shutdown();
     return 0;

@@ -105,6 +105,10 @@ void ScrollView::setContentInset(const EdgeInsets& inset)
         Point o = contentOffset(), rest = clampToRest(o);
         if (!samePoint(o, rest))
             setContentOffset(rest);
+    } else if (!tracking_ && !dragging_ && motion_ == Motion::Glide) {
+        // A glide back to rest (a released pull) ends where the new insets let
+        // it rest: a header closed while the content still moves toward it.
+        glideTo_ = clampToRest(glideTo_);
     }
 }
 

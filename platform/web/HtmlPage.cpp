@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 namespace platform {
@@ -555,6 +556,51 @@ public:
     {
         language = "zh";
         culture = "CN";
+    }
+
+    // A zero-width space (U+200B) is a place where a line may break, as in
+    // browsers: the text is split there and each part split as usual. A closing
+    // mark ("。", ",") joins the word before it, so no line starts with one.
+    void split_text(const char* text, const std::function<void(const litehtml::tchar_t*)>& on_word,
+        const std::function<void(const litehtml::tchar_t*)>& on_space) override
+    {
+        static constexpr std::string_view kZeroWidthSpace = "\xE2\x80\x8B";
+        std::string pending;
+        auto flush = [&] {
+            if (!pending.empty())
+                on_word(pending.c_str());
+            pending.clear();
+        };
+        auto word = [&](const litehtml::tchar_t* w) {
+            if (pending.empty() || !startsWithClosingMark(w))
+                flush();
+            pending += w;
+        };
+        auto space = [&](const litehtml::tchar_t* s) {
+            flush();
+            on_space(s);
+        };
+        const std::string_view all(text);
+        size_t from = 0;
+        while (from <= all.size()) {
+            const size_t at = std::min(all.find(kZeroWidthSpace, from), all.size());
+            if (at > from) {
+                const std::string part(all.substr(from, at - from));
+                litehtml::document_container::split_text(part.c_str(), word, space);
+            }
+            flush();
+            from = at + kZeroWidthSpace.size();
+        }
+    }
+
+    static bool startsWithClosingMark(std::string_view text)
+    {
+        static constexpr std::string_view kMarks[] = {"。", "，", "、", "；", "：", "？", "！", "）", "」", "』", "》",
+            "〉", "】", "”", "’", "．", ".", ",", ";", ":", "!", "?", ")"};
+        for (std::string_view mark : kMarks)
+            if (text.substr(0, mark.size()) == mark)
+                return true;
+        return false;
     }
 
 private:

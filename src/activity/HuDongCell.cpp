@@ -18,6 +18,7 @@ HuDongCell::HuDongCell()
     setSelectionStyle(platform::TableViewCellSelectionStyle::Gray);
     imageIV = std::make_shared<platform::ImageView>(Rect(10, 10, 70, 70));
     imageIV->setClipsToBounds(true);
+    imageIV->setContentMode(platform::ContentMode::ScaleAspectFill);
     titleLabel = std::make_shared<platform::Label>(Rect(92, 18, 218, 22));
     titleLabel->setFont(platform::Font::boldSystemFont(15));
     titleLabel->setTextColor(ColorHelper::colorWithHex(0x333333));

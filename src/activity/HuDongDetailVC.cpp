@@ -1,6 +1,7 @@
 #include "activity/HuDongDetailVC.h"
 
 #include "clients/activity/HuoDongClient_sq.h"
+#include "clients/chat/RecorderManager.h"
 #include "core/DocumentPath.h"
 #include "core/Global.h"
 #include "platform/audio/AudioRecorder.h"
@@ -12,6 +13,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/WallClock.h"
+#include "platform/ui/AlertView.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Keyboard.h"
@@ -306,10 +308,14 @@ void HuDongDetailVC::beginRecord()
     fileName_ = freshClipName(platform::WallClock::now(), localClips_);
     recorder_ = std::make_unique<platform::AudioRecorder>(
         DocumentPath::documentPathWith(fileName_), platform::PcmFormat{8000, 1});
-    // A recorder that cannot write or hear records nothing; the bubble still comes.
-    if (recorder_->prepareToRecord()) {
-        recorder_->setMeteringEnabled(true);
-        recorder_->record();
+    // Without a microphone (or a file to write) nothing is recorded: the user is
+    // told, as the chat screen tells, and the release adds no empty bubble.
+    recorder_->setMeteringEnabled(true);
+    if (!recorder_->prepareToRecord() || !recorder_->record()) {
+        recorder_.reset();
+        platform::FileSystem::remove(DocumentPath::documentPathWith(fileName_));
+        recording_ = false;
+        platform::AlertView::show("提示", RecorderManager::kFailureMessage, "确定");
     }
 }
 

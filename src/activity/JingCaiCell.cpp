@@ -17,6 +17,7 @@ JingCaiCell::JingCaiCell()
     setFrame(Rect(0, 0, 320, 90));
     iconIV = std::make_shared<platform::ImageView>(Rect(10, 10, 90, 70));
     iconIV->setClipsToBounds(true);
+    iconIV->setContentMode(platform::ContentMode::ScaleAspectFill);
     titleLabel = std::make_shared<platform::Label>(Rect(110, 10, 200, 22));
     titleLabel->setFont(platform::Font::boldSystemFont(15));
     titleLabel->setTextColor(ColorHelper::colorWithHex(0x333333));

@@ -53,6 +53,7 @@ JingCaiShunJianCell::JingCaiShunJianCell()
     contentLabel = momentLabel(Rect(kMomentBubbleX + 25, 54, kMomentTextMaxWidth, 30), 14, ColorHelper::colorWithHex(0x333333));
     capIV = std::make_shared<platform::ImageView>(Rect(60, 92, 200, 140));
     capIV->setClipsToBounds(true);
+    capIV->setContentMode(platform::ContentMode::ScaleAspectFill);
     capButton = std::make_shared<platform::Button>(capIV->frame());
     capButton->addTarget(this, &JingCaiShunJianCell::capBtnDown, platform::ControlEvent::TouchUpInside);
     dianZanButton = momentButton(Rect(160, 238, 24, 24), "jcsj_zan.png");

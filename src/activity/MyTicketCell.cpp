@@ -17,6 +17,7 @@ MyTicketCell::MyTicketCell()
     setFrame(Rect(0, 0, 320, 92));
     imageVC = std::make_shared<platform::ImageView>(Rect(10, 10, 96, 72));
     imageVC->setClipsToBounds(true);
+    imageVC->setContentMode(platform::ContentMode::ScaleAspectFill);
     imageVC->setImage(platform::Image::named(kPlaceholderImage));
     titleLabel = std::make_shared<platform::Label>(Rect(116, 12, 194, 20));
     titleLabel->setFont(platform::Font::boldSystemFont(15));

@@ -60,6 +60,7 @@ QiangPiaoCell::QiangPiaoCell()
     setFrame(Rect(0, 0, 320, 84));
     iconIV = std::make_shared<platform::ImageView>(Rect(10, 10, 86, 64));
     iconIV->setClipsToBounds(true);
+    iconIV->setContentMode(platform::ContentMode::ScaleAspectFill);
     iconIV->setImage(platform::Image::named(kPlaceholderImage));
     titleLabel = qiangPiaoLabel(Rect(104, 8, 150, 20), 15, 0x333333);
     timeLabel = qiangPiaoLabel(Rect(104, 30, 150, 16), 12, 0x888888);

@@ -70,6 +70,8 @@ void ZuoPingDetailBase::viewDidLoad()
     contentView_->layer().borderWidth = 1;
     contentView_->layer().borderColor = platform::Color::lightGray();
     iconIV_ = std::make_shared<platform::ImageView>(Rect((width - 200) / 2, 12, 200, 150));
+    // The whole work, fitted: never stretched out of its proportions.
+    iconIV_->setContentMode(platform::ContentMode::ScaleAspectFit);
     iconIV_->setImage(platform::Image::named("app_stub_image.png"));
     contentView_->addSubview(iconIV_);
     for (size_t i = 0; i < labels_.size(); ++i) {

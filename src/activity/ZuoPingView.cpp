@@ -40,6 +40,8 @@ ZuoPingView::ZuoPingView(const WorkInfo_sq& info)
     layer().cornerRadius = 2;
 
     imageView_ = std::make_shared<platform::ImageView>(Rect(32, 8, 81, 79));
+    imageView_->setContentMode(platform::ContentMode::ScaleAspectFill);
+    imageView_->setClipsToBounds(true);
     const HuoDongValue& picture = info.m_strWorkImage;
     const auto placeholder = platform::Image::named(kDefaultImage);
     if (picture.hasText() && picture.text().rfind("http", 0) == 0)

@@ -188,6 +188,7 @@ void AlbumsClassDetailViewController::openUploadPage(ImagePtr picture)
     upload->setType(0);
     upload->setEntity(entity_);
     upload->setAlbumName(title());
+    upload->setClassAlbum(type_ == 0);
     upload->setImage(std::move(picture));
     std::weak_ptr<AlbumsClassDetailViewController> weak = sharedAs<AlbumsClassDetailViewController>();
     upload->setUpdateblock([weak] {

@@ -19,7 +19,9 @@ ImageCollectionViewCell::ImageCollectionViewCell() : CollectionViewCell(kReuseId
     setBackgroundView(black);
     imageView_ = std::make_shared<ImageView>(bounds());
     imageView_->setBackgroundColor(Color::clear());
-    imageView_->setContentMode(ContentMode::ScaleToFill);
+    // Filled and cropped, never stretched out of its proportions.
+    imageView_->setContentMode(ContentMode::ScaleAspectFill);
+    imageView_->setClipsToBounds(true);
     contentView()->addSubview(imageView_);
     strip_ = std::make_shared<View>(Rect());
     strip_->setBackgroundColor(Color(0, 0, 0, 0.7));
@@ -44,7 +46,6 @@ void ImageCollectionViewCell::layoutSubviews()
 void ImageCollectionViewCell::configWithPhoto(const ClassAlbumsPhoto& photo)
 {
     RemoteImage::setImage(*imageView_, photo.url_tiny, Image::named(kPlaceholderImage));
-    imageView_->setContentMode(ContentMode::ScaleToFill);
     const bool captioned = !TextTrim::trimmed(photo.caption).empty();
     desc_->setText(captioned ? photo.caption : "");
     strip_->setHidden(!captioned);

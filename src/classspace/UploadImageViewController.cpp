@@ -12,6 +12,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Keyboard.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/ProgressHud.h"
 
@@ -73,6 +74,14 @@ void UploadImageViewController::viewDidLoad()
     textField_->setDelegate(self_.as<TextFieldDelegate>(this));
     view()->addSubview(textField_);
 
+    albumHint_ = std::make_shared<Label>(Rect(10, height - 50, width - 20, 36));
+    albumHint_->setFont(Font::systemFont(12));
+    albumHint_->setTextColor(Color::gray());
+    albumHint_->setNumberOfLines(2);
+    albumHint_->setAutoresizingMask(Autoresizing::FlexibleTopMargin);
+    view()->addSubview(albumHint_);
+    showAlbumHint();
+
     observe(Keyboard::kWillShowNotification, &UploadImageViewController::keyboardShow);
     observe(Keyboard::kWillHideNotification, &UploadImageViewController::keyboardHide);
 }
@@ -129,6 +138,17 @@ void UploadImageViewController::choose(const CommunityAlbumRecord& album)
     entity_ = album;
     folderTextField_->setText(kFolderPrefix + album.name);
     didChooseFolder_ = true;
+    // The chooser lists the personal albums.
+    classAlbum_ = false;
+    showAlbumHint();
+}
+
+void UploadImageViewController::showAlbumHint()
+{
+    // Type 1 looks up the personal albums; type 0 takes the opener's album.
+    const bool classAlbum = type_ == 0 && classAlbum_;
+    if (albumHint_)
+        albumHint_->setText(classAlbum ? kClassAlbumHint : kPersonalAlbumHint);
 }
 
 void UploadImageViewController::onSend()

@@ -5,7 +5,9 @@
 // personal albums, creating "新建相册" when there is none. The chooser button
 // opens the album chooser. A successful upload runs the opener's update action
 // and closes the page a second after "上传成功"; a failed one keeps picture,
-// caption and album and lets the user send again.
+// caption and album and lets the user send again. Under the caption the page
+// says who will see the photo: a class album's photo goes before the class (its
+// album and the class feed), a personal album's is the user's own.
 #include "clients/classspace/CommunityAlbumRecord.h"
 #include "core/RequestSlot.h"
 #include "screenkit/HuoDongBaseVC.h"
@@ -23,6 +25,7 @@
 namespace platform {
 class Button;
 class ImageView;
+class Label;
 struct Notification;
 } // namespace platform
 
@@ -35,6 +38,8 @@ public:
     static constexpr const char* kNewAlbumName = "新建相册";
     // A "done" message shows for a second and fades out.
     static constexpr double kMessageSeconds = 1.3;
+    static constexpr const char* kClassAlbumHint = "班级相册：全班的老师和家长都能看到";
+    static constexpr const char* kPersonalAlbumHint = "个人相册：只有自己能看到。要让全班看到，请在班级相册里上传";
 
     UploadImageViewController();
     ~UploadImageViewController() override;
@@ -46,6 +51,9 @@ public:
     void setEntity(std::optional<CommunityAlbumRecord> album) { entity_ = std::move(album); }
     const std::optional<CommunityAlbumRecord>& entity() const { return entity_; }
     void setAlbumName(const std::string& name) { albumName_ = name; }
+    // Whether the album fixed by the opener is a class album (else personal).
+    void setClassAlbum(bool classAlbum) { classAlbum_ = classAlbum; }
+    bool isClassAlbum() const { return classAlbum_; }
     // Runs once after a successful upload, before the page closes.
     void setUpdateblock(std::function<void()> block) { updateblock_ = std::move(block); }
 
@@ -61,6 +69,7 @@ public:
     const std::shared_ptr<platform::ImageView>& imageView() const { return imageView_; }
     const std::shared_ptr<platform::TextField>& folderTextField() const { return folderTextField_; }
     const std::shared_ptr<platform::TextField>& textField() const { return textField_; }
+    const std::shared_ptr<platform::Label>& albumHint() const { return albumHint_; }
     const std::shared_ptr<platform::Button>& sendButton() const { return writeButton_; }
     const std::shared_ptr<platform::Button>& chooseButton() const { return chooseButton_; }
     bool isSending() const { return upload_.isBusy(); }
@@ -73,6 +82,7 @@ private:
     void requestPersonalAlbums(bool mayCreate);
     void createAlbum();
     void uploadEnded(bool ok);
+    void showAlbumHint();
     void keyboardShow(const platform::Notification& notification);
     void keyboardHide(const platform::Notification& notification);
 
@@ -83,7 +93,9 @@ private:
     std::function<void()> updateblock_;
     std::vector<CommunityAlbumRecord> arrayList_;
     bool didChooseFolder_ = false;
+    bool classAlbum_ = false;
     std::shared_ptr<platform::ImageView> imageView_;
+    std::shared_ptr<platform::Label> albumHint_;
     std::shared_ptr<platform::TextField> folderTextField_;
     std::shared_ptr<platform::TextField> textField_;
     std::shared_ptr<platform::Button> writeButton_;

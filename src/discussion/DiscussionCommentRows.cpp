@@ -1,5 +1,6 @@
 #include "discussion/DiscussionCommentRows.h"
 
+#include "clients/discussion/DiscussionFields.h"
 #include "platform/ui/TableView.h"
 
 namespace hs {
@@ -13,7 +14,8 @@ std::shared_ptr<FamilySchoolCell> DiscussionCommentRows::body(
     body->setTag(row);
     body->setM_delegate(std::move(delegate));
     body->setTitleText(content.title);
-    body->setTimeText(content.time);
+    // The time as the posts show it: without the server's trailing ".0".
+    body->setTimeText(discussionTimeTrimmed(content.time, 2));
     body->setContentText(content.text);
     return body;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The rows of the discussion's comment lists: a FamilySchoolCell body (title,
-// time, text, "举报" reporting through its delegate with the row as tag) inside
-// a reused table cell.
+// time without the trailing ".0", text, "举报" reporting through its delegate
+// with the row as tag) inside a reused table cell.
 #include "platform/ui/TableViewCell.h"
 #include "widgets/FamilySchoolCell.h"
 

@@ -160,10 +160,15 @@ std::optional<std::string> DiscussionComposer::textToSend()
     view()->endEditing(true);
     std::string text = trimmed(textView_->text());
     if (text.empty()) {
-        AlertView::show("提示", kEmptyMessage, "确定");
+        emptyTextRefused();
         return std::nullopt;
     }
     return text;
+}
+
+void DiscussionComposer::emptyTextRefused()
+{
+    AlertView::show("提示", kEmptyMessage, "确定");
 }
 
 std::optional<std::string> DiscussionComposer::startSending(const std::string& overlayText)

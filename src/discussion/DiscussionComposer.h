@@ -60,8 +60,11 @@ protected:
     explicit DiscussionComposer(std::string draftKey);
     ~DiscussionComposer() override;
 
-    // The trimmed text, or nothing after the alert "内容不能为空".
+    // The trimmed text, or nothing after emptyTextRefused().
     std::optional<std::string> textToSend();
+    // Tells that an empty text is not sent: the alert "内容不能为空" unless a
+    // composer says it its own way.
+    virtual void emptyTextRefused();
     // The text to send with the button off and the overlay shown, or nothing
     // (a request runs, or the text is empty).
     std::optional<std::string> startSending(const std::string& overlayText = "");

@@ -57,6 +57,11 @@ void TalkAddViewController::viewDidLoad()
     }
 }
 
+void TalkAddViewController::emptyTextRefused()
+{
+    OverlayHudHelper::showMsg(kEmptyToast, *view());
+}
+
 std::shared_ptr<TextView> TalkAddViewController::makeTextView(const Rect& frame)
 {
     auto editor = std::make_shared<RichTextView>(frame);

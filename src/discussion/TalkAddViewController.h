@@ -5,7 +5,8 @@
 // 140 units. It edits rich text: an emoticon goes in at the cursor and shows as
 // its picture, and deleting removes a whole emoticon code. A picked picture is uploaded at once and shown
 // once the service kept it; the post then names it. A sent post shows "发送信息成功" and closes 1.5 s later;
-// a refusal shows the service's description and keeps the text.
+// a refusal shows the service's description and keeps the text; an empty text
+// is told by the toast "发送内容不能为空".
 #include "discussion/TwitterVC.h"
 
 #include <string>
@@ -20,6 +21,7 @@ class TalkAddViewController : public TwitterVC {
 public:
     static constexpr const char* kPrefillKey = "o_id";
     static constexpr double kCloseDelay = 1.5;
+    static constexpr const char* kEmptyToast = "发送内容不能为空";
 
     // `o_topicid`: the post forwarded; a new post unless its value is above 0.
     explicit TalkAddViewController(std::string o_topicid = "");
@@ -45,6 +47,8 @@ public:
 
 protected:
     std::shared_ptr<platform::TextView> makeTextView(const platform::Rect& frame) override;
+    // The toast "发送内容不能为空" in place of the alert.
+    void emptyTextRefused() override;
 
 private:
     void uploaded(const platform::ImagePtr& picture, const platform::Json& reply);

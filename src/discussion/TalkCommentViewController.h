@@ -37,6 +37,8 @@ public:
 
     void viewDidLoad() override;
     double heightForRowAtIndexPath(platform::TableView&, const platform::IndexPath& path) override;
+    // Dragged past the end with "点击加载更多" shown: the next fifteen.
+    void triggerLoadMore() override { loadMoreByRow(); }
 
     // "新建": the comment composer of this post.
     void newCommit();

@@ -16,8 +16,11 @@
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/RemoteImage.h"
 #include "platform/ui/ScrollView.h"
+#include "platform/ui/TapGestureRecognizer.h"
 #include "platform/web/WebView.h"
 #include "widgets/OverlayHudHelper.h"
+#include "widgets/VistaPhoto.h"
+#include "widgets/VistaPhotoBrowser.h"
 
 #include <limits>
 
@@ -29,6 +32,7 @@ namespace {
 
 constexpr double kTalkDetailX = 22;
 constexpr double kTalkDetailWidth = 280;
+constexpr double kDetailPictureGap = 5;
 
 } // namespace
 
@@ -84,6 +88,8 @@ void TalkDetailStatusVC::gotoShow()
     label_->loadHTMLString(msg_.m_strHtmlMessage, TalkText::baseURL());
     for (const View::Ptr& item : std::initializer_list<View::Ptr>{avatarImageV_, twitterNameLB_, timeLB_, label_})
         scroll_->addSubview(item);
+    if ((contentImageV_ = picture(msg_.m_strImageUrl)))
+        scroll_->addSubview(contentImageV_);
 
     if (msg_.isForward()) {
         reView_ = std::make_shared<View>(Rect(kTalkDetailX, 0, kTalkDetailWidth, msg_.m_oContentHeight + 34));
@@ -100,6 +106,13 @@ void TalkDetailStatusVC::gotoShow()
         text->loadHTMLString(msg_.m_strO_htmlMessage, TalkText::baseURL());
         for (const View::Ptr& item : std::initializer_list<View::Ptr>{name, time, text})
             reView_->addSubview(item);
+        if ((retwitterImageV_ = picture(msg_.m_strO_imageUrl))) {
+            retwitterImageV_->setFrame(
+                Rect(8, text->frame().maxY() + kDetailPictureGap, kPictureSize, kPictureSize));
+            reView_->addSubview(retwitterImageV_);
+            Rect box = reView_->frame();
+            reView_->setFrame(Rect(box.x(), box.y(), box.width(), box.height() + kDetailPictureGap + kPictureSize));
+        }
         scroll_->addSubview(reView_);
     }
 
@@ -120,6 +133,10 @@ void TalkDetailStatusVC::gotoShow()
 void TalkDetailStatusVC::setViewsHeight()
 {
     double bottom = label_->frame().maxY();
+    if (contentImageV_) {
+        contentImageV_->setFrame(Rect(kTalkDetailX + 8, bottom + kDetailPictureGap, kPictureSize, kPictureSize));
+        bottom = contentImageV_->frame().maxY();
+    }
     if (reView_) {
         reView_->setFrame(Rect(kTalkDetailX, bottom + 4, kTalkDetailWidth, reView_->frame().height()));
         bottom = reView_->frame().maxY();
@@ -129,6 +146,43 @@ void TalkDetailStatusVC::setViewsHeight()
     const Rect comment = commentBN_->frame();
     fromLB_->setFrame(Rect(forwardBN_->frame().x(), comment.maxY() + 6, comment.width(), comment.height()));
     scroll_->setContentSize(Size{view()->bounds().width(), fromLB_->frame().maxY() + 20});
+}
+
+std::shared_ptr<ImageView> TalkDetailStatusVC::picture(const std::string& url)
+{
+    if (url.empty())
+        return nullptr;
+    auto view = std::make_shared<ImageView>(Rect(0, 0, kPictureSize, kPictureSize));
+    view->setContentMode(ContentMode::ScaleAspectFit);
+    view->setClipsToBounds(true);
+    view->setUserInteractionEnabled(true);
+    auto tap = std::make_shared<TapGestureRecognizer>();
+    tap->addTarget(this, &TalkDetailStatusVC::pictureTapped);
+    view->addTouchInterceptor(tap);
+    RemoteImage::setImage(*view, url, Image::named("loadingImage_50x118.png"));
+    return view;
+}
+
+void TalkDetailStatusVC::pictureTapped(GestureRecognizer&)
+{
+    std::vector<std::shared_ptr<VistaPhoto>> photos;
+    auto add = [&photos](const std::string& url, const std::shared_ptr<ImageView>& source) {
+        if (!source)
+            return;
+        auto photo = std::make_shared<VistaPhoto>();
+        photo->url = url;
+        photo->setSrcImageView(source);
+        photos.push_back(std::move(photo));
+    };
+    add(msg_.m_strImageUrl, contentImageV_);
+    add(msg_.m_strO_imageUrl, retwitterImageV_);
+    if (photos.empty())
+        return;
+    auto browser = std::make_shared<VistaPhotoBrowser>();
+    browser->setPhotos(std::move(photos));
+    browser->setCurrentPhotoIndex(0);
+    browser->setPhotoBrowserType(0);
+    browser->show();
 }
 
 void TalkDetailStatusVC::showCounts()
@@ -172,6 +226,8 @@ void TalkDetailStatusVC::comment()
             return;
         msg_.setCommentCount(raisedCount(msg_.commentCount()));
         showCounts();
+        if (onCommented)
+            onCommented(msg_);
     };
     open(commentVC_);
 }

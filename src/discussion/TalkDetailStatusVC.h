@@ -1,7 +1,8 @@
 #pragma once
 // "讨论详情": one second-generation post in full: avatar, author, time, the
-// text as HTML and, for a forward, the grey box of the forwarded post; below
-// the buttons, "来自:" with where it was written from. "转发"
+// text as HTML with the post's picture under it and, for a forward, the grey box
+// of the forwarded post with its picture (a tap on a picture shows it large);
+// below the buttons, "来自:" with where it was written from. "转发"
 // opens the composer on the post (a forward of a forward starts with
 // "||name:text" and forwards the original); "评论" opens the comments; "举报"
 // reports the post. A sent forward of an original post and a sent comment
@@ -16,6 +17,7 @@
 
 namespace platform {
 class Button;
+class GestureRecognizer;
 class ImageView;
 class Label;
 class ScrollView;
@@ -41,6 +43,9 @@ public:
 
     // Runs after a forward of this post was sent.
     std::function<void()> onForwarded;
+    // Runs after a comment raised the post's count, with the post as it now is
+    // (the opener's copy of the post shows the same count).
+    std::function<void(const TalkInfo&)> onCommented;
 
     void viewDidLoad() override;
 
@@ -57,6 +62,10 @@ public:
     const std::shared_ptr<platform::Label>& fromLB() const { return fromLB_; }
     const std::shared_ptr<platform::WebView>& label() const { return label_; }
     const std::shared_ptr<platform::View>& reView() const { return reView_; }
+    // Nothing when the post (or the forwarded post) has no picture.
+    const std::shared_ptr<platform::ImageView>& contentImageV() const { return contentImageV_; }
+    const std::shared_ptr<platform::ImageView>& retwitterImageV() const { return retwitterImageV_; }
+    static constexpr double kPictureSize = 100;
     const std::shared_ptr<TalkAddViewController>& forwardVC() const { return forwardVC_; }
     const std::shared_ptr<TalkCommentViewController>& commentVC() const { return commentVC_; }
 
@@ -66,6 +75,8 @@ private:
     void showCounts();
     void forwardSent();
     void open(const platform::ViewController::Ptr& screen);
+    std::shared_ptr<platform::ImageView> picture(const std::string& url);
+    void pictureTapped(platform::GestureRecognizer&);
 
     TalkInfo msg_;
     std::shared_ptr<platform::ScrollView> scroll_;
@@ -74,6 +85,8 @@ private:
     std::shared_ptr<platform::Label> timeLB_;
     std::shared_ptr<platform::WebView> label_;
     std::shared_ptr<platform::View> reView_;
+    std::shared_ptr<platform::ImageView> contentImageV_;
+    std::shared_ptr<platform::ImageView> retwitterImageV_;
     std::shared_ptr<platform::Button> forwardBN_;
     std::shared_ptr<platform::Button> commentBN_;
     std::shared_ptr<platform::Label> fromLB_;

@@ -86,6 +86,12 @@ void TalkListViewController::didSelectRecord(const TalkInfo& record, int)
         if (!alive.expired())
             reloadFirstPage();
     };
+    detail->onCommented = [this, alive = lifeToken()](const TalkInfo& commented) {
+        if (alive.expired())
+            return;
+        updateRecords([&](const TalkInfo& post) { return post.m_strId == commented.m_strId; },
+            [&](TalkInfo& post) { post.setCommentCount(commented.commentCount()); });
+    };
     push(detail);
 }
 

@@ -3,7 +3,8 @@
 // newest first, fifteen posts at a time: a drag past the end or a tap on
 // "点击加载更多" asks for the fifteen after the last post; pulling down, a month
 // change, a sent post or forward reload. A post opens its detail, "发讨论" the
-// composer. Each page's HTML texts and heights are filled as it arrives, before
+// composer; a comment written from the detail raises the row's count. Each
+// page's HTML texts and heights are filled as it arrives, before
 // any row is measured; the emoticon folder is filled once.
 #include "clients/discussion/TalkInfo.h"
 #include "screenkit/RecordListVC.h"
@@ -22,6 +23,8 @@ public:
 
     void viewDidLoad() override;
     double heightForRowAtIndexPath(platform::TableView&, const platform::IndexPath& path) override;
+    // Dragged past the end with "点击加载更多" shown: the next fifteen.
+    void triggerLoadMore() override { loadMoreByRow(); }
 
     // "发讨论": the composer of a new post.
     void addTalk_sqNotification();

@@ -11,6 +11,7 @@
 #include "widgets/EmojiManager.h"
 
 #include <set>
+#include <string_view>
 
 namespace hs {
 
@@ -78,12 +79,65 @@ long long TalkText::number(const std::string& text)
     }
 }
 
+namespace {
+
+// A closing mark stays with the character before it, as the measuring label
+// keeps it: no line starts with a lone "。".
+bool startsWithClosingMark(std::string_view text)
+{
+    static constexpr std::string_view kMarks[] = {"。", "，", "、", "；", "：", "？", "！", "）", "」", "』", "》", "〉",
+        "】", "”", "’", "．", ".", ",", ";", ":", "!", "?", ")"};
+    for (std::string_view mark : kMarks)
+        if (text.substr(0, mark.size()) == mark)
+            return true;
+    return false;
+}
+
+} // namespace
+
+std::string TalkText::breakable(const std::string& html)
+{
+    // After every character of text (not inside a tag or an entity), so the
+    // page may break a line anywhere, as the label that measures it does.
+    static constexpr const char* kZeroWidthSpace = "\xE2\x80\x8B";
+    std::string out;
+    out.reserve(html.size() * 2);
+    bool inTag = false, inEntity = false;
+    for (size_t i = 0; i < html.size(); ++i) {
+        const char c = html[i];
+        out += c;
+        if (inTag) {
+            inTag = c != '>';
+            continue;
+        }
+        if (c == '<') {
+            inTag = true;
+            continue;
+        }
+        if (c == '&')
+            inEntity = true;
+        if (inEntity) {
+            inEntity = c != ';';
+            if (inEntity)
+                continue;
+        }
+        // Only at the end of a character: the next byte is no continuation byte.
+        const bool endOfCharacter
+            = i + 1 >= html.size() || (static_cast<unsigned char>(html[i + 1]) & 0xC0) != 0x80;
+        if (endOfCharacter && c != ' ' && c != '\n' && c != '\t'
+            && !startsWithClosingMark(std::string_view(html).substr(i + 1)))
+            out += kZeroWidthSpace;
+    }
+    return out;
+}
+
 std::string TalkText::page(const std::string& text)
 {
     // No page margin, the font the heights are measured with, and no page
     // colour of its own: the forward box's grey shows through.
-    return "<html style=\"background:transparent\"><body style=\"margin:0;padding:0;background:transparent;font-size:"
-        + std::to_string(int(DiscussionText::kFontSize)) + "px\">" + html(text) + "</body></html>";
+    return "<html style=\"background:transparent\"><body "
+           "style=\"margin:0;padding:0;background:transparent;font-size:"
+        + std::to_string(int(DiscussionText::kFontSize)) + "px\">" + breakable(html(text)) + "</body></html>";
 }
 
 void TalkText::fillDisplay(TalkInfo& post)

@@ -37,8 +37,12 @@ public:
     static int fillEmotionFolder();
     // `text` escaped, each known code an image tag of its picture file.
     static std::string html(const std::string& text);
-    // The page a web view shows: html(text) without margins, in the measured font.
+    // The page a web view shows: html(text) without margins, in the measured
+    // font, breakable at every character as the measuring label wraps (a long
+    // run without blanks never runs past the right edge).
     static std::string page(const std::string& text);
+    // `html` with a zero-width space after every character of its text.
+    static std::string breakable(const std::string& html);
     // A web view for a text: touches reach what lies below, no background of its own.
     static std::shared_ptr<platform::WebView> textView(const platform::Rect& frame);
     // The integer value of an id ("12"), 0 when it is none.

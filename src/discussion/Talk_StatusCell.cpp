@@ -16,6 +16,34 @@ namespace {
 
 // The box's header: the forwarded author and time above its text.
 constexpr double kTalkBoxHeader = 26;
+// Between a text and the picture under it.
+constexpr double kRowPictureGap = 5;
+
+// The room a picture takes under its text, nothing without one.
+double pictureRoom(const std::string& url)
+{
+    return url.empty() ? 0 : kRowPictureGap + Talk_StatusCell::kPictureSize;
+}
+
+std::shared_ptr<ImageView> pictureView()
+{
+    auto view = std::make_shared<ImageView>(
+        Rect(0, 0, Talk_StatusCell::kPictureSize, Talk_StatusCell::kPictureSize));
+    view->setContentMode(ContentMode::ScaleAspectFit);
+    view->setClipsToBounds(true);
+    view->setHidden(true);
+    return view;
+}
+
+// Shows `url` in `view` at (x, y), or hides the view without a picture.
+void showPicture(ImageView& view, const std::string& url, double x, double y)
+{
+    view.setHidden(url.empty());
+    if (url.empty())
+        return;
+    view.setFrame(Rect(x, y, Talk_StatusCell::kPictureSize, Talk_StatusCell::kPictureSize));
+    RemoteImage::setImage(view, url, Image::named("loadingImage_50x118.png"));
+}
 
 } // namespace
 
@@ -30,7 +58,9 @@ Talk_StatusCell::Talk_StatusCell() : TableViewCell(TableViewCellStyle::Default, 
     timeLB_ = DiscussionText::label(Rect(196, 28, 116, 18), 11, Color::gray());
     timeLB_->setTextAlignment(TextAlignment::Right);
     label_ = TalkText::textView(Rect(kTextX, kTextTop, TalkText::kTextWidth, 20));
-    for (const View::Ptr& item : std::initializer_list<View::Ptr>{avatarImage_, userNameLB_, countLB_, timeLB_, label_})
+    contentImage_ = pictureView();
+    for (const View::Ptr& item :
+        std::initializer_list<View::Ptr>{avatarImage_, userNameLB_, countLB_, timeLB_, label_, contentImage_})
         contentView()->addSubview(item);
 }
 
@@ -45,8 +75,10 @@ std::string Talk_StatusCell::countText(const TalkInfo& post)
 
 double Talk_StatusCell::rowHeight(const TalkInfo& post)
 {
-    const double box = post.isForward() ? post.m_oContentHeight + kTalkBoxHeader + 8 : 0;
-    return kTextTop + post.m_contentHeight + box + 12;
+    const double box = post.isForward()
+        ? post.m_oContentHeight + pictureRoom(post.m_strO_imageUrl) + kTalkBoxHeader + 8
+        : 0;
+    return kTextTop + post.m_contentHeight + pictureRoom(post.m_strImageUrl) + box + 12;
 }
 
 void Talk_StatusCell::makeBox()
@@ -61,9 +93,11 @@ void Talk_StatusCell::makeBox()
     reTimeLabel_ = DiscussionText::label(Rect(140, 4, 110, 22), 10, Color::darkGray());
     reTimeLabel_->setTextAlignment(TextAlignment::Right);
     reLabel_ = TalkText::textView(Rect(10, kTalkBoxHeader, TalkText::kForwardWidth, 20));
+    reContentImage_ = pictureView();
     reView_->addSubview(reUsernameLabel_);
     reView_->addSubview(reTimeLabel_);
     reView_->addSubview(reLabel_);
+    reView_->addSubview(reContentImage_);
     contentView()->addSubview(reView_);
 }
 
@@ -76,21 +110,24 @@ void Talk_StatusCell::setupCell(const TalkInfo& post)
     RemoteImage::setImage(*avatarImage_, LoginerUtil::imageOfUserWith(post.m_strUserId), Image::named("avatar1_bg.png"));
     label_->setFrame(Rect(kTextX, kTextTop, TalkText::kTextWidth, post.m_contentHeight));
     label_->loadHTMLString(post.m_strHtmlMessage, TalkText::baseURL());
+    showPicture(*contentImage_, post.m_strImageUrl, kTextX, label_->frame().maxY() + kRowPictureGap);
     if (!post.isForward()) {
-        if (reView_) {
-            Rect frame = reView_->frame();
-            reView_->setFrame(Rect(frame.x(), kHiddenBoxY, frame.width(), frame.height()));
-        }
+        // A box left from an earlier post of this reused cell goes out of sight.
+        if (reView_)
+            reView_->setHidden(true);
         return;
     }
     if (!reView_)
         makeBox();
+    reView_->setHidden(false);
     reUsernameLabel_->setText(post.m_strO_userName);
     reTimeLabel_->setText(post.o_time());
     reLabel_->setFrame(Rect(10, kTalkBoxHeader, TalkText::kForwardWidth, post.m_oContentHeight));
     reLabel_->loadHTMLString(post.m_strO_htmlMessage, TalkText::baseURL());
-    reView_->setFrame(Rect(kTextX, label_->frame().maxY() + 4, TalkText::kTextWidth,
-        post.m_oContentHeight + kTalkBoxHeader + 4));
+    showPicture(*reContentImage_, post.m_strO_imageUrl, 10, reLabel_->frame().maxY() + kRowPictureGap);
+    const double top = label_->frame().maxY() + pictureRoom(post.m_strImageUrl) + 4;
+    reView_->setFrame(Rect(kTextX, top, TalkText::kTextWidth,
+        post.m_oContentHeight + pictureRoom(post.m_strO_imageUrl) + kTalkBoxHeader + 4));
 }
 
 } // namespace hs

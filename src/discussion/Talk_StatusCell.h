@@ -2,8 +2,10 @@
 // One post of the second-generation discussion board: the author's avatar and
 // name, the time, the counts "转发(f) 评论(c)", the text as HTML (emoticons as
 // pictures of the emoticon folder) and, for a forward, a grey box with the
-// forwarded author, time and text. The list fills the post's HTML texts and
-// heights (TalkText) before a row is measured or set up; the cell is reused.
+// forwarded author, time and text; the post's picture under its text and the
+// forwarded post's under the forwarded text, 80 points square, fitted. The list
+// fills the post's HTML texts and heights (TalkText) before a row is measured
+// or set up; the cell is reused, and what a post lacks is hidden.
 #include "clients/discussion/TalkInfo.h"
 #include "platform/ui/TableViewCell.h"
 
@@ -22,8 +24,7 @@ public:
     static constexpr const char* kReuseIdentifier = "Talk_StatusCell";
     static constexpr double kTextX = 50;
     static constexpr double kTextTop = 52;
-    // Where a box left from an earlier forward goes: below the clipped row.
-    static constexpr double kHiddenBoxY = 500;
+    static constexpr double kPictureSize = 80;
 
     Talk_StatusCell();
     ~Talk_StatusCell() override;
@@ -42,6 +43,9 @@ public:
     const std::shared_ptr<platform::View>& reView() const { return reView_; }
     const std::shared_ptr<platform::Label>& reUsernameLabel() const { return reUsernameLabel_; }
     const std::shared_ptr<platform::WebView>& reLabel() const { return reLabel_; }
+    const std::shared_ptr<platform::ImageView>& contentImage() const { return contentImage_; }
+    // Nothing before the first forward this cell showed.
+    const std::shared_ptr<platform::ImageView>& reContentImage() const { return reContentImage_; }
 
 private:
     void makeBox();
@@ -55,6 +59,8 @@ private:
     std::shared_ptr<platform::Label> reUsernameLabel_;
     std::shared_ptr<platform::Label> reTimeLabel_;
     std::shared_ptr<platform::WebView> reLabel_;
+    std::shared_ptr<platform::ImageView> contentImage_;
+    std::shared_ptr<platform::ImageView> reContentImage_;
 };
 
 } // namespace hs

@@ -29,16 +29,24 @@ void VideoListViewController::viewDidLoad()
     view()->setBackgroundColor(Color::white());
     tableView()->setSeparatorStyle(TableViewCellSeparatorStyle::None);
     observe(kMonthChangedNotification, &VideoListViewController::monthChanged);
+    // Heard from the start: the first reply may land while the screen is still
+    // coming in, before it has appeared.
+    observeList();
     getListData("0", "10");
+}
+
+void VideoListViewController::observeList()
+{
+    listToken_ = NotificationCenter::defaultCenter().addObserver(
+        kListChangedNotification, bindWeak(this, &VideoListViewController::gotoShowList));
 }
 
 void VideoListViewController::viewDidAppear(bool animated)
 {
     DragReloadTableViewController::viewDidAppear(animated);
-    auto& center = NotificationCenter::defaultCenter();
-    listToken_ = center.addObserver(kListChangedNotification, bindWeak(this, &VideoListViewController::gotoShowList));
-    bannerToken_
-        = center.addObserver(kChatBannerNotification, bindWeak(this, &VideoListViewController::showNotifitionPage));
+    observeList();
+    bannerToken_ = NotificationCenter::defaultCenter().addObserver(
+        kChatBannerNotification, bindWeak(this, &VideoListViewController::showNotifitionPage));
 }
 
 void VideoListViewController::viewWillDisappear(bool animated)

@@ -2,8 +2,9 @@
 // "视频分享": the video server's whole list (no paging), one VideoCell a video;
 // a tap plays the video's MP4 copy in the full-screen player, a pull-down reads
 // the list again. A fetched list reaches the table through
-// "ListDataChangedNotification", which the screen hears only while it is on
-// screen (a list that comes while the player covers it is dropped) and only
+// "ListDataChangedNotification", which the screen hears from its view load
+// until it first goes out of sight and again whenever it is back (a list that
+// comes while the player covers it is dropped), and only
 // when its object is a list of videos (other screens post the same name).
 #include "clients/resources/VideoInfo.h"
 #include "core/RequestSlot.h"
@@ -51,6 +52,7 @@ public:
     void didSelectRowAtIndexPath(platform::TableView& table, const platform::IndexPath& path) override;
 
 private:
+    void observeList();
     void gotoShowList(const platform::Notification& note);
     void monthChanged(const platform::Notification& note);
     void showNotifitionPage();

@@ -133,6 +133,15 @@ void RecordListBase::showEmptyState()
         emptyLabel_->setHidden(recordCount() > 0 || emptyText_.empty());
 }
 
+void RecordListBase::loadMoreByRow()
+{
+    if (isLoading() || !showsLoadMoreRowNow())
+        return;
+    if (loadMoreIndicator_)
+        loadMoreIndicator_->startAnimating();
+    loadNextPage();
+}
+
 bool RecordListBase::showsLoadMoreRowNow() const
 {
     return showsLoadMoreRow() && hasMore_ && currentPage_ >= kFirstPage && recordCount() > 0;
@@ -183,11 +192,7 @@ void RecordListBase::didSelectRowAtIndexPath(TableView& table, const IndexPath& 
 {
     if (isLoadMoreRow(path)) {
         table.deselectRowAtIndexPath(path, true);
-        if (isLoading())
-            return;
-        if (loadMoreIndicator_)
-            loadMoreIndicator_->startAnimating();
-        loadNextPage();
+        loadMoreByRow();
         return;
     }
     if (path.section != 0 || path.row < 0 || path.row >= recordCount())

@@ -50,6 +50,9 @@ public:
     void loadNextPage();
     // The tapped last row of a list that pages by rows (shown while more pages exist).
     bool isLoadMoreRow(const platform::IndexPath& path) const;
+    // What the load-more row does: its spinner on and the next page asked for,
+    // unless a page request runs or the row is not shown.
+    void loadMoreByRow();
     bool showsLoadMoreRowNow() const;
     // The spinner of the load-more row (nothing before the row was made).
     const std::shared_ptr<platform::ActivityIndicatorView>& loadMoreIndicator() const { return loadMoreIndicator_; }

@@ -27,6 +27,17 @@ public:
     const Page& records() const { return records_; }
 
 protected:
+    // Changes the shown records that `match` picks (a count raised elsewhere) and
+    // redraws the rows.
+    template<class Match, class Change>
+    void updateRecords(Match match, Change change)
+    {
+        for (Record& record : records_)
+            if (match(record))
+                change(record);
+        if (tableView())
+            tableView()->reloadData();
+    }
     // Drops the rows shown (a list about to show other records, which may not come).
     void clearRecords()
     {

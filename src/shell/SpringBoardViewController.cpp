@@ -382,7 +382,7 @@ void SpringBoardViewController::springBoardDidSelectRowAtAttribute(SpringBoardVi
         if (index == "0")
             present(registry.make("TalkTableViewController"));
         else if (index == "1" || index == "2")
-            present(registry.make("AlbumsClassViewController"));
+            present(registry.make("AlbumsClassViewController", ScreenParams::of(AlbumListArgs{index == "1" ? 0 : 1})));
         else if (index == "3") {
             uploadPicType_ = 0;
             uploadpic();

@@ -418,9 +418,16 @@ void VoiceHomeworkPublishViewController::recordingStopped()
     Log::line("recording timeout");
 }
 
-void VoiceHomeworkPublishViewController::recordingFailed(const std::string&)
+void VoiceHomeworkPublishViewController::recordingFailed(const std::string& failureInfoString)
 {
     Log::line("recording recordingFailed");
+    // No microphone or a queue that will not start: the overlay goes and the user is told.
+    RunLoop::main().post(bindWeakCall(this, [this, failureInfoString] {
+        isRecording_ = false;
+        if (HUD_)
+            HUD_->hide(true);
+        AlertView::show("提示", failureInfoString, "确定");
+    }));
 }
 
 // --- the recorded voice

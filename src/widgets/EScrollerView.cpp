@@ -42,6 +42,9 @@ EScrollerView::EScrollerView(
     scrollView_->setScrollsToTop(false);
     for (size_t p = 0; p < imageArray_.size(); ++p) {
         auto imageView = std::make_shared<ImageView>(Rect(p * width, 0, width, height));
+        // A poster of other proportions is cropped, never stretched.
+        imageView->setContentMode(ContentMode::ScaleAspectFill);
+        imageView->setClipsToBounds(true);
         const std::string& entry = imageArray_[p];
         // Only plain "http://" addresses are loaded; anything else names a bundle image.
         if (entry.rfind("http://", 0) == 0)

@@ -255,13 +255,15 @@ TEST_F(AccountUploadsTest, SecondChatSignInPostsItsFormToTheChatServer)
     server.route("POST", "/", [](const RecordedRequest&) {
         return LoopbackReply::json({{"access_token", "t2"}});
     });
+    LoginerUtil::setSecret("accessToken", std::string("service-session"));
     auto token = uploadsRun<IMOAuthToken>(
         [&](auto done) { IMOAuthClient::sharedClient().signIn2("teacher01", "secret-pw", done); });
     ASSERT_TRUE(token && token->ok());
     EXPECT_EQ(token->value().access_token, "t2");
     const RecordedRequest request = server.lastRequest();
     EXPECT_EQ(request.form(),
-        (platform::FormFields{{"userid", "teacher01"}, {"token", ""}, {"v", "1.0"}, {"apnstoken", ""}}));
+        (platform::FormFields{
+            {"userid", "teacher01"}, {"token", "service-session"}, {"v", "1.0"}, {"apnstoken", ""}}));
 }
 
 } // namespace

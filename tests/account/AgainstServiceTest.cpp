@@ -190,6 +190,20 @@ TEST_F(AgainstServiceTest, ChatAndPartnerGrantsAndThePartnerUser)
     ASSERT_TRUE(photo.ok());
     EXPECT_EQ(photo->result, "1") << photo->desc;
 
+    // The second chat sign-in proves the user with the service session: none, or
+    // another user's, gets no token.
+    auto teacher = serviceRun<UserInfo>(
+        [](auto done) { OAuthClient::sharedClient().signIn_other("parent01", "123456", done); });
+    ASSERT_TRUE(teacher.ok() && teacher->m_strAccessToken);
+    LoginerUtil::setSecret("accessToken", *teacher->m_strAccessToken);
+    auto impostor = serviceRun<IMOAuthToken>(
+        [](auto done) { IMOAuthClient::sharedClient().signIn2("teacher01", "", done); });
+    ASSERT_TRUE(impostor.ok());
+    EXPECT_TRUE(impostor->access_token.empty()) << "parent01's session asked for teacher01's chat token";
+    teacher = serviceRun<UserInfo>(
+        [](auto done) { OAuthClient::sharedClient().signIn_other("teacher01", "123456", done); });
+    ASSERT_TRUE(teacher.ok() && teacher->m_strAccessToken);
+    LoginerUtil::setSecret("accessToken", *teacher->m_strAccessToken);
     auto second = serviceRun<IMOAuthToken>(
         [](auto done) { IMOAuthClient::sharedClient().signIn2("teacher01", "", done); });
     ASSERT_TRUE(second.ok());

@@ -1,6 +1,7 @@
 #include "ChatFixture.h"
 
 #include "clients/chat/ChatDB.h"
+#include "core/LoginerUtil.h"
 #include "platform/foundation/FileSystem.h"
 #include "platform/foundation/Json.h"
 #include "platform/ui/Image.h"
@@ -28,6 +29,7 @@ TEST_F(IMClientHttpTest, SignsInAndFetchesTheGroupsWithTheFieldsTheServerReads)
 {
     FakeChatServer server;
     server.setGroups(kImHttpGroups);
+    LoginerUtil::setSecret("accessToken", std::string("service-session"));
     IMClient client;
     std::optional<IMClientToken> token;
     client.loginWithId("13800000001", [&](const IMClientToken& t) { token = t; }, {});
@@ -36,7 +38,9 @@ TEST_F(IMClientHttpTest, SignsInAndFetchesTheGroupsWithTheFieldsTheServerReads)
     EXPECT_EQ(token->remoteid, "13800000001");
     auto login = server.requests("/api/login").at(0);
     EXPECT_EQ(login.form(),
-        (platform::FormFields{{"userid", "13800000001"}, {"token", ""}, {"v", "1.0"}, {"apnstoken", ""}}));
+        (platform::FormFields{
+            {"userid", "13800000001"}, {"token", "service-session"}, {"v", "1.0"}, {"apnstoken", ""}}))
+        << "the service session proves who asks for the chat token";
     EXPECT_EQ(login.header("Accept"), "application/json");
 
     std::optional<IMClientGroupList> groups;

@@ -207,6 +207,8 @@ TEST_F(SpaceTabTest, APickedPhotoReachesTheUploadPageUprightAndUncropped)
     EXPECT_EQ(upload->image()->size().width, sideways->size().width);
     EXPECT_EQ(upload->image()->size().height, sideways->size().height);
     EXPECT_EQ(upload->image()->pixelWidth(), 6) << "the whole picture, redrawn upright";
+    EXPECT_TRUE(driver.shows(UploadImageViewController::kPersonalAlbumHint))
+        << "the page says the photo goes into a personal album";
 
     // An upright picture goes over as it is.
     auto upright = picture();

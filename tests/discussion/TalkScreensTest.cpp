@@ -7,6 +7,7 @@
 #include "DiscussionScreenTest.h"
 
 #include "discussion/DiscussionCommentRows.h"
+#include "discussion/DiscussionText.h"
 #include "discussion/TalkAddCommentVC.h"
 #include "discussion/TalkAddViewController.h"
 #include "discussion/TalkCommentViewController.h"
@@ -27,9 +28,11 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/RemoteImage.h"
 #include "platform/ui/RichTextView.h"
 #include "platform/web/HtmlPage.h"
 #include "platform/web/WebView.h"
+#include "support/UiMotion.h"
 #include "widgets/EmojiManager.h"
 #include "widgets/FaceBoard.h"
 #include "widgets/FaceButton.h"
@@ -100,6 +103,27 @@ TEST_F(TalkScreensTest, HtmlTextsAreEscapedAndOnlyTableCodesBecomePictures)
     }
 }
 
+TEST_F(TalkScreensTest, ALongRunWithoutBlanksWrapsInsideTheTextWidthAsItWasMeasured)
+{
+    const std::string texts[]
+        = {std::string(120, 'a'), "https://example.com/" + std::string(60, 'x') + "?q=1&r=<2>",
+            "今天放学后请家长到校门口接孩子wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww[微笑]", "短的一句"};
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text);
+        platform::HtmlPage page(TalkText::page(text), TalkText::baseURL(), {});
+        const double height = page.layout(TalkText::kTextWidth, 100);
+        EXPECT_LE(page.size().width, TalkText::kTextWidth) << "nothing runs past the right edge";
+        const double measured = DiscussionText::height(text, TalkText::kTextWidth) + TalkText::kLineSlack;
+        EXPECT_LE(height, measured) << "the row holds the whole text";
+        EXPECT_EQ(page.text().find("&lt;"), std::string::npos);
+    }
+    // Tags and entities stay whole; only characters of text are followed by a break.
+    EXPECT_EQ(
+        TalkText::breakable("a<img src=\"x.png\">&lt;b "), "a\u200b<img src=\"x.png\">&lt;\u200bb\u200b ");
+    // A closing mark keeps to the character before it.
+    EXPECT_EQ(TalkText::breakable("合。好,"), "合。\u200b好,\u200b");
+}
+
 TEST_F(TalkScreensTest, TheEmotionFolderIsCreatedAndFilledOnce)
 {
     const std::string folder = TalkText::emotionDirPath();
@@ -135,7 +159,8 @@ TEST_F(TalkScreensTest, PagesOfFifteenFillTheirDisplayTextsBeforeRowsAreMeasured
     ASSERT_EQ(list->records().size(), 15u);
     for (const TalkInfo& post : list->records()) {
         EXPECT_GT(post.m_contentHeight, 0);
-        EXPECT_NE(post.m_strHtmlMessage.find("&lt;b&gt;<img src="), std::string::npos);
+        EXPECT_NE(
+            post.m_strHtmlMessage.find(TalkText::breakable("&lt;b&gt;") + "<img src="), std::string::npos);
     }
     const auto cell = std::dynamic_pointer_cast<Talk_StatusCell>(
         list->cellForRowAtIndexPath(*list->tableView(), platform::IndexPath::forRow(0, 0)));
@@ -161,6 +186,80 @@ TEST_F(TalkScreensTest, PagesOfFifteenFillTheirDisplayTextsBeforeRowsAreMeasured
     platform::NotificationCenter::defaultCenter().post(TalkListViewController::kMonthChangedNotification);
     settle();
     EXPECT_EQ(terminal.commands("getdiscusslist").back().field("msgid"), "0");
+}
+
+TEST_F(TalkScreensTest, PicturesShowUnderTheirTextsAndAReusedRowHidesWhatItsPostLacks)
+{
+    Json withPicture = talk(3, "周六放风筝");
+    withPicture["imgurl"] = "http://127.0.0.1:9/files/discuss/kite.png";
+    Json forward = talk(2, "转给家里人看看", "3");
+    forward["o_imgurl"] = "http://127.0.0.1:9/files/discuss/kite.png";
+    terminal.on("getdiscusslist", page(Json::array({withPicture, forward, talk(1, "没有图片")})));
+    auto list = std::make_shared<TalkListViewController>();
+    driver = show(list);
+    settle();
+    driver.layout();
+    ASSERT_EQ(list->records().size(), 3u);
+    const auto row = [&](int index) {
+        return std::dynamic_pointer_cast<Talk_StatusCell>(
+            list->cellForRowAtIndexPath(*list->tableView(), platform::IndexPath::forRow(index, 0)));
+    };
+    const auto height = [&](int index) {
+        return list->heightForRowAtIndexPath(*list->tableView(), platform::IndexPath::forRow(index, 0));
+    };
+
+    // The post's picture, fetched, under its text; the row makes room for it.
+    auto cell = row(0);
+    ASSERT_NE(cell, nullptr);
+    ASSERT_NE(cell->contentImage(), nullptr);
+    EXPECT_FALSE(cell->contentImage()->isHidden());
+    EXPECT_EQ(platform::RemoteImage::url(*cell->contentImage()), "http://127.0.0.1:9/files/discuss/kite.png");
+    EXPECT_GT(cell->contentImage()->frame().y(), cell->label()->frame().maxY());
+    EXPECT_LE(cell->contentImage()->frame().maxY(), height(0));
+    EXPECT_EQ(cell->contentImage()->contentMode(), platform::ContentMode::ScaleAspectFit);
+
+    // The same cell reused for a forward: the forwarded picture inside the box, none of its own.
+    cell->setupCell(list->records()[1]);
+    ASSERT_NE(cell->reView(), nullptr);
+    EXPECT_FALSE(cell->reView()->isHidden());
+    EXPECT_TRUE(cell->contentImage()->isHidden());
+    ASSERT_NE(cell->reContentImage(), nullptr);
+    EXPECT_FALSE(cell->reContentImage()->isHidden());
+    EXPECT_LE(cell->reContentImage()->frame().maxY(), cell->reView()->bounds().height());
+    EXPECT_LE(cell->reView()->frame().maxY(), height(1));
+
+    // And for a plain post: neither the box nor a picture shows.
+    cell->setupCell(list->records()[2]);
+    EXPECT_TRUE(cell->reView()->isHidden()) << "a stale forward box stays out of sight";
+    EXPECT_TRUE(cell->contentImage()->isHidden());
+    EXPECT_LT(height(2), height(0));
+
+    // The detail shows the post's picture between its text and the buttons.
+    list->didSelectRowAtIndexPath(*list->tableView(), platform::IndexPath::forRow(0, 0));
+    driver.runPending();
+    driver.finishAnimations();
+    auto detail = top<TalkDetailStatusVC>();
+    ASSERT_NE(detail, nullptr);
+    ASSERT_NE(detail->contentImageV(), nullptr);
+    EXPECT_EQ(
+        platform::RemoteImage::url(*detail->contentImageV()), "http://127.0.0.1:9/files/discuss/kite.png");
+    EXPECT_GE(detail->contentImageV()->frame().y(), detail->label()->frame().maxY());
+    EXPECT_GT(detail->forwardBN()->frame().y(), detail->contentImageV()->frame().maxY());
+}
+
+TEST_F(TalkScreensTest, AnEmptyPostIsToldByAToast)
+{
+    auto root = std::make_shared<platform::ViewController>();
+    driver = show(root);
+    auto composer = std::make_shared<TalkAddViewController>();
+    navigation->pushViewController(composer, false);
+    driver.finishAnimations();
+    type(*composer, " \t ");
+    composer->send();
+    EXPECT_EQ(driver.topAlert(), nullptr);
+    EXPECT_TRUE(driver.showsOverlayText(TalkAddViewController::kEmptyToast));
+    EXPECT_TRUE(composer->sendItem()->isEnabled());
+    EXPECT_TRUE(terminal.commands("adddiscuss").empty());
 }
 
 TEST_F(TalkScreensTest, AnEmoticonCodeShowsAsItsPictureInThePost)
@@ -383,6 +482,74 @@ TEST_F(TalkScreensTest, CommentsPageByFifteensAndReportThroughTheService)
         EXPECT_TRUE(driver.showsOverlayText(toast));
         driver.advance(2);
     }
+}
+
+TEST_F(TalkScreensTest, DraggingPastTheEndLoadsTheNextFifteenInTheBoardAndTheComments)
+{
+    terminal.on("getdiscusslist", [](const testsupport::ServiceCommand& command) {
+        return LoopbackReply::json(command.field("msgid") == "0" ? talks(100, 15) : talks(85, 3));
+    });
+    serveCommentPages(60, 46);
+    const std::vector<std::pair<const char*, std::function<std::shared_ptr<RecordListBase>()>>> lists
+        = {{"getdiscusslist", [] { return std::make_shared<TalkListViewController>(); }},
+            {"getdiscusscommentlist", [] { return std::make_shared<TalkCommentViewController>(7, false); }}};
+    for (const auto& [command, make] : lists) {
+        SCOPED_TRACE(command);
+        auto list = make();
+        driver = show(list);
+        settle();
+        driver.layout();
+        ASSERT_EQ(terminal.commands(command).size(), 1u);
+        ASSERT_TRUE(list->showsLoadMoreRowNow());
+        auto table = list->tableView();
+        // At the end of the rows, then pulled up past it.
+        table->setContentOffset(platform::Point{0, table->contentSize().height - table->bounds().height()});
+        UiMotion(driver).drag(*table, 0, -150);
+        settle();
+        driver.finishAnimations();
+        const auto asks = terminal.commands(command);
+        ASSERT_EQ(asks.size(), 2u) << "waited for the next page after the drag past the end";
+        EXPECT_EQ(asks[1].field("page_size"), "15");
+        EXPECT_NE(asks[1].field("msgid"), "0");
+        EXPECT_FALSE(list->showsLoadMoreRowNow());
+    }
+}
+
+TEST_F(TalkScreensTest, ACommentWrittenFromTheDetailRaisesTheBoardRowsCount)
+{
+    terminal.on("getdiscusslist", page(Json::array({talk(8, "家长会"), talk(7, "春游")})));
+    terminal.on("getdiscusscommentlist", page(Json::array()));
+    terminal.on("adddiscusscomment", Json{{"result", 1}, {"desc", ""}});
+    auto list = std::make_shared<TalkListViewController>();
+    driver = show(list);
+    settle();
+    list->didSelectRowAtIndexPath(*list->tableView(), platform::IndexPath::forRow(0, 0));
+    driver.runPending();
+    driver.finishAnimations();
+    auto detail = top<TalkDetailStatusVC>();
+    ASSERT_NE(detail, nullptr);
+    detail->comment();
+    driver.finishAnimations();
+    settle();
+    detail->commentVC()->newCommit();
+    driver.finishAnimations();
+    auto composer = top<TalkAddCommentVC>();
+    ASSERT_NE(composer, nullptr);
+    type(*composer, "收到");
+    composer->send();
+    settle();
+    driver.advance(2);
+    driver.finishAnimations();
+    EXPECT_EQ(detail->commentBN()->currentTitle(), "评论（3）");
+    navigation->popToViewController(list.get(), false);
+    driver.finishAnimations();
+    driver.layout();
+    EXPECT_EQ(list->records()[0].commentCount(), "3");
+    EXPECT_EQ(list->records()[1].commentCount(), "2") << "only the commented post";
+    auto cell = std::dynamic_pointer_cast<Talk_StatusCell>(
+        list->cellForRowAtIndexPath(*list->tableView(), platform::IndexPath::forRow(0, 0)));
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(cell->timeLB()->text(), "转发(4) 评论(3)");
 }
 
 TEST_F(TalkScreensTest, ASentCommentClosesTheComposerASecondLaterAndRaisesTheCount)

@@ -10,6 +10,7 @@
 #include "support/LoopbackHttpServer.h"
 #include "support/MainLoopWait.h"
 #include "support/ScreenTest.h"
+#include "support/UiMotion.h"
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/media/MoviePlayerController.h"
@@ -175,6 +176,38 @@ TEST_F(VideoScreensTest, AFailedPullKeepsTheListAndAListThatComesUnderThePlayerI
     ASSERT_TRUE(settled(4));
     EXPECT_TRUE(screen->videos().empty()) << "an empty list empties the table";
     EXPECT_FALSE(ui.showsOverlayText(VideoListViewController::kFailed));
+}
+
+TEST_F(VideoScreensTest, AListThatComesWhileTheScreenIsStillComingInIsShown)
+{
+    reply = Json{{"code", "0"}, {"msg", Json::array({video("春游", "2014-05-06"), video("运动会", "1")})}};
+    UiDriver ui = show(std::make_shared<platform::ViewController>());
+    screen = std::make_shared<VideoListViewController>();
+    navigation->pushViewController(screen, true);
+    // The reply lands during the push, before the screen has appeared.
+    ASSERT_TRUE(settled(1));
+    ui.finishAnimations();
+    EXPECT_EQ(screen->videos().size(), 2u) << "the first reply is kept";
+    EXPECT_TRUE(ui.showing("春游"));
+    EXPECT_FALSE(screen->loading());
+}
+
+TEST_F(VideoScreensTest, APullDownShowsTheNewListAndClosesTheHeader)
+{
+    reply = Json{{"code", "0"}, {"msg", Json::array({video("春游", "2014-05-06")})}};
+    UiDriver ui = open();
+    reply = Json{{"code", "0"}, {"msg", Json::array({video("春游", "2014-05-06"), video("运动会", "1")})}};
+    auto table = screen->tableView();
+    UiMotion(ui).drag(*table, 0, 160);
+    ASSERT_TRUE(settled(2));
+    ui.finishAnimations();
+    ui.advance(1);
+    ui.finishAnimations();
+    EXPECT_EQ(screen->videos().size(), 2u);
+    EXPECT_FALSE(screen->loading());
+    EXPECT_DOUBLE_EQ(table->contentInset().top, 0);
+    EXPECT_GE(table->contentOffset().y, 0)
+        << "the header is closed again; offset " << table->contentOffset().y;
 }
 
 TEST_F(VideoScreensTest, EveryHostileListReplyLeavesTheScreenWorking)

@@ -147,7 +147,7 @@ TEST_F(ActivityServiceTest, WorksVotesAndAnUploadWithAnAmpersandInItsName)
     work.m_strWorkFile = "upload.jpg";
     work.m_strMimeType = "image/jpeg";
     auto uploaded = ask<HuoDongUsual_sq>([&](auto& c, auto done) {
-        c.uploadWorkWithWorkInfo(work, std::string("\xFF\xD8 picture", 10), done);
+        c.uploadWorkWithWorkInfo(work, std::string("\xFF\xD8\xFF picture", 11), done);
     });
     EXPECT_EQ(uploaded.responseStatus, 1);
     auto mine = ask<WorkList_sq>([](auto& c, auto done) { c.geWorksWithType("3", "1", "1", 1, 1000, done); });
@@ -290,4 +290,65 @@ TEST_F(ActivityServiceTest, TheTabsOutsidePagesTheEntrancePictureAndTheOffers)
     const Json list = Json::parse(bodyOf(offers), nullptr, false);
     ASSERT_TRUE(list.is_object()) << offers;
     EXPECT_EQ(list["msglist"].size(), 2u);
+}
+
+TEST_F(ActivityServiceTest, TextsOverTheirCapsAreRefusedWithTheCap)
+{
+    auto repeated = [](size_t n) {
+        std::string text;
+        for (size_t i = 0; i < n; ++i)
+            text += "字";
+        return text;
+    };
+    UserWorkInfo work;
+    work.m_strEventId = "1";
+    work.m_strWorkType = "1";
+    work.m_strWorkFile = "upload.jpg";
+    work.m_strMimeType = "image/jpeg";
+    struct Case {
+        const char* what;
+        std::function<void(HuoDongClient_sq&, size_t, HuoDongClient_sq::Done<HuoDongUsual_sq>)> send;
+        size_t cap;
+        const char* refusal;
+    };
+    const std::vector<Case> cases = {
+        {"a room's message",
+            [&](auto& c, size_t n, auto done) { c.getPostInteractionWithEventId("11", repeated(n), done); },
+            500, "内容过长,最多500字"},
+        {"a moment's comment",
+            [&](auto& c, size_t n, auto done) { c.postworkcomWithMomentId("42", repeated(n), done); }, 200,
+            "评论过长,最多200字"},
+        {"a work's name",
+            [&](auto& c, size_t n, auto done) {
+                work.m_strWorkName = repeated(n);
+                c.uploadWorkWithWorkInfo(work, std::string("\xFF\xD8\xFF picture", 11), done);
+            },
+            50, "作品名称过长,最多50字"},
+        {"a moment's title",
+            [&](auto& c, size_t n, auto done) {
+                work.m_strWorkName = repeated(n);
+                c.postshowtime(work, std::string("\xFF\xD8\xFF picture", 11), done);
+            },
+            50, "标题过长,最多50字"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto over = ask<HuoDongUsual_sq>([&](auto& client, auto done) { c.send(client, c.cap + 1, done); });
+        EXPECT_NE(over.responseStatus, 1);
+        EXPECT_EQ(over.m_strDesc.text(), c.refusal);
+        auto at = ask<HuoDongUsual_sq>([&](auto& client, auto done) { c.send(client, c.cap, done); });
+        EXPECT_EQ(at.responseStatus, 1) << at.m_strDesc.text();
+    }
+    // Works and moments of an event that does not exist are refused.
+    work.m_strEventId = "999";
+    work.m_strWorkName = "无处安放";
+    for (bool moment : {false, true}) {
+        auto refused = ask<HuoDongUsual_sq>([&](auto& client, auto done) {
+            if (moment)
+                client.postshowtime(work, std::string("\xFF\xD8\xFF picture", 11), done);
+            else
+                client.uploadWorkWithWorkInfo(work, std::string("\xFF\xD8\xFF picture", 11), done);
+        });
+        EXPECT_EQ(refused.m_strDesc.text(), "活动不存在") << (moment ? "moment" : "work");
+    }
 }

@@ -1,12 +1,15 @@
 // The older community album commands of the stand-in service, sent by the
 // program's own album client: the seeded albums of a class, who may read and
 // fill them, pages counted from the first photo, comments after a cursor, and
-// an uploaded photo that the album then lists.
+// an uploaded photo that the album then lists, and a photo a teacher puts into
+// a class album leading that class's feed.
 #include "ServiceFixture.h"
 
 #include "clients/community/AlbumClient_sq.h"
+#include "clients/community/CommunityClient.h"
 #include "core/LoginerUtil.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/ui/Image.h"
 
 using namespace hs;
 
@@ -119,6 +122,49 @@ TEST_F(CommunityAlbumServiceTest, AnUploadedPhotoJoinsItsAlbumOnlyForMembers)
     auto avatar = runCall<ResultMsg>([&](auto done) { client.profileimage(picture, done); });
     ASSERT_TRUE(avatar && avatar->ok());
     EXPECT_EQ(platform::jsonText(avatar->value().result), "1");
+}
+
+class ClassPhotoFeedServiceTest : public ServiceFixture {
+protected:
+    void TearDown() override
+    {
+        CommunityClient::sharedClient().setAccess_token(std::nullopt);
+        CommunityClient::sharedClient().setUserInfo(std::nullopt);
+        ServiceFixture::TearDown();
+    }
+
+    void signInCommunity(const std::string& user)
+    {
+        auto signedIn = runCall<CommunityUserInfo>(
+            [&](auto done) { CommunityClient::sharedClient().signIn(user, "123456", user == "teacher01" ? "1" : "3", done); });
+        ASSERT_TRUE(signedIn && signedIn->ok());
+    }
+    std::vector<FDModel> classFeed()
+    {
+        auto feed = runCall<std::optional<std::vector<FDModel>>>([&](auto done) {
+            CommunityClient::sharedClient().fetchClassDynamicWithType("0", "101", 0, "1", "15", done);
+        });
+        EXPECT_TRUE(feed && feed->ok());
+        return feed && feed->ok() && feed->value() ? *feed->value() : std::vector<FDModel>{};
+    }
+};
+
+TEST_F(ClassPhotoFeedServiceTest, APhotoATeacherPutsIntoAClassAlbumLeadsTheClassFeedForItsParents)
+{
+    signInCommunity("teacher01");
+    auto picture = platform::Image::fromPixels(8, 8, std::vector<std::uint8_t>(8 * 8 * 4, 120));
+    auto reply = runCall<platform::Json>(
+        [&](auto done) { CommunityClient::sharedClient().uploadPhoto(picture, "草地上的合影", 1, 1, done); });
+    ASSERT_TRUE(reply && reply->ok());
+    ASSERT_EQ(platform::jsonInt(reply->value(), "result"), 1) << reply->value().dump();
+
+    signInCommunity("parent01");
+    const auto feed = classFeed();
+    ASSERT_FALSE(feed.empty());
+    EXPECT_EQ(feed[0].title, "草地上的合影") << "the newest item comes first, photo or mood";
+    EXPECT_FALSE(feed[0].href.empty());
+    for (size_t i = 1; i < feed.size(); ++i)
+        EXPECT_GE(feed[i - 1].update_time, feed[i].update_time) << i;
 }
 
 } // namespace

@@ -44,12 +44,13 @@ void ServiceFixture::signInAs(const std::string& loginName)
     hs::LoginerUtil::setSecret("accessToken", token);
 }
 
-void ServiceFixture::startService(double tokenLifetime)
+void ServiceFixture::startService(double tokenLifetime, const service::ServiceLimits& limits)
 {
     service_ = std::make_unique<service::StandInService>();
     service::ServiceOptions options;
     options.dataFolder = dataFolder_;
     options.tokenLifetime = tokenLifetime;
+    options.limits = limits;
     options.quiet = true;
     std::string error;
     ASSERT_TRUE(service_->start(options, error)) << error;
@@ -123,14 +124,27 @@ std::string communityToken(const std::string& user, const std::string& password)
         "access_token");
 }
 
+std::string chatSignIn(const std::string& key, const std::string& session)
+{
+    return platform::jsonText(call(ServerConfig::kIMBaseURL, "POST", "api/login",
+                                  {{"userid", key}, {"token", session}, {"v", "1.0"}, {"apnstoken", ""}}),
+        "token");
+}
+
+std::string demoLoginOf(const std::string& key)
+{
+    static const std::map<std::string, std::string> kLogins
+        = {{"2001", "teacher01"}, {"13900000001", "teacher01"}, {"3001", "parent01"},
+            {"13900000011", "parent01"}, {"李小明家长", "parent01"}, {"3002", "parent02"},
+            {"13900000012", "parent02"}, {"3003", "parent03"}, {"13900000013", "parent03"}};
+    auto found = kLogins.find(key);
+    return found == kLogins.end() ? key : found->second;
+}
+
 // A chat user on the web socket: signs in over HTTP, logs in on the socket, records frames.
 ChatUser::ChatUser(const std::string& id, const std::string& givenToken)
 {
-    token = !givenToken.empty()
-        ? givenToken
-        : platform::jsonText(call(ServerConfig::kIMBaseURL, "POST", "api/login",
-                                 {{"userid", id}, {"token", ""}, {"v", "1.0"}, {"apnstoken", ""}}),
-            "token");
+    token = !givenToken.empty() ? givenToken : chatSignIn(id, ServiceFixture::signIn(demoLoginOf(id)));
     socket = std::make_unique<platform::WebSocket>(ServerConfig::entry(ServerConfig::kIMWebSocketURL));
     socket->onOpen = [this] {
         socket->send(Json{{"action", "login"}, {"token", token}, {"from", "iOS"}}.dump());

@@ -25,8 +25,15 @@ platform::Json call(
 // The community platform's password grant: the token ("" when refused).
 std::string communityToken(const std::string& user, const std::string& password);
 
-// A chat user on the web socket: signs in over HTTP by the user's key, logs in on
-// the socket (with `token` when given), records frames.
+// The chat sign-in ("api/login") by a user's key with `session` (a service token)
+// as its proof: the chat token, "" when refused.
+std::string chatSignIn(const std::string& key, const std::string& session);
+// The seeded login name of a chat key (id, phone or parent's name) of the demo school.
+std::string demoLoginOf(const std::string& key);
+
+// A chat user on the web socket: signs in to the service as the demo user of the
+// key, then to the chat over HTTP, logs in on the socket (with `token` when
+// given), records frames.
 struct ChatUser {
     explicit ChatUser(const std::string& id, const std::string& givenToken = "");
     ~ChatUser();
@@ -52,16 +59,20 @@ protected:
     void TearDown() override;
 
     // Starts (again) on the fixture's data folder.
-    void startService(double tokenLifetime = 3600);
+    void startService(double tokenLifetime = 3600, const hs::service::ServiceLimits& limits = {});
     void stopService();
 
     // The reply of a terminal or user-centre command, sent as the program's clients send them.
-    platform::Json terminal(
+    static platform::Json terminal(
         const std::string& command, platform::FormFields fields, const std::string& token);
-    platform::Json userCentre(
+    static platform::Json userCentre(
         const std::string& command, platform::FormFields fields, const std::string& token);
+
+public:
     // "login2" of a seeded account with the demo password; the token ("" when refused).
-    std::string signIn(const std::string& loginName, const std::string& password = "123456");
+    static std::string signIn(const std::string& loginName, const std::string& password = "123456");
+
+protected:
     // Signs in and keeps the token as the client's "accessToken" (cleared at the end).
     void signInAs(const std::string& loginName);
     long long count(const std::string& sql);

@@ -15,6 +15,9 @@
 #include "server/ChatHub.h"
 #include "support/MainLoopWait.h"
 
+#include <algorithm>
+#include <set>
+
 using namespace hs;
 using platform::Json;
 
@@ -262,6 +265,38 @@ TEST_F(ServiceGuardsTest, CommunityPagesOfAnotherClassOrFamilyAreRefused)
         EXPECT_NE(platform::jsonText(item, "title"), "二班的秘密");
 }
 
+TEST_F(ServiceGuardsTest, AClassFeedIsReadAPageAtATimeAsOneStreamNewestFirst)
+{
+    const std::string parent02 = communityToken("parent02", "123456");
+    ASSERT_FALSE(parent02.empty());
+    service_->context().store.transaction([&] {
+        for (int i = 0; i < 25; ++i)
+            service_->context().store.query(
+                // Later than anything the seed stamps, whatever the day.
+                "INSERT INTO community_moods(user_id, class_id, content, posted_at) VALUES(3002, 101, ?, "
+                "'2999-12-12 10:00:00')",
+                {"心情" + std::to_string(i)});
+        return true;
+    });
+    const long long moods = count("SELECT COUNT(*) FROM community_moods WHERE class_id = 101");
+    const long long photos = count("SELECT COUNT(*) FROM community_photos p JOIN community_albums a "
+                                   "ON a.id = p.album_id WHERE a.class_id = 101");
+    std::vector<std::string> seen;
+    for (int page = 1; page < 20; ++page) {
+        const Json items = community("api/class.getDyncamic",
+            {{"type", "1"}, {"page", std::to_string(page)}, {"count", "10"}, {"clazz_id", "101"}}, parent02);
+        ASSERT_TRUE(items.is_array()) << items.dump();
+        if (items.empty())
+            break;
+        for (const auto& item : items)
+            seen.push_back(item.dump());
+    }
+    EXPECT_EQ(static_cast<long long>(seen.size()), moods + photos);
+    EXPECT_EQ(std::set<std::string>(seen.begin(), seen.end()).size(), seen.size()) << "an item on two pages";
+    ASSERT_FALSE(seen.empty());
+    EXPECT_NE(seen.front().find("心情24"), std::string::npos) << "the newest mood first: " << seen.front();
+}
+
 TEST_F(ServiceGuardsTest, CommentsAreForThoseWhoSeeTheMoodOrThePhoto)
 {
     const std::string parent02 = communityToken("parent02", "123456"); // class 101 only
@@ -360,14 +395,32 @@ TEST_F(ServiceGuardsTest, AReplayedEnvelopeIsRefused)
     const Json refused = post(replay);
     EXPECT_EQ(platform::jsonInt(refused, "result"), 0);
     EXPECT_EQ(platform::jsonText(refused, "desc"), "重复的请求,请重试");
+    // The same envelope spelt in capitals is the same envelope.
+    auto respelt = fields;
+    std::transform(respelt["extend"].begin(), respelt["extend"].end(), respelt["extend"].begin(),
+        [](char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); });
+    ASSERT_NE(respelt["extend"], fields.at("extend"));
+    EXPECT_EQ(platform::jsonText(post(respelt), "desc"), "重复的请求,请重试") << respelt["extend"];
     EXPECT_EQ(platform::jsonInt(terminal("getnoticenum", {{"v", "1.0"}}, token), "result"), 1)
         << "a fresh envelope is served";
 }
 
-TEST_F(ServiceGuardsTest, ASecondSocketOfTheTeacherDoesNotTakeTheTeachersMessages)
+TEST_F(ServiceGuardsTest, OnlyTheUsersOwnSessionGetsAChatTokenAndEveryClientOfTheUserGetsWhatWaits)
 {
+    // The teacher has the seed's four one-to-one messages waiting. A stranger, or
+    // another user's session, asking for the teacher's chat token gets none.
+    const std::string parentSession = signIn("parent01");
+    for (const auto& [key, session] : std::vector<std::pair<std::string, std::string>>{{"2001", ""},
+             {"2001", "not-a-session"}, {"2001", parentSession}, {"13900000001", parentSession}}) {
+        SCOPED_TRACE(key + " with \"" + session + "\"");
+        EXPECT_EQ(chatSignIn(key, session), "");
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM tokens WHERE kind = 'chat' AND subject = 2001"), 0);
+
     auto own = std::make_unique<ChatUser>("2001"); // the teacher's own client
     ASSERT_TRUE(own->received("auth-success"));
+    ASSERT_TRUE(MainLoopWait::until([&] { return own->count("message", "") == 4; }))
+        << "the four seeded messages; got " << own->count("message", "");
     const std::string ownToken = own->token;
     own->socket->close();
     ASSERT_TRUE(MainLoopWait::until([&] { return service_->chat().socketsOf(2001) == 0; }));
@@ -382,9 +435,14 @@ TEST_F(ServiceGuardsTest, ASecondSocketOfTheTeacherDoesNotTakeTheTeachersMessage
             == 1;
     }));
 
-    ChatUser second("13900000001"); // another chat sign-in by the teacher's key
-    ASSERT_TRUE(second.received("message", "王老师,今天放学晚一点"));
-    ChatUser again("2001", ownToken); // the teacher's own client logs in again
+    // The teacher's client restarts: a new sign-in with its own session gets what waited.
+    ChatUser restarted("2001");
+    ASSERT_TRUE(restarted.received("message", "王老师,今天放学晚一点"));
+    EXPECT_EQ(restarted.count("message", "王老师,今天放学晚一点"), 1u);
+    EXPECT_EQ(restarted.count("message", "王老师好,小明今天的作业已经完成了。"), 0u)
+        << "what the client received before its restart is not sent again";
+    // The earlier token, logging in again, gets it too: it had not received it.
+    ChatUser again("2001", ownToken);
     ASSERT_TRUE(again.received("message", "王老师,今天放学晚一点"));
     EXPECT_EQ(again.count("message", "王老师,今天放学晚一点"), 1u);
     EXPECT_EQ(service_->chat().socketsOf(2001), 2u);

@@ -156,6 +156,11 @@ TEST_F(ServiceHttpTest, RequestsAreReadAsTheFrontReadsThemAndBrokenOnesRefused)
         {"a body cut short", "POST / HTTP/1.1\r\nContent-Length: 10\r\n\r\nabc", 400},
         {"a body over the limit", "POST / HTTP/1.1\r\nContent-Length: 99999999\r\n\r\n", 413},
         {"no HTTP", "HELLO\r\n\r\n", 400},
+        {"a form of more fields than a form holds",
+            "POST / HTTP/1.1\r\nContent-Type: application/x-www-form-urlencoded\r\nContent-Length: "
+            "2000\r\n\r\n"
+                + std::string(2000, '&'),
+            400},
     };
     for (const auto& c : cases) {
         const ServiceRequestRead read = readServiceRequest(c.raw);
@@ -231,19 +236,86 @@ TEST_F(ServiceHttpTest, ConnectionsOfOnePeerAndBufferedBodiesAreBounded)
     ASSERT_TRUE(MainLoopWait::until([&] { return http_->openConnections() == 2; }));
     EXPECT_EQ(ServiceFixture::statusOf(exchange(httpGet("/"))), 200) << "room again once one closed";
 
-    // A body announced but not yet sent holds its bytes; the next one beyond the budget is refused.
+    // A body announced holds nothing until its bytes come; what came is held, and
+    // a body that would go beyond the budget is refused.
     held.clear();
+    ASSERT_TRUE(MainLoopWait::until([&] { return http_->openConnections() == 0; }));
+    std::vector<std::unique_ptr<tcp::socket>> announced;
+    for (int i = 0; i < 2; ++i) {
+        announced.push_back(std::make_unique<tcp::socket>(io_));
+        announced.back()->connect(endpoint());
+        asio::write(*announced.back(),
+            asio::buffer(std::string("POST / HTTP/1.1\r\nHost: x\r\nContent-Length: 8000000\r\n\r\n")));
+    }
+    ASSERT_TRUE(MainLoopWait::until([&] { return http_->openConnections() == 2; }));
+    const std::string small(1000, 'a');
+    EXPECT_EQ(ServiceFixture::statusOf(
+                  exchange("POST / HTTP/1.1\r\nHost: x\r\nConnection: close\r\nContent-Length: "
+                           "1000\r\n\r\n"
+                      + small)),
+        200)
+        << "16 MB announced and nothing sent holds no budget";
+    EXPECT_EQ(http_->bufferedBodyBytes(), 0u);
+    announced.clear();
+    ASSERT_TRUE(MainLoopWait::until([&] { return http_->openConnections() == 0; }));
+
     tcp::socket slowBody(io_);
     slowBody.connect(endpoint());
     asio::write(slowBody,
-        asio::buffer(std::string("POST / HTTP/1.1\r\nHost: x\r\nContent-Length: 800000\r\n\r\nabc")));
-    ASSERT_TRUE(MainLoopWait::until([&] { return http_->bufferedBodyBytes() == 800000; }));
-    const std::string second = exchange("POST / HTTP/1.1\r\nHost: x\r\nContent-Length: 800000\r\n\r\n");
-    EXPECT_EQ(ServiceFixture::statusOf(second), 503) << second;
-    EXPECT_EQ(http_->counters().refusedBodies, 1);
+        asio::buffer(
+            "POST / HTTP/1.1\r\nHost: x\r\nContent-Length: 1000000\r\n\r\n" + std::string(900000, 'b')));
+    ASSERT_TRUE(MainLoopWait::until([&] { return http_->bufferedBodyBytes() == 900000; }))
+        << "held: " << http_->bufferedBodyBytes();
+    const std::string second
+        = exchange("POST / HTTP/1.1\r\nHost: x\r\nContent-Length: 300000\r\n\r\n" + std::string(300000, 'c'));
+    EXPECT_TRUE(ServiceFixture::statusOf(second) == 503 || second.empty()) << second.substr(0, 200);
+    EXPECT_TRUE(MainLoopWait::until([&] { return http_->counters().refusedBodies == 1; }));
     slowBody.close();
     ASSERT_TRUE(MainLoopWait::until([&] { return http_->bufferedBodyBytes() == 0; }));
     EXPECT_EQ(ServiceFixture::statusOf(exchange(httpGet("/"))), 200);
+}
+
+TEST_F(ServiceHttpTest, ABodyThatStopsComingClosesItsConnection)
+{
+    ServiceLimits limits;
+    limits.bodyIdleSeconds = 0.3;
+    start(site(ok), limits);
+    tcp::socket announced(io_);
+    announced.connect(endpoint());
+    asio::write(
+        announced, asio::buffer(std::string("POST / HTTP/1.1\r\nHost: x\r\nContent-Length: 100\r\n\r\nab")));
+    ASSERT_TRUE(MainLoopWait::until([&] { return http_->openConnections() == 1; }));
+    EXPECT_TRUE(MainLoopWait::until([&] { return http_->openConnections() == 0; }, 20))
+        << "a body silent beyond its time still holds its connection";
+    EXPECT_EQ(http_->bufferedBodyBytes(), 0u);
+}
+
+TEST_F(ServiceHttpTest, SocketsThatDoNotSignInTakeOnlyTheirShareAndAreClosedInTime)
+{
+    ServiceLimits limits;
+    limits.unsignedWebSockets = 2;
+    limits.webSocketSignInSeconds = 0.5;
+    auto s = site(ok);
+    s->webSocketPath = "/ws";
+    s->received = [](const std::shared_ptr<WebSocketPeer>& peer, const std::string& text) {
+        if (text == "login")
+            peer->markSignedIn();
+    };
+    start(s, limits);
+    auto signedIn = silentSocket("");
+    auto silent = silentSocket("");
+    ASSERT_TRUE(MainLoopWait::until([&] { return http_->unsignedWebSockets() == 2; }));
+    EXPECT_THROW(silentSocket(""), boost::system::system_error) << "a third socket that has not signed in";
+    EXPECT_EQ(http_->counters().unsignedSocketsRefused, 1);
+    EXPECT_EQ(ServiceFixture::statusOf(exchange(httpGet("/"))), 200) << "requests keep their connections";
+
+    signedIn->write(asio::buffer(std::string("login")));
+    ASSERT_TRUE(MainLoopWait::until([&] { return http_->unsignedWebSockets() == 1; }));
+    auto another = silentSocket(""); // the place the signed-in socket left
+    ASSERT_TRUE(MainLoopWait::until([&] { return http_->counters().unsignedSocketsClosed == 2; }, 20));
+    EXPECT_EQ(http_->unsignedWebSockets(), 0u);
+    EXPECT_TRUE(MainLoopWait::until([&] { return http_->openConnections() == 1; }))
+        << "the signed-in socket stays; open: " << http_->openConnections();
 }
 
 TEST_F(ServiceHttpTest, ASocketThatDoesNotReadIsClosedAtItsQueueBound)

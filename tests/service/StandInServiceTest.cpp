@@ -215,7 +215,7 @@ TEST_F(StandInServiceTest, ChatOAuthAndPartnerCallsCheckTheirSignatures)
         for (const auto& [name, value] : platform::FormFields{
                  {"caption", ""}, {"album_id", "-1"}, {"v", "1.0"}, {"sig", sig}, {"access_token", token}})
             form.appendField(name, value);
-        form.appendFile("file", "c://pic123.jpg", "image/jpg", "JPEG-BYTES");
+        form.appendFile("file", "c://pic123.jpg", "image/jpg", "\xFF\xD8\xFFJPEG-BYTES");
         Json reply;
         MainLoopWait wait;
         auto done = wait.signal();
@@ -234,7 +234,8 @@ TEST_F(StandInServiceTest, ChatOAuthAndPartnerCallsCheckTheirSignatures)
             const std::string path = address.substr(address.find("/files/"));
             const std::string answer = rawExchange(
                 service_->port("files"), "GET " + path + " HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
-            EXPECT_EQ(bodyOf(answer), "JPEG-BYTES") << "the stored photo is served at its address";
+            EXPECT_EQ(bodyOf(answer), "\xFF\xD8\xFFJPEG-BYTES")
+                << "the stored photo is served at its address";
         }
     }
 
@@ -305,11 +306,7 @@ TEST_F(StandInServiceTest, AChatMessageReachesTheOtherSideAtOnceOrAtItsNextLogin
 
 TEST_F(StandInServiceTest, ChatSignInTakesEveryUserKeyAndListsTheUsersGroupsWithMembers)
 {
-    auto chatToken = [](const std::string& key) {
-        return platform::jsonText(call(ServerConfig::kIMBaseURL, "POST", "api/login",
-                                      {{"userid", key}, {"token", ""}, {"v", "1.0"}, {"apnstoken", ""}}),
-            "token");
-    };
+    auto chatToken = [](const std::string& key) { return chatSignIn(key, signIn(demoLoginOf(key))); };
     auto groupsOf = [](const std::string& token) {
         std::map<std::string, std::set<std::string>> groups; // description and name -> member ids
         const Json reply = call(ServerConfig::kIMBaseURL, "POST", "group/checkgrouplist",
@@ -341,10 +338,7 @@ TEST_F(StandInServiceTest, SeededChatsArriveOnceWithFullAddressesAndAClassIdReac
     // The meeting list signs a parent in by name; a name nobody has gets no token.
     ChatUser parent("李小明家长");
     ASSERT_FALSE(parent.token.empty());
-    EXPECT_EQ(platform::jsonText(call(ServerConfig::kIMBaseURL, "POST", "api/login",
-                                     {{"userid", "无此人"}, {"token", ""}, {"v", "1.0"}, {"apnstoken", ""}}),
-                  "token"),
-        "");
+    EXPECT_EQ(chatSignIn("无此人", signIn("parent01")), "");
     ASSERT_TRUE(parent.received("auth-success"));
     ASSERT_TRUE(parent.received("message", "李小明家长您好,明天的运动会请给孩子带上运动鞋。"));
     std::map<std::string, std::string> byKind;

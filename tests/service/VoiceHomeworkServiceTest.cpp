@@ -118,7 +118,7 @@ TEST_F(VoiceHomeworkServiceTest, APublicationReachesTheParentsOfTheChosenChildre
     signInAs("teacher01", "2001");
     const std::string voice = platform::AppPaths::tmp() + "/rec.spx";
     platform::FileSystem::makeDirectories(platform::AppPaths::tmp());
-    platform::FileSystem::writeAtomically(voice, std::string(200, 'v'), 0600);
+    platform::FileSystem::writeAtomically(voice, "OggS" + std::string(196, 'v'), 0600);
     auto picture = platform::Image::fromPixels(8, 8, std::vector<std::uint8_t>(8 * 8 * 4, 90));
     // 4001 is a child of the teacher's class; 9999 is nobody; 3002 a parent of that class.
     auto sent = publish("4001,9999,3002", "背诵 & 默写", voice, picture);
@@ -129,7 +129,7 @@ TEST_F(VoiceHomeworkServiceTest, APublicationReachesTheParentsOfTheChosenChildre
     EXPECT_EQ(mine[0].recodetime, "2.50s");
     auto voiceFile = ask<std::string>([&](auto done) { client.downloadSPX(mine[0].voideurl, done); });
     ASSERT_TRUE(voiceFile.ok());
-    EXPECT_EQ(platform::FileSystem::readFile(voiceFile.value()), std::string(200, 'v'));
+    EXPECT_EQ(platform::FileSystem::readFile(voiceFile.value()), "OggS" + std::string(196, 'v'));
     EXPECT_FALSE(mine[0].imgurl.empty());
 
     const std::string published = mine[0].msgid;

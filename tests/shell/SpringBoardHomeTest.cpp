@@ -2,6 +2,7 @@
 // clearing's paths, the update address check, and the photo and avatar uploads.
 #include "ShellFixture.h"
 
+#include "classspace/AlbumsClassViewController.h"
 #include "shell/SpringBoardViewController.h"
 #include "clients/resources/DownloadFolder.h"
 #include "screenkit/ScreenRegistry.h"
@@ -289,5 +290,30 @@ TEST_F(SpringBoardUploadTest, AFailedAvatarUploadSaysSoAndAnnouncesNothing)
         EXPECT_FALSE(driver.showsOverlayText("上传成功"));
         driver.advance(2);
         EXPECT_EQ(avatarChanged, 0);
+    }
+}
+
+TEST_F(SpringBoardHomeTest, TheAlbumIconsOpenTheClassAndThePersonalAlbums)
+{
+    UserDefaults::standard().setString("type", "3");
+    for (const auto& [name, classAlbums] : {std::pair{"班级相册", true}, std::pair{"个人相册", false}}) {
+        SCOPED_TRACE(name);
+        auto home = std::make_shared<SpringBoardViewController>();
+        home->setTabbarIndex(2);
+        UiDriver driver = show(home);
+        const auto& items = home->itemArray();
+        bool tapped = false;
+        for (size_t i = 0; i < items.size(); ++i)
+            if (jsonText(items[i], "name") == name)
+                tapped = driver.tap(*home->springView()->items()[i]->button());
+        ASSERT_TRUE(tapped);
+        driver.finishAnimations();
+        ASSERT_FALSE(driver.modalStack().empty());
+        auto presented = std::dynamic_pointer_cast<NavigationController>(driver.modalStack().back());
+        auto albums = std::dynamic_pointer_cast<AlbumsClassViewController>(
+            presented ? presented->viewControllers().front() : driver.modalStack().back());
+        ASSERT_NE(albums, nullptr);
+        EXPECT_EQ(albums->isClassAlbums(), classAlbums);
+        EXPECT_EQ(albums->title(), classAlbums ? "班级相册" : "个人相册");
     }
 }

@@ -36,7 +36,8 @@ FakeChatServer::FakeChatServer()
     hs::ServerConfig::setEntry(hs::ServerConfig::kIMWebSocketURL, socket_.url("/im"));
     auto state = state_;
     http_.route("POST", "/api/login", [state](const RecordedRequest& request) {
-        if (!request.hasFormField("userid") || !fakeChatHas(request, "token", "")
+        // "token" carries the client's service session (its proof of the user).
+        if (!request.hasFormField("userid") || !request.hasFormField("token")
             || !fakeChatHas(request, "v", "1.0") || !fakeChatHas(request, "apnstoken", ""))
             return fakeChatBadRequest("sign-in fields");
         std::lock_guard lock(state->mutex);

@@ -307,6 +307,32 @@ TEST_F(VoiceHomeworkPublishTest, HoldingTheButtonRecordsAndReleasingOutsideCance
     platform::AudioHardware::useDevices();
 }
 
+TEST_F(VoiceHomeworkPublishTest, WithoutAMicrophoneHoldingTheButtonSaysRecordingCannotStart)
+{
+    platform::AudioHardware::setInput(
+        platform::AudioHardware::SourceFactory([](const platform::PcmFormat&) { return nullptr; }));
+    open();
+    const auto& button = *screen->recordButton();
+    const platform::Rect frame = button.bounds();
+    const auto centre
+        = button.convertPointToView(platform::Point{frame.width() / 2, frame.height() / 2}, nullptr);
+
+    driver.touch(platform::TouchPhase::Began, centre);
+    ASSERT_TRUE(MainLoopWait::until([&] { return driver.topAlert() != nullptr; }))
+        << "waited for the alert that recording cannot start";
+    EXPECT_EQ(driver.topAlert()->message(), RecorderManager::kFailureMessage);
+    driver.touch(platform::TouchPhase::Ended, centre);
+    driver.finishAnimations();
+    EXPECT_FALSE(screen->isRecording());
+    EXPECT_FALSE(driver.showsOverlayText(VoiceHomeworkPublishViewController::kRecordHint));
+    EXPECT_TRUE(driver.answerAlert("确定"));
+    driver.runPending();
+    EXPECT_FALSE(screen->currentSpxFile()) << "nothing was recorded";
+    EXPECT_TRUE(screen->voicePanel()->isHidden());
+    RecorderManager::sharedManager().setDelegate({});
+    platform::AudioHardware::useDevices();
+}
+
 TEST_F(VoiceHomeworkPublishTest, AFormLeftUnsentIsNotShownToTheNextUser)
 {
     open();

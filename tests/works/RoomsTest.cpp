@@ -4,9 +4,12 @@
 #include "activity/HuDongCell.h"
 #include "activity/HuDongDetailVC.h"
 #include "activity/HuDongVC.h"
+#include "clients/chat/RecorderManager.h"
 #include "core/DocumentPath.h"
 #include "core/Global.h"
+#include "platform/audio/AudioHardware.h"
 #include "platform/audio/AudioSession.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/foundation/FileSystem.h"
 #include "platform/foundation/WallClock.h"
 #include "platform/ui/AlertView.h"
@@ -139,6 +142,8 @@ TEST_F(RoomsTest, APostReloadsTheRoomAndARefusalKeepsTheText)
 
 TEST_F(RoomsTest, ARecordedClipIsAValidWavShownLocallyUntilTheNextReload)
 {
+    // A microphone that hears silence.
+    platform::AudioHardware::setInput(std::make_shared<platform::MemoryAudioSource>());
     auto screen = openRoom(Json::array());
     // An empty room has nothing to scroll to.
     screen->tableViewScrollCurrentIndexPath();
@@ -188,6 +193,24 @@ TEST_F(RoomsTest, ARecordedClipIsAValidWavShownLocallyUntilTheNextReload)
     ASSERT_TRUE(MainLoopWait::until([&] { return screen->chatListArray().size() == 1; }));
     EXPECT_EQ(screen->cellFrames().size(), 1u);
     EXPECT_EQ(screen->cellFrames()[0].chartMessage().content, "欢迎");
+    platform::AudioHardware::useDevices();
+}
+
+TEST_F(RoomsTest, WithoutAMicrophoneHoldToTalkSaysRecordingCannotStartAndAddsNoBubble)
+{
+    platform::AudioHardware::setInput(
+        platform::AudioHardware::SourceFactory([](const platform::PcmFormat&) { return nullptr; }));
+    auto screen = openRoom(Json::array());
+    screen->beginRecord();
+    EXPECT_FALSE(screen->recording());
+    ASSERT_NE(ui().topAlert(), nullptr) << "waited for the alert that recording cannot start";
+    EXPECT_EQ(ui().topAlert()->message(), RecorderManager::kFailureMessage);
+    const std::string name = screen->fileName();
+    screen->finishRecord();
+    EXPECT_TRUE(screen->cellFrames().empty()) << "no bubble for a clip that was never recorded";
+    EXPECT_FALSE(std::ifstream(DocumentPath::documentPathWith(name)).good()) << "no empty file is left";
+    EXPECT_TRUE(ui().answerAlert("确定"));
+    platform::AudioHardware::useDevices();
 }
 
 TEST_F(RoomsTest, WhileTheKeyboardIsUpTheBarSitsOnItAndAPostedMessageShows)
@@ -217,6 +240,8 @@ TEST_F(RoomsTest, WhileTheKeyboardIsUpTheBarSitsOnItAndAPostedMessageShows)
 
 TEST_F(RoomsTest, TwoClipsRecordedWithinOneSecondKeepTwoFiles)
 {
+    // A microphone that hears silence.
+    platform::AudioHardware::setInput(std::make_shared<platform::MemoryAudioSource>());
     auto screen = openRoom(Json::array());
     platform::WallClock::set(1434337167.2);
     std::vector<std::string> names;
@@ -238,4 +263,5 @@ TEST_F(RoomsTest, TwoClipsRecordedWithinOneSecondKeepTwoFiles)
     }
     for (const char* other : {"rec_20150615105927_.wav", "rec_20150615105927_x.wav", "rec_2015061510592.wav"})
         EXPECT_FALSE(HuDongDetailVC::isClipName(other)) << other;
+    platform::AudioHardware::useDevices();
 }

@@ -13,6 +13,7 @@
 //                                       once without a display, print its time, quit
 //   --signed-in (with the window or --headless)  start as a user who signed in before
 //   --photos DIR (with the window or --headless)  the photo library also shows DIR's pictures
+//   --no-microphone (with --headless)   the walk has no microphone (else it hears a tone)
 #include "AppLauncher.h"
 #include "DesktopWindow.h"
 #include "LaunchFlags.h"
@@ -48,12 +49,12 @@ int usage()
 {
     std::fputs("usage: homeschool [--scale N] | --headless SCENARIO [--out DIR] | "
                "--smoke [--screenshot FILE] | --print-config | --first-frame; [--signed-in] "
-               "[--photos DIR] [--server-entries FILE] [--server kName=URL]...\n",
+               "[--photos DIR] [--no-microphone] [--server-entries FILE] [--server kName=URL]...\n",
         stderr);
     return 2;
 }
 
-int runHeadless(const std::string& scenario, const std::string& out, bool signedIn)
+int runHeadless(const std::string& scenario, const std::string& out, bool signedIn, bool microphone)
 {
     // A scenario starts from a fresh install, thrown away at its end, unless a
     // home was chosen.
@@ -64,9 +65,14 @@ int runHeadless(const std::string& scenario, const std::string& out, bool signed
     if (signedIn)
         LaunchFlags::markSignedIn();
     platform::RunLoop::main().useManualClock(true);
-    // A walk hears a steady tone in place of a microphone, whatever the machine has.
-    platform::AudioHardware::setInput(
-        [](const platform::PcmFormat& format) { return platform::GeneratorAudioSource::tone(440, 0.25, format); });
+    // A walk hears a steady tone in place of a microphone, whatever the machine
+    // has, unless it walks a device without one.
+    platform::AudioHardware::setInput(platform::AudioHardware::SourceFactory(
+        [microphone](const platform::PcmFormat& format) -> std::shared_ptr<platform::AudioSource> {
+            if (!microphone)
+                return nullptr;
+            return platform::GeneratorAudioSource::tone(440, 0.25, format);
+        }));
     if (!AppLauncher::launch()) {
         std::fputs("the application made no window\n", stderr);
         return 1;
@@ -116,7 +122,7 @@ int main(int argc, char** argv)
     platform::StandInDrawers::install();
     std::string headless, out = "screenshots";
     DesktopWindow::Options window;
-    bool signedIn = false, printConfig = false;
+    bool signedIn = false, printConfig = false, microphone = true;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
@@ -155,6 +161,8 @@ int main(int argc, char** argv)
             platform::ImagePickerController::setLibraryFolder(v);
         } else if (arg == "--signed-in") {
             signedIn = true;
+        } else if (arg == "--no-microphone") {
+            microphone = false;
         } else if (arg == "--smoke") {
             window.smoke = true;
         } else if (arg == "--screenshot") {
@@ -175,7 +183,7 @@ int main(int argc, char** argv)
     platform::MoviePlayerController::setLoadsAutomatically(true);
     platform::StoreProductViewController::setAnswersAutomatically(true);
     if (!headless.empty())
-        return runHeadless(headless, out, signedIn);
+        return runHeadless(headless, out, signedIn, microphone);
     if (signedIn)
         LaunchFlags::markSignedIn();
     // The window's device has a camera (it draws its shots).

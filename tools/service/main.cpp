@@ -1,7 +1,8 @@
 // The stand-in service: every server the program talks to, on 127.0.0.1.
 //
 //   homeschool-service [--data DIR] [--port NAME=PORT]... [--base-port N]
-//                      [--token-lifetime SECONDS] [--entries-out FILE] [--quiet]
+//                      [--token-lifetime SECONDS] [--writes-per-second N] [--entries-out FILE]
+//                      [--quiet]
 //
 // NAME is one of terminal, usercentre, chat, community, communityfiles, imoauth,
 // partneroauth, partner, files; --base-port N gives them N, N+1, ... in this order.
@@ -25,7 +26,7 @@ int usage(const char* message)
 {
     std::fprintf(stderr, "homeschool-service: %s\n", message);
     std::fputs("usage: homeschool-service [--data DIR] [--port NAME=PORT]... [--base-port N] "
-               "[--token-lifetime SECONDS] [--entries-out FILE] [--quiet]\n",
+               "[--token-lifetime SECONDS] [--writes-per-second N] [--entries-out FILE] [--quiet]\n",
         stderr);
     return 2;
 }
@@ -69,6 +70,10 @@ int main(int argc, char** argv)
             options.tokenLifetime = std::atof(value.c_str());
             if (options.tokenLifetime <= 0)
                 return usage("--token-lifetime needs a number of seconds above 0");
+        } else if (arg == "--writes-per-second") {
+            options.writesPerSecond = std::atof(value.c_str());
+            if (options.writesPerSecond < 0)
+                return usage("--writes-per-second needs a number, 0 for no rate");
         } else if (arg == "--port") {
             const size_t equals = value.find('=');
             int port = 0;

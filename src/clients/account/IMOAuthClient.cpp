@@ -38,7 +38,8 @@ IMOAuthClient::Ptr IMOAuthClient::signIn2(
 {
     refreshBaseURL();
     return call<IMOAuthToken>(requestWithMethod("POST", ServerConfig::entry(ServerConfig::kIMBaseURL),
-                                  {{"userid", userName}, {"token", ""}, {"v", "1.0"}, {"apnstoken", ""}}),
+                                  {{"userid", userName}, {"token", LoginerUtil::accessToken().value_or("")},
+                                      {"v", "1.0"}, {"apnstoken", ""}}),
         std::move(done));
 }
 

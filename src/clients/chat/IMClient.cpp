@@ -4,6 +4,7 @@
 #include "clients/chat/ChatDetailDB.h"
 #include "clients/community/CommunityClient.h"
 #include "core/DatabaseQueue.h"
+#include "core/LoginerUtil.h"
 #include "core/SNUser.h"
 #include "core/ServerConfig.h"
 #include "platform/crypto/Digest.h"
@@ -168,9 +169,11 @@ std::optional<std::string> IMClient::userKey()
 IMClient::Ptr IMClient::loginWithId(
     const std::string& userId, std::function<void(const IMClientToken& token)> success, ErrorCallback failure)
 {
+    // The service session proves who asks: the chat server issues a token only to its user.
     return postForm(
         ServerConfig::entry(ServerConfig::kIMLoginPath),
-        {{"userid", userId}, {"token", ""}, {"v", "1.0"}, {"apnstoken", ""}},
+        {{"userid", userId}, {"token", LoginerUtil::accessToken().value_or("")}, {"v", "1.0"},
+            {"apnstoken", ""}},
         [success = std::move(success)](const Json& reply) {
             if (success)
                 success(IMClientToken::fromDict(reply));

@@ -97,7 +97,8 @@ public:
     // The key the chat lists sign in with: a teacher's ("type" "1") user id,
     // anyone else's name; nothing without a user record or a name.
     static std::optional<std::string> userKey();
-    // "api/login" with the user's id; the caller keeps the token (setImtoken).
+    // "api/login" with the user's id and the stored service token as its proof;
+    // the caller keeps the token (setImtoken).
     Ptr loginWithId(const std::string& userId, std::function<void(const IMClientToken& token)> success,
         ErrorCallback failure);
     Ptr getGroupList(const std::string& token, std::function<void(const IMClientGroupList& groups)> success,

@@ -271,13 +271,30 @@ std::string actExtensionOf(const UploadPart& part)
     return part.contentType.find("video") != std::string::npos ? ".mov" : ".jpg";
 }
 
+// Messages of a room in one answer.
+constexpr long long kRoomPage = 100;
+
+// Works and moments belong to an event (or its activity) that exists.
+bool actEventExists(ServiceContext& context, const CommandCall& call)
+{
+    const long long event = actNumberField(call, "event_id");
+    return context.store.queryOne("SELECT 1 FROM act_events WHERE id = ? OR activity_id = ?", {event, event})
+        .has_value();
+}
+
 Json actPostWork(ServiceContext& context, const CommandCall& call)
 {
+    if (!actEventExists(context, call))
+        return actRefused("活动不存在");
     const UploadPart* file = actUploadedFile(call);
     if (!file || file->content.empty())
         return actRefused("没有作品文件");
     if (call.field("work_name").empty())
         return actRefused("作品名称不能为空");
+    if (auto refusal = overCap(call.field("work_name"), kMaxWorkName, "作品名称"))
+        return actRefused(*refusal);
+    if (auto refusal = uploadRefusal(context, userOwner(*call.subject), *file, UploadKind::Work))
+        return actRefused(*refusal);
     const std::string path = storeUpload(context, "pictures", *file, actExtensionOf(*file));
     context.store.update(
         "INSERT INTO act_works(event_id, type_id, city_id, school, class, user_name, title, file, "
@@ -291,9 +308,15 @@ Json actPostWork(ServiceContext& context, const CommandCall& call)
 
 Json actPostShowtime(ServiceContext& context, const CommandCall& call)
 {
+    if (!actEventExists(context, call))
+        return actRefused("活动不存在");
     const UploadPart* file = actUploadedFile(call);
     if (!file || file->content.empty())
         return actRefused("没有文件");
+    if (auto refusal = overCap(call.field("work_name"), kMaxWorkName, "标题"))
+        return actRefused(*refusal);
+    if (auto refusal = uploadRefusal(context, userOwner(*call.subject), *file, UploadKind::Work))
+        return actRefused(*refusal);
     const std::string path = storeUpload(context, "pictures", *file, actExtensionOf(*file));
     const std::string stored = path.substr(path.find("/files/"));
     const bool film = actExtensionOf(*file) == ".mov";
@@ -459,10 +482,14 @@ void addActivityCommands(CommandServer& server)
         return actList(items);
     });
     server.on("getinteractions", [](ServiceContext& context, const CommandCall& call) -> Json {
+        // The newest page of the room, oldest first ("msgid" names the message before
+        // which an earlier page ends; "0" the newest): never the whole room at once.
         Json items = Json::array();
+        const long long before = actNumberField(call, "msgid");
         for (const auto& row : context.store.query(
-                 "SELECT content, time, type FROM act_room_messages WHERE room_id = ? ORDER BY id",
-                 {actNumberField(call, "event_id")}))
+                 "SELECT content, time, type FROM (SELECT id, content, time, type FROM act_room_messages "
+                 "WHERE room_id = ? AND (? <= 0 OR id < ?) ORDER BY id DESC LIMIT ?) ORDER BY id",
+                 {actNumberField(call, "event_id"), before, before, kRoomPage}))
             items.push_back({{"content", text(row, 0)}, {"time", text(row, 1)}, {"Type", text(row, 2)}});
         return {{"desc", ""}, {"msglist", items}};
     });
@@ -472,6 +499,8 @@ void addActivityCommands(CommandServer& server)
             return actRefused("互动室不存在");
         if (call.field("content").empty())
             return actRefused("内容不能为空");
+        if (auto refusal = overCap(call.field("content"), kMaxRoomText, "内容"))
+            return actRefused(*refusal);
         context.store.update("INSERT INTO act_room_messages(room_id, user_id, content, type, time) "
                              "VALUES(?, ?, ?, '1', ?)",
             {room, *call.subject, call.field("content"), serviceNow()});
@@ -491,6 +520,8 @@ void addActivityCommands(CommandServer& server)
             return actRefused("内容不存在");
         if (call.field("content").empty())
             return actRefused("评论不能为空");
+        if (auto refusal = overCap(call.field("content"), kMaxCommentText, "评论"))
+            return actRefused(*refusal);
         context.store.update(
             "INSERT INTO act_moment_comments(moment_id, user_id, content, time) VALUES(?, ?, ?, ?)",
             {actNumberField(call, "moment_id"), *call.subject, call.field("content"), serviceNow()});

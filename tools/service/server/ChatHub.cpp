@@ -80,19 +80,21 @@ ServiceReply ChatHub::handle(const ServiceRequest& request)
 {
     // The second sign-in form posts to the server's root and reads an OAuth-style token.
     if (request.method == "POST" && request.path == "/" && request.has("userid")) {
-        auto user = findUserByAnyId(context_.store, request.field("userid"));
-        const std::string token = user ? context_.store.issueToken("chat", number(*user, kUserId)) : "";
+        auto user
+            = provenUser(findUserByAnyId(context_.store, request.field("userid")), request.field("token"));
+        const std::string token = user ? issueChatToken(number(*user, kUserId)) : "";
         return ServiceReply::json({{"access_token", token}, {"refresh_token", ""},
             {"expires_in", user ? static_cast<long long>(context_.store.tokenLifetime()) : 0},
             {"scope", "code"}});
     }
     if (request.path == "/api/login") {
-        // The chat sign-in carries only the user's key; the chat token it gives
-        // opens the socket and the group list.
-        auto user = chatUser(context_.store, request.field("userid"));
+        // The chat sign-in names the user by a key and proves it with the user's
+        // service session in "token"; the chat token it gives opens the socket and
+        // the group list.
+        auto user = provenUser(chatUser(context_.store, request.field("userid")), request.field("token"));
         if (!user)
             return ServiceReply::json({{"token", ""}, {"user", nullptr}});
-        const std::string token = context_.store.issueToken("chat", number(*user, kUserId));
+        const std::string token = issueChatToken(number(*user, kUserId));
         return ServiceReply::json({{"token", token}, {"user", {{"remoteId", text(*user, kUserId)}}}});
     }
     auto subject = context_.store.tokenSubject(request.field("token"), "chat");
@@ -109,11 +111,34 @@ ServiceReply ChatHub::handle(const ServiceRequest& request)
         if (request.files.empty())
             return ServiceReply::json({{"result", "0"}, {"desc", "没有文件"}});
         const bool audio = request.field("contentType") == "audio";
+        if (auto refusal = uploadRefusal(context_, userOwner(*subject), request.files[0],
+                audio ? UploadKind::Voice : UploadKind::Picture))
+            return ServiceReply::json({{"result", "0"}, {"desc", *refusal}});
         const std::string url
             = storeUpload(context_, audio ? "voice" : "pictures", request.files[0], audio ? ".spx" : ".jpg");
         return ServiceReply::json({{"result", "1"}, {"url", url}});
     }
     return serveFile(context_, request);
+}
+
+std::optional<Row> ChatHub::provenUser(std::optional<Row> user, const std::string& sessionToken)
+{
+    const auto owner = context_.store.tokenSubject(sessionToken, "terminal");
+    if (!user || !owner || *owner != number(*user, kUserId)) {
+        context_.log("refused a chat sign-in without the user's service session");
+        return std::nullopt;
+    }
+    return user;
+}
+
+std::string ChatHub::issueChatToken(long long userId)
+{
+    // The device receives from now on what is sent to its user, and what is still
+    // waiting for the user (ChatHub.h).
+    const std::string token = context_.store.issueToken("chat", userId);
+    context_.store.update("INSERT OR IGNORE INTO chat_devices(token, user_id, first_login) VALUES(?, ?, ?)",
+        {token, userId, platform::WallClock::now()});
+    return token;
 }
 
 void ChatHub::received(const std::shared_ptr<WebSocketPeer>& peer, const std::string& text)
@@ -130,6 +155,7 @@ void ChatHub::received(const std::shared_ptr<WebSocketPeer>& peer, const std::st
             return;
         }
         login(peer, *subject, token);
+        peer->markSignedIn();
         peer->send(Json{{"type", "auth-success"}}.dump());
         deliverPending(*subject);
         return;
@@ -214,6 +240,10 @@ void ChatHub::send(const std::shared_ptr<WebSocketPeer>& from, const Json& frame
     }
     if (recipients.empty())
         return;
+    if (auto refusal = context_.quota.charge(userOwner(senderId), content.size() * recipients.size())) {
+        from->send(Json{{"type", "send-failed"}, {"desc", *refusal}}.dump());
+        return;
+    }
     const Json message{{"type", "message"},
         {"from", {{"id", text(*sender, kUserId)}, {"name", text(*sender, kUserName)}}}, {"content", content},
         {"msg_type", platform::jsonText(frame, "msg_type")},

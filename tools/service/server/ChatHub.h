@@ -4,13 +4,16 @@
 // message is stored once (its frame) with a row per recipient, and pushed at
 // once to every logged-in socket of each recipient.
 //
+// A chat sign-in ("api/login", or the root's form) names the user by a key and
+// proves it with a live service session token of that user in "token"; without
+// it no chat token is issued.
+//
 // Delivery is kept per device, a device being a chat token (one chat sign-in):
-// a token receives everything sent to its user after its first login, and what
-// was waiting before that only while no device has received it. So a second
-// sign-in by the user's key (the protocol's chat sign-in needs no password)
-// cannot take the messages away from the user's own signed-in client, which
-// still receives them when it logs in again. A second concurrent login of one
-// user is logged.
+// a token receives everything sent to its user after it was issued, and what
+// was waiting for the user before that while no device has received it. So the
+// waiting messages stay the user's: a client that restarts (and signs in anew)
+// gets what arrived while it was away. A second concurrent login of one user is
+// logged.
 #include "server/ServiceContext.h"
 
 #include <map>
@@ -37,6 +40,9 @@ private:
     };
 
     platform::Json groups(long long userId);
+    // `user` when `sessionToken` is a live service session of that user, else nothing.
+    std::optional<Row> provenUser(std::optional<Row> user, const std::string& sessionToken);
+    std::string issueChatToken(long long userId);
     void login(const std::shared_ptr<WebSocketPeer>& peer, long long userId, const std::string& token);
     void deliverPending(long long userId);
     void send(const std::shared_ptr<WebSocketPeer>& from, const platform::Json& frame, long long senderId);

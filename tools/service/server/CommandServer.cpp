@@ -35,7 +35,8 @@ ServiceReply CommandServer::handle(const ServiceRequest& request)
         context_.log("refused " + envelope.commandtype + ": " + envelope.describeProblems());
         return ServiceReply::json(failure("非法请求"));
     }
-    if (!context_.envelopes.firstUse(envelope.extend)) {
+    // Judged on the deciphered envelope: hexadecimal in either case is one envelope.
+    if (!context_.envelopes.firstUse(envelope.deciphered)) {
         context_.log("refused a replayed " + envelope.commandtype + " from " + request.peer);
         return ServiceReply::json(failure("重复的请求,请重试"));
     }

@@ -190,6 +190,8 @@ Json albumSqSendPhoto(ServiceContext& context, const CommandCall& call)
         return albumSqRefused("图片格式不正确");
     if (characterCount(call.field("caption")) > kAlbumSqMaxCaption)
         return albumSqRefused("描述过长");
+    if (auto refusal = uploadRefusal(context, userOwner(*call.subject), *picture, UploadKind::Picture))
+        return albumSqRefused(*refusal);
     const std::string path = storeUpload(context, "pictures", *picture, jpeg ? ".jpg" : ".png");
     const bool ok = context.store.update(
         "INSERT INTO community_photos(album_id, owner_id, caption, file, taken_at) VALUES(?, ?, ?, ?, ?)",
@@ -202,6 +204,8 @@ Json albumSqSendAvatar(ServiceContext& context, const CommandCall& call)
     const UploadPart* picture = albumSqPicture(call);
     if (!picture)
         return albumSqRefused("没有图片");
+    if (auto refusal = uploadRefusal(context, userOwner(*call.subject), *picture, UploadKind::Picture))
+        return albumSqRefused(*refusal);
     storeUpload(context, "avatars", *picture, ".jpg");
     return {{"result", 1}, {"desc", "更新成功"}};
 }

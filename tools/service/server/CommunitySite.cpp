@@ -165,36 +165,50 @@ Json communityPhotoItem(ServiceContext& context, const Row& photo)
         {"comments", {{"count", count ? number(*count, 0) : 0}, {"comment", Json::array()}}}};
 }
 
-// A class's feed (`classId`), or the caller's friends' feed: the moods of the
-// caller's classes, the caller's own, and the personal moods of classmates.
+// A class's feed (`classId`): its moods and the photos of its albums as one
+// stream, newest first; or the caller's friends' feed: the moods of the caller's
+// classes, the caller's own, and the personal moods of classmates.
+// The rows of a list the protocol asks for whole (one page only): never more than this.
+constexpr long long kCommunityMaxRows = 1000;
+
 Json communityFeed(ServiceContext& context, const ServiceRequest& request, std::optional<long long> classId,
     long long callerId)
 {
     const long long count
         = std::max(1LL, std::min(50LL, communityNumber(request.field("count")).value_or(10)));
     const long long page = std::max(1LL, communityNumber(request.field("page")).value_or(1));
-    std::vector<Json> items;
+    // Only the page asked for is read.
+    const long long offset = (std::min(page, 100000LL) - 1) * count;
     const std::string moods = "SELECT id, user_id, content, posted_at FROM community_moods";
     const std::string classes = kCommunityClassesOf;
-    const auto rows = classId
-        ? context.store.query(moods + " WHERE class_id = ? ORDER BY id DESC", {*classId})
-        : context.store.query(moods + " WHERE user_id = ?1 OR class_id IN (" + classes
-                + ") OR (class_id = 0 AND user_id IN (SELECT user_id FROM teaching WHERE class_id IN ("
-                + classes + ") UNION SELECT parent_id FROM children WHERE class_id IN (" + classes
-                + "))) ORDER BY id DESC",
-            {callerId});
-    for (const auto& row : rows)
-        items.push_back(communityFeedItem(context, row));
-    if (classId)
-        for (const auto& row : context.store.query(
-                 "SELECT p.id, p.album_id, p.owner_id, p.caption, p.file, p.taken_at FROM community_photos p "
-                 "JOIN community_albums a ON a.id = p.album_id WHERE a.class_id = ? ORDER BY p.taken_at DESC, p.id DESC",
-                 {*classId}))
-            items.push_back(communityPhotoItem(context, row));
     Json out = Json::array();
-    for (size_t i = static_cast<size_t>((page - 1) * count); i < items.size() && out.size() < size_t(count);
-         ++i)
-        out.push_back(items[i]);
+    if (!classId) {
+        const std::string where = " WHERE user_id = ?1 OR class_id IN (" + classes
+            + ") OR (class_id = 0 AND user_id IN (SELECT user_id FROM teaching WHERE class_id IN (" + classes
+            + ") UNION SELECT parent_id FROM children WHERE class_id IN (" + classes + ")))";
+        for (const auto& row : context.store.query(
+                 moods + where + " ORDER BY id DESC LIMIT ?2 OFFSET ?3", {callerId, count, offset}))
+            out.push_back(communityFeedItem(context, row));
+        return out;
+    }
+    // One stream, newest first: a photo just put into a class album leads the
+    // class's feed, not the page after its older moods. The page names its rows
+    // by kind and id; each is then read whole.
+    const auto entries = context.store.query(
+        "SELECT 'mood', id, posted_at FROM community_moods WHERE class_id = ?1 "
+        "UNION ALL SELECT 'photo', p.id, p.taken_at FROM community_photos p "
+        "JOIN community_albums a ON a.id = p.album_id WHERE a.class_id = ?1 "
+        "ORDER BY 3 DESC, 2 DESC LIMIT ?2 OFFSET ?3",
+        {*classId, count, offset});
+    for (const auto& entry : entries) {
+        const bool mood = text(entry, 0) == "mood";
+        const auto row = context.store.queryOne(mood ? moods + " WHERE id = ?"
+                                                     : "SELECT id, album_id, owner_id, caption, file, taken_at "
+                                                       "FROM community_photos WHERE id = ?",
+            {number(entry, 1)});
+        if (row)
+            out.push_back(mood ? communityFeedItem(context, *row) : communityPhotoItem(context, *row));
+    }
     return out;
 }
 
@@ -208,7 +222,8 @@ Json communityAlbums(ServiceContext& context, const ServiceRequest& request, std
           "(SELECT COUNT(*) FROM community_photos p WHERE p.album_id = a.id), u.nickname, "
           "(SELECT file FROM community_photos p WHERE p.album_id = a.id ORDER BY p.id LIMIT 1) "
           "FROM community_albums a JOIN users u ON u.id = a.owner_id WHERE "
-        + std::string(classId ? "a.class_id = ?" : "a.class_id = 0 AND a.owner_id = ?") + " ORDER BY a.id";
+        + std::string(classId ? "a.class_id = ?" : "a.class_id = 0 AND a.owner_id = ?")
+        + " ORDER BY a.id LIMIT " + std::to_string(kCommunityMaxRows);
     Json out = Json::array();
     for (const auto& row : context.store.query(sql, {classId ? *classId : owner.value_or(0)})) {
         Json album = {{"aid", number(row, 0)}, {"uid", text(row, 1)}, {"name", text(row, 2)},
@@ -230,8 +245,8 @@ Json communityPhotos(ServiceContext& context, const ServiceRequest& request)
     for (const auto& row : context.store.query(
              "SELECT p.id, p.album_id, p.owner_id, p.caption, p.file, p.taken_at, p.views, "
              "(SELECT COUNT(*) FROM community_comments c WHERE c.target = 'photo' AND c.target_id = p.id) "
-             "FROM community_photos p WHERE p.album_id = ? ORDER BY p.id",
-             {communityNumber(request.field("aid")).value_or(0)})) {
+             "FROM community_photos p WHERE p.album_id = ? ORDER BY p.id LIMIT ?",
+             {communityNumber(request.field("aid")).value_or(0), kCommunityMaxRows})) {
         const std::string address = communityFile(context, text(row, 4));
         out.push_back({{"view_count", number(row, 6)}, {"uid", text(row, 2)}, {"url_tiny", address},
             {"caption", text(row, 3)}, {"comment_count", number(row, 7)}, {"aid", text(row, 1)},
@@ -295,10 +310,12 @@ ServiceReply communityDone(bool ok, const std::string& doneText)
 }
 
 ServiceReply communityUpload(
-    ServiceContext& context, const ServiceRequest& request, const std::string& folder)
+    ServiceContext& context, const ServiceRequest& request, long long owner, const std::string& folder)
 {
     if (request.files.empty())
         return ServiceReply::json({{"result", 0}, {"desc", "没有文件"}});
+    if (auto refusal = uploadRefusal(context, userOwner(owner), request.files[0], UploadKind::Picture))
+        return ServiceReply::json({{"result", 0}, {"desc", *refusal}});
     return ServiceReply::json({{"result", 1}, {"desc", "上传成功"},
         {"url", storeUpload(context, folder, request.files[0], ".jpg")}});
 }
@@ -423,6 +440,10 @@ std::optional<ServiceReply> handleCommunityCall(ServiceContext& context, const S
     if (path == "api/photo.addalbum") {
         if (platform::TextTrim::trimmed(field("name")).empty())
             return ServiceReply::json({{"result", 0}, {"desc", "相册名称不能为空"}});
+        for (auto refusal : {overCap(field("name"), kMaxAlbumName, "相册名称"),
+                 overCap(field("description"), kMaxAlbumDescription, "相册描述")})
+            if (refusal)
+                return ServiceReply::json({{"result", 0}, {"desc", *refusal}});
         long long id = 0;
         const bool ok = communityInsert(context,
             "INSERT INTO community_albums(owner_id, class_id, name, description, location, created_at) "
@@ -457,6 +478,11 @@ std::optional<ServiceReply> handleCommunityCall(ServiceContext& context, const S
             return communityRefused("无权上传到该相册");
         if (!album || request.files.empty())
             return ServiceReply::json({{"result", 0}, {"desc", album ? "没有图片" : "相册不存在"}});
+        if (auto refusal = overCap(field("caption"), kMaxCaption, "图片描述"))
+            return ServiceReply::json({{"result", 0}, {"desc", *refusal}});
+        if (auto refusal
+            = uploadRefusal(context, userOwner(caller.userId), request.files[0], UploadKind::Picture))
+            return ServiceReply::json({{"result", 0}, {"desc", *refusal}});
         const std::string address = storeUpload(context, "pictures", request.files[0], ".jpg");
         long long id = 0;
         const bool ok = communityInsert(context,
@@ -465,7 +491,7 @@ std::optional<ServiceReply> handleCommunityCall(ServiceContext& context, const S
         return communityDone(ok, "上传成功");
     }
     if (path == "api/account.profileimage" || path == "api/account.profileimage2")
-        return communityUpload(context, request, "avatars");
+        return communityUpload(context, request, caller.userId, "avatars");
     if ((path == "api/disk/uploadtonetdisk" || path == "api/disk/getnetdisklist")
         && communityNumber(field("class_id")).value_or(0) != 0
         && !communityInClass(context, caller.userId, *communityNumber(field("class_id"))))
@@ -473,6 +499,9 @@ std::optional<ServiceReply> handleCommunityCall(ServiceContext& context, const S
     if (path == "api/disk/uploadtonetdisk") {
         if (request.files.empty())
             return ServiceReply::json({{"result", 0}, {"desc", "没有文件"}});
+        if (auto refusal
+            = uploadRefusal(context, userOwner(caller.userId), request.files[0], UploadKind::File))
+            return ServiceReply::json({{"result", 0}, {"desc", *refusal}});
         const std::string address = storeUpload(context, "downloads", request.files[0], ".jpg");
         long long id = 0;
         const std::string name = request.files[0].fileName.empty() ? "upload.jpg" : request.files[0].fileName;

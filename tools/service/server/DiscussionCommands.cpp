@@ -235,6 +235,8 @@ Json discussPicture(ServiceContext& context, const CommandCall& call)
             picture = &part;
     if (!picture)
         return discussRefused("缺少图片");
+    if (auto refusal = uploadRefusal(context, userOwner(me), *picture, UploadKind::Picture))
+        return discussRefused(*refusal);
     const std::string address = storeUpload(context, "discuss", *picture, ".jpg");
     const std::string path = address.substr(address.find("/files/"));
     const std::string name = path.substr(path.find_last_of('/') + 1);

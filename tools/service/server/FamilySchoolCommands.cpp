@@ -11,6 +11,8 @@
 #include <ctime>
 #include <optional>
 
+#include <set>
+
 namespace hs::service {
 
 using platform::Json;
@@ -34,8 +36,8 @@ bool familyIsTeacher(ServiceContext& context, long long userId)
 }
 
 // "sendmsgbatch": "msglist" is a JSON array of {"recivid", "messagecontent",
-// "username"}; each recipient is a child (its parent receives) or a user. Only
-// teachers send batches, and only about children of classes they teach.
+// "username"}; each recipient is a child (its parent receives) or a parent, of a
+// class the teacher teaches, counted once. Only teachers send batches.
 Json sendBatch(ServiceContext& context, const CommandCall& call)
 {
     if (!familyIsTeacher(context, *call.subject))
@@ -57,39 +59,56 @@ Json sendBatch(ServiceContext& context, const CommandCall& call)
     const double now = platform::WallClock::now();
     const std::string sentAt = familyLocalTime("%Y-%m-%d %H:%M:%S", now),
                       month = familyLocalTime("%Y%m", now);
-    int stored = 0;
+    // Each recipient once: a child of a class the teacher teaches (its parent
+    // receives) or a parent of such a child.
+    struct Entry {
+        long long recipient, student;
+        std::string content;
+    };
+    std::vector<Entry> entries;
+    std::set<std::pair<long long, long long>> seen;
+    std::uint64_t bytes = 0;
+    for (const auto& entry : list) {
+        const std::string id = platform::jsonText(entry, "recivid");
+        std::string content = platform::jsonText(entry, "messagecontent");
+        if (id.empty() || id.size() > 12 || id.find_first_not_of("0123456789") != std::string::npos
+            || content.empty())
+            continue;
+        const long long value = std::stoll(id);
+        long long recipient = 0, student = 0;
+        if (auto child
+            = context.store.queryOne("SELECT ch.parent_id FROM children ch JOIN teaching t "
+                                     "ON t.class_id = ch.class_id WHERE ch.id = ? AND t.user_id = ?",
+                {value, *call.subject})) {
+            recipient = number(*child, 0);
+            student = value;
+        } else if (context.store.queryOne(
+                       "SELECT 1 FROM children ch JOIN teaching t ON t.class_id = ch.class_id "
+                       "WHERE ch.parent_id = ? AND t.user_id = ?",
+                       {value, *call.subject})) {
+            recipient = value;
+        } else {
+            continue;
+        }
+        if (!seen.insert({recipient, student}).second)
+            continue;
+        bytes += content.size();
+        entries.push_back({recipient, student, std::move(content)});
+    }
+    if (entries.empty())
+        return {{"result", 0}, {"desc", "没有有效的收件人"}};
+    if (auto refusal = context.quota.charge(userOwner(*call.subject), bytes))
+        return {{"result", 0}, {"desc", *refusal}};
     const bool ok = context.store.transaction([&] {
-        for (const auto& entry : list) {
-            const std::string id = platform::jsonText(entry, "recivid");
-            const std::string content = platform::jsonText(entry, "messagecontent");
-            if (id.empty() || id.size() > 12 || id.find_first_not_of("0123456789") != std::string::npos
-                || content.empty())
-                continue;
-            const long long value = std::stoll(id);
-            long long recipient = 0, student = 0;
-            if (auto child
-                = context.store.queryOne("SELECT ch.parent_id FROM children ch JOIN teaching t "
-                                         "ON t.class_id = ch.class_id WHERE ch.id = ? AND t.user_id = ?",
-                    {value, *call.subject})) {
-                recipient = number(*child, 0);
-                student = value;
-            } else if (findUser(context.store, "id", value)) {
-                recipient = value;
-            } else {
-                continue;
-            }
+        for (const auto& entry : entries)
             context.store.query(
                 "INSERT INTO messages(category, sender_id, recipient_id, content, sent_at, month, "
                 "student_id) VALUES(?, ?, ?, ?, ?, ?, ?)",
-                {category, *call.subject, recipient, content, sentAt, month, student});
-            ++stored;
-        }
+                {category, *call.subject, entry.recipient, entry.content, sentAt, month, entry.student});
         return true;
     });
     if (!ok)
         return {{"result", 0}, {"desc", "发送失败"}};
-    if (stored == 0)
-        return {{"result", 0}, {"desc", "没有有效的收件人"}};
     return {{"result", 1}, {"desc", "发送成功"}};
 }
 
@@ -215,6 +234,11 @@ Json praiseTeacher(ServiceContext& context, const CommandCall& call)
     if (id.empty() || id.size() > 12 || id.find_first_not_of("0123456789") != std::string::npos
         || !familyIsTeacher(context, std::stoll(id)))
         return {{"result", 0}, {"desc", "教师不存在"}};
+    // Likes are the parents' for their children's teachers (a teacher cannot like itself).
+    if (!context.store.queryOne("SELECT 1 FROM children ch JOIN teaching t ON t.class_id = ch.class_id "
+                                "WHERE ch.parent_id = ? AND t.user_id = ?",
+            {*call.subject, std::stoll(id)}))
+        return {{"result", 0}, {"desc", "只能为孩子的老师点赞"}};
     const std::string day = familyLocalTime("%Y-%m-%d", platform::WallClock::now());
     auto done = context.store.queryOne(
         "SELECT COUNT(*) FROM praises WHERE parent_id = ? AND teacher_id = ? AND day = ?",

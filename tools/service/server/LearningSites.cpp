@@ -139,6 +139,8 @@ std::optional<ServiceReply> handleOlderDiskUpload(ServiceContext& context, const
         request.files.begin(), request.files.end(), [](const UploadPart& part) { return part.name == "fileupload"; });
     if (file == request.files.end() || file->content.empty())
         return ServiceReply::json({{"result", 0}, {"desc", "没有文件"}});
+    if (auto refusal = uploadRefusal(context, userOwner(*owner), *file, UploadKind::File))
+        return ServiceReply::json({{"result", 0}, {"desc", *refusal}});
     const std::string address = storeUpload(context, "downloads", *file, learningExtension(file->fileName));
     const std::string name = file->fileName.empty() ? "upload" + learningExtension(file->fileName) : file->fileName;
     // The personal disk (class 0) of the token's owner; the file's category is its description.

@@ -46,7 +46,7 @@ ServiceReply passwordGrant(ServiceContext& context, const ServiceRequest& reques
             context, kind + ":" + userName, request.peer,
             [&] {
                 user = findUserByAnyId(context.store, userName);
-                return user && passwordMatches(text(*user, kUserPassword), request.field("password"));
+                return userPasswordMatches(user, request.field("password"));
             },
             "用户名或密码错误"))
         return error("invalid_grant", *refusal, 400);
@@ -140,11 +140,14 @@ ServiceReply handleChatOAuth(ServiceContext& context, const ServiceRequest& requ
             + ServerConfig::entry(ServerConfig::kIMClientSecret);
         if (!signatureMatches(request.field("sig"), signing))
             return ServiceReply::json({{"result", "0"}, {"desc", "签名错误"}, {"description", ""}});
-        if (!context.store.tokenSubject(token, "im"))
+        const auto owner = context.store.tokenSubject(token, "im");
+        if (!owner)
             return ServiceReply::json(
                 {{"result", "0"}, {"desc", "token过期,请重新登录"}, {"description", ""}});
         if (request.files.empty())
             return ServiceReply::json({{"result", "0"}, {"desc", "没有图片"}, {"description", ""}});
+        if (auto refusal = uploadRefusal(context, userOwner(*owner), request.files[0], UploadKind::Picture))
+            return ServiceReply::json({{"result", "0"}, {"desc", *refusal}, {"description", ""}});
         return ServiceReply::json({{"result", "1"}, {"desc", ""},
             {"description", storeUpload(context, "pictures", request.files[0], ".jpg")}});
     }
@@ -204,7 +207,7 @@ std::optional<ServiceReply> partnerSignOn(ServiceContext& context, const Service
     for (const Partner& partner : kPartners) {
         if (request.path != partner.path)
             continue;
-        auto netId = context.store.tokenSubject(request.field("access_token"), "partner");
+        auto netId = context.store.tokenSubject(request.field("access_token"), kPartnerGrantToken);
         auto grant = netId ? context.store.queryOne(
                                  "SELECT n.nickname FROM app_grants g JOIN net_accounts n ON n.id = g.net_id "
                                  "WHERE g.net_id = ? AND g.app_id = ? AND g.open_id = ?",

@@ -7,10 +7,10 @@
 
 namespace hs::service {
 
-bool ReplayGuard::firstUse(const std::string& extend)
+bool ReplayGuard::firstUse(const std::string& envelope)
 {
     const double now = platform::WallClock::now();
-    const std::uint64_t digest = std::hash<std::string>{}(extend);
+    const std::uint64_t digest = std::hash<std::string>{}(envelope);
     std::lock_guard lock(mutex_);
     forgetExpired(now);
     if (!seen_.insert(digest).second)

@@ -13,8 +13,8 @@ namespace hs::service {
 
 class ReplayGuard {
 public:
-    // True the first time `extend` is seen within the window; false for a replay.
-    bool firstUse(const std::string& extend);
+    // True the first time the deciphered envelope is seen within the window; false for a replay.
+    bool firstUse(const std::string& envelope);
     size_t remembered();
 
 private:

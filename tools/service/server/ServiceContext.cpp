@@ -7,8 +7,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <ctime>
 #include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <mutex>
 #include <random>
 
 namespace hs::service {
@@ -44,6 +48,13 @@ std::string upperMd5(const std::string& text)
     return QLNEncrypt::QLNmd5(text);
 }
 
+bool userPasswordMatches(const std::optional<Row>& user, const std::string& sent)
+{
+    static const std::string nobodys = ServiceSecrets::hashPassword(ServiceSecrets::randomHex(16));
+    const bool matched = passwordMatches(user ? text(*user, kUserPassword) : nobodys, sent);
+    return user && matched;
+}
+
 bool passwordMatches(const std::string& stored, const std::string& sent)
 {
     std::string digest = sent;
@@ -72,9 +83,16 @@ std::string waitText(double seconds)
 std::optional<std::string> passwordAttempt(ServiceContext& context, const std::string& account,
     const std::string& peer, const std::function<bool()>& matches, const std::string& wrong)
 {
+    // The delay slows the guesser, not the owner: every address waits for its own
+    // failures, and the account's failures hold back only addresses that never
+    // signed in to it, so strangers cannot lock the owner out.
     const std::string address = "peer:" + peer;
-    const double wait
-        = std::max(context.signInsByAccount.waitFor(account), context.signInsByPeer.waitFor(address));
+    const bool knownAddress
+        = context.store
+              .queryOne("SELECT 1 FROM sign_in_addresses WHERE account = ? AND address = ?", {account, peer})
+              .has_value();
+    const double wait = std::max(knownAddress ? 0.0 : context.signInsByAccount.waitFor(account),
+        context.signInsByPeer.waitFor(address));
     if (wait > 0) {
         context.log("sign-in of " + account + " from " + peer + " held back");
         return waitText(wait);
@@ -83,9 +101,13 @@ std::optional<std::string> passwordAttempt(ServiceContext& context, const std::s
     // one good account does not reset a guesser's count.
     if (matches()) {
         context.signInsByAccount.succeeded(account);
+        if (!knownAddress)
+            context.store.update(
+                "INSERT OR IGNORE INTO sign_in_addresses(account, address) VALUES(?, ?)", {account, peer});
         return std::nullopt;
     }
-    context.signInsByAccount.failed(account);
+    if (!knownAddress)
+        context.signInsByAccount.failed(account);
     context.signInsByPeer.failed(address);
     return wrong;
 }
@@ -141,19 +163,107 @@ size_t characterCount(const std::string& text)
     return count;
 }
 
+std::string userOwner(long long userId)
+{
+    return "user:" + std::to_string(userId);
+}
+
+std::optional<std::string> UsageQuota::charge(const std::string& owner, std::uint64_t bytes)
+{
+    const double now = platform::WallClock::now();
+    const long long day = static_cast<long long>(now / 86400);
+    std::lock_guard lock(mutex_);
+    if (usage_.size() > 100000)
+        std::erase_if(usage_, [day](const auto& entry) { return entry.second.day != day; });
+    Usage& usage = usage_[owner];
+    if (usage.day != day) {
+        usage.day = day;
+        usage.bytes = 0;
+    }
+    usage.tokens = std::min(kWriteBurst, usage.tokens + std::max(0.0, now - usage.at) * writesPerSecond_);
+    usage.at = now;
+    if (writesPerSecond_ > 0 && usage.tokens < 1)
+        return std::string("操作过于频繁,请稍后再试");
+    if (usage.bytes + bytes > kDailyBytes)
+        return std::string("今日存储空间已用完,请明天再试");
+    usage.tokens -= 1;
+    usage.bytes += bytes;
+    return std::nullopt;
+}
+
+std::optional<std::string> uploadRefusal(
+    ServiceContext& context, const std::string& owner, const UploadPart& part, UploadKind kind)
+{
+    const std::string& bytes = part.content;
+    const bool picture = bytes.rfind("\xFF\xD8\xFF", 0) == 0 || bytes.rfind("\x89PNG\r\n\x1A\n", 0) == 0;
+    const bool voice = bytes.rfind("OggS", 0) == 0;
+    const bool film = bytes.size() > 8 && bytes.compare(4, 4, "ftyp") == 0;
+    if (kind == UploadKind::Picture && !picture)
+        return std::string("图片格式不正确");
+    if (kind == UploadKind::Voice && !voice)
+        return std::string("语音格式不正确");
+    if (kind == UploadKind::Work && !picture && !film)
+        return std::string("文件格式不正确");
+    return context.quota.charge(owner, bytes.size());
+}
+
+std::optional<std::string> overCap(const std::string& text, size_t cap, const std::string& what)
+{
+    if (characterCount(text) <= cap)
+        return std::nullopt;
+    return what + "过长,最多" + std::to_string(cap) + "字";
+}
+
 namespace {
 
 // A strong validator of the content, so that a changed file is never resumed.
-std::string fileEntityTag(const std::string& content)
-{
+struct EntityTag {
     std::uint64_t hash = 1469598103934665603ULL;
-    for (unsigned char c : content) {
-        hash ^= c;
-        hash *= 1099511628211ULL;
+    void add(const char* bytes, size_t size)
+    {
+        for (size_t i = 0; i < size; ++i) {
+            hash ^= static_cast<unsigned char>(bytes[i]);
+            hash *= 1099511628211ULL;
+        }
     }
-    char tag[24];
-    std::snprintf(tag, sizeof tag, "\"%016llx\"", static_cast<unsigned long long>(hash));
-    return tag;
+    std::string text() const
+    {
+        char tag[24];
+        std::snprintf(tag, sizeof tag, "\"%016llx\"", static_cast<unsigned long long>(hash));
+        return tag;
+    }
+};
+
+// The tag of a file on disk, read in pieces (never whole in memory) and kept per
+// path, size and modification time: uploads never change, so most files are read once.
+std::optional<std::string> fileEntityTagOnDisk(const std::string& path, std::uintmax_t size)
+{
+    static std::mutex mutex;
+    static std::map<std::string, std::pair<std::string, std::string>> known; // path -> (version, tag)
+    std::error_code error;
+    const auto modified = std::filesystem::last_write_time(path, error);
+    if (error)
+        return std::nullopt;
+    const std::string version
+        = std::to_string(size) + "@" + std::to_string(modified.time_since_epoch().count());
+    {
+        std::lock_guard lock(mutex);
+        auto found = known.find(path);
+        if (found != known.end() && found->second.first == version)
+            return found->second.second;
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    EntityTag tag;
+    std::vector<char> piece(64 * 1024);
+    while (in.read(piece.data(), static_cast<std::streamsize>(piece.size())) || in.gcount() > 0)
+        tag.add(piece.data(), static_cast<size_t>(in.gcount()));
+    std::lock_guard lock(mutex);
+    if (known.size() >= 4096)
+        known.clear();
+    known[path] = {version, tag.text()};
+    return tag.text();
 }
 
 // "bytes=first-" or "bytes=first-last": the one range a download asks for.
@@ -176,26 +286,28 @@ bool parseByteRange(const std::string& value, size_t size, size_t& first, size_t
 
 } // namespace
 
-ServiceReply rangedReply(std::string content, const std::string& type, const ServiceRequest& request)
+ServiceReply rangedReply(
+    std::uint64_t size, const std::string& tag, const std::string& type, const ServiceRequest& request)
 {
-    const std::string tag = fileEntityTag(content);
     const std::string range = request.header("Range");
     const std::string ifRange = request.header("If-Range");
     size_t first = 0, last = 0;
     // A range of another version of the file (If-Range differs) gets the whole file.
     const bool ranged = !range.empty() && (ifRange.empty() || ifRange == tag)
-        && parseByteRange(range, content.size(), first, last);
+        && parseByteRange(range, static_cast<size_t>(size), first, last);
     ServiceReply reply;
     if (!ranged) {
-        reply = ServiceReply::bytes(std::move(content), type);
-    } else if (first >= content.size()) {
+        reply = ServiceReply::bytes("", type);
+        reply.fileLength = size;
+    } else if (first >= size) {
         reply = ServiceReply::bytes("Range Not Satisfiable", "text/plain", 416);
-        reply.headers.emplace_back("Content-Range", "bytes */" + std::to_string(content.size()));
+        reply.headers.emplace_back("Content-Range", "bytes */" + std::to_string(size));
     } else {
-        const std::string whole = std::to_string(content.size());
-        reply = ServiceReply::bytes(content.substr(first, last - first + 1), type, 206);
-        reply.headers.emplace_back(
-            "Content-Range", "bytes " + std::to_string(first) + "-" + std::to_string(last) + "/" + whole);
+        reply = ServiceReply::bytes("", type, 206);
+        reply.fileOffset = first;
+        reply.fileLength = last - first + 1;
+        reply.headers.emplace_back("Content-Range",
+            "bytes " + std::to_string(first) + "-" + std::to_string(last) + "/" + std::to_string(size));
     }
     reply.headers.emplace_back("Accept-Ranges", "bytes");
     reply.headers.emplace_back("ETag", tag);
@@ -234,8 +346,14 @@ ServiceReply serveFile(const ServiceContext& context, const ServiceRequest& requ
                 break;
             }
     }
-    auto bytes = platform::FileSystem::readFile(base + name);
-    if (!bytes)
+    // Sent from disk as the connection takes it: never the whole file in memory.
+    std::error_code error;
+    const std::string path = base + name;
+    if (!std::filesystem::is_regular_file(path, error))
+        return ServiceReply::notFound();
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    const auto tag = error ? std::nullopt : fileEntityTagOnDisk(path, size);
+    if (!tag)
         return ServiceReply::notFound();
     std::string type = "application/octet-stream";
     if (endsWith(".png"))
@@ -248,7 +366,10 @@ ServiceReply serveFile(const ServiceContext& context, const ServiceRequest& requ
         type = "text/plain;charset=UTF-8";
     else if (endsWith(".pdf"))
         type = "application/pdf";
-    return rangedReply(std::move(*bytes), type, request);
+    ServiceReply reply = rangedReply(size, *tag, type, request);
+    if (reply.status == 200 || reply.status == 206)
+        reply.file = path;
+    return reply;
 }
 
 std::string serviceNow()

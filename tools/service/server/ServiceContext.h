@@ -6,7 +6,11 @@
 #include "server/ServiceHttp.h"
 #include "server/ServiceStore.h"
 
+#include <cstdint>
 #include <functional>
+#include <map>
+#include <mutex>
+#include <optional>
 #include <string>
 
 namespace hs::service {
@@ -18,6 +22,41 @@ class ChatHub;
 // needs more than two thousand characters.
 constexpr size_t kMaxRecipients = 1000;
 constexpr size_t kMaxTextCharacters = 2000;
+
+// Token kinds name their owner's kind: "partner" tokens (the partner's password
+// grant) name a service user, the user centre's partner grants ("appGrant",
+// "queryOpenUser") an internet account. Each reader asks for its own kind.
+constexpr const char* kPartnerGrantToken = "partner-grant";
+
+// What one user may store in a day (uploads, and messages counted by the bytes
+// kept for all their recipients) and how fast they may write: enough for a
+// teacher's busiest day, far from filling the disk.
+class UsageQuota {
+public:
+    static constexpr std::uint64_t kDailyBytes = 200ull * 1024 * 1024;
+    static constexpr double kWriteBurst = 60; // writes at once
+
+    // Writes per second a user keeps up after its burst (1); 0 lifts the rate (benchmarks).
+    void setWritesPerSecond(double rate) { writesPerSecond_ = rate; }
+
+    // Counts one write of `bytes` for `owner` ("user:<id>", "net:<id>"); the
+    // refusal when the owner is over its rate or its day's bytes.
+    std::optional<std::string> charge(const std::string& owner, std::uint64_t bytes);
+
+private:
+    struct Usage {
+        long long day = -1;
+        std::uint64_t bytes = 0;
+        double tokens = kWriteBurst;
+        double at = 0;
+    };
+    std::mutex mutex_;
+    std::map<std::string, Usage> usage_;
+    double writesPerSecond_ = 1;
+};
+
+// The owner key of a service user, for the quota.
+std::string userOwner(long long userId);
 
 struct ServiceContext {
     ServiceStore store;
@@ -35,6 +74,7 @@ struct ServiceContext {
     GuessLimiter codesByAccount{{1, 60, 3600, 3600}};
     GuessLimiter codesByPeer{{10, 60, 3600, 3600}};
     ReplayGuard envelopes;
+    UsageQuota quota;
 
     // The service's console (verification codes stand in for SMS here).
     void log(const std::string& line) const;
@@ -60,6 +100,9 @@ std::optional<Row> findUserByAnyId(ServiceStore& store, const std::string& key);
 // True when `sent` is the password digest (32 hexadecimal digits, any case) or the
 // clear password of the stored hash.
 bool passwordMatches(const std::string& stored, const std::string& sent);
+// passwordMatches() of `user`'s stored hash; for no user the same work against a
+// hash of nobody's, and false, so the time taken does not tell which names exist.
+bool userPasswordMatches(const std::optional<Row>& user, const std::string& sent);
 std::string upperMd5(const std::string& text);
 
 // One password attempt of `account` ("terminal:teacher01") from `peer` under the
@@ -81,12 +124,32 @@ std::string issueVerificationCode(ServiceContext& context, const std::string& ac
 std::string serviceNow();
 // Characters of UTF-8 text (code points).
 size_t characterCount(const std::string& text);
+// The refusal of a text of `what` longer than `cap` characters ("<what>过长,最多<cap>字"), or nothing.
+std::optional<std::string> overCap(const std::string& text, size_t cap, const std::string& what);
+
+// Caps of the texts whose screens give none: what a person types into each.
+constexpr size_t kMaxRoomText = 500; // a message of an activity's room
+constexpr size_t kMaxCommentText = 200; // a comment on a moment
+constexpr size_t kMaxWorkName = 50; // the name of a work or moment
+constexpr size_t kMaxCaption = 30; // a photo's caption, as the class albums' own
+constexpr size_t kMaxAlbumName = 30; // an album's name, as the class albums' own
+constexpr size_t kMaxAlbumDescription = 200;
+constexpr size_t kMaxRecordingLength = 16; // "%0.2fs" of a recording's seconds
 
 // The file host: GET "/files/<folder>/<name>" inside "<data>/files" only.
 ServiceReply serveFile(const ServiceContext& context, const ServiceRequest& request);
-// A file's content as a reply that honours "Range" ("bytes=N-" or "bytes=N-M", 206
-// with "Content-Range") and "If-Range" against the content's "ETag".
-ServiceReply rangedReply(std::string content, const std::string& type, const ServiceRequest& request);
+// The reply for a file of `size` bytes and tag `tag` on disk that honours "Range"
+// ("bytes=N-" or "bytes=N-M", 206 with "Content-Range") and "If-Range" against the
+// "ETag": it names the part to send (fileOffset, fileLength); the caller sets its `file`.
+ServiceReply rangedReply(
+    std::uint64_t size, const std::string& tag, const std::string& type, const ServiceRequest& request);
+// What an upload must be: a picture (JPEG or PNG, as "send_photo" takes), a voice
+// (an Ogg stream: Speex), a work (a picture or a QuickTime/MP4 film), or any file.
+enum class UploadKind { Picture, Voice, Work, File };
+// The refusal of `part` as an upload of `kind` by `owner` (not of its kind, or
+// beyond the owner's quota); nothing, and its bytes counted, when it may be stored.
+std::optional<std::string> uploadRefusal(
+    ServiceContext& context, const std::string& owner, const UploadPart& part, UploadKind kind);
 // Stores an upload under "<data>/files/<folder>/" with a fresh name; its address.
 std::string storeUpload(
     ServiceContext& context, const std::string& folder, const UploadPart& part, const std::string& extension);

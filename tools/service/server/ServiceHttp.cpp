@@ -11,6 +11,7 @@
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/thread_pool.hpp>
 
+#include <algorithm>
 #include <deque>
 #include <map>
 #include <mutex>
@@ -94,12 +95,61 @@ bool startsWithNoCase(const std::string& text, const std::string& prefix)
 
 constexpr size_t kHeaderLimit = 64 * 1024;
 
+// A file read from an offset for a length: the body of a file reply, read in
+// pieces as the connection takes them (http::basic_file_body's File).
+class FileSlice {
+public:
+    void close(beast::error_code& code) { file_.close(code); }
+    void open(const char* path, beast::file_mode mode, beast::error_code& code)
+    {
+        file_.open(path, mode, code);
+    }
+    bool is_open() const { return file_.is_open(); }
+    std::uint64_t size(beast::error_code& code) const
+    {
+        code = {};
+        return length_;
+    }
+    std::uint64_t pos(beast::error_code& code) const { return file_.pos(code); }
+    void seek(std::uint64_t offset, beast::error_code& code) { file_.seek(offset, code); }
+    std::size_t read(void* buffer, std::size_t n, beast::error_code& code) const
+    {
+        return file_.read(buffer, n, code);
+    }
+    std::size_t write(const void*, std::size_t, beast::error_code& code)
+    {
+        code = beast::errc::make_error_code(beast::errc::operation_not_permitted);
+        return 0;
+    }
+    // Opens `path` at `offset`, `length` bytes long.
+    bool openSlice(const std::string& path, std::uint64_t offset, std::uint64_t length)
+    {
+        beast::error_code code;
+        file_.open(path.c_str(), beast::file_mode::scan, code);
+        if (!code)
+            file_.seek(offset, code);
+        length_ = length;
+        return !code;
+    }
+
+private:
+    beast::file file_;
+    std::uint64_t length_ = 0;
+};
+
 ServiceReply plainReply(int status, const char* text)
 {
     return ServiceReply::bytes(text, "text/plain", status);
 }
 
-ServiceRequest toRequest(const http::request<http::string_body>& message, bool& malformed)
+// A form of more fields than `limit` is refused before it is parsed: a body of
+// millions of empty fields would cost far more memory as a map than as bytes.
+bool formWithin(const std::string& body, size_t limit)
+{
+    return static_cast<size_t>(std::count(body.begin(), body.end(), '&')) < limit;
+}
+
+ServiceRequest toRequest(http::request<http::string_body>&& message, bool& malformed, size_t formFields)
 {
     ServiceRequest request;
     request.method = std::string(message.method_string());
@@ -113,13 +163,17 @@ ServiceRequest toRequest(const http::request<http::string_body>& message, bool& 
     request.contentType = std::string(message[http::field::content_type]);
     for (const auto& header : message)
         request.headers.emplace_back(std::string(header.name_string()), std::string(header.value()));
-    request.body = message.body();
+    request.body = std::move(message.body());
     if (startsWithNoCase(request.contentType, "application/x-www-form-urlencoded")) {
-        for (const auto& [name, value] : platform::URLEncoding::parseQuery(request.body))
-            request.fields[name] = value;
+        if (!formWithin(request.body, formFields)) {
+            malformed = true;
+            return request;
+        }
+        for (auto& [name, value] : platform::URLEncoding::parseQuery(request.body))
+            request.fields[name] = std::move(value);
     } else if (startsWithNoCase(request.contentType, "multipart/form-data")) {
         std::vector<UploadPart> parts;
-        if (!parseMultipart(request.contentType, request.body, parts)) {
+        if (!parseMultipart(request.contentType, request.body, parts, formFields)) {
             malformed = true;
             return request;
         }
@@ -135,7 +189,8 @@ ServiceRequest toRequest(const http::request<http::string_body>& message, bool& 
 
 } // namespace
 
-bool parseMultipart(const std::string& contentType, const std::string& body, std::vector<UploadPart>& parts)
+bool parseMultipart(
+    const std::string& contentType, const std::string& body, std::vector<UploadPart>& parts, size_t maxParts)
 {
     const std::string boundary = headerParam(contentType, "boundary");
     if (boundary.empty())
@@ -148,7 +203,7 @@ bool parseMultipart(const std::string& contentType, const std::string& body, std
         at += delimiter.size();
         if (body.compare(at, 2, "--") == 0)
             return true;
-        if (body.compare(at, 2, "\r\n") != 0)
+        if (body.compare(at, 2, "\r\n") != 0 || parts.size() >= maxParts)
             return false;
         at += 2;
         const size_t headersEnd = body.find("\r\n\r\n", at);
@@ -183,7 +238,7 @@ bool parseMultipart(const std::string& contentType, const std::string& body, std
     }
 }
 
-ServiceRequestRead readServiceRequest(std::string_view raw)
+ServiceRequestRead readServiceRequest(std::string_view raw, size_t formFields)
 {
     http::request_parser<http::string_body> parser;
     parser.body_limit(ServiceHttp::kBodyLimit);
@@ -209,7 +264,7 @@ ServiceRequestRead readServiceRequest(std::string_view raw)
     if (code || !parser.is_done())
         return read;
     bool malformed = false;
-    ServiceRequest request = toRequest(parser.get(), malformed);
+    ServiceRequest request = toRequest(parser.release(), malformed, formFields);
     if (malformed)
         return read;
     read.request = std::move(request);
@@ -239,6 +294,7 @@ struct ServiceHttp::Impl : std::enable_shared_from_this<ServiceHttp::Impl> {
     std::vector<std::weak_ptr<beast::tcp_stream>> streams;
     std::map<std::string, size_t> connectionsByPeer; // under `mutex`
     size_t connections = 0; // under `mutex`
+    size_t unsignedSockets = 0; // under `mutex`
     std::atomic<size_t> bufferedBytes{0};
     ServiceHttpCounters counters;
     std::function<void(const std::string&)> log;
@@ -254,6 +310,15 @@ struct ServiceHttp::Impl : std::enable_shared_from_this<ServiceHttp::Impl> {
     class BodyBudget;
 
     void accept(tcp::acceptor& acceptor, std::shared_ptr<Site> site, std::chrono::milliseconds backoff);
+    // A place among the web sockets that have not signed in; false when none is left.
+    bool takeUnsignedPlace()
+    {
+        std::lock_guard lock(mutex);
+        if (unsignedSockets >= limits.unsignedWebSockets)
+            return false;
+        ++unsignedSockets;
+        return true;
+    }
     void track(const std::shared_ptr<beast::tcp_stream>& stream)
     {
         std::lock_guard lock(mutex);
@@ -303,20 +368,23 @@ private:
     std::string peer_;
 };
 
-// Bytes of request bodies being read, taken from the service's budget before the
-// body is read and given back when the request has been answered.
+// Bytes of request bodies received, taken from the service's budget as they
+// arrive and given back when the request has been answered.
 class ServiceHttp::Impl::BodyBudget {
 public:
     explicit BodyBudget(Impl& server) : server_(server) { }
     ~BodyBudget() { release(); }
-    bool take(size_t bytes)
+    // Holds `bytes` in all (more than before, or as before); false when the budget has no room.
+    bool grow(size_t bytes)
     {
-        release();
+        if (bytes <= held_)
+            return true;
+        const size_t more = bytes - held_;
         size_t now = server_.bufferedBytes.load();
         do {
-            if (now + bytes > server_.limits.bufferedBodyBytes)
+            if (now + more > server_.limits.bufferedBodyBytes)
                 return false;
-        } while (!server_.bufferedBytes.compare_exchange_weak(now, now + bytes));
+        } while (!server_.bufferedBytes.compare_exchange_weak(now, now + more));
         held_ = bytes;
         return true;
     }
@@ -352,9 +420,38 @@ struct ServiceHttp::Impl::Socket : WebSocketPeer, std::enable_shared_from_this<S
     std::deque<std::string> outgoing;
     size_t queuedBytes = 0;
     bool ended = false;
+    bool counted = true; // among the unsigned sockets (Impl::takeUnsignedPlace, before it was made)
+    std::optional<asio::steady_timer> signInDeadline;
+
+    void leaveUnsignedPlace()
+    {
+        std::lock_guard lock(server->mutex);
+        if (std::exchange(counted, false))
+            --server->unsignedSockets;
+    }
+
+    void markSignedIn() override
+    {
+        asio::post(ws.get_executor(), [self = shared_from_this()] {
+            self->leaveUnsignedPlace();
+            if (self->signInDeadline)
+                self->signInDeadline->cancel();
+        });
+    }
 
     void start(http::request<http::string_body> upgrade)
     {
+        // A socket that never signs in would hold its connection for good.
+        signInDeadline.emplace(ws.get_executor(),
+            std::chrono::milliseconds(static_cast<long long>(server->limits.webSocketSignInSeconds * 1000)));
+        signInDeadline->async_wait([self = shared_from_this()](beast::error_code code) {
+            if (code || self->ended || !self->counted)
+                return;
+            ++self->server->counters.unsignedSocketsClosed;
+            self->server->tell(
+                "closed a web socket of " + self->connection->peer() + " that did not sign in");
+            self->drop();
+        });
         ws.read_message_max(server->limits.webSocketMessageBytes);
         // The web socket keeps its own time: pings at half the idle time, closed after all of it.
         beast::get_lowest_layer(ws).expires_never();
@@ -450,6 +547,9 @@ struct ServiceHttp::Impl::Socket : WebSocketPeer, std::enable_shared_from_this<S
         if (ended)
             return;
         ended = true;
+        leaveUnsignedPlace();
+        if (signInDeadline)
+            signInDeadline->cancel();
         outgoing.clear();
         queuedBytes = 0;
         if (site->closed) {
@@ -482,6 +582,7 @@ struct ServiceHttp::Impl::Session : std::enable_shared_from_this<Session> {
     beast::flat_buffer buffer;
     std::optional<http::request_parser<http::string_body>> parser;
     http::response<http::string_body> response;
+    http::response<http::basic_file_body<FileSlice>> fileResponse;
 
     static bool ended(const beast::error_code& code)
     {
@@ -518,20 +619,23 @@ struct ServiceHttp::Impl::Session : std::enable_shared_from_this<Session> {
         return true;
     }
 
+    // The body's bytes come out of the service's budget as they arrive (an
+    // announced body holds nothing); a body silent for bodyIdleSeconds closes.
     void readBody()
     {
-        // The body's bytes come out of the service's budget before they are read; a
-        // chunked body may grow to the body limit.
-        const auto length = parser->content_length();
-        const size_t bytes = parser->chunked() ? kBodyLimit : static_cast<size_t>(length.value_or(0));
-        if (bytes > 0 && !budget.take(bytes)) {
-            ++server->counters.refusedBodies;
-            return answer(plainReply(503, "Service Unavailable"), false);
-        }
-        http::async_read(
+        if (parser->is_done())
+            return handle(parser->release());
+        stream->expires_after(
+            std::chrono::milliseconds(static_cast<long long>(server->limits.bodyIdleSeconds * 1000)));
+        http::async_read_some(
             *stream, buffer, *parser, [self = shared_from_this()](beast::error_code code, std::size_t) {
-                if (!self->readFailed(code))
-                    self->handle(self->parser->release());
+                if (self->readFailed(code))
+                    return;
+                if (!self->budget.grow(self->parser->get().body().size())) {
+                    ++self->server->counters.refusedBodies;
+                    return self->answer(plainReply(503, "Service Unavailable"), false);
+                }
+                self->readBody();
             });
     }
 
@@ -541,6 +645,10 @@ struct ServiceHttp::Impl::Session : std::enable_shared_from_this<Session> {
             const std::string target(message.target());
             if (target.substr(0, target.find('?')) == site->webSocketPath) {
                 budget.release();
+                if (!server->takeUnsignedPlace()) {
+                    ++server->counters.unsignedSocketsRefused;
+                    return answer(plainReply(503, "Service Unavailable"), false);
+                }
                 auto socket = std::make_shared<Socket>(server, site, std::move(*stream), connection);
                 {
                     std::lock_guard lock(server->mutex);
@@ -556,7 +664,7 @@ struct ServiceHttp::Impl::Session : std::enable_shared_from_this<Session> {
         ServiceReply refusal = plainReply(400, "Bad Request");
         try {
             bool malformed = false;
-            request = toRequest(message, malformed);
+            request = toRequest(std::move(message), malformed, server->limits.formFields);
             request->peer = connection->peer();
             if (malformed)
                 request.reset();
@@ -604,6 +712,12 @@ struct ServiceHttp::Impl::Session : std::enable_shared_from_this<Session> {
     void answer(ServiceReply reply, bool keepAlive)
     {
         budget.release();
+        if (!reply.file.empty()) {
+            FileSlice slice;
+            if (slice.openSlice(reply.file, reply.fileOffset, reply.fileLength))
+                return answerFile(std::move(reply), std::move(slice), keepAlive);
+            reply = ServiceReply::notFound();
+        }
         response = {};
         response.version(11);
         response.result(static_cast<http::status>(reply.status));
@@ -616,6 +730,28 @@ struct ServiceHttp::Impl::Session : std::enable_shared_from_this<Session> {
         response.prepare_payload();
         http::async_write(
             *stream, response, [self = shared_from_this(), keepAlive](beast::error_code code, std::size_t) {
+                if (code || !keepAlive)
+                    return self->shut();
+                self->read();
+            });
+    }
+
+    void answerFile(ServiceReply reply, FileSlice slice, bool keepAlive)
+    {
+        fileResponse = {};
+        fileResponse.version(11);
+        fileResponse.result(static_cast<http::status>(reply.status));
+        fileResponse.set(http::field::server, "homeschool-service");
+        fileResponse.set(http::field::content_type, reply.contentType);
+        for (const auto& [name, value] : reply.headers)
+            fileResponse.set(name, value);
+        beast::error_code code;
+        fileResponse.body().reset(std::move(slice), code);
+        fileResponse.keep_alive(keepAlive);
+        fileResponse.prepare_payload();
+        http::async_write(*stream, fileResponse,
+            [self = shared_from_this(), keepAlive](beast::error_code code, std::size_t) {
+                self->fileResponse = {};
                 if (code || !keepAlive)
                     return self->shut();
                 self->read();
@@ -701,6 +837,12 @@ size_t ServiceHttp::openConnections() const
 size_t ServiceHttp::bufferedBodyBytes() const
 {
     return impl_->bufferedBytes;
+}
+
+size_t ServiceHttp::unsignedWebSockets() const
+{
+    std::lock_guard lock(impl_->mutex);
+    return impl_->unsignedSockets;
 }
 
 int ServiceHttp::listen(std::shared_ptr<Site> site, int port, std::string& error)

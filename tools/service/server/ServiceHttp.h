@@ -11,6 +11,7 @@
 #include "platform/net/URLEncoding.h"
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -47,6 +48,11 @@ struct ServiceReply {
     std::string contentType = "text/plain;charset=UTF-8";
     std::string body;
     std::vector<std::pair<std::string, std::string>> headers; // besides the content type
+    // A file's bytes [fileOffset, fileOffset + fileLength) sent from disk as the
+    // body, read as they are written (`body` unused); "" for a body in memory.
+    std::string file;
+    std::uint64_t fileOffset = 0;
+    std::uint64_t fileLength = 0;
 
     static ServiceReply json(const platform::Json& value, int status = 200);
     static ServiceReply bytes(std::string body, std::string contentType, int status = 200);
@@ -59,6 +65,9 @@ public:
     virtual ~WebSocketPeer() = default;
     virtual void send(std::string text) = 0;
     virtual void close() = 0;
+    // The socket's user has signed in: it no longer counts against the sockets
+    // that have not (ServiceLimits::unsignedWebSockets) and is not closed for that.
+    virtual void markSignedIn() = 0;
 };
 
 struct Site {
@@ -77,10 +86,19 @@ struct Site {
 struct ServiceLimits {
     size_t connections = 1024; // open HTTP and web-socket connections in all
     size_t connectionsPerPeer = 256; // from one address
-    size_t bufferedBodyBytes = 64 * 1024 * 1024; // request bodies being read, in all
+    // Request-body bytes received and held until their request is answered, in
+    // all: charged as they arrive, so an announced body holds nothing.
+    size_t bufferedBodyBytes = 64 * 1024 * 1024;
+    double bodyIdleSeconds = 10; // a body that sends nothing for this long closes its connection
+    size_t formFields = 1000; // fields of one form or multipart body; beyond it 400
     size_t webSocketMessageBytes = 64 * 1024; // one incoming frame (a chat message)
     size_t webSocketQueueBytes = 4 * 1024 * 1024; // unsent outgoing frames: beyond it the socket closes
     double webSocketIdleSeconds = 60; // a ping at half of it; nothing back for all of it closes
+    // Web sockets whose user has not signed in: at most this many at once (the
+    // rest of the connections stay for signed-in users and requests; an upgrade
+    // beyond it gets 503), each closed when it has not signed in within the time.
+    size_t unsignedWebSockets = 512;
+    double webSocketSignInSeconds = 10;
     int workers = 2; // threads for slow requests
 };
 
@@ -91,6 +109,8 @@ struct ServiceHttpCounters {
     std::atomic<long> refusedBodies{0};
     std::atomic<long> slowConsumersClosed{0};
     std::atomic<long> idleSocketsClosed{0};
+    std::atomic<long> unsignedSocketsRefused{0}; // upgrades beyond unsignedWebSockets
+    std::atomic<long> unsignedSocketsClosed{0}; // not signed in within webSocketSignInSeconds
     std::atomic<long> failedRequests{0};
 };
 
@@ -115,6 +135,8 @@ public:
     // Open HTTP and web-socket connections now, and the request-body bytes they hold.
     size_t openConnections() const;
     size_t bufferedBodyBytes() const;
+    // Web sockets open now whose user has not signed in.
+    size_t unsignedWebSockets() const;
 
 private:
     struct Impl;
@@ -123,7 +145,9 @@ private:
 
 // Parses a multipart body with the boundary of `contentType`; false on a broken body
 // (a part without its delimiter, an unterminated header block, a header without a value).
-bool parseMultipart(const std::string& contentType, const std::string& body, std::vector<UploadPart>& parts);
+// At most `maxParts` parts: more is a broken body too.
+bool parseMultipart(const std::string& contentType, const std::string& body, std::vector<UploadPart>& parts,
+    size_t maxParts = ServiceLimits().formFields);
 
 // Reads one whole request from raw bytes as the front reads it from a connection:
 // the request, or nothing with the status the front answers (400, 413).
@@ -131,7 +155,7 @@ struct ServiceRequestRead {
     std::optional<ServiceRequest> request;
     int status = 400;
 };
-ServiceRequestRead readServiceRequest(std::string_view raw);
+ServiceRequestRead readServiceRequest(std::string_view raw, size_t formFields = ServiceLimits().formFields);
 
 // Raises the soft limit of open descriptors to the hard one (at start).
 void raiseDescriptorLimit();

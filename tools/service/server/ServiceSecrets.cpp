@@ -44,11 +44,21 @@ std::string ServiceSecrets::hashPassword(const std::string& text)
     return salt + "$" + pbkdf2(salt, text);
 }
 
+namespace {
+std::atomic<long> passwordChecks{0};
+}
+
+long ServiceSecrets::checksRun()
+{
+    return passwordChecks;
+}
+
 bool ServiceSecrets::checkPassword(const std::string& stored, const std::string& text)
 {
     const size_t dollar = stored.find('$');
     if (dollar == std::string::npos)
         return false;
+    ++passwordChecks;
     const std::string expected = stored.substr(dollar + 1);
     const std::string actual = pbkdf2(stored.substr(0, dollar), text);
     return expected.size() == actual.size()

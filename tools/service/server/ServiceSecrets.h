@@ -3,6 +3,7 @@
 // a salt of their own) and the few secrets the protocol must hand back later (the
 // user centre's copy of a service password, an internet account's password
 // digest), sealed with AES-256-GCM under a key file of the data folder (mode 0600).
+#include <atomic>
 #include <optional>
 #include <string>
 
@@ -17,6 +18,8 @@ public:
     // "salt$hash" of the text.
     static std::string hashPassword(const std::string& text);
     static bool checkPassword(const std::string& stored, const std::string& text);
+    // Password hashes computed by checkPassword so far (tests tell the work done).
+    static long checksRun();
 
     std::string seal(const std::string& plain) const;
     std::optional<std::string> open(const std::string& sealed) const;

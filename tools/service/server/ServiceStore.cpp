@@ -64,6 +64,7 @@ CREATE TABLE IF NOT EXISTS bindings(net_id INTEGER NOT NULL, user_id INTEGER NOT
 CREATE TABLE IF NOT EXISTS tokens(token TEXT PRIMARY KEY, kind TEXT NOT NULL, subject INTEGER NOT NULL,
   expires_at REAL NOT NULL);
 CREATE INDEX IF NOT EXISTS tokens_expiry ON tokens(expires_at);
+CREATE INDEX IF NOT EXISTS tokens_owner ON tokens(kind, subject);
 CREATE TABLE IF NOT EXISTS sms_codes(account TEXT PRIMARY KEY, code TEXT NOT NULL, expires_at REAL NOT NULL,
   tries INTEGER NOT NULL DEFAULT 0);
 CREATE TABLE IF NOT EXISTS messages(id INTEGER PRIMARY KEY, category INTEGER NOT NULL, sender_id INTEGER NOT NULL,
@@ -77,6 +78,8 @@ CREATE TABLE IF NOT EXISTS chat_messages(id INTEGER PRIMARY KEY, recipient_id IN
   frame TEXT NOT NULL, delivered INTEGER NOT NULL DEFAULT 0, frame_id INTEGER, stored_at REAL NOT NULL DEFAULT 0);
 CREATE INDEX IF NOT EXISTS chat_messages_recipient ON chat_messages(recipient_id, delivered);
 CREATE TABLE IF NOT EXISTS chat_frames(id INTEGER PRIMARY KEY, frame TEXT NOT NULL);
+CREATE TABLE IF NOT EXISTS sign_in_addresses(account TEXT NOT NULL, address TEXT NOT NULL,
+  PRIMARY KEY(account, address));
 CREATE TABLE IF NOT EXISTS chat_devices(token TEXT PRIMARY KEY, user_id INTEGER NOT NULL, first_login REAL NOT NULL);
 CREATE TABLE IF NOT EXISTS chat_deliveries(message_id INTEGER NOT NULL, token TEXT NOT NULL,
   PRIMARY KEY(message_id, token));
@@ -479,6 +482,12 @@ std::string ServiceStore::issueToken(const std::string& kind, long long subject)
     const double now = platform::WallClock::now();
     transaction([&] {
         db_.executeUpdate("DELETE FROM tokens WHERE expires_at < ?", {now});
+        // An owner keeps its newest tokens of a kind: sign-ins in a loop cannot fill the disk.
+        db_.executeUpdate(
+            "DELETE FROM tokens WHERE kind = ? AND subject = ? AND token NOT IN (SELECT token FROM "
+            "tokens WHERE kind = ? AND subject = ? ORDER BY expires_at DESC LIMIT ?)",
+            {kind, subject, kind, subject, kLiveTokensPerOwner - 1});
+        db_.executeUpdate("DELETE FROM chat_devices WHERE token NOT IN (SELECT token FROM tokens)");
         return db_.executeUpdate("INSERT INTO tokens(token, kind, subject, expires_at) VALUES(?, ?, ?, ?)",
             {token, kind, subject, now + tokenLifetime_});
     });

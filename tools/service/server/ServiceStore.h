@@ -38,6 +38,9 @@ public:
     long long lastInsertRowId() const { return db_.lastInsertRowId(); }
 
     // Tokens: issued with the configured lifetime; nothing when unknown or expired.
+    // An owner keeps its newest kLiveTokensPerOwner of a kind (each phone signs in
+    // with a token of its own); an older one is dropped.
+    static constexpr long long kLiveTokensPerOwner = 32;
     void setTokenLifetime(double seconds) { tokenLifetime_ = seconds; }
     double tokenLifetime() const { return tokenLifetime_; }
     std::string issueToken(const std::string& kind, long long subject);

@@ -99,6 +99,7 @@ bool StandInService::startServers(const ServiceOptions& options, std::string& er
     if (!context_->store.open(folder, error))
         return false;
     context_->store.setTokenLifetime(options.tokenLifetime);
+    context_->quota.setWritesPerSecond(options.writesPerSecond);
     chat_ = std::make_unique<ChatHub>(*context_);
     context_->chat = chat_.get();
     terminal_ = std::make_unique<CommandServer>(ServiceServer::Terminal, *context_);

@@ -20,6 +20,7 @@ struct ServiceOptions {
     std::string dataFolder;
     std::map<std::string, int> ports; // by site name; absent or 0 = a free port
     double tokenLifetime = 7 * 24 * 3600;
+    double writesPerSecond = 1; // a user's sustained writes (UsageQuota); 0: no rate
     int threads = 4;
     ServiceLimits limits;
     bool quiet = false;

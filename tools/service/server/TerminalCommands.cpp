@@ -89,7 +89,7 @@ Json signIn(ServiceContext& context, const CommandCall& call)
             context, "terminal:" + call.field("username"), call.peer(),
             [&] {
                 user = findUser(context.store, "login_name", call.field("username"));
-                return user && passwordMatches(text(*user, kUserPassword), call.field("password"));
+                return userPasswordMatches(user, call.field("password"));
             },
             "用户名或密码错误"))
         return {{"result", 0}, {"desc", *refusal}};
@@ -238,6 +238,8 @@ Json sendMessage(ServiceContext& context, const CommandCall& call)
     }
     if (recipients.empty())
         return {{"result", 0}, {"desc", "没有有效的收件人"}};
+    if (auto refusal = context.quota.charge(userOwner(senderId), content.size() * recipients.size()))
+        return {{"result", 0}, {"desc", *refusal}};
     const std::string sentAt = localTime("%Y-%m-%d %H:%M:%S"), month = localTime("%Y%m");
     const bool stored = context.store.transaction([&] {
         for (const auto& r : recipients) {
@@ -390,6 +392,10 @@ void addTerminalCommands(CommandServer& server)
         for (const auto& part : call.request.files)
             if (part.name == "fileupload" && !part.content.empty())
                 picture = &part;
+        if (picture)
+            if (auto refusal
+                = uploadRefusal(context, userOwner(*call.subject), *picture, UploadKind::Picture))
+                return {{"result", 0}, {"desc", *refusal}};
         const long long report
             = context.store.insert("INSERT INTO reports(reporter_id, content, reported_at) VALUES(?, ?, ?)",
                 {*call.subject, content, localTime("%Y-%m-%d %H:%M:%S")});

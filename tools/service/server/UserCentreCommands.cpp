@@ -170,7 +170,7 @@ void addApplicationCommands(CommandServer& server)
         if (!grant)
             return refused("未开通该应用");
         return ok({{"open_id", text(*grant, 0)},
-            {"access_token", context.store.issueToken("partner", number(*account, kNetId))}});
+            {"access_token", context.store.issueToken(kPartnerGrantToken, number(*account, kNetId))}});
     });
     server.on("apiList", [](ServiceContext& context, const CommandCall& call) -> Json {
         Json rows = Json::array();
@@ -194,7 +194,7 @@ void addApplicationCommands(CommandServer& server)
             {number(*account, kNetId), appId, openId, call.field("api_ids")});
         Json reply = ok(nullptr, "授权成功");
         reply["openid"] = openId;
-        reply["token"] = context.store.issueToken("partner", number(*account, kNetId));
+        reply["token"] = context.store.issueToken(kPartnerGrantToken, number(*account, kNetId));
         return reply;
     });
     server.on("appList", [](ServiceContext& context, const CommandCall& call) -> Json {
@@ -240,6 +240,9 @@ void addApplicationCommands(CommandServer& server)
                 picture = &part;
         if (!picture || picture->content.empty())
             return refused("没有图片");
+        if (auto refusal = uploadRefusal(
+                context, "net:" + std::to_string(number(*account, kNetId)), *picture, UploadKind::Picture))
+            return refused(*refusal);
         // Stored as a path under the file host, as the seeded avatars are.
         const std::string url = storeUpload(context, "avatars", *picture, ".jpg");
         const std::string path = url.substr(url.find("/files/"));
@@ -343,10 +346,7 @@ void addUserCentreCommands(CommandServer& server)
                 return refused("账号或密码错误");
             if (auto refusal = passwordAttempt(
                     context, "terminal:" + call.field("qlnUserId"), call.peer(),
-                    [&] {
-                        return user && passwordMatches(text(*user, kUserPassword), call.field("qlnPassword"));
-                    },
-                    "账号或密码错误"))
+                    [&] { return userPasswordMatches(user, call.field("qlnPassword")); }, "账号或密码错误"))
                 return refused(*refusal);
             const long long netId = number(*account, kNetId), userId = number(*user, kUserId);
             context.store.transaction([&] {

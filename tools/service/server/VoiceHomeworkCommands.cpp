@@ -179,6 +179,13 @@ Json homeworkPublish(ServiceContext& context, const CommandCall& call)
     const UploadPart* voice = homeworkPart(call, "voidefile");
     if (content.empty() && !picture && !voice)
         return homeworkRefused("发送内容不能为空");
+    if (auto refusal = overCap(call.field("recodetime"), kMaxRecordingLength, "录音时长"))
+        return homeworkRefused(*refusal);
+    for (const auto& [part, kind] :
+        {std::pair{picture, UploadKind::Picture}, std::pair{voice, UploadKind::Voice}})
+        if (part)
+            if (auto refusal = uploadRefusal(context, userOwner(me), *part, kind))
+                return homeworkRefused(*refusal);
     if (homeworkSplit(call.field("recivid")).size() > kMaxRecipients)
         return homeworkRefused("收件人过多,最多" + std::to_string(kMaxRecipients) + "个");
     const std::set<long long> receivers = homeworkReceivers(context, me, call.field("recivid"));

@@ -96,6 +96,7 @@ Envelope EnvelopeReader::read(const platform::FormFields& fields, bool userCentr
         problems.push_back("extend does not decipher");
         return envelope;
     }
+    envelope.deciphered = *plain;
     // The text is blank-padded to whole 8-byte blocks, never by a whole block.
     std::string text = *plain;
     while (!text.empty() && text.back() == ' ')

@@ -15,6 +15,7 @@ namespace hs {
 struct Envelope {
     std::string commandtype;
     std::string extend; // as sent
+    std::string deciphered; // "extend" deciphered, padding kept: one text however "extend" was spelled
     std::optional<std::string> token; // nothing when "extend" did not decipher
     std::string time; // "yyyyMMddHHmmss" as the client's local time
     std::string number;
