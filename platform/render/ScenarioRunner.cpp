@@ -63,6 +63,31 @@ bool toNumber(const std::string& s, double& out)
     }
 }
 
+// Seconds as a scenario writes them ("20", "0.5").
+std::string formatSeconds(double seconds)
+{
+    std::ostringstream out;
+    out << seconds;
+    return out.str();
+}
+
+// What a person sees now, for a failed wait: the texts on screen, back first.
+std::string shownTexts(Window& window)
+{
+    constexpr int kMostTexts = 40;
+    std::string out;
+    int count = 0;
+    for (const auto& view : ViewFinder::visibleViews(window)) {
+        const std::string text = view->displayText();
+        if (text.empty() || ViewFinder::isButtonTitle(*view))
+            continue;
+        if (++count > kMostTexts)
+            return out + " | …";
+        out += (out.empty() ? "" : " | ") + text;
+    }
+    return out.empty() ? "no text" : out;
+}
+
 // The layer of the window a view lies in: the window's subview holding it.
 const View* scenarioLayerOf(const View& view)
 {
@@ -332,8 +357,11 @@ bool ScenarioRunner::step(
                 return window && (OverlayPainter::shows(text) || findArgument(*window, text) != nullptr);
             },
             seconds);
-        if (!shown)
-            error = "\"" + text + "\" did not show in time";
+        if (!shown) {
+            auto window = Application::sharedApplication().keyWindow();
+            error = "\"" + text + "\" did not show in " + formatSeconds(seconds) + " s; the screen showed: "
+                + (window ? shownTexts(*window) : "no window");
+        }
         return shown;
     }
     if (command == "advance") {

@@ -82,7 +82,11 @@ TEST_F(AudioPlatformTest, NoInputMeansNoQueue)
 TEST_F(AudioPlatformTest, WavRecorderWritesEightKilohertzMonoSixteenBit)
 {
     std::string path = AppPaths::documents() + "/rec_20150615105927.wav";
-    auto samples = audiotest::speech(1.5);
+    // Speech, then a tenth of a second of a tone at half scale: the recorder's
+    // last buffer, so the meter has a known level once everything was taken.
+    auto samples = audiotest::speech(1.4);
+    const auto tail = audiotest::tone(440, 0.1);
+    samples.insert(samples.end(), tail.begin(), tail.end());
     {
         AudioRecorder recorder(path, {8000, 1});
         ASSERT_TRUE(recorder.prepareToRecord());
@@ -90,10 +94,10 @@ TEST_F(AudioPlatformTest, WavRecorderWritesEightKilohertzMonoSixteenBit)
         ASSERT_TRUE(recorder.record());
         EXPECT_TRUE(recorder.isRecording());
         source->append(samples);
-        ASSERT_TRUE(MainLoopWait::until([&] { return recorder.currentTime() >= 1.4; }));
+        ASSERT_TRUE(MainLoopWait::until([&] { return recorder.currentTime() >= 1.5; }))
+            << "waited for 1.5 s recorded; saw " << recorder.currentTime() << " s";
         recorder.updateMeters();
-        EXPECT_GT(recorder.peakPower(), -20.0f);
-        EXPECT_LE(recorder.peakPower(), 0.0f);
+        EXPECT_NEAR(recorder.peakPower(), AudioLevel::decibels(0.5f), 0.5) << "the level of the tone";
         recorder.stop();
         EXPECT_FALSE(recorder.isRecording());
         EXPECT_DOUBLE_EQ(recorder.currentTime(), 1.5);

@@ -377,10 +377,16 @@ TEST_F(IMSessionTest, SendMsgStoresAndSendsOnlyWhileLoggedIn)
         "msg_type": "", "name": "13800000001", "content_type": "txt",
         "to": {"type": "group", "id": "31", "name": ""}})"));
 
-    // A renewal ends the login until the new connection's "auth-success".
+    // A renewal ends the login until the new connection's "auth-success", which
+    // the server holds back here until the client was asked.
+    server.setAnswersLogin(false);
     RunLoop::main().advance(IMClient::kRenewalInterval);
+    ASSERT_TRUE(MainLoopWait::until(
+        "the new connection's login", [&] { return server.frames("login").size() == 2; },
+        [&] { return std::to_string(server.frames("login").size()) + " login frames"; }));
     EXPECT_FALSE(client.isLoggedIn());
     EXPECT_FALSE(client.sendMsg(info));
+    server.push(Json{{"type", "auth-success"}});
     ASSERT_TRUE(MainLoopWait::until([&] { return client.isLoggedIn(); }));
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// A fresh app home, the community client with no token and no user, and a fake
-// community platform the server table points at.
+// A fresh app home, the community client with no token, no user and an empty
+// community-id table, and a fake community platform the server table points at.
 #include "clients/community/CommunityClient.h"
 #include "core/ServerConfig.h"
 #include "platform/foundation/AppPaths.h"
@@ -24,6 +24,7 @@ protected:
         platform::AppPaths::setHome(platform::AppPaths::makeTemporaryHome());
         client().setAccess_token(std::nullopt);
         client().setUserInfo(std::nullopt);
+        client().forgetCommunityIds(); // the process-wide table an earlier case filled
     }
     void TearDown() override
     {

@@ -8,18 +8,18 @@ namespace {
 
 class CommunityIdLookupTest : public CommunityTest {
 protected:
-    // Runs the main loop until a fill has published its table.
-    std::shared_ptr<const CommunityClient::IdsTable> waitForTable()
+    // Starts a fill and runs the main loop until it has published its table: a
+    // table other than the one before it, never one half without the other.
+    std::shared_ptr<const CommunityClient::IdsTable> fill(
+        const std::string& teachers, const std::string& parents)
     {
-        std::shared_ptr<const CommunityClient::IdsTable> table;
-        EXPECT_TRUE(MainLoopWait::until([&] {
-            table = client().idsTable();
-            // Published whole: never one half without the other.
-            if (!table->empty()) {
-                EXPECT_EQ(table->size(), 2u);
-            }
-            return !table->empty();
-        }));
+        const auto before = client().idsTable();
+        client().getgetCommunityIdV2(teachers, parents);
+        std::shared_ptr<const CommunityClient::IdsTable> table = before;
+        EXPECT_TRUE(MainLoopWait::until(
+            "the fill's table", [&] { return (table = client().idsTable()) != before; },
+            [&] { return std::to_string(table->size()) + " kinds in the table"; }));
+        EXPECT_EQ(table->size(), 2u) << "published whole";
         return table;
     }
 };
@@ -36,8 +36,7 @@ TEST_F(CommunityIdLookupTest, AFillKeepsTheHalfThatAnsweredAndLooksNumbersUpByTh
     community.on("api/userinfo.getparentuserid",
         [](const auto&) { return testsupport::LoopbackReply::text("<html>down</html>", "text/html", 500); });
 
-    client().getgetCommunityIdV2("2001,2002,2003,", "3001,3002,");
-    auto table = waitForTable();
+    auto table = fill("2001,2002,2003,", "3001,3002,");
     ASSERT_EQ(table->at("teacher").size(), 3u) << "the element without a user id is left out";
     EXPECT_TRUE(table->at("parent").empty());
     EXPECT_EQ(client().getCommunityWithId("2001"), "91");
@@ -57,8 +56,7 @@ TEST_F(CommunityIdLookupTest, AFillKeepsTheHalfThatAnsweredAndLooksNumbersUpByTh
     community.on("api/userinfo.getteacheruserid", Json{{"result", 1}, {"info", Json::array()}});
     community.on("api/userinfo.getparentuserid",
         Json{{"result", 1}, {"info", {{{"number", "3001"}, {"userid", "81"}}}}});
-    client().getgetCommunityIdV2("2001,", "3001,");
-    EXPECT_TRUE(MainLoopWait::until([&] { return client().idsTable() != table; }));
+    fill("2001,", "3001,");
     EXPECT_FALSE(client().getCommunityWithId("2001"));
     EXPECT_EQ(client().getCommunityWithId("3001"), "81");
 }
@@ -69,8 +67,7 @@ TEST_F(CommunityIdLookupTest, ASignOutEmptiesTheTableAndAFillStillUnderWayPublis
     community.on("api/userinfo.getteacheruserid",
         Json{{"result", 1}, {"info", {{{"number", "2001"}, {"userid", "91"}}}}});
     community.on("api/userinfo.getparentuserid", Json{{"result", 1}, {"info", Json::array()}});
-    client().getgetCommunityIdV2("2001,", "3001,");
-    waitForTable();
+    fill("2001,", "3001,");
     ASSERT_EQ(client().getCommunityWithId("2001"), "91");
 
     SessionSignOut::closeSessions();

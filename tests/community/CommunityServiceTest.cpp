@@ -24,6 +24,7 @@ protected:
             ServerConfig::setEntry(ServerConfig::indexOf(name), value);
         client().setAccess_token(std::nullopt);
         client().setUserInfo(std::nullopt);
+        client().forgetCommunityIds(); // the process-wide table an earlier case filled
     }
     void TearDown() override
     {
@@ -239,8 +240,11 @@ TEST_F(CommunityServiceTest, PositionsAndIdLookupsAreServedAndAWrongSignatureIsR
     ASSERT_TRUE(earlier.ok());
     EXPECT_EQ(earlier.value().size(), 1u);
 
+    const auto before = client().idsTable();
     client().getgetCommunityIdV2("2001,", "3001,3002,");
-    ASSERT_TRUE(MainLoopWait::until([&] { return !client().idsTable()->empty(); }, 10));
+    ASSERT_TRUE(MainLoopWait::until(
+        "the fill's table", [&] { return client().idsTable() != before; },
+        [&] { return std::to_string(client().idsTable()->size()) + " kinds in the table"; }, 10));
     EXPECT_EQ(client().getCommunityWithId("2001"), "2001");
     EXPECT_EQ(client().getCommunityWithId("3002"), "3002");
 

@@ -6,6 +6,7 @@
 #include "clients/familyschool/SMSClinet.h"
 #include "platform/foundation/UserDefaults.h"
 #include "support/FakeCommandServer.h"
+#include "support/HostileReplies.h"
 #include "support/MainLoopWait.h"
 
 #include <gtest/gtest.h>
@@ -69,7 +70,7 @@ protected:
             signal();
         });
         EXPECT_TRUE(wait.wait());
-        MainLoopWait::until([] { return false; }, 0.05); // nothing further arrives
+        EXPECT_TRUE(testsupport::settleRequests()); // then nothing further arrives
         EXPECT_EQ(calls, 1);
         EXPECT_TRUE(onMain);
         return outcome;
@@ -269,7 +270,7 @@ TEST_F(MessageClientsTest, AbsentCompletionIsNotCalled)
     });
     SMSClinet::sharedClient().praise("2001", nullptr);
     EXPECT_TRUE(MainLoopWait::until([&] { return terminal.commandCount() == 1; }));
-    MainLoopWait::until([] { return false; }, 0.1);
+    EXPECT_TRUE(testsupport::settleRequests()); // the reply came and nothing ran
 }
 
 } // namespace

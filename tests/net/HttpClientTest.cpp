@@ -319,6 +319,11 @@ TEST_F(HttpClientTest, ADiscardedDeliveryEndsTheActivityAndFreesACallbackThatHol
 
 TEST_F(HttpClientTest, ActivityObserverSeesTheCountRiseAndFallOnTheMainThread)
 {
+    // Counts an earlier case left to announce are not this request's.
+    ASSERT_TRUE(MainLoopWait::until(
+        "no request in flight", [] { return platform::NetworkActivity::count() == 0; },
+        [] { return std::to_string(platform::NetworkActivity::count()) + " in flight"; }));
+    platform::RunLoop::main().runUntilIdle();
     std::vector<int> seen;
     bool onMain = true;
     platform::NetworkActivity::setObserver([&](int count) {

@@ -49,7 +49,7 @@ protected:
             outcome.emplace(std::move(result));
         });
         EXPECT_TRUE(MainLoopWait::until([&] { return outcome.has_value(); }));
-        MainLoopWait::until([] { return false; }, 0.05); // nothing further arrives
+        EXPECT_TRUE(testsupport::settleRequests()); // then nothing further arrives
         EXPECT_EQ(calls, 1);
         return outcome;
     }

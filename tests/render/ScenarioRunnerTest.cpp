@@ -121,6 +121,16 @@ TEST_F(ScenarioRunnerTest, StepsThatCannotBeDoneStopTheRun)
         std::filesystem::exists(std::filesystem::path(out).parent_path().parent_path() / "escape.txt"));
 }
 
+TEST_F(ScenarioRunnerTest, AWaitThatEndsWithoutItsTextSaysWhatTheScreenShowed)
+{
+    ScenarioRunner runner(out);
+    const auto result = runner.run("wait 已发送 0.05");
+    ASSERT_FALSE(result.ok);
+    const std::string said = "line 1 (wait 已发送 0.05): \"已发送\" did not show in 0.05 s; the screen showed: ";
+    ASSERT_EQ(result.message.rfind(said, 0), 0u) << result.message;
+    EXPECT_NE(result.message.find("发送", said.size()), std::string::npos) << result.message;
+}
+
 TEST_F(ScenarioRunnerTest, ALongPressHoldsTheFingerForItsDuration)
 {
     auto pad = std::make_shared<TouchPad>(Rect(20, 300, 280, 100));

@@ -83,18 +83,23 @@ const std::string& hostileLongText()
     return text;
 }
 
-bool settleRequests(double timeoutSeconds)
+testing::AssertionResult settleRequests(double timeoutSeconds)
 {
     // A request is counted from its start until its reply reached the main loop.
     auto idle = [] { return platform::NetworkActivity::count() == 0; };
+    auto inFlight = [] { return std::to_string(platform::NetworkActivity::count()) + " requests in flight"; };
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
     for (;;) {
-        const double left = std::chrono::duration<double>(deadline - std::chrono::steady_clock::now()).count();
-        if (left <= 0 || !MainLoopWait::until(idle, left))
-            return false;
+        const double left
+            = std::chrono::duration<double>(deadline - std::chrono::steady_clock::now()).count();
+        if (left <= 0)
+            return testing::AssertionFailure()
+                << "waited " << timeoutSeconds << " s for every request to end; saw " << inFlight();
+        if (auto settled = MainLoopWait::until("every request to end", idle, inFlight, left); !settled)
+            return settled;
         platform::RunLoop::main().runUntilIdle();
         if (idle())
-            return true;
+            return testing::AssertionSuccess();
     }
 }
 

@@ -20,6 +20,8 @@
 // reply; the scenario runs under a trace naming the point and the shape.
 #include "platform/foundation/Json.h"
 
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -42,8 +44,8 @@ const std::string& hostileLongText();
 
 // Runs the main loop until no HTTP request is in flight and every reply has
 // reached its callback (requests those callbacks start are waited for too), and
-// what they posted has run. False when requests still ran at the time-out.
-bool settleRequests(double timeoutSeconds = 5);
+// what they posted has run. Fails, with the count still in flight, at the time-out.
+testing::AssertionResult settleRequests(double timeoutSeconds = 5);
 
 class HostileReplySweep {
 public:

@@ -27,9 +27,12 @@ std::function<void()> MainLoopWait::signal() const
     };
 }
 
-bool MainLoopWait::wait(int count)
+testing::AssertionResult MainLoopWait::wait(int count)
 {
-    return until([&] { return state_->count.load() >= count; }, timeout_);
+    return until(
+        std::to_string(count) + (count == 1 ? " arrival" : " arrivals"),
+        [&] { return state_->count.load() >= count; },
+        [&] { return std::to_string(state_->count.load()) + " came"; }, timeout_);
 }
 
 int MainLoopWait::count() const
@@ -37,7 +40,19 @@ int MainLoopWait::count() const
     return state_->count.load();
 }
 
-bool MainLoopWait::until(const std::function<bool()>& done, double timeoutSeconds)
+testing::AssertionResult MainLoopWait::until(const std::function<bool()>& done, double timeoutSeconds)
 {
-    return platform::RunLoop::main().runUntil(done, timeoutSeconds);
+    return until("the awaited state", done, {}, timeoutSeconds);
+}
+
+testing::AssertionResult MainLoopWait::until(const std::string& awaited, const std::function<bool()>& done,
+    const std::function<std::string()>& seen, double timeoutSeconds)
+{
+    if (platform::RunLoop::main().runUntil(done, timeoutSeconds))
+        return testing::AssertionSuccess();
+    auto failure = testing::AssertionFailure()
+        << "waited " << timeoutSeconds << " s, running the main loop, for " << awaited << "; it did not come";
+    if (seen)
+        failure << "; saw: " << seen();
+    return failure;
 }

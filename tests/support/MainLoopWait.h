@@ -1,8 +1,13 @@
 #pragma once
 // Runs the main loop until a callback came or a time-out passed, so tests can wait
-// for replies that arrive through RunLoop::main() without sleeping.
+// for replies that arrive through RunLoop::main() without sleeping. A wait that
+// times out fails with what it waited for and what it saw, for the run on a loaded
+// machine that may be the only one to see it.
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <memory>
+#include <string>
 
 class MainLoopWait {
 public:
@@ -13,11 +18,15 @@ public:
     // A callable that notifies; it stays valid even when this object is gone.
     std::function<void()> signal() const;
     // Runs the main loop until `count` arrivals in all, or the time-out; true when they came.
-    bool wait(int count = 1);
+    testing::AssertionResult wait(int count = 1);
     int count() const;
 
     // Runs the main loop until `done()` holds or the time-out passed.
-    static bool until(const std::function<bool()>& done, double timeoutSeconds = 5);
+    static testing::AssertionResult until(const std::function<bool()>& done, double timeoutSeconds = 5);
+    // The same, naming what it waits for; on a time-out the failure also shows what
+    // `seen()` tells of the state then.
+    static testing::AssertionResult until(const std::string& awaited, const std::function<bool()>& done,
+        const std::function<std::string()>& seen = {}, double timeoutSeconds = 5);
 
 private:
     struct State;

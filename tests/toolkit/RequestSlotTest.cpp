@@ -9,6 +9,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
+#include "support/HostileReplies.h"
 #include "support/MainLoopWait.h"
 #include "support/ScreenTest.h"
 
@@ -68,7 +69,7 @@ TEST_F(RequestSlotTest, ASecondPressWhileTheRequestRunsIsIgnored)
     ASSERT_TRUE(driver.tap("保存"));
     ASSERT_TRUE(driver.tap("保存"));
     ASSERT_TRUE(MainLoopWait::until([&] { return *replies == 1; }));
-    MainLoopWait::until([] { return false; }, 0.4);
+    ASSERT_TRUE(testsupport::settleRequests()); // a second request would have ended too
     EXPECT_EQ(terminal.commands("setnick").size(), 1u);
     EXPECT_EQ(*replies, 1);
     ASSERT_TRUE(driver.topAlert());

@@ -56,7 +56,7 @@ protected:
             signal();
         });
         EXPECT_TRUE(wait.wait());
-        MainLoopWait::until([] { return false; }, 0.05); // nothing further arrives
+        EXPECT_TRUE(testsupport::settleRequests()); // then nothing further arrives
         EXPECT_EQ(calls, 1);
         return outcome;
     }
