@@ -4,14 +4,14 @@
 #include "platform/foundation/Json.h"
 #include "platform/foundation/PropertyList.h"
 
+#include "support/SourceFiles.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <regex>
 #include <set>
-#include <sstream>
 
 using namespace platform;
 
@@ -108,24 +108,6 @@ std::map<std::string, std::string> picturesMissing(const std::map<std::string, s
     return missing;
 }
 
-std::map<std::string, std::string> programSources()
-{
-    std::map<std::string, std::string> sources;
-    const fs::path root = fs::path(HS_RESOURCE_DIR).parent_path();
-    for (const char* folder : {"src", "platform"}) {
-        for (const auto& entry : fs::recursive_directory_iterator(root / folder)) {
-            const std::string ext = entry.path().extension().string();
-            if (!entry.is_regular_file() || (ext != ".cpp" && ext != ".h"))
-                continue;
-            std::ifstream in(entry.path(), std::ios::binary);
-            std::ostringstream text;
-            text << in.rdbuf();
-            sources.emplace(fs::relative(entry.path(), root).string(), text.str());
-        }
-    }
-    return sources;
-}
-
 } // namespace
 
 TEST(Bundle, TheMissingPictureCheckReportsANameWithoutAPicture)
@@ -143,7 +125,7 @@ TEST(Bundle, TheMissingPictureCheckReportsANameWithoutAPicture)
 
 TEST(Bundle, EveryPictureTheCodeNamesIsInTheBundle)
 {
-    const auto sources = programSources();
+    const auto sources = testsupport::sourceFiles({"src", "platform"});
     ASSERT_GT(sources.size(), 100u) << "the program's sources were not found under "
                                     << fs::path(HS_RESOURCE_DIR).parent_path();
     for (const auto& [name, file] : picturesMissing(sources))

@@ -4,13 +4,13 @@
 #include "shell/FeatureScreens.h"
 #include "shell/QLNViewController.h"
 
+#include "support/SourceFiles.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <regex>
-#include <sstream>
 
 using namespace hs;
 
@@ -34,22 +34,6 @@ std::map<std::string, std::string> unregisteredNames(
     return missing;
 }
 
-std::map<std::string, std::string> programSources()
-{
-    std::map<std::string, std::string> sources;
-    const fs::path root = fs::path(HS_RESOURCE_DIR).parent_path();
-    for (const auto& entry : fs::recursive_directory_iterator(root / "src")) {
-        const std::string ext = entry.path().extension().string();
-        if (!entry.is_regular_file() || (ext != ".cpp" && ext != ".h"))
-            continue;
-        std::ifstream in(entry.path(), std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
-        sources.emplace(fs::relative(entry.path(), root).string(), text.str());
-    }
-    return sources;
-}
-
 } // namespace
 
 TEST(ScreenNamesTest, TheCheckReportsANameNobodyRegistered)
@@ -67,7 +51,7 @@ TEST(ScreenNamesTest, EveryScreenTheProgramOpensByNameIsRegistered)
 {
     ScreenRegistry registry;
     FeatureScreens::registerAll(registry);
-    const auto sources = programSources();
+    const auto sources = testsupport::sourceFiles({"src"});
     ASSERT_GT(sources.size(), 100u);
     for (const auto& [name, file] : unregisteredNames(registry, sources))
         ADD_FAILURE() << file << " opens \"" << name << "\", which no feature registers";
