@@ -297,6 +297,35 @@ TEST_F(ServiceGuardsTest, AClassFeedIsReadAPageAtATimeAsOneStreamNewestFirst)
     EXPECT_NE(seen.front().find("心情24"), std::string::npos) << "the newest mood first: " << seen.front();
 }
 
+// A mood's comments come whole by the protocol: never more than the newest
+// thousand, while the count still tells all of them.
+TEST_F(ServiceGuardsTest, AMoodGivesItsNewestThousandCommentsAndCountsThemAll)
+{
+    const std::string parent02 = communityToken("parent02", "123456");
+    ASSERT_FALSE(parent02.empty());
+    ASSERT_TRUE(service_->context().store.update(
+        "INSERT INTO community_moods(id, user_id, class_id, content, posted_at) VALUES(9100, 3002, 101, "
+        "'评论很多的心情', '2999-12-12 10:00:00')",
+        {}));
+    service_->context().store.transaction([&] {
+        for (int i = 0; i < 1005; ++i)
+            service_->context().store.query("INSERT INTO community_comments(target, target_id, user_id, content, "
+                                            "posted_at) VALUES('mood', 9100, 3002, ?, '2999-12-12 10:00:00')",
+                {"评论" + std::to_string(i)});
+        return true;
+    });
+    const Json comments = community("api/mood.getcomments", {{"id", "9100"}}, parent02);
+    ASSERT_TRUE(comments.is_array()) << comments.dump();
+    ASSERT_EQ(comments.size(), 1000u);
+    EXPECT_EQ(comments.front()["text"], "评论5") << "the oldest five are left out";
+    EXPECT_EQ(comments.back()["text"], "评论1004");
+    const Json feed = community("api/class.getDyncamic",
+        {{"type", "1"}, {"page", "1"}, {"count", "1"}, {"clazz_id", "101"}}, parent02);
+    ASSERT_TRUE(feed.is_array() && feed.size() == 1) << feed.dump().substr(0, 300);
+    EXPECT_EQ(feed[0]["comments"]["count"], 1005);
+    EXPECT_EQ(feed[0]["comments"]["comment"].size(), 1000u);
+}
+
 TEST_F(ServiceGuardsTest, CommentsAreForThoseWhoSeeTheMoodOrThePhoto)
 {
     const std::string parent02 = communityToken("parent02", "123456"); // class 101 only

@@ -116,6 +116,10 @@ ServiceReply communityRefused(const std::string& message)
     return ServiceReply::json({{"result", 0}, {"desc", message}});
 }
 
+// The rows of a list the protocol asks for whole (one page only): never more
+// than this, the newest of them.
+constexpr long long kCommunityMaxRows = 1000;
+
 Json communityFeedItem(ServiceContext& context, const Row& mood)
 {
     // mood: id, user_id, content, posted_at
@@ -123,14 +127,17 @@ Json communityFeedItem(ServiceContext& context, const Row& mood)
     auto author = findUser(context.store, "id", number(mood, 1));
     Json comments = Json::array();
     for (const auto& row : context.store.query(
-             "SELECT c.id, c.posted_at, c.content, c.user_id, u.nickname FROM community_comments c "
-             "JOIN users u ON u.id = c.user_id WHERE c.target = 'mood' AND c.target_id = ? ORDER BY c.id",
-             {id}))
+             "SELECT * FROM (SELECT c.id, c.posted_at, c.content, c.user_id, u.nickname FROM community_comments c "
+             "JOIN users u ON u.id = c.user_id WHERE c.target = 'mood' AND c.target_id = ? ORDER BY c.id DESC "
+             "LIMIT ?) ORDER BY 1",
+             {id, kCommunityMaxRows}))
         comments.push_back({{"comment_id", text(row, 0)}, {"time", text(row, 1)}, {"text", text(row, 2)},
             {"user",
                 {{"id", text(row, 3)}, {"profile_url", communityAvatar(context, number(row, 3))},
                     {"nickname", text(row, 4)}}}});
-    const size_t count = comments.size();
+    const auto counted = context.store.queryOne(
+        "SELECT COUNT(*) FROM community_comments WHERE target = 'mood' AND target_id = ?", {id});
+    const long long count = counted ? number(*counted, 0) : 0;
     return {{"feed_type", 2}, {"href", ""}, {"source_id", std::to_string(id)},
         {"post_id", std::to_string(id)}, {"title", text(mood, 2)}, {"attachment", Json::array()},
         {"prefix", ""}, {"message", ""},
@@ -168,9 +175,6 @@ Json communityPhotoItem(ServiceContext& context, const Row& photo)
 // A class's feed (`classId`): its moods and the photos of its albums as one
 // stream, newest first; or the caller's friends' feed: the moods of the caller's
 // classes, the caller's own, and the personal moods of classmates.
-// The rows of a list the protocol asks for whole (one page only): never more than this.
-constexpr long long kCommunityMaxRows = 1000;
-
 Json communityFeed(ServiceContext& context, const ServiceRequest& request, std::optional<long long> classId,
     long long callerId)
 {
@@ -405,10 +409,11 @@ std::optional<ServiceReply> handleCommunityCall(ServiceContext& context, const S
     if (path == "api/mood.getcomments" || path == "api/photo.getComments") {
         const bool mood = path == "api/mood.getcomments";
         Json out = Json::array();
-        for (const auto& row : context.store.query("SELECT id, user_id, content, posted_at FROM "
+        for (const auto& row : context.store.query("SELECT * FROM (SELECT id, user_id, content, posted_at FROM "
                                                    "community_comments WHERE target = ? AND target_id = ? "
-                                                   "ORDER BY id",
-                 {mood ? "mood" : "photo", communityNumber(field(mood ? "id" : "photo_id")).value_or(0)})) {
+                                                   "ORDER BY id DESC LIMIT ?) ORDER BY 1",
+                 {mood ? "mood" : "photo", communityNumber(field(mood ? "id" : "photo_id")).value_or(0),
+                     kCommunityMaxRows})) {
             auto author = findUser(context.store, "id", number(row, 1));
             if (!author)
                 continue;
