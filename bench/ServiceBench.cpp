@@ -321,7 +321,8 @@ void MemoryAfterStoredMessages()
 }
 
 // Peaks of the service's resident size under the floods a hostile client tried:
-// eight unauthenticated 8 MB form bodies (of many small fields, then of one field),
+// eight unauthenticated 8 MB form bodies (of many small fields, of fields under
+// the cap, then of one field),
 // and 250 downloads of an 8 MB file that are never read. Each flood's connections
 // stay open until its peak is read.
 void MemoryUnderFloods()
@@ -362,6 +363,11 @@ void MemoryUnderFloods()
     while (fields.size() + 4 <= body)
         fields += "a=1&";
     flood("8 form bodies of 2 million fields", service().port, 8, form(fields), true);
+    // Under the field cap: 900 fields of 8 KiB each and no envelope.
+    std::string capped;
+    for (int i = 0; i < 900; ++i)
+        capped += (capped.empty() ? "f" : "&f") + std::to_string(i) + "=" + std::string(8 * 1024, 'v');
+    flood("8 form bodies of 900 fields of 8 KiB", service().port, 8, form(capped), true);
     flood("8 form bodies of one 8 MB field", service().port, 8,
         form("commandtype=login2&origin=x&extend=00&password=" + std::string(body - 48, 'p')), true);
 

@@ -18,6 +18,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <future>
+#include <mutex>
 #include <stdexcept>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -175,6 +176,96 @@ TEST_F(ServiceHttpTest, RequestsAreReadAsTheFrontReadsThemAndBrokenOnesRefused)
     ASSERT_TRUE(upload.request);
     ASSERT_EQ(upload.request->files.size(), 1u);
     EXPECT_EQ(upload.request->files[0].content, "JPEG");
+}
+
+TEST_F(ServiceHttpTest, ASitesFirstFieldsAreCheckedBeforeTheRestOfTheBodyIsParsed)
+{
+    // What the site's check and its handler saw of the last request.
+    std::mutex mutex;
+    std::optional<platform::FormFields> checked;
+    std::optional<platform::FormFields> handled;
+    auto s = site([&](const ServiceRequest& request) {
+        std::lock_guard lock(mutex);
+        handled = request.fields;
+        return ok(request);
+    });
+    s->firstFields = {"key"};
+    s->admit = [&](const ServiceRequest& request) -> std::optional<ServiceReply> {
+        std::lock_guard lock(mutex);
+        checked = request.fields;
+        if (request.field("key") == "open")
+            return std::nullopt;
+        return ServiceReply::bytes("closed", "text/plain", 403);
+    };
+    start(s);
+
+    std::string many; // 900 fields of 2 KiB: under the field cap
+    for (int i = 0; i < 900; ++i)
+        many += "f" + std::to_string(i) + "=" + std::string(2048, 'v') + "&";
+    auto form = [](const std::string& target, const std::string& body) {
+        return "POST " + target
+            + " HTTP/1.1\r\nHost: x\r\nConnection: close\r\nContent-Type: "
+              "application/x-www-form-urlencoded\r\n"
+              "Content-Length: "
+            + std::to_string(body.size()) + "\r\n\r\n" + body;
+    };
+    auto multipart = [](const std::vector<std::pair<std::string, std::string>>& parts, int filler) {
+        std::string body;
+        for (int i = 0; i < filler; ++i)
+            body += "--q\r\nContent-Disposition: form-data; name=\"f" + std::to_string(i) + "\"\r\n\r\nv\r\n";
+        for (const auto& [name, value] : parts)
+            body += "--q\r\nContent-Disposition: form-data; name=\"" + name + "\"\r\n\r\n" + value + "\r\n";
+        body += "--q--\r\n";
+        return "POST / HTTP/1.1\r\nHost: x\r\nConnection: close\r\nContent-Type: multipart/form-data; "
+               "boundary=q\r\nContent-Length: "
+            + std::to_string(body.size()) + "\r\n\r\n" + body;
+    };
+    struct Case {
+        const char* what;
+        std::string raw;
+        int status;
+        std::optional<std::string> keyChecked; // the "key" the check saw; nothing when it was not asked
+    };
+    const Case cases[] = {
+        {"many fields and no key", form("/", many + "z=1"), 403, std::nullopt},
+        {"many fields and the wrong key", form("/", many + "key=shut"), 403, "shut"},
+        {"the key last, its name escaped", form("/", many + "k%65y=open"), 200, "open"},
+        {"the key in the query", form("/?key=open", many + "z=1"), 200, "open"},
+        {"the body's key wins over the query's", form("/?key=open", "key=shut"), 403, "shut"},
+        {"the last key of the body wins", form("/", "key=open&key=shut"), 403, "shut"},
+        {"a multipart key after many parts", multipart({{"key", "open"}}, 900), 200, "open"},
+        {"a multipart body without the key", multipart({{"z", "1"}}, 900), 403, std::nullopt},
+        {"a form over the field cap", form("/", std::string(2000, '&') + "key=open"), 400, std::nullopt},
+        {"a broken multipart body", kEmptyPartTypeRequest, 400, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        {
+            std::lock_guard lock(mutex);
+            checked.reset();
+            handled.reset();
+        }
+        const long refusedBefore = http_->counters().refusedUnparsed;
+        const std::string answer = exchange(c.raw);
+        std::lock_guard lock(mutex);
+        EXPECT_EQ(ServiceFixture::statusOf(answer), c.status) << c.what << ": " << answer.substr(0, 200);
+        if (c.status == 400) {
+            EXPECT_FALSE(checked) << c.what << ": a broken body is refused before the check";
+        } else {
+            ASSERT_TRUE(checked) << c.what;
+            EXPECT_LE(checked->size(), 1u) << c.what << ": the check sees only the first fields";
+            EXPECT_EQ(checked->count("key") ? std::optional(checked->at("key")) : std::nullopt, c.keyChecked)
+                << c.what;
+        }
+        EXPECT_EQ(handled.has_value(), c.status == 200) << c.what << ": the handler runs only when admitted";
+        EXPECT_EQ(http_->counters().refusedUnparsed - refusedBefore, c.status == 403 ? 1 : 0) << c.what;
+    }
+    // Admitted, the whole body is parsed: every field is there, whole.
+    exchange(form("/", many + "key=open"));
+    std::lock_guard lock(mutex);
+    ASSERT_TRUE(handled);
+    EXPECT_EQ(handled->size(), 901u);
+    EXPECT_EQ(handled->at("f899"), std::string(2048, 'v'));
+    EXPECT_EQ(handled->at("key"), "open");
 }
 
 TEST_F(ServiceHttpTest, The127ByteRequestGets400AFailingHandler500AndTheServiceKeepsAnswering)

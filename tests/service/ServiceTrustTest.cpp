@@ -113,6 +113,90 @@ TEST_F(ServiceTrustTest, EightIdleBodyAnnouncementsLeaveASignedInReadAnswering)
     EXPECT_EQ(service_->http().counters().refusedBodies, 0);
 }
 
+TEST_F(ServiceTrustTest, FormsWithoutASoundEnvelopeAreRefusedBeforeTheirFieldsAreParsed)
+{
+    // 900 fields of 4 KiB, under the field cap: 3.6 MB a request.
+    platform::FormFields many;
+    for (int i = 0; i < 900; ++i)
+        many["f" + std::to_string(i)] = std::string(4096, 'v');
+    auto formPost = [](int port, const std::string& path, const platform::FormFields& fields) {
+        const std::string body = platform::URLEncoding::formBody(fields);
+        return rawExchange(port,
+            "POST " + path
+                + " HTTP/1.1\r\nHost: x\r\nConnection: close\r\nContent-Type: "
+                  "application/x-www-form-urlencoded\r\nContent-Length: "
+                + std::to_string(body.size()) + "\r\n\r\n" + body);
+    };
+    auto multipart = [](int port, const std::string& path, const platform::FormFields& fields) {
+        std::string body;
+        for (const auto& [name, value] : fields)
+            body += "--b0undary\r\nContent-Disposition: form-data; name=\"" + name + "\"\r\n\r\n" + value
+                + "\r\n";
+        body += "--b0undary--\r\n";
+        return rawExchange(port,
+            "POST " + path
+                + " HTTP/1.1\r\nHost: x\r\nConnection: close\r\n"
+                  "Content-Type: multipart/form-data; boundary=b0undary\r\nContent-Length: "
+                + std::to_string(body.size()) + "\r\n\r\n" + body);
+    };
+    const std::string token = signIn("teacher01");
+    ASSERT_FALSE(token.empty());
+    const auto sound = *ServiceEnvelope::terminalFields("getnoticenum", {{"v", "1.0"}}, token);
+    auto with = [&](platform::FormFields fields, const std::optional<std::string>& extend) {
+        fields["commandtype"] = "getnoticenum";
+        fields["origin"] = sound.at("origin");
+        if (extend)
+            fields["extend"] = *extend;
+        return fields;
+    };
+    const std::string terminalPath = "/rariro/terminal/terminal.do";
+    const std::string userCentrePath = "/educloud_yl/api/clicentApi/terminal";
+    struct Case {
+        const char* what;
+        std::string server; // the port's name
+        std::string path;
+        std::optional<std::string> extend;
+        bool multipart;
+        std::string codeKey; // the failure's code and message, as the server's clients read them
+        std::string messageKey;
+    };
+    const Case cases[] = {
+        {"terminal, no envelope", "terminal", terminalPath, std::nullopt, false, "result", "desc"},
+        {"terminal, an envelope that does not decipher", "terminal", terminalPath, "00", false, "result",
+            "desc"},
+        {"terminal, a multipart body without an envelope", "terminal", terminalPath, std::nullopt, true,
+            "result", "desc"},
+        {"terminal, a multipart envelope of another key", "terminal", terminalPath, std::string(32, 'a'),
+            true, "result", "desc"},
+        {"user centre, no envelope", "usercentre", userCentrePath, std::nullopt, false, "ret", "msg"},
+        {"user centre, a broken envelope", "usercentre", userCentrePath, "zz", true, "ret", "msg"},
+        {"study resources, no envelope", "communityfiles", "/api/res/getreslist", std::nullopt, false,
+            "result", "desc"},
+    };
+    for (const auto& c : cases) {
+        const long refusedBefore = service_->http().counters().refusedUnparsed;
+        const int port = service_->port(c.server);
+        const std::string answer = c.multipart ? multipart(port, c.path, with(many, c.extend))
+                                               : formPost(port, c.path, with(many, c.extend));
+        EXPECT_EQ(statusOf(answer), 200) << c.what;
+        const Json reply = Json::parse(bodyOf(answer), nullptr, false);
+        EXPECT_EQ(platform::jsonInt(reply, c.codeKey), 0) << c.what << ": " << bodyOf(answer);
+        EXPECT_EQ(platform::jsonText(reply, c.messageKey), "非法请求") << c.what;
+        EXPECT_EQ(service_->http().counters().refusedUnparsed - refusedBefore, 1)
+            << c.what << ": refused before its fields were parsed";
+    }
+    // A sound envelope among as many fields is served, sent either way.
+    for (const bool asMultipart : {false, true}) {
+        auto fields = *ServiceEnvelope::terminalFields("getnoticenum", {{"v", "1.0"}}, token);
+        fields.insert(many.begin(), many.end());
+        const int port = service_->port("terminal");
+        const std::string answer
+            = asMultipart ? multipart(port, terminalPath, fields) : formPost(port, terminalPath, fields);
+        EXPECT_EQ(platform::jsonInt(Json::parse(bodyOf(answer), nullptr, false), "result"), 1)
+            << (asMultipart ? "multipart: " : "form: ") << bodyOf(answer);
+    }
+}
+
 TEST_F(ServiceTrustTest, SocketsThatNeverSignInLeaveSignedInUsersTheirShare)
 {
     stopService();

@@ -25,16 +25,36 @@ platform::Json CommandServer::failure(const std::string& message) const
     return {{"ret", 0}, {"msg", message}};
 }
 
-ServiceReply CommandServer::handle(const ServiceRequest& request)
+const std::vector<std::string>& CommandServer::envelopeFields()
+{
+    static const std::vector<std::string> names{"commandtype", "origin", "extend", "token"};
+    return names;
+}
+
+std::optional<ServiceReply> CommandServer::refusal(const ServiceRequest& request, Envelope& envelope) const
 {
     if (request.method != "POST")
         return ServiceReply::bytes("Method Not Allowed", "text/plain", 405);
-    const bool userCentre = kind_ == hs::ServiceServer::UserCentre;
-    const Envelope envelope = EnvelopeReader::read(request.fields, userCentre);
+    envelope = EnvelopeReader::read(request.fields, kind_ == hs::ServiceServer::UserCentre);
     if (!envelope.ok()) {
         context_.log("refused " + envelope.commandtype + ": " + envelope.describeProblems());
         return ServiceReply::json(failure("非法请求"));
     }
+    return std::nullopt;
+}
+
+std::optional<ServiceReply> CommandServer::admit(const ServiceRequest& request) const
+{
+    Envelope envelope;
+    return refusal(request, envelope);
+}
+
+ServiceReply CommandServer::handle(const ServiceRequest& request)
+{
+    const bool userCentre = kind_ == hs::ServiceServer::UserCentre;
+    Envelope envelope;
+    if (auto refused = refusal(request, envelope))
+        return *refused;
     // Judged on the deciphered envelope: hexadecimal in either case is one envelope.
     if (!context_.envelopes.firstUse(envelope.deciphered)) {
         context_.log("refused a replayed " + envelope.commandtype + " from " + request.peer);

@@ -5,7 +5,8 @@
 // the field rules (unknown commands and missing fields refused), and for rows
 // that need it a live token inside "extend". An envelope seen before within its
 // time window is a replay and refused. Refusals are replies with the server's
-// failure code and a message, as the clients read them.
+// failure code and a message, as the clients read them. The envelope is checked
+// first, before the rest of the body is parsed (admit, the sites' first check).
 #include "server/ServiceContext.h"
 #include "wire/CommandRules.h"
 #include "wire/EnvelopeReader.h"
@@ -34,11 +35,18 @@ public:
     // command runs on the front's worker pool (isSlow).
     void on(const std::string& commandType, Handler handler, bool hashesPassword = false);
     ServiceReply handle(const ServiceRequest& request);
+    // The refusal handle() gives before it reads more than the envelope (a wrong
+    // method, an envelope that is missing or unsound), or nothing: the front asks
+    // it with only envelopeFields() found, before the body is parsed.
+    std::optional<ServiceReply> admit(const ServiceRequest& request) const;
+    static const std::vector<std::string>& envelopeFields();
     bool isSlow(const ServiceRequest& request) const;
     // {"result": 0, "desc": message} or {"ret": 0, "msg": message}.
     platform::Json failure(const std::string& message) const;
 
 private:
+    std::optional<ServiceReply> refusal(const ServiceRequest& request, Envelope& envelope) const;
+
     hs::ServiceServer kind_;
     ServiceContext& context_;
     std::map<std::string, Handler> handlers_;
@@ -68,6 +76,10 @@ void addDiscussionCommands(CommandServer& server);
 // user's first class (DiscussionCommands.cpp).
 bool isSignedDiscussForward(const ServiceRequest& request);
 ServiceReply discussSignedForward(ServiceContext& context, const ServiceRequest& request);
+// The fields such a forward is signed with, and its refusal when the signature
+// is wrong: checked before the rest of its body is parsed.
+const std::vector<std::string>& discussForwardFields();
+std::optional<ServiceReply> discussForwardRefusal(const ServiceRequest& request);
 void addUserCentreCommands(CommandServer& server);
 
 } // namespace hs::service

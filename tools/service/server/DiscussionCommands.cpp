@@ -252,18 +252,32 @@ bool isSignedDiscussForward(const ServiceRequest& request)
     return request.method == "POST" && request.field("commandtype").empty() && !request.field("sig").empty();
 }
 
-ServiceReply discussSignedForward(ServiceContext& context, const ServiceRequest& request)
+const std::vector<std::string>& discussForwardFields()
 {
-    const std::string token = request.field("access_token");
-    const std::string content = request.field("content");
+    static const std::vector<std::string> names{
+        "commandtype", "sig", "equip", "equipSoftware", "equipVersion", "access_token", "v", "content"};
+    return names;
+}
+
+std::optional<ServiceReply> discussForwardRefusal(const ServiceRequest& request)
+{
     const std::string signing = "equip=" + request.field("equip")
         + "equipSoftware=" + request.field("equipSoftware") + "equipVersion=" + request.field("equipVersion")
-        + "access_token=" + token + "v=" + request.field("v")
-        + ServerConfig::entry(ServerConfig::kPartnerClientSecret) + "content=" + content;
+        + "access_token=" + request.field("access_token") + "v=" + request.field("v")
+        + ServerConfig::entry(ServerConfig::kPartnerClientSecret) + "content=" + request.field("content");
     const std::string expected = upperMd5(signing);
     const std::string sent = request.field("sig");
     if (sent.size() != expected.size() || CRYPTO_memcmp(sent.data(), expected.data(), sent.size()) != 0)
         return ServiceReply::json(discussRefused("签名错误"));
+    return std::nullopt;
+}
+
+ServiceReply discussSignedForward(ServiceContext& context, const ServiceRequest& request)
+{
+    if (auto refusal = discussForwardRefusal(request))
+        return *refusal;
+    const std::string token = request.field("access_token");
+    const std::string content = request.field("content");
     const auto me = context.store.tokenSubject(token, "partner");
     if (!me)
         return ServiceReply::json(discussRefused("token过期,请重新登录"));

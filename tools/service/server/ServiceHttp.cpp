@@ -149,7 +149,9 @@ bool formWithin(const std::string& body, size_t limit)
     return static_cast<size_t>(std::count(body.begin(), body.end(), '&')) < limit;
 }
 
-ServiceRequest toRequest(http::request<http::string_body>&& message, bool& malformed, size_t formFields)
+// The request line, headers and body; the fields are parsed apart (parseFields),
+// once the site has checked the ones it needs first.
+ServiceRequest readHead(http::request<http::string_body>&& message)
 {
     ServiceRequest request;
     request.method = std::string(message.method_string());
@@ -158,39 +160,58 @@ ServiceRequest toRequest(http::request<http::string_body>&& message, bool& malfo
     request.path = platform::URLEncoding::unescape(target.substr(0, question), false);
     if (question != std::string::npos)
         request.query = platform::URLEncoding::parseQuery(std::string_view(target).substr(question + 1));
-    for (const auto& [name, value] : request.query)
-        request.fields[name] = value;
     request.contentType = std::string(message[http::field::content_type]);
     for (const auto& header : message)
         request.headers.emplace_back(std::string(header.name_string()), std::string(header.value()));
     request.body = std::move(message.body());
-    if (startsWithNoCase(request.contentType, "application/x-www-form-urlencoded")) {
-        if (!formWithin(request.body, formFields)) {
-            malformed = true;
-            return request;
-        }
+    return request;
+}
+
+bool isForm(const ServiceRequest& request)
+{
+    return startsWithNoCase(request.contentType, "application/x-www-form-urlencoded");
+}
+
+bool isMultipart(const ServiceRequest& request)
+{
+    return startsWithNoCase(request.contentType, "multipart/form-data");
+}
+
+// False on a broken body (parseMultipart) or one of more than `formFields` fields.
+bool parseFields(ServiceRequest& request, size_t formFields)
+{
+    for (const auto& [name, value] : request.query)
+        request.fields[name] = value;
+    if (isForm(request)) {
+        if (!formWithin(request.body, formFields))
+            return false;
         for (auto& [name, value] : platform::URLEncoding::parseQuery(request.body))
             request.fields[name] = std::move(value);
-    } else if (startsWithNoCase(request.contentType, "multipart/form-data")) {
+    } else if (isMultipart(request)) {
         std::vector<UploadPart> parts;
-        if (!parseMultipart(request.contentType, request.body, parts, formFields)) {
-            malformed = true;
-            return request;
-        }
+        if (!parseMultipart(request.contentType, request.body, parts, formFields))
+            return false;
         for (auto& part : parts) {
             if (part.fileName.empty())
-                request.fields[part.name] = part.content;
+                request.fields[part.name] = std::move(part.content);
             else
                 request.files.push_back(std::move(part));
         }
     }
+    return true;
+}
+
+ServiceRequest toRequest(http::request<http::string_body>&& message, bool& malformed, size_t formFields)
+{
+    ServiceRequest request = readHead(std::move(message));
+    malformed = !parseFields(request, formFields);
     return request;
 }
 
-} // namespace
-
-bool parseMultipart(
-    const std::string& contentType, const std::string& body, std::vector<UploadPart>& parts, size_t maxParts)
+// Walks the parts of a multipart body, handing each part (its content left
+// empty) with where its content lies in `body`; false as parseMultipart.
+template<typename Visit>
+bool walkMultipart(const std::string& contentType, const std::string& body, size_t maxParts, Visit visit)
 {
     const std::string boundary = headerParam(contentType, "boundary");
     if (boundary.empty())
@@ -199,11 +220,12 @@ bool parseMultipart(
     size_t at = body.find(delimiter);
     if (at == std::string::npos)
         return false;
+    size_t parts = 0;
     while (true) {
         at += delimiter.size();
         if (body.compare(at, 2, "--") == 0)
             return true;
-        if (body.compare(at, 2, "\r\n") != 0 || parts.size() >= maxParts)
+        if (body.compare(at, 2, "\r\n") != 0 || parts >= maxParts)
             return false;
         at += 2;
         const size_t headersEnd = body.find("\r\n\r\n", at);
@@ -232,10 +254,66 @@ bool parseMultipart(
         const size_t next = body.find("\r\n" + delimiter, contentStart);
         if (next == std::string::npos)
             return false;
-        part.content = body.substr(contentStart, next - contentStart);
-        parts.push_back(std::move(part));
+        visit(std::move(part), contentStart, next - contentStart);
+        ++parts;
         at = next + 2;
     }
+}
+
+} // namespace
+
+bool parseMultipart(
+    const std::string& contentType, const std::string& body, std::vector<UploadPart>& parts, size_t maxParts)
+{
+    return walkMultipart(contentType, body, maxParts, [&](UploadPart part, size_t start, size_t length) {
+        part.content = body.substr(start, length);
+        parts.push_back(std::move(part));
+    });
+}
+
+std::optional<platform::FormFields> findFields(
+    const ServiceRequest& request, const std::vector<std::string>& names, size_t maxFields)
+{
+    const auto wanted
+        = [&](const std::string& name) { return std::find(names.begin(), names.end(), name) != names.end(); };
+    platform::FormFields found;
+    for (const auto& [name, value] : request.query)
+        if (wanted(name))
+            found[name] = value;
+    if (isForm(request)) {
+        if (!formWithin(request.body, maxFields))
+            return std::nullopt;
+        // As URLEncoding::parseQuery reads the body, but only the wanted fields are kept.
+        const std::string_view body = request.body;
+        size_t start = 0;
+        while (start <= body.size()) {
+            size_t end = body.find('&', start);
+            if (end == std::string_view::npos)
+                end = body.size();
+            const std::string_view pair = body.substr(start, end - start);
+            const size_t equals = pair.find('=');
+            const std::string_view rawName = pair.substr(0, equals);
+            if (!pair.empty()) {
+                const bool escaped = rawName.find_first_of("%+") != std::string_view::npos;
+                const std::string name(
+                    escaped ? platform::URLEncoding::unescape(rawName) : std::string(rawName));
+                if (wanted(name))
+                    found[name] = equals == std::string_view::npos
+                        ? std::string()
+                        : platform::URLEncoding::unescape(pair.substr(equals + 1));
+            }
+            start = end + 1;
+        }
+    } else if (isMultipart(request)) {
+        const bool whole = walkMultipart(
+            request.contentType, request.body, maxFields, [&](UploadPart part, size_t at, size_t length) {
+                if (part.fileName.empty() && wanted(part.name))
+                    found[part.name] = request.body.substr(at, length);
+            });
+        if (!whole)
+            return std::nullopt;
+    }
+    return found;
 }
 
 ServiceRequestRead readServiceRequest(std::string_view raw, size_t formFields)
@@ -663,10 +741,12 @@ struct ServiceHttp::Impl::Session : std::enable_shared_from_this<Session> {
         std::optional<ServiceRequest> request;
         ServiceReply refusal = plainReply(400, "Bad Request");
         try {
-            bool malformed = false;
-            request = toRequest(std::move(message), malformed, server->limits.formFields);
+            request = readHead(std::move(message));
             request->peer = connection->peer();
-            if (malformed)
+            if (auto refused = admit(*request)) {
+                refusal = std::move(*refused);
+                request.reset();
+            } else if (!parseFields(*request, server->limits.formFields))
                 request.reset();
         } catch (...) {
             refusal = failed("reading a request", nullptr);
@@ -687,6 +767,23 @@ struct ServiceHttp::Impl::Session : std::enable_shared_from_this<Session> {
             return;
         }
         answer(run(*request), keepAlive);
+    }
+
+    // The site's refusal of a request, given before its body is parsed into
+    // fields: from the few fields it checks first, found by a scan of the body.
+    std::optional<ServiceReply> admit(ServiceRequest& request)
+    {
+        if (!site->admit)
+            return std::nullopt;
+        auto first = findFields(request, site->firstFields, server->limits.formFields);
+        if (!first)
+            return plainReply(400, "Bad Request");
+        request.fields = std::move(*first);
+        auto refusal = site->admit(request);
+        request.fields.clear();
+        if (refusal)
+            ++server->counters.refusedUnparsed;
+        return refusal;
     }
 
     // The site's reply; a handler that fails never takes the service down.

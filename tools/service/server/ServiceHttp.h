@@ -79,6 +79,11 @@ struct Site {
     // Requests that hash a password run on the small worker pool, so that the I/O
     // threads keep answering everything else while many clients sign in.
     std::function<bool(const ServiceRequest&)> slow;
+    // Checked before the rest of a body is parsed: `admit` sees the request with
+    // only the fields named in `firstFields` (the service envelope), and a reply
+    // it gives refuses the request, whose body then never becomes a field map.
+    std::vector<std::string> firstFields;
+    std::function<std::optional<ServiceReply>(const ServiceRequest&)> admit;
 };
 
 // The bounds of one ServiceHttp. A school's busiest moment is a few hundred
@@ -112,6 +117,7 @@ struct ServiceHttpCounters {
     std::atomic<long> unsignedSocketsRefused{0}; // upgrades beyond unsignedWebSockets
     std::atomic<long> unsignedSocketsClosed{0}; // not signed in within webSocketSignInSeconds
     std::atomic<long> failedRequests{0};
+    std::atomic<long> refusedUnparsed{0}; // refused by a site's admit, their bodies never parsed
 };
 
 class ServiceHttp {
@@ -148,6 +154,13 @@ private:
 // At most `maxParts` parts: more is a broken body too.
 bool parseMultipart(const std::string& contentType, const std::string& body, std::vector<UploadPart>& parts,
     size_t maxParts = ServiceLimits().formFields);
+
+// The fields `names` of a request whose body is not parsed yet, as the whole
+// parse gives them (query items, then form-body or multipart text fields; the
+// body wins, and the last field of a name); nothing when the body is broken or
+// has more than `maxFields` fields, which the whole parse refuses too.
+std::optional<platform::FormFields> findFields(const ServiceRequest& request,
+    const std::vector<std::string>& names, size_t maxFields = ServiceLimits().formFields);
 
 // Reads one whole request from raw bytes as the front reads it from a connection:
 // the request, or nothing with the status the front answers (400, 413).

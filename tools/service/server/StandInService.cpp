@@ -12,6 +12,7 @@
 #include "server/PlatformSites.h"
 #include "server/ServiceHttp.h"
 
+#include <algorithm>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -128,6 +129,17 @@ bool StandInService::startServers(const ServiceOptions& options, std::string& er
         return serveFile(*context, request);
     });
     sites["terminal"]->slow = [terminal](const ServiceRequest& request) { return terminal->isSlow(request); };
+    // The envelope (or a signed forward's signature) is checked before the rest of
+    // the body is parsed: an unsigned flood of forms never becomes field maps.
+    sites["terminal"]->firstFields = CommandServer::envelopeFields();
+    for (const auto& name : discussForwardFields())
+        if (!std::count(sites["terminal"]->firstFields.begin(), sites["terminal"]->firstFields.end(), name))
+            sites["terminal"]->firstFields.push_back(name);
+    sites["terminal"]->admit = [terminal](const ServiceRequest& request) -> std::optional<ServiceReply> {
+        if (request.path != std::string(kTerminalPath) + "/terminal.do")
+            return std::nullopt;
+        return isSignedDiscussForward(request) ? discussForwardRefusal(request) : terminal->admit(request);
+    };
     sites["usercentre"] = site("usercentre", [userCentre, context](const ServiceRequest& request) {
         if (request.path == kUserCentrePath || request.path == std::string(kUserCentrePath) + "/")
             return userCentre->handle(request);
@@ -151,6 +163,12 @@ bool StandInService::startServers(const ServiceOptions& options, std::string& er
     });
     sites["usercentre"]->slow
         = [userCentre](const ServiceRequest& request) { return userCentre->isSlow(request); };
+    sites["usercentre"]->firstFields = CommandServer::envelopeFields();
+    sites["usercentre"]->admit = [userCentre](const ServiceRequest& request) -> std::optional<ServiceReply> {
+        if (request.path == kUserCentrePath || request.path == std::string(kUserCentrePath) + "/")
+            return userCentre->admit(request);
+        return std::nullopt;
+    };
     sites["chat"] = site("chat", [chat](const ServiceRequest& request) { return chat->handle(request); });
     sites["chat"]->webSocketPath = "/im";
     sites["chat"]->received
@@ -162,6 +180,10 @@ bool StandInService::startServers(const ServiceOptions& options, std::string& er
             return studyRes->handle(r);
         return handleCommunityFiles(*context, r);
     });
+    sites["communityfiles"]->firstFields = CommandServer::envelopeFields();
+    sites["communityfiles"]->admit = [studyRes](const ServiceRequest& r) -> std::optional<ServiceReply> {
+        return isStudyResCommand(r) ? studyRes->admit(r) : std::nullopt;
+    };
     sites["imoauth"] = site("imoauth", [context](const auto& r) { return handleChatOAuth(*context, r); });
     sites["partneroauth"]
         = site("partneroauth", [context](const auto& r) { return handlePartnerOAuth(*context, r); });
