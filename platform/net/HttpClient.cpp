@@ -96,7 +96,10 @@ HttpRequest HttpClient::multipartFormRequest(
     request.timeoutSeconds = timeout_;
     request.headers = defaultHeaders_;
     request.setHeader("Content-Type", form.contentType());
-    request.body = form.body();
+    if (form.hasFileParts())
+        request.bodyPieces = form.bodyPieces();
+    else
+        request.body = form.body();
     return request;
 }
 

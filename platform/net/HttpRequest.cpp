@@ -45,4 +45,14 @@ std::string HttpRequest::headerIn(const HeaderList& list, const std::string& nam
     return {};
 }
 
+std::uint64_t HttpRequest::bodySize() const
+{
+    if (bodyPieces.empty())
+        return body.size();
+    std::uint64_t size = 0;
+    for (const BodyPiece& piece : bodyPieces)
+        size += piece.filePath.empty() ? piece.bytes.size() : piece.fileSize;
+    return size;
+}
+
 } // namespace platform

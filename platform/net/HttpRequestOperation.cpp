@@ -118,7 +118,8 @@ void HttpRequestOperation::start()
     if (started_.exchange(true) || cancelled_.load())
         return;
     Log::line(request_.method + " " + request_.url + " "
-        + loggableBody(request_.header("Content-Type"), request_.body));
+        + (request_.bodyPieces.empty() ? loggableBody(request_.header("Content-Type"), request_.body)
+                                       : "<" + std::to_string(request_.bodySize()) + " bytes>"));
     activityCounted_ = true;
     NetworkActivity::increment();
     NetworkEngine::shared().add(shared_from_this());

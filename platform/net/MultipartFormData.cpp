@@ -6,10 +6,15 @@ namespace platform {
 
 MultipartFormData::MultipartFormData(std::string boundary) : boundary_(std::move(boundary)) { }
 
+void MultipartFormData::appendPart(Part part)
+{
+    parts_.push_back(std::move(part));
+}
+
 void MultipartFormData::appendPart(
     std::vector<std::pair<std::string, std::string>> headers, std::string content)
 {
-    parts_.push_back(Part{std::move(headers), std::move(content)});
+    parts_.push_back(Part{std::move(headers), std::move(content), {}, 0});
 }
 
 void MultipartFormData::appendFile(
@@ -18,6 +23,14 @@ void MultipartFormData::appendFile(
     appendPart({{"Content-Disposition", "form-data; name=\"" + name + "\"; filename=\"" + fileName + "\""},
                    {"Content-Type", mimeType}},
         std::move(content));
+}
+
+void MultipartFormData::appendFileFromPath(const std::string& name, const std::string& fileName,
+    const std::string& mimeType, std::string path, std::uint64_t size)
+{
+    appendFile(name, fileName, mimeType, {});
+    parts_.back().filePath = std::move(path);
+    parts_.back().fileSize = size;
 }
 
 void MultipartFormData::appendField(const std::string& name, std::string value)
@@ -40,22 +53,44 @@ std::string MultipartFormData::contentType() const
     return "multipart/form-data; boundary=" + boundary_;
 }
 
+bool MultipartFormData::hasFileParts() const
+{
+    for (const Part& part : parts_)
+        if (!part.filePath.empty())
+            return true;
+    return false;
+}
+
 std::string MultipartFormData::body() const
 {
     std::string body;
+    for (const auto& piece : bodyPieces())
+        body += piece.bytes;
+    return body;
+}
+
+std::vector<HttpRequest::BodyPiece> MultipartFormData::bodyPieces() const
+{
+    std::vector<HttpRequest::BodyPiece> pieces(1);
     bool first = true;
     for (const Part& part : parts_) {
+        std::string& text = pieces.back().bytes;
         if (!first)
-            body += "\r\n";
+            text += "\r\n";
         first = false;
-        body += "--" + boundary_ + "\r\n";
+        text += "--" + boundary_ + "\r\n";
         for (const auto& [name, value] : part.headers)
-            body += name + ": " + value + "\r\n";
-        body += "\r\n";
-        body += part.content;
+            text += name + ": " + value + "\r\n";
+        text += "\r\n";
+        if (part.filePath.empty()) {
+            text += part.content;
+        } else {
+            pieces.push_back({{}, part.filePath, part.fileSize});
+            pieces.emplace_back();
+        }
     }
-    body += "\r\n--" + boundary_ + "--\r\n";
-    return body;
+    pieces.back().bytes += "\r\n--" + boundary_ + "--\r\n";
+    return pieces;
 }
 
 } // namespace platform

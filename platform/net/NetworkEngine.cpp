@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -18,8 +20,96 @@ namespace {
 // Bound when the engine starts, before any transfer exists.
 const CurlLibrary* curl = nullptr;
 
+// Hands a body of pieces to libcurl as it asks for more, reading a file piece in
+// small chunks. A file that cannot be read, or is not the size it had when the
+// request was made, stops the transfer: a short or different body never goes out whole.
+class PieceReader {
+public:
+    explicit PieceReader(const std::vector<HttpRequest::BodyPiece>& pieces) : pieces_(pieces) { }
+
+    // Up to `capacity` bytes into `buffer`; 0 at the end; CURL_READFUNC_ABORT with problem() set.
+    size_t read(char* buffer, size_t capacity)
+    {
+        while (index_ < pieces_.size()) {
+            const HttpRequest::BodyPiece& piece = pieces_[index_];
+            const size_t got = piece.filePath.empty() ? readBytes(piece, buffer, capacity)
+                                                      : readFile(piece, buffer, capacity);
+            if (!problem_.empty())
+                return CURL_READFUNC_ABORT;
+            if (got > 0)
+                return got;
+            ++index_;
+            offset_ = 0;
+            file_.close();
+        }
+        return 0;
+    }
+
+    // Starts again from the first byte (libcurl resends the body after some replies).
+    void rewind()
+    {
+        index_ = 0;
+        offset_ = 0;
+        file_.close();
+        problem_.clear();
+    }
+
+    const std::string& problem() const { return problem_; }
+
+private:
+    size_t readBytes(const HttpRequest::BodyPiece& piece, char* buffer, size_t capacity)
+    {
+        const size_t count = std::min<size_t>(capacity, piece.bytes.size() - offset_);
+        std::copy_n(piece.bytes.data() + offset_, count, buffer);
+        offset_ += count;
+        return count;
+    }
+
+    size_t readFile(const HttpRequest::BodyPiece& piece, char* buffer, size_t capacity)
+    {
+        if (offset_ == 0 && !file_.is_open()) {
+            std::error_code error;
+            const auto size = std::filesystem::file_size(piece.filePath, error);
+            file_.open(piece.filePath, std::ios::binary);
+            if (error || !file_) {
+                problem_ = "The file to send cannot be read: " + piece.filePath;
+                return 0;
+            }
+            if (size != piece.fileSize) {
+                problem_ = "The file to send changed size: " + piece.filePath;
+                return 0;
+            }
+        }
+        const std::uint64_t left = piece.fileSize - offset_;
+        if (left == 0) {
+            // Grown since it was measured: what went out is not the whole file.
+            if (file_.peek() != std::char_traits<char>::eof())
+                problem_ = "The file to send changed size: " + piece.filePath;
+            return 0;
+        }
+        const size_t want
+            = static_cast<size_t>(std::min<std::uint64_t>(left, std::min<size_t>(capacity, kChunk)));
+        file_.read(buffer, static_cast<std::streamsize>(want));
+        const auto got = static_cast<size_t>(file_.gcount());
+        if (got == 0) {
+            problem_ = "The file to send changed size: " + piece.filePath;
+            return 0;
+        }
+        offset_ += got;
+        return got;
+    }
+
+    static constexpr size_t kChunk = 64 * 1024;
+    const std::vector<HttpRequest::BodyPiece>& pieces_;
+    size_t index_ = 0;
+    std::uint64_t offset_ = 0;
+    std::ifstream file_;
+    std::string problem_;
+};
+
 struct Transfer {
     std::shared_ptr<HttpRequestOperation> operation;
+    std::unique_ptr<PieceReader> body; // a body of pieces, read while it is sent
     CURL* easy = nullptr;
     curl_slist* headers = nullptr;
     HttpResponse response;
@@ -67,6 +157,19 @@ size_t onHeader(char* data, size_t size, size_t count, void* user)
         transfer->response.headers.emplace_back(line.substr(0, colon), line.substr(valueStart));
     }
     return size * count;
+}
+
+size_t onRead(char* buffer, size_t size, size_t count, void* user)
+{
+    return static_cast<Transfer*>(user)->body->read(buffer, size * count);
+}
+
+int onSeek(void* user, curl_off_t offset, int origin)
+{
+    if (offset != 0 || origin != SEEK_SET)
+        return CURL_SEEKFUNC_CANTSEEK;
+    static_cast<Transfer*>(user)->body->rewind();
+    return CURL_SEEKFUNC_OK;
 }
 
 NetError errorFor(CURLcode code, const char* detail)
@@ -266,6 +369,16 @@ void NetworkEngine::Impl::begin(const std::shared_ptr<HttpRequestOperation>& ope
         curl->easySetopt(easy, CURLOPT_HTTPGET, 1L);
     } else if (request.method == "HEAD") {
         curl->easySetopt(easy, CURLOPT_NOBODY, 1L);
+    } else if (!request.bodyPieces.empty()) {
+        transfer->body = std::make_unique<PieceReader>(request.bodyPieces);
+        curl->easySetopt(easy, CURLOPT_POST, 1L);
+        curl->easySetopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.bodySize()));
+        curl->easySetopt(easy, CURLOPT_READFUNCTION, onRead);
+        curl->easySetopt(easy, CURLOPT_READDATA, transfer.get());
+        curl->easySetopt(easy, CURLOPT_SEEKFUNCTION, onSeek);
+        curl->easySetopt(easy, CURLOPT_SEEKDATA, transfer.get());
+        if (request.method != "POST")
+            curl->easySetopt(easy, CURLOPT_CUSTOMREQUEST, request.method.c_str());
     } else {
         curl->easySetopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
         curl->easySetopt(easy, CURLOPT_COPYPOSTFIELDS, request.body.data());
@@ -294,7 +407,9 @@ void NetworkEngine::Impl::finish(CURL* easy, CURLcode result)
     running.erase(found);
 
     std::optional<NetError> error;
-    if (result != CURLE_OK)
+    if (transfer->body && !transfer->body->problem().empty())
+        error = NetError{"NSURLErrorDomain", NetError::Unknown, transfer->body->problem()};
+    else if (result != CURLE_OK)
         error = errorFor(result, transfer->errorText);
     else if (!reportHead(*transfer))
         error = NetError{"NSURLErrorDomain", NetError::Cancelled, "The reply was refused."};

@@ -396,7 +396,7 @@ void JingCaiShunJianDetailVC::doUpload()
     if (send_.isBusy())
         return;
     std::string problem = file_.empty() ? kNeedFile : "";
-    std::string bytes = problem.empty() ? file_.bytes(problem) : std::string();
+    auto upload = problem.empty() ? file_.upload(problem) : HuoDongClient_sq::UploadFile();
     if (!problem.empty()) {
         platform::Toast::show(problem, *uploadBox_, kToastDuration, platform::ToastPosition::Bottom);
         return;
@@ -409,7 +409,9 @@ void JingCaiShunJianDetailVC::doUpload()
     info.m_strWorkFile = file_.fileName();
     sendButton_->setEnabled(false);
     send_.start(
-        [&](auto done) { return HuoDongClient_sq::sharedClient().postshowtime(info, std::move(bytes), done); },
+        [&](auto done) {
+            return HuoDongClient_sq::sharedClient().postshowtime(info, std::move(upload), done);
+        },
         [this](ServiceResult<HuoDongUsual_sq> result) { uploaded(result); });
     if (!send_.isBusy())
         sendButton_->setEnabled(true);

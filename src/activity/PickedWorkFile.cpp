@@ -1,7 +1,6 @@
 #include "activity/PickedWorkFile.h"
 
 #include <filesystem>
-#include <fstream>
 
 namespace hs {
 
@@ -38,12 +37,12 @@ std::string PickedWorkFile::take(const platform::PickedMedia& media)
     return {};
 }
 
-std::string PickedWorkFile::bytes(std::string& problem) const
+HuoDongClient_sq::UploadFile PickedWorkFile::upload(std::string& problem) const
 {
     if (type_ != kFilm)
         return picture_;
     // The film may have changed since it was picked: its size now decides, and
-    // only that much is held (a text of the cap, shrunk, would keep the cap's capacity).
+    // the transfer fails should it change again before it is sent.
     std::error_code error;
     const auto size = std::filesystem::file_size(filmPath_, error);
     if (error || size == 0) {
@@ -54,19 +53,7 @@ std::string PickedWorkFile::bytes(std::string& problem) const
         problem = kFilmTooLarge;
         return {};
     }
-    std::ifstream in(filmPath_, std::ios::binary);
-    std::string data(static_cast<size_t>(size), '\0');
-    in.read(data.data(), static_cast<std::streamsize>(data.size()));
-    data.resize(static_cast<size_t>(in.gcount()));
-    // Changed while it was read: what was read is not the film picked.
-    if (in.peek() != std::char_traits<char>::eof() || data.size() != size) {
-        const auto now = std::filesystem::file_size(filmPath_, error);
-        problem = !error && now > kMaxFilmBytes ? kFilmTooLarge : kNoFile;
-        return {};
-    }
-    if (data.empty())
-        problem = kNoFile;
-    return data;
+    return HuoDongClient_sq::UploadFile::fromPath(filmPath_, size);
 }
 
 } // namespace hs

@@ -1,7 +1,8 @@
 #pragma once
 // The file of a work or highlight upload picked from the photo library: a
-// picture is kept as JPEG at quality 0.1; a film is kept as its path and read
-// only when sent, and never beyond kMaxFilmBytes (it could fill the memory).
+// picture is kept as JPEG at quality 0.1; a film is kept as its path and sent
+// from its file, never read into memory, and never beyond kMaxFilmBytes.
+#include "clients/activity/HuoDongClient_sq.h"
 #include "platform/ui/ImagePickerController.h"
 
 #include <cstdint>
@@ -20,8 +21,9 @@ public:
     // Takes the picked item in place of the earlier file; a film that cannot be
     // read or is too large leaves no file and gives the toast to show.
     std::string take(const platform::PickedMedia& media);
-    // The bytes to send; empty with a toast in `problem` when the film went missing or grew too large.
-    std::string bytes(std::string& problem) const;
+    // What to send: the picture's bytes, or the film's path with its size now;
+    // empty with a toast in `problem` when the film went missing or grew too large.
+    HuoDongClient_sq::UploadFile upload(std::string& problem) const;
 
     bool empty() const { return picture_.empty() && filmPath_.empty(); }
     Type type() const { return type_; }

@@ -295,7 +295,7 @@ void UpLoadVC::upload()
     if (!hasFile())
         return showToast(kNeedFile);
     std::string problem;
-    std::string bytes = file_.bytes(problem);
+    auto upload = file_.upload(problem);
     if (!problem.empty())
         return showToast(problem);
     info.m_strMimeType = file_.mimeType();
@@ -303,7 +303,7 @@ void UpLoadVC::upload()
     uploadButton_->setEnabled(false);
     send_.start(
         [&](auto done) {
-            return HuoDongClient_sq::sharedClient().uploadWorkWithWorkInfo(info, std::move(bytes), done);
+            return HuoDongClient_sq::sharedClient().uploadWorkWithWorkInfo(info, std::move(upload), done);
         },
         [this](ServiceResult<HuoDongUsual_sq> result) { uploaded(result); });
     if (!send_.isBusy())

@@ -80,7 +80,7 @@ ServiceHttpClient::Ptr ServiceHttpClient::postMultipartCommand(const std::string
     refreshBaseURL();
     platform::MultipartFormData form(ServiceEnvelope::kMultipartBoundary);
     for (auto& part : parts)
-        form.appendPart(std::move(part.headers), std::move(part.content));
+        form.appendPart(std::move(part));
     // Upload replies come back raw; the caller reads them.
     auto operation
         = std::make_shared<platform::HttpRequestOperation>(multipartFormRequest("POST", *path, form));

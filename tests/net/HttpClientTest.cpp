@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <regex>
 
 using platform::HttpClient;
@@ -94,6 +97,88 @@ TEST_F(HttpClientTest, MultipartUploadArrivesByteForByteAndTheReplyStaysRaw)
     EXPECT_EQ(request.parts[0].fileName, "voice.spx");
     EXPECT_EQ(request.parts[0].content, std::string("\x00\x10--6vf0p5l412q", 15));
     EXPECT_EQ(request.parts[1].name, "photo");
+}
+
+namespace {
+
+// A file of `size` bytes holding CRLFs and the start of the boundary, so a misplaced byte shows.
+std::string writeUploadFile(const std::string& name, size_t size)
+{
+    std::string bytes;
+    for (size_t i = 0; bytes.size() < size; ++i)
+        bytes += (i % 97 == 0) ? std::string("\r\n--6vf0") : std::string(1, static_cast<char>(i * 31));
+    bytes.resize(size);
+    const std::string path = testing::TempDir() + "/" + name;
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+}
+
+std::string contentsOf(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+} // namespace
+
+TEST_F(HttpClientTest, AFilePartIsSentFromItsFileLaidOutAsInMemory)
+{
+    // Several read chunks long, and between parts held in memory.
+    const std::string path = writeUploadFile("streamed.mov", 300 * 1024 + 7);
+    const std::string film = contentsOf(path);
+    platform::MultipartFormData streamed("6vf0p5l412q");
+    platform::MultipartFormData inMemory("6vf0p5l412q");
+    for (auto* form : {&streamed, &inMemory})
+        form->appendField("title", "朗读");
+    streamed.appendFileFromPath("work_file", "upload.mov", "video/quicktime", path, film.size());
+    inMemory.appendFile("work_file", "upload.mov", "video/quicktime", film);
+    for (auto* form : {&streamed, &inMemory})
+        form->appendFile("photo", "p.jpg", "image/jpeg", "JPEG");
+
+    const auto request = client.multipartFormRequest("POST", "terminal.do", streamed);
+    EXPECT_EQ(request.body, "") << "the film is not held by the request";
+    EXPECT_EQ(request.bodySize(), inMemory.body().size());
+    server.enqueue(LoopbackReply::text("ok"));
+    auto outcome = runRequest([&](auto success, auto failure) {
+        client.enqueueHTTPRequestOperation(client.HTTPRequestOperationWithRequest(request, success, failure));
+    });
+    ASSERT_EQ(outcome->successes, 1) << outcome->error.message;
+    const auto received = server.lastRequest();
+    EXPECT_TRUE(received.body == inMemory.body())
+        << "the body differs from the in-memory layout of the same parts";
+    ASSERT_EQ(received.parts.size(), 3u);
+    EXPECT_TRUE(received.parts[1].content == film);
+}
+
+TEST_F(HttpClientTest, AFileThatChangedBeforeItWasSentFailsTheRequest)
+{
+    const struct {
+        const char* name;
+        std::function<void(const std::string&)> change;
+    } cases[] = {
+        {"removed", [](const std::string& path) { std::filesystem::remove(path); }},
+        {"shortened", [](const std::string& path) { std::filesystem::resize_file(path, 1000); }},
+        {"grown", [](const std::string& path) { std::ofstream(path, std::ios::app) << "more"; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = writeUploadFile("changing.mov", 100 * 1024);
+        platform::MultipartFormData form("6vf0p5l412q");
+        form.appendFileFromPath("work_file", "upload.mov", "video/quicktime", path, 100 * 1024);
+        const auto request = client.multipartFormRequest("POST", "terminal.do", form);
+        c.change(path);
+        const size_t before = server.requestCount();
+        server.enqueue(LoopbackReply::text("ok"));
+        auto outcome = runRequest([&](auto success, auto failure) {
+            client.enqueueHTTPRequestOperation(
+                client.HTTPRequestOperationWithRequest(request, success, failure));
+        });
+        EXPECT_EQ(outcome->successes, 0);
+        ASSERT_EQ(outcome->failures, 1);
+        EXPECT_NE(outcome->error.message.find("The file to send"), std::string::npos)
+            << outcome->error.message;
+        EXPECT_EQ(server.requestCount(), before) << "no whole request reached the server";
+    }
 }
 
 TEST_F(HttpClientTest, GzipRepliesAreInflated)

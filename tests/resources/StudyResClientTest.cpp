@@ -91,13 +91,14 @@ protected:
                     outcome.object = note.objectText();
                 signal();
             });
-        StudyResClient::sharedClient().uploadfile(folder, path);
+        lastUpload = StudyResClient::sharedClient().uploadfile(folder, path);
         EXPECT_TRUE(wait.wait());
         return outcome;
     }
 
     LoopbackHttpServer partner;
     std::string previousPartner_;
+    platform::HttpRequestOperation::Ptr lastUpload;
 };
 
 TEST_F(StudyResClientTest, ListAndDetailSendTheirKeysInTheTerminalEnvelope)
@@ -155,6 +156,11 @@ TEST_F(StudyResClientTest, UploadSendsTheFieldsInOrderAndTheFileAsItsPart)
     EXPECT_EQ(request.parts[4].contentType, "image/jpeg");
     EXPECT_EQ(request.parts[4].content, "picture bytes");
     EXPECT_FALSE(request.hasFormField("sig"));
+    // The file went out from the disk: the request held no copy of it.
+    ASSERT_TRUE(lastUpload);
+    EXPECT_EQ(lastUpload->request().body, "");
+    ASSERT_EQ(lastUpload->request().bodyPieces.size(), 3u);
+    EXPECT_EQ(lastUpload->request().bodyPieces[1].filePath, path);
 }
 
 TEST_F(StudyResClientTest, EachUploadReplyAnnouncesItsOutcome)

@@ -1,9 +1,11 @@
 // The upload form: the lists and their first choices, the checks in order,
 // the file's kind deciding the part's type, the request that goes out, the
 // form closing a second after the service took the work, a refusal, a double
-// tap, a film beyond the cap and library addresses without "id=".
+// tap, a film beyond the cap, a film sent from its file and library addresses
+// without "id=".
 #include "activity/PickedWorkFile.h"
 #include "activity/UpLoadVC.h"
+#include "clients/activity/HuoDongClient_sq.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
@@ -16,6 +18,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 using namespace hs;
 using platform::Json;
@@ -249,23 +252,52 @@ TEST_F(UploadTest, TheFileLabelReadsLibraryAddressesOfAnyShape)
         EXPECT_EQ(UpLoadVC::itemName(c.address), c.shown) << c.address;
 }
 
-TEST_F(UploadTest, AFilmIsHeldAtItsOwnSizeAndChecksItsSizeWhenSent)
+TEST_F(UploadTest, AFilmIsSentFromItsFileAndChecksItsSizeWhenSent)
 {
-    const std::string clip = filmFile("small.mov", 4096);
+    // A film whose bytes are unlike any other part of the request.
+    const std::string clip = ::testing::TempDir() + "/small.mov";
+    std::string filmBytes;
+    for (int i = 0; i < 4096; ++i)
+        filmBytes += static_cast<char>('a' + (i * 7) % 26);
+    std::ofstream(clip, std::ios::binary) << filmBytes;
     PickedWorkFile file;
     ASSERT_EQ(file.take(film(clip)), "");
     std::string problem;
-    const std::string bytes = file.bytes(problem);
+    auto upload = file.upload(problem);
     EXPECT_EQ(problem, "");
-    EXPECT_EQ(bytes.size(), 4096u);
-    EXPECT_LT(bytes.capacity(), 64u * 1024) << "the memory held for a 4 KB film";
+    EXPECT_EQ(upload.path, clip);
+    EXPECT_EQ(upload.size, 4096u);
+    EXPECT_EQ(upload.bytes, "") << "the film is not read into memory";
+
+    UserWorkInfo info;
+    info.m_strEventId = "7";
+    info.m_strWorkName = "朗读";
+    info.m_strMimeType = file.mimeType();
+    info.m_strWorkFile = file.fileName();
+    std::optional<ServiceResult<HuoDongUsual_sq>> result;
+    auto operation = HuoDongClient_sq::sharedClient().uploadWorkWithWorkInfo(
+        info, upload, [&](ServiceResult<HuoDongUsual_sq> r) { result = std::move(r); });
+    ASSERT_TRUE(operation);
+    // The request holds no copy of the film: its body is text around the file's path.
+    const auto& request = operation->request();
+    EXPECT_EQ(request.body, "");
+    EXPECT_EQ(request.bodySize(),
+        request.bodyPieces.front().bytes.size() + 4096 + request.bodyPieces.back().bytes.size());
+    for (const auto& piece : request.bodyPieces)
+        EXPECT_EQ(piece.bytes.find(filmBytes.substr(0, 64)), std::string::npos);
+    ASSERT_TRUE(MainLoopWait::until([&] { return result.has_value(); })) << "the upload's reply";
+    EXPECT_TRUE(*result);
+    ASSERT_EQ(terminal.commands("postwork").size(), 1u);
+    const auto part = terminal.commands("postwork").back().request.parts.at(0);
+    EXPECT_EQ(part.fileName, "upload.mov");
+    EXPECT_EQ(part.content, filmBytes) << "the film reaches the service intact";
 
     // Grown past the cap since it was picked, or gone: nothing to send.
     std::filesystem::resize_file(clip, PickedWorkFile::kMaxFilmBytes + 1);
-    EXPECT_EQ(file.bytes(problem), "");
+    EXPECT_EQ(file.upload(problem).path, "");
     EXPECT_EQ(problem, PickedWorkFile::kFilmTooLarge);
     std::filesystem::remove(clip);
     problem.clear();
-    EXPECT_EQ(file.bytes(problem), "");
+    EXPECT_EQ(file.upload(problem).path, "");
     EXPECT_EQ(problem, PickedWorkFile::kNoFile);
 }

@@ -157,24 +157,34 @@ HuoDongClient_sq::Ptr HuoDongClient_sq::upload(const char* commandType, const pl
 namespace {
 
 platform::MultipartFormData::Part huoDongFilePart(
-    const std::string& fileName, const std::string& mimeType, std::string bytes)
+    const std::string& fileName, const std::string& mimeType, HuoDongClient_sq::UploadFile file)
 {
     platform::MultipartFormData::Part part;
     part.headers = {{"Content-Disposition",
                         std::string("form-data; name=\"") + HuoDongClient_sq::kMultipartPart
                             + "\"; filename=\"" + fileName + "\""},
         {"Content-Type", mimeType}};
-    part.content = std::move(bytes);
+    part.content = std::move(file.bytes);
+    part.filePath = std::move(file.path);
+    part.fileSize = file.size;
     return part;
 }
 
 } // namespace
 
+HuoDongClient_sq::UploadFile HuoDongClient_sq::UploadFile::fromPath(std::string path, std::uint64_t size)
+{
+    UploadFile file;
+    file.path = std::move(path);
+    file.size = size;
+    return file;
+}
+
 HuoDongClient_sq::Ptr HuoDongClient_sq::uploadWorkWithWorkInfo(
-    const UserWorkInfo& info, std::string data, Done<HuoDongUsual_sq> done)
+    const UserWorkInfo& info, UploadFile file, Done<HuoDongUsual_sq> done)
 {
     std::vector<platform::MultipartFormData::Part> parts;
-    parts.push_back(huoDongFilePart(info.m_strWorkFile, info.m_strMimeType, std::move(data)));
+    parts.push_back(huoDongFilePart(info.m_strWorkFile, info.m_strMimeType, std::move(file)));
     return upload("postwork",
         {{"event_id", info.m_strEventId}, {"work_type", info.m_strWorkType},
             {"work_city", info.m_strWorkCity}, {"work_school", info.m_strWorkSchool},
@@ -184,10 +194,10 @@ HuoDongClient_sq::Ptr HuoDongClient_sq::uploadWorkWithWorkInfo(
 }
 
 HuoDongClient_sq::Ptr HuoDongClient_sq::postshowtime(
-    const UserWorkInfo& info, std::string data, Done<HuoDongUsual_sq> done)
+    const UserWorkInfo& info, UploadFile file, Done<HuoDongUsual_sq> done)
 {
     std::vector<platform::MultipartFormData::Part> parts;
-    parts.push_back(huoDongFilePart(info.m_strWorkFile, info.m_strMimeType, std::move(data)));
+    parts.push_back(huoDongFilePart(info.m_strWorkFile, info.m_strMimeType, std::move(file)));
     return upload("postshowtime", {{"event_id", info.m_strEventId}, {"work_name", info.m_strWorkName}},
         std::move(parts), std::move(done));
 }

@@ -26,6 +26,7 @@
 #include "clients/activity/WorkList_sq.h"
 #include "core/ServiceHttpClient.h"
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -59,10 +60,23 @@ public:
     Ptr getInteractives(Done<InteractivesList_sq> done);
     Ptr getPostInteractionWithEventId(
         const std::string& eventId, const std::string& content, Done<HuoDongUsual_sq> done);
-    // "postwork": the work's values in the address, the bytes as the part "work_file".
-    Ptr uploadWorkWithWorkInfo(const UserWorkInfo& info, std::string data, Done<HuoDongUsual_sq> done);
+    // The file of an upload: bytes held in memory (a picture), or a file sent
+    // from its path while the request goes out (a film, never held whole).
+    struct UploadFile {
+        UploadFile(std::string bytes = {}) : bytes(std::move(bytes)) { }
+        UploadFile(const char* bytes) : bytes(bytes) { }
+        // The file at `path`, which must still be `size` bytes when it is sent.
+        static UploadFile fromPath(std::string path, std::uint64_t size);
+
+        std::string bytes;
+        std::string path;
+        std::uint64_t size = 0;
+    };
+
+    // "postwork": the work's values in the address, the file as the part "work_file".
+    Ptr uploadWorkWithWorkInfo(const UserWorkInfo& info, UploadFile file, Done<HuoDongUsual_sq> done);
     // "postshowtime": a highlight picture or film of an event.
-    Ptr postshowtime(const UserWorkInfo& info, std::string data, Done<HuoDongUsual_sq> done);
+    Ptr postshowtime(const UserWorkInfo& info, UploadFile file, Done<HuoDongUsual_sq> done);
     // "postwork" of a bundle picture as JPEG, its values as form fields.
     Ptr postshowtime(const std::string& eventId, const std::string& workName, const std::string& workFile,
         Done<HuoDongUsual_sq> done);

@@ -3,7 +3,6 @@
 #include "core/LoginerUtil.h"
 
 #include "core/ServerConfig.h"
-#include "platform/foundation/FileSystem.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -100,8 +99,11 @@ std::string StudyResClient::contentTypeFor(const std::string& fileName)
 
 ServiceHttpClient::Ptr StudyResClient::uploadfile(const std::string& folderId, const std::string& path)
 {
-    auto bytes = platform::FileSystem::readFile(path);
-    if (!bytes) {
+    // The file goes out from the disk as the request is sent, never held whole.
+    std::error_code error;
+    const bool isFile = std::filesystem::is_regular_file(path, error);
+    const std::uintmax_t size = isFile ? std::filesystem::file_size(path, error) : 0;
+    if (!isFile || error) {
         platform::Log::line("upload: cannot read " + path);
         platform::RunLoop::main().post([] { studyResAnnounce(std::string(kUploadFailed)); });
         return nullptr;
@@ -114,7 +116,7 @@ ServiceHttpClient::Ptr StudyResClient::uploadfile(const std::string& folderId, c
     form.appendField("user_id", defaults.stringForKey("id"));
     form.appendField("folder_id", folderId);
     const std::string fileName = studyResPartFileName(path);
-    form.appendFile(kFilePart, fileName, contentTypeFor(fileName), std::move(*bytes));
+    form.appendFileFromPath(kFilePart, fileName, contentTypeFor(fileName), path, size);
     const std::string address = ServerConfig::entry(ServerConfig::kPartnerBaseURL) + "/"
         + ServerConfig::entry(ServerConfig::kDiskUploadPath);
     auto operation = std::make_shared<platform::HttpRequestOperation>(multipartFormRequest("POST", address, form));
