@@ -178,11 +178,7 @@ void TalkDetailStatusVC::pictureTapped(GestureRecognizer&)
     add(msg_.m_strO_imageUrl, retwitterImageV_);
     if (photos.empty())
         return;
-    auto browser = std::make_shared<VistaPhotoBrowser>();
-    browser->setPhotos(std::move(photos));
-    browser->setCurrentPhotoIndex(0);
-    browser->setPhotoBrowserType(0);
-    browser->show();
+    VistaPhotoBrowser::showOverlay(std::move(photos));
 }
 
 void TalkDetailStatusVC::showCounts()

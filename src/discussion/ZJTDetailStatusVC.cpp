@@ -171,11 +171,7 @@ void ZJTDetailStatusVC::tapDetected()
         add(msg_.o_imgurl, retwitterImageV_);
     if (photos.empty())
         return;
-    auto browser = std::make_shared<VistaPhotoBrowser>();
-    browser->setPhotos(std::move(photos));
-    browser->setCurrentPhotoIndex(0);
-    browser->setPhotoBrowserType(0);
-    browser->show();
+    VistaPhotoBrowser::showOverlay(std::move(photos));
 }
 
 } // namespace hs

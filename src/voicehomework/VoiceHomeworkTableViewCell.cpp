@@ -249,11 +249,7 @@ void VoiceHomeworkTableViewCell::onPhotoTap(GestureRecognizer&)
     auto photo = std::make_shared<VistaPhoto>();
     photo->url = entity_.imgurl;
     photo->setSrcImageView(photo_);
-    auto browser = std::make_shared<VistaPhotoBrowser>();
-    browser->setPhotos({photo});
-    browser->setCurrentPhotoIndex(0);
-    browser->setPhotoBrowserType(0);
-    browser->show();
+    VistaPhotoBrowser::showOverlay({photo});
 }
 
 void VoiceHomeworkTableViewCell::onPlayVoice()

@@ -121,6 +121,15 @@ void VistaPhotoBrowser::viewWillDisappear(bool animated)
         nav->setNavigationBarHidden(false, animated);
 }
 
+void VistaPhotoBrowser::showOverlay(std::vector<std::shared_ptr<VistaPhoto>> photos)
+{
+    auto browser = std::make_shared<VistaPhotoBrowser>();
+    browser->setPhotos(std::move(photos));
+    browser->setCurrentPhotoIndex(0);
+    browser->setPhotoBrowserType(0);
+    browser->show();
+}
+
 void VistaPhotoBrowser::show()
 {
     auto window = Application::sharedApplication().keyWindow();

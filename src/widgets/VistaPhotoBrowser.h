@@ -59,6 +59,8 @@ public:
 
     // Lays the browser over the key window, as a child of its root screen.
     void show();
+    // An overlay browser over `photos`, from the first, laid over the key window.
+    static void showOverlay(std::vector<std::shared_ptr<VistaPhoto>> photos);
 
     // What tests and screens look at.
     const std::shared_ptr<platform::ScrollView>& pager() const { return pager_; }

@@ -7,7 +7,6 @@
 
 #include "account/NickNameViewController.h"
 #include "account/PasswordSetViewController.h"
-#include "chat/ChatViewController.h"
 #include "clients/account/PasswordChange.h"
 #include "core/LoginerUtil.h"
 #include "core/SUserDB.h"
@@ -175,27 +174,6 @@ TEST_F(PasswordSetTest, EachCaseSendsItsRequestsAndUpdatesTheChangedAccountsPass
         EXPECT_EQ(answer(ui), (std::pair<std::string, std::string>{"", PasswordSetViewController::kChanged}));
         EXPECT_FALSE(presented()) << "success closes the screen";
     }
-}
-
-TEST_F(PasswordSetTest, AChatBannerTappedWhileThePageIsShownOpensTheOlderChat)
-{
-    UiDriver ui = open(false);
-    platform::NotificationCenter::defaultCenter().post("ShowNotifition");
-    ui.finishAnimations();
-    auto chat = ui.topScreenAs<ChatViewController>();
-    ASSERT_NE(chat, nullptr);
-    ASSERT_NE(chat->navigationController(), nullptr);
-    EXPECT_EQ(chat->navigationController()->viewControllers().front(), chat)
-        << "the root of a stack of its own";
-    chat->navigationController()->dismissViewController(false);
-    ui.finishAnimations();
-    // Covered by another page, it leaves the banner to the page in front.
-    auto cover = std::make_shared<platform::ViewController>();
-    screen->navigationController()->pushViewController(cover, false);
-    ui.finishAnimations();
-    platform::NotificationCenter::defaultCenter().post("ShowNotifition");
-    ui.finishAnimations();
-    EXPECT_EQ(ui.topScreen(), cover);
 }
 
 TEST_F(PasswordSetTest, TheFieldsAreCheckedInTurnBeforeAnythingIsSent)

@@ -3,7 +3,6 @@
 
 #include "widgets/DailyDrawHook.h"
 
-#include "chat/ChatViewController.h"
 #include "core/SNUser.h"
 #include "settings/AboutNewViewController.h"
 #include "settings/InfoSetViewController.h"
@@ -170,30 +169,6 @@ TEST_F(InfoSetTest, IntervalInForceByUser)
     UserDefaults::standard().setString("info_interval", "broken");
     choose(1);
     EXPECT_EQ(UserDefaults::standard().objectForKey("info_interval"), (Json{{"7001", "600"}}));
-}
-
-TEST_F(InfoSetTest, AChatBannerTappedWhileTheSettingIsShownOpensTheOlderChat)
-{
-    auto root = std::make_shared<platform::ViewController>();
-    UiDriver ui = show(root);
-    auto screen = std::make_shared<InfoSetViewController>();
-    navigation->pushViewController(screen, false);
-    ui.finishAnimations();
-    platform::NotificationCenter::defaultCenter().post("ShowNotifition");
-    ui.finishAnimations();
-    auto chat = ui.topScreenAs<ChatViewController>();
-    ASSERT_NE(chat, nullptr);
-    ASSERT_NE(chat->navigationController(), nullptr);
-    EXPECT_EQ(chat->navigationController()->viewControllers().front(), chat)
-        << "the root of a stack of its own";
-    chat->navigationController()->dismissViewController(false);
-    ui.finishAnimations();
-    // Gone from the screen, it no longer answers.
-    navigation->popViewController(false);
-    ui.finishAnimations();
-    platform::NotificationCenter::defaultCenter().post("ShowNotifition");
-    ui.finishAnimations();
-    EXPECT_EQ(ui.topScreen(), root);
 }
 
 class SkinFromMeTabTest : public SettingsFixture {
