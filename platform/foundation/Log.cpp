@@ -176,6 +176,16 @@ std::string Log::mask(std::string_view text)
     return out;
 }
 
+std::string Log::excerpt(std::string_view text)
+{
+    if (text.size() <= kExcerptLimit)
+        return std::string(text);
+    size_t end = kExcerptLimit;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+        --end; // not inside a UTF-8 sequence
+    return std::string(text.substr(0, end)) + "...";
+}
+
 void Log::line(std::string_view text)
 {
     std::string masked = mask(text);

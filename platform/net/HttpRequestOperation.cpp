@@ -13,9 +13,6 @@ namespace platform {
 
 namespace {
 
-// Log lines keep at most this much of a body.
-constexpr size_t kLoggedBodyLimit = 2048;
-
 std::string loggableBody(const std::string& contentType, const std::string& body)
 {
     if (body.empty())
@@ -23,9 +20,7 @@ std::string loggableBody(const std::string& contentType, const std::string& body
     if (contentType.rfind("multipart/", 0) == 0 || contentType.rfind("image/", 0) == 0
         || contentType.rfind("audio/", 0) == 0 || contentType == "application/octet-stream")
         return "<" + std::to_string(body.size()) + " bytes>";
-    if (body.size() > kLoggedBodyLimit)
-        return body.substr(0, kLoggedBodyLimit) + "...";
-    return body;
+    return Log::excerpt(body);
 }
 
 std::string describeCodes(const std::set<long>& codes)

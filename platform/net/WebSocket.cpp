@@ -333,7 +333,7 @@ void WebSocket::send(const std::string& text)
 {
     if (!connection_)
         return;
-    Log::line("WebSocket send " + text);
+    Log::line("WebSocket send " + Log::excerpt(text));
     asio::post(
         SocketThread::shared().context(), [connection = connection_, text] { connection->enqueue(text); });
 }

@@ -85,7 +85,7 @@ protected:
         EXPECT_TRUE(std::dynamic_pointer_cast<BadgeTabBarController>(app->window()->rootViewController()));
         EXPECT_TRUE(app->signInChain());
         if (app->signInChain()) {
-            EXPECT_TRUE(MainLoopWait::until([&] { return !app->signInChain()->running(); }, 20));
+            EXPECT_TRUE(MainLoopWait::until([&] { return !app->signInChain()->running(); }));
         }
         return app;
     }
@@ -171,7 +171,7 @@ TEST_F(LaunchAgainstServiceTest, AScreenPushedRightAfterAnInteractiveSignInAppea
         EXPECT_EQ(probe->willAppear, 1);
         EXPECT_EQ(probe->didAppear, 1);
         EXPECT_TRUE(probe->isVisible());
-        ASSERT_TRUE(MainLoopWait::until([&] { return !login->signingIn(); }, 20));
+        ASSERT_TRUE(MainLoopWait::until([&] { return !login->signingIn(); }));
         ui.advance(2);
     }
 }
@@ -200,7 +200,7 @@ TEST_F(LaunchAgainstServiceTest, EverySeededAccountSignsInToTheHubOfItsKind)
             SignInChain::Policy policy;
             policy.showSignIn = [&] { ++signInScreens; };
             auto chain = SignInChain::startAutomatic(std::move(policy));
-            ASSERT_TRUE(MainLoopWait::until([&] { return !chain->running(); }, 20));
+            ASSERT_TRUE(MainLoopWait::until([&] { return !chain->running(); }));
             EXPECT_EQ(signInScreens, 0);
             EXPECT_EQ(defaults.stringForKey("KEY_ISBINDING_SCHOOLPAPER"), "1");
             std::vector<std::string> names;

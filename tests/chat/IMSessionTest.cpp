@@ -1,5 +1,6 @@
 #include "ChatFixture.h"
 
+#include "clients/chat/ChatDB.h"
 #include "clients/chat/ChatDetailDB.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/JsonNesting.h"
@@ -119,6 +120,40 @@ TEST_F(IMSessionTest, TheLoginFrameGoesOutOnlyWithATokenAndAuthSuccessFetchesThe
         "memberlist": [{"userid": 2005}]}]})"));
     EXPECT_EQ(platform::UserDefaults::standard().stringForKey("IMFlag"), "1");
     EXPECT_EQ(lookups.back(), (std::pair<std::string, std::string>{"2005,", ""}));
+}
+
+TEST_F(IMSessionTest, AContactListArrivingAfterItsLoginEndedIsNeitherStoredNorLookedUp)
+{
+    std::vector<std::pair<std::string, std::string>> lookups;
+    IMClient::setCommunityLookup({[&](const std::string& teachers, const std::string& parents) {
+                                      lookups.emplace_back(teachers, parents);
+                                  },
+        {}});
+    for (const bool destroyed : {false, true}) {
+        SCOPED_TRACE(destroyed ? "the client is gone" : "the user signed out");
+        auto client = std::make_unique<IMClient>();
+        // The contact list of the login comes late.
+        LoopbackReply late = LoopbackReply::json({{"code", "1"}, {"value", "ok"}, {"type", "0"},
+            {"list", Json::parse(R"([{"type": 0, "id": 12, "name": "一年级1班", "classid": 5,
+                "memberlist": [{"userid": 2001, "name": "王老师"}]}])")}});
+        late.delaySeconds = 0.3;
+        server.http().enqueue(late);
+        const size_t fetched = server.requests("/group/checkgrouplist").size();
+        client->setImtoken(server.token());
+        client->LoginIMServer();
+        ASSERT_TRUE(MainLoopWait::until(
+            [&] { return server.requests("/group/checkgrouplist").size() == fetched + 1; }));
+        if (destroyed)
+            client.reset();
+        else
+            client->signOut();
+        // Past the reply's delay, and past every step it would have taken.
+        MainLoopWait::until([] { return false; }, 1.0);
+        DatabaseQueue::shared().drain();
+        RunLoop::main().runUntilIdle();
+        EXPECT_TRUE(lookups.empty());
+        EXPECT_TRUE(ChatDB().findWithContactType("13800000001", "group").empty());
+    }
 }
 
 TEST_F(IMSessionTest, MessagesAreStoredBroadcastAndAnnouncedUnlessTheirScreenIsShown)

@@ -59,7 +59,7 @@ struct ConvGate {
     std::promise<void> open;
     std::shared_future<void> opened = open.get_future().share();
     std::atomic<bool> arrived{false};
-    void wait() const { opened.wait_for(std::chrono::seconds(10)); }
+    void wait() const { opened.wait_for(std::chrono::duration<double>(MainLoopWait::kTimeout)); }
     void release() { open.set_value(); }
 };
 

@@ -244,7 +244,7 @@ TEST_F(CommunityServiceTest, PositionsAndIdLookupsAreServedAndAWrongSignatureIsR
     client().getgetCommunityIdV2("2001,", "3001,3002,");
     ASSERT_TRUE(MainLoopWait::until(
         "the fill's table", [&] { return client().idsTable() != before; },
-        [&] { return std::to_string(client().idsTable()->size()) + " kinds in the table"; }, 10));
+        [&] { return std::to_string(client().idsTable()->size()) + " kinds in the table"; }));
     EXPECT_EQ(client().getCommunityWithId("2001"), "2001");
     EXPECT_EQ(client().getCommunityWithId("3002"), "3002");
 

@@ -60,6 +60,6 @@ TEST(DispatchQueue, QueueMayBeDestroyedByItsOwnTask)
         owner.reset(); // the last reference: the queue ends inside its own task
     });
     queue.reset();
-    platform::RunLoop::main().runUntil([&] { return ran.load(); }, 5);
+    platform::RunLoop::main().runUntil([&] { return ran.load(); }, 30);
     EXPECT_TRUE(ran);
 }

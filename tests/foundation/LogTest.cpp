@@ -41,3 +41,16 @@ TEST(Log, LinesAreMaskedBeforeTheyAreWritten)
     Log::setCapture(nullptr);
     EXPECT_EQ(captured, "sign in: loginName=li&password=***\n");
 }
+
+TEST(Log, ExcerptsKeepTheHeadOfALongTextCutBetweenCharacters)
+{
+    EXPECT_EQ(Log::excerpt("short"), "short");
+    const std::string exact(Log::kExcerptLimit, 'a');
+    EXPECT_EQ(Log::excerpt(exact), exact);
+    // "班" is three bytes: the limit falls inside the one that straddles it.
+    const std::string chinese = std::string(Log::kExcerptLimit - 1, 'a') + "班级";
+    EXPECT_EQ(Log::excerpt(chinese), std::string(Log::kExcerptLimit - 1, 'a') + "...");
+    // A secret that the cut leaves open is still masked.
+    const std::string frame = std::string(Log::kExcerptLimit - 12, ' ') + R"({"token":"abcdefgh"})";
+    EXPECT_EQ(Log::mask(Log::excerpt(frame)), std::string(Log::kExcerptLimit - 12, ' ') + R"({"token":"***)");
+}

@@ -49,10 +49,10 @@ std::shared_ptr<DownloadRun> startDownload(const std::string& url, const std::st
 
 bool waitForEnd(DownloadRun& run)
 {
-    return MainLoopWait::until([&] { return run.outcome.has_value(); }, 10);
+    return MainLoopWait::until([&] { return run.outcome.has_value(); });
 }
 
 bool waitForBytes(DownloadRun& run, long long bytes)
 {
-    return MainLoopWait::until([&] { return run.task && run.task->done() >= bytes; }, 10);
+    return MainLoopWait::until([&] { return run.task && run.task->done() >= bytes; });
 }

@@ -65,7 +65,7 @@ TEST_F(DownloadViewTest, ShowsProgressThenPausesAndResumesToTheWholeFile)
         auto view = sheet(server.url());
         ASSERT_TRUE(sheetShown());
         ASSERT_TRUE(MainLoopWait::until(
-            [&] { return view->task() && view->task()->done() == static_cast<long long>(p.bytes); }, 10));
+            [&] { return view->task() && view->task()->done() == static_cast<long long>(p.bytes); }));
         EXPECT_EQ(view->progressLabel()->text(), p.percent);
         EXPECT_EQ(view->Rate()->text(), p.sizes);
         ASSERT_TRUE(ui_.tap(*view->cancelButton()));
@@ -77,7 +77,7 @@ TEST_F(DownloadViewTest, ShowsProgressThenPausesAndResumesToTheWholeFile)
     ASSERT_EQ(std::filesystem::file_size(platform::HttpDownloadOperation::tempPathFor(target())), 1750000u);
 
     auto view = sheet(server.url());
-    ASSERT_TRUE(MainLoopWait::until([&] { return host_->completions == 1; }, 10));
+    ASSERT_TRUE(MainLoopWait::until([&] { return host_->completions == 1; }));
     EXPECT_EQ(server.http.lastRequest().header("Range"), "bytes=1750000-");
     EXPECT_EQ(RangeFileServer::md5Hex(readWholeFile(target())), RangeFileServer::md5Hex(server.content()));
     ui_.finishAnimations();
@@ -110,7 +110,7 @@ TEST_F(DownloadViewTest, RefusalsAndFailuresSayWhyAndLeaveNoFile)
         server.http.clearRequests();
         c.before();
         auto view = sheet(c.url);
-        ASSERT_TRUE(MainLoopWait::until([&] { return ui_.showsOverlayText(c.message); }, 10));
+        ASSERT_TRUE(MainLoopWait::until([&] { return ui_.showsOverlayText(c.message); }));
         ui_.finishAnimations();
         EXPECT_FALSE(sheetShown());
         EXPECT_EQ(server.http.requestCount(), c.requests);
@@ -131,7 +131,7 @@ TEST_F(DownloadViewTest, ATapOutsideClosesTheSheetAndTheFileStillArrivesSilently
     ui_.finishAnimations();
     EXPECT_FALSE(sheetShown());
     view.reset();
-    ASSERT_TRUE(MainLoopWait::until([&] { return !DownloadManager::shared().running(target()); }, 10));
+    ASSERT_TRUE(MainLoopWait::until([&] { return !DownloadManager::shared().running(target()); }));
     EXPECT_EQ(readWholeFile(target()), server.content());
     EXPECT_EQ(host_->completions, 0);
     EXPECT_TRUE(ui_.overlayTexts().empty());
@@ -145,7 +145,7 @@ TEST_F(DownloadViewTest, AnotherUsersFinishedFileIsNotTheirsToOpen)
     writeWholeFile(theirs, "parent02's copy");
     setLoginName("parent01");
     auto view = sheet(server.url());
-    ASSERT_TRUE(MainLoopWait::until([&] { return host_->completions == 1; }, 10));
+    ASSERT_TRUE(MainLoopWait::until([&] { return host_->completions == 1; }));
     EXPECT_EQ(server.http.requestCount(), 1u);
     EXPECT_EQ(readWholeFile(target()), server.content());
     EXPECT_EQ(readWholeFile(theirs), "parent02's copy");

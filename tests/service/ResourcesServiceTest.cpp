@@ -122,7 +122,7 @@ TEST_F(ResourcesServiceTest, TheProgramsDownloadResumesOnTheFileHost)
                                        firstProgress = done;
                                },
         [&](DownloadTask::Outcome o, const auto&) { outcome = o; }});
-    ASSERT_TRUE(MainLoopWait::until([&] { return outcome.has_value(); }, 10));
+    ASSERT_TRUE(MainLoopWait::until([&] { return outcome.has_value(); }));
     ASSERT_EQ(outcome, DownloadTask::Outcome::Succeeded);
     EXPECT_GT(firstProgress, 5000) << "it went on from the partial data";
     EXPECT_EQ(platform::FileSystem::readFile(target).value_or(""), document);
@@ -137,7 +137,7 @@ TEST_F(ResourcesServiceTest, TheProgramsDownloadResumesOnTheFileHost)
         ASSERT_TRUE(attempt);
         std::optional<DownloadTask::Outcome> ended;
         auto watch = attempt->listen({nullptr, [&](DownloadTask::Outcome o, const auto&) { ended = o; }});
-        ASSERT_TRUE(MainLoopWait::until([&] { return ended.has_value(); }, 10));
+        ASSERT_TRUE(MainLoopWait::until([&] { return ended.has_value(); }));
         EXPECT_EQ(ended, expected);
     }
     EXPECT_EQ(platform::FileSystem::readFile(again).value_or(""), document);

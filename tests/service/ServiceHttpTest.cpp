@@ -300,7 +300,7 @@ TEST_F(ServiceHttpTest, ASlowRequestRunsOffTheIoThreadWhileOthersAreAnswered)
     start(s, {}, 1); // one I/O thread: a slow request on it would hold every other
     auto slow = std::async(std::launch::async, [this] { return exchange(httpGet("/slow")); });
     auto fast = std::async(std::launch::async, [this] { return exchange(httpGet("/")); });
-    ASSERT_EQ(fast.wait_for(std::chrono::seconds(20)), std::future_status::ready) << "the I/O thread is held";
+    ASSERT_EQ(fast.wait_for(std::chrono::duration<double>(MainLoopWait::kTimeout)), std::future_status::ready) << "the I/O thread is held";
     EXPECT_EQ(ServiceFixture::statusOf(fast.get()), 200);
     EXPECT_NE(slow.wait_for(std::chrono::seconds(0)), std::future_status::ready);
     release.set_value();
@@ -376,7 +376,7 @@ TEST_F(ServiceHttpTest, ABodyThatStopsComingClosesItsConnection)
     asio::write(
         announced, asio::buffer(std::string("POST / HTTP/1.1\r\nHost: x\r\nContent-Length: 100\r\n\r\nab")));
     ASSERT_TRUE(MainLoopWait::until([&] { return http_->openConnections() == 1; }));
-    EXPECT_TRUE(MainLoopWait::until([&] { return http_->openConnections() == 0; }, 20))
+    EXPECT_TRUE(MainLoopWait::until([&] { return http_->openConnections() == 0; }))
         << "a body silent beyond its time still holds its connection";
     EXPECT_EQ(http_->bufferedBodyBytes(), 0u);
 }
@@ -403,7 +403,7 @@ TEST_F(ServiceHttpTest, SocketsThatDoNotSignInTakeOnlyTheirShareAndAreClosedInTi
     signedIn->write(asio::buffer(std::string("login")));
     ASSERT_TRUE(MainLoopWait::until([&] { return http_->unsignedWebSockets() == 1; }));
     auto another = silentSocket(""); // the place the signed-in socket left
-    ASSERT_TRUE(MainLoopWait::until([&] { return http_->counters().unsignedSocketsClosed == 2; }, 20));
+    ASSERT_TRUE(MainLoopWait::until([&] { return http_->counters().unsignedSocketsClosed == 2; }));
     EXPECT_EQ(http_->unsignedWebSockets(), 0u);
     EXPECT_TRUE(MainLoopWait::until([&] { return http_->openConnections() == 1; }))
         << "the signed-in socket stays; open: " << http_->openConnections();
@@ -425,7 +425,7 @@ TEST_F(ServiceHttpTest, ASocketThatDoesNotReadIsClosedAtItsQueueBound)
     s->closed = [&closed](const std::shared_ptr<WebSocketPeer>&) { ++closed; };
     start(s, limits);
     auto ws = silentSocket("flood");
-    ASSERT_TRUE(MainLoopWait::until([&] { return closed == 1; }, 20));
+    ASSERT_TRUE(MainLoopWait::until([&] { return closed == 1; }));
     EXPECT_EQ(http_->counters().slowConsumersClosed, 1);
     EXPECT_TRUE(MainLoopWait::until([&] { return http_->openConnections() == 0; }));
 }
@@ -440,7 +440,7 @@ TEST_F(ServiceHttpTest, AnIdleSocketIsClosed)
     s->closed = [&closed](const std::shared_ptr<WebSocketPeer>&) { ++closed; };
     start(s, limits);
     auto ws = silentSocket("");
-    ASSERT_TRUE(MainLoopWait::until([&] { return closed == 1; }, 20));
+    ASSERT_TRUE(MainLoopWait::until([&] { return closed == 1; }));
     EXPECT_EQ(http_->counters().idleSocketsClosed, 1);
 }
 

@@ -232,7 +232,7 @@ TEST_F(ServiceTrustTest, SocketsThatNeverSignInLeaveSignedInUsersTheirShare)
     EXPECT_EQ(platform::jsonInt(terminal("getnoticenum", {{"v", "1.0"}}, token), "result"), 1)
         << "a signed-in read is answered while the anonymous sockets hold their whole share";
     ASSERT_TRUE(
-        MainLoopWait::until([&] { return service_->http().counters().unsignedSocketsClosed == 8; }, 20))
+        MainLoopWait::until([&] { return service_->http().counters().unsignedSocketsClosed == 8; }))
         << "closed: " << service_->http().counters().unsignedSocketsClosed;
     EXPECT_EQ(service_->chat().socketsOf(2001), 1u) << "the signed-in socket stays";
     ChatUser parent("3001");

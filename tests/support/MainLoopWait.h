@@ -2,7 +2,9 @@
 // Runs the main loop until a callback came or a time-out passed, so tests can wait
 // for replies that arrive through RunLoop::main() without sleeping. A wait that
 // times out fails with what it waited for and what it saw, for the run on a loaded
-// machine that may be the only one to see it.
+// machine that may be the only one to see it. The time-out is generous (a wait ends
+// as soon as its state comes, so only a failing wait spends it): a sanitized build
+// on two loaded cores may take seconds for what takes a fraction of one alone.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -11,7 +13,9 @@
 
 class MainLoopWait {
 public:
-    explicit MainLoopWait(double timeoutSeconds = 5);
+    static constexpr double kTimeout = 30;
+
+    explicit MainLoopWait(double timeoutSeconds = kTimeout);
 
     // Records one arrival; callable from any thread. Safe to call after the wait ended.
     void notify();
@@ -22,11 +26,11 @@ public:
     int count() const;
 
     // Runs the main loop until `done()` holds or the time-out passed.
-    static testing::AssertionResult until(const std::function<bool()>& done, double timeoutSeconds = 5);
+    static testing::AssertionResult until(const std::function<bool()>& done, double timeoutSeconds = kTimeout);
     // The same, naming what it waits for; on a time-out the failure also shows what
     // `seen()` tells of the state then.
     static testing::AssertionResult until(const std::string& awaited, const std::function<bool()>& done,
-        const std::function<std::string()>& seen = {}, double timeoutSeconds = 5);
+        const std::function<std::string()>& seen = {}, double timeoutSeconds = kTimeout);
 
 private:
     struct State;

@@ -100,7 +100,7 @@ TEST_F(RemoteImageFixture, PlaceholderThenPictureThenCacheWithTheServerGone)
             error = e;
             done = true;
         });
-    ASSERT_TRUE(MainLoopWait::until([&] { return done; }, 10));
+    ASSERT_TRUE(MainLoopWait::until([&] { return done; }));
     EXPECT_TRUE(error.has_value());
     EXPECT_EQ(third->image(), placeholder);
 }

@@ -139,6 +139,8 @@ void IMClient::startRenewal()
 IMClient::~IMClient()
 {
     life_.reset();
+    if (contacts_)
+        contacts_->cancel();
     if (socket_)
         socket_->close();
 }
@@ -216,8 +218,11 @@ IMClient::Ptr IMClient::getFriendList(const std::string& token, std::function<vo
                 ChatDB store;
                 store.createDataBase();
                 const bool replaced = store.replaceContacts(loginName, *list);
-                platform::RunLoop::main().post([list, done, replaced] {
-                    imLookUpCommunityIds(*list);
+                platform::RunLoop::main().post([list, loginName, done, replaced] {
+                    // The community ids are looked up for whoever is signed in now:
+                    // never with the contacts of a user who has left.
+                    if (loginName == imLoginName())
+                        imLookUpCommunityIds(*list);
                     if (*done)
                         (*done)(replaced);
                 });
@@ -547,6 +552,8 @@ void IMClient::connect()
 void IMClient::retire()
 {
     loggedIn_ = false;
+    if (auto contacts = std::exchange(contacts_, nullptr))
+        contacts->cancel(); // the contacts of a login that is over
     if (draining_) {
         // A renewal under way is called off with its old connection.
         ++drainGeneration_;
@@ -612,7 +619,9 @@ void IMClient::received(unsigned long generation, const std::string& text)
         loggedIn_ = true;
         reconnectDelay_ = kFirstReconnectDelay;
         refusalShown_ = false;
-        getFriendList(imtoken_.value_or(""));
+        if (contacts_)
+            contacts_->cancel();
+        contacts_ = getFriendList(imtoken_.value_or(""));
         platform::NotificationCenter::defaultCenter().post(kLoggedIn, this);
     } else if (type == "auth-failed") {
         // The token is no longer good: a fresh sign-in, or, without a user to

@@ -195,6 +195,7 @@ private:
 
     std::shared_ptr<int> life_ = std::make_shared<int>(0);
     std::optional<std::string> imtoken_;
+    Ptr contacts_; // the contact list fetched at the current login
     std::unique_ptr<platform::WebSocket> socket_;
     unsigned long generation_ = 0;
     platform::TimerHandle xintiaoTimer_; // renewal
