@@ -7,6 +7,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/net/WebSocket.h"
 #include "platform/ui/AlertView.h"
+#include "platform/ui/RemoteImageLoader.h"
 #include "platform/ui/ViewController.h"
 #include "support/FakeChatServer.h"
 #include "support/MainLoopWait.h"
@@ -233,6 +234,27 @@ TEST_F(IMSessionTest, TheBannerShowsTheSendersAvatarOnceFetched)
     ASSERT_TRUE(NotificationBanner::current()->image());
     EXPECT_EQ(NotificationBanner::current()->image()->pixelWidth(), 2);
     RunLoop::main().advance(IMClient::kBannerDuration);
+    EXPECT_EQ(NotificationBanner::current(), nullptr);
+}
+
+TEST_F(IMSessionTest, AMessagesBannerIsNotShownWhenItsUserLeftWhileTheAvatarLoaded)
+{
+    LoopbackHttpServer community;
+    auto png = platform::Image::fromPixels(2, 2, std::vector<std::uint8_t>(16, 90))->pngData();
+    community.route("GET", "/avatar/77/big", [png](const auto&) {
+        LoopbackReply reply = LoopbackReply::text(std::string(png.begin(), png.end()), "image/png");
+        reply.delaySeconds = 0.3;
+        return reply;
+    });
+    ServerConfig::setEntry(ServerConfig::kCommunityBaseURL, community.url());
+    IMClient::setCommunityLookup({{}, [](const std::string&) { return std::optional<std::string>("77"); }});
+    IMClient client;
+    signIn(client);
+    push(imSessionMessage("2001", "", "只给第一个用户"));
+    ASSERT_EQ(community.requestCount(), 1u);
+    platform::UserDefaults::standard().setString("login_name", "13800000002"); // another user signs in
+    ASSERT_TRUE(MainLoopWait::until([] { return platform::RemoteImageLoader::sharedLoader().runningCount() == 0; }));
+    RunLoop::main().runUntilIdle();
     EXPECT_EQ(NotificationBanner::current(), nullptr);
 }
 

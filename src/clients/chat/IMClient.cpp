@@ -673,7 +673,7 @@ void IMClient::receivedMessage(const Json& frame, const std::string& loginName)
         return;
     const ChatDetailInfo& info = *stored;
     if (!chatOnScreen(info))
-        announce(info);
+        announce(info, loginName);
     platform::NotificationCenter::defaultCenter().post(kReloadMsgList, info);
 }
 
@@ -684,7 +684,7 @@ bool IMClient::chatOnScreen(const ChatDetailInfo& info)
                                  : defaults.boolForKey(kChattingInGroupUI);
 }
 
-void IMClient::announce(const ChatDetailInfo& info)
+void IMClient::announce(const ChatDetailInfo& info, const std::string& loginName)
 {
     const std::string title = info.contact_name, detail = detailText(info.content), content = info.content;
     std::optional<std::string> communityId;
@@ -700,8 +700,12 @@ void IMClient::announce(const ChatDetailInfo& info)
     const std::string avatar
         = ServerConfig::entry(ServerConfig::kCommunityBaseURL) + "/avatar/" + *communityId + "/big";
     platform::RemoteImageLoader::sharedLoader().load(avatar, 0,
-        [title, detail, content, info](platform::ImagePtr image, const std::optional<NetError>& error,
-            platform::RemoteImageCache::Source) {
+        [title, detail, content, info, loginName, life = life()](platform::ImagePtr image,
+            const std::optional<NetError>& error, platform::RemoteImageCache::Source) {
+            // The session ended, or another user signed in, while the avatar
+            // loaded: the message is not theirs to see.
+            if (!life.lock() || loginName != imLoginName())
+                return;
             Log::line("content" + content);
             // The chats came on screen while the avatar loaded: they show the
             // message already, and a banner would lie over their bar.
