@@ -1,7 +1,9 @@
 // The background sign-in chain against the fake terminal, user centre,
 // community platform and chat server: what it stores, posts and opens for each
 // account kind, bound or not, and where a refusal or a failed request leads.
+#include "clients/account/SessionSignOut.h"
 #include "clients/account/SignInChain.h"
+#include "clients/community/CommunityClient.h"
 #include "clients/chat/ChatDetailDB.h"
 #include "clients/chat/IMClient.h"
 #include "core/Global.h"
@@ -313,6 +315,32 @@ TEST_F(SignInChainTest, AMessageForTheLastUserArrivingDuringASwitchIsNotStoredFo
     store.fetchRecentFriendChat("teacher02", [&](std::vector<ChatDetailInfo>& list) { rows = list; });
     ASSERT_TRUE(MainLoopWait::until([&] { return rows.has_value(); }));
     EXPECT_TRUE(rows->empty()) << "the last user's message was stored for the new one";
+}
+
+TEST_F(SignInChainTest, ASignOutDuringTheBackgroundSignInStopsItAtItsNextStep)
+{
+    // The community grant is on its way when the user signs out.
+    community.on("oauth/token", [](const auto&) {
+        LoopbackReply reply = LoopbackReply::json({{"access_token", "community-token"}, {"expires_in", "3600"}});
+        reply.delaySeconds = 0.3;
+        return reply;
+    });
+    int ended = 0;
+    SignInChain::Policy policy;
+    policy.showSignIn = [this] { ++signInScreens; };
+    policy.ended = [&] { ++ended; };
+    chain = SignInChain::startAutomatic(std::move(policy));
+    ASSERT_TRUE(MainLoopWait::until([&] { return !community.calls("oauth/token").empty(); }));
+    SessionSignOut::closeSessions();
+
+    ASSERT_TRUE(MainLoopWait::until([&] { return !chain->running(); }));
+    platform::RunLoop::main().runUntilIdle();
+    EXPECT_EQ(ended, 1);
+    EXPECT_EQ(signInScreens, 0);
+    EXPECT_FALSE(CommunityClient::sharedClient().access_token()) << "the grant signed the user in again";
+    EXPECT_FALSE(CommunityClient::sharedClient().userInfo());
+    EXPECT_FALSE(IMClient::sharedClient().imtoken()) << "the chat session was opened for the user who left";
+    EXPECT_TRUE(chat.requests("/api/login").empty());
 }
 
 } // namespace

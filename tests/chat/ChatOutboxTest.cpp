@@ -73,11 +73,15 @@ TEST_F(ChatOutboxTest, ATextSentDuringARenewalGoesOutAfterThatConnectionsLoginOn
 {
     Run run;
     logIn(run.client);
-    RunLoop::main().advance(IMClient::kRenewalInterval); // the new connection is on its way
+    // The new connection is on its way; its login stays unanswered until the
+    // text was handed over.
+    server.holdFrames();
+    RunLoop::main().advance(IMClient::kRenewalInterval);
     ASSERT_TRUE(run.outbox.sendText(outboxMessage("续期时发的")));
     ASSERT_EQ(waiting(run.outbox).size(), 1u);
     EXPECT_EQ(waiting(run.outbox)[0].state, ChatOutboxDB::Sending);
     EXPECT_TRUE(stored().empty());
+    server.releaseFrames();
 
     ASSERT_TRUE(MainLoopWait::until([&] { return server.frames("send").size() == 1; }));
     const auto frames = server.frames();

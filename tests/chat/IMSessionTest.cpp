@@ -14,6 +14,7 @@
 #include "support/UiDriver.h"
 
 #include <any>
+#include <future>
 
 using platform::Json;
 using platform::NotificationBanner;
@@ -133,12 +134,14 @@ TEST_F(IMSessionTest, AContactListArrivingAfterItsLoginEndedIsNeitherStoredNorLo
     for (const bool destroyed : {false, true}) {
         SCOPED_TRACE(destroyed ? "the client is gone" : "the user signed out");
         auto client = std::make_unique<IMClient>();
-        // The contact list of the login comes late.
-        LoopbackReply late = LoopbackReply::json({{"code", "1"}, {"value", "ok"}, {"type", "0"},
-            {"list", Json::parse(R"([{"type": 0, "id": 12, "name": "一年级1班", "classid": 5,
-                "memberlist": [{"userid": 2001, "name": "王老师"}]}])")}});
-        late.delaySeconds = 0.3;
-        server.http().enqueue(late);
+        // The contact list of the login comes once the test lets it.
+        auto letListGo = std::make_shared<std::promise<void>>();
+        server.http().route("POST", "/group/checkgrouplist", [gate = letListGo->get_future().share()](const auto&) {
+            gate.wait_for(std::chrono::duration<double>(MainLoopWait::kTimeout));
+            return LoopbackReply::json({{"code", "1"}, {"value", "ok"}, {"type", "0"},
+                {"list", Json::parse(R"([{"type": 0, "id": 12, "name": "一年级1班", "classid": 5,
+                    "memberlist": [{"userid": 2001, "name": "王老师"}]}])")}});
+        });
         const size_t fetched = server.requests("/group/checkgrouplist").size();
         client->setImtoken(server.token());
         client->LoginIMServer();
@@ -148,8 +151,9 @@ TEST_F(IMSessionTest, AContactListArrivingAfterItsLoginEndedIsNeitherStoredNorLo
             client.reset();
         else
             client->signOut();
-        // Past the reply's delay, and past every step it would have taken.
-        MainLoopWait::until([] { return false; }, 1.0);
+        letListGo->set_value();
+        // Past the reply's arrival, and past every step it would have taken.
+        MainLoopWait::until([] { return false; }, 0.5);
         DatabaseQueue::shared().drain();
         RunLoop::main().runUntilIdle();
         EXPECT_TRUE(lookups.empty());
@@ -241,18 +245,20 @@ TEST_F(IMSessionTest, AMessagesBannerIsNotShownWhenItsUserLeftWhileTheAvatarLoad
 {
     LoopbackHttpServer community;
     auto png = platform::Image::fromPixels(2, 2, std::vector<std::uint8_t>(16, 90))->pngData();
-    community.route("GET", "/avatar/77/big", [png](const auto&) {
-        LoopbackReply reply = LoopbackReply::text(std::string(png.begin(), png.end()), "image/png");
-        reply.delaySeconds = 0.3;
-        return reply;
+    // The avatar comes once the test lets it.
+    auto letAvatarGo = std::make_shared<std::promise<void>>();
+    community.route("GET", "/avatar/77/big", [png, gate = letAvatarGo->get_future().share()](const auto&) {
+        gate.wait_for(std::chrono::duration<double>(MainLoopWait::kTimeout));
+        return LoopbackReply::text(std::string(png.begin(), png.end()), "image/png");
     });
     ServerConfig::setEntry(ServerConfig::kCommunityBaseURL, community.url());
     IMClient::setCommunityLookup({{}, [](const std::string&) { return std::optional<std::string>("77"); }});
     IMClient client;
     signIn(client);
     push(imSessionMessage("2001", "", "只给第一个用户"));
-    ASSERT_EQ(community.requestCount(), 1u);
+    ASSERT_TRUE(MainLoopWait::until([&] { return community.requestCount() == 1; }));
     platform::UserDefaults::standard().setString("login_name", "13800000002"); // another user signs in
+    letAvatarGo->set_value();
     ASSERT_TRUE(MainLoopWait::until([] { return platform::RemoteImageLoader::sharedLoader().runningCount() == 0; }));
     RunLoop::main().runUntilIdle();
     EXPECT_EQ(NotificationBanner::current(), nullptr);

@@ -1,6 +1,7 @@
 #include "clients/account/SessionSignOut.h"
 
 #include "clients/account/OAuthClient_yunling.h"
+#include "clients/account/SignInChain.h"
 #include "clients/chat/IMClient.h"
 #include "clients/community/CommunityClient.h"
 #include "core/Global.h"
@@ -10,6 +11,7 @@ namespace hs {
 
 void SessionSignOut::closeSessions()
 {
+    SignInChain::callOffAll();
     endSessionsInMemory();
     for (const char* key : kPartnerTokenKeys)
         LoginerUtil::setSecret(key, std::nullopt);
@@ -19,12 +21,11 @@ void SessionSignOut::endSessionsInMemory()
 {
     // Left open, the chat session would store what arrives under whoever signs in next.
     IMClient::sharedClient().signOut();
-    CommunityClient& community = CommunityClient::sharedClient();
-    community.setAccess_token(std::nullopt);
-    community.setUserInfo(std::nullopt);
-    // Kept, they would page or name the next user's contacts and applications
-    // from where the last user's ended.
-    community.forgetCommunityIds();
+    // Kept, the looked-up ids would page or name the next user's contacts from
+    // where the last user's ended; a community sign-in under way sets nothing.
+    CommunityClient::sharedClient().endSession();
+    // Kept, the cursor would page the next user's applications from where the
+    // last user's ended.
     OAuthClient_yunling::sharedClient().forgetAppListCursor();
 }
 

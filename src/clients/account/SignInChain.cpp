@@ -114,7 +114,48 @@ size_t signInCharacters(const std::string& text)
 
 } // namespace
 
-SignInChain::SignInChain(Policy policy) : policy_(std::move(policy)) { }
+namespace {
+
+// Moves on at every chain start and every sign-out: a chain of an earlier
+// epoch has been called off.
+unsigned long& signInEpoch()
+{
+    static unsigned long epoch = 0;
+    return epoch;
+}
+
+} // namespace
+
+SignInChain::SignInChain(Policy policy) : policy_(std::move(policy)), epoch_(++signInEpoch()) { }
+
+void SignInChain::callOffAll()
+{
+    ++signInEpoch();
+}
+
+bool SignInChain::calledOff() const
+{
+    return epoch_ != signInEpoch();
+}
+
+void SignInChain::abandon()
+{
+    if (finished_)
+        return;
+    finished_ = true;
+    if (policy_.ended)
+        policy_.ended();
+}
+
+template<class Callback>
+auto SignInChain::whileWanted(Callback callback)
+{
+    return [self = shared_from_this(), callback = std::move(callback)](auto&&... args) mutable {
+        if (self->calledOff())
+            return self->abandon();
+        callback(std::forward<decltype(args)>(args)...);
+    };
+}
 
 std::shared_ptr<SignInChain> SignInChain::startAutomatic(Policy policy)
 {
@@ -143,7 +184,7 @@ std::shared_ptr<SignInChain> SignInChain::startInteractive(Credentials credentia
 
 void SignInChain::onMainQueue(std::function<void(SignInChain&)> step)
 {
-    RunLoop::main().post([self = shared_from_this(), step = std::move(step)] { step(*self); });
+    RunLoop::main().post(whileWanted([self = shared_from_this(), step = std::move(step)] { step(*self); }));
 }
 
 void SignInChain::toSignIn()
@@ -180,12 +221,12 @@ void SignInChain::syncBeside()
 {
     ++branches_;
     AlbumClient::sharedClient().GainnoticeItem(
-        "1", [self = shared_from_this()](ServiceResult<ResultMsg> result) {
+        "1", whileWanted([self = shared_from_this()](ServiceResult<ResultMsg> result) {
             if (result.ok())
                 self->branchEnds();
             else
                 self->fail(false, true, kSignInSideNoNetwork);
-        });
+        }));
 }
 
 void SignInChain::branchEnds()
@@ -212,7 +253,7 @@ void SignInChain::isQLNLogin()
     if (interactive_)
         signInDefaults().setString("KEY_ISINTERNET", "0");
     OAuthClient::sharedClient().signIn_other(
-        loginName_, password_, [self = shared_from_this()](ServiceResult<UserInfo> result) {
+        loginName_, password_, whileWanted([self = shared_from_this()](ServiceResult<UserInfo> result) {
             if (signInHeardNothing(result))
                 return self->fail(false, true, kSignInNoNetwork);
             if (result->result != 1)
@@ -236,7 +277,7 @@ void SignInChain::isQLNLogin()
                 chain.isUpdateQlnPass();
                 chain.syncUnread([](SignInChain& next) { next.getqryUserInfo(); });
             });
-        });
+        }));
 }
 
 void SignInChain::storeServiceUser(const UserInfo& info, const std::string& password, bool firstSignIn)
@@ -272,14 +313,14 @@ void SignInChain::retireAnotherUser()
 void SignInChain::isUpdateQlnPass()
 {
     OAuthClient_yunling::sharedClient().modifyPassWordWithNewPassword(
-        password_, loginName_, [self = shared_from_this()](ServiceResult<Json> result) {
+        password_, loginName_, whileWanted([self = shared_from_this()](ServiceResult<Json> result) {
             if (result.ok() && signInRetIsOne(result.value()))
                 self->getAccessToken();
             else if (!result.ok())
                 self->fail(true, true, kSignInSideNoNetwork);
             else
                 self->fail(true, false, "登录社区前新增账号同步失败!");
-        });
+        }));
 }
 
 void SignInChain::getAccessToken()
@@ -287,7 +328,7 @@ void SignInChain::getAccessToken()
     auto& defaults = signInDefaults();
     OAuthClient_yunling::sharedClient().qryUcenterBindSchoolPaper(defaults.stringForKey("KEY_NOW_USERID"),
         jsonInt(defaults.objectForKey("qln_type")), "1",
-        [self = shared_from_this()](ServiceResult<Json> result) {
+        whileWanted([self = shared_from_this()](ServiceResult<Json> result) {
             if (signInHeardNothing(result))
                 return self->branchEnds();
             const Json& reply = result.value();
@@ -300,24 +341,24 @@ void SignInChain::getAccessToken()
                 LoginerUtil::setSecret("accessToken_h", signInSecretOf(reply, "token"));
             }
             self->branchEnds();
-        });
+        }));
 }
 
 void SignInChain::syncUnread(std::function<void(SignInChain&)> next)
 {
     AlbumClient::sharedClient().GainnoticeItem(
-        "1", [self = shared_from_this(), next = std::move(next)](ServiceResult<ResultMsg> result) {
+        "1", whileWanted([self = shared_from_this(), next = std::move(next)](ServiceResult<ResultMsg> result) {
             if (result.ok())
                 next(*self);
             else
                 self->toSignIn();
-        });
+        }));
 }
 
 void SignInChain::getqryUserInfo()
 {
     OAuthClient_yunling::sharedClient().signIn(
-        signInDefaults().stringForKey("tel"), [self = shared_from_this()](ServiceResult<Json> result) {
+        signInDefaults().stringForKey("tel"), whileWanted([self = shared_from_this()](ServiceResult<Json> result) {
             if (signInHeardNothing(result)) {
                 Log::line("qryUserInfo failed: " + result.error().netError.message);
                 return self->fail(false, true, {});
@@ -333,14 +374,14 @@ void SignInChain::getqryUserInfo()
             LoginerUtil::setSecret("loginPass_md5", signInSecretOf(data, "loginPass"));
             signInPut("picture_net", data, "picture");
             self->isQLNtoInternetLogin();
-        });
+        }));
 }
 
 void SignInChain::isQLNtoInternetLogin()
 {
     OAuthClient_yunling::sharedClient().signIn_login_NO_MD5(signInDefaults().stringForKey("tel"),
         LoginerUtil::secretForKey("loginPass_md5").value_or(std::string()),
-        [self = shared_from_this()](ServiceResult<Json> result) {
+        whileWanted([self = shared_from_this()](ServiceResult<Json> result) {
             if (signInHeardNothing(result)) {
                 Log::line("login failed: " + result.error().netError.message);
                 return self->fail(false, true, {});
@@ -354,7 +395,7 @@ void SignInChain::isQLNtoInternetLogin()
                 signInDefaults().synchronize();
                 chain.loginGetBindUserInfo();
             });
-        });
+        }));
 }
 
 // --- The internet account ---
@@ -364,7 +405,7 @@ void SignInChain::isInternetLogin()
     if (interactive_)
         signInDefaults().setString("KEY_ISINTERNET", "1");
     OAuthClient_yunling::sharedClient().signIn_login(
-        loginName_, password_, [self = shared_from_this()](ServiceResult<Json> result) {
+        loginName_, password_, whileWanted([self = shared_from_this()](ServiceResult<Json> result) {
             if (signInHeardNothing(result))
                 return self->fail(true, true, kSignInNoNetwork);
             if (!signInRetIntIsOne(result.value()))
@@ -377,7 +418,7 @@ void SignInChain::isInternetLogin()
                 // the bound service sign-in (getQLNtoken), which the service accepts.
                 chain.loginGetBindUserInfo();
             });
-        });
+        }));
 }
 
 void SignInChain::storeInternetUser(const Json& data)
@@ -403,7 +444,7 @@ void SignInChain::loginGetBindUserInfo()
     const std::string flag = jsonInt(defaults.objectForKey("KEY_ISINTERNET")) != 0 ? "0" : "1";
     OAuthClient_yunling::sharedClient().getBindSchoolPaperLogin(describe(defaults.objectForKey("user_id")),
         flag, jsonInt(defaults.objectForKey("userType")),
-        [self = shared_from_this()](ServiceResult<Json> result) {
+        whileWanted([self = shared_from_this()](ServiceResult<Json> result) {
             if (signInHeardNothing(result))
                 return self->fail(true, true, kSignInNoNetwork);
             if (!signInRetIntIsOne(result.value()))
@@ -423,7 +464,7 @@ void SignInChain::loginGetBindUserInfo()
                     signInDefaults().setString("user_type_qln", describe(signInMember(row, "user_type")));
                 }
             }
-        });
+        }));
 }
 
 void SignInChain::bindingTest(const Json& reply)
@@ -455,7 +496,7 @@ void SignInChain::bindingTest(const Json& reply)
 void SignInChain::getQLNandSQuserName_pwd()
 {
     OAuthClient_yunling::sharedClient().queryQlnUserInfo(describe(signInDefaults().objectForKey("user_id")),
-        [self = shared_from_this()](ServiceResult<Json> result) {
+        whileWanted([self = shared_from_this()](ServiceResult<Json> result) {
             if (signInHeardNothing(result))
                 return self->fail(false, true, {});
             if (!signInRetIntIsOne(result.value())) {
@@ -470,7 +511,7 @@ void SignInChain::getQLNandSQuserName_pwd()
                 signInDefaults().synchronize();
                 chain.getQLNtoken();
             });
-        });
+        }));
 }
 
 void SignInChain::getQLNtoken()
@@ -480,7 +521,7 @@ void SignInChain::getQLNtoken()
     const std::string password
         = isb_ ? password_ : LoginerUtil::secretForKey("passwd_qln").value_or(std::string());
     OAuthClient::sharedClient().signIn_other(
-        name, password, [self = shared_from_this(), password](ServiceResult<UserInfo> result) {
+        name, password, whileWanted([self = shared_from_this(), password](ServiceResult<UserInfo> result) {
             if (signInHeardNothing(result))
                 return self->fail(true, true, kSignInNoNetwork);
             if (result->result != 1)
@@ -490,13 +531,13 @@ void SignInChain::getQLNtoken()
                 chain.getUserInfo(info);
                 chain.syncBeside();
             });
-        });
+        }));
 }
 
 void SignInChain::getUserInfo(const UserInfo& info)
 {
     OAuthClient::sharedClient().getUserInfo(info.user_name.value_or(std::string()),
-        [self = shared_from_this(), info](ServiceResult<UserInfo> result) {
+        whileWanted([self = shared_from_this(), info](ServiceResult<UserInfo> result) {
             if (result.ok() || !result.error().isTransport()) {
                 // The session is the bound sign-in's record; this reply only had to come.
                 SNUser::setToken(&info);
@@ -511,11 +552,11 @@ void SignInChain::getUserInfo(const UserInfo& info)
                 password = LoginerUtil::secretForKey("passwd_qln").value_or(std::string());
             }
             CommunityClient::sharedClient().signIn(name, password, defaults.stringForKey("qln_type"),
-                [self](ServiceResult<CommunityUserInfo> user) {
+                self->whileWanted([self](ServiceResult<CommunityUserInfo> user) {
                     self->communitySignedIn(
                         user.ok() ? std::optional<CommunityUserInfo>(user.value()) : std::nullopt);
-                });
-        });
+                }));
+        }));
 }
 
 void SignInChain::communitySignedIn(const std::optional<CommunityUserInfo>& user)
@@ -528,7 +569,7 @@ void SignInChain::communitySignedIn(const std::optional<CommunityUserInfo>& user
     // The outbox sends what waited from the last run once the session logs in.
     ChatOutbox::shared();
     IMClient::sharedClient().startSession(
-        signInDefaults().stringForKey("tel"), [self = shared_from_this()] { self->branchEnds(); });
+        signInDefaults().stringForKey("tel"), whileWanted([self = shared_from_this()] { self->branchEnds(); }));
     if (interactive_) {
         if (policy_.removeOverlay)
             policy_.removeOverlay();
@@ -547,7 +588,7 @@ void SignInChain::communitySignedIn(const std::optional<CommunityUserInfo>& user
 void SignInChain::getshequMsg()
 {
     CommunityClient::sharedClient().getUseridByRemoteid(
-        [self = shared_from_this()](ServiceResult<Json> result) {
+        whileWanted([self = shared_from_this()](ServiceResult<Json> result) {
             if (result.ok() && jsonInt(result.value(), "result") == 1) {
                 const Json info = signInMember(result.value(), "info");
                 signInPut("KEY_QLN_USERID", info, "userid");
@@ -555,13 +596,13 @@ void SignInChain::getshequMsg()
                 self->say("获取社区id失败");
             }
             self->branchEnds();
-        });
+        }));
 }
 
 void SignInChain::fetchPlainCounts()
 {
     OAuthClient::sharedClient().getNoticenumWithCompletion(
-        [self = shared_from_this()](std::optional<NoticeNumModel> model) {
+        whileWanted([self = shared_from_this()](std::optional<NoticeNumModel> model) {
             const NoticeNumModel counts = model.value_or(NoticeNumModel());
             auto& defaults = signInDefaults();
             defaults.setObject("score_count", counts.score_count);
@@ -573,7 +614,7 @@ void SignInChain::fetchPlainCounts()
             defaults.setObject("safemsg_count", counts.safemsg_count);
             defaults.synchronize();
             self->branchEnds();
-        });
+        }));
 }
 
 } // namespace hs

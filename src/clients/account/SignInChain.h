@@ -66,6 +66,10 @@ public:
     // Whether the chain still has steps to run (for tests and a second press).
     bool running() const { return !finished_; }
 
+    // A sign-out: every chain under way stops at its next step, so none signs
+    // the user who left in again. Starting a chain does the same to the others.
+    static void callOffAll();
+
 private:
     explicit SignInChain(Policy policy);
 
@@ -103,6 +107,12 @@ private:
     void branchEnds();
     // Runs `step` in a new main-loop turn with the chain alive.
     void onMainQueue(std::function<void(SignInChain&)> step);
+    // The callback of a step: it runs only while the chain has not been called
+    // off; a called-off chain ends at it without a word.
+    template<class Callback>
+    auto whileWanted(Callback callback);
+    bool calledOff() const;
+    void abandon();
 
     Policy policy_;
     std::string loginName_;
@@ -111,6 +121,7 @@ private:
     bool isb_ = false;
     int branches_ = 1;
     bool finished_ = false;
+    unsigned long epoch_ = 0; // the chains' epoch this one started in
 };
 
 } // namespace hs

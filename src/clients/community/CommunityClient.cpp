@@ -176,6 +176,25 @@ CommunityClient::Ptr CommunityClient::signedCall(const char* method, const char*
 
 // --- Sign-in ---
 
+namespace {
+
+// What a sign-in or user step answers when a sign-out came before its reply.
+CallError communitySessionEnded()
+{
+    return CallError::transport(
+        platform::NetError{"NSURLErrorDomain", platform::NetError::Cancelled, "The user signed out."});
+}
+
+} // namespace
+
+void CommunityClient::endSession()
+{
+    ++sessionGeneration_;
+    setAccess_token(std::nullopt);
+    setUserInfo(std::nullopt);
+    forgetCommunityIds();
+}
+
 CommunityClient::Ptr CommunityClient::signIn(const std::string& loginName, const std::string& password,
     const std::string& usertype, Done<CommunityUserInfo> done)
 {
@@ -187,7 +206,10 @@ CommunityClient::Ptr CommunityClient::signIn(const std::string& loginName, const
     const std::string path = ServerConfig::entry(ServerConfig::kCommunityOAuthPath) + "?&"
         + QueryText::getAsQueryParams(communityDict(grant));
     return files_->call<Json>(Command::plain("POST", path, grant), ResultCheck::None,
-        [done = std::move(done)](ServiceResult<Json> reply) {
+        [done = std::move(done), generation = sessionGeneration_](ServiceResult<Json> reply) {
+            CommunityClient& client = sharedClient();
+            if (client.sessionGeneration_ != generation)
+                return done(communitySessionEnded());
             if (!reply) {
                 platform::Log::line("community sign-in failed: " + reply.error().netError.message);
                 done(reply.error());
@@ -199,7 +221,6 @@ CommunityClient::Ptr CommunityClient::signIn(const std::string& loginName, const
                 done(CallError::unreadable("The token reply holds no access token."));
                 return;
             }
-            CommunityClient& client = sharedClient();
             client.setAccess_token(token.accessToken);
             client.getLoggedInUser(token, done);
         });
@@ -217,7 +238,9 @@ CommunityClient::Ptr CommunityClient::getLoggedInUser(
     ReplyReader<Json> raw = [](const Json& reply) -> std::optional<Json> { return reply; };
     return call<Json>(
         Command::plain("GET", withQuery, params), ResultCheck::None,
-        [done = std::move(done)](ServiceResult<Json> reply) {
+        [done = std::move(done), generation = sessionGeneration_](ServiceResult<Json> reply) {
+            if (sharedClient().sessionGeneration_ != generation)
+                return done(communitySessionEnded());
             if (!reply) {
                 platform::Log::line("community user failed: " + reply.error().netError.message);
                 done(reply.error());

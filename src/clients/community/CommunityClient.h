@@ -160,6 +160,9 @@ public:
     // Empties the table (a sign-out: the numbers were the last user's contacts);
     // a fill still under way then publishes nothing.
     void forgetCommunityIds();
+    // A sign-out: the token, the user and the looked-up ids go, and a sign-in or
+    // user step still under way then sets neither token nor user. Main thread.
+    void endSession();
 
     CommunityClient(const CommunityClient&) = delete;
     CommunityClient& operator=(const CommunityClient&) = delete;
@@ -183,6 +186,7 @@ private:
     mutable std::mutex idsMutex_;
     std::shared_ptr<const IdsTable> idsTable_;
     unsigned long idsGeneration_ = 0; // under idsMutex_; forgetCommunityIds() moves it on
+    unsigned long sessionGeneration_ = 0; // main thread; endSession() moves it on
 };
 
 } // namespace hs
