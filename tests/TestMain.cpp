@@ -4,11 +4,16 @@
 // stop the program; an exception escaping a main-loop task fails the running
 // test.
 #include "platform/foundation/AppPaths.h"
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/FileSystem.h"
 #include "platform/foundation/MainThread.h"
 #include "platform/foundation/RunLoop.h"
 
 #include <gtest/gtest.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 #include <filesystem>
 #include <string>
@@ -65,5 +70,14 @@ int main(int argc, char** argv)
     // Every home here is thrown away: nothing needs to wait for the disk.
     platform::FileSystem::setFlushesToDisk(false);
     testing::UnitTest::GetInstance()->listeners().Append(new FreshHomePerTest);
-    return RUN_ALL_TESTS();
+    const int status = RUN_ALL_TESTS();
+#if defined(__SANITIZE_ADDRESS__)
+    // The leak check runs here, with every worker idle, and not at exit: there
+    // it would stop the threads while static destructors end some of them, and
+    // a thread ending under its tracer crashes the check on a loaded machine.
+    platform::drainBackground();
+    platform::RunLoop::main().runUntilIdle();
+    __lsan_do_leak_check();
+#endif
+    return status;
 }
