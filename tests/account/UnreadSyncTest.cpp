@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
 #include <map>
 #include <string>
 #include <vector>
@@ -166,6 +167,30 @@ TEST_F(UnreadSyncTest, NewUserIdUnderASeededLoginNameStartsFromTheServerCounts)
     sync({{"result", 1}, {"homework_count", 3}});
     EXPECT_EQ(stored("homework_count2002"), "3");
     EXPECT_EQ(stored("homework_count20021"), 3);
+}
+
+TEST_F(UnreadSyncTest, CountsArrivingAfterTheirUserLeftChangeNoCounter)
+{
+    sync({{"result", 1}, {"homework_count", 3}});
+    // The next counts come once the test lets them; another user signs in meanwhile.
+    auto letCountsGo = std::make_shared<std::promise<void>>();
+    terminal.on("getnoticenum", [gate = letCountsGo->get_future().share()](const ServiceCommand&) {
+        gate.wait_for(std::chrono::duration<double>(MainLoopWait::kTimeout));
+        return LoopbackReply::json({{"result", 1}, {"homework_count", 9}});
+    });
+    MainLoopWait wait;
+    auto signal = wait.signal();
+    AlbumClient::sharedClient().GainnoticeItem("1", [signal](auto) { signal(); });
+    ASSERT_TRUE(MainLoopWait::until([&] { return terminal.commands("getnoticenum").size() == 2; }));
+    platform::UserDefaults::standard().setString("login_name", "teacher02");
+    SNUser::currentUser()->userId = 2002;
+    const std::string before = Global::shareInstance().homework_count;
+    letCountsGo->set_value();
+    ASSERT_TRUE(wait.wait());
+    platform::RunLoop::main().runUntilIdle();
+    EXPECT_FALSE(platform::UserDefaults::standard().hasKey("homework_count2002"));
+    EXPECT_EQ(Global::shareInstance().homework_count, before);
+    EXPECT_EQ(stored("homework_count2001"), 3);
 }
 
 TEST_F(UnreadSyncTest, FailureChangesNoCounter)

@@ -40,6 +40,12 @@ std::string unreadLastTakenKey(const std::string& kind)
     return unreadCounterKey(kind) + "1";
 }
 
+// Whose counters a count reply is for: the login name and the user id.
+std::pair<std::string, std::optional<std::string>> unreadCountsOwner()
+{
+    return {platform::UserDefaults::standard().stringForKey("login_name"), LoginerUtil::currentUserId()};
+}
+
 std::string unreadSeedingFlagKey()
 {
     return "firstStarts" + platform::describe(platform::UserDefaults::standard().objectForKey("login_name"));
@@ -100,7 +106,7 @@ AlbumClient::Ptr AlbumClient::GainnoticeItem(const std::string& item, Done done)
     };
     return call<ResultMsg>(
         Command::service("getnoticenum", {}), ResultCheck::None,
-        [item, reply, done = std::move(done)](ServiceResult<ResultMsg> result) {
+        [item, reply, done = std::move(done), asker = unreadCountsOwner()](ServiceResult<ResultMsg> result) {
             if (!result) {
                 platform::Log::line("getnoticenum failed: " + result.error().netError.message);
                 if (done)
@@ -109,7 +115,9 @@ AlbumClient::Ptr AlbumClient::GainnoticeItem(const std::string& item, Done done)
             }
             if (item == "1" && done)
                 done(std::move(result));
-            synchroniseCounts(*reply);
+            // Counts that come after their user left are not the next user's.
+            if (asker == unreadCountsOwner())
+                synchroniseCounts(*reply);
         },
         std::move(reader));
 }
