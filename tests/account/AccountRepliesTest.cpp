@@ -269,6 +269,14 @@ TEST_F(AccountRepliesTest, ApplicationListMovesItsCursorOnlyOnAFullPage)
     EXPECT_FALSE(centre.lastMsgID());
     repliesWaitForDelivery(centre.getApplist("", "", "", "", [](auto) {}));
     EXPECT_EQ(userCenter.commands("appList").back().field("id"), "0");
+
+    // A full page on its way at the sign-out moves no cursor for the next user.
+    pages = {page(701, 10)};
+    next = 0;
+    auto pending = centre.getApplist("", "", "", "", [](auto) {});
+    SessionSignOut::closeSessions();
+    repliesWaitForDelivery(pending);
+    EXPECT_FALSE(centre.lastMsgID());
 }
 
 } // namespace

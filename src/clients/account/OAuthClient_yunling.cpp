@@ -231,11 +231,12 @@ OAuthClient_yunling::Ptr OAuthClient_yunling::getApplist(
 {
     // Before a full page has set the cursor the list starts at "0".
     return post("appList", {{"app_type", "2"}, {"pageSize", "10"}, {"id", lastMsgID_.value_or("0")}},
-        yunlingServiceToken(), false, [this, done = std::move(done)](ServiceResult<Json> result) {
+        yunlingServiceToken(), false,
+        [this, done = std::move(done), generation = cursorGeneration_](ServiceResult<Json> result) {
             if (done)
                 done(result);
-            if (!result)
-                return;
+            if (!result || generation != cursorGeneration_)
+                return; // the page of a user who has left moves no cursor
             const Json* data = platform::jsonFind(result.value(), "data");
             if (data && data->is_array() && data->size() >= 10)
                 lastMsgID_ = platform::jsonText((*data)[9], "appId");

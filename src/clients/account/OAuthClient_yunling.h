@@ -74,7 +74,12 @@ public:
     // The cursor of the application list: the tenth row's "appId" of the last full page.
     const std::optional<std::string>& lastMsgID() const { return lastMsgID_; }
     // The next list starts at "0" again (a sign-out: the cursor was the last user's).
-    void forgetAppListCursor() { lastMsgID_.reset(); }
+    // A page still on its way then moves no cursor.
+    void forgetAppListCursor()
+    {
+        lastMsgID_.reset();
+        ++cursorGeneration_;
+    }
 
     // Subscribed services and orders.
     Ptr sendPhoneNum(const std::string& phone, Done done); // "queryMyAppsIndex"
@@ -119,6 +124,7 @@ private:
         const std::string& flag, long long userType, Done done);
 
     std::optional<std::string> lastMsgID_;
+    unsigned long cursorGeneration_ = 0; // forgetAppListCursor() moves it on
 };
 
 } // namespace hs
