@@ -127,13 +127,13 @@ TEST_F(DiscussionClientTest, EveryCommandOfBothGenerationsSendsItsFields)
 
 TEST_F(DiscussionClientTest, TheForwardIsSignedUnderThePartnerSignInWithoutAnEnvelope)
 {
-    auto& defaults = platform::UserDefaults::standard();
-    defaults.removeObjectForKey("access_token_sq");
+    LoginerUtil::setSecret("access_token_sq", std::nullopt);
     const auto unsigned_ = run<ResultMsg>([&](auto done) { talk.forwardTalk("转发", done); });
     EXPECT_FALSE(unsigned_.ok());
     EXPECT_EQ(terminal.commandCount(), 0u) << "nothing goes out without the partner sign-in";
 
-    defaults.setString("access_token_sq", "partner-token");
+    // Where the partner sign-in (the community tab) keeps it.
+    LoginerUtil::setSecret("access_token_sq", "partner-token");
     terminal.on("", Json{{"result", 1}, {"desc", "转发成功"}});
     const auto sent = run<ResultMsg>([&](auto done) { talk.forwardTalk("好消息 & 大家看", done); });
     ASSERT_TRUE(sent.ok());

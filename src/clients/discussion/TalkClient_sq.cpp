@@ -5,8 +5,6 @@
 #include "core/QLNEncrypt.h"
 #include "core/ServerConfig.h"
 
-#include "platform/foundation/UserDefaults.h"
-
 namespace hs {
 
 namespace {
@@ -90,7 +88,8 @@ std::string TalkClient_sq::forwardSignature(const std::string& accessToken, cons
 
 ServiceHttpClient::Ptr TalkClient_sq::forwardTalk(const std::string& content, Done<ResultMsg> done)
 {
-    const std::string token = platform::UserDefaults::standard().stringForKey("access_token_sq");
+    // The partner sign-in keeps its token in the credential store.
+    const std::string token = LoginerUtil::secretForKey("access_token_sq").value_or("");
     if (token.empty())
         return failCall<ResultMsg>(std::move(done), "no partner community sign-in");
     return call<ResultMsg>(
