@@ -36,6 +36,10 @@
 #include "platform/ui/StoreProductViewController.h"
 #include "platform/ui/Window.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -52,6 +56,17 @@ int usage()
                "[--photos DIR] [--no-microphone] [--server-entries FILE] [--server kName=URL]...\n",
         stderr);
     return 2;
+}
+
+// A sanitized build checks for leaks here, with every worker idle, and not at
+// exit: there the check stops the threads while static destructors end some of
+// them, and a thread ending under its tracer crashes it on a loaded machine.
+void checkLeaksWhileIdle()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    platform::drainBackground();
+    __lsan_do_leak_check();
+#endif
 }
 
 int runHeadless(const std::string& scenario, const std::string& out, bool signedIn, bool microphone)
@@ -88,6 +103,7 @@ int runHeadless(const std::string& scenario, const std::string& out, bool signed
     platform::RunLoop::main().runUntil([] { return platform::NetworkActivity::count() == 0; }, 10);
     platform::RunLoop::main().runUntilIdle();
     platform::HttpRequestOperation::processingQueue().drain();
+    checkLeaksWhileIdle();
     for (const auto& file : result.screenshots)
         std::printf("screenshot %s\n", file.c_str());
     if (!result.ok) {
