@@ -14,7 +14,9 @@
 #include "platform/ui/Window.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <limits>
 
 namespace platform {
 
@@ -24,6 +26,8 @@ namespace {
 constexpr double kLayoutSlack = 0.5;
 // A bar's hairline may lie over the last point of a list.
 constexpr double kLayoutHairline = 2;
+// The least room a person expects between a title and the sides of its button.
+constexpr double kTitleMargin = 4;
 
 struct LayoutWalk {
     Window& window;
@@ -106,6 +110,59 @@ bool layoutOverlaps(const Rect& a, const Rect& b)
         && b.y() < a.maxY() - kLayoutSlack;
 }
 
+// Whether the button shows a shape of its own (a fill, a picture or a border)
+// whose edges its title can come too close to. A plain text button has none.
+bool layoutButtonShowsShape(const Button& button)
+{
+    const Layer& layer = button.layer();
+    const Color& fill = button.backgroundColor();
+    return (fill.alpha() > 0.05 || !fill.patternImage().empty()) || button.currentBackgroundImage()
+        || layer.contents || (layer.borderWidth > 0 && layer.borderColor.alpha() > 0.05);
+}
+
+// How far in from the bounds the shape's outline ends: a border's width; a
+// background picture is taken to draw a one-point outline at its edge, as
+// button faces do. Letters that meet the outline touch the shape.
+double layoutButtonOutline(const Button& button)
+{
+    const Layer& layer = button.layer();
+    const double border = layer.borderColor.alpha() > 0.05 ? layer.borderWidth : 0;
+    return std::max(border, button.currentBackgroundImage() ? 1.0 : 0.0);
+}
+
+// The points between the drawn title and the nearer side of the button's
+// shape inside its outline, along the band where the title's letters stand
+// (rounded corners bring the sides in there); no limit for a button without
+// a shape.
+double layoutTitleRoom(const Button& button, double needed)
+{
+    const auto& label = button.titleLabel();
+    if (!layoutButtonShowsShape(button) || label->isHidden())
+        return std::numeric_limits<double>::infinity();
+    const Rect box = button.bounds();
+    const Rect line = label->frame();
+    const double drawn = std::min(needed, line.width());
+    double left = line.x();
+    if (label->textAlignment() == TextAlignment::Center)
+        left += (line.width() - drawn) / 2;
+    else if (label->textAlignment() == TextAlignment::Right)
+        left += line.width() - drawn;
+    // The letters: about the font's cap height about the middle of the line.
+    const double half = label->font().pointSize() * 0.35;
+    const double radius = std::min(button.layer().cornerRadius, std::min(box.width(), box.height()) / 2);
+    double indent = 0;
+    if (radius > 0) {
+        const double centre = line.y() + line.height() / 2;
+        // The letters' row farthest from the straight part of the sides.
+        const double beyond
+            = std::max({box.y() + radius - (centre - half), (centre + half) - (box.maxY() - radius), 0.0});
+        const double dy = std::min(beyond, radius);
+        indent = radius - std::sqrt(radius * radius - dy * dy);
+    }
+    indent += layoutButtonOutline(button);
+    return std::min(left - (box.x() + indent), (box.maxX() - indent) - (left + drawn));
+}
+
 void layoutCheckText(LayoutWalk& walk, const View& view, const Rect& r)
 {
     if (auto* label = dynamic_cast<const Label*>(&view)) {
@@ -127,6 +184,10 @@ void layoutCheckText(LayoutWalk& walk, const View& view, const Rect& r)
         const double needed = TextMeasure::measure(title, button->titleLabel()->font()).width;
         if (needed > r.width() - insets.left - insets.right + kLayoutSlack)
             layoutReport(walk, view, r, "title wider than its button");
+        else if (const double room = layoutTitleRoom(*button, needed); room < kTitleMargin - kLayoutSlack)
+            layoutReport(walk, view, r,
+                "title touches its edge (" + std::to_string(std::max(0, int(room + 0.5))) + " of "
+                    + std::to_string(int(kTitleMargin)) + " points to spare)");
     }
 }
 

@@ -7,7 +7,10 @@
 //     content cannot be scrolled out from under it;
 //   - a view in front of the tab bar that covers one of its tabs;
 //   - a one-line label whose text is cut though its container has the room,
-//     and a button whose title is wider than the button.
+//     and a button whose title is wider than the button;
+//   - a button showing a shape (a fill, a background picture, a border) whose
+//     title comes within a few points of the shape's left or right side
+//     (rounded corners bring the sides in where the letters stand).
 //
 // A picture behind the whole window (a background), the keyboard and
 // whole-window overlays in front of the bar are left alone. Each finding names

@@ -28,8 +28,10 @@ void LocationViewController::viewDidLoad()
     HuoDongBaseVC::viewDidLoad();
     setTitle(kTitle);
     view()->setBackgroundColor(platform::Color::white());
+    // 76 points, as the other four-character title buttons of the navigation
+    // bar: at 72 the bold title met the outline of its button.
     navigationItem().setRightBarButtonItem(ViewUtil::rightBarButtonItemWithTitle(
-        kHistoryTitle, this, &LocationViewController::history, platform::Rect(0, 0, 72, 30)));
+        kHistoryTitle, this, &LocationViewController::history, platform::Rect(0, 0, 76, 30)));
     mapView_ = MapView::make(view()->bounds());
     mapView_->setAutoresizingMask(platform::Autoresizing::FlexibleWidth | platform::Autoresizing::FlexibleHeight);
     view()->addSubview(mapView_);

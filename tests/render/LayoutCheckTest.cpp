@@ -1,14 +1,15 @@
 // The layout check over a window: what it finds, with the screen's name, and
 // what it leaves alone (content of scrolling views, long texts cut on purpose).
 #include "platform/render/LayoutCheck.h"
-#include "platform/render/ScenarioRunner.h"
 #include "platform/foundation/AppPaths.h"
+#include "platform/render/ScenarioRunner.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScrollView.h"
+#include "platform/ui/TextMeasure.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 #include "support/UiDriver.h"
@@ -56,6 +57,12 @@ struct CrowdedScreen : ViewController {
     }
 };
 
+// One button, dressed by the case, on a plain page.
+struct ButtonScreen : ViewController {
+    std::shared_ptr<Button> button = std::make_shared<Button>();
+    void viewDidLoad() override { view()->addSubview(button); }
+};
+
 bool anyFinding(const std::vector<std::string>& findings, const std::string& part, const std::string& fault = "")
 {
     return std::any_of(findings.begin(), findings.end(), [&](const std::string& f) {
@@ -95,4 +102,58 @@ TEST(LayoutCheck, StrictScenariosFailOnAFindingAndReportOnesOnlyLogIt)
     EXPECT_FALSE(strict.ok);
     EXPECT_NE(strict.message.find("the layout check found 5 fault(s) in crowded.png"), std::string::npos)
         << strict.message;
+}
+
+TEST(LayoutCheck, FindsTitlesTouchingTheSidesOfTheirButtonsShape)
+{
+    const std::string title = "确定发送";
+    const double needed = TextMeasure::measure(title, Font::systemFont(15)).width;
+    enum Shape { None, Fill, Border, Picture };
+    struct Case {
+        const char* what;
+        Shape shape;
+        double spare; // points beside the title on each side
+        double height;
+        double cornerRadius;
+        const char* expected; // the fault found, or nothing
+    };
+    const Case cases[] = {
+        {"a filled button with room", Fill, 12, 36, 0, nullptr},
+        {"a filled button with a tight title", Fill, 1.5, 36, 0,
+            "title touches its edge (2 of 4 points to spare)"},
+        {"a bordered button with a tight title", Border, 2, 36, 0, "title touches its edge"},
+        {"a button on a picture with a tight title", Picture, 0, 36, 0, "title touches its edge (0 of 4"},
+        {"a plain text button with a tight title", None, 0, 36, 0, nullptr},
+        {"a filled button with four points beside", Fill, 4, 24, 0, nullptr},
+        {"a bordered button with four points beside, three inside its border", Border, 4, 24, 0,
+            "title touches its edge (3 of 4"},
+        {"a bordered button with room inside its border", Border, 5, 24, 0, nullptr},
+        {"a pill whose round sides come in on the title", Border, 5, 24, 12, "title touches its edge"},
+        {"a filled button cutting its title", Fill, -8, 36, 0, "title wider than its button"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto screen = std::make_shared<ButtonScreen>();
+        Button& button = *screen->button;
+        button.setFrame(Rect(20, 100, needed + 2 * c.spare, c.height));
+        button.setTitle(title);
+        button.layer().cornerRadius = c.cornerRadius;
+        if (c.shape == Fill)
+            button.setBackgroundColor(Color::rgb255(40, 150, 240));
+        if (c.shape == Border)
+            button.layer().borderWidth = 1;
+        if (c.shape == Picture)
+            button.setBackgroundImage(Image::fromPixels(2, 2, std::vector<std::uint8_t>(16, 200)));
+        auto window = UiDriver::showInWindow(screen);
+        const auto findings = LayoutCheck::check(*window);
+        std::string seen;
+        for (const auto& f : findings)
+            seen += f + "\n";
+        if (!c.expected) {
+            EXPECT_TRUE(findings.empty()) << "expected no finding, saw:\n" << seen;
+            continue;
+        }
+        EXPECT_EQ(findings.size(), 1u) << "expected one finding \"" << c.expected << "\", saw:\n" << seen;
+        EXPECT_TRUE(anyFinding(findings, "ButtonScreen: Button \"确定发送\"", c.expected)) << seen;
+    }
 }

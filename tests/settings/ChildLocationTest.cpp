@@ -14,6 +14,7 @@
 #include "platform/foundation/Json.h"
 #include "platform/foundation/TextTrim.h"
 #include "platform/foundation/WallClock.h"
+#include "platform/render/LayoutCheck.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/ProgressHud.h"
 
@@ -196,6 +197,19 @@ TEST_F(ChildLocationTest, TheMapPinsEachChildAndLeadsToTheChosenChildsHistory)
     EXPECT_EQ(history->child_dn(), "158000004004");
     settle(ui);
     EXPECT_EQ(texts("api/getchildpositions"), std::vector<std::string>{"158000004004|2026-09-12|20"});
+}
+
+TEST_F(ChildLocationTest, TheHistoryButtonKeepsRoomBesideItsTitle)
+{
+    community.on("api/getpositions", Json::array());
+    UiDriver ui = show(std::make_shared<LocationViewController>());
+    settle(ui);
+    std::string seen;
+    for (const auto& finding : platform::LayoutCheck::check(ui.window()))
+        seen += finding + "\n";
+    EXPECT_EQ(seen.find("历史轨迹"), std::string::npos)
+        << "expected the title clear of its button's sides, saw:\n"
+        << seen;
 }
 
 TEST_F(ChildLocationTest, AFailedOrEmptyPositionsReplyLeavesTheMapEmptyWithoutAMessage)
