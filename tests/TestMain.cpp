@@ -4,7 +4,6 @@
 // stop the program; an exception escaping a main-loop task fails the running
 // test.
 #include "platform/foundation/AppPaths.h"
-#include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/FileSystem.h"
 #include "platform/foundation/MainThread.h"
 #include "platform/foundation/RunLoop.h"
@@ -72,10 +71,11 @@ int main(int argc, char** argv)
     testing::UnitTest::GetInstance()->listeners().Append(new FreshHomePerTest);
     const int status = RUN_ALL_TESTS();
 #if defined(__SANITIZE_ADDRESS__)
-    // The leak check runs here, with every worker idle, and not at exit: there
-    // it would stop the threads while static destructors end some of them, and
-    // a thread ending under its tracer crashes the check on a loaded machine.
-    platform::drainBackground();
+    // The leak check runs here, after the last test, and not at exit: there it
+    // would stop the threads while static destructors end some of them, and a
+    // thread ending under its tracer crashes the check on a loaded machine.
+    // (Nothing waits for the background workers: a task among them may wait for
+    // the main loop.)
     platform::RunLoop::main().runUntilIdle();
     __lsan_do_leak_check();
 #endif

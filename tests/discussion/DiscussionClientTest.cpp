@@ -229,7 +229,7 @@ TEST_F(DiscussionClientTest, BothClientsSurviveHostileReplies)
     sweep.command(terminal, "getdiscussreforwardlist", {{"result", 1}, {"desc", ""}, {"msglist", Json::array({post})}});
     sweep.command(terminal, "discusspic", {{"result", 1}, {"desc", ""}, {"picname", "p.jpg"}});
     // The signed forward carries no command type.
-    platform::UserDefaults::standard().setString("access_token_sq", "partner-token");
+    LoginerUtil::setSecret("access_token_sq", "partner-token");
     sweep.command(terminal, "", {{"result", 1}, {"desc", ""}});
     const size_t runs = sweep.run([&](const std::string&) {
         int ended = 0;

@@ -7,6 +7,7 @@
 #include "clients/account/OAuthClient_sq.h"
 #include "clients/discussion/TalkClient_sq.h"
 #include "clients/discussion/TwiterClient.h"
+#include "core/LoginerUtil.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/Image.h"
 
@@ -136,15 +137,14 @@ TEST_F(DiscussionServiceTest, ForwardsAndCommentsReachTheForwardedPost)
 TEST_F(DiscussionServiceTest, ASignedForwardPostsUnderThePartnerSignIn)
 {
     signInTo("parent01", "101");
-    auto& defaults = platform::UserDefaults::standard();
     auto& talk = TalkClient_sq::sharedClient();
     auto forward = [&](const std::string& content) {
         return *runCall<ResultMsg>([&](auto done) { talk.forwardTalk(content, done); });
     };
     // Without the partner sign-in nothing is sent.
-    defaults.removeObjectForKey("access_token_sq");
+    LoginerUtil::setSecret("access_token_sq", std::nullopt);
     EXPECT_FALSE(forward("转给大家").ok());
-    defaults.setString("access_token_sq", "forged");
+    LoginerUtil::setSecret("access_token_sq", "forged");
     const auto forged = forward("转给大家");
     ASSERT_FALSE(forged.ok());
     EXPECT_TRUE(forged.error().isRefused());
@@ -152,7 +152,7 @@ TEST_F(DiscussionServiceTest, ASignedForwardPostsUnderThePartnerSignIn)
     auto grant = runCall<OAuthToken_sq>(
         [](auto done) { OAuthClient_sq::sharedClient().signIn("parent01", "123456", done); });
     ASSERT_TRUE(grant && grant->ok());
-    defaults.setString("access_token_sq", grant->value().access_token);
+    LoginerUtil::setSecret("access_token_sq", grant->value().access_token);
     const auto sent = forward("转给大家看看");
     ASSERT_TRUE(sent.ok()) << sent.error().desc;
     // The post stands first on the board of the user's class.

@@ -58,13 +58,14 @@ int usage()
     return 2;
 }
 
-// A sanitized build checks for leaks here, with every worker idle, and not at
-// exit: there the check stops the threads while static destructors end some of
-// them, and a thread ending under its tracer crashes it on a loaded machine.
+// A sanitized build checks for leaks here, once the walk's replies have landed,
+// and not at exit: there the check stops the threads while static destructors
+// end some of them, and a thread ending under its tracer crashes it on a loaded
+// machine. (Nothing waits for the background workers: a lookup among them may
+// wait for the main loop.)
 void checkLeaksWhileIdle()
 {
 #if defined(__SANITIZE_ADDRESS__)
-    platform::drainBackground();
     __lsan_do_leak_check();
 #endif
 }
