@@ -25,6 +25,10 @@ class AudioPlatformTest : public testing::Test {
 protected:
     void SetUp() override
     {
+        // The session and the sensor belong to the process: whatever the case
+        // before did to them, this one starts from their first state.
+        AudioSession::sharedInstance().reset();
+        ProximitySensor::shared().reset();
         AudioHardware::setInput(source);
         AudioHardware::setOutput(output);
     }

@@ -30,13 +30,20 @@ struct Listener : PlayingDelegate {
 
 class PlayerManagerTest : public testing::Test {
 protected:
-    void SetUp() override { platform::AudioHardware::setOutput(output); }
+    void SetUp() override
+    {
+        // The session and the sensor belong to the process: each case starts from their first state.
+        AudioSession::sharedInstance().reset();
+        platform::ProximitySensor::shared().reset();
+        platform::AudioHardware::setOutput(output);
+    }
     void TearDown() override
     {
         output->hold(false);
         manager().setDelegate({});
         manager().stopPlaying();
         platform::ProximitySensor::shared().reset();
+        AudioSession::sharedInstance().reset();
         platform::RunLoop::main().discardPending();
     }
     static PlayerManager& manager() { return PlayerManager::sharedManager(); }

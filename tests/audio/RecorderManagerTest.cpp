@@ -44,6 +44,8 @@ class RecorderManagerTest : public testing::Test {
 protected:
     void SetUp() override
     {
+        // The session belongs to the process: each case starts from its first state.
+        platform::AudioSession::sharedInstance().reset();
         platform::AudioHardware::setInput(source);
         platform::AudioHardware::setOutput(platform::MemoryAudioOutput::make());
         recorder().setDelegate(listener);

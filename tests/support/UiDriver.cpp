@@ -2,6 +2,8 @@
 
 #include "clients/account/SessionSignOut.h"
 
+#include "platform/audio/AudioSession.h"
+#include "platform/audio/ProximitySensor.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/render/StandInDrawers.h"
 #include "platform/ui/ActionSheet.h"
@@ -59,6 +61,8 @@ class UiTestCleanup : public ::testing::EmptyTestEventListener {
         Application::sharedApplication().reset();
         NotificationBanner::dismissAll();
         SystemSound::reset();
+        AudioSession::sharedInstance().reset();
+        ProximitySensor::shared().reset();
         InterfaceRotation::reset();
         // As a sign-out would, less the credential store: the next case has a
         // home of its own, and this one's is already gone.
