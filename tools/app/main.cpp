@@ -104,15 +104,17 @@ int runHeadless(const std::string& scenario, const std::string& out, bool signed
     platform::RunLoop::main().runUntil([] { return platform::NetworkActivity::count() == 0; }, 10);
     platform::RunLoop::main().runUntilIdle();
     platform::HttpRequestOperation::processingQueue().drain();
-    checkLeaksWhileIdle();
     for (const auto& file : result.screenshots)
         std::printf("screenshot %s\n", file.c_str());
-    if (!result.ok) {
+    if (!result.ok)
         std::fprintf(stderr, "scenario failed: %s\n", result.message.c_str());
-        return 1;
-    }
-    std::printf("scenario passed: %zu screenshot(s)\n", result.screenshots.size());
-    return 0;
+    else
+        std::printf("scenario passed: %zu screenshot(s)\n", result.screenshots.size());
+    // The walk's verdict stands in the log before the leak check runs, so a fault
+    // of the checker itself is told apart from a failed walk.
+    std::fflush(stdout);
+    checkLeaksWhileIdle();
+    return result.ok ? 0 : 1;
 }
 
 // What a launch costs up to the first picture (bench/FrameBench runs this).
