@@ -7,8 +7,14 @@ if(NOT EXISTS "${HS_SUITES_EXECUTABLE}")
   add_test(${HS_SUITES_FOLDER}_NOT_BUILT ${HS_SUITES_FOLDER}_NOT_BUILT)
   return()
 endif()
+# A fault of the sanitizer's leak checker itself (its tracer crashed), which a
+# test program meets only after every case passed (tests/TestMain.cpp): the
+# entry counts as skipped, its output shown, not as failed. A leak it finds
+# ("detected memory leaks") fails.
+set(_HS_LEAK_CHECKER_FAULT "LeakSanitizer has encountered a fatal error")
 if(NOT EXISTS "${HS_SUITES_LIST}" OR "${HS_SUITES_EXECUTABLE}" IS_NEWER_THAN "${HS_SUITES_LIST}"
-   OR "${HS_SUITES_SETTINGS}" IS_NEWER_THAN "${HS_SUITES_LIST}")
+   OR "${HS_SUITES_SETTINGS}" IS_NEWER_THAN "${HS_SUITES_LIST}"
+   OR "${CMAKE_CURRENT_LIST_FILE}" IS_NEWER_THAN "${HS_SUITES_LIST}")
   execute_process(COMMAND "${HS_SUITES_EXECUTABLE}" --gtest_list_tests
     OUTPUT_VARIABLE _hs_listing RESULT_VARIABLE _hs_result TIMEOUT 60)
   set(_hs_tests "")
@@ -52,7 +58,8 @@ if(NOT EXISTS "${HS_SUITES_LIST}" OR "${HS_SUITES_EXECUTABLE}" IS_NEWER_THAN "${
       endif()
       string(APPEND _hs_tests
         "add_test([==[${_hs_name}]==] [==[${HS_SUITES_EXECUTABLE}]==] [==[--gtest_filter=${_hs_filter}]==])\n"
-        "set_tests_properties([==[${_hs_name}]==] PROPERTIES LABELS [==[${HS_SUITES_FOLDER}]==] TIMEOUT ${HS_SUITES_TIMEOUT})\n")
+        "set_tests_properties([==[${_hs_name}]==] PROPERTIES LABELS [==[${HS_SUITES_FOLDER}]==] TIMEOUT ${HS_SUITES_TIMEOUT} "
+        "SKIP_REGULAR_EXPRESSION [==[${_HS_LEAK_CHECKER_FAULT}]==])\n")
     endforeach()
     if(_hs_program_suites GREATER 0)
       # Each suite keeps the time it had as an entry of its own, up to three
@@ -70,7 +77,7 @@ if(NOT EXISTS "${HS_SUITES_LIST}" OR "${HS_SUITES_EXECUTABLE}" IS_NEWER_THAN "${
       string(APPEND _hs_tests
         "add_test([==[${HS_SUITES_FOLDER}]==] [==[${HS_SUITES_EXECUTABLE}]==] [==[--gtest_filter=${_hs_filter}]==])\n"
         "set_tests_properties([==[${HS_SUITES_FOLDER}]==] PROPERTIES LABELS [==[${HS_SUITES_FOLDER}]==] "
-        "TIMEOUT ${_hs_timeout} COST ${_hs_program_cases})\n")
+        "TIMEOUT ${_hs_timeout} COST ${_hs_program_cases} SKIP_REGULAR_EXPRESSION [==[${_HS_LEAK_CHECKER_FAULT}]==])\n")
     endif()
   endif()
   file(WRITE "${HS_SUITES_LIST}" "${_hs_tests}")

@@ -14,6 +14,8 @@
 #include <sanitizer/lsan_interface.h>
 #endif
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -71,6 +73,13 @@ int main(int argc, char** argv)
     testing::UnitTest::GetInstance()->listeners().Append(new FreshHomePerTest);
     const int status = RUN_ALL_TESTS();
 #if defined(__SANITIZE_ADDRESS__)
+    if (status != 0) {
+        // The failure is told: a leak check would add nothing to it. So a fault
+        // of the leak checker itself is only ever seen after every case passed
+        // (cmake/TestSuitesDiscover.cmake counts such an entry as skipped).
+        std::fflush(nullptr);
+        std::_Exit(status);
+    }
     // The leak check runs here, after the last test, and not at exit: there it
     // would stop the threads while static destructors end some of them, and a
     // thread ending under its tracer crashes the check on a loaded machine.
