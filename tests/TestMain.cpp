@@ -26,8 +26,10 @@ extern "C" const char* __asan_default_options()
 {
     // A quarter of the default quarantine still catches a use after free of
     // anything freed during a test; the default's fresh pages were a fifth of
-    // the tests' processor time.
-    return "detect_leaks=1:abort_on_error=1:quarantine_size_mb=64";
+    // the tests' processor time. A sanitizer error ends the program with a
+    // failing status, not an abort: ctest reads the output of an entry that
+    // exited, so it can tell the leak checker's own fault from a failure.
+    return "detect_leaks=1:abort_on_error=0:quarantine_size_mb=64";
 }
 extern "C" const char* __ubsan_default_options()
 {
