@@ -43,6 +43,25 @@ protected:
             return ::testing::AssertionFailure() << "the chat is not the root of a stack of its own";
         return ::testing::AssertionSuccess();
     }
+
+    // The banner is tapped: the chat must come in front; it is closed again.
+    void tapBannerExpectingTheChat(UiDriver& ui)
+    {
+        tapBanner();
+        ui.finishAnimations();
+        ASSERT_TRUE(chatInFront(ui));
+        ui.topScreen()->navigationController()->dismissViewController(false);
+        ui.finishAnimations();
+    }
+
+    // Another page pushed over the one in front.
+    ViewController::Ptr cover(UiDriver& ui)
+    {
+        auto page = std::make_shared<ViewController>();
+        navigation->pushViewController(page, false);
+        ui.finishAnimations();
+        return page;
+    }
 };
 
 struct ListeningPage {
@@ -81,19 +100,13 @@ TEST_F(ChatBannerAnswersTest, EachListeningPageAnswersWhileOnScreenOnly)
         ui.finishAnimations();
         while (ui.topAlert())
             ui.answerAlert(0);
-        tapBanner();
-        ui.finishAnimations();
-        ASSERT_TRUE(chatInFront(ui));
-        ui.topScreen()->navigationController()->dismissViewController(false);
-        ui.finishAnimations();
+        ASSERT_NO_FATAL_FAILURE(tapBannerExpectingTheChat(ui));
 
         // Covered by another page, it leaves the banner to the page in front.
-        auto cover = std::make_shared<ViewController>();
-        navigation->pushViewController(cover, false);
-        ui.finishAnimations();
+        auto over = cover(ui);
         tapBanner();
         ui.finishAnimations();
-        EXPECT_EQ(ui.topScreen(), cover);
+        EXPECT_EQ(ui.topScreen(), over);
     }
 }
 
@@ -104,15 +117,9 @@ TEST_F(ChatBannerAnswersTest, TheMessageDetailListensFromItsCreationUntilItFirst
     auto detail = std::make_shared<SMSDetailViewController>();
     navigation->pushViewController(detail, false);
     ui.finishAnimations();
-    tapBanner();
-    ui.finishAnimations();
-    ASSERT_TRUE(chatInFront(ui));
-    ui.topScreen()->navigationController()->dismissViewController(false);
-    ui.finishAnimations();
+    ASSERT_NO_FATAL_FAILURE(tapBannerExpectingTheChat(ui));
     // Covered once, it no longer listens, also when it is in front again.
-    auto cover = std::make_shared<ViewController>();
-    navigation->pushViewController(cover, false);
-    ui.finishAnimations();
+    cover(ui);
     navigation->popViewController(false);
     ui.finishAnimations();
     ASSERT_EQ(ui.topScreen(), detail);
