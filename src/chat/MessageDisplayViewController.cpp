@@ -32,6 +32,7 @@
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/WeakBind.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace hs {
@@ -114,7 +115,11 @@ void MessageDisplayViewController::viewDidAppear(bool animated)
         IMClient::kReloadMsgList, platform::bindWeak(this, &MessageDisplayViewController::reloadMsgList));
     outboxToken_ = center.addObserver(
         ChatOutbox::kOutboxChanged, platform::bindWeak(this, &MessageDisplayViewController::reloadMsgList));
-    getDataList();
+    // Back from a screen that covered this one: only what came meanwhile is read.
+    if (loaded_)
+        showNewMessages();
+    else
+        getDataList();
 }
 
 void MessageDisplayViewController::viewWillDisappear(bool animated)
@@ -134,7 +139,7 @@ void MessageDisplayViewController::viewDidDisappear(bool animated)
 
 void MessageDisplayViewController::reloadMsgList()
 {
-    getDataList();
+    showNewMessages();
 }
 
 std::optional<ChatKitMessage> MessageDisplayViewController::messageFromRecord(const ChatDetailInfo& record)
@@ -182,25 +187,133 @@ void MessageDisplayViewController::getDataList()
     const std::string login = loginName();
     ChatDetailDB store;
     store.createDataBase();
-    std::vector<ChatKitMessage> list;
+    // The store's last uid before the page: what is stored after it comes as new.
+    lastUid_ = store.lastUid();
+    std::vector<ChatDetailInfo> records;
     long long first = -1;
-    store.fetchChatContentWithLogoname(login, contact_id, currentMessageIndex, groupId(),
-        [&](const std::vector<ChatDetailInfo>& records, long long firstUid) {
-            for (const auto& record : records)
-                if (auto message = messageFromRecord(record))
-                    list.push_back(std::move(*message));
+    store.fetchChatContentWithLogoname(login, contact_id, 0, groupId(),
+        [&](const std::vector<ChatDetailInfo>& list, long long firstUid) {
+            records = list;
             first = firstUid;
         });
-    if (isGroup())
-        store.updateUnreadbygoup(login, contact_id);
-    else
-        store.updateUnread(login, contact_id);
-    history_ = std::move(list);
+    markRead();
     currentMessageIndex = first;
+    reachedOldest_ = records.size() < static_cast<size_t>(ChatDetailDB::kPageSize);
+    std::vector<ChatKitMessage> list;
+    stored_.clear();
+    for (const auto& record : records)
+        if (auto message = messageFromRecord(record)) {
+            list.push_back(std::move(*message));
+            stored_.push_back({record.timestamp, record.uid});
+        }
     waiting_.clear();
-    for (const auto& entry : ChatOutbox::shared().conversation(contact_id, groupId()))
-        waiting_.push_back(messageFromOutbox(entry.info, entry.file, entry.voiceTime, entry.state, entry.uid));
-    showList();
+    for (const auto& entry : ChatOutbox::shared().conversation(contact_id, groupId())) {
+        list.push_back(messageFromOutbox(entry.info, entry.file, entry.voiceTime, entry.state, entry.uid));
+        waiting_.emplace_back(entry.uid, entry.state);
+    }
+    setMessages(std::move(list));
+    loaded_ = true;
+    if (messageTableView()) {
+        messageTableView()->reloadData();
+        scrollToBottomAnimated(false);
+    }
+}
+
+void MessageDisplayViewController::markRead() const
+{
+    ChatDetailDB store;
+    if (isGroup())
+        store.updateUnreadbygoup(loginName(), contact_id);
+    else
+        store.updateUnread(loginName(), contact_id);
+}
+
+void MessageDisplayViewController::showNewMessages()
+{
+    if (!loaded_) {
+        getDataList();
+        return;
+    }
+    std::vector<ChatDetailInfo> records;
+    ChatDetailDB().fetchChatContentAfter(loginName(), contact_id, groupId(), lastUid_,
+        [&](const std::vector<ChatDetailInfo>& list, long long lastUid) {
+            records = list;
+            lastUid_ = lastUid;
+        });
+    bool added = false;
+    bool received = false;
+    for (const auto& record : records) {
+        auto message = messageFromRecord(record);
+        if (!message)
+            continue;
+        const StoredKey key{record.timestamp, record.uid};
+        const auto place = std::upper_bound(stored_.begin(), stored_.end(), key);
+        if (place != stored_.begin() && *std::prev(place) == key)
+            continue; // read with the first page already
+        // Older than every row shown (a message that waited long in the outbox):
+        // the page before brings it, in its place.
+        if (place == stored_.begin() && !reachedOldest_)
+            continue;
+        const auto row = static_cast<size_t>(place - stored_.begin());
+        stored_.insert(place, key);
+        insertMessages(row, {std::move(*message)});
+        added = true;
+        received = received || record.action != ChatDetailInfo::kSend;
+    }
+    if (received)
+        markRead();
+    if (showWaiting() || added)
+        scrollToBottomAnimated(false);
+}
+
+bool MessageDisplayViewController::showWaiting()
+{
+    const auto entries = ChatOutbox::shared().conversation(contact_id, groupId());
+    std::vector<std::pair<long long, int>> keys;
+    for (const auto& entry : entries)
+        keys.emplace_back(entry.uid, entry.state);
+    if (keys == waiting_)
+        return false;
+    std::vector<ChatKitMessage> rows;
+    for (const auto& entry : entries)
+        rows.push_back(messageFromOutbox(entry.info, entry.file, entry.voiceTime, entry.state, entry.uid));
+    removeMessages(stored_.size(), waiting_.size());
+    waiting_ = std::move(keys);
+    insertMessages(stored_.size(), std::move(rows));
+    return true;
+}
+
+void MessageDisplayViewController::loadOlderPage()
+{
+    if (reachedOldest_ || currentMessageIndex <= 0) {
+        reachedOldest_ = true;
+        return;
+    }
+    std::vector<ChatDetailInfo> records;
+    long long first = -1;
+    ChatDetailDB().fetchChatContentWithLogoname(loginName(), contact_id, currentMessageIndex, groupId(),
+        [&](const std::vector<ChatDetailInfo>& list, long long firstUid) {
+            records = list;
+            first = firstUid;
+        });
+    reachedOldest_ = records.size() < static_cast<size_t>(ChatDetailDB::kPageSize);
+    if (records.empty())
+        return;
+    currentMessageIndex = first;
+    std::vector<ChatKitMessage> rows;
+    std::vector<StoredKey> keys;
+    for (const auto& record : records)
+        if (auto message = messageFromRecord(record)) {
+            rows.push_back(std::move(*message));
+            keys.push_back({record.timestamp, record.uid});
+        }
+    stored_.insert(stored_.begin(), keys.begin(), keys.end());
+    // The rows come above those in view, which stay where they are on screen.
+    auto& table = *messageTableView();
+    const double height = table.contentSize().height;
+    const platform::Point offset = table.contentOffset();
+    insertMessages(0, std::move(rows));
+    table.setContentOffset({offset.x, offset.y + table.contentSize().height - height});
 }
 
 ChatKitMessage MessageDisplayViewController::messageFromOutbox(const ChatDetailInfo& info,
@@ -229,27 +342,15 @@ ChatKitMessage MessageDisplayViewController::messageFromOutbox(const ChatDetailI
     return message;
 }
 
-void MessageDisplayViewController::showList()
-{
-    // What the store holds, then what has not gone out yet.
-    std::vector<ChatKitMessage> list = history_;
-    list.insert(list.end(), waiting_.begin(), waiting_.end());
-    setMessages(std::move(list));
-    if (messageTableView()) {
-        messageTableView()->reloadData();
-        scrollToBottomAnimated(false);
-    }
-}
-
 void MessageDisplayViewController::loadMoreMessagesScrollTotop()
 {
-    if (loadingMoreMessage())
+    if (loadingMoreMessage() || reachedOldest_)
         return;
     setLoadingMoreMessage(true);
     // The store answers on the calling thread and the list is read by the
-    // table, so the reload itself stays on the main loop.
+    // table, so the page is read on the main loop.
     afterDelay(kLoadMoreDelay, [this] {
-        getDataList();
+        loadOlderPage();
         setLoadingMoreMessage(false);
     });
 }
@@ -490,9 +591,11 @@ void MessageDisplayViewController::deleteConversation()
     else
         store.deleteWithid(contact_id);
     ChatOutbox::shared().discardConversation(contact_id, groupId());
-    history_.clear();
+    stored_.clear();
     waiting_.clear();
     setMessages({});
+    if (messageTableView())
+        messageTableView()->reloadData();
     dismissViewController(true);
 }
 

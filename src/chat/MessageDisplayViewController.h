@@ -6,7 +6,13 @@
 //
 // What is sent goes into the chat outbox, which outlives the screen; the list
 // shows the stored history, then the outbox's messages of this chat as sending
-// (a spinner) or failed (a red "!" that retries), and reloads when either changes.
+// (a spinner) or failed (a red "!" that retries).
+//
+// However long the conversation, the screen opens on its newest page, scrolled
+// to the bottom; pulling the list to its top brings the page before, above the
+// rows in view. A message stored or changed in the outbox afterwards (a
+// "IMReloadMsgList" or outbox change) is read alone and put in as one row:
+// nothing already shown is read or converted again.
 #include "clients/chat/PlayerManager.h"
 #include "chat/QVMessageTableViewController.h"
 
@@ -43,8 +49,14 @@ public:
     void viewWillDisappear(bool animated) override;
     void viewDidDisappear(bool animated) override;
 
-    // Reads the conversation from the store, marks it read and shows it.
+    // Reads the conversation's newest page from the store, marks it read and shows it.
     void getDataList();
+    // Shows what was stored for this conversation since it was read last, and
+    // the outbox's messages of it as they are now; marks it read when a received
+    // message came.
+    void showNewMessages();
+    // Whether the list holds the conversation's first message.
+    bool holdsOldestMessage() const { return reachedOldest_; }
     // The kit's record of a stored one; nothing for a kind the list does not show.
     static std::optional<platform::ChatKitMessage> messageFromRecord(const ChatDetailInfo& record);
 
@@ -92,14 +104,28 @@ private:
     std::string ownAvatarUrl() const;
     void pushFromHere(const platform::ViewController::Ptr& screen);
     void reloadMsgList();
-    void showList();
+    void loadOlderPage();
+    void markRead() const;
+    // Puts the outbox's messages of this chat after the history, when they changed.
+    bool showWaiting();
     platform::ChatKitMessage messageFromOutbox(const ChatDetailInfo& info, const std::string& file,
         double voiceTime, int state, long long uid) const;
     void deleteConversation();
     void stopCurrentAnimation();
 
-    std::vector<platform::ChatKitMessage> history_;
-    std::vector<platform::ChatKitMessage> waiting_; // the outbox's messages of this chat
+    // The place of each history row (the first rows of the list) in the store's
+    // order: time stamp, then uid.
+    struct StoredKey {
+        std::string timestamp;
+        long long uid = 0;
+        auto operator<=>(const StoredKey&) const = default;
+    };
+    std::vector<StoredKey> stored_;
+    // The outbox uid and state of each waiting row (the rows after the history).
+    std::vector<std::pair<long long, int>> waiting_;
+    long long lastUid_ = 0; // the store's last uid when it was read last
+    bool loaded_ = false;
+    bool reachedOldest_ = false;
     std::shared_ptr<QVMessageTableViewCell> currentSelectedCell_;
     std::map<long long, std::shared_ptr<platform::ActivityIndicatorView>> voiceSpinners_;
     long long nextVoiceDownload_ = 1;

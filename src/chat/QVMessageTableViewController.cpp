@@ -280,17 +280,64 @@ ChatKitMessage QVMessageTableViewController::messageForRowAtIndexPath(const Inde
 void QVMessageTableViewController::setMessages(std::vector<ChatKitMessage> messages)
 {
     messages_ = std::move(messages);
+    heights_.assign(messages_.size(), -1);
 }
 
 void QVMessageTableViewController::addMessage(const ChatKitMessage& message)
 {
     // Appended here on the main loop, so two adds keep both rows in their order.
     messages_.push_back(message);
+    heights_.push_back(-1);
     if (!messageTableView_)
         return;
     const IndexPath last = IndexPath::forRow(static_cast<int>(messages_.size()) - 1, 0);
     messageTableView_->insertRowsAtIndexPaths({last}, platform::TableViewRowAnimation::None);
     scrollToBottomAnimated(true);
+}
+
+void QVMessageTableViewController::insertMessages(size_t at, std::vector<ChatKitMessage> rows)
+{
+    at = std::min(at, messages_.size());
+    const size_t count = rows.size();
+    if (count == 0)
+        return;
+    messages_.insert(messages_.begin() + static_cast<std::ptrdiff_t>(at), std::make_move_iterator(rows.begin()),
+        std::make_move_iterator(rows.end()));
+    heights_.insert(heights_.begin() + static_cast<std::ptrdiff_t>(at), count, -1);
+    if (!messageTableView_)
+        return;
+    std::vector<IndexPath> paths;
+    for (size_t row = at; row < at + count; ++row)
+        paths.push_back(IndexPath::forRow(static_cast<int>(row), 0));
+    messageTableView_->insertRowsAtIndexPaths(paths, platform::TableViewRowAnimation::None);
+    redrawRow(at + count);
+}
+
+void QVMessageTableViewController::removeMessages(size_t at, size_t count)
+{
+    if (at >= messages_.size() || count == 0)
+        return;
+    count = std::min(count, messages_.size() - at);
+    messages_.erase(messages_.begin() + static_cast<std::ptrdiff_t>(at),
+        messages_.begin() + static_cast<std::ptrdiff_t>(at + count));
+    heights_.erase(heights_.begin() + static_cast<std::ptrdiff_t>(at),
+        heights_.begin() + static_cast<std::ptrdiff_t>(at + count));
+    if (!messageTableView_)
+        return;
+    std::vector<IndexPath> paths;
+    for (size_t row = at; row < at + count; ++row)
+        paths.push_back(IndexPath::forRow(static_cast<int>(row), 0));
+    messageTableView_->deleteRowsAtIndexPaths(paths, platform::TableViewRowAnimation::None);
+    redrawRow(at);
+}
+
+void QVMessageTableViewController::redrawRow(size_t row)
+{
+    if (row >= messages_.size())
+        return;
+    heights_[row] = -1;
+    messageTableView_->reloadRowsAtIndexPaths(
+        {IndexPath::forRow(static_cast<int>(row), 0)}, platform::TableViewRowAnimation::None);
 }
 
 void QVMessageTableViewController::scrollToBottomAnimated(bool animated)
@@ -326,10 +373,18 @@ platform::TableViewCell::Ptr QVMessageTableViewController::cellForRowAtIndexPath
 
 double QVMessageTableViewController::heightForRowAtIndexPath(platform::TableView&, const IndexPath& indexPath)
 {
+    // The table asks for every row's height at each change of its rows: a row
+    // is measured (its text laid out) only the first time.
+    const auto row = static_cast<size_t>(indexPath.row);
+    if (row < heights_.size() && heights_[row] >= 0)
+        return heights_[row];
     const ChatKitMessage message = messageForRowAtIndexPath(indexPath);
-    const double height = QVMessageTableViewCell::calculateCellHeightWithMessage(
+    double height = QVMessageTableViewCell::calculateCellHeightWithMessage(
         message, shouldDisplayTimestampForRowAtIndexPath(indexPath));
-    return height + (message.bubbleMessageType == ChatKitMessage::Receiving ? 20 : 0);
+    height += message.bubbleMessageType == ChatKitMessage::Receiving ? 20 : 0;
+    if (row < heights_.size())
+        heights_[row] = height;
+    return height;
 }
 
 void QVMessageTableViewController::scrollViewWillBeginDragging(platform::ScrollView&)

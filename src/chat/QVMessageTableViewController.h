@@ -71,6 +71,12 @@ public:
 
     // --- what the subclass uses
     void addMessage(const platform::ChatKitMessage& message);
+    // Puts `rows` into the list before row `at` (at its end when `at` is its
+    // size), and the table's rows with them; the row after them is drawn again,
+    // since its time line depends on the row before it.
+    void insertMessages(size_t at, std::vector<platform::ChatKitMessage> rows);
+    // Takes `count` rows out of the list from row `at`, and out of the table.
+    void removeMessages(size_t at, size_t count);
     void scrollToBottomAnimated(bool animated);
     const std::vector<platform::ChatKitMessage>& messages() const { return messages_; }
     void setMessages(std::vector<platform::ChatKitMessage> messages);
@@ -95,7 +101,7 @@ public:
     // The level picture of a peak level between 0 and 1.
     static std::string levelImageName(double peak);
 
-    // --- table
+    // --- table (a row's height is measured once, when the table first asks for it)
     int numberOfRowsInSection(platform::TableView&, int section) override;
     platform::TableViewCell::Ptr cellForRowAtIndexPath(
         platform::TableView&, const platform::IndexPath&) override;
@@ -137,7 +143,11 @@ private:
     void fitInputBarToText(bool animated);
     void hideRecordingOverlay();
 
+    // Draws row `row` again and measures it anew (its time line may have changed).
+    void redrawRow(size_t row);
+
     std::vector<platform::ChatKitMessage> messages_;
+    std::vector<double> heights_; // of messages_, -1 until measured
     std::shared_ptr<platform::TableView> messageTableView_;
     std::shared_ptr<ChatMessageInputView> inputView_;
     std::string messageSender_;

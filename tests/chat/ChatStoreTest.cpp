@@ -89,6 +89,68 @@ TEST_F(ChatStoreTest, HistoriesStayApartByLoginNameAndByGroup)
         (std::vector<std::string>{"b", "a", "c", "group"}));
 }
 
+// A history is read a page at a time, newest page first, each page naming the
+// row the page before it ends at; rows that share a time stamp keep their order
+// across the boundary, and rows stored later are read on their own.
+TEST_F(ChatStoreTest, AHistoryComesInPagesThatMeetExactlyAndLaterRowsComeOnTheirOwn)
+{
+    ChatDetailDB store;
+    store.createDataBase();
+    const int page = ChatDetailDB::kPageSize;
+    const int total = 2 * page + 5;
+    std::vector<std::string> expected;
+    for (const std::string& group : {std::string(), std::string("31")}) {
+        SCOPED_TRACE("group '" + group + "'");
+        expected.clear();
+        std::vector<ChatDetailInfo> rows;
+        for (int i = 0; i < total; ++i) {
+            // Seven rows to a time stamp, so that both boundaries fall inside one;
+            // a row of another conversation between each.
+            const std::string stamp = std::to_string(1700000000000 + i / 7 * 1000);
+            rows.push_back(chatStoreRow(i % 2 ? "receive" : "send", "2001", group, stamp, group + std::to_string(i)));
+            rows.push_back(chatStoreRow("receive", "2002", group.empty() ? "32" : "", stamp, "other"));
+            expected.push_back(group + std::to_string(i));
+        }
+        ASSERT_TRUE(store.saveChatDetails(rows, "alice"));
+
+        std::vector<std::string> read;
+        std::vector<size_t> sizes;
+        long long index = 0;
+        for (int pages = 0; pages < 5 && index >= 0; ++pages)
+            store.fetchChatContentWithLogoname(
+                "alice", "2001", index, group, [&](const std::vector<ChatDetailInfo>& list, long long first) {
+                    std::vector<std::string> contents = chatStoreContents(list);
+                    read.insert(read.begin(), contents.begin(), contents.end());
+                    sizes.push_back(list.size());
+                    EXPECT_EQ(first, list.empty() ? -1 : list.front().uid);
+                    index = first;
+                });
+        EXPECT_EQ(read, expected);
+        EXPECT_EQ(sizes, (std::vector<size_t>{size_t(page), size_t(page), 5, 0}));
+
+        // Stored after a read: only those, in the order stored, and the last uid to read on from.
+        long long last = store.lastUid();
+        store.saveChatDetail(chatStoreRow("receive", "2001", group, "1700000000500", "late"), "alice");
+        store.saveChatDetail(chatStoreRow("receive", "2002", "", "1800000000000", "elsewhere"), "alice");
+        store.saveChatDetail(chatStoreRow("send", "2001", group, "1800000000000", "new"), "alice");
+        store.fetchChatContentAfter("alice", "2001", group, last, [&](const auto& list, long long lastUid) {
+            EXPECT_EQ(chatStoreContents(list), (std::vector<std::string>{"late", "new"}));
+            EXPECT_EQ(lastUid, last + 3);
+            last = lastUid;
+        });
+        store.fetchChatContentAfter("alice", "2001", group, last, [&](const auto& list, long long lastUid) {
+            EXPECT_TRUE(list.empty());
+            EXPECT_EQ(lastUid, last);
+        });
+    }
+    // The page before a row that is gone is empty, not the newest again.
+    store.deleteWithName("2001", "alice");
+    store.fetchChatContentWithLogoname("alice", "2001", 5, "", [](const auto& list, long long first) {
+        EXPECT_TRUE(list.empty());
+        EXPECT_EQ(first, -1);
+    });
+}
+
 TEST_F(ChatStoreTest, TheRecentListCountsOnlyReceivedUnreadRowsAndSeesMarksOnceDone)
 {
     ChatDetailDB store;
@@ -317,6 +379,11 @@ TEST_F(ChatStoreTest, EveryStatementOfTheChatStoresSeeksThroughAnIndex)
 
     messages.fetchChatContentWithLogoname("alice", "2001", 0, "", {});
     messages.fetchChatContentWithLogoname("alice", "2001", 0, "30", {});
+    messages.fetchChatContentWithLogoname("alice", "2001", 40, "", {});
+    messages.fetchChatContentWithLogoname("alice", "2001", 40, "30", {});
+    messages.fetchChatContentAfter("alice", "2001", "", 50, {});
+    messages.fetchChatContentAfter("alice", "2001", "30", 50, {});
+    messages.lastUid();
     messages.fetchRecentFriendChat("alice", {});
     messages.findWithName("2002", "alice");
     messages.updateUnread("alice", "2001");
@@ -357,10 +424,14 @@ TEST_F(ChatStoreTest, EveryStatementOfTheChatStoresSeeksThroughAnIndex)
             if (sql.find(table) != std::string::npos)
                 tablesSeen.insert(table);
         ++planned;
+        // A conversation's page is read in its order, never sorted.
+        const bool history
+            = sql.find("ORDER BY timestamp DESC") != std::string::npos || sql.find("NOT INDEXED") != std::string::npos;
         for (const auto& step : chatPlanQuery("EXPLAIN QUERY PLAN " + sql)) {
             // Only the recent list's own step through its contacts may be a scan.
             const bool scan = step.rfind("SCAN ", 0) == 0 && step != "SCAN contacts";
             EXPECT_FALSE(scan) << step << "\n  in " << sql;
+            EXPECT_TRUE(!history || step.find("TEMP B-TREE") == std::string::npos) << step << "\n  in " << sql;
         }
     }
     EXPECT_EQ(tablesSeen.size(), 3u);

@@ -15,6 +15,7 @@
 #include "support/HostileReplies.h"
 #include "support/MainLoopWait.h"
 #include "support/ScreenTest.h"
+#include "support/UiMotion.h"
 #include "widgets/GlintTextView.h"
 
 #include "platform/audio/AudioHardware.h"
@@ -185,7 +186,7 @@ TEST_F(ConversationScreenTest, SentTextIsStoredThenGoesToThePersonOrTheGroup)
     }
 }
 
-TEST_F(ConversationScreenTest, AReceivedMessageReloadsTheOpenConversationAndMarksItRead)
+TEST_F(ConversationScreenTest, AReceivedMessageIsOneNewRowAndMarksTheConversationRead)
 {
     ChatDetailDB store;
     store.createDataBase();
@@ -194,17 +195,27 @@ TEST_F(ConversationScreenTest, AReceivedMessageReloadsTheOpenConversationAndMark
     auto screen = open(1, "2001");
     EXPECT_EQ(rows(*screen), std::vector<std::string>{"早上好"});
     EXPECT_TRUE(platform::UserDefaults::standard().boolForKey(IMClient::kChattingInUI));
+    auto& table = *screen->messageTableView();
+    ui_.layout();
+    const auto shownBefore = table.cellForRowAtIndexPath(platform::IndexPath::forRow(0, 0));
+    ASSERT_NE(shownBefore, nullptr);
 
-    // One for this conversation, then one for another: each reloads this one only.
+    // One for this conversation: one row more, below the row shown, which stays
+    // as it was drawn. Then one for another: nothing changes here.
     server.push({{"type", "message"}, {"from", {{"id", 2001}, {"name", "王老师"}}}, {"content", "放学了"},
         {"msg_type", ""}, {"content_type", "txt"}, {"usertype", "2"}, {"name", "王老师"}});
     ASSERT_TRUE(MainLoopWait::until([&] { return screen->messages().size() == 2; }));
+    EXPECT_EQ(table.numberOfRowsInSection(0), 2);
+    EXPECT_EQ(table.cellForRowAtIndexPath(platform::IndexPath::forRow(0, 0)), shownBefore);
     server.push({{"type", "message"}, {"from", {{"id", 2002}, {"name", "李老师"}}}, {"content", "别的"},
         {"msg_type", ""}, {"content_type", "txt"}, {"usertype", "2"}, {"name", "李老师"}});
     ASSERT_TRUE(MainLoopWait::until([&] { return convStored("2002").size() == 1; }));
     ui_.runPending();
     DatabaseQueue::shared().drain();
     EXPECT_EQ(rows(*screen), (std::vector<std::string>{"早上好", "放学了"}));
+    EXPECT_EQ(table.numberOfRowsInSection(0), 2);
+    ui_.layout();
+    EXPECT_TRUE(ui_.showing("放学了"));
     std::map<std::string, long long> unread;
     store.fetchRecentFriendChat(kConvLogin, [&](std::vector<ChatDetailInfo>& list) {
         for (const auto& row : list)
@@ -470,22 +481,69 @@ TEST_F(ConversationScreenTest, LeavingClearsTheFlagAndStopsReloading)
     EXPECT_EQ(rows(*screen), std::vector<std::string>{"后来的"});
 }
 
-TEST_F(ConversationScreenTest, PullingToTheTopReloadsAfterASecondOnlyOnce)
+// However long the history, the screen opens on its newest page, scrolled to
+// the newest message; scrolling up to the top brings the page before after a
+// second, above the rows in view (which stay where they were on screen), until
+// the first message is there. Every message once, in order.
+TEST_F(ConversationScreenTest, ALongHistoryOpensOnItsNewestMessagesAndScrollingUpBringsAllTheOlderOnes)
 {
     ChatDetailDB store;
     store.createDataBase();
-    store.saveChatDetail(convRecord("receive", "2001", "", "旧消息", "txt", 1700000000), kConvLogin);
+    const int total = 2 * ChatDetailDB::kPageSize + 12;
+    std::vector<ChatDetailInfo> records;
+    std::vector<std::string> everything;
+    for (int i = 0; i < total; ++i) {
+        // Five messages to a second, so that pages end inside a second; another
+        // conversation's message between each.
+        records.push_back(convRecord(i % 2 ? "receive" : "send", "2001", "", "第" + std::to_string(i) + "条", "txt",
+            1700000000 + i / 5));
+        records.push_back(convRecord("receive", "2002", "", "别人的", "txt", 1700000000 + i / 5));
+        everything.push_back("第" + std::to_string(i) + "条");
+    }
+    ASSERT_TRUE(store.saveChatDetails(records, kConvLogin));
     auto screen = open(1, "2001");
-    store.saveChatDetail(convRecord("receive", "2001", "", "新消息", "txt", 1700000001), kConvLogin);
+    ui_.layout();
+    const std::vector<std::string> newest(everything.end() - ChatDetailDB::kPageSize, everything.end());
+    EXPECT_EQ(rows(*screen), newest);
+    EXPECT_TRUE(ui_.showing("第" + std::to_string(total - 1) + "条"));
+    EXPECT_FALSE(ui_.shows(newest.front()));
+
     auto& table = *screen->messageTableView();
+    UiMotion motion(ui_);
+    std::vector<size_t> lengths;
+    for (int pulls = 0; pulls < 40 && !screen->holdsOldestMessage(); ++pulls) {
+        motion.drag(table, 0, 300);
+        if (!screen->loadingMoreMessage())
+            continue;
+        // The first row, in view at the top, stays at the same place on screen
+        // when the page comes above it (its foot: its time line may go).
+        ui_.finishAnimations();
+        const std::string top = rows(*screen).front();
+        const size_t length = screen->messages().size();
+        const auto onScreen = [&table](size_t row) {
+            return table.rectForRowAtIndexPath(platform::IndexPath::forRow(static_cast<int>(row), 0)).maxY()
+                - table.contentOffset().y;
+        };
+        const double before = onScreen(0);
+        ui_.advance(0.9);
+        EXPECT_EQ(rows(*screen).front(), top) << "the page waits a second";
+        ui_.advance(0.2);
+        EXPECT_FALSE(screen->loadingMoreMessage());
+        lengths.push_back(screen->messages().size());
+        const size_t moved = screen->messages().size() - length;
+        EXPECT_EQ(rows(*screen)[moved], top);
+        EXPECT_EQ(onScreen(moved), before);
+    }
+    EXPECT_EQ(lengths, (std::vector<size_t>{2 * ChatDetailDB::kPageSize, size_t(total)}));
+    EXPECT_EQ(rows(*screen), everything);
+    // All there: pulling again asks for nothing more.
+    table.setContentOffset({0, 0});
     table.setContentOffset({0, 20});
-    EXPECT_TRUE(screen->loadingMoreMessage());
-    table.setContentOffset({0, 10}); // ignored while loading
-    ui_.advance(0.9);
-    EXPECT_EQ(screen->messages().size(), 1u);
-    ui_.advance(0.2);
-    EXPECT_EQ(rows(*screen), (std::vector<std::string>{"旧消息", "新消息"}));
     EXPECT_FALSE(screen->loadingMoreMessage());
+    table.setContentOffset({0, -table.contentInset().top});
+    ui_.layout();
+    EXPECT_TRUE(ui_.showing("第0条"));
+    saveScreenshot("chat-conversation-oldest.png");
 }
 
 TEST_F(ConversationScreenTest, AReceivedVoiceIsFetchedPlayedAndStoppedByASecondTap)

@@ -5,6 +5,8 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/UserDefaults.h"
 
+#include <algorithm>
+
 namespace hs {
 
 using platform::Log;
@@ -61,12 +63,27 @@ long long chatDetailNumber(const SqliteValue& value)
 ChatDetailInfo chatDetailRecord(const SqliteDatabase::Row& row)
 {
     ChatDetailInfo info;
+    if (!row.empty())
+        info.uid = chatDetailNumber(row.front());
     std::string* fields[]
         = {&info.action, &info.contact_id, &info.contact_name, &info.group_id, &info.session_name,
             &info.timestamp, &info.content, &info.msg_type, &info.content_type, &info.usertype, &info.type};
     for (size_t i = 0; i < std::size(fields) && i + 1 < row.size(); ++i)
         *fields[i] = chatDetailText(row[i + 1]);
     return info;
+}
+
+// The terms (after the user name's) that select one conversation: a group's
+// rows by its id, else a person's one-to-one rows.
+std::string chatDetailConversation(
+    const std::string& contactId, const std::string& group_id, SqliteArguments& arguments)
+{
+    if (!group_id.empty()) {
+        arguments.emplace_back(group_id);
+        return " AND group_id = ?";
+    }
+    arguments.emplace_back(contactId);
+    return std::string(" AND contact_id = ? AND ") + kChatDetailNoGroup;
 }
 
 std::string signedInLoginName()
@@ -123,33 +140,70 @@ bool ChatDetailDB::saveChatDetails(const std::vector<ChatDetailInfo>& infos, con
 }
 
 void ChatDetailDB::fetchChatContentWithLogoname(const std::string& user_name, const std::string& contactId,
-    long long /*index*/, const std::string& group_id,
+    long long index, const std::string& group_id,
     const std::function<void(const std::vector<ChatDetailInfo>& list, long long firstUid)>& completion)
 {
-    std::string sql
-        = std::string("SELECT ") + kChatDetailColumns + " FROM IMChatDetail_2 WHERE user_name = ?";
+    // The page is read newest first down the conversation's index (which ends in
+    // the time stamp, then the uid) from the row before `index`, and stops after
+    // a page: no row beyond it is read, sorted or converted.
     SqliteArguments arguments{user_name};
-    if (!group_id.empty()) {
-        sql += " AND group_id = ?";
-        arguments.emplace_back(group_id);
-    } else {
-        sql += std::string(" AND contact_id = ? AND ") + kChatDetailNoGroup;
-        arguments.emplace_back(contactId);
-    }
-    sql += " ORDER BY timestamp, uid";
+    std::string sql = std::string("SELECT ") + kChatDetailColumns + " FROM IMChatDetail_2 WHERE user_name = ?"
+        + chatDetailConversation(contactId, group_id, arguments);
     std::vector<ChatDetailInfo> list;
     long long firstUid = -1;
     DatabaseQueue::shared().sync([&](SqliteDatabase& db) {
-        auto rows = db.executeQuery(sql, arguments);
-        for (const auto& row : rows)
-            list.push_back(chatDetailRecord(row));
-        if (!rows.empty())
-            firstUid = chatDetailNumber(rows.front().front());
+        if (index > 0) {
+            const auto before = db.executeQuery("SELECT timestamp FROM IMChatDetail_2 WHERE uid = ?", {index});
+            if (before.empty())
+                return; // that row is gone, and with it the place to read from
+            const std::string stamp = chatDetailText(before.front().front());
+            sql += " AND timestamp <= ? AND (timestamp < ? OR uid < ?)";
+            arguments.insert(arguments.end(), {stamp, stamp, index});
+        }
+        sql += " ORDER BY timestamp DESC, uid DESC LIMIT " + std::to_string(kPageSize);
+        const auto rows = db.executeQuery(sql, arguments);
+        for (auto row = rows.rbegin(); row != rows.rend(); ++row)
+            list.push_back(chatDetailRecord(*row));
     });
+    if (!list.empty())
+        firstUid = list.front().uid;
     Log::line("query = " + sql);
     Log::line("uid = " + std::to_string(firstUid));
     if (completion)
         completion(list, firstUid);
+}
+
+void ChatDetailDB::fetchChatContentAfter(const std::string& user_name, const std::string& contactId,
+    const std::string& group_id, long long afterUid,
+    const std::function<void(const std::vector<ChatDetailInfo>& list, long long lastUid)>& completion)
+{
+    // Through the uids (the table's own order), not the conversation's index:
+    // only the rows stored since are read, however long the conversation is.
+    SqliteArguments arguments{afterUid, user_name};
+    const std::string sql = std::string("SELECT ") + kChatDetailColumns
+        + " FROM IMChatDetail_2 NOT INDEXED WHERE uid > ? AND user_name = ?"
+        + chatDetailConversation(contactId, group_id, arguments) + " ORDER BY uid";
+    std::vector<ChatDetailInfo> list;
+    long long last = afterUid;
+    DatabaseQueue::shared().sync([&](SqliteDatabase& db) {
+        for (const auto& row : db.executeQuery(sql, arguments))
+            list.push_back(chatDetailRecord(row));
+        // Uids are never given again: a delete leaves the last one where it was.
+        last = std::max(last, lastUid());
+    });
+    if (completion)
+        completion(list, last);
+}
+
+long long ChatDetailDB::lastUid()
+{
+    long long last = 0;
+    DatabaseQueue::shared().sync([&](SqliteDatabase& db) {
+        const auto rows = db.executeQuery("SELECT max(uid) FROM IMChatDetail_2");
+        if (!rows.empty())
+            last = chatDetailNumber(rows.front().front());
+    });
+    return last;
 }
 
 void ChatDetailDB::updateUnread(const std::string& user_name, const std::string& contactId)

@@ -3,7 +3,9 @@
 // row per message sent or received, kept per signed-in user and conversation (a
 // one-to-one conversation by the other side's id with an empty group id, a group
 // conversation by its group id). Every statement runs on the database queue with
-// its values bound; histories come ordered by time stamp, then row number.
+// its values bound; histories come ordered by time stamp, then row number, and
+// are read a page at a time through an index, so a read costs the same however
+// long the conversation has grown.
 #include "clients/chat/ChatDetailInfo.h"
 
 #include <functional>
@@ -15,6 +17,8 @@ namespace hs {
 class ChatDetailDB {
 public:
     static constexpr const char* kTableName = "IMChatDetail_2";
+    // The rows of one history read: a few screens of messages.
+    static constexpr int kPageSize = 30;
 
     // Creates the table when missing.
     void createDataBase();
@@ -22,11 +26,23 @@ public:
     bool saveChatDetail(const ChatDetailInfo& info, const std::string& user_name);
     // All of them in one transaction (one write to disk), or none.
     bool saveChatDetails(const std::vector<ChatDetailInfo>& infos, const std::string& user_name);
-    // One conversation's history, with the uid of its first row (-1 when empty);
-    // `index` does not change the query. The completion runs before this returns.
+    // One page of a conversation's history, oldest first: its kPageSize latest
+    // rows before the row whose uid is `index` (the latest of all when `index` is
+    // 0 or less; none when that row is gone), with the uid of the page's first
+    // row (-1 when empty), the `index` of the page before it. Each record carries
+    // its uid. The completion runs before this returns.
     void fetchChatContentWithLogoname(const std::string& user_name, const std::string& contactId,
         long long index, const std::string& group_id,
         const std::function<void(const std::vector<ChatDetailInfo>& list, long long firstUid)>& completion);
+    // A conversation's rows stored after the row `afterUid` (uids grow with each
+    // insert), in the order stored, each with its uid; and the table's last uid
+    // at that moment, the `afterUid` of the next call. Reads only the rows of the
+    // table stored since, whatever their conversation.
+    void fetchChatContentAfter(const std::string& user_name, const std::string& contactId,
+        const std::string& group_id, long long afterUid,
+        const std::function<void(const std::vector<ChatDetailInfo>& list, long long lastUid)>& completion);
+    // The uid of the newest row stored (0 when none was).
+    long long lastUid();
     // Marks a one-to-one conversation read, on the database queue.
     void updateUnread(const std::string& user_name, const std::string& contactId);
     // Marks a group conversation read, on the database queue.

@@ -25,6 +25,8 @@ public:
     std::string usertype;
     std::string type;
     long long unread = 0;
+    // The store's row number of a record read from the message store (0 otherwise).
+    long long uid = 0;
 
     // "send" reads an outgoing frame (contact and type from its "to" object);
     // any other action a received one, stamped with the time of arrival.
