@@ -297,6 +297,32 @@ TEST_F(ServiceGuardsTest, AClassFeedIsReadAPageAtATimeAsOneStreamNewestFirst)
     EXPECT_NE(seen.front().find("心情24"), std::string::npos) << "the newest mood first: " << seen.front();
 }
 
+// A store written before the class feed's indexes gains them when the service
+// opens it, and its feed reads as before.
+TEST_F(ServiceGuardsTest, AStoreWrittenBeforeTheFeedsIndexesGainsThemAtOpen)
+{
+    const std::string indexes = "SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name IN "
+                                "('community_moods_class', 'community_photos_album')";
+    ASSERT_EQ(count(indexes), 2);
+    ASSERT_TRUE(service_->context().store.update("DROP INDEX community_moods_class"));
+    ASSERT_TRUE(service_->context().store.update("DROP INDEX community_photos_album"));
+    // The items of the class's first page, by kind and id, newest first.
+    const auto feed = [this] {
+        std::vector<std::string> items;
+        const Json page = community("api/class.getDyncamic",
+            {{"type", "1"}, {"page", "1"}, {"count", "50"}, {"clazz_id", "101"}}, communityToken("parent02", "123456"));
+        for (const auto& item : page)
+            items.push_back(item["feed_type"].dump() + ":" + platform::jsonText(item, "source_id"));
+        return items;
+    };
+    const auto before = feed();
+    ASSERT_FALSE(before.empty());
+    stopService();
+    startService();
+    EXPECT_EQ(count(indexes), 2);
+    EXPECT_EQ(feed(), before);
+}
+
 // A mood's comments come whole by the protocol: never more than the newest
 // thousand, while the count still tells all of them.
 TEST_F(ServiceGuardsTest, AMoodGivesItsNewestThousandCommentsAndCountsThemAll)

@@ -7,9 +7,14 @@ namespace hs::service {
 
 namespace {
 
+// A class's feed reads its page in order down community_moods_class (a class's
+// moods by time) and community_photos_album (an album's photos by time): what it
+// costs follows the page asked for, not the number of moods. Made at every open,
+// so a store written before them gains them.
 constexpr const char* kCommunitySchema = R"sql(
 CREATE TABLE IF NOT EXISTS community_moods(id INTEGER PRIMARY KEY, user_id INTEGER NOT NULL,
   class_id INTEGER NOT NULL DEFAULT 0, content TEXT NOT NULL, posted_at TEXT NOT NULL);
+CREATE INDEX IF NOT EXISTS community_moods_class ON community_moods(class_id, posted_at);
 CREATE TABLE IF NOT EXISTS community_comments(id INTEGER PRIMARY KEY, target TEXT NOT NULL,
   target_id INTEGER NOT NULL, user_id INTEGER NOT NULL, content TEXT NOT NULL, posted_at TEXT NOT NULL);
 CREATE INDEX IF NOT EXISTS community_comments_target ON community_comments(target, target_id);
@@ -19,6 +24,7 @@ CREATE TABLE IF NOT EXISTS community_albums(id INTEGER PRIMARY KEY, owner_id INT
 CREATE TABLE IF NOT EXISTS community_photos(id INTEGER PRIMARY KEY, album_id INTEGER NOT NULL,
   owner_id INTEGER NOT NULL, caption TEXT NOT NULL, file TEXT NOT NULL, taken_at TEXT NOT NULL,
   views INTEGER NOT NULL DEFAULT 0);
+CREATE INDEX IF NOT EXISTS community_photos_album ON community_photos(album_id, taken_at);
 CREATE TABLE IF NOT EXISTS community_netdisk(id INTEGER PRIMARY KEY, owner_id INTEGER NOT NULL,
   class_id INTEGER NOT NULL DEFAULT 0, file_name TEXT NOT NULL, file_desc TEXT NOT NULL, file TEXT NOT NULL,
   uploaded_at TEXT NOT NULL);

@@ -1,0 +1,161 @@
+// One long conversation, at 1,000 / 10,000 / 100,000 stored messages: the store's
+// read when it opens, opening its screen (the view built, shown and scrolled to
+// the newest message), and one message received while it is open (stored,
+// announced, shown). A thousand messages of other conversations share the table.
+// The stores and the community look-up log to standard error: run with 2>/dev/null.
+#include "chat/MessageDisplayViewController.h"
+#include "clients/chat/ChatDetailDB.h"
+#include "clients/chat/IMClient.h"
+#include "core/DatabaseQueue.h"
+#include "core/SDBManager.h"
+#include "core/SqliteDatabase.h"
+#include "support/UiDriver.h"
+
+#include "platform/foundation/AppPaths.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Window.h"
+
+#include "BenchMain.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+using namespace hs;
+
+namespace {
+
+const std::string kTalkLogin = "13800000001";
+const std::string kTalkContact = "2001";
+constexpr long long kTalkStart = 1700000000; // seconds
+constexpr int kTalkOthers = 1000;
+
+ChatDetailInfo talkRow(long long seconds, const std::string& contact, bool received, int n)
+{
+    ChatDetailInfo info;
+    info.action = received ? ChatDetailInfo::kReceive : ChatDetailInfo::kSend;
+    info.contact_id = contact;
+    info.contact_name = "王老师";
+    info.session_name = "王老师";
+    info.timestamp = std::to_string(seconds) + "000";
+    // Short and long texts, as a day's talk has them.
+    info.content = n % 5 ? "收到，谢谢老师！" : "明天上午九点在学校礼堂召开全体家长会，请各位家长准时参加，带好孩子的成绩单。";
+    info.msg_type = received ? "msg_type" : "";
+    info.content_type = "txt";
+    info.usertype = "1";
+    info.type = "message";
+    return info;
+}
+
+// A fresh store whose conversation with kTalkContact holds `length` messages.
+void fillTalk(int length)
+{
+    static int filled = -1;
+    if (filled == length)
+        return;
+    filled = length;
+    DatabaseQueue::shared().drain();
+    SDBManager::defaultDBManager().close();
+    platform::AppPaths::setHome(platform::AppPaths::makeTemporaryHome());
+    platform::UserDefaults::standard().setString("login_name", kTalkLogin);
+    ChatDetailDB store;
+    store.createDataBase();
+    DatabaseQueue::shared().sync([&](SqliteDatabase& db) {
+        db.inTransaction([&] {
+            long long at = kTalkStart;
+            for (int i = 0; i < length + kTalkOthers; ++i) {
+                // Every tenth row belongs to another conversation until those are written.
+                const bool other = i % 10 == 9 && i / 10 < kTalkOthers;
+                const std::string contact = other ? "3" + std::to_string(i % 50) : kTalkContact;
+                store.saveChatDetail(talkRow(at += 40, contact, i % 3 != 0, i), kTalkLogin);
+            }
+            db.executeUpdate("UPDATE IMChatDetail_2 SET unread = 0");
+            return true;
+        });
+    });
+}
+
+void talkSizes(benchmark::internal::Benchmark* bench)
+{
+    // The statements run on the database queue's thread: the CPU time is the process's.
+    bench->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinWarmUpTime(0.3)->MeasureProcessCPUTime();
+}
+
+// The conversation on screen, as the recent chats open it: the root of a new navigation stack.
+struct OpenTalk {
+    std::shared_ptr<MessageDisplayViewController> screen = std::make_shared<MessageDisplayViewController>();
+    std::shared_ptr<platform::Window> window;
+
+    OpenTalk()
+    {
+        screen->type = 1;
+        screen->contact_id = kTalkContact;
+        screen->setTitle("王老师");
+        window = UiDriver::showInWindow(std::make_shared<platform::NavigationController>(screen));
+        UiDriver(window).finishAnimations();
+    }
+};
+
+void BM_TalkStoreRead(benchmark::State& state)
+{
+    fillTalk(static_cast<int>(state.range(0)));
+    ChatDetailDB store;
+    size_t rows = 0;
+    for (auto _ : state)
+        store.fetchChatContentWithLogoname(kTalkLogin, kTalkContact, 0, "",
+            [&](const std::vector<ChatDetailInfo>& list, long long) { rows = list.size(); });
+    state.counters["rows"] = static_cast<double>(rows);
+}
+BENCHMARK(BM_TalkStoreRead)->Apply(talkSizes);
+
+void BM_TalkOpenScreen(benchmark::State& state)
+{
+    fillTalk(static_cast<int>(state.range(0)));
+    size_t rows = 0;
+    for (auto _ : state) {
+        auto talk = std::make_unique<OpenTalk>();
+        rows = talk->screen->messages().size();
+        state.PauseTiming();
+        talk.reset();
+        DatabaseQueue::shared().drain();
+        state.ResumeTiming();
+    }
+    state.counters["rows shown"] = static_cast<double>(rows);
+}
+BENCHMARK(BM_TalkOpenScreen)->Apply(talkSizes);
+
+// The chat client stores a received message (not timed: the store's insert is
+// the same at any length) and announces it; the open conversation shows it and
+// marks it read on the database queue.
+void BM_TalkReceiveOne(benchmark::State& state)
+{
+    fillTalk(static_cast<int>(state.range(0)));
+    OpenTalk talk;
+    ChatDetailDB store;
+    long long at = kTalkStart + 40LL * 200000;
+    int n = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const ChatDetailInfo info = talkRow(++at, kTalkContact, true, ++n);
+        store.saveChatDetail(info, kTalkLogin);
+        state.ResumeTiming();
+        platform::NotificationCenter::defaultCenter().post(IMClient::kReloadMsgList, info);
+        DatabaseQueue::shared().drain();
+    }
+    state.counters["rows shown"] = static_cast<double>(talk.screen->messages().size());
+    // Leave the store as it was for the next size's first case.
+    DatabaseQueue::shared().sync([&](SqliteDatabase& db) {
+        db.executeUpdate("DELETE FROM IMChatDetail_2 WHERE timestamp > ?", {std::to_string(kTalkStart + 40LL * 200000) + "000"});
+    });
+}
+BENCHMARK(BM_TalkReceiveOne)->Apply(talkSizes);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return runBenchmarksOnTheMainLoop(argc, argv);
+}
