@@ -17,6 +17,7 @@
 #include "support/MainLoopWait.h"
 
 #include "BenchMain.h"
+#include "ChatBenchRow.h"
 
 #include <benchmark/benchmark.h>
 
@@ -32,24 +33,6 @@ constexpr int kChatBenchContacts = 100;
 constexpr int kChatBenchGroups = 10;
 constexpr int kChatBenchOpenedLength = 20;
 constexpr int kChatBenchUnreadPerContact = 3;
-
-ChatDetailInfo chatBenchRow(
-    long long stamp, const std::string& contact, const std::string& group, bool received)
-{
-    ChatDetailInfo info;
-    info.action = received ? ChatDetailInfo::kReceive : ChatDetailInfo::kSend;
-    info.contact_id = contact;
-    info.contact_name = "家长 " + contact;
-    info.group_id = group;
-    info.session_name = contact;
-    info.timestamp = std::to_string(stamp);
-    info.content = "明天上午九点在学校礼堂召开全体家长会，请准时参加。";
-    info.msg_type = "0";
-    info.content_type = "txt";
-    info.usertype = "1";
-    info.type = "message";
-    return info;
-}
 
 // A fresh store of `total` messages, written in one transaction.
 void fillChatStore(int total)

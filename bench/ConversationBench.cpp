@@ -18,6 +18,7 @@
 #include "platform/ui/Window.h"
 
 #include "BenchMain.h"
+#include "ChatBenchRow.h"
 
 #include <benchmark/benchmark.h>
 
@@ -33,21 +34,11 @@ const std::string kTalkContact = "2001";
 constexpr long long kTalkStart = 1700000000; // seconds
 constexpr int kTalkOthers = 1000;
 
+// Short and long texts, as a day's talk has them.
 ChatDetailInfo talkRow(long long seconds, const std::string& contact, bool received, int n)
 {
-    ChatDetailInfo info;
-    info.action = received ? ChatDetailInfo::kReceive : ChatDetailInfo::kSend;
-    info.contact_id = contact;
-    info.contact_name = "王老师";
-    info.session_name = "王老师";
-    info.timestamp = std::to_string(seconds) + "000";
-    // Short and long texts, as a day's talk has them.
-    info.content = n % 5 ? "收到，谢谢老师！" : "明天上午九点在学校礼堂召开全体家长会，请各位家长准时参加，带好孩子的成绩单。";
-    info.msg_type = received ? "msg_type" : "";
-    info.content_type = "txt";
-    info.usertype = "1";
-    info.type = "message";
-    return info;
+    return chatBenchRow(seconds * 1000, contact, "", received,
+        n % 5 ? "收到，谢谢老师！" : "明天上午九点在学校礼堂召开全体家长会，请各位家长准时参加，带好孩子的成绩单。");
 }
 
 // A fresh store whose conversation with kTalkContact holds `length` messages.

@@ -28,6 +28,19 @@ using platform::ChatKitMessage;
 using platform::IndexPath;
 using platform::Rect;
 
+namespace {
+
+// The index paths of rows at, at + 1, ... of the one section.
+std::vector<IndexPath> rowPaths(size_t at, size_t count)
+{
+    std::vector<IndexPath> paths;
+    for (size_t row = at; row < at + count; ++row)
+        paths.push_back(IndexPath::forRow(static_cast<int>(row), 0));
+    return paths;
+}
+
+} // namespace
+
 QVMessageTableViewController::QVMessageTableViewController() = default;
 QVMessageTableViewController::~QVMessageTableViewController()
 {
@@ -306,10 +319,7 @@ void QVMessageTableViewController::insertMessages(size_t at, std::vector<ChatKit
     heights_.insert(heights_.begin() + static_cast<std::ptrdiff_t>(at), count, -1);
     if (!messageTableView_)
         return;
-    std::vector<IndexPath> paths;
-    for (size_t row = at; row < at + count; ++row)
-        paths.push_back(IndexPath::forRow(static_cast<int>(row), 0));
-    messageTableView_->insertRowsAtIndexPaths(paths, platform::TableViewRowAnimation::None);
+    messageTableView_->insertRowsAtIndexPaths(rowPaths(at, count), platform::TableViewRowAnimation::None);
     redrawRow(at + count);
 }
 
@@ -324,10 +334,7 @@ void QVMessageTableViewController::removeMessages(size_t at, size_t count)
         heights_.begin() + static_cast<std::ptrdiff_t>(at + count));
     if (!messageTableView_)
         return;
-    std::vector<IndexPath> paths;
-    for (size_t row = at; row < at + count; ++row)
-        paths.push_back(IndexPath::forRow(static_cast<int>(row), 0));
-    messageTableView_->deleteRowsAtIndexPaths(paths, platform::TableViewRowAnimation::None);
+    messageTableView_->deleteRowsAtIndexPaths(rowPaths(at, count), platform::TableViewRowAnimation::None);
     redrawRow(at);
 }
 
