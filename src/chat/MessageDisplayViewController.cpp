@@ -285,6 +285,8 @@ bool MessageDisplayViewController::showWaiting()
 
 void MessageDisplayViewController::loadOlderPage()
 {
+    if (!messageTableView())
+        return;
     if (reachedOldest_ || currentMessageIndex <= 0) {
         reachedOldest_ = true;
         return;
