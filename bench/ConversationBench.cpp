@@ -57,11 +57,14 @@ void fillTalk(int length)
     DatabaseQueue::shared().sync([&](SqliteDatabase& db) {
         db.inTransaction([&] {
             long long at = kTalkStart;
-            for (int i = 0; i < length + kTalkOthers; ++i) {
-                // Every tenth row belongs to another conversation until those are written.
-                const bool other = i % 10 == 9 && i / 10 < kTalkOthers;
+            int mine = 0;
+            int others = 0;
+            for (int i = 0; mine < length || others < kTalkOthers; ++i) {
+                // Every tenth row belongs to another conversation, until those are written.
+                const bool other = others < kTalkOthers && (i % 10 == 9 || mine == length);
                 const std::string contact = other ? "3" + std::to_string(i % 50) : kTalkContact;
                 store.saveChatDetail(talkRow(at += 40, contact, i % 3 != 0, i), kTalkLogin);
+                ++(other ? others : mine);
             }
             db.executeUpdate("UPDATE IMChatDetail_2 SET unread = 0");
             return true;
