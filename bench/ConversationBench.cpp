@@ -1,7 +1,6 @@
 // One long conversation, at 1,000 / 10,000 / 100,000 stored messages: the store's
 // read when it opens, opening its screen (the view built, shown and scrolled to
-// the newest message), and one message received while it is open (stored,
-// announced, shown). A thousand messages of other conversations share the table.
+// the newest message), and one message received or sent while it is open. A thousand messages of other conversations share the table.
 // The stores and the community look-up log to standard error: run with 2>/dev/null.
 #include "chat/MessageDisplayViewController.h"
 #include "clients/chat/ChatDetailDB.h"
@@ -9,6 +8,8 @@
 #include "core/DatabaseQueue.h"
 #include "core/SDBManager.h"
 #include "core/SqliteDatabase.h"
+#include "support/FakeChatServer.h"
+#include "support/MainLoopWait.h"
 #include "support/UiDriver.h"
 
 #include "platform/foundation/AppPaths.h"
@@ -23,6 +24,7 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 using namespace hs;
@@ -146,6 +148,37 @@ void BM_TalkReceiveOne(benchmark::State& state)
     });
 }
 BENCHMARK(BM_TalkReceiveOne)->Apply(talkSizes);
+
+// The person sends a text while the chat session is logged in: the outbox keeps
+// it (a row on its way), the session takes it, the store keeps it (the row sent).
+void BM_TalkSendOne(benchmark::State& state)
+{
+    fillTalk(static_cast<int>(state.range(0)));
+    // One chat server for every size, kept to the end of the program.
+    static auto* server = new testsupport::FakeChatServer;
+    auto& client = IMClient::sharedClient();
+    if (!client.isLoggedIn()) {
+        // No community look-ups: they would leave this machine.
+        IMClient::setCommunityLookup({[](const std::string&, const std::string&) {},
+            [](const std::string&) { return std::optional<std::string>(); }});
+        client.setImtoken(server->token());
+        client.LoginIMServer();
+        if (!MainLoopWait::until([&] { return client.isLoggedIn(); })) {
+            state.SkipWithError("the chat session did not log in");
+            return;
+        }
+    }
+    OpenTalk talk;
+    for (auto _ : state) {
+        talk.screen->chatmessageInputViewSend(*talk.screen->inputView(), "收到，谢谢老师！");
+        DatabaseQueue::shared().drain();
+    }
+    state.counters["rows shown"] = static_cast<double>(talk.screen->messages().size());
+    DatabaseQueue::shared().sync([&](SqliteDatabase& db) {
+        db.executeUpdate("DELETE FROM IMChatDetail_2 WHERE content = ? AND action = 'send'", {"收到，谢谢老师！"});
+    });
+}
+BENCHMARK(BM_TalkSendOne)->Apply(talkSizes);
 
 } // namespace
 
