@@ -243,6 +243,8 @@ void MessageDisplayViewController::showNewMessages()
     bool added = false;
     bool received = false;
     for (const auto& record : records) {
+        // Read once on screen, also when the list does not show its kind.
+        received = received || record.action != ChatDetailInfo::kSend;
         auto message = messageFromRecord(record);
         if (!message)
             continue;
@@ -258,7 +260,6 @@ void MessageDisplayViewController::showNewMessages()
         stored_.insert(place, key);
         insertMessages(row, {std::move(*message)});
         added = true;
-        received = received || record.action != ChatDetailInfo::kSend;
     }
     if (received)
         markRead();
