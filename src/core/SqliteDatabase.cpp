@@ -96,6 +96,33 @@ bool SqliteDatabase::isOpen() const
     return handle_ != nullptr;
 }
 
+bool SqliteDatabase::isDamaged()
+{
+    std::lock_guard exclusive(exclusive_);
+    std::shared_ptr<Handle> handle;
+    {
+        std::lock_guard lock(mutex_);
+        handle = handle_;
+    }
+    if (!handle)
+        return false;
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v2(handle->db, "PRAGMA quick_check(1)", -1, &stmt, nullptr);
+    bool damaged = false;
+    if (rc == SQLITE_OK && stmt) {
+        rc = sqlite3_step(stmt);
+        if (rc == SQLITE_ROW) {
+            const auto* text = sqlite3_column_text(stmt, 0);
+            damaged = !text || std::string(reinterpret_cast<const char*>(text)) != "ok";
+            rc = SQLITE_OK;
+        }
+    }
+    if (stmt)
+        sqlite3_finalize(stmt);
+    const int primary = rc & 0xff;
+    return damaged || primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
 SqliteStatement SqliteDatabase::prepare(const std::string& sql)
 {
     std::shared_ptr<Handle> handle;
