@@ -96,14 +96,16 @@ bool SqliteDatabase::isOpen() const
     return handle_ != nullptr;
 }
 
+std::shared_ptr<SqliteDatabase::Handle> SqliteDatabase::openHandle() const
+{
+    std::lock_guard lock(mutex_);
+    return handle_;
+}
+
 bool SqliteDatabase::isDamaged()
 {
     std::lock_guard exclusive(exclusive_);
-    std::shared_ptr<Handle> handle;
-    {
-        std::lock_guard lock(mutex_);
-        handle = handle_;
-    }
+    const std::shared_ptr<Handle> handle = openHandle();
     if (!handle)
         return false;
     sqlite3_stmt* stmt = nullptr;
@@ -125,11 +127,7 @@ bool SqliteDatabase::isDamaged()
 
 SqliteStatement SqliteDatabase::prepare(const std::string& sql)
 {
-    std::shared_ptr<Handle> handle;
-    {
-        std::lock_guard lock(mutex_);
-        handle = handle_;
-    }
+    const std::shared_ptr<Handle> handle = openHandle();
     if (!handle)
         return {};
     sqlite3_stmt* stmt = nullptr;
@@ -177,11 +175,7 @@ std::vector<SqliteDatabase::Row> SqliteDatabase::executeQuery(
 bool SqliteDatabase::executeStatements(const std::string& sql)
 {
     std::lock_guard exclusive(exclusive_);
-    std::shared_ptr<Handle> handle;
-    {
-        std::lock_guard lock(mutex_);
-        handle = handle_;
-    }
+    const std::shared_ptr<Handle> handle = openHandle();
     if (!handle)
         return false;
     return sqlite3_exec(handle->db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
@@ -190,11 +184,7 @@ bool SqliteDatabase::executeStatements(const std::string& sql)
 void SqliteDatabase::setStatementTrace(std::function<void(const std::string& sql)> trace)
 {
     std::lock_guard exclusive(exclusive_);
-    std::shared_ptr<Handle> handle;
-    {
-        std::lock_guard lock(mutex_);
-        handle = handle_;
-    }
+    const std::shared_ptr<Handle> handle = openHandle();
     if (!handle)
         return;
     handle->trace = std::move(trace);

@@ -62,6 +62,8 @@ public:
 
 private:
     struct Handle;
+    // The handle of the open connection (nothing when closed), kept alive by the caller.
+    std::shared_ptr<Handle> openHandle() const;
     std::string path_;
     std::shared_ptr<Handle> handle_;
     mutable std::mutex mutex_;
