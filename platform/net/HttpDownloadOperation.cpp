@@ -6,7 +6,9 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cinttypes>
+#include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
@@ -49,6 +51,19 @@ bool parseContentRange(const std::string& value, long long& first, long long& la
     return total < 0 || last < total;
 }
 
+// Bytes the file system of `folder` (or of the nearest folder above it that
+// exists) still gives an unprivileged writer; -1 when it cannot be told.
+long long freeSpaceFor(std::string folder)
+{
+    std::error_code error;
+    while (!folder.empty() && !fs::exists(folder, error))
+        folder = fs::path(folder).parent_path().string();
+    const auto space = fs::space(folder.empty() ? "." : folder, error);
+    if (error || space.available == static_cast<std::uintmax_t>(-1))
+        return -1;
+    return static_cast<long long>(std::min<std::uintmax_t>(space.available, LLONG_MAX));
+}
+
 NetError fileError(const std::string& message)
 {
     return NetError{"NSCocoaErrorDomain", NetError::Unknown, message};
@@ -61,6 +76,9 @@ HttpDownloadOperation::HttpDownloadOperation(HttpRequest request, std::string ta
       targetPath_(std::move(targetPath)),
       tempPath_(tempPathFor(targetPath_))
 {
+    // The file as the server holds it: a compressed reply would be inflated
+    // beyond what was announced (and could grow without bound on disk).
+    mutableRequest().setHeader("Accept-Encoding", "identity");
     partial_ = shouldResume ? fileSize(tempPath_) : 0;
     if (partial_ > 0)
         mutableRequest().setHeader("Range", "bytes=" + std::to_string(partial_) + "-");
@@ -103,8 +121,19 @@ bool HttpDownloadOperation::didReceiveResponse(const HttpResponse& head)
     if (!continues) {
         const std::string length = head.header("Content-Length");
         total = length.empty() ? -1 : std::atoll(length.c_str());
+        if (total < -1)
+            total = -1;
     }
     expected_ = total;
+    // The disk must hold what is still to come before the first byte is written.
+    if (expected_ > offset_) {
+        const long long space = freeSpaceFor(fs::path(tempPath_).parent_path().string());
+        if (space >= 0 && expected_ - offset_ > space) {
+            setAbortError(NetError{"NSCocoaErrorDomain", NetError::Unknown,
+                "Not enough free space for a file of " + std::to_string(expected_) + " bytes"});
+            return false;
+        }
+    }
 
     FileSystem::makeDirectories(fs::path(tempPath_).parent_path().string());
     file_ = std::fopen(tempPath_.c_str(), continues ? "r+b" : "wb");
@@ -133,6 +162,10 @@ bool HttpDownloadOperation::didReceiveData(const char* data, size_t size)
         return HttpRequestOperation::didReceiveData(data, size);
     if (rangeLength_ >= 0 && received_ + static_cast<long long>(size) > rangeLength_)
         return refuseSplice("a partial reply longer than its range");
+    const long long bound = expected_ >= 0 ? expected_ : maximumFileSize_;
+    if (offset_ + received_ + static_cast<long long>(size) > bound)
+        return refuseSplice(expected_ >= 0 ? "a reply longer than the file it announced"
+                                           : "a reply without a size longer than any file allowed");
     if (std::fwrite(data, 1, size, file_) != size) {
         setAbortError(fileError("Cannot write " + tempPath_));
         return false;
@@ -178,6 +211,12 @@ std::optional<NetError> HttpDownloadOperation::readResponse()
         return NetError{"NSURLErrorDomain", NetError::BadServerResponse,
             "Refused a partial reply shorter than its range"};
     }
+    // A part that ends before the file does (a range short of the total) is
+    // data that continues the file, kept for the next attempt, but no file.
+    if (writingFile_ && expected_ >= 0 && offset_ + received_ != expected_)
+        return NetError{"NSURLErrorDomain", NetError::BadServerResponse,
+            "The reply ended after " + std::to_string(offset_ + received_) + " of "
+                + std::to_string(expected_) + " bytes"};
     if (!writingFile_) {
         // A reply without body still makes an (empty) file.
         FileSystem::makeDirectories(fs::path(tempPath_).parent_path().string());

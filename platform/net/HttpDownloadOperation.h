@@ -4,9 +4,16 @@
 // when that file already holds data (and resumption is on), the request asks for
 // the rest with "Range: bytes=<size>-". A 206 reply with a standard
 // "Content-Range" continues at its first byte; any other reply is written from
-// the start. On success the partial file moves to the target path and success
-// receives the target path as text. pause() stops without a callback and keeps
-// the partial data for a later download to the same target.
+// the start. The file is asked for as it is ("Accept-Encoding: identity", the
+// body never inflated), and it is finished only when it holds the whole file:
+// as many bytes as the reply announced (its length, or the total of its range;
+// a shorter part keeps what it brought for the next attempt and fails). A reply
+// is refused before its first byte when the disk cannot hold what it announces,
+// and stopped (its data dropped) when it runs past what it announced, or past
+// maximumFileSize() when it announces nothing. On success the partial file
+// moves to the target path and success receives the target path as text.
+// pause() stops without a callback and keeps the partial data for a later
+// download to the same target.
 #include "platform/net/HttpRequestOperation.h"
 
 #include <cstdio>
@@ -30,6 +37,11 @@ public:
     static std::string tempPathFor(const std::string& targetPath);
 
     void setProgressiveDownloadProgressBlock(Progress progress);
+    // The most a reply that announces no size may write (a whole file never
+    // needs more; an endless reply would fill the disk).
+    static constexpr long long kMaxUnannouncedFileSize = 512LL * 1024 * 1024;
+    void setMaximumFileSize(long long bytes) { maximumFileSize_ = bytes; }
+    long long maximumFileSize() const { return maximumFileSize_; }
     // Stops the transfer; neither callback runs and the partial file stays.
     void pause() { cancel(); }
 
@@ -52,7 +64,8 @@ private:
     long long rangeLength_ = -1; // the length a 206 reply promised; -1 for a whole reply
     long long offset_ = 0;
     long long received_ = 0;
-    long long expected_ = -1;
+    long long expected_ = -1; // the whole file's size as announced; -1 when not
+    long long maximumFileSize_ = kMaxUnannouncedFileSize;
     std::shared_ptr<Progress> progress_;
 };
 

@@ -354,8 +354,13 @@ void NetworkEngine::Impl::begin(const std::shared_ptr<HttpRequestOperation>& ope
     curl->easySetopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
     curl->easySetopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl->easySetopt(easy, CURLOPT_NOPROXY, noProxy.c_str());
-    // Asks for compressed replies and inflates them.
-    curl->easySetopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+    // Asks for compressed replies and inflates them, unless the request names its
+    // own encoding: then the body is kept as it came (a download stores the file
+    // as the server holds it, and a small compressed reply cannot grow on disk).
+    if (request.hasHeader("Accept-Encoding"))
+        curl->easySetopt(easy, CURLOPT_HTTP_CONTENT_DECODING, 0L);
+    else
+        curl->easySetopt(easy, CURLOPT_ACCEPT_ENCODING, "");
     const long timeoutMs = static_cast<long>(request.timeoutSeconds * 1000);
     if (timeoutMs > 0)
         curl->easySetopt(easy, CURLOPT_TIMEOUT_MS, timeoutMs);

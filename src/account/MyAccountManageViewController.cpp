@@ -7,6 +7,7 @@
 #include "clients/account/UserCentreReply.h"
 #include "clients/community/CommunityClient.h"
 #include "core/LoginerUtil.h"
+#include "core/UserScoped.h"
 #include "screenkit/ScreenRegistry.h"
 #include "widgets/DailyDrawHook.h"
 #include "widgets/OverlayHudHelper.h"
@@ -234,8 +235,9 @@ void MyAccountManageViewController::alterManage()
     const std::string userId = accountManageText("userId_xq");
     const long long userType = accountManageInteger("userType_xq");
     modify_.start([&](auto done) { return client.qryUcenterBindSchoolPaper(phone, serviceType, "1", done); },
-        [this, userId, userType](ServiceResult<Json> reply) {
-            if (!reply.ok())
+        [this, userId, userType, owner = UserScope::owner()](ServiceResult<Json> reply) {
+            // Answered after its user left: the id found is not the next user's.
+            if (!reply.ok() || !owner.current())
                 return;
             if (UserCentreReply::succeeded(reply.value())) {
                 if (const Json* rows = UserCentreReply::entries(reply.value()))

@@ -5,6 +5,7 @@
 #include "account/MyOrderTableViewCell.h"
 #include "clients/account/OAuthClient_yunling.h"
 #include "clients/account/UserCentreReply.h"
+#include "core/UserScoped.h"
 #include "widgets/DailyDrawHook.h"
 #include "widgets/OverlayHudHelper.h"
 
@@ -51,8 +52,9 @@ void MyOrderViewController::loadData()
         [&](auto done) {
             return OAuthClient_yunling::sharedClient().qryUcenterBindSchoolPaper(phone, userType, "1", done);
         },
-        [this](ServiceResult<Json> reply) {
-            if (!reply.ok())
+        [this, owner = UserScope::owner()](ServiceResult<Json> reply) {
+            // Answered after its user left: the id found is not the next user's.
+            if (!reply.ok() || !owner.current())
                 return;
             if (const Json* data = jsonFind(reply.value(), "data"); data && data->is_array() && !data->empty())
                 UserDefaults::standard().setString("currentUserId", jsonText(data->front(), "user_id"));

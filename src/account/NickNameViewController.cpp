@@ -4,6 +4,7 @@
 #include "clients/account/OAuthClient_yunling.h"
 #include "clients/account/UserCentreReply.h"
 #include "core/LoginerUtil.h"
+#include "core/UserScoped.h"
 #include "widgets/OverlayHudHelper.h"
 
 #include "platform/foundation/Json.h"
@@ -80,7 +81,10 @@ void NickNameViewController::post()
     const std::string loginName = defaults.stringForKey("login_name");
     const long long userType = textIntValue(defaults.stringForKey("qln_type"));
     change_.start([&](auto done) { return client.qryUcenterBindSchoolPaper(loginName, userType, "1", done); },
-        [this, nickname](ServiceResult<Json> reply) {
+        [this, nickname, owner = UserScope::owner()](ServiceResult<Json> reply) {
+            // Answered after its user left: nothing of the next user's is written or changed.
+            if (!owner.current())
+                return;
             if (!reply.ok())
                 return failed();
             const Json* rows = UserCentreReply::entries(reply.value());

@@ -7,6 +7,7 @@
 #include "clients/chat/IMEmotionTable.h"
 #include "clients/chat/IMRevMsgInfo.h"
 #include "core/ServerConfig.h"
+#include "core/UserScoped.h"
 #include "core/ViewUtil.h"
 #include "widgets/FaceBoard.h"
 #include "widgets/PhotoSourceSheet.h"
@@ -354,8 +355,9 @@ void ChatViewController::showMsg(const std::string& text)
 void ChatViewController::deleteChat()
 {
     platform::AlertView::show("删除", "您确定要删除?", "取消", {"确定"},
-        platform::bindWeakCall(this, [this](platform::AlertView&, int buttonIndex) {
-            if (buttonIndex != 1)
+        platform::bindWeakCall(this, [this, owner = UserScope::owner()](platform::AlertView&, int buttonIndex) {
+            // Answered after its user left: the chat to delete is not the next user's.
+            if (buttonIndex != 1 || !owner.current())
                 return;
             const std::string chatId = olderChatDefault("chat_id");
             const std::string login = olderChatDefault("login_name");

@@ -10,6 +10,7 @@
 #include "clients/community/CommunityClient.h"
 #include "core/ServerConfig.h"
 #include "core/TimeHelper.h"
+#include "core/UserScoped.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
@@ -252,9 +253,11 @@ void IMTableViewController::handleLongPressTileGesture(platform::GestureRecogniz
     const std::string contactId = arrayList_[static_cast<size_t>(indexPath->row)].contact_id;
     std::weak_ptr<IMTableViewController> weak = sharedAs<IMTableViewController>();
     platform::AlertView::show(
-        "", kDeletePrompt, "取消", {"确认"}, [weak, contactId](platform::AlertView& alert, int buttonIndex) {
+        "", kDeletePrompt, "取消", {"确认"},
+        [weak, contactId, owner = UserScope::owner()](platform::AlertView& alert, int buttonIndex) {
             auto self = weak.lock();
-            if (!self || alert.buttonTitleAtIndex(buttonIndex) != "确认")
+            // Answered after its user left: the next user's chats are not its to delete.
+            if (!self || alert.buttonTitleAtIndex(buttonIndex) != "确认" || !owner.current())
                 return;
             const auto& list = self->arrayList_;
             size_t row = 0;

@@ -7,6 +7,7 @@
 #include "clients/account/UserInfoClient_sq.h"
 #include "core/LoginerUtil.h"
 #include "core/SNUser.h"
+#include "core/UserScoped.h"
 #include "core/ViewUtil.h"
 #include "screenkit/ScreenRegistry.h"
 #include "widgets/OverlayHudHelper.h"
@@ -184,14 +185,19 @@ void TabSQViewController::login()
         tell("连接服务错误,请重试");
     };
     signIn_.start([&](auto done) { return OAuthClient_sq::sharedClient().signIn(name, password, done); },
-        [this, failed](ServiceResult<OAuthToken_sq> token) {
+        [this, failed, owner = UserScope::owner()](ServiceResult<OAuthToken_sq> token) {
+            // A token that comes after its user left is not the next user's to keep.
+            if (!owner.current())
+                return;
             if (!token)
                 return failed(token.error());
             const std::string access = token.value().access_token;
             LoginerUtil::setSecret("access_token_sq", access);
             signIn_.start(
                 [&](auto done) { return UserInfoClient_sq::sharedClient().getUser_sq(access, done); },
-                [this, failed](ServiceResult<UserInfo_sq> user) {
+                [this, failed, owner](ServiceResult<UserInfo_sq> user) {
+                    if (!owner.current())
+                        return;
                     if (!user)
                         return failed(user.error());
                     ProgressHud::hideHUDForView(*view(), true);

@@ -2,6 +2,7 @@
 
 #include "clients/community/AlbumClient_sq.h"
 #include "core/LoginerUtil.h"
+#include "core/UserScoped.h"
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
@@ -30,7 +31,7 @@ void UploadProfileImage_sqViewController::uploadpic()
     hud->setLabelText("图片上传中...");
     const ImagePtr picture = img();
     upload_.start([&](auto done) { return AlbumClient_sq::sharedClient().profileimage(picture, done); },
-        [this, hud](ServiceResult<ResultMsg> reply) {
+        [this, hud, owner = UserScope::owner()](ServiceResult<ResultMsg> reply) {
             if (!reply) {
                 ProgressHud::hideHUDForView(*view(), true);
                 tell("更新失败");
@@ -45,6 +46,9 @@ void UploadProfileImage_sqViewController::uploadpic()
             hud->setLabelText("更新成功");
             hud->hide(true, 1);
             afterDelay(2, [this] { dismissViewController(true); });
+            // The avatar changed is its uploader's: another user's picture stays cached.
+            if (!owner.current())
+                return;
             const std::string address
                 = LoginerUtil::imageOfUserWith(UserDefaults::standard().stringForKey("id"));
             RemoteImageLoader::sharedLoader().cache().removeImage(address);

@@ -183,17 +183,17 @@ std::string LoginerUtil::imageOfUserWith(const std::string& name)
 
 bool LoginerUtil::isSecretKey(const std::string& key)
 {
-    // "next_passwd" and "KEY_ISBINDPSWD": a bound service account's password that
-    // account management hands to the next sign-in or the profile.
-    static const std::array<const char*, 13> kSecretKeys
-        = {"accessToken", "accessToken_net", "KEY_PWD_NOW", "login_password", "pwd", "pwd_net",
-            "im_access_token", "access_token_sq", "accessToken_h", "loginPass_md5", "passwd_qln",
-            "next_passwd", "KEY_ISBINDPSWD"};
     for (const char* secret : kSecretKeys) {
         if (key == secret)
             return true;
     }
     return false;
+}
+
+void LoginerUtil::forgetSecrets()
+{
+    for (const char* secret : kSecretKeys)
+        setSecret(secret, std::nullopt);
 }
 
 std::optional<std::string> LoginerUtil::secretForKey(const std::string& key)

@@ -1,6 +1,7 @@
 #include "core/SDBManager.h"
 
 #include "platform/foundation/AppPaths.h"
+#include "platform/foundation/FileSystem.h"
 #include "platform/foundation/Log.h"
 
 #include <filesystem>
@@ -49,6 +50,31 @@ void SDBManager::connect()
     std::lock_guard lock(mutex_);
     if (!dataBase_)
         dataBase_ = std::make_shared<SqliteDatabase>(path_);
+    if (!dataBase_->open()) {
+        Log::line("不能打开数据库");
+        return;
+    }
+    if (dataBase_->isDamaged())
+        setDamagedFileAside();
+}
+
+void SDBManager::setDamagedFileAside()
+{
+    // Left in use, a damaged file refuses every write: each message that
+    // arrives would be shown and lost. It is kept for inspection, never
+    // overwritten, and a fresh file takes its place (as the defaults and
+    // credential stores do).
+    dataBase_->close();
+    const std::string kept = platform::FileSystem::keepAside(path_);
+    if (kept.empty()) {
+        Log::line("database: " + path_ + " is damaged and cannot be moved aside; it stays closed");
+        return;
+    }
+    // A journal of the damaged file would be played into the fresh one.
+    for (const char* suffix : {"-journal", "-wal", "-shm"})
+        if (platform::FileSystem::exists(path_ + suffix))
+            platform::FileSystem::keepAside(path_ + suffix);
+    Log::line("database: " + path_ + " is damaged; kept as " + kept + ", starting afresh");
     if (!dataBase_->open())
         Log::line("不能打开数据库");
 }

@@ -2,6 +2,8 @@
 // Opens the one local database (Documents/"userInfo.sqlite") and hands its
 // connection to every store. Stores take the connection at each call through
 // dataBase(), so after close() they reach the reopened file, never the closed one.
+// A file that is no SQLite database, or a damaged one, is moved aside at open
+// ("<file>.unreadable", logged) and a fresh one takes its place.
 #include "core/SqliteDatabase.h"
 
 #include <memory>
@@ -33,6 +35,8 @@ public:
 private:
     SDBManager() = default;
     void init();
+    // Moves a damaged file (and its journals) aside and opens a fresh one.
+    void setDamagedFileAside();
     std::string path_;
     std::shared_ptr<SqliteDatabase> dataBase_;
     bool initialised_ = false;

@@ -96,13 +96,38 @@ bool SqliteDatabase::isOpen() const
     return handle_ != nullptr;
 }
 
+std::shared_ptr<SqliteDatabase::Handle> SqliteDatabase::openHandle() const
+{
+    std::lock_guard lock(mutex_);
+    return handle_;
+}
+
+bool SqliteDatabase::isDamaged()
+{
+    std::lock_guard exclusive(exclusive_);
+    const std::shared_ptr<Handle> handle = openHandle();
+    if (!handle)
+        return false;
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v2(handle->db, "PRAGMA quick_check(1)", -1, &stmt, nullptr);
+    bool damaged = false;
+    if (rc == SQLITE_OK && stmt) {
+        rc = sqlite3_step(stmt);
+        if (rc == SQLITE_ROW) {
+            const auto* text = sqlite3_column_text(stmt, 0);
+            damaged = !text || std::string(reinterpret_cast<const char*>(text)) != "ok";
+            rc = SQLITE_OK;
+        }
+    }
+    if (stmt)
+        sqlite3_finalize(stmt);
+    const int primary = rc & 0xff;
+    return damaged || primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
 SqliteStatement SqliteDatabase::prepare(const std::string& sql)
 {
-    std::shared_ptr<Handle> handle;
-    {
-        std::lock_guard lock(mutex_);
-        handle = handle_;
-    }
+    const std::shared_ptr<Handle> handle = openHandle();
     if (!handle)
         return {};
     sqlite3_stmt* stmt = nullptr;
@@ -150,11 +175,7 @@ std::vector<SqliteDatabase::Row> SqliteDatabase::executeQuery(
 bool SqliteDatabase::executeStatements(const std::string& sql)
 {
     std::lock_guard exclusive(exclusive_);
-    std::shared_ptr<Handle> handle;
-    {
-        std::lock_guard lock(mutex_);
-        handle = handle_;
-    }
+    const std::shared_ptr<Handle> handle = openHandle();
     if (!handle)
         return false;
     return sqlite3_exec(handle->db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
@@ -163,11 +184,7 @@ bool SqliteDatabase::executeStatements(const std::string& sql)
 void SqliteDatabase::setStatementTrace(std::function<void(const std::string& sql)> trace)
 {
     std::lock_guard exclusive(exclusive_);
-    std::shared_ptr<Handle> handle;
-    {
-        std::lock_guard lock(mutex_);
-        handle = handle_;
-    }
+    const std::shared_ptr<Handle> handle = openHandle();
     if (!handle)
         return;
     handle->trace = std::move(trace);

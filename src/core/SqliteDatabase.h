@@ -31,6 +31,10 @@ public:
     // underlying handle until they are destroyed; new ones are refused.
     bool close();
     bool isOpen() const;
+    // Whether SQLite finds the open file damaged: no database at all, or one
+    // whose pages do not hold together (a quick check of the whole file). A file
+    // that is only busy or unreadable for the moment is not damaged.
+    bool isDamaged();
 
     // Prepares a statement; an invalid one when the connection is closed or the text is wrong.
     SqliteStatement prepare(const std::string& sql);
@@ -58,6 +62,8 @@ public:
 
 private:
     struct Handle;
+    // The handle of the open connection (nothing when closed), kept alive by the caller.
+    std::shared_ptr<Handle> openHandle() const;
     std::string path_;
     std::shared_ptr<Handle> handle_;
     mutable std::mutex mutex_;

@@ -12,6 +12,29 @@ class UserScope {
 public:
     // The login name the values belong to now ("" before any sign-in).
     static std::string currentUser();
+
+    // A sign-out or a change of user ends the session of the user signed in
+    // (SessionSignOut::endSessionsInMemory calls it): work started before it is
+    // no longer that session's, even when the same login name signs in again.
+    static void endSession();
+
+    // Whom a piece of work was started for (a reply, an upload, a timer, an alert
+    // answer): its completion acts for that user only while their session lasts,
+    // never for whoever signed in since.
+    class Owner {
+    public:
+        const std::string& user() const { return user_; }
+        // The session it was started in is still the one signed in.
+        bool current() const;
+
+    private:
+        friend class UserScope;
+        Owner(std::string user, unsigned long session) : user_(std::move(user)), session_(session) { }
+        std::string user_;
+        unsigned long session_;
+    };
+    // The signed-in user's session as it is now.
+    static Owner owner();
 };
 
 template<class T>
@@ -26,6 +49,12 @@ public:
             owner_ = std::move(user);
         }
         return value_;
+    }
+    // The value kept for `owner` while their session lasts; nothing once another
+    // user signed in or they signed out (what was theirs is then not touched).
+    T* ifOwnedBy(const UserScope::Owner& owner)
+    {
+        return owner.current() ? &get() : nullptr;
     }
 
 private:

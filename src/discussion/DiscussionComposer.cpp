@@ -27,11 +27,16 @@ struct ComposerDraft {
     ImagePtr picture;
 };
 
-std::map<std::string, ComposerDraft>& composerDrafts()
+UserScoped<std::map<std::string, ComposerDraft>>& composerDraftsOfUsers()
 {
     // The user's own: another user signed in on the phone starts with none.
     static UserScoped<std::map<std::string, ComposerDraft>> drafts;
-    return drafts.get();
+    return drafts;
+}
+
+std::map<std::string, ComposerDraft>& composerDrafts()
+{
+    return composerDraftsOfUsers().get();
 }
 
 } // namespace
@@ -51,11 +56,14 @@ void DiscussionComposer::forgetAllDrafts()
     composerDrafts().clear();
 }
 
-void DiscussionComposer::forgetDraftIfStill(const std::string& key, const std::string& text)
+void DiscussionComposer::forgetDraftIfStill(
+    const UserScope::Owner& owner, const std::string& key, const std::string& text)
 {
-    auto& drafts = composerDrafts();
-    if (const auto found = drafts.find(key); found != drafts.end() && trimmed(found->second.text) == text)
-        drafts.erase(found);
+    auto* drafts = composerDraftsOfUsers().ifOwnedBy(owner);
+    if (!drafts)
+        return;
+    if (const auto found = drafts->find(key); found != drafts->end() && trimmed(found->second.text) == text)
+        drafts->erase(found);
 }
 
 ImagePtr DiscussionComposer::draftPicture() const

@@ -7,6 +7,7 @@
 // off while a request runs, and the check for an empty text.
 #include "core/RequestSlot.h"
 #include "core/ServiceResult.h"
+#include "core/UserScoped.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/TextView.h"
 #include "screenkit/HuoDongBaseVC.h"
@@ -86,13 +87,14 @@ protected:
     template<class Done>
     auto forgettingDraftOnceTaken(const std::string& text, Done done) const
     {
-        return [key = draftKey_, text, done = std::move(done)](auto result) mutable {
+        return [key = draftKey_, text, owner = UserScope::owner(), done = std::move(done)](auto result) mutable {
             if (result.ok())
-                forgetDraftIfStill(key, text);
+                forgetDraftIfStill(owner, key, text);
             done(std::move(result));
         };
     }
-    static void forgetDraftIfStill(const std::string& key, const std::string& text);
+    // Only the drafts of the user who sent: after a sign-out or a switch, nothing.
+    static void forgetDraftIfStill(const UserScope::Owner& owner, const std::string& key, const std::string& text);
     // The picture kept with the draft (nothing: none).
     platform::ImagePtr draftPicture() const;
     void keepDraftPicture(const platform::ImagePtr& picture);

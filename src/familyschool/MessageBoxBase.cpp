@@ -4,6 +4,7 @@
 #include "clients/familyschool/SMSClinet.h"
 #include "familyschool/SMSDetailOpening.h"
 #include "clients/familyschool/SMSMsgList.h"
+#include "core/UserScoped.h"
 #include "platform/foundation/DateFormat.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/WallClock.h"
@@ -396,15 +397,17 @@ void MessageBoxBase::deleteSelected()
     else
         return; // no box command deletes favourites
     const std::weak_ptr<MessageBoxBase> weak = sharedAs<MessageBoxBase>();
+    const UserScope::Owner owner = UserScope::owner();
     for (const std::string& id : chosen) {
         // Counters drop only for a delete the service confirmed, and also when
-        // this screen has gone meanwhile.
-        SMSClinet::sharedClient().DeleteSMSboxMsgid(
-            id, loctime_, command, [weak, id, lower = lowerOnDelete()](ServiceResult<SMSMsgList> result) {
+        // this screen has gone meanwhile, but only the counters of the user who
+        // deleted: after a sign-out or a switch they are another user's.
+        SMSClinet::sharedClient().DeleteSMSboxMsgid(id, loctime_, command,
+            [weak, id, owner, lower = lowerOnDelete()](ServiceResult<SMSMsgList> result) {
                 if (!result)
                     return;
                 const bool ok = result.value().result.value_or("") == "1";
-                if (ok && lower)
+                if (ok && lower && owner.current())
                     lower(id);
                 auto self = weak.lock();
                 if (!self)

@@ -4,6 +4,7 @@
 #include "clients/account/UserInfoClient_sq.h"
 #include "core/LoginerUtil.h"
 #include "core/SNUser.h"
+#include "core/UserScoped.h"
 #include "screenkit/Skin.h"
 
 #include "platform/foundation/Log.h"
@@ -250,8 +251,9 @@ void OlderFamilyHome::login_on()
     const std::string loginName = "SH_" + UserDefaults::standard().stringForKey("login_name");
     partnerSlot_.start(
         [&](auto done) { return OAuthClient_sq::sharedClient().signIn(loginName, SNUser::getpwd().value_or(""), done); },
-        [this](ServiceResult<OAuthToken_sq> token) {
-            if (!token || token.value().access_token.empty()) {
+        [this, owner = UserScope::owner()](ServiceResult<OAuthToken_sq> token) {
+            // A token that comes after its user left is not the next user's to keep.
+            if (!token || token.value().access_token.empty() || !owner.current()) {
                 upload_flag_ = false;
                 return;
             }
@@ -264,8 +266,10 @@ void OlderFamilyHome::signedIn(const std::string& accessToken)
     LoginerUtil::setSecret("access_token_sq", accessToken);
     partnerSlot_.start(
         [&](auto done) { return UserInfoClient_sq::sharedClient().getUser_sq(accessToken, done); },
-        [this](ServiceResult<UserInfo_sq> user) {
+        [this, owner = UserScope::owner()](ServiceResult<UserInfo_sq> user) {
             upload_flag_ = false;
+            if (!owner.current())
+                return;
             if (!user) {
                 Log::line("err:" + user.error().desc);
                 return;

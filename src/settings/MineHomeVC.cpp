@@ -298,6 +298,9 @@ void MineHomeVC::confirmLogout()
 void MineHomeVC::logoutToLoginView()
 {
     ProgressHud::hideAllHUDsForView(*view(), true);
+    // The sign-in screen is filled with the password it signed in with, held in
+    // memory only: the sign-out forgets every stored password and token.
+    const std::string password = LoginerUtil::passwordNow().value_or("");
     SessionSignOut::closeSessions();
     auto& defaults = UserDefaults::standard();
     // The sign-in screen that pushed the main screen, when it is still on its stack.
@@ -306,7 +309,7 @@ void MineHomeVC::logoutToLoginView()
     if (defaults.boolForKey(LaunchKeys::kIsLoginDirect) || !signInStack) {
         SignInScreenArgs args;
         args.userName = defaults.stringForKey(LaunchKeys::kLoginNameNow);
-        args.password = LoginerUtil::passwordNow().value_or("");
+        args.password = password;
         auto nav = std::make_shared<NavigationController>(
             ScreenRegistry::shared().make("LoginPageViewController", ScreenParams::of(std::move(args))));
         defaults.setBool(LaunchKeys::kIsLogined, false);

@@ -6,6 +6,7 @@
 #include "clients/resources/DownloadFolder.h"
 #include "core/LoginerUtil.h"
 #include "core/SNUser.h"
+#include "core/UserScoped.h"
 #include "screenkit/OlderShellArgs.h"
 #include "screenkit/ScreenRegistry.h"
 #include "settings/InfoSetViewController.h"
@@ -154,12 +155,13 @@ void MainTabViewController::refreshUnreadNUm()
 void MainTabViewController::getResults()
 {
     countQuery_.start([](auto done) { return SMSClinet::sharedClient().get_NoticeNum(done); },
-        [](const ServiceResult<Json>& reply) {
+        [owner = UserScope::owner()](const ServiceResult<Json>& reply) {
             if (!reply) {
                 Log::line("error:" + reply.error().desc);
                 return;
             }
-            if (jsonText(reply.value(), "result") != "1")
+            // Counts that come after their user left are not the next user's.
+            if (jsonText(reply.value(), "result") != "1" || !owner.current())
                 return;
             const auto loginer = LoginerUtil::nameOfCurrentLoginer();
             if (!loginer)
@@ -196,11 +198,9 @@ void MainTabViewController::logout()
     auto& defaults = UserDefaults::standard();
     defaults.setString("login_name", "");
     defaults.synchronize();
-    // The passwords live in the credential store: that is where they are forgotten.
-    for (const char* key : kStoredPasswordKeys)
-        LoginerUtil::setSecret(key, std::nullopt);
     SNUser::setToken(nullptr);
-    // Left open, the chat session and the partners' tokens would serve whoever signs in next.
+    // Left open, the chat session and the partners' tokens would serve whoever
+    // signs in next; every password and token of the user goes with them.
     SessionSignOut::closeSessions();
     ViewController* presenter = presentingViewController();
     dismissViewController(false, [presenter, weak = std::weak_ptr<void>(lifeToken())] {

@@ -34,9 +34,6 @@ public:
     static constexpr const char* kUploadPicNotification = "UploadPicNotification";
     static constexpr const char* kShowNotifition = "ShowNotifition";
     static constexpr int kActionCount = 24;
-    // The credential-store keys of the passwords a sign-out here forgets.
-    static constexpr const char* kStoredPasswordKeys[]
-        = {"pwd", "pwd_net", "KEY_PWD_NOW", "login_password", "passwd_qln"};
     // The quality the picked photo is re-encoded with before upload.
     static constexpr double kUploadJpegQuality = 0.2;
 

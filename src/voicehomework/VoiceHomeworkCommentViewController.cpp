@@ -20,10 +20,15 @@ namespace {
 
 // Text typed under a homework and not sent yet, by homework id: it comes back
 // when the homework's comments open again, for the user who typed it only.
-std::map<std::string, std::string>& commentDrafts()
+UserScoped<std::map<std::string, std::string>>& commentDraftsOfUsers()
 {
     static UserScoped<std::map<std::string, std::string>> drafts;
-    return drafts.get();
+    return drafts;
+}
+
+std::map<std::string, std::string>& commentDrafts()
+{
+    return commentDraftsOfUsers().get();
 }
 
 } // namespace
@@ -164,11 +169,14 @@ void VoiceHomeworkCommentViewController::messageInputViewSend(MessageInputView& 
         [&](auto done) {
             // The draft goes once the service took the text, also when the
             // screen was left while it was sent (its own callback is dropped then).
-            auto forgetSent = [done, msgId = msgId_, text](ServiceResult<Json> sent) mutable {
-                auto& drafts = commentDrafts();
-                if (const auto draft = drafts.find(msgId);
-                    sent.ok() && draft != drafts.end() && draft->second == text)
-                    drafts.erase(draft);
+            // Only its writer's drafts: after a sign-out or a switch they are not there.
+            auto forgetSent = [done, msgId = msgId_, text, owner = UserScope::owner()](
+                                  ServiceResult<Json> sent) mutable {
+                if (auto* drafts = commentDraftsOfUsers().ifOwnedBy(owner)) {
+                    if (const auto draft = drafts->find(msgId);
+                        sent.ok() && draft != drafts->end() && draft->second == text)
+                        drafts->erase(draft);
+                }
                 done(std::move(sent));
             };
             return HomeworkClient::sharedClient().sendHomeworkComment(msgId_, text, forgetSent);

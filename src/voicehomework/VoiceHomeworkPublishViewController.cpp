@@ -69,10 +69,29 @@ struct PublishDraft {
     double seconds = 0;
 };
 
-std::optional<PublishDraft>& publishDraft()
+UserScoped<std::optional<PublishDraft>>& publishDrafts()
 {
     static UserScoped<std::optional<PublishDraft>> draft;
-    return draft.get();
+    return draft;
+}
+
+std::optional<PublishDraft>& publishDraft()
+{
+    return publishDrafts().get();
+}
+
+// The service took `sent` from `owner`: a draft that is still what was sent
+// goes, also when the form was left while it was sent (leaving keeps the form
+// as a draft) and its own callback is gone with it.
+void forgetPublishedDraft(const UserScope::Owner& owner, const PublishDraft& sent)
+{
+    auto* draft = publishDrafts().ifOwnedBy(owner);
+    if (!draft || !*draft)
+        return;
+    const PublishDraft& kept = **draft;
+    if (kept.text == sent.text && kept.memberIds == sent.memberIds && kept.classIds == sent.classIds
+        && kept.photo == sent.photo && kept.voice == sent.voice)
+        draft->reset();
 }
 
 } // namespace
@@ -483,10 +502,18 @@ void VoiceHomeworkPublishViewController::onSend()
     ProgressHud::showHUDAddedTo(*view(), true)->setLabelText(kSending);
     const auto user = SNUser::currentUser();
     const std::string sendid = user ? std::to_string(user->userId) : UserDefaults::standard().stringForKey("id");
+    const PublishDraft sent{
+        text, receiverClassId_, receiver_, recvAllName_, chooseImage_, currentSpxFile_, currentInterval_};
     send_.start(
         [&](auto done) {
+            auto forgetting = [owner = UserScope::owner(), sent, done](ServiceResult<Json> result) mutable {
+                if (result.ok())
+                    forgetPublishedDraft(owner, sent);
+                done(std::move(result));
+            };
             return HomeworkClient::sharedClient().sendHomeworkWithMode("1", sendid, receiver_, receiverClassId_,
-                recvAllName_, publishSeconds(currentInterval_), text, currentSpxFile_.value_or(""), chooseImage_, done);
+                recvAllName_, publishSeconds(currentInterval_), text, currentSpxFile_.value_or(""), chooseImage_,
+                std::move(forgetting));
         },
         [this](ServiceResult<Json> sent) {
             ProgressHud::hideAllHUDsForView(*view(), true);

@@ -170,7 +170,8 @@ TEST_F(AccountManageTest, ASwitchSignsInThroughTheWholeChainAndANewMainScreenTak
     const auto logins = terminal.commands("login2");
     ASSERT_FALSE(logins.empty());
     EXPECT_EQ(logins[0].field("username"), "teacher02");
-    EXPECT_EQ(LoginerUtil::secretForKey("next_passwd").value_or(""), "pw-of-2");
+    EXPECT_EQ(LoginerUtil::loginPassword().value_or(""), "pw-of-2");
+    EXPECT_FALSE(LoginerUtil::secretForKey("next_passwd")) << "gone with the last user's secrets";
     EXPECT_EQ(stored("next_passwd"), "<null>") << "a password stays out of the user defaults";
     EXPECT_TRUE(mainScreenIsRoot());
     EXPECT_TRUE(testsupport::settleRequests());

@@ -1,5 +1,7 @@
 // The account clients against the stand-in service: every command they send is
 // served there, from the seeded demo school.
+#include "StandInServiceStart.h"
+
 #include "clients/account/IMOAuthClient.h"
 #include "clients/account/OAuthClient.h"
 #include "clients/account/OAuthClient_sq.h"
@@ -56,18 +58,13 @@ protected:
 
     void SetUp() override
     {
-        service = std::make_unique<service::StandInService>();
-        service::ServiceOptions options;
-        options.dataFolder = platform::AppPaths::makeTemporaryHome() + "/service-data";
-        options.quiet = true;
-        std::string error;
-        ASSERT_TRUE(service->start(options, error)) << error;
-        for (const auto& [name, value] : service->entries())
-            ServerConfig::setEntry(ServerConfig::indexOf(name), value);
+        service = startStandInService(platform::AppPaths::makeTemporaryHome() + "/service-data");
+        ASSERT_TRUE(service);
     }
     void TearDown() override
     {
-        service->stop();
+        if (service)
+            service->stop();
         ServerConfig::reset();
     }
 };

@@ -239,7 +239,10 @@ TEST_F(UnbindingTest, WhatFollowsDependsOnTheAccountAndWhatStaysBound)
         EXPECT_EQ(!logins.empty(), c.signsIn);
         if (c.signsIn) {
             EXPECT_EQ(logins[0].field("username"), "teacher03");
-            EXPECT_EQ(LoginerUtil::secretForKey("next_passwd").value_or(""), "pw-next");
+            // Signed in with the password handed on; the hand-over itself went
+            // with the last user's secrets.
+            EXPECT_EQ(LoginerUtil::loginPassword().value_or(""), "pw-next");
+            EXPECT_FALSE(LoginerUtil::secretForKey("next_passwd"));
         }
         if (!c.mainScreen) {
             EXPECT_NE(ui.topScreen(), screen) << "back to account management";

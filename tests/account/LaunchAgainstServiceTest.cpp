@@ -1,6 +1,8 @@
 // A launch as a user who signed in before, against the stand-in service: the
 // background sign-in renews the session on the main screen, and a password
 // changed on the service brings the sign-in screen back.
+#include "StandInServiceStart.h"
+
 #include "account/LoginPageViewController.h"
 #include "clients/account/SignInChain.h"
 #include "shell/BadgeTabBarController.h"
@@ -47,14 +49,8 @@ protected:
         previousHome = platform::AppPaths::home();
         SDBManager::defaultDBManager().close();
         platform::AppPaths::setHome(platform::AppPaths::makeTemporaryHome());
-        service = std::make_unique<service::StandInService>();
-        service::ServiceOptions options;
-        options.dataFolder = platform::AppPaths::home() + "/service-data";
-        options.quiet = true;
-        std::string error;
-        ASSERT_TRUE(service->start(options, error)) << error;
-        for (const auto& [name, value] : service->entries())
-            ServerConfig::setEntry(ServerConfig::indexOf(name), value);
+        service = startStandInService(platform::AppPaths::home() + "/service-data");
+        ASSERT_TRUE(service);
 
         // What the last run left: a parent signed in with the service account.
         auto& defaults = platform::UserDefaults::standard();
@@ -71,7 +67,8 @@ protected:
     {
         platform::Application::sharedApplication().reset();
         platform::RunLoop::main().runUntilIdle();
-        service->stop();
+        if (service)
+            service->stop();
         ServerConfig::reset();
         SDBManager::defaultDBManager().close();
         platform::AppPaths::setHome(previousHome);

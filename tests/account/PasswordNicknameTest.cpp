@@ -8,6 +8,7 @@
 #include "account/NickNameViewController.h"
 #include "account/PasswordSetViewController.h"
 #include "clients/account/PasswordChange.h"
+#include "clients/account/SessionSignOut.h"
 #include "core/LoginerUtil.h"
 #include "core/SUserDB.h"
 #include "support/HostileReplies.h"
@@ -22,6 +23,8 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextMeasure.h"
+
+#include <future>
 
 using namespace hs;
 using platform::Json;
@@ -274,6 +277,30 @@ TEST_F(PasswordSetTest, ABindingQueryWithoutAnAccountEndsWithTheClosingAlert)
         EXPECT_FALSE(presented());
         EXPECT_TRUE(userCenter.commands("updatePassword").empty());
     }
+}
+
+TEST_F(PasswordSetTest, AChangeAnsweredAfterItsUserLeftStoresNothingForTheNextUser)
+{
+    auto letChangeGo = std::make_shared<std::promise<void>>();
+    terminal.on("setpwd", [gate = letChangeGo->get_future().share()](const ServiceCommand&) {
+        gate.wait_for(std::chrono::duration<double>(MainLoopWait::kTimeout));
+        return LoopbackReply::json(Json{{"result", 1}, {"desc", "修改成功"}});
+    });
+    std::optional<PasswordChange::Result> result;
+    PasswordChange::start("old pw", "new pw", true, [&](PasswordChange::Result r) { result = r; });
+    ASSERT_TRUE(MainLoopWait::until([&] { return terminal.commands("setpwd").size() == 1; }));
+
+    // The teacher signs out and another signs in before the service answers.
+    SessionSignOut::closeSessions();
+    auto& defaults = platform::UserDefaults::standard();
+    defaults.setString("login_name", "teacher02");
+    defaults.setString("KEY_loginName_NOW", "teacher02");
+    LoginerUtil::setPasswordNow("teacher02-pw");
+    letChangeGo->set_value();
+    ASSERT_TRUE(MainLoopWait::until([&] { return result.has_value(); }));
+    EXPECT_EQ(LoginerUtil::passwordNow().value_or(""), "teacher02-pw");
+    EXPECT_TRUE(savedRow("teacher02").name.empty()) << "no saved sign-in of the next user takes it";
+    EXPECT_TRUE(userCenter.commands("updateQlnPass").empty()) << "the change goes no further";
 }
 
 TEST_F(PasswordSetTest, HostileRepliesEndTheChangeWithoutLosingThePasswords)

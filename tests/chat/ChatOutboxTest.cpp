@@ -197,3 +197,40 @@ TEST_F(ChatOutboxTest, PicturesAndVoiceAreUploadedThenSentAndAFailedUploadWaitsF
     EXPECT_EQ(stored().size(), 2u);
     EXPECT_TRUE(waiting(run.outbox).empty());
 }
+
+TEST_F(ChatOutboxTest, AnUploadAnsweringAfterAnotherUserSignedInWaitsForItsOwnUser)
+{
+    Run run;
+    logIn(run.client);
+    server.holdUploads();
+    auto picture = platform::Image::fromPixels(8, 6, std::vector<std::uint8_t>(8 * 6 * 4, 120));
+    ASSERT_TRUE(run.outbox.sendPicture(outboxMessage(""), *picture));
+    ASSERT_TRUE(MainLoopWait::until([&] { return !server.requests("/attachment/upload").empty(); }));
+
+    // The picture's owner signs out and another user's chat logs in before the upload answers.
+    run.client.signOut();
+    platform::UserDefaults::standard().setString("login_name", "13800000002");
+    logIn(run.client);
+    server.releaseUploads();
+    ChatDetailDB store;
+    store.createDataBase();
+    ChatOutboxDB outboxStore;
+    ASSERT_TRUE(MainLoopWait::until([&] {
+        const auto entries = outboxStore.entriesOf("13800000001");
+        return entries.size() == 1 && !entries[0].info.content.empty();
+    })) << "the upload's address is kept with the first user's entry";
+    EXPECT_EQ(outboxStore.entriesOf("13800000001")[0].state, ChatOutboxDB::Sending);
+    RunLoop::main().runUntilIdle();
+    EXPECT_TRUE(server.frames("send").empty()) << "nothing goes out from the second user's account";
+    EXPECT_TRUE(store.findWithName("2001", "13800000002").empty()) << "nothing is stored under the second user";
+    EXPECT_TRUE(waiting(run.outbox).empty()) << "the second user sees nothing of it";
+
+    // The owner's next login sends it as theirs.
+    run.client.signOut();
+    platform::UserDefaults::standard().setString("login_name", "13800000001");
+    logIn(run.client);
+    ASSERT_TRUE(MainLoopWait::until([&] { return server.frames("send").size() == 1; }));
+    EXPECT_EQ(platform::jsonText(server.frames("send")[0], "name"), "13800000001");
+    EXPECT_EQ(stored().size(), 1u);
+    EXPECT_TRUE(waiting(run.outbox).empty());
+}

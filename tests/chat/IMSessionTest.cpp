@@ -2,6 +2,8 @@
 
 #include "clients/chat/ChatDB.h"
 #include "clients/chat/ChatDetailDB.h"
+#include "core/SqliteDatabase.h"
+#include "platform/foundation/FileSystem.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/JsonNesting.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -666,4 +668,72 @@ TEST_F(IMSessionTest, ARenewalGivesUpOnAnOldConnectionThatCannotWriteAndOpensThe
     EXPECT_TRUE(client.hasConnection());
     server.releaseFrames();
     ASSERT_TRUE(MainLoopWait::until([&] { return client.isLoggedIn(); }));
+}
+
+TEST_F(IMSessionTest, ADamagedStoreAtStartIsSetAsideAndTheNextMessageIsKept)
+{
+    // A real store with enough rows to span many pages, to be cut short.
+    std::string whole;
+    {
+        const std::string path = platform::AppPaths::tmp() + "/whole.sqlite";
+        platform::FileSystem::makeDirectories(platform::AppPaths::tmp());
+        SqliteDatabase db(path);
+        ASSERT_TRUE(db.open());
+        ASSERT_TRUE(db.executeStatements("CREATE TABLE t (v TEXT)"));
+        for (int i = 0; i < 400; ++i)
+            ASSERT_TRUE(db.executeUpdate("INSERT INTO t VALUES (?)", {std::string(200, 'a' + i % 26)}));
+        db.close();
+        whole = platform::FileSystem::readFile(path).value_or("");
+        ASSERT_GT(whole.size(), 40000u);
+    }
+    struct Case {
+        const char* name;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"no SQLite file", "these are the notes of another program, not a database\n"},
+        {"cut inside its header", whole.substr(0, 60)},
+        {"cut after its first pages", whole.substr(0, whole.size() / 3)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DatabaseQueue::shared().drain();
+        SDBManager::defaultDBManager().close();
+        platform::AppPaths::setHome(platform::AppPaths::makeTemporaryHome());
+        platform::UserDefaults::standard().setString("login_name", "13800000001");
+        const std::string file = platform::AppPaths::documents() + "/" + SDBManager::kDataBaseName;
+        platform::FileSystem::makeDirectories(platform::AppPaths::documents());
+        ASSERT_TRUE(platform::FileSystem::writeAtomically(file, c.bytes));
+        reloaded_.clear();
+
+        IMClient client;
+        client.setImtoken(server.token());
+        client.LoginIMServer();
+        ASSERT_TRUE(MainLoopWait::until([&] { return client.isLoggedIn(); }));
+        push(imSessionMessage("2001", "", "after the damage"));
+        ASSERT_EQ(reloaded_.size(), 1u) << "the message is shown once kept";
+        ChatDetailDB store;
+        store.createDataBase();
+        const auto kept = store.findWithName("2001", "13800000001");
+        ASSERT_EQ(kept.size(), 1u) << "the message is kept";
+        EXPECT_EQ(kept[0].content, "after the damage");
+        EXPECT_EQ(platform::FileSystem::readFile(file + ".unreadable"), c.bytes) << "the damaged file is kept aside";
+        client.signOut();
+        RunLoop::main().runUntilIdle();
+    }
+}
+
+TEST_F(IMSessionTest, AMessageTheStoreRefusesIsNotShownAsReceived)
+{
+    IMClient client;
+    signIn(client);
+    ChatDetailDB().createDataBase();
+    // The store refuses every write from here on (a full or read-only disk).
+    DatabaseQueue::shared().sync([](SqliteDatabase& db) { ASSERT_TRUE(db.executeStatements("PRAGMA query_only = 1")); });
+    const int vibrations = SystemSound::vibrationCount();
+    push(imSessionMessage("2001", "", "lost"));
+    EXPECT_TRUE(reloaded_.empty());
+    EXPECT_EQ(SystemSound::vibrationCount(), vibrations);
+    EXPECT_FALSE(NotificationBanner::current());
+    DatabaseQueue::shared().sync([](SqliteDatabase& db) { db.executeStatements("PRAGMA query_only = 0"); });
 }

@@ -1,6 +1,7 @@
 // The month-by-month message boxes against the fake terminal: what one page
 // request carries, the rules per user type, paging, the month sheet, the
 // selection mode with its deletes, the unread counters and the message menu.
+#include "clients/account/SessionSignOut.h"
 #include "core/Global.h"
 #include "core/LoginerUtil.h"
 #include "familyschool/CustomMenuItem.h"
@@ -27,6 +28,8 @@
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+
+#include <future>
 
 using namespace hs;
 
@@ -504,3 +507,30 @@ TEST_F(MessageBoxTest, EveryHostilePageEndsTheLoad)
 }
 
 } // namespace
+
+TEST_F(MessageBoxTest, ADeleteConfirmedAfterAnotherUserSignedInLowersNoCounterOfTheirs)
+{
+    auto& defaults = platform::UserDefaults::standard();
+    defaults.setString("login_name", "parent01");
+    Global::shareInstance().homework_count = "5";
+    auto letDeleteGo = std::make_shared<std::promise<void>>();
+    terminal.on("delrecvbox", [gate = letDeleteGo->get_future().share()](const ServiceCommand&) {
+        gate.wait_for(std::chrono::duration<double>(MainLoopWait::kTimeout));
+        return LoopbackReply::json(Json{{"result", "1"}, {"desc", "成功"}});
+    });
+    auto box = openBox({"3", "6", "receive_box", "家庭作业", "2", "JTZY", "家庭作业"});
+    longPressOn(*rowCell(*box, 0));
+    ASSERT_TRUE(ui().tap(*rowCell(*box, 0)->selectButton()));
+    ASSERT_TRUE(ui().tap(*box->deleteButton()));
+    ASSERT_TRUE(ui().answerAlert("确定"));
+    ASSERT_TRUE(MainLoopWait::until([&] { return terminal.commands("delrecvbox").size() == 1; }));
+
+    // The user signs out and another signs in before the service confirms.
+    SessionSignOut::closeSessions();
+    defaults.setString("login_name", "parent02");
+    Global::shareInstance().homework_count = "7";
+    letDeleteGo->set_value();
+    ASSERT_TRUE(testsupport::settleRequests());
+    ui().runPending();
+    EXPECT_EQ(Global::shareInstance().homework_count, "7") << "the next user's counter stays";
+}

@@ -231,3 +231,95 @@ TEST_F(DownloadTest, APartialReplyThatDoesNotFitThePartialDataFailsAndStartsOver
         EXPECT_EQ(readFile(target), file);
     }
 }
+
+TEST_F(DownloadTest, ARangeEndingBeforeTheFileIsNoFinishedDownloadAndTheNextAttemptGoesOnFromIt)
+{
+    writeFile(HttpDownloadOperation::tempPathFor(target), file.substr(0, 120000));
+    server.route("GET", "/files/notes.pdf", [this](const RecordedRequest&) {
+        LoopbackReply reply = LoopbackReply::text(file.substr(120000, 80000), "application/pdf", 206);
+        reply.headers.emplace_back("Content-Range", "bytes 120000-199999/300000");
+        return reply;
+    });
+    auto outcome = download();
+    EXPECT_EQ(outcome->successes, 0) << "200,000 of 300,000 bytes reported as done";
+    EXPECT_EQ(outcome->failures, 1);
+    EXPECT_FALSE(std::filesystem::exists(target));
+    EXPECT_EQ(readFile(HttpDownloadOperation::tempPathFor(target)), file.substr(0, 200000))
+        << "what continued the file is kept";
+
+    serveFile(true);
+    auto again = download();
+    ASSERT_EQ(again->successes, 1) << again->error.message;
+    EXPECT_EQ(server.lastRequest().header("Range"), "bytes=200000-");
+    EXPECT_EQ(readFile(target), file);
+}
+
+TEST_F(DownloadTest, AReplyStopsAtItsBoundAndAskingForTheFileAsItIs)
+{
+    struct Case {
+        const char* name;
+        std::function<LoopbackReply()> reply;
+        bool finished;
+    };
+    const std::string zeros(20 * 1024 * 1024, '\0');
+    const Case cases[] = {
+        // 20 MB of zeros travel as about 20 KB of gzip: stored as they came, never inflated.
+        {"a gzip body", [&] {
+             LoopbackReply reply = LoopbackReply::text(zeros, "application/pdf");
+             reply.gzip = true;
+             return reply;
+         },
+            true},
+        {"an endless body without a size", [&] {
+             LoopbackReply reply = LoopbackReply::text(std::string(64 * 1024, 'x'), "application/pdf");
+             reply.endless = true;
+             return reply;
+         },
+            false},
+        // Read up to the size it announced and no further.
+        {"an endless body that announced a size", [&] {
+             LoopbackReply reply = LoopbackReply::text(std::string(64 * 1024, 'x'), "application/pdf");
+             reply.endless = true;
+             reply.headers.emplace_back("Content-Length", "300000");
+             return reply;
+         },
+            true},
+        {"a size no disk holds", [&] {
+             LoopbackReply reply = LoopbackReply::text(std::string(64 * 1024, 'x'), "application/pdf");
+             reply.endless = true;
+             reply.headers.emplace_back("Content-Length", "1000000000000000000");
+             return reply;
+         },
+            false},
+    };
+    constexpr long long kBound = 1024 * 1024;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        progress.clear();
+        server.route("GET", "/files/notes.pdf", [&](const RecordedRequest&) { return c.reply(); });
+        HttpRequest request;
+        request.url = server.url("/files/notes.pdf");
+        auto operation = std::make_shared<HttpDownloadOperation>(request, target, false);
+        operation->setMaximumFileSize(kBound);
+        operation->setProgressiveDownloadProgressBlock(
+            [this](long long done, long long total) { progress.emplace_back(done, total); });
+        auto outcome = runRequest([&](auto success, auto failure) {
+            operation->setCompletionBlockWithSuccess(success, failure);
+            operation->start();
+        });
+        EXPECT_EQ(server.lastRequest().header("Accept-Encoding"), "identity");
+        EXPECT_EQ(outcome->successes, c.finished ? 1 : 0);
+        for (const auto& [done, total] : progress) {
+            EXPECT_LE(done, total < 0 ? kBound : total) << "progress past the whole file";
+        }
+        if (c.finished) {
+            const auto size = static_cast<long long>(std::filesystem::file_size(target));
+            EXPECT_LE(size, 300000) << "the file as it travelled, not inflated, up to its size";
+            EXPECT_EQ(progress.back(), (std::pair<long long, long long>(size, size)));
+        } else {
+            EXPECT_FALSE(std::filesystem::exists(target));
+            EXPECT_FALSE(std::filesystem::exists(HttpDownloadOperation::tempPathFor(target)));
+        }
+        std::filesystem::remove(target);
+    }
+}

@@ -4,6 +4,7 @@
 #include "DownloadTestSupport.h"
 #include "RangeFileServer.h"
 
+#include "clients/account/SessionSignOut.h"
 #include "clients/resources/DownloadFolder.h"
 #include "clients/resources/ResumableDownloadOperation.h"
 
@@ -171,4 +172,34 @@ TEST_F(ResumableDownloadTest, OneDownloadRunsPerTargetAndOnlyWebAddressesAreFetc
     EXPECT_FALSE(DownloadManager::shared().start("ftp://127.0.0.1/x", *DownloadFolder::targetPath("x")));
     first->task->pause();
     EXPECT_FALSE(DownloadManager::shared().running(target));
+}
+
+TEST_F(ResumableDownloadTest, ASignOutPausesTheDownloadsAndOnlyTheirUsersNextSignInResumesThem)
+{
+    server.stallNextAfter(100000);
+    auto run = startDownload(server.url(), target);
+    ASSERT_TRUE(run->task);
+    ASSERT_TRUE(waitForBytes(*run, 100000));
+    SessionSignOut::closeSessions();
+    EXPECT_EQ(run->outcome, DownloadTask::Outcome::Paused);
+    EXPECT_FALSE(DownloadManager::shared().running(target));
+    EXPECT_EQ(std::filesystem::file_size(partialPath()), 100000u);
+
+    // Another user signs in: the first user's download stays paused.
+    setLoginName("parent02");
+    DownloadManager::shared().resumeForSignedInUser();
+    EXPECT_FALSE(DownloadManager::shared().running(target));
+    platform::RunLoop::main().runUntilIdle();
+    EXPECT_EQ(server.http.requestCount(), 1u);
+    EXPECT_EQ(std::filesystem::file_size(partialPath()), 100000u);
+
+    // Its user signs in again: it goes on from where it stopped.
+    setLoginName("parent01");
+    DownloadManager::shared().resumeForSignedInUser();
+    ASSERT_TRUE(DownloadManager::shared().running(target));
+    auto resumed = startDownload(server.url(), target);
+    ASSERT_TRUE(waitForEnd(*resumed));
+    ASSERT_EQ(resumed->outcome, DownloadTask::Outcome::Succeeded);
+    EXPECT_EQ(server.http.lastRequest().header("Range"), "bytes=100000-");
+    EXPECT_EQ(RangeFileServer::md5Hex(readWholeFile(target)), RangeFileServer::md5Hex(server.content()));
 }

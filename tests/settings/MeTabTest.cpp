@@ -1,6 +1,7 @@
 // The me tab: the menu by review mode and binding, the header row, what each
 // row opens, the cache clearing and the sign-out with its variants.
 #include "SettingsFixture.h"
+#include "account/LoginPageViewController.h"
 
 #include "widgets/DailyDrawHook.h"
 
@@ -303,7 +304,9 @@ protected:
         IMClient::sharedClient().signOut();
         MeTabTest::TearDown();
     }
-    // The tokens a sign-out forgets, and the service token it keeps.
+    // The sessions a sign-out closes and the secrets it forgets (the service
+    // token and the stored password too: the sign-in screen gets the password
+    // from memory).
     void expectSessionsClosed()
     {
         EXPECT_FALSE(IMClient::sharedClient().imtoken());
@@ -312,7 +315,8 @@ protected:
         EXPECT_FALSE(CommunityClient::sharedClient().userInfo());
         EXPECT_FALSE(LoginerUtil::secretForKey("im_access_token"));
         EXPECT_FALSE(LoginerUtil::secretForKey("access_token_sq"));
-        EXPECT_EQ(LoginerUtil::accessToken(), "service-token");
+        EXPECT_FALSE(LoginerUtil::accessToken());
+        EXPECT_FALSE(LoginerUtil::passwordNow());
         EXPECT_FALSE(UserDefaults::standard().boolForKey("KEY_ISLOGINED"));
     }
 };
@@ -345,6 +349,9 @@ TEST_F(MeTabSignOutTest, ConfirmedSignOutPresentsAFilledSignInScreenAndZeroesThe
         ASSERT_TRUE(nav);
         EXPECT_EQ(nav->viewControllers().front()->className(), "LoginPageViewController");
         EXPECT_TRUE(ui.shows(kLoginName));
+        auto signIn = std::dynamic_pointer_cast<LoginPageViewController>(nav->viewControllers().front());
+        ASSERT_TRUE(signIn);
+        EXPECT_EQ(signIn->pwd()->text(), "secret1") << "the password from memory, none stored";
         EXPECT_EQ(Global::shareInstance().homework_count, "0");
         EXPECT_EQ(Global::shareInstance().czbs_count, 0);
         expectSessionsClosed();

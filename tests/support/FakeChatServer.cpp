@@ -64,7 +64,8 @@ FakeChatServer::FakeChatServer()
         const auto* file = fakeChatPart(request, "file");
         if (!token || !version || version->content != "1.0" || !kind || !file || file->content.empty())
             return fakeChatBadRequest("upload fields");
-        std::lock_guard lock(state->mutex);
+        std::unique_lock lock(state->mutex);
+        state->released.wait(lock, [&] { return !state->holdingUploads; });
         if (state->uploadReply)
             return *state->uploadReply;
         const bool audio = kind->content == "audio";
@@ -88,6 +89,7 @@ FakeChatServer::FakeChatServer()
 FakeChatServer::~FakeChatServer()
 {
     releaseFrames();
+    releaseUploads();
     hs::ServerConfig::setEntry(hs::ServerConfig::kIMBaseURL, previousBase_);
     hs::ServerConfig::setEntry(hs::ServerConfig::kIMWebSocketURL, previousSocket_);
 }
@@ -121,6 +123,21 @@ void FakeChatServer::releaseFrames()
     {
         std::lock_guard lock(state_->mutex);
         state_->holding = false;
+    }
+    state_->released.notify_all();
+}
+
+void FakeChatServer::holdUploads()
+{
+    std::lock_guard lock(state_->mutex);
+    state_->holdingUploads = true;
+}
+
+void FakeChatServer::releaseUploads()
+{
+    {
+        std::lock_guard lock(state_->mutex);
+        state_->holdingUploads = false;
     }
     state_->released.notify_all();
 }

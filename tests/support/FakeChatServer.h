@@ -38,6 +38,10 @@ public:
     // connection, until releaseFrames().
     void holdFrames();
     void releaseFrames();
+    // Uploads that stall: from the next upload on none is answered until
+    // releaseUploads() (the server's other HTTP calls wait behind them).
+    void holdUploads();
+    void releaseUploads();
 
     LoopbackHttpServer& http() { return http_; }
     LoopbackWebSocketServer& socket() { return socket_; }
@@ -58,6 +62,7 @@ private:
         std::unique_ptr<LoopbackReply> uploadReply;
         bool answersLogin = true;
         bool holding = false;
+        bool holdingUploads = false;
         std::condition_variable released;
         std::vector<platform::Json> frames;
     };

@@ -334,6 +334,10 @@ struct LoopbackHttpServer::Impl : std::enable_shared_from_this<LoopbackHttpServe
                 stall(*reply.stallAfterBytes);
                 return;
             }
+            if (reply.endless) {
+                endless(reply.headers);
+                return;
+            }
             if (reply.delaySeconds > 0) {
                 timer.expires_after(std::chrono::milliseconds(static_cast<long>(reply.delaySeconds * 1000)));
                 timer.async_wait([self = shared_from_this()](beast::error_code code) {
@@ -357,6 +361,34 @@ struct LoopbackHttpServer::Impl : std::enable_shared_from_this<LoopbackHttpServe
             }
             asio::async_write(stream, asio::buffer(partial),
                 [self = shared_from_this()](beast::error_code, std::size_t) {});
+        }
+
+        // Writes the head without a length, then the body over and over until
+        // the client goes (the connection's close ends the body).
+        void endless(const Headers& headers)
+        {
+            response.keep_alive(false);
+            response.erase(http::field::content_length);
+            response.chunked(false);
+            for (const auto& [name, value] : headers)
+                if (strcasecmp(name.c_str(), "Content-Length") == 0)
+                    response.set(http::field::content_length, value);
+            std::ostringstream head;
+            head << response.base();
+            partial = head.str();
+            asio::async_write(stream, asio::buffer(partial),
+                [self = shared_from_this()](beast::error_code code, std::size_t) {
+                    if (!code)
+                        self->writeAgain();
+                });
+        }
+        void writeAgain()
+        {
+            asio::async_write(stream, asio::buffer(response.body()),
+                [self = shared_from_this()](beast::error_code code, std::size_t) {
+                    if (!code && !self->server->listener.stopped)
+                        self->writeAgain();
+                });
         }
 
         void write()

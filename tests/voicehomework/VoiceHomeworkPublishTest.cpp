@@ -20,12 +20,14 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/TextView.h"
 #include "screenkit/ScreenRegistry.h"
+#include "support/HostileReplies.h"
 #include "support/MainLoopWait.h"
 #include "voicehomework/VoiceHomeworkPublishViewController.h"
 
 #include <nlohmann/json.hpp>
 
 #include <cmath>
+#include <future>
 #include <vector>
 
 using namespace hs;
@@ -351,6 +353,33 @@ TEST_F(VoiceHomeworkPublishTest, AFormLeftUnsentIsNotShownToTheNextUser)
     EXPECT_EQ(screen->receiver(), "");
     EXPECT_EQ(screen->recverLable()->text(), "");
     EXPECT_FALSE(screen->currentSpxFile());
+}
+
+TEST_F(VoiceHomeworkPublishTest, AFormLeftWhileItIsPublishedDoesNotComeBack)
+{
+    auto letSendGo = std::make_shared<std::promise<void>>();
+    terminal.on("sendhomework", [gate = letSendGo->get_future().share()](const testsupport::ServiceCommand&) {
+        gate.wait_for(std::chrono::duration<double>(MainLoopWait::kTimeout));
+        return testsupport::LoopbackReply::json(Json{{"result", 1}, {"desc", "发布成功"}});
+    });
+    open();
+    chooseInPicker();
+    screen->textView()->setText("明天交");
+    screen->onSend();
+    ASSERT_TRUE(MainLoopWait::until([&] { return terminal.commands("sendhomework").size() == 1; }));
+    // Left while the service takes it: the form is kept as a draft for now.
+    navigation->popViewController(false);
+    driver.finishAnimations();
+    screen.reset();
+    letSendGo->set_value();
+    ASSERT_TRUE(testsupport::settleRequests());
+    driver.runPending();
+
+    screen = std::make_shared<VoiceHomeworkPublishViewController>();
+    navigation->pushViewController(screen, false);
+    driver.finishAnimations();
+    EXPECT_EQ(screen->textView()->text(), "") << "the published homework came back as a draft";
+    EXPECT_EQ(screen->receiver(), "");
 }
 
 } // namespace

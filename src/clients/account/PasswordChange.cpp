@@ -81,6 +81,8 @@ void PasswordChange::queryBinding()
     OAuthClient_yunling::sharedClient().qryUcenterBindSchoolPaper(defaults.stringForKey("KEY_loginName_NOW"),
         platform::textIntValue(defaults.stringForKey("qln_type")), "1",
         [self = shared_from_this()](ServiceResult<Json> reply) {
+            if (self->ownerLeft())
+                return;
             if (!reply.ok())
                 return self->finish(Outcome::NoNetwork);
             const Json* rows = UserCentreReply::entries(reply.value());
@@ -96,6 +98,8 @@ void PasswordChange::updatePassword(const std::string& userId)
 {
     OAuthClient_yunling::sharedClient().modifyPassWordWithOldPassWord(
         old_, new_, userId, [self = shared_from_this()](ServiceResult<Json> reply) {
+            if (self->ownerLeft())
+                return;
             if (!reply.ok())
                 return self->finish(Outcome::NoNetwork);
             if (!UserCentreReply::succeeded(reply.value()))
@@ -109,6 +113,8 @@ void PasswordChange::setpwd(const std::string& qlnUserId)
 {
     OAuthClient::sharedClient().modifyPassWordWithNewPassword(
         new_, old_, [self = shared_from_this(), qlnUserId](ServiceResult<Json> reply) {
+            if (self->ownerLeft())
+                return;
             if (!reply.ok())
                 return self->finish(Outcome::NoNetwork);
             const Json& body = reply.value();
@@ -126,6 +132,8 @@ void PasswordChange::updateQlnPass(const std::string& qlnUserId)
 {
     OAuthClient_yunling::sharedClient().modifyPassWordWithNewPassword(
         new_, qlnUserId, [self = shared_from_this()](ServiceResult<Json> reply) {
+            if (self->ownerLeft())
+                return;
             if (!reply.ok())
                 return self->finish(Outcome::PartlyChanged);
             if (!UserCentreReply::succeeded(reply.value()))
@@ -160,6 +168,14 @@ void PasswordChange::storeInternetPassword()
         passwordChangeSaveSlot(defaults.stringForKey("tel"), false, new_, false);
     }
     defaults.synchronize();
+}
+
+bool PasswordChange::ownerLeft()
+{
+    if (owner_.current())
+        return false;
+    finish(Outcome::NoNetwork);
+    return true;
 }
 
 void PasswordChange::finish(Outcome outcome, const std::string& message)

@@ -14,6 +14,11 @@
 // is the account the launch signs in with, so does the stored sign-in password.
 // A refused or failed "updateQlnPass" after an accepted "setpwd" is a partial
 // success: the new password holds, the user centre's copy is behind.
+// Every step acts for the user who started the change: once that user signed
+// out or another signed in, the change goes no further and stores nothing (the
+// next user's stored passwords and requests are not its to touch).
+#include "core/UserScoped.h"
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -51,7 +56,10 @@ private:
     void storeServicePassword();
     void storeInternetPassword();
     void finish(Outcome outcome, const std::string& message = {});
+    // The user who started the change left: it ends here, storing nothing.
+    bool ownerLeft();
 
+    UserScope::Owner owner_ = UserScope::owner();
     std::string old_;
     std::string new_;
     std::function<void(Result)> done_;

@@ -4,8 +4,11 @@
 #include "clients/account/SignInChain.h"
 #include "clients/chat/IMClient.h"
 #include "clients/community/CommunityClient.h"
+#include "clients/resources/DownloadManager.h"
 #include "core/Global.h"
 #include "core/LoginerUtil.h"
+#include "core/UserScoped.h"
+#include "platform/foundation/UserDefaults.h"
 
 namespace hs {
 
@@ -13,8 +16,17 @@ void SessionSignOut::closeSessions()
 {
     SignInChain::callOffAll();
     endSessionsInMemory();
-    for (const char* key : kPartnerTokenKeys)
-        LoginerUtil::setSecret(key, std::nullopt);
+    forgetUserRecords();
+}
+
+void SessionSignOut::forgetUserRecords()
+{
+    LoginerUtil::forgetSecrets();
+    // Written only when a binding query finds the account: kept, the binding
+    // screens would send the last user's id for the next.
+    auto& defaults = platform::UserDefaults::standard();
+    defaults.removeObjectForKey("currentUserId");
+    defaults.synchronize();
 }
 
 void SessionSignOut::endSessionsInMemory()
@@ -27,6 +39,11 @@ void SessionSignOut::endSessionsInMemory()
     // Kept, the cursor would page the next user's applications from where the
     // last user's ended.
     OAuthClient_yunling::sharedClient().forgetAppListCursor();
+    // Left running, the last user's downloads would go on writing into their
+    // folder while the next user uses the phone.
+    DownloadManager::shared().pauseAll();
+    // Replies, uploads and timers started for the user who leaves act no more.
+    UserScope::endSession();
 }
 
 void SessionSignOut::zeroUnreadCounters()

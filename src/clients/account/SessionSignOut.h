@@ -2,22 +2,26 @@
 // What a sign-out ends besides the signed-in flag: the chat session (its
 // connection, renewal and token), the community token and user, what was looked
 // up for the user (the community-id table, the user centre's application-list
-// cursor), the partner tokens, and, on the path that shows a new sign-in screen,
-// the unread counters. The service token, the stored login name and password, the saved
-// sign-ins and the settings stay, so the sign-in screen can be filled again.
+// cursor), the user's session (UserScope: work started for it acts no more),
+// the downloads (paused, resumed when their user signs in again), every
+// password and token of the credential store (LoginerUtil::kSecretKeys) and the
+// user-centre id the binding screens send ("currentUserId"), and, on the path
+// that shows a new sign-in screen, the unread counters. The login name, the
+// saved sign-ins and the settings stay.
 namespace hs {
 
 class SessionSignOut {
 public:
-    // The credential-store keys of the partner services' tokens.
-    static constexpr const char* kPartnerTokenKeys[] = {"im_access_token", "access_token_sq"};
-
-    // Closes the chat session and forgets the tokens, the cached community user
-    // and what was looked up for the user.
+    // Calls off the sign-ins under way, ends the sessions in memory and forgets
+    // the user's secrets and records.
     static void closeSessions();
-    // closeSessions less the partner tokens in the credential store: what the
-    // shared clients hold in memory for the signed-in user.
+    // The chat session, the tokens, the cached community user and what was looked
+    // up for the user; the user's session and downloads: what the shared clients
+    // hold in memory for the signed-in user.
     static void endSessionsInMemory();
+    // Every password and token of the leaving user, and "currentUserId": the one
+    // list every sign-out path (and a change of user) goes through.
+    static void forgetUserRecords();
     // Every unread counter of `Global` to "0" (texts) or 0 (partner badges).
     static void zeroUnreadCounters();
 };

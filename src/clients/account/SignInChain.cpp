@@ -8,6 +8,7 @@
 #include "clients/classspace/AlbumClient.h"
 #include "clients/classspace/UnreadCountSync.h"
 #include "clients/community/CommunityClient.h"
+#include "clients/resources/DownloadManager.h"
 #include "core/Global.h"
 #include "core/LoginerUtil.h"
 #include "core/SNUser.h"
@@ -283,13 +284,16 @@ void SignInChain::isQLNLogin()
 void SignInChain::storeServiceUser(const UserInfo& info, const std::string& password, bool firstSignIn)
 {
     auto& defaults = signInDefaults();
+    // Before anything of the new user is stored: the last user's secrets go with them.
+    if (firstSignIn)
+        retireAnotherUser();
     LoginerUtil::setSecret("accessToken", info.m_strAccessToken);
     UnreadCountSync::serviceTokenRenewed();
     defaults.setString("readme", "1");
     if (firstSignIn) {
-        retireAnotherUser();
         defaults.setString("login_name", loginName_);
         defaults.setString("KEY_NOW_USERID", loginName_);
+        DownloadManager::shared().resumeForSignedInUser();
     }
     LoginerUtil::setLoginPassword(password);
     signInPutText("m_strClzzName", info.m_strClzzName);
@@ -306,8 +310,13 @@ void SignInChain::retireAnotherUser()
 {
     // Before the new name is written: frames that reach the last user's chat
     // connection from here on would otherwise be stored under the new name.
-    if (signInDefaults().stringForKey("login_name") != loginName_)
-        SessionSignOut::endSessionsInMemory();
+    if (signInDefaults().stringForKey("login_name") == loginName_)
+        return;
+    SessionSignOut::endSessionsInMemory();
+    // The last user's passwords and tokens are not the new user's to keep; the
+    // password this chain signs in with (stored before it started) is.
+    SessionSignOut::forgetUserRecords();
+    LoginerUtil::setPasswordNow(password_);
 }
 
 void SignInChain::isUpdateQlnPass()
@@ -339,6 +348,9 @@ void SignInChain::getAccessToken()
                 const Json& first = data.is_array() ? data.front() : data;
                 signInPut("currentUserId", first, "user_id");
                 LoginerUtil::setSecret("accessToken_h", signInSecretOf(reply, "token"));
+            } else {
+                // No account found: an id kept from before is not this user's.
+                signInDefaults().removeObjectForKey("currentUserId");
             }
             self->branchEnds();
         }));
@@ -424,13 +436,15 @@ void SignInChain::isInternetLogin()
 void SignInChain::storeInternetUser(const Json& data)
 {
     auto& defaults = signInDefaults();
+    // Before anything of the new user is stored: the last user's secrets go with them.
+    retireAnotherUser();
     LoginerUtil::setAccessTokenNet(signInSecretOf(data, "token"));
     defaults.setString("tel", loginName_);
     defaults.setString("KEY_NOW_TEL", loginName_);
     signInPut("user_id", data, "userId");
     LoginerUtil::setLoginPassword(password_);
-    retireAnotherUser();
     defaults.setString("login_name", loginName_);
+    DownloadManager::shared().resumeForSignedInUser();
     signInPut("userType", data, "userType");
     SNUser::setpwd_net(password_);
     defaults.synchronize();

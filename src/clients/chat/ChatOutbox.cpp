@@ -175,7 +175,10 @@ void ChatOutbox::flush()
 
 void ChatOutbox::process(const ChatOutboxDB::Entry& entry)
 {
-    if (entry.state != ChatOutboxDB::Sending)
+    // An entry goes out only in a session of the user who queued it: an upload
+    // that answers after another user signed in keeps its address for its
+    // user's next login (flush), and the chat token is that user's only then.
+    if (entry.state != ChatOutboxDB::Sending || entry.user_name != outboxLoginName())
         return;
     if (!outboxNeedsUpload(entry)) {
         if (client_.isLoggedIn())
@@ -217,13 +220,19 @@ void ChatOutbox::uploaded(long long uid, const std::optional<platform::Json>& re
 
 void ChatOutbox::deliver(const std::vector<ChatOutboxDB::Entry>& entries)
 {
+    if (entries.empty())
+        return;
+    // One user's entries at a time (flush and process hand over no others).
+    const std::string owner = entries.front().user_name;
     std::vector<ChatDetailInfo> infos;
     std::vector<long long> uids;
     for (const auto& entry : entries) {
+        if (entry.user_name != owner)
+            return;
         infos.push_back(entry.info);
         uids.push_back(entry.uid);
     }
-    if (!client_.sendMsgs(infos))
+    if (!client_.sendMsgs(infos, owner))
         return;
     store_.remove(uids);
     for (const auto& entry : entries) {

@@ -7,7 +7,9 @@
 // in one write to each store; an upload that fails marks its message failed until
 // it is retried. A refused chat sign-in ("kReLogin") leaves what waits waiting:
 // its alert tells the person that it goes out after the login, which the session
-// keeps trying. None of this depends
+// keeps trying. An entry goes out, and is stored, only in a session of the login
+// name that queued it (an upload that answers after another user signed in
+// keeps its address for its own user's next login). None of this depends
 // on a screen: conversation screens read the outbox for their chat and reload on
 // `kOutboxChanged` and "IMReloadMsgList" (posted with each message that went out).
 #include "clients/chat/ChatOutboxDB.h"

@@ -662,7 +662,11 @@ std::optional<ChatDetailInfo> IMClient::storeMessage(const Json& frame, const st
     }
     ChatDetailDB store;
     store.createDataBase();
-    store.saveChatDetail(info, loginName);
+    // What was not kept is not shown as received: no banner, no reload.
+    if (!store.saveChatDetail(info, loginName)) {
+        Log::line("ERR: a received message could not be kept");
+        return std::nullopt;
+    }
     return info;
 }
 
@@ -755,17 +759,18 @@ Json IMClient::messageFrame(const ChatDetailInfo& info, const std::string& login
 
 bool IMClient::sendMsg(const ChatDetailInfo& info)
 {
-    return sendMsgs({info});
+    return sendMsgs({info}, imLoginName());
 }
 
-bool IMClient::sendMsgs(const std::vector<ChatDetailInfo>& infos)
+bool IMClient::sendMsgs(const std::vector<ChatDetailInfo>& infos, const std::string& owner)
 {
     // Before the login the chat server drops the frame, while the store would call it sent.
     if (!loggedIn_)
         return false;
     const std::string loginName = imLoginName();
-    // A connection of the user signed in before is not this user's to send on.
-    if (loginName != connectionLogin_)
+    // A connection of the user signed in before is not this user's to send on,
+    // and a message one user queued is not the next user's to send.
+    if (loginName != connectionLogin_ || owner != loginName)
         return false;
     ChatDetailDB store;
     store.createDataBase();

@@ -142,9 +142,11 @@ public:
     // While logged in: stores the record as sent, then sends the chat message
     // frame, and returns true. Otherwise nothing is stored or sent.
     bool sendMsg(const ChatDetailInfo& info);
-    // sendMsg for several, in their order: stored in one transaction, then sent;
-    // all or nothing.
-    bool sendMsgs(const std::vector<ChatDetailInfo>& infos);
+    // sendMsg for several messages of the login name `owner`, in their order:
+    // stored in one transaction, then sent; all or nothing. Nothing goes out
+    // unless the session is logged in as `owner`, so what one user queued never
+    // goes out from, or is stored under, another user's account.
+    bool sendMsgs(const std::vector<ChatDetailInfo>& infos, const std::string& owner);
     // One text frame on the current connection; nothing without one.
     void sendMessage(const std::string& text);
     // The chat message frame of a record.
@@ -176,7 +178,8 @@ private:
     void received(unsigned long generation, const std::string& text);
     void failed(unsigned long generation, const platform::NetError& error);
     void closed(unsigned long generation);
-    // Stores a received message under `loginName`; nothing for one without a sender.
+    // Stores a received message under `loginName`; nothing for one without a
+    // sender or one the store refused (it is then not announced).
     static std::optional<ChatDetailInfo> storeMessage(
         const platform::Json& frame, const std::string& loginName);
     void receivedMessage(const platform::Json& frame, const std::string& loginName);

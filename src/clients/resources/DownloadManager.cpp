@@ -1,9 +1,13 @@
 #include "clients/resources/DownloadManager.h"
 
+#include "clients/resources/DownloadFolder.h"
 #include "clients/resources/DownloadTask.h"
 
+#include "core/UserScoped.h"
 #include "platform/foundation/MainThread.h"
 #include "platform/net/URLEncoding.h"
+
+#include <vector>
 
 namespace hs {
 
@@ -22,10 +26,14 @@ std::shared_ptr<DownloadTask> DownloadManager::start(const std::string& url, con
         return nullptr;
     auto task = std::make_shared<DownloadTask>(url, targetPath);
     running_[targetPath] = task;
+    owners_[targetPath] = UserScope::currentUser();
+    paused_.erase(targetPath);
     task->start([this, targetPath, weak = std::weak_ptr<DownloadTask>(task)] {
         auto found = running_.find(targetPath);
-        if (found != running_.end() && found->second == weak.lock())
+        if (found != running_.end() && found->second == weak.lock()) {
             running_.erase(found);
+            owners_.erase(targetPath);
+        }
     });
     return task;
 }
@@ -38,10 +46,37 @@ std::shared_ptr<DownloadTask> DownloadManager::running(const std::string& target
 
 void DownloadManager::pauseAll()
 {
-    auto tasks = running_;
-    for (auto& [target, task] : tasks)
+    platform::MainThread::check("DownloadManager::pauseAll");
+    auto tasks = std::exchange(running_, {});
+    auto owners = std::exchange(owners_, {});
+    for (auto& [target, task] : tasks) {
+        paused_[target] = Paused{task->url(), owners[target]};
         task->pause();
-    running_.clear();
+    }
+}
+
+void DownloadManager::resumeForSignedInUser()
+{
+    platform::MainThread::check("DownloadManager::resumeForSignedInUser");
+    const std::string loginName = UserScope::currentUser();
+    if (loginName.empty())
+        return;
+    const auto folder = DownloadFolder::userFolder();
+    std::vector<std::pair<std::string, std::string>> resumed;
+    for (auto entry = paused_.begin(); entry != paused_.end();) {
+        const auto& [target, paused] = *entry;
+        if (paused.owner != loginName) {
+            ++entry;
+            continue;
+        }
+        // A target outside the user's folder as it is now (another home, a
+        // cleared folder's renamed user) is not written to again.
+        if (folder && DownloadFolder::isInside(target, *folder))
+            resumed.emplace_back(paused.url, target);
+        entry = paused_.erase(entry);
+    }
+    for (const auto& [url, target] : resumed)
+        start(url, target);
 }
 
 } // namespace hs
