@@ -11,6 +11,7 @@
 #include "clients/community/CommunityClient.h"
 #include "core/ServerConfig.h"
 #include "core/TimeHelper.h"
+#include "core/UserScoped.h"
 #include "core/ViewUtil.h"
 
 #include "platform/foundation/FileSystem.h"
@@ -579,9 +580,11 @@ void MessageDisplayViewController::onActiveSheet()
 
 void MessageDisplayViewController::onDelete()
 {
+    // The answer deletes the history of the user who was asked, never that of
+    // whoever signed in while the alert stood.
     platform::AlertView::show("删除", "确定删除该聊天以及所有聊天记录?", "取消", {"确定"},
-        platform::bindWeakCall(this, [this](platform::AlertView& alert, int index) {
-            if (index == alert.firstOtherButtonIndex())
+        platform::bindWeakCall(this, [this, owner = UserScope::owner()](platform::AlertView& alert, int index) {
+            if (index == alert.firstOtherButtonIndex() && owner.current())
                 deleteConversation();
         }));
 }

@@ -2,6 +2,7 @@
 // what goes out for text, pictures and voice, received messages, outgoing
 // messages that cannot go out, time lines and deleting the conversation.
 #include "clients/chat/ChatDetailDB.h"
+#include "core/UserScoped.h"
 #include "clients/chat/ChatDetailInfo.h"
 #include "clients/chat/Encapsulator.h"
 #include "clients/chat/IMClient.h"
@@ -462,6 +463,26 @@ TEST_F(ConversationScreenTest, DeletingAConversationRemovesOnlyItsRecords)
         ChatDetailDB().deleteWithName("2001", kConvLogin);
         ChatDetailDB().deleteWithGrupid("88");
     }
+}
+
+// A delete confirmed after another user signed in (the alert stood through the
+// switch) deletes nothing, of either user.
+TEST_F(ConversationScreenTest, ADeleteConfirmedAfterASwitchDeletesNothing)
+{
+    const char* const next = "13800000002";
+    ChatDetailDB store;
+    store.createDataBase();
+    store.saveChatDetail(convRecord("receive", "2001", "", "甲的", "txt", 1700000000), kConvLogin);
+    store.saveChatDetail(convRecord("receive", "2001", "", "乙的", "txt", 1700000001), next);
+    auto screen = open(1, "2001");
+    screen->onDelete();
+    ASSERT_NE(ui_.topAlert(), nullptr);
+    UserScope::endSession();
+    platform::UserDefaults::standard().setString("login_name", next);
+    ASSERT_TRUE(ui_.answerAlert("确定"));
+    DatabaseQueue::shared().drain();
+    EXPECT_EQ(ChatDetailDB().findWithName("2001", kConvLogin).size(), 1u);
+    EXPECT_EQ(ChatDetailDB().findWithName("2001", next).size(), 1u);
 }
 
 TEST_F(ConversationScreenTest, LeavingClearsTheFlagAndStopsReloading)
