@@ -72,6 +72,17 @@ void GlintTextView::laidOut() const
         const_cast<GlintTextView*>(this)->relayout();
 }
 
+double GlintTextView::contentHeight() const
+{
+    laidOut();
+    if (placedLines().empty())
+        return 0;
+    double bottom = placedLines().back().origin.y - platform::TextLayout::descender(font_);
+    for (size_t i = 0; i < picturesShown_; ++i)
+        bottom = std::max(bottom, pictureViews_[i]->frame().maxY());
+    return bottom - bounds().y();
+}
+
 void GlintTextView::drawPicture(const platform::Rect& rect, platform::ImagePtr image)
 {
     if (picturesShown_ == pictureViews_.size()) {

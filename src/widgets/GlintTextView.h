@@ -70,6 +70,8 @@ public:
         laidOut();
         return pictureViews_;
     }
+    // How far down from the top the lines and pictures reach, as drawn.
+    double contentHeight() const;
     // Lines of the layout: (characters, baseline origin).
     const std::vector<PlacedLine>& lines() const
     {

@@ -325,7 +325,7 @@ TEST(Typesetter, CharacterWrappingNeverStartsALineWithAClosingMark)
 // never holds one character alone ("…请重启程序试" / "试").
 TEST(Framesetter, MarksStayWithTheirTextAndNoCharacterIsLeftAlone)
 {
-    const std::string texts[] = {
+    const char* const texts[] = {
         "抽奖规则：每位用户每天可抽奖一次，点击“开始抽奖”按钮即可参加，奖品以“中奖记录”中显示的为准。",
         "网络连接失败，请检查网络设置后请重启程序试试",
         "请阅读「使用说明」（第三版）后再操作，如有疑问请联系老师。",
@@ -334,7 +334,7 @@ TEST(Framesetter, MarksStayWithTheirTextAndNoCharacterIsLeftAlone)
     const auto isClosing = [](const std::u16string& c) {
         return c == u"”" || c == u"」" || c == u"）" || c == u"，" || c == u"。" || c == u"：";
     };
-    for (const std::string& s : texts) {
+    for (const std::string s : texts) {
         const AttributedText text = withFont(s);
         const std::u16string units = text.utf16();
         for (double width = 60; width <= 300; width += 1) {
@@ -344,12 +344,15 @@ TEST(Framesetter, MarksStayWithTheirTextAndNoCharacterIsLeftAlone)
                 const TextSpan r = lines[i].stringRange();
                 SCOPED_TRACE(s + " at " + std::to_string(width) + ", line " + std::to_string(i));
                 ASSERT_GT(r.length, 0u);
-                if (i + 1 < lines.size())
+                if (i + 1 < lines.size()) {
                     EXPECT_FALSE(isOpening(units.substr(r.end() - 1, 1))) << "an opening mark ends the line";
-                if (i > 0)
+                }
+                if (i > 0) {
                     EXPECT_FALSE(isClosing(units.substr(r.location, 1))) << "a closing mark starts the line";
-                if (i > 0 && i + 1 == lines.size())
+                }
+                if (i > 0 && i + 1 == lines.size()) {
                     EXPECT_GT(r.length, 1u) << "one character alone on the last line";
+                }
             }
         }
     }
