@@ -239,8 +239,12 @@ void layoutCheckLabelLines(LayoutWalk& walk, const Label& label, const Rect& r)
     const TextFrame frame
         = Framesetter(text).createFrame({}, {0, 0, b.width(), b.height() + kLayoutSlack}, label.numberOfLines());
     const std::u16string& units = text.utf16();
-    if (label.numberOfLines() == 0) {
-        // Every line, none ellipsized: the height the whole text needs.
+    // No line limit and wrapping, not truncating: the whole text was meant (a
+    // truncating label is a preview, cut on purpose).
+    const bool whole = label.numberOfLines() == 0
+        && (label.lineBreakMode() == LineBreakMode::WordWrap || label.lineBreakMode() == LineBreakMode::CharWrap);
+    if (whole) {
+        // Every line: the height the whole text needs.
         const double needed = Framesetter(labelText(LineBreakMode::WordWrap))
                                   .suggestFrameSize({}, {b.width(), TextSize::kUnbounded})
                                   .height;

@@ -165,6 +165,7 @@ TEST(LayoutCheck, FindsCutTextsAndMarksPartedFromTheirText)
 {
     struct TextScreen : ViewController {
         std::shared_ptr<Label> cut = std::make_shared<Label>(Rect(10, 20, 100, 20));
+        std::shared_ptr<Label> preview = std::make_shared<Label>(Rect(10, 360, 100, 20));
         std::shared_ptr<Label> whole = std::make_shared<Label>(Rect(10, 50, 300, 80));
         std::shared_ptr<TextLinesView> quote = std::make_shared<TextLinesView>(Rect(10, 140, 300, 60));
         std::shared_ptr<TextLinesView> alone = std::make_shared<TextLinesView>(Rect(10, 210, 300, 60));
@@ -172,7 +173,10 @@ TEST(LayoutCheck, FindsCutTextsAndMarksPartedFromTheirText)
         void viewDidLoad() override
         {
             cut->setNumberOfLines(0);
+            cut->setLineBreakMode(LineBreakMode::WordWrap);
             cut->setText("请各位家长于明天上午九点到学校礼堂参加家长会");
+            preview->setNumberOfLines(0); // truncating: a preview cut on purpose
+            preview->setText("请各位家长于明天上午九点到学校礼堂参加家长会");
             whole->setNumberOfLines(0);
             whole->setText("抽奖规则：点击“开始抽奖”即可参加，每天一次。");
             TextAttributes base;
@@ -180,7 +184,7 @@ TEST(LayoutCheck, FindsCutTextsAndMarksPartedFromTheirText)
             quote->setPlacedLines(AttributedString("点击“开始抽奖”"), base, {{{0, 3}, {0, 16}}, {{3, 5}, {0, 34}}});
             alone->setPlacedLines(AttributedString("请重启程序试试"), base, {{{0, 6}, {0, 16}}, {{6, 1}, {0, 34}}});
             stops->setPlacedLines(AttributedString("第一行第二行"), base, {{{0, 3}, {0, 16}}});
-            for (const View::Ptr& v : std::initializer_list<View::Ptr>{cut, whole, quote, alone, stops})
+            for (const View::Ptr& v : std::initializer_list<View::Ptr>{cut, preview, whole, quote, alone, stops})
                 view()->addSubview(v);
         }
     };
