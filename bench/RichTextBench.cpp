@@ -1,7 +1,8 @@
-// Laying out long messages with emoji: the emoji text view (codes become
-// pictures, lines placed one by one) and the inline-image label (markup parsed,
-// then laid out in a frame) at 500 / 2,000 / 5,000 characters. Each round is
-// one change of text, as a screen makes it.
+// Laying out long messages with emoji and web addresses: the emoji text view
+// (codes become pictures, lines placed one by one) and the inline-image label
+// (markup parsed, then laid out in a frame) at 500 / 2,000 / 5,000 / 20,000
+// characters. Each round is one change of text, as a screen makes it; the cost
+// should grow in step with the length (the fitted exponent is printed).
 #include "widgets/GlintTextView.h"
 #include "widgets/InlayLabel.h"
 #include "widgets/MarkupParser.h"
@@ -21,7 +22,8 @@ namespace {
 // A message of `length` characters: sentences with emoji codes every few words.
 std::string richTextMessage(std::size_t length, const char* last)
 {
-    static const char* const kPhrase = "明天上午九点[微笑]开家长会，请准时参加[色]。See you at 9 [大哭] ";
+    static const char* const kPhrase
+        = "明天上午九点[微笑]开家长会，请准时参加[色]。详见 http://www.qln.cn/notice?id=12 See you at 9 [大哭] ";
     std::string text;
     while (Utf16::length(text) < length)
         text += kPhrase;
@@ -30,7 +32,8 @@ std::string richTextMessage(std::size_t length, const char* last)
 
 void richTextSizes(benchmark::internal::Benchmark* bench)
 {
-    bench->Arg(500)->Arg(2000)->Arg(5000)->Unit(benchmark::kMillisecond)->MinWarmUpTime(0.3);
+    bench->Arg(500)->Arg(2000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->MinWarmUpTime(0.3);
+    bench->Complexity(benchmark::oN);
 }
 
 void BM_GlintTextView(benchmark::State& state)
@@ -43,6 +46,7 @@ void BM_GlintTextView(benchmark::State& state)
         view.layoutIfNeeded();
     }
     state.counters["lines"] = static_cast<double>(view.placedLines().size());
+    state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_GlintTextView)->Apply(richTextSizes);
 
@@ -65,6 +69,7 @@ void BM_InlayLabel(benchmark::State& state)
         label.layoutIfNeeded();
     }
     state.counters["lines"] = static_cast<double>(label.lines().size());
+    state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_InlayLabel)->Apply(richTextSizes);
 

@@ -237,7 +237,14 @@ AttributedText AttributedText::substring(TextSpan range) const
     range = clip(range);
     AttributedText result;
     result.text_ = text_.substr(range.location, range.length);
-    for (const auto& run : runs_) {
+    if (range.length == 0)
+        return result;
+    // From the run holding the start on: a line of a long text is cut out without
+    // passing over the runs before it.
+    for (std::size_t i = runIndexAt(range.location); i < runs_.size(); ++i) {
+        const Run& run = runs_[i];
+        if (run.range.location >= range.end())
+            break;
         std::size_t start = std::max(run.range.location, range.location);
         std::size_t end = std::min(run.range.end(), range.end());
         if (start < end)

@@ -114,13 +114,14 @@ void drawTextView(cairo_t* cr, const TextView& view)
     base.color = TextBridge::color(view.textColor());
     base.paragraph
         = ParagraphStyle{TextBridge::alignment(view.textAlignment()), ParagraphStyle::LineBreak::WordWrap, 0};
-    AttributedText text;
-    if (auto* rich = dynamic_cast<const RichTextView*>(&view))
-        text = TextBridge::attributedText(rich->attributedText(), base);
-    else if (auto* editor = dynamic_cast<const AttachmentTextView*>(&view))
-        text = TextBridge::attributedText(editor->attributedText(), base);
-    else
-        text = AttributedText(view.text(), base);
+    if (view.isEditing() && view.selectedRange().length == 0) {
+        // The caret where typing goes in, scrolled with the content.
+        const Rect caret = view.caretRect();
+        cairo_set_source_rgba(cr, kTint.red(), kTint.green(), kTint.blue(), 1);
+        cairo_rectangle(cr, caret.x() - b.x(), caret.y() - b.y(), caret.width(), caret.height());
+        cairo_fill(cr);
+    }
+    AttributedText text = TextBridge::attributedText(view.shownText(), base);
     if (text.empty())
         return;
     Framesetter setter(text);

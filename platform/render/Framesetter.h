@@ -3,7 +3,12 @@
 #include "platform/render/AttributedText.h"
 #include "platform/render/TextFrame.h"
 
+#include <memory>
+
 namespace platform {
+
+struct TextLayoutOptions;
+struct TextLayoutState;
 
 class Framesetter {
 public:
@@ -19,7 +24,13 @@ public:
     TextFrame createFrame(TextSpan range, TextRect rect, int maxLines = 0) const;
 
 private:
+    // The layout of the last call, kept for the next: a view sizing its text
+    // and then laying it out in the size found lays it out once.
+    std::shared_ptr<TextLayoutState> layoutFor(TextSpan range, const TextLayoutOptions& options) const;
+
     AttributedText text_;
+    struct Kept;
+    mutable std::shared_ptr<Kept> kept_;
 };
 
 } // namespace platform

@@ -1,5 +1,9 @@
 #include "platform/render/LayoutCheck.h"
 
+#include "platform/render/Framesetter.h"
+#include "platform/render/TextBridge.h"
+#include "platform/render/TextPainter.h"
+
 #include "platform/ui/Button.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/ImageView.h"
@@ -9,6 +13,8 @@
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TabBar.h"
 #include "platform/ui/TextField.h"
+#include "platform/ui/TextLinesView.h"
+#include "platform/ui/TextLayout.h"
 #include "platform/ui/TextMeasure.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
@@ -17,6 +23,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <string_view>
 
 namespace platform {
 
@@ -95,6 +102,8 @@ bool layoutIsControl(const View& view)
         return !label->text().empty();
     if (auto* picture = dynamic_cast<const ImageView*>(&view))
         return picture->image() != nullptr;
+    if (auto* lines = dynamic_cast<const TextLinesView*>(&view))
+        return !lines->drawnText().empty();
     return dynamic_cast<const Control*>(&view) != nullptr;
 }
 
@@ -163,9 +172,123 @@ double layoutTitleRoom(const Button& button, double needed)
     return std::min(left - (box.x() + indent), (box.maxX() - indent) - (left + drawn));
 }
 
+bool layoutIsOpening(char16_t c)
+{
+    return std::u16string_view(u"“‘「『《〈【〔〖（［｛([{").find(c) != std::u16string_view::npos;
+}
+
+bool layoutIsClosing(char16_t c)
+{
+    return std::u16string_view(u"。，、；：？！）」』》〉】〕〗”’．］｝….,;:!?)]}").find(c) != std::u16string_view::npos;
+}
+
+bool layoutIsBlank(char16_t c)
+{
+    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r';
+}
+
+// Lines as a reader sees them: no mark cut from its text by a wrap, no
+// character alone on the last line of a wrapped paragraph. `lines` are
+// (first character, length) in order; a line after a line end starts a paragraph.
+void layoutCheckBreaks(LayoutWalk& walk, const View& view, const Rect& r, const std::u16string& units,
+    const std::vector<std::pair<std::size_t, std::size_t>>& lines)
+{
+    const auto wrapped = [&](std::size_t i) { // line i continues the line before
+        const auto& [at, length] = lines[i - 1];
+        return length > 0 && at + length <= units.size() && units[at + length - 1] != u'\n';
+    };
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const auto [at, length] = lines[i];
+        if (length == 0 || at + length > units.size())
+            return;
+        std::size_t end = at + length;
+        while (end > at && layoutIsBlank(units[end - 1]))
+            --end;
+        if (i > 0 && wrapped(i) && layoutIsClosing(units[at]))
+            layoutReport(walk, view, r, "a closing mark starts line " + std::to_string(i + 1));
+        if (i + 1 < lines.size() && wrapped(i + 1) && end > at && layoutIsOpening(units[end - 1]))
+            layoutReport(walk, view, r, "an opening mark ends line " + std::to_string(i + 1));
+        const bool paragraphEnds = i + 1 == lines.size() || !wrapped(i + 1);
+        const bool single = end == at + 1 || (end == at + 2 && units[at] >= 0xD800 && units[at] <= 0xDBFF);
+        if (i > 0 && wrapped(i) && paragraphEnds && single)
+            layoutReport(walk, view, r, "one character alone on line " + std::to_string(i + 1));
+    }
+}
+
+// A label of several lines laid out as it is drawn: cut where it was meant to
+// show its whole text (no line limit), and judged line by line.
+void layoutCheckLabelLines(LayoutWalk& walk, const Label& label, const Rect& r)
+{
+    if (label.numberOfLines() == 1 || label.text().empty() || label.isHidden())
+        return;
+    const Rect b = label.bounds();
+    const auto labelText = [&](LineBreakMode mode) {
+        if (label.attributedText()) {
+            TextStyle base;
+            base.font = TextBridge::font(label.font());
+            base.paragraph
+                = ParagraphStyle{TextBridge::alignment(label.textAlignment()), TextBridge::lineBreak(mode), 0};
+            return TextBridge::attributedText(*label.attributedText(), base);
+        }
+        return TextBridge::plainText(
+            label.text(), TextPainter::fittedFont(label), label.textColor(), label.textAlignment(), mode);
+    };
+    const AttributedText text = labelText(label.lineBreakMode());
+    if (text.empty() || b.width() <= 0)
+        return;
+    const TextFrame frame
+        = Framesetter(text).createFrame({}, {0, 0, b.width(), b.height() + kLayoutSlack}, label.numberOfLines());
+    const std::u16string& units = text.utf16();
+    // No line limit and wrapping, not truncating: the whole text was meant (a
+    // truncating label is a preview, cut on purpose).
+    const bool whole = label.numberOfLines() == 0
+        && (label.lineBreakMode() == LineBreakMode::WordWrap || label.lineBreakMode() == LineBreakMode::CharWrap);
+    if (whole) {
+        // Every line: the height the whole text needs.
+        const double needed = Framesetter(labelText(LineBreakMode::WordWrap))
+                                  .suggestFrameSize({}, {b.width(), TextSize::kUnbounded})
+                                  .height;
+        if (needed > b.height() + kLayoutSlack)
+            layoutReport(walk, label, r,
+                "text cut (needs " + std::to_string(int(std::ceil(needed))) + " points of height)");
+    }
+    std::vector<std::pair<std::size_t, std::size_t>> lines;
+    for (const TextLine& line : frame.lines())
+        lines.emplace_back(line.stringRange().location, line.stringRange().length);
+    layoutCheckBreaks(walk, label, r, units, lines);
+}
+
+// Lines a view placed itself: every character on a line inside the view, and
+// each line judged as a reader would.
+void layoutCheckPlacedLines(LayoutWalk& walk, const TextLinesView& view, const Rect& r)
+{
+    const AttributedString& text = view.drawnText();
+    if (text.empty() || view.placedLines().empty())
+        return;
+    const AttributedText engine = TextLayout::engineText(text, view.drawnBase());
+    const std::u16string& units = engine.utf16();
+    std::vector<std::pair<std::size_t, std::size_t>> lines;
+    for (const auto& placed : view.placedLines())
+        lines.emplace_back(placed.range.location, placed.range.length);
+    std::size_t end = lines.back().first + lines.back().second;
+    while (end < units.size() && layoutIsBlank(units[end]))
+        ++end;
+    const Font font = view.drawnBase().font.value_or(Font::systemFont(12));
+    const double descent = -TextLayout::descender(font);
+    const double lastBottom = view.placedLines().back().origin.y + descent;
+    if (end < units.size() || lastBottom > view.bounds().maxY() + kLayoutSlack + 1)
+        layoutReport(walk, view, r, "text cut (its lines reach past the view or stop before the text's end)");
+    layoutCheckBreaks(walk, view, r, units, lines);
+}
+
 void layoutCheckText(LayoutWalk& walk, const View& view, const Rect& r)
 {
+    if (auto* placed = dynamic_cast<const TextLinesView*>(&view)) {
+        layoutCheckPlacedLines(walk, *placed, r);
+        return;
+    }
     if (auto* label = dynamic_cast<const Label*>(&view)) {
+        layoutCheckLabelLines(walk, *label, r);
         if (label->numberOfLines() != 1 || label->text().empty() || label->attributedText())
             return;
         const double needed = TextMeasure::measure(label->text(), label->font()).width;

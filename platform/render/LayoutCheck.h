@@ -8,6 +8,13 @@
 //   - a view in front of the tab bar that covers one of its tabs;
 //   - a one-line label whose text is cut though its container has the room,
 //     and a button whose title is wider than the button;
+//   - text cut where the whole of it was meant: a wrapping label without a
+//     line limit whose lines do not all fit its height (a truncating one is a
+//     preview, cut on purpose), and lines a view placed itself
+//     (rich labels, emoji texts) that reach past it or stop short of the text;
+//   - a wrap that parts a mark from its text or leaves a character alone: a
+//     line that starts with a closing mark ("。", "”"), one that ends with an
+//     opening mark ("“", "（"), a paragraph's last line of one character;
 //   - a button showing a shape (a fill, a background picture, a border) whose
 //     title comes within a few points of the shape's left or right side
 //     (rounded corners bring the sides in where the letters stand).

@@ -331,6 +331,24 @@ bool ScenarioRunner::step(
         window->sendTouch(TouchPhase::Ended, {v[2], v[3]});
         return true;
     }
+    if (command == "key") {
+        // A key that moves the caret.
+        static const std::pair<const char*, CaretMove> kKeys[] = {{"left", CaretMove::Left},
+            {"right", CaretMove::Right}, {"up", CaretMove::Up}, {"down", CaretMove::Down},
+            {"home", CaretMove::LineStart}, {"end", CaretMove::LineEnd}};
+        if (!needArgs(1))
+            return false;
+        for (const auto& [name, move] : kKeys) {
+            if (args[0] != name)
+                continue;
+            if (Keyboard::sharedKeyboard().moveCaret(move))
+                return true;
+            error = "no text input with a caret has the keyboard";
+            return false;
+        }
+        error = "\"" + args[0] + "\" is no key (left, right, up, down, home, end)";
+        return false;
+    }
     if (command == "type" || command == "backspace" || command == "return") {
         Keyboard& keyboard = Keyboard::sharedKeyboard();
         bool typed = false;

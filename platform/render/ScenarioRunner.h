@@ -13,6 +13,7 @@
 //   type <text>            keys into the text input that has the keyboard
 //   backspace              the delete key
 //   return                 the return key
+//   key <name>             a key that moves the caret: left, right, up, down, home, end
 //   wait <text> [seconds]  until the text (or #identifier) shows (real time; default 10 s)
 //   expect <text>          the text shows now
 //   advance <seconds>      moves the run loop's clock (manual clock only)

@@ -27,11 +27,6 @@ bool unbounded(double v)
     return !(v < TextSize::kUnbounded / 2);
 }
 
-guint16 channel(double v)
-{
-    return guint16(std::lround(std::clamp(v, 0.0, 1.0) * 65535));
-}
-
 bool isBlank(char c)
 {
     return c == ' ' || c == '\t';
@@ -43,40 +38,6 @@ void addAttribute(PangoAttrList* list, PangoAttribute* attr, int start, int end)
     attr->end_index = guint(end);
     pango_attr_list_insert(list, attr);
 }
-
-// One attribute over adjacent runs that share its value.
-template<class Value>
-class SpanOf {
-public:
-    using Add = void (*)(const Value&, int start, int end, PangoAttrList*);
-    SpanOf(PangoAttrList* list, Add add) : list_(list), add_(add) { }
-
-    void extend(const std::optional<Value>& value, int start, int end)
-    {
-        if (value && value_ && *value == *value_ && start == end_) {
-            end_ = end;
-            return;
-        }
-        flush();
-        value_ = value;
-        start_ = start;
-        end_ = end;
-    }
-
-    void flush()
-    {
-        if (value_ && start_ < end_)
-            add_(*value_, start_, end_, list_);
-        value_.reset();
-    }
-
-private:
-    PangoAttrList* list_;
-    Add add_;
-    std::optional<Value> value_;
-    int start_ = 0;
-    int end_ = 0;
-};
 
 TextRect unite(const TextRect& a, const TextRect& b)
 {
@@ -153,34 +114,112 @@ TextLayoutState::~TextLayoutState()
 
 namespace {
 
+// Marks that close what they follow ("。", "，", "”", ")"): none starts a line.
 bool isClosingMark(gunichar c)
 {
     switch (c) {
     case 0x3002: case 0xFF0C: case 0x3001: case 0xFF1B: case 0xFF1A: case 0xFF1F: case 0xFF01: case 0xFF09:
-    case 0x300D: case 0x300F: case 0x300B: case 0x3009: case 0x3011: case 0x201D: case 0x2019: case 0xFF0E:
-    case '.': case ',': case ';': case ':': case '!': case '?': case ')':
+    case 0x300D: case 0x300F: case 0x300B: case 0x3009: case 0x3011: case 0x3015: case 0x3017: case 0x201D:
+    case 0x2019: case 0xFF0E: case 0xFF3D: case 0xFF5D: case 0x2026: case 0x00BB: case 0x203A:
+    case '.': case ',': case ';': case ':': case '!': case '?': case ')': case ']': case '}':
         return true;
     default:
         return false;
     }
 }
 
-// Character wrapping may break anywhere, also before a closing mark, which then
-// starts a line of its own ("。" alone): each mark stays with the character before it.
-void keepClosingMarksWithTheirText(const std::string& utf8, PangoAttrList* list)
+// Marks that open what follows ("“", "「", "（", "("): none ends a line.
+bool isOpeningMark(gunichar c)
 {
-    const char* begin = utf8.c_str();
-    const char* end = begin + utf8.size();
-    const char* previous = nullptr;
-    for (const char* at = begin; at < end; at = g_utf8_next_char(at)) {
-        if (previous && isClosingMark(g_utf8_get_char(at))) {
-            PangoAttribute* keep = pango_attr_allow_breaks_new(FALSE);
-            keep->start_index = static_cast<guint>(previous - begin);
-            keep->end_index = static_cast<guint>(g_utf8_next_char(at) - begin);
-            pango_attr_list_insert(list, keep);
-        }
-        previous = at;
+    switch (c) {
+    case 0x201C: case 0x2018: case 0x300C: case 0x300E: case 0x300A: case 0x3008: case 0x3010: case 0x3014:
+    case 0x3016: case 0xFF08: case 0xFF3B: case 0xFF5B: case 0x00AB: case 0x2039:
+    case '(': case '[': case '{':
+        return true;
+    default:
+        return false;
     }
+}
+
+bool isBlankOrLineEnd(gunichar c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == 0x2028 || c == 0x2029;
+}
+
+// The byte of the character before `at` (not before `floor`).
+int previousChar(const std::string& utf8, int at, int floor)
+{
+    if (at <= floor)
+        return floor;
+    return int(g_utf8_find_prev_char(utf8.c_str() + floor, utf8.c_str() + at) - utf8.c_str());
+}
+
+int nextChar(const std::string& utf8, int at)
+{
+    return int(g_utf8_next_char(utf8.c_str() + at) - utf8.c_str());
+}
+
+gunichar charAt(const std::string& utf8, int at)
+{
+    return g_utf8_get_char(utf8.c_str() + at);
+}
+
+// The byte ranges whose inner breaks the lines as laid out should not have taken:
+// a line that starts with a closing mark (it goes with the character before), a
+// line that ends with an opening mark (it goes with the character after), and the
+// last line of a wrapped paragraph that holds one character (it takes the
+// character before along). Lines are judged where they wrapped, not at line ends
+// of the text. An ellipsized layout's last line is no paragraph's end.
+std::vector<std::pair<int, int>> breakFaults(
+    const std::vector<PangoLayoutLine*>& lines, const std::string& utf8, bool ellipsized)
+{
+    std::vector<std::pair<int, int>> faults;
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        PangoLayoutLine* before = lines[i - 1];
+        PangoLayoutLine* line = lines[i];
+        if (line->is_paragraph_start || line->length <= 0 || before->length <= 0)
+            continue;
+        const int beforeStart = before->start_index;
+        const int start = line->start_index;
+        const int end = start + line->length;
+        // The last character of the line before, blanks at the wrap left out.
+        int last = previousChar(utf8, start, beforeStart);
+        while (last > beforeStart && isBlankOrLineEnd(charAt(utf8, last)))
+            last = previousChar(utf8, last, beforeStart);
+        if (isClosingMark(charAt(utf8, start))) {
+            int through = start;
+            while (nextChar(utf8, through) < end && isClosingMark(charAt(utf8, nextChar(utf8, through))))
+                through = nextChar(utf8, through);
+            faults.emplace_back(last, nextChar(utf8, through));
+            continue;
+        }
+        if (isOpeningMark(charAt(utf8, last))) {
+            int from = last;
+            while (from > beforeStart && isOpeningMark(charAt(utf8, previousChar(utf8, from, beforeStart))))
+                from = previousChar(utf8, from, beforeStart);
+            faults.emplace_back(from, nextChar(utf8, start));
+            continue;
+        }
+        const bool paragraphEnds = i + 1 == lines.size() ? !ellipsized : lines[i + 1]->is_paragraph_start;
+        if (!paragraphEnds)
+            continue;
+        int shownEnd = end;
+        while (shownEnd > start && isBlankOrLineEnd(charAt(utf8, previousChar(utf8, shownEnd, start))))
+            shownEnd = previousChar(utf8, shownEnd, start);
+        const bool oneCharacter = shownEnd > start && nextChar(utf8, start) == shownEnd;
+        const bool roomBefore = last > beforeStart; // two characters at least stay behind
+        if (oneCharacter && roomBefore && !isBlankOrLineEnd(charAt(utf8, start)))
+            faults.emplace_back(last, shownEnd);
+    }
+    return faults;
+}
+
+std::vector<PangoLayoutLine*> linesOf(PangoLayout* layout)
+{
+    std::vector<PangoLayoutLine*> lines;
+    for (GSList* l = pango_layout_get_lines_readonly(layout); l; l = l->next)
+        lines.push_back(static_cast<PangoLayoutLine*>(l->data));
+    return lines;
 }
 
 } // namespace
@@ -201,46 +240,45 @@ std::shared_ptr<TextLayoutState> TextLayoutState::make(
     pango_font_description_free(defaultFont);
 
     PangoAttrList* list = pango_attr_list_new();
-    // Runs that share a font or a colour get one attribute across them: pango
-    // walks its attributes again for every line, so their number weighs on long texts.
-    SpanOf<TextFont> font(list, [](const TextFont& f, int start, int end, PangoAttrList* to) {
-        PangoFontDescription* desc = fontDescription(f);
-        addAttribute(to, pango_attr_font_desc_new(desc), start, end);
+    // Pango gets only what shapes and breaks the text: fonts (one attribute across
+    // runs that share one) and inline boxes. Colours and underlines are drawn from
+    // the runs (TextLine::draw): pango would walk every such attribute again for
+    // every run of every line, which made long texts of many links quadratic.
+    const TextFont* spanFont = nullptr;
+    int spanStart = 0, spanEnd = 0;
+    auto flushFont = [&] {
+        if (!spanFont || spanStart >= spanEnd)
+            return;
+        PangoFontDescription* desc = fontDescription(*spanFont);
+        addAttribute(list, pango_attr_font_desc_new(desc), spanStart, spanEnd);
         pango_font_description_free(desc);
-    });
-    SpanOf<TextColor> color(list, [](const TextColor& c, int start, int end, PangoAttrList* to) {
-        addAttribute(to, pango_attr_foreground_new(channel(c.r), channel(c.g), channel(c.b)), start, end);
-        // Pango reads an alpha of 0 as "not set"; the smallest step is as good as clear.
-        addAttribute(to, pango_attr_foreground_alpha_new(std::max<guint16>(1, channel(c.a))), start, end);
-    });
-    SpanOf<bool> underline(list, [](const bool&, int start, int end, PangoAttrList* to) {
-        addAttribute(to, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE), start, end);
-    });
+    };
     for (const auto& run : state->runs) {
         const int start = state->unitToByte[run.range.location];
         const int end = state->unitToByte[run.range.end()];
+        state->runStarts.push_back(start);
         const TextStyle& a = run.attributes;
-        font.extend(a.font, start, end);
-        color.extend(a.color, start, end);
-        underline.extend(a.underline && *a.underline > 0 ? std::optional<bool>(true) : std::nullopt, start, end);
+        if (a.font && spanFont && *a.font == *spanFont && start == spanEnd) {
+            spanEnd = end;
+        } else {
+            flushFont();
+            spanFont = a.font ? &*a.font : nullptr;
+            spanStart = start;
+            spanEnd = end;
+        }
         if (a.runDelegate) {
             const RunDelegate& d = *a.runDelegate;
             PangoRectangle box{0, -units(d.ascent), units(d.width), units(d.ascent + d.descent)};
             addAttribute(list, pango_attr_shape_new(&box, &box), start, end);
         }
     }
-    font.flush();
-    color.flush();
-    underline.flush();
+    flushFont();
 
     ParagraphStyle paragraph;
     if (!state->runs.empty() && state->runs.front().attributes.paragraph)
         paragraph = *state->runs.front().attributes.paragraph;
     ParagraphStyle::LineBreak mode = options.lineBreakMode.value_or(paragraph.lineBreakMode);
-    if (mode == ParagraphStyle::LineBreak::CharWrap)
-        keepClosingMarksWithTheirText(state->utf8, list);
     pango_layout_set_attributes(layout, list);
-    pango_attr_list_unref(list);
 
     switch (paragraph.alignment) {
     case ParagraphStyle::Alignment::Center:
@@ -264,7 +302,10 @@ std::shared_ptr<TextLayoutState> TextLayoutState::make(
     const bool truncates = mode == ParagraphStyle::LineBreak::TruncateHead
         || mode == ParagraphStyle::LineBreak::TruncateTail
         || mode == ParagraphStyle::LineBreak::TruncateMiddle;
+    state->flushLeft = paragraph.alignment == ParagraphStyle::Alignment::Left
+        || paragraph.alignment == ParagraphStyle::Alignment::Natural;
     if (truncates && (options.maxLines > 0 || !unbounded(options.height))) {
+        state->truncates = true;
         pango_layout_set_ellipsize(layout,
             mode == ParagraphStyle::LineBreak::TruncateHead       ? PANGO_ELLIPSIZE_START
                 : mode == ParagraphStyle::LineBreak::TruncateTail ? PANGO_ELLIPSIZE_END
@@ -274,8 +315,35 @@ std::shared_ptr<TextLayoutState> TextLayoutState::make(
     pango_layout_set_single_paragraph_mode(layout, options.singleLine);
     pango_layout_set_text(layout, state->utf8.data(), int(state->utf8.size()));
     // Pango keeps its lines in a list: walking it for every line made long texts quadratic.
-    for (GSList* l = pango_layout_get_lines_readonly(layout); l; l = l->next)
-        state->lines.push_back(static_cast<PangoLayoutLine*>(l->data));
+    state->lines = linesOf(layout);
+    // Where a line took a break that leaves a mark or one character alone, that
+    // break is taken away and the text laid out again (marking every mark of the
+    // text beforehand would cost pango a pass from the paragraph's start for each).
+    if (!unbounded(options.width) && !options.singleLine) {
+        std::vector<std::pair<int, int>> kept;
+        for (int round = 0; round < 4; ++round) {
+            bool added = false;
+            for (const auto& fault : breakFaults(state->lines, state->utf8, pango_layout_is_ellipsized(layout))) {
+                if (std::find(kept.begin(), kept.end(), fault) != kept.end())
+                    continue;
+                kept.push_back(fault);
+                added = true;
+            }
+            if (!added)
+                break;
+            PangoAttrList* glued = pango_attr_list_copy(list);
+            for (const auto& [from, to] : kept) {
+                PangoAttribute* keep = pango_attr_allow_breaks_new(FALSE);
+                keep->start_index = guint(from);
+                keep->end_index = guint(to);
+                pango_attr_list_insert(glued, keep);
+            }
+            pango_layout_set_attributes(layout, glued);
+            pango_attr_list_unref(glued);
+            state->lines = linesOf(layout);
+        }
+    }
+    pango_attr_list_unref(list);
     return state;
 }
 
@@ -311,10 +379,17 @@ std::vector<TextLayoutState::LineBox> TextLayoutState::lineBoxes() const
         int blanksFrom = line->start_index + line->length;
         while (blanksFrom > line->start_index && isBlank(utf8[std::size_t(blanksFrom - 1)]))
             --blanksFrom;
-        int x = logical.width;
-        if (blanksFrom < line->start_index + line->length)
-            pango_layout_line_index_to_x(line, blanksFrom, FALSE, &x);
-        box.width = points(std::min(x, logical.width));
+        // The blanks' own glyphs (asking pango for the x of an index counts from the text's start).
+        int blanks = 0;
+        if (blanksFrom < line->start_index + line->length) {
+            for (GSList* l = line->runs; l; l = l->next) {
+                auto* run = static_cast<PangoGlyphItem*>(l->data);
+                for (int g = 0; g < run->glyphs->num_glyphs; ++g)
+                    if (run->item->offset + run->glyphs->log_clusters[g] >= blanksFrom)
+                        blanks += run->glyphs->glyphs[g].geometry.width;
+            }
+        }
+        box.width = points(std::max(0, logical.width - blanks));
         boxes.push_back(box);
     } while (pango_layout_iter_next_line(iter));
     pango_layout_iter_free(iter);
@@ -362,27 +437,13 @@ TextLine TextLayoutState::makeLine(
         PangoGlyphString* glyphs = glyphItem->glyphs;
         const int itemStart = item->offset;
         const int itemEnd = item->offset + item->length;
-        for (const auto& attrRun : runs) {
+        // The glyphs in their order, cut where the attribute run under them changes.
+        forEachStretch(*glyphItem, [&](std::size_t r, int first, int last, int before) {
+            const AttributedText::Run& attrRun = runs[r];
             const int s = std::max(itemStart, unitToByte[attrRun.range.location]);
             const int e = std::min(itemEnd, unitToByte[attrRun.range.end()]);
-            if (s >= e)
-                continue;
-            int first = -1, last = -1, before = 0;
-            for (int g = 0; g < glyphs->num_glyphs; ++g) {
-                const int cluster = itemStart + glyphs->log_clusters[g];
-                if (cluster >= s && cluster < e) {
-                    if (first < 0)
-                        first = g;
-                    last = g;
-                } else if (first < 0) {
-                    before += glyphs->glyphs[g].geometry.width;
-                }
-            }
-            if (first < 0)
-                continue;
             PangoRectangle ink, glyphLogical;
-            pango_glyph_string_extents_range(
-                glyphs, first, last + 1, item->analysis.font, &ink, &glyphLogical);
+            pango_glyph_string_extents_range(glyphs, first, last + 1, item->analysis.font, &ink, &glyphLogical);
             GlyphRun run;
             run.stringRange = {byteToIndex(s), byteToIndex(e) - byteToIndex(s)};
             run.attributes = attrRun.attributes;
@@ -396,14 +457,85 @@ TextLine TextLayoutState::makeLine(
             } else {
                 run.ascent = points(-glyphLogical.y);
                 run.descent = points(glyphLogical.y + glyphLogical.height);
-                run.imageBounds
-                    = {run.x + points(ink.x), points(ink.y), points(ink.width), points(ink.height)};
+                run.imageBounds = {run.x + points(ink.x), points(ink.y), points(ink.width), points(ink.height)};
             }
             appendRun(result.runs_, std::move(run));
-        }
+        });
         runX += pango_glyph_string_get_width(glyphs);
     }
     return result;
+}
+
+std::size_t TextLayoutState::runAtByte(int byte) const
+{
+    auto it = std::upper_bound(runStarts.begin(), runStarts.end(), byte);
+    return it == runStarts.begin() ? 0 : std::size_t(it - runStarts.begin()) - 1;
+}
+
+void TextLayoutState::forEachStretch(const PangoGlyphItem& glyphItem,
+    const std::function<void(std::size_t run, int first, int last, int before)>& stretch) const
+{
+    const PangoGlyphString* glyphs = glyphItem.glyphs;
+    if (runs.empty() || glyphs->num_glyphs == 0)
+        return;
+    int first = 0, before = 0, x = 0;
+    std::size_t current = runAtByte(glyphItem.item->offset + glyphs->log_clusters[0]);
+    for (int g = 0; g < glyphs->num_glyphs; ++g) {
+        const int byte = glyphItem.item->offset + glyphs->log_clusters[g];
+        std::size_t r = current;
+        // Most glyphs stay in the run of the glyph before.
+        if (byte < runStarts[r] || (r + 1 < runStarts.size() && byte >= runStarts[r + 1]))
+            r = runAtByte(byte);
+        if (r != current) {
+            stretch(current, first, g - 1, before);
+            current = r;
+            first = g;
+            before = x;
+        }
+        x += glyphs->glyphs[g].geometry.width;
+    }
+    stretch(current, first, glyphs->num_glyphs - 1, before);
+}
+
+void TextLayoutState::drawLine(cairo_t* cr, int index, TextPoint origin) const
+{
+    PangoLayoutLine* line = lineAt(index);
+    if (!line)
+        return;
+    // Characters without a colour take the source the caller set.
+    cairo_pattern_t* plain = cairo_pattern_reference(cairo_get_source(cr));
+    int runX = 0;
+    for (GSList* l = line->runs; l; l = l->next) {
+        auto* glyphItem = static_cast<PangoGlyphItem*>(l->data);
+        PangoFont* font = glyphItem->item->analysis.font;
+        forEachStretch(*glyphItem, [&](std::size_t r, int first, int last, int before) {
+            const TextStyle& a = runs[r].attributes;
+            if (a.runDelegate) // an inline box: its owner draws there
+                return;
+            if (a.color)
+                cairo_set_source_rgba(cr, a.color->r, a.color->g, a.color->b, a.color->a);
+            else
+                cairo_set_source(cr, plain);
+            PangoGlyphString part{};
+            part.num_glyphs = last - first + 1;
+            part.glyphs = glyphItem->glyphs->glyphs + first;
+            part.log_clusters = glyphItem->glyphs->log_clusters + first;
+            const double x = origin.x + points(runX + before);
+            cairo_move_to(cr, x, origin.y);
+            pango_cairo_show_glyph_string(cr, font, &part);
+            if (a.underline && *a.underline > 0) {
+                PangoFontMetrics* metrics = pango_font_get_metrics(font, nullptr);
+                const double position = points(pango_font_metrics_get_underline_position(metrics));
+                const double thickness = std::max(points(pango_font_metrics_get_underline_thickness(metrics)), 0.5);
+                pango_font_metrics_unref(metrics);
+                cairo_rectangle(cr, x, origin.y - position, points(pango_glyph_string_get_width(&part)), thickness);
+                cairo_fill(cr);
+            }
+        });
+        runX += pango_glyph_string_get_width(glyphItem->glyphs);
+    }
+    cairo_set_source(cr, plain);
+    cairo_pattern_destroy(plain);
 }
 
 TextFrame TextLayoutState::frame(

@@ -7,6 +7,7 @@
 
 #include <pango/pangocairo.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -28,7 +29,10 @@ struct TextLayoutState {
     std::vector<int> unitToByte; // local unit -> byte, one past the end included
     std::size_t base = 0; // index of the first character in the whole text
     std::vector<AttributedText::Run> runs; // local ranges
+    std::vector<int> runStarts; // the byte where each run starts
     std::vector<PangoLayoutLine*> lines; // the layout's lines, so a line is found at once
+    bool truncates = false; // ellipsized to a height or a number of lines
+    bool flushLeft = false; // lines start at the left edge (not centred, right-aligned or justified)
 
     TextLayoutState() = default;
     TextLayoutState(const TextLayoutState&) = delete;
@@ -57,6 +61,15 @@ struct TextLayoutState {
         std::size_t end = 0; // global index past the line (its line end included)
     };
     std::vector<LineBox> lineBoxes() const;
+    // The run holding a byte.
+    std::size_t runAtByte(int byte) const;
+    // The glyphs of an item in their order, in stretches of one run each:
+    // (run, first glyph, last glyph, x of the first from the item's start).
+    void forEachStretch(const PangoGlyphItem& glyphItem,
+        const std::function<void(std::size_t run, int first, int last, int before)>& stretch) const;
+    // Draws line `index` with its baseline's left end at `origin`: each stretch in
+    // its run's colour (the current source where it has none), underlined where asked.
+    void drawLine(cairo_t* cr, int index, TextPoint origin) const;
     TextLine makeLine(
         const std::shared_ptr<const TextLayoutState>& self, int index, const LineBox& box) const;
 };

@@ -6,6 +6,30 @@
 
 namespace platform {
 
+namespace {
+
+// The x (pango units, from the line's left) of the leading edge of the
+// character at `byte`, asked of the run that holds it (pango's own answer for
+// a line counts from the start of the whole text).
+int lineIndexToX(PangoLayoutLine* line, const std::string& utf8, int byte)
+{
+    int x = 0;
+    for (GSList* l = line->runs; l; l = l->next) {
+        auto* run = static_cast<PangoGlyphItem*>(l->data);
+        PangoItem* item = run->item;
+        if (byte >= item->offset && byte < item->offset + item->length) {
+            int within = 0;
+            pango_glyph_string_index_to_x(run->glyphs, utf8.data() + item->offset, item->length, &item->analysis,
+                byte - item->offset, FALSE, &within);
+            return x + within;
+        }
+        x += pango_glyph_string_get_width(run->glyphs);
+    }
+    return x;
+}
+
+} // namespace
+
 double TextLine::offsetForStringIndex(std::size_t index) const
 {
     if (!state_ || index <= range_.location)
@@ -13,9 +37,7 @@ double TextLine::offsetForStringIndex(std::size_t index) const
     if (index >= range_.location + range_.length)
         return bounds_.width - 0.0;
     PangoLayoutLine* line = state_->lineAt(lineIndex_);
-    int x = 0;
-    pango_layout_line_index_to_x(line, state_->unitToByte[index - state_->base], FALSE, &x);
-    return double(x) / PANGO_SCALE;
+    return double(lineIndexToX(line, state_->utf8, state_->unitToByte[index - state_->base])) / PANGO_SCALE;
 }
 
 namespace {
@@ -48,7 +70,7 @@ std::vector<int> leadingEdgesOfLine(PangoLayoutLine* line, const std::string& ut
                     continue;
                 int edge = x;
                 if (several)
-                    pango_layout_line_index_to_x(line, int(p - utf8.data()), FALSE, &edge);
+                    edge = lineIndexToX(line, utf8, int(p - utf8.data()));
                 edges[std::size_t(at)] = edge;
             }
             x += width;
@@ -112,9 +134,7 @@ void TextLine::draw(cairo_t* cr, TextPoint origin) const
 {
     if (!state_)
         return;
-    PangoLayoutLine* line = state_->lineAt(lineIndex_);
-    cairo_move_to(cr, origin.x, origin.y);
-    pango_cairo_show_layout_line(cr, line);
+    state_->drawLine(cr, lineIndex_, origin);
 }
 
 } // namespace platform

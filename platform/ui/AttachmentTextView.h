@@ -21,6 +21,7 @@ public:
     // What is drawn: the text with each attachment's picture (or an empty box of
     // its size when it has none) on its character.
     AttributedString attributedText() const;
+    AttributedString shownText() const override { return attributedText(); }
     // Replaces `range` (cut to the text, widened to whole characters) by one
     // attachment character carrying `cell`; the cursor goes after it. In code:
     // the delegate is not asked.

@@ -47,22 +47,17 @@ size_t AttributedString::utf16Length(const std::string& text)
 }
 
 AttributedString::AttributedString(std::string text, const TextAttributes& attributes)
-    : text_(std::move(text))
+    : text_(std::move(text)), length_(utf16Length(text_))
 {
-    size_t len = length();
-    if (len > 0)
-        runs_.push_back({{0, len}, attributes});
-}
-
-size_t AttributedString::length() const
-{
-    return utf16Length(text_);
+    if (length_ > 0)
+        runs_.push_back({{0, length_}, attributes});
 }
 
 void AttributedString::append(const AttributedString& other)
 {
-    size_t offset = length();
+    size_t offset = length_;
     text_ += other.text_;
+    length_ += other.length_;
     for (auto run : other.runs_) {
         run.range.location += offset;
         runs_.push_back(std::move(run));

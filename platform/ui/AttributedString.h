@@ -58,7 +58,7 @@ public:
     explicit AttributedString(std::string text, const TextAttributes& attributes = {});
 
     const std::string& string() const { return text_; }
-    size_t length() const; // UTF-16 units
+    size_t length() const { return length_; } // UTF-16 units, kept as the text grows
     bool empty() const { return text_.empty(); }
     const std::vector<Run>& runs() const { return runs_; }
 
@@ -76,6 +76,7 @@ public:
 
 private:
     std::string text_;
+    size_t length_ = 0;
     std::vector<Run> runs_;
 };
 

@@ -245,6 +245,12 @@ bool Keyboard::deleteBackward()
     return true;
 }
 
+bool Keyboard::moveCaret(CaretMove move)
+{
+    auto* c = client();
+    return c && c->moveCaret(move);
+}
+
 void Keyboard::reset()
 {
     ++generation_;

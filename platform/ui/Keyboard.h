@@ -60,6 +60,8 @@ public:
     bool paste(const std::string& text); // the whole text as one change
     bool pressReturn();
     bool deleteBackward();
+    // An arrow key, Home or End; false when no input has a caret to move.
+    bool moveCaret(CaretMove move);
 
     // Reads the rectangle out of a notification's user info.
     static Rect frameFromUserInfo(const Json& userInfo, const char* key);

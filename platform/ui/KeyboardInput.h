@@ -1,7 +1,8 @@
 #pragma once
 // What a text input offers the keyboard: its traits (keyboard and return-key
-// types, the views to show in place of or above the keyboard) and the three
-// edits a keyboard makes (insert text, delete backward, return). The inputs
+// types, the views to show in place of or above the keyboard), the three
+// edits a keyboard makes (insert text, delete backward, return) and the keys
+// that move the caret. The inputs
 // hold their traits and views here.
 #include <memory>
 #include <string>
@@ -23,6 +24,8 @@ enum class KeyboardType {
 };
 enum class ReturnKeyType { Default, Go, Google, Join, Next, Route, Search, Send, Yahoo, Done, EmergencyCall };
 enum class TextAutocapitalization { None, Words, Sentences, AllCharacters };
+// The keys that move a caret.
+enum class CaretMove { Left, Right, Up, Down, LineStart, LineEnd };
 
 struct KeyboardTraits {
     KeyboardType keyboardType = KeyboardType::Default;
@@ -41,6 +44,8 @@ public:
     virtual void insertText(const std::string& text) = 0;
     virtual void deleteBackward() = 0;
     virtual bool hasText() const = 0;
+    // An arrow key, Home or End; false where the input has no caret to move.
+    virtual bool moveCaret(CaretMove) { return false; }
 
     KeyboardTraits& traits() { return traits_; }
     const KeyboardTraits& keyboardTraits() const { return traits_; }

@@ -45,6 +45,7 @@ public:
     size_t imageCount() const;
     // What is drawn: U+FFFC with the picture as attachment for each image.
     AttributedString attributedText() const;
+    AttributedString shownText() const override { return attributedText(); }
 
     void insertText(const std::string& text) override;
 

@@ -7,6 +7,7 @@
 #include "platform/ui/TextMeasure.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace platform {
 
@@ -86,15 +87,23 @@ double TextLayoutLine::penOffsetForFlush(double flushFactor, double w) const
     return std::max(0.0, (w - used) * std::clamp(flushFactor, 0.0, 1.0));
 }
 
-// One typesetter for the layout's life, so that lines asked for one after the
-// other share its one layout of the text.
+// One typesetter and one framesetter for the layout's life, so that lines asked
+// for one after the other share one layout of the text, and so do a size and the
+// frame laid out in it.
 struct TextLayout::Impl {
     Typesetter typesetter;
+    std::optional<Framesetter> framesetter;
     const AttributedText& text() const { return typesetter.text(); }
+    const Framesetter& frames()
+    {
+        if (!framesetter)
+            framesetter.emplace(typesetter.text());
+        return *framesetter;
+    }
 };
 
 TextLayout::TextLayout(const AttributedString& text, const TextAttributes& base)
-    : impl_(std::make_unique<Impl>(Impl{Typesetter(engineText(text, base))}))
+    : impl_(std::make_unique<Impl>(Impl{Typesetter(engineText(text, base)), std::nullopt}))
 {
 }
 
@@ -119,14 +128,13 @@ TextLayoutLine TextLayout::line(TextRange range) const
 
 Size TextLayout::suggestFrameSize(Size constraints) const
 {
-    const TextSize size
-        = Framesetter(impl_->text()).suggestFrameSize({}, {constraints.width, constraints.height});
+    const TextSize size = impl_->frames().suggestFrameSize({}, {constraints.width, constraints.height});
     return {size.width, size.height};
 }
 
 std::vector<TextLayoutLine> TextLayout::frame(const Rect& rect, TextRange* visible) const
 {
-    const TextFrame frame = Framesetter(impl_->text()).createFrame({}, {0, 0, rect.width(), rect.height()});
+    const TextFrame frame = impl_->frames().createFrame({}, {0, 0, rect.width(), rect.height()});
     std::vector<TextLayoutLine> lines;
     for (size_t i = 0; i < frame.lines().size(); ++i) {
         const TextPoint o = frame.lineOrigins()[i];

@@ -2,15 +2,19 @@
 // A multi-line text input that scrolls. Edits from the keyboard are asked of
 // the delegate with the UTF-16 range they would replace; Return inserts a line
 // break (the delegate may refuse "\n"). Its content size follows the text,
-// wrapped at the view's width less its insets.
+// wrapped at the view's width less its insets. While editing it shows a caret:
+// a tap places it, the arrow keys, Home and End move it, typing goes in there,
+// and the view scrolls so that the caret stays in sight.
 #include "platform/foundation/Utf16.h"
 #include "platform/ui/AttributedString.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/KeyboardInput.h"
 #include "platform/ui/ScrollView.h"
+#include "platform/ui/TextLayout.h"
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -75,6 +79,19 @@ public:
     void insertText(const std::string& text) override;
     void deleteBackward() override;
     bool hasText() const override { return length() > 0; }
+    bool moveCaret(CaretMove move) override;
+    // In code: `text` in place of the selection, the caret after it; no delegate
+    // question, but the change is told as a typed one is.
+    void insertAtCaret(const std::string& text);
+
+    // The caret's rectangle before the UTF-16 index, in the view's content
+    // (bounds) coordinates, as the text is drawn.
+    Rect caretRect(size_t index) const;
+    Rect caretRect() const { return caretRect(selection_.location); }
+    // The caret index nearest to a point in content coordinates.
+    size_t caretIndexAt(Point point) const;
+    // Scrolls the least that brings the caret into the view.
+    void scrollCaretIntoView();
 
     bool canBecomeFirstResponder() const override { return editable_; }
     bool becomeFirstResponder() override;
@@ -83,6 +100,9 @@ public:
     void didMoveToWindow() override;
 
     void touchesEnded(const Touch& touch) override;
+    // What is drawn: the text over the view's font and colour (a subclass with
+    // pictures gives them as attachments).
+    virtual AttributedString shownText() const { return AttributedString(text_); }
     void layoutSubviews() override;
     std::string displayText() const override { return text(); }
     std::string describeProperties() const override;
@@ -101,8 +121,14 @@ protected:
     const std::string& plainText() const { return text_; }
     void updateContentSize();
 
+    // The start of the character after the UTF-16 index.
+    size_t nextCharacterEnd(size_t index) const;
+
 private:
     bool finishEditing(bool ask);
+    // The text's lines as drawn, origins in content coordinates.
+    std::vector<TextLayoutLine> shownLines() const;
+    void placeCaret(size_t index);
 
     std::weak_ptr<TextViewDelegate> delegate_;
     std::string text_;
@@ -116,6 +142,7 @@ private:
     bool editing_ = false;
     Utf16Range selection_;
     double measuredWidth_ = -1;
+    Size laidOutSize_;
 };
 
 } // namespace platform

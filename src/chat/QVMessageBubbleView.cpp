@@ -204,7 +204,19 @@ Size QVMessageBubbleView::neededSizeForText(const std::string& text)
     attributes.lineSpacing = kLineSpacing;
     const platform::TextLayout layout(platform::AttributedString(measured, attributes), attributes);
     const Size laid = layout.suggestFrameSize(Size{maxWidth, platform::TextLayout::kUnbounded});
-    return Size{std::min(natural, laid.width) + 20 + 14, laid.height * 1.2};
+    const double width = std::min(natural, laid.width) + 20 + 14;
+    // The height is that of the lines the bubble's text view draws, at its width
+    // (the bubble's less 20) and with emoji codes as pictures, with a fifth of a
+    // line to spare as a one-line bubble has it (layout height × 1.2). The
+    // measured text's height, times 1.2, left long bubbles 40-50 points of empty
+    // space: measured narrower, it wraps into more lines than are drawn, and every
+    // line got its fifth.
+    GlintTextView drawn(Rect(0, 0, width - 20, 0));
+    drawn.setFont(bubbleFont());
+    drawn.setLineSpacing(kLineSpacing);
+    drawn.setText(text);
+    const double line = platform::TextLayout::ascender(bubbleFont()) - platform::TextLayout::descender(bubbleFont());
+    return Size{width, drawn.contentHeight() + line * 0.2};
 }
 
 Size QVMessageBubbleView::neededSizeForPhoto(const platform::ImagePtr& photo)

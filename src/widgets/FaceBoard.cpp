@@ -100,7 +100,8 @@ void FaceBoard::faceButton(FaceButton& key)
     if (auto field = inputTextField.lock())
         field->setText(field->text() + code);
     if (auto text = inputTextView.lock()) {
-        text->setText(text->text() + code);
+        // At the caret, as a typed key goes in.
+        text->insertAtCaret(code);
         if (auto d = delegate.lock())
             d->textViewDidChange(*text);
     }

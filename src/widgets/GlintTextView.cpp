@@ -52,16 +52,35 @@ std::string GlintTextView::analyzeText(const std::string& text)
     return result;
 }
 
+// A change is laid out once, when next needed: a row that sets the text and
+// then the frame lays it out once, not twice.
 void GlintTextView::setNeedsDisplay()
 {
-    relayout();
+    laidOutIn_.reset();
+    setNeedsLayout();
     TextLinesView::setNeedsDisplay();
 }
 
 void GlintTextView::layoutSubviews()
 {
+    laidOut();
+}
+
+void GlintTextView::laidOut() const
+{
     if (laidOutIn_ != bounds())
-        relayout();
+        const_cast<GlintTextView*>(this)->relayout();
+}
+
+double GlintTextView::contentHeight() const
+{
+    laidOut();
+    if (placedLines().empty())
+        return 0;
+    double bottom = placedLines().back().origin.y - platform::TextLayout::descender(font_);
+    for (size_t i = 0; i < picturesShown_; ++i)
+        bottom = std::max(bottom, pictureViews_[i]->frame().maxY());
+    return bottom - bounds().y();
 }
 
 void GlintTextView::drawPicture(const platform::Rect& rect, platform::ImagePtr image)
@@ -111,9 +130,9 @@ void GlintTextView::relayout()
     for (size_t start = 0; width > 0 && start < layout.length();) {
         size_t count = layout.suggestLineBreak(start, width);
         platform::TextLayoutLine line = layout.line({start, count});
-        // The engine may let the last run reach past the edge: take characters back.
-        while (count > 1 && !line.runs.empty()
-            && line.runs.back().width + x0 + line.offsetForIndex(line.runs.back().range.location) > width) {
+        // The engine may let the line reach past the edge (a piece that cannot be
+        // broken): take characters back. Blanks at the break may hang past it.
+        while (count > 1 && line.width - line.trailingWhitespaceWidth > width + 1e-6) {
             --count;
             line = layout.line({start, count});
         }
@@ -170,6 +189,7 @@ bool GlintTextView::reportRuns(const platform::Touch& touch, F report)
     if (!delegate)
         return false;
     const platform::Point p = touch.locationIn(this);
+    laidOut();
     const auto rects = runRects_; // a report may change the text
     bool reported = false;
     for (const auto& [rect, run] : rects)

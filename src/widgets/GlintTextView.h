@@ -5,8 +5,9 @@
 // each the font's height plus `lineSpacing` below the last, whatever the
 // pictures; lines beyond the bottom edge are laid out but not seen. Touches
 // off the addresses go on to the view's superview (a row selects by its text).
-// Everything derived is rebuilt from text, font, colour and spacing at every
-// change of them, and at a layout pass when the bounds changed.
+// Everything derived is rebuilt from text, font, colour and spacing once per
+// change of them or of the bounds: at the next layout pass, or sooner when the
+// lines, pictures or touch areas are asked for.
 #include "widgets/GlintTextBaseRun.h"
 
 #include "platform/ui/TextLinesView.h"
@@ -58,14 +59,25 @@ public:
     const std::vector<std::pair<platform::Rect, std::shared_ptr<GlintTextBaseRun>>>&
     richTextRunRectDic() const
     {
+        laidOut();
         return runRects_;
     }
     const std::string& textAnalyzed() const { return textAnalyzed_; }
     // A picture in `rect`, for the runs that draw themselves.
     void drawPicture(const platform::Rect& rect, platform::ImagePtr image);
-    const std::vector<std::shared_ptr<platform::ImageView>>& pictureViews() const { return pictureViews_; }
-    // Lines of the last layout: (characters, baseline origin).
-    const std::vector<PlacedLine>& lines() const { return placedLines(); }
+    const std::vector<std::shared_ptr<platform::ImageView>>& pictureViews() const
+    {
+        laidOut();
+        return pictureViews_;
+    }
+    // How far down from the top the lines and pictures reach, as drawn.
+    double contentHeight() const;
+    // Lines of the layout: (characters, baseline origin).
+    const std::vector<PlacedLine>& lines() const
+    {
+        laidOut();
+        return placedLines();
+    }
 
     void setNeedsDisplay() override;
     void layoutSubviews() override;
@@ -78,6 +90,8 @@ public:
 
 private:
     void relayout();
+    // Lays out now when a change or new bounds are still to be laid out.
+    void laidOut() const;
     // Reports the runs under the touch; false when none answered.
     template<class F>
     bool reportRuns(const platform::Touch& touch, F report);
@@ -95,8 +109,7 @@ private:
     // Kept and reused: adding or removing one asks for layout again.
     std::vector<std::shared_ptr<platform::ImageView>> pictureViews_;
     size_t picturesShown_ = 0;
-    // The bounds of the last layout: every change lays out at once, so a layout
-    // pass within the same bounds has nothing new to place.
+    // The bounds of the last layout; nothing after a change still to be laid out.
     std::optional<platform::Rect> laidOutIn_;
 };
 

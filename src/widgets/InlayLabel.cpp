@@ -288,6 +288,7 @@ std::optional<InlayLink> InlayLabel::linkAtCharacterIndex(size_t index) const
 
 std::optional<InlayLink> InlayLabel::linkAtPoint(platform::Point point) const
 {
+    laidOut();
     const platform::Rect area(
         drawingRect_.x(), drawingRect_.y() - 5, drawingRect_.width(), drawingRect_.height() + 10);
     if (!area.contains(point))
@@ -321,25 +322,54 @@ platform::TextAttributes InlayLabel::baseAttributes() const
     return base;
 }
 
+const platform::TextLayout* InlayLabel::textLayout() const
+{
+    if (layout_)
+        return layout_.get();
+    shownText_ = attributedTextWithLinks();
+    if (!shownText_)
+        return nullptr;
+    if (highlighted_ && highlightedTextColor_) {
+        platform::TextAttributes a;
+        a.color = highlightedTextColor_;
+        shownText_->addAttributes({0, shownText_->length()}, a);
+    }
+    layout_ = std::make_unique<platform::TextLayout>(*shownText_, baseAttributes());
+    return layout_.get();
+}
+
 platform::Size InlayLabel::sizeThatFits(platform::Size size) const
 {
-    auto text = attributedTextWithLinks();
-    if (!text)
+    const platform::TextLayout* layout = textLayout();
+    if (!layout)
         return {0, 0};
-    const platform::Size s = platform::TextLayout(*text, baseAttributes()).suggestFrameSize(size);
+    const platform::Size s = layout->suggestFrameSize(size);
     return {std::floor(float(s.width + 1)), std::floor(float(s.height + 1))};
+}
+
+void InlayLabel::changed()
+{
+    layout_.reset();
+    shownText_.reset();
+    laidOutIn_.reset();
+    setNeedsLayout();
+    TextLinesView::setNeedsDisplay();
 }
 
 void InlayLabel::setNeedsDisplay()
 {
-    relayout();
-    TextLinesView::setNeedsDisplay();
+    changed();
 }
 
 void InlayLabel::layoutSubviews()
 {
+    laidOut();
+}
+
+void InlayLabel::laidOut() const
+{
     if (laidOutIn_ != bounds())
-        relayout();
+        const_cast<InlayLabel*>(this)->relayout();
 }
 
 void InlayLabel::relayout()
@@ -365,18 +395,14 @@ void InlayLabel::relayout()
             pictureViews_.pop_back();
         }
     };
-    auto text = attributedTextWithLinks();
-    if (!text) {
+    const platform::TextLayout* laid = textLayout();
+    if (!laid) {
         setPlacedLines({}, baseAttributes(), {});
         dropUnused();
         return;
     }
-    if (highlighted_ && highlightedTextColor_) {
-        platform::TextAttributes a;
-        a.color = highlightedTextColor_;
-        text->addAttributes({0, text->length()}, a);
-    }
-    const platform::TextLayout layout(*text, baseAttributes());
+    const platform::TextLayout& layout = *laid;
+    const platform::AttributedString* text = &*shownText_;
     const platform::Rect b(0, 0, bounds().width(), bounds().height());
     drawingRect_ = b;
     if (centerVertically_ || extendBottomToFit_) {

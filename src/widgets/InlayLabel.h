@@ -2,8 +2,9 @@
 // A label that lays attributed text out line by line, colours web addresses
 // (and phone numbers where the device can call) as links, draws inline pictures
 // over the placeholders of parsed markup (MarkupParser) and offers a long-press
-// menu. Links are shown, not followed. Layout runs again after every change
-// (text, font, colour, alignment, detection, size).
+// menu. Links are shown, not followed. Every change (text, font, colour,
+// alignment, detection, size) is laid out once: sizing the text and placing it
+// in the size found share one layout, made when first needed.
 #include "widgets/InlayImagePlacement.h"
 
 #include "platform/ui/TextLayout.h"
@@ -71,7 +72,7 @@ public:
     void setImages(std::vector<InlayImageSpec> images)
     {
         images_ = std::move(images);
-        laidOutIn_.reset();
+        changed();
     }
 
     // --- looks
@@ -83,7 +84,7 @@ public:
     void setHighlightedTextColor(const platform::Color& color)
     {
         highlightedTextColor_ = color;
-        laidOutIn_.reset();
+        changed();
     }
     bool isHighlighted() const { return highlighted_; }
     void setHighlighted(bool highlighted);
@@ -101,7 +102,7 @@ public:
     void setUnderlineLinks(bool on)
     {
         underlineLinks_ = on;
-        laidOutIn_.reset();
+        changed();
     }
     bool centerVertically() const { return centerVertically_; }
     void setCenterVertically(bool on);
@@ -113,20 +114,20 @@ public:
     void setLinkColor(const platform::Color& color)
     {
         linkColor_ = color;
-        laidOutIn_.reset();
+        changed();
     }
     const platform::Color& highlightedLinkColor() const { return highlightedLinkColor_; }
     void setHighlightedLinkColor(const platform::Color& color)
     {
         highlightedLinkColor_ = color;
-        laidOutIn_.reset();
+        changed();
     }
     std::uint64_t automaticallyAddLinksForType() const { return linkTypes_; }
     void setAutomaticallyAddLinksForType(std::uint64_t types);
     void setDelegate(std::weak_ptr<InlayLabelDelegate> delegate)
     {
         delegate_ = std::move(delegate);
-        laidOutIn_.reset();
+        changed();
     }
     std::shared_ptr<InlayLabelDelegate> delegate() const { return delegate_.lock(); }
 
@@ -140,10 +141,22 @@ public:
     std::optional<InlayLink> linkAtPoint(platform::Point point) const;
 
     // --- layout as last done
-    platform::Rect drawingRect() const { return drawingRect_; }
-    const std::vector<platform::TextLayoutLine>& lines() const { return lines_; }
+    platform::Rect drawingRect() const
+    {
+        laidOut();
+        return drawingRect_;
+    }
+    const std::vector<platform::TextLayoutLine>& lines() const
+    {
+        laidOut();
+        return lines_;
+    }
     // The picture views over the placeholders, in the order of `images()`.
-    const std::vector<std::shared_ptr<platform::ImageView>>& pictureViews() const { return pictureViews_; }
+    const std::vector<std::shared_ptr<platform::ImageView>>& pictureViews() const
+    {
+        laidOut();
+        return pictureViews_;
+    }
 
     // The suggested frame size for `size` plus one, floored; zero without text.
     platform::Size sizeThatFits(platform::Size size) const override;
@@ -166,6 +179,12 @@ private:
     void longPressAction(platform::GestureRecognizer& recognizer);
     void rebuildFromText();
     void relayout();
+    // Something shown changed: the layout is made again when next needed.
+    void changed();
+    // Lays out now when a change or new bounds are still to be laid out.
+    void laidOut() const;
+    // The layout of the text as shown (links coloured, highlighted), made once per change.
+    const platform::TextLayout* textLayout() const;
     void colourLink(platform::AttributedString& text, const InlayLink& link) const;
     std::vector<InlayLink> detectedLinks() const;
     platform::TextAttributes baseAttributes() const;
@@ -196,10 +215,11 @@ private:
     std::vector<platform::TextLayoutLine> lines_;
     std::vector<std::shared_ptr<platform::ImageView>> pictureViews_;
     std::shared_ptr<platform::LongPressGestureRecognizer> longPress_;
-    // The bounds of the last layout: every change lays out at once (or forgets
-    // this, for the next layout pass), so a pass within the same bounds has
-    // nothing new to place.
+    // The bounds of the last layout; nothing after a change still to be laid out.
     std::optional<platform::Rect> laidOutIn_;
+    // The text as shown and its layout; none after a change.
+    mutable std::optional<platform::AttributedString> shownText_;
+    mutable std::unique_ptr<platform::TextLayout> layout_;
 };
 
 } // namespace hs

@@ -149,6 +149,34 @@ TEST(BubbleGeometry, TextBubbleSitsOnItsSide)
     }
 }
 
+// A long text bubble, sent or received, plain or with emoji pictures, ends
+// with its last line: what is left below it is the small margin a one-line
+// bubble has, not 40-50 points.
+TEST(BubbleGeometry, ALongTextBubbleEndsWithItsLastLine)
+{
+    std::string plain, emoji;
+    for (int i = 0; i < 8; ++i) {
+        plain += "明天上午九点在学校礼堂召开家长会，请准时参加。";
+        emoji += "明天上午[微笑]九点开家长会[色]，请准时参加。";
+    }
+    for (int side : {ChatKitMessage::Sending, ChatKitMessage::Receiving}) {
+        for (const std::string& text : {plain, emoji, std::string("你好")}) {
+            SCOPED_TRACE(text + (side == ChatKitMessage::Sending ? " sent" : " received"));
+            const ChatKitMessage message = geometryMessage(ChatKitMessage::Text, side, text);
+            const double height = QVMessageBubbleView::calculateCellHeightWithMessage(message);
+            auto bubble = std::make_shared<QVMessageBubbleView>(Rect(0, 0, 264, height), message);
+            bubble->configureCellWithMessage(message);
+            bubble->layoutIfNeeded();
+            const GlintTextView& shown = bubble->displayTextView();
+            const double drawn = shown.contentHeight();
+            const double spare = shown.bounds().height() - drawn;
+            const double line = shown.font().lineHeight();
+            EXPECT_GE(spare, -0.5) << "the last line is cut";
+            EXPECT_LE(spare, line * 0.5) << "empty space below the last line";
+        }
+    }
+}
+
 TEST(BubbleGeometry, VoiceBubbleKeepsOneAnimationAndPutsTheDurationInside)
 {
     const ChatKitMessage sent = geometryMessage(ChatKitMessage::Voice, ChatKitMessage::Sending, "", "7");

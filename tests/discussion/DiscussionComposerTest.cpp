@@ -13,9 +13,11 @@
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/ImagePickerController.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "widgets/FaceBoard.h"
+#include "widgets/FaceButton.h"
 #include "widgets/FamilySchoolCell.h"
 
 #include <nlohmann/json.hpp>
@@ -272,3 +274,27 @@ TEST_F(DiscussionComposerTest, APostSentWhileTheComposerWasLeftDoesNotComeBackAs
 }
 
 } // namespace
+
+// A typo in the middle is mended and an emoticon put in the middle of a post
+// where the caret was moved, with the keyboard's keys and the board's key.
+TEST_F(DiscussionComposerTest, TheCaretMovesAndAnEmoticonGoesInWhereItIs)
+{
+    auto composer = std::make_shared<TwitterVC>("0");
+    present(composer);
+    auto textView = composer->textView();
+    platform::Keyboard& keyboard = platform::Keyboard::sharedKeyboard();
+    ASSERT_TRUE(driver.tap(*textView));
+    keyboard.type("今天天汽很好");
+    keyboard.moveCaret(platform::CaretMove::Left);
+    keyboard.moveCaret(platform::CaretMove::Left);
+    keyboard.deleteBackward();
+    keyboard.type("气");
+    EXPECT_EQ(textView->text(), "今天天气很好");
+
+    ASSERT_TRUE(driver.tap("表情"));
+    const auto keys = driver.allOfType<FaceButton>();
+    ASSERT_FALSE(keys.empty());
+    ASSERT_TRUE(driver.tap(*keys.front()));
+    EXPECT_EQ(textView->text(), "今天天气" + keys.front()->code + "很好");
+    EXPECT_EQ(textView->selectedRange().location, platform::Utf16::length("今天天气" + keys.front()->code));
+}

@@ -9,6 +9,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScrollView.h"
+#include "platform/ui/TextLinesView.h"
 #include "platform/ui/TextMeasure.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
@@ -156,4 +157,44 @@ TEST(LayoutCheck, FindsTitlesTouchingTheSidesOfTheirButtonsShape)
         EXPECT_EQ(findings.size(), 1u) << "expected one finding \"" << c.expected << "\", saw:\n" << seen;
         EXPECT_TRUE(anyFinding(findings, "ButtonScreen: Button \"确定发送\"", c.expected)) << seen;
     }
+}
+
+// Texts cut where the whole of them was meant, and wraps that part a mark
+// from its text or leave a character alone, in labels and in lines a view placed.
+TEST(LayoutCheck, FindsCutTextsAndMarksPartedFromTheirText)
+{
+    struct TextScreen : ViewController {
+        std::shared_ptr<Label> cut = std::make_shared<Label>(Rect(10, 20, 100, 20));
+        std::shared_ptr<Label> preview = std::make_shared<Label>(Rect(10, 360, 100, 20));
+        std::shared_ptr<Label> whole = std::make_shared<Label>(Rect(10, 50, 300, 80));
+        std::shared_ptr<TextLinesView> quote = std::make_shared<TextLinesView>(Rect(10, 140, 300, 60));
+        std::shared_ptr<TextLinesView> alone = std::make_shared<TextLinesView>(Rect(10, 210, 300, 60));
+        std::shared_ptr<TextLinesView> stops = std::make_shared<TextLinesView>(Rect(10, 280, 300, 60));
+        void viewDidLoad() override
+        {
+            cut->setNumberOfLines(0);
+            cut->setLineBreakMode(LineBreakMode::WordWrap);
+            cut->setText("请各位家长于明天上午九点到学校礼堂参加家长会");
+            preview->setNumberOfLines(0); // truncating: a preview cut on purpose
+            preview->setText("请各位家长于明天上午九点到学校礼堂参加家长会");
+            whole->setNumberOfLines(0);
+            whole->setText("抽奖规则：点击“开始抽奖”即可参加，每天一次。");
+            TextAttributes base;
+            base.font = Font::systemFont(14);
+            quote->setPlacedLines(AttributedString("点击“开始抽奖”"), base, {{{0, 3}, {0, 16}}, {{3, 5}, {0, 34}}});
+            alone->setPlacedLines(AttributedString("请重启程序试试"), base, {{{0, 6}, {0, 16}}, {{6, 1}, {0, 34}}});
+            stops->setPlacedLines(AttributedString("第一行第二行"), base, {{{0, 3}, {0, 16}}});
+            for (const View::Ptr& v : std::initializer_list<View::Ptr>{cut, preview, whole, quote, alone, stops})
+                view()->addSubview(v);
+        }
+    };
+    auto screen = std::make_shared<TextScreen>();
+    auto window = UiDriver::showInWindow(screen);
+    const auto findings = LayoutCheck::check(*window);
+    EXPECT_TRUE(anyFinding(findings, "\"请各位家长", "text cut")) << testing::PrintToString(findings);
+    EXPECT_FALSE(anyFinding(findings, "抽奖规则")) << "the engine breaks the whole text as a reader expects";
+    EXPECT_TRUE(anyFinding(findings, "(10.0,140.0", "an opening mark ends line 1"));
+    EXPECT_TRUE(anyFinding(findings, "(10.0,210.0", "one character alone on line 2"));
+    EXPECT_TRUE(anyFinding(findings, "(10.0,280.0", "text cut"));
+    EXPECT_EQ(findings.size(), 4u) << testing::PrintToString(findings);
 }

@@ -2,9 +2,12 @@
 #include "platform/render/TextMeasurer.h"
 #include "platform/render/Typesetter.h"
 
+#include "platform/render/ImageContext.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 
 using namespace platform;
 
@@ -314,4 +317,78 @@ TEST(Typesetter, CharacterWrappingNeverStartsALineWithAClosingMark)
         ASSERT_EQ(frame.lines().size(), 2u);
         EXPECT_GT(frame.lines().back().stringRange().length, 1u) << "the mark starts the second line alone";
     }
+}
+
+// Line breaking as a reader expects it, at every width a label may get: an
+// opening mark ("“", "「", "（") never ends a line (it goes with what it opens),
+// a closing mark never starts one, and the last line of a wrapped paragraph
+// never holds one character alone ("…请重启程序试" / "试").
+TEST(Framesetter, MarksStayWithTheirTextAndNoCharacterIsLeftAlone)
+{
+    const char* const texts[] = {
+        "抽奖规则：每位用户每天可抽奖一次，点击“开始抽奖”按钮即可参加，奖品以“中奖记录”中显示的为准。",
+        "网络连接失败，请检查网络设置后请重启程序试试",
+        "请阅读「使用说明」（第三版）后再操作，如有疑问请联系老师。",
+    };
+    const auto isOpening = [](const std::u16string& c) { return c == u"“" || c == u"「" || c == u"（"; };
+    const auto isClosing = [](const std::u16string& c) {
+        return c == u"”" || c == u"」" || c == u"）" || c == u"，" || c == u"。" || c == u"：";
+    };
+    for (const std::string s : texts) {
+        const AttributedText text = withFont(s);
+        const std::u16string units = text.utf16();
+        for (double width = 60; width <= 300; width += 1) {
+            const TextFrame frame = Framesetter(text).createFrame({}, {0, 0, width, 10000});
+            const auto& lines = frame.lines();
+            for (std::size_t i = 0; i < lines.size(); ++i) {
+                const TextSpan r = lines[i].stringRange();
+                SCOPED_TRACE(s + " at " + std::to_string(width) + ", line " + std::to_string(i));
+                ASSERT_GT(r.length, 0u);
+                if (i + 1 < lines.size()) {
+                    EXPECT_FALSE(isOpening(units.substr(r.end() - 1, 1))) << "an opening mark ends the line";
+                }
+                if (i > 0) {
+                    EXPECT_FALSE(isClosing(units.substr(r.location, 1))) << "a closing mark starts the line";
+                }
+                if (i > 0 && i + 1 == lines.size()) {
+                    EXPECT_GT(r.length, 1u) << "one character alone on the last line";
+                }
+            }
+        }
+    }
+}
+
+// Colours are drawn from the runs, not handed to the engine: each run draws in its own.
+TEST(TextLine, DrawsEachRunInItsColour)
+{
+    TextStyle blue, red;
+    blue.color = TextColor{0, 0, 1, 1};
+    red.color = TextColor{1, 0, 0, 1};
+    AttributedText text = withFont("蓝蓝蓝红红红", TextFont::systemFont(20));
+    text.addAttributes(blue, {0, 3});
+    text.addAttributes(red, {3, 3});
+    const TextFrame frame = Framesetter(text).createFrame({}, {0, 0, 400, 100});
+    ASSERT_EQ(frame.lines().size(), 1u);
+    ImageContext canvas(Size(200, 40));
+    frame.lines()[0].draw(canvas.cairo(), {0, 28});
+    const ImagePtr image = canvas.image();
+    const std::vector<std::uint8_t>& rgba = image->rgba();
+    const int width = int(image->size().width);
+    int reds = 0, blues = 0, redsLeft = 0, bluesRight = 0;
+    for (std::size_t i = 0; i + 3 < rgba.size(); i += 4) {
+        const int x = int(i / 4) % width;
+        const bool opaque = rgba[i + 3] > 200;
+        if (opaque && rgba[i] > 200 && rgba[i + 2] < 50) {
+            ++reds;
+            redsLeft += x < 55;
+        }
+        if (opaque && rgba[i + 2] > 200 && rgba[i] < 50) {
+            ++blues;
+            bluesRight += x > 65;
+        }
+    }
+    EXPECT_GT(reds, 20);
+    EXPECT_GT(blues, 20);
+    EXPECT_EQ(redsLeft, 0);
+    EXPECT_EQ(bluesRight, 0);
 }

@@ -368,3 +368,82 @@ TEST(SystemKeys, NumberPadsStartOnDigitsAndReturnKeysAreTitledByType)
     EXPECT_EQ(SystemKeysView::returnTitle(ReturnKeyType::Send), "发送");
     EXPECT_EQ(SystemKeysView::returnTitle(ReturnKeyType::Default), "换行");
 }
+
+// The caret as a person moves it: a tap puts it between the characters tapped,
+// the arrow keys, Home and End move it, typing and an emoticon go in there, and
+// the view scrolls to keep it in sight as the text grows past its height.
+TEST_F(TextFixture, CaretFollowsTapsArrowsAndTyping)
+{
+    TextView& notes = *screen->notes;
+    notes.setText("今天下午三点开会");
+    const auto tapBefore = [&](size_t index) {
+        const Rect caret = notes.caretRect(index);
+        ui->tapAt(notes.convertPointToView({caret.x() + 1, caret.midY()}, nullptr));
+    };
+    tapBefore(2);
+    ASSERT_TRUE(notes.isFirstResponder());
+    EXPECT_EQ(notes.selectedRange().location, 2u);
+    keyboard.type("明天");
+    EXPECT_EQ(notes.text(), "今天明天下午三点开会");
+    EXPECT_EQ(notes.selectedRange().location, 4u);
+
+    keyboard.moveCaret(CaretMove::Left);
+    keyboard.moveCaret(CaretMove::Left);
+    keyboard.moveCaret(CaretMove::Left);
+    keyboard.deleteBackward();
+    EXPECT_EQ(notes.text(), "天明天下午三点开会") << "a typo mended in the middle";
+    keyboard.moveCaret(CaretMove::Right);
+    keyboard.type("和");
+    EXPECT_EQ(notes.text(), "天和明天下午三点开会");
+    keyboard.moveCaret(CaretMove::LineEnd);
+    keyboard.type("。");
+    keyboard.moveCaret(CaretMove::LineStart);
+    keyboard.type("今");
+    EXPECT_EQ(notes.text(), "今天和明天下午三点开会。");
+
+    // Up and down keep the caret's x on the line above or below.
+    notes.setText("第一行\n第二行\n第三行");
+    keyboard.moveCaret(CaretMove::Up);
+    EXPECT_EQ(notes.selectedRange().location, 7u);
+    keyboard.moveCaret(CaretMove::Left);
+    keyboard.moveCaret(CaretMove::Up);
+    EXPECT_EQ(notes.selectedRange().location, 2u);
+    keyboard.moveCaret(CaretMove::Up);
+    EXPECT_EQ(notes.selectedRange().location, 0u);
+    keyboard.moveCaret(CaretMove::Down);
+    keyboard.moveCaret(CaretMove::Down);
+    EXPECT_EQ(notes.selectedRange().location, 8u);
+    keyboard.moveCaret(CaretMove::Down);
+    EXPECT_EQ(notes.selectedRange().location, notes.length());
+    // A tap on a later line.
+    tapBefore(5);
+    EXPECT_EQ(notes.selectedRange().location, 5u);
+
+    // Typing past the view's height scrolls the text along with the caret.
+    notes.setText("");
+    for (int i = 0; i < 8; ++i)
+        keyboard.type("一行又一行\n");
+    const auto inSight = [&] {
+        const Rect caret = notes.caretRect();
+        return caret.y() >= notes.contentOffset().y - 0.5
+            && caret.maxY() <= notes.contentOffset().y + notes.bounds().height() + 0.5;
+    };
+    EXPECT_GT(notes.contentOffset().y, 0);
+    EXPECT_TRUE(inSight());
+    for (int i = 0; i < 8; ++i)
+        keyboard.moveCaret(CaretMove::Up);
+    EXPECT_EQ(notes.selectedRange().location, 0u);
+    EXPECT_EQ(notes.contentOffset().y, 0);
+
+    // An emoticon goes in where the caret is, as a picture.
+    RichTextView& chat = *screen->chat;
+    chat.setText("你好[微笑]世界");
+    ui->tap(chat);
+    keyboard.moveCaret(CaretMove::LineStart);
+    keyboard.moveCaret(CaretMove::Right);
+    keyboard.moveCaret(CaretMove::Right);
+    keyboard.moveCaret(CaretMove::Right);
+    chat.insertText("[大哭]");
+    EXPECT_EQ(chat.text(), "你好[微笑][大哭]世界");
+    EXPECT_EQ(chat.imageCount(), 2u);
+}

@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <string>
 
 using namespace platform;
@@ -145,6 +146,27 @@ std::string namedDisplays()
     return names;
 }
 
+// The keys that move a text view's caret.
+std::optional<CaretMove> caretMoveFor(SDL_Keycode key)
+{
+    switch (key) {
+    case SDLK_LEFT:
+        return CaretMove::Left;
+    case SDLK_RIGHT:
+        return CaretMove::Right;
+    case SDLK_UP:
+        return CaretMove::Up;
+    case SDLK_DOWN:
+        return CaretMove::Down;
+    case SDLK_HOME:
+        return CaretMove::LineStart;
+    case SDLK_END:
+        return CaretMove::LineEnd;
+    default:
+        return std::nullopt;
+    }
+}
+
 } // namespace
 
 int DesktopWindow::run(const Options& options)
@@ -254,6 +276,8 @@ int DesktopWindow::run(const Options& options)
                     Keyboard::sharedKeyboard().deleteBackward();
                 if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER)
                     Keyboard::sharedKeyboard().pressReturn();
+                if (auto move = caretMoveFor(e.key.keysym.sym))
+                    Keyboard::sharedKeyboard().moveCaret(*move);
                 break;
             default:
                 break;
