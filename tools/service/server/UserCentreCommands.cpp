@@ -148,10 +148,14 @@ long long drawsLeft(ServiceContext& context, const std::string& dn)
 
 Json appRow(const Row& app)
 {
-    // id, name, logo, fee, boss code; "boss_fee" is the yuan a month alone ("5" of "5元/月").
+    // id, name, logo, fee, boss code; "boss_fee" is the yuan a month alone ("5" of "5元/月"),
+    // and a fee that names no amount ("免费") is 0 yuan.
     const std::string fee = text(app, 3);
+    std::string yuan = fee.substr(0, fee.find_first_not_of("0123456789."));
+    if (yuan.empty())
+        yuan = "0";
     return {{"appId", text(app, 0)}, {"appName", text(app, 1)}, {"appLogoUrl", text(app, 2)},
-        {"boss_fee", fee.substr(0, fee.find_first_not_of("0123456789."))}, {"boss_code", text(app, 4)},
+        {"boss_fee", yuan}, {"boss_code", text(app, 4)},
         {"state", 1}};
 }
 
