@@ -32,6 +32,7 @@
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/WeakBind.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace hs {
@@ -235,10 +236,21 @@ void MessageDisplayViewController::showList()
     std::vector<ChatKitMessage> list = history_;
     list.insert(list.end(), waiting_.begin(), waiting_.end());
     setMessages(std::move(list));
-    if (messageTableView()) {
-        messageTableView()->reloadData();
+    auto table = messageTableView();
+    if (!table)
+        return;
+    if (!keepingPlace_) {
+        table->reloadData();
         scrollToBottomAnimated(false);
+        return;
     }
+    // Older messages come in above: the person, who pulled to the top for
+    // them, keeps reading where they were (the newest would be a screen away).
+    const double fromEnd = table->contentSize().height - table->contentOffset().y;
+    table->reloadData();
+    table->layoutIfNeeded();
+    const double top = table->minimumContentOffset().y, bottom = table->maximumContentOffset().y;
+    table->setContentOffset({table->contentOffset().x, std::clamp(table->contentSize().height - fromEnd, top, bottom)});
 }
 
 void MessageDisplayViewController::loadMoreMessagesScrollTotop()
@@ -249,7 +261,9 @@ void MessageDisplayViewController::loadMoreMessagesScrollTotop()
     // The store answers on the calling thread and the list is read by the
     // table, so the reload itself stays on the main loop.
     afterDelay(kLoadMoreDelay, [this] {
+        keepingPlace_ = true;
         getDataList();
+        keepingPlace_ = false;
         setLoadingMoreMessage(false);
     });
 }

@@ -100,6 +100,8 @@ private:
 
     std::vector<platform::ChatKitMessage> history_;
     std::vector<platform::ChatKitMessage> waiting_; // the outbox's messages of this chat
+    // While older messages load, the rows the person pulled to stay where they are.
+    bool keepingPlace_ = false;
     std::shared_ptr<QVMessageTableViewCell> currentSelectedCell_;
     std::map<long long, std::shared_ptr<platform::ActivityIndicatorView>> voiceSpinners_;
     long long nextVoiceDownload_ = 1;
