@@ -185,7 +185,11 @@ void addApplicationCommands(CommandServer& server)
             rows.push_back({{"api_id", number(api, 0)}, {"app_id", number(api, 1)},
                 {"api_name", text(api, 2)}, {"api_desc", text(api, 3)}, {"api_type", number(api, 4)},
                 {"is_default", number(api, 5)}});
-        return ok(rows);
+        // This one list is answered with "ret" 0 (the binding page reads the
+        // interfaces only under it), unlike the other commands' 1.
+        Json reply = ok(rows);
+        reply["ret"] = 0;
+        return reply;
     });
     server.on("appGrant", [](ServiceContext& context, const CommandCall& call) -> Json {
         auto account = callerAccount(context, call);
