@@ -4,12 +4,14 @@
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/Screen.h"
 
 #include <algorithm>
 #include <cctype>
+#include <iterator>
 #include <set>
 
 namespace platform {
@@ -60,8 +62,15 @@ std::string DocumentPreviewController::textContent() const
 void DocumentPreviewController::done()
 {
     auto keep = weak_from_this().lock();
-    // Presented alone or as the root of a presented stack: either goes.
-    if (presentingViewController() || (navigationController() && navigationController()->presentingViewController()))
+    // However it was shown, "完成" closes it: pushed onto a stack it is popped
+    // back to the screen under it; presented alone or as the root of a
+    // presented stack it is dismissed.
+    NavigationController* nav = navigationController();
+    const auto& stack = nav ? nav->viewControllers() : std::vector<ViewController::Ptr>();
+    const auto at = std::find(stack.begin(), stack.end(), keep);
+    if (at != stack.end() && at != stack.begin())
+        nav->popToViewController(std::prev(at)->get(), true);
+    else if (presentingViewController() || (nav && nav->presentingViewController()))
         dismissViewController(true);
     if (auto d = delegate_.lock())
         d->previewControllerDidDismiss(*this);
@@ -71,18 +80,29 @@ void DocumentPreviewController::loadView()
 {
     auto root = std::make_shared<View>(Screen::mainScreen().bounds());
     root->setBackgroundColor(Color::white());
-    auto name = std::make_shared<Label>(Rect(0, 20, Screen::kWidth, 44));
+    // Its own bar under the status bar: the name between the edges and "完成".
+    auto bar = std::make_shared<View>(Rect(0, 0, Screen::kWidth, 64));
+    bar->setBackgroundColor(Color(0.97, 0.97, 0.97, 1));
+    auto rule = std::make_shared<View>(Rect(0, 63.5, Screen::kWidth, 0.5));
+    rule->setBackgroundColor(Color(0.7, 0.7, 0.7, 1));
+    bar->addSubview(rule);
+    root->addSubview(bar);
+    auto name = std::make_shared<Label>(Rect(70, 20, Screen::kWidth - 140, 44));
     name->setText(fileName());
     name->setTextAlignment(TextAlignment::Center);
+    name->setLineBreakMode(LineBreakMode::TruncateMiddle);
     root->addSubview(name);
-    auto doneButton = std::make_shared<Button>(Rect(250, 27, 60, 30), ButtonType::System);
+    auto doneButton = std::make_shared<Button>(Rect(Screen::kWidth - 70, 27, 60, 30), ButtonType::System);
     doneButton->setTitle("完成");
     doneButton->addTarget(this, &DocumentPreviewController::done, ControlEvent::TouchUpInside);
     root->addSubview(doneButton);
-    ownBar_ = {name, doneButton};
-    auto body = std::make_shared<Label>(Rect(10, 74, Screen::kWidth - 20, root->bounds().height() - 84));
+    ownBar_ = {bar, name, doneButton};
+    // The text from the top, as a page reads.
+    const double width = Screen::kWidth - 20, room = root->bounds().height() - 84;
+    auto body = std::make_shared<Label>(Rect(10, 74, width, room));
     body->setNumberOfLines(0);
     body->setText(canPreview() ? textContent() : "无法预览此文件");
+    body->setFrame(Rect(10, 74, width, std::min(room, body->sizeThatFits(Size{width, room}).height)));
     body->setAccessibilityIdentifier("previewBody");
     root->addSubview(body);
     setView(root);
@@ -91,9 +111,15 @@ void DocumentPreviewController::loadView()
 void DocumentPreviewController::viewWillAppear(bool animated)
 {
     ViewController::viewWillAppear(animated);
-    const bool inStack = navigationController() != nullptr;
+    NavigationController* nav = navigationController();
     for (const auto& view : ownBar_)
-        view->setHidden(inStack);
+        view->setHidden(nav != nullptr);
+    // In a stack's bar "完成" takes the bar's title colour, which its skin keeps
+    // readable (a system blue on a blue bar is not).
+    if (auto close = navigationItem().leftBarButtonItem(); nav && close) {
+        close->setTintColor(nav->navigationBar()->titleTextAttributes().color.value_or(Color::black()));
+        navigationItem().setLeftBarButtonItem(close);
+    }
 }
 
 } // namespace platform

@@ -4,7 +4,9 @@
 // contents stand-in. Nothing is rendered; tests read what was shown. Presented
 // alone it draws its own bar with the name and "完成"; inside a navigation
 // stack that bar would lie under the stack's, so the name and "完成" (the left
-// item) go into the stack's bar instead.
+// item, in the bar's title colour) go into the stack's bar instead. "完成"
+// closes it however it was shown: popped from a stack it was pushed onto,
+// dismissed when presented (alone or as the root of a stack).
 #include "platform/ui/ViewController.h"
 
 #include <memory>
@@ -34,7 +36,7 @@ public:
     std::string textContent() const;
     void setDelegate(std::weak_ptr<DocumentPreviewDelegate> d) { delegate_ = std::move(d); }
 
-    // The "完成" button: dismisses and tells the delegate.
+    // The "完成" button: closes it (popped or dismissed) and tells the delegate.
     void done();
 
     void loadView() override;

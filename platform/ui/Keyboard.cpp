@@ -107,6 +107,10 @@ void Keyboard::inputDidBecomeFirstResponder(KeyboardInput* input, Responder* res
     client_ = input;
     clientLife_ = responder->lifeToken();
     hidePending_ = false;
+    // An input focused before it is in a window (a screen focusing its field as
+    // it loads) gets its keys when it enters one: its didMoveToWindow calls here again.
+    if (auto* view = dynamic_cast<View*>(responder); view && !view->window())
+        return;
     auto iv = input->inputView();
     auto av = input->inputAccessoryView();
     Rect next = frameFor(iv, av);

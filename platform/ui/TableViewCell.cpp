@@ -12,6 +12,8 @@ namespace {
 constexpr double kAccessoryWidth = 20;
 constexpr double kEditingControlWidth = 38;
 constexpr double kDeleteButtonWidth = 64;
+// The built-in picture and texts from the content's left edge.
+constexpr double kContentMargin = 10;
 } // namespace
 
 TableViewCell::TableViewCell(TableViewCellStyle style, std::string reuseIdentifier)
@@ -229,13 +231,14 @@ void TableViewCell::layoutSubviews()
     contentView_->setFrame(Rect(left, 0, std::max(0.0, right - left), b.height()));
 
     Rect c = contentView_->bounds();
-    double x = 10;
+    // The picture keeps the text's margin from the edge, and as much again to the text.
+    double x = kContentMargin;
     if (imageView_->image()) {
         Size s = imageView_->image()->size();
         double h = std::min(s.height, c.height());
         double w = s.height > 0 ? s.width * h / s.height : s.width;
-        imageView_->setFrame(Rect(0, (c.height() - h) / 2, w, h));
-        x = w + 10;
+        imageView_->setFrame(Rect(kContentMargin, (c.height() - h) / 2, w, h));
+        x = kContentMargin + w + kContentMargin;
     } else {
         imageView_->setFrame(Rect());
     }

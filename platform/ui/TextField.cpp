@@ -264,6 +264,8 @@ void TextField::didMoveToWindow()
     Control::didMoveToWindow();
     if (!window() && isFirstResponder())
         finishEditing(false);
+    else if (window() && isFirstResponder())
+        Keyboard::sharedKeyboard().inputDidBecomeFirstResponder(this, this);
 }
 
 } // namespace platform

@@ -361,6 +361,8 @@ void TextView::didMoveToWindow()
     ScrollView::didMoveToWindow();
     if (!window() && isFirstResponder())
         finishEditing(false);
+    else if (window() && isFirstResponder())
+        Keyboard::sharedKeyboard().inputDidBecomeFirstResponder(this, this);
 }
 
 } // namespace platform

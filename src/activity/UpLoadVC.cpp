@@ -24,6 +24,8 @@ using platform::Rect;
 namespace {
 
 constexpr double kUploadFormHeight = 11 * WorkFormRow::kHeight;
+// The text fields' own distance of their text from their border.
+constexpr double kFileNameInset = 7;
 
 std::string upLoadErrorText(const CallError& error)
 {
@@ -107,12 +109,17 @@ void UpLoadVC::viewDidLoad()
     nameTF_->setAccessibilityIdentifier("upload-name");
     workTF_->setAccessibilityIdentifier("upload-work");
     const Rect fileRow = WorkFormRow::addCaption(*contentView_, 10 + 8 * row, "文件：");
-    filePathLabel_ = std::make_shared<platform::Label>(Rect(fileRow.x(), fileRow.y(), fileRow.width() - 86, fileRow.height()));
-    filePathLabel_->layer().borderWidth = 0.5;
-    filePathLabel_->layer().borderColor = platform::Color::lightGray();
-    filePathLabel_->layer().cornerRadius = 2;
+    // The picked item's name sits inside its bordered box, off the border as
+    // the fields' texts are.
+    auto fileBox = std::make_shared<platform::View>(Rect(fileRow.x(), fileRow.y(), fileRow.width() - 86, fileRow.height()));
+    fileBox->layer().borderWidth = 0.5;
+    fileBox->layer().borderColor = platform::Color::lightGray();
+    fileBox->layer().cornerRadius = 2;
+    contentView_->addSubview(fileBox);
+    filePathLabel_ = std::make_shared<platform::Label>(Rect(kFileNameInset, 0, fileBox->bounds().width() - 2 * kFileNameInset, fileRow.height()));
     filePathLabel_->setFont(platform::Font::systemFont(13));
-    contentView_->addSubview(filePathLabel_);
+    filePathLabel_->setLineBreakMode(platform::LineBreakMode::TruncateMiddle);
+    fileBox->addSubview(filePathLabel_);
     fileButton_ = std::make_shared<platform::Button>(Rect(fileRow.maxX() - 80, fileRow.y(), 80, fileRow.height()));
     fileButton_->setTitle(kChooseFileTitle);
     fileButton_->titleLabel()->setFont(platform::Font::systemFont(14));

@@ -3,11 +3,15 @@
 #include "addressbook/TimetableClassRow.h"
 #include "widgets/OverlayHudHelper.h"
 
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ProgressHud.h"
+#include "platform/ui/Responder.h"
+#include "platform/ui/TableViewCell.h"
 
 #include <algorithm>
 
@@ -92,6 +96,8 @@ void TimetableEditorBase::viewDidLoad()
     table_->setDataSource(sharedAs<TimetableEditorBase>());
     table_->setDelegate(sharedAs<TimetableEditorBase>());
     view()->addSubview(table_);
+    observe(Keyboard::kWillShowNotification, &TimetableEditorBase::keyboardShow);
+    observe(Keyboard::kWillHideNotification, &TimetableEditorBase::keyboardHide);
     emptyLabel_ = std::make_shared<Label>(Rect(0, y + 40, width, 30));
     emptyLabel_->setText(kEmptyText);
     emptyLabel_->setTextAlignment(TextAlignment::Center);
@@ -374,6 +380,43 @@ const std::shared_ptr<CustomTableMenu>& TimetableEditorBase::tableMenuItem() con
 } // namespace hs
 
 namespace hs {
+
+void TimetableEditorBase::keyboardShow(const Notification& notification)
+{
+    if (!table_ || !table_->window())
+        return;
+    const Rect keys = table_->convertRectFromView(
+        Keyboard::frameFromUserInfo(notification.userInfo, Keyboard::kFrameEndKey), nullptr);
+    EdgeInsets inset = table_->contentInset();
+    inset.bottom = std::max(0.0, table_->bounds().maxY() - keys.y());
+    table_->setContentInset(inset);
+    // The row holding the field being edited, above the keys.
+    for (const View* view = dynamic_cast<const View*>(Responder::currentFirstResponder()); view;
+         view = view->superview())
+        if (const auto* cell = dynamic_cast<const TableViewCell*>(view)) {
+            if (!view->isDescendantOf(table_.get()))
+                break;
+            // Its bottom at the keys' top (the table's visible part ends there).
+            const Rect row = table_->convertRectFromView(cell->bounds(), cell);
+            const double visible = table_->bounds().height() - inset.bottom;
+            Point offset = table_->contentOffset();
+            if (row.maxY() > offset.y + visible)
+                offset.y = std::min(row.maxY() - visible, table_->maximumContentOffset().y);
+            else if (row.minY() < offset.y)
+                offset.y = std::max(row.minY(), table_->minimumContentOffset().y);
+            table_->setContentOffset(offset);
+            break;
+        }
+}
+
+void TimetableEditorBase::keyboardHide()
+{
+    if (!table_)
+        return;
+    EdgeInsets inset = table_->contentInset();
+    inset.bottom = 0;
+    table_->setContentInset(inset);
+}
 
 void TimetableEditorBase::closeEditors()
 {

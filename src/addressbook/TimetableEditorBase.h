@@ -27,6 +27,7 @@
 
 namespace platform {
 class Button;
+struct Notification;
 class Control;
 class Label;
 } // namespace platform
@@ -85,6 +86,10 @@ public:
     void menuBtn();
     // Back to the timetable: the editors' stack is dismissed.
     void closeEditors();
+    // The keyboard over the rows: the table may scroll its last rows above it,
+    // and the row being edited is scrolled into view.
+    void keyboardShow(const platform::Notification& notification);
+    void keyboardHide();
 
     // --- rows
     void cancleBtn(QLNMoBanBianJiTableViewCell& cell) override;

@@ -404,7 +404,15 @@ void QVMessageTableViewController::scrollViewWillBeginDragging(platform::ScrollV
         inputView_->textView->resignFirstResponder();
 }
 
-void QVMessageTableViewController::scrollViewDidEndDragging(platform::ScrollView&, bool)
+void QVMessageTableViewController::scrollViewDidEndDragging(platform::ScrollView&, bool decelerate)
+{
+    // A flick goes on moving after the finger lifted: the person still scrolls
+    // until the list comes to rest.
+    if (!decelerate)
+        isUserScrolling_ = false;
+}
+
+void QVMessageTableViewController::scrollViewDidEndDecelerating(platform::ScrollView&)
 {
     isUserScrolling_ = false;
 }

@@ -108,6 +108,7 @@ public:
     double heightForRowAtIndexPath(platform::TableView&, const platform::IndexPath&) override;
     void scrollViewWillBeginDragging(platform::ScrollView&) override;
     void scrollViewDidEndDragging(platform::ScrollView&, bool decelerate) override;
+    void scrollViewDidEndDecelerating(platform::ScrollView&) override;
     void scrollViewDidScroll(platform::ScrollView&) override;
 
     // --- input bar

@@ -42,13 +42,13 @@ void CommentListViewController::viewDidLoad()
 
     inputView_ = FeedInput::bottomBar(*view(), Rect(0, bounds.height() - kBarHeight, bounds.width(), kBarHeight),
         faceBoard_, self_.as<CommentListViewController>(this));
+    previousTextViewContentHeight_ = FeedInput::fitNewBar(inputView_);
     startLoading();
 }
 
 void CommentListViewController::viewWillAppear(bool animated)
 {
     DragReloadTableViewController::viewWillAppear(animated);
-    previousTextViewContentHeight_ = FeedInput::kTextHeightAtRest;
     textWatch_ = NotificationCenter::defaultCenter().addObserver(TextView::kTextDidChangeNotification,
         bindWeak(this, &CommentListViewController::textChanged), static_cast<TextView*>(inputView_->textView.get()));
 }
@@ -212,7 +212,7 @@ void CommentListViewController::commentSent(bool ok, bool mood)
         OverlayHudHelper::showMsg("发送失败", *view());
         return;
     }
-    inputView_->textView->setText("");
+    previousTextViewContentHeight_ = FeedInput::emptyText(inputView_, previousTextViewContentHeight_);
     OverlayHudHelper::showMsg("发送成功", *view());
     if (mood) {
         // The item's record is the feed's too: its count shows there until the next reload.

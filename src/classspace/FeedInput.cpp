@@ -55,6 +55,12 @@ double FeedInput::followTextHeight(const std::shared_ptr<MessageInputView>& bar,
     return height;
 }
 
+double FeedInput::emptyText(const std::shared_ptr<MessageInputView>& bar, double previous)
+{
+    bar->textView->setText("");
+    return followTextHeight(bar, previous);
+}
+
 bool FeedInput::isBlank(const std::string& text, const char* blanks)
 {
     return text.find_first_not_of(blanks) == std::string::npos;

@@ -41,6 +41,18 @@ public:
     // height since `previous`, within the two heights above, its text view with
     // it; returns the height it now follows.
     static double followTextHeight(const std::shared_ptr<MessageInputView>& bar, double previous);
+    // A new bar to its text: one line of the font may need more than the text
+    // view's first height, which the bar takes now, not at the first key. From
+    // then on the screen follows the text with the height returned, across
+    // appearances too (a kept text keeps its height).
+    static double fitNewBar(const std::shared_ptr<MessageInputView>& bar)
+    {
+        return followTextHeight(bar, kTextHeightAtRest);
+    }
+    // Empties the bar after a send and shrinks it back to one line (a text set
+    // by the program tells no one, so the change watch does not see it); returns
+    // the height it now follows.
+    static double emptyText(const std::shared_ptr<MessageInputView>& bar, double previous);
     // The bar's text takes the emoji board (faces) or the system keyboard, and the focus.
     static void switchInput(MessageInputView& bar, const std::shared_ptr<FaceBoard>& board, uint64_t inputType);
 

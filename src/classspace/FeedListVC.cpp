@@ -41,6 +41,7 @@ void FeedListVC::viewDidLoad()
     RecordListVC::viewDidLoad();
     tableView()->setTableFooterView(std::make_shared<View>(Rect()));
     inputView_ = FeedInput::bottomBar(*view(), restingBarFrame(), faceBoard_, self_.as<FeedListVC>(this));
+    previousTextViewContentHeight_ = FeedInput::fitNewBar(inputView_);
     observe(Keyboard::kWillShowNotification, &FeedListVC::keyboardShow);
     observe(Keyboard::kWillHideNotification, &FeedListVC::keyboardHide);
 }
@@ -48,7 +49,6 @@ void FeedListVC::viewDidLoad()
 void FeedListVC::viewWillAppear(bool animated)
 {
     RecordListVC::viewWillAppear(animated);
-    previousTextViewContentHeight_ = FeedInput::kTextHeightAtRest;
     textWatch_ = NotificationCenter::defaultCenter().addObserver(TextView::kTextDidChangeNotification,
         bindWeak(this, &FeedListVC::textChanged), static_cast<TextView*>(inputView_->textView.get()));
 }
@@ -183,7 +183,7 @@ void FeedListVC::sendComment(Item item, const std::string& text)
             showToast(kSendFailed);
             return;
         }
-        inputView_->textView->setText("");
+        previousTextViewContentHeight_ = FeedInput::emptyText(inputView_, previousTextViewContentHeight_);
         showToast(kSendDone);
         reloadFirstPage();
     };
@@ -216,7 +216,7 @@ void FeedListVC::sendMood(const std::string& text)
                 showToast(*refused);
                 return;
             }
-            inputView_->textView->setText("");
+            previousTextViewContentHeight_ = FeedInput::emptyText(inputView_, previousTextViewContentHeight_);
             OverlayHudHelper::showMsg(kMoodDone, *view());
             // Page 1 again once the message has gone.
             afterDelay(kMessageSeconds, [this] { reloadFirstPage(); });

@@ -33,13 +33,13 @@ void PhotoCommentsBase::viewDidLoad()
     inputView_
         = FeedInput::bottomBar(*view(), Rect(0, bounds.height() - kBarHeight, bounds.width(), kBarHeight),
             faceBoard_, self_.as<PhotoCommentsBase>(this));
+    previousTextViewContentHeight_ = FeedInput::fitNewBar(inputView_);
     inputView_->maxTextCount = static_cast<int64_t>(MessageInputView::kTextLimit);
 }
 
 void PhotoCommentsBase::viewWillAppear(bool animated)
 {
     DragReloadTableViewController::viewWillAppear(animated);
-    previousTextViewContentHeight_ = FeedInput::kTextHeightAtRest;
     textWatch_ = NotificationCenter::defaultCenter().addObserver(TextView::kTextDidChangeNotification,
         bindWeak(this, &PhotoCommentsBase::textChanged), static_cast<TextView*>(inputView_->textView.get()));
 }
@@ -153,7 +153,7 @@ void PhotoCommentsBase::sent(bool ok)
         tell(kSendFailed);
         return;
     }
-    inputView_->textView->setText("");
+    previousTextViewContentHeight_ = FeedInput::emptyText(inputView_, previousTextViewContentHeight_);
     tell(kSent);
     startLoading();
 }

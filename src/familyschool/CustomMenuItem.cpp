@@ -56,7 +56,7 @@ CustomMenuItem::CustomMenuItem(const Rect& frame) : View(frame)
     setClipsToBounds(true);
     menuRow(*this, 0, "newsms_writemessage", kWriteTitle, sendmsgBtn_, sendmsgImage_, sendmsgLabel_);
     menuRow(*this, 1, "newsms_open", kInboxTitle, receiveBoxBtn_, receiveBoxImage_, receiveBoxLabel_);
-    menuRow(*this, 2, "newsms_send", kOutboxTitle, sendBoxBtn_, sendBoxImage_, sendBoxLabel_);
+    menuRow(*this, 2, "newsms_outbox", kOutboxTitle, sendBoxBtn_, sendBoxImage_, sendBoxLabel_);
     sendmsgBtn_->addTarget(this, &CustomMenuItem::pressButton1, ControlEvent::TouchUpInside);
     receiveBoxBtn_->addTarget(this, &CustomMenuItem::pressButton2, ControlEvent::TouchUpInside);
     sendBoxBtn_->addTarget(this, &CustomMenuItem::pressButton3, ControlEvent::TouchUpInside);

@@ -22,6 +22,8 @@ namespace {
 
 constexpr double kBaseCellTextSize = 13;
 constexpr double kBaseCellMaxTextHeight = 10000;
+// Under the text block, before the next row's title.
+constexpr double kRowBottomMargin = 8;
 
 double baseCellTextHeight(const std::string& text, double width)
 {
@@ -117,6 +119,21 @@ void FamilySchoolTableViewBaseCell::setValueWith(const SMSMsg& message)
         textLabel_->setFrame(Rect(kTitleX, title.maxY() + 10, blockWidth, height + 20));
     }
     backgroudImageView_->setFrame(Rect(0, textLabel_->frame().maxY() + 5, screenWidth, 0.5));
+}
+
+double FamilySchoolTableViewBaseCell::contentRowHeight(const SMSMsg& message)
+{
+    const double blockWidth = Screen::kWidth - 30;
+    const bool sent = MessageScreenParams::commandType() == MessageScreenParams::kSendBox;
+    const double block = sent ? baseCellTextHeight(std::string(kSentToPrefix) + message.receiver, blockWidth)
+                              : baseCellTextHeight(message.content, blockWidth) + 20;
+    // Title line, the gap, the block, then the separator's margin under it.
+    return 5 + kTitleHeight + 10 + block + kRowBottomMargin;
+}
+
+void FamilySchoolTableViewBaseCell::fitRow(SMSMsg& message)
+{
+    message.totalheight = std::max(message.totalheight, contentRowHeight(message));
 }
 
 void FamilySchoolTableViewBaseCell::selectBtn()

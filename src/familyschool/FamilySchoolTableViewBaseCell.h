@@ -46,6 +46,13 @@ public:
 
     // Fills the row for one message (title, time and text block every time).
     void setValueWith(const SMSMsg& message);
+    // The least row height that holds what `setValueWith` lays out for the
+    // message (its text block and a margin under it), in the box the
+    // user-defaults name.
+    static double contentRowHeight(const SMSMsg& message);
+    // Raises the record's `totalheight` to that: its height rule may leave
+    // less (a text block measured narrower, or drawn 20 points taller).
+    static void fitRow(SMSMsg& message);
 
     const std::shared_ptr<platform::Label>& titleLabel() const { return titleLabel_; }
     const std::shared_ptr<platform::Label>& timeLabel() const { return timeLabel_; }

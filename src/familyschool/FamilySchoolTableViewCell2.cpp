@@ -2,23 +2,32 @@
 
 #include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/TextMeasure.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace hs {
 
 using namespace platform;
 
+namespace {
+constexpr double kTitleWidth = 190;
+constexpr double kTimeWidth = 114;
+} // namespace
+
 FamilySchoolTableViewCell2::FamilySchoolTableViewCell2()
     : TableViewCell(TableViewCellStyle::Subtitle, kReuseIdentifier)
 {
     setSelectionStyle(TableViewCellSelectionStyle::None);
-    titleLabel_ = std::make_shared<Label>(Rect(10, 8, 190, 20));
+    titleLabel_ = std::make_shared<Label>(Rect(10, 8, kTitleWidth, 20));
     titleLabel_->setFont(Font::systemFont(15));
     titleLabel_->setTextColor(Color::black());
     titleLabel_->setTextAlignment(TextAlignment::Left);
     titleLabel_->setBackgroundColor(Color::clear());
     titleLabel_->setNumberOfLines(0);
 
-    timeLabel_ = std::make_shared<Label>(Rect(198, 8, 114, 15));
+    timeLabel_ = std::make_shared<Label>(Rect(312 - kTimeWidth, 8, kTimeWidth, 15));
     timeLabel_->setFont(Font::systemFont(13));
     timeLabel_->setTextColor(Color(0.6, 0.4, 0.2, 1));
     timeLabel_->setTextAlignment(TextAlignment::Right);
@@ -46,9 +55,17 @@ FamilySchoolTableViewCell2::~FamilySchoolTableViewCell2() = default;
 void FamilySchoolTableViewCell2::freshLayout()
 {
     Rect title = titleLabel_->frame();
-    titleLabel_->setFrame(Rect(title.x(), title.y(), title.width(), smsmsg_.titleheight));
-    titleLabel_->setText(smsmsg_.sendername);
+    // The time keeps the width it needs ("2026-12-14 11:45:12" is cut in a
+    // fixed 114 points), its right edge where it was; the name takes what is
+    // left of its 190 points.
+    const Rect time = timeLabel_->frame();
+    const double timeWidth = std::ceil(TextMeasure::measure(smsmsg_.timestamp, timeLabel_->font()).width) + 2;
+    const double timeX = std::max(0.0, time.maxX() - std::max(timeWidth, kTimeWidth));
+    timeLabel_->setFrame(Rect(timeX, time.y(), time.maxX() - timeX, time.height()));
     timeLabel_->setText(smsmsg_.timestamp);
+    const double titleWidth = std::max(0.0, std::min(kTitleWidth, timeX - 5 - title.x()));
+    titleLabel_->setFrame(Rect(title.x(), title.y(), titleWidth, smsmsg_.titleheight));
+    titleLabel_->setText(smsmsg_.sendername);
     const Rect text = textlabel_->frame();
     textlabel_->setFrame(Rect(10, titleLabel_->frame().maxY() + 8, text.width(), smsmsg_.contentheight));
     textlabel_->setText(smsmsg_.content);

@@ -170,8 +170,10 @@ void MessageBoxBase::requestPage(bool further)
 void MessageBoxBase::takePage(std::vector<SMSMsg> page, bool further)
 {
     const HeightRule rule = heightRule();
-    for (SMSMsg& message : page)
+    for (SMSMsg& message : page) {
         (message.*rule)();
+        FamilySchoolTableViewBaseCell::fitRow(message);
+    }
     if (!further) {
         tablist_ = std::move(page);
         // A replaced list keeps no ticks of messages it no longer shows.

@@ -160,8 +160,10 @@ void SearchViewController::requestPage(bool further)
 
 void SearchViewController::takePage(std::vector<SMSMsg> page, bool further)
 {
-    for (SMSMsg& message : page)
+    for (SMSMsg& message : page) {
         (message.*heightRule_)();
+        FamilySchoolTableViewBaseCell::fitRow(message);
+    }
     if (!further) {
         tablist_ = std::move(page);
         b_more_ = tablist_.size() > 9;

@@ -257,9 +257,6 @@ void NewNetDiskListViewController::onDownload(Control& sender)
     if (isDownloaded(record)) {
         // The file on the device: no request.
         auto preview = std::make_shared<DocumentPreviewController>(*localPath(record));
-        // Its "完成" in black, readable on the skinned bar.
-        if (auto close = preview->navigationItem().leftBarButtonItem())
-            close->setTintColor(Color::black());
         auto nav = std::make_shared<NavigationController>(preview);
         const std::string skin = UserDefaults::standard().stringForKey("skin_title");
         if (!skin.empty())

@@ -126,6 +126,7 @@ void ChatMessageInputView::setButtonImages(
 void ChatMessageInputView::changeKeyboard(Control& sender)
 {
     auto keep = weak_from_this().lock();
+    swapping_ = true;
     if (&sender == voiceButton.get()) {
         if (inputType == kInputVoice) {
             setButtonImages(*voiceButton, "voice", "voice_HL");
@@ -161,6 +162,7 @@ void ChatMessageInputView::changeKeyboard(Control& sender)
         textView->becomeFirstResponder();
         inputType = kInputMedia;
     }
+    swapping_ = false;
     tellChangeType();
 }
 
@@ -168,7 +170,9 @@ void ChatMessageInputView::closeMediaPanel()
 {
     // The panel goes down before the picker covers the screen, and the next tap
     // in the text brings the keys, not an empty panel.
+    swapping_ = true;
     textView->resignFirstResponder();
+    swapping_ = false;
     textView->setInputView(nullptr);
     inputType = kInputKeyboard;
     tellChangeType();
@@ -270,6 +274,16 @@ bool ChatMessageInputView::richTextViewShouldReturn(RichTextView&)
 {
     onSend();
     return true;
+}
+
+void ChatMessageInputView::textViewDidEndEditing(TextView&)
+{
+    if (swapping_ || (inputType != kInputFaces && inputType != kInputMedia))
+        return;
+    setButtonImages(*faceButton, "face", "face_HL");
+    textView->setInputView(nullptr);
+    inputType = kInputKeyboard;
+    tellChangeType();
 }
 
 bool ChatMessageInputView::shouldChangeTextInRange(

@@ -87,6 +87,9 @@ public:
     void faceBoardDidTapBackSpace(FaceBoard& board) override;
     // Text view.
     bool richTextViewShouldReturn(platform::RichTextView&) override;
+    // The emoji board or the media panel gone down (a send, a tap on the list):
+    // the bar is back in the keyboard state, its face button showing the face.
+    void textViewDidEndEditing(platform::TextView&) override;
     bool shouldChangeTextInRange(
         platform::TextView&, platform::Utf16Range range, const std::string& replacement) override;
 
@@ -97,6 +100,8 @@ private:
     void setButtonImages(platform::Button& button, const std::string& normal, const std::string& highlighted);
 
     platform::SelfDelegate self_;
+    // While the bar itself swaps what the text view takes, its end of editing is no going down.
+    bool swapping_ = false;
 };
 
 } // namespace hs

@@ -266,6 +266,36 @@ TEST_F(TimetableEditorTest, TheDayEditorAddsDeletesPicksAndSavesTheWeekday)
     EXPECT_EQ(terminal.commands("saveschedule").back().field("msglist"), "[]");
 }
 
+TEST_F(TimetableEditorTest, TheRowBeingEditedShowsAboveTheKeyboard)
+{
+    Json six = Json::array();
+    for (int i = 1; i <= 6; ++i) {
+        const std::string hour = (7 + i < 10 ? "0" : "") + std::to_string(7 + i);
+        six.push_back(period(i <= 4 ? 1 : 2, hour + ":00", hour + ":40", "课"));
+    }
+    serveDays({{"20261213", six}});
+    auto editor = openDayEditor();
+    ASSERT_EQ(editor->dataArr().size(), 6u);
+    auto& keyboard = platform::Keyboard::sharedKeyboard();
+    for (const char* id : {"subject-4", "subject-5", "subject-0"}) {
+        SCOPED_TRACE(id);
+        ASSERT_TRUE(driver.tapId(id));
+        driver.finishAnimations();
+        auto field = driver.findById(id);
+        ASSERT_TRUE(field);
+        ASSERT_TRUE(field->isFirstResponder());
+        const auto shown = driver.visibleRect(*field);
+        EXPECT_GT(shown.height(), 0) << "the field is out of sight";
+        EXPECT_LE(shown.maxY(), keyboard.frame().y()) << "the field is edited under the keyboard";
+        ASSERT_TRUE(keyboard.type("乐"));
+        // Done: the keys go, and the room the table made for them with them.
+        ASSERT_TRUE(keyboard.pressReturn());
+        driver.finishAnimations();
+        EXPECT_DOUBLE_EQ(editor->tableView()->contentInset().bottom, 0) << "the room for the keys stays";
+    }
+    EXPECT_EQ(editor->dataArr()[5].subject_name, "课乐");
+}
+
 TEST_F(TimetableEditorTest, ASaveThatFailsIsTold)
 {
     serveDays({{"20261213", Json::array({period("1", "08:00", "08:40", "语文")})}});

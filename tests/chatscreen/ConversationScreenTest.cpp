@@ -567,6 +567,31 @@ TEST_F(ConversationScreenTest, ALongHistoryOpensOnItsNewestMessagesAndScrollingU
     saveScreenshot("chat-conversation-oldest.png");
 }
 
+TEST_F(ConversationScreenTest, AFlickToTheTopStaysThereWhileOlderMessagesLoad)
+{
+    ChatDetailDB store;
+    store.createDataBase();
+    for (int i = 0; i < 30; ++i)
+        store.saveChatDetail(
+            convRecord("receive", "2001", "", "第" + std::to_string(i) + "条", "txt", 1700000000 + 60 * i), kConvLogin);
+    auto screen = open(1, "2001");
+    auto& table = *screen->messageTableView();
+    ui_.layout();
+    ASSERT_GT(table.contentOffset().y, 1000) << "the newest message shows at first";
+    // A quick flick downwards, several times over, until the list rests at its top.
+    UiMotion motion(ui_);
+    for (int flick = 0; flick < 6 && table.contentOffset().y > table.minimumContentOffset().y + 1; ++flick) {
+        motion.fling(table, 0, 400);
+        ui_.advance(0.2);
+    }
+    ui_.advance(0.5);
+    EXPECT_LE(table.contentOffset().y, 100) << "the flick did not reach the top";
+    // The older messages load a second later; the person stays where the flick took them.
+    ui_.advance(MessageDisplayViewController::kLoadMoreDelay + 0.5);
+    EXPECT_FALSE(screen->loadingMoreMessage());
+    EXPECT_LE(table.contentOffset().y, 100) << "the list snapped back to the newest message";
+}
+
 TEST_F(ConversationScreenTest, AReceivedVoiceIsFetchedPlayedAndStoppedByASecondTap)
 {
     // A one-second tone as the peer's voice file, served by the chat server.

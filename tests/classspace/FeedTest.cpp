@@ -216,8 +216,17 @@ TEST_F(FeedTest, AMoodIsPublishedWithoutAListAndAFailedSendKeepsTheText)
     community.on("api/mood.add", Json{{"result", 1}});
     community.on("api/class.getDyncamic", Json::array({feedItem("5", "今天开运动会")}));
     ui().advance(1.5);
+    // Two lines now: the bar grows with them, and is one line high again once they went.
+    const double oneLine = feed->inputView()->bounds().height();
+    ASSERT_TRUE(ui().tap(*feed->entryBar()->textView));
+    ui().finishAnimations();
+    platform::Keyboard::sharedKeyboard().type(",孩子们跑得真快,家长们也来加油鼓掌");
+    ui().finishAnimations();
+    EXPECT_GT(feed->inputView()->bounds().height(), oneLine) << "the bar keeps one line for two";
     typeAndSend("");
+    ui().finishAnimations();
     EXPECT_EQ(feed->inputView()->textView->text(), "");
+    EXPECT_EQ(feed->inputView()->bounds().height(), oneLine) << "the bar keeps the height of the mood sent";
     EXPECT_TRUE(ui().showsOverlayText("发布成功"));
     ui().advance(1.5);
     settle();

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 
 using namespace hs;
 using namespace platform;
@@ -151,6 +152,20 @@ TEST_F(MessageWidgetsTest, MenuRowsFollowUserTypeAndBox)
         }
         EXPECT_EQ(recorder->pressed, c.reported);
     }
+}
+
+TEST_F(MessageWidgetsTest, EveryMenuRowShowsAPictureOfItsOwn)
+{
+    auto menu = CustomMenuItem::loadFromNib();
+    std::set<std::string> names;
+    for (const auto& icon : {menu->sendmsgImage(), menu->receiveBoxImage(), menu->sendBoxImage()}) {
+        ASSERT_TRUE(icon->image()) << "a missing picture";
+        const platform::Size size = icon->image()->size();
+        // A square picture in its square place (a button face squeezed in shows as a plain tile).
+        EXPECT_EQ(size.width, size.height) << icon->image()->name();
+        names.insert(icon->image()->name());
+    }
+    EXPECT_EQ(names.size(), 3u);
 }
 
 TEST_F(MessageWidgetsTest, MenuWithoutDelegateIgnoresItsButtons)

@@ -89,6 +89,31 @@ TEST_F(ChatBarTest, FacesKeyboardAndBackWithTheBoardTyping)
     EXPECT_EQ(log->take(), (std::vector<std::string>{"type 0"}));
 }
 
+TEST_F(ChatBarTest, WhenTheBoardGoesDownTheBarIsBackInTheKeyboardState)
+{
+    // The emoji board, then the media panel.
+    for (Button* opener : {bar->faceButton.get(), bar->multiMediabutton.get()}) {
+        SCOPED_TRACE(opener == bar->faceButton.get() ? "faces" : "media");
+        ASSERT_TRUE(ui->tap(*opener));
+        ASSERT_NE(keyboard.inputView(), nullptr);
+        log->take();
+        // Sent from the board: the screen takes the text and the board goes down.
+        bar->textView->resignFirstResponder();
+        EXPECT_EQ(bar->inputType, 0u);
+        EXPECT_EQ(imageOf(*bar->faceButton), "face") << "the toggle still offers the keyboard";
+        EXPECT_EQ(log->take(), (std::vector<std::string>{"type 0"}));
+        // The next tap in the text brings the keys, and the face button the board again.
+        ASSERT_TRUE(ui->tap(*bar->textView));
+        EXPECT_EQ(keyboard.inputView(), nullptr);
+        ASSERT_TRUE(ui->tap(*bar->faceButton));
+        EXPECT_EQ(keyboard.inputView(), bar->faceBoard);
+        EXPECT_EQ(imageOf(*bar->faceButton), "keyborad");
+        ASSERT_TRUE(ui->tap(*bar->faceButton));
+        bar->textView->resignFirstResponder();
+        log->take();
+    }
+}
+
 TEST_F(ChatBarTest, VoiceModeShowsTheTalkButtonAndFaceLeadsBackToTheKeyboard)
 {
     ASSERT_TRUE(ui->tap(*bar->textView));

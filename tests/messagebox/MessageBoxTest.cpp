@@ -6,6 +6,7 @@
 #include "core/LoginerUtil.h"
 #include "familyschool/CustomMenuItem.h"
 #include "familyschool/FamilySchoolTableViewBaseCell.h"
+#include "familyschool/FamilySchoolTableViewCell2.h"
 #include "familyschool/FamilySchoolViewController.h"
 #include "familyschool/OfficeMessageViewController.h"
 #include "familyschool/SMSDetailOpening.h"
@@ -533,4 +534,36 @@ TEST_F(MessageBoxTest, ADeleteConfirmedAfterAnotherUserSignedInLowersNoCounterOf
     ASSERT_TRUE(testsupport::settleRequests());
     ui().runPending();
     EXPECT_EQ(Global::shareInstance().homework_count, "7") << "the next user's counter stays";
+}
+
+TEST_F(MessageBoxTest, EveryRowHoldsItsTextAndTheTimeShowsWhole)
+{
+    // Two lines of text, a time with seconds.
+    Json page = boxPage(3);
+    page["msglist"][0]["content"] = "本周五下午两点召开家长会,请各位家长准时到校,地点在三楼会议室。";
+    page["msglist"][0]["timestamp"] = "2026-12-14 11:45:12";
+    for (const char* box : {"receive_box", "send_box"}) {
+        SCOPED_TRACE(box);
+        terminal.on(box, page);
+        auto screen = openBox({"3", "2", box, "收件箱", "", "", "收件箱"});
+        for (int row = 0; row < 3; ++row) {
+            auto cell = rowCell(*screen, row);
+            ASSERT_TRUE(cell);
+            const auto block = ui().visibleRect(*cell->contentLabel());
+            EXPECT_LE(block.maxY() + 5, ui().visibleRect(*cell).maxY()) << "row " << row << " runs into the next";
+        }
+    }
+    // The favourites' rows: the time keeps the width it needs beside the name.
+    SMSMsg message;
+    message.sendername = "王老师";
+    message.timestamp = "2026-12-14 11:45:12";
+    message.content = "请假条已收到。";
+    message.calculateHeight();
+    auto favourite = std::make_shared<FamilySchoolTableViewCell2>();
+    favourite->setSmsmsg(message);
+    favourite->freshLayout();
+    const auto time = favourite->timeLabel()->frame();
+    EXPECT_GE(time.width(), favourite->timeLabel()->sizeThatFits({1000, 100}).width) << "the time is cut off";
+    EXPECT_LE(favourite->titleLabel()->frame().maxX(), time.x());
+    EXPECT_LE(time.maxX(), 320);
 }

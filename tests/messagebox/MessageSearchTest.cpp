@@ -17,6 +17,9 @@
 #include "widgets/TSLocateView.h"
 
 #include <gtest/gtest.h>
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/SystemKeysView.h"
+
 #include <nlohmann/json.hpp>
 
 using namespace hs;
@@ -86,7 +89,10 @@ TEST_F(MessageSearchTest, NothingIsAskedBeforeTheFirstSearchAndAnEmptyKeywordIsR
     ui().runPending();
     EXPECT_EQ(requests(), 0u);
     EXPECT_TRUE(screen->tablist().empty());
-    EXPECT_TRUE(screen->searchBar()->isFirstResponderInside()) << "the keyboard is up";
+    EXPECT_TRUE(screen->searchBar()->isFirstResponderInside()) << "the field is not focused";
+    // Focused as it loaded, before it was in the window: the keys came with it.
+    EXPECT_TRUE(platform::Keyboard::sharedKeyboard().isVisible());
+    EXPECT_TRUE(ui().findType<platform::SystemKeysView>()) << "no keys show until the field is tapped";
     EXPECT_EQ(screen->monthLabel()->text(), "2026 - 06月");
 
     screen->doSearch();

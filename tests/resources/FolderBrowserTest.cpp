@@ -8,9 +8,13 @@
 #include "support/ScreenTest.h"
 
 #include "platform/ui/AlertView.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/DocumentPreviewController.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationBar.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
 
@@ -79,6 +83,17 @@ TEST_F(FolderBrowserTest, ListsTheFolderWithoutDsStoreAndOpensFoldersInPlaceAndF
     auto preview = ui.topScreenAs<platform::DocumentPreviewController>();
     ASSERT_TRUE(preview);
     EXPECT_EQ(preview->filePath(), folder + "/单元/第一课.txt");
+
+    // Pushed onto the stack, its "完成" is in the bar's title colour and takes
+    // it off again, back to the folder with its row.
+    auto close = std::dynamic_pointer_cast<platform::Button>(ui.find("完成"));
+    ASSERT_NE(close, nullptr);
+    const auto& title = screen->navigationController()->navigationBar()->titleTextAttributes();
+    EXPECT_EQ(close->titleLabel()->textColor(), title.color.value_or(platform::Color::black()));
+    ASSERT_TRUE(ui.tap(*close));
+    ui.finishAnimations();
+    EXPECT_EQ(ui.topScreen(), screen) << "the preview is still up";
+    EXPECT_TRUE(ui.showing("第一课.txt"));
 }
 
 TEST_F(FolderBrowserTest, ASwipedEntryIsDeletedOnlyAfterConfirmation)

@@ -6,6 +6,7 @@
 
 #include "clients/news/ZXHTTPClient.h"
 #include "core/LoginerUtil.h"
+#include "core/QLNEncrypt.h"
 #include "core/MyHttpRequest.h"
 #include "support/MainLoopWait.h"
 
@@ -128,4 +129,20 @@ TEST_F(NewsServiceTest, TheFreePackageIsShownAndOrderedForTheCallersOwnNumberOnl
     EXPECT_EQ(platform::jsonInt(order, "ret"), 1);
     EXPECT_EQ(platform::jsonText(order, "msg"), "办理成功");
     EXPECT_EQ(platform::jsonText(package(false, "13900000011"), "canClick"), "1") << "ordered once";
+
+    // Among the number's services it costs nothing a month: the fee is 0, not absent.
+    const Json login = userCentre("login",
+        {{"account", "13900000011"}, {"password", QLNEncrypt::QLNmd5("123456")}, {"phone_model", "x86"}}, "");
+    const std::string netToken = platform::jsonText(login["data"], "token");
+    ASSERT_FALSE(netToken.empty()) << login.dump();
+    const Json services = userCentre("queryMyAppsIndex", {{"phone", "13900000011"}}, netToken);
+    bool listed = false;
+    for (const Json& app : services["data"])
+        if (platform::jsonText(app, "appName") == "免费流量包") {
+            listed = true;
+            EXPECT_EQ(platform::jsonText(app, "boss_fee"), "0");
+        } else {
+            EXPECT_FALSE(platform::jsonText(app, "boss_fee").empty()) << app.dump();
+        }
+    EXPECT_TRUE(listed) << services.dump();
 }

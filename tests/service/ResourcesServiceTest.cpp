@@ -151,6 +151,13 @@ TEST_F(ResourcesServiceTest, PartnerPagesOpenOnlyWithTheUserCentresOpenIdAndToke
     const std::string userId = platform::jsonText(login["data"], "userId");
     ASSERT_FALSE(netToken.empty()) << login.dump();
 
+    // What 成长帮手 asks to be allowed, under "ret" 0 as the binding page reads it.
+    const Json apis = userCentre("apiList", {{"appId", "504"}, {"scope", ""}}, netToken);
+    EXPECT_EQ(platform::jsonInt(apis, "ret"), 0) << apis.dump();
+    ASSERT_TRUE(apis["data"].is_array()) << apis.dump();
+    ASSERT_FALSE(apis["data"].empty());
+    EXPECT_EQ(platform::jsonText(apis["data"][0], "api_desc"), "获取您的昵称和头像");
+
     const Json open = userCentre("queryOpenUser", {{"appId", "543"}, {"userId", userId}}, netToken);
     ASSERT_EQ(platform::jsonInt(open, "ret"), 1) << open.dump();
     const std::string openId = platform::jsonText(open["data"], "open_id");

@@ -8,6 +8,8 @@
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
+#include "platform/ui/OpenedUrlNotice.h"
+#include "platform/ui/Toast.h"
 #include "platform/ui/TabBar.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/TabBarItem.h"
@@ -325,4 +327,25 @@ TEST(ViewTreeGuard, AViewCannotContainItsAncestor)
     a->addSubview(a);
     EXPECT_EQ(a->superview(), nullptr);
     EXPECT_EQ(b->subviews().size(), 0u);
+}
+
+TEST_F(LifecycleTest, TheProgramsWindowTellsWhatAnOpenedAddressWouldHaveOpened)
+{
+    UiDriver ui(UiDriver::showInWindow(std::make_shared<ViewController>()));
+    OpenedUrlNotice::install();
+    const std::pair<const char*, const char*> cases[] = {
+        {"tel://13900000011", "拨打 13900000011"},
+        {"sms://13900000012", "短信 13900000012"},
+        {"tel:13900000013", "拨打 13900000013"},
+        {"https://example.com/app", "打开 https://example.com/app"},
+    };
+    for (const auto& [url, shown] : cases) {
+        SCOPED_TRACE(url);
+        EXPECT_TRUE(Application::sharedApplication().openURL(url));
+        const auto toasts = ui.toasts();
+        ASSERT_FALSE(toasts.empty()) << "nothing in the window says what happened";
+        EXPECT_EQ(toasts.back()->text(), shown);
+        ui.advance(OpenedUrlNotice::kSeconds + 1);
+        EXPECT_TRUE(ui.toasts().empty());
+    }
 }

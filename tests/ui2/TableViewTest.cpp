@@ -5,9 +5,12 @@
 
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TableView.h"
+#include "platform/ui/TableViewCell.h"
 #include "platform/ui/TableViewController.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
@@ -358,4 +361,20 @@ TEST(TableViewController, ServesItsTableAndClearsTheSelectionOnReturn)
     EXPECT_EQ(list->accessoryTaps, (std::vector<IndexPath>{{0, 2}}));
     EXPECT_EQ(nav->viewControllers().size(), 1u);
     RunLoop::main().discardPending();
+}
+
+TEST(TableViewCellLayout, ThePictureKeepsAMarginFromTheEdgeAndFromTheTexts)
+{
+    // A picture as high as the row (an application's icon, a member's face).
+    for (auto style : {TableViewCellStyle::Default, TableViewCellStyle::Subtitle}) {
+        auto cell = std::make_shared<TableViewCell>(style, "row");
+        cell->setFrame(Rect(0, 0, 320, 60));
+        cell->imageView().setImage(Image::fromPixels(60, 60, std::vector<std::uint8_t>(60 * 60 * 4, 200)));
+        cell->textLabel().setText("口算天天练");
+        cell->layoutIfNeeded();
+        const Rect picture = cell->imageView().frame();
+        EXPECT_GT(picture.x(), 0) << "the picture sits flush on the cell's edge";
+        EXPECT_EQ(picture.height(), 60);
+        EXPECT_GE(cell->textLabel().frame().x() - picture.maxX(), picture.x()) << "the text crowds the picture";
+    }
 }

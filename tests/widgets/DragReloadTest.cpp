@@ -7,6 +7,7 @@
 #include "screenkit/DragReloadTableViewController.h"
 
 #include "platform/ui/ActivityIndicatorView.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TableViewCell.h"
@@ -80,6 +81,9 @@ TEST_F(DragReloadTest, TheHeaderFollowsThePullAndHoldsWhileLoading)
     UiDriver driver = open();
     EXPECT_EQ(screen->refreshHeaderView()->frame(), Rect(0, -60, 320, 60));
     EXPECT_EQ(headerText(), "");
+    // The arrow is a picture of its place's shape, pointing along the pull.
+    ASSERT_TRUE(screen->refreshArrow()->image());
+    EXPECT_EQ(screen->refreshArrow()->image()->size(), (Size{27, 44}));
 
     Point start = UiMotion(driver).centreOf(*screen->tableView());
     driver.touch(TouchPhase::Began, start);

@@ -150,6 +150,11 @@ TEST_F(UploadTest, APictureGoesAsJpegAndTheFormClosesASecondAfterTheServiceTookI
     fill("阳光小学", "一(1)班", "李小明", "我的书 & 画");
     pick(picture());
     EXPECT_EQ(form->filePathLabel()->text(), "12");
+    // The name keeps off the border of its box, as the fields' texts do.
+    const auto shown = ui().visibleRect(*form->filePathLabel());
+    const auto box = ui().visibleRect(*form->filePathLabel()->superview());
+    EXPECT_GE(shown.x() - box.x(), 5);
+    EXPECT_GE(box.maxX() - shown.maxX(), 5);
     EXPECT_EQ(form->type(), PickedWorkFile::kPicture);
     ASSERT_TRUE(ui().tap(*form->uploadButton()));
     // A second tap while the work is on its way sends nothing more.

@@ -33,6 +33,7 @@
 #include "platform/render/ViewRenderer.h"
 #include "platform/ui/ImagePickerController.h"
 #include "platform/ui/Keyboard.h"
+#include "platform/ui/OpenedUrlNotice.h"
 #include "platform/ui/StoreProductViewController.h"
 #include "platform/ui/Window.h"
 
@@ -201,6 +202,8 @@ int main(int argc, char** argv)
     // store behind the stand-ins.
     platform::MoviePlayerController::setLoadsAutomatically(true);
     platform::StoreProductViewController::setAnswersAutomatically(true);
+    // A number called or texted, or a page opened, shows in the window.
+    platform::OpenedUrlNotice::install();
     if (!headless.empty())
         return runHeadless(headless, out, signedIn, microphone);
     if (signedIn)

@@ -382,6 +382,10 @@ const Shape dots = [](cairo_t* cr) {
         cairo_arc(cr, 0.25 + i * 0.25, 0.5, 0.07, 0, 2 * M_PI), cairo_fill(cr);
 };
 const Shape arrowUp = lines({{{0.5, 0.85}, {0.5, 0.18}}, {{0.25, 0.42}, {0.5, 0.17}, {0.75, 0.42}}}, 0.09);
+// Out of the tray: the outbox.
+const Shape upload = lines(
+    {{{0.5, 0.66}, {0.5, 0.14}}, {{0.28, 0.36}, {0.5, 0.14}, {0.72, 0.36}}, {{0.16, 0.84}, {0.84, 0.84}}},
+    0.08);
 const Shape download = lines(
     {{{0.5, 0.14}, {0.5, 0.66}}, {{0.28, 0.44}, {0.5, 0.66}, {0.72, 0.44}}, {{0.16, 0.84}, {0.84, 0.84}}},
     0.08);
@@ -849,7 +853,16 @@ void navigationButtons()
 
 void arrowsAndSmallIcons()
 {
-    icon("arrow.png", 12, 12, chevronRight, kGrey, 0);
+    // The pull-down header's arrow: down while pulled, turned up when a release will load.
+    save("arrow.png", 27, 44, [](cairo_t* cr, double W, double H) {
+        setColor(cr, kGrey);
+        cairo_move_to(cr, W / 2, 5);
+        cairo_line_to(cr, W / 2, H - 6);
+        cairo_move_to(cr, W / 2 - 8, H - 15);
+        cairo_line_to(cr, W / 2, H - 6);
+        cairo_line_to(cr, W / 2 + 8, H - 15);
+        stroke(cr, 2.5);
+    });
     icon("set_p1.png", 12, 12, chevronRight, kGrey, 0);
     icon("blueArrow.png", 12, 12, chevronRight, kBlue, 0);
     icon("blackright.png", 12, 12, chevronRight, kDark, 0);
@@ -879,11 +892,12 @@ void arrowsAndSmallIcons()
     }
     const std::pair<const char*, const Shape*> sms[]
         = {{"newsms_close", &cross}, {"newsms_delete", &trash}, {"newsms_interval", &clock},
-            {"newsms_more", &dots}, {"newsms_open", &envelope}, {"newsms_writemessage", &pencil}};
+            {"newsms_more", &dots}, {"newsms_open", &envelope}, {"newsms_outbox", &upload},
+            {"newsms_writemessage", &pencil}};
     for (const auto& [name, shape] : sms)
         icon(name, 30, 30, *shape, kTeal);
     // The compose bar's "发送" lies on it as a button face (an arrow under the
-    // title made it unreadable); the send box's menu row shows it as a tile.
+    // title made it unreadable).
     buttonFace("newsms_send", 52, 30, kTeal, shade(kTeal, -0.2), 5);
     const std::pair<const char*, Rgb> deleteKeys[]
         = {{"del_emoji_normal", kGrey}, {"del_emoji_select", kDark}};

@@ -148,10 +148,14 @@ long long drawsLeft(ServiceContext& context, const std::string& dn)
 
 Json appRow(const Row& app)
 {
-    // id, name, logo, fee, boss code; "boss_fee" is the yuan a month alone ("5" of "5元/月").
+    // id, name, logo, fee, boss code; "boss_fee" is the yuan a month alone ("5" of "5元/月"),
+    // and a fee that names no amount ("免费") is 0 yuan.
     const std::string fee = text(app, 3);
+    std::string yuan = fee.substr(0, fee.find_first_not_of("0123456789."));
+    if (yuan.empty())
+        yuan = "0";
     return {{"appId", text(app, 0)}, {"appName", text(app, 1)}, {"appLogoUrl", text(app, 2)},
-        {"boss_fee", fee.substr(0, fee.find_first_not_of("0123456789."))}, {"boss_code", text(app, 4)},
+        {"boss_fee", yuan}, {"boss_code", text(app, 4)},
         {"state", 1}};
 }
 
@@ -181,7 +185,11 @@ void addApplicationCommands(CommandServer& server)
             rows.push_back({{"api_id", number(api, 0)}, {"app_id", number(api, 1)},
                 {"api_name", text(api, 2)}, {"api_desc", text(api, 3)}, {"api_type", number(api, 4)},
                 {"is_default", number(api, 5)}});
-        return ok(rows);
+        // This one list is answered with "ret" 0 (the binding page reads the
+        // interfaces only under it), unlike the other commands' 1.
+        Json reply = ok(rows);
+        reply["ret"] = 0;
+        return reply;
     });
     server.on("appGrant", [](ServiceContext& context, const CommandCall& call) -> Json {
         auto account = callerAccount(context, call);
