@@ -1,4 +1,5 @@
 #include "discussion/TalkCommentViewController.h"
+#include "platform/ui/WeakBind.h"
 
 #include "clients/discussion/TalkClient_sq.h"
 #include "core/ViewUtil.h"
@@ -123,6 +124,23 @@ std::string TalkCommentViewController::OnCommentId(int tag)
 void TalkCommentViewController::OnReportRet(bool ok)
 {
     OverlayHudHelper::showMsg(ok ? "举报成功" : "举报失败", *view());
+}
+
+void TalkCommentViewController::viewDidAppear(bool animated)
+{
+    RecordListVC<TalkCommentRow>::viewDidAppear(animated);
+    chatBanner_.appeared(bindWeak(this, &TalkCommentViewController::ShowNotifitionPage));
+}
+
+void TalkCommentViewController::viewWillDisappear(bool animated)
+{
+    chatBanner_.disappearing();
+    RecordListVC<TalkCommentRow>::viewWillDisappear(animated);
+}
+
+void TalkCommentViewController::ShowNotifitionPage()
+{
+    ChatBannerAnswer::presentChat(*this);
 }
 
 } // namespace hs

@@ -1,4 +1,5 @@
 #include "discussion/TalkDetailStatusVC.h"
+#include "platform/ui/WeakBind.h"
 
 #include "clients/familyschool/SMSClinet.h"
 #include "core/LoginerUtil.h"
@@ -245,6 +246,23 @@ void TalkDetailStatusVC::reportBtnClicked()
             const bool ok = reply && jsonInt(reply.value(), "result") == 1;
             OverlayHudHelper::showMsg(ok ? "举报成功" : "举报失败", *view());
         });
+}
+
+void TalkDetailStatusVC::viewDidAppear(bool animated)
+{
+    HuoDongBaseVC::viewDidAppear(animated);
+    chatBanner_.appeared(bindWeak(this, &TalkDetailStatusVC::ShowNotifitionPage));
+}
+
+void TalkDetailStatusVC::viewWillDisappear(bool animated)
+{
+    chatBanner_.disappearing();
+    HuoDongBaseVC::viewWillDisappear(animated);
+}
+
+void TalkDetailStatusVC::ShowNotifitionPage()
+{
+    ChatBannerAnswer::presentChat(*this);
 }
 
 } // namespace hs

@@ -9,6 +9,7 @@
 // raise the counts shown.
 #include "clients/discussion/TalkInfo.h"
 #include "core/RequestSlot.h"
+#include "screenkit/ChatBannerAnswer.h"
 #include "screenkit/HuoDongBaseVC.h"
 
 #include <functional>
@@ -48,6 +49,11 @@ public:
     std::function<void(const TalkInfo&)> onCommented;
 
     void viewDidLoad() override;
+    void viewDidAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+    // "ShowNotifition" (a tapped chat banner) while the page is on screen:
+    // the older chat screen over it.
+    void ShowNotifitionPage();
 
     void forward();
     void comment();
@@ -93,6 +99,7 @@ private:
     std::shared_ptr<TalkAddViewController> forwardVC_;
     std::shared_ptr<TalkCommentViewController> commentVC_;
     RequestSlot report_{RequestSlot::Policy::RefuseWhileBusy};
+    ChatBannerAnswer chatBanner_;
 };
 
 } // namespace hs

@@ -1,4 +1,5 @@
 #include "discussion/TalkListViewController.h"
+#include "platform/ui/WeakBind.h"
 
 #include "clients/discussion/TalkClient_sq.h"
 #include "core/ViewUtil.h"
@@ -112,6 +113,23 @@ void TalkListViewController::push(const ViewController::Ptr& screen)
         navigation->pushViewController(screen, true);
     else
         presentViewController(std::make_shared<NavigationController>(screen), true);
+}
+
+void TalkListViewController::viewDidAppear(bool animated)
+{
+    RecordListVC<TalkInfo>::viewDidAppear(animated);
+    chatBanner_.appeared(bindWeak(this, &TalkListViewController::ShowNotifitionPage));
+}
+
+void TalkListViewController::viewWillDisappear(bool animated)
+{
+    chatBanner_.disappearing();
+    RecordListVC<TalkInfo>::viewWillDisappear(animated);
+}
+
+void TalkListViewController::ShowNotifitionPage()
+{
+    ChatBannerAnswer::presentChat(*this);
 }
 
 } // namespace hs

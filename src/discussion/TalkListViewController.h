@@ -7,6 +7,7 @@
 // page's HTML texts and heights are filled as it arrives, before
 // any row is measured; the emoticon folder is filled once.
 #include "clients/discussion/TalkInfo.h"
+#include "screenkit/ChatBannerAnswer.h"
 #include "screenkit/RecordListVC.h"
 
 namespace hs {
@@ -22,6 +23,11 @@ public:
     ~TalkListViewController() override;
 
     void viewDidLoad() override;
+    void viewDidAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+    // "ShowNotifition" (a tapped chat banner) while the page is on screen:
+    // the older chat screen over it.
+    void ShowNotifitionPage();
     double heightForRowAtIndexPath(platform::TableView&, const platform::IndexPath& path) override;
     // Dragged past the end with "点击加载更多" shown: the next fifteen.
     void triggerLoadMore() override { loadMoreByRow(); }
@@ -40,6 +46,7 @@ protected:
 private:
     void monthChanged();
     void push(const platform::ViewController::Ptr& screen);
+    ChatBannerAnswer chatBanner_;
 };
 
 } // namespace hs

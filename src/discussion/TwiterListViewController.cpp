@@ -1,4 +1,5 @@
 #include "discussion/TwiterListViewController.h"
+#include "platform/ui/WeakBind.h"
 
 #include "clients/discussion/TwiterClient.h"
 #include "core/ViewUtil.h"
@@ -105,6 +106,23 @@ void TwiterListViewController::newSMS()
 void TwiterListViewController::present(const ViewController::Ptr& screen)
 {
     presentViewController(std::make_shared<NavigationController>(screen), true);
+}
+
+void TwiterListViewController::viewDidAppear(bool animated)
+{
+    RecordListVC<TwiterInfo>::viewDidAppear(animated);
+    chatBanner_.appeared(bindWeak(this, &TwiterListViewController::ShowNotifitionPage));
+}
+
+void TwiterListViewController::viewWillDisappear(bool animated)
+{
+    chatBanner_.disappearing();
+    RecordListVC<TwiterInfo>::viewWillDisappear(animated);
+}
+
+void TwiterListViewController::ShowNotifitionPage()
+{
+    ChatBannerAnswer::presentChat(*this);
 }
 
 } // namespace hs

@@ -1,4 +1,5 @@
 #include "discussion/TwitterCommentViewController.h"
+#include "platform/ui/WeakBind.h"
 
 #include "clients/discussion/TwiterClient.h"
 #include "core/ViewUtil.h"
@@ -97,6 +98,23 @@ std::string TwitterCommentViewController::OnCommentId(int tag)
 void TwitterCommentViewController::OnReportRet(bool ok)
 {
     OverlayHudHelper::showMsg(ok ? "举报成功" : "举报失败", *view());
+}
+
+void TwitterCommentViewController::viewDidAppear(bool animated)
+{
+    RecordListVC<TwitterCommentInfo>::viewDidAppear(animated);
+    chatBanner_.appeared(bindWeak(this, &TwitterCommentViewController::ShowNotifitionPage));
+}
+
+void TwitterCommentViewController::viewWillDisappear(bool animated)
+{
+    chatBanner_.disappearing();
+    RecordListVC<TwitterCommentInfo>::viewWillDisappear(animated);
+}
+
+void TwitterCommentViewController::ShowNotifitionPage()
+{
+    ChatBannerAnswer::presentChat(*this);
 }
 
 } // namespace hs

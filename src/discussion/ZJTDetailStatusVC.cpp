@@ -1,4 +1,5 @@
 #include "discussion/ZJTDetailStatusVC.h"
+#include "platform/ui/WeakBind.h"
 
 #include "clients/discussion/DiscussionFields.h"
 #include "discussion/DiscussionText.h"
@@ -172,6 +173,23 @@ void ZJTDetailStatusVC::tapDetected()
     if (photos.empty())
         return;
     VistaPhotoBrowser::showOverlay(std::move(photos));
+}
+
+void ZJTDetailStatusVC::viewDidAppear(bool animated)
+{
+    HuoDongBaseVC::viewDidAppear(animated);
+    chatBanner_.appeared(bindWeak(this, &ZJTDetailStatusVC::ShowNotifitionPage));
+}
+
+void ZJTDetailStatusVC::viewWillDisappear(bool animated)
+{
+    chatBanner_.disappearing();
+    HuoDongBaseVC::viewWillDisappear(animated);
+}
+
+void ZJTDetailStatusVC::ShowNotifitionPage()
+{
+    ChatBannerAnswer::presentChat(*this);
 }
 
 } // namespace hs

@@ -4,6 +4,7 @@
 // and picture, and the source; "转播" forwards the post in the composer,
 // "评论" opens its comments, a tap on a picture opens the large pictures.
 #include "clients/discussion/TwiterInfo.h"
+#include "screenkit/ChatBannerAnswer.h"
 #include "screenkit/HuoDongBaseVC.h"
 
 #include <memory>
@@ -34,6 +35,11 @@ public:
     const TwiterInfo& post() const { return msg_; }
 
     void viewDidLoad() override;
+    void viewDidAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+    // "ShowNotifition" (a tapped chat banner) while the page is on screen:
+    // the older chat screen over it.
+    void ShowNotifitionPage();
 
     void forward();
     void comment();
@@ -73,6 +79,7 @@ private:
     std::shared_ptr<platform::Button> commentBN_;
     std::shared_ptr<platform::Button> forwardBN_;
     std::shared_ptr<platform::Label> fromLB_;
+    ChatBannerAnswer chatBanner_;
 };
 
 } // namespace hs

@@ -423,7 +423,7 @@ TEST_F(TalkScreensTest, AnEmoticonGoesInAtTheCursorAsItsPictureAndDeletesWhole)
     ASSERT_TRUE(driver.tapId("composer-background"));
     EXPECT_FALSE(editor->isFirstResponder());
     EXPECT_EQ(editor->inputView(), nullptr);
-    EXPECT_EQ(composer->emoticonButton()->currentTitle(), "表情");
+    EXPECT_EQ(composer->key_btn()->currentImage(), platform::Image::named(TwitterVC::kEmoticonIcon));
     composer->addEmoticon();
     EXPECT_EQ(editor->inputView(), board);
     EXPECT_TRUE(editor->isFirstResponder());
