@@ -11,6 +11,7 @@
 #include "classspace/AlbumViewController.h"
 #include "classspace/ChangeAlbumViewController.h"
 #include "classspace/PhotoViewController.h"
+#include "platform/ui/Keyboard.h"
 #include "classspace/TabClassSpaceViewController.h"
 #include "classspace/UploadPicViewController.h"
 #include "core/LoginerUtil.h"
@@ -278,8 +279,21 @@ TEST_F(TerminalAlbumsTest, ThePhotoPageSendsItsCommentAndEndsTheOverlay)
     UiDriver ui = show(page);
     EXPECT_EQ(page->captionLabel()->text(), "图片描述:接力赛");
 
+    // The send button rides on the entry's keyboard; a tap on the page puts both away.
+    EXPECT_FALSE(ui.find(PhotoViewController::kSendTitle));
+    ASSERT_TRUE(ui.tap(*page->commentField()));
+    ui.finishAnimations();
+    ASSERT_TRUE(page->commentField()->isFirstResponder());
+    ASSERT_TRUE(page->commentField()->inputAccessoryView());
+    EXPECT_EQ(page->commentField()->inputAccessoryView()->frame().size, platform::Size(320, 30));
+    ui.tapAt(platform::Point(4, 130)); // the margin beside the picture
+    EXPECT_FALSE(page->commentField()->isFirstResponder());
+    EXPECT_FALSE(ui.find(PhotoViewController::kSendTitle));
+
     // Spaces only: refused, nothing sent.
     page->commentField()->setText("   ");
+    ASSERT_TRUE(ui.tap(*page->commentField()));
+    ui.finishAnimations();
     ASSERT_TRUE(ui.tap(PhotoViewController::kSendTitle));
     ASSERT_TRUE(ui.topAlert());
     EXPECT_EQ(ui.topAlert()->message(), PhotoViewController::kEmptyText);
@@ -293,6 +307,9 @@ TEST_F(TerminalAlbumsTest, ThePhotoPageSendsItsCommentAndEndsTheOverlay)
         return reply;
     });
     page->commentField()->setText(" 加油 ");
+    std::fprintf(stderr, "DBG fr=%d kv=%d ty=%f\n", page->commentField()->isFirstResponder(), platform::Keyboard::sharedKeyboard().isVisible(), page->view()->transform().ty);
+    ASSERT_TRUE(ui.tap(*page->commentField()));
+    ui.finishAnimations();
     ASSERT_TRUE(ui.tap(PhotoViewController::kSendTitle));
     EXPECT_TRUE(ui.showsOverlayText(PhotoViewController::kSendingText));
     ASSERT_TRUE(until([&] { return !page->isSending(); }));
@@ -303,6 +320,8 @@ TEST_F(TerminalAlbumsTest, ThePhotoPageSendsItsCommentAndEndsTheOverlay)
     ui.advance(2); // the toast goes
 
     terminal.on("addalbumcomment", Json{{"result", 1}, {"desc", "评论成功"}});
+    ASSERT_TRUE(ui.tap(*page->commentField()));
+    ui.finishAnimations();
     ASSERT_TRUE(ui.tap(PhotoViewController::kSendTitle));
     ASSERT_TRUE(until([&] { return !page->isSending(); }));
     ui.finishAnimations();

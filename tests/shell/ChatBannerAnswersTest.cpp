@@ -9,6 +9,7 @@
 #include "classspace/AlbumCommentViewController.h"
 #include "classspace/AlbumDetailViewController.h"
 #include "classspace/AlbumViewController.h"
+#include "classspace/PhotoViewController.h"
 #include "community/AlbumComment_sqViewController.h"
 #include "community/Photo_sqViewController.h"
 #include "discussion/AddCommentVC.h"
@@ -151,4 +152,20 @@ TEST_F(ChatBannerAnswersTest, TheMessageDetailListensFromItsCreationUntilItFirst
     tapBanner();
     ui.finishAnimations();
     EXPECT_EQ(ui.topScreen(), detail);
+}
+
+TEST_F(ChatBannerAnswersTest, TheFirstGenerationPhotoPageListensForNoBannerButCanShowTheChat)
+{
+    auto page = std::make_shared<PhotoViewController>();
+    UiDriver ui = show(page);
+    tapBanner();
+    ui.finishAnimations();
+    EXPECT_EQ(ui.topScreen(), page);
+    // Its handlers of the photo's notifications do nothing.
+    page->showUser();
+    page->gotoShow();
+    EXPECT_EQ(ui.topScreen(), page);
+    page->ShowNotifitionPage();
+    ui.finishAnimations();
+    EXPECT_TRUE(chatInFront(ui));
 }
