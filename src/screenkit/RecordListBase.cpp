@@ -113,7 +113,7 @@ void RecordListBase::pageEnded(int page, bool ok, int count)
         loadMoreIndicator_->stopAnimating();
     if (ok) {
         currentPage_ = page;
-        hasMore_ = count >= pageSize();
+        hasMore_ = hasMoreAfter(page, count);
     }
     if (TableView* table = tableView().get()) {
         table->reloadData();
