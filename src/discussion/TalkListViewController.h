@@ -9,6 +9,9 @@
 #include "clients/discussion/TalkInfo.h"
 #include "screenkit/ChatBannerAnswer.h"
 #include "screenkit/RecordListVC.h"
+#include "widgets/MarkupParser.h"
+
+#include <utility>
 
 namespace hs {
 
@@ -18,6 +21,17 @@ public:
     static constexpr int kPageSize = 15;
     static constexpr double kLoadMoreHeight = 50;
     static constexpr const char* kMonthChangedNotification = "MonthChangedNotification";
+    static constexpr const char* kRefreshTalkNotification = "RefreshTalk";
+
+    // Kept from the list's design, which calls neither itself: a text's
+    // emoticon codes as picture tags, and the text parsed into the markup
+    // parser and the attributed text (system font of 17 points) that a post's
+    // measured text is made of.
+    static std::string transformString(const std::string& text);
+    static std::pair<MarkupParser, platform::AttributedString> transformString2(const std::string& text);
+    // The first fifteen posts again: the answer to "RefreshTalk", observed
+    // once "发讨论" was tapped.
+    void requestTalkList();
 
     TalkListViewController();
     ~TalkListViewController() override;

@@ -1672,13 +1672,14 @@ void discussion()
             (*shape)(cr);
         });
     bar("table_header_bg.png", 320, 44, hex(0xF7F8FA), hex(0xE6E9ED), hex(0xC8CDD3));
-    // Stretched from its top-left corner: the arrow pointing at the author above.
-    save("timeline_rt_border_t.png", 40, 24, [](cairo_t* cr, double W, double H) {
-        cairo_move_to(cr, 0.5, 8.5);
-        cairo_line_to(cr, 14.5, 8.5);
-        cairo_line_to(cr, 20.5, 1.5);
-        cairo_line_to(cr, 26.5, 8.5);
-        cairo_line_to(cr, W - 0.5, 8.5);
+    // Stretched at column 130 and row 5: the arrow (rows 0 to 4) pointing at
+    // the author above stays whole, the border runs round the box.
+    save("timeline_rt_border_t.png", 200, 12, [](cairo_t* cr, double W, double H) {
+        cairo_move_to(cr, 0.5, 4.5);
+        cairo_line_to(cr, 14.5, 4.5);
+        cairo_line_to(cr, 19.5, 0.5);
+        cairo_line_to(cr, 24.5, 4.5);
+        cairo_line_to(cr, W - 0.5, 4.5);
         cairo_line_to(cr, W - 0.5, H - 0.5);
         cairo_line_to(cr, 0.5, H - 0.5);
         cairo_close_path(cr);
