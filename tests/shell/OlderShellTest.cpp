@@ -14,6 +14,12 @@
 #include "support/UiMotion.h"
 #include "clients/resources/DownloadFolder.h"
 #include "core/LoginerUtil.h"
+#include "core/SNUser.h"
+#include "core/ServerConfig.h"
+#include "support/HostileReplies.h"
+#include "support/LoopbackHttpServer.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/ui/TextView.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/ActionSheet.h"
@@ -359,4 +365,47 @@ TEST_F(OlderShellTest, TheFifthReadMePageOpensOneShell)
     turn(200);
     EXPECT_EQ(readme->pager()->curPage(), 5);
     EXPECT_EQ(driver.modalStack().size(), 1u);
+}
+
+TEST_F(OlderShellTest, TheChatSignInKeepsItsTokenInTheCredentialStore)
+{
+    testsupport::LoopbackHttpServer chat;
+    ServerConfig::setEntry(ServerConfig::kIMOAuthBaseURL, chat.url());
+    std::vector<std::string> names;
+    std::string reply = R"({"access_token":"chat-7","refresh_token":"r","expires_in":"3600","scope":"code"})";
+    chat.setFallback([&](const testsupport::RecordedRequest& request) {
+        names.push_back(request.queryValue("username") + ":" + request.queryValue("password"));
+        return testsupport::LoopbackReply::text(reply, "application/json");
+    });
+    auto shell = showShell();
+    UserDefaults::standard().setString("login_name", "parent01");
+    // No stored password: nothing is asked.
+    shell->login();
+    ASSERT_TRUE(testsupport::settleRequests());
+    EXPECT_TRUE(names.empty());
+
+    UserDefaults::standard().setBool("isSaveAccount", true);
+    SNUser::setpwd("123456");
+    shell->login();
+    ASSERT_TRUE(MainLoopWait::until([&] { return !shell->isSigningIn(); }));
+    EXPECT_EQ(names, std::vector<std::string>{"parent01:123456"});
+    EXPECT_EQ(LoginerUtil::secretForKey("im_access_token"), std::optional<std::string>("chat-7"));
+    EXPECT_EQ(UserDefaults::standard().stringForKey("im_access_token"), "") << "never in the plain store";
+
+    // A failed sign-in keeps the token there was.
+    reply = "<html>busy</html>";
+    shell->login();
+    ASSERT_TRUE(MainLoopWait::until([&] { return !shell->isSigningIn(); }));
+    EXPECT_EQ(LoginerUtil::secretForKey("im_access_token"), std::optional<std::string>("chat-7"));
+    ServerConfig::reset();
+}
+
+TEST_F(OlderShellTest, AsATextViewsDelegateTheShellRefusesLineBreaks)
+{
+    auto shell = showShell();
+    platform::TextView field(platform::Rect(0, 0, 100, 30));
+    EXPECT_TRUE(shell->shouldChangeTextInRange(field, {0, 0}, "你好"));
+    EXPECT_TRUE(shell->shouldChangeTextInRange(field, {0, 2}, ""));
+    EXPECT_FALSE(shell->shouldChangeTextInRange(field, {0, 0}, "\n"));
+    EXPECT_FALSE(shell->shouldChangeTextInRange(field, {0, 0}, "一\n二"));
 }
