@@ -86,6 +86,7 @@ TableViewCell::Ptr TwiterListViewController::cellForRecord(TableView&, const Twi
     // A held cell shows the post of its row; the rows only grow until a first page replaces them all.
     if (!cells_[index] || cells_[index]->post().twid != record.twid) {
         cells_[index] = std::make_shared<StatusCell>();
+        cells_[index]->delegate = sharedAs<TwiterListViewController>();
         cells_[index]->setupCell(record);
     }
     return cells_[index];

@@ -7,6 +7,7 @@
 // tap on the last row while a page loads asks for nothing.
 #include "clients/discussion/TwiterInfo.h"
 #include "screenkit/ChatBannerAnswer.h"
+#include "discussion/StatusCell.h"
 #include "screenkit/RecordListVC.h"
 
 #include <memory>
@@ -14,9 +15,8 @@
 
 namespace hs {
 
-class StatusCell;
 
-class TwiterListViewController : public RecordListVC<TwiterInfo> {
+class TwiterListViewController : public RecordListVC<TwiterInfo>, public StatusCellDelegate {
 public:
     static constexpr const char* kTitle = "班级讨论区";
     static constexpr const char* kFirstPageSize = "10";

@@ -1671,7 +1671,8 @@ void discussion()
             setColor(cr, kGrey);
             (*shape)(cr);
         });
-    bar("table_header_bg.png", 320, 44, hex(0xF7F8FA), hex(0xE6E9ED), hex(0xC8CDD3));
+    // A post row's background, stretched from row and column 10: white fading to a light grey.
+    bar("table_header_bg.png", 20, 20, kWhite, hex(0xF4F5F7), hex(0xF4F5F7));
     // Stretched at column 130 and row 5: the arrow (rows 0 to 4) pointing at
     // the author above stays whole, the border runs round the box.
     save("timeline_rt_border_t.png", 200, 12, [](cairo_t* cr, double W, double H) {
