@@ -25,6 +25,7 @@ class InlayLabel;
 
 class ZJTDetailStatusVC : public HuoDongBaseVC {
 public:
+    static constexpr const char* kBackViewImage = "timeline_rt_border_t.png";
     static constexpr const char* kTitle = "讨论详情";
     static constexpr double kPictureSize = 100;
 
@@ -55,6 +56,8 @@ public:
     const std::shared_ptr<platform::ImageView>& retwitterImageV() const { return retwitterImageV_; }
     const std::shared_ptr<platform::Button>& commentBN() const { return commentBN_; }
     const std::shared_ptr<platform::Button>& forwardBN() const { return forwardBN_; }
+    const std::shared_ptr<platform::Button>& test() const { return test_; }
+    const std::shared_ptr<platform::ImageView>& mainViewBackView() const { return mainViewBackView_; }
     const std::shared_ptr<platform::Label>& timeLB() const { return timeLB_; }
     const std::shared_ptr<platform::Label>& fromLB() const { return fromLB_; }
 
@@ -78,6 +81,8 @@ private:
     std::shared_ptr<platform::ImageView> retwitterImageV_;
     std::shared_ptr<platform::Button> commentBN_;
     std::shared_ptr<platform::Button> forwardBN_;
+    std::shared_ptr<platform::Button> test_;
+    std::shared_ptr<platform::ImageView> mainViewBackView_;
     std::shared_ptr<platform::Label> fromLB_;
     ChatBannerAnswer chatBanner_;
 };

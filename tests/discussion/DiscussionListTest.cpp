@@ -192,6 +192,12 @@ TEST_F(DiscussionListTest, ARowOpensItsDetailWhichForwardsCommentsAndShowsLargeP
     EXPECT_EQ(detail->timeLB()->text(), "2014-05-06 10:20:30");
     EXPECT_EQ(detail->commentBN()->titleForState(platform::ControlState::Normal).value_or(""), "评论（2)");
     EXPECT_EQ(detail->forwardBN()->titleForState(platform::ControlState::Normal).value_or(""), "转播（1)");
+    EXPECT_EQ(detail->test()->titleForState(platform::ControlState::Normal).value_or(""), "转播（1)");
+    EXPECT_TRUE(detail->test()->isHidden());
+    ASSERT_NE(detail->mainViewBackView()->image(), nullptr);
+    EXPECT_EQ(detail->mainViewBackView()->image()->leftCapWidth(), 130);
+    EXPECT_EQ(detail->mainViewBackView()->image()->topCapHeight(), 5);
+    EXPECT_EQ(detail->mainViewBackView()->frame(), detail->retwitterMainV()->bounds());
     // The forwarded text stands without its author, who has a label of its own.
     ASSERT_NE(detail->re_label(), nullptr);
     EXPECT_EQ(detail->re_label()->images().size(), 1u);
