@@ -47,6 +47,7 @@ void TalkCommentViewController::viewDidLoad()
     navigationItem().setRightBarButtonItem(ViewUtil::rightBarButtonItemWithTitle(
         "新建", this, &TalkCommentViewController::newCommit, Rect(0, 0, 52, 30)));
     tableView()->setSeparatorColor(Color::clear());
+    observe(TalkAddCommentVC::kTalkAddCommentSuccess, &TalkCommentViewController::reloadFirstPage);
 }
 
 HttpRequestOperation::Ptr TalkCommentViewController::requestPage(int page, PageDone done)
@@ -100,10 +101,8 @@ void TalkCommentViewController::newCommit()
 {
     auto composer = std::make_shared<TalkAddCommentVC>(std::to_string(m_topicId));
     composer->onSent = [this, alive = lifeToken()] {
-        if (alive.expired())
-            return;
-        reloadFirstPage();
-        if (onCommentAdded)
+        // The list itself reloads on "TalkAddCommentSuccess".
+        if (!alive.expired() && onCommentAdded)
             onCommentAdded();
     };
     if (NavigationController* navigation = navigationController())

@@ -585,8 +585,13 @@ TEST_F(TalkScreensTest, ASentCommentClosesTheComposerASecondLaterAndRaisesTheCou
     driver.advance(0.2);
     driver.finishAnimations();
     EXPECT_EQ(navigation->topViewController(), list);
-    // The list asked again after the comment.
+    // The list asked again after the comment, once.
     EXPECT_EQ(terminal.commands("getdiscusscommentlist").size(), 2u);
+    // The composer's "TalkAddCommentSuccess", from wherever it comes, reloads the list.
+    platform::NotificationCenter::defaultCenter().post(TalkAddCommentVC::kTalkAddCommentSuccess);
+    settle();
+    EXPECT_EQ(terminal.commands("getdiscusscommentlist").size(), 3u);
+    EXPECT_EQ(terminal.commands("getdiscusscommentlist").back().field("msgid"), "0");
 }
 
 TEST_F(TalkScreensTest, TheDetailReportsThePost)
