@@ -123,6 +123,7 @@ TableViewCell::Ptr VideoListViewController::cellForRowAtIndexPath(TableView& tab
     auto cell = std::dynamic_pointer_cast<VideoCell>(table.dequeueReusableCellWithIdentifier(VideoCell::kReuseId));
     if (!cell)
         cell = std::make_shared<VideoCell>();
+    cell->delegate = sharedAs<VideoListViewController>();
     if (path.row >= 0 && path.row < static_cast<int>(list_.size()))
         cell->setupCell(list_[static_cast<size_t>(path.row)]);
     return cell;
