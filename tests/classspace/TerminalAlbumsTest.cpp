@@ -7,6 +7,7 @@
 #include "support/ScreenTest.h"
 
 #include "classspace/AlbumCommentViewController.h"
+#include "widgets/FamilySchoolCell.h"
 #include "classspace/AlbumDetailViewController.h"
 #include "classspace/AlbumViewController.h"
 #include "classspace/ChangeAlbumViewController.h"
@@ -364,6 +365,28 @@ TEST_F(TerminalAlbumsTest, EachCommentListDecidesItsOwnPages)
     ASSERT_TRUE(other.tap(AlbumCommentViewController::kMoreText));
     other.runPending();
     EXPECT_EQ(terminal.commands("getalbumcomment").size(), asked);
+}
+
+TEST_F(TerminalAlbumsTest, EachCommentIsAFamilySchoolCellThatReportsItself)
+{
+    terminal.on("getalbumcomment", terminalPage({terminalComment(4, "跳得真远")}));
+    terminal.on("feedback", Json{{"result", 1}});
+    auto list = std::make_shared<AlbumCommentViewController>();
+    UiDriver ui = show(list);
+    ASSERT_TRUE(until([&] { return !list->isBusy(); }));
+    ui.layout();
+    EXPECT_TRUE(ui.showing("王老师"));
+    EXPECT_TRUE(ui.showing("跳得真远"));
+    EXPECT_TRUE(ui.showing("2026-09-05 12:00:00"));
+    auto bodies = ui.allOfType<FamilySchoolCell>();
+    ASSERT_EQ(bodies.size(), 1u);
+    EXPECT_DOUBLE_EQ(list->heightForRowAtIndexPath(*list->tableView(), platform::IndexPath::forRow(0, 0)),
+        bodies[0]->frame().height() + 10);
+    ASSERT_TRUE(ui.tap(*bodies[0]->reportBtn()));
+    ASSERT_TRUE(until([&] { return terminal.commands("feedback").size() == 1 && !bodies[0]->isReporting(); }));
+    EXPECT_EQ(terminal.lastCommand().field("content"), "photoComment:4");
+    ui.runPending();
+    EXPECT_TRUE(ui.showsOverlayText("举报成功"));
 }
 
 TEST_F(TerminalAlbumsTest, TheChooserStoresTheChosenAlbumAndBackChangesNothing)
