@@ -41,6 +41,8 @@ void CommunityUploadPage::showImg(const Notification& notification)
 void CommunityUploadPage::viewDidLoad()
 {
     HuoDongBaseVC::viewDidLoad();
+    // Its own back button, as the older pages have it.
+    setBackPageItem();
     setTitle(title_);
     view()->setBackgroundColor(Color::white());
     const Rect bounds = view()->bounds();

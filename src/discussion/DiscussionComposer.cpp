@@ -82,6 +82,8 @@ std::string DiscussionComposer::trimmed(const std::string& text)
 void DiscussionComposer::viewDidLoad()
 {
     HuoDongBaseVC::viewDidLoad();
+    // Its own back button, as the older pages have it.
+    setBackPageItem();
     view()->setBackgroundColor(Color::white(235.0 / 255));
     sendItem_ = ViewUtil::rightBarButtonItemWithTitle(kSendTitle, this, &DiscussionComposer::send, Rect(0, 0, 52, 30));
     navigationItem().setRightBarButtonItem(sendItem_);

@@ -25,6 +25,8 @@ TwitterCommentViewController::~TwitterCommentViewController() = default;
 void TwitterCommentViewController::viewDidLoad()
 {
     RecordListVC<TwitterCommentInfo>::viewDidLoad();
+    // Its own back button, as the older pages have it.
+    setBackPageItem();
     setTitle(kTitle);
     navigationItem().setRightBarButtonItem(ViewUtil::rightBarButtonItemWithTitle(
         "新建", this, &TwitterCommentViewController::newCommit, Rect(0, 0, 52, 30)));

@@ -25,6 +25,8 @@ VideoListViewController::~VideoListViewController() = default;
 void VideoListViewController::viewDidLoad()
 {
     DragReloadTableViewController::viewDidLoad();
+    // Its own back button, as the older pages have it.
+    setBackPageItem();
     setTitle(kTitle);
     view()->setBackgroundColor(Color::white());
     tableView()->setSeparatorStyle(TableViewCellSeparatorStyle::None);
