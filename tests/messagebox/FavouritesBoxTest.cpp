@@ -136,6 +136,10 @@ TEST_F(FavouritesBoxTest, AnEmptyBoxEndsTheSpinnerAndSaysSo)
     ui().advance(1);
     EXPECT_TRUE(ui().overlays().empty()) << "no row is drawn to end the overlay";
     EXPECT_TRUE(ui().shows("暂无数据"));
+    // Below the search bar, not under it.
+    auto empty = ui().find("暂无数据");
+    ASSERT_TRUE(empty);
+    EXPECT_GE(empty->frame().y(), FamilySchoolViewController2::kSearchViewHeight);
 }
 
 } // namespace
