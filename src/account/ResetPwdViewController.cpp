@@ -29,6 +29,8 @@ ResetPwdViewController::~ResetPwdViewController() = default;
 void ResetPwdViewController::viewDidLoad()
 {
     HuoDongBaseVC::viewDidLoad();
+    // Its own back button, as the older pages have it.
+    setBackPageItem();
     setTitle(kTitle);
     View& root = *view();
     root.setBackgroundColor(AccountForm::kBackground);

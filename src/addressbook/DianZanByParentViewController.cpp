@@ -7,7 +7,9 @@
 #include "widgets/DailyDrawHook.h"
 #include "widgets/OverlayHudHelper.h"
 
+#include "platform/foundation/DateFormat.h"
 #include "platform/foundation/Json.h"
+#include "platform/foundation/WallClock.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
@@ -78,6 +80,23 @@ void DianZanByParentViewController::viewDidLoad()
     band_->addSubview(rule);
     view()->addSubview(band_);
 
+    // The header's own texts, with the time of the last refresh under them.
+    setTextPull(kPullText);
+    setTextRelease(kReleaseText);
+    setTextLoading(kLoadingTextOfHeader);
+    if (const auto& header = refreshHeaderView()) {
+        const double headerWidth = header->bounds().width();
+        const double bottom = header->bounds().height();
+        refreshLabel()->setFrame(Rect(0, bottom - 48, headerWidth, 20));
+        refreshLabel()->setText(kPullText);
+        lastUpdatedLabel_ = std::make_shared<Label>(Rect(0, bottom - 26, headerWidth, 16));
+        lastUpdatedLabel_->setFont(Font::systemFont(12));
+        lastUpdatedLabel_->setTextColor(Color::gray());
+        lastUpdatedLabel_->setBackgroundColor(Color::clear());
+        lastUpdatedLabel_->setTextAlignment(platform::TextAlignment::Center);
+        header->addSubview(lastUpdatedLabel_);
+    }
+
     // The draw's box stays in front of the band and the list.
     draw_->setUp(*this);
     // The pull-down header opens from code and runs the first load.
@@ -101,6 +120,11 @@ platform::HttpRequestOperation::Ptr DianZanByParentViewController::requestPage(i
             // `done` runs only while this screen lives and still wants the list.
             if (!result)
                 return done(result.error());
+            if (lastUpdatedLabel_) {
+                const std::string now = platform::DateFormat::format(platform::WallClock::now(), "yyyy-MM-dd HH:mm");
+                std::string line = kLastUpdatedFormat;
+                lastUpdatedLabel_->setText(line.replace(line.find("%@"), 2, now));
+            }
             auto model = PraiseNumberModel::fromDict(result.value());
             done(model ? std::move(model->msglist) : Page{});
             hideLoading();

@@ -26,6 +26,11 @@ public:
     static constexpr const char* kDrawDayKeyCode = "5A";
     static constexpr const char* kLoadingText = "获取中...";
     static constexpr const char* kFailureText = "通讯失败";
+    // This screen's own pull-down texts.
+    static constexpr const char* kPullText = "下拉可以刷新...";
+    static constexpr const char* kReleaseText = "松开即可刷新...";
+    static constexpr const char* kLoadingTextOfHeader = "载入中...";
+    static constexpr const char* kLastUpdatedFormat = "最后更新于: %@";
     static constexpr const char* kCountFormat = "点赞数 (%@)";
     static constexpr const char* kReuseIdentifier = "reuseIdentifier";
     static constexpr const char* kPlaceholderAvatar = "avatar_4";
@@ -46,6 +51,8 @@ public:
 
     const std::shared_ptr<DailyDrawHook>& dailyDraw() const { return draw_; }
     const platform::View::Ptr& band() const { return band_; }
+    // The header's line "最后更新于: …" (empty before the first refresh).
+    const std::shared_ptr<platform::Label>& lastUpdatedLabel() const { return lastUpdatedLabel_; }
     bool isLiking() const { return like_.isBusy(); }
 
 protected:
@@ -62,6 +69,7 @@ private:
     void hideLoading();
 
     platform::View::Ptr band_;
+    std::shared_ptr<platform::Label> lastUpdatedLabel_;
     std::shared_ptr<platform::ProgressHud> loadHud_;
     std::shared_ptr<DailyDrawHook> draw_;
     RequestSlot like_{RequestSlot::Policy::ReplaceRunning};

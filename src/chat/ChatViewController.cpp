@@ -172,7 +172,7 @@ void ChatViewController::setUp()
     item.setRightBarButtonItem(ViewUtil::rightBarButtonItemWithTitle(
         "删除", this, &ChatViewController::deleteChat, Rect(0, 0, 52, 30)));
     chatArray.clear();
-    messageString.clear();
+    messageString_.clear();
     lastTime = platform::WallClock::now();
 
     auto& center = platform::NotificationCenter::defaultCenter();
@@ -195,7 +195,7 @@ void ChatViewController::viewWillAppear(bool animated)
 {
     ViewController::viewWillAppear(animated);
     setTitle(olderChatDefault("chat_name"));
-    messageTextField->setText(messageString);
+    messageTextField->setText(messageString_);
     chatTableView->reloadData();
 }
 
@@ -241,13 +241,13 @@ void ChatViewController::sendMsg()
 {
     const std::string typed = messageTextField->text();
     const std::string text(platform::TextTrim::trimmed(typed));
-    messageString += typed;
+    messageString_ += typed;
     if (!text.empty())
         sendMassage(text, "txt");
     else
         platform::AlertView::show("发送失败！", "发送的内容不能为空！", "确定");
     messageTextField->setText("");
-    messageString += messageTextField->text();
+    messageString_ += messageTextField->text();
     closeKeyboard();
 }
 
@@ -260,7 +260,7 @@ void ChatViewController::closeKeyboard()
 
 void ChatViewController::showPhraseInfo()
 {
-    messageString = messageTextField->text();
+    messageString_ = messageTextField->text();
     closeKeyboard();
     faceBoard->inputTextField = messageTextField;
     messageTextField->setInputView(faceBoard);

@@ -17,6 +17,8 @@
 #include "platform/ui/ViewController.h"
 
 #include <map>
+#include "widgets/FaceViewController.h"
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,7 +38,8 @@ class ChatViewController : public platform::ViewController,
                            public platform::TableViewDelegate,
                            public platform::TextFieldDelegate,
                            public platform::ImagePickerControllerDelegate,
-                           public platform::PhotoGalleryDelegate {
+                           public platform::PhotoGalleryDelegate,
+                           public FacePhraseReceiver {
 public:
     static constexpr int kTableTag = 300;
     static constexpr int kToolbarTag = 200;
@@ -56,8 +59,8 @@ public:
     };
 
     std::string titleString;
-    std::string messageString;
-    std::string phraseString;
+    // The phrase picker; nothing here opens one (it is the opener's to make).
+    std::shared_ptr<FaceViewController> phraseViewController;
     std::vector<Row> chatArray;
     std::shared_ptr<FaceBoard> faceBoard;
     std::shared_ptr<platform::TableView> chatTableView;
@@ -70,6 +73,12 @@ public:
     std::shared_ptr<const platform::Image> image;
 
     ~ChatViewController() override;
+
+    // --- what the phrase picker needs: the phrase chosen, and the message
+    // being composed, which the input field shows again when the screen is back.
+    void setPhraseString(const std::string& phrase) override { phraseString_ = phrase; }
+    std::string phraseString() const override { return phraseString_; }
+    std::string& messageString() override { return messageString_; }
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
@@ -140,6 +149,8 @@ private:
     platform::ObserverToken revMsgToken_;
     platform::ObserverToken showToken_;
     RequestSlot upload_{RequestSlot::Policy::RefuseWhileBusy};
+    std::string messageString_;
+    std::string phraseString_;
 };
 
 } // namespace hs

@@ -1,6 +1,5 @@
 #include "classspace/AlbumCommentViewController.h"
 
-#include "classspace/CommentRows.h"
 #include "classspace/TerminalAlbumLook.h"
 #include "clients/classspace/AlbumClient.h"
 #include "widgets/OverlayHudHelper.h"
@@ -17,15 +16,7 @@ using namespace platform;
 
 namespace {
 
-// Emotion codes of a photo comment are measured as this text.
-constexpr const char* kAlbumCommentStandIn = "....";
-
-CommentRows::Layout albumCommentLayout()
-{
-    CommentRows::Layout layout;
-    layout.emotionStandIn = kAlbumCommentStandIn;
-    return layout;
-}
+constexpr const char* kAlbumCommentRowId = "CellIdentifier";
 
 } // namespace
 
@@ -93,12 +84,31 @@ TableViewCell::Ptr AlbumCommentViewController::cellForRowAtIndexPath(TableView& 
         cell->contentView()->addSubview(spinner);
         return cell;
     }
-    const AlbumCommentInfo& comment = tablist_[row];
-    const auto layout = albumCommentLayout();
-    auto cell = CommentRows::cell(table, layout);
-    CommentRows::fill(*cell, {comment.username, comment.userimage, comment.time, comment.text},
-        table.bounds().width(), layout);
+    auto cell = table.dequeueReusableCellWithIdentifier(kAlbumCommentRowId);
+    if (!cell)
+        cell = std::make_shared<TableViewCell>(TableViewCellStyle::Subtitle, kAlbumCommentRowId);
+    cell->setSelectionStyle(TableViewCellSelectionStyle::None);
+    // The body left from an earlier use goes.
+    for (const auto& child : cell->contentView()->subviews())
+        if (std::dynamic_pointer_cast<FamilySchoolCell>(child)) {
+            child->removeFromSuperview();
+            break;
+        }
+    auto body = commentBody(tablist_[row], path.row);
+    cell->contentView()->addSubview(body);
+    cell->setFrame(Rect(0, 0, table.bounds().width(), body->frame().height()));
     return cell;
+}
+
+std::shared_ptr<FamilySchoolCell> AlbumCommentViewController::commentBody(const AlbumCommentInfo& comment, int row)
+{
+    auto body = std::make_shared<FamilySchoolCell>(Rect(0, 0, 320, 60));
+    body->setTag(row);
+    body->setM_delegate(self_.as<FamilySchoolCellDelegate>(this));
+    body->setTitleText(comment.username);
+    body->setTimeText(comment.time);
+    body->setContentText(comment.text);
+    return body;
 }
 
 double AlbumCommentViewController::heightForRowAtIndexPath(TableView&, const IndexPath& path)
@@ -106,7 +116,19 @@ double AlbumCommentViewController::heightForRowAtIndexPath(TableView&, const Ind
     const auto row = static_cast<size_t>(path.row);
     if (row >= tablist_.size())
         return 44;
-    return CommentRows::rowHeight(tablist_[row].text, kAlbumCommentStandIn);
+    return commentBody(tablist_[row], path.row)->frame().height() + 10;
+}
+
+std::string AlbumCommentViewController::OnCommentId(int tag)
+{
+    if (tag < 0 || tag >= static_cast<int>(tablist_.size()))
+        return "";
+    return "photoComment:" + tablist_[static_cast<size_t>(tag)].comment_id;
+}
+
+void AlbumCommentViewController::OnReportRet(bool ok)
+{
+    OverlayHudHelper::showMsg(ok ? "举报成功" : "举报失败", *view());
 }
 
 void AlbumCommentViewController::didSelectRowAtIndexPath(TableView& table, const IndexPath& path)

@@ -4,11 +4,15 @@
 // server's order, with a last row "点击加载更多" that loads the page after the
 // last comment and a pull-down that reads the first page again. Whether a reply
 // replaces or extends the list is decided by the request that asked for it, in
-// this screen alone.
+// this screen alone. Each comment is a FamilySchoolCell (name, time, text and
+// its report button, which reports "photoComment:<id>").
 #include "clients/classspace/AlbumCommentInfo.h"
 #include "core/RequestSlot.h"
 #include "screenkit/ChatBannerAnswer.h"
 #include "screenkit/DragReloadTableViewController.h"
+#include "widgets/FamilySchoolCell.h"
+
+#include "platform/ui/SelfDelegate.h"
 
 #include <memory>
 #include <string>
@@ -20,7 +24,7 @@ class ProgressHud;
 
 namespace hs {
 
-class AlbumCommentViewController : public DragReloadTableViewController {
+class AlbumCommentViewController : public DragReloadTableViewController, public FamilySchoolCellDelegate {
 public:
     static constexpr const char* kTitle = "照片评论";
     static constexpr const char* kMoreText = "点击加载更多";
@@ -47,11 +51,17 @@ public:
     // A chat banner tapped while the screen is on screen: the older chat screen over it.
     void ShowNotifitionPage();
 
+    std::string OnCommentId(int tag) override;
+    void OnReportRet(bool ok) override;
+
 private:
+    std::shared_ptr<FamilySchoolCell> commentBody(const AlbumCommentInfo& comment, int row);
+
     std::vector<AlbumCommentInfo> tablist_;
     std::shared_ptr<platform::ProgressHud> hud_;
     RequestSlot list_{RequestSlot::Policy::ReplaceRunning};
     ChatBannerAnswer chatBanner_;
+    platform::SelfDelegate self_;
 };
 
 } // namespace hs

@@ -1,14 +1,18 @@
 #include "classspace/PhotoViewController.h"
 
 #include "classspace/AlbumCommentViewController.h"
+#include "classspace/KeyboardMotion.h"
 #include "classspace/TerminalAlbumLook.h"
 #include "clients/classspace/AlbumClient.h"
 #include "widgets/OverlayHudHelper.h"
 
 #include "platform/foundation/Json.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Control.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
@@ -17,6 +21,9 @@
 #include "platform/ui/ProgressHud.h"
 #include "platform/ui/RemoteImage.h"
 #include "platform/ui/TapGestureRecognizer.h"
+#include "platform/ui/Toolbar.h"
+#include "platform/ui/WeakBind.h"
+#include "screenkit/ChatBannerAnswer.h"
 
 namespace hs {
 
@@ -57,6 +64,12 @@ void PhotoViewController::viewDidLoad()
     navigationItem().setRightBarButtonItem(BarButtonItem::withCustomView(comments));
 
     const double width = view()->bounds().width();
+    // Behind everything: a tap on the page, outside its controls, ends editing.
+    auto background = std::make_shared<Control>(view()->bounds());
+    background->setAutoresizingMask(Autoresizing::FlexibleWidth | Autoresizing::FlexibleHeight);
+    background->setAccessibilityIdentifier("photo-page-background");
+    background->addTarget(this, &PhotoViewController::backTap, ControlEvent::TouchUpInside);
+    view()->addSubview(background);
     photo_desc_ = photoPageLabel(Rect(10, 10, width - 20, 22));
     const std::string caption = photoPageTrimmed(entity_.caption, " \t\r\n");
     if (!caption.empty() && caption != "<null>")
@@ -79,17 +92,51 @@ void PhotoViewController::viewDidLoad()
     photo_->addTouchInterceptor(tap);
     view()->addSubview(photo_);
 
-    comment_ = std::make_shared<TextField>(Rect(10, 356, width - 110, 32));
+    comment_ = std::make_shared<TextField>(Rect(10, 356, width - 20, 32));
     comment_->setBorderStyle(TextBorderStyle::RoundedRect);
     comment_->setFont(Font::systemFont(15));
     comment_->setPlaceholder("写评论...");
     comment_->setReturnKeyType(ReturnKeyType::Done);
     comment_->setDelegate(self_.as<TextFieldDelegate>(this));
+    // The entry's send button rides on its keyboard.
+    auto accessory = std::make_shared<Toolbar>(Rect(0, 0, 320, 30));
+    accessory->setItems({BarButtonItem::withSystemItem(BarButtonSystemItem::FlexibleSpace, {}),
+        BarButtonItem::withTitle(kSendTitle, BarButtonItemStyle::Done, bindWeak(this, &PhotoViewController::dismissKeyBoard))});
+    comment_->setInputAccessoryView(accessory);
     view()->addSubview(comment_);
-    send_button_ = std::make_shared<Button>(Rect(width - 94, 356, 84, 32), ButtonType::System);
-    send_button_->setTitle(kSendTitle);
-    send_button_->addTarget(this, &PhotoViewController::dismissKeyBoard, ControlEvent::TouchUpInside);
-    view()->addSubview(send_button_);
+    observe(Keyboard::kWillShowNotification, &PhotoViewController::keyboardShow);
+    observe(Keyboard::kWillHideNotification, &PhotoViewController::keyboardHide);
+}
+
+void PhotoViewController::keyboardShow(const Notification& notification)
+{
+    // The entry stays in sight above its keyboard: the page moves up as far as
+    // needed (where the keyboard ends as the page sees it, less the lift it has).
+    const double lifted = -view()->transform().ty;
+    const double keyboardTop = KeyboardMotion::endFrame(notification, *view()).y() - lifted;
+    const double lift = std::max(0.0, comment_->frame().maxY() + 8 - keyboardTop);
+    View::animate(KeyboardMotion::duration(notification),
+        [page = view(), lift] { page->setTransform(AffineTransform::translation(0, -lift)); });
+}
+
+void PhotoViewController::keyboardHide(const Notification& notification)
+{
+    View::animate(KeyboardMotion::duration(notification),
+        [page = view()] { page->setTransform(AffineTransform::identity()); });
+}
+
+void PhotoViewController::backTap()
+{
+    view()->endEditing(true);
+}
+
+void PhotoViewController::showUser() { }
+
+void PhotoViewController::gotoShow() { }
+
+void PhotoViewController::ShowNotifitionPage()
+{
+    ChatBannerAnswer::presentChat(*this);
 }
 
 void PhotoViewController::showCount()

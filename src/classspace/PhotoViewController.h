@@ -1,7 +1,7 @@
 #pragma once
 // The page of one photo of a first-generation album: its caption, source and
 // comment count, the large picture (a tap opens it in the gallery), a button
-// to the photo's comments, and a comment entry. The grid hands the page the
+// to the photo's comments, and a comment entry whose keyboard carries "发表评论". The grid hands the page the
 // photo's record. A comment is sent with "addalbumcomment" for this photo; the
 // overlay "正在发送..." ends with the reply, a comment taken raises the count
 // and empties the entry, one refused or not delivered keeps its text.
@@ -19,6 +19,7 @@
 
 namespace platform {
 class Button;
+struct Notification;
 class ImageView;
 class Label;
 } // namespace platform
@@ -49,6 +50,15 @@ public:
     void dismissKeyBoard();
     // Opens the photo in the gallery.
     void showPic();
+    // A tap on the page: editing ends.
+    void backTap();
+    // Kept from the page's design, which gives them nothing to do: the photo
+    // comes with setEntity() and no notification reaches the page.
+    void showUser();
+    void gotoShow();
+    // The older chat screen over the page, in a stack of its own. The page
+    // listens for no chat banner, so only a caller of its own shows it.
+    void ShowNotifitionPage();
 
     bool textFieldShouldReturn(platform::TextField& field) override;
     int numberOfPhotosForPhotoGallery(platform::PhotoGalleryViewController&) override;
@@ -64,6 +74,8 @@ public:
 
 private:
     void showCount();
+    void keyboardShow(const platform::Notification& notification);
+    void keyboardHide(const platform::Notification& notification);
 
     AlbumDetailInfo entity_;
     long long commentCount_ = 0;
@@ -74,7 +86,6 @@ private:
     std::shared_ptr<platform::Label> comment_count_;
     std::shared_ptr<platform::ImageView> photo_;
     std::shared_ptr<platform::TextField> comment_;
-    std::shared_ptr<platform::Button> send_button_;
     RequestSlot send_{RequestSlot::Policy::RefuseWhileBusy};
     platform::SelfDelegate self_;
 };

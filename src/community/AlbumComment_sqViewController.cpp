@@ -1,4 +1,5 @@
 #include "community/AlbumComment_sqViewController.h"
+#include "platform/ui/WeakBind.h"
 
 #include "clients/community/AlbumClient_sq.h"
 #include "widgets/OverlayHudHelper.h"
@@ -202,6 +203,23 @@ std::string AlbumComment_sqViewController::OnCommentId(int tag)
 void AlbumComment_sqViewController::OnReportRet(bool ok)
 {
     tell(ok ? "举报成功" : "举报失败");
+}
+
+void AlbumComment_sqViewController::viewDidAppear(bool animated)
+{
+    DragReloadTableViewController::viewDidAppear(animated);
+    chatBanner_.appeared(bindWeak(this, &AlbumComment_sqViewController::ShowNotifitionPage));
+}
+
+void AlbumComment_sqViewController::viewWillDisappear(bool animated)
+{
+    chatBanner_.disappearing();
+    DragReloadTableViewController::viewWillDisappear(animated);
+}
+
+void AlbumComment_sqViewController::ShowNotifitionPage()
+{
+    ChatBannerAnswer::presentChat(*this);
 }
 
 } // namespace hs

@@ -2,6 +2,7 @@
 // The comments of the photo stored under "pid", oldest first, with pull-down
 // reload and further pages after the last comment shown (a page brings only
 // comments not shown yet); each comment row carries its own report button.
+#include "screenkit/ChatBannerAnswer.h"
 #include "screenkit/DragReloadTableViewController.h"
 #include "widgets/FamilySchoolCell.h"
 
@@ -23,6 +24,11 @@ public:
     ~AlbumComment_sqViewController() override;
 
     void viewDidLoad() override;
+    void viewDidAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+    // "ShowNotifition" (a tapped chat banner) while the page is on screen:
+    // the older chat screen over it.
+    void ShowNotifitionPage();
     void onBack() override;
     void refresh() override;
     void triggerLoadMore() override;
@@ -52,6 +58,7 @@ private:
     int list_page_ = 1;
     RequestSlot load_{RequestSlot::Policy::ReplaceRunning};
     platform::SelfDelegate self_;
+    ChatBannerAnswer chatBanner_;
 };
 
 } // namespace hs

@@ -2,7 +2,10 @@
 
 #include "clients/community/AlbumClient_sq.h"
 
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
+
+#include <any>
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/WeakBind.h"
@@ -20,6 +23,8 @@ void ChangeAlbum_sqViewController::viewDidLoad()
     // The refresh item only redraws the albums held.
     navigationItem().setRightBarButtonItem(BarButtonItem::withSystemItem(
         BarButtonSystemItem::Refresh, bindWeak(this, &ChangeAlbum_sqViewController::reload)));
+    listToken_ = NotificationCenter::defaultCenter().addObserver(
+        kAlbumListChanged, bindWeak(this, &ChangeAlbum_sqViewController::gotoShowList), this);
     load();
 }
 
@@ -44,10 +49,32 @@ void ChangeAlbum_sqViewController::load()
                 tell(kLoadFailed);
                 return;
             }
-            tablist_ = result.value().albumList;
-            // The grid's refresh state stays: a pull-down reloads once a visit.
-            LoadDataFinished(false);
+            // The page takes its albums from its own announcement.
+            NotificationCenter::defaultCenter().post(kAlbumListChanged, result.value().albumList, nullptr, this);
         });
+}
+
+void ChangeAlbum_sqViewController::gotoShowList(const Notification& notification)
+{
+    const auto* albums = std::any_cast<std::vector<AlbumInfo_sq>>(&notification.object);
+    if (!albums)
+        return;
+    tablist_ = *albums;
+    // The grid's refresh state stays: a pull-down reloads once a visit.
+    LoadDataFinished(false);
+}
+
+void ChangeAlbum_sqViewController::viewWillAppear(bool animated)
+{
+    CommunityAlbumGrid::viewWillAppear(animated);
+    listToken_ = NotificationCenter::defaultCenter().addObserver(
+        kAlbumListChanged, bindWeak(this, &ChangeAlbum_sqViewController::gotoShowList), this);
+}
+
+void ChangeAlbum_sqViewController::viewWillDisappear(bool animated)
+{
+    listToken_ = {};
+    CommunityAlbumGrid::viewWillDisappear(animated);
 }
 
 void ChangeAlbum_sqViewController::gridViewDidSelectCell(FlipGridView&, FlipGridViewCell&, int index)

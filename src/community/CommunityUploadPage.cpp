@@ -8,6 +8,7 @@
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/ui/Control.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
@@ -40,9 +41,17 @@ void CommunityUploadPage::showImg(const Notification& notification)
 void CommunityUploadPage::viewDidLoad()
 {
     HuoDongBaseVC::viewDidLoad();
+    // Its own back button, as the older pages have it.
+    setBackPageItem();
     setTitle(title_);
     view()->setBackgroundColor(Color::white());
     const Rect bounds = view()->bounds();
+    // Behind everything: a tap on the page, outside its controls, ends editing.
+    auto background = std::make_shared<Control>(bounds);
+    background->setAutoresizingMask(Autoresizing::FlexibleWidth | Autoresizing::FlexibleHeight);
+    background->setAccessibilityIdentifier("upload-page-background");
+    background->addTarget(this, &CommunityUploadPage::backTap, ControlEvent::TouchUpInside);
+    view()->addSubview(background);
     uploadButton_ = std::make_shared<Button>(Rect(0, 0, 52, 30), ButtonType::Custom);
     uploadButton_->setTitle("上传");
     uploadButton_->addTarget(this, &CommunityUploadPage::uploadpic, ControlEvent::TouchUpInside);
@@ -88,6 +97,16 @@ void CommunityUploadPage::viewWillAppear(bool animated)
 void CommunityUploadPage::onBack()
 {
     dismissViewController(true);
+}
+
+void CommunityUploadPage::backTap()
+{
+    view()->endEditing(true);
+}
+
+void CommunityUploadPage::dismissKeyBoard()
+{
+    view()->endEditing(true);
 }
 
 void CommunityUploadPage::changeAlbum()

@@ -28,6 +28,9 @@ public:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void onBack() override;
+    // A tap on the page, and the keyboard's dismissal: editing ends.
+    void backTap();
+    void dismissKeyBoard();
 
     const platform::ImagePtr& img() const { return img_; }
     const std::string& aid() const { return aid_; }

@@ -181,4 +181,21 @@ void Photo_sqViewController::showPic()
         RemoteImage::setImage(*viewer->imageView(), picInfo_.url_large, nullptr, RemoteImageLoader::RetryFailed);
 }
 
+void Photo_sqViewController::viewDidAppear(bool animated)
+{
+    HuoDongBaseVC::viewDidAppear(animated);
+    chatBanner_.appeared(bindWeak(this, &Photo_sqViewController::ShowNotifitionPage));
+}
+
+void Photo_sqViewController::viewWillDisappear(bool animated)
+{
+    chatBanner_.disappearing();
+    HuoDongBaseVC::viewWillDisappear(animated);
+}
+
+void Photo_sqViewController::ShowNotifitionPage()
+{
+    ChatBannerAnswer::presentChat(*this);
+}
+
 } // namespace hs

@@ -3,6 +3,7 @@
 // count, a comment field of at most 50 characters sent by "发表评论" above the
 // keyboard, "举报" to report the photo, "查看评论" for its comments, and a tap on
 // the photo to see it full screen. The photo comes by "ShowPhotoNotification".
+#include "screenkit/ChatBannerAnswer.h"
 #include "screenkit/HuoDongBaseVC.h"
 
 #include "clients/community/AlbumDetailInfo_sq.h"
@@ -28,6 +29,11 @@ public:
     ~Photo_sqViewController() override;
 
     void viewDidLoad() override;
+    void viewDidAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+    // "ShowNotifition" (a tapped chat banner) while the page is on screen:
+    // the older chat screen over it.
+    void ShowNotifitionPage();
     void onBack() override;
 
     void setPicInfo(const AlbumDetailInfo_sq& photo) { picInfo_ = photo; }
@@ -56,6 +62,7 @@ private:
     RequestSlot send_{RequestSlot::Policy::RefuseWhileBusy};
     RequestSlot reportSlot_{RequestSlot::Policy::RefuseWhileBusy};
     platform::SelfDelegate self_;
+    ChatBannerAnswer chatBanner_;
 };
 
 } // namespace hs

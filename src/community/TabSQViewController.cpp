@@ -63,6 +63,8 @@ TabSQViewController::~TabSQViewController()
 void TabSQViewController::viewDidLoad()
 {
     HuoDongBaseVC::viewDidLoad();
+    // Its own back button, as the older pages have it.
+    setBackPageItem();
     setTitle(kTitle);
     auto& defaults = UserDefaults::standard();
     const Rect bounds = view()->bounds();

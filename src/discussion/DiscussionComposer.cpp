@@ -1,5 +1,6 @@
 #include "discussion/DiscussionComposer.h"
 #include "core/UserScoped.h"
+#include "platform/ui/WeakBind.h"
 
 #include "core/ViewUtil.h"
 #include "platform/foundation/Utf16.h"
@@ -8,6 +9,7 @@
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Control.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/ProgressHud.h"
@@ -88,6 +90,8 @@ std::string DiscussionComposer::trimmed(const std::string& text)
 void DiscussionComposer::viewDidLoad()
 {
     HuoDongBaseVC::viewDidLoad();
+    // Its own back button, as the older pages have it.
+    setBackPageItem();
     view()->setBackgroundColor(Color::white(235.0 / 255));
     sendItem_ = ViewUtil::rightBarButtonItemWithTitle(kSendTitle, this, &DiscussionComposer::send, Rect(0, 0, 52, 30));
     navigationItem().setRightBarButtonItem(sendItem_);
@@ -99,12 +103,18 @@ void DiscussionComposer::viewDidLoad()
     background->setAccessibilityIdentifier("composer-background");
     background->addTarget(this, &DiscussionComposer::backgroundTap, ControlEvent::TouchUpInside);
     view()->addSubview(background);
-    textView_ = makeTextView(Rect(10, 10, width - 20, 150));
+    // The frame behind the text: "input_window.png" stretched from its row 15.
+    TVBackView_ = std::make_shared<ImageView>(Rect(10, 10, width - 20, 150));
+    if (auto frame = Image::named(kInputWindow))
+        TVBackView_->setImage(frame->stretchable(0, 15));
+    TVBackView_->layer().cornerRadius = 5;
+    TVBackView_->layer().borderWidth = 0.5;
+    TVBackView_->layer().borderColor = Color::lightGray();
+    TVBackView_->setClipsToBounds(true);
+    view()->addSubview(TVBackView_);
+    textView_ = makeTextView(Rect(12, 12, width - 24, 146));
     textView_->setFont(Font::systemFont(15));
-    textView_->setBackgroundColor(Color::white());
-    textView_->layer().cornerRadius = 5;
-    textView_->layer().borderWidth = 0.5;
-    textView_->layer().borderColor = Color::lightGray();
+    textView_->setBackgroundColor(Color::clear());
     textView_->setDelegate(sharedAs<DiscussionComposer>());
     view()->addSubview(textView_);
     textnum_ = std::make_shared<Label>(Rect(width - 90, 166, 80, 20));
@@ -229,6 +239,23 @@ void DiscussionComposer::setSending(bool sending, const std::string& overlayText
 void DiscussionComposer::forgetDraft()
 {
     composerDrafts().erase(draftKey_);
+}
+
+void DiscussionComposer::viewDidAppear(bool animated)
+{
+    HuoDongBaseVC::viewDidAppear(animated);
+    chatBanner_.appeared(bindWeak(this, &DiscussionComposer::ShowNotifitionPage));
+}
+
+void DiscussionComposer::viewWillDisappear(bool animated)
+{
+    chatBanner_.disappearing();
+    HuoDongBaseVC::viewWillDisappear(animated);
+}
+
+void DiscussionComposer::ShowNotifitionPage()
+{
+    ChatBannerAnswer::presentChat(*this);
 }
 
 } // namespace hs

@@ -10,6 +10,7 @@
 #include "core/UserScoped.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/TextView.h"
+#include "screenkit/ChatBannerAnswer.h"
 #include "screenkit/HuoDongBaseVC.h"
 
 #include <functional>
@@ -19,6 +20,7 @@
 
 namespace platform {
 class BarButtonItem;
+class ImageView;
 class Label;
 } // namespace platform
 
@@ -29,11 +31,17 @@ public:
     static constexpr std::size_t kTextLimit = 140;
     static constexpr const char* kEmptyMessage = "内容不能为空";
     static constexpr const char* kSendTitle = "发送";
+    static constexpr const char* kInputWindow = "input_window.png";
 
     // Runs after the service took what was sent.
     std::function<void()> onSent;
 
     void viewDidLoad() override;
+    void viewDidAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+    // "ShowNotifition" (a tapped chat banner) while the composer is on
+    // screen: the older chat screen over it (all four composers answer here).
+    void ShowNotifitionPage();
     void viewWillAppear(bool animated) override;
 
     bool shouldChangeTextInRange(platform::TextView&, platform::Utf16Range range, const std::string& text) override;
@@ -47,6 +55,7 @@ public:
 
     const std::shared_ptr<platform::TextView>& textView() const { return textView_; }
     const std::shared_ptr<platform::Label>& textnum() const { return textnum_; }
+    const std::shared_ptr<platform::ImageView>& TVBackView() const { return TVBackView_; }
     const std::shared_ptr<platform::BarButtonItem>& sendItem() const { return sendItem_; }
     bool isSending() const { return send_.isBusy(); }
 
@@ -110,9 +119,11 @@ protected:
 private:
     std::string draftKey_;
     std::string acceptedText_; // the last text within the limit
+    std::shared_ptr<platform::ImageView> TVBackView_;
     std::shared_ptr<platform::TextView> textView_;
     std::shared_ptr<platform::Label> textnum_;
     std::shared_ptr<platform::BarButtonItem> sendItem_;
+    ChatBannerAnswer chatBanner_;
 };
 
 } // namespace hs

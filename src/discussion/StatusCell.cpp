@@ -5,7 +5,13 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/RemoteImage.h"
+#include "core/AttributedStringHelper.h"
+#include "platform/ui/TapGestureRecognizer.h"
+#include "widgets/ClassChangeCell.h"
 #include "widgets/InlayLabel.h"
+#include "widgets/MarkupParser.h"
+
+#include <cmath>
 
 namespace hs {
 
@@ -28,6 +34,8 @@ StatusCell::StatusCell() : TableViewCell(TableViewCellStyle::Default, kReuseIden
 {
     setSelectionStyle(TableViewCellSelectionStyle::None);
     auto& content = *contentView();
+    bgImage_ = std::make_shared<ImageView>(Rect(0, 0, 320, 44));
+    content.addSubview(bgImage_);
     avatarImage_ = std::make_shared<ImageView>(Rect(4, 4, 30, 30));
     avatarImage_->layer().cornerRadius = 4;
     avatarImage_->setClipsToBounds(true);
@@ -76,33 +84,82 @@ void StatusCell::setupCell(const TwiterInfo& post)
 
     label_ = DiscussionText::layOut(post.message, Point{30, 40}, kTextWidth);
     content.addSubview(label_);
-    double bottom = label_->frame().maxY();
     if (!post.imgurl.empty()) {
-        contentImage_ = statusPicture(Rect(120, bottom + 5, kPictureSize, kPictureSize), post.imgurl);
+        contentImage_ = statusPicture(Rect(120, 160, kPictureSize, kPictureSize), post.imgurl);
         content.addSubview(contentImage_);
-        bottom += kPictureSize;
     }
     if (post.isForward()) {
-        retwitterMainV_ = std::make_shared<View>(Rect(14, bottom + 4, 292, 0));
-        retwitterMainV_->setBackgroundColor(Color(0.95, 0.95, 0.96, 1));
-        retwitterMainV_->layer().cornerRadius = 4;
-        retwitterMainV_->layer().borderWidth = 0.5;
-        retwitterMainV_->layer().borderColor = Color(0.8, 0.81, 0.84, 1);
+        retwitterMainV_ = std::make_shared<View>(Rect(14, 0, 292, 0));
+        retwitterBgImage_ = std::make_shared<ImageView>(Rect(0, 0, 292, 0));
+        retwitterBgImage_->setAutoresizingMask(Autoresizing::FlexibleWidth | Autoresizing::FlexibleHeight);
+        retwitterMainV_->addSubview(retwitterBgImage_);
         reLabel_ = DiscussionText::layOut(forwardedText(post), Point{12, 13}, kTextWidth);
         retwitterMainV_->addSubview(reLabel_);
-        double blockHeight = reLabel_->frame().height() + 26;
         if (!post.o_imgurl.empty()) {
-            retwitterContentImage_ = statusPicture(
-                Rect(12, reLabel_->frame().maxY(), kPictureSize, kPictureSize), post.o_imgurl);
+            retwitterContentImage_ = statusPicture(Rect(12, 0, kPictureSize, kPictureSize), post.o_imgurl);
             retwitterMainV_->addSubview(retwitterContentImage_);
-            blockHeight += kPictureSize;
         }
-        retwitterMainV_->setFrame(Rect(14, bottom + 4, 292, blockHeight));
         content.addSubview(retwitterMainV_);
     }
-    const double height = rowHeight(post);
+    for (const auto& picture : {contentImage_, retwitterContentImage_}) {
+        if (!picture)
+            continue;
+        picture->setUserInteractionEnabled(true);
+        auto tap = std::make_shared<TapGestureRecognizer>();
+        tap->addTarget(this, &StatusCell::tapDetected);
+        picture->addTouchInterceptor(tap);
+    }
+    setTFHeightWithImage(!post.imgurl.empty(), !post.isForward() || !post.o_imgurl.empty());
+}
+
+double StatusCell::setTFHeightWithImage(bool hasImage, bool haveRetwitterImage)
+{
+    double bottom = label_->frame().maxY();
+    if (contentImage_) {
+        contentImage_->setFrame(Rect(120, bottom + 5, kPictureSize, kPictureSize));
+        if (hasImage)
+            bottom += kPictureSize;
+    }
+    if (retwitterMainV_) {
+        double blockHeight = reLabel_->frame().height() + 26;
+        if (retwitterContentImage_) {
+            retwitterContentImage_->setFrame(Rect(12, reLabel_->frame().maxY(), kPictureSize, kPictureSize));
+            if (haveRetwitterImage)
+                blockHeight += kPictureSize;
+        }
+        retwitterMainV_->setFrame(Rect(14, bottom + 4, 292, std::floor(blockHeight)));
+        retwitterBgImage_->setFrame(retwitterMainV_->bounds());
+        if (auto frame = Image::named(kForwardFrameImage))
+            retwitterBgImage_->setImage(frame->stretchable(130, 5));
+    }
+    const double height = rowHeight(post_);
+    bgImage_->setFrame(Rect(0, 0, 320, height));
+    if (auto background = Image::named(kBackgroundImage))
+        bgImage_->setImage(background->stretchable(10, 10));
     fromLB_->setFrame(Rect(40, height - 22, 250, 16));
     separator_->setFrame(Rect(0, height - 0.8, 320, 0.8));
+    return label_->frame().height();
+}
+
+void StatusCell::creatAttributedLabel(const std::string& text, InlayLabel& label)
+{
+    MarkupParser parser;
+    AttributedString parsed = parser.attrStringFromMarkup(
+        "<font color='black' strokeColor='white' face='Palatino'>" + transformString(text));
+    AttributedStringHelper::addFontAttribute(
+        parsed, Font::systemFont(DiscussionText::kFontSize), TextRange{0, parsed.length()});
+    label.setBackgroundColor(Color::clear());
+    label.setAttString(parsed, parser.images());
+}
+
+std::string StatusCell::transformString(const std::string& text)
+{
+    return DiscussionText::transformString(text);
+}
+
+std::vector<std::string> StatusCell::addHttpArr(const std::string& text)
+{
+    return ClassChangeCell::addHttpArr(text);
 }
 
 } // namespace hs

@@ -1,6 +1,7 @@
 #include "discussion/TalkAddCommentVC.h"
 
 #include "clients/discussion/TalkClient_sq.h"
+#include "platform/foundation/NotificationCenter.h"
 
 namespace hs {
 
@@ -34,6 +35,7 @@ void TalkAddCommentVC::send()
             if (!sent)
                 return sendFailed(sent.error());
             closeAfterSent(kSentMessage, kCloseDelay);
+            NotificationCenter::defaultCenter().post(kTalkAddCommentSuccess);
         });
 }
 

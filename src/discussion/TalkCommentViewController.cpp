@@ -1,4 +1,5 @@
 #include "discussion/TalkCommentViewController.h"
+#include "platform/ui/WeakBind.h"
 
 #include "clients/discussion/TalkClient_sq.h"
 #include "core/ViewUtil.h"
@@ -46,6 +47,7 @@ void TalkCommentViewController::viewDidLoad()
     navigationItem().setRightBarButtonItem(ViewUtil::rightBarButtonItemWithTitle(
         "新建", this, &TalkCommentViewController::newCommit, Rect(0, 0, 52, 30)));
     tableView()->setSeparatorColor(Color::clear());
+    observe(TalkAddCommentVC::kTalkAddCommentSuccess, &TalkCommentViewController::reloadFirstPage);
 }
 
 HttpRequestOperation::Ptr TalkCommentViewController::requestPage(int page, PageDone done)
@@ -99,10 +101,8 @@ void TalkCommentViewController::newCommit()
 {
     auto composer = std::make_shared<TalkAddCommentVC>(std::to_string(m_topicId));
     composer->onSent = [this, alive = lifeToken()] {
-        if (alive.expired())
-            return;
-        reloadFirstPage();
-        if (onCommentAdded)
+        // The list itself reloads on "TalkAddCommentSuccess".
+        if (!alive.expired() && onCommentAdded)
             onCommentAdded();
     };
     if (NavigationController* navigation = navigationController())
@@ -123,6 +123,23 @@ std::string TalkCommentViewController::OnCommentId(int tag)
 void TalkCommentViewController::OnReportRet(bool ok)
 {
     OverlayHudHelper::showMsg(ok ? "举报成功" : "举报失败", *view());
+}
+
+void TalkCommentViewController::viewDidAppear(bool animated)
+{
+    RecordListVC<TalkCommentRow>::viewDidAppear(animated);
+    chatBanner_.appeared(bindWeak(this, &TalkCommentViewController::ShowNotifitionPage));
+}
+
+void TalkCommentViewController::viewWillDisappear(bool animated)
+{
+    chatBanner_.disappearing();
+    RecordListVC<TalkCommentRow>::viewWillDisappear(animated);
+}
+
+void TalkCommentViewController::ShowNotifitionPage()
+{
+    ChatBannerAnswer::presentChat(*this);
 }
 
 } // namespace hs

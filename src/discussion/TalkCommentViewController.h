@@ -4,6 +4,7 @@
 // "点击加载更多" asks for the fifteen after the last row's id; pulling down
 // reloads. "新建" opens the comment composer; a sent comment reloads the list
 // and tells the opener. Each row's "举报" reports it.
+#include "screenkit/ChatBannerAnswer.h"
 #include "screenkit/RecordListVC.h"
 #include "widgets/FamilySchoolCell.h"
 
@@ -36,6 +37,11 @@ public:
     std::function<void()> onCommentAdded;
 
     void viewDidLoad() override;
+    void viewDidAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+    // "ShowNotifition" (a tapped chat banner) while the page is on screen:
+    // the older chat screen over it.
+    void ShowNotifitionPage();
     double heightForRowAtIndexPath(platform::TableView&, const platform::IndexPath& path) override;
     // Dragged past the end with "点击加载更多" shown: the next fifteen.
     void triggerLoadMore() override { loadMoreByRow(); }
@@ -60,6 +66,7 @@ private:
 
     long long m_topicId;
     bool m_isForward;
+    ChatBannerAnswer chatBanner_;
 };
 
 } // namespace hs

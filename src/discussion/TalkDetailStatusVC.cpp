@@ -1,4 +1,5 @@
 #include "discussion/TalkDetailStatusVC.h"
+#include "platform/ui/WeakBind.h"
 
 #include "clients/familyschool/SMSClinet.h"
 #include "core/LoginerUtil.h"
@@ -7,6 +8,7 @@
 #include "discussion/TalkAddViewController.h"
 #include "discussion/TalkCommentViewController.h"
 #include "discussion/TalkText.h"
+#include "widgets/ClassChangeCell.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/Button.h"
@@ -59,6 +61,16 @@ std::string TalkDetailStatusVC::raisedCount(const std::optional<std::string>& co
     }
 }
 
+std::string TalkDetailStatusVC::transformString(const std::string& text)
+{
+    return DiscussionText::transformString(text);
+}
+
+std::vector<std::string> TalkDetailStatusVC::addHttpArr(const std::string& text)
+{
+    return ClassChangeCell::addHttpArr(text);
+}
+
 void TalkDetailStatusVC::viewDidLoad()
 {
     HuoDongBaseVC::viewDidLoad();
@@ -92,17 +104,20 @@ void TalkDetailStatusVC::gotoShow()
         scroll_->addSubview(contentImageV_);
 
     if (msg_.isForward()) {
-        reView_ = std::make_shared<View>(Rect(kTalkDetailX, 0, kTalkDetailWidth, msg_.m_oContentHeight + 34));
-        reView_->setBackgroundColor(Color::white(0.95));
-        reView_->layer().borderWidth = 0.5;
-        reView_->layer().borderColor = Color::lightGray();
-        auto name = DiscussionText::label(Rect(10, 4, 160, 22), 16, Color::black());
+        reView_ = std::make_shared<View>(Rect(kTalkDetailX, 0, kTalkDetailWidth, msg_.m_oContentHeight + 37));
+        // The frame behind the forwarded post, its arrow at the author above.
+        mainViewBackView_ = std::make_shared<ImageView>(reView_->bounds());
+        mainViewBackView_->setAutoresizingMask(Autoresizing::FlexibleWidth | Autoresizing::FlexibleHeight);
+        if (auto frame = Image::named(kBackViewImage))
+            mainViewBackView_->setImage(frame->stretchable(130, 5));
+        reView_->addSubview(mainViewBackView_);
+        auto name = DiscussionText::label(Rect(10, 7, 160, 22), 16, Color::black());
         name->setFont(Font::boldSystemFont(16));
         name->setText(msg_.m_strO_userName);
-        auto time = DiscussionText::label(Rect(165, 4, 110, 22), 10, Color::darkGray());
+        auto time = DiscussionText::label(Rect(165, 7, 110, 22), 10, Color::darkGray());
         time->setTextAlignment(TextAlignment::Right);
         time->setText(msg_.o_time());
-        auto text = TalkText::textView(Rect(4, 25, TalkText::kForwardWidth + 32, msg_.m_oContentHeight));
+        auto text = TalkText::textView(Rect(4, 28, TalkText::kForwardWidth + 32, msg_.m_oContentHeight));
         text->loadHTMLString(msg_.m_strO_htmlMessage, TalkText::baseURL());
         for (const View::Ptr& item : std::initializer_list<View::Ptr>{name, time, text})
             reView_->addSubview(item);
@@ -245,6 +260,23 @@ void TalkDetailStatusVC::reportBtnClicked()
             const bool ok = reply && jsonInt(reply.value(), "result") == 1;
             OverlayHudHelper::showMsg(ok ? "举报成功" : "举报失败", *view());
         });
+}
+
+void TalkDetailStatusVC::viewDidAppear(bool animated)
+{
+    HuoDongBaseVC::viewDidAppear(animated);
+    chatBanner_.appeared(bindWeak(this, &TalkDetailStatusVC::ShowNotifitionPage));
+}
+
+void TalkDetailStatusVC::viewWillDisappear(bool animated)
+{
+    chatBanner_.disappearing();
+    HuoDongBaseVC::viewWillDisappear(animated);
+}
+
+void TalkDetailStatusVC::ShowNotifitionPage()
+{
+    ChatBannerAnswer::presentChat(*this);
 }
 
 } // namespace hs

@@ -9,11 +9,13 @@
 // raise the counts shown.
 #include "clients/discussion/TalkInfo.h"
 #include "core/RequestSlot.h"
+#include "screenkit/ChatBannerAnswer.h"
 #include "screenkit/HuoDongBaseVC.h"
 
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace platform {
 class Button;
@@ -32,6 +34,13 @@ class TalkCommentViewController;
 class TalkDetailStatusVC : public HuoDongBaseVC {
 public:
     static constexpr const char* kTitle = "讨论详情";
+    static constexpr const char* kBackViewImage = "timeline_rt_border_t.png";
+
+    // Kept from the page's design, which calls neither: the emoticon codes of
+    // a text as picture tags (the emoji table of DiscussionText), and the links
+    // of a text (ClassChangeCell's).
+    static std::string transformString(const std::string& text);
+    static std::vector<std::string> addHttpArr(const std::string& text);
     static constexpr const char* kFromPrefix = "来自:";
 
     TalkDetailStatusVC();
@@ -48,6 +57,11 @@ public:
     std::function<void(const TalkInfo&)> onCommented;
 
     void viewDidLoad() override;
+    void viewDidAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+    // "ShowNotifition" (a tapped chat banner) while the page is on screen:
+    // the older chat screen over it.
+    void ShowNotifitionPage();
 
     void forward();
     void comment();
@@ -62,6 +76,7 @@ public:
     const std::shared_ptr<platform::Label>& fromLB() const { return fromLB_; }
     const std::shared_ptr<platform::WebView>& label() const { return label_; }
     const std::shared_ptr<platform::View>& reView() const { return reView_; }
+    const std::shared_ptr<platform::ImageView>& mainViewBackView() const { return mainViewBackView_; }
     // Nothing when the post (or the forwarded post) has no picture.
     const std::shared_ptr<platform::ImageView>& contentImageV() const { return contentImageV_; }
     const std::shared_ptr<platform::ImageView>& retwitterImageV() const { return retwitterImageV_; }
@@ -85,6 +100,7 @@ private:
     std::shared_ptr<platform::Label> timeLB_;
     std::shared_ptr<platform::WebView> label_;
     std::shared_ptr<platform::View> reView_;
+    std::shared_ptr<platform::ImageView> mainViewBackView_;
     std::shared_ptr<platform::ImageView> contentImageV_;
     std::shared_ptr<platform::ImageView> retwitterImageV_;
     std::shared_ptr<platform::Button> forwardBN_;
@@ -93,6 +109,7 @@ private:
     std::shared_ptr<TalkAddViewController> forwardVC_;
     std::shared_ptr<TalkCommentViewController> commentVC_;
     RequestSlot report_{RequestSlot::Policy::RefuseWhileBusy};
+    ChatBannerAnswer chatBanner_;
 };
 
 } // namespace hs

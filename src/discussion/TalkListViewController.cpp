@@ -1,10 +1,13 @@
 #include "discussion/TalkListViewController.h"
+#include "platform/ui/WeakBind.h"
 
 #include "clients/discussion/TalkClient_sq.h"
 #include "core/ViewUtil.h"
 #include "discussion/TalkAddViewController.h"
 #include "discussion/TalkDetailStatusVC.h"
+#include "discussion/DiscussionText.h"
 #include "discussion/TalkText.h"
+#include "core/AttributedStringHelper.h"
 #include "discussion/Talk_StatusCell.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/NavigationController.h"
@@ -95,8 +98,28 @@ void TalkListViewController::didSelectRecord(const TalkInfo& record, int)
     push(detail);
 }
 
+std::string TalkListViewController::transformString(const std::string& text)
+{
+    return DiscussionText::transformString(text);
+}
+
+std::pair<MarkupParser, AttributedString> TalkListViewController::transformString2(const std::string& text)
+{
+    MarkupParser parser;
+    AttributedString parsed = parser.attrStringFromMarkup(transformString(text));
+    AttributedStringHelper::addFontAttribute(parsed, Font::systemFont(17), TextRange{0, parsed.length()});
+    return {std::move(parser), std::move(parsed)};
+}
+
+void TalkListViewController::requestTalkList()
+{
+    reloadFirstPage();
+}
+
 void TalkListViewController::addTalk_sqNotification()
 {
+    // A sent post reloads the list; "RefreshTalk" would too, were it posted.
+    observe(kRefreshTalkNotification, &TalkListViewController::requestTalkList);
     UserDefaults::standard().setString(TalkAddViewController::kPrefillKey, "");
     auto composer = std::make_shared<TalkAddViewController>();
     composer->onSent = [this, alive = lifeToken()] {
@@ -112,6 +135,23 @@ void TalkListViewController::push(const ViewController::Ptr& screen)
         navigation->pushViewController(screen, true);
     else
         presentViewController(std::make_shared<NavigationController>(screen), true);
+}
+
+void TalkListViewController::viewDidAppear(bool animated)
+{
+    RecordListVC<TalkInfo>::viewDidAppear(animated);
+    chatBanner_.appeared(bindWeak(this, &TalkListViewController::ShowNotifitionPage));
+}
+
+void TalkListViewController::viewWillDisappear(bool animated)
+{
+    chatBanner_.disappearing();
+    RecordListVC<TalkInfo>::viewWillDisappear(animated);
+}
+
+void TalkListViewController::ShowNotifitionPage()
+{
+    ChatBannerAnswer::presentChat(*this);
 }
 
 } // namespace hs

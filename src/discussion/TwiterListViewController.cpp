@@ -1,4 +1,5 @@
 #include "discussion/TwiterListViewController.h"
+#include "platform/ui/WeakBind.h"
 
 #include "clients/discussion/TwiterClient.h"
 #include "core/ViewUtil.h"
@@ -85,6 +86,7 @@ TableViewCell::Ptr TwiterListViewController::cellForRecord(TableView&, const Twi
     // A held cell shows the post of its row; the rows only grow until a first page replaces them all.
     if (!cells_[index] || cells_[index]->post().twid != record.twid) {
         cells_[index] = std::make_shared<StatusCell>();
+        cells_[index]->delegate = sharedAs<TwiterListViewController>();
         cells_[index]->setupCell(record);
     }
     return cells_[index];
@@ -105,6 +107,23 @@ void TwiterListViewController::newSMS()
 void TwiterListViewController::present(const ViewController::Ptr& screen)
 {
     presentViewController(std::make_shared<NavigationController>(screen), true);
+}
+
+void TwiterListViewController::viewDidAppear(bool animated)
+{
+    RecordListVC<TwiterInfo>::viewDidAppear(animated);
+    chatBanner_.appeared(bindWeak(this, &TwiterListViewController::ShowNotifitionPage));
+}
+
+void TwiterListViewController::viewWillDisappear(bool animated)
+{
+    chatBanner_.disappearing();
+    RecordListVC<TwiterInfo>::viewWillDisappear(animated);
+}
+
+void TwiterListViewController::ShowNotifitionPage()
+{
+    ChatBannerAnswer::presentChat(*this);
 }
 
 } // namespace hs

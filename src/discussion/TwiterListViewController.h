@@ -6,6 +6,8 @@
 // composer. A page reaches only the request that asked for it, and a second
 // tap on the last row while a page loads asks for nothing.
 #include "clients/discussion/TwiterInfo.h"
+#include "screenkit/ChatBannerAnswer.h"
+#include "discussion/StatusCell.h"
 #include "screenkit/RecordListVC.h"
 
 #include <memory>
@@ -13,9 +15,8 @@
 
 namespace hs {
 
-class StatusCell;
 
-class TwiterListViewController : public RecordListVC<TwiterInfo> {
+class TwiterListViewController : public RecordListVC<TwiterInfo>, public StatusCellDelegate {
 public:
     static constexpr const char* kTitle = "班级讨论区";
     static constexpr const char* kFirstPageSize = "10";
@@ -27,6 +28,11 @@ public:
     ~TwiterListViewController() override;
 
     void viewDidLoad() override;
+    void viewDidAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+    // "ShowNotifition" (a tapped chat banner) while the page is on screen:
+    // the older chat screen over it.
+    void ShowNotifitionPage();
     double heightForRowAtIndexPath(platform::TableView&, const platform::IndexPath& path) override;
 
     // "新建": the composer of a new post.
@@ -48,6 +54,7 @@ private:
     // The cell set up for each row, kept until a first page replaces the rows:
     // laying out a post's text is costly.
     std::vector<std::shared_ptr<StatusCell>> cells_;
+    ChatBannerAnswer chatBanner_;
 };
 
 } // namespace hs

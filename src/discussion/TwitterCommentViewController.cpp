@@ -1,4 +1,5 @@
 #include "discussion/TwitterCommentViewController.h"
+#include "platform/ui/WeakBind.h"
 
 #include "clients/discussion/TwiterClient.h"
 #include "core/ViewUtil.h"
@@ -24,6 +25,8 @@ TwitterCommentViewController::~TwitterCommentViewController() = default;
 void TwitterCommentViewController::viewDidLoad()
 {
     RecordListVC<TwitterCommentInfo>::viewDidLoad();
+    // Its own back button, as the older pages have it.
+    setBackPageItem();
     setTitle(kTitle);
     navigationItem().setRightBarButtonItem(ViewUtil::rightBarButtonItemWithTitle(
         "新建", this, &TwitterCommentViewController::newCommit, Rect(0, 0, 52, 30)));
@@ -97,6 +100,23 @@ std::string TwitterCommentViewController::OnCommentId(int tag)
 void TwitterCommentViewController::OnReportRet(bool ok)
 {
     OverlayHudHelper::showMsg(ok ? "举报成功" : "举报失败", *view());
+}
+
+void TwitterCommentViewController::viewDidAppear(bool animated)
+{
+    RecordListVC<TwitterCommentInfo>::viewDidAppear(animated);
+    chatBanner_.appeared(bindWeak(this, &TwitterCommentViewController::ShowNotifitionPage));
+}
+
+void TwitterCommentViewController::viewWillDisappear(bool animated)
+{
+    chatBanner_.disappearing();
+    RecordListVC<TwitterCommentInfo>::viewWillDisappear(animated);
+}
+
+void TwitterCommentViewController::ShowNotifitionPage()
+{
+    ChatBannerAnswer::presentChat(*this);
 }
 
 } // namespace hs

@@ -5,6 +5,7 @@
 // opens the comment composer, and a sent comment reloads the list. Each row's
 // "举报" reports that comment.
 #include "clients/discussion/TwitterCommentInfo.h"
+#include "screenkit/ChatBannerAnswer.h"
 #include "screenkit/RecordListVC.h"
 #include "widgets/FamilySchoolCell.h"
 
@@ -24,6 +25,11 @@ public:
     const std::string& postId() const { return postId_; }
 
     void viewDidLoad() override;
+    void viewDidAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+    // "ShowNotifition" (a tapped chat banner) while the page is on screen:
+    // the older chat screen over it.
+    void ShowNotifitionPage();
     double heightForRowAtIndexPath(platform::TableView&, const platform::IndexPath& path) override;
 
     // "新建": the comment composer of this post.
@@ -45,6 +51,7 @@ private:
     std::shared_ptr<FamilySchoolCell> commentBody(const TwitterCommentInfo& record, int row);
 
     std::string postId_;
+    ChatBannerAnswer chatBanner_;
 };
 
 } // namespace hs

@@ -1,15 +1,19 @@
 #include "discussion/TwitterVC.h"
 
 #include "clients/discussion/TwiterClient.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/WeakBind.h"
 #include "widgets/FormButton.h"
 #include "widgets/OverlayHudHelper.h"
 #include "widgets/PhotoSourceSheet.h"
+#include "widgets/ShowPhotoViewController.h"
 
 
 namespace hs {
@@ -49,9 +53,11 @@ void TwitterVC::viewDidLoad()
     faceBoard_->delegate = sharedAs<TwitterVC>();
 
     const double top = controlsTop();
-    emoticonButton_ = FormButton::make(Rect(10, top - 34, 56, 28), "表情");
-    emoticonButton_->addTarget(this, &TwitterVC::addEmoticon, ControlEvent::TouchUpInside);
-    pictureButton_ = FormButton::make(Rect(76, top - 34, 56, 28), "图片");
+    key_btn_ = std::make_shared<Button>(Rect(10, top - 34, 36, 30));
+    key_btn_->setImage(Image::named(kEmoticonIcon), ControlState::Normal);
+    key_btn_->setAccessibilityIdentifier("emoticon-toggle");
+    key_btn_->addTarget(this, &TwitterVC::addEmoticon, ControlEvent::TouchUpInside);
+    pictureButton_ = FormButton::make(Rect(56, top - 33, 56, 28), "图片");
     pictureButton_->addTarget(this, &TwitterVC::addPic, ControlEvent::TouchUpInside);
     theImageView_ = std::make_shared<ImageView>(Rect(10, top, 100, 100));
     theImageView_->layer().cornerRadius = 2;
@@ -59,13 +65,22 @@ void TwitterVC::viewDidLoad()
     theImageView_->layer().borderColor = Color::black();
     theImageView_->setClipsToBounds(true);
     theImageView_->setContentMode(ContentMode::ScaleAspectFit);
-    deletePic_ = FormButton::make(Rect(84, top - 8, 34, 24), "删除");
-    deletePic_->setTitleColor(Color::white(), ControlState::Normal);
-    deletePic_->setBackgroundColor(Color(0.86, 0.2, 0.2, 1));
-    deletePic_->titleLabel()->setFont(Font::systemFont(12));
-    deletePic_->addTarget(this, &TwitterVC::deletePhoto, ControlEvent::TouchUpInside);
-    for (const View::Ptr& item : std::initializer_list<View::Ptr>{emoticonButton_, pictureButton_, theImageView_, deletePic_})
+    theImageView_->setUserInteractionEnabled(true);
+    theImageView_->setAccessibilityIdentifier("composer-picture");
+    auto tap = std::make_shared<TapGestureRecognizer>();
+    tap->addTarget(this, &TwitterVC::previewTapped);
+    theImageView_->addTouchInterceptor(tap);
+    deletePic_ = std::make_shared<Button>(Rect(96, top - 10, 24, 24));
+    deletePic_->setImage(Image::named("close_box"), ControlState::Normal);
+    deletePic_->setAccessibilityIdentifier("composer-picture-delete");
+    deletePic_->addTarget(this, &TwitterVC::confirmDelete, ControlEvent::TouchUpInside);
+    for (const View::Ptr& item : std::initializer_list<View::Ptr>{key_btn_, pictureButton_, theImageView_, deletePic_})
         view()->addSubview(item);
+    // A deletion confirmed on the large picture.
+    observeNotification(ShowPhotoViewController::kDeletePicNotification, [this](const Notification& note) {
+        if (shownPicture_ && note.sender == shownPicture_.get())
+            deletePhoto();
+    });
     picture_ = draftPicture();
     showPicture();
 }
@@ -86,14 +101,14 @@ void TwitterVC::addEmoticon()
     textView()->resignFirstResponder();
     textView()->setInputView(faces ? faceBoard_ : nullptr);
     textView()->becomeFirstResponder();
-    emoticonButton_->setTitle(faces ? "键盘" : "表情", ControlState::Normal);
+    key_btn_->setImage(Image::named(faces ? kKeyboardIcon : kEmoticonIcon), ControlState::Normal);
 }
 
 void TwitterVC::backgroundTap()
 {
     DiscussionComposer::backgroundTap();
     textView()->setInputView(nullptr);
-    emoticonButton_->setTitle("表情", ControlState::Normal);
+    key_btn_->setImage(Image::named(kEmoticonIcon), ControlState::Normal);
 }
 
 // --- picture
@@ -118,6 +133,37 @@ void TwitterVC::didFinishPickingMedia(ImagePickerController& picker, const Picke
 void TwitterVC::imagePickerControllerDidCancel(ImagePickerController& picker)
 {
     picker.dismissViewController(true);
+}
+
+void TwitterVC::previewTapped(GestureRecognizer&)
+{
+    deletePic();
+}
+
+void TwitterVC::deletePic()
+{
+    view()->endEditing(true);
+    if (!picture_)
+        return;
+    auto large = std::make_shared<ShowPhotoViewController>();
+    auto stack = std::make_shared<NavigationController>(large);
+    NotificationCenter::defaultCenter().post(ShowPhotoViewController::kShowPhotoNotification, picture_);
+    shownPicture_ = large;
+    presentViewController(stack, true);
+}
+
+void TwitterVC::confirmDelete()
+{
+    view()->endEditing(true);
+    auto alert = std::make_shared<AlertView>(kDeleteTitle, kDeleteMessage, "取消", std::vector<std::string>{"确定"});
+    alert->setDelegate(sharedAs<TwitterVC>());
+    alert->show();
+}
+
+void TwitterVC::clickedButtonAtIndex(AlertView& alert, int buttonIndex)
+{
+    if (alert.title() == kDeleteTitle && buttonIndex == 1)
+        deletePhoto();
 }
 
 void TwitterVC::deletePhoto()

@@ -1,4 +1,5 @@
 #include "discussion/ZJTDetailStatusVC.h"
+#include "platform/ui/WeakBind.h"
 
 #include "clients/discussion/DiscussionFields.h"
 #include "discussion/DiscussionText.h"
@@ -78,10 +79,14 @@ void ZJTDetailStatusVC::gotoShow()
     scroll_->addSubview(contentImageV_);
 
     retwitterMainV_ = std::make_shared<View>(Rect(20, 0, 280, 0));
-    retwitterMainV_->setBackgroundColor(Color(0.95, 0.95, 0.96, 1));
-    retwitterMainV_->layer().cornerRadius = 4;
-    retwitterNameLB_ = DiscussionText::label(Rect(10, 6, 150, 18), 14, Color(0.18, 0.4, 0.7, 1));
-    retwitterTimeLB_ = DiscussionText::label(Rect(160, 6, 110, 18), 11, Color::gray());
+    // The frame behind the forwarded post, its arrow at the author above.
+    mainViewBackView_ = std::make_shared<ImageView>(retwitterMainV_->bounds());
+    mainViewBackView_->setAutoresizingMask(Autoresizing::FlexibleWidth | Autoresizing::FlexibleHeight);
+    if (auto frame = Image::named(kBackViewImage))
+        mainViewBackView_->setImage(frame->stretchable(130, 5));
+    retwitterMainV_->addSubview(mainViewBackView_);
+    retwitterNameLB_ = DiscussionText::label(Rect(10, 9, 150, 18), 14, Color(0.18, 0.4, 0.7, 1));
+    retwitterTimeLB_ = DiscussionText::label(Rect(160, 9, 110, 18), 11, Color::gray());
     retwitterTimeLB_->setTextAlignment(TextAlignment::Right);
     retwitterImageV_ = std::make_shared<ImageView>(Rect(10, 0, kPictureSize, kPictureSize));
     tappable(retwitterImageV_);
@@ -109,6 +114,11 @@ void ZJTDetailStatusVC::gotoShow()
     forwardBN_ = DiscussionText::button(Rect(30, 0, 120, 30));
     forwardBN_->setTitle("转播（" + msg_.forward_count + ")", ControlState::Normal);
     forwardBN_->addTarget(this, &ZJTDetailStatusVC::forward, ControlEvent::TouchUpInside);
+    // A button of the page's design with the forward's title and no action; it is not shown.
+    test_ = DiscussionText::button(Rect(30, 0, 120, 30));
+    test_->setTitle(forwardBN_->currentTitle(), ControlState::Normal);
+    test_->setHidden(true);
+    scroll_->addSubview(test_);
     fromLB_ = DiscussionText::label(Rect(30, 0, 260, 20), 12, Color::gray());
     fromLB_->setText("来自: " + msg_.org);
     for (const View::Ptr& item : std::initializer_list<View::Ptr>{commentBN_, forwardBN_, fromLB_})
@@ -172,6 +182,23 @@ void ZJTDetailStatusVC::tapDetected()
     if (photos.empty())
         return;
     VistaPhotoBrowser::showOverlay(std::move(photos));
+}
+
+void ZJTDetailStatusVC::viewDidAppear(bool animated)
+{
+    HuoDongBaseVC::viewDidAppear(animated);
+    chatBanner_.appeared(bindWeak(this, &ZJTDetailStatusVC::ShowNotifitionPage));
+}
+
+void ZJTDetailStatusVC::viewWillDisappear(bool animated)
+{
+    chatBanner_.disappearing();
+    HuoDongBaseVC::viewWillDisappear(animated);
+}
+
+void ZJTDetailStatusVC::ShowNotifitionPage()
+{
+    ChatBannerAnswer::presentChat(*this);
 }
 
 } // namespace hs

@@ -4,6 +4,7 @@
 // and picture, and the source; "转播" forwards the post in the composer,
 // "评论" opens its comments, a tap on a picture opens the large pictures.
 #include "clients/discussion/TwiterInfo.h"
+#include "screenkit/ChatBannerAnswer.h"
 #include "screenkit/HuoDongBaseVC.h"
 
 #include <memory>
@@ -24,6 +25,7 @@ class InlayLabel;
 
 class ZJTDetailStatusVC : public HuoDongBaseVC {
 public:
+    static constexpr const char* kBackViewImage = "timeline_rt_border_t.png";
     static constexpr const char* kTitle = "讨论详情";
     static constexpr double kPictureSize = 100;
 
@@ -34,6 +36,11 @@ public:
     const TwiterInfo& post() const { return msg_; }
 
     void viewDidLoad() override;
+    void viewDidAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+    // "ShowNotifition" (a tapped chat banner) while the page is on screen:
+    // the older chat screen over it.
+    void ShowNotifitionPage();
 
     void forward();
     void comment();
@@ -49,6 +56,8 @@ public:
     const std::shared_ptr<platform::ImageView>& retwitterImageV() const { return retwitterImageV_; }
     const std::shared_ptr<platform::Button>& commentBN() const { return commentBN_; }
     const std::shared_ptr<platform::Button>& forwardBN() const { return forwardBN_; }
+    const std::shared_ptr<platform::Button>& test() const { return test_; }
+    const std::shared_ptr<platform::ImageView>& mainViewBackView() const { return mainViewBackView_; }
     const std::shared_ptr<platform::Label>& timeLB() const { return timeLB_; }
     const std::shared_ptr<platform::Label>& fromLB() const { return fromLB_; }
 
@@ -72,7 +81,10 @@ private:
     std::shared_ptr<platform::ImageView> retwitterImageV_;
     std::shared_ptr<platform::Button> commentBN_;
     std::shared_ptr<platform::Button> forwardBN_;
+    std::shared_ptr<platform::Button> test_;
+    std::shared_ptr<platform::ImageView> mainViewBackView_;
     std::shared_ptr<platform::Label> fromLB_;
+    ChatBannerAnswer chatBanner_;
 };
 
 } // namespace hs

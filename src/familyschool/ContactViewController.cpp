@@ -24,6 +24,7 @@
 #include "platform/ui/RemoteImage.h"
 
 #include <algorithm>
+#include <any>
 #include <cmath>
 
 namespace hs {
@@ -31,6 +32,14 @@ namespace hs {
 using namespace platform;
 
 namespace {
+
+std::string joined(const std::vector<std::string>& pieces)
+{
+    std::string text;
+    for (const std::string& piece : pieces)
+        text += (text.empty() ? "" : ",") + piece;
+    return text;
+}
 
 const Color kPickerGrey(68 / 255.0, 68 / 255.0, 68 / 255.0);
 const Color kPickerLine(238 / 255.0, 238 / 255.0, 238 / 255.0);
@@ -100,6 +109,15 @@ void ContactViewController::viewDidLoad()
             confirmButton_ = std::dynamic_pointer_cast<Button>(button->sharedView());
     navigationItem().setRightBarButtonItem(confirm);
 
+    // A multiple-selection list's choice is noted until the user confirms here.
+    observeNotification(MutableSelectViewController::kContactSelectFinish, [this](const Notification& note) {
+        const auto* chosen = std::any_cast<MutableSelectViewController::Selection>(&note.object);
+        if (!chosen)
+            return;
+        recivclassid_ = chosen->group_id;
+        recvid_ = joined(chosen->ids);
+        recvallname_ = joined(chosen->titles);
+    });
     requestGroups();
 }
 
@@ -214,7 +232,12 @@ void ContactViewController::setConfirmCount(int count)
 
 void ContactViewController::finishSelectContact()
 {
+    // Only the ticks decide: whatever a multiple-selection list told before is replaced.
     ContactSelection selection = ContactSelection::collect(tablist_, dataArray_);
+    selectArray_ = selection.items;
+    recivclassid_ = selection.classIds;
+    recvid_ = selection.memberIds;
+    recvallname_ = selection.names;
     NotificationCenter::defaultCenter().post(kShowContactNotification, selection, nullptr, this);
     leave();
 }

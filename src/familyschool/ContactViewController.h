@@ -7,6 +7,7 @@
 #include "clients/addressbook/ContactGroupList.h"
 #include "core/RequestSlot.h"
 #include "screenkit/ChatBannerAnswer.h"
+#include "familyschool/MutableSelectViewController.h"
 #include "screenkit/HuoDongBaseVC.h"
 
 #include "platform/ui/TableView.h"
@@ -28,7 +29,8 @@ class ContactSelection;
 
 class ContactViewController : public HuoDongBaseVC,
                               public platform::TableViewDataSource,
-                              public platform::TableViewDelegate {
+                              public platform::TableViewDelegate,
+                              public MutableSelectViewControllerDelegate {
 public:
     static constexpr const char* kShowContactNotification = "ShowContactNotification";
     static constexpr const char* kTitle = "选取联系人";
@@ -57,6 +59,15 @@ public:
     const std::vector<ContactGroupList>& tablist() const { return tablist_; }
     const std::vector<std::vector<std::shared_ptr<ContactItem>>>& dataArray() const { return dataArray_; }
     bool isAllSelected() const;
+    // The last confirmed selection: the chosen items and their three texts
+    // (class ids, member ids, names), as posted.
+    const std::vector<std::shared_ptr<ContactItem>>& selectArray() const { return selectArray_; }
+    const std::string& recivclassid() const { return recivclassid_; }
+    const std::string& recvid() const { return recvid_; }
+    const std::string& recvallname() const { return recvallname_; }
+
+    // The multiple-selection list asks its opener for a group: a new, empty one.
+    ContactGroupList passValue() override { return {}; }
     const std::shared_ptr<platform::TableView>& tableView() const { return tableView_; }
 
     // Table.
@@ -89,6 +100,10 @@ private:
     std::shared_ptr<platform::TableView> tableView_;
     std::shared_ptr<platform::Button> confirmButton_;
     ChatBannerAnswer chatBanner_;
+    std::vector<std::shared_ptr<ContactItem>> selectArray_;
+    std::string recivclassid_;
+    std::string recvid_;
+    std::string recvallname_;
 };
 
 } // namespace hs

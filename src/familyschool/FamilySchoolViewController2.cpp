@@ -63,6 +63,7 @@ HttpRequestOperation::Ptr FamilySchoolViewController2::requestPage(int page, Pag
     }
     auto hud = ProgressHud::showHUDAddedTo(*view(), true);
     hud->setLabelText("加载中...");
+    loading_ = hud;
     const std::string cursor = first ? "0" : records().back().msg_id;
     const std::string key = first ? searchKey_ : "";
     return SMSClinet::sharedClient().SMSbox(smstype_, commandType_, loctime_, cursor, first ? "25" : "20",
@@ -88,6 +89,16 @@ HttpRequestOperation::Ptr FamilySchoolViewController2::requestPage(int page, Pag
         });
 }
 
+bool FamilySchoolViewController2::hasMoreAfter(int page, int count)
+{
+    if (page == kFirstPage)
+        return count >= kFullFirstPage;
+    if (count > 0)
+        return true;
+    OverlayHudHelper::showMsg(kNoMoreText, *view());
+    return false;
+}
+
 void FamilySchoolViewController2::pageFailed(int page, const CallError& error)
 {
     ProgressHud::hideAllHUDsForView(*view(), true);
@@ -108,8 +119,10 @@ TableViewCell::Ptr FamilySchoolViewController2::cellForRecord(TableView& table, 
         cell = std::make_shared<FamilySchoolTableViewCell2>();
     cell->setSmsmsg(record);
     cell->freshLayout();
-    // The page arrived: the loading overlay goes with the first row drawn.
-    ProgressHud::hideAllHUDsForView(*view(), true);
+    // The page arrived: the loading overlay goes with the first row drawn (a
+    // toast about the page stays).
+    if (auto loading = loading_.lock())
+        loading->hide(true);
     return cell;
 }
 

@@ -11,6 +11,10 @@
 #include <memory>
 #include <string>
 
+namespace platform {
+class ProgressHud;
+}
+
 namespace hs {
 
 class DailyDrawHook;
@@ -19,6 +23,8 @@ class FamilySchoolViewController2 : public RecordListVC<SMSMsg>, public platform
 public:
     static constexpr const char* kCancelTitle = "取消";
     static constexpr double kSearchViewHeight = 44;
+    static constexpr const char* kNoMoreText = "已没有更多数据";
+    static constexpr int kFullFirstPage = 10;
 
     FamilySchoolViewController2();
     ~FamilySchoolViewController2() override;
@@ -43,7 +49,9 @@ protected:
         platform::TableView& table, const SMSMsg& record, int row) override;
     void didSelectRecord(const SMSMsg& record, int row) override;
     platform::HttpRequestOperation::Ptr requestPage(int page, PageDone done) override;
-    int pageSize() const override { return 10; }
+    // A first page of ten or more may have more after it; further pages follow
+    // until one comes back empty, which says "已没有更多数据".
+    bool hasMoreAfter(int page, int count) override;
     bool loadsFirstPageOnLoad() const override { return false; }
     void pageFailed(int page, const CallError& error) override;
 
@@ -55,6 +63,7 @@ private:
     std::string searchKey_;
     std::shared_ptr<platform::SearchBar> searchBar_;
     std::shared_ptr<DailyDrawHook> draw_;
+    std::weak_ptr<platform::ProgressHud> loading_;
     platform::SelfDelegate self_;
 };
 

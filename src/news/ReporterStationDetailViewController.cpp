@@ -42,6 +42,8 @@ ReporterStationDetailViewController::~ReporterStationDetailViewController() = de
 void ReporterStationDetailViewController::viewDidLoad()
 {
     HuoDongBaseVC::viewDidLoad();
+    // Its own back button, as the older pages have it.
+    setBackPageItem();
     view()->setBackgroundColor(Color::white());
     auto& defaults = UserDefaults::standard();
     const Color grey = Color::rgb255(120, 120, 120);

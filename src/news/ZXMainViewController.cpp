@@ -31,6 +31,7 @@ namespace {
 
 constexpr const char* kNewsTileCellId = "ZXTileCell";
 constexpr int kNewsTileTag = 100;
+constexpr const char* kDeleteButtonImage = "close_box";
 
 Json newsTile(long long id, const char* title, const char* image)
 {
@@ -113,6 +114,12 @@ void ZXMainViewController::viewDidLoad()
         tile->setTag(kNewsTileTag);
         tile->setUserInteractionEnabled(false);
         cell->contentView()->addSubview(tile);
+        // The delete button's picture, which an editing grid would show; the home does not edit.
+        auto remove = std::make_shared<ImageView>(Rect(5, 2, 24, 24));
+        remove->setImage(Image::named(kDeleteButtonImage));
+        remove->setAccessibilityIdentifier("tile-delete");
+        remove->setHidden(true);
+        cell->contentView()->addSubview(remove);
         return cell;
     });
     auto wode = std::make_shared<Button>(Rect(0, 0, 52, 30), ButtonType::Custom);

@@ -34,6 +34,8 @@ void videoCellFill(InlayLabel& label, const std::string& description)
 VideoCell::VideoCell() : TableViewCell(TableViewCellStyle::Default, kReuseId)
 {
     setSelectionStyle(TableViewCellSelectionStyle::Gray);
+    bgImage_ = std::make_shared<ImageView>(Rect(0, 0, 320, 74));
+    contentView()->addSubview(bgImage_);
     avatarImage_ = std::make_shared<ImageView>(Rect(4, 13, 80, 60));
     avatarImage_->setContentMode(ContentMode::ScaleAspectFit);
     contentView()->addSubview(avatarImage_);
@@ -61,6 +63,15 @@ VideoCell::VideoCell() : TableViewCell(TableViewCellStyle::Default, kReuseId)
     timeLB_->setMinimumScaleFactor(0.8);
     contentView()->addSubview(timeLB_);
 
+    countLB_ = std::make_shared<Label>(Rect(kTextLeft + 110, 8, kTimeWidth, 16));
+    countLB_->setFont(Font::systemFont(11));
+    countLB_->setTextColor(Color::gray());
+    contentView()->addSubview(countLB_);
+    contentImage_ = std::make_shared<ImageView>(Rect(kTextLeft, 0, 80, 80));
+    contentImage_->setContentMode(ContentMode::ScaleAspectFit);
+    contentImage_->setHidden(true);
+    contentView()->addSubview(contentImage_);
+
     list_bg_ = std::make_shared<View>(Rect(0, 0, 320, 0.8));
     list_bg_->setBackgroundColor(Color(0.85, 0.85, 0.85, 1));
     contentView()->addSubview(list_bg_);
@@ -77,17 +88,32 @@ double VideoCell::cellHeight(const std::string& description)
 void VideoCell::setupCell(const VideoInfo& video)
 {
     const std::string description = video.description.value_or("");
-    const double height = cellHeight(description);
+    height_ = cellHeight(description);
     userNameLB_->setText(video.title.value_or(""));
     videoCellFill(*contentTF_, description);
-    contentTF_->setFrame(Rect(kTextLeft, 30, kTextWidth, height - 74));
-    // A thumbnail that failed is not asked for again each time the row is filled.
-    RemoteImage::setImage(*avatarImage_, VideoClient::thumbnailAddress(video), Image::named(kPlaceholder));
+    // A thumbnail that failed before is asked for again.
+    RemoteImage::setImage(*avatarImage_, VideoClient::thumbnailAddress(video), Image::named(kPlaceholder),
+        RemoteImageLoader::RetryFailed);
+    countLB_->setText("");
     fromLB_->setText("来自:" + video.froms.value_or(""));
     timeLB_->setText("时间:" + VideoClient::shownTime(video.createdAt.value_or("")));
+    contentImage_->setHidden(true);
+    setTFHeightWithImage(false, false);
+}
+
+double VideoCell::setTFHeightWithImage(bool hasImage, bool)
+{
+    const double textHeight = height_ - 74;
+    contentTF_->setFrame(Rect(kTextLeft, 30, kTextWidth, textHeight));
+    contentImage_->setFrame(Rect(kTextLeft, contentTF_->frame().maxY() + 5, 80, 80));
+    const double height = height_ + (hasImage ? 80 : 0);
+    bgImage_->setFrame(Rect(0, 0, 320, height));
+    if (auto background = Image::named(kBackgroundImage))
+        bgImage_->setImage(background->stretchable(10, 10));
     fromLB_->setFrame(Rect(kTextLeft, height - 38, 110, 18));
     timeLB_->setFrame(Rect(kTextLeft + 110, height - 38, kTimeWidth, 18));
     list_bg_->setFrame(Rect(0, height - 0.8, 320, 0.8));
+    return textHeight;
 }
 
 } // namespace hs

@@ -5,6 +5,7 @@
 // description's height plus 74 points.
 #include "clients/resources/VideoInfo.h"
 
+#include "platform/ui/Image.h"
 #include "platform/ui/TableViewCell.h"
 
 #include <memory>
@@ -18,6 +19,15 @@ class Label;
 namespace hs {
 
 class InlayLabel;
+class VideoCell;
+
+// What a row may tell its list of a tapped picture; the list answers with
+// nothing, and a row sends nothing: a tap on a picture has no effect.
+class VideoCellDelegate {
+public:
+    virtual ~VideoCellDelegate() = default;
+    virtual void cellImageDidTaped(VideoCell&, const platform::ImagePtr&) { }
+};
 
 class VideoCell : public platform::TableViewCell {
 public:
@@ -27,6 +37,9 @@ public:
     static constexpr double kTimeWidth = 110;
     static constexpr const char* kPlaceholder = "loadingImage_50x118.png";
     static constexpr const char* kReuseId = "VideoCell";
+    static constexpr const char* kBackgroundImage = "table_header_bg.png";
+
+    std::weak_ptr<VideoCellDelegate> delegate;
 
     VideoCell();
 
@@ -34,7 +47,18 @@ public:
     // The row height of a description.
     static double cellHeight(const std::string& description);
 
+    // Places what follows the description (the row's background, the
+    // separator, "来自:" and "时间:"); a video has neither a picture of its
+    // own nor a forwarded post, so both flags are off. Answers the
+    // description's height.
+    double setTFHeightWithImage(bool hasImage, bool haveRetwitterImage);
+
     const std::shared_ptr<platform::ImageView>& avatarImage() const { return avatarImage_; }
+    const std::shared_ptr<platform::ImageView>& bgImage() const { return bgImage_; }
+    // Hidden: a video shows no picture of its own.
+    const std::shared_ptr<platform::ImageView>& contentImage() const { return contentImage_; }
+    // Empty: a video has no counts.
+    const std::shared_ptr<platform::Label>& countLB() const { return countLB_; }
 
 private:
     std::shared_ptr<platform::ImageView> avatarImage_;
@@ -43,6 +67,10 @@ private:
     std::shared_ptr<platform::Label> fromLB_;
     std::shared_ptr<platform::Label> timeLB_;
     std::shared_ptr<platform::View> list_bg_;
+    std::shared_ptr<platform::ImageView> bgImage_;
+    std::shared_ptr<platform::ImageView> contentImage_;
+    std::shared_ptr<platform::Label> countLB_;
+    double height_ = 0;
 };
 
 } // namespace hs

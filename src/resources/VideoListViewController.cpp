@@ -25,6 +25,8 @@ VideoListViewController::~VideoListViewController() = default;
 void VideoListViewController::viewDidLoad()
 {
     DragReloadTableViewController::viewDidLoad();
+    // Its own back button, as the older pages have it.
+    setBackPageItem();
     setTitle(kTitle);
     view()->setBackgroundColor(Color::white());
     tableView()->setSeparatorStyle(TableViewCellSeparatorStyle::None);
@@ -123,6 +125,7 @@ TableViewCell::Ptr VideoListViewController::cellForRowAtIndexPath(TableView& tab
     auto cell = std::dynamic_pointer_cast<VideoCell>(table.dequeueReusableCellWithIdentifier(VideoCell::kReuseId));
     if (!cell)
         cell = std::make_shared<VideoCell>();
+    cell->delegate = sharedAs<VideoListViewController>();
     if (path.row >= 0 && path.row < static_cast<int>(list_.size()))
         cell->setupCell(list_[static_cast<size_t>(path.row)]);
     return cell;

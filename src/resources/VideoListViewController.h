@@ -6,6 +6,7 @@
 // until it first goes out of sight and again whenever it is back (a list that
 // comes while the player covers it is dropped), and only
 // when its object is a list of videos (other screens post the same name).
+#include "resources/VideoCell.h"
 #include "clients/resources/VideoInfo.h"
 #include "core/RequestSlot.h"
 #include "screenkit/DragReloadTableViewController.h"
@@ -22,7 +23,7 @@ class ProgressHud;
 
 namespace hs {
 
-class VideoListViewController : public DragReloadTableViewController {
+class VideoListViewController : public DragReloadTableViewController, public VideoCellDelegate {
 public:
     static constexpr const char* kTitle = "视频分享";
     static constexpr const char* kLoading = "加载中...";

@@ -1,5 +1,6 @@
 #include "screenkit/HuoDongBaseVC.h"
 
+#include "core/ViewUtil.h"
 #include "screenkit/Skin.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/AlertView.h"
@@ -40,6 +41,17 @@ void HuoDongBaseVC::setLeftNavItem(const std::string& imageName)
     button->setImage(Image::named(imageName));
     button->addTarget(this, &HuoDongBaseVC::onBack, ControlEvent::TouchUpInside);
     navigationItem().setLeftBarButtonItem(BarButtonItem::withCustomView(button));
+}
+
+void HuoDongBaseVC::setBackPageItem()
+{
+    auto back = std::make_shared<Button>(Rect(0, 0, 52, 30), ButtonType::Custom);
+    back->setImage(Image::named("back.png"));
+    if (SystemMajorVersion() >= 7)
+        back->setContentEdgeInsets(EdgeInsets{0, -13, 0, 0});
+    back->setAccessibilityIdentifier("back-page");
+    back->addTarget(this, &HuoDongBaseVC::onBack, ControlEvent::TouchUpInside);
+    navigationItem().setLeftBarButtonItem(BarButtonItem::withCustomView(back));
 }
 
 void HuoDongBaseVC::showTabbar()

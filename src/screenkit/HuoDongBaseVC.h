@@ -44,6 +44,9 @@ public:
 
     // The left button becomes a 25 by 25 button with the image, sending onBack.
     void setLeftNavItem(const std::string& imageName);
+    // The older pages' own back button: "back.png" in a 52 by 30 button, its
+    // content 13 points to the left on system 7 and later, sending onBack.
+    void setBackPageItem();
     void showTabbar();
     void hiddenTabbar();
     // An alert with an empty title, the message and one button "确认".

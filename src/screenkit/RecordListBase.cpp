@@ -113,7 +113,7 @@ void RecordListBase::pageEnded(int page, bool ok, int count)
         loadMoreIndicator_->stopAnimating();
     if (ok) {
         currentPage_ = page;
-        hasMore_ = count >= pageSize();
+        hasMore_ = hasMoreAfter(page, count);
     }
     if (TableView* table = tableView().get()) {
         table->reloadData();
@@ -129,8 +129,14 @@ void RecordListBase::pageEnded(int page, bool ok, int count)
 
 void RecordListBase::showEmptyState()
 {
-    if (emptyLabel_)
-        emptyLabel_->setHidden(recordCount() > 0 || emptyText_.empty());
+    if (!emptyLabel_)
+        return;
+    // At the table's top, wherever the screen placed the table (below a search bar, say).
+    if (const auto& table = tableView()) {
+        const Rect frame = table->frame();
+        emptyLabel_->setFrame(Rect(frame.x(), frame.y(), frame.width(), 44));
+    }
+    emptyLabel_->setHidden(recordCount() > 0 || emptyText_.empty());
 }
 
 void RecordListBase::loadMoreByRow()

@@ -69,8 +69,10 @@ public:
     void scrollViewDidEndDragging(platform::ScrollView& scrollView, bool decelerate) override;
 
 protected:
-    // Records per page: a shorter page is the last one.
+    // Records per page: a shorter page is the last one (unless hasMoreAfter says otherwise).
     virtual int pageSize() const { return 10; }
+    // Whether another page may follow `page`, which brought `count` records.
+    virtual bool hasMoreAfter(int page, int count) { return count >= pageSize(); }
     // Whether page 1 is asked for when the view loads.
     virtual bool loadsFirstPageOnLoad() const { return true; }
     // A page request failed; the records shown stay.

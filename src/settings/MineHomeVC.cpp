@@ -288,9 +288,10 @@ void MineHomeVC::open(const std::string& name)
 
 void MineHomeVC::confirmLogout()
 {
-    AlertView::show(kLogoutAlertTitle, kLogoutAlertMessage, "取消", {"确定"},
-        [weak = std::weak_ptr<void>(lifeToken()), this](AlertView& alert, int buttonIndex) {
-            if (!weak.expired() && buttonIndex == alert.firstOtherButtonIndex())
+    // "确定" first, as the sign-out confirmation always had it.
+    AlertView::show(kLogoutAlertTitle, kLogoutAlertMessage, "确定", {"取消"},
+        [weak = std::weak_ptr<void>(lifeToken()), this](AlertView&, int buttonIndex) {
+            if (!weak.expired() && buttonIndex == 0)
                 logoutToLoginView();
         });
 }

@@ -1,6 +1,7 @@
 #include "shell/MainTabViewController.h"
 
 #include "shell/BadgeTabBarController.h"
+#include "clients/account/IMOAuthClient.h"
 #include "clients/account/SessionSignOut.h"
 #include "clients/familyschool/SMSClinet.h"
 #include "clients/resources/DownloadFolder.h"
@@ -325,6 +326,29 @@ void MainTabViewController::didFinishPickingMedia(ImagePickerController& picker,
 void MainTabViewController::imagePickerControllerDidCancel(ImagePickerController& picker)
 {
     picker.dismissViewController(true);
+}
+
+void MainTabViewController::login()
+{
+    const std::string name = UserDefaults::standard().stringForKey("login_name");
+    const std::optional<std::string> password = SNUser::getpwd();
+    // Nothing to sign in with: no request (the service would only refuse it).
+    if (name.empty() || !password || password->empty())
+        return;
+    chatLogin_.start([&](auto done) { return IMOAuthClient::sharedClient().signIn(name, *password, done); },
+        [](ServiceResult<IMOAuthToken> token) {
+            if (!token) {
+                Log::line("err:" + token.error().desc);
+                return;
+            }
+            if (!token->access_token.empty())
+                LoginerUtil::setSecret("im_access_token", token->access_token);
+        });
+}
+
+bool MainTabViewController::shouldChangeTextInRange(TextView&, Utf16Range, const std::string& text)
+{
+    return text.find('\n') == std::string::npos;
 }
 
 } // namespace hs

@@ -9,6 +9,7 @@
 #include "shell/SwipeTabViewController.h"
 
 #include "core/RequestSlot.h"
+#include "platform/ui/TextView.h"
 #include "screenkit/BaseViewController.h"
 #include "screenkit/ScreenParams.h"
 #include "platform/ui/Image.h"
@@ -24,7 +25,9 @@ class Timer;
 
 namespace hs {
 
-class MainTabViewController : public SwipeTabViewController, public platform::ImagePickerControllerDelegate {
+class MainTabViewController : public SwipeTabViewController,
+                              public platform::ImagePickerControllerDelegate,
+                              public platform::TextViewDelegate {
 public:
     static constexpr const char* kShowViewNotification = "TabMainShowViewNotification";
     static constexpr const char* kPresentNews = BaseViewController::kPresentNews;
@@ -43,6 +46,14 @@ public:
     MainTabViewController(const std::string& title, platform::Size tabBarSize,
         std::optional<platform::Color> tabBarBackgroundColor, platform::Size itemSize, std::string arrow);
     ~MainTabViewController() override;
+
+    // Kept from the shell's design, which calls it nowhere: the chat sign-in
+    // with "login_name" and the stored password; a token that comes back is
+    // kept as "im_access_token" (in the credential store), a failure only logged.
+    void login();
+    bool isSigningIn() const { return chatLogin_.isBusy(); }
+    // As a text view's delegate: a change holding a line break is refused.
+    bool shouldChangeTextInRange(platform::TextView&, platform::Utf16Range, const std::string& text) override;
 
     // The class names of the five homes for the stored user type.
     static std::array<std::string, 5> homeNames();
@@ -100,6 +111,7 @@ private:
     int upload_type_ = 0;
     std::string chat_id, chat_type, chat_name;
     RequestSlot countQuery_{RequestSlot::Policy::ReplaceRunning};
+    RequestSlot chatLogin_{RequestSlot::Policy::RefuseWhileBusy};
     platform::SelfDelegate pickerSelf_;
 };
 

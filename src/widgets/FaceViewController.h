@@ -41,6 +41,9 @@ public:
     // Not owned: the picker must not keep the chat screen that may hold it.
     std::weak_ptr<FacePhraseReceiver> chatViewController;
     std::shared_ptr<platform::ScrollView> faceScrollView;
+    // The face map of the picker's design: code to picture name, declared and
+    // left empty (the grid draws the pictures of `phraseArray`).
+    std::map<std::string, std::string> faceMap;
 
     void viewDidLoad() override;
     // Builds the grid from `phraseArray`.

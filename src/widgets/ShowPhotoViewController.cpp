@@ -76,7 +76,8 @@ void ShowPhotoViewController::clickedButtonAtIndex(AlertView& alert, int buttonI
     if (buttonIndex != 1 || alert.title() != kDeleteTitle)
         return;
     dismissViewController(true);
-    NotificationCenter::defaultCenter().post(kDeletePicNotification);
+    // Sent by this page, so the composer that showed it knows its own picture.
+    NotificationCenter::defaultCenter().post(kDeletePicNotification, {}, nullptr, this);
 }
 
 } // namespace hs

@@ -214,6 +214,31 @@ TEST_F(LikesScreensTest, TheParentsTeachersShowUnderTheRuleWithTheirCounts)
     EXPECT_TRUE(screen->records().empty());
 }
 
+TEST_F(LikesScreensTest, TheParentsListPullsDownWithItsOwnTextsAndTheTimeOfTheLastRefresh)
+{
+    terminal.on("getpraisenum", Json{{"result", 1}, {"desc", ""}, {"msglist", Json::array({teacherRow("2001", "王老师", 1)})}});
+    UiDriver ui;
+    auto screen = openParent(ui);
+    ui.finishAnimations();
+    EXPECT_EQ(screen->refreshLabel()->text(), DianZanByParentViewController::kPullText);
+    EXPECT_EQ(screen->lastUpdatedLabel()->text(), "最后更新于: 2026-06-15 12:00");
+    auto& table = *screen->tableView();
+    screen->scrollViewWillBeginDragging(table);
+    table.setContentOffset(platform::Point(0, -30));
+    screen->scrollViewDidScroll(table);
+    EXPECT_EQ(screen->refreshLabel()->text(), DianZanByParentViewController::kPullText);
+    table.setContentOffset(platform::Point(0, -70));
+    screen->scrollViewDidScroll(table);
+    EXPECT_EQ(screen->refreshLabel()->text(), DianZanByParentViewController::kReleaseText);
+    saveScreenshot("likes-parent-pulled.png");
+    platform::WallClock::set(1781496000 + 3600);
+    screen->scrollViewDidEndDragging(table, false);
+    EXPECT_EQ(screen->refreshLabel()->text(), DianZanByParentViewController::kLoadingTextOfHeader);
+    ASSERT_TRUE(MainLoopWait::until([&] { return !screen->isLoading(); }));
+    ui.finishAnimations();
+    EXPECT_EQ(screen->lastUpdatedLabel()->text(), "最后更新于: 2026-06-15 13:00");
+}
+
 TEST_F(LikesScreensTest, ALikeGoesForTheRowsTeacherAndTheListLoadsAgainWhateverTheAnswer)
 {
     int likes = 0;

@@ -6,6 +6,7 @@
 #include "clients/chat/ChatDetailDB.h"
 #include "clients/chat/ChatDetailInfo.h"
 #include "chat/ChatViewController.h"
+#include "widgets/FaceViewController.h"
 #include "clients/chat/IMRevMsgInfo.h"
 #include "core/DatabaseQueue.h"
 #include "core/LoginerUtil.h"
@@ -296,6 +297,30 @@ TEST_F(OlderChatScreenTest, ALongPressCopiesTheRowsContent)
     EXPECT_EQ(platform::Pasteboard::generalPasteboard().string(), "明天见");
 }
 
+TEST_F(OlderChatScreenTest, APhraseChosenInThePickerJoinsTheMessageShownWhenTheScreenIsBack)
+{
+    auto screen = open();
+    EXPECT_EQ(screen->phraseViewController, nullptr) << "the screen makes no picker itself";
+    screen->messageTextField->setText("你好");
+    screen->messageString() = "你好";
+    auto picker = std::make_shared<FaceViewController>();
+    picker->chatViewController = screen;
+    screen->phraseViewController = picker;
+    screen->presentViewController(picker, false);
+    ui_.finishAnimations();
+    EXPECT_TRUE(picker->faceMap.empty());
+    picker->phraseArray.push_back({{FaceViewController::phraseCode(3), platform::Image::named("[001]")}});
+    picker->showEmojiView();
+    auto buttons = ui_.allOfType<platform::Button>();
+    ASSERT_FALSE(buttons.empty());
+    ASSERT_TRUE(ui_.tap(*buttons.front()));
+    ui_.finishAnimations();
+    EXPECT_EQ(screen->phraseString(), "[/3]");
+    EXPECT_EQ(screen->messageString(), "你好[/3]");
+    EXPECT_EQ(ui_.topScreen(), screen);
+    EXPECT_EQ(screen->messageTextField->text(), "你好[/3]");
+}
+
 TEST_F(OlderChatScreenTest, TheToolbarRidesOnTheKeyboardAndTheEmotionKeysTypeIntoTheField)
 {
     auto screen = open();
@@ -310,7 +335,7 @@ TEST_F(OlderChatScreenTest, TheToolbarRidesOnTheKeyboardAndTheEmotionKeysTypeInt
     ASSERT_TRUE(platform::Keyboard::sharedKeyboard().type("早"));
     ASSERT_TRUE(ui_.tap(*screen->emotionButton()));
     ui_.finishAnimations();
-    EXPECT_EQ(screen->messageString, "早");
+    EXPECT_EQ(screen->messageString(), "早");
     EXPECT_EQ(screen->messageTextField->inputView(), screen->faceBoard);
     ASSERT_TRUE(platform::Keyboard::sharedKeyboard().isVisible());
     ASSERT_FALSE(screen->faceBoard->keys().empty());

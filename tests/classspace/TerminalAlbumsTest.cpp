@@ -7,10 +7,12 @@
 #include "support/ScreenTest.h"
 
 #include "classspace/AlbumCommentViewController.h"
+#include "widgets/FamilySchoolCell.h"
 #include "classspace/AlbumDetailViewController.h"
 #include "classspace/AlbumViewController.h"
 #include "classspace/ChangeAlbumViewController.h"
 #include "classspace/PhotoViewController.h"
+#include "platform/ui/Keyboard.h"
 #include "classspace/TabClassSpaceViewController.h"
 #include "classspace/UploadPicViewController.h"
 #include "core/LoginerUtil.h"
@@ -278,8 +280,21 @@ TEST_F(TerminalAlbumsTest, ThePhotoPageSendsItsCommentAndEndsTheOverlay)
     UiDriver ui = show(page);
     EXPECT_EQ(page->captionLabel()->text(), "图片描述:接力赛");
 
+    // The send button rides on the entry's keyboard; a tap on the page puts both away.
+    EXPECT_FALSE(ui.find(PhotoViewController::kSendTitle));
+    ASSERT_TRUE(ui.tap(*page->commentField()));
+    ui.finishAnimations();
+    ASSERT_TRUE(page->commentField()->isFirstResponder());
+    ASSERT_TRUE(page->commentField()->inputAccessoryView());
+    EXPECT_EQ(page->commentField()->inputAccessoryView()->frame().size, platform::Size(320, 30));
+    ui.tapAt(platform::Point(4, 130)); // the margin beside the picture
+    EXPECT_FALSE(page->commentField()->isFirstResponder());
+    EXPECT_FALSE(ui.find(PhotoViewController::kSendTitle));
+
     // Spaces only: refused, nothing sent.
     page->commentField()->setText("   ");
+    ASSERT_TRUE(ui.tap(*page->commentField()));
+    ui.finishAnimations();
     ASSERT_TRUE(ui.tap(PhotoViewController::kSendTitle));
     ASSERT_TRUE(ui.topAlert());
     EXPECT_EQ(ui.topAlert()->message(), PhotoViewController::kEmptyText);
@@ -293,6 +308,9 @@ TEST_F(TerminalAlbumsTest, ThePhotoPageSendsItsCommentAndEndsTheOverlay)
         return reply;
     });
     page->commentField()->setText(" 加油 ");
+    std::fprintf(stderr, "DBG fr=%d kv=%d ty=%f\n", page->commentField()->isFirstResponder(), platform::Keyboard::sharedKeyboard().isVisible(), page->view()->transform().ty);
+    ASSERT_TRUE(ui.tap(*page->commentField()));
+    ui.finishAnimations();
     ASSERT_TRUE(ui.tap(PhotoViewController::kSendTitle));
     EXPECT_TRUE(ui.showsOverlayText(PhotoViewController::kSendingText));
     ASSERT_TRUE(until([&] { return !page->isSending(); }));
@@ -303,6 +321,8 @@ TEST_F(TerminalAlbumsTest, ThePhotoPageSendsItsCommentAndEndsTheOverlay)
     ui.advance(2); // the toast goes
 
     terminal.on("addalbumcomment", Json{{"result", 1}, {"desc", "评论成功"}});
+    ASSERT_TRUE(ui.tap(*page->commentField()));
+    ui.finishAnimations();
     ASSERT_TRUE(ui.tap(PhotoViewController::kSendTitle));
     ASSERT_TRUE(until([&] { return !page->isSending(); }));
     ui.finishAnimations();
@@ -345,6 +365,28 @@ TEST_F(TerminalAlbumsTest, EachCommentListDecidesItsOwnPages)
     ASSERT_TRUE(other.tap(AlbumCommentViewController::kMoreText));
     other.runPending();
     EXPECT_EQ(terminal.commands("getalbumcomment").size(), asked);
+}
+
+TEST_F(TerminalAlbumsTest, EachCommentIsAFamilySchoolCellThatReportsItself)
+{
+    terminal.on("getalbumcomment", terminalPage({terminalComment(4, "跳得真远")}));
+    terminal.on("feedback", Json{{"result", 1}});
+    auto list = std::make_shared<AlbumCommentViewController>();
+    UiDriver ui = show(list);
+    ASSERT_TRUE(until([&] { return !list->isBusy(); }));
+    ui.layout();
+    EXPECT_TRUE(ui.showing("王老师"));
+    EXPECT_TRUE(ui.showing("跳得真远"));
+    EXPECT_TRUE(ui.showing("2026-09-05 12:00:00"));
+    auto bodies = ui.allOfType<FamilySchoolCell>();
+    ASSERT_EQ(bodies.size(), 1u);
+    EXPECT_DOUBLE_EQ(list->heightForRowAtIndexPath(*list->tableView(), platform::IndexPath::forRow(0, 0)),
+        bodies[0]->frame().height() + 10);
+    ASSERT_TRUE(ui.tap(*bodies[0]->reportBtn()));
+    ASSERT_TRUE(until([&] { return terminal.commands("feedback").size() == 1 && !bodies[0]->isReporting(); }));
+    EXPECT_EQ(terminal.lastCommand().field("content"), "photoComment:4");
+    ui.runPending();
+    EXPECT_TRUE(ui.showsOverlayText("举报成功"));
 }
 
 TEST_F(TerminalAlbumsTest, TheChooserStoresTheChosenAlbumAndBackChangesNothing)

@@ -11,11 +11,13 @@
 #include "community/TabSQViewController.h"
 #include "community/UploadPic_sqViewController.h"
 
+#include "clients/community/AlbumInfo_sq.h"
 #include "core/LoginerUtil.h"
 #include "support/MainLoopWait.h"
 #include "support/ScreenTest.h"
 
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/ObserverToken.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Keyboard.h"
@@ -77,6 +79,35 @@ TEST_F(CommunityScreensTest, AlbumGridShowsTheClassAlbumsAndOpensTheOneChosen)
     EXPECT_EQ(ui.navigationTitle(), "春游");
     ASSERT_TRUE(until([&] { return photos->photos().size() == 2; }));
     EXPECT_EQ(terminal.lastCommand().field("aid"), "5");
+}
+
+TEST_F(CommunityScreensTest, TheAlbumChoiceTakesItsAlbumsFromItsOwnAnnouncementWhileOnScreen)
+{
+    terminal.on("getalbums", {{"result", 1}, {"msglist", {{{"aid", "3"}, {"name", "运动会"}}}}});
+    std::vector<std::string> announced;
+    platform::ObserverToken listening = platform::NotificationCenter::defaultCenter().addObserver(
+        ChangeAlbum_sqViewController::kAlbumListChanged, [&](const platform::Notification& note) {
+            if (const auto* albums = std::any_cast<std::vector<AlbumInfo_sq>>(&note.object))
+                for (const auto& album : *albums)
+                    announced.push_back(album.name);
+        });
+    auto choice = std::make_shared<ChangeAlbum_sqViewController>();
+    UiDriver ui = show(choice);
+    ASSERT_TRUE(until([&] { return choice->albums().size() == 1; }));
+    EXPECT_EQ(announced, std::vector<std::string>{"运动会"});
+    // Another page's announcement is not this page's list.
+    platform::NotificationCenter::defaultCenter().post(
+        ChangeAlbum_sqViewController::kAlbumListChanged, std::vector<AlbumInfo_sq>{});
+    EXPECT_EQ(choice->albums().size(), 1u);
+    // Off screen, its own later reply changes nothing.
+    choice->viewWillDisappear(false);
+    platform::NotificationCenter::defaultCenter().post(
+        ChangeAlbum_sqViewController::kAlbumListChanged, std::vector<AlbumInfo_sq>{}, nullptr, choice.get());
+    EXPECT_EQ(choice->albums().size(), 1u);
+    choice->viewWillAppear(false);
+    platform::NotificationCenter::defaultCenter().post(
+        ChangeAlbum_sqViewController::kAlbumListChanged, std::vector<AlbumInfo_sq>{}, nullptr, choice.get());
+    EXPECT_TRUE(choice->albums().empty());
 }
 
 TEST_F(CommunityScreensTest, AClassWithoutAlbumsSaysSo)
@@ -213,6 +244,16 @@ TEST_F(CommunityScreensTest, UploadPageNeedsAnAlbumAndKeepsTheCaptionToThirtyCha
     EXPECT_EQ(ui.topAlert()->message(), "超过最大30字数不能输入了");
     while (ui.topAlert())
         ui.answerAlert("Ok");
+    // A tap on the page, outside its controls, puts the keyboard away.
+    page->captionField()->becomeFirstResponder();
+    ASSERT_TRUE(page->captionField()->isFirstResponder());
+    ASSERT_TRUE(ui.tapId("upload-page-background"));
+    EXPECT_FALSE(page->captionField()->isFirstResponder());
+    // A tap on the page, outside its controls, puts the keyboard away.
+    page->captionField()->becomeFirstResponder();
+    ASSERT_TRUE(page->captionField()->isFirstResponder());
+    ASSERT_TRUE(ui.tapId("upload-page-background"));
+    EXPECT_FALSE(page->captionField()->isFirstResponder());
 
     // The album chosen on the album page shows once the upload page is back.
     defaults.setString("aid", "3");

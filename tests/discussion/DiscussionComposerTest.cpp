@@ -5,6 +5,8 @@
 #include "DiscussionScreenTest.h"
 
 #include "discussion/AddCommentVC.h"
+#include "discussion/TalkAddCommentVC.h"
+#include "discussion/TalkAddViewController.h"
 #include "discussion/TwitterCommentViewController.h"
 #include "discussion/TwitterVC.h"
 #include "platform/foundation/UserDefaults.h"
@@ -19,6 +21,12 @@
 #include "widgets/FaceBoard.h"
 #include "widgets/FaceButton.h"
 #include "widgets/FamilySchoolCell.h"
+#include "widgets/ShowPhotoViewController.h"
+
+#include "platform/ui/Button.h"
+#include "platform/ui/TextView.h"
+
+#include <functional>
 
 #include <nlohmann/json.hpp>
 
@@ -291,10 +299,118 @@ TEST_F(DiscussionComposerTest, TheCaretMovesAndAnEmoticonGoesInWhereItIs)
     keyboard.type("气");
     EXPECT_EQ(textView->text(), "今天天气很好");
 
-    ASSERT_TRUE(driver.tap("表情"));
+    ASSERT_TRUE(driver.tapId("emoticon-toggle"));
     const auto keys = driver.allOfType<FaceButton>();
     ASSERT_FALSE(keys.empty());
     ASSERT_TRUE(driver.tap(*keys.front()));
     EXPECT_EQ(textView->text(), "今天天气" + keys.front()->code + "很好");
     EXPECT_EQ(textView->selectedRange().location, platform::Utf16::length("今天天气" + keys.front()->code));
+}
+
+TEST_F(DiscussionComposerTest, ThePictureIsSeenLargeAndDeletedOnlyWhenTheUserConfirms)
+{
+    terminal.on("discusspic", Json{{"result", 1}, {"desc", ""}, {"picname", "stored-2.jpg"}});
+    const std::vector<std::pair<const char*, std::function<std::shared_ptr<TwitterVC>()>>> composers = {
+        {"post", [] { return std::make_shared<TwitterVC>("0"); }},
+        {"talk", [] { return std::make_shared<TalkAddViewController>(); }},
+    };
+    for (const auto& [name, make] : composers) {
+        SCOPED_TRACE(name);
+        auto composer = make();
+        present(composer);
+        attach(*composer);
+        settle();
+        ASSERT_NE(composer->picture(), nullptr);
+        EXPECT_FALSE(composer->deleteMark()->isHidden());
+
+        // A tap on the preview ends editing and shows the picture large, in a stack of its own.
+        ASSERT_TRUE(driver.tapId("composer-picture"));
+        driver.finishAnimations();
+        EXPECT_FALSE(composer->textView()->isFirstResponder());
+        auto large = driver.topScreenAs<ShowPhotoViewController>();
+        ASSERT_TRUE(large);
+        EXPECT_EQ(large->navigationController()->viewControllers().front(), large);
+        EXPECT_EQ(large->image(), composer->picture());
+        // Its "删除" asks first; "取消" keeps the picture, "确定" deletes it.
+        large->clickedButtonAtIndex(*std::make_shared<platform::AlertView>("删除", "", "取消"), 0);
+        EXPECT_NE(composer->picture(), nullptr);
+        ASSERT_TRUE(driver.tap("删除"));
+        ASSERT_NE(driver.topAlert(), nullptr);
+        driver.answerAlert("确定");
+        driver.finishAnimations();
+        EXPECT_EQ(driver.topScreen(), composer);
+        EXPECT_EQ(composer->picture(), nullptr);
+        EXPECT_TRUE(composer->theImageView()->isHidden());
+        EXPECT_TRUE(composer->deleteMark()->isHidden());
+
+        // The delete mark asks too: "删除" and its second button.
+        attach(*composer);
+        settle();
+        ASSERT_TRUE(driver.tapId("composer-picture-delete"));
+        ASSERT_NE(driver.topAlert(), nullptr);
+        EXPECT_EQ(driver.topAlert()->title(), TwitterVC::kDeleteTitle);
+        driver.answerAlert("取消");
+        EXPECT_NE(composer->picture(), nullptr);
+        ASSERT_TRUE(driver.tapId("composer-picture-delete"));
+        driver.answerAlert("确定");
+        EXPECT_EQ(composer->picture(), nullptr);
+        // Without a picture the preview opens nothing.
+        composer->deletePic();
+        driver.finishAnimations();
+        EXPECT_EQ(driver.topScreen(), composer);
+        navigation->dismissViewController(false);
+        driver.finishAnimations();
+    }
+}
+
+TEST_F(DiscussionComposerTest, ADeletionConfirmedOnAnotherComposersPictureKeepsThisOne)
+{
+    auto composer = std::make_shared<TwitterVC>("0");
+    present(composer);
+    attach(*composer);
+    // Another page's large picture, confirmed there.
+    auto other = std::make_shared<ShowPhotoViewController>();
+    driver.topScreen()->presentViewController(std::make_shared<platform::NavigationController>(other), false);
+    driver.finishAnimations();
+    other->clickedButtonAtIndex(*std::make_shared<platform::AlertView>("删除", "", "取消"), 1);
+    driver.finishAnimations();
+    EXPECT_NE(composer->picture(), nullptr);
+}
+
+TEST_F(DiscussionComposerTest, ABackgroundTapPutsTheKeyboardAwayOnEveryComposer)
+{
+    const std::vector<std::pair<const char*, std::function<std::shared_ptr<DiscussionComposer>()>>> composers = {
+        {"post", [] { return std::make_shared<TwitterVC>("0"); }},
+        {"talk", [] { return std::make_shared<TalkAddViewController>(); }},
+        {"comment", [] { return std::make_shared<AddCommentVC>("7"); }},
+        {"talk comment", [] { return std::make_shared<TalkAddCommentVC>("7"); }},
+    };
+    for (const auto& [name, make] : composers) {
+        SCOPED_TRACE(name);
+        auto composer = make();
+        present(composer);
+        ASSERT_TRUE(composer->textView()->isFirstResponder());
+        // The text's frame, stretched from its row 15.
+        auto frame = composer->TVBackView()->image();
+        ASSERT_NE(frame, nullptr);
+        EXPECT_EQ(frame->topCapHeight(), 15);
+        EXPECT_EQ(frame->leftCapWidth(), 0);
+        auto withFaces = std::dynamic_pointer_cast<TwitterVC>(composer);
+        if (withFaces) {
+            withFaces->addEmoticon();
+            ASSERT_EQ(composer->textView()->inputView(), withFaces->faceBoard());
+            EXPECT_EQ(withFaces->key_btn()->currentImage(), platform::Image::named(TwitterVC::kKeyboardIcon));
+        }
+        ASSERT_TRUE(driver.tapId("composer-background"));
+        EXPECT_FALSE(composer->textView()->isFirstResponder());
+        if (withFaces) {
+            // The board is put away with it, and the toggle offers it again.
+            EXPECT_EQ(composer->textView()->inputView(), nullptr);
+            EXPECT_EQ(withFaces->key_btn()->currentImage(), platform::Image::named(TwitterVC::kEmoticonIcon));
+            withFaces->addEmoticon();
+            EXPECT_EQ(composer->textView()->inputView(), withFaces->faceBoard());
+        }
+        navigation->dismissViewController(false);
+        driver.finishAnimations();
+    }
 }

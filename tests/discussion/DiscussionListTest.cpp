@@ -17,6 +17,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
+
 using namespace hs;
 using platform::Json;
 using testsupport::LoopbackReply;
@@ -148,7 +150,29 @@ TEST_F(DiscussionListTest, RowsGrowByTheirTextsAndPicturesAndCellsShowThePost)
     EXPECT_DOUBLE_EQ(shown->contentImage()->frame().x(), 120);
     EXPECT_DOUBLE_EQ(shown->contentImage()->frame().y(), shown->label()->frame().maxY() + 5);
     ASSERT_NE(shown->retwitterMainV(), nullptr);
-    EXPECT_DOUBLE_EQ(shown->retwitterMainV()->frame().height(), forwardedText + 26 + 80);
+    EXPECT_DOUBLE_EQ(shown->retwitterMainV()->frame().height(), std::floor(forwardedText + 26 + 80));
+    // The row's background and the forward's frame, stretched as drawn.
+    ASSERT_NE(shown->bgImage()->image(), nullptr);
+    EXPECT_EQ(shown->bgImage()->image()->leftCapWidth(), 10);
+    EXPECT_EQ(shown->bgImage()->image()->topCapHeight(), 10);
+    EXPECT_DOUBLE_EQ(shown->bgImage()->frame().height(), height(0));
+    ASSERT_NE(shown->retwitterBgImage()->image(), nullptr);
+    EXPECT_EQ(shown->retwitterBgImage()->image()->leftCapWidth(), 130);
+    EXPECT_EQ(shown->retwitterBgImage()->image()->topCapHeight(), 5);
+    EXPECT_EQ(shown->retwitterBgImage()->frame(), shown->retwitterMainV()->bounds());
+    // Laid out again, it answers the text's height and keeps its places.
+    EXPECT_DOUBLE_EQ(shown->setTFHeightWithImage(true, true), shown->label()->frame().height());
+    EXPECT_DOUBLE_EQ(shown->contentImage()->frame().y(), shown->label()->frame().maxY() + 5);
+    // The list is the rows' delegate; a tap on a picture tells it nothing and opens nothing.
+    EXPECT_EQ(shown->delegate.lock().get(), static_cast<StatusCellDelegate*>(screen.get()));
+    ASSERT_TRUE(driver.tap(*shown->contentImage()));
+    driver.finishAnimations();
+    EXPECT_EQ(driver.topScreen(), screen);
+    // A text loaded into a label as a row loads it: emoticons as pictures.
+    InlayLabel loaded(platform::Rect(0, 0, 260, 0));
+    StatusCell::creatAttributedLabel("好[微笑] ", loaded);
+    EXPECT_EQ(loaded.images().size(), 1u);
+    EXPECT_EQ(StatusCell::addHttpArr("见 http://a.cn/x"), std::vector<std::string>{"http://a.cn/x"});
     // The forwarded emoticon is a picture, not text.
     EXPECT_EQ(shown->re_label()->images().size(), 1u);
     // A row keeps its one cell.
@@ -168,6 +192,12 @@ TEST_F(DiscussionListTest, ARowOpensItsDetailWhichForwardsCommentsAndShowsLargeP
     EXPECT_EQ(detail->timeLB()->text(), "2014-05-06 10:20:30");
     EXPECT_EQ(detail->commentBN()->titleForState(platform::ControlState::Normal).value_or(""), "评论（2)");
     EXPECT_EQ(detail->forwardBN()->titleForState(platform::ControlState::Normal).value_or(""), "转播（1)");
+    EXPECT_EQ(detail->test()->titleForState(platform::ControlState::Normal).value_or(""), "转播（1)");
+    EXPECT_TRUE(detail->test()->isHidden());
+    ASSERT_NE(detail->mainViewBackView()->image(), nullptr);
+    EXPECT_EQ(detail->mainViewBackView()->image()->leftCapWidth(), 130);
+    EXPECT_EQ(detail->mainViewBackView()->image()->topCapHeight(), 5);
+    EXPECT_EQ(detail->mainViewBackView()->frame(), detail->retwitterMainV()->bounds());
     // The forwarded text stands without its author, who has a label of its own.
     ASSERT_NE(detail->re_label(), nullptr);
     EXPECT_EQ(detail->re_label()->images().size(), 1u);

@@ -423,7 +423,7 @@ TEST_F(TalkScreensTest, AnEmoticonGoesInAtTheCursorAsItsPictureAndDeletesWhole)
     ASSERT_TRUE(driver.tapId("composer-background"));
     EXPECT_FALSE(editor->isFirstResponder());
     EXPECT_EQ(editor->inputView(), nullptr);
-    EXPECT_EQ(composer->emoticonButton()->currentTitle(), "表情");
+    EXPECT_EQ(composer->key_btn()->currentImage(), platform::Image::named(TwitterVC::kEmoticonIcon));
     composer->addEmoticon();
     EXPECT_EQ(editor->inputView(), board);
     EXPECT_TRUE(editor->isFirstResponder());
@@ -585,8 +585,13 @@ TEST_F(TalkScreensTest, ASentCommentClosesTheComposerASecondLaterAndRaisesTheCou
     driver.advance(0.2);
     driver.finishAnimations();
     EXPECT_EQ(navigation->topViewController(), list);
-    // The list asked again after the comment.
+    // The list asked again after the comment, once.
     EXPECT_EQ(terminal.commands("getdiscusscommentlist").size(), 2u);
+    // The composer's "TalkAddCommentSuccess", from wherever it comes, reloads the list.
+    platform::NotificationCenter::defaultCenter().post(TalkAddCommentVC::kTalkAddCommentSuccess);
+    settle();
+    EXPECT_EQ(terminal.commands("getdiscusscommentlist").size(), 3u);
+    EXPECT_EQ(terminal.commands("getdiscusscommentlist").back().field("msgid"), "0");
 }
 
 TEST_F(TalkScreensTest, TheDetailReportsThePost)
@@ -638,4 +643,52 @@ TEST(TalkRaisedCountTest, ACountGoesUpByOneWithoutOverflowAndAnUnreadableOneStar
     };
     for (const auto& c : cases)
         EXPECT_EQ(TalkDetailStatusVC::raisedCount(c.count), c.raised) << c.count.value_or("(none)");
+}
+
+TEST_F(TalkScreensTest, TheListsTextHelpersAndRefreshTalkServeWhatTheDesignKeeps)
+{
+    // Each known code becomes its picture tag, twice as often as it stands; an unknown one stays.
+    const std::string html = TalkListViewController::transformString("[微笑]好[微笑][没有这个]");
+    size_t tags = 0;
+    for (size_t at = html.find("<img"); at != std::string::npos; at = html.find("<img", at + 1))
+        ++tags;
+    EXPECT_EQ(tags, 2u) << html;
+    EXPECT_NE(html.find("[没有这个]"), std::string::npos) << html;
+    EXPECT_EQ(TalkDetailStatusVC::transformString("[微笑]好"), TalkListViewController::transformString("[微笑]好"));
+    EXPECT_EQ(TalkDetailStatusVC::addHttpArr("看 http://a.cn/x?y=1 和 ftp://f.cn/z 吧"),
+        (std::vector<std::string>{"http://a.cn/x?y=1", "ftp://f.cn/z"}));
+    // The pair a post's measured text is made of: one picture, the text in 17 points.
+    const auto [parser, text] = TalkListViewController::transformString2("春游[微笑]");
+    EXPECT_EQ(parser.images().size(), 1u);
+    EXPECT_EQ(text.length(), 3u);
+
+    // "RefreshTalk" reads the first page again once "发讨论" was tapped.
+    terminal.on("getdiscusslist", page(Json::array({talk(9, "一")})));
+    auto list = std::make_shared<TalkListViewController>();
+    driver = show(list);
+    settle();
+    platform::NotificationCenter::defaultCenter().post(TalkListViewController::kRefreshTalkNotification);
+    settle();
+    EXPECT_EQ(terminal.commands("getdiscusslist").size(), 1u) << "not observed before 发讨论";
+    list->addTalk_sqNotification();
+    driver.finishAnimations();
+    platform::NotificationCenter::defaultCenter().post(TalkListViewController::kRefreshTalkNotification);
+    settle();
+    ASSERT_EQ(terminal.commands("getdiscusslist").size(), 2u);
+    EXPECT_EQ(terminal.commands("getdiscusslist").back().field("msgid"), "0");
+}
+
+TEST_F(TalkScreensTest, AForwardedPostSitsInTheBorderPictureWithItsArrow)
+{
+    auto detail = std::make_shared<TalkDetailStatusVC>();
+    detail->setMsg(TalkInfo::fromDict(talk(31, "转一下", "12")));
+    driver = show(detail);
+    ASSERT_NE(detail->reView(), nullptr);
+    ASSERT_NE(detail->mainViewBackView(), nullptr);
+    auto frame = detail->mainViewBackView()->image();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->leftCapWidth(), 130);
+    EXPECT_EQ(frame->topCapHeight(), 5);
+    EXPECT_EQ(detail->mainViewBackView()->frame(), detail->reView()->bounds());
+    saveScreenshot("talk-detail-forward.png");
 }

@@ -134,8 +134,38 @@ TEST_F(RecipientPickerTest, TicksBecomeTheSelectionInGroupOrder)
     EXPECT_EQ(s.names, "李小明,张小红,王芳");
     ASSERT_EQ(s.items.size(), 3u);
     EXPECT_EQ(s.items[2]->title, "王芳");
+    // The picker keeps what it posted.
+    EXPECT_EQ(picker->recivclassid(), s.classIds);
+    EXPECT_EQ(picker->recvid(), s.memberIds);
+    EXPECT_EQ(picker->recvallname(), s.names);
+    EXPECT_EQ(picker->selectArray(), s.items);
     ui.finishAnimations();
     EXPECT_EQ(ui.navigationStack().size(), 1u);
+}
+
+TEST_F(RecipientPickerTest, AMultipleSelectionIsNotedUntilTheTicksAreConfirmed)
+{
+    openPicker();
+    UiDriver ui = this->ui();
+    // The list's question to its opener: a new, empty group.
+    EXPECT_TRUE(picker->passValue().group_members.empty());
+    MutableSelectViewController::Selection chosen;
+    chosen.group_id = "102";
+    chosen.ids = {"4005", "4006"};
+    chosen.titles = {"王芳", "赵强"};
+    platform::NotificationCenter::defaultCenter().post(MutableSelectViewController::kContactSelectFinish, chosen);
+    EXPECT_EQ(picker->recivclassid(), "102");
+    EXPECT_EQ(picker->recvid(), "4005,4006");
+    EXPECT_EQ(picker->recvallname(), "王芳,赵强");
+    // Confirming posts the ticks only, and keeps them.
+    ASSERT_TRUE(ui.tap("一(1)班"));
+    ASSERT_TRUE(ui.tap("张小红"));
+    ASSERT_TRUE(ui.tap("确定"));
+    ASSERT_EQ(selections.size(), 1u);
+    EXPECT_EQ(selections[0].memberIds, "4002");
+    EXPECT_EQ(picker->recvid(), "4002");
+    EXPECT_EQ(picker->recvallname(), "张小红");
+    EXPECT_EQ(picker->recivclassid(), "101");
 }
 
 TEST_F(RecipientPickerTest, SelectAllAndGroupButtonsSkipMembersThatCannotBeChosen)

@@ -82,10 +82,22 @@ TEST_F(FavouritesBoxTest, PagesAndSearchKeys)
     EXPECT_EQ(next.field("msgid"), "109");
     EXPECT_EQ(next.field("page_size"), "20");
     EXPECT_EQ(box->records().size(), 13u);
+    // A short further page is not the last: paging goes on until a page comes back empty.
+    EXPECT_TRUE(box->hasMorePages()) << "3 records on a further page";
+    EXPECT_FALSE(ui().showsOverlayText(FamilySchoolViewController2::kNoMoreText));
+    nextCount = 0;
+    box->loadNextPage();
+    EXPECT_EQ(lastRequest(3).field("msgid"), "902");
+    EXPECT_EQ(box->records().size(), 13u);
+    EXPECT_FALSE(box->hasMorePages());
+    EXPECT_TRUE(ui().showsOverlayText(FamilySchoolViewController2::kNoMoreText));
+    box->loadNextPage();
+    ui().runPending();
+    EXPECT_EQ(terminal.commands("fav_box").size(), 3u) << "nothing asked after the empty page";
 
     box->searchBar()->setText("abc");
     box->searchBarSearchButtonClicked(*box->searchBar());
-    ServiceCommand searched = lastRequest(3);
+    ServiceCommand searched = lastRequest(4);
     EXPECT_EQ(searched.field("keystring"), "abc");
     EXPECT_EQ(searched.field("msgid"), "0");
     EXPECT_EQ(searched.field("page_size"), "25");
@@ -93,13 +105,13 @@ TEST_F(FavouritesBoxTest, PagesAndSearchKeys)
 
     // Coming back to the screen reads the plain first page while the bar keeps its text.
     box->viewWillAppear(false);
-    ServiceCommand again = lastRequest(4);
+    ServiceCommand again = lastRequest(5);
     EXPECT_EQ(again.field("keystring"), "");
     EXPECT_EQ(box->searchBar()->text(), "abc");
 
     firstCount = 9;
     box->viewWillAppear(false);
-    lastRequest(5);
+    lastRequest(6);
     EXPECT_FALSE(box->hasMorePages()) << "9 records expect no more";
 }
 
@@ -124,6 +136,10 @@ TEST_F(FavouritesBoxTest, AnEmptyBoxEndsTheSpinnerAndSaysSo)
     ui().advance(1);
     EXPECT_TRUE(ui().overlays().empty()) << "no row is drawn to end the overlay";
     EXPECT_TRUE(ui().shows("暂无数据"));
+    // Below the search bar, not under it.
+    auto empty = ui().find("暂无数据");
+    ASSERT_TRUE(empty);
+    EXPECT_GE(empty->frame().y(), FamilySchoolViewController2::kSearchViewHeight);
 }
 
 } // namespace

@@ -5,6 +5,9 @@
 
 #include "news/ZXListViewController.h"
 #include "news/ZXMainViewController.h"
+#include "platform/ui/ImageView.h"
+
+#include <functional>
 #include "news/ZXTileAddViewController.h"
 #include "screenkit/ScreenRegistry.h"
 #include "support/UiMotion.h"
@@ -73,6 +76,23 @@ TEST_F(NewsHomeTest, TheFirstHomeSeedsTheDefaultTopicsAndAsksForTheTopicList)
 TEST_F(NewsHomeTest, ASubscriptionShowsBeforeTheAddTileAndOutlivesTheHome)
 {
     UiDriver ui = open();
+    // Each tile carries the delete button's picture, hidden: the home does not edit.
+    size_t marks = 0;
+    std::function<void(const platform::View&)> look = [&](const platform::View& view) {
+        for (const auto& child : view.subviews()) {
+            if (child->accessibilityIdentifier() == "tile-delete") {
+                ++marks;
+                EXPECT_TRUE(child->isHidden());
+                EXPECT_EQ(child->frame().origin, platform::Point(5, 2));
+                auto picture = std::dynamic_pointer_cast<platform::ImageView>(child);
+                ASSERT_TRUE(picture);
+                EXPECT_EQ(picture->image(), platform::Image::named("close_box"));
+            }
+            look(*child);
+        }
+    };
+    look(*home->view());
+    EXPECT_EQ(marks, home->tileInfoes().size());
     ASSERT_TRUE(ui.tapId("tile-add"));
     ui.finishAnimations();
     auto add = ui.topScreenAs<ZXTileAddViewController>();

@@ -329,3 +329,10 @@ TEST_F(ReporterStationDetailTest, HostileRepliesLeaveBothScreensStanding)
 }
 
 } // namespace
+
+TEST(ReporterStationLinks, TheLinksOfATextInOrder)
+{
+    EXPECT_EQ(ReporterStationViewController::addHttpArr("见 http://a.cn/x 与 https://b.cn/y。"),
+        (std::vector<std::string>{"http://a.cn/x", "https://b.cn/y。"}));
+    EXPECT_TRUE(ReporterStationViewController::addHttpArr("没有链接").empty());
+}

@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <regex>
 #include <set>
 
@@ -78,6 +79,79 @@ std::set<std::string> picturesNamedIn(const std::string& source)
     return names;
 }
 
+// The field names under which data tables hold picture names.
+const std::set<std::string> kPictureFields = {"icon", "image", "imageName", "iconImageName", "iconName", "picture"};
+
+// The top-level items of the brace group that opens at `open` (a string's
+// braces and commas do not count), or nothing when it does not close.
+std::optional<std::vector<std::string>> braceItems(const std::string& text, std::size_t open, std::size_t& close)
+{
+    std::vector<std::string> items(1);
+    int depth = 0;
+    for (std::size_t i = open; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '"') {
+            const std::size_t start = i;
+            for (++i; i < text.size() && text[i] != '"'; ++i)
+                if (text[i] == '\\')
+                    ++i;
+            if (depth == 1)
+                items.back() += text.substr(start, i - start + 1);
+            continue;
+        }
+        if (c == '{' && ++depth == 1)
+            continue;
+        if (c == '}' && --depth == 0) {
+            close = i;
+            return items;
+        }
+        if (depth == 1 && c == ',')
+            items.emplace_back();
+        else if (depth >= 1)
+            items.back() += c;
+    }
+    return std::nullopt;
+}
+
+// The pictures a source's data tables name: for every struct of the file with
+// a picture field (`const char* icon;`), the string at that field's place in
+// each brace-initialised row of as many items.
+std::set<std::string> picturesInTables(const std::string& source)
+{
+    static const std::regex structBody(R"re(struct\s+\w+\s*\{([^{}]*)\};)re");
+    static const std::regex fieldName(R"re((\w+)\s*(?:=[^;]*)?$)re");
+    static const std::regex pictureLiteral(R"re(^\s*"([A-Za-z0-9_@./-]+)"\s*$)re");
+    std::set<std::string> names;
+    for (std::sregex_iterator it(source.begin(), source.end(), structBody), end; it != end; ++it) {
+        std::vector<std::string> fields;
+        const std::string body = (*it)[1].str();
+        std::size_t from = 0;
+        for (std::size_t semicolon; (semicolon = body.find(';', from)) != std::string::npos; from = semicolon + 1) {
+            std::string declaration = body.substr(from, semicolon - from);
+            // Comments before a field are not part of it.
+            for (std::size_t lineEnd; (lineEnd = declaration.find('\n')) != std::string::npos
+                 && declaration.find("//") < lineEnd;)
+                declaration.erase(0, lineEnd + 1);
+            std::smatch name;
+            const std::string trimmed = declaration.substr(0, declaration.find_last_not_of(" \t\n") + 1);
+            if (std::regex_search(trimmed, name, fieldName))
+                fields.push_back(name[1].str());
+        }
+        for (std::size_t index = 0; index < fields.size(); ++index) {
+            if (!kPictureFields.contains(fields[index]))
+                continue;
+            for (std::size_t open = source.find('{'); open != std::string::npos; open = source.find('{', open + 1)) {
+                std::size_t close = 0;
+                const auto items = braceItems(source, open, close);
+                std::smatch literal;
+                if (items && items->size() == fields.size() && std::regex_match((*items)[index], literal, pictureLiteral))
+                    names.insert(literal[1].str());
+            }
+        }
+    }
+    return names;
+}
+
 // Whether the bundle holds a picture Image::named would find under that name.
 bool bundleHasPicture(const std::string& name)
 {
@@ -100,10 +174,11 @@ std::map<std::string, std::string> picturesMissing(const std::map<std::string, s
 {
     std::map<std::string, std::string> missing;
     for (const auto& [file, text] : sources) {
-        for (const std::string& name : picturesNamedIn(text)) {
-            if (isBundleName(name) && !bundleHasPicture(name))
-                missing.emplace(name, file);
-        }
+        for (const auto& names : {picturesNamedIn(text), picturesInTables(text)})
+            for (const std::string& name : names) {
+                if (isBundleName(name) && !bundleHasPicture(name))
+                    missing.emplace(name, file);
+            }
     }
     return missing;
 }
@@ -116,9 +191,18 @@ TEST(Bundle, TheMissingPictureCheckReportsANameWithoutAPicture)
         R"(button->setImage(Image::named("no_such_picture_at_all"));
            face->setImage(Image::named("back.png"));
            const char* kCover = "no_such_cover.jpg";
-           upload(picture, "pic.jpg");)"}};
+           upload(picture, "pic.jpg");)"},
+        {"made/Menu.cpp", R"(struct MenuRow {
+               const char* name;
+               // what the row shows
+               const char* icon;
+               std::vector<std::string> types;
+           };
+           const MenuRow rows[] = {{"关于", "no_such_menu_icon", {"1", "3"}}, {"返回", "back", {}}};
+           const Pair pairs[] = {{"key", "not_a_picture"}, {"a", "b"}};)"}};
     const auto missing = picturesMissing(made);
-    ASSERT_EQ(missing.size(), 2u);
+    ASSERT_EQ(missing.size(), 3u);
+    EXPECT_EQ(missing.at("no_such_menu_icon"), "made/Menu.cpp");
     EXPECT_EQ(missing.at("no_such_picture_at_all"), "made/Screen.cpp");
     EXPECT_TRUE(missing.contains("no_such_cover.jpg"));
 }

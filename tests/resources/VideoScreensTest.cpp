@@ -5,6 +5,7 @@
 #include "clients/resources/VideoClient.h"
 #include "core/ServerConfig.h"
 #include "resources/CustomMoviePlayerViewController.h"
+#include "resources/VideoCell.h"
 #include "resources/VideoListViewController.h"
 #include "support/HostileReplies.h"
 #include "support/LoopbackHttpServer.h"
@@ -14,6 +15,8 @@
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/media/MoviePlayerController.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/TableView.h"
 
 #include <nlohmann/json.hpp>
@@ -139,6 +142,39 @@ TEST_F(VideoScreensTest, RowsShowTheVideosAndATapPlaysTheMp4Copy)
         ui.finishAnimations();
         EXPECT_FALSE(navigation->presentedViewController()) << loads;
     }
+}
+
+TEST_F(VideoScreensTest, ARowDrawsItsBackgroundAndAsksAgainForAThumbnailThatFailed)
+{
+    reply = Json{{"code", "0"}, {"msg", Json::array({video("春游", "1", "孩子们在公园里")})}};
+    UiDriver ui = open();
+    auto row = std::dynamic_pointer_cast<VideoCell>(
+        screen->cellForRowAtIndexPath(*screen->tableView(), platform::IndexPath::forRow(0, 0)));
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->delegate.lock().get(), static_cast<VideoCellDelegate*>(screen.get()));
+    ASSERT_NE(row->bgImage()->image(), nullptr);
+    EXPECT_EQ(row->bgImage()->image()->leftCapWidth(), 10);
+    EXPECT_EQ(row->bgImage()->image()->topCapHeight(), 10);
+    const double height = VideoCell::cellHeight("孩子们在公园里");
+    EXPECT_DOUBLE_EQ(row->bgImage()->frame().height(), height);
+    EXPECT_TRUE(row->contentImage()->isHidden());
+    EXPECT_EQ(row->countLB()->text(), "");
+    EXPECT_DOUBLE_EQ(row->setTFHeightWithImage(false, false), height - 74);
+
+    // The thumbnail's address fails (the server knows no such path); filled
+    // again, the row asks again.
+    ASSERT_TRUE(testsupport::settleRequests());
+    const auto thumbnails = [&] {
+        size_t count = 0;
+        for (const auto& request : server.requests())
+            count += request.path.find("thumb") != std::string::npos;
+        return count;
+    };
+    ASSERT_GE(thumbnails(), 1u) << "the first fill asked";
+    const size_t before = thumbnails();
+    row->setupCell(screen->videos()[0]);
+    ASSERT_TRUE(MainLoopWait::until([&] { return thumbnails() > before; }));
+    ASSERT_TRUE(testsupport::settleRequests());
 }
 
 TEST_F(VideoScreensTest, AFailedPullKeepsTheListAndAListThatComesUnderThePlayerIsDropped)

@@ -338,6 +338,7 @@ TEST_F(MeTabSignOutTest, ConfirmedSignOutPresentsAFilledSignInScreenAndZeroesThe
         ASSERT_TRUE(ui.topAlert());
         EXPECT_EQ(ui.topAlert()->title(), "注销");
         EXPECT_EQ(ui.topAlert()->message(), "确定注销登录?");
+        EXPECT_EQ(ui.topAlert()->buttonTitles(), (std::vector<std::string>{"确定", "取消"}));
         ASSERT_TRUE(ui.answerAlert("取消"));
         EXPECT_EQ(ui.modalStack().size(), 1u);
         EXPECT_TRUE(UserDefaults::standard().boolForKey("KEY_ISLOGINED"));

@@ -9,6 +9,19 @@
 #include "classspace/AlbumCommentViewController.h"
 #include "classspace/AlbumDetailViewController.h"
 #include "classspace/AlbumViewController.h"
+#include "classspace/PhotoViewController.h"
+#include "community/AlbumComment_sqViewController.h"
+#include "community/Photo_sqViewController.h"
+#include "discussion/AddCommentVC.h"
+#include "discussion/TalkAddCommentVC.h"
+#include "discussion/TalkAddViewController.h"
+#include "discussion/TalkCommentViewController.h"
+#include "discussion/TalkDetailStatusVC.h"
+#include "discussion/TalkListViewController.h"
+#include "discussion/TwiterListViewController.h"
+#include "discussion/TwitterCommentViewController.h"
+#include "discussion/TwitterVC.h"
+#include "discussion/ZJTDetailStatusVC.h"
 #include "familyschool/ContactViewController.h"
 #include "familyschool/FamilySchoolViewController.h"
 #include "familyschool/MutableSelectViewController.h"
@@ -91,6 +104,19 @@ TEST_F(ChatBannerAnswersTest, EachListeningPageAnswersWhileOnScreenOnly)
         {"album grid", [] { return std::make_shared<AlbumViewController>(); }},
         {"photo grid", [] { return std::make_shared<AlbumDetailViewController>(); }},
         {"photo comments", [] { return std::make_shared<AlbumCommentViewController>(); }},
+        {"community photo", [] { return std::make_shared<Photo_sqViewController>(); }},
+        {"community photo comments", [] { return std::make_shared<AlbumComment_sqViewController>(); }},
+        {"discussion", [] { return std::make_shared<TwiterListViewController>(); }},
+        {"discussion post", [] { return std::make_shared<ZJTDetailStatusVC>(); }},
+        {"discussion comments", [] { return std::make_shared<TwitterCommentViewController>("7"); }},
+        {"discussion composer", [] { return std::make_shared<TwitterVC>("0"); }},
+        {"discussion comment composer", [] { return std::make_shared<AddCommentVC>("7"); }},
+        {"talk", [] { return std::make_shared<TalkListViewController>(); }},
+        {"talk post", [] { return std::make_shared<TalkDetailStatusVC>(); }},
+        {"talk comments", [] { return std::make_shared<TalkCommentViewController>(7, false); }},
+        {"talk forwards", [] { return std::make_shared<TalkCommentViewController>(7, true); }},
+        {"talk composer", [] { return std::make_shared<TalkAddViewController>(); }},
+        {"talk comment composer", [] { return std::make_shared<TalkAddCommentVC>("7"); }},
     };
     for (const ListeningPage& page : pages) {
         SCOPED_TRACE(page.name);
@@ -126,4 +152,20 @@ TEST_F(ChatBannerAnswersTest, TheMessageDetailListensFromItsCreationUntilItFirst
     tapBanner();
     ui.finishAnimations();
     EXPECT_EQ(ui.topScreen(), detail);
+}
+
+TEST_F(ChatBannerAnswersTest, TheFirstGenerationPhotoPageListensForNoBannerButCanShowTheChat)
+{
+    auto page = std::make_shared<PhotoViewController>();
+    UiDriver ui = show(page);
+    tapBanner();
+    ui.finishAnimations();
+    EXPECT_EQ(ui.topScreen(), page);
+    // Its handlers of the photo's notifications do nothing.
+    page->showUser();
+    page->gotoShow();
+    EXPECT_EQ(ui.topScreen(), page);
+    page->ShowNotifitionPage();
+    ui.finishAnimations();
+    EXPECT_TRUE(chatInFront(ui));
 }

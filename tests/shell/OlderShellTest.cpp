@@ -4,6 +4,16 @@
 #include "ShellFixture.h"
 
 #include "shell/MainTabViewController.h"
+#include "account/ResetPwdViewController.h"
+#include "account/UserNameViewController.h"
+#include "community/TabSQViewController.h"
+#include "community/UploadPic_sqViewController.h"
+#include "discussion/AddCommentVC.h"
+#include "discussion/TwitterCommentViewController.h"
+#include "news/ReporterStationDetailViewController.h"
+#include "resources/VideoListViewController.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/NavigationItem.h"
 #include "shell/NoticeViewController.h"
 #include "shell/ReadMeViewController.h"
 #include "screenkit/BaseViewController.h"
@@ -14,6 +24,12 @@
 #include "support/UiMotion.h"
 #include "clients/resources/DownloadFolder.h"
 #include "core/LoginerUtil.h"
+#include "core/SNUser.h"
+#include "core/ServerConfig.h"
+#include "support/HostileReplies.h"
+#include "support/LoopbackHttpServer.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/ui/TextView.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/ActionSheet.h"
@@ -24,6 +40,8 @@
 #include "platform/ui/Button.h"
 
 #include <nlohmann/json.hpp>
+
+#include <functional>
 
 using namespace hs;
 using namespace platform;
@@ -352,4 +370,80 @@ TEST_F(OlderShellTest, TheFifthReadMePageOpensOneShell)
     turn(200);
     EXPECT_EQ(readme->pager()->curPage(), 5);
     EXPECT_EQ(driver.modalStack().size(), 1u);
+}
+
+TEST_F(OlderShellTest, TheChatSignInKeepsItsTokenInTheCredentialStore)
+{
+    testsupport::LoopbackHttpServer chat;
+    ServerConfig::setEntry(ServerConfig::kIMOAuthBaseURL, chat.url());
+    std::vector<std::string> names;
+    std::string reply = R"({"access_token":"chat-7","refresh_token":"r","expires_in":"3600","scope":"code"})";
+    chat.setFallback([&](const testsupport::RecordedRequest& request) {
+        names.push_back(request.queryValue("username") + ":" + request.queryValue("password"));
+        return testsupport::LoopbackReply::text(reply, "application/json");
+    });
+    auto shell = showShell();
+    UserDefaults::standard().setString("login_name", "parent01");
+    // No stored password: nothing is asked.
+    shell->login();
+    ASSERT_TRUE(testsupport::settleRequests());
+    EXPECT_TRUE(names.empty());
+
+    UserDefaults::standard().setBool("isSaveAccount", true);
+    SNUser::setpwd("123456");
+    shell->login();
+    ASSERT_TRUE(MainLoopWait::until([&] { return !shell->isSigningIn(); }));
+    EXPECT_EQ(names, std::vector<std::string>{"parent01:123456"});
+    EXPECT_EQ(LoginerUtil::secretForKey("im_access_token"), std::optional<std::string>("chat-7"));
+    EXPECT_EQ(UserDefaults::standard().stringForKey("im_access_token"), "") << "never in the plain store";
+
+    // A failed sign-in keeps the token there was.
+    reply = "<html>busy</html>";
+    shell->login();
+    ASSERT_TRUE(MainLoopWait::until([&] { return !shell->isSigningIn(); }));
+    EXPECT_EQ(LoginerUtil::secretForKey("im_access_token"), std::optional<std::string>("chat-7"));
+    ServerConfig::reset();
+}
+
+TEST_F(OlderShellTest, AsATextViewsDelegateTheShellRefusesLineBreaks)
+{
+    auto shell = showShell();
+    platform::TextView field(platform::Rect(0, 0, 100, 30));
+    EXPECT_TRUE(shell->shouldChangeTextInRange(field, {0, 0}, "你好"));
+    EXPECT_TRUE(shell->shouldChangeTextInRange(field, {0, 2}, ""));
+    EXPECT_FALSE(shell->shouldChangeTextInRange(field, {0, 0}, "\n"));
+    EXPECT_FALSE(shell->shouldChangeTextInRange(field, {0, 0}, "一\n二"));
+}
+
+TEST_F(OlderShellTest, TheOlderPagesShowTheirOwnBackButtonWhichLeavesThem)
+{
+    const std::vector<std::pair<const char*, std::function<ViewController::Ptr()>>> pages = {
+        {"password reset", [] { return std::make_shared<ResetPwdViewController>(); }},
+        {"user name", [] { return std::make_shared<UserNameViewController>(); }},
+        {"community tab", [] { return std::make_shared<TabSQViewController>(); }},
+        {"community upload", [] { return std::make_shared<UploadPic_sqViewController>(); }},
+        {"video list", [] { return std::make_shared<VideoListViewController>(); }},
+        {"school news", [] { return std::make_shared<ReporterStationDetailViewController>(); }},
+        {"discussion comments", [] { return std::make_shared<TwitterCommentViewController>("7"); }},
+        {"comment composer", [] { return std::make_shared<AddCommentVC>("7"); }},
+    };
+    for (const auto& [name, make] : pages) {
+        SCOPED_TRACE(name);
+        auto root = std::make_shared<ViewController>();
+        UiDriver ui = show(root);
+        auto page = make();
+        root->presentViewController(std::make_shared<NavigationController>(page), false);
+        ui.finishAnimations();
+        auto item = page->navigationItem().leftBarButtonItem();
+        ASSERT_TRUE(item);
+        auto button = std::dynamic_pointer_cast<platform::Button>(item->customView());
+        ASSERT_TRUE(button);
+        EXPECT_EQ(button->frame().size, platform::Size(52, 30));
+        EXPECT_EQ(button->currentImage(), Image::named("back.png"));
+        while (ui.topAlert())
+            ui.answerAlert(0);
+        ASSERT_TRUE(ui.tapId("back-page"));
+        ui.finishAnimations();
+        EXPECT_EQ(ui.topScreen(), root);
+    }
 }

@@ -8,6 +8,7 @@
 #include "screenkit/ScreenRegistry.h"
 #include "screenkit/SpaceScreenArgs.h"
 #include "support/FakeCommunityServer.h"
+#include "support/HostileReplies.h"
 #include "support/MainLoopWait.h"
 #include "platform/foundation/AppPaths.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -18,6 +19,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/ImagePickerController.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
 
 #include <nlohmann/json.hpp>
 
@@ -166,6 +168,69 @@ TEST_F(SpringBoardHomeTest, OnlyWebUpdateAddressesAreOpened)
         Application::sharedApplication().reset();
         EXPECT_EQ(SpringBoardViewController::openUpdateAddress(url), opens) << url;
         EXPECT_EQ(Application::sharedApplication().openedURLs().size(), opens ? 1u : 0u) << url;
+    }
+}
+
+TEST_F(SpringBoardHomeTest, TheVersionCheckOffersOnlyANewerVersionAndAForcedUpdateEndsTheProgram)
+{
+    struct Case {
+        long long code;
+        bool force;
+        int answer; // of the update alert
+    };
+    // The running client's own code (the first entry of the configuration) is 144800.
+    for (const Case c : {Case{144800, false, 0}, Case{144799, true, 0}, Case{144801, false, 0},
+             Case{144801, false, 1}, Case{144900, true, 1}, Case{144900, true, 0}}) {
+        SCOPED_TRACE(std::to_string(c.code) + (c.force ? " forced" : "") + " answer " + std::to_string(c.answer));
+        auto& app = Application::sharedApplication();
+        app.reset();
+        terminal.on("uploadversion", Json{{"result", "1"}, {"version", "2.0"}, {"url", "http://get/new"},
+                                         {"versionCode", c.code}, {"forceUpdate", c.force}});
+        auto home = std::make_shared<SpringBoardViewController>();
+        home->setTabbarIndex(4);
+        UiDriver driver = show(home);
+        ASSERT_EQ(jsonText(home->itemArray()[3], "name"), "检查更新");
+        ASSERT_TRUE(driver.tap(*home->springView()->items()[3]->button()));
+        EXPECT_TRUE(driver.showsOverlayText("正在检查最新版本."));
+        ASSERT_TRUE(testsupport::settleRequests());
+        driver.runPending();
+        driver.finishAnimations();
+        const bool newer = c.code > 144800;
+        ASSERT_EQ(bool(driver.topAlert()), newer);
+        if (!newer) {
+            // An equal or older version is up to date, forced or not.
+            EXPECT_TRUE(driver.showsOverlayText(SpringBoardViewController::kUpToDateText));
+            EXPECT_EQ(app.exitStatus(), std::nullopt);
+            continue;
+        }
+        EXPECT_EQ(driver.topAlert()->title(), "更新");
+        EXPECT_EQ(driver.topAlert()->message(), "是否要更新到最新版本?");
+        driver.answerAlert(c.answer);
+        EXPECT_EQ(app.openedURLs(),
+            c.answer == 0 ? std::vector<std::string>{"http://get/new"} : std::vector<std::string>{});
+        EXPECT_EQ(app.exitStatus(), c.force ? std::optional<int>(0) : std::nullopt);
+    }
+}
+
+TEST_F(SpringBoardHomeTest, TheExitSheetSignsOutByClosingThePageOrEndsTheProgram)
+{
+    for (const std::string answer : {"取消", "退出登录", "关闭应用"}) {
+        SCOPED_TRACE(answer);
+        Application::sharedApplication().reset();
+        auto root = std::make_shared<ViewController>();
+        UiDriver driver = show(root);
+        auto home = std::make_shared<SpringBoardViewController>();
+        root->presentViewController(std::make_shared<NavigationController>(home), false);
+        driver.finishAnimations();
+        home->tabbarDidClicked(5);
+        ASSERT_EQ(driver.actionSheets().size(), 1u);
+        EXPECT_EQ(driver.actionSheets()[0]->title(), "退出");
+        ASSERT_TRUE(driver.answerActionSheet(answer));
+        driver.finishAnimations();
+        // "退出登录" takes the page away, back to what was under it.
+        EXPECT_EQ(driver.topScreen() == root, answer == "退出登录");
+        EXPECT_EQ(Application::sharedApplication().exitStatus(),
+            answer == "关闭应用" ? std::optional<int>(0) : std::nullopt);
     }
 }
 

@@ -1262,6 +1262,12 @@ void familySchool()
         {"ic_homework_voice", hex(0xF07F3C), &mic},
         {"ic_meeting_voice", kBlue, &people},
         {"ic_school_time_table", kTeal, &clock},
+        // The springboard's own menus.
+        {"voicechat", hex(0x2DB36A), &mic},
+        {"ic_change_pwd", hex(0x5A7DA8), &pencil},
+        {"ic_check_update", kBlue, &download},
+        {"ic_about", hex(0x8E6BD8), &dots},
+        {"ic_avatar_setting", hex(0xF07F3C), &person},
     };
     for (const auto& i : icons)
         disc(i.name, 28, 28, i.fill, i.shape, kWhite, 7);
@@ -1652,6 +1658,54 @@ void worksAndHighlights()
 // saved sign-ins' delete mark, the month button's arrow, the photo grid
 // menu's second item, the platform's clear and delete controls; and the
 // ".jpg" names of pictures drawn above as PNG.
+// The discussion boards: the composers' text frame and emoticon/keyboard
+// toggle, the list's header strip and the grey frame of a forwarded post.
+void discussion()
+{
+    // Stretched from row 15 and across its whole width, so each column is alike.
+    save("input_window.png", 20, 40, [](cairo_t* cr, double W, double H) {
+        verticalGradient(cr, W, H, hex(0xF4F5F7), kWhite);
+        setColor(cr, hex(0xB8BEC6));
+        cairo_rectangle(cr, 0, 0, W, 1);
+        cairo_rectangle(cr, 0, H - 1, W, 1);
+        cairo_fill(cr);
+    });
+    for (const auto& [name, shape] : {std::pair{"compose_emoticonbutton_background.png", &smile},
+             std::pair{"compose_keyboardbutton_background.png", &keyboard}})
+        save(name, 36, 30, [shape = shape](cairo_t* cr, double W, double H) {
+            roundRect(cr, 0.5, 0.5, W - 1, H - 1, 5);
+            setColor(cr, kWhite);
+            cairo_fill_preserve(cr);
+            setColor(cr, hex(0xB8BEC6));
+            cairo_set_line_width(cr, 1);
+            cairo_stroke(cr);
+            const double side = H * 0.7;
+            cairo_translate(cr, (W - side) / 2, (H - side) / 2);
+            cairo_scale(cr, side, side);
+            setColor(cr, kGrey);
+            (*shape)(cr);
+        });
+    // A post row's background, stretched from row and column 10: white fading to a light grey.
+    bar("table_header_bg.png", 20, 20, kWhite, hex(0xF4F5F7), hex(0xF4F5F7));
+    // Stretched at column 130 and row 5: the arrow (rows 0 to 4) pointing at
+    // the author above stays whole, the border runs round the box.
+    save("timeline_rt_border_t.png", 200, 12, [](cairo_t* cr, double W, double H) {
+        cairo_move_to(cr, 0.5, 4.5);
+        cairo_line_to(cr, 14.5, 4.5);
+        cairo_line_to(cr, 19.5, 0.5);
+        cairo_line_to(cr, 24.5, 4.5);
+        cairo_line_to(cr, W - 0.5, 4.5);
+        cairo_line_to(cr, W - 0.5, H - 0.5);
+        cairo_line_to(cr, 0.5, H - 0.5);
+        cairo_close_path(cr);
+        setColor(cr, hex(0xF2F3F5));
+        cairo_fill_preserve(cr);
+        setColor(cr, hex(0xD3D7DC));
+        cairo_set_line_width(cr, 1);
+        cairo_stroke(cr);
+    });
+}
+
 void pagePictures()
 {
     save("chakanpinglun.png", 52, 30, [](cairo_t* cr, double W, double H) {
@@ -1737,6 +1791,7 @@ int main(int argc, char** argv)
     accountManagement();
     worksAndHighlights();
     pagePictures();
+    discussion();
     std::printf("bundle: %d images in %s\n", gWritten, argv[1]);
     return gFailed ? 1 : 0;
 }
