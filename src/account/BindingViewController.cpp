@@ -7,8 +7,8 @@
 #include "screenkit/ScreenRegistry.h"
 
 #include "platform/foundation/Json.h"
-#include "platform/ui/Button.h"
 #include "platform/ui/BarButtonItem.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"

@@ -413,20 +413,21 @@ void FindPwdViewController::getRegistCode(const std::string& name)
     if (!ticket)
         return;
     showProgress("正在获取...");
-    OAuthClient_yunling::sharedClient().getRegistVerifCode(name, ticket->wrap([this](ServiceResult<Json> result) {
-        removeProgress();
-        if (!result.ok()) {
-            showMsg("网络错误！");
-            return;
-        }
-        const Json& reply = result.value();
-        if (retIsOne(reply)) {
-            backTime();
-            showMsg(jsonText(reply, "msg"));
-        } else {
-            OverlayHudHelper::showMsg(jsonText(reply, "msg"), *view());
-        }
-    }));
+    OAuthClient_yunling::sharedClient().getRegistVerifCode(
+        name, ticket->wrap([this](ServiceResult<Json> result) {
+            removeProgress();
+            if (!result.ok()) {
+                showMsg("网络错误！");
+                return;
+            }
+            const Json& reply = result.value();
+            if (retIsOne(reply)) {
+                backTime();
+                showMsg(jsonText(reply, "msg"));
+            } else {
+                OverlayHudHelper::showMsg(jsonText(reply, "msg"), *view());
+            }
+        }));
 }
 
 // ---- Submit

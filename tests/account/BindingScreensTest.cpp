@@ -20,9 +20,9 @@
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
-#include "platform/ui/NavigationItem.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/NavigationItem.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
 
@@ -328,7 +328,8 @@ TEST_F(GrantTest, ItsOwnBackButtonLeavesAtOnceAndTheHeaderNamesTheApplication)
     ASSERT_TRUE(back && back->customView());
     auto button = std::dynamic_pointer_cast<platform::Button>(back->customView());
     ASSERT_TRUE(button && button->imageForState(platform::ControlState::Normal));
-    EXPECT_EQ(button->imageForState(platform::ControlState::Normal)->name(), BindingViewController::kBackImage);
+    EXPECT_EQ(
+        button->imageForState(platform::ControlState::Normal)->name(), BindingViewController::kBackImage);
     EXPECT_EQ(button->frame().size.width, 26);
     ASSERT_TRUE(ui.tap(*button));
     // Popped without animation: gone before any animation runs.
