@@ -7,10 +7,13 @@
 #include "screenkit/ScreenRegistry.h"
 
 #include "platform/foundation/Json.h"
+#include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Font.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/NavigationItem.h"
 #include "platform/ui/ProgressHud.h"
 
 #include <nlohmann/json.hpp>
@@ -48,8 +51,17 @@ std::string BindingViewController::appName(long long appId)
 void BindingViewController::viewDidLoad()
 {
     HuoDongBaseVC::viewDidLoad();
-    setTitle(kTitle);
     view()->setBackgroundColor(Color::white());
+    initUI();
+}
+
+void BindingViewController::initUI()
+{
+    auto back = std::make_shared<Button>(Rect(10, 10, 26, 26), ButtonType::Custom);
+    back->setImage(Image::named(kBackImage));
+    back->addTarget(this, &BindingViewController::doBack, ControlEvent::TouchUpInside);
+    navigationItem().setLeftBarButtonItem(BarButtonItem::withCustomView(back));
+    setTitle(kTitle);
     const double width = view()->bounds().width();
     table_ = std::make_shared<TableView>(Rect(0, 0, width, 180), TableViewStyle::Plain);
     table_->setDataSource(self_.as<TableViewDataSource>(this));
@@ -65,6 +77,18 @@ void BindingViewController::viewWillAppear(bool animated)
 {
     HuoDongBaseVC::viewWillAppear(animated);
     getBindingInfo();
+}
+
+void BindingViewController::viewDidAppear(bool animated)
+{
+    HuoDongBaseVC::viewDidAppear(animated);
+    table_->reloadData();
+}
+
+void BindingViewController::doBack()
+{
+    if (NavigationController* nav = navigationController())
+        nav->popViewController(false);
 }
 
 void BindingViewController::showBusy()
@@ -105,10 +129,10 @@ View::Ptr BindingViewController::viewForHeaderInSection(TableView& table, int)
     auto header = std::make_shared<View>(Rect(0, 0, table.bounds().width(), 55));
     header->setBackgroundColor(Color::rgb255(240, 240, 240));
     header->addSubview(bindingHeaderLabel(Rect(17, 20, 60, 18), "将允许"));
-    auto name = bindingHeaderLabel(Rect(68, 20, 60, 18), appName(curType_));
-    name->setTextAlignment(TextAlignment::Center);
-    name->setTextColor(Color::blueColor());
-    header->addSubview(name);
+    midLab_ = bindingHeaderLabel(Rect(68, 20, 60, 18), appName(curType_));
+    midLab_->setTextAlignment(TextAlignment::Center);
+    midLab_->setTextColor(Color::blueColor());
+    header->addSubview(midLab_);
     header->addSubview(bindingHeaderLabel(Rect(130, 20, 130, 18), "进行以下操作。"));
     return header;
 }

@@ -31,14 +31,20 @@ public:
     static constexpr const char* kTitle = "绑定";
     static constexpr long long kGrowthHelper = 504;
     static constexpr long long kQuanKeTong = 543;
+    // The screen's own back button (26 by 26 at 10, 10), in place of the base's.
+    static constexpr const char* kBackImage = "back_icon.png";
 
     explicit BindingViewController(long long appId);
     ~BindingViewController() override;
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
 
+    void initUI();
     void getBindingInfo();
+    // The back button: pops the screen without animation.
+    void doBack();
     void toWeb();
     // Whether exactly one interface is ticked.
     bool isNull() const;
@@ -52,6 +58,8 @@ public:
     const std::vector<BindingModel>& dataArr() const { return dataArr_; }
     const std::shared_ptr<platform::TableView>& bindingTableView() const { return table_; }
     const std::shared_ptr<platform::Button>& confirmBtn() const { return confirmBtn_; }
+    // The header's label with the application's name (made with the header).
+    const std::shared_ptr<platform::Label>& midLab() const { return midLab_; }
 
     int numberOfRowsInSection(platform::TableView&, int) override { return static_cast<int>(dataArr_.size()); }
     platform::TableViewCell::Ptr cellForRowAtIndexPath(
@@ -69,6 +77,7 @@ private:
     std::vector<BindingModel> dataArr_;
     std::shared_ptr<platform::TableView> table_;
     std::shared_ptr<platform::Button> confirmBtn_;
+    std::shared_ptr<platform::Label> midLab_;
     std::shared_ptr<platform::ProgressHud> overlay_;
     RequestSlot list_{RequestSlot::Policy::ReplaceRunning};
     RequestSlot grant_{RequestSlot::Policy::RefuseWhileBusy};

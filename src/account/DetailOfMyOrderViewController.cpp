@@ -10,10 +10,15 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/WeakBind.h"
 
 #include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 
 namespace hs {
 
@@ -45,15 +50,25 @@ void DetailOfMyOrderViewController::createUI()
     view()->addSubview(table_);
     backOrderBtn_ = AccountForm::button(Rect(20, 145, width - 40, 35), kUnsubscribeTitle, AccountForm::kActionRed);
     backOrderBtn_->layer().cornerRadius = 3;
+    backOrderBtn_->layer().masksToBounds = true;
     backOrderBtn_->setTitleColor(Color::white(), ControlState::Highlighted);
     backOrderBtn_->addTarget(this, &DetailOfMyOrderViewController::backOrder, ControlEvent::TouchUpInside);
     view()->addSubview(backOrderBtn_);
     styleButton();
 }
 
+ImagePtr DetailOfMyOrderViewController::imageWithColor(const Color& color)
+{
+    auto byte = [](double part) { return static_cast<std::uint8_t>(std::lround(std::clamp(part, 0.0, 1.0) * 255)); };
+    return Image::fromPixels(
+        1, 1, {byte(color.red()), byte(color.green()), byte(color.blue()), byte(color.alpha())});
+}
+
 void DetailOfMyOrderViewController::styleButton()
 {
-    backOrderBtn_->setBackgroundColor(isSelected_ ? AccountForm::kActionRed : Color::rgb255(156, 155, 155, 0.4));
+    backOrderBtn_->setBackgroundColor(Color::clear());
+    backOrderBtn_->setBackgroundImage(
+        imageWithColor(isSelected_ ? AccountForm::kActionRed : Color::rgb255(156, 155, 155, 0.4)));
     backOrderBtn_->setHighlighted(!isSelected_);
     backOrderBtn_->setSelected(!isSelected_);
     backOrderBtn_->setUserInteractionEnabled(isSelected_);

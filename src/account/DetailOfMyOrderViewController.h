@@ -9,6 +9,8 @@
 #include "core/RequestSlot.h"
 #include "screenkit/HuoDongBaseVC.h"
 
+#include "platform/ui/Color.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/SelfDelegate.h"
 #include "platform/ui/TableView.h"
 
@@ -25,6 +27,8 @@ class DetailOfMyOrderViewController : public HuoDongBaseVC,
                                       public platform::TableViewDataSource,
                                       public platform::TableViewDelegate {
 public:
+    // A 1 by 1 point image filled with the colour: the unsubscribe button's background.
+    static platform::ImagePtr imageWithColor(const platform::Color& color);
     static constexpr const char* kTitle = "订购详情";
     static constexpr const char* kUnsubscribeTitle = "退订";
     static constexpr const char* kConfirmMessage = "您确定要退订吗?";

@@ -351,45 +351,51 @@ void FindPwdViewController::getVarifyCodeAction()
         showMsg(num_ == kRegister ? "手机号码不能为空" : "用户名不能为空");
         return;
     }
+    if (num_ == kServiceReset)
+        internetGetCode(name);
+    else if (num_ == kRegister)
+        getRegistCode(name);
+    else
+        getVerifCode(name);
+}
+
+// The service account's code, from the service terminal ("getdentify").
+void FindPwdViewController::internetGetCode(const std::string& name)
+{
     auto ticket = codeRequest_.begin();
     if (!ticket)
         return;
     showProgress("正在获取...");
+    UserClient::sharedClient().getdentify(name, ticket->wrap([this](ServiceResult<ResultMsg> result) {
+        removeProgress();
+        if (!result.ok()) {
+            showMsg("通讯失败");
+            resetTimer();
+        } else if (describe(result->result) == "1") {
+            startTimer();
+            showMsg("获取验证码成功!");
+        } else {
+            showMsg(result->desc);
+        }
+    }));
+}
 
-    if (num_ == kServiceReset) {
-        UserClient::sharedClient().getdentify(name, ticket->wrap([this](ServiceResult<ResultMsg> result) {
-            removeProgress();
-            if (!result.ok()) {
-                showMsg("通讯失败");
-                resetTimer();
-            } else if (describe(result->result) == "1") {
-                startTimer();
-                showMsg("获取验证码成功!");
-            } else {
-                showMsg(result->desc);
-            }
-        }));
+// The internet account's reset code, from the user centre.
+void FindPwdViewController::getVerifCode(const std::string& name)
+{
+    auto ticket = codeRequest_.begin();
+    if (!ticket)
         return;
-    }
-
-    const bool registering = num_ == kRegister;
-    auto done = ticket->wrap([this, registering](ServiceResult<Json> result) {
+    showProgress("正在获取...");
+    OAuthClient_yunling::sharedClient().getVerifCode(name, ticket->wrap([this](ServiceResult<Json> result) {
         removeProgress();
         if (!result.ok()) {
             showMsg("网络错误！");
-            if (!registering)
-                resetTimer();
+            resetTimer();
             return;
         }
         const Json& reply = result.value();
-        if (registering) {
-            if (retIsOne(reply)) {
-                backTime();
-                showMsg(jsonText(reply, "msg"));
-            } else {
-                OverlayHudHelper::showMsg(jsonText(reply, "msg"), *view());
-            }
-        } else if (retIsOne(reply)) {
+        if (retIsOne(reply)) {
             showMsg(jsonText(reply, "msg"));
             startTimer();
         } else {
@@ -397,12 +403,31 @@ void FindPwdViewController::getVarifyCodeAction()
             showMsg("获取验证码失败");
             resetTimer();
         }
-    });
-    auto& client = OAuthClient_yunling::sharedClient();
-    if (registering)
-        client.getRegistVerifCode(name, std::move(done));
-    else
-        client.getVerifCode(name, std::move(done));
+    }));
+}
+
+// The registration code, from the user centre.
+void FindPwdViewController::getRegistCode(const std::string& name)
+{
+    auto ticket = codeRequest_.begin();
+    if (!ticket)
+        return;
+    showProgress("正在获取...");
+    OAuthClient_yunling::sharedClient().getRegistVerifCode(
+        name, ticket->wrap([this](ServiceResult<Json> result) {
+            removeProgress();
+            if (!result.ok()) {
+                showMsg("网络错误！");
+                return;
+            }
+            const Json& reply = result.value();
+            if (retIsOne(reply)) {
+                backTime();
+                showMsg(jsonText(reply, "msg"));
+            } else {
+                OverlayHudHelper::showMsg(jsonText(reply, "msg"), *view());
+            }
+        }));
 }
 
 // ---- Submit

@@ -40,6 +40,10 @@ public:
 
     // The code button, the submit button and the two role boxes.
     void getVarifyCodeAction();
+    // The code request of each mode, with the typed login name.
+    void getVerifCode(const std::string& name); // 5
+    void getRegistCode(const std::string& name); // 6
+    void internetGetCode(const std::string& name); // 0
     void commitAction();
     void addTeacherImage();
     void addParentImage();

@@ -111,7 +111,7 @@ void NewSmsViewController::viewDidLoad()
         kSendTitle, this, &NewSmsViewController::sendMsg, Rect(-5, 2, 52, 30), 0);
     if (const auto& custom = send->customView())
         if (View* button = custom->viewWithTag(ViewUtil::kTitle2Tag))
-            sendButton_ = std::dynamic_pointer_cast<Button>(button->sharedView());
+            send_btn_ = std::dynamic_pointer_cast<Button>(button->sharedView());
     navigationItem().setRightBarButtonItem(send);
     view()->setBackgroundColor(Color::white(0.93));
     if (title().empty())
@@ -307,8 +307,8 @@ void NewSmsViewController::confirmed()
 
     auto hud = ProgressHud::showHUDAddedTo(*view(), true);
     hud->setLabelText("正在发送...");
-    if (sendButton_)
-        sendButton_->setEnabled(false);
+    if (send_btn_)
+        send_btn_->setEnabled(false);
     send_.start(
         [&](auto done) {
             return SMSClinet::sharedClient().sendMsg(
@@ -318,15 +318,15 @@ void NewSmsViewController::confirmed()
             ProgressHud::hideHUDForView(*view(), true);
             if (!result.ok()) {
                 toast("通讯失败");
-                if (sendButton_)
-                    sendButton_->setEnabled(true);
+                if (send_btn_)
+                    send_btn_->setEnabled(true);
                 return;
             }
             if (describe(result.value().result) != "1") {
                 // A refusal without a reason still says the message did not go.
                 toast(result.value().desc.empty() ? "发送失败" : result.value().desc);
-                if (sendButton_)
-                    sendButton_->setEnabled(true);
+                if (send_btn_)
+                    send_btn_->setEnabled(true);
                 return;
             }
             toast("发送成功");

@@ -89,7 +89,7 @@ public:
     const std::shared_ptr<platform::Label>& label1() const { return label1_; }
     const std::shared_ptr<platform::Label>& label2() const { return label2_; }
     const std::shared_ptr<platform::Button>& userBtn() const { return userBtn_; }
-    const std::shared_ptr<platform::Button>& sendButton() const { return sendButton_; }
+    const std::shared_ptr<platform::Button>& send_btn() const { return send_btn_; }
 
     bool shouldChangeTextInRange(
         platform::TextView&, platform::Utf16Range range, const std::string& text) override;
@@ -127,7 +127,7 @@ private:
     std::shared_ptr<platform::Label> textnum_;
     std::shared_ptr<platform::TextView> descTextView_;
     std::shared_ptr<platform::Button> isNeedSignBtn_;
-    std::shared_ptr<platform::Button> sendButton_;
+    std::shared_ptr<platform::Button> send_btn_;
     platform::SelfDelegate self_;
     ChatBannerAnswer chatBanner_;
 };

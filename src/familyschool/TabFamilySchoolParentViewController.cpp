@@ -7,6 +7,7 @@ TabFamilySchoolParentViewController::TabFamilySchoolParentViewController() : Old
 std::vector<OlderFamilyHome::Entry> TabFamilySchoolParentViewController::homeEntries()
 {
     const std::string box = "receive_box";
+    // The order is that of the named actions in the header.
     return {
         {"通知公告", "home-notice", "ic_notice",
             {{"smstype", "3"}, {"smstitle", "通知公告"}, {"sendType", "2"}, {"commandType", box}}, 3, "", "5", 3},

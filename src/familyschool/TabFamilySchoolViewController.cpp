@@ -7,6 +7,7 @@ TabFamilySchoolViewController::TabFamilySchoolViewController() : OlderFamilyHome
 std::vector<OlderFamilyHome::Entry> TabFamilySchoolViewController::homeEntries()
 {
     const std::string sent = "send_box";
+    // The order is that of the named actions in the header.
     return {
         {"通知公告", "home-notice", "ic_notice",
             {{"smstype", "3"}, {"smstitle", "通知公告"}, {"sendType", "2"}, {"commandType", sent}}, 0, "", "6", 0},

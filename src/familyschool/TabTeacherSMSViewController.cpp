@@ -6,6 +6,7 @@ TabTeacherSMSViewController::TabTeacherSMSViewController() : OlderFamilyHome(hom
 
 std::vector<OlderFamilyHome::Entry> TabTeacherSMSViewController::homeEntries()
 {
+    // The order is that of the named actions in the header.
     return {
         {"写短信", "home-write", "ic_send_msg", {{"smstype", "1"}, {"sendType", "1"}}, 0, "", "2", 0},
         {"收件箱", "home-inbox", "ic_inbox",

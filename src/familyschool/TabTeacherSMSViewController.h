@@ -11,6 +11,12 @@ public:
     TabTeacherSMSViewController();
 
     static std::vector<Entry> homeEntries();
+
+    // The entries' actions, in the order of homeEntries().
+    void send_sms() { openEntry(0); }
+    void received_box() { openEntry(1); }
+    void send_box() { openEntry(2); }
+    void fav_box() { openEntry(3); }
 };
 
 } // namespace hs

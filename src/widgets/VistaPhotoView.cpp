@@ -124,7 +124,7 @@ void VistaPhotoView::photoStartLoad()
                 self->setScrollEnabled(true);
                 photo->image = image;
                 self->loading_->removeFromSuperview();
-                if (auto d = self->delegate())
+                if (auto d = self->photoViewDelegate())
                     d->photoViewImageFinishLoad(*self);
             } else {
                 self->loading_->setFrame(self->bounds());
@@ -187,7 +187,7 @@ void VistaPhotoView::adjustFrame()
 void VistaPhotoView::handleSingleTap(GestureRecognizer&)
 {
     if (photoBrowserType_ == 1) {
-        if (auto d = delegate())
+        if (auto d = photoViewDelegate())
             d->photoViewSingleTap(*this);
         return;
     }
@@ -235,7 +235,7 @@ void VistaPhotoView::hide()
         imageView_->setImage(imageView_->animationImages().front());
         imageView_->setAnimationImages({});
     }
-    if (auto d = delegate())
+    if (auto d = photoViewDelegate())
         d->photoViewSingleTap(*this);
     const Rect target = src ? convertRectFromView(src->convertRectToView(src->bounds(), nullptr), nullptr)
                             : imageView_->frame();
@@ -248,7 +248,7 @@ void VistaPhotoView::hide()
             if (auto src = photo->srcImageView())
                 src->setImage(photo->placeholder());
             if (auto self = weak.lock())
-                if (auto d = self->delegate())
+                if (auto d = self->photoViewDelegate())
                     d->photoViewDidEndZoom(*self);
         });
 }

@@ -41,9 +41,10 @@ public:
     const std::shared_ptr<VistaPhoto>& photo() const { return photo_; }
     // Starts showing the photo (the opening animation when it is the first shown).
     void setPhoto(std::shared_ptr<VistaPhoto> photo);
+    std::shared_ptr<VistaPhotoViewDelegate> photoViewDelegate() const { return photoViewDelegate_.lock(); }
     void setPhotoViewDelegate(std::weak_ptr<VistaPhotoViewDelegate> delegate)
     {
-        delegate_ = std::move(delegate);
+        photoViewDelegate_ = std::move(delegate);
     }
     unsigned photoBrowserType() const { return photoBrowserType_; }
     void setPhotoBrowserType(unsigned type) { photoBrowserType_ = type; }
@@ -61,11 +62,10 @@ private:
     void adjustFrame();
     void handleSingleTap(platform::GestureRecognizer& recognizer);
     void handleDoubleTap(platform::GestureRecognizer& recognizer);
-    std::shared_ptr<VistaPhotoViewDelegate> delegate() const { return delegate_.lock(); }
     std::weak_ptr<VistaPhotoView> weakSelf();
 
     std::shared_ptr<VistaPhoto> photo_;
-    std::weak_ptr<VistaPhotoViewDelegate> delegate_;
+    std::weak_ptr<VistaPhotoViewDelegate> photoViewDelegate_;
     unsigned photoBrowserType_ = 0;
     std::shared_ptr<platform::ImageView> imageView_;
     std::shared_ptr<VistaPhotoLoadingView> loading_;

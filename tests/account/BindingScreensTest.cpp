@@ -17,9 +17,12 @@
 
 #include "platform/foundation/Json.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/NavigationItem.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
 
@@ -317,6 +320,23 @@ TEST_F(GrantTest, BothTickedGrantTwelveAndThirteenAndOpenThePartnersPage)
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0].openId, "open-504");
     EXPECT_EQ(opened[0].token, "tok-504");
+}
+
+TEST_F(GrantTest, ItsOwnBackButtonLeavesAtOnceAndTheHeaderNamesTheApplication)
+{
+    UiDriver ui = open();
+    ASSERT_TRUE(screen->midLab());
+    EXPECT_EQ(screen->midLab()->text(), "成长帮手");
+    auto back = screen->navigationItem().leftBarButtonItem();
+    ASSERT_TRUE(back && back->customView());
+    auto button = std::dynamic_pointer_cast<platform::Button>(back->customView());
+    ASSERT_TRUE(button && button->imageForState(platform::ControlState::Normal));
+    EXPECT_EQ(
+        button->imageForState(platform::ControlState::Normal)->name(), BindingViewController::kBackImage);
+    EXPECT_EQ(button->frame().size.width, 26);
+    ASSERT_TRUE(ui.tap(*button));
+    // Popped without animation: gone before any animation runs.
+    EXPECT_NE(ui.topScreen(), screen);
 }
 
 TEST_F(GrantTest, OneInterfaceAlwaysStaysTicked)

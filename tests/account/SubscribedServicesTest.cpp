@@ -120,6 +120,13 @@ TEST_F(SubscribedServicesTest, AServiceIsUnsubscribedThroughItsOrderDetails)
     ASSERT_TRUE(detail);
     EXPECT_TRUE(ui.showing("5元/月"));
     EXPECT_TRUE(ui.showing("已订购"));
+    // The button's background is a one-point picture of its colour: red while it
+    // can be pressed, a faint grey while the unsubscription is under way.
+    auto background = [&] {
+        auto image = detail->backOrderBtn()->backgroundImageForState(platform::ControlState::Normal);
+        return image ? image->rgba() : std::vector<std::uint8_t>{};
+    };
+    EXPECT_EQ(background(), (std::vector<std::uint8_t>{229, 55, 63, 255}));
     ASSERT_TRUE(ui.tap(*detail->backOrderBtn()));
     ASSERT_TRUE(ui.topAlert());
     EXPECT_EQ(ui.topAlert()->message(), DetailOfMyOrderViewController::kConfirmMessage);
@@ -140,6 +147,7 @@ TEST_F(SubscribedServicesTest, AServiceIsUnsubscribedThroughItsOrderDetails)
     // Under way: the state says so and the button rests.
     EXPECT_TRUE(ui.showing("退订中"));
     EXPECT_FALSE(detail->backOrderBtn()->isUserInteractionEnabled());
+    EXPECT_EQ(background(), (std::vector<std::uint8_t>{156, 155, 155, 102}));
 }
 
 TEST_F(SubscribedServicesTest, WhatTheOrderDetailsOrTheCancellationAnswerIsShown)

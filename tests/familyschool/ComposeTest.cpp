@@ -261,7 +261,7 @@ TEST_F(ComposeTest, ChecksBeforeSendingAndFailuresKeepTheScreen)
     terminal.on("sendmsg", Json{{"result", "0"}, {"desc", "短信余额不足"}});
     sendAndConfirm(ui);
     EXPECT_TRUE(MainLoopWait::until([&] { return ui.showsOverlayText("短信余额不足"); }));
-    EXPECT_TRUE(screen->sendButton()->isEnabled());
+    EXPECT_TRUE(screen->send_btn()->isEnabled());
     ui.advance(2);
 
     terminal.on("sendmsg", [](const testsupport::ServiceCommand&) {
@@ -269,7 +269,7 @@ TEST_F(ComposeTest, ChecksBeforeSendingAndFailuresKeepTheScreen)
     });
     sendAndConfirm(ui);
     EXPECT_TRUE(MainLoopWait::until([&] { return ui.showsOverlayText("通讯失败"); }));
-    EXPECT_TRUE(screen->sendButton()->isEnabled());
+    EXPECT_TRUE(screen->send_btn()->isEnabled());
     ui.advance(2);
     ui.finishAnimations();
     EXPECT_EQ(ui.topScreen(), screen);

@@ -103,6 +103,7 @@ TEST_F(OlderHomesTest, EachEntryWritesItsKeysAndPostsItsCode)
         const char* tap;
         Keys keys; // "-": kept as it was
         std::vector<std::string> posts;
+        std::function<void(OlderFamilyHome&)> action; // the entry's named action
     };
     auto parent = [this](UiDriver& ui) -> std::shared_ptr<OlderFamilyHome> {
         return open<TabFamilySchoolParentViewController>(ui);
@@ -113,84 +114,99 @@ TEST_F(OlderHomesTest, EachEntryWritesItsKeysAndPostsItsCode)
     auto office = [this](UiDriver& ui) -> std::shared_ptr<OlderFamilyHome> {
         return open<TabTeacherSMSViewController>(ui);
     };
+    auto act = []<class Home>(void (Home::*action)()) {
+        return std::function<void(OlderFamilyHome&)>(
+            [action](OlderFamilyHome& home) { (dynamic_cast<Home&>(home).*action)(); });
+    };
     const std::string show = OlderFamilyHome::kShowPageNotification;
     const std::string refresh = OlderFamilyHome::kRefreshUnread;
     const std::string hide = OlderFamilyHome::kHideNotific;
     const std::vector<Case> cases = {
         {"parent notices", parent, "通知公告",
             {{"smstype", "3"}, {"smstitle", "通知公告"}, {"sendType", "2"}, {"commandType", "receive_box"}},
-            {refresh, show + " 5"}},
+            {refresh, show + " 5"}, act(&TabFamilySchoolParentViewController::received_box_notice)},
         {"parent homework", parent, "家庭作业",
             {{"smstype", "6"}, {"smstitle", "家庭作业"}, {"sendType", "10"}, {"commandType", "receive_box"}},
-            {refresh, show + " 5"}},
+            {refresh, show + " 5"}, act(&TabFamilySchoolParentViewController::received_box_homework)},
         {"parent scores", parent, "考试成绩",
             {{"smstype", "5"}, {"smstitle", "考试成绩"}, {"sendType", "4"}, {"commandType", "receive_box"}},
-            {refresh, show + " 5"}},
+            {refresh, show + " 5"}, act(&TabFamilySchoolParentViewController::received_box_kscj)},
         {"parent comments", parent, "学生评语",
             {{"smstype", "4"}, {"smstitle", "学生评语"}, {"sendType", "3"}, {"commandType", "receive_box"}},
-            {refresh, show + " 5"}},
+            {refresh, show + " 5"}, act(&TabFamilySchoolParentViewController::received_box_xspy)},
         {"parent safe arrival keeps sendType", parent, "平安短信",
             {{"smstype", "7"}, {"smstitle", "平安短信"}, {"sendType", "-"}, {"commandType", "receive_box"}},
-            {refresh, show + " 5"}},
+            {refresh, show + " 5"}, act(&TabFamilySchoolParentViewController::received_box_padx)},
         {"parent from the teacher: no recount", parent, "老师来信",
             {{"smstype", "2"}, {"smstitle", "联系教师"}, {"sendType", "-"}, {"commandType", "receive_box"}},
-            {hide + " 1", show + " 5"}},
+            {hide + " 1", show + " 5"}, act(&TabFamilySchoolParentViewController::received_box)},
         {"parent to the teacher", parent, "发给老师",
             {{"smstype", "2"}, {"smstitle", "联系教师"}, {"sendType", "-"}, {"commandType", "send_box"}},
-            {show + " 6"}},
+            {show + " 6"}, act(&TabFamilySchoolParentViewController::send_box)},
         {"parent favourites", parent, "收藏夹",
             {{"smstype", "2"}, {"smstitle", "收藏夹"}, {"sendType", "-"}, {"commandType", "fav_box"}},
-            {show + " 10"}},
+            {show + " 10"}, act(&TabFamilySchoolParentViewController::fav_box)},
         {"parent writes", parent, "写给老师",
-            {{"smstype", "2"}, {"smstitle", "-"}, {"sendType", "-"}, {"commandType", "-"}}, {show + " 2"}},
+            {{"smstype", "2"}, {"smstitle", "-"}, {"sendType", "-"}, {"commandType", "-"}}, {show + " 2"},
+            act(&TabFamilySchoolParentViewController::send_sms)},
         {"teacher notices sent", teacher, "通知公告",
             {{"smstype", "3"}, {"smstitle", "通知公告"}, {"sendType", "2"}, {"commandType", "send_box"}},
-            {show + " 6"}},
+            {show + " 6"}, act(&TabFamilySchoolViewController::send_sms_notice)},
         {"teacher homework sent", teacher, "家庭作业",
             {{"smstype", "6"}, {"smstitle", "家庭作业"}, {"sendType", "10"}, {"commandType", "send_box"}},
-            {show + " 6"}},
+            {show + " 6"}, act(&TabFamilySchoolViewController::send_sms_homework)},
         {"teacher scores sent", teacher, "考试成绩",
             {{"smstype", "5"}, {"smstitle", "考试成绩"}, {"sendType", "4"}, {"commandType", "send_box"}},
-            {show + " 6"}},
+            {show + " 6"}, act(&TabFamilySchoolViewController::send_sms_ks)},
         {"teacher comments sent", teacher, "学生评语",
             {{"smstype", "4"}, {"smstitle", "学生评语"}, {"sendType", "3"}, {"commandType", "send_box"}},
-            {show + " 6"}},
+            {show + " 6"}, act(&TabFamilySchoolViewController::send_sms_xspy)},
         {"teacher parents' replies", teacher, "家长回音",
             {{"smstype", "2"}, {"smstitle", "家长回音"}, {"sendType", "-"}, {"commandType", "receive_box"}},
-            {refresh, hide + " 1", show + " 5"}},
+            {refresh, hide + " 1", show + " 5"}, act(&TabFamilySchoolViewController::received_box)},
         {"teacher to parents keeps title and sendType", teacher, "发给家长",
-            {{"smstype", "2"}, {"smstitle", "-"}, {"sendType", "-"}, {"commandType", "send_box"}}, {show + " 6"}},
+            {{"smstype", "2"}, {"smstitle", "-"}, {"sendType", "-"}, {"commandType", "send_box"}},
+            {show + " 6"}, act(&TabFamilySchoolViewController::send_box)},
         {"teacher timetable", teacher, "课程表",
-            {{"smstype", "-"}, {"smstitle", "课程表"}, {"sendType", "-"}, {"commandType", "-"}}, {show + " 8"}},
+            {{"smstype", "-"}, {"smstitle", "课程表"}, {"sendType", "-"}, {"commandType", "-"}},
+            {show + " 8"}, act(&TabFamilySchoolViewController::lesson_table)},
         {"teacher favourites", teacher, "收藏夹",
             {{"smstype", "2"}, {"smstitle", "收藏夹"}, {"sendType", "-"}, {"commandType", "fav_box"}},
-            {show + " 10"}},
+            {show + " 10"}, act(&TabFamilySchoolViewController::fav_box)},
         {"office writes: commandType kept", office, "写短信",
-            {{"smstype", "1"}, {"smstitle", "-"}, {"sendType", "1"}, {"commandType", "-"}}, {show + " 2"}},
+            {{"smstype", "1"}, {"smstitle", "-"}, {"sendType", "1"}, {"commandType", "-"}}, {show + " 2"},
+            act(&TabTeacherSMSViewController::send_sms)},
         {"office inbox", office, "收件箱",
             {{"smstype", "1"}, {"smstitle", "办公短信"}, {"sendType", "-"}, {"commandType", "receive_box"}},
-            {refresh, hide + " 2", show + " 5"}},
+            {refresh, hide + " 2", show + " 5"}, act(&TabTeacherSMSViewController::received_box)},
         {"office outbox", office, "发件箱",
             {{"smstype", "1"}, {"smstitle", "办公短信"}, {"sendType", "-"}, {"commandType", "send_box"}},
-            {show + " 6"}},
+            {show + " 6"}, act(&TabTeacherSMSViewController::send_box)},
         {"office favourites", office, "收藏夹",
             {{"smstype", "1"}, {"smstitle", "收藏夹"}, {"sendType", "-"}, {"commandType", "fav_box"}},
-            {show + " 10"}},
+            {show + " 10"}, act(&TabTeacherSMSViewController::fav_box)},
     };
     auto& defaults = platform::UserDefaults::standard();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        for (const auto& key : kHomeKeys)
-            defaults.setString(key, "-");
-        UiDriver ui;
-        auto home = c.open(ui);
-        posted.clear();
-        ASSERT_TRUE(ui.tap(c.tap));
-        Keys written;
-        for (const auto& key : kHomeKeys)
-            written[key] = defaults.stringForKey(key);
-        EXPECT_EQ(written, c.keys);
-        EXPECT_EQ(posted, c.posts);
+        // The entry's button, then its named action, do the same.
+        for (bool named : {false, true}) {
+            SCOPED_TRACE(named ? "named action" : "button");
+            for (const auto& key : kHomeKeys)
+                defaults.setString(key, "-");
+            UiDriver ui;
+            auto home = c.open(ui);
+            posted.clear();
+            if (named)
+                c.action(*home);
+            else
+                ASSERT_TRUE(ui.tap(c.tap));
+            Keys written;
+            for (const auto& key : kHomeKeys)
+                written[key] = defaults.stringForKey(key);
+            EXPECT_EQ(written, c.keys);
+            EXPECT_EQ(posted, c.posts);
+        }
     }
 }
 

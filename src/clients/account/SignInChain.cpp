@@ -276,7 +276,7 @@ void SignInChain::isQLNLogin()
                 // and the unread counts that lead on to the internet sign-in.
                 ++chain.branches_;
                 chain.isUpdateQlnPass();
-                chain.syncUnread([](SignInChain& next) { next.getqryUserInfo(); });
+                chain.httpRequestNum([](SignInChain& next) { next.getqryUserInfo(); });
             });
         }));
 }
@@ -356,7 +356,7 @@ void SignInChain::getAccessToken()
         }));
 }
 
-void SignInChain::syncUnread(std::function<void(SignInChain&)> next)
+void SignInChain::httpRequestNum(std::function<void(SignInChain&)> next)
 {
     AlbumClient::sharedClient().GainnoticeItem(
         "1", whileWanted([self = shared_from_this(), next = std::move(next)](ServiceResult<ResultMsg> result) {

@@ -81,7 +81,7 @@ private:
     void retireAnotherUser();
     void isUpdateQlnPass();
     void getAccessToken();
-    void syncUnread(std::function<void(SignInChain&)> next);
+    void httpRequestNum(std::function<void(SignInChain&)> next);
     void getqryUserInfo();
     void isQLNtoInternetLogin();
     void isInternetLogin();
