@@ -42,7 +42,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr,
             "Tracer caught signal 11: addr=0x0 pc=0x7f0000001000 sp=0x7f0000002000\n"
             "==%d==LeakSanitizer has encountered a fatal error.\n"
-            "==%d==HINT: For debugging, try setting environment variable LSAN_OPTIONS=verbosity=1:log_threads=1\n"
+            "==%d==HINT: For debugging, try setting environment variable "
+            "LSAN_OPTIONS=verbosity=1:log_threads=1\n"
             "==%d==HINT: LeakSanitizer does not work under ptrace (strace, gdb, etc)\n",
             pid, pid, pid);
         std::_Exit(1);
