@@ -3,8 +3,10 @@
 // same reads while 64 other clients sign in over and over (reads per second and
 // the 99th percentile of a read's latency); the service's resident memory
 // after 10,000 stored messages; and its peak resident size under the memory
-// floods of a hostile client (MemoryUnderFloods). It runs the real service program (next to this
-// one in the build) on a fresh data folder.
+// floods of a hostile client (MemoryUnderFloods). It runs the real service
+// program (next to this one in the build) on a fresh data folder, and ends it
+// however this program ends (an abort included: the service would hold the
+// output open).
 #include "core/QLNEncrypt.h"
 #include "core/ServiceEnvelope.h"
 #include "platform/foundation/AppPaths.h"
@@ -25,10 +27,11 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <mutex>
 #include <optional>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -65,6 +68,15 @@ std::string selfFolder()
     return p.substr(0, p.rfind('/'));
 }
 
+void stopService()
+{
+    if (service().pid > 0) {
+        kill(service().pid, SIGTERM);
+        waitpid(service().pid, nullptr, 0);
+        service().pid = -1;
+    }
+}
+
 bool startService()
 {
     Service& s = service();
@@ -80,16 +92,22 @@ bool startService()
     int out[2];
     if (pipe(out) != 0)
         return false;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    const int spawned
-        = posix_spawn(&s.pid, program.c_str(), &actions, nullptr, const_cast<char**>(argv), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) {
+    const pid_t parent = getpid();
+    s.pid = fork();
+    if (s.pid < 0) {
         std::fprintf(stderr, "cannot start %s\n", program.c_str());
         return false;
+    }
+    if (s.pid == 0) {
+        // The service ends with this program, however it ends.
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (getppid() != parent)
+            _exit(1);
+        dup2(out[1], 1);
+        close(out[0]);
+        close(out[1]);
+        execve(program.c_str(), const_cast<char**>(argv), environ);
+        _exit(127);
     }
     close(out[1]);
     std::string text;
@@ -99,21 +117,16 @@ bool startService()
         text.append(buffer, static_cast<size_t>(n));
     close(out[0]);
     const size_t at = text.find("kTerminalBaseURL=http://127.0.0.1:");
-    if (at == std::string::npos)
+    if (at == std::string::npos) {
+        std::fprintf(stderr, "%s did not start: %s\n", program.c_str(), text.c_str());
+        stopService();
         return false;
+    }
     s.port = std::atoi(text.c_str() + at + std::strlen("kTerminalBaseURL=http://127.0.0.1:"));
     const size_t files = text.find("kNewsBaseURL=http://127.0.0.1:");
     if (files != std::string::npos)
         s.filesPort = std::atoi(text.c_str() + files + std::strlen("kNewsBaseURL=http://127.0.0.1:"));
     return true;
-}
-
-void stopService()
-{
-    if (service().pid > 0) {
-        kill(service().pid, SIGTERM);
-        waitpid(service().pid, nullptr, 0);
-    }
 }
 
 long residentKilobytes(pid_t pid)
@@ -192,8 +205,10 @@ void TerminalRoundTrips(benchmark::State& state)
         client.command("getnoticenum", {{"v", "1.0"}}, token);
     for (auto _ : state) {
         auto reply = client.command("getnoticenum", {{"v", "1.0"}}, token);
-        if (reply.value("result", 0) != 1)
+        if (reply.value("result", 0) != 1) {
             state.SkipWithError("refused");
+            break;
+        }
     }
     state.SetItemsProcessed(state.iterations());
 }
@@ -201,19 +216,27 @@ BENCHMARK(TerminalRoundTrips)->Iterations(2000)->Threads(1)->UseRealTime();
 BENCHMARK(TerminalRoundTrips)->Iterations(500)->Threads(8)->UseRealTime();
 BENCHMARK(TerminalRoundTrips)->Iterations(100)->Threads(64)->UseRealTime();
 
-// 64 clients signing in over and over (each sign-in hashes a password) until stopped.
+// 64 clients signing in over and over (each sign-in hashes a password) until
+// stopped, as teacher01 and parent01; a connection the service drops is made again.
 class SignInStorm {
 public:
     SignInStorm()
     {
         for (int i = 0; i < 64; ++i)
             threads_.emplace_back([this, i] {
-                Client client;
-                while (!stop_)
-                    if (client.signIn(i % 2 ? "parent01" : "teacher01").empty())
+                while (!stop_) {
+                    try {
+                        Client client;
+                        while (!stop_)
+                            if (client.signIn(i % 2 ? "parent01" : "teacher01").empty())
+                                ++refused_;
+                            else
+                                ++signedIn_;
+                    } catch (const std::exception&) {
                         ++refused_;
-                    else
-                        ++signedIn_;
+                        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                    }
+                }
             });
     }
     ~SignInStorm()
@@ -234,12 +257,23 @@ private:
 // Reads (getnoticenum) by state.range(0) clients after 5 untimed ones each, while
 // the storm of sign-ins runs: 320 reads in all (at least 5 a client), for at most
 // 20 seconds; reads per second and the read latency's 50th and 99th percentiles
-// in milliseconds.
+// in milliseconds. The readers read as accounts of their own, parent02 and
+// parent03, signed in once: an owner keeps only its newest tokens, and the storm
+// would push out the readers' tokens of its accounts (their reads refused).
 void ReadsWhileSigningIn(benchmark::State& state)
 {
     const int clients = static_cast<int>(state.range(0));
     const int reads = std::max(5, 320 / clients);
     const auto deadline = std::chrono::seconds(20);
+    std::string tokens[2];
+    try {
+        Client client;
+        tokens[0] = client.signIn("parent02");
+        tokens[1] = client.signIn("parent03");
+    } catch (const std::exception&) {
+    }
+    if (tokens[0].empty() || tokens[1].empty())
+        state.SkipWithError("the readers could not sign in");
     for (auto _ : state) {
         state.PauseTiming();
         std::vector<double> latencies;
@@ -249,20 +283,31 @@ void ReadsWhileSigningIn(benchmark::State& state)
         std::vector<std::thread> readers;
         for (int c = 0; c < clients; ++c)
             readers.emplace_back([&, c] {
-                Client client;
-                const std::string token = client.signIn(c % 2 ? "parent01" : "teacher01");
-                for (int i = 0; i < 5; ++i)
-                    client.command("getnoticenum", {{"v", "1.0"}}, token);
+                const std::string& token = tokens[c % 2];
+                std::optional<Client> client;
+                try {
+                    client.emplace();
+                    for (int i = 0; i < 5; ++i)
+                        client->command("getnoticenum", {{"v", "1.0"}}, token);
+                } catch (const std::exception&) {
+                    ++failed;
+                    ready.arrive_and_drop();
+                    return;
+                }
                 ready.arrive_and_wait();
                 std::vector<double> mine;
                 const auto begun = std::chrono::steady_clock::now();
-                for (int i = 0; i < reads && std::chrono::steady_clock::now() - begun < deadline; ++i) {
-                    const auto start = std::chrono::steady_clock::now();
-                    auto reply = client.command("getnoticenum", {{"v", "1.0"}}, token);
-                    mine.push_back(
-                        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-                            .count());
-                    failed += reply.value("result", 0) != 1;
+                try {
+                    for (int i = 0; i < reads && std::chrono::steady_clock::now() - begun < deadline; ++i) {
+                        const auto start = std::chrono::steady_clock::now();
+                        auto reply = client->command("getnoticenum", {{"v", "1.0"}}, token);
+                        mine.push_back(std::chrono::duration<double, std::milli>(
+                            std::chrono::steady_clock::now() - start)
+                                           .count());
+                        failed += reply.value("result", 0) != 1;
+                    }
+                } catch (const std::exception&) {
+                    ++failed;
                 }
                 std::lock_guard lock(mutex);
                 latencies.insert(latencies.end(), mine.begin(), mine.end());
@@ -278,7 +323,7 @@ void ReadsWhileSigningIn(benchmark::State& state)
         const double seconds
             = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.PauseTiming();
-        const long signedIn = storm->signedIn();
+        const long signedIn = storm->signedIn(), refused = storm->refused();
         storm.reset();
         std::sort(latencies.begin(), latencies.end());
         auto percentile = [&](double p) {
@@ -290,8 +335,12 @@ void ReadsWhileSigningIn(benchmark::State& state)
         state.counters["p50_ms"] = percentile(0.50);
         state.counters["p99_ms"] = percentile(0.99);
         state.counters["sign_ins"] = double(signedIn);
-        if (failed > 0)
+        state.counters["sign_ins_refused"] = double(refused);
+        if (failed > 0) {
+            // The figures of a run with refused reads would mislead; timing stays paused.
             state.SkipWithError("a read was refused");
+            break;
+        }
         state.ResumeTiming();
     }
 }
@@ -385,10 +434,16 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     if (!startService())
         return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    MemoryAfterStoredMessages();
-    MemoryUnderFloods();
+    int status = 0;
+    try {
+        benchmark::RunSpecifiedBenchmarks();
+        MemoryAfterStoredMessages();
+        MemoryUnderFloods();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "stopped: %s\n", e.what());
+        status = 1;
+    }
     stopService();
     benchmark::Shutdown();
-    return 0;
+    return status;
 }

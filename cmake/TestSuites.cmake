@@ -12,6 +12,8 @@
 set(HS_TEST_ENTRIES suite CACHE STRING "CTest entries: suite (one per suite) or program (one per test program)")
 set_property(CACHE HS_TEST_ENTRIES PROPERTY STRINGS suite program)
 set(_HS_SUITES_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/TestSuitesDiscover.cmake)
+# Runs every entry and gives its verdict from GoogleTest's own summary.
+set(HS_TEST_RUNNER ${PROJECT_SOURCE_DIR}/scripts/run-test)
 
 # hs_add_test_suites(<target> <folder> [TIMEOUT <seconds>] [ISOLATED <suite>...])
 # The cases of an ISOLATED suite run one process each (<folder>.<Suite>.<Case>):
@@ -26,6 +28,7 @@ function(hs_add_test_suites target folder)
 "set(HS_SUITES_EXECUTABLE [==[$<TARGET_FILE:${target}>]==])
 set(HS_SUITES_FOLDER [==[${folder}]==])
 set(HS_SUITES_TIMEOUT ${arg_TIMEOUT})
+set(HS_SUITES_RUNNER [==[${HS_TEST_RUNNER}]==])
 set(HS_SUITES_ENTRIES [==[${HS_TEST_ENTRIES}]==])
 set(HS_SUITES_ISOLATED [==[${arg_ISOLATED}]==])
 set(HS_SUITES_LIST [==[${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake]==])

@@ -7,11 +7,12 @@ if(NOT EXISTS "${HS_SUITES_EXECUTABLE}")
   add_test(${HS_SUITES_FOLDER}_NOT_BUILT ${HS_SUITES_FOLDER}_NOT_BUILT)
   return()
 endif()
-# A fault of the sanitizer's leak checker itself (its tracer crashed), which a
-# test program meets only after every case passed (tests/TestMain.cpp): the
-# entry counts as skipped, its output shown, not as failed. A leak it finds
-# ("detected memory leaks") fails.
-set(_HS_LEAK_CHECKER_FAULT "LeakSanitizer has encountered a fatal error")
+# Every entry runs under scripts/run-test, which gives its verdict from
+# GoogleTest's own summary: a case that failed fails the entry whatever follows;
+# an entry whose cases all passed and whose leak checker then failed in its own
+# tracer exits 77, counted as skipped (SKIP_RETURN_CODE). It stops the program
+# before ctest's limit, printing its stacks, so nothing outlives the entry.
+math(EXPR _hs_runner_limit "${HS_SUITES_TIMEOUT} * 9 / 10")
 if(NOT EXISTS "${HS_SUITES_LIST}" OR "${HS_SUITES_EXECUTABLE}" IS_NEWER_THAN "${HS_SUITES_LIST}"
    OR "${HS_SUITES_SETTINGS}" IS_NEWER_THAN "${HS_SUITES_LIST}"
    OR "${CMAKE_CURRENT_LIST_FILE}" IS_NEWER_THAN "${HS_SUITES_LIST}")
@@ -57,9 +58,10 @@ if(NOT EXISTS "${HS_SUITES_LIST}" OR "${HS_SUITES_EXECUTABLE}" IS_NEWER_THAN "${
         continue()
       endif()
       string(APPEND _hs_tests
-        "add_test([==[${_hs_name}]==] [==[${HS_SUITES_EXECUTABLE}]==] [==[--gtest_filter=${_hs_filter}]==])\n"
+        "add_test([==[${_hs_name}]==] [==[${HS_SUITES_RUNNER}]==] ${_hs_runner_limit} [==[${HS_SUITES_EXECUTABLE}]==] "
+        "[==[--gtest_filter=${_hs_filter}]==])\n"
         "set_tests_properties([==[${_hs_name}]==] PROPERTIES LABELS [==[${HS_SUITES_FOLDER}]==] TIMEOUT ${HS_SUITES_TIMEOUT} "
-        "SKIP_REGULAR_EXPRESSION [==[${_HS_LEAK_CHECKER_FAULT}]==])\n")
+        "SKIP_RETURN_CODE 77)\n")
     endforeach()
     if(_hs_program_suites GREATER 0)
       # Each suite keeps the time it had as an entry of its own, up to three
@@ -74,10 +76,12 @@ if(NOT EXISTS "${HS_SUITES_LIST}" OR "${HS_SUITES_EXECUTABLE}" IS_NEWER_THAN "${
         set(_hs_filter "*-${_hs_program_skip}")
         string(REPLACE "-:" "-" _hs_filter "${_hs_filter}")
       endif()
+      math(EXPR _hs_limit "${_hs_timeout} * 9 / 10")
       string(APPEND _hs_tests
-        "add_test([==[${HS_SUITES_FOLDER}]==] [==[${HS_SUITES_EXECUTABLE}]==] [==[--gtest_filter=${_hs_filter}]==])\n"
+        "add_test([==[${HS_SUITES_FOLDER}]==] [==[${HS_SUITES_RUNNER}]==] ${_hs_limit} [==[${HS_SUITES_EXECUTABLE}]==] "
+        "[==[--gtest_filter=${_hs_filter}]==])\n"
         "set_tests_properties([==[${HS_SUITES_FOLDER}]==] PROPERTIES LABELS [==[${HS_SUITES_FOLDER}]==] "
-        "TIMEOUT ${_hs_timeout} COST ${_hs_program_cases} SKIP_REGULAR_EXPRESSION [==[${_HS_LEAK_CHECKER_FAULT}]==])\n")
+        "TIMEOUT ${_hs_timeout} COST ${_hs_program_cases} SKIP_RETURN_CODE 77)\n")
     endif()
   endif()
   file(WRITE "${HS_SUITES_LIST}" "${_hs_tests}")

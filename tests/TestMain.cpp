@@ -10,15 +10,17 @@
 
 #include <gtest/gtest.h>
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <system_error>
+
+// The leak checker's own entry, there when the program runs with the address
+// sanitizer's runtime (a sanitized build links it into every program, whose own
+// code here is compiled without the checks: cmake/Toolchain.cmake), null
+// otherwise. Weak, so that no compile flag can leave the check out unseen.
+extern "C" [[gnu::weak]] void __lsan_do_leak_check();
 
 // The sanitizers' settings for every test, whichever way it is started (the
 // same-named environment variables still override them).
@@ -74,11 +76,11 @@ int main(int argc, char** argv)
     platform::FileSystem::setFlushesToDisk(false);
     testing::UnitTest::GetInstance()->listeners().Append(new FreshHomePerTest);
     const int status = RUN_ALL_TESTS();
-#if defined(__SANITIZE_ADDRESS__)
+    if (__lsan_do_leak_check == nullptr)
+        return status;
     if (status != 0) {
-        // The failure is told: a leak check would add nothing to it. So a fault
-        // of the leak checker itself is only ever seen after every case passed
-        // (cmake/TestSuitesDiscover.cmake counts such an entry as skipped).
+        // The failure is told: a leak check would add nothing to it. (ctest's verdict
+        // comes from GoogleTest's own summary whatever follows it: scripts/run-test.)
         std::fflush(nullptr);
         std::_Exit(status);
     }
@@ -86,9 +88,8 @@ int main(int argc, char** argv)
     // would stop the threads while static destructors end some of them, and a
     // thread ending under its tracer crashes the check on a loaded machine.
     // (Nothing waits for the background workers: a task among them may wait for
-    // the main loop.)
+    // the main loop.) A leak ends the program here, before any static destructor.
     platform::RunLoop::main().runUntilIdle();
     __lsan_do_leak_check();
-#endif
     return status;
 }

@@ -32,6 +32,9 @@ IMClient& fuzzChatClient()
         ServerConfig::setEntry(ServerConfig::kIMWebSocketURL, "ws://127.0.0.1:9/im");
         IMClient::setCommunityLookup({});
         auto* made = new IMClient; // lives for the process, as the shared client does
+        // No renewal: every minute it opens a connection by itself (as it should),
+        // which the check below would take for the frame's doing on a long run.
+        made->signOut();
         made->setImtoken("fuzz-token");
         return made;
     }();

@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -296,22 +297,32 @@ TEST_F(SignInChainTest, AMessageForTheLastUserArrivingDuringASwitchIsNotStoredFo
     run(false);
     ASSERT_TRUE(MainLoopWait::until([&] { return IMClient::sharedClient().isLoggedIn(); }));
     ASSERT_EQ(stored("login_name"), "teacher01");
+    ChatDetailDB store;
+    store.createDataBase();
+    auto kept = [&](const std::string& loginName) { return store.findWithName("2009", loginName); };
 
-    // Another account signs in on the phone; a message for the last user is on
-    // its way as soon as the new login name is written.
-    platform::UserDefaults::standard().setString("KEY_loginName_NOW", "teacher02");
-    SignInChain::Policy policy;
-    chain = SignInChain::startAutomatic(std::move(policy));
-    ASSERT_TRUE(MainLoopWait::until([&] { return stored("login_name") == "teacher02"; }));
+    // Another account's name is written while the last user's chat connection
+    // still lives, and a message for the last user arrives on it: the client
+    // keeps it under the last user's name and lets that connection go.
+    platform::UserDefaults::standard().setString("login_name", "teacher02");
     chat.push(
         Json{{"type", "message"}, {"from", {{"id", 2009}, {"name", "李老师"}}}, {"content", "给上一位用户"},
             {"msg_type", ""}, {"content_type", "txt"}, {"usertype", "2"}, {"name", "一年级1班"}});
+    ASSERT_TRUE(MainLoopWait::until([&] { return !kept("teacher01").empty() || !kept("teacher02").empty(); }))
+        << "the message never reached the client";
+    ASSERT_EQ(kept("teacher01").size(), 1u) << "the message was not kept for the last user";
+    EXPECT_EQ(kept("teacher01").front().content, "给上一位用户");
+    EXPECT_TRUE(kept("teacher02").empty()) << "the last user's message was stored for the new one";
+    EXPECT_TRUE(MainLoopWait::until([&] { return !IMClient::sharedClient().hasConnection(); }))
+        << "the last user's connection lives on";
+
+    // The new account signs in and its chat session opens: its chats stay empty.
+    platform::UserDefaults::standard().setString("KEY_loginName_NOW", "teacher02");
+    chain = SignInChain::startAutomatic(SignInChain::Policy());
     ASSERT_TRUE(MainLoopWait::until([&] { return !chain->running(); }));
     ASSERT_TRUE(MainLoopWait::until([&] { return IMClient::sharedClient().isLoggedIn(); }));
-
+    EXPECT_EQ(stored("login_name"), "teacher02");
     std::optional<std::vector<ChatDetailInfo>> rows;
-    ChatDetailDB store;
-    store.createDataBase();
     store.fetchRecentFriendChat("teacher02", [&](std::vector<ChatDetailInfo>& list) { rows = list; });
     ASSERT_TRUE(MainLoopWait::until([&] { return rows.has_value(); }));
     EXPECT_TRUE(rows->empty()) << "the last user's message was stored for the new one";

@@ -13,6 +13,7 @@
 
 #include "clients/community/AlbumInfo_sq.h"
 #include "core/LoginerUtil.h"
+#include "support/LayoutHolds.h"
 #include "support/MainLoopWait.h"
 #include "support/ScreenTest.h"
 
@@ -318,6 +319,10 @@ TEST_F(CommunityScreensTest, ScreensLookRight)
     auto tab = std::make_shared<TabSQViewController>();
     UiDriver ui = show(tab);
     saveScreenshot("community-tab.png");
+    EXPECT_EQ(ui.navigationTitle(), "讨论");
+    for (const char* text : {"李老师", "切换班级", "写讨论", "讨论列表", "上传照片", "班级相册", "聊天"})
+        EXPECT_TRUE(ui.shows(text)) << text;
+    EXPECT_TRUE(layoutHolds(*window));
 
     auto grid = std::make_shared<Album_sqViewController>();
     navigation->pushViewController(grid, false);
@@ -325,6 +330,10 @@ TEST_F(CommunityScreensTest, ScreensLookRight)
     ASSERT_TRUE(until([&] { return grid->albums().size() == 2; }));
     ui.advance(2);
     saveScreenshot("community-albums.png");
+    EXPECT_EQ(ui.navigationTitle(), "相册");
+    EXPECT_TRUE(ui.shows("运动会"));
+    EXPECT_TRUE(ui.shows("春游"));
+    EXPECT_TRUE(layoutHolds(*window));
 
     auto page = std::make_shared<Photo_sqViewController>();
     AlbumDetailInfo_sq photo;
@@ -335,6 +344,10 @@ TEST_F(CommunityScreensTest, ScreensLookRight)
     navigation->pushViewController(page, false);
     ui.finishAnimations();
     saveScreenshot("community-photo.png");
+    EXPECT_EQ(ui.navigationTitle(), "查看相片");
+    for (const char* text : {"图片描述:接力赛", "评论数:2", "举报"})
+        EXPECT_TRUE(ui.shows(text)) << text;
+    EXPECT_TRUE(layoutHolds(*window));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "NetTestSupport.h"
 
+#include "platform/foundation/AppPaths.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/net/HttpClient.h"
 #include "platform/net/NetworkActivity.h"
@@ -108,7 +109,7 @@ std::string writeUploadFile(const std::string& name, size_t size)
     for (size_t i = 0; bytes.size() < size; ++i)
         bytes += (i % 97 == 0) ? std::string("\r\n--6vf0") : std::string(1, static_cast<char>(i * 31));
     bytes.resize(size);
-    const std::string path = testing::TempDir() + "/" + name;
+    const std::string path = platform::AppPaths::tmp() + "/" + name; // the case's own home
     std::ofstream(path, std::ios::binary) << bytes;
     return path;
 }

@@ -1,6 +1,8 @@
 #include "support/UiDriver.h"
 
 #include "clients/account/SessionSignOut.h"
+#include "core/DatabaseQueue.h"
+#include "core/SDBManager.h"
 
 #include "platform/audio/AudioSession.h"
 #include "platform/audio/ProximitySensor.h"
@@ -67,6 +69,10 @@ class UiTestCleanup : public ::testing::EmptyTestEventListener {
         // As a sign-out would, less the credential store: the next case has a
         // home of its own, and this one's is already gone.
         hs::SessionSignOut::endSessionsInMemory();
+        // The store reopens in the next case's home: left open here, in a home
+        // already gone, it could store nothing more (chat messages lost).
+        hs::DatabaseQueue::shared().drain();
+        hs::SDBManager::defaultDBManager().close();
         // Replies, delayed calls and timers still pending belong to this test.
         RunLoop::main().discardPending();
         StoreProductViewController::reset();

@@ -94,6 +94,17 @@ int waitFor(pid_t pid, double seconds)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// Ends a child this test started however the test ends (a failed assertion
+// returns early): left running, it would hold the test's output open.
+struct EndsWithTheTest {
+    pid_t pid;
+    ~EndsWithTheTest()
+    {
+        if (pid > 0 && kill(pid, SIGTERM) == 0)
+            waitFor(pid, 10);
+    }
+};
+
 fs::path programPath()
 {
     return fs::path(HS_BUILD_RESOURCE_DIR).parent_path() / "tools" / "app" / "homeschool";
@@ -171,6 +182,7 @@ TEST(DesktopWindow, ClickBecomesATapUnderAVirtualDisplay)
         {xvfb, "-displayfd", std::to_string(fds[1]), "-screen", "0", "800x1200x24", "-nolisten", "tcp"}, {});
     close(fds[1]);
     ASSERT_GT(server, 0);
+    const EndsWithTheTest serverEnds{server};
     std::string display;
     char c;
     while (read(fds[0], &c, 1) == 1 && c != '\n')
@@ -186,8 +198,6 @@ TEST(DesktopWindow, ClickBecomesATapUnderAVirtualDisplay)
             "ASAN_OPTIONS=detect_leaks=0", "HS_APP_HOME=" + platform::AppPaths::home()});
     ASSERT_GT(app, 0);
     const int status = waitFor(app, 120);
-    kill(server, SIGTERM);
-    waitFor(server, 10);
     EXPECT_EQ(status, 0) << "the click did not become a tap on the button";
 
     const platform::ImagePtr image = platform::Image::fromFile(shot.string());

@@ -6,6 +6,7 @@
 #include "activity/PickedWorkFile.h"
 #include "activity/UpLoadVC.h"
 #include "clients/activity/HuoDongClient_sq.h"
+#include "platform/foundation/AppPaths.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
@@ -80,7 +81,7 @@ protected:
 
     std::string filmFile(const std::string& name, std::uintmax_t size)
     {
-        const std::string path = ::testing::TempDir() + "/" + name;
+        const std::string path = platform::AppPaths::tmp() + "/" + name; // the case's own home
         std::ofstream(path, std::ios::binary) << "moov";
         std::filesystem::resize_file(path, size);
         return path;
@@ -260,7 +261,7 @@ TEST_F(UploadTest, TheFileLabelReadsLibraryAddressesOfAnyShape)
 TEST_F(UploadTest, AFilmIsSentFromItsFileAndChecksItsSizeWhenSent)
 {
     // A film whose bytes are unlike any other part of the request.
-    const std::string clip = ::testing::TempDir() + "/small.mov";
+    const std::string clip = platform::AppPaths::tmp() + "/small.mov";
     std::string filmBytes;
     for (int i = 0; i < 4096; ++i)
         filmBytes += static_cast<char>('a' + (i * 7) % 26);
