@@ -7,6 +7,7 @@
 // than kMaxTableDepth) are left out
 // (their text stays, in the deepest element kept), and the page is cut after
 // kMaxItems elements and words; either way a notice at the top says so.
+#include <cstddef>
 #include <string>
 
 namespace platform {
@@ -30,6 +31,11 @@ public:
     // elements, with the few it adds itself), and a page over either bound is
     // shown as its text alone (plainPage).
     static constexpr int kMaxBuiltDepth = 2 * kMaxDepth;
+
+    // What the decoded pictures of one page may take together (4 bytes a
+    // pixel): two pictures of the whole pixel budget, or many smaller ones. A
+    // picture whose declared size would go past it is not decoded.
+    static constexpr std::size_t kMaxPagePictureBytes = std::size_t(2 * 4 * 16LL * 1024 * 1024);
 
     static constexpr const char* kFlattenedNotice = "此页面层次过深，部分排版已简化。";
     static constexpr const char* kCutNotice = "此页面内容过多，只显示了前面的部分。";
