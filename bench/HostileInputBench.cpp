@@ -129,11 +129,13 @@ BENCHMARK(BM_PageDescendantSelector)->Arg(4)->Arg(6)->Unit(benchmark::kMilliseco
 
 void BM_PageFloatsAroundTables(benchmark::State& state)
 {
-    const std::string floats = benchRepeated("<div style=\"float: left\">f</div>", int(state.range(0)));
+    // 40 floats, closed (0) or left open (1), six nested tables, 40 floats.
+    const std::string floats
+        = benchRepeated("<div style=\"float: left\">f" + std::string(state.range(0) ? "" : "</div>"), 40);
     openLayOutAndDraw(
         state, floats + benchRepeated("<table><tr><td>", 6) + "x" + benchRepeated("</td></tr></table>", 6) + floats);
 }
-BENCHMARK(BM_PageFloatsAroundTables)->Arg(20)->Arg(40)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PageFloatsAroundTables)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_PageNestedFloats(benchmark::State& state)
 {

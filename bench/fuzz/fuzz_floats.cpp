@@ -3,23 +3,12 @@
 // inline block; a clear; words; close), so the fuzzer explores floats inside
 // floats, tables between floats and floats inside cells, which litehtml lays
 // out again and again. Every page is laid out and drawn within the page's work
-// (PageWork) and the engine's tree within the nesting bounds.
-#include "FuzzCheck.h"
-#include "FuzzNetwork.h"
-#include "FuzzQuietLog.h"
-#include "platform/foundation/RunLoop.h"
-#include "platform/render/ViewRenderer.h"
-#include "platform/web/HtmlBounds.h"
-#include "platform/web/HtmlPage.h"
-#include "platform/web/PageWork.h"
-#include "platform/web/WebView.h"
+// (PageWork), at two widths, and the engine's tree within the nesting bounds.
+#include "FuzzPage.h"
 
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
-
-using namespace platform;
 
 namespace {
 
@@ -89,19 +78,6 @@ std::string floatsPage(const std::uint8_t* data, size_t size)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
 {
-    static const bool quiet = (keepFetchesOnLoopback(), quietLogTurn(), true); // a web view logs its loads
-    (void)quiet;
-    auto web = std::make_shared<WebView>(Rect(0, 0, 320, 480));
-    web->loadHTMLString(floatsPage(data, size), "");
-    FUZZ_CHECK(web->page());
-    const HtmlPage::Nesting nesting = web->page()->nesting();
-    FUZZ_CHECK(nesting.tables <= HtmlBounds::kMaxTableDepth && nesting.depth <= HtmlBounds::kMaxBuiltDepth);
-    web->setFrame(Rect(0, 0, 200, 480)); // laid out again at another width
-    web->layoutSubviews();
-    (void)ViewRenderer::renderPixels(*web, 1);
-    FUZZ_CHECK(web->page()->mostWork() <= PageWork::kMaxUnits + 100000);
-    web.reset();
-    RunLoop::main().runUntilIdle();
-    quietLogTurn();
+    fuzzOpenPage(floatsPage(data, size));
     return 0;
 }

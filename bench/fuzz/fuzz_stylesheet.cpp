@@ -3,21 +3,10 @@
 // drawn within the page's work (PageWork): selectors that backtrack over the
 // ancestors or count siblings, and styles that turn elements into floats or
 // tables, cost no more than the bound before the page becomes its words.
-#include "FuzzCheck.h"
-#include "FuzzNetwork.h"
-#include "FuzzQuietLog.h"
-#include "platform/foundation/RunLoop.h"
-#include "platform/render/ViewRenderer.h"
-#include "platform/web/HtmlBounds.h"
-#include "platform/web/HtmlPage.h"
-#include "platform/web/PageWork.h"
-#include "platform/web/WebView.h"
+#include "FuzzPage.h"
 
 #include <cstdint>
-#include <memory>
 #include <string>
-
-using namespace platform;
 
 namespace {
 
@@ -45,25 +34,10 @@ const std::string& styledMarkup()
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
 {
-    static const bool quiet = (keepFetchesOnLoopback(), quietLogTurn(), true); // a web view logs its loads
-    (void)quiet;
     std::string sheet(reinterpret_cast<const char*>(data), size);
     // The sheet stays a sheet: an end tag inside it would end it early.
     for (size_t at = sheet.find("</"); at != std::string::npos; at = sheet.find("</", at))
         sheet.replace(at, 2, "<_");
-    const std::string html = "<html><head><style>" + sheet + "</style></head><body>" + styledMarkup() + "</body></html>";
-
-    auto web = std::make_shared<WebView>(Rect(0, 0, 320, 480));
-    web->loadHTMLString(html, "");
-    FUZZ_CHECK(web->page());
-    const HtmlPage::Nesting nesting = web->page()->nesting();
-    FUZZ_CHECK(nesting.tables <= HtmlBounds::kMaxTableDepth && nesting.depth <= HtmlBounds::kMaxBuiltDepth);
-    (void)ViewRenderer::renderPixels(*web, 1);
-    // A step over the bound stops where it is (an element's floats or children
-    // are the most one call adds past it).
-    FUZZ_CHECK(web->page()->mostWork() <= PageWork::kMaxUnits + 100000);
-    web.reset();
-    RunLoop::main().runUntilIdle();
-    quietLogTurn();
+    fuzzOpenPage("<html><head><style>" + sheet + "</style></head><body>" + styledMarkup() + "</body></html>");
     return 0;
 }

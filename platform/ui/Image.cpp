@@ -593,20 +593,28 @@ ImagePtr Image::fromData(const std::vector<std::uint8_t>& bytes, double scale, R
 }
 
 namespace {
+
 std::atomic<int> decodesInFlight{0};
-}
+
+// Held by a decode's tasks: the decode counts until its last task is gone (run,
+// or dropped with the main loop's pending tasks).
+struct DecodeInFlight {
+    DecodeInFlight() { ++decodesInFlight; }
+    ~DecodeInFlight() { --decodesInFlight; }
+    DecodeInFlight(const DecodeInFlight&) = delete;
+    DecodeInFlight& operator=(const DecodeInFlight&) = delete;
+};
+
+} // namespace
 
 void Image::decodeInBackground(std::vector<std::uint8_t> bytes, Decoded done, double scale)
 {
-    ++decodesInFlight;
-    dispatchBackground([bytes = std::move(bytes), done = std::move(done), scale]() mutable {
+    auto flight = std::make_shared<DecodeInFlight>();
+    dispatchBackground([bytes = std::move(bytes), done = std::move(done), scale, flight]() mutable {
         Refusal refusal = Refusal::None;
         ImagePtr image = fromData(bytes, scale, refusal);
         bytes = {};
-        RunLoop::main().post([done = std::move(done), image = std::move(image), refusal] {
-            --decodesInFlight;
-            done(image, refusal);
-        });
+        RunLoop::main().post([done = std::move(done), image = std::move(image), refusal, flight] { done(image, refusal); });
     });
 }
 

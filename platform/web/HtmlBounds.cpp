@@ -129,6 +129,34 @@ bool boundsIsSpace(char c)
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
 }
 
+// The work of reading a style sheet's selectors as the page engine reads them:
+// a rule's selectors are the text from where the last rule ended to the next
+// '{', and the next rule begins after the next '}', which may come before that
+// '{' ("a } b } c {"), so the same text is read as selectors again and again;
+// each reading costs about its length squared (a selector is taken apart one
+// part at a time, each time copying what is left).
+double selectorWork(std::string_view css)
+{
+    std::vector<size_t> nextOpen(css.size() + 1, std::string_view::npos);
+    std::vector<size_t> nextClose(css.size() + 1, std::string_view::npos);
+    for (size_t i = css.size(); i > 0; --i) {
+        nextOpen[i - 1] = css[i - 1] == '{' ? i - 1 : nextOpen[i];
+        nextClose[i - 1] = css[i - 1] == '}' ? i - 1 : nextClose[i];
+    }
+    double work = 0;
+    size_t at = 0;
+    while (at < css.size()) {
+        while (at < css.size() && boundsIsSpace(css[at]))
+            ++at;
+        if (at >= css.size() || nextOpen[at] == std::string_view::npos || nextClose[at] == std::string_view::npos)
+            break;
+        const double length = double(nextOpen[at] - at);
+        work += length * length;
+        at = nextClose[at] + 1;
+    }
+    return work;
+}
+
 std::string noticeBlock(const std::string& notice)
 {
     return "<div style=\"background-color: #fff3cd; color: #664d03; padding: 8px; margin: 0 0 8px 0;"
@@ -417,6 +445,12 @@ private:
                 end = i;
                 break;
             }
+        }
+        // A style sheet whose selectors would take too long to read is left out.
+        if (kept && name == "style"
+            && selectorWork(std::string_view(in_).substr(at_, end - at_)) > HtmlBounds::kMaxSelectorWork) {
+            flattened_ = true;
+            kept = false;
         }
         if (kept)
             copyTo(end);

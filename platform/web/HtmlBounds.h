@@ -32,6 +32,12 @@ public:
     // shown as its text alone (plainPage).
     static constexpr int kMaxBuiltDepth = 2 * kMaxDepth;
 
+    // What reading one style sheet's selectors may take (characters read, each
+    // selector's length squared: its parts are copied off one by one). A sheet
+    // over it is left out, with the flattened notice: "a } b } c } … {" reads
+    // its text as selectors once for every '}' (3.6 KB of it took seconds).
+    // Ordinary sheets take a few hundred thousand.
+    static constexpr double kMaxSelectorWork = 16e6;
     // What the decoded pictures of one page may take together (4 bytes a
     // pixel): two pictures of the whole pixel budget, or many smaller ones. A
     // picture whose declared size would go past it is not decoded.

@@ -90,6 +90,11 @@ TEST(PageWork, HostilePagesEndWithinTheWorkOfAPage)
         {"five blocks of 120 nested floats with words at each level", nestedFloats(5, 120), Shown::Words},
         {"100 formatting elements open across a block's end, then 9,000 blocks",
             "<div>" + workRepeated("<b>", 100) + "</div>" + workRepeated("<div>x</div>", 9000), Shown::Cut},
+        // Found by fuzzing: each '}' before the next '{' begins a rule whose
+        // selectors are all the text up to that '{'. The sheet is left out.
+        {"a style sheet read as selectors again at every '}'",
+            "<style>div p { line-height: 1.4 }" + workRepeated(" tab: 1.4 }", 330) + " a { color: red }</style><p>最深处</p>",
+            Shown::Words},
         // Cut where the reopened elements nest too deep, and what is left still
         // nests the elements it reopens 128 deep: its words.
         {"new formatting elements each round", newFormattingEachRound(12000), Shown::Words},
