@@ -561,6 +561,41 @@ HtmlBounds::Result HtmlBounds::apply(const std::string& html)
     return BoundsScanner(html).run();
 }
 
+std::string HtmlBounds::words(const std::string& html)
+{
+    std::string out;
+    size_t at = 0;
+    while (at < html.size()) {
+        const size_t open = html.find('<', at);
+        out.append(html, at, (open == std::string::npos ? html.size() : open) - at);
+        if (open == std::string::npos)
+            break;
+        size_t close = html.find('>', open);
+        if (close == std::string::npos)
+            break;
+        std::string name;
+        for (size_t i = open + 1; i < close && std::isalpha(static_cast<unsigned char>(html[i])); ++i)
+            name += static_cast<char>(std::tolower(static_cast<unsigned char>(html[i])));
+        if (name == "script" || name == "style") {
+            // Up to the element's end tag, whatever case it is written in.
+            size_t end = close;
+            for (end = html.find("</", close); end != std::string::npos; end = html.find("</", end + 2)) {
+                std::string endName;
+                for (size_t i = end + 2; i < html.size() && std::isalpha(static_cast<unsigned char>(html[i])); ++i)
+                    endName += static_cast<char>(std::tolower(static_cast<unsigned char>(html[i])));
+                if (endName == name)
+                    break;
+            }
+            close = end == std::string::npos ? html.size() : html.find('>', end);
+            if (close == std::string::npos)
+                break;
+        }
+        out += ' ';
+        at = close + 1;
+    }
+    return out;
+}
+
 HtmlBounds::Result HtmlBounds::plainPage(const std::string& text)
 {
     std::string escaped;

@@ -51,6 +51,9 @@ public:
         std::string notice; // "" when the page is handed over as it is
     };
     static Result apply(const std::string& html);
+    // The words of markup: tags, comments, scripts and style sheets left out
+    // (character references stay as written).
+    static std::string words(const std::string& html);
     // A page of `text` alone (escaped), under the flattened notice.
     static Result plainPage(const std::string& text);
 };

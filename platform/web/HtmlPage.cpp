@@ -216,7 +216,15 @@ public:
         HtmlBounds::Result bounded = HtmlBounds::apply(html);
         notice_ = std::move(bounded.notice);
         work_.start();
-        document_ = litehtml::document::createFromUTF8(bounded.html.c_str(), this, &sharedContext());
+        try {
+            document_ = litehtml::document::createFromUTF8(bounded.html.c_str(), this, &sharedContext());
+        } catch (const std::exception&) {
+            // The engine's readers throw on some broken style sheets ("@media ({"):
+            // the page is its words, read from the markup.
+            document_.reset();
+            showWords(HtmlBounds::words(bounded.html));
+            return;
+        }
         if (document_ && (work_.over() || !withinBuiltBounds(nesting())))
             showWords();
     }
@@ -248,9 +256,14 @@ public:
         if (!document_)
             return 0;
         work_.start();
-        document_->media_changed();
-        document_->render(int(std::lround(width_)));
-        if (work_.over() && showWords()) {
+        bool failed = false;
+        try {
+            document_->media_changed();
+            document_->render(int(std::lround(width_)));
+        } catch (const std::exception&) {
+            failed = true;
+        }
+        if ((work_.over() || failed) && showWords()) {
             work_.start();
             document_->render(int(std::lround(width_)));
         }
@@ -769,12 +782,13 @@ private:
 
     // The page as its words alone, under the flattened notice; false when it is
     // that already.
-    bool showWords()
+    bool showWords() { return document_ && showWords(shownText(document_->root())); }
+    bool showWords(const std::string& words)
     {
-        if (words_ || !document_)
+        if (words_)
             return false;
         words_ = true;
-        const HtmlBounds::Result plain = HtmlBounds::plainPage(shownText(document_->root()));
+        const HtmlBounds::Result plain = HtmlBounds::plainPage(words);
         notice_ = plain.notice;
         title_.clear();
         document_.reset();

@@ -135,6 +135,17 @@ TEST(PageWork, PagesJustWithinTheWorkShowWhole)
     }
 }
 
+TEST(PageWork, APageWhoseStyleSheetTheEngineCannotReadIsItsWords)
+{
+    // Found by fuzzing: the engine's media query reader throws on this sheet.
+    const Opened opened = openPage("<style>@media ({float: left; width: 4max-width: 400px) { .d1 p span "
+                                   "{ display: block; float: right } }</style><p>通知正文</p>");
+    ASSERT_NE(opened.page, nullptr);
+    EXPECT_EQ(opened.page->notice(), HtmlBounds::kFlattenedNotice);
+    EXPECT_NE(opened.page->text().find("通知正文"), std::string::npos);
+    EXPECT_EQ(opened.page->text().find("float"), std::string::npos);
+}
+
 TEST(PageWork, TheWordsOfAPageOverItsWorkAreKept)
 {
     const Opened opened = openPage("<title>规则</title><style>p div div div div div div { color: red }</style>"
