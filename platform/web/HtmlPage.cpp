@@ -284,8 +284,13 @@ public:
         litehtml::position area(int(std::floor(clip.x())), int(std::floor(clip.y())),
             int(std::ceil(clip.width())) + 1, int(std::ceil(clip.height())) + 1);
         work_.start();
-        document_->draw(reinterpret_cast<litehtml::uint_ptr>(cr), 0, 0, &area);
-        if (work_.over())
+        bool failed = false;
+        try {
+            document_->draw(reinterpret_cast<litehtml::uint_ptr>(cr), 0, 0, &area);
+        } catch (const std::exception&) {
+            failed = true;
+        }
+        if (work_.over() || failed)
             wordsLater();
     }
 
@@ -296,13 +301,18 @@ public:
         tappedLink_ = false;
         litehtml::position::vector redraw;
         const int x = int(std::lround(p.x)), y = int(std::lround(p.y));
-        work_.start();
-        document_->on_mouse_over(x, y, x, y, redraw);
-        document_->on_lbutton_down(x, y, x, y, redraw);
-        work_.start();
-        document_->on_lbutton_up(x, y, x, y, redraw);
-        document_->on_mouse_leave(redraw);
-        if (work_.over())
+        bool failed = false;
+        try {
+            work_.start();
+            document_->on_mouse_over(x, y, x, y, redraw);
+            document_->on_lbutton_down(x, y, x, y, redraw);
+            work_.start();
+            document_->on_lbutton_up(x, y, x, y, redraw);
+            document_->on_mouse_leave(redraw);
+        } catch (const std::exception&) {
+            failed = true;
+        }
+        if (work_.over() || failed)
             wordsLater();
         return tappedLink_;
     }
