@@ -188,6 +188,12 @@ void pngEnd(png_structp png, png_infop)
 
 void pngWarning(png_structp, png_const_charp) { }
 
+// A damaged picture is refused quietly (libpng's own handler prints it).
+[[noreturn]] void pngError(png_structp png, png_const_charp)
+{
+    png_longjmp(png, 1);
+}
+
 // Decodes PNG bytes as straight pixels (`format`: libpng's four-channel layout)
 // into the rows `target(width, height, stride)` gives (nullptr refuses the
 // picture): `stride` bytes a row, at least width × 4; `tooSlow` tells a picture
@@ -197,7 +203,7 @@ template<class Target>
 bool decodePngInto(const std::vector<std::uint8_t>& bytes, Target target, png_uint_32 format = PNG_FORMAT_RGBA,
     bool* tooSlow = nullptr)
 {
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, pngWarning);
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, pngError, pngWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!info) {
         png_destroy_read_struct(&png, nullptr, nullptr);
