@@ -1,9 +1,17 @@
 // What hostile pictures and pages cost once bounded: GIFs refused from their
-// headers, and pages flattened or cut before the page engine lays them out,
-// beside an ordinary animated GIF and an ordinary page.
+// headers, pages flattened or cut before the page engine lays them out, pages
+// whose work (selectors, floats, reopened formatting elements) runs over the
+// page's bound, still pictures whose decoding would take too long, beside an
+// ordinary animated GIF and an ordinary page.
 #include "platform/foundation/RunLoop.h"
+#include "platform/render/ViewRenderer.h"
 #include "platform/ui/AnimatedImage.h"
+#include "platform/ui/Image.h"
 #include "platform/web/HtmlPage.h"
+#include "platform/web/WebView.h"
+#include "support/HostilePictures.h"
+
+#include "platform/crypto/Base64.h"
 
 #include <benchmark/benchmark.h>
 
@@ -94,6 +102,108 @@ void BM_PageOrdinaryTable(benchmark::State& state)
     openAndLayOut(state, benchTable(40, 5));
 }
 BENCHMARK(BM_PageOrdinaryTable)->Unit(benchmark::kMillisecond)->MinWarmUpTime(0.2);
+
+// The web view's whole path: build, lay out, draw (at a phone's size).
+void openLayOutAndDraw(benchmark::State& state, const std::string& html)
+{
+    auto warm = std::make_shared<WebView>(Rect(0, 0, 320, 480));
+    warm->loadHTMLString(html, "");
+    for (auto _ : state) {
+        auto web = std::make_shared<WebView>(Rect(0, 0, 320, 480));
+        web->loadHTMLString(html, "");
+        benchmark::DoNotOptimize(ViewRenderer::renderPixels(*web, 1));
+        state.counters["work"] = double(web->page()->mostWork());
+    }
+}
+
+void BM_PageDescendantSelector(benchmark::State& state)
+{
+    std::string selector = "p";
+    for (int i = 0; i < state.range(0); ++i)
+        selector += " div";
+    openLayOutAndDraw(state,
+        "<style>" + selector + " { color: red }</style>" + benchRepeated("<div>", 120) + "x"
+            + benchRepeated("</div>", 120));
+}
+BENCHMARK(BM_PageDescendantSelector)->Arg(4)->Arg(6)->Unit(benchmark::kMillisecond);
+
+void BM_PageFloatsAroundTables(benchmark::State& state)
+{
+    // 40 floats, closed (0) or left open (1), six nested tables, 40 floats.
+    const std::string floats
+        = benchRepeated("<div style=\"float: left\">f" + std::string(state.range(0) ? "" : "</div>"), 40);
+    openLayOutAndDraw(
+        state, floats + benchRepeated("<table><tr><td>", 6) + "x" + benchRepeated("</td></tr></table>", 6) + floats);
+}
+BENCHMARK(BM_PageFloatsAroundTables)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_PageNestedFloats(benchmark::State& state)
+{
+    const std::string block = benchRepeated("<div style=\"float: left\">words at each level ", 120)
+        + benchRepeated("</div>", 120);
+    openLayOutAndDraw(state, benchRepeated(block, 5));
+}
+BENCHMARK(BM_PageNestedFloats)->Unit(benchmark::kMillisecond);
+
+void BM_PageReopenedFormatting(benchmark::State& state)
+{
+    std::string html;
+    if (state.range(0) == 0) {
+        html = "<div>" + benchRepeated("<b>", 100) + "</div>" + benchRepeated("<div>x</div>", 9000);
+    } else {
+        for (int i = 0; i < 12000; ++i)
+            html += "<div><b class=\"c" + std::to_string(i) + "\">x</div>";
+    }
+    openLayOutAndDraw(state, html);
+}
+BENCHMARK(BM_PageReopenedFormatting)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_PageOfHugePictures(benchmark::State& state)
+{
+    // 24 inline 4096 × 4096 pictures: the page's budget decodes two of them.
+    std::string html;
+    for (int i = 0; i < 24; ++i) {
+        const auto png = testsupport::flatPng(4096, 4096, size_t(i)); // each its own address
+        html += "<img src=\"data:image/png;base64," + Base64::encode(std::string(png.begin(), png.end())) + "\">";
+    }
+    for (auto _ : state) {
+        auto web = std::make_shared<WebView>(Rect(0, 0, 320, 480));
+        web->loadHTMLString(html, "");
+        RunLoop::main().runUntil([&] { return web->page()->picturesPending() == 0; });
+        benchmark::DoNotOptimize(ViewRenderer::renderPixels(*web, 1));
+        state.counters["refused"] = web->page()->picturesRefused();
+        state.counters["MB"] = double(web->page()->pictureBytes()) / (1 << 20);
+    }
+}
+BENCHMARK(BM_PageOfHugePictures)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_DecodeHostile(benchmark::State& state)
+{
+    std::vector<std::uint8_t> bytes;
+    switch (state.range(0)) {
+    case 0: // a progressive 4096 × 4096 JPEG of 10,000 scans without data (100 KB)
+        bytes = testsupport::jpegOfEmptyScans(4096, 4096, 10000);
+        break;
+    case 1: // a 1 × 1 PNG whose image data inflates to 1 GB past its pixels (1 MB)
+        bytes = testsupport::flatPng(1, 1, size_t(1) << 30);
+        break;
+    default: // twenty text chunks that inflate to 8 MB each
+        bytes = testsupport::flatPng(1, 1, 0, 20, 8u << 20);
+        break;
+    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Image::fromData(bytes));
+    state.counters["KB"] = double(bytes.size()) / 1024;
+}
+BENCHMARK(BM_DecodeHostile)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+void BM_DecodeWholeBudgetPng(benchmark::State& state)
+{
+    const auto bytes = testsupport::flatPng(4096, 4096);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Image::fromData(bytes));
+}
+BENCHMARK(BM_DecodeWholeBudgetPng)->Unit(benchmark::kMillisecond)->MinWarmUpTime(0.2);
 
 } // namespace
 

@@ -2,11 +2,13 @@
 
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/TypeName.h"
+#include "platform/net/NetworkActivity.h"
 #include "platform/render/LayoutCheck.h"
 #include "platform/render/OverlayPainter.h"
 #include "platform/render/ViewRenderer.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NotificationBanner.h"
@@ -381,6 +383,20 @@ bool ScenarioRunner::step(
                 + (window ? shownTexts(*window) : "no window");
         }
         return shown;
+    }
+    if (command == "settle") {
+        double seconds = 10;
+        if (!args.empty() && !toNumber(args[0], seconds)) {
+            error = "\"" + args[0] + "\" is not a number";
+            return false;
+        }
+        const auto settled = [] { return NetworkActivity::count() == 0 && Image::backgroundDecodes() == 0; };
+        if (!RunLoop::main().runUntil(settled, seconds)) {
+            error = "requests or pictures still in flight after " + formatSeconds(seconds) + " s";
+            return false;
+        }
+        RunLoop::main().runUntilIdle();
+        return true;
     }
     if (command == "advance") {
         double seconds = 0;

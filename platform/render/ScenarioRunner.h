@@ -15,6 +15,8 @@
 //   return                 the return key
 //   key <name>             a key that moves the caret: left, right, up, down, home, end
 //   wait <text> [seconds]  until the text (or #identifier) shows (real time; default 10 s)
+//   settle [seconds]       until no HTTP request is in flight and no picture is being
+//                          decoded, and what they brought has run (real time; default 10 s)
 //   expect <text>          the text shows now
 //   advance <seconds>      moves the run loop's clock (manual clock only)
 //   screenshot <file.png>  the key window at scale 2 into the output folder,

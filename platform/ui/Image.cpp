@@ -1,6 +1,8 @@
 #include "platform/ui/Image.h"
 
 #include "platform/foundation/AppPaths.h"
+#include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/ui/AnimatedImage.h"
 
 #include <algorithm>
@@ -9,6 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -77,41 +80,178 @@ bool pngDeclaredSize(const std::vector<std::uint8_t>& bytes, unsigned long long&
     return true;
 }
 
-// Decodes PNG bytes as straight pixels (`format`: libpng's four-channel layout)
-// into the rows `target(width, height, stride)` gives (nullptr refuses the
-// picture): `stride` bytes a row, at least width × 4.
-template<class Target>
-bool decodePngInto(
-    const std::vector<std::uint8_t>& bytes, Target target, png_uint_32 format = PNG_FORMAT_RGBA)
+// The processor time this thread has spent: what a decode may take is measured
+// in it, so that a busy machine does not refuse a picture that takes little work.
+double threadSeconds()
 {
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size()))
-        return false;
-    if (!withinBudget(image.width, image.height)) {
-        png_image_free(&image);
-        return false;
-    }
-    image.format = format;
-    std::size_t stride = 0;
-    std::uint8_t* out = target(static_cast<int>(image.width), static_cast<int>(image.height), stride);
-    if (!out || stride < PNG_IMAGE_ROW_STRIDE(image) || stride > std::size_t(INT32_MAX)
-        || !png_image_finish_read(&image, nullptr, out, static_cast<png_int_32>(stride), nullptr)) {
-        png_image_free(&image);
-        return false;
-    }
-    return true;
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
 }
 
-bool decodePng(const std::vector<std::uint8_t>& bytes, int& w, int& h, std::vector<std::uint8_t>& out)
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr double kDecodeSlowdown = 10; // instrumented decoders are that much slower
+#else
+constexpr double kDecodeSlowdown = 1;
+#endif
+
+// A decode's end: past it, the picture is refused.
+class DecodeDeadline {
+public:
+    DecodeDeadline() : end_(threadSeconds() + Image::kMaxDecodeSeconds * kDecodeSlowdown) { }
+    bool passed() const { return threadSeconds() > end_; }
+
+private:
+    double end_;
+};
+
+thread_local Image::DecodeWork lastWork;
+
+// What libpng may allocate for one chunk other than the image data (a palette,
+// transparency, the few small chunks that are read at all).
+constexpr png_alloc_size_t kPngChunkBytes = 256 * 1024;
+
+// What one PNG decode reads and where its rows go. Only what the pixels need is
+// read: the text chunks (tEXt, zTXt, iTXt), colour profiles and chunks libpng
+// does not know are skipped unread, and the compressed image data is fed only
+// until the last row arrived, so a deflate stream that goes on past the pixels
+// (1 MB of it inflates to 1 GB) is never inflated.
+template<class Target>
+struct PngRead {
+    Target& target;
+    png_uint_32 format;
+    DecodeDeadline deadline;
+    std::uint8_t* out = nullptr;
+    std::size_t stride = 0;
+    png_uint_32 rows = 0;
+    bool interlaced = false;
+    bool lastRow = false; // the last row came, in some pass
+    bool done = false;
+    bool tooSlow = false;
+};
+
+template<class Target>
+void pngInfo(png_structp png, png_infop info)
 {
-    return decodePngInto(bytes, [&](int width, int height, std::size_t& stride) -> std::uint8_t* {
-        w = width;
-        h = height;
-        stride = std::size_t(width) * 4;
-        return allocatePixels(out, stride * std::size_t(height)) ? out.data() : nullptr;
-    });
+    auto& read = *static_cast<PngRead<Target>*>(png_get_progressive_ptr(png));
+    png_uint_32 width = 0, height = 0;
+    int depth = 0, colour = 0, interlace = 0;
+    png_get_IHDR(png, info, &width, &height, &depth, &colour, &interlace, nullptr, nullptr);
+    if (!withinBudget(width, height))
+        png_error(png, "over the pixel budget");
+    // Whatever the file holds becomes four 8-bit channels in `format`'s order.
+    png_set_expand(png);
+    png_set_scale_16(png);
+    if (colour == PNG_COLOR_TYPE_GRAY || colour == PNG_COLOR_TYPE_GRAY_ALPHA)
+        png_set_gray_to_rgb(png);
+    if ((colour & PNG_COLOR_MASK_ALPHA) == 0 && !png_get_valid(png, info, PNG_INFO_tRNS))
+        png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
+    if (read.format == PNG_FORMAT_BGRA)
+        png_set_bgr(png);
+    if (read.format == PNG_FORMAT_ARGB)
+        png_set_swap_alpha(png);
+    const int passes = png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    if (png_get_rowbytes(png, info) != std::size_t(width) * 4 || png_get_bit_depth(png, info) != 8)
+        png_error(png, "unexpected row layout");
+    read.out = read.target(static_cast<int>(width), static_cast<int>(height), read.stride);
+    if (!read.out || read.stride < std::size_t(width) * 4)
+        png_error(png, "no room for the pixels");
+    read.rows = height;
+    read.interlaced = passes > 1;
+}
+
+template<class Target>
+void pngRow(png_structp png, png_bytep row, png_uint_32 number, int pass)
+{
+    auto& read = *static_cast<PngRead<Target>*>(png_get_progressive_ptr(png));
+    if (read.deadline.passed()) {
+        read.tooSlow = true;
+        png_error(png, "decoding took too long");
+    }
+    if (row && number < read.rows)
+        png_progressive_combine_row(png, read.out + std::size_t(number) * read.stride, row);
+    // The last row of the last pass; an interlaced picture too small to have
+    // rows in the seventh pass is whole at its end, once its last row came.
+    if (number + 1 == read.rows) {
+        read.lastRow = true;
+        read.done = read.done || !read.interlaced || pass == 6;
+    }
+}
+
+template<class Target>
+void pngEnd(png_structp png, png_infop)
+{
+    auto& read = *static_cast<PngRead<Target>*>(png_get_progressive_ptr(png));
+    read.done = read.done || read.lastRow;
+}
+
+void pngWarning(png_structp, png_const_charp) { }
+
+// A damaged picture is refused quietly (libpng's own handler prints it).
+[[noreturn]] void pngError(png_structp png, png_const_charp)
+{
+    png_longjmp(png, 1);
+}
+
+// Decodes PNG bytes as straight pixels (`format`: libpng's four-channel layout)
+// into the rows `target(width, height, stride)` gives (nullptr refuses the
+// picture): `stride` bytes a row, at least width × 4; `tooSlow` tells a picture
+// refused at the deadline. No C++ object with a destructor lives between
+// libpng's setjmp and its longjmp.
+template<class Target>
+bool decodePngInto(const std::vector<std::uint8_t>& bytes, Target target, png_uint_32 format = PNG_FORMAT_RGBA,
+    bool* tooSlow = nullptr)
+{
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, pngError, pngWarning);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!info) {
+        png_destroy_read_struct(&png, nullptr, nullptr);
+        return false;
+    }
+    PngRead<Target> read{target, format, DecodeDeadline()};
+    if (setjmp(png_jmpbuf(png))) {
+        if (tooSlow)
+            *tooSlow = read.tooSlow;
+        png_destroy_read_struct(&png, &info, nullptr);
+        return false;
+    }
+    png_set_user_limits(png, 0x7fffffff, 0x7fffffff); // the pixel budget is checked in pngInfo
+    png_set_chunk_cache_max(png, 64);
+    png_set_chunk_malloc_max(png, kPngChunkBytes);
+    static const png_byte kSkipped[] = "tEXt\0zTXt\0iTXt\0iCCP\0sPLT\0eXIf\0";
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, 0);
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, kSkipped, 6);
+    png_set_benign_errors(png, 1);
+    png_set_progressive_read_fn(png, &read, pngInfo<Target>, pngRow<Target>, pngEnd<Target>);
+    // Fed in pieces, so that decoding stops soon after the last row.
+    constexpr std::size_t kPiece = 8192;
+    for (std::size_t at = 0; at < bytes.size() && !read.done; at += kPiece) {
+        if (read.deadline.passed()) {
+            read.tooSlow = true;
+            png_error(png, "decoding took too long");
+        }
+        lastWork.bytesRead = at + std::min(kPiece, bytes.size() - at);
+        png_process_data(
+            png, info, const_cast<png_bytep>(bytes.data() + at), std::min(kPiece, bytes.size() - at));
+    }
+    const bool complete = read.done && read.out;
+    png_destroy_read_struct(&png, &info, nullptr);
+    return complete;
+}
+
+bool decodePng(const std::vector<std::uint8_t>& bytes, int& w, int& h, std::vector<std::uint8_t>& out,
+    bool* tooSlow = nullptr)
+{
+    return decodePngInto(
+        bytes,
+        [&](int width, int height, std::size_t& stride) -> std::uint8_t* {
+            w = width;
+            h = height;
+            stride = std::size_t(width) * 4;
+            return allocatePixels(out, stride * std::size_t(height)) ? out.data() : nullptr;
+        },
+        PNG_FORMAT_RGBA, tooSlow);
 }
 
 struct JpegError {
@@ -126,6 +266,28 @@ void jpegFail(j_common_ptr info)
 
 void jpegQuiet(j_common_ptr, int) { }
 
+// Checked by libjpeg as it works (every row of coefficients, every scan): a
+// progressive picture's scans are each a pass over the whole picture, and a
+// scan can be a few bytes, so 110 KB can hold 10,000 of them (22 s of work).
+struct JpegProgress {
+    jpeg_progress_mgr mgr;
+    DecodeDeadline deadline;
+    bool overWork = false;
+};
+
+void jpegProgress(j_common_ptr info)
+{
+    auto* progress = reinterpret_cast<JpegProgress*>(info->progress);
+    const auto* decompress = reinterpret_cast<j_decompress_ptr>(info);
+    if (info->is_decompressor)
+        lastWork.scans = decompress->input_scan_number;
+    if ((info->is_decompressor && decompress->input_scan_number > Image::kMaxJpegScans)
+        || progress->deadline.passed()) {
+        progress->overWork = true;
+        info->err->error_exit(info);
+    }
+}
+
 // The memory libjpeg may take for its own tables and buffers: a progressive
 // picture keeps every coefficient (up to 8 bytes a pixel) until its last scan.
 constexpr long kJpegWorkingMemory = long(Image::kMaxPixels) * 8;
@@ -138,15 +300,18 @@ bool decodeJpeg(const std::vector<std::uint8_t>& bytes, int& w, int& h, std::vec
 {
     jpeg_decompress_struct info;
     JpegError err;
+    JpegProgress progress{};
+    progress.mgr.progress_monitor = jpegProgress;
     info.err = jpeg_std_error(&err.mgr);
     err.mgr.error_exit = jpegFail;
     err.mgr.emit_message = jpegQuiet;
     if (setjmp(err.jump)) {
         jpeg_destroy_decompress(&info);
-        refusal = Image::Refusal::Damaged;
+        refusal = progress.overWork ? Image::Refusal::OverWork : Image::Refusal::Damaged;
         return false;
     }
     jpeg_create_decompress(&info);
+    info.progress = &progress.mgr;
     info.mem->max_memory_to_use = kJpegWorkingMemory;
     jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
     jpeg_read_header(&info, TRUE);
@@ -379,9 +544,16 @@ ImagePtr Image::fromData(const std::vector<std::uint8_t>& bytes, double scale)
     return fromData(bytes, scale, ignored);
 }
 
+Image::DecodeWork Image::lastDecodeWork()
+{
+    return lastWork;
+}
+
 ImagePtr Image::fromData(const std::vector<std::uint8_t>& bytes, double scale, Refusal& refusal)
 {
     refusal = Refusal::None;
+    lastWork = {};
+    lastWork.bytesRead = bytes.size(); // unless a decoder reads less
     try {
         if (AnimatedImage::isGif(bytes)) {
             if (!AnimatedImage::fitsBudget(bytes)) {
@@ -403,8 +575,9 @@ ImagePtr Image::fromData(const std::vector<std::uint8_t>& bytes, double scale, R
                 refusal = Refusal::OverBudget;
                 return nullptr;
             }
-            if (!decodePng(bytes, w, h, image->pixels_->rgba)) {
-                refusal = Refusal::Damaged;
+            bool tooSlow = false;
+            if (!decodePng(bytes, w, h, image->pixels_->rgba, &tooSlow)) {
+                refusal = tooSlow ? Refusal::OverWork : Refusal::Damaged;
                 return nullptr;
             }
         } else if (isJpeg(bytes)) {
@@ -423,6 +596,74 @@ ImagePtr Image::fromData(const std::vector<std::uint8_t>& bytes, double scale, R
         refusal = Refusal::Damaged;
         return nullptr;
     }
+}
+
+namespace {
+
+std::atomic<int> decodesInFlight{0};
+
+// Held by a decode's tasks: the decode counts until its last task is gone (run,
+// or dropped with the main loop's pending tasks).
+struct DecodeInFlight {
+    DecodeInFlight() { ++decodesInFlight; }
+    ~DecodeInFlight() { --decodesInFlight; }
+    DecodeInFlight(const DecodeInFlight&) = delete;
+    DecodeInFlight& operator=(const DecodeInFlight&) = delete;
+};
+
+} // namespace
+
+void Image::decodeInBackground(std::vector<std::uint8_t> bytes, Decoded done, double scale)
+{
+    auto flight = std::make_shared<DecodeInFlight>();
+    dispatchBackground([bytes = std::move(bytes), done = std::move(done), scale, flight]() mutable {
+        Refusal refusal = Refusal::None;
+        ImagePtr image = fromData(bytes, scale, refusal);
+        bytes = {};
+        RunLoop::main().post([done = std::move(done), image = std::move(image), refusal, flight] { done(image, refusal); });
+    });
+}
+
+int Image::backgroundDecodes()
+{
+    return decodesInFlight;
+}
+
+long long Image::declaredPixels(const std::vector<std::uint8_t>& bytes)
+{
+    unsigned long long width = 0, height = 0;
+    if (isPng(bytes)) {
+        if (!pngDeclaredSize(bytes, width, height))
+            return -1;
+    } else if (isJpeg(bytes)) {
+        // The first frame header (SOF0–SOF15 less DHT, JPG and DAC).
+        size_t i = 2;
+        while (i + 9 <= bytes.size() && bytes[i] == 0xFF) {
+            const unsigned marker = bytes[i + 1];
+            if (marker == 0xFF) {
+                ++i; // fill byte
+                continue;
+            }
+            const size_t length = (size_t(bytes[i + 2]) << 8) | bytes[i + 3];
+            if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC) {
+                height = (unsigned(bytes[i + 5]) << 8) | bytes[i + 6];
+                width = (unsigned(bytes[i + 7]) << 8) | bytes[i + 8];
+                break;
+            }
+            if (marker == 0xDA || length < 2)
+                return -1;
+            i += 2 + length;
+        }
+        if (width == 0)
+            return -1;
+    } else if (AnimatedImage::isGif(bytes) && bytes.size() >= 10) {
+        width = bytes[6] | (unsigned(bytes[7]) << 8);
+        height = bytes[8] | (unsigned(bytes[9]) << 8);
+    } else {
+        return -1;
+    }
+    const unsigned long long limit = 1ULL << 31;
+    return static_cast<long long>(std::min(width, limit) * std::min(height, limit));
 }
 
 ImagePtr Image::fromFile(const std::string& path)

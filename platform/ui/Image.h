@@ -6,6 +6,7 @@
 // used (its size comes from the file's header).
 #include "platform/ui/Geometry.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -33,14 +34,43 @@ public:
     // before allocating anything for it. 16.7 million pixels (64 MB decoded)
     // hold a phone camera's photo (12 million) and anything a phone screen shows.
     static constexpr long long kMaxPixels = 16LL * 1024 * 1024;
+    // The work one decode may take: a picture whose decoding has taken this much
+    // of its thread's processor time is refused (on this machine a picture of the
+    // whole budget decodes in a fifth of it), and a progressive JPEG may have at
+    // most kMaxJpegScans scans, each a pass over the whole picture (cameras and
+    // encoders write about ten; a scan can be a few bytes, so 110 KB can hold
+    // 10,000 of them). A PNG is read as far as its pixels need: its text chunks,
+    // colour profile and unknown chunks are skipped uninflated, and image data
+    // past the last row is not inflated.
+    static constexpr double kMaxDecodeSeconds = 1;
+    static constexpr int kMaxJpegScans = 100;
+    // What the last decode on this thread read (tests and benchmarks): the
+    // bytes handed to the decoder, and a JPEG's scans.
+    struct DecodeWork {
+        std::size_t bytesRead = 0;
+        int scans = 0;
+    };
+    static DecodeWork lastDecodeWork();
     // Why fromData gave no picture.
-    enum class Refusal { None, NotAPicture, Damaged, OverBudget };
+    enum class Refusal { None, NotAPicture, Damaged, OverBudget, OverWork };
 
     // Decodes PNG or JPEG bytes (a GIF gives its first frame); nullptr when they
-    // are none of these, are damaged, or declare more than kMaxPixels (`refusal`
-    // says which). A failed allocation refuses the picture as damaged.
+    // are none of these, are damaged, declare more than kMaxPixels or take more
+    // work than a picture may (`refusal` says which). A failed allocation refuses
+    // the picture as damaged. Decoding can take up to kMaxDecodeSeconds: screens
+    // decode on a background thread (Image::decodeInBackground).
     static ImagePtr fromData(const std::vector<std::uint8_t>& bytes, double scale = 1);
     static ImagePtr fromData(const std::vector<std::uint8_t>& bytes, double scale, Refusal& refusal);
+    // Decodes on a background thread of the shared pool and hands the picture
+    // (nullptr when refused, with why) to `done` on the main loop.
+    using Decoded = std::function<void(ImagePtr image, Refusal refusal)>;
+    static void decodeInBackground(std::vector<std::uint8_t> bytes, Decoded done, double scale = 1);
+    // Background decodes whose picture has not reached its `done` yet (tests
+    // wait for none, as for requests in flight).
+    static int backgroundDecodes();
+    // The pixels the header of PNG, JPEG or GIF bytes declares (a GIF's canvas),
+    // read without decoding; -1 when the bytes declare none.
+    static long long declaredPixels(const std::vector<std::uint8_t>& bytes);
     static ImagePtr fromFile(const std::string& path);
     // Straight (not premultiplied) RGBA, 4 bytes per pixel, row after row.
     static ImagePtr fromPixels(int width, int height, std::vector<std::uint8_t> rgba, double scale = 1);
@@ -59,6 +89,9 @@ public:
     double scale() const { return scale_; }
     int pixelWidth() const { return pixelWidth_; }
     int pixelHeight() const { return pixelHeight_; }
+    // The memory the decoded pixels take (4 bytes a pixel; what a bundle PNG
+    // will take once drawn).
+    std::size_t pixelBytes() const { return std::size_t(std::max(pixelWidth_, 0)) * std::size_t(std::max(pixelHeight_, 0)) * 4; }
     const std::vector<std::uint8_t>& rgba() const;
     // Writes the pixels, straight (not premultiplied), four bytes each in `order`,
     // into pixelHeight() rows of `stride` bytes (at least pixelWidth() × 4) at

@@ -49,8 +49,10 @@ void RemoteImageCache::touch(const std::string& url)
 
 void RemoteImageCache::trim()
 {
-    while (memory_.size() > limit_ && !order_.empty()) {
-        memory_.erase(order_.back());
+    while ((memory_.size() > limit_ || bytes_ > byteLimit_) && !order_.empty()) {
+        auto it = memory_.find(order_.back());
+        bytes_ -= it->second.image->pixelBytes();
+        memory_.erase(it);
         order_.pop_back();
     }
 }
@@ -95,13 +97,15 @@ void RemoteImageCache::store(const std::string& url, const ImagePtr& image, cons
         return;
     auto it = memory_.find(url);
     if (it != memory_.end()) {
+        bytes_ -= it->second.image->pixelBytes();
         it->second.image = image;
         touch(url);
     } else {
         order_.push_front(url);
         memory_[url] = Entry{image, order_.begin()};
-        trim();
     }
+    bytes_ += image->pixelBytes();
+    trim();
     if (!bytes.empty())
         FileSystem::writeAtomically(diskPath(url), bytes, 0600);
 }
@@ -110,6 +114,7 @@ void RemoteImageCache::removeImage(const std::string& url)
 {
     auto it = memory_.find(url);
     if (it != memory_.end()) {
+        bytes_ -= it->second.image->pixelBytes();
         order_.erase(it->second.order);
         memory_.erase(it);
     }
@@ -120,6 +125,7 @@ void RemoteImageCache::clearMemory()
 {
     memory_.clear();
     order_.clear();
+    bytes_ = 0;
 }
 
 void RemoteImageCache::clearDisk()
@@ -131,6 +137,12 @@ void RemoteImageCache::clearDisk()
 void RemoteImageCache::setMemoryLimit(std::size_t limit)
 {
     limit_ = limit;
+    trim();
+}
+
+void RemoteImageCache::setMemoryByteLimit(std::size_t bytes)
+{
+    byteLimit_ = bytes;
     trim();
 }
 

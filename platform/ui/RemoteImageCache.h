@@ -36,8 +36,15 @@ public:
     std::string diskPath(const std::string& url) const;
     bool hasDiskFile(const std::string& url) const;
     std::size_t memoryCount() const { return memory_.size(); }
+    // The decoded bytes of the images kept in memory (Image::pixelBytes).
+    std::size_t memoryBytes() const { return bytes_; }
     // Most images kept in memory before the least recently used go (default 100).
     void setMemoryLimit(std::size_t limit);
+    // Most decoded bytes kept in memory before the least recently used go: a
+    // hundred pictures of the pixel budget would be 6.4 GB. A picture larger than
+    // the whole limit is handed out but not kept.
+    static constexpr std::size_t kDefaultMemoryBytes = 128u * 1024 * 1024;
+    void setMemoryByteLimit(std::size_t bytes);
 
 private:
     explicit RemoteImageCache(std::string folderName) : folderName_(std::move(folderName)) { }
@@ -51,6 +58,8 @@ private:
     std::unordered_map<std::string, Entry> memory_;
     std::list<std::string> order_; // most recent first
     std::size_t limit_ = 100;
+    std::size_t byteLimit_ = kDefaultMemoryBytes;
+    std::size_t bytes_ = 0;
     std::string folderName_;
 };
 

@@ -98,15 +98,27 @@ unsigned long RemoteImageLoader::load(
             std::vector<std::uint8_t> bytes;
             if (body.is_binary())
                 bytes.assign(body.get_binary().begin(), body.get_binary().end());
-            auto image = Image::fromData(bytes);
-            if (!image) {
-                finish(url, nullptr,
-                    NetError{
-                        .code = NetError::CannotDecodeContentData, .message = "the reply is no picture"});
+            // Decoded off the main loop: a hostile picture may take up to
+            // Image::kMaxDecodeSeconds before it is refused.
+            const auto found = pending_.find(url);
+            if (found == pending_.end())
                 return;
-            }
-            cache_.store(url, image, std::string(bytes.begin(), bytes.end()));
-            finish(url, image, std::nullopt);
+            const auto operation = found->second.operation;
+            std::string file(bytes.begin(), bytes.end());
+            Image::decodeInBackground(std::move(bytes),
+                [this, url, operation, file = std::move(file)](ImagePtr image, Image::Refusal) {
+                    auto it = pending_.find(url);
+                    if (it == pending_.end() || it->second.operation != operation)
+                        return; // cancelled meanwhile
+                    if (!image) {
+                        finish(url, nullptr,
+                            NetError{.code = NetError::CannotDecodeContentData,
+                                .message = "the reply is no picture"});
+                        return;
+                    }
+                    cache_.store(url, image, file);
+                    finish(url, image, std::nullopt);
+                });
         },
         [this, url](
             const HttpRequestOperation::Ptr&, const NetError& error) { finish(url, nullptr, error); });

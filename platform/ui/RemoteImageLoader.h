@@ -1,8 +1,8 @@
 #pragma once
 // Loads pictures from http and https addresses through the HTTP client, with the
 // memory and disk cache in front. Several requests for one address share one
-// download. Completions run on the main loop (at once when the cache has the
-// picture). Main thread only.
+// download, decoded on a background thread. Completions run on the main loop
+// (at once when the cache has the picture). Main thread only.
 #include "platform/net/NetError.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RemoteImageCache.h"

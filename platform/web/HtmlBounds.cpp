@@ -95,9 +95,66 @@ bool boundsCloses(std::string_view name, std::string_view open)
     return false;
 }
 
+// Formatting elements: the parser keeps a list of those open, and reopens each
+// one an end tag of another element closed ("<b><div>x</div>" closes nothing,
+// "<div><b>x</div>y" reopens the b for y), before text and most start tags.
+bool boundsIsFormatting(std::string_view name)
+{
+    return boundsOneOf(name,
+        {"a", "b", "big", "code", "em", "font", "i", "nobr", "s", "small", "strike", "strong", "tt", "u"});
+}
+
+// Elements that close the parser's list of formatting elements to them: those
+// opened inside one are not reopened past its end.
+bool boundsIsFormattingMarker(std::string_view name)
+{
+    return boundsOneOf(name, {"td", "th", "caption", "applet", "marquee", "object", "template"});
+}
+
+// Start tags before which the parser does not reopen formatting elements.
+bool boundsReopensNothing(std::string_view name)
+{
+    return boundsOneOf(name,
+        {"address", "article", "aside", "blockquote", "center", "details", "dialog", "dir", "div", "dl",
+            "fieldset", "figcaption", "figure", "footer", "header", "hgroup", "main", "menu", "nav", "ol", "p",
+            "search", "section", "summary", "ul", "h1", "h2", "h3", "h4", "h5", "h6", "pre", "listing", "form",
+            "li", "dd", "dt", "plaintext", "table", "hr", "textarea", "iframe", "noembed", "noscript", "param",
+            "source", "track", "html", "body", "head", "base", "basefont", "bgsound", "link", "meta", "noframes",
+            "script", "style", "template", "title", "frameset", "frame", "caption", "col", "colgroup", "tbody",
+            "td", "tfoot", "th", "thead", "tr", "rb", "rp", "rt", "rtc"});
+}
+
 bool boundsIsSpace(char c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
+}
+
+// The work of reading a style sheet's selectors as the page engine reads them:
+// a rule's selectors are the text from where the last rule ended to the next
+// '{', and the next rule begins after the next '}', which may come before that
+// '{' ("a } b } c {"), so the same text is read as selectors again and again;
+// each reading costs about its length squared (a selector is taken apart one
+// part at a time, each time copying what is left).
+double selectorWork(std::string_view css)
+{
+    std::vector<size_t> nextOpen(css.size() + 1, std::string_view::npos);
+    std::vector<size_t> nextClose(css.size() + 1, std::string_view::npos);
+    for (size_t i = css.size(); i > 0; --i) {
+        nextOpen[i - 1] = css[i - 1] == '{' ? i - 1 : nextOpen[i];
+        nextClose[i - 1] = css[i - 1] == '}' ? i - 1 : nextClose[i];
+    }
+    double work = 0;
+    size_t at = 0;
+    while (at < css.size()) {
+        while (at < css.size() && boundsIsSpace(css[at]))
+            ++at;
+        if (at >= css.size() || nextOpen[at] == std::string_view::npos || nextClose[at] == std::string_view::npos)
+            break;
+        const double length = double(nextOpen[at] - at);
+        work += length * length;
+        at = nextClose[at] + 1;
+    }
+    return work;
 }
 
 std::string noticeBlock(const std::string& notice)
@@ -133,6 +190,8 @@ private:
     // Copies text up to `end`, counting its words; false when the page is cut in it.
     bool text(size_t end)
     {
+        if (end > at_ && reopensForText(end) && !reopenFormatting())
+            return false;
         for (size_t i = at_; i < end; ++i) {
             const bool space = boundsIsSpace(in_[i]);
             if (!space && (i == at_ || boundsIsSpace(in_[i - 1])) && !spend()) {
@@ -286,6 +345,8 @@ private:
             if (reaches(stops, at->second.back()) && (!alsoStops || reaches(*alsoStops, at->second.back())))
                 found = at->second.back();
         }
+        if (boundsIsFormatting(name))
+            unlistFormatting(name);
         if (!found && !spend())
             return; // stray end tags cost as elements do
         bool kept = true;
@@ -302,6 +363,8 @@ private:
 
     void startTag(size_t open, const std::string& name)
     {
+        if (!boundsReopensNothing(name) && !reopenFormatting())
+            return;
         if (!spend())
             return;
         const size_t end = tagEnd(open);
@@ -328,6 +391,10 @@ private:
             listsAt_.push_back(index);
         if (name == "button")
             buttonsAt_.push_back(index);
+        if (kept && boundsIsFormattingMarker(name))
+            formatting_.push_back({{}, {}, true, std::nullopt});
+        if (kept && boundsIsFormatting(name))
+            listFormatting(name, std::string_view(in_).substr(open, end - open));
         if (table)
             ++(kept ? tables_ : droppedTables_);
         if (kept) {
@@ -345,6 +412,20 @@ private:
     void pop()
     {
         const size_t index = open_.size() - 1;
+        if (open_.back().kept && boundsIsFormatting(open_.back().name)) {
+            // Closed by another's end tag, it stays listed, to be reopened.
+            for (size_t i = formatting_.size(); i > 0 && !formatting_[i - 1].marker; --i)
+                if (formatting_[i - 1].openAt == std::optional<size_t>(index)) {
+                    formatting_[i - 1].openAt.reset();
+                    break;
+                }
+        }
+        if (open_.back().kept && boundsIsFormattingMarker(open_.back().name)) {
+            while (!formatting_.empty() && !formatting_.back().marker)
+                formatting_.pop_back();
+            if (!formatting_.empty())
+                formatting_.pop_back();
+        }
         if (open_.back().name == "table")
             --(open_.back().kept ? tables_ : droppedTables_);
         openAt_.find(open_.back().name)->second.pop_back();
@@ -365,15 +446,93 @@ private:
                 break;
             }
         }
+        // A style sheet whose selectors would take too long to read is left out.
+        if (kept && name == "style"
+            && selectorWork(std::string_view(in_).substr(at_, end - at_)) > HtmlBounds::kMaxSelectorWork) {
+            flattened_ = true;
+            kept = false;
+        }
         if (kept)
             copyTo(end);
         else
             at_ = end;
     }
 
+    // Whether text reopens formatting elements: all text does, but blanks
+    // inside a table, row or row group (the parser keeps them there as they are).
+    bool reopensForText(size_t end) const
+    {
+        const bool blank = std::all_of(in_.begin() + long(at_), in_.begin() + long(end), boundsIsSpace);
+        return !blank
+            || open_.empty()
+            || !boundsOneOf(open_.back().name, {"table", "tbody", "thead", "tfoot", "tr"});
+    }
+
+    // A formatting element is listed as the parser lists it: at most three alike
+    // (same tag and attributes) since the last marker, the earliest going.
+    void listFormatting(const std::string& name, std::string_view tag)
+    {
+        std::string key(tag.substr(0, tag.size() - (tag.ends_with('>') ? 1 : 0)));
+        std::transform(key.begin(), key.end(), key.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+        int alike = 0;
+        size_t earliest = formatting_.size();
+        for (size_t i = formatting_.size(); i > 0 && !formatting_[i - 1].marker; --i)
+            if (formatting_[i - 1].key == key) {
+                ++alike;
+                earliest = i - 1;
+            }
+        if (alike >= 3)
+            formatting_.erase(formatting_.begin() + long(earliest));
+        formatting_.push_back({name, std::move(key), false, open_.size() - 1});
+    }
+
+    // An end tag of a formatting element takes the latest of that name off the list.
+    void unlistFormatting(const std::string& name)
+    {
+        for (size_t i = formatting_.size(); i > 0 && !formatting_[i - 1].marker; --i)
+            if (formatting_[i - 1].name == name) {
+                formatting_.erase(formatting_.begin() + long(i - 1));
+                return;
+            }
+    }
+
+    // Reopens the listed formatting elements that are closed (since the last
+    // marker), as the parser will, each an element it builds: counted and nested
+    // before the parser sees what makes it build them. False when the page is cut
+    // here (over kMaxItems, or reopened deeper than kMaxDepth: such elements are
+    // in no tag that could be left out).
+    bool reopenFormatting()
+    {
+        size_t from = formatting_.size();
+        while (from > 0 && !formatting_[from - 1].marker && !formatting_[from - 1].openAt)
+            --from;
+        for (size_t i = from; i < formatting_.size(); ++i) {
+            if (static_cast<int>(open_.size()) >= HtmlBounds::kMaxDepth) {
+                cut_ = true;
+                return false;
+            }
+            if (!spend())
+                return false;
+            const size_t index = open_.size();
+            open_.push_back({formatting_[i].name, true});
+            openAt_[formatting_[i].name].push_back(index);
+            formatting_[i].openAt = index;
+        }
+        return true;
+    }
+
     struct OpenElement {
         std::string name;
         bool kept;
+    };
+
+    // An entry of the list of formatting elements: an element (open, or closed
+    // to be reopened) or a marker (a cell, caption or object began).
+    struct Formatting {
+        std::string name;
+        std::string key; // the start tag as written: elements alike have the same
+        bool marker = false;
+        std::optional<size_t> openAt; // its place among the open elements, while open
     };
 
     const std::string& in_;
@@ -390,6 +549,7 @@ private:
     std::vector<size_t> specialsAt_; // open elements of the parser's special kind
     std::vector<size_t> listsAt_; // open lists (ol, ul)
     std::vector<size_t> buttonsAt_; // open buttons
+    std::vector<Formatting> formatting_; // the parser's list of formatting elements
     int tables_ = 0; // open tables kept
     int droppedTables_ = 0; // open tables left out
 };
@@ -401,11 +561,51 @@ HtmlBounds::Result HtmlBounds::apply(const std::string& html)
     return BoundsScanner(html).run();
 }
 
+std::string HtmlBounds::words(const std::string& html)
+{
+    std::string out;
+    size_t at = 0;
+    while (at < html.size()) {
+        const size_t open = html.find('<', at);
+        out.append(html, at, (open == std::string::npos ? html.size() : open) - at);
+        if (open == std::string::npos)
+            break;
+        size_t close = html.find('>', open);
+        if (close == std::string::npos)
+            break;
+        std::string name;
+        for (size_t i = open + 1; i < close && std::isalpha(static_cast<unsigned char>(html[i])); ++i)
+            name += static_cast<char>(std::tolower(static_cast<unsigned char>(html[i])));
+        if (name == "script" || name == "style") {
+            // Up to the element's end tag, whatever case it is written in.
+            size_t end = close;
+            for (end = html.find("</", close); end != std::string::npos; end = html.find("</", end + 2)) {
+                std::string endName;
+                for (size_t i = end + 2; i < html.size() && std::isalpha(static_cast<unsigned char>(html[i])); ++i)
+                    endName += static_cast<char>(std::tolower(static_cast<unsigned char>(html[i])));
+                if (endName == name)
+                    break;
+            }
+            close = end == std::string::npos ? html.size() : html.find('>', end);
+            if (close == std::string::npos)
+                break;
+        }
+        out += ' ';
+        at = close + 1;
+    }
+    return out;
+}
+
 HtmlBounds::Result HtmlBounds::plainPage(const std::string& text)
 {
     std::string escaped;
     escaped.reserve(text.size());
-    for (const char c : text) {
+    // The words alone are bounded as a page is: cut after kMaxItems words.
+    long words = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (!boundsIsSpace(c) && (i == 0 || boundsIsSpace(text[i - 1])) && ++words > kMaxItems)
+            break;
         switch (c) {
         case '<':
             escaped += "&lt;";

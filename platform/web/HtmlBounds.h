@@ -7,6 +7,7 @@
 // than kMaxTableDepth) are left out
 // (their text stays, in the deepest element kept), and the page is cut after
 // kMaxItems elements and words; either way a notice at the top says so.
+#include <cstddef>
 #include <string>
 
 namespace platform {
@@ -31,6 +32,17 @@ public:
     // shown as its text alone (plainPage).
     static constexpr int kMaxBuiltDepth = 2 * kMaxDepth;
 
+    // What reading one style sheet's selectors may take (characters read, each
+    // selector's length squared: its parts are copied off one by one). A sheet
+    // over it is left out, with the flattened notice: "a } b } c } … {" reads
+    // its text as selectors once for every '}' (3.6 KB of it took seconds).
+    // Ordinary sheets take a few hundred thousand.
+    static constexpr double kMaxSelectorWork = 16e6;
+    // What the decoded pictures of one page may take together (4 bytes a
+    // pixel): two pictures of the whole pixel budget, or many smaller ones. A
+    // picture whose declared size would go past it is not decoded.
+    static constexpr std::size_t kMaxPagePictureBytes = std::size_t(2 * 4 * 16LL * 1024 * 1024);
+
     static constexpr const char* kFlattenedNotice = "此页面层次过深，部分排版已简化。";
     static constexpr const char* kCutNotice = "此页面内容过多，只显示了前面的部分。";
 
@@ -39,6 +51,9 @@ public:
         std::string notice; // "" when the page is handed over as it is
     };
     static Result apply(const std::string& html);
+    // The words of markup: tags, comments, scripts and style sheets left out
+    // (character references stay as written).
+    static std::string words(const std::string& html);
     // A page of `text` alone (escaped), under the flattened notice.
     static Result plainPage(const std::string& text);
 };

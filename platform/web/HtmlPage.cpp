@@ -1,8 +1,10 @@
 #include "platform/web/HtmlPage.h"
 #include "platform/web/HtmlBounds.h"
 #include "platform/web/PageFolder.h"
+#include "platform/web/PageWork.h"
 
 #include "platform/crypto/Base64.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/net/HttpRequestOperation.h"
 #include "platform/net/URLEncoding.h"
 #include "platform/render/ImagePainter.h"
@@ -18,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -122,6 +125,7 @@ HtmlPage::Nesting builtNesting(const litehtml::element::ptr& root)
         const litehtml::style_display display = open.element->get_display();
         if (display == litehtml::display_table || display == litehtml::display_inline_table)
             ++open.nesting.tables;
+        ++deepest.elements;
         deepest.depth = std::max(deepest.depth, open.nesting.depth);
         deepest.tables = std::max(deepest.tables, open.nesting.tables);
         const size_t count = open.element->get_children_count();
@@ -130,6 +134,19 @@ HtmlPage::Nesting builtNesting(const litehtml::element::ptr& root)
                 pending.push_back({child, {open.nesting.depth + 1, open.nesting.tables}});
     }
     return deepest;
+}
+
+// Elements whose content never shows, whatever the styles say (a page whose
+// work ran over its bounds may not have had its styles applied).
+bool neverShown(const litehtml::element& element)
+{
+    const char* tag = element.get_tagName();
+    if (!tag)
+        return false;
+    for (const char* name : {"head", "script", "style", "title", "template", "noscript"})
+        if (std::strcmp(tag, name) == 0)
+            return true;
+    return false;
 }
 
 // The words that show, in order, walked without recursion.
@@ -142,7 +159,7 @@ std::string shownText(const litehtml::element::ptr& root)
     while (!pending.empty()) {
         litehtml::element::ptr element = std::move(pending.back());
         pending.pop_back();
-        if (element->get_display() == litehtml::display_none)
+        if (element->get_display() == litehtml::display_none || neverShown(*element))
             continue;
         const size_t count = element->get_children_count();
         if (count == 0) {
@@ -156,6 +173,8 @@ std::string shownText(const litehtml::element::ptr& root)
     }
     return out;
 }
+
+static_assert(HtmlBounds::kMaxPagePictureBytes == std::size_t(2 * 4 * Image::kMaxPixels));
 
 bool withinBuiltBounds(const HtmlPage::Nesting& nesting)
 {
@@ -172,8 +191,9 @@ void setSource(cairo_t* cr, const litehtml::web_color& c)
 class HtmlPage::Container : public litehtml::document_container,
                             public std::enable_shared_from_this<HtmlPage::Container> {
 public:
-    Container(std::string base, Hooks hooks)
-        : base_(std::move(base)), folder_(PageFolder::of(base_)), hooks_(std::move(hooks))
+    Container(std::string base, Hooks hooks, SuppliedPictures supplied)
+        : base_(std::move(base)), folder_(PageFolder::of(base_)), hooks_(std::move(hooks)),
+          supplied_(std::move(supplied))
     {
         measure_ = pango_layout_new(TextLayoutState::context());
     }
@@ -188,21 +208,31 @@ public:
         g_object_unref(measure_);
     }
 
-    // Builds the page; false when the engine's tree is over the bounds (the
-    // page is not kept then, and nothing of it was laid out).
-    bool parse(const std::string& html)
+    // Builds the page within HtmlBounds; a page whose engine's tree is over
+    // the bounds, or whose building was over its work (PageWork), is shown as
+    // its words.
+    void open(const std::string& html)
     {
-        document_ = litehtml::document::createFromUTF8(html.c_str(), this, &sharedContext());
-        if (!document_ || withinBuiltBounds(nesting()))
-            return true;
-        droppedText_ = shownText(document_->root());
-        document_.reset();
-        title_.clear();
-        return false;
+        HtmlBounds::Result bounded = HtmlBounds::apply(html);
+        notice_ = std::move(bounded.notice);
+        work_.start();
+        try {
+            document_ = litehtml::document::createFromUTF8(bounded.html.c_str(), this, &sharedContext());
+        } catch (const std::exception&) {
+            // The engine's readers throw on some broken style sheets ("@media ({"):
+            // the page is its words, read from the markup.
+            document_.reset();
+            showWords(HtmlBounds::words(bounded.html));
+            return;
+        }
+        if (document_ && (work_.over() || !withinBuiltBounds(nesting())))
+            showWords();
     }
 
-    // The words of a page parse() refused.
-    std::string takeDroppedText() { return std::exchange(droppedText_, {}); }
+    const std::string& notice() const { return notice_; }
+    long mostWork() const { return work_.mostSpent(); }
+    int picturesRefused() const { return refused_; }
+    std::size_t pictureBytes() const { return reserved_; }
 
     HtmlPage::Nesting nesting() const
     {
@@ -225,8 +255,18 @@ public:
         height_ = std::max(1.0, height);
         if (!document_)
             return 0;
-        document_->media_changed();
-        document_->render(int(std::lround(width_)));
+        work_.start();
+        bool failed = false;
+        try {
+            document_->media_changed();
+            document_->render(int(std::lround(width_)));
+        } catch (const std::exception&) {
+            failed = true;
+        }
+        if ((work_.over() || failed) && showWords()) {
+            work_.start();
+            document_->render(int(std::lround(width_)));
+        }
         return document_->height();
     }
 
@@ -243,7 +283,15 @@ public:
             return;
         litehtml::position area(int(std::floor(clip.x())), int(std::floor(clip.y())),
             int(std::ceil(clip.width())) + 1, int(std::ceil(clip.height())) + 1);
-        document_->draw(reinterpret_cast<litehtml::uint_ptr>(cr), 0, 0, &area);
+        work_.start();
+        bool failed = false;
+        try {
+            document_->draw(reinterpret_cast<litehtml::uint_ptr>(cr), 0, 0, &area);
+        } catch (const std::exception&) {
+            failed = true;
+        }
+        if (work_.over() || failed)
+            wordsLater();
     }
 
     bool tap(Point p)
@@ -253,10 +301,19 @@ public:
         tappedLink_ = false;
         litehtml::position::vector redraw;
         const int x = int(std::lround(p.x)), y = int(std::lround(p.y));
-        document_->on_mouse_over(x, y, x, y, redraw);
-        document_->on_lbutton_down(x, y, x, y, redraw);
-        document_->on_lbutton_up(x, y, x, y, redraw);
-        document_->on_mouse_leave(redraw);
+        bool failed = false;
+        try {
+            work_.start();
+            document_->on_mouse_over(x, y, x, y, redraw);
+            document_->on_lbutton_down(x, y, x, y, redraw);
+            work_.start();
+            document_->on_lbutton_up(x, y, x, y, redraw);
+            document_->on_mouse_leave(redraw);
+        } catch (const std::exception&) {
+            failed = true;
+        }
+        if (work_.over() || failed)
+            wordsLater();
         return tappedLink_;
     }
 
@@ -292,21 +349,48 @@ public:
         return {};
     }
 
-    // The picture of a file address: read only from inside the page's folder.
-    ImagePtr filePicture(const std::string& url) const
+    // The bytes of a file address: read only from inside the page's folder.
+    std::optional<std::vector<std::uint8_t>> fileBytes(const std::string& url) const
     {
         const auto bytes = folder_ ? folder_->read(url) : std::nullopt;
-        return bytes ? Image::fromData(std::vector<std::uint8_t>(bytes->begin(), bytes->end())) : nullptr;
+        if (!bytes)
+            return std::nullopt;
+        return std::vector<std::uint8_t>(bytes->begin(), bytes->end());
     }
 
-    // The picture of an inline "data:image/...;base64," address (nullptr when damaged).
-    static ImagePtr inlinePicture(const std::string& url)
+    // The bytes of an inline "data:image/...;base64," address (none when damaged).
+    static std::optional<std::vector<std::uint8_t>> inlineBytes(const std::string& url)
     {
         const auto comma = url.find(',');
         if (comma == std::string::npos || url.rfind(";base64", comma) == std::string::npos)
-            return nullptr;
+            return std::nullopt;
         const auto bytes = Base64::decode(std::string_view(url).substr(comma + 1));
-        return bytes ? Image::fromData(std::vector<std::uint8_t>(bytes->begin(), bytes->end())) : nullptr;
+        if (!bytes)
+            return std::nullopt;
+        return std::vector<std::uint8_t>(bytes->begin(), bytes->end());
+    }
+
+    // Decodes a picture off the main loop, within what the page's pictures may
+    // take together (HtmlBounds::kMaxPagePictureBytes, from the size each
+    // declares); false when it is refused before decoding.
+    bool decodePicture(const std::string& url, std::vector<std::uint8_t> bytes)
+    {
+        const long long declared = Image::declaredPixels(bytes);
+        if (declared <= 0)
+            return false;
+        const std::size_t cost = std::size_t(std::min(declared, Image::kMaxPixels + 1)) * 4;
+        if (cost > HtmlBounds::kMaxPagePictureBytes - std::min(reserved_, HtmlBounds::kMaxPagePictureBytes)) {
+            ++refused_;
+            return false;
+        }
+        reserved_ += cost;
+        ++pending_;
+        std::weak_ptr<Container> weak = weak_from_this();
+        Image::decodeInBackground(std::move(bytes), [weak, url, cost](ImagePtr image, Image::Refusal) {
+            if (auto self = weak.lock())
+                self->pictureArrived(url, std::move(image), cost);
+        });
+        return true;
     }
 
     std::string fetchable(const std::string& url, const std::string& base) const
@@ -428,15 +512,22 @@ public:
         const std::string url = pictureKey(src ? src : "", baseurl ? baseurl : "");
         if (url.empty() || pictures_.count(url))
             return;
+        pictures_[url] = nullptr;
+        if (auto supplied = supplied_.find(url); supplied != supplied_.end()) {
+            decodePicture(url, std::move(supplied->second));
+            supplied_.erase(supplied);
+            return;
+        }
         if (url.rfind("data:", 0) == 0) {
-            pictures_[url] = inlinePicture(url);
+            if (auto bytes = inlineBytes(url))
+                decodePicture(url, std::move(*bytes));
             return;
         }
         if (PageFolder::isFileAddress(url)) {
-            pictures_[url] = filePicture(url);
+            if (auto bytes = fileBytes(url))
+                decodePicture(url, std::move(*bytes));
             return;
         }
-        pictures_[url] = nullptr;
         ++pending_;
         HttpRequest request;
         request.url = url;
@@ -448,12 +539,17 @@ public:
                 std::vector<std::uint8_t> bytes;
                 if (body.is_binary())
                     bytes.assign(body.get_binary().begin(), body.get_binary().end());
-                if (auto self = weak.lock())
-                    self->pictureArrived(url, Image::fromData(bytes));
+                auto self = weak.lock();
+                if (!self)
+                    return;
+                // The download is over: the picture is pending as its decoding, if at all.
+                self->pending_ = std::max(0, self->pending_ - 1);
+                if (!self->decodePicture(url, std::move(bytes)))
+                    self->pictureArrived(url, nullptr, 0, false);
             },
             [weak, url](const HttpRequestOperation::Ptr&, const NetError&) {
                 if (auto self = weak.lock())
-                    self->pictureArrived(url, nullptr);
+                    self->pictureArrived(url, nullptr, 0);
             });
         operations_.push_back(operation);
         operation->start();
@@ -607,10 +703,10 @@ public:
         client = litehtml::position(0, 0, int(std::lround(width_)), int(std::lround(height_)));
     }
 
-    std::shared_ptr<litehtml::element> create_element(const litehtml::tchar_t*, const litehtml::string_map&,
-        const std::shared_ptr<litehtml::document>&) override
+    std::shared_ptr<litehtml::element> create_element(const litehtml::tchar_t* tag, const litehtml::string_map&,
+        const std::shared_ptr<litehtml::document>& document) override
     {
-        return nullptr;
+        return tag ? work_.createElement(tag, document) : nullptr;
     }
 
     void get_media_features(litehtml::media_features& media) const override
@@ -694,10 +790,46 @@ private:
         }
     }
 
-    void pictureArrived(const std::string& url, ImagePtr image)
+    // The page as its words alone, under the flattened notice; false when it is
+    // that already.
+    bool showWords() { return document_ && showWords(shownText(document_->root())); }
+    bool showWords(const std::string& words)
     {
+        if (words_)
+            return false;
+        words_ = true;
+        const HtmlBounds::Result plain = HtmlBounds::plainPage(words);
+        notice_ = plain.notice;
+        title_.clear();
+        document_.reset();
+        work_.start();
+        document_ = litehtml::document::createFromUTF8(plain.html.c_str(), this, &sharedContext());
+        return true;
+    }
+
+    // A step that must not change the page under its caller (a drawing, a tap)
+    // went over its work: the page becomes its words at the next turn.
+    void wordsLater()
+    {
+        std::weak_ptr<Container> weak = weak_from_this();
+        RunLoop::main().post([weak] {
+            auto self = weak.lock();
+            if (!self || !self->showWords())
+                return;
+            self->layout(self->width_, self->height_);
+            if (self->hooks_.changed)
+                self->hooks_.changed();
+        });
+    }
+
+    void pictureArrived(const std::string& url, ImagePtr image, std::size_t reserved, bool pending = true)
+    {
+        reserved_ -= std::min(reserved_, reserved);
+        if (image)
+            reserved_ += image->pixelBytes();
         pictures_[url] = std::move(image);
-        pending_ = std::max(0, pending_ - 1);
+        if (pending)
+            pending_ = std::max(0, pending_ - 1);
         std::erase_if(operations_, [](const HttpRequestOperation::Ptr& op) { return op->isFinished(); });
         // A picture's size changes the layout of what follows it.
         layout(width_, height_);
@@ -708,6 +840,12 @@ private:
     std::string base_;
     std::optional<PageFolder> folder_; // with a file base: the only files the page may show
     Hooks hooks_;
+    SuppliedPictures supplied_; // pictures the owner already has, by address
+    std::string notice_;
+    PageWork work_;
+    bool words_ = false; // the page is shown as its words
+    std::size_t reserved_ = 0; // decoded bytes of the page's pictures, arrived or decoding
+    int refused_ = 0; // pictures refused for the page's budget
     std::string title_;
     double width_ = 320;
     double height_ = 480;
@@ -719,22 +857,35 @@ private:
     std::vector<HttpRequestOperation::Ptr> operations_;
     std::vector<litehtml::position> clips_;
     bool tappedLink_ = false;
-    std::string droppedText_;
     litehtml::document::ptr document_; // last: goes first, while fonts still exist
 };
 
-HtmlPage::HtmlPage(const std::string& html, std::string baseURL, Hooks hooks)
+HtmlPage::HtmlPage(const std::string& html, std::string baseURL, Hooks hooks, SuppliedPictures supplied)
     : container_(std::make_shared<Container>(
         URLEncoding::isWebAddress(baseURL) || PageFolder::isFileAddress(baseURL) ? std::move(baseURL) : std::string(),
-        std::move(hooks)))
+        std::move(hooks), std::move(supplied)))
 {
-    HtmlBounds::Result bounded = HtmlBounds::apply(html);
-    if (!container_->parse(bounded.html)) {
-        // The engine nested deeper than the markup showed: the page's words alone.
-        bounded = HtmlBounds::plainPage(container_->takeDroppedText());
-        container_->parse(bounded.html);
-    }
-    notice_ = std::move(bounded.notice);
+    container_->open(html);
+}
+
+const std::string& HtmlPage::notice() const
+{
+    return container_->notice();
+}
+
+long HtmlPage::mostWork() const
+{
+    return container_->mostWork();
+}
+
+int HtmlPage::picturesRefused() const
+{
+    return container_->picturesRefused();
+}
+
+std::size_t HtmlPage::pictureBytes() const
+{
+    return container_->pictureBytes();
 }
 
 HtmlPage::Nesting HtmlPage::nesting() const

@@ -8,10 +8,12 @@
 #include "platform/ui/Geometry.h"
 #include "platform/ui/Image.h"
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 typedef struct _cairo cairo_t;
 
@@ -26,16 +28,23 @@ public:
         std::function<void()> changed;
     };
 
+    // Pictures the owner already holds, by address: shown without a fetch.
+    using SuppliedPictures = std::map<std::string, std::vector<std::uint8_t>>;
+
     // Parses `html` within HtmlBounds; relative addresses resolve against `baseURL` (an http,
     // https or file address, or "" for none: then only absolute web addresses load).
-    HtmlPage(const std::string& html, std::string baseURL, Hooks hooks);
+    HtmlPage(const std::string& html, std::string baseURL, Hooks hooks, SuppliedPictures supplied = {});
     ~HtmlPage();
     HtmlPage(const HtmlPage&) = delete;
     HtmlPage& operator=(const HtmlPage&) = delete;
 
     // The notice shown at the top when the page was too deep or too large to
-    // show whole (HtmlBounds), "" when it shows as it came.
-    const std::string& notice() const { return notice_; }
+    // show whole (HtmlBounds), or took more work than a page may (PageWork) and
+    // is shown as its words; "" when it shows as it came.
+    const std::string& notice() const;
+    // The most work (PageWork units) one step of the page took: within
+    // PageWork::kMaxUnits, else the page is its words.
+    long mostWork() const;
     // The text of <title>, "" without one.
     const std::string& title() const;
     // The page's words as one text (markup and scripts left out).
@@ -54,10 +63,17 @@ public:
     struct Nesting {
         int depth = 0;
         int tables = 0;
+        long elements = 0; // elements and words the engine built
     };
     Nesting nesting() const;
-    // Pictures asked for and not arrived yet.
+    // Pictures asked for and not arrived yet (downloading or decoding: pictures
+    // are decoded off the main loop).
     int picturesPending() const;
+    // Pictures refused before decoding, because the page's pictures together
+    // would take more than HtmlBounds::kMaxPagePictureBytes.
+    int picturesRefused() const;
+    // The decoded bytes of the page's pictures (arrived, or decoding).
+    std::size_t pictureBytes() const;
 
     // The picture for an address as the page uses it (nullptr when none yet).
     ImagePtr picture(const std::string& url) const;
@@ -67,7 +83,6 @@ public:
 private:
     class Container;
     std::shared_ptr<Container> container_;
-    std::string notice_;
 };
 
 } // namespace platform

@@ -1,6 +1,7 @@
 #include "platform/web/WebView.h"
 
 #include "platform/foundation/RunLoop.h"
+#include "platform/media/MoviePlayerController.h"
 #include "platform/net/HttpRequestOperation.h"
 #include "platform/net/URLEncoding.h"
 #include "platform/ui/ScrollView.h"
@@ -9,6 +10,53 @@
 #include "platform/web/PageFolder.h"
 
 namespace platform {
+
+namespace {
+
+enum class ReplyKind { Page, Picture, Film };
+
+bool startsWith(const std::string& bytes, std::string_view head, size_t at = 0)
+{
+    return bytes.size() >= at + head.size() && std::string_view(bytes).substr(at, head.size()) == head;
+}
+
+// What a reply holds: as its type says, or, when it names none or only
+// "octet-stream", as its first bytes show (servers send pictures and films so).
+ReplyKind replyKind(const HttpResponse& response, const std::string& bytes)
+{
+    const std::string type = response.mimeType();
+    if (type.rfind("image/", 0) == 0)
+        return ReplyKind::Picture;
+    if (type.rfind("video/", 0) == 0)
+        return ReplyKind::Film;
+    if (type != "application/octet-stream" && type != "binary/octet-stream")
+        return ReplyKind::Page;
+    if (startsWith(bytes, "\x89PNG\r\n\x1a\n") || startsWith(bytes, "\xFF\xD8\xFF") || startsWith(bytes, "GIF87a")
+        || startsWith(bytes, "GIF89a"))
+        return ReplyKind::Picture;
+    if (startsWith(bytes, "ftyp", 4) || startsWith(bytes, "\x1A\x45\xDF\xA3")
+        || (startsWith(bytes, "RIFF") && startsWith(bytes, "AVI ", 8)))
+        return ReplyKind::Film;
+    return ReplyKind::Page;
+}
+
+std::string attributeEscaped(const std::string& text)
+{
+    std::string out;
+    for (const char c : text) {
+        if (c == '"')
+            out += "&quot;";
+        else if (c == '&')
+            out += "&amp;";
+        else if (c == '<')
+            out += "&lt;";
+        else
+            out += c;
+    }
+    return out;
+}
+
+} // namespace
 
 WebView::WebView() : WebView(Rect()) { }
 
@@ -26,11 +74,15 @@ WebView::~WebView()
 {
     if (fetching_)
         fetching_->cancel();
+    if (movie_)
+        movie_->stop();
 }
 
 void WebView::layoutSubviews()
 {
     scrollView_->setFrame(bounds());
+    if (movie_)
+        movie_->view()->setFrame(bounds());
     if (page_ && bounds().width() != laidOutWidth_)
         layoutPage();
 }
@@ -43,8 +95,9 @@ void WebView::layoutPage()
     scrollView_->setContentSize(page_->size());
 }
 
-void WebView::show(const std::string& html, const std::string& base)
+void WebView::show(const std::string& html, const std::string& base, HtmlPage::SuppliedPictures supplied)
 {
+    endMovie();
     std::weak_ptr<WebView> weak = std::static_pointer_cast<WebView>(weak_from_this().lock());
     const unsigned long generation = generation_;
     HtmlPage::Hooks hooks;
@@ -60,9 +113,43 @@ void WebView::show(const std::string& html, const std::string& base)
         self->layoutPage();
         self->finishWhenComplete();
     };
-    page_ = std::make_shared<HtmlPage>(html, base, std::move(hooks));
+    page_ = std::make_shared<HtmlPage>(html, base, std::move(hooks), std::move(supplied));
     layoutPage();
     scrollView_->setContentOffset(Point{0, 0});
+}
+
+void WebView::showPicture(const std::string& url, std::vector<std::uint8_t> bytes)
+{
+    // A page of the picture alone, fitted to the width; the picture is the
+    // reply's own bytes, not fetched again.
+    const std::string html = "<html><body style=\"margin: 0\"><div style=\"text-align: center\"><img src=\""
+        + attributeEscaped(url) + "\" style=\"max-width: 100%\"></div></body></html>";
+    HtmlPage::SuppliedPictures supplied;
+    supplied[url] = std::move(bytes);
+    show(html, url, std::move(supplied));
+}
+
+void WebView::showMovie(const std::string& url)
+{
+    // A film plays in the platform's player over the page, with its controls.
+    show("<html><body></body></html>", url);
+    movie_ = std::make_shared<MoviePlayerController>(url);
+    movie_->setControlStyle(MovieControlStyle::Embedded);
+    movie_->setScalingMode(MovieScalingMode::AspectFit);
+    movie_->setShouldAutoplay(false);
+    movie_->view()->setFrame(bounds());
+    movie_->view()->setAutoresizingMask(Autoresizing::FlexibleWidth | Autoresizing::FlexibleHeight);
+    addSubview(movie_->view());
+    movie_->prepareToPlay();
+}
+
+void WebView::endMovie()
+{
+    if (!movie_)
+        return;
+    movie_->stop();
+    movie_->view()->removeFromSuperview();
+    movie_.reset();
 }
 
 void WebView::finishWhenComplete()
@@ -94,10 +181,19 @@ void WebView::fetch(const HttpRequest& request)
             if (body.is_binary())
                 bytes.assign(body.get_binary().begin(), body.get_binary().end());
             const HttpResponse& response = op->response();
-            std::string html = response.decodeText(bytes).value_or(bytes);
             // Relative addresses resolve against where the page ended up.
             std::string base = URLEncoding::isWebAddress(response.url) ? response.url : op->request().url;
-            self->show(html, base);
+            switch (replyKind(response, bytes)) {
+            case ReplyKind::Picture:
+                self->showPicture(base, std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+                break;
+            case ReplyKind::Film:
+                self->showMovie(base);
+                break;
+            case ReplyKind::Page:
+                self->show(response.decodeText(bytes).value_or(bytes), base);
+                break;
+            }
             self->finishWhenComplete();
         },
         [weak, generation](const HttpRequestOperation::Ptr&, const NetError& error) {

@@ -6,13 +6,17 @@
 // question. Only http and https addresses load (HTML text given with a file
 // base address shows pictures of that folder alone); anything else fails with a
 // bad-URL error once the delegate has allowed it (so screens may still catch
-// their own schemes in shouldStartLoad). A load finishes when the page and its
+// their own schemes in shouldStartLoad). A reply that is a picture (by its
+// type, or by its first bytes when the type is missing or "octet-stream") shows
+// the picture fitted to the width; a film plays in the platform's movie player
+// over the page (movie()). A load finishes when the page and its
 // pictures are in, or when the test driver ends it first (finishLoad /
 // failLoad; what arrives later is still shown but reported no more). Scripts
 // are never run: they are recorded, and answer what the driver set.
 #include "platform/net/HttpRequest.h"
 #include "platform/net/NetError.h"
 #include "platform/ui/View.h"
+#include "platform/web/HtmlPage.h"
 
 #include <map>
 #include <memory>
@@ -23,8 +27,8 @@
 namespace platform {
 
 class HtmlDocumentView;
-class HtmlPage;
 class HttpRequestOperation;
+class MoviePlayerController;
 class ScrollView;
 class WebView;
 
@@ -88,6 +92,8 @@ public:
     const std::shared_ptr<ScrollView>& scrollView() const { return scrollView_; }
     // The page shown (nullptr before one arrived).
     const std::shared_ptr<HtmlPage>& page() const { return page_; }
+    // The player of a film address shown (nullptr for a page or picture).
+    const std::shared_ptr<MoviePlayerController>& movie() const { return movie_; }
 
     // --- the page's side (the driver)
     // The load in progress ends: finished (with the page's title) or failed.
@@ -104,7 +110,10 @@ private:
     void start(const HttpRequest& request, WebViewNavigationType type, bool record,
         std::optional<std::string> html, const std::string& base);
     void fetch(const HttpRequest& request);
-    void show(const std::string& html, const std::string& base);
+    void show(const std::string& html, const std::string& base, HtmlPage::SuppliedPictures supplied = {});
+    void showPicture(const std::string& url, std::vector<std::uint8_t> bytes);
+    void showMovie(const std::string& url);
+    void endMovie();
     void layoutPage();
     // Ends the load by itself once the page and its pictures are in.
     void finishWhenComplete();
@@ -129,6 +138,7 @@ private:
     unsigned dataDetectorTypes_ = 0;
     std::shared_ptr<HtmlDocumentView> documentView_;
     std::shared_ptr<HtmlPage> page_;
+    std::shared_ptr<MoviePlayerController> movie_;
     std::shared_ptr<HttpRequestOperation> fetching_;
     unsigned long generation_ = 0; // which load the replies in flight belong to
     double laidOutWidth_ = 0;

@@ -1,11 +1,14 @@
 #include "support/HostileReplies.h"
 
+#include "platform/ui/Image.h"
+
 #include "support/FakeCommandServer.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/MainLoopWait.h"
 
 #include "platform/foundation/RunLoop.h"
 #include "platform/net/NetworkActivity.h"
+#include "platform/ui/Image.h"
 
 #include <gtest/gtest.h>
 
@@ -85,9 +88,13 @@ const std::string& hostileLongText()
 
 testing::AssertionResult settleRequests(double timeoutSeconds)
 {
-    // A request is counted from its start until its reply reached the main loop.
-    auto idle = [] { return platform::NetworkActivity::count() == 0; };
-    auto inFlight = [] { return std::to_string(platform::NetworkActivity::count()) + " requests in flight"; };
+    // A request is counted from its start until its reply reached the main loop,
+    // and a picture it brought until it was decoded (off the main loop) and handed over.
+    auto idle = [] { return platform::NetworkActivity::count() == 0 && platform::Image::backgroundDecodes() == 0; };
+    auto inFlight = [] {
+        return std::to_string(platform::NetworkActivity::count()) + " requests in flight, "
+            + std::to_string(platform::Image::backgroundDecodes()) + " pictures decoding";
+    };
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
     for (;;) {
         const double left

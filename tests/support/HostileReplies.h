@@ -43,8 +43,9 @@ std::vector<HostileReply> hostileReplies(const platform::Json& good);
 const std::string& hostileLongText();
 
 // Runs the main loop until no HTTP request is in flight and every reply has
-// reached its callback (requests those callbacks start are waited for too), and
-// what they posted has run. Fails, with the count still in flight, at the time-out.
+// reached its callback (requests those callbacks start are waited for too, and
+// the pictures they brought, decoded off the main loop), and what they posted
+// has run. Fails, with the count still in flight, at the time-out.
 testing::AssertionResult settleRequests(double timeoutSeconds = 5);
 
 class HostileReplySweep {

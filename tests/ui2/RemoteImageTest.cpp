@@ -174,3 +174,30 @@ TEST_F(RemoteImageFixture, ProgressComesBeforeThePicture)
     long long size = static_cast<long long>(pngOf(40, 30).size());
     EXPECT_EQ(steps.back(), (std::pair<long long, long long>{size, size}));
 }
+
+TEST(RemoteImageCacheMemory, IsBoundedByTheBytesOfItsPicturesAsWellAsTheirCount)
+{
+    auto& cache = RemoteImageCache::secondCache();
+    cache.clearMemory();
+    const auto picture = [](int side) {
+        return Image::fromPixels(side, side, std::vector<std::uint8_t>(size_t(side) * side * 4, 255));
+    };
+    // Room for two pictures of 1024 × 1024 (4 MB each): the third puts out the least recently used.
+    cache.setMemoryByteLimit(9u << 20);
+    cache.store("http://pictures.test/a", picture(1024), {});
+    cache.store("http://pictures.test/b", picture(1024), {});
+    ASSERT_NE(cache.imageFromMemory("http://pictures.test/a"), nullptr); // a is now the most recent
+    cache.store("http://pictures.test/c", picture(1024), {});
+    EXPECT_EQ(cache.memoryCount(), 2u);
+    EXPECT_LE(cache.memoryBytes(), 9u << 20);
+    EXPECT_EQ(cache.imageFromMemory("http://pictures.test/b"), nullptr);
+    EXPECT_NE(cache.imageFromMemory("http://pictures.test/a"), nullptr);
+    // A picture larger than the whole limit is not kept; small ones still are.
+    cache.store("http://pictures.test/huge", picture(2048), {});
+    EXPECT_EQ(cache.imageFromMemory("http://pictures.test/huge"), nullptr);
+    cache.store("http://pictures.test/small", picture(8), {});
+    EXPECT_NE(cache.imageFromMemory("http://pictures.test/small"), nullptr);
+    EXPECT_EQ(cache.memoryBytes(), size_t(8) * 8 * 4);
+    cache.setMemoryByteLimit(RemoteImageCache::kDefaultMemoryBytes);
+    cache.clearMemory();
+}

@@ -7,6 +7,7 @@
 
 #include "platform/foundation/AppPaths.h"
 #include "platform/foundation/FileSystem.h"
+#include "platform/media/MoviePlayerController.h"
 #include "platform/render/ScenarioRunner.h"
 #include "platform/render/ViewRenderer.h"
 #include "platform/ui/Image.h"
@@ -261,4 +262,37 @@ TEST_F(WebPageFixture, AFileBaseShowsPicturesOfItsOwnFolderAlone)
     EXPECT_GT(countIn(pixels, last, last + 40, 0, 40).blue, 40 * 40 * 9 / 10); // an absolute address inside
     EXPECT_EQ(countIn(pixels, 40, last).blue, 0);
     EXPECT_EQ(countIn(pixels, 0, 480).red, 0);
+}
+
+TEST_F(WebPageFixture, APictureOrFilmAddressShowsThePictureOrThePlayer)
+{
+    const std::string png = webPagePngOf(640, 320);
+    server.route("GET", "/works/typed.png", [&](const auto&) { return LoopbackReply::text(png, "image/png"); });
+    // Servers also send pictures as bytes of no particular type: known by their first bytes.
+    server.route("GET", "/works/file", [&](const auto&) { return LoopbackReply::text(png, "application/octet-stream"); });
+    std::string film(76, '\0'); // an MP4's first box, of no type named
+    film.replace(4, 8, "ftypmp42");
+    server.route("GET", "/works/film", [&](const auto&) { return LoopbackReply::text(film, ""); });
+    for (const char* path : {"/works/typed.png", "/works/file"}) {
+        SCOPED_TRACE(path);
+        const int before = watcher->finished;
+        web->loadURL(server.url(path));
+        ASSERT_TRUE(MainLoopWait::until([&] { return watcher->finished > before; }));
+        ASSERT_NE(web->page(), nullptr);
+        EXPECT_NE(web->page()->picture(server.url(path)), nullptr);
+        EXPECT_EQ(web->page()->text().find("PNG"), std::string::npos) << "no bytes shown as text";
+        EXPECT_EQ(web->movie(), nullptr);
+        // Fitted to the width: the red picture, twice as wide as the view, fills it across.
+        const auto pixels = ViewRenderer::renderPixels(*web, 1);
+        EXPECT_GT(countIn(pixels, 0, 150).red, 320 * 150 * 9 / 10);
+    }
+    EXPECT_EQ(server.requestCount(), 2u) << "each picture fetched once";
+
+    web->loadURL(server.url("/works/film"));
+    ASSERT_TRUE(MainLoopWait::until([&] { return web->movie() != nullptr; }));
+    EXPECT_EQ(web->movie()->contentURL(), server.url("/works/film"));
+    EXPECT_EQ(web->movie()->view()->superview(), web.get());
+    // Another load puts the player away.
+    web->loadHTMLString("<p>文字</p>", "");
+    EXPECT_EQ(web->movie(), nullptr);
 }

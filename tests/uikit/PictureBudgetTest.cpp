@@ -4,12 +4,14 @@
 #include "platform/ui/AnimatedImage.h"
 #include "platform/ui/Image.h"
 #include "support/HostilePictures.h"
+#include "support/MainLoopWait.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 using namespace platform;
@@ -79,6 +81,53 @@ TEST(PictureBudget, ProgressiveJpegsAreHeldToTheBudgetToo)
     Image::Refusal refusal = Image::Refusal::None;
     EXPECT_EQ(Image::fromData(bytes, 1, refusal), nullptr);
     EXPECT_EQ(refusal, Image::Refusal::OverBudget);
+}
+
+} // namespace
+
+namespace {
+
+TEST(PictureBudget, DecodingDoesNoMoreWorkThanThePixelsNeed)
+{
+    // A progressive 4096 × 4096 JPEG of 10,000 scans without data (100 KB): each
+    // scan a pass over the whole picture, refused after the scans allowed.
+    const auto scans = jpegOfEmptyScans(4096, 4096, 10000);
+    EXPECT_LT(scans.size(), 110u * 1024);
+    Image::Refusal refusal = Image::Refusal::None;
+    EXPECT_EQ(Image::fromData(scans, 1, refusal), nullptr);
+    EXPECT_EQ(refusal, Image::Refusal::OverWork);
+    EXPECT_EQ(Image::lastDecodeWork().scans, Image::kMaxJpegScans + 1);
+    // As many scans as allowed still make a picture.
+    const auto allowed = Image::fromData(jpegOfEmptyScans(64, 32, Image::kMaxJpegScans), 1, refusal);
+    ASSERT_NE(allowed, nullptr);
+    EXPECT_EQ(allowed->pixelWidth(), 64);
+
+    // A 1 × 1 PNG whose image data inflates to 64 MB past its pixel: the picture,
+    // read no further than its first piece.
+    const auto inflating = flatPng(1, 1, 64u << 20);
+    const auto dot = Image::fromData(inflating, 1, refusal);
+    ASSERT_NE(dot, nullptr);
+    EXPECT_EQ(dot->rgba(), (std::vector<std::uint8_t>{0, 0, 0, 255}));
+    EXPECT_LT(Image::lastDecodeWork().bytesRead, inflating.size() / 4);
+
+    // Compressed text chunks (8 MB each inflated) are skipped, not inflated: the
+    // picture comes whole.
+    const auto texts = Image::fromData(flatPng(16, 8, 0, 8, 8u << 20), 1, refusal);
+    ASSERT_NE(texts, nullptr);
+    EXPECT_EQ(texts->pixelWidth(), 16);
+    EXPECT_EQ(texts->rgba().size(), 16u * 8 * 4);
+}
+
+TEST(PictureBudget, PicturesDecodedInTheBackgroundArriveOnTheMainLoop)
+{
+    std::optional<Image::Refusal> refused;
+    ImagePtr decoded;
+    Image::decodeInBackground(
+        jpegOfEmptyScans(4096, 4096, 10000), [&](ImagePtr, Image::Refusal refusal) { refused = refusal; });
+    Image::decodeInBackground(smallPicture(true), [&](ImagePtr image, Image::Refusal) { decoded = image; });
+    ASSERT_TRUE(MainLoopWait::until([&] { return refused && decoded; }));
+    EXPECT_EQ(*refused, Image::Refusal::OverWork);
+    EXPECT_EQ(decoded->pixelWidth(), 8);
 }
 
 } // namespace

@@ -1,0 +1,49 @@
+#pragma once
+// The work litehtml does for one step of a page (building it, laying it out,
+// drawing it, a tap), counted where the engine calls its elements back: every
+// selector tried on an element (a descendant selector walks up the ancestors
+// and backtracks, so one rule over 120 nested elements can try billions), every
+// level of the ancestors an inherited style is looked up in, every
+// element laid out (floats and tables lay out their content more than once,
+// nested, so the work multiplies level by level) with the floats its lines are
+// fitted around, every sibling counted for :nth-child, every element drawn.
+// Over kMaxUnits, or once the step has taken kMaxSeconds of the main thread's
+// processor time, the rest of the step is skipped and the page is shown as its
+// words (HtmlPage). Every element the page builds is made here (the
+// container's create_element), so each is counted.
+#include <litehtml/litehtml.h>
+
+#include <memory>
+
+namespace platform {
+
+class PageWork {
+public:
+    // An ordinary page (a notice of a few hundred words, a timetable, a news
+    // page with pictures) takes tens to hundreds of thousands of units; on this
+    // machine a unit is some tens of nanoseconds, so the bound is a few tenths
+    // of a second of work.
+    static constexpr long kMaxUnits = 10'000'000;
+    static constexpr double kMaxSeconds = 1;
+
+    // A new step begins: nothing spent.
+    void start();
+    // Spends `units`; false once the step is over its bounds (and from then on).
+    bool spend(long units);
+    bool over() const { return over_; }
+    long spent() const { return spent_; }
+    // The most one step of this page spent.
+    long mostSpent() const { return most_; }
+
+    // The element litehtml builds for a tag, counting its work here.
+    litehtml::element::ptr createElement(const char* tag, const std::shared_ptr<litehtml::document>& document);
+
+private:
+    long spent_ = 0;
+    long most_ = 0;
+    long nextClockCheck_ = 0;
+    double end_ = 0;
+    bool over_ = false;
+};
+
+} // namespace platform
