@@ -204,21 +204,28 @@ Json actRobTicket(ServiceContext& context, const CommandCall& call)
         return actRefused("本场无需抢票");
     if (number(*row, 0) != 3)
         return actRefused(number(*row, 0) == 2 ? "抢票尚未开始" : "抢票已结束");
-    if (context.store.queryOne(
-            "SELECT 1 FROM act_tickets WHERE event_id = ? AND user_id = ?", {event, *call.subject}))
-        return actRefused("您已抢到本场的票");
-    if (number(*row, 1) <= 0)
-        return actRefused("票已抢光");
-    // One transaction: the ticket and the count go together (statements inside it
-    // run through query(), which opens no transaction of its own).
-    const bool stored = context.store.transaction([&] {
-        context.store.query("INSERT INTO act_tickets VALUES(?, ?)", {event, *call.subject});
+    // One transaction of conditional statements: the user's first ticket and the
+    // count go together, and only while a ticket is left, so that grabs at once
+    // never hand out more tickets than there are (statements inside it run
+    // through query(), which opens no transaction of its own).
+    std::optional<std::string> refusal;
+    context.store.transaction([&] {
+        if (context.store.queryOne(
+                "SELECT 1 FROM act_tickets WHERE event_id = ? AND user_id = ?", {event, *call.subject})) {
+            refusal = "您已抢到本场的票";
+            return false;
+        }
         context.store.query("UPDATE act_events SET ticnums = ticnums - 1, state = CASE WHEN ticnums = 1 "
-                            "THEN 4 ELSE state END WHERE id = ?",
+                            "THEN 4 ELSE state END WHERE id = ? AND state = 3 AND ticnums > 0",
             {event});
+        if (context.store.changes() != 1) {
+            refusal = "票已抢光";
+            return false;
+        }
+        context.store.query("INSERT INTO act_tickets VALUES(?, ?)", {event, *call.subject});
         return true;
     });
-    return stored ? actDone("抢票成功") : actRefused("抢票失败");
+    return refusal ? actRefused(*refusal) : actDone("抢票成功");
 }
 
 Json actUserTickets(ServiceContext& context, const CommandCall& call)
@@ -287,7 +294,7 @@ Json actPostWork(ServiceContext& context, const CommandCall& call)
     if (!actEventExists(context, call))
         return actRefused("活动不存在");
     const UploadPart* file = actUploadedFile(call);
-    if (!file || file->content.empty())
+    if (!file || file->size() == 0)
         return actRefused("没有作品文件");
     if (call.field("work_name").empty())
         return actRefused("作品名称不能为空");
@@ -311,7 +318,7 @@ Json actPostShowtime(ServiceContext& context, const CommandCall& call)
     if (!actEventExists(context, call))
         return actRefused("活动不存在");
     const UploadPart* file = actUploadedFile(call);
-    if (!file || file->content.empty())
+    if (!file || file->size() == 0)
         return actRefused("没有文件");
     if (auto refusal = overCap(call.field("work_name"), kMaxWorkName, "标题"))
         return actRefused(*refusal);
