@@ -280,6 +280,8 @@ std::string actExtensionOf(const UploadPart& part)
 
 // Messages of a room in one answer.
 constexpr long long kRoomPage = 100;
+// Any other list of one answer that people's writes make longer (the likes of a moment).
+constexpr long long kActMaxListRows = 1000;
 
 // Works and moments belong to an event (or its activity) that exists.
 bool actEventExists(ServiceContext& context, const CommandCall& call)
@@ -300,6 +302,9 @@ Json actPostWork(ServiceContext& context, const CommandCall& call)
         return actRefused("作品名称不能为空");
     if (auto refusal = overCap(call.field("work_name"), kMaxWorkName, "作品名称"))
         return actRefused(*refusal);
+    for (const char* name : {"work_school", "work_class", "user_name"})
+        if (auto refusal = overCap(call.field(name), kMaxName, name))
+            return actRefused(*refusal);
     if (auto refusal = uploadRefusal(context, userOwner(*call.subject), *file, UploadKind::Work))
         return actRefused(*refusal);
     const std::string path = storeUpload(context, "pictures", *file, actExtensionOf(*file));
@@ -371,8 +376,8 @@ Json actMomentPraises(ServiceContext& context, const CommandCall& call)
 {
     Json items = Json::array();
     for (const auto& row :
-        context.store.query("SELECT user_id FROM act_moment_praises WHERE moment_id = ? ORDER BY rowid",
-            {actNumberField(call, "moment_id")}))
+        context.store.query("SELECT user_id FROM act_moment_praises WHERE moment_id = ? ORDER BY rowid LIMIT ?",
+            {actNumberField(call, "moment_id"), kActMaxListRows}))
         items.push_back({{"praise_name", actUserName(context, number(row, 0))}});
     return actList(items);
 }

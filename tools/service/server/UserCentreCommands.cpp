@@ -539,7 +539,7 @@ void addUserCentreCommands(CommandServer& server)
         Json list = Json::array();
         for (const auto& row :
             context.store.query("SELECT a.title, d.drawn_at, d.prize FROM draws d, activities a "
-                                "WHERE d.dn = ? AND d.won = 1 AND a.id = 1 ORDER BY d.id DESC",
+                                "WHERE d.dn = ? AND d.won = 1 AND a.id = 1 ORDER BY d.id DESC LIMIT 100",
                 {call.field("dn")}))
             list.push_back({{"huodongName", text(row, 0)}, {"jiangpinTime", text(row, 1)},
                 {"jiangpinName", text(row, 2)}});
