@@ -91,7 +91,6 @@ TEST_F(ServiceFloodTest, TrickledBodiesEndSoonAndOneAddressHoldsItsShareOfTheBud
     ASSERT_FALSE(token.empty());
     // Four connections of one address send 30 KiB of a 1 MiB body at once, then a byte now and then.
     std::vector<std::unique_ptr<Socket>> tricklers;
-    int refused = 0;
     for (int i = 0; i < 4; ++i) {
         tricklers.push_back(connectFrom("127.0.0.2", "terminal"));
         put(*tricklers.back(), "POST /rariro/terminal/terminal.do HTTP/1.1\r\nHost: x\r\nContent-Length: 1048576\r\n\r\n"
@@ -104,7 +103,7 @@ TEST_F(ServiceFloodTest, TrickledBodiesEndSoonAndOneAddressHoldsItsShareOfTheBud
     const auto start = std::chrono::steady_clock::now();
     for (int round = 0; round < 12; ++round) {
         for (auto& socket : tricklers)
-            refused += !put(*socket, "b");
+            put(*socket, "b");
         std::this_thread::sleep_for(std::chrono::milliseconds(250));
     }
     ASSERT_TRUE(MainLoopWait::until([&] { return service_->http().bufferedBodyBytes() == 0; }))
@@ -112,7 +111,6 @@ TEST_F(ServiceFloodTest, TrickledBodiesEndSoonAndOneAddressHoldsItsShareOfTheBud
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(6));
     EXPECT_GE(service_->http().counters().slowRequestsClosed, 1);
     EXPECT_TRUE(signedInReadAnswered(token));
-    (void)refused;
 }
 
 TEST_F(ServiceFloodTest, IdleKeepAliveConnectionsMakeRoomForASignedInUser)
@@ -299,9 +297,10 @@ TEST_F(ServiceFloodTest, SignInsWithLongNamesFromTenAddressesLeaveTheServicesMem
     ASSERT_TRUE(program.running());
     ASSERT_FALSE(signIn("teacher01").empty());
     const long before = program.peakKiB();
-    const std::string name(2 * 1024 * 1024, 'n');
     for (int round = 0; round < 3; ++round)
         for (int peer = 2; peer < 12; ++peer) {
+            // A name of its own each time: thirty names kept would be 60 MiB.
+            const std::string name = std::to_string(round * 100 + peer) + std::string(2 * 1024 * 1024, 'n');
             auto fields = *ServiceEnvelope::terminalFields("login2",
                 {{"username", name}, {"password", QLNEncrypt::QLNmd5("1")}, {"classid", "0"}, {"phone_model", "x"},
                     {"phone_system", "1"}, {"login_imei", ""}, {"login_key", "1"}},
@@ -315,8 +314,9 @@ TEST_F(ServiceFloodTest, SignInsWithLongNamesFromTenAddressesLeaveTheServicesMem
             EXPECT_NE(bodyOf(answer).find("\"result\":0"), std::string::npos) << bodyOf(answer).substr(0, 200);
         }
     const long after = program.peakKiB();
-    // Thirty names of 2 MiB kept would be 60 MiB; each request holds a few copies at most while it runs.
-    EXPECT_LT(after - before, 24 * 1024) << "the service's peak grew from " << before << " to " << after << " KiB";
+    // Each request holds a few copies of its name while it runs (and the allocator
+    // keeps some of the freed memory of each thread); kept names would add 60 MiB.
+    EXPECT_LT(after - before, 40 * 1024) << "the service's peak grew from " << before << " to " << after << " KiB";
     std::error_code error;
     std::filesystem::remove_all(folder, error);
 }

@@ -12,6 +12,7 @@
 #include <boost/asio/thread_pool.hpp>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <deque>
 #include <fstream>
@@ -99,6 +100,8 @@ bool startsWithNoCase(const std::string& text, const std::string& prefix)
 }
 
 constexpr size_t kHeaderLimit = 64 * 1024;
+// How long a reply's writing may take, whatever time its request had left.
+constexpr std::chrono::seconds kReplyTime{60};
 
 // A file read from an offset for a length: the body of a file reply, read in
 // pieces as the connection takes them (http::basic_file_body's File).
@@ -1151,7 +1154,6 @@ struct ServiceHttp::Impl::Session : std::enable_shared_from_this<Session> {
     {
         auto message = spoolParser->release();
         spoolParser.reset();
-        beast::error_code ignored;
         message.body().close();
         const bool keepAlive = message.keep_alive();
         const std::uint64_t size = message.has_content_length()
@@ -1343,6 +1345,7 @@ struct ServiceHttp::Impl::Session : std::enable_shared_from_this<Session> {
         response.body() = std::move(reply.body);
         response.keep_alive(keepAlive);
         response.prepare_payload();
+        stream->expires_after(kReplyTime);
         http::async_write(
             *stream, response, [self = shared_from_this(), keepAlive](beast::error_code code, std::size_t) {
                 if (code || !keepAlive)
@@ -1364,6 +1367,7 @@ struct ServiceHttp::Impl::Session : std::enable_shared_from_this<Session> {
         fileResponse.body().reset(std::move(slice), code);
         fileResponse.keep_alive(keepAlive);
         fileResponse.prepare_payload();
+        stream->expires_after(kReplyTime);
         http::async_write(*stream, fileResponse,
             [self = shared_from_this(), keepAlive](beast::error_code code, std::size_t) {
                 self->fileResponse = {};
