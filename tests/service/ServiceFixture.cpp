@@ -238,6 +238,18 @@ std::string ServiceFixture::rawExchange(int port, const std::string& request, co
     return answer;
 }
 
+std::string ServiceFixture::formPost(
+    int port, const std::string& path, const platform::FormFields& fields, const std::string& from)
+{
+    const std::string body = platform::URLEncoding::formBody(fields);
+    return rawExchange(port,
+        "POST " + path
+            + " HTTP/1.1\r\nHost: x\r\nConnection: close\r\nContent-Type: "
+              "application/x-www-form-urlencoded\r\nContent-Length: "
+            + std::to_string(body.size()) + "\r\n\r\n" + body,
+        from);
+}
+
 int ServiceFixture::statusOf(const std::string& answer)
 {
     return answer.size() > 12 ? std::atoi(answer.substr(9, 3).c_str()) : 0;

@@ -305,11 +305,7 @@ TEST_F(ServiceFloodTest, SignInsWithLongNamesFromTenAddressesLeaveTheServicesMem
                 {{"username", name}, {"password", QLNEncrypt::QLNmd5("1")}, {"classid", "0"}, {"phone_model", "x"},
                     {"phone_system", "1"}, {"login_imei", ""}, {"login_key", "1"}},
                 "");
-            const std::string body = platform::URLEncoding::formBody(fields);
-            const std::string answer = rawExchange(program.terminalPort(),
-                "POST /rariro/terminal/terminal.do HTTP/1.1\r\nHost: x\r\nConnection: close\r\nContent-Type: "
-                "application/x-www-form-urlencoded\r\nContent-Length: "
-                    + std::to_string(body.size()) + "\r\n\r\n" + body,
+            const std::string answer = formPost(program.terminalPort(), "/rariro/terminal/terminal.do", fields,
                 "127.0.0." + std::to_string(peer));
             EXPECT_NE(bodyOf(answer).find("\"result\":0"), std::string::npos) << bodyOf(answer).substr(0, 200);
         }

@@ -42,16 +42,6 @@ protected:
         std::lock_guard lock(logMutex_);
         return log_;
     }
-    // A form POST to a port, made on the calling thread alone (requests at once).
-    static std::string formPost(int port, const std::string& path, const platform::FormFields& fields)
-    {
-        const std::string body = platform::URLEncoding::formBody(fields);
-        return rawExchange(port,
-            "POST " + path
-                + " HTTP/1.1\r\nHost: x\r\nConnection: close\r\nContent-Type: "
-                  "application/x-www-form-urlencoded\r\nContent-Length: "
-                + std::to_string(body.size()) + "\r\n\r\n" + body);
-    }
     static Json replyOf(const std::string& answer) { return Json::parse(bodyOf(answer), nullptr, false); }
     static std::string userCentreToken(const std::string& phone)
     {

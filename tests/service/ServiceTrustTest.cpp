@@ -119,14 +119,6 @@ TEST_F(ServiceTrustTest, FormsWithoutASoundEnvelopeAreRefusedBeforeTheirFieldsAr
     platform::FormFields many;
     for (int i = 0; i < 900; ++i)
         many["f" + std::to_string(i)] = std::string(4096, 'v');
-    auto formPost = [](int port, const std::string& path, const platform::FormFields& fields) {
-        const std::string body = platform::URLEncoding::formBody(fields);
-        return rawExchange(port,
-            "POST " + path
-                + " HTTP/1.1\r\nHost: x\r\nConnection: close\r\nContent-Type: "
-                  "application/x-www-form-urlencoded\r\nContent-Length: "
-                + std::to_string(body.size()) + "\r\n\r\n" + body);
-    };
     auto multipart = [](int port, const std::string& path, const platform::FormFields& fields) {
         std::string body;
         for (const auto& [name, value] : fields)
