@@ -3,10 +3,11 @@
 // listening port per server of the configuration table, all served by one pool
 // of I/O threads. A site answers requests through its handler; a site with a
 // web-socket path upgrades requests for it and reports frames to its hooks.
-// Requests larger than the body limit, and requests Beast cannot parse, get an
-// error reply without reaching a handler; a handler that fails answers 500 and
-// the service goes on. Connections, buffered bodies and each web socket's
-// outgoing queue are bounded (ServiceLimits).
+// Requests larger than the body limit (but a site's large uploads, written to
+// disk as they come), and requests Beast cannot parse, get an error reply
+// without reaching a handler; a handler that fails answers 500 and the service
+// goes on. Connections, buffered bodies, a request's time and each web socket's
+// outgoing queue are bounded, in all and per address (ServiceLimits).
 #include "platform/foundation/Json.h"
 #include "platform/net/URLEncoding.h"
 
