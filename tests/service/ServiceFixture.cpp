@@ -1,5 +1,6 @@
 #include "ServiceFixture.h"
 
+#include "core/CommunitySigning.h"
 #include "core/LoginerUtil.h"
 
 #include "core/QLNEncrypt.h"
@@ -213,11 +214,21 @@ long long ServiceFixture::count(const std::string& sql)
     return row ? service::number(*row, 0) : -1;
 }
 
-std::string ServiceFixture::rawExchange(int port, const std::string& request)
+Json ServiceFixture::community(const std::string& path, platform::FormFields fields, const std::string& token)
+{
+    fields["access_token"] = token;
+    fields["v"] = "1.0";
+    fields["sig"] = *CommunitySigning::sig(*CommunitySigning::find(path), fields);
+    return call(ServerConfig::kCommunityBaseURL, "GET", path, fields);
+}
+
+std::string ServiceFixture::rawExchange(int port, const std::string& request, const std::string& from)
 {
     namespace asio = boost::asio;
     asio::io_context context;
     asio::ip::tcp::socket socket(context);
+    socket.open(asio::ip::tcp::v4());
+    socket.bind({asio::ip::make_address(from), 0});
     socket.connect({asio::ip::make_address("127.0.0.1"), static_cast<unsigned short>(port)});
     boost::system::error_code code;
     asio::write(socket, asio::buffer(request), code);
@@ -225,6 +236,18 @@ std::string ServiceFixture::rawExchange(int port, const std::string& request)
     std::string answer;
     asio::read(socket, asio::dynamic_buffer(answer), code);
     return answer;
+}
+
+std::string ServiceFixture::formPost(
+    int port, const std::string& path, const platform::FormFields& fields, const std::string& from)
+{
+    const std::string body = platform::URLEncoding::formBody(fields);
+    return rawExchange(port,
+        "POST " + path
+            + " HTTP/1.1\r\nHost: x\r\nConnection: close\r\nContent-Type: "
+              "application/x-www-form-urlencoded\r\nContent-Length: "
+            + std::to_string(body.size()) + "\r\n\r\n" + body,
+        from);
 }
 
 int ServiceFixture::statusOf(const std::string& answer)

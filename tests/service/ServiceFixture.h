@@ -49,8 +49,14 @@ struct ChatUser {
 
 class ServiceFixture : public ::testing::Test {
 public:
-    // One raw HTTP exchange with a port of the service: the whole answer as text.
-    static std::string rawExchange(int port, const std::string& request);
+    // One raw HTTP exchange with a port of the service, from a loopback address
+    // of the caller's choice ("127.0.0.2": another peer): the whole answer as text.
+    static std::string rawExchange(int port, const std::string& request, const std::string& from = "127.0.0.1");
+    // A form POST of `fields` to a port in one raw exchange (the whole answer), from `from`.
+    static std::string formPost(int port, const std::string& path, const platform::FormFields& fields,
+        const std::string& from = "127.0.0.1");
+    // A signed GET of the community site with the caller's token.
+    static platform::Json community(const std::string& path, platform::FormFields fields, const std::string& token);
     static int statusOf(const std::string& answer);
     static std::string bodyOf(const std::string& answer);
 

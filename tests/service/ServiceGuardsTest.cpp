@@ -41,14 +41,6 @@ protected:
                 {"messagecontent", content}, {"issign", "0"}},
             token);
     }
-    // A signed GET of the community site with the caller's token.
-    Json community(const std::string& path, platform::FormFields fields, const std::string& token)
-    {
-        fields["access_token"] = token;
-        fields["v"] = "1.0";
-        fields["sig"] = *CommunitySigning::sig(*CommunitySigning::find(path), fields);
-        return call(ServerConfig::kCommunityBaseURL, "GET", path, fields);
-    }
     static void advanceClock(double seconds)
     {
         platform::WallClock::set(platform::WallClock::now() + seconds);
@@ -68,7 +60,7 @@ TEST_F(ServiceGuardsTest, AVerificationCodeDiesAtItsFifthWrongTry)
             [&] {
                 terminal("getdentify", {{"username", "parent01"}}, "");
             },
-            "terminal:parent01",
+            "user:3001",
             [&](const std::string& code) {
                 return platform::jsonInt(terminal("send_pwd",
                                              {{"username", "parent01"}, {"usertype", "3"}, {"dentify", code},
@@ -81,7 +73,7 @@ TEST_F(ServiceGuardsTest, AVerificationCodeDiesAtItsFifthWrongTry)
             [&] {
                 userCentre("sendSMSCode", {{"account", "13900000012"}, {"smsType", "3"}}, "");
             },
-            "ucenter:13900000012",
+            "net:3",
             [&](const std::string& code) {
                 return platform::jsonInt(
                            userCentre("resetPassword",

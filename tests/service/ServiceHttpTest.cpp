@@ -313,10 +313,12 @@ TEST_F(ServiceHttpTest, ConnectionsOfOnePeerAndBufferedBodiesAreBounded)
     limits.connectionsPerPeer = 3;
     limits.bufferedBodyBytes = 1024 * 1024;
     start(site(ok), limits);
+    // Three connections busy with a request's head (idle ones would make room).
     std::vector<std::unique_ptr<tcp::socket>> held;
     for (int i = 0; i < 3; ++i) {
         held.push_back(std::make_unique<tcp::socket>(io_));
         held.back()->connect(endpoint());
+        asio::write(*held.back(), asio::buffer(std::string("GET / HTTP/1.1\r\n")));
     }
     ASSERT_TRUE(MainLoopWait::until([&] { return http_->openConnections() == 3; }));
     // A short 503 and the connection closes (or only the close, when the request was still unread).
@@ -381,7 +383,7 @@ TEST_F(ServiceHttpTest, ABodyThatStopsComingClosesItsConnection)
     EXPECT_EQ(http_->bufferedBodyBytes(), 0u);
 }
 
-TEST_F(ServiceHttpTest, SocketsThatDoNotSignInTakeOnlyTheirShareAndAreClosedInTime)
+TEST_F(ServiceHttpTest, SocketsThatDoNotSignInTakeOnlyTheirShareTheOldestMakingRoomAndAreClosedInTime)
 {
     ServiceLimits limits;
     limits.unsignedWebSockets = 2;
@@ -393,16 +395,19 @@ TEST_F(ServiceHttpTest, SocketsThatDoNotSignInTakeOnlyTheirShareAndAreClosedInTi
             peer->markSignedIn();
     };
     start(s, limits);
+    auto oldest = silentSocket("");
     auto signedIn = silentSocket("");
-    auto silent = silentSocket("");
     ASSERT_TRUE(MainLoopWait::until([&] { return http_->unsignedWebSockets() == 2; }));
-    EXPECT_THROW(silentSocket(""), boost::system::system_error) << "a third socket that has not signed in";
-    EXPECT_EQ(http_->counters().unsignedSocketsRefused, 1);
+    auto third = silentSocket(""); // closes the oldest to take its place
+    EXPECT_TRUE(MainLoopWait::until([&] { return http_->counters().unsignedSocketsEvicted == 1; }));
+    EXPECT_EQ(http_->unsignedWebSockets(), 2u);
+    EXPECT_EQ(http_->counters().unsignedSocketsRefused, 0);
     EXPECT_EQ(ServiceFixture::statusOf(exchange(httpGet("/"))), 200) << "requests keep their connections";
 
     signedIn->write(asio::buffer(std::string("login")));
     ASSERT_TRUE(MainLoopWait::until([&] { return http_->unsignedWebSockets() == 1; }));
     auto another = silentSocket(""); // the place the signed-in socket left
+    EXPECT_EQ(http_->counters().unsignedSocketsEvicted, 1);
     ASSERT_TRUE(MainLoopWait::until([&] { return http_->counters().unsignedSocketsClosed == 2; }));
     EXPECT_EQ(http_->unsignedWebSockets(), 0u);
     EXPECT_TRUE(MainLoopWait::until([&] { return http_->openConnections() == 1; }))

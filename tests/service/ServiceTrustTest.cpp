@@ -119,14 +119,6 @@ TEST_F(ServiceTrustTest, FormsWithoutASoundEnvelopeAreRefusedBeforeTheirFieldsAr
     platform::FormFields many;
     for (int i = 0; i < 900; ++i)
         many["f" + std::to_string(i)] = std::string(4096, 'v');
-    auto formPost = [](int port, const std::string& path, const platform::FormFields& fields) {
-        const std::string body = platform::URLEncoding::formBody(fields);
-        return rawExchange(port,
-            "POST " + path
-                + " HTTP/1.1\r\nHost: x\r\nConnection: close\r\nContent-Type: "
-                  "application/x-www-form-urlencoded\r\nContent-Length: "
-                + std::to_string(body.size()) + "\r\n\r\n" + body);
-    };
     auto multipart = [](int port, const std::string& path, const platform::FormFields& fields) {
         std::string body;
         for (const auto& [name, value] : fields)
@@ -227,8 +219,10 @@ TEST_F(ServiceTrustTest, SocketsThatNeverSignInLeaveSignedInUsersTheirShare)
         else
             silent.push_back(std::move(ws));
     }
-    EXPECT_EQ(silent.size(), 8u);
-    EXPECT_EQ(refused, 4);
+    EXPECT_EQ(silent.size(), 12u) << "each upgrade closes the oldest socket that has not signed in";
+    EXPECT_EQ(refused, 0);
+    EXPECT_EQ(service_->http().counters().unsignedSocketsEvicted, 4);
+    EXPECT_EQ(service_->http().unsignedWebSockets(), 8u);
     EXPECT_EQ(platform::jsonInt(terminal("getnoticenum", {{"v", "1.0"}}, token), "result"), 1)
         << "a signed-in read is answered while the anonymous sockets hold their whole share";
     ASSERT_TRUE(
@@ -242,10 +236,10 @@ TEST_F(ServiceTrustTest, SocketsThatNeverSignInLeaveSignedInUsersTheirShare)
 TEST_F(ServiceTrustTest, StrangersGuessingAPasswordDoNotLockTheOwnerOut)
 {
     auto& context = service_->context();
-    const std::string account = "terminal:parent01";
     auto attempt = [&](const std::string& peer, bool right) {
         return service::passwordAttempt(
-            context, account, peer, [right] { return right; }, "用户名或密码错误");
+            context, "parent01", peer, [] { return std::optional<std::string>("user:3001"); },
+            [right] { return right; }, "用户名或密码错误");
     };
     ASSERT_EQ(attempt("192.0.2.1", true), std::nullopt) << "the owner's phone signs in";
     // Wrong passwords from thirteen addresses (each within its own free failures):
@@ -290,16 +284,21 @@ TEST_F(ServiceTrustTest, AUserWritesAtItsRateAndStoresItsDaysQuotaAtMost)
     const double start = 1'800'000'000; // a day's start
     platform::WallClock::set(start);
     for (int i = 0; i < 60; ++i)
-        ASSERT_EQ(quota.charge("user:3001", 1), std::nullopt) << "write " << i;
-    EXPECT_EQ(quota.charge("user:3001", 1), "操作过于频繁,请稍后再试");
-    EXPECT_EQ(quota.charge("user:3002", 1), std::nullopt) << "another user has its own rate";
+        ASSERT_EQ(quota.chargeWrite("user:3001"), std::nullopt) << "write " << i;
+    EXPECT_EQ(quota.chargeWrite("user:3001"), "操作过于频繁,请稍后再试");
+    EXPECT_EQ(quota.chargeWrite("user:3002"), std::nullopt) << "another user has its own rate";
     platform::WallClock::set(start + 2);
-    EXPECT_EQ(quota.charge("user:3001", 1), std::nullopt) << "the rate refills";
+    EXPECT_EQ(quota.chargeWrite("user:3001"), std::nullopt) << "the rate refills";
 
-    EXPECT_EQ(quota.charge("user:2001", service::UsageQuota::kDailyBytes - 10), std::nullopt);
-    EXPECT_EQ(quota.charge("user:2001", 11), "今日存储空间已用完,请明天再试");
+    EXPECT_EQ(quota.chargeBytes("user:2001", service::UsageQuota::kDailyBytes - 10), std::nullopt);
+    EXPECT_EQ(quota.chargeBytes("user:2001", 11), "今日存储空间已用完,请明天再试");
+    // The day's bytes are kept in the store: a restart does not give them back.
+    stopService();
+    startService();
+    EXPECT_EQ(service_->context().quota.chargeBytes("user:2001", 11), "今日存储空间已用完,请明天再试")
+        << "the quota came back at restart";
     platform::WallClock::set(start + 86400);
-    EXPECT_EQ(quota.charge("user:2001", 11), std::nullopt) << "a new day";
+    EXPECT_EQ(service_->context().quota.chargeBytes("user:2001", 11), std::nullopt) << "a new day";
 }
 
 TEST_F(ServiceTrustTest, UploadsAreOfTheirKindAndCountAgainstTheQuota)
@@ -340,7 +339,7 @@ TEST_F(ServiceTrustTest, UploadsAreOfTheirKindAndCountAgainstTheQuota)
     }
     // A user over the day's bytes stores nothing more.
     ASSERT_EQ(
-        service_->context().quota.charge("user:2001", service::UsageQuota::kDailyBytes - 100), std::nullopt);
+        service_->context().quota.chargeBytes("user:2001", service::UsageQuota::kDailyBytes - 100), std::nullopt);
     EXPECT_EQ(platform::jsonText(upload("picture", "\xFF\xD8\xFF" + std::string(200, 'j')), "desc"),
         "今日存储空间已用完,请明天再试");
 }

@@ -204,21 +204,28 @@ Json actRobTicket(ServiceContext& context, const CommandCall& call)
         return actRefused("本场无需抢票");
     if (number(*row, 0) != 3)
         return actRefused(number(*row, 0) == 2 ? "抢票尚未开始" : "抢票已结束");
-    if (context.store.queryOne(
-            "SELECT 1 FROM act_tickets WHERE event_id = ? AND user_id = ?", {event, *call.subject}))
-        return actRefused("您已抢到本场的票");
-    if (number(*row, 1) <= 0)
-        return actRefused("票已抢光");
-    // One transaction: the ticket and the count go together (statements inside it
-    // run through query(), which opens no transaction of its own).
-    const bool stored = context.store.transaction([&] {
-        context.store.query("INSERT INTO act_tickets VALUES(?, ?)", {event, *call.subject});
+    // One transaction of conditional statements: the user's first ticket and the
+    // count go together, and only while a ticket is left, so that grabs at once
+    // never hand out more tickets than there are (statements inside it run
+    // through query(), which opens no transaction of its own).
+    std::optional<std::string> refusal;
+    context.store.transaction([&] {
+        if (context.store.queryOne(
+                "SELECT 1 FROM act_tickets WHERE event_id = ? AND user_id = ?", {event, *call.subject})) {
+            refusal = "您已抢到本场的票";
+            return false;
+        }
         context.store.query("UPDATE act_events SET ticnums = ticnums - 1, state = CASE WHEN ticnums = 1 "
-                            "THEN 4 ELSE state END WHERE id = ?",
+                            "THEN 4 ELSE state END WHERE id = ? AND state = 3 AND ticnums > 0",
             {event});
+        if (context.store.changes() != 1) {
+            refusal = "票已抢光";
+            return false;
+        }
+        context.store.query("INSERT INTO act_tickets VALUES(?, ?)", {event, *call.subject});
         return true;
     });
-    return stored ? actDone("抢票成功") : actRefused("抢票失败");
+    return refusal ? actRefused(*refusal) : actDone("抢票成功");
 }
 
 Json actUserTickets(ServiceContext& context, const CommandCall& call)
@@ -273,6 +280,8 @@ std::string actExtensionOf(const UploadPart& part)
 
 // Messages of a room in one answer.
 constexpr long long kRoomPage = 100;
+// Any other list of one answer that people's writes make longer (the likes of a moment).
+constexpr long long kActMaxListRows = 1000;
 
 // Works and moments belong to an event (or its activity) that exists.
 bool actEventExists(ServiceContext& context, const CommandCall& call)
@@ -287,12 +296,15 @@ Json actPostWork(ServiceContext& context, const CommandCall& call)
     if (!actEventExists(context, call))
         return actRefused("活动不存在");
     const UploadPart* file = actUploadedFile(call);
-    if (!file || file->content.empty())
+    if (!file || file->size() == 0)
         return actRefused("没有作品文件");
     if (call.field("work_name").empty())
         return actRefused("作品名称不能为空");
     if (auto refusal = overCap(call.field("work_name"), kMaxWorkName, "作品名称"))
         return actRefused(*refusal);
+    for (const char* name : {"work_school", "work_class", "user_name"})
+        if (auto refusal = overCap(call.field(name), kMaxName, name))
+            return actRefused(*refusal);
     if (auto refusal = uploadRefusal(context, userOwner(*call.subject), *file, UploadKind::Work))
         return actRefused(*refusal);
     const std::string path = storeUpload(context, "pictures", *file, actExtensionOf(*file));
@@ -311,7 +323,7 @@ Json actPostShowtime(ServiceContext& context, const CommandCall& call)
     if (!actEventExists(context, call))
         return actRefused("活动不存在");
     const UploadPart* file = actUploadedFile(call);
-    if (!file || file->content.empty())
+    if (!file || file->size() == 0)
         return actRefused("没有文件");
     if (auto refusal = overCap(call.field("work_name"), kMaxWorkName, "标题"))
         return actRefused(*refusal);
@@ -364,8 +376,8 @@ Json actMomentPraises(ServiceContext& context, const CommandCall& call)
 {
     Json items = Json::array();
     for (const auto& row :
-        context.store.query("SELECT user_id FROM act_moment_praises WHERE moment_id = ? ORDER BY rowid",
-            {actNumberField(call, "moment_id")}))
+        context.store.query("SELECT user_id FROM act_moment_praises WHERE moment_id = ? ORDER BY rowid LIMIT ?",
+            {actNumberField(call, "moment_id"), kActMaxListRows}))
         items.push_back({{"praise_name", actUserName(context, number(row, 0))}});
     return actList(items);
 }

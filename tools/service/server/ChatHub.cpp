@@ -111,6 +111,8 @@ ServiceReply ChatHub::handle(const ServiceRequest& request)
         if (request.files.empty())
             return ServiceReply::json({{"result", "0"}, {"desc", "没有文件"}});
         const bool audio = request.field("contentType") == "audio";
+        if (auto refusal = context_.quota.chargeWrite(userOwner(*subject)))
+            return ServiceReply::json({{"result", "0"}, {"desc", *refusal}});
         if (auto refusal = uploadRefusal(context_, userOwner(*subject), request.files[0],
                 audio ? UploadKind::Voice : UploadKind::Picture))
             return ServiceReply::json({{"result", "0"}, {"desc", *refusal}});
@@ -240,7 +242,10 @@ void ChatHub::send(const std::shared_ptr<WebSocketPeer>& from, const Json& frame
     }
     if (recipients.empty())
         return;
-    if (auto refusal = context_.quota.charge(userOwner(senderId), content.size() * recipients.size())) {
+    auto refusal = context_.quota.chargeWrite(userOwner(senderId));
+    if (!refusal)
+        refusal = context_.quota.chargeBytes(userOwner(senderId), content.size() * recipients.size());
+    if (refusal) {
         from->send(Json{{"type", "send-failed"}, {"desc", *refusal}}.dump());
         return;
     }

@@ -18,6 +18,12 @@ bool CommandServer::isSlow(const ServiceRequest& request) const
     return slow_.count(request.field("commandtype")) != 0;
 }
 
+bool CommandServer::signedIn(const ServiceRequest& request) const
+{
+    const Envelope envelope = EnvelopeReader::read(request.fields, kind_ == hs::ServiceServer::UserCentre);
+    return envelope.ok() && envelope.token && context_.store.tokenLive(*envelope.token);
+}
+
 platform::Json CommandServer::failure(const std::string& message) const
 {
     if (kind_ == hs::ServiceServer::Terminal)
@@ -41,6 +47,34 @@ std::optional<ServiceReply> CommandServer::refusal(const ServiceRequest& request
         return ServiceReply::json(failure("非法请求"));
     }
     return std::nullopt;
+}
+
+std::optional<std::string> CommandServer::writeRefusal(const ServiceRequest& request, const CommandCall& call)
+{
+    // Every field of a write has a cap, whatever the handler's own: a command's
+    // lists ("msglist") are checked item by item by their handlers.
+    for (const auto& [name, value] : request.fields)
+        if (value.size() > kMaxFieldBytes && name != "msglist")
+            return "参数过长 " + name.substr(0, 32);
+    // Fields of one meaning in every command that has them: names of people and
+    // accounts, and passwords (in clear, as digests or enciphered).
+    static const std::map<std::string, size_t> caps{{"nickName", kMaxNickname}, {"account", kMaxAccountName},
+        {"username", kMaxAccountName}, {"qlnUserId", kMaxAccountName}, {"password", kMaxPassword},
+        {"newPassword", kMaxPassword}, {"oldPassword", kMaxPassword}, {"qlnPassword", kMaxPassword},
+        {"passwd", kMaxPassword}, {"new_pwd", kMaxPassword}, {"newpassword", kMaxPassword},
+        {"original_pwd", kMaxPassword}};
+    for (const auto& [name, cap] : caps)
+        if (auto found = request.fields.find(name); found != request.fields.end())
+            if (auto refusal = overCap(found->second, cap, name == "nickName" ? "昵称" : name))
+                return refusal;
+    // The writer: the session's user; for the few writes without one, the owner
+    // of the token the form names, else the address (codes, password resets).
+    std::string writer = "peer:" + request.peer;
+    if (call.subject)
+        writer = call.tokenKind == "ucenter" ? netKey(*call.subject) : userKey(*call.subject);
+    else if (auto owner = context_.store.tokenSubject(request.field("token"), "terminal"))
+        writer = userKey(*owner);
+    return context_.quota.chargeWrite(writer);
 }
 
 std::optional<ServiceReply> CommandServer::admit(const ServiceRequest& request) const
@@ -77,6 +111,10 @@ ServiceReply CommandServer::handle(const ServiceRequest& request)
         }
         if (!call.subject)
             return ServiceReply::json(failure("token过期,请重新登录"));
+    }
+    if (rule->writes) {
+        if (auto refusal = writeRefusal(request, call))
+            return ServiceReply::json(failure(*refusal));
     }
     return ServiceReply::json(handler->second(context_, call));
 }

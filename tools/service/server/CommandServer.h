@@ -41,11 +41,16 @@ public:
     std::optional<ServiceReply> admit(const ServiceRequest& request) const;
     static const std::vector<std::string>& envelopeFields();
     bool isSlow(const ServiceRequest& request) const;
+    // Whether the command comes from a signed-in user: the token inside its envelope is live.
+    bool signedIn(const ServiceRequest& request) const;
     // {"result": 0, "desc": message} or {"ret": 0, "msg": message}.
     platform::Json failure(const std::string& message) const;
 
 private:
     std::optional<ServiceReply> refusal(const ServiceRequest& request, Envelope& envelope) const;
+    // The refusal of a write command before its handler runs: a field over its
+    // cap, or a writer over its write rate (which the call is charged against).
+    std::optional<std::string> writeRefusal(const ServiceRequest& request, const CommandCall& call);
 
     hs::ServiceServer kind_;
     ServiceContext& context_;

@@ -168,7 +168,7 @@ Json albumSqCreate(ServiceContext& context, const CommandCall& call)
 const UploadPart* albumSqPicture(const CommandCall& call)
 {
     for (const auto& part : call.request.files)
-        if (part.name == "fileupload" && !part.content.empty())
+        if (part.name == "fileupload" && !part.size() == 0)
             return &part;
     return nullptr;
 }
@@ -181,11 +181,11 @@ Json albumSqSendPhoto(ServiceContext& context, const CommandCall& call)
     const UploadPart* picture = albumSqPicture(call);
     if (!picture)
         return albumSqRefused("没有图片");
-    if (picture->content.size() > kAlbumSqMaxPicture)
+    if (picture->size() > kAlbumSqMaxPicture)
         return albumSqRefused("图片过大");
     // Only JPEG and PNG pictures are kept.
-    const bool jpeg = picture->content.rfind("\xFF\xD8\xFF", 0) == 0;
-    const bool png = picture->content.rfind("\x89PNG", 0) == 0;
+    const bool jpeg = picture->head(3) == "\xFF\xD8\xFF";
+    const bool png = picture->head(4) == "\x89PNG";
     if (!jpeg && !png)
         return albumSqRefused("图片格式不正确");
     if (characterCount(call.field("caption")) > kAlbumSqMaxCaption)

@@ -5,7 +5,9 @@
 #include "platform/foundation/TextTrim.h"
 #include "platform/foundation/WallClock.h"
 
+#include <algorithm>
 #include <ctime>
+#include <set>
 #include <sstream>
 
 namespace hs::service {
@@ -341,6 +343,17 @@ std::optional<ServiceReply> handleCommunityCall(ServiceContext& context, const S
         return refused;
     const std::string path(call->path);
     auto field = [&](const char* name) { return request.field(name); };
+    // Every write of the platform pays the caller's write rate here, before it runs.
+    static const std::set<std::string> writes{"api/mood.add", "api/mood.addComment", "api/photo.addComment",
+        "api/photo.addalbum", "api/photo.deletephoto", "api/photo.upload", "api/account.profileimage",
+        "api/account.profileimage2", "api/disk/uploadtonetdisk"};
+    if (writes.count(path)) {
+        for (const auto& [name, value] : request.fields)
+            if (value.size() > kMaxFieldBytes)
+                return communityRefused("参数过长");
+        if (auto refusal = context.quota.chargeWrite(userOwner(caller.userId)))
+            return ServiceReply::json({{"result", 0}, {"desc", *refusal}});
+    }
 
     if (path == "api/userinfo.getuseridbyremoteid") {
         auto user = findUserByAnyId(context.store, field("remoteid"));
@@ -369,9 +382,12 @@ std::optional<ServiceReply> handleCommunityCall(ServiceContext& context, const S
             return communityRefused("无权查看该班级");
         return ServiceReply::json(communityFeed(context, request, classId, caller.userId));
     }
-    if ((path == "api/mood.add" || path == "api/mood.addComment" || path == "api/photo.addComment")
-        && characterCount(field("content")) > kMaxTextCharacters)
-        return communityRefused("内容过长,最多" + std::to_string(kMaxTextCharacters) + "字");
+    if (path == "api/mood.add" || path == "api/mood.addComment" || path == "api/photo.addComment") {
+        // The compose screens' own limits: 140 for a mood and its comments, 50 for a photo's.
+        const size_t cap = path == "api/photo.addComment" ? kMaxPhotoCommentText : kMaxPostText;
+        if (auto refusal = overCap(field("content"), cap, "内容"))
+            return communityRefused(*refusal);
+    }
     if (path == "api/mood.add") {
         if (platform::TextTrim::trimmed(field("content")).empty())
             return ServiceReply::json({{"result", 0}, {"desc", "内容不能为空"}});
@@ -504,6 +520,10 @@ std::optional<ServiceReply> handleCommunityCall(ServiceContext& context, const S
     if (path == "api/disk/uploadtonetdisk") {
         if (request.files.empty())
             return ServiceReply::json({{"result", 0}, {"desc", "没有文件"}});
+        for (auto refusal : {overCap(field("file_desc"), kMaxFileDescription, "文件描述"),
+                 overCap(request.files[0].fileName, kMaxFileName, "文件名")})
+            if (refusal)
+                return ServiceReply::json({{"result", 0}, {"desc", *refusal}});
         if (auto refusal
             = uploadRefusal(context, userOwner(caller.userId), request.files[0], UploadKind::File))
             return ServiceReply::json({{"result", 0}, {"desc", *refusal}});
@@ -524,9 +544,12 @@ std::optional<ServiceReply> handleCommunityCall(ServiceContext& context, const S
             = "SELECT d.id, d.file_desc, d.file, d.uploaded_at, d.file_name, u.name, u.nickname "
               "FROM community_netdisk d JOIN users u ON u.id = d.owner_id WHERE "
             + std::string(classId ? "d.class_id = ?" : "d.class_id = 0 AND d.owner_id = ?")
-            + " ORDER BY d.id";
+            + " ORDER BY d.id DESC LIMIT ?";
         Json out = Json::array();
-        for (const auto& row : context.store.query(sql, {classId ? classId : caller.userId}))
+        // The newest files, as many as a reply may carry, oldest first as ever.
+        auto rows = context.store.query(sql, {classId ? classId : caller.userId, kCommunityMaxRows});
+        std::reverse(rows.begin(), rows.end());
+        for (const auto& row : rows)
             out.push_back({{"id", text(row, 0)}, {"file_desc", text(row, 1)},
                 {"file_url", communityFile(context, text(row, 2))}, {"upload_time", text(row, 3)},
                 {"file_name", text(row, 4)}, {"sharedByName", text(row, 5)},

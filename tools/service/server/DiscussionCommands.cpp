@@ -231,7 +231,7 @@ Json discussPicture(ServiceContext& context, const CommandCall& call)
     }
     const UploadPart* picture = nullptr;
     for (const auto& part : call.request.files)
-        if (part.name == "fileupload" && !part.content.empty())
+        if (part.name == "fileupload" && !part.size() == 0)
             picture = &part;
     if (!picture)
         return discussRefused("缺少图片");
@@ -281,6 +281,8 @@ ServiceReply discussSignedForward(ServiceContext& context, const ServiceRequest&
     const auto me = context.store.tokenSubject(token, "partner");
     if (!me)
         return ServiceReply::json(discussRefused("token过期,请重新登录"));
+    if (auto refusal = context.quota.chargeWrite(userOwner(*me)))
+        return ServiceReply::json(discussRefused(*refusal));
     if (auto refusal = discussTextRefusal(content))
         return ServiceReply::json(discussRefused(*refusal));
     const auto clazz = context.store.queryOne(

@@ -97,7 +97,7 @@ Json sendBatch(ServiceContext& context, const CommandCall& call)
     }
     if (entries.empty())
         return {{"result", 0}, {"desc", "没有有效的收件人"}};
-    if (auto refusal = context.quota.charge(userOwner(*call.subject), bytes))
+    if (auto refusal = context.quota.chargeBytes(userOwner(*call.subject), bytes))
         return {{"result", 0}, {"desc", *refusal}};
     const bool ok = context.store.transaction([&] {
         for (const auto& entry : entries)
@@ -155,6 +155,21 @@ Json favourite(ServiceContext& context, const CommandCall& call)
     const std::string msgId = call.field("msg_id");
     if (msgId.empty())
         return {{"result", 0}, {"desc", "缺少参数 msg_id"}};
+    // A favourite is a copy of a message: its text as a message's, the rest short.
+    if (auto refusal = overCap(call.field("send_content"), kMaxTextCharacters, "内容"))
+        return {{"result", 0}, {"desc", *refusal}};
+    if (auto refusal = overCap(call.field("send_name"), kMaxName, "发送人"))
+        return {{"result", 0}, {"desc", *refusal}};
+    for (const char* name : {"msg_id", "msg_type", "send_id", "send_date", "student_id"})
+        if (call.field(name).size() > kMaxShortField)
+            return {{"result", 0}, {"desc", std::string("参数过长 ") + name}};
+    auto kept = context.store.queryOne("SELECT COUNT(*) FROM favourites WHERE user_id = ?", {*call.subject});
+    if (kept && number(*kept, 0) >= kMaxFavourites
+        && !context.store.queryOne(
+            "SELECT 1 FROM favourites WHERE user_id = ? AND msg_id = ?", {*call.subject, msgId}))
+        return {{"result", 0}, {"desc", "收藏已满,最多" + std::to_string(kMaxFavourites) + "条"}};
+    if (auto refusal = context.quota.chargeBytes(userOwner(*call.subject), call.field("send_content").size()))
+        return {{"result", 0}, {"desc", *refusal}};
     context.store.update("INSERT OR REPLACE INTO favourites(user_id, msg_id, msg_type, send_id, send_name, "
                          "content, send_date, student_id) VALUES(?, ?, ?, ?, ?, ?, ?, ?)",
         {*call.subject, msgId, call.field("msg_type"), call.field("send_id"), call.field("send_name"),

@@ -40,6 +40,15 @@ void GuessLimiter::succeeded(const std::string& key)
     entries_.erase(key);
 }
 
+size_t GuessLimiter::keyBytes()
+{
+    std::lock_guard lock(mutex_);
+    size_t bytes = 0;
+    for (const auto& [key, entry] : entries_)
+        bytes += key.size();
+    return bytes;
+}
+
 void GuessLimiter::forgetOld(double now)
 {
     sinceForget_ = 0;

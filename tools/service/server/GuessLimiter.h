@@ -26,6 +26,8 @@ public:
     // One more failure (or one more use of something counted, a code sent).
     void failed(const std::string& key);
     void succeeded(const std::string& key);
+    // The bytes of the keys kept now (what outside input costs here).
+    size_t keyBytes();
 
 private:
     struct Entry {

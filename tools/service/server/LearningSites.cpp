@@ -137,8 +137,12 @@ std::optional<ServiceReply> handleOlderDiskUpload(ServiceContext& context, const
         return ServiceReply::json({{"result", 0}, {"desc", "分类不存在"}});
     auto file = std::find_if(
         request.files.begin(), request.files.end(), [](const UploadPart& part) { return part.name == "fileupload"; });
-    if (file == request.files.end() || file->content.empty())
+    if (file == request.files.end() || file->size() == 0)
         return ServiceReply::json({{"result", 0}, {"desc", "没有文件"}});
+    if (auto refusal = context.quota.chargeWrite(userOwner(*owner)))
+        return ServiceReply::json({{"result", 0}, {"desc", *refusal}});
+    if (auto refusal = overCap(file->fileName, kMaxFileName, "文件名"))
+        return ServiceReply::json({{"result", 0}, {"desc", *refusal}});
     if (auto refusal = uploadRefusal(context, userOwner(*owner), *file, UploadKind::File))
         return ServiceReply::json({{"result", 0}, {"desc", *refusal}});
     const std::string address = storeUpload(context, "downloads", *file, learningExtension(file->fileName));

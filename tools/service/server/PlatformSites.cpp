@@ -43,12 +43,12 @@ ServiceReply passwordGrant(ServiceContext& context, const ServiceRequest& reques
         return error("unsupported_grant_type", "不支持的授权方式", 400);
     std::optional<Row> user;
     if (auto refusal = passwordAttempt(
-            context, kind + ":" + userName, request.peer,
-            [&] {
+            context, userName, request.peer,
+            [&]() -> std::optional<std::string> {
                 user = findUserByAnyId(context.store, userName);
-                return userPasswordMatches(user, request.field("password"));
+                return user ? std::optional(userKey(number(*user, kUserId))) : std::nullopt;
             },
-            "用户名或密码错误"))
+            [&] { return userPasswordMatches(user, request.field("password")); }, "用户名或密码错误"))
         return error("invalid_grant", *refusal, 400);
     const std::string token = context.store.issueToken(kind, number(*user, kUserId));
     return ServiceReply::json({{"access_token", token}, {"refresh_token", ServiceSecrets::randomHex(16)},
@@ -146,6 +146,8 @@ ServiceReply handleChatOAuth(ServiceContext& context, const ServiceRequest& requ
                 {{"result", "0"}, {"desc", "token过期,请重新登录"}, {"description", ""}});
         if (request.files.empty())
             return ServiceReply::json({{"result", "0"}, {"desc", "没有图片"}, {"description", ""}});
+        if (auto refusal = context.quota.chargeWrite(userOwner(*owner)))
+            return ServiceReply::json({{"result", "0"}, {"desc", *refusal}, {"description", ""}});
         if (auto refusal = uploadRefusal(context, userOwner(*owner), request.files[0], UploadKind::Picture))
             return ServiceReply::json({{"result", "0"}, {"desc", *refusal}, {"description", ""}});
         return ServiceReply::json({{"result", "1"}, {"desc", ""},

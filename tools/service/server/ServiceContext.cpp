@@ -14,13 +14,37 @@
 #include <map>
 #include <mutex>
 #include <random>
+#include <string_view>
+#include <vector>
 
 namespace hs::service {
 
 void ServiceContext::log(const std::string& line) const
 {
-    if (!quiet)
-        std::fprintf(stderr, "homeschool-service: %s\n", line.c_str());
+    if (quiet && !logSink)
+        return;
+    std::string safe;
+    safe.reserve(std::min(line.size(), kLogLineBytes) + 16);
+    for (unsigned char c : line) {
+        if (safe.size() >= kLogLineBytes) {
+            safe += "...";
+            break;
+        }
+        if (c == '\n')
+            safe += "\\n";
+        else if (c == '\r')
+            safe += "\\r";
+        else if (c < 0x20 || c == 0x7F) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
+            safe += escaped;
+        } else
+            safe += static_cast<char>(c);
+    }
+    if (logSink)
+        logSink(safe);
+    else
+        std::fprintf(stderr, "homeschool-service: %s\n", safe.c_str());
 }
 
 std::optional<Row> findUser(ServiceStore& store, const std::string& column, const SqliteValue& value)
@@ -80,13 +104,35 @@ std::string waitText(double seconds)
 
 } // namespace
 
-std::optional<std::string> passwordAttempt(ServiceContext& context, const std::string& account,
-    const std::string& peer, const std::function<bool()>& matches, const std::string& wrong)
+bool accountNameFits(const std::string& name)
 {
+    return name.size() <= kMaxAccountName;
+}
+
+std::string userKey(long long userId)
+{
+    return "user:" + std::to_string(userId);
+}
+
+std::string netKey(long long netId)
+{
+    return "net:" + std::to_string(netId);
+}
+
+std::optional<std::string> passwordAttempt(ServiceContext& context, const std::string& name,
+    const std::string& peer, const std::function<std::optional<std::string>()>& find,
+    const std::function<bool()>& matches, const std::string& wrong)
+{
+    const std::string address = "peer:" + peer;
+    if (!accountNameFits(name)) {
+        // Names no account: counted for the address, never looked up, kept or logged.
+        context.signInsByPeer.failed(address);
+        return wrong;
+    }
+    const std::string account = find().value_or("name:" + name);
     // The delay slows the guesser, not the owner: every address waits for its own
     // failures, and the account's failures hold back only addresses that never
     // signed in to it, so strangers cannot lock the owner out.
-    const std::string address = "peer:" + peer;
     const bool knownAddress
         = context.store
               .queryOne("SELECT 1 FROM sign_in_addresses WHERE account = ? AND address = ?", {account, peer})
@@ -101,9 +147,18 @@ std::optional<std::string> passwordAttempt(ServiceContext& context, const std::s
     // one good account does not reset a guesser's count.
     if (matches()) {
         context.signInsByAccount.succeeded(account);
-        if (!knownAddress)
-            context.store.update(
-                "INSERT OR IGNORE INTO sign_in_addresses(account, address) VALUES(?, ?)", {account, peer});
+        // An account keeps the addresses it signed in from for 90 days, its newest 32.
+        const double now = platform::WallClock::now();
+        context.store.transaction([&] {
+            context.store.query("INSERT OR REPLACE INTO sign_in_addresses(account, address, used_at) "
+                                "VALUES(?, ?, ?)",
+                {account, peer, now});
+            context.store.query("DELETE FROM sign_in_addresses WHERE account = ? AND address NOT IN (SELECT "
+                                "address FROM sign_in_addresses WHERE account = ? ORDER BY used_at DESC LIMIT 32)",
+                {account, account});
+            context.store.query("DELETE FROM sign_in_addresses WHERE used_at < ?", {now - 90 * 86400.0});
+            return true;
+        });
         return std::nullopt;
     }
     if (!knownAddress)
@@ -149,9 +204,14 @@ std::string issueVerificationCode(ServiceContext& context, const std::string& ac
 {
     std::random_device device;
     const std::string code = std::to_string(100000 + device() % 900000);
-    context.store.update(
-        "INSERT OR REPLACE INTO sms_codes(account, code, expires_at, tries) VALUES(?, ?, ?, 0)",
-        {account, code, platform::WallClock::now() + 600});
+    const double now = platform::WallClock::now();
+    context.store.transaction([&] {
+        context.store.query("DELETE FROM sms_codes WHERE expires_at <= ?", {now});
+        context.store.query(
+            "INSERT OR REPLACE INTO sms_codes(account, code, expires_at, tries) VALUES(?, ?, ?, 0)",
+            {account, code, now + 600});
+        return true;
+    });
     return code;
 }
 
@@ -168,33 +228,54 @@ std::string userOwner(long long userId)
     return "user:" + std::to_string(userId);
 }
 
-std::optional<std::string> UsageQuota::charge(const std::string& owner, std::uint64_t bytes)
+std::optional<std::string> UsageQuota::chargeWrite(const std::string& owner)
 {
+    if (writesPerSecond_ <= 0)
+        return std::nullopt;
     const double now = platform::WallClock::now();
-    const long long day = static_cast<long long>(now / 86400);
     std::lock_guard lock(mutex_);
-    if (usage_.size() > 100000)
-        std::erase_if(usage_, [day](const auto& entry) { return entry.second.day != day; });
-    Usage& usage = usage_[owner];
-    if (usage.day != day) {
-        usage.day = day;
-        usage.bytes = 0;
-    }
-    usage.tokens = std::min(kWriteBurst, usage.tokens + std::max(0.0, now - usage.at) * writesPerSecond_);
-    usage.at = now;
-    if (writesPerSecond_ > 0 && usage.tokens < 1)
+    // Bounded memory: owners whose bucket has refilled are as good as new.
+    if (rates_.size() > 100000)
+        std::erase_if(rates_, [&](const auto& entry) {
+            return entry.second.tokens + (now - entry.second.at) * writesPerSecond_ >= kWriteBurst;
+        });
+    auto [found, added] = rates_.try_emplace(owner);
+    Rate& rate = found->second;
+    if (!added)
+        rate.tokens = std::min(kWriteBurst, rate.tokens + std::max(0.0, now - rate.at) * writesPerSecond_);
+    rate.at = now;
+    if (rate.tokens < 1)
         return std::string("操作过于频繁,请稍后再试");
-    if (usage.bytes + bytes > kDailyBytes)
-        return std::string("今日存储空间已用完,请明天再试");
-    usage.tokens -= 1;
-    usage.bytes += bytes;
+    rate.tokens -= 1;
     return std::nullopt;
+}
+
+std::optional<std::string> UsageQuota::chargeBytes(const std::string& owner, std::uint64_t bytes)
+{
+    if (!store_)
+        return std::nullopt;
+    const long long day = static_cast<long long>(platform::WallClock::now() / 86400);
+    std::optional<std::string> refusal;
+    // One transaction: two uploads at once cannot both take the day's last bytes.
+    // A row per owner, replaced on its first write of a day.
+    store_->transaction([&] {
+        auto row = store_->queryOne("SELECT bytes FROM usage_quota WHERE owner = ? AND day = ?", {owner, day});
+        const std::uint64_t used = row ? static_cast<std::uint64_t>(number(*row, 0)) : 0;
+        if (used + bytes > kDailyBytes) {
+            refusal = std::string("今日存储空间已用完,请明天再试");
+            return false;
+        }
+        store_->query("INSERT OR REPLACE INTO usage_quota(owner, day, bytes) VALUES(?, ?, ?)",
+            {owner, day, static_cast<long long>(used + bytes)});
+        return true;
+    });
+    return refusal;
 }
 
 std::optional<std::string> uploadRefusal(
     ServiceContext& context, const std::string& owner, const UploadPart& part, UploadKind kind)
 {
-    const std::string& bytes = part.content;
+    const std::string bytes = part.head(16); // a large upload stays on disk
     const bool picture = bytes.rfind("\xFF\xD8\xFF", 0) == 0 || bytes.rfind("\x89PNG\r\n\x1A\n", 0) == 0;
     const bool voice = bytes.rfind("OggS", 0) == 0;
     const bool film = bytes.size() > 8 && bytes.compare(4, 4, "ftyp") == 0;
@@ -204,12 +285,51 @@ std::optional<std::string> uploadRefusal(
         return std::string("语音格式不正确");
     if (kind == UploadKind::Work && !picture && !film)
         return std::string("文件格式不正确");
-    return context.quota.charge(owner, bytes.size());
+    // Only works (films) come beyond a body's limit, up to the client's 100 MiB.
+    if (part.size() > (kind == UploadKind::Work && film ? kMaxFilmBytes : ServiceHttp::kBodyLimit))
+        return std::string("文件过大");
+    return context.quota.chargeBytes(owner, part.size());
 }
+
+namespace {
+
+// Code points, with each emoticon code ("[name]", "#(name)" of at most eight) as one.
+size_t shownCharacterCount(const std::string& text)
+{
+    std::vector<std::string_view> points;
+    for (size_t i = 0; i < text.size();) {
+        size_t next = i + 1;
+        while (next < text.size() && (static_cast<unsigned char>(text[next]) & 0xC0) == 0x80)
+            ++next;
+        points.emplace_back(text.data() + i, next - i);
+        i = next;
+    }
+    size_t count = 0;
+    for (size_t i = 0; i < points.size(); ++count) {
+        const bool bracket = points[i] == "[";
+        const bool hash = points[i] == "#" && i + 1 < points.size() && points[i + 1] == "(";
+        size_t end = i + 1;
+        if (bracket || hash) {
+            const std::string_view close = bracket ? "]" : ")";
+            size_t at = i + (hash ? 2 : 1);
+            const size_t limit = std::min(points.size(), at + 9);
+            while (at < limit && points[at] != close)
+                ++at;
+            if (at < limit && at > i + (hash ? 2 : 1))
+                end = at + 1;
+        }
+        i = end;
+    }
+    return count;
+}
+
+} // namespace
 
 std::optional<std::string> overCap(const std::string& text, size_t cap, const std::string& what)
 {
-    if (characterCount(text) <= cap)
+    // Cheap first: bytes within the cap fit; beyond 40 bytes a shown character
+    // (an emoticon code of eight four-byte points) nothing fits.
+    if (text.size() <= cap || (text.size() <= 40 * cap && shownCharacterCount(text) <= cap))
         return std::nullopt;
     return what + "过长,最多" + std::to_string(cap) + "字";
 }
@@ -311,6 +431,7 @@ ServiceReply rangedReply(
     }
     reply.headers.emplace_back("Accept-Ranges", "bytes");
     reply.headers.emplace_back("ETag", tag);
+    reply.headers.emplace_back("X-Content-Type-Options", "nosniff");
     return reply;
 }
 
@@ -355,17 +476,28 @@ ServiceReply serveFile(const ServiceContext& context, const ServiceRequest& requ
     const auto tag = error ? std::nullopt : fileEntityTagOnDisk(path, size);
     if (!tag)
         return ServiceReply::notFound();
+    // The type is the content's, whatever the name says: an upload named ".jpg"
+    // that is a PNG, or HTML behind a picture's first bytes, is never served as
+    // what it is not (and "nosniff" keeps a browser from guessing otherwise).
+    std::string head(16, '\0');
+    {
+        std::ifstream in(path, std::ios::binary);
+        in.read(head.data(), static_cast<std::streamsize>(head.size()));
+        head.resize(in ? head.size() : static_cast<size_t>(std::max<std::streamsize>(0, in.gcount())));
+    }
     std::string type = "application/octet-stream";
-    if (endsWith(".png"))
-        type = "image/png";
-    else if (endsWith(".jpg") || endsWith(".jpeg"))
+    if (head.rfind("\xFF\xD8\xFF", 0) == 0)
         type = "image/jpeg";
-    else if (endsWith(".spx"))
-        type = "audio/spx";
+    else if (head.rfind("\x89PNG\r\n\x1A\n", 0) == 0)
+        type = "image/png";
+    else if (head.rfind("OggS", 0) == 0)
+        type = endsWith(".spx") ? "audio/spx" : "audio/ogg";
+    else if (head.size() >= 12 && head.compare(4, 4, "ftyp") == 0)
+        type = head.compare(8, 4, "qt  ") == 0 ? "video/quicktime" : "video/mp4";
+    else if (head.rfind("%PDF-", 0) == 0)
+        type = "application/pdf";
     else if (endsWith(".txt"))
         type = "text/plain;charset=UTF-8";
-    else if (endsWith(".pdf"))
-        type = "application/pdf";
     ServiceReply reply = rangedReply(size, *tag, type, request);
     if (reply.status == 200 || reply.status == 206)
         reply.file = path;
@@ -387,8 +519,10 @@ std::string storeUpload(
 {
     // The client's file name is not used: every upload gets a fresh name of our own.
     const std::string name = ServiceSecrets::randomHex(12) + extension;
-    platform::FileSystem::writeAtomically(
-        context.store.folder() + "/files/" + folder + "/" + name, part.content, 0644);
+    const std::string directory = context.store.folder() + "/files/" + folder;
+    std::error_code ignored;
+    std::filesystem::create_directories(directory, ignored);
+    part.writeTo(directory + "/" + name);
     return context.filesBaseURL + "/files/" + folder + "/" + name;
 }
 

@@ -22,6 +22,9 @@ class ChatHub;
 // needs more than two thousand characters.
 constexpr size_t kMaxRecipients = 1000;
 constexpr size_t kMaxTextCharacters = 2000;
+// Any one field of a write, whatever it is: room for a list of a thousand
+// recipients' names; the texts people read have smaller caps of their own.
+constexpr size_t kMaxFieldBytes = 32 * 1024;
 
 // Token kinds name their owner's kind: "partner" tokens (the partner's password
 // grant) name a service user, the user centre's partner grants ("appGrant",
@@ -30,28 +33,32 @@ constexpr const char* kPartnerGrantToken = "partner-grant";
 
 // What one user may store in a day (uploads, and messages counted by the bytes
 // kept for all their recipients) and how fast they may write: enough for a
-// teacher's busiest day, far from filling the disk.
+// teacher's busiest day, far from filling the disk. The day's bytes are kept in
+// the store, so a restart does not give them back.
 class UsageQuota {
 public:
     static constexpr std::uint64_t kDailyBytes = 200ull * 1024 * 1024;
     static constexpr double kWriteBurst = 60; // writes at once
 
+    void setStore(ServiceStore* store) { store_ = store; }
     // Writes per second a user keeps up after its burst (1); 0 lifts the rate (benchmarks).
     void setWritesPerSecond(double rate) { writesPerSecond_ = rate; }
 
-    // Counts one write of `bytes` for `owner` ("user:<id>", "net:<id>"); the
-    // refusal when the owner is over its rate or its day's bytes.
-    std::optional<std::string> charge(const std::string& owner, std::uint64_t bytes);
+    // Counts one write of `owner` ("user:<id>", "net:<id>") against its rate: the
+    // refusal when it is over it. Every write command pays it once (CommandServer,
+    // the community's and chat's writes), whatever it stores.
+    std::optional<std::string> chargeWrite(const std::string& owner);
+    // Counts `bytes` stored for `owner` against its day: the refusal when they do not fit.
+    std::optional<std::string> chargeBytes(const std::string& owner, std::uint64_t bytes);
 
 private:
-    struct Usage {
-        long long day = -1;
-        std::uint64_t bytes = 0;
+    struct Rate {
         double tokens = kWriteBurst;
         double at = 0;
     };
     std::mutex mutex_;
-    std::map<std::string, Usage> usage_;
+    std::map<std::string, Rate> rates_;
+    ServiceStore* store_ = nullptr;
     double writesPerSecond_ = 1;
 };
 
@@ -76,8 +83,13 @@ struct ServiceContext {
     ReplayGuard envelopes;
     UsageQuota quota;
 
-    // The service's console (verification codes stand in for SMS here).
+    // The service's console (verification codes stand in for SMS here). A line is
+    // one line: control characters are escaped and it is cut at kLogLineBytes,
+    // so outside input can neither forge lines nor fill the disk.
     void log(const std::string& line) const;
+    // Where lines go instead of the console (tests); set before requests are served.
+    std::function<void(const std::string&)> logSink;
+    static constexpr size_t kLogLineBytes = 400;
 };
 
 // The user row columns most replies need, in this order.
@@ -105,26 +117,41 @@ bool passwordMatches(const std::string& stored, const std::string& sent);
 bool userPasswordMatches(const std::optional<Row>& user, const std::string& sent);
 std::string upperMd5(const std::string& text);
 
-// One password attempt of `account` ("terminal:teacher01") from `peer` under the
-// sign-in limits: `matches` runs only when the attempt may be made now. Nothing
-// when it matched; else the refusal: `wrong`, or how long to wait.
-std::optional<std::string> passwordAttempt(ServiceContext& context, const std::string& account,
-    const std::string& peer, const std::function<bool()>& matches, const std::string& wrong);
-// A request for a new verification code: nothing (and counted) when it may be sent now, else the refusal.
+// The longest account name a client may send (a login name, a phone number, an
+// id): anything longer names no account, and is refused before it is looked up,
+// kept as a key or logged.
+constexpr size_t kMaxAccountName = 64;
+bool accountNameFits(const std::string& name);
+
+// One password attempt on the account a client named as `name`, from `peer`,
+// under the sign-in limits. `find` gives the key of the account the name finds
+// ("user:2001", "net:7"), so that every spelling of one account (login name,
+// phone number, id) counts against it once; a name that finds none is its own
+// key. `matches` runs only when the attempt may be made now. Nothing when it
+// matched; else the refusal: `wrong`, or how long to wait.
+std::optional<std::string> passwordAttempt(ServiceContext& context, const std::string& name,
+    const std::string& peer, const std::function<std::optional<std::string>()>& find,
+    const std::function<bool()>& matches, const std::string& wrong);
+// The key of a service user and of an internet account, for the guess limits and codes.
+std::string userKey(long long userId);
+std::string netKey(long long netId);
+// A request for a new verification code of the account keyed `account`: nothing
+// (and counted) when it may be sent now, else the refusal.
 std::optional<std::string> codeRequestRefusal(
     ServiceContext& context, const std::string& account, const std::string& peer);
-// Checks `code` against the live verification code of `account` ("terminal:<login>",
-// "ucenter:<phone>"): nothing when it is right (the code is used up), else the
-// refusal. A code dies at its fifth wrong try.
+// Checks `code` against the live verification code of `account` (a key as above,
+// or "phone:<number>" for a number not registered yet): nothing when it is right
+// (the code is used up), else the refusal. A code dies at its fifth wrong try.
 std::optional<std::string> useVerificationCode(
     ServiceContext& context, const std::string& account, const std::string& code);
-// Stores a fresh code for `account`, valid ten minutes; the code.
+// Stores a fresh code for `account`, valid ten minutes (expired ones go); the code.
 std::string issueVerificationCode(ServiceContext& context, const std::string& account);
 // The wall clock's local time as "yyyy-MM-dd HH:mm:ss", as replies give times.
 std::string serviceNow();
 // Characters of UTF-8 text (code points).
 size_t characterCount(const std::string& text);
-// The refusal of a text of `what` longer than `cap` characters ("<what>过长,最多<cap>字"), or nothing.
+// The refusal of a text of `what` longer than `cap` characters ("<what>过长,最多<cap>字"), or
+// nothing. An emoticon code ("[微笑]", "#(微笑)") counts as one character, as the screens count it.
 std::optional<std::string> overCap(const std::string& text, size_t cap, const std::string& what);
 
 // Caps of the texts whose screens give none: what a person types into each.
@@ -135,6 +162,19 @@ constexpr size_t kMaxCaption = 30; // a photo's caption, as the class albums' ow
 constexpr size_t kMaxAlbumName = 30; // an album's name, as the class albums' own
 constexpr size_t kMaxAlbumDescription = 200;
 constexpr size_t kMaxRecordingLength = 16; // "%0.2fs" of a recording's seconds
+// The compose screens' own limits (an emoticon code counts as one character).
+constexpr size_t kMaxPostText = 140; // a mood, a discussion post or comment, a mood's comment
+constexpr size_t kMaxPhotoCommentText = 50; // a comment on a photo
+constexpr size_t kMaxFileDescription = 140; // a net-disk file's description
+constexpr size_t kMaxHomeworkText = 120; // a voice homework's text
+// Sane caps where no screen gives one.
+constexpr size_t kMaxFileName = 100;
+constexpr size_t kMaxNickname = 20;
+constexpr size_t kMaxName = 50; // a person's name or a relation in a list
+constexpr size_t kMaxShortField = 64; // ids, dates, numbers and kinds kept as text
+constexpr size_t kMaxPassword = 256; // in clear, as a digest or enciphered
+constexpr long long kMaxFavourites = 1000; // favourites one user keeps
+constexpr long long kMaxPageSize = 100; // rows of one page, whatever a client asks
 
 // The file host: GET "/files/<folder>/<name>" inside "<data>/files" only.
 ServiceReply serveFile(const ServiceContext& context, const ServiceRequest& request);
@@ -143,6 +183,8 @@ ServiceReply serveFile(const ServiceContext& context, const ServiceRequest& requ
 // "ETag": it names the part to send (fileOffset, fileLength); the caller sets its `file`.
 ServiceReply rangedReply(
     std::uint64_t size, const std::string& tag, const std::string& type, const ServiceRequest& request);
+// The largest film a work may be: the client's own limit.
+constexpr std::uint64_t kMaxFilmBytes = 100ull * 1024 * 1024;
 // What an upload must be: a picture (JPEG or PNG, as "send_photo" takes), a voice
 // (an Ogg stream: Speex), a work (a picture or a QuickTime/MP4 film), or any file.
 enum class UploadKind { Picture, Voice, Work, File };

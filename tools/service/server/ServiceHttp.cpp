@@ -12,12 +12,18 @@
 #include <boost/asio/thread_pool.hpp>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <deque>
+#include <fstream>
+#include <list>
 #include <map>
 #include <mutex>
 #include <optional>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 namespace hs::service {
 
@@ -94,6 +100,8 @@ bool startsWithNoCase(const std::string& text, const std::string& prefix)
 }
 
 constexpr size_t kHeaderLimit = 64 * 1024;
+// How long a reply's writing may take, whatever time its request had left.
+constexpr std::chrono::seconds kReplyTime{60};
 
 // A file read from an offset for a length: the body of a file reply, read in
 // pieces as the connection takes them (http::basic_file_body's File).
@@ -149,9 +157,10 @@ bool formWithin(const std::string& body, size_t limit)
     return static_cast<size_t>(std::count(body.begin(), body.end(), '&')) < limit;
 }
 
-// The request line, headers and body; the fields are parsed apart (parseFields),
-// once the site has checked the ones it needs first.
-ServiceRequest readHead(http::request<http::string_body>&& message)
+// The request line and headers (readHead adds the body); the fields are parsed
+// apart (parseFields), once the site has checked the ones it needs first.
+template<typename Body>
+ServiceRequest readHeader(const http::request<Body>& message)
 {
     ServiceRequest request;
     request.method = std::string(message.method_string());
@@ -163,6 +172,12 @@ ServiceRequest readHead(http::request<http::string_body>&& message)
     request.contentType = std::string(message[http::field::content_type]);
     for (const auto& header : message)
         request.headers.emplace_back(std::string(header.name_string()), std::string(header.value()));
+    return request;
+}
+
+ServiceRequest readHead(http::request<http::string_body>&& message)
+{
+    ServiceRequest request = readHeader(message);
     request.body = std::move(message.body());
     return request;
 }
@@ -208,10 +223,48 @@ ServiceRequest toRequest(http::request<http::string_body>&& message, bool& malfo
     return request;
 }
 
+// A body written to disk, read as walkMultipart reads a body in memory: in
+// pieces, never whole.
+class SpooledBody {
+public:
+    SpooledBody(const std::string& path, std::uint64_t size) : in_(path, std::ios::binary), size_(size) { }
+    bool good() const { return static_cast<bool>(in_); }
+    size_t find(const std::string& needle, size_t from = 0) const
+    {
+        // Pieces that overlap by needle.size() - 1 bytes, so that no match falls between two.
+        constexpr size_t kPiece = 64 * 1024;
+        for (size_t at = from; at < size_; at += kPiece) {
+            const std::string piece = substr(at, kPiece + needle.size() - 1);
+            const size_t found = piece.find(needle);
+            if (found != std::string::npos)
+                return at + found;
+            if (at + piece.size() >= size_)
+                break;
+        }
+        return std::string::npos;
+    }
+    int compare(size_t at, size_t count, const char* text) const { return substr(at, count).compare(text); }
+    std::string substr(size_t at, size_t count) const
+    {
+        if (at >= size_)
+            return {};
+        std::string bytes(std::min<std::uint64_t>(count, size_ - at), '\0');
+        in_.clear();
+        in_.seekg(static_cast<std::streamoff>(at));
+        in_.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        bytes.resize(static_cast<size_t>(std::max<std::streamsize>(0, in_.gcount())));
+        return bytes;
+    }
+
+private:
+    mutable std::ifstream in_;
+    std::uint64_t size_;
+};
+
 // Walks the parts of a multipart body, handing each part (its content left
 // empty) with where its content lies in `body`; false as parseMultipart.
-template<typename Visit>
-bool walkMultipart(const std::string& contentType, const std::string& body, size_t maxParts, Visit visit)
+template<typename Body, typename Visit>
+bool walkMultipart(const std::string& contentType, const Body& body, size_t maxParts, Visit visit)
 {
     const std::string boundary = headerParam(contentType, "boundary");
     if (boundary.empty())
@@ -270,6 +323,89 @@ bool parseMultipart(
         parts.push_back(std::move(part));
     });
 }
+
+std::string UploadPart::head(size_t count) const
+{
+    if (spoolPath.empty())
+        return content.substr(0, count);
+    std::ifstream in(spoolPath, std::ios::binary);
+    in.seekg(static_cast<std::streamoff>(spoolOffset));
+    std::string bytes(std::min<std::uint64_t>(count, spoolLength), '\0');
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    bytes.resize(static_cast<size_t>(std::max<std::streamsize>(0, in.gcount())));
+    return bytes;
+}
+
+bool UploadPart::writeTo(const std::string& path) const
+{
+    std::string temporary = path + ".tmp-XXXXXX";
+    const int out = mkstemp(temporary.data());
+    if (out < 0)
+        return false;
+    bool ok = fchmod(out, 0644) == 0;
+    auto put = [&](const char* bytes, size_t count) {
+        while (ok && count > 0) {
+            const ssize_t written = ::write(out, bytes, count);
+            ok = written > 0;
+            if (ok) {
+                bytes += written;
+                count -= static_cast<size_t>(written);
+            }
+        }
+    };
+    if (spoolPath.empty()) {
+        put(content.data(), content.size());
+    } else {
+        // Piece by piece: a film is never in memory whole.
+        std::ifstream in(spoolPath, std::ios::binary);
+        in.seekg(static_cast<std::streamoff>(spoolOffset));
+        std::vector<char> piece(64 * 1024);
+        std::uint64_t left = spoolLength;
+        while (ok && left > 0) {
+            in.read(piece.data(), static_cast<std::streamsize>(std::min<std::uint64_t>(left, piece.size())));
+            const auto got = static_cast<size_t>(std::max<std::streamsize>(0, in.gcount()));
+            ok = got > 0;
+            put(piece.data(), got);
+            left -= got;
+        }
+    }
+    ok = fsync(out) == 0 && ok;
+    ok = ::close(out) == 0 && ok;
+    if (ok && std::rename(temporary.c_str(), path.c_str()) == 0)
+        return true;
+    std::remove(temporary.c_str());
+    return false;
+}
+
+namespace {
+
+// The fields and file parts of a multipart body on disk: text fields read into
+// memory (each at most a body's limit), file parts left where they lie.
+bool parseSpooledFields(ServiceRequest& request, const std::string& path, std::uint64_t size, size_t formFields)
+{
+    for (const auto& [name, value] : request.query)
+        request.fields[name] = value;
+    SpooledBody body(path, size);
+    if (!body.good())
+        return false;
+    bool within = true;
+    const bool whole = walkMultipart(
+        request.contentType, body, formFields, [&](UploadPart part, size_t at, size_t length) {
+            if (part.fileName.empty()) {
+                within = within && length <= ServiceHttp::kBodyLimit;
+                if (within)
+                    request.fields[part.name] = body.substr(at, length);
+                return;
+            }
+            part.spoolPath = path;
+            part.spoolOffset = at;
+            part.spoolLength = length;
+            request.files.push_back(std::move(part));
+        });
+    return whole && within;
+}
+
+} // namespace
 
 std::optional<platform::FormFields> findFields(
     const ServiceRequest& request, const std::vector<std::string>& names, size_t maxFields)
@@ -370,9 +506,24 @@ struct ServiceHttp::Impl : std::enable_shared_from_this<ServiceHttp::Impl> {
     std::vector<std::unique_ptr<tcp::acceptor>> acceptors;
     std::vector<std::weak_ptr<WebSocketPeer>> peers;
     std::vector<std::weak_ptr<beast::tcp_stream>> streams;
-    std::map<std::string, size_t> connectionsByPeer; // under `mutex`
-    size_t connections = 0; // under `mutex`
-    size_t unsignedSockets = 0; // under `mutex`
+
+    struct Socket;
+    struct Session;
+    class Connection;
+    class BodyBudget;
+
+    // Under `mutex`:
+    std::map<std::string, size_t> connectionsByPeer;
+    size_t connections = 0;
+    size_t anonymous = 0; // connections that have not carried a signed-in request
+    std::list<std::weak_ptr<Connection>> live; // oldest first
+    size_t unsignedSockets = 0;
+    std::map<std::string, size_t> unsignedByPeer;
+    std::list<std::weak_ptr<Socket>> unsignedList; // oldest first
+    std::map<std::string, size_t> bufferedByPeer;
+    std::uint64_t spooled = 0;
+    std::map<std::string, std::uint64_t> spooledByPeer;
+
     std::atomic<size_t> bufferedBytes{0};
     ServiceHttpCounters counters;
     std::function<void(const std::string&)> log;
@@ -382,21 +533,13 @@ struct ServiceHttp::Impl : std::enable_shared_from_this<ServiceHttp::Impl> {
     {
     }
 
-    struct Socket;
-    struct Session;
-    class Connection;
-    class BodyBudget;
-
     void accept(tcp::acceptor& acceptor, std::shared_ptr<Site> site, std::chrono::milliseconds backoff);
-    // A place among the web sockets that have not signed in; false when none is left.
-    bool takeUnsignedPlace()
-    {
-        std::lock_guard lock(mutex);
-        if (unsignedSockets >= limits.unsignedWebSockets)
-            return false;
-        ++unsignedSockets;
-        return true;
-    }
+    size_t idleCount() const;
+    // A place among the web sockets that have not signed in, made by closing the
+    // oldest such socket (of the same address when it holds its share) if need be;
+    // false when none can be made.
+    bool takeUnsignedPlace(const std::shared_ptr<Socket>& socket);
+    void leaveUnsignedPlace(Socket& socket);
     void track(const std::shared_ptr<beast::tcp_stream>& stream)
     {
         std::lock_guard lock(mutex);
@@ -410,47 +553,134 @@ struct ServiceHttp::Impl : std::enable_shared_from_this<ServiceHttp::Impl> {
     }
 };
 
-// One open connection counted against the limits, for as long as it lives.
+// One open connection counted against the limits, for as long as it lives (or
+// until it is closed to make room for another).
 class ServiceHttp::Impl::Connection {
 public:
-    // Nothing when the service or this peer has no room for another connection.
+    // Nothing when the service or this peer has no room for another connection
+    // and no idle one can make it. Beyond the anonymous share the connection is
+    // on probation: it is served only if its requests are signed in.
     static std::shared_ptr<Connection> open(const std::shared_ptr<Impl>& server, const std::string& peer)
     {
         std::lock_guard lock(server->mutex);
-        size_t& mine = server->connectionsByPeer[peer];
-        if (server->connections >= server->limits.connections || mine >= server->limits.connectionsPerPeer) {
-            if (mine == 0)
-                server->connectionsByPeer.erase(peer);
+        const auto mine = [&] {
+            auto found = server->connectionsByPeer.find(peer);
+            return found == server->connectionsByPeer.end() ? size_t(0) : found->second;
+        };
+        if (mine() >= server->limits.connectionsPerPeer
+            && !evictIdle(*server, [&](const Connection& c) { return c.peer_ == peer; }))
             return nullptr;
-        }
-        ++mine;
+        if (server->connections >= server->limits.connections
+            && !evictIdle(*server, [](const Connection& c) { return c.anonymous_; })
+            && !evictIdle(*server, [](const Connection&) { return true; }))
+            return nullptr;
+        const size_t anonymousShare = server->limits.connections
+            - std::min(server->limits.signedInConnections, server->limits.connections / 4);
+        bool probation = false;
+        if (server->anonymous >= anonymousShare)
+            probation = !evictIdle(*server, [](const Connection& c) { return c.anonymous_; });
+        auto connection = std::shared_ptr<Connection>(new Connection(server, peer));
+        connection->probation_ = probation;
+        connection->anonymous_ = !probation;
+        server->anonymous += probation ? 0 : 1;
+        ++server->connectionsByPeer[peer];
         ++server->connections;
-        return std::shared_ptr<Connection>(new Connection(server, peer));
+        if (server->live.size() > 2 * server->connections + 16)
+            server->live.remove_if([](const auto& weak) { return weak.expired(); });
+        server->live.push_back(connection);
+        return connection;
     }
     ~Connection()
     {
         std::lock_guard lock(server_->mutex);
+        releaseLocked();
+    }
+    const std::string& peer() const { return peer_; }
+    // How to close the connection from elsewhere (to make room); posted to its strand.
+    void setCloser(std::function<void()> closer)
+    {
+        std::lock_guard lock(server_->mutex);
+        closer_ = std::move(closer);
+    }
+    // Waiting for a request with nothing of it received yet (idle), or not. False
+    // when it has been closed to make room meanwhile.
+    bool setIdle(bool idle)
+    {
+        std::lock_guard lock(server_->mutex);
+        idle_ = idle && !released_;
+        idleSince_ = std::chrono::steady_clock::now();
+        return !released_;
+    }
+    // It carried a signed-in request: it leaves the anonymous share and its probation.
+    void markSignedIn()
+    {
+        std::lock_guard lock(server_->mutex);
+        if (anonymous_ && !released_)
+            --server_->anonymous;
+        anonymous_ = false;
+        probation_ = false;
+    }
+    bool idle() const { return idle_; } // under the server's lock
+    bool probation() const
+    {
+        std::lock_guard lock(server_->mutex);
+        return probation_;
+    }
+
+private:
+    Connection(std::shared_ptr<Impl> server, std::string peer) : server_(std::move(server)), peer_(std::move(peer))
+    {
+    }
+
+    // Closes the idle connection idle longest among those `wanted` (under the
+    // server's lock): its place is free at once. False when there is none.
+    template<typename Wanted>
+    static bool evictIdle(Impl& server, Wanted wanted)
+    {
+        std::shared_ptr<Connection> oldest;
+        for (const auto& weak : server.live) {
+            auto c = weak.lock();
+            if (c && c->idle_ && !c->released_ && wanted(*c) && (!oldest || c->idleSince_ < oldest->idleSince_))
+                oldest = c;
+        }
+        if (!oldest)
+            return false;
+        oldest->releaseLocked();
+        ++server.counters.idleConnectionsClosed;
+        if (oldest->closer_)
+            oldest->closer_();
+        return true;
+    }
+    void releaseLocked()
+    {
+        if (std::exchange(released_, true))
+            return;
+        idle_ = false;
         --server_->connections;
+        if (anonymous_)
+            --server_->anonymous;
         auto found = server_->connectionsByPeer.find(peer_);
         if (found != server_->connectionsByPeer.end() && --found->second == 0)
             server_->connectionsByPeer.erase(found);
     }
-    const std::string& peer() const { return peer_; }
 
-private:
-    Connection(std::shared_ptr<Impl> server, std::string peer)
-        : server_(std::move(server)), peer_(std::move(peer))
-    {
-    }
     std::shared_ptr<Impl> server_;
     std::string peer_;
+    // Under the server's lock:
+    bool idle_ = false;
+    std::chrono::steady_clock::time_point idleSince_;
+    bool anonymous_ = true;
+    bool probation_ = false;
+    bool released_ = false;
+    std::function<void()> closer_;
 };
 
-// Bytes of request bodies received, taken from the service's budget as they
-// arrive and given back when the request has been answered.
+// Bytes of request bodies received, taken from the service's budget (and the
+// peer's share of it) as they arrive and given back when the request has been
+// answered.
 class ServiceHttp::Impl::BodyBudget {
 public:
-    explicit BodyBudget(Impl& server) : server_(server) { }
+    BodyBudget(Impl& server, std::string peer) : server_(server), peer_(std::move(peer)) { }
     ~BodyBudget() { release(); }
     // Holds `bytes` in all (more than before, or as before); false when the budget has no room.
     bool grow(size_t bytes)
@@ -458,22 +688,34 @@ public:
         if (bytes <= held_)
             return true;
         const size_t more = bytes - held_;
-        size_t now = server_.bufferedBytes.load();
-        do {
-            if (now + more > server_.limits.bufferedBodyBytes)
-                return false;
-        } while (!server_.bufferedBytes.compare_exchange_weak(now, now + more));
+        std::lock_guard lock(server_.mutex);
+        size_t& mine = server_.bufferedByPeer[peer_];
+        if (server_.bufferedBytes + more > server_.limits.bufferedBodyBytes
+            || mine + more > server_.limits.bufferedBodyBytesPerPeer) {
+            if (mine == 0)
+                server_.bufferedByPeer.erase(peer_);
+            return false;
+        }
+        mine += more;
+        server_.bufferedBytes += more;
         held_ = bytes;
         return true;
     }
     void release()
     {
+        if (held_ == 0)
+            return;
+        std::lock_guard lock(server_.mutex);
         server_.bufferedBytes -= held_;
+        auto found = server_.bufferedByPeer.find(peer_);
+        if (found != server_.bufferedByPeer.end() && (found->second -= held_) == 0)
+            server_.bufferedByPeer.erase(found);
         held_ = 0;
     }
 
 private:
     Impl& server_;
+    std::string peer_;
     size_t held_ = 0;
 };
 
@@ -498,20 +740,20 @@ struct ServiceHttp::Impl::Socket : WebSocketPeer, std::enable_shared_from_this<S
     std::deque<std::string> outgoing;
     size_t queuedBytes = 0;
     bool ended = false;
-    bool counted = true; // among the unsigned sockets (Impl::takeUnsignedPlace, before it was made)
+    bool counted = false; // among the unsigned sockets (Impl::takeUnsignedPlace); under the server's lock
     std::optional<asio::steady_timer> signInDeadline;
 
-    void leaveUnsignedPlace()
+    bool stillUnsigned()
     {
         std::lock_guard lock(server->mutex);
-        if (std::exchange(counted, false))
-            --server->unsignedSockets;
+        return counted;
     }
 
     void markSignedIn() override
     {
         asio::post(ws.get_executor(), [self = shared_from_this()] {
-            self->leaveUnsignedPlace();
+            self->server->leaveUnsignedPlace(*self);
+            self->connection->markSignedIn();
             if (self->signInDeadline)
                 self->signInDeadline->cancel();
         });
@@ -523,7 +765,7 @@ struct ServiceHttp::Impl::Socket : WebSocketPeer, std::enable_shared_from_this<S
         signInDeadline.emplace(ws.get_executor(),
             std::chrono::milliseconds(static_cast<long long>(server->limits.webSocketSignInSeconds * 1000)));
         signInDeadline->async_wait([self = shared_from_this()](beast::error_code code) {
-            if (code || self->ended || !self->counted)
+            if (code || self->ended || !self->stillUnsigned())
                 return;
             ++self->server->counters.unsignedSocketsClosed;
             self->server->tell(
@@ -625,7 +867,7 @@ struct ServiceHttp::Impl::Socket : WebSocketPeer, std::enable_shared_from_this<S
         if (ended)
             return;
         ended = true;
-        leaveUnsignedPlace();
+        server->leaveUnsignedPlace(*this);
         if (signInDeadline)
             signInDeadline->cancel();
         outgoing.clear();
@@ -640,17 +882,84 @@ struct ServiceHttp::Impl::Socket : WebSocketPeer, std::enable_shared_from_this<S
     }
 };
 
-// One HTTP connection: requests one after another (keep-alive), each answered by the site.
+size_t ServiceHttp::Impl::idleCount() const
+{
+    std::lock_guard lock(mutex);
+    size_t idle = 0;
+    for (const auto& weak : live)
+        if (auto connection = weak.lock())
+            idle += connection->idle();
+    return idle;
+}
+
+bool ServiceHttp::Impl::takeUnsignedPlace(const std::shared_ptr<Socket>& socket)
+{
+    const std::string& peer = socket->connection->peer();
+    std::lock_guard lock(mutex);
+    // The oldest unsigned socket among those `wanted` closes; false when there is none.
+    auto evictOldest = [&](auto wanted) {
+        for (auto it = unsignedList.begin(); it != unsignedList.end();) {
+            auto other = it->lock();
+            if (!other || !other->counted) {
+                it = unsignedList.erase(it);
+                continue;
+            }
+            if (!wanted(*other)) {
+                ++it;
+                continue;
+            }
+            unsignedList.erase(it);
+            other->counted = false;
+            --unsignedSockets;
+            if (--unsignedByPeer[other->connection->peer()] == 0)
+                unsignedByPeer.erase(other->connection->peer());
+            ++counters.unsignedSocketsEvicted;
+            other->close();
+            return true;
+        }
+        return false;
+    };
+    auto mine = unsignedByPeer.find(peer);
+    if (mine != unsignedByPeer.end() && mine->second >= limits.unsignedWebSocketsPerPeer
+        && !evictOldest([&](const Socket& other) { return other.connection->peer() == peer; }))
+        return false;
+    if (unsignedSockets >= limits.unsignedWebSockets && !evictOldest([](const Socket&) { return true; }))
+        return false;
+    ++unsignedSockets;
+    ++unsignedByPeer[peer];
+    socket->counted = true;
+    unsignedList.push_back(socket);
+    return true;
+}
+
+void ServiceHttp::Impl::leaveUnsignedPlace(Socket& socket)
+{
+    std::lock_guard lock(mutex);
+    if (!std::exchange(socket.counted, false))
+        return;
+    --unsignedSockets;
+    const std::string& peer = socket.connection->peer();
+    if (--unsignedByPeer[peer] == 0)
+        unsignedByPeer.erase(peer);
+}
+
+// One HTTP connection: requests one after another (keep-alive), each answered by
+// the site. A connection waiting for its next request is idle, and is closed
+// first when room is needed; a request's head has headerSeconds, the whole
+// request requestSeconds, and its body must keep minBodyBytesPerSecond.
 struct ServiceHttp::Impl::Session : std::enable_shared_from_this<Session> {
+    using Clock = std::chrono::steady_clock;
+
     Session(std::shared_ptr<Impl> server, std::shared_ptr<Site> site, tcp::socket socket,
         std::shared_ptr<Connection> connection)
         : server(std::move(server)),
           site(std::move(site)),
           stream(std::make_shared<beast::tcp_stream>(std::move(socket))),
           connection(std::move(connection)),
-          budget(*this->server)
+          budget(*this->server, this->connection->peer())
     {
     }
+    ~Session() { dropSpool(); }
 
     std::shared_ptr<Impl> server;
     std::shared_ptr<Site> site;
@@ -661,6 +970,12 @@ struct ServiceHttp::Impl::Session : std::enable_shared_from_this<Session> {
     std::optional<http::request_parser<http::string_body>> parser;
     http::response<http::string_body> response;
     http::response<http::basic_file_body<FileSlice>> fileResponse;
+    Clock::time_point deadline; // of the request being read
+    Clock::time_point bodyStart;
+    // A large upload being written to disk (Site::largeUploads).
+    std::optional<http::request_parser<http::file_body>> spoolParser;
+    std::string spoolPath;
+    std::uint64_t spoolHeld = 0;
 
     static bool ended(const beast::error_code& code)
     {
@@ -669,16 +984,40 @@ struct ServiceHttp::Impl::Session : std::enable_shared_from_this<Session> {
             || code == asio::error::eof;
     }
 
+    static Clock::duration seconds(double value)
+    {
+        return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(value));
+    }
+
+    // Waits for the next request; the connection is idle until its first byte comes.
     void read()
     {
         parser.emplace();
-        parser->body_limit(kBodyLimit);
         parser->header_limit(kHeaderLimit);
-        stream->expires_after(std::chrono::seconds(60));
+        // A film's length passes the head; beginBody() decides what a body may be.
+        parser->body_limit(std::max<std::uint64_t>(kBodyLimit, server->limits.spooledBodyBytes));
+        if (buffer.size() > 0)
+            return readRequestHead();
+        if (!connection->setIdle(true))
+            return shut();
+        stream->expires_after(seconds(server->limits.keepAliveSeconds));
+        stream->async_read_some(
+            buffer.prepare(16 * 1024), [self = shared_from_this()](beast::error_code code, std::size_t n) {
+                self->buffer.commit(n);
+                if (!self->connection->setIdle(false) || code)
+                    return self->shut(); // closed to make room, timed out or ended
+                self->readRequestHead();
+            });
+    }
+
+    void readRequestHead()
+    {
+        deadline = Clock::now() + seconds(server->limits.requestSeconds);
+        stream->expires_at(std::min(deadline, Clock::now() + seconds(server->limits.headerSeconds)));
         http::async_read_header(
             *stream, buffer, *parser, [self = shared_from_this()](beast::error_code code, std::size_t) {
                 if (!self->readFailed(code))
-                    self->readBody();
+                    self->beginBody();
             });
     }
 
@@ -688,6 +1027,8 @@ struct ServiceHttp::Impl::Session : std::enable_shared_from_this<Session> {
     {
         if (!code)
             return false;
+        if (code == beast::error::timeout)
+            ++server->counters.slowRequestsClosed;
         if (ended(code))
             shut();
         else if (code == http::error::body_limit)
@@ -697,24 +1038,162 @@ struct ServiceHttp::Impl::Session : std::enable_shared_from_this<Session> {
         return true;
     }
 
+    void beginBody()
+    {
+        bodyStart = Clock::now();
+        const auto length = parser->content_length();
+        if (length && *length > kBodyLimit) {
+            const bool film = site->largeUploads && !server->limits.spoolFolder.empty()
+                && *length <= server->limits.spooledBodyBytes
+                && startsWithNoCase(std::string((*parser).get()[http::field::content_type]), "multipart/form-data");
+            if (!film)
+                return answer(plainReply(413, "Request Entity Too Large"), false);
+            if (!startSpool(*length)) {
+                ++server->counters.refusedBodies;
+                return answer(plainReply(503, "Service Unavailable"), false);
+            }
+            return readSpooled();
+        }
+        parser->body_limit(kBodyLimit); // a chunked body too
+        readBody();
+    }
+
+    // Each read waits at most bodyIdleSeconds, and never past the request's deadline.
+    void expireForBody()
+    {
+        stream->expires_at(std::min(deadline, Clock::now() + seconds(server->limits.bodyIdleSeconds)));
+    }
+
+    // A body below the minimum rate once its first bodyIdleSeconds are over.
+    bool tooSlow(std::uint64_t received)
+    {
+        const double elapsed = std::chrono::duration<double>(Clock::now() - bodyStart).count();
+        if (elapsed <= server->limits.bodyIdleSeconds
+            || static_cast<double>(received) >= server->limits.minBodyBytesPerSecond * elapsed)
+            return false;
+        ++server->counters.slowRequestsClosed;
+        server->tell("closed a request of " + connection->peer() + " whose body came too slowly");
+        shut();
+        return true;
+    }
+
     // The body's bytes come out of the service's budget as they arrive (an
-    // announced body holds nothing); a body silent for bodyIdleSeconds closes.
+    // announced body holds nothing).
     void readBody()
     {
         if (parser->is_done())
             return handle(parser->release());
-        stream->expires_after(
-            std::chrono::milliseconds(static_cast<long long>(server->limits.bodyIdleSeconds * 1000)));
+        expireForBody();
         http::async_read_some(
             *stream, buffer, *parser, [self = shared_from_this()](beast::error_code code, std::size_t) {
                 if (self->readFailed(code))
                     return;
-                if (!self->budget.grow(self->parser->get().body().size())) {
+                const size_t received = self->parser->get().body().size();
+                if (!self->budget.grow(received)) {
                     ++self->server->counters.refusedBodies;
                     return self->answer(plainReply(503, "Service Unavailable"), false);
                 }
-                self->readBody();
+                if (!self->tooSlow(received))
+                    self->readBody();
             });
+    }
+
+    // A film's body goes to a file of the spool folder as it comes; its announced
+    // length is taken from the disk's budget (and the peer's share) at once.
+    bool startSpool(std::uint64_t length)
+    {
+        {
+            std::lock_guard lock(server->mutex);
+            std::uint64_t& mine = server->spooledByPeer[connection->peer()];
+            if (server->spooled + length > server->limits.spooledBytes
+                || mine + length > server->limits.spooledBytesPerPeer) {
+                if (mine == 0)
+                    server->spooledByPeer.erase(connection->peer());
+                return false;
+            }
+            mine += length;
+            server->spooled += length;
+            spoolHeld = length;
+        }
+        std::string path = server->limits.spoolFolder + "/upload-XXXXXX";
+        const int file = mkstemp(path.data());
+        if (file < 0) {
+            dropSpool();
+            return false;
+        }
+        ::close(file);
+        spoolPath = path;
+        spoolParser.emplace(std::move(*parser));
+        parser.reset();
+        spoolParser->body_limit(length);
+        beast::error_code code;
+        spoolParser->get().body().open(spoolPath.c_str(), beast::file_mode::write, code);
+        if (code) {
+            dropSpool();
+            return false;
+        }
+        return true;
+    }
+
+    void readSpooled()
+    {
+        if (spoolParser->is_done())
+            return handleSpooled();
+        expireForBody();
+        http::async_read_some(
+            *stream, buffer, *spoolParser, [self = shared_from_this()](beast::error_code code, std::size_t) {
+                if (self->readFailed(code))
+                    return;
+                beast::error_code ignored;
+                if (!self->tooSlow(self->spoolParser->get().body().file().pos(ignored)))
+                    self->readSpooled();
+            });
+    }
+
+    void handleSpooled()
+    {
+        auto message = spoolParser->release();
+        spoolParser.reset();
+        message.body().close();
+        const bool keepAlive = message.keep_alive();
+        const std::uint64_t size = message.has_content_length()
+            ? static_cast<std::uint64_t>(std::stoull(std::string(message[http::field::content_length])))
+            : 0;
+        std::optional<ServiceRequest> request;
+        ServiceReply refusal = plainReply(400, "Bad Request");
+        try {
+            request = readHeader(message);
+            request->peer = connection->peer();
+            if (!parseSpooledFields(*request, spoolPath, size, server->limits.formFields))
+                request.reset();
+            else if (auto refused = admitParsed(*request)) {
+                refusal = std::move(*refused);
+                request.reset();
+            }
+        } catch (...) {
+            refusal = failed("reading an upload", nullptr);
+            request.reset();
+        }
+        if (!request)
+            return answer(std::move(refusal), keepAlive);
+        serve(std::move(*request), keepAlive);
+    }
+
+    // The file of a large upload and its place in the disk's budget go.
+    void dropSpool()
+    {
+        spoolParser.reset();
+        if (!spoolPath.empty())
+            std::remove(spoolPath.c_str());
+        spoolPath.clear();
+        if (spoolHeld == 0)
+            return;
+        std::lock_guard lock(server->mutex);
+        server->spooled -= spoolHeld;
+        auto found = server->spooledByPeer.find(connection->peer());
+        if (found != server->spooledByPeer.end() && (found->second -= spoolHeld) == 0)
+            server->spooledByPeer.erase(found);
+        spoolHeld = 0;
     }
 
     void handle(http::request<http::string_body> message)
@@ -723,11 +1202,19 @@ struct ServiceHttp::Impl::Session : std::enable_shared_from_this<Session> {
             const std::string target(message.target());
             if (target.substr(0, target.find('?')) == site->webSocketPath) {
                 budget.release();
-                if (!server->takeUnsignedPlace()) {
-                    ++server->counters.unsignedSocketsRefused;
-                    return answer(plainReply(503, "Service Unavailable"), false);
-                }
                 auto socket = std::make_shared<Socket>(server, site, std::move(*stream), connection);
+                if (!server->takeUnsignedPlace(socket)) {
+                    ++server->counters.unsignedSocketsRefused;
+                    // The stream went to the socket: answer there, then close.
+                    static constexpr std::string_view kBusy = "HTTP/1.1 503 Service Unavailable\r\n"
+                                                              "Content-Length: 0\r\nConnection: close\r\n\r\n";
+                    beast::error_code ignored;
+                    auto& raw = beast::get_lowest_layer(socket->ws).socket();
+                    asio::write(raw, asio::buffer(kBusy), ignored);
+                    raw.shutdown(tcp::socket::shutdown_both, ignored);
+                    raw.close(ignored);
+                    return;
+                }
                 {
                     std::lock_guard lock(server->mutex);
                     std::erase_if(server->peers, [](const auto& weak) { return weak.expired(); });
@@ -741,7 +1228,7 @@ struct ServiceHttp::Impl::Session : std::enable_shared_from_this<Session> {
         std::optional<ServiceRequest> request;
         ServiceReply refusal = plainReply(400, "Bad Request");
         try {
-            request = readHead(std::move(message));
+            request = service::readHead(std::move(message));
             request->peer = connection->peer();
             if (auto refused = admit(*request)) {
                 refusal = std::move(*refused);
@@ -754,19 +1241,36 @@ struct ServiceHttp::Impl::Session : std::enable_shared_from_this<Session> {
         }
         if (!request)
             return answer(std::move(refusal), keepAlive);
-        if (site->slow && site->slow(*request)) {
+        serve(std::move(*request), keepAlive);
+    }
+
+    // A whole request: a signed-in one frees its connection from the anonymous
+    // share; on a signed-in place (probation) only signed-in requests are served.
+    void serve(ServiceRequest request, bool keepAlive)
+    {
+        bool signedIn = false;
+        try {
+            signedIn = site->signedIn && site->signedIn(request);
+        } catch (...) {
+            signedIn = false;
+        }
+        if (signedIn) {
+            connection->markSignedIn();
+        } else if (connection->probation()) {
+            ++server->counters.anonymousRefused;
+            return answer(plainReply(503, "Service Unavailable"), false);
+        }
+        if (site->slow && site->slow(request)) {
             // Off the I/O threads; the answer goes back through this connection's strand.
-            asio::post(
-                server->workers, [self = shared_from_this(), request = std::move(*request), keepAlive] {
-                    ServiceReply reply = self->run(request);
-                    asio::post(
-                        self->stream->get_executor(), [self, reply = std::move(reply), keepAlive]() mutable {
-                            self->answer(std::move(reply), keepAlive);
-                        });
+            asio::post(server->workers, [self = shared_from_this(), request = std::move(request), keepAlive] {
+                ServiceReply reply = self->run(request);
+                asio::post(self->stream->get_executor(), [self, reply = std::move(reply), keepAlive]() mutable {
+                    self->answer(std::move(reply), keepAlive);
                 });
+            });
             return;
         }
-        answer(run(*request), keepAlive);
+        answer(run(request), keepAlive);
     }
 
     // The site's refusal of a request, given before its body is parsed into
@@ -783,6 +1287,21 @@ struct ServiceHttp::Impl::Session : std::enable_shared_from_this<Session> {
         request.fields.clear();
         if (refusal)
             ++server->counters.refusedUnparsed;
+        return refusal;
+    }
+
+    // The same check for a request whose fields were read already (a large upload's).
+    std::optional<ServiceReply> admitParsed(ServiceRequest& request)
+    {
+        if (!site->admit)
+            return std::nullopt;
+        platform::FormFields all = std::move(request.fields);
+        request.fields.clear();
+        for (const auto& name : site->firstFields)
+            if (auto found = all.find(name); found != all.end())
+                request.fields[name] = found->second;
+        auto refusal = site->admit(request);
+        request.fields = std::move(all);
         return refusal;
     }
 
@@ -809,6 +1328,7 @@ struct ServiceHttp::Impl::Session : std::enable_shared_from_this<Session> {
     void answer(ServiceReply reply, bool keepAlive)
     {
         budget.release();
+        dropSpool();
         if (!reply.file.empty()) {
             FileSlice slice;
             if (slice.openSlice(reply.file, reply.fileOffset, reply.fileLength))
@@ -825,6 +1345,7 @@ struct ServiceHttp::Impl::Session : std::enable_shared_from_this<Session> {
         response.body() = std::move(reply.body);
         response.keep_alive(keepAlive);
         response.prepare_payload();
+        stream->expires_after(kReplyTime);
         http::async_write(
             *stream, response, [self = shared_from_this(), keepAlive](beast::error_code code, std::size_t) {
                 if (code || !keepAlive)
@@ -846,6 +1367,7 @@ struct ServiceHttp::Impl::Session : std::enable_shared_from_this<Session> {
         fileResponse.body().reset(std::move(slice), code);
         fileResponse.keep_alive(keepAlive);
         fileResponse.prepare_payload();
+        stream->expires_after(kReplyTime);
         http::async_write(*stream, fileResponse,
             [self = shared_from_this(), keepAlive](beast::error_code code, std::size_t) {
                 self->fileResponse = {};
@@ -858,6 +1380,7 @@ struct ServiceHttp::Impl::Session : std::enable_shared_from_this<Session> {
     void shut()
     {
         budget.release();
+        dropSpool();
         beast::error_code ignored;
         stream->socket().shutdown(tcp::socket::shutdown_send, ignored);
     }
@@ -888,8 +1411,15 @@ void ServiceHttp::Impl::accept(
             beast::error_code ignored;
             const std::string peer = socket.remote_endpoint(ignored).address().to_string();
             if (auto connection = Connection::open(self, peer)) {
-                auto session
-                    = std::make_shared<Session>(self, site, std::move(socket), std::move(connection));
+                auto session = std::make_shared<Session>(self, site, std::move(socket), connection);
+                connection->setCloser([weak = std::weak_ptr<beast::tcp_stream>(session->stream)] {
+                    if (auto stream = weak.lock())
+                        asio::post(stream->get_executor(), [stream] {
+                            beast::error_code ignored;
+                            stream->socket().shutdown(tcp::socket::shutdown_both, ignored);
+                            stream->socket().close(ignored);
+                        });
+                });
                 self->track(session->stream);
                 session->read();
             } else {
@@ -934,6 +1464,17 @@ size_t ServiceHttp::openConnections() const
 size_t ServiceHttp::bufferedBodyBytes() const
 {
     return impl_->bufferedBytes;
+}
+
+size_t ServiceHttp::anonymousConnections() const
+{
+    std::lock_guard lock(impl_->mutex);
+    return impl_->anonymous;
+}
+
+size_t ServiceHttp::idleConnections() const
+{
+    return impl_->idleCount();
 }
 
 size_t ServiceHttp::unsignedWebSockets() const

@@ -3,10 +3,11 @@
 // listening port per server of the configuration table, all served by one pool
 // of I/O threads. A site answers requests through its handler; a site with a
 // web-socket path upgrades requests for it and reports frames to its hooks.
-// Requests larger than the body limit, and requests Beast cannot parse, get an
-// error reply without reaching a handler; a handler that fails answers 500 and
-// the service goes on. Connections, buffered bodies and each web socket's
-// outgoing queue are bounded (ServiceLimits).
+// Requests larger than the body limit (but a site's large uploads, written to
+// disk as they come), and requests Beast cannot parse, get an error reply
+// without reaching a handler; a handler that fails answers 500 and the service
+// goes on. Connections, buffered bodies, a request's time and each web socket's
+// outgoing queue are bounded, in all and per address (ServiceLimits).
 #include "platform/foundation/Json.h"
 #include "platform/net/URLEncoding.h"
 
@@ -26,6 +27,18 @@ struct UploadPart {
     std::string fileName; // "" when none
     std::string contentType;
     std::string content;
+    // A part of a large upload stays on disk where it came: bytes [spoolOffset,
+    // spoolOffset + spoolLength) of `spoolPath` (`content` unused), for as long
+    // as its request is handled.
+    std::string spoolPath;
+    std::uint64_t spoolOffset = 0;
+    std::uint64_t spoolLength = 0;
+
+    std::uint64_t size() const { return spoolPath.empty() ? content.size() : spoolLength; }
+    // The first `count` bytes (fewer when the part is shorter).
+    std::string head(size_t count) const;
+    // Writes the part to `path` whole or not at all (a "<path>.tmp-XXXXXX" renamed); false when it cannot.
+    bool writeTo(const std::string& path) const;
 };
 
 struct ServiceRequest {
@@ -84,25 +97,57 @@ struct Site {
     // it gives refuses the request, whose body then never becomes a field map.
     std::vector<std::string> firstFields;
     std::function<std::optional<ServiceReply>(const ServiceRequest&)> admit;
+    // Whether a request comes from a signed-in user (a live token of its own): its
+    // connection then no longer counts against the anonymous peers' share.
+    std::function<bool(const ServiceRequest&)> signedIn;
+    // Multipart bodies beyond kBodyLimit (films), up to ServiceLimits::spooledBodyBytes,
+    // are written to disk as they come instead of being held in memory.
+    bool largeUploads = false;
 };
 
 // The bounds of one ServiceHttp. A school's busiest moment is a few hundred
 // phones at once (the morning's sign-ins); the defaults leave room for that.
+// Whatever anonymous peers do, they hold a bounded share of each: one address
+// its share of the bodies, idle connections are closed first when room is
+// needed, slow requests end at their deadline, and signed-in users keep places
+// of their own among the connections and web sockets.
 struct ServiceLimits {
     size_t connections = 1024; // open HTTP and web-socket connections in all
     size_t connectionsPerPeer = 256; // from one address
+    // Of `connections` (a quarter at most), the places only connections that
+    // carried a signed-in request keep: a new connection beyond the anonymous
+    // share (when no idle anonymous one can make room) is served only if its
+    // requests are signed in.
+    size_t signedInConnections = 256;
     // Request-body bytes received and held until their request is answered, in
     // all: charged as they arrive, so an announced body holds nothing.
     size_t bufferedBodyBytes = 64 * 1024 * 1024;
+    size_t bufferedBodyBytesPerPeer = 16 * 1024 * 1024; // one address's share of them
+    double keepAliveSeconds = 60; // a connection waiting for its next request (then idle)
+    double headerSeconds = 10; // a request's head, from its first byte
+    double requestSeconds = 600; // a whole request, head and body, from its first byte
     double bodyIdleSeconds = 10; // a body that sends nothing for this long closes its connection
+    // After its first bodyIdleSeconds, a body brings at least this many bytes a
+    // second on average, or its connection closes: a trickle holds nothing for long.
+    double minBodyBytesPerSecond = 2048;
     size_t formFields = 1000; // fields of one form or multipart body; beyond it 400
+    // Large uploads (Site::largeUploads): written under `spoolFolder` ("" for none)
+    // up to this size each, and so many bytes on disk at once in all and per address.
+    std::string spoolFolder;
+    std::uint64_t spooledBodyBytes = 101 * 1024 * 1024;
+    std::uint64_t spooledBytes = 512ull * 1024 * 1024;
+    std::uint64_t spooledBytesPerPeer = 128ull * 1024 * 1024;
     size_t webSocketMessageBytes = 64 * 1024; // one incoming frame (a chat message)
     size_t webSocketQueueBytes = 4 * 1024 * 1024; // unsent outgoing frames: beyond it the socket closes
     double webSocketIdleSeconds = 60; // a ping at half of it; nothing back for all of it closes
     // Web sockets whose user has not signed in: at most this many at once (the
-    // rest of the connections stay for signed-in users and requests; an upgrade
-    // beyond it gets 503), each closed when it has not signed in within the time.
+    // rest of the connections stay for signed-in users and requests), and from
+    // one address at most its share; each closed when it has not signed in
+    // within the time. An upgrade beyond either closes the oldest such socket
+    // (of that address) to make room, so that sockets reopened as they close
+    // never keep a user from signing in.
     size_t unsignedWebSockets = 512;
+    size_t unsignedWebSocketsPerPeer = 128;
     double webSocketSignInSeconds = 10;
     int workers = 2; // threads for slow requests
 };
@@ -118,6 +163,10 @@ struct ServiceHttpCounters {
     std::atomic<long> unsignedSocketsClosed{0}; // not signed in within webSocketSignInSeconds
     std::atomic<long> failedRequests{0};
     std::atomic<long> refusedUnparsed{0}; // refused by a site's admit, their bodies never parsed
+    std::atomic<long> idleConnectionsClosed{0}; // idle keep-alive connections closed to make room
+    std::atomic<long> slowRequestsClosed{0}; // below the minimum rate or past the deadline
+    std::atomic<long> unsignedSocketsEvicted{0}; // closed to make room for a new one
+    std::atomic<long> anonymousRefused{0}; // requests on a signed-in place that were not signed in
 };
 
 class ServiceHttp {
@@ -143,6 +192,10 @@ public:
     size_t bufferedBodyBytes() const;
     // Web sockets open now whose user has not signed in.
     size_t unsignedWebSockets() const;
+    // Connections open now that have not carried a signed-in request, and those
+    // waiting for a request with nothing of it received (idle).
+    size_t anonymousConnections() const;
+    size_t idleConnections() const;
 
 private:
     struct Impl;

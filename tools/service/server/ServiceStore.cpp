@@ -80,6 +80,7 @@ CREATE INDEX IF NOT EXISTS chat_messages_recipient ON chat_messages(recipient_id
 CREATE TABLE IF NOT EXISTS chat_frames(id INTEGER PRIMARY KEY, frame TEXT NOT NULL);
 CREATE TABLE IF NOT EXISTS sign_in_addresses(account TEXT NOT NULL, address TEXT NOT NULL,
   PRIMARY KEY(account, address));
+CREATE TABLE IF NOT EXISTS usage_quota(owner TEXT PRIMARY KEY, day INTEGER NOT NULL, bytes INTEGER NOT NULL);
 CREATE TABLE IF NOT EXISTS chat_devices(token TEXT PRIMARY KEY, user_id INTEGER NOT NULL, first_login REAL NOT NULL);
 CREATE TABLE IF NOT EXISTS chat_deliveries(message_id INTEGER NOT NULL, token TEXT NOT NULL,
   PRIMARY KEY(message_id, token));
@@ -390,7 +391,9 @@ bool ServiceStore::createSchema()
         && ensureColumn("chat_messages", "frame_id", "INTEGER")
         && ensureColumn("chat_messages", "stored_at", "REAL NOT NULL DEFAULT 0")
         // The alias a binding gave its service account (the account's nickname when none).
-        && ensureColumn("bindings", "alias", "TEXT") && createCommunitySchema()
+        && ensureColumn("bindings", "alias", "TEXT")
+        // When an address last signed in to its account (older ones are forgotten).
+        && ensureColumn("sign_in_addresses", "used_at", "REAL NOT NULL DEFAULT 0") && createCommunitySchema()
         && db_.executeStatements(kTimetableSchema) && createResourceSchema()
         && createSchoolNewsSchema();
 }
@@ -503,6 +506,13 @@ std::optional<long long> ServiceStore::tokenSubject(const std::string& token, co
     if (!row)
         return std::nullopt;
     return number(*row, 0);
+}
+
+bool ServiceStore::tokenLive(const std::string& token)
+{
+    return !token.empty()
+        && queryOne("SELECT 1 FROM tokens WHERE token = ? AND expires_at > ?", {token, platform::WallClock::now()})
+               .has_value();
 }
 
 namespace {

@@ -36,6 +36,8 @@ public:
     long long insert(const std::string& sql, const SqliteArguments& arguments = {});
     // The id of the last insert, for statements inside a transaction (which holds the lock).
     long long lastInsertRowId() const { return db_.lastInsertRowId(); }
+    // The rows the last statement changed, for conditional statements inside a transaction.
+    int changes() const { return db_.changes(); }
 
     // Tokens: issued with the configured lifetime; nothing when unknown or expired.
     // An owner keeps its newest kLiveTokensPerOwner of a kind (each phone signs in
@@ -45,6 +47,8 @@ public:
     double tokenLifetime() const { return tokenLifetime_; }
     std::string issueToken(const std::string& kind, long long subject);
     std::optional<long long> tokenSubject(const std::string& token, const std::string& kind);
+    // Whether `token` is a live token of any kind.
+    bool tokenLive(const std::string& token);
 
 private:
     bool createSchema();

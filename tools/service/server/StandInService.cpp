@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <fcntl.h>
+#include <filesystem>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -101,6 +102,7 @@ bool StandInService::startServers(const ServiceOptions& options, std::string& er
         return false;
     context_->store.setTokenLifetime(options.tokenLifetime);
     context_->quota.setWritesPerSecond(options.writesPerSecond);
+    context_->quota.setStore(&context_->store);
     chat_ = std::make_unique<ChatHub>(*context_);
     context_->chat = chat_.get();
     terminal_ = std::make_unique<CommandServer>(ServiceServer::Terminal, *context_);
@@ -206,12 +208,41 @@ bool StandInService::startServers(const ServiceOptions& options, std::string& er
         return serveFile(*context, r);
     });
 
+    // A request is a signed-in user's when it names a live token of its own: in
+    // its envelope (the command servers) or in "access_token" or "token".
+    const auto fieldToken = [context](const ServiceRequest& request) {
+        return context->store.tokenLive(request.field("access_token"))
+            || context->store.tokenLive(request.field("token"));
+    };
+    for (const auto& [name, site] : sites)
+        site->signedIn = fieldToken;
+    sites["terminal"]->signedIn = [terminal, fieldToken](const ServiceRequest& request) {
+        return terminal->signedIn(request) || fieldToken(request);
+    };
+    sites["usercentre"]->signedIn = [userCentre, fieldToken](const ServiceRequest& request) {
+        return userCentre->signedIn(request) || fieldToken(request);
+    };
+    sites["communityfiles"]->signedIn = [studyRes, fieldToken](const ServiceRequest& request) {
+        return (isStudyResCommand(request) && studyRes->signedIn(request)) || fieldToken(request);
+    };
+    // Works (films up to the client's 100 MiB) go to the terminal: written to
+    // disk as they come, never held in memory.
+    sites["terminal"]->largeUploads = true;
+
     // The password grants hash the password they check.
     const auto passwordGrant = [](const ServiceRequest& request) { return request.path == "/oauth/token"; };
     for (const char* name : {"communityfiles", "imoauth", "partneroauth"})
         sites[name]->slow = passwordGrant;
 
-    http_ = std::make_unique<ServiceHttp>(options.threads, options.limits);
+    ServiceLimits limits = options.limits;
+    if (limits.spoolFolder.empty()) {
+        // Large uploads under way when the service stopped are of no use now.
+        limits.spoolFolder = folder + "/spool";
+        std::error_code ignored;
+        std::filesystem::remove_all(limits.spoolFolder, ignored);
+        std::filesystem::create_directories(limits.spoolFolder, ignored);
+    }
+    http_ = std::make_unique<ServiceHttp>(options.threads, limits);
     http_->setLog([context](const std::string& line) { context->log(line); });
     for (const auto& name : siteNames()) {
         auto given = options.ports.find(name);

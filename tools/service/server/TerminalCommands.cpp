@@ -7,6 +7,7 @@
 #include "platform/foundation/TextTrim.h"
 #include "platform/foundation/WallClock.h"
 
+#include <algorithm>
 #include <ctime>
 #include <limits>
 #include <set>
@@ -86,12 +87,12 @@ Json signIn(ServiceContext& context, const CommandCall& call)
 {
     std::optional<Row> user;
     if (auto refusal = passwordAttempt(
-            context, "terminal:" + call.field("username"), call.peer(),
-            [&] {
+            context, call.field("username"), call.peer(),
+            [&]() -> std::optional<std::string> {
                 user = findUser(context.store, "login_name", call.field("username"));
-                return userPasswordMatches(user, call.field("password"));
+                return user ? std::optional(userKey(number(*user, kUserId))) : std::nullopt;
             },
-            "用户名或密码错误"))
+            [&] { return userPasswordMatches(user, call.field("password")); }, "用户名或密码错误"))
         return {{"result", 0}, {"desc", *refusal}};
     const std::string token = context.store.issueToken("terminal", number(*user, kUserId));
     return userRecord(context.store, *user, token);
@@ -120,13 +121,23 @@ Json messageJson(const Row& row)
         {"msg_type", text(row, 5)}, {"receiver", text(row, 6)}, {"student_id", text(row, 7)}};
 }
 
-// The favourites as the client kept them (fav_msg), newest first.
+// A page's rows as asked ("page_size"), 20 when unsaid or unsound, kMaxPageSize at most.
+long long pageSizeOf(const CommandCall& call)
+{
+    const long long pageSize = std::atoll(call.field("page_size").c_str());
+    return pageSize <= 0 ? 20 : std::min(pageSize, kMaxPageSize);
+}
+
+// The favourites as the client kept them (fav_msg), newest first, a page at a
+// time: "msgid" names the last favourite of the page before (none: the newest).
 Json favouritesBox(ServiceContext& context, const CommandCall& call)
 {
     auto rows
         = context.store.query("SELECT msg_id, content, send_date, send_name, send_id, msg_type, student_id "
-                              "FROM favourites WHERE user_id = ? ORDER BY rowid DESC",
-            {*call.subject});
+                              "FROM favourites WHERE user_id = ? AND rowid < COALESCE((SELECT rowid FROM "
+                              "favourites WHERE user_id = ? AND msg_id = ?), 9223372036854775807) "
+                              "ORDER BY rowid DESC LIMIT ?",
+            {*call.subject, *call.subject, call.field("msgid"), pageSizeOf(call)});
     Json list = Json::array();
     for (const auto& row : rows)
         list.push_back({{"msg_id", text(row, 0)}, {"content", text(row, 1)}, {"timestamp", text(row, 2)},
@@ -144,9 +155,7 @@ Json box(ServiceContext& context, const CommandCall& call)
     long long cursor = std::atoll(call.field("msgid").c_str());
     if (cursor <= 0)
         cursor = std::numeric_limits<long long>::max();
-    long long pageSize = std::atoll(call.field("page_size").c_str());
-    if (pageSize <= 0 || pageSize > 100)
-        pageSize = 20;
+    const long long pageSize = pageSizeOf(call);
     const std::string keyword = "%" + call.field("keystring") + "%";
     const std::string sql
         = std::string("SELECT m.id, m.content, m.sent_at, s.name, s.id, m.category, r.name, "
@@ -238,7 +247,7 @@ Json sendMessage(ServiceContext& context, const CommandCall& call)
     }
     if (recipients.empty())
         return {{"result", 0}, {"desc", "没有有效的收件人"}};
-    if (auto refusal = context.quota.charge(userOwner(senderId), content.size() * recipients.size()))
+    if (auto refusal = context.quota.chargeBytes(userOwner(senderId), content.size() * recipients.size()))
         return {{"result", 0}, {"desc", *refusal}};
     const std::string sentAt = localTime("%Y-%m-%d %H:%M:%S"), month = localTime("%Y%m");
     const bool stored = context.store.transaction([&] {
@@ -332,7 +341,8 @@ void addTerminalCommands(CommandServer& server)
         [](ServiceContext& context, const CommandCall& call) -> Json {
             // The old password is guessed no faster here than at sign-in.
             if (auto refusal = passwordAttempt(
-                    context, "terminal-id:" + std::to_string(*call.subject), call.peer(),
+                    context, std::to_string(*call.subject), call.peer(),
+                    [&] { return std::optional(userKey(*call.subject)); },
                     [&] {
                         auto user = findUser(context.store, "id", *call.subject);
                         auto old = decipheredPassword(call.field("original_pwd"));
@@ -344,25 +354,28 @@ void addTerminalCommands(CommandServer& server)
         },
         true);
     server.on("getdentify", [](ServiceContext& context, const CommandCall& call) -> Json {
-        auto user = findUser(context.store, "login_name", call.field("username"));
+        // A name longer than any account's is refused before it is looked up or logged.
+        const std::string name = call.field("username");
+        auto user = accountNameFits(name) ? findUser(context.store, "login_name", name) : std::nullopt;
         if (!user)
             return {{"result", 0}, {"desc", "用户不存在"}};
-        const std::string account = "terminal:" + call.field("username");
+        const std::string account = userKey(number(*user, kUserId));
         if (auto refusal = codeRequestRefusal(context, account, call.peer()))
             return {{"result", 0}, {"desc", *refusal}};
         const std::string code = issueVerificationCode(context, account);
         // No SMS here: the code goes to the service's console.
-        context.log("verification code for " + call.field("username") + ": " + code);
+        context.log("verification code for " + text(*user, kUserLogin) + ": " + code);
         return {{"result", 1}, {"desc", "验证码已发送"}};
     });
     server.on(
         "send_pwd",
         [](ServiceContext& context, const CommandCall& call) -> Json {
-            auto user = findUser(context.store, "login_name", call.field("username"));
+            const std::string name = call.field("username");
+            auto user = accountNameFits(name) ? findUser(context.store, "login_name", name) : std::nullopt;
             if (!user)
                 return {{"result", 0}, {"desc", "验证码错误"}};
             if (auto refusal
-                = useVerificationCode(context, "terminal:" + call.field("username"), call.field("dentify")))
+                = useVerificationCode(context, userKey(number(*user, kUserId)), call.field("dentify")))
                 return {{"result", 0}, {"desc", *refusal}};
             return setPassword(context, number(*user, kUserId), call.field("newpassword"));
         },
@@ -390,7 +403,7 @@ void addTerminalCommands(CommandServer& server)
             return {{"result", 0}, {"desc", "内容过长"}};
         const UploadPart* picture = nullptr;
         for (const auto& part : call.request.files)
-            if (part.name == "fileupload" && !part.content.empty())
+            if (part.name == "fileupload" && !part.size() == 0)
                 picture = &part;
         if (picture)
             if (auto refusal

@@ -38,6 +38,14 @@ std::optional<Row> netAccount(ServiceStore& store, const std::string& column, co
         std::string("SELECT ") + kNetColumns + " FROM net_accounts WHERE " + column + " = ?", {value});
 }
 
+// The key of the internet account a phone number names for its codes: the account
+// found, or the number when none is registered yet.
+std::string codeKey(ServiceContext& context, const std::string& phone)
+{
+    auto account = netAccount(context.store, "phone", phone);
+    return account ? netKey(number(*account, kNetId)) : "phone:" + phone;
+}
+
 // The internet account that signed the call: its own token, or the service token of
 // a service account bound to it.
 std::optional<Row> callerAccount(ServiceContext& context, const CommandCall& call)
@@ -246,7 +254,7 @@ void addApplicationCommands(CommandServer& server)
         for (const auto& part : call.request.files)
             if (part.name == "fileupload")
                 picture = &part;
-        if (!picture || picture->content.empty())
+        if (!picture || picture->size() == 0)
             return refused("没有图片");
         if (auto refusal = uploadRefusal(
                 context, "net:" + std::to_string(number(*account, kNetId)), *picture, UploadKind::Picture))
@@ -267,11 +275,12 @@ void addUserCentreCommands(CommandServer& server)
     auto signIn = [](ServiceContext& context, const CommandCall& call) -> Json {
         std::optional<Row> account;
         if (auto refusal = passwordAttempt(
-                context, "ucenter:" + call.field("account"), call.peer(),
-                [&] {
+                context, call.field("account"), call.peer(),
+                [&]() -> std::optional<std::string> {
                     account = netAccount(context.store, "phone", call.field("account"));
-                    return account && storedPasswordIs(context, *account, call.field("password"));
+                    return account ? std::optional(netKey(number(*account, kNetId))) : std::nullopt;
                 },
+                [&] { return account && storedPasswordIs(context, *account, call.field("password")); },
                 "账号或密码错误"))
             return refused(*refusal);
         const std::string token = context.store.issueToken("ucenter", number(*account, kNetId));
@@ -280,7 +289,11 @@ void addUserCentreCommands(CommandServer& server)
     };
     server.on("login", signIn);
     server.on("sendSMSCode", [](ServiceContext& context, const CommandCall& call) -> Json {
-        const std::string account = "ucenter:" + call.field("account");
+        // A number longer than any account's is refused before it is keyed or logged.
+        const std::string phone = call.field("account");
+        if (!accountNameFits(phone))
+            return refused("手机号码不正确");
+        const std::string account = codeKey(context, phone);
         if (auto refusal = codeRequestRefusal(context, account, call.peer())) {
             // The code screens show "desc" or "msg", whichever they read.
             Json reply = refused(*refusal);
@@ -288,27 +301,29 @@ void addUserCentreCommands(CommandServer& server)
             return reply;
         }
         const std::string code = issueVerificationCode(context, account);
-        context.log("verification code for " + call.field("account") + ": " + code);
+        context.log("verification code for " + phone + ": " + code);
         Json reply = ok(nullptr, "验证码已发送");
         reply["desc"] = "验证码已发送";
         return reply;
     });
     server.on("resetPassword", [](ServiceContext& context, const CommandCall& call) -> Json {
-        auto account = netAccount(context.store, "phone", call.field("account"));
+        auto account = accountNameFits(call.field("account"))
+            ? netAccount(context.store, "phone", call.field("account"))
+            : std::nullopt;
         if (!account)
             return refused("该手机号未注册");
-        if (auto refusal
-            = useVerificationCode(context, "ucenter:" + call.field("account"), call.field("smsCode")))
+        if (auto refusal = useVerificationCode(context, netKey(number(*account, kNetId)), call.field("smsCode")))
             return refused(*refusal);
         context.store.update("UPDATE net_accounts SET login_pass = ? WHERE id = ?",
             {context.store.secrets().seal(upper(call.field("password"))), number(*account, kNetId)});
         return ok(Json::object(), "密码已重置");
     });
     server.on("register", [](ServiceContext& context, const CommandCall& call) -> Json {
+        if (!accountNameFits(call.field("account")))
+            return refused("手机号码不正确");
         if (netAccount(context.store, "phone", call.field("account")))
             return refused("该手机号已注册");
-        if (auto refusal
-            = useVerificationCode(context, "ucenter:" + call.field("account"), call.field("smsCode")))
+        if (auto refusal = useVerificationCode(context, "phone:" + call.field("account"), call.field("smsCode")))
             return refused(*refusal);
         context.store.update("INSERT INTO net_accounts(phone, login_pass, nickname, user_type, picture) "
                              "VALUES(?, ?, ?, 2, '/files/avatars/default.png')",
@@ -319,7 +334,8 @@ void addUserCentreCommands(CommandServer& server)
     server.on("updatePassword", [](ServiceContext& context, const CommandCall& call) -> Json {
         auto account = callerAccount(context, call);
         if (auto refusal = passwordAttempt(
-                context, "ucenter-id:" + std::to_string(*call.subject), call.peer(),
+                context, std::to_string(*call.subject), call.peer(),
+                [&] { return account ? std::optional(netKey(number(*account, kNetId))) : std::nullopt; },
                 [&] { return account && storedPasswordIs(context, *account, call.field("oldPassword")); },
                 "原密码错误"))
             return refused(*refusal);
@@ -335,7 +351,8 @@ void addUserCentreCommands(CommandServer& server)
             if (call.tokenKind != "terminal" || !user || text(*user, kUserLogin) != call.field("userid"))
                 return refused("账号或密码错误");
             if (auto refusal = passwordAttempt(
-                    context, "terminal:" + call.field("userid"), call.peer(),
+                    context, call.field("userid"), call.peer(),
+                    [&] { return std::optional(userKey(*call.subject)); },
                     [&] { return passwordMatches(text(*user, kUserPassword), call.field("passwd")); },
                     "账号或密码错误"))
                 return refused(*refusal);
@@ -353,7 +370,8 @@ void addUserCentreCommands(CommandServer& server)
             if (!account)
                 return refused("账号或密码错误");
             if (auto refusal = passwordAttempt(
-                    context, "terminal:" + call.field("qlnUserId"), call.peer(),
+                    context, call.field("qlnUserId"), call.peer(),
+                    [&] { return user ? std::optional(userKey(number(*user, kUserId))) : std::nullopt; },
                     [&] { return userPasswordMatches(user, call.field("qlnPassword")); }, "账号或密码错误"))
                 return refused(*refusal);
             const long long netId = number(*account, kNetId), userId = number(*user, kUserId);
@@ -493,15 +511,23 @@ void addUserCentreCommands(CommandServer& server)
         const std::string dn = call.field("dn");
         if (!callersNumber(context, call, dn))
             return refused(kNotYourNumber);
-        if (drawsLeft(context, dn) == 0)
-            return {{"ret", 2}, {"msg", "今天的抽奖次数已用完"}};
         std::random_device device;
         auto prizes = context.store.query("SELECT name FROM prizes ORDER BY id");
         const bool won = !prizes.empty() && device() % 2 == 0;
         const std::string prize = won ? text(prizes[device() % prizes.size()], 0) : "";
-        context.store.update(
-            "INSERT INTO draws(dn, day, prize, won, drawn_at) VALUES(?, ?, ?, ?, datetime('now'))",
-            {dn, today(), prize, won ? 1 : 0});
+        // The count and the draw in one transaction: draws at once never pass the day's number.
+        bool drawn = false;
+        context.store.transaction([&] {
+            if (drawsLeft(context, dn) == 0)
+                return false;
+            context.store.query(
+                "INSERT INTO draws(dn, day, prize, won, drawn_at) VALUES(?, ?, ?, ?, datetime('now'))",
+                {dn, today(), prize, won ? 1 : 0});
+            drawn = true;
+            return true;
+        });
+        if (!drawn)
+            return {{"ret", 2}, {"msg", "今天的抽奖次数已用完"}};
         return {{"ret", won ? 1 : 0}, {"msg", won ? prize : "谢谢参与"}};
     });
     server.on("mojinChoujiang2", [](ServiceContext& context, const CommandCall& call) -> Json {
@@ -521,7 +547,7 @@ void addUserCentreCommands(CommandServer& server)
         Json list = Json::array();
         for (const auto& row :
             context.store.query("SELECT a.title, d.drawn_at, d.prize FROM draws d, activities a "
-                                "WHERE d.dn = ? AND d.won = 1 AND a.id = 1 ORDER BY d.id DESC",
+                                "WHERE d.dn = ? AND d.won = 1 AND a.id = 1 ORDER BY d.id DESC LIMIT 100",
                 {call.field("dn")}))
             list.push_back({{"huodongName", text(row, 0)}, {"jiangpinTime", text(row, 1)},
                 {"jiangpinName", text(row, 2)}});

@@ -137,7 +137,7 @@ Json homeworkComment(ServiceContext& context, const CommandCall& call)
 const UploadPart* homeworkPart(const CommandCall& call, const char* name)
 {
     for (const auto& part : call.request.files)
-        if (part.name == name && !part.content.empty())
+        if (part.name == name && !part.size() == 0)
             return &part;
     return nullptr;
 }
@@ -173,24 +173,25 @@ Json homeworkPublish(ServiceContext& context, const CommandCall& call)
     if (call.field("sendid") != std::to_string(me))
         return homeworkRefused("只能以自己的身份发布");
     const std::string content = call.field("messagecontent");
-    if (characterCount(content) > kMaxTextCharacters)
-        return homeworkRefused("内容过长,最多" + std::to_string(kMaxTextCharacters) + "字");
+    if (auto refusal = overCap(content, kMaxHomeworkText, "内容"))
+        return homeworkRefused(*refusal);
     const UploadPart* picture = homeworkPart(call, "fileupload");
     const UploadPart* voice = homeworkPart(call, "voidefile");
     if (content.empty() && !picture && !voice)
         return homeworkRefused("发送内容不能为空");
     if (auto refusal = overCap(call.field("recodetime"), kMaxRecordingLength, "录音时长"))
         return homeworkRefused(*refusal);
-    for (const auto& [part, kind] :
-        {std::pair{picture, UploadKind::Picture}, std::pair{voice, UploadKind::Voice}})
-        if (part)
-            if (auto refusal = uploadRefusal(context, userOwner(me), *part, kind))
-                return homeworkRefused(*refusal);
     if (homeworkSplit(call.field("recivid")).size() > kMaxRecipients)
         return homeworkRefused("收件人过多,最多" + std::to_string(kMaxRecipients) + "个");
     const std::set<long long> receivers = homeworkReceivers(context, me, call.field("recivid"));
     if (receivers.empty())
         return homeworkRefused("没有有效的收件人");
+    // The files count against the quota last: a refused homework costs none of it.
+    for (const auto& [part, kind] :
+        {std::pair{picture, UploadKind::Picture}, std::pair{voice, UploadKind::Voice}})
+        if (part)
+            if (auto refusal = uploadRefusal(context, userOwner(me), *part, kind))
+                return homeworkRefused(*refusal);
     // Only the classes the teacher teaches are kept.
     std::string classes;
     for (const auto& item : homeworkSplit(call.field("recivclassid")))

@@ -19,6 +19,9 @@ struct CommandRule {
     std::string_view commandType;
     bool needsSession = false; // the token inside "extend" must be a live one
     std::vector<std::string_view> fields; // read by the handler, so required
+    // The command stores or changes something: the service charges it against the
+    // caller's write rate before it runs.
+    bool writes = false;
 };
 
 class CommandRules {

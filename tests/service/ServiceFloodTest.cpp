@@ -1,0 +1,320 @@
+// Floods of anonymous peers against the stand-in service's front, each with a
+// signed-in user still served: bodies trickled a byte at a time, keep-alive
+// connections held idle, busy connections beyond the anonymous share, and web
+// sockets reopened as they close; and the large uploads the front streams to
+// disk (a 50 MiB film) and the long names it never keeps, measured on the
+// service's own program.
+#include "ServiceFixture.h"
+
+#include "core/QLNEncrypt.h"
+#include "core/ServerConfig.h"
+#include "core/ServiceEnvelope.h"
+#include "platform/foundation/AppPaths.h"
+#include "support/MainLoopWait.h"
+
+#include <boost/asio/connect.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/read.hpp>
+#include <boost/asio/read_until.hpp>
+#include <boost/asio/write.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/websocket.hpp>
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+using namespace hs;
+using platform::Json;
+namespace asio = boost::asio;
+
+namespace {
+
+using Socket = asio::ip::tcp::socket;
+
+class ServiceFloodTest : public ServiceFixture {
+protected:
+    // A connection to a port of the service from a loopback address of our choice.
+    std::unique_ptr<Socket> connectFrom(const std::string& from, const std::string& site)
+    {
+        auto socket = std::make_unique<Socket>(io_);
+        socket->open(asio::ip::tcp::v4());
+        socket->bind({asio::ip::make_address(from), 0});
+        socket->connect({asio::ip::make_address("127.0.0.1"), static_cast<unsigned short>(service_->port(site))});
+        return socket;
+    }
+    // Sends `text`; false when the connection has been closed.
+    static bool put(Socket& socket, const std::string& text)
+    {
+        boost::system::error_code code;
+        asio::write(socket, asio::buffer(text), code);
+        return !code;
+    }
+    // Reads one answer's head (up to its blank line), "" when the connection closed first.
+    static std::string answerHead(Socket& socket)
+    {
+        std::string head;
+        boost::system::error_code code;
+        asio::read_until(socket, asio::dynamic_buffer(head), "\r\n\r\n", code);
+        return code ? std::string() : head;
+    }
+    static bool closedByPeer(Socket& socket)
+    {
+        char byte = 0;
+        boost::system::error_code code;
+        socket.read_some(asio::buffer(&byte, 1), code);
+        return code == asio::error::eof || code == asio::error::connection_reset;
+    }
+    bool signedInReadAnswered(const std::string& token)
+    {
+        return platform::jsonInt(terminal("getnoticenum", {{"v", "1.0"}}, token), "result") == 1;
+    }
+    asio::io_context io_;
+};
+
+TEST_F(ServiceFloodTest, TrickledBodiesEndSoonAndOneAddressHoldsItsShareOfTheBudget)
+{
+    stopService();
+    service::ServiceLimits limits;
+    limits.bufferedBodyBytes = 256 * 1024;
+    limits.bufferedBodyBytesPerPeer = 64 * 1024;
+    limits.bodyIdleSeconds = 1;
+    limits.minBodyBytesPerSecond = 4096;
+    limits.requestSeconds = 4;
+    startService(3600, limits);
+    const std::string token = signIn("teacher01");
+    ASSERT_FALSE(token.empty());
+    // Four connections of one address send 30 KiB of a 1 MiB body at once, then a byte now and then.
+    std::vector<std::unique_ptr<Socket>> tricklers;
+    for (int i = 0; i < 4; ++i) {
+        tricklers.push_back(connectFrom("127.0.0.2", "terminal"));
+        put(*tricklers.back(), "POST /rariro/terminal/terminal.do HTTP/1.1\r\nHost: x\r\nContent-Length: 1048576\r\n\r\n"
+                + std::string(30 * 1024, 'a'));
+    }
+    ASSERT_TRUE(MainLoopWait::until([&] { return service_->http().counters().refusedBodies >= 2; }))
+        << "one address held more than its share: " << service_->http().bufferedBodyBytes();
+    EXPECT_LE(service_->http().bufferedBodyBytes(), 64u * 1024);
+    EXPECT_TRUE(signedInReadAnswered(token)) << "a signed-in user is served beside the trickle";
+    const auto start = std::chrono::steady_clock::now();
+    for (int round = 0; round < 12; ++round) {
+        for (auto& socket : tricklers)
+            put(*socket, "b");
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    }
+    ASSERT_TRUE(MainLoopWait::until([&] { return service_->http().bufferedBodyBytes() == 0; }))
+        << "a trickle still holds " << service_->http().bufferedBodyBytes();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(6));
+    EXPECT_GE(service_->http().counters().slowRequestsClosed, 1);
+    EXPECT_TRUE(signedInReadAnswered(token));
+}
+
+TEST_F(ServiceFloodTest, IdleKeepAliveConnectionsMakeRoomForASignedInUser)
+{
+    stopService();
+    service::ServiceLimits limits;
+    limits.connections = 16;
+    limits.connectionsPerPeer = 8;
+    limits.signedInConnections = 0; // no places kept: idle connections alone must make room
+    startService(3600, limits);
+    const std::string token = signIn("teacher01");
+    ASSERT_FALSE(token.empty());
+    // Two addresses hold every connection, each after one small request, idle.
+    std::vector<std::unique_ptr<Socket>> held;
+    for (const char* from : {"127.0.0.2", "127.0.0.3"})
+        for (int i = 0; i < 8; ++i) {
+            held.push_back(connectFrom(from, "files"));
+            ASSERT_TRUE(put(*held.back(), "GET /files/pictures/none HTTP/1.1\r\nHost: x\r\n\r\n"));
+            ASSERT_NE(answerHead(*held.back()), "") << "connection " << held.size();
+        }
+    ASSERT_TRUE(MainLoopWait::until([&] { return service_->http().openConnections() == 16; }));
+    for (int i = 0; i < 5; ++i)
+        EXPECT_TRUE(signedInReadAnswered(token)) << "read " << i << " while the flood holds the connections";
+    EXPECT_GE(service_->http().counters().idleConnectionsClosed, 1);
+    EXPECT_EQ(service_->http().counters().refusedConnections, 0);
+    // Another connection of a flooding address takes the place of its own idle one.
+    held.push_back(connectFrom("127.0.0.2", "files"));
+    EXPECT_TRUE(put(*held.back(), "GET /files/pictures/none HTTP/1.1\r\nHost: x\r\n\r\n"));
+    EXPECT_NE(answerHead(*held.back()), "");
+}
+
+TEST_F(ServiceFloodTest, BusyAnonymousConnectionsLeaveSignedInUsersTheirPlaces)
+{
+    stopService();
+    service::ServiceLimits limits;
+    limits.connections = 16;
+    limits.connectionsPerPeer = 6;
+    limits.signedInConnections = 4;
+    startService(3600, limits);
+    const std::string token = signIn("teacher01");
+    ASSERT_FALSE(token.empty());
+    ASSERT_TRUE(signedInReadAnswered(token)); // the user's connection is a signed-in one now
+    // Twelve connections of two addresses keep a request's head coming: busy, not idle.
+    std::vector<std::unique_ptr<Socket>> busy;
+    for (const char* from : {"127.0.0.2", "127.0.0.3"})
+        for (int i = 0; i < 6; ++i) {
+            busy.push_back(connectFrom(from, "files"));
+            ASSERT_TRUE(put(*busy.back(), "GET /files/pictures/none HTTP/1.1\r\n"));
+        }
+    ASSERT_TRUE(MainLoopWait::until([&] {
+        return service_->http().anonymousConnections() == 12 && service_->http().idleConnections() <= 1;
+    }));
+    // The anonymous share is full: a new anonymous request is turned away, a signed-in one is served.
+    auto stranger = connectFrom("127.0.0.4", "files");
+    ASSERT_TRUE(put(*stranger, "GET /files/pictures/none HTTP/1.1\r\nHost: x\r\n\r\n"));
+    const std::string refused = answerHead(*stranger);
+    EXPECT_EQ(statusOf(refused), 503) << refused;
+    EXPECT_EQ(service_->http().counters().anonymousRefused, 1);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(signedInReadAnswered(token)) << "read " << i;
+}
+
+TEST_F(ServiceFloodTest, SocketsReopenedAsTheyCloseNeverKeepAUserFromSigningIn)
+{
+    stopService();
+    service::ServiceLimits limits;
+    limits.unsignedWebSockets = 6;
+    limits.unsignedWebSocketsPerPeer = 3;
+    limits.webSocketSignInSeconds = 30;
+    startService(3600, limits);
+    namespace websocket = boost::beast::websocket;
+    std::vector<std::unique_ptr<websocket::stream<Socket>>> churn;
+    auto reopen = [&](const std::string& from) {
+        auto ws = std::make_unique<websocket::stream<Socket>>(std::move(*connectFrom(from, "chat")));
+        boost::system::error_code code;
+        ws->handshake("127.0.0.1", "/im", code);
+        EXPECT_FALSE(code) << code.message();
+        churn.push_back(std::move(ws));
+    };
+    // Three addresses keep every anonymous place taken, reopening as places go.
+    for (int round = 0; round < 3; ++round) {
+        for (const char* from : {"127.0.0.2", "127.0.0.3", "127.0.0.5"})
+            for (int i = 0; i < 3; ++i)
+                reopen(from);
+        EXPECT_EQ(service_->http().unsignedWebSockets(), 6u);
+        ChatUser user(round % 2 ? "3001" : "2001");
+        EXPECT_TRUE(user.received("auth-success")) << "round " << round;
+    }
+    EXPECT_GE(service_->http().counters().unsignedSocketsEvicted, 3);
+    EXPECT_EQ(service_->http().counters().unsignedSocketsRefused, 0);
+}
+
+// The service as its own program, on its own data folder: its memory is its own.
+class ServiceProgram {
+public:
+    explicit ServiceProgram(const std::string& folder) : folder_(folder)
+    {
+        const std::string entries = folder + "/client.conf";
+        pid_ = fork();
+        if (pid_ == 0) {
+            execl(HS_SERVICE_PROGRAM, HS_SERVICE_PROGRAM, "--data", folder.c_str(), "--entries-out",
+                entries.c_str(), "--quiet", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        for (int i = 0; i < 200 && !std::filesystem::exists(entries); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        std::ifstream in(entries);
+        for (std::string line; std::getline(in, line);) {
+            const size_t equals = line.find('=');
+            if (line.empty() || line[0] == '#' || equals == std::string::npos)
+                continue;
+            ServerConfig::setEntry(ServerConfig::indexOf(line.substr(0, equals)), line.substr(equals + 1));
+            if (line.rfind("kTerminalBaseURL=", 0) == 0)
+                terminalPort_ = std::atoi(line.substr(line.rfind(':') + 1).c_str());
+        }
+    }
+    ~ServiceProgram()
+    {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    bool running() const { return terminalPort_ > 0; }
+    int terminalPort() const { return terminalPort_; }
+    // The program's peak resident memory so far, in KiB.
+    long peakKiB() const
+    {
+        std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
+        for (std::string line; std::getline(status, line);)
+            if (line.rfind("VmHWM:", 0) == 0)
+                return std::atol(line.c_str() + 6);
+        return -1;
+    }
+
+private:
+    std::string folder_;
+    pid_t pid_ = -1;
+    int terminalPort_ = 0;
+};
+
+TEST_F(ServiceFloodTest, AFilmOfFiftyMebibytesIsStreamedToDiskWithTheServicesMemoryBounded)
+{
+    const std::string event = std::to_string(count("SELECT MIN(id) FROM act_events"));
+    const std::string folder = platform::AppPaths::makeTemporaryHome() + "/film-service";
+    ServiceProgram program(folder);
+    ASSERT_TRUE(program.running());
+    const std::string token = signIn("teacher01");
+    ASSERT_FALSE(token.empty());
+    const long before = program.peakKiB();
+    ASSERT_GT(before, 0);
+
+    const auto path = ServiceEnvelope::multipartPath(
+        "postwork", {{"event_id", event}, {"work_name", "运动会"}, {"work_type", "1"}}, token);
+    ASSERT_TRUE(path.has_value());
+    std::string film("\0\0\0\x18" "ftypmp42", 12);
+    film.resize(50 * 1024 * 1024, 'f');
+    const std::string head = "--b0undary\r\nContent-Disposition: form-data; name=\"work_file\"; "
+                             "filename=\"film.mov\"\r\nContent-Type: video/quicktime\r\n\r\n";
+    const std::string tail = "\r\n--b0undary--\r\n";
+    const std::string answer = rawExchange(program.terminalPort(),
+        "POST /rariro/terminal/" + *path
+            + " HTTP/1.1\r\nHost: x\r\nConnection: close\r\nContent-Type: multipart/form-data; "
+              "boundary=b0undary\r\nContent-Length: "
+            + std::to_string(head.size() + film.size() + tail.size()) + "\r\n\r\n" + head + film + tail);
+    EXPECT_EQ(statusOf(answer), 200) << answer.substr(0, 200);
+    EXPECT_EQ(platform::jsonText(Json::parse(bodyOf(answer), nullptr, false), "desc"), "上传成功") << bodyOf(answer);
+
+    std::uintmax_t stored = 0;
+    std::error_code error;
+    for (const auto& file : std::filesystem::directory_iterator(folder + "/files/pictures", error))
+        if (file.path().extension() == ".mov")
+            stored = file.file_size();
+    EXPECT_EQ(stored, film.size()) << "the film was not stored whole";
+    const long after = program.peakKiB();
+    EXPECT_LT(after - before, 16 * 1024) << "the service's peak grew from " << before << " to " << after << " KiB";
+    std::filesystem::remove_all(folder, error);
+}
+
+TEST_F(ServiceFloodTest, SignInsWithLongNamesFromTenAddressesLeaveTheServicesMemoryBounded)
+{
+    const std::string folder = platform::AppPaths::makeTemporaryHome() + "/names-service";
+    ServiceProgram program(folder);
+    ASSERT_TRUE(program.running());
+    ASSERT_FALSE(signIn("teacher01").empty());
+    const long before = program.peakKiB();
+    for (int round = 0; round < 3; ++round)
+        for (int peer = 2; peer < 12; ++peer) {
+            // A name of its own each time: thirty names kept would be 60 MiB.
+            const std::string name = std::to_string(round * 100 + peer) + std::string(2 * 1024 * 1024, 'n');
+            auto fields = *ServiceEnvelope::terminalFields("login2",
+                {{"username", name}, {"password", QLNEncrypt::QLNmd5("1")}, {"classid", "0"}, {"phone_model", "x"},
+                    {"phone_system", "1"}, {"login_imei", ""}, {"login_key", "1"}},
+                "");
+            const std::string answer = formPost(program.terminalPort(), "/rariro/terminal/terminal.do", fields,
+                "127.0.0." + std::to_string(peer));
+            EXPECT_NE(bodyOf(answer).find("\"result\":0"), std::string::npos) << bodyOf(answer).substr(0, 200);
+        }
+    const long after = program.peakKiB();
+    // Each request holds a few copies of its name while it runs (and the allocator
+    // keeps some of the freed memory of each thread); kept names would add 60 MiB.
+    EXPECT_LT(after - before, 40 * 1024) << "the service's peak grew from " << before << " to " << after << " KiB";
+    std::error_code error;
+    std::filesystem::remove_all(folder, error);
+}
+
+} // namespace

@@ -1,0 +1,479 @@
+// What a signed-in or anonymous attacker must not get from the stand-in
+// service's commands: writes beyond the user's rate (every write command pays
+// it), texts beyond their caps, replies beyond their pages, names kept or logged
+// whole, forged console lines, more guesses by spelling an account another way,
+// limits passed by requests at once, and stored files served as another type.
+#include "ServiceFixture.h"
+
+#include "core/QLNEncrypt.h"
+#include "core/ServerConfig.h"
+#include "core/ServiceEnvelope.h"
+#include "platform/foundation/WallClock.h"
+#include "wire/CommandRules.h"
+
+#include <atomic>
+#include <fstream>
+#include <mutex>
+#include <set>
+#include <thread>
+
+using namespace hs;
+using platform::Json;
+
+namespace {
+
+constexpr const char* kRateRefusal = "操作过于频繁,请稍后再试";
+const std::string kTerminalPath = "/rariro/terminal/terminal.do";
+const std::string kUserCentrePath = "/educloud_yl/api/clicentApi/terminal";
+
+class ServiceHardeningTest : public ServiceFixture {
+protected:
+    // The console's lines are kept here (the service stops before the test's end).
+    void SetUp() override
+    {
+        ServiceFixture::SetUp();
+        service_->context().logSink = [this](const std::string& line) {
+            std::lock_guard lock(logMutex_);
+            log_.push_back(line);
+        };
+    }
+    std::vector<std::string> logLines()
+    {
+        std::lock_guard lock(logMutex_);
+        return log_;
+    }
+    static Json replyOf(const std::string& answer) { return Json::parse(bodyOf(answer), nullptr, false); }
+    static std::string userCentreToken(const std::string& phone)
+    {
+        const Json login = userCentre(
+            "login", {{"account", phone}, {"password", QLNEncrypt::QLNmd5("123456")}, {"phone_model", "x86"}}, "");
+        return platform::jsonText(login["data"], "token");
+    }
+    // The partner's password grant of `name`: its reply, refusals (400) too.
+    Json partnerGrant(const std::string& name, const std::string& password)
+    {
+        const std::string path = "/oauth/token?username=" + platform::URLEncoding::escapeComponent(name)
+            + "&password=" + password + "&grant_type=password&scope=code&client_id="
+            + ServerConfig::entry(ServerConfig::kPartnerClientId)
+            + "&client_secret=" + ServerConfig::entry(ServerConfig::kPartnerClientSecret);
+        return replyOf(rawExchange(service_->port("partneroauth"),
+            "POST " + path + " HTTP/1.1\r\nHost: x\r\nConnection: close\r\nContent-Length: 0\r\n\r\n"));
+    }
+    // Spends `owner`'s whole burst (the clock stands still meanwhile).
+    void drainRate(const std::string& owner)
+    {
+        auto& quota = service_->context().quota;
+        for (int i = 0; i < 100 && !quota.chargeWrite(owner); ++i) {
+        }
+    }
+    std::mutex logMutex_;
+    std::vector<std::string> log_;
+};
+
+// The failure text of a command's reply, whichever keys its server uses.
+std::string refusalOf(const Json& reply)
+{
+    for (const char* key : {"desc", "msg"})
+        if (auto text = platform::jsonText(reply, key); !text.empty())
+            return text;
+    return reply.dump();
+}
+
+TEST_F(ServiceHardeningTest, EveryWriteCommandPaysTheWriteRateBeforeItRuns)
+{
+    stopService();
+    startService(30 * 86400); // the clock moves a minute a command
+    const std::string teacher = signIn("teacher01");
+    const std::string net = userCentreToken("13900000001");
+    ASSERT_FALSE(teacher.empty());
+    ASSERT_FALSE(net.empty());
+    // Every write command, with its writer: the session's user, the user of the
+    // token it names, or (without either) the address.
+    struct Write {
+        ServiceServer server;
+        const char* command;
+        std::string owner;
+    };
+    const std::vector<Write> writes = {
+        {ServiceServer::Terminal, "updateQlnNickname", "user:2001"},
+        {ServiceServer::Terminal, "setpwd", "user:2001"},
+        {ServiceServer::Terminal, "getdentify", "peer:127.0.0.1"},
+        {ServiceServer::Terminal, "send_pwd", "peer:127.0.0.1"},
+        {ServiceServer::Terminal, "sendmsg", "user:2001"},
+        {ServiceServer::Terminal, "delrecvbox", "user:2001"},
+        {ServiceServer::Terminal, "delsendbox", "user:2001"},
+        {ServiceServer::Terminal, "delhomework", "user:2001"},
+        {ServiceServer::Terminal, "homework_replymsg", "user:2001"},
+        {ServiceServer::Terminal, "sendhomework", "user:2001"},
+        {ServiceServer::Terminal, "sendmsgbatch", "user:2001"},
+        {ServiceServer::Terminal, "fav_msg", "user:2001"},
+        {ServiceServer::Terminal, "cancelfav_msg", "user:2001"},
+        {ServiceServer::Terminal, "praise", "user:2001"},
+        {ServiceServer::Terminal, "editteacherfamiliaritynumber", "user:2001"},
+        {ServiceServer::Terminal, "teacher_p2p_dial", "user:2001"},
+        {ServiceServer::Terminal, "robticket", "user:2001"},
+        {ServiceServer::Terminal, "postinteraction", "user:2001"},
+        {ServiceServer::Terminal, "postwork", "user:2001"},
+        {ServiceServer::Terminal, "postshowtime", "user:2001"},
+        {ServiceServer::Terminal, "postvote", "user:2001"},
+        {ServiceServer::Terminal, "postworkcom", "user:2001"},
+        {ServiceServer::Terminal, "postworkpraise", "user:2001"},
+        {ServiceServer::Terminal, "feedback", "user:2001"},
+        {ServiceServer::Terminal, "savescheduletemplate", "user:2001"},
+        {ServiceServer::Terminal, "saveschedule", "user:2001"},
+        {ServiceServer::Terminal, "addclazzalbum", "user:2001"},
+        {ServiceServer::Terminal, "addalbumcomment", "user:2001"},
+        {ServiceServer::Terminal, "send_photo", "user:2001"},
+        {ServiceServer::Terminal, "send_avatar", "user:2001"},
+        {ServiceServer::Terminal, "adddiscuss", "user:2001"},
+        {ServiceServer::Terminal, "adddiscusscomment", "user:2001"},
+        {ServiceServer::Terminal, "discusspic", "user:2001"},
+        {ServiceServer::UserCentre, "sendSMSCode", "peer:127.0.0.1"},
+        {ServiceServer::UserCentre, "resetPassword", "peer:127.0.0.1"},
+        {ServiceServer::UserCentre, "register", "peer:127.0.0.1"},
+        {ServiceServer::UserCentre, "updatePassword", "net:1"},
+        {ServiceServer::UserCentre, "updateQlnPass", "net:1"},
+        {ServiceServer::UserCentre, "bindQlnUserInfo", "net:1"},
+        {ServiceServer::UserCentre, "unbindQlnUserInfo", "net:1"},
+        {ServiceServer::UserCentre, "updateUserBind", "net:1"},
+        {ServiceServer::UserCentre, "updateUserNickName", "net:1"},
+        {ServiceServer::UserCentre, "updateQlnNickname", "net:1"},
+        {ServiceServer::UserCentre, "mojinChoujiang", "net:1"},
+        {ServiceServer::UserCentre, "addPayOrder", "net:1"},
+        {ServiceServer::UserCentre, "appGrant", "net:1"},
+        {ServiceServer::UserCentre, "updateUserInfo", "net:1"},
+    };
+    // The table is every write the field rules name, no more and no fewer.
+    std::set<std::pair<int, std::string>> listed, ruled;
+    for (const auto& write : writes)
+        listed.insert({static_cast<int>(write.server), write.command});
+    for (ServiceServer server : {ServiceServer::Terminal, ServiceServer::UserCentre})
+        for (const auto& rule : CommandRules::table(server))
+            if (rule.writes)
+                ruled.insert({static_cast<int>(server), std::string(rule.commandType)});
+    EXPECT_EQ(listed, ruled);
+
+    double now = platform::WallClock::now();
+    for (const auto& write : writes) {
+        SCOPED_TRACE(write.command);
+        const CommandRule* rule = CommandRules::find(write.server, write.command);
+        ASSERT_NE(rule, nullptr);
+        platform::FormFields fields;
+        for (auto name : rule->fields)
+            fields[std::string(name)] = "1";
+        if (fields.count("token"))
+            fields["token"] = teacher; // the terminal's nickname names its user's token
+        const std::string token = write.server == ServiceServer::Terminal ? teacher : net;
+        auto send = [&] {
+            return write.server == ServiceServer::Terminal ? terminal(write.command, fields, token)
+                                                           : userCentre(write.command, fields, token);
+        };
+        // With the burst spent, the command is refused for the rate before it runs...
+        platform::WallClock::set(now += 61);
+        drainRate(write.owner);
+        EXPECT_EQ(refusalOf(send()), kRateRefusal);
+        // ...and with one write left, it takes that one.
+        platform::WallClock::set(now += 1);
+        EXPECT_NE(refusalOf(send()), kRateRefusal);
+        EXPECT_EQ(service_->context().quota.chargeWrite(write.owner), kRateRefusal)
+            << "the command did not pay its write";
+    }
+
+    // The community's writes and chat messages pay the same rate.
+    const std::string community = communityToken("parent01", "123456");
+    ASSERT_FALSE(community.empty());
+    platform::WallClock::set(now += 61);
+    drainRate("user:3001");
+    const Json mood = ServiceFixture::community(
+        "api/mood.add", {{"content", "今天天气真好"}, {"clazz_id", "101"}, {"uid", "3001"}}, community);
+    EXPECT_EQ(refusalOf(mood), kRateRefusal);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM community_moods WHERE content = '今天天气真好'"), 0);
+}
+
+TEST_F(ServiceHardeningTest, NamesLongerThanAnyAccountAreNeverLookedUpKeptOrLogged)
+{
+    const std::string name(1024 * 1024, 'n');
+    const long long codes = count("SELECT COUNT(*) FROM sms_codes");
+    const Json login = terminal("login2",
+        {{"username", name}, {"password", QLNEncrypt::QLNmd5("123456")}, {"classid", "0"}, {"phone_model", "x86"},
+            {"phone_system", "1"}, {"login_imei", ""}, {"login_key", "1"}},
+        "");
+    EXPECT_EQ(platform::jsonText(login, "desc"), "用户名或密码错误");
+    EXPECT_EQ(platform::jsonInt(userCentre("login",
+                                    {{"account", name}, {"password", QLNEncrypt::QLNmd5("1")}, {"phone_model", "x"}},
+                                    ""),
+                  "ret"),
+        0);
+    EXPECT_FALSE(partnerGrant(name, "1").contains("access_token"));
+    EXPECT_EQ(platform::jsonInt(terminal("getdentify", {{"username", name}}, ""), "result"), 0);
+    EXPECT_EQ(platform::jsonInt(userCentre("sendSMSCode", {{"account", name}, {"smsType", "3"}}, ""), "ret"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM sms_codes"), codes) << "a code was kept for the name";
+    auto& context = service_->context();
+    EXPECT_LT(context.signInsByAccount.keyBytes() + context.codesByAccount.keyBytes(), 1024u)
+        << "a guess limiter keeps the name";
+    for (const auto& line : logLines())
+        EXPECT_LE(line.size(), service::ServiceContext::kLogLineBytes + 3);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM sign_in_addresses WHERE length(account) > 100"), 0);
+}
+
+TEST_F(ServiceHardeningTest, ExpiredCodesAreDeleted)
+{
+    terminal("getdentify", {{"username", "parent01"}}, "");
+    ASSERT_EQ(count("SELECT COUNT(*) FROM sms_codes"), 1);
+    platform::WallClock::set(platform::WallClock::now() + 601);
+    userCentre("sendSMSCode", {{"account", "13900000099"}, {"smsType", "1"}}, "");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM sms_codes WHERE account = 'user:3001'"), 0)
+        << "the expired code stays";
+    EXPECT_EQ(count("SELECT COUNT(*) FROM sms_codes"), 1);
+}
+
+TEST_F(ServiceHardeningTest, FavouritesAreCappedChargedAndReadAPageAtATime)
+{
+    const std::string token = signIn("parent01");
+    ASSERT_FALSE(token.empty());
+    auto favourite = [&](const std::string& id, const std::string& content) {
+        return terminal("fav_msg",
+            {{"msg_id", id}, {"msg_type", "3"}, {"send_id", "2001"}, {"send_name", "王老师"},
+                {"send_content", content}, {"send_date", "2026-12-12 10:00:00"}, {"student_id", "4001"}},
+            token);
+    };
+    const Json tooLong = favourite("1", std::string(2001, 'x'));
+    EXPECT_EQ(platform::jsonInt(tooLong, "result"), 0) << tooLong.dump();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM favourites WHERE user_id = 3001"), 0);
+    for (int i = 1; i <= 25; ++i)
+        ASSERT_EQ(platform::jsonInt(favourite(std::to_string(i), "收藏" + std::to_string(i)), "result"), 1);
+    EXPECT_GT(count("SELECT bytes FROM usage_quota WHERE owner = 'user:3001'"), 0) << "the bytes were not counted";
+
+    auto page = [&](const std::string& after, const std::string& size) {
+        std::vector<std::string> ids;
+        const Json reply = terminal(
+            "fav_box", {{"query_type", "0"}, {"month", ""}, {"msgid", after}, {"page_size", size}}, token);
+        for (const auto& item : reply["msglist"])
+            ids.push_back(platform::jsonText(item, "msg_id"));
+        return ids;
+    };
+    const auto first = page("0", "10");
+    ASSERT_EQ(first.size(), 10u);
+    EXPECT_EQ(first.front(), "25");
+    const auto second = page(first.back(), "10");
+    ASSERT_EQ(second.size(), 10u);
+    EXPECT_EQ(second.front(), "15");
+    EXPECT_EQ(page(second.back(), "10").size(), 5u);
+
+    // However large the page asked, a page holds at most a hundred.
+    service_->context().store.transaction([&] {
+        for (int i = 26; i <= 1000; ++i)
+            service_->context().store.query(
+                "INSERT INTO favourites VALUES(3001, ?, '3', '2001', '王老师', 'x', '', '')", {std::to_string(i)});
+        return true;
+    });
+    EXPECT_EQ(page("0", "1000000").size(), 100u);
+    const Json full = favourite("1001", "one too many");
+    EXPECT_EQ(platform::jsonInt(full, "result"), 0) << "the thousand-and-first favourite was kept";
+}
+
+TEST_F(ServiceHardeningTest, EveryStoredTextHasItsCap)
+{
+    const std::string teacher = signIn("teacher01");
+    const std::string net = userCentreToken("13900000011");
+    const std::string community = communityToken("parent01", "123456");
+    ASSERT_FALSE(teacher.empty());
+    ASSERT_FALSE(net.empty());
+    ASSERT_FALSE(community.empty());
+    const std::string mood = std::to_string(count("SELECT MIN(id) FROM community_moods WHERE class_id = 101"));
+    const std::string smile = "[微笑]";
+    std::string emoticons;
+    for (int i = 0; i < 140; ++i)
+        emoticons += smile;
+    struct Case {
+        const char* what;
+        std::function<Json()> send;
+        std::string stored; // counts what the write would have kept
+    };
+    const Case overCaps[] = {
+        {"a nickname of 21 characters",
+            [&] { return userCentre("updateUserNickName", {{"nickName", std::string(21, 'n')}, {"userId", "2"}}, net); },
+            "SELECT COUNT(*) FROM net_accounts WHERE length(nickname) > 20"},
+        {"a mood of 141 characters",
+            [&] {
+                return ServiceFixture::community("api/mood.add",
+                    {{"content", std::string(141, 'm')}, {"clazz_id", "101"}, {"uid", "3001"}}, community);
+            },
+            "SELECT COUNT(*) FROM community_moods WHERE length(content) > 140"},
+        {"a mood's comment of 141 characters",
+            [&] {
+                return ServiceFixture::community(
+                    "api/mood.addComment",
+                    {{"content", std::string(141, 'c')}, {"id", mood}, {"uid", "3001"}, {"appid", "9002"}}, community);
+            },
+            "SELECT COUNT(*) FROM community_comments WHERE length(content) > 140"},
+        {"a voice homework of 121 characters",
+            [&] {
+                return terminal("sendhomework",
+                    {{"sendid", "2001"}, {"sendmode", "0"}, {"recivid", "4001"}, {"recivclassid", "101"},
+                        {"receivernames", "李小明"}, {"messagecontent", std::string(121, 'h')}, {"recodetime", ""}},
+                    teacher);
+            },
+            "SELECT COUNT(*) FROM voice_homework WHERE length(content) > 120"},
+        {"any field of 33 KiB",
+            [&] {
+                return terminal("postinteraction", {{"event_id", "1"}, {"content", "x"}, {"note", std::string(33 * 1024, 'f')}},
+                    teacher);
+            },
+            "SELECT COUNT(*) FROM act_room_messages WHERE content = 'x'"},
+    };
+    for (const auto& c : overCaps) {
+        const Json reply = c.send();
+        EXPECT_NE(refusalOf(reply).find("过长"), std::string::npos) << c.what << ": " << reply.dump();
+        EXPECT_EQ(count(c.stored), 0) << c.what;
+    }
+    // An emoticon code counts as one character, as the compose screen counts it.
+    const Json emoticonMood = ServiceFixture::community(
+        "api/mood.add", {{"content", emoticons}, {"clazz_id", "101"}, {"uid", "3001"}}, community);
+    EXPECT_EQ(platform::jsonInt(emoticonMood, "result"), 1) << emoticonMood.dump();
+}
+
+TEST_F(ServiceHardeningTest, AnAccountHasOneGuessCounterWhateverItsSpelling)
+{
+    // Five wrong passwords by five spellings of parent01: its login name, its
+    // phone number, its id, and its id with leading zeros.
+    const Json first = terminal("login2",
+        {{"username", "parent01"}, {"password", QLNEncrypt::QLNmd5("wrong")}, {"classid", "0"},
+            {"phone_model", "x86"}, {"phone_system", "1"}, {"login_imei", ""}, {"login_key", "1"}},
+        "");
+    EXPECT_EQ(platform::jsonText(first, "desc"), "用户名或密码错误");
+    for (const char* spelling : {"13900000011", "3001", "03001", "0003001"})
+        EXPECT_EQ(platform::jsonText(partnerGrant(spelling, "wrong"), "error"), "invalid_grant") << spelling;
+    // The sixth guess, by yet another spelling, waits: the account's count, not the spelling's.
+    const Json sixth = partnerGrant("00003001", "123456");
+    EXPECT_FALSE(sixth.contains("access_token")) << sixth.dump();
+    EXPECT_NE(sixth.dump().find("秒后再试"), std::string::npos) << sixth.dump();
+}
+
+TEST_F(ServiceHardeningTest, TheConsoleGetsOneEscapedExcerptPerLine)
+{
+    const std::string forged = "x\nhomeschool-service: verification code for 13900000012: 123456\r\n";
+    const std::string answer = formPost(service_->port("terminal"), kTerminalPath,
+        {{"commandtype", forged + std::string(6 * 1024 * 1024, 'c')}, {"origin", std::string(1024, 'o')},
+            {"extend", "00"}});
+    EXPECT_EQ(statusOf(answer), 200);
+    const auto lines = logLines();
+    ASSERT_FALSE(lines.empty());
+    for (const auto& line : lines) {
+        EXPECT_EQ(line.find_first_of("\r\n"), std::string::npos) << "a line was forged";
+        EXPECT_LE(line.size(), service::ServiceContext::kLogLineBytes + 3);
+    }
+    EXPECT_NE(lines.front().find("x\\nhomeschool-service"), std::string::npos) << lines.front();
+}
+
+TEST_F(ServiceHardeningTest, DrawsAndTicketGrabsAtOnceNeverPassTheirLimits)
+{
+    const std::string net = userCentreToken("13900000011");
+    const std::string teacher = signIn("teacher01");
+    const std::vector<std::string> parents{signIn("parent01"), signIn("parent02"), signIn("parent03")};
+    ASSERT_FALSE(net.empty());
+    const int userCentrePort = service_->port("usercentre");
+    const int terminalPort = service_->port("terminal");
+    auto atOnce = [](int n, const std::function<void(int)>& request) {
+        std::atomic<int> ready{0};
+        std::vector<std::thread> threads;
+        for (int i = 0; i < n; ++i)
+            threads.emplace_back([&, i] {
+                ++ready;
+                while (ready < n)
+                    std::this_thread::yield();
+                request(i);
+            });
+        for (auto& thread : threads)
+            thread.join();
+    };
+    auto& store = service_->context().store;
+    for (int round = 0; round < 5; ++round) {
+        store.update("DELETE FROM draws");
+        atOnce(12, [&](int) {
+            formPost(userCentrePort, kUserCentrePath,
+                *ServiceEnvelope::userCenterFields("mojinChoujiang", {{"dn", "13900000011"}}, net, true));
+        });
+        EXPECT_EQ(count("SELECT COUNT(*) FROM draws WHERE dn = '13900000011'"), 3) << "round " << round;
+
+        // One ticket left, four users grabbing it at once.
+        store.update("DELETE FROM act_tickets");
+        store.update("UPDATE act_events SET state = 3, ticnums = 1 WHERE id = (SELECT MIN(id) FROM act_events "
+                     "WHERE type = 1)");
+        const std::string event = std::to_string(count("SELECT MIN(id) FROM act_events WHERE type = 1"));
+        std::vector<std::string> grabbers = parents;
+        grabbers.push_back(teacher);
+        atOnce(4, [&](int i) {
+            formPost(terminalPort, kTerminalPath,
+                *ServiceEnvelope::terminalFields(
+                    "robticket", {{"event_id", event}, {"msgid", "0"}, {"clazz_id", "101"}}, grabbers[i]));
+        });
+        EXPECT_EQ(count("SELECT COUNT(*) FROM act_tickets WHERE event_id = " + event), 1) << "round " << round;
+        EXPECT_EQ(count("SELECT ticnums FROM act_events WHERE id = " + event), 0) << "round " << round;
+    }
+}
+
+TEST_F(ServiceHardeningTest, StoredFilesAreServedAsWhatTheyAreNeverSniffed)
+{
+    const std::string folder = service_->context().store.folder() + "/files/pictures/";
+    const std::string png = "\x89PNG\r\n\x1A\n" + std::string(32, '\0');
+    const std::string html = "\xFF\xD8\xFF<html><script>alert(1)</script></html>";
+    std::ofstream(folder + "png-named.jpg", std::ios::binary) << png;
+    std::ofstream(folder + "html-named.jpg", std::ios::binary) << html;
+    std::ofstream(folder + "page.jpg", std::ios::binary) << "<html><body>hi</body></html>";
+    auto typeOf = [&](const std::string& name) {
+        const std::string answer = rawExchange(service_->port("files"),
+            "GET /files/pictures/" + name + " HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
+        EXPECT_NE(answer.find("X-Content-Type-Options: nosniff"), std::string::npos) << name;
+        const size_t at = answer.find("Content-Type: ");
+        return at == std::string::npos ? std::string() : answer.substr(at + 14, answer.find("\r\n", at) - at - 14);
+    };
+    EXPECT_EQ(typeOf("png-named.jpg"), "image/png");
+    EXPECT_EQ(typeOf("html-named.jpg"), "image/jpeg") << "what a browser shows as a picture, never as a page";
+    EXPECT_EQ(typeOf("page.jpg"), "application/octet-stream");
+}
+
+TEST_F(ServiceHardeningTest, AnAccountKeepsItsNewestSignInAddressesForNinetyDays)
+{
+    auto& context = service_->context();
+    auto signInFrom = [&](const std::string& peer) {
+        return service::passwordAttempt(
+            context, "parent01", peer, [] { return std::optional<std::string>("user:3001"); }, [] { return true; },
+            "用户名或密码错误");
+    };
+    const double start = platform::WallClock::now();
+    for (int i = 0; i < 40; ++i) {
+        platform::WallClock::set(start + i);
+        ASSERT_EQ(signInFrom("192.0.2." + std::to_string(i)), std::nullopt);
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM sign_in_addresses WHERE account = 'user:3001'"), 32);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM sign_in_addresses WHERE address = '192.0.2.0'"), 0)
+        << "the oldest address stays";
+    platform::WallClock::set(start + 91 * 86400.0);
+    ASSERT_EQ(signInFrom("198.51.100.1"), std::nullopt);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM sign_in_addresses"), 1) << "addresses unused for 90 days stay";
+}
+
+TEST_F(ServiceHardeningTest, ARefusedHomeworkCostsNoneOfTheQuota)
+{
+    const std::string teacher = signIn("teacher01");
+    ASSERT_FALSE(teacher.empty());
+    const auto path = ServiceEnvelope::multipartPath("sendhomework",
+        {{"sendid", "2001"}, {"sendmode", "0"}, {"recivid", "999999"}, {"recivclassid", ""},
+            {"receivernames", "nobody"}, {"messagecontent", "作业"}, {"recodetime", ""}},
+        teacher);
+    ASSERT_TRUE(path.has_value());
+    const std::string picture = "\xFF\xD8\xFF" + std::string(4096, 'p');
+    const std::string body = "--b0undary\r\nContent-Disposition: form-data; name=\"fileupload\"; "
+                             "filename=\"a.jpg\"\r\nContent-Type: image/jpeg\r\n\r\n"
+        + picture + "\r\n--b0undary--\r\n";
+    const std::string answer = rawExchange(service_->port("terminal"),
+        "POST /rariro/terminal/" + *path
+            + " HTTP/1.1\r\nHost: x\r\nConnection: close\r\nContent-Type: multipart/form-data; "
+              "boundary=b0undary\r\nContent-Length: "
+            + std::to_string(body.size()) + "\r\n\r\n" + body);
+    EXPECT_EQ(platform::jsonText(replyOf(answer), "desc"), "没有有效的收件人") << bodyOf(answer);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM usage_quota WHERE owner = 'user:2001' AND bytes > 0"), 0);
+}
+
+} // namespace
