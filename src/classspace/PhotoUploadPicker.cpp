@@ -1,6 +1,6 @@
 #include "classspace/PhotoUploadPicker.h"
 
-#include "core/ImageUtility.h"
+#include "widgets/PhotoSourceSheet.h"
 #include "screenkit/HuoDongBaseVC.h"
 #include "screenkit/ScreenRegistry.h"
 #include "screenkit/SpaceScreenArgs.h"
@@ -59,14 +59,6 @@ void PhotoUploadPicker::pick(ImagePickerSourceType source)
     });
 }
 
-ImagePtr PhotoUploadPicker::uprightPicture(const ImagePtr& picture)
-{
-    if (!picture || picture->orientation() == ImageOrientation::Up)
-        return picture;
-    ImagePtr upright = ImageUtility::decode(picture);
-    return upright ? upright : picture;
-}
-
 void PhotoUploadPicker::didFinishPickingMedia(ImagePickerController& picker, const PickedMedia& media)
 {
     // The whole picture, not the editor's crop.
@@ -77,11 +69,11 @@ void PhotoUploadPicker::didFinishPickingMedia(ImagePickerController& picker, con
         if (!host || !picture || !host->navigationController())
             return;
         if (opener) {
-            opener(uprightPicture(picture));
+            opener(PhotoSourceSheet::uprightPicture(picture));
             return;
         }
         auto upload = ScreenRegistry::shared().make(
-            "UploadImageViewController", ScreenParams::of(UploadImageArgs{1, uprightPicture(picture)}));
+            "UploadImageViewController", ScreenParams::of(UploadImageArgs{1, PhotoSourceSheet::uprightPicture(picture)}));
         host->navigationController()->pushViewController(upload, true);
     });
 }

@@ -29,9 +29,6 @@ public:
     // Whether the picker offers its editor (on unless said otherwise).
     void setAllowsEditing(bool allows) { allowsEditing_ = allows; }
 
-    // The picture as it shows, drawn into a new bitmap of the same size when its
-    // orientation is not "up"; an upright picture comes back unchanged.
-    static platform::ImagePtr uprightPicture(const platform::ImagePtr& picture);
 
     void didFinishPickingMedia(platform::ImagePickerController& picker, const platform::PickedMedia& media) override;
     void imagePickerControllerDidCancel(platform::ImagePickerController& picker) override;

@@ -90,6 +90,47 @@ std::string WeiXiaoYuanVC::tabImageName() const
     return MainTabEntries::imageName(tabbarIndex_);
 }
 
+std::vector<std::string> WeiXiaoYuanVC::menuList()
+{
+    std::vector<std::string> titles;
+    for (long long i = 0; i < MainTabEntries::kCount; ++i)
+        titles.push_back(MainTabEntries::title(i));
+    return titles;
+}
+
+std::vector<std::string> WeiXiaoYuanVC::menuImage()
+{
+    std::vector<std::string> images;
+    for (long long i = 0; i < MainTabEntries::kCount; ++i)
+        images.push_back(MainTabEntries::imageName(i));
+    return images;
+}
+
+void WeiXiaoYuanVC::springBoardDidSelectRowAtAttribute(const Json& item)
+{
+    actions_.select(item);
+}
+
+void WeiXiaoYuanVC::tabbarDidClicked(int tag)
+{
+    if (tag == 5) {
+        actions_.showExitSheet();
+        return;
+    }
+    if (tag == 0) {
+        actions_.showActivitiesInDrawer();
+        return;
+    }
+    actions_.closeDrawer();
+    const auto titles = menuList();
+    const size_t menu = tag == 1 ? 0 : static_cast<size_t>(tag);
+    if (tag > 0 && menu < titles.size())
+        setTitle(titles[menu]);
+    reloadByType();
+    if (listTableView_)
+        listTableView_->reloadData();
+}
+
 std::vector<WeiXiaoYuanVC::Item> WeiXiaoYuanVC::entriesFor(const std::string& usertype)
 {
     // The entry box of the message entries: a parent's inbox, a teacher's outbox.

@@ -5,10 +5,16 @@
 // tab, a notice button that opens the offers and notices, and the daily lucky
 // draw (page "102"). Without a bound service account it shows the binding
 // screen instead. It reads the unread counters and sends no request of its own
-// apart from the draw.
+// apart from the draw. It also carries the springboard's and the drawer's
+// operations (an icon by its attributes, the tab strip, the drawer toggle,
+// sign-in again, the uploads, the sign-out, update and about alerts, clearing
+// the cache), which the main screen does not wire to anything today.
 #include "screenkit/BadgeTabScreen.h"
 #include "screenkit/HuoDongBaseVC.h"
 #include "widgets/MenuEntry.h"
+#include "widgets/SpringBoardActions.h"
+
+#include "platform/foundation/Json.h"
 
 #include "platform/ui/SelfDelegate.h"
 #include "platform/ui/TableView.h"
@@ -86,6 +92,37 @@ public:
     // Opens the screen of an entry, after writing its hand-over keys.
     void open(Entry entry);
 
+    // The titles of the main screen's five tabs, and their icons.
+    static std::vector<std::string> menuList();
+    static std::vector<std::string> menuImage();
+    // A springboard icon of the space, study or me menu ("category" 2 to 4,
+    // by "index"), each screen presented in a navigation stack of its own; the
+    // me menu's "关于" is the alert naming the version.
+    void springBoardDidSelectRowAtAttribute(const platform::Json& item);
+    // A drawer tab by its tag: 5 the exit sheet, 0 a new activities home as
+    // the drawer's centre, 1 the first menu's title, 2 to 4 that menu's title
+    // (the drawer closed and the entries rebuilt).
+    void tabbarDidClicked(int tag);
+    void openDrawer() { actions_.openDrawer(); }
+    // Presents a new sign-in screen in a navigation stack of its own.
+    void onReLogin() { actions_.onReLogin(); }
+    // The camera-or-library sheet of `uploadPicType`: 0 an album photo, 1 the avatar.
+    void uploadpic() { actions_.uploadpic(); }
+    void snapImage() { actions_.snapImage(); }
+    void pickImage() { actions_.pickImage(); }
+    void setUploadPicType(int type) { actions_.setUploadPicType(type); }
+    int uploadPicType() const { return actions_.uploadPicType(); }
+    bool isUploadingAvatar() const { return actions_.isUploadingAvatar(); }
+    void confirmLogout() { actions_.confirmLogout(); }
+    void checkVersion() { actions_.checkVersion(); }
+    void showAbout() { actions_.showAboutAlert(); }
+    void clearCache() { actions_.clearCache(); }
+    static void removeTempFile() { SpringBoardActions::removeTempFile(); }
+    static void removeDocumentFile() { SpringBoardActions::removeDocumentFile(); }
+    // The update address last offered, and whether that update is forced.
+    const std::string& updateAddress() const { return actions_.updateAddress(); }
+    bool forceUpdate() const { return actions_.forceUpdate(); }
+
     // The hub user type: "user_type_qln" as text ("1" teacher, "2" parent).
     const std::string& usertype() const { return usertype_; }
     const std::vector<Item>& itemArray() const { return itemArray_; }
@@ -132,6 +169,7 @@ private:
     std::shared_ptr<platform::Button> noticeButton_;
     std::shared_ptr<platform::ImageView> noticePoint_;
     std::shared_ptr<platform::Label> noticeLabel_;
+    SpringBoardActions actions_{*this, SpringBoardActions::About::Alert};
     platform::SelfDelegate self_;
 };
 

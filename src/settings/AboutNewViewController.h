@@ -2,6 +2,7 @@
 // The about page: the logo, the brand line and "V" with the program's short
 // version. Carries the daily lucky draw, page "35".
 #include "screenkit/HuoDongBaseVC.h"
+#include "widgets/SpringBoardActions.h"
 
 #include <memory>
 #include <string>
@@ -22,7 +23,7 @@ public:
     static constexpr const char* kBrandLine = "云岭星桥学堂";
     static constexpr const char* kLogoImage = "logo_about";
     // The program's short version (the release the client code names).
-    static constexpr const char* kShortVersionString = "6.8.2";
+    static constexpr const char* kShortVersionString = SpringBoardActions::kBundleVersion;
 
     AboutNewViewController();
     ~AboutNewViewController() override;

@@ -1,30 +1,13 @@
 #include "shell/SpringBoardViewController.h"
 
-#include "classspace/PhotoUploadPicker.h"
-#include "widgets/PhotoSourceSheet.h"
-#include "clients/account/OAuthClient.h"
-#include "clients/community/CommunityClient.h"
-#include "clients/resources/DownloadFolder.h"
 #include "screenkit/ScreenRegistry.h"
-#include "screenkit/SpaceScreenArgs.h"
-#include "widgets/OverlayHudHelper.h"
-#include "platform/foundation/AppPaths.h"
 #include "platform/foundation/Log.h"
-#include "platform/foundation/NotificationCenter.h"
-#include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
-#include "platform/net/URLEncoding.h"
-#include "platform/ui/ActionSheet.h"
-#include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/DrawerController.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/ProgressHud.h"
-#include "platform/ui/WeakBind.h"
 
 #include <nlohmann/json.hpp>
 
@@ -216,70 +199,26 @@ void SpringBoardViewController::changeTitle(const std::string& title)
         labelTitle_->setText(title);
 }
 
-DrawerController* SpringBoardViewController::drawer()
-{
-    for (ViewController* up = parentViewController(); up; up = up->parentViewController())
-        if (auto* found = dynamic_cast<DrawerController*>(up))
-            return found;
-    return nullptr;
-}
-
-void SpringBoardViewController::openDrawer()
-{
-    if (auto* found = drawer())
-        found->toggleLeft(true);
-}
-
 void SpringBoardViewController::tabbarDidClicked(int tag)
 {
-    DrawerController* holder = drawer();
     if (tag == 0) {
-        if (holder) {
-            holder->setCenterViewController(
-                std::make_shared<NavigationController>(ScreenRegistry::shared().make("HuoDongHomeVC")), true);
-            holder->closeLeft(true);
-        }
+        actions_.showActivitiesInDrawer();
         return;
     }
     if (tag >= 1 && tag <= 4) {
-        if (holder)
-            holder->closeLeft(true);
+        actions_.closeDrawer();
         const int menu = tag == 1 ? 0 : tag;
         changeTitle(menuList()[static_cast<size_t>(menu)]);
         reloadByType(menu);
         return;
     }
     if (tag == 5)
-        showExitSheet();
-}
-
-void SpringBoardViewController::showExitSheet()
-{
-    auto sheet
-        = std::make_shared<ActionSheet>("退出", "取消", "", std::vector<std::string>{"关闭应用", "退出登录"});
-    std::weak_ptr<SpringBoardViewController> weak = sharedAs<SpringBoardViewController>();
-    sheet->setCompletion([weak](ActionSheet& shown, int index) {
-        auto page = weak.lock();
-        if (!page || index == shown.cancelButtonIndex())
-            return;
-        if (index == shown.firstOtherButtonIndex()) {
-            Application::sharedApplication().terminate(0);
-            return;
-        }
-        Log::line("退回登陆");
-        if (auto* holder = page->drawer())
-            holder->dismissViewController(true);
-        else
-            page->dismissViewController(true);
-    });
-    sheet->showInView(view().get());
+        actions_.showExitSheet();
 }
 
 void SpringBoardViewController::onReLogin()
 {
-    presentViewController(
-        std::make_shared<NavigationController>(ScreenRegistry::shared().make("LoginPageViewController")),
-        true);
+    actions_.onReLogin();
 }
 
 long long SpringBoardViewController::numberOfRowsInSpringBoardView(SpringBoardView&)
@@ -292,19 +231,11 @@ Json SpringBoardViewController::detailListContentItem(SpringBoardView&, long lon
     return row >= 0 && static_cast<size_t>(row) < itemArray_.size() ? itemArray_[static_cast<size_t>(row)] : Json();
 }
 
-void SpringBoardViewController::present(const ViewController::Ptr& screen, bool hideBar)
-{
-    auto nav = std::make_shared<NavigationController>(screen);
-    if (hideBar)
-        nav->setNavigationBarHidden(true);
-    presentViewController(nav, true);
-}
-
 void SpringBoardViewController::openFamilySchool(const std::string& title)
 {
     auto screen = ScreenRegistry::shared().make("FamilySchoolViewController");
     screen->setTitle(title);
-    present(screen);
+    actions_.present(screen);
 }
 
 void SpringBoardViewController::chooseMessages(const std::string& index, const Json& item)
@@ -341,13 +272,13 @@ void SpringBoardViewController::chooseMessages(const std::string& index, const J
         d.setString("smstitle", "课程表");
         d.setString("commandType", "getschedule");
         d.synchronize();
-        present(registry.make("TableViewController"));
+        actions_.present(registry.make("TableViewController"));
     } else if (index == "6") {
         d.setInteger("homemsg_count", 0);
         d.synchronize();
-        present(registry.make("VoicehomeworkViewController"));
+        actions_.present(registry.make("VoicehomeworkViewController"));
     } else if (index == "7")
-        present(registry.make("VoiceMeetingViewController"));
+        actions_.present(registry.make("VoiceMeetingViewController"));
     else if (index == "8") {
         const std::string title = userType == "1" ? "家长回音" : "联系教师";
         d.setString("smstype", userType == "1" ? "7" : "2");
@@ -359,194 +290,22 @@ void SpringBoardViewController::chooseMessages(const std::string& index, const J
         d.setString("smstitle", "办公短信");
         d.setInteger("jobmsg_count", 0);
         d.synchronize();
-        present(registry.make("MyEmailViewController"));
+        actions_.present(registry.make("MyEmailViewController"));
     } else if (index == "10") {
         if (userType == "1")
-            present(registry.make("DianZanViewController"));
+            actions_.present(registry.make("DianZanViewController"));
         else if (userType == "2" || userType == "3")
-            present(registry.make("DianZanByParentViewController"));
+            actions_.present(registry.make("DianZanByParentViewController"));
     }
     reloadByType(0);
 }
 
 void SpringBoardViewController::springBoardDidSelectRowAtAttribute(SpringBoardView&, const Json& item)
 {
-    const std::string category = jsonText(item, "category");
-    const std::string index = jsonText(item, "index");
-    auto& registry = ScreenRegistry::shared();
-    if (category == "0") {
-        chooseMessages(index, item);
-        return;
-    }
-    if (category == "2") {
-        if (index == "0")
-            present(registry.make("TalkTableViewController"));
-        else if (index == "1" || index == "2")
-            present(registry.make("AlbumsClassViewController", ScreenParams::of(AlbumListArgs{index == "1" ? 0 : 1})));
-        else if (index == "3") {
-            uploadPicType_ = 0;
-            uploadpic();
-        } else if (index == "4" || index == "5")
-            present(registry.make(
-                "NewNetDiskListViewController", ScreenParams::of(NetDiskArgs{index == "4" ? 0 : 1})));
-        else if (index == "6")
-            present(registry.make("ContactGroupViewController"));
-        else if (index == "7")
-            present(registry.make("ClassDiscussionViewController"));
-        return;
-    }
-    if (category == "3") {
-        if (index == "1")
-            present(registry.make("ResourceSuperMarketViewController"));
-        else if (index == "2")
-            present(registry.make("ZXMainViewController", ScreenParams::of(NewsHomeArgs{true})), true);
-        else if (index == "3")
-            present(registry.make("LearnOnlineViewController"));
-        else if (index == "4")
-            present(registry.make("LocationViewController"));
-        return;
-    }
-    if (category == "4") {
-        if (index == "0")
-            present(registry.make("PasswordSetViewController"));
-        else if (index == "1")
-            confirmLogout();
-        else if (index == "2")
-            present(registry.make("InfoSetViewController"));
-        else if (index == "3")
-            checkVersion();
-        else if (index == "4") // left without an action in the original; the about page is the one that fits
-            present(registry.make("AboutNewViewController"));
-        else if (index == "5") {
-            uploadPicType_ = 1;
-            uploadpic();
-        } else if (index == "6")
-            clearCache();
-        else if (index == "7")
-            present(registry.make("ChangeSkinViewController"));
-    }
-}
-
-void SpringBoardViewController::confirmLogout()
-{
-    AlertView::show("注销", "确定注销登录?", "确定", {"取消"},
-        [weak = std::weak_ptr<void>(lifeToken()), this](AlertView& alert, int index) {
-            if (weak.expired() || index != alert.cancelButtonIndex())
-                return;
-            ProgressHud::hideAllHUDsForView(*view(), true);
-            dismissViewController(true);
-        });
-}
-
-bool SpringBoardViewController::openUpdateAddress(const std::string& url)
-{
-    // The address comes from the server: only web addresses are handed on.
-    if (!URLEncoding::isWebAddress(url))
-        return false;
-    return Application::sharedApplication().openURL(url);
-}
-
-void SpringBoardViewController::checkVersion()
-{
-    auto hud = ProgressHud::showHUDAddedTo(*view(), true);
-    hud->setLabelText("正在检查最新版本.");
-    hud->setMargin(10);
-    hud->setYOffset(150);
-    auto ticket = versionQuery_.begin();
-    if (!ticket)
-        return;
-    OAuthClient::sharedClient().checkVersion(ticket->wrap([this](std::optional<CheckVersionModel> model) {
-        ProgressHud::hideHUDForView(*view(), true);
-        if (!model || !model->isNewerThanRunningClient()) {
-            OverlayHudHelper::showMsg(kUpToDateText, *view());
-            return;
-        }
-        updateversionurl_ = model->url;
-        forceUpdate_ = model->forceUpdate;
-        AlertView::show("更新", "是否要更新到最新版本?", "是", {"否"},
-            [url = updateversionurl_, force = forceUpdate_](AlertView& alert, int index) {
-                if (index == alert.cancelButtonIndex())
-                    openUpdateAddress(url);
-                if (force)
-                    Application::sharedApplication().terminate(0);
-            });
-    }));
-}
-
-void SpringBoardViewController::clearCache()
-{
-    OverlayHudHelper::showTextThen(
-        *view(), kClearingText, kClearingSeconds, [weak = std::weak_ptr<void>(lifeToken()), this] {
-            if (weak.expired())
-                return;
-            DownloadFolder::emptyFolder(AppPaths::tmp());
-            if (const auto folder = DownloadFolder::userFolder())
-                DownloadFolder::emptyFolder(*folder);
-            OverlayHudHelper::showMsg(kClearedText, *view());
-        });
-}
-
-// --- photo and avatar upload
-
-void SpringBoardViewController::uploadpic()
-{
-    const std::string title = uploadPicType_ == 0 ? "上传图片" : uploadPicType_ == 1 ? "更新头像" : "";
-    PhotoSourceSheet::Options options;
-    options.title = title;
-    options.allowsEditing = true;
-    PhotoSourceSheet::show(*this, *view(), options, self_.as<ImagePickerControllerDelegate>(this));
-}
-
-void SpringBoardViewController::imagePickerControllerDidCancel(ImagePickerController& picker)
-{
-    picker.dismissViewController(true);
-}
-
-void SpringBoardViewController::didFinishPickingMedia(ImagePickerController& picker, const PickedMedia& media)
-{
-    const int type = uploadPicType_;
-    // The album upload takes the whole picture, the avatar the editor's square.
-    ImagePtr picture = type == 1 && media.editedImage ? media.editedImage : media.originalImage;
-    picker.dismissViewController(true, bindWeakCall(this, [this, type, picture] {
-        if (!picture)
-            return;
-        if (type == 0)
-            present(ScreenRegistry::shared().make("UploadImageViewController",
-                ScreenParams::of(UploadImageArgs{1, PhotoUploadPicker::uprightPicture(picture)})));
-        else if (type == 1)
-            uploadAvatar(picture);
-    }));
-}
-
-void SpringBoardViewController::uploadAvatar(const ImagePtr& picture)
-{
-    if (avatarUpload_.isBusy())
-        return;
-    uploadHud_ = ProgressHud::showHUDAddedTo(*view(), true);
-    uploadHud_->setLabelText(kUploadingText);
-    avatarUpload_.start([&](auto done) { return CommunityClient::sharedClient().uploadAvatar(picture, done); },
-        [this](ServiceResult<Json> reply) { avatarUploaded(reply); });
-}
-
-void SpringBoardViewController::avatarUploaded(const ServiceResult<Json>& reply)
-{
-    if (uploadHud_) {
-        uploadHud_->setRemoveFromSuperViewOnHide(true);
-        uploadHud_->hide(true);
-        uploadHud_.reset();
-    }
-    // Only a stored picture counts: a refusal ("result" other than 1, the
-    // platform's "error") says why instead of passing for a success.
-    const bool stored = reply && reply.value().is_object() && !jsonFind(reply.value(), "error")
-        && (!jsonFind(reply.value(), "result") || jsonText(reply.value(), "result") == "1");
-    if (!stored) {
-        const std::string why = reply ? jsonText(reply.value(), "desc") : std::string();
-        OverlayHudHelper::showMsg(why.empty() ? kUploadFailedText : why, *view());
-        return;
-    }
-    OverlayHudHelper::showMsg(kUploadedText, *view(), kUploadedSeconds);
-    // Others (the drawer) reload the avatar, whether this page still shows or not.
-    RunLoop::main().postAfter(kUploadedSeconds, [] { NotificationCenter::defaultCenter().post(kChangeAvatar); });
+    if (jsonText(item, "category") == "0")
+        chooseMessages(jsonText(item, "index"), item);
+    else
+        actions_.select(item);
 }
 
 } // namespace hs

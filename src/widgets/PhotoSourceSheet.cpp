@@ -1,5 +1,7 @@
 #include "widgets/PhotoSourceSheet.h"
 
+#include "core/ImageUtility.h"
+
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/ImagePickerController.h"
@@ -56,6 +58,14 @@ bool PhotoSourceSheet::presentPicker(ViewController& host, ImagePickerSourceType
     picker->setDelegate(std::move(delegate));
     host.presentViewController(picker, true);
     return true;
+}
+
+ImagePtr PhotoSourceSheet::uprightPicture(const ImagePtr& picture)
+{
+    if (!picture || picture->orientation() == ImageOrientation::Up)
+        return picture;
+    ImagePtr upright = ImageUtility::decode(picture);
+    return upright ? upright : picture;
 }
 
 } // namespace hs

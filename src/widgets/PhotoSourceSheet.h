@@ -4,6 +4,8 @@
 // presented by the screen with the screen's delegate (which decides what a
 // picked photo becomes), or an alert when the device has no such source.
 // Screens keep their own sheet title and alert texts.
+#include "platform/ui/Image.h"
+
 #include <memory>
 #include <string>
 
@@ -46,6 +48,9 @@ public:
     // the device has no such source; true when the picker went up.
     static bool presentPicker(platform::ViewController& host, platform::ImagePickerSourceType source,
         const Options& options, std::weak_ptr<platform::ImagePickerControllerDelegate> delegate);
+    // The picture as it shows, drawn into a new bitmap of the same size when its
+    // orientation is not "up"; an upright picture comes back unchanged.
+    static platform::ImagePtr uprightPicture(const platform::ImagePtr& picture);
 };
 
 } // namespace hs

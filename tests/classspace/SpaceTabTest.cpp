@@ -12,6 +12,7 @@
 #include "screenkit/ScreenRegistry.h"
 #include "screenkit/SpaceScreenArgs.h"
 #include "widgets/DailyDrawHook.h"
+#include "widgets/PhotoSourceSheet.h"
 #include "widgets/HomeViewCell.h"
 #include "widgets/OffersBarButton.h"
 
@@ -212,7 +213,7 @@ TEST_F(SpaceTabTest, APickedPhotoReachesTheUploadPageUprightAndUncropped)
 
     // An upright picture goes over as it is.
     auto upright = picture();
-    EXPECT_EQ(PhotoUploadPicker::uprightPicture(upright), upright);
+    EXPECT_EQ(PhotoSourceSheet::uprightPicture(upright), upright);
 }
 
 } // namespace

@@ -82,6 +82,23 @@ TEST_F(HubScreenshotsTest, TeacherAndParentHubs)
     }
 }
 
+TEST_F(HubScreenshotsTest, TheHubsAboutAlertAndExitSheet)
+{
+    platform::UserDefaults::standard().setString("user_type_qln", "1");
+    UiDriver ui = mainOnHub();
+    auto hub = ui.topScreenAs<WeiXiaoYuanVC>();
+    ASSERT_TRUE(hub);
+    ASSERT_TRUE(MainLoopWait::until([&] { return !hub->dailyDraw()->isAsking(); }));
+    ui.runPending();
+    hub->showAbout();
+    ui.finishAnimations();
+    hubShoot(*window, "hub-about-alert.png");
+    ASSERT_TRUE(ui.answerAlert("确定"));
+    hub->tabbarDidClicked(5);
+    ui.finishAnimations();
+    hubShoot(*window, "hub-exit-sheet.png");
+}
+
 TEST_F(HubScreenshotsTest, BindingScreenInPlaceOfTheEntries)
 {
     platform::UserDefaults::standard().setInteger("KEY_ISBINDING_SCHOOLPAPER", 0);

@@ -50,7 +50,7 @@ protected:
     {
         UserDefaults::standard().setString("type", "1");
         announced = platform::NotificationCenter::defaultCenter().addObserver(
-            SpringBoardViewController::kChangeAvatar, [this](const platform::Notification&) { ++avatarChanged; });
+            SpringBoardActions::kChangeAvatar, [this](const platform::Notification&) { ++avatarChanged; });
     }
     // Shows menu `menu` and taps its icon `name`.
     UiDriver tapIcon(int menu, const std::string& name)
@@ -145,14 +145,14 @@ TEST_F(SpringBoardHomeTest, ClearingTheCacheStaysInsideTheUsersFolder)
     for (const std::string name : {"", "..", "../bob", "alice/../bob"}) {
         UserDefaults::standard().setString("login_name", name);
         home->clearCache();
-        driver.advance(SpringBoardViewController::kClearingSeconds + 1);
+        driver.advance(SpringBoardActions::kClearingSeconds + 1);
         driver.finishAnimations();
         EXPECT_TRUE(fs::exists(root + "/bob/b.doc")) << name;
         EXPECT_TRUE(fs::exists(root + "/alice/a.doc")) << name;
     }
     UserDefaults::standard().setString("login_name", "alice");
     home->clearCache();
-    driver.advance(SpringBoardViewController::kClearingSeconds + 1);
+    driver.advance(SpringBoardActions::kClearingSeconds + 1);
     driver.finishAnimations();
     EXPECT_FALSE(fs::exists(root + "/alice/a.doc"));
     EXPECT_TRUE(fs::exists(root + "/alice"));
@@ -166,7 +166,7 @@ TEST_F(SpringBoardHomeTest, OnlyWebUpdateAddressesAreOpened)
         {"", false}, {"tel:123", false}};
     for (const auto& [url, opens] : cases) {
         Application::sharedApplication().reset();
-        EXPECT_EQ(SpringBoardViewController::openUpdateAddress(url), opens) << url;
+        EXPECT_EQ(SpringBoardActions::openUpdateAddress(url), opens) << url;
         EXPECT_EQ(Application::sharedApplication().openedURLs().size(), opens ? 1u : 0u) << url;
     }
 }
@@ -199,7 +199,7 @@ TEST_F(SpringBoardHomeTest, TheVersionCheckOffersOnlyANewerVersionAndAForcedUpda
         ASSERT_EQ(bool(driver.topAlert()), newer);
         if (!newer) {
             // An equal or older version is up to date, forced or not.
-            EXPECT_TRUE(driver.showsOverlayText(SpringBoardViewController::kUpToDateText));
+            EXPECT_TRUE(driver.showsOverlayText(SpringBoardActions::kUpToDateText));
             EXPECT_EQ(app.exitStatus(), std::nullopt);
             continue;
         }
@@ -324,7 +324,7 @@ TEST_F(SpringBoardUploadTest, APickedAvatarIsSentAndAnnouncedAfterItsToast)
     EXPECT_FALSE(driver.showsOverlayText("上传中..."));
     EXPECT_TRUE(driver.showsOverlayText("上传成功"));
     EXPECT_EQ(avatarChanged, 0);
-    driver.advance(SpringBoardViewController::kUploadedSeconds);
+    driver.advance(SpringBoardActions::kUploadedSeconds);
     EXPECT_EQ(avatarChanged, 1);
     EXPECT_EQ(driver.modalStack().size(), 1u);
 }

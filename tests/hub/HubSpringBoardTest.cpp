@@ -1,0 +1,305 @@
+// The springboard and drawer operations the micro-campus tab carries (nothing
+// on the main screen calls them today): what an icon opens, the exit sheet,
+// the sign-out, update and about alerts with their answers, clearing the
+// cache, and the album-photo and avatar uploads.
+#include "support/FakeCommunityServer.h"
+#include "support/HostileReplies.h"
+#include "support/MainLoopWait.h"
+#include "support/ScreenTest.h"
+
+#include "clients/resources/DownloadFolder.h"
+#include "familyschool/WeiXiaoYuanVC.h"
+#include "screenkit/ScreenRegistry.h"
+#include "screenkit/SpaceScreenArgs.h"
+#include "widgets/SpringBoardActions.h"
+
+#include "platform/foundation/AppPaths.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/ui/ActionSheet.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/DrawerController.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ImagePickerController.h"
+#include "platform/ui/NavigationController.h"
+
+#include <filesystem>
+#include <fstream>
+
+using namespace hs;
+using namespace platform;
+
+namespace {
+
+class HubSpringBoardTest : public ScreenTest {
+protected:
+    HubSpringBoardTest()
+    {
+        auto& defaults = UserDefaults::standard();
+        defaults.setInteger("KEY_ISBINDING_SCHOOLPAPER", 1);
+        defaults.setString("user_type_qln", "1");
+        userCenter.on("isMojinEnd", Json{{"ret", 0}});
+    }
+
+    // The hub presented over a plain root, as a page that can be taken away.
+    UiDriver presentHub()
+    {
+        root = std::make_shared<ViewController>();
+        UiDriver driver = show(root);
+        hub = std::make_shared<WeiXiaoYuanVC>();
+        root->presentViewController(std::make_shared<NavigationController>(hub), false);
+        driver.finishAnimations();
+        return driver;
+    }
+
+    void tapIcon(const char* category, const char* index)
+    {
+        hub->springBoardDidSelectRowAtAttribute(Json{{"category", category}, {"index", index}});
+    }
+
+    std::shared_ptr<ViewController> root;
+    std::shared_ptr<WeiXiaoYuanVC> hub;
+};
+
+} // namespace
+
+TEST_F(HubSpringBoardTest, IconsPresentTheirScreensInStacksOfTheirOwn)
+{
+    struct Case {
+        const char* category;
+        const char* index;
+        const char* screen;
+    };
+    const Case cases[] = {{"2", "0", "TalkTableViewController"}, {"2", "4", "NewNetDiskListViewController"},
+        {"2", "6", "ContactGroupViewController"}, {"3", "1", "ResourceSuperMarketViewController"},
+        {"3", "4", "LocationViewController"}, {"4", "0", "PasswordSetViewController"},
+        {"4", "2", "InfoSetViewController"}, {"4", "7", "ChangeSkinViewController"}};
+    std::vector<std::string> opened;
+    for (const Case& c : cases)
+        ScreenRegistry::shared().add(c.screen, [&opened, name = std::string(c.screen)](const ScreenParams&) {
+            opened.push_back(name);
+            return std::make_shared<ViewController>();
+        });
+    UiDriver driver = presentHub();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.screen);
+        tapIcon(c.category, c.index);
+        driver.finishAnimations();
+        ASSERT_EQ(opened.size() == 0 ? "" : opened.back(), c.screen);
+        auto stack = std::dynamic_pointer_cast<NavigationController>(driver.modalStack().back());
+        ASSERT_TRUE(stack);
+        EXPECT_EQ(stack->viewControllers().size(), 1u);
+        hub->dismissViewController(false);
+        driver.finishAnimations();
+    }
+    // The message entries are the table's: a category "0" icon does nothing here.
+    const size_t before = driver.modalStack().size();
+    tapIcon("0", "0");
+    driver.finishAnimations();
+    EXPECT_EQ(driver.modalStack().size(), before);
+}
+
+TEST_F(HubSpringBoardTest, TheSignOutAboutAndUpdateAlertsSayTheirTextsAndActOnTheirAnswers)
+{
+    // Sign-out: "确定" takes the hub away, "取消" keeps it.
+    for (const std::string answer : {"取消", "确定"}) {
+        SCOPED_TRACE(answer);
+        UiDriver driver = presentHub();
+        tapIcon("4", "1");
+        ASSERT_TRUE(driver.topAlert());
+        EXPECT_EQ(driver.topAlert()->title(), "注销");
+        EXPECT_EQ(driver.topAlert()->message(), "确定注销登录?");
+        EXPECT_EQ(driver.topAlert()->buttonTitleAtIndex(0), "确定");
+        EXPECT_EQ(driver.topAlert()->buttonTitleAtIndex(1), "取消");
+        ASSERT_TRUE(driver.answerAlert(answer));
+        driver.finishAnimations();
+        EXPECT_EQ(driver.topScreen() == root, answer == "确定");
+    }
+    // About: the version, and one button.
+    {
+        UiDriver driver = presentHub();
+        tapIcon("4", "4");
+        ASSERT_TRUE(driver.topAlert());
+        EXPECT_EQ(driver.topAlert()->title(), "关于");
+        EXPECT_EQ(driver.topAlert()->message(), std::string("朗悦客户端 v") + SpringBoardActions::kBundleVersion);
+        EXPECT_EQ(driver.topAlert()->buttonTitleAtIndex(0), "确定");
+        ASSERT_TRUE(driver.answerAlert("确定"));
+        EXPECT_FALSE(driver.topAlert());
+    }
+    // Update: "是" opens the address; a forced update ends the program on any answer.
+    struct Update {
+        long long code;
+        bool force;
+        const char* answer;
+    };
+    for (const Update u : {Update{144800, false, ""}, Update{144801, false, "是"}, Update{144801, false, "否"},
+             Update{144900, true, "否"}}) {
+        SCOPED_TRACE(std::to_string(u.code) + " " + u.answer);
+        auto& app = Application::sharedApplication();
+        app.reset();
+        terminal.on("uploadversion", Json{{"result", "1"}, {"version", "2.0"}, {"url", "http://get/new"},
+                                         {"versionCode", u.code}, {"forceUpdate", u.force}});
+        UiDriver driver = presentHub();
+        tapIcon("4", "3");
+        EXPECT_TRUE(driver.showsOverlayText("正在检查最新版本."));
+        ASSERT_TRUE(testsupport::settleRequests());
+        driver.runPending();
+        driver.finishAnimations();
+        if (std::string(u.answer).empty()) {
+            // The running client's own code is 144800: up to date.
+            EXPECT_FALSE(driver.topAlert());
+            EXPECT_TRUE(driver.showsOverlayText("已经是最新版本"));
+            continue;
+        }
+        ASSERT_TRUE(driver.topAlert());
+        EXPECT_EQ(driver.topAlert()->title(), "更新");
+        EXPECT_EQ(driver.topAlert()->message(), "是否要更新到最新版本?");
+        EXPECT_EQ(hub->updateAddress(), "http://get/new");
+        EXPECT_EQ(hub->forceUpdate(), u.force);
+        ASSERT_TRUE(driver.answerAlert(u.answer));
+        EXPECT_EQ(app.openedURLs(),
+            std::string(u.answer) == "是" ? std::vector<std::string>{"http://get/new"} : std::vector<std::string>{});
+        EXPECT_EQ(app.exitStatus(), u.force ? std::optional<int>(0) : std::nullopt);
+    }
+}
+
+TEST_F(HubSpringBoardTest, ClearingTheCacheEmptiesTheTemporaryAndTheUsersDownloadFolderOnly)
+{
+    namespace fs = std::filesystem;
+    const std::string root = DownloadFolder::root();
+    fs::create_directories(root + "/alice");
+    fs::create_directories(root + "/bob");
+    std::ofstream(root + "/alice/a.doc") << "a";
+    std::ofstream(root + "/bob/b.doc") << "b";
+    std::ofstream(AppPaths::tmp() + "/left.tmp") << "t";
+    UserDefaults::standard().setString("login_name", "alice");
+    UiDriver driver = presentHub();
+    tapIcon("4", "6");
+    EXPECT_TRUE(driver.showsOverlayText("正在清空缓存."));
+    EXPECT_TRUE(fs::exists(root + "/alice/a.doc")); // not before the overlay has gone
+    driver.advance(SpringBoardActions::kClearingSeconds + 0.5);
+    driver.finishAnimations();
+    EXPECT_TRUE(driver.showsOverlayText("缓存已清空"));
+    EXPECT_FALSE(fs::exists(root + "/alice/a.doc"));
+    EXPECT_FALSE(fs::exists(AppPaths::tmp() + "/left.tmp"));
+    EXPECT_TRUE(fs::exists(root + "/alice"));
+    EXPECT_TRUE(fs::exists(root + "/bob/b.doc"));
+}
+
+TEST_F(HubSpringBoardTest, TheDrawerTabsSwitchTitlesOrOfferTheExitSheet)
+{
+    Application::sharedApplication().reset();
+    auto hubStack = std::make_shared<NavigationController>(hub = std::make_shared<WeiXiaoYuanVC>());
+    auto drawer = std::make_shared<DrawerController>(hubStack, std::make_shared<ViewController>());
+    root = std::make_shared<ViewController>();
+    UiDriver driver = show(root);
+    root->presentViewController(drawer, false);
+    driver.finishAnimations();
+
+    hub->openDrawer();
+    driver.finishAnimations();
+    EXPECT_TRUE(drawer->isLeftOpen());
+    hub->tabbarDidClicked(3);
+    driver.finishAnimations();
+    EXPECT_FALSE(drawer->isLeftOpen());
+    EXPECT_EQ(hub->title(), "学习资源");
+    hub->tabbarDidClicked(1);
+    EXPECT_EQ(hub->title(), "活动");
+    EXPECT_EQ(hub->itemArray().size(), 12u);
+
+    // "取消" keeps everything; "退出登录" takes the drawer away; "关闭应用" ends the program.
+    hub->tabbarDidClicked(5);
+    ASSERT_EQ(driver.actionSheets().size(), 1u);
+    EXPECT_EQ(driver.actionSheets()[0]->title(), "退出");
+    EXPECT_EQ(driver.actionSheets()[0]->buttonTitles(), (std::vector<std::string>{"关闭应用", "退出登录", "取消"}));
+    ASSERT_TRUE(driver.answerActionSheet("取消"));
+    driver.finishAnimations();
+    EXPECT_EQ(driver.topScreen(), drawer);
+    hub->tabbarDidClicked(5);
+    ASSERT_TRUE(driver.answerActionSheet("退出登录"));
+    driver.finishAnimations();
+    EXPECT_EQ(driver.topScreen(), root);
+    EXPECT_EQ(Application::sharedApplication().exitStatus(), std::nullopt);
+    hub->tabbarDidClicked(5);
+    ASSERT_TRUE(driver.answerActionSheet("关闭应用"));
+    EXPECT_EQ(Application::sharedApplication().exitStatus(), std::optional<int>(0));
+}
+
+TEST_F(HubSpringBoardTest, SigningInAgainPresentsTheSignInScreenInItsOwnStack)
+{
+    bool made = false;
+    ScreenRegistry::shared().add("LoginPageViewController", [&](const ScreenParams&) {
+        made = true;
+        return std::make_shared<ViewController>();
+    });
+    UiDriver driver = presentHub();
+    hub->onReLogin();
+    driver.finishAnimations();
+    EXPECT_TRUE(made);
+    auto stack = std::dynamic_pointer_cast<NavigationController>(driver.modalStack().back());
+    ASSERT_TRUE(stack);
+    EXPECT_EQ(stack->viewControllers().size(), 1u);
+}
+
+TEST_F(HubSpringBoardTest, APhotoGoesToTheUploadPageAndAnAvatarIsSentAndAnnounced)
+{
+    testsupport::FakeCommunityServer community;
+    community.on("api/account.profileimage", Json{{"result", 1}, {"desc", "上传成功"}, {"url", "/files/a.jpg"}});
+    int announced = 0;
+    auto token = NotificationCenter::defaultCenter().addObserver(
+        SpringBoardActions::kChangeAvatar, [&](const Notification&) { ++announced; });
+    std::vector<UploadImageArgs> opened;
+    ScreenRegistry::shared().add("UploadImageViewController", [&](const ScreenParams& params) {
+        if (auto* args = params.get<UploadImageArgs>())
+            opened.push_back(*args);
+        return std::make_shared<ViewController>();
+    });
+    const auto picture = Image::fromPixels(40, 20, std::vector<std::uint8_t>(40 * 20 * 4, 180));
+    const auto pick = [&](UiDriver& driver, const ImagePtr& chosen) {
+        ASSERT_TRUE(driver.answerActionSheet("从相册上传"));
+        driver.finishAnimations();
+        auto picker = std::dynamic_pointer_cast<ImagePickerController>(driver.modalStack().back());
+        ASSERT_TRUE(picker);
+        EXPECT_TRUE(picker->allowsEditing());
+        picker->pick(chosen);
+        driver.finishAnimations();
+    };
+
+    // "发照片": the sheet "上传图片", then the upload page with the picture upright.
+    UiDriver driver = presentHub();
+    tapIcon("2", "3");
+    EXPECT_EQ(hub->uploadPicType(), 0);
+    ASSERT_EQ(driver.actionSheets().size(), 1u);
+    EXPECT_EQ(driver.actionSheets()[0]->title(), "上传图片");
+    EXPECT_EQ(driver.actionSheets()[0]->buttonTitles(), (std::vector<std::string>{"拍照", "从相册上传", "取消"}));
+    pick(driver, picture->withOrientation(ImageOrientation::Right));
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].type, 1);
+    ASSERT_TRUE(opened[0].image);
+    EXPECT_EQ(opened[0].image->orientation(), ImageOrientation::Up);
+    EXPECT_TRUE(community.calls().empty());
+    hub->dismissViewController(false);
+    driver.finishAnimations();
+
+    // "头像设置": the sheet "更新头像"; the stand-in device has no camera.
+    tapIcon("4", "5");
+    EXPECT_EQ(hub->uploadPicType(), 1);
+    ASSERT_EQ(driver.actionSheets().size(), 1u);
+    EXPECT_EQ(driver.actionSheets()[0]->title(), "更新头像");
+    hub->snapImage();
+    ASSERT_TRUE(driver.topAlert());
+    EXPECT_EQ(driver.topAlert()->title(), "提示");
+    EXPECT_EQ(driver.topAlert()->message(), "当前设备不支持此功能");
+    ASSERT_TRUE(driver.answerAlert("确定"));
+    pick(driver, picture);
+    EXPECT_TRUE(driver.showsOverlayText("上传中..."));
+    EXPECT_TRUE(MainLoopWait::until([&] { return !hub->isUploadingAvatar(); }));
+    driver.runPending();
+    driver.finishAnimations();
+    EXPECT_EQ(community.calls("api/account.profileimage").size(), 1u);
+    EXPECT_TRUE(driver.showsOverlayText("上传成功"));
+    EXPECT_EQ(announced, 0);
+    driver.advance(SpringBoardActions::kUploadedSeconds);
+    EXPECT_EQ(announced, 1);
+}
