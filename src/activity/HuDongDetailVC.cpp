@@ -270,10 +270,10 @@ void HuDongDetailVC::KeyBordViewTextFiledReturn(KeyBordVIew&, platform::TextFiel
         [&](auto done) {
             return HuoDongClient_sq::sharedClient().getPostInteractionWithEventId(roomId, text, done);
         },
-        [this](ServiceResult<HuoDongUsual_sq> result) { posted(result); });
+        [this, text](ServiceResult<HuoDongUsual_sq> result) { posted(result, text); });
 }
 
-void HuDongDetailVC::posted(const ServiceResult<HuoDongUsual_sq>& result)
+void HuDongDetailVC::posted(const ServiceResult<HuoDongUsual_sq>& result, const std::string& sent)
 {
     if (!result) {
         const auto& error = result.error();
@@ -284,7 +284,10 @@ void HuDongDetailVC::posted(const ServiceResult<HuoDongUsual_sq>& result)
     if (result.value().responseStatus != 1)
         return showAlert(result.value().m_strDesc.text());
     loadNetWork();
-    keyBordView_->textField()->setText("");
+    // Only the text that went is taken out: what was typed while it went stays.
+    auto& field = *keyBordView_->textField();
+    const std::string now = field.text();
+    field.setText(now.rfind(sent, 0) == 0 ? now.substr(sent.size()) : now);
 }
 
 void HuDongDetailVC::KeyBordViewTextFiledBegin(KeyBordVIew&, platform::TextField&)
