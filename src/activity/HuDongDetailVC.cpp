@@ -4,6 +4,7 @@
 #include "clients/chat/RecorderManager.h"
 #include "core/DocumentPath.h"
 #include "core/Global.h"
+#include "core/SentText.h"
 #include "platform/audio/AudioRecorder.h"
 #include "platform/audio/AudioSession.h"
 #include "platform/audio/ProximitySensor.h"
@@ -286,8 +287,7 @@ void HuDongDetailVC::posted(const ServiceResult<HuoDongUsual_sq>& result, const 
     loadNetWork();
     // Only the text that went is taken out: what was typed while it went stays.
     auto& field = *keyBordView_->textField();
-    const std::string now = field.text();
-    field.setText(now.rfind(sent, 0) == 0 ? now.substr(sent.size()) : now);
+    field.setText(textLeftAfterSending(field.text(), sent));
 }
 
 void HuDongDetailVC::KeyBordViewTextFiledBegin(KeyBordVIew&, platform::TextField&)
