@@ -7,8 +7,6 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/WeakBind.h"
 
-#include <algorithm>
-
 namespace hs {
 
 using namespace platform;
@@ -35,19 +33,6 @@ void GonggaoDetailVC::viewDidLoad()
     contentView->addSubview(webView);
     view()->addSubview(contentView);
     loadNetWork();
-}
-
-void GonggaoDetailVC::viewDidLayoutSubviews()
-{
-    HuoDongBaseVC::viewDidLayoutSubviews();
-    if (!contentView || !webView)
-        return;
-    const Rect page = view()->bounds();
-    const Rect panel(10, 10, std::max(page.width() - 20, 2.0), std::max(page.height() - 20, 2.0));
-    if (panel == contentView->frame())
-        return;
-    contentView->setFrame(panel);
-    webView->setFrame(Rect(1, 1, panel.width() - 2, panel.height() - 2));
 }
 
 void GonggaoDetailVC::loadNetWork()

@@ -24,9 +24,6 @@ public:
     ~GonggaoDetailVC() override;
 
     void viewDidLoad() override;
-    // The panel fills the page (10 points of margin), so the body text below
-    // the picture shows instead of being cut at a fixed height.
-    void viewDidLayoutSubviews() override;
     void loadNetWork();
     void setUpWebView();
     void webViewDidFinishLoad(platform::WebView& webView) override;

@@ -4,6 +4,7 @@
 #include "clients/chat/RecorderManager.h"
 #include "core/DocumentPath.h"
 #include "core/Global.h"
+#include "core/SentText.h"
 #include "platform/audio/AudioRecorder.h"
 #include "platform/audio/AudioSession.h"
 #include "platform/audio/ProximitySensor.h"
@@ -270,10 +271,10 @@ void HuDongDetailVC::KeyBordViewTextFiledReturn(KeyBordVIew&, platform::TextFiel
         [&](auto done) {
             return HuoDongClient_sq::sharedClient().getPostInteractionWithEventId(roomId, text, done);
         },
-        [this](ServiceResult<HuoDongUsual_sq> result) { posted(result); });
+        [this, text](ServiceResult<HuoDongUsual_sq> result) { posted(result, text); });
 }
 
-void HuDongDetailVC::posted(const ServiceResult<HuoDongUsual_sq>& result)
+void HuDongDetailVC::posted(const ServiceResult<HuoDongUsual_sq>& result, const std::string& sent)
 {
     if (!result) {
         const auto& error = result.error();
@@ -284,7 +285,9 @@ void HuDongDetailVC::posted(const ServiceResult<HuoDongUsual_sq>& result)
     if (result.value().responseStatus != 1)
         return showAlert(result.value().m_strDesc.text());
     loadNetWork();
-    keyBordView_->textField()->setText("");
+    // Only the text that went is taken out: what was typed while it went stays.
+    auto& field = *keyBordView_->textField();
+    field.setText(textLeftAfterSending(field.text(), sent));
 }
 
 void HuDongDetailVC::KeyBordViewTextFiledBegin(KeyBordVIew&, platform::TextField&)

@@ -83,7 +83,7 @@ public:
     const std::shared_ptr<platform::AudioPlayer>& player() const { return player_; }
 
 private:
-    void posted(const ServiceResult<HuoDongUsual_sq>& result);
+    void posted(const ServiceResult<HuoDongUsual_sq>& result, const std::string& sent);
     void keyboardShow(const platform::Notification& notification);
     void keyboardHide(const platform::Notification& notification);
     // The input bar just above a keyboard of that height (0: at the bottom), the table down to it.

@@ -3,6 +3,7 @@
 #include "activity/JCSJDetaiCell.h"
 #include "clients/activity/HuoDongClient_sq.h"
 #include "core/ColorHelper.h"
+#include "core/SentText.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Utf16.h"
 #include "platform/ui/Button.h"
@@ -249,10 +250,10 @@ void JCSJDetailVC::inputBar(QuickInputBar&, platform::Button&, const std::string
         [&](auto done) {
             return HuoDongClient_sq::sharedClient().postworkcomWithMomentId(momentId, inputString, done);
         },
-        [this](ServiceResult<HuoDongUsual_sq> result) { commentAnswered(result); });
+        [this, inputString](ServiceResult<HuoDongUsual_sq> result) { commentAnswered(result, inputString); });
 }
 
-void JCSJDetailVC::commentAnswered(const ServiceResult<HuoDongUsual_sq>& result)
+void JCSJDetailVC::commentAnswered(const ServiceResult<HuoDongUsual_sq>& result, const std::string& sent)
 {
     if (!result) {
         logError(result.error());
@@ -261,7 +262,9 @@ void JCSJDetailVC::commentAnswered(const ServiceResult<HuoDongUsual_sq>& result)
     }
     if (result.value().responseStatus != 1)
         return showAlert(result.value().m_strDesc.text());
-    inputBar_->textField()->setText("");
+    // Only the sent comment leaves the bar: what was typed while it went stays.
+    auto& field = *inputBar_->textField();
+    field.setText(textLeftAfterSending(field.text(), sent));
     showToast(result.value().m_strDesc.text());
     loadNetWork();
 }

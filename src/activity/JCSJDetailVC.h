@@ -78,7 +78,7 @@ public:
 
 private:
     void placeCommentView(bool animated);
-    void commentAnswered(const ServiceResult<HuoDongUsual_sq>& result);
+    void commentAnswered(const ServiceResult<HuoDongUsual_sq>& result, const std::string& sent);
     static void logError(const CallError& error);
 
     MomentsInfo_sq momentsInfo_;

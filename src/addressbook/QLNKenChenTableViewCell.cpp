@@ -17,6 +17,8 @@ QLNKenChenTableViewCell::QLNKenChenTableViewCell() : QLNMoBanBianJiTableViewCell
     keTextField_->setDelegate(std::shared_ptr<TextFieldDelegate>(fieldAnchor_, this));
     keTextField_->addTarget(this, &QLNKenChenTableViewCell::subjectEdited, ControlEvent::EditingChanged);
     contentView()->addSubview(keTextField_);
+    kindLesson_ = unusedLayoutField();
+    kindLesson_->setFrame(keTextField_->frame());
 }
 
 QLNKenChenTableViewCell::~QLNKenChenTableViewCell() = default;

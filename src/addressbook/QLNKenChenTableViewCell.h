@@ -25,6 +25,8 @@ public:
         subjectChanged_ = std::move(changed);
     }
     const std::shared_ptr<platform::TextField>& keTextField() const { return keTextField_; }
+    // The layout's other subject field, hidden: the subject is typed in keTextField.
+    const std::shared_ptr<platform::TextField>& kindLesson() const { return kindLesson_; }
 
     // Return gives up the keyboard.
     bool textFieldShouldReturn(platform::TextField& field) override;
@@ -36,6 +38,7 @@ private:
     void subjectEdited();
 
     std::shared_ptr<platform::TextField> keTextField_;
+    std::shared_ptr<platform::TextField> kindLesson_;
     std::function<void(int, const std::string&)> subjectChanged_;
     std::shared_ptr<int> fieldAnchor_ = std::make_shared<int>(0);
 };

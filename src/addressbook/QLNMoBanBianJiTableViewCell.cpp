@@ -2,6 +2,7 @@
 
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/TextField.h"
 
 namespace hs {
 
@@ -39,7 +40,17 @@ QLNMoBanBianJiTableViewCell::QLNMoBanBianJiTableViewCell(const std::string& reus
     deleteBtn_->addTarget(this, &QLNMoBanBianJiTableViewCell::cancleBtnPressed, ControlEvent::TouchUpInside);
     for (const auto& button : {timeBtn_, startBtn_, endBtn_, deleteBtn_})
         contentView()->addSubview(button);
+    beginTime_ = unusedLayoutField();
+    endTime_ = unusedLayoutField();
     placeControls(15, 95, 80, 265);
+}
+
+std::shared_ptr<TextField> QLNMoBanBianJiTableViewCell::unusedLayoutField()
+{
+    auto field = std::make_shared<TextField>(Rect(0, 7, 60, 31));
+    field->setHidden(true);
+    contentView()->addSubview(field);
+    return field;
 }
 
 QLNMoBanBianJiTableViewCell::~QLNMoBanBianJiTableViewCell() = default;
@@ -50,6 +61,8 @@ void QLNMoBanBianJiTableViewCell::placeControls(double halfX, double startX, dou
     startBtn_->setFrame(Rect(startX, 7, timeWidth, 31));
     endBtn_->setFrame(Rect(startX + timeWidth + 8, 7, timeWidth, 31));
     deleteBtn_->setFrame(Rect(deleteX, 7, 44, 31));
+    beginTime_->setFrame(startBtn_->frame());
+    endTime_->setFrame(endBtn_->frame());
 }
 
 void QLNMoBanBianJiTableViewCell::setPeriodHalf(const std::string& tag)

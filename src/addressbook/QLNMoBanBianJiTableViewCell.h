@@ -10,6 +10,7 @@
 
 namespace platform {
 class Button;
+class TextField;
 } // namespace platform
 
 namespace hs {
@@ -49,9 +50,16 @@ public:
     const std::shared_ptr<platform::Button>& startBtn() const { return startBtn_; }
     const std::shared_ptr<platform::Button>& endBtn() const { return endBtn_; }
     const std::shared_ptr<platform::Button>& deleteBtn() const { return deleteBtn_; }
+    // Typed times of the row's first layout: kept hidden, as nothing reads them
+    // (the times are picked with the time picker).
+    const std::shared_ptr<platform::TextField>& beginTime() const { return beginTime_; }
+    const std::shared_ptr<platform::TextField>& endTime() const { return endTime_; }
     int index = -1;
 
 protected:
+    // A text field of the layout that the editor never reads: hidden, so
+    // nothing can be typed into it and lost.
+    std::shared_ptr<platform::TextField> unusedLayoutField();
     // Lays the four controls out from `x` on, `timeWidth` points per time.
     void placeControls(double halfX, double startX, double timeWidth, double deleteX);
     // Identifiers of the row's controls: "<kind>-<row>".
@@ -67,6 +75,8 @@ private:
     std::shared_ptr<platform::Button> startBtn_;
     std::shared_ptr<platform::Button> endBtn_;
     std::shared_ptr<platform::Button> deleteBtn_;
+    std::shared_ptr<platform::TextField> beginTime_;
+    std::shared_ptr<platform::TextField> endTime_;
     std::weak_ptr<QLNMoBanBianJiTableViewCellDelegate> delegate_;
 };
 

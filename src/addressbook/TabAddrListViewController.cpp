@@ -217,10 +217,7 @@ void TabAddrListViewController::gotoShowList(const platform::Notification& notif
 platform::TableViewCell::Ptr TabAddrListViewController::cellForRowAtIndexPath(
     platform::TableView& table, const platform::IndexPath& path)
 {
-    auto cell = std::dynamic_pointer_cast<LPFriendCell>(
-        table.dequeueReusableCellWithIdentifier(LPBaseCell::cellIdentifier<LPFriendCell>()));
-    if (!cell)
-        cell = std::make_shared<LPFriendCell>();
+    auto cell = LPBaseCell::cellForTableView<LPFriendCell>(table, followerCellNib());
     cell->setBackgroundColor(Color::clear());
     cell->lpCellIndexPath = path;
     cell->setDelegate(std::weak_ptr<LPFriendCellDelegate>(sharedAs<TabAddrListViewController>()));
@@ -234,6 +231,24 @@ platform::TableViewCell::Ptr TabAddrListViewController::cellForRowAtIndexPath(
     platform::RemoteImage::setImage(*cell->headerView(), LoginerUtil::imageOfUserWith(member.user_id), nullptr,
         platform::RemoteImageLoader::RefreshCached);
     return cell;
+}
+
+const LPBaseCell::Nib& TabAddrListViewController::followerCellNib()
+{
+    if (!followerCellNib_)
+        followerCellNib_ = LPBaseCell::nib<LPFriendCell>();
+    return *followerCellNib_;
+}
+
+void TabAddrListViewController::didSelectRowAtIndexPath(platform::TableView& table, const platform::IndexPath& path)
+{
+    table.deselectRowAtIndexPath(path, true);
+    if (auto cell = std::dynamic_pointer_cast<LPFriendCell>(table.cellForRowAtIndexPath(path)))
+        lpCellDidClicked(*cell);
+}
+
+void TabAddrListViewController::lpCellDidClicked(LPFriendCell&)
+{
 }
 
 const ContactGroupMember* TabAddrListViewController::contactAt(const LPFriendCell& cell) const

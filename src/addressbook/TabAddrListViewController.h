@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -79,8 +80,15 @@ public:
     platform::TableViewCell::Ptr cellForRowAtIndexPath(
         platform::TableView& table, const platform::IndexPath& path) override;
 
+    // A tap on a row outside its call and text buttons: the row is no page.
+    void didSelectRowAtIndexPath(platform::TableView& table, const platform::IndexPath& path) override;
+    // The contact rows' layout, made on first use and kept.
+    const LPBaseCell::Nib& followerCellNib();
+
     void lpCellDidtelClicked(LPFriendCell& cell) override;
     void lpCellDidmailClicked(LPFriendCell& cell) override;
+    // Nothing: the row only offers its call and text buttons.
+    void lpCellDidClicked(LPFriendCell& cell);
 
     const std::string& contactType() const { return contactType_; }
     const std::vector<ContactGroupMember>& contacts() const { return m_arrTeacher_; }
@@ -100,6 +108,7 @@ private:
 
     std::string contactType_;
     std::vector<ContactGroupMember> m_arrTeacher_;
+    std::optional<LPBaseCell::Nib> followerCellNib_;
     std::shared_ptr<platform::TableView> addrlistTableView_;
     std::shared_ptr<platform::View> header_;
     std::shared_ptr<platform::ImageView> skin_top_;

@@ -349,8 +349,14 @@ void NewNetDiskListViewController::showMenu()
     }
     std::vector<DropDownMenuItem> items;
     for (const auto& clazz : netDiskClasses())
-        items.push_back({clazz.school.name + " " + clazz.name, "Icon_Home"});
-    menu_ = DropDownMenu::make(std::move(items));
+        items.push_back({clazz.school.name, "Icon_Home", clazz.name});
+    // The blue panel with white text, the class's name under its school's.
+    DropDownMenuStyle style;
+    style.background = Color(0, 0.549, 0.8471, 1);
+    style.text = Color::white();
+    style.subtitleText = Color::white();
+    style.textShadow = Color::white();
+    menu_ = DropDownMenu::make(std::move(items), std::move(style));
     menu_->setSelectionHandler([weak = std::weak_ptr<Responder>(shared_from_this())](int index) {
         if (auto self = std::static_pointer_cast<NewNetDiskListViewController>(weak.lock()))
             self->chooseClass(static_cast<size_t>(index));

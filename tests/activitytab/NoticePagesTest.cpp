@@ -12,6 +12,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/web/WebView.h"
 #include "support/MainLoopWait.h"
 #include "support/UiMotion.h"
@@ -110,9 +111,8 @@ TEST_F(NoticePagesTest, TheNoticeDetailEscapesPlainFieldsAndKeepsTheContentsMark
     auto detail = std::make_shared<GonggaoDetailVC>("7");
     UiDriver ui = show(detail);
     EXPECT_EQ(ui.navigationTitle(), "公告详情");
-    // The panel fills the page with a margin of 10, so the body below the picture shows.
-    const platform::Rect page = detail->view()->bounds();
-    EXPECT_EQ(detail->contentView->frame(), platform::Rect(10, 10, page.width() - 20, page.height() - 20));
+    // A 300 × 220 panel at the page's top left; a longer notice scrolls inside it.
+    EXPECT_EQ(detail->contentView->frame(), platform::Rect(10, 10, 300, 220));
     ASSERT_TRUE(MainLoopWait::until([&] { return !detail->webView->loadedHTML().empty(); }));
     EXPECT_EQ(terminal.lastCommand().fields.at("notice_id"), "7");
 
@@ -131,6 +131,24 @@ TEST_F(NoticePagesTest, TheNoticeDetailEscapesPlainFieldsAndKeepsTheContentsMark
     ui.runPending();
     EXPECT_EQ(
         detail->webView->executedScripts(), (std::vector<std::string>{GonggaoDetailVC::kTextSizeScript}));
+}
+
+TEST_F(NoticePagesTest, ALongNoticeScrollsToItsEndInsideThePanel)
+{
+    std::string content;
+    for (int i = 1; i <= 30; ++i)
+        content += "<p>第" + std::to_string(i) + "段</p>";
+    terminal.on("getnoticedetail",
+        Json{{"result", "1"}, {"desc", ""},
+            {"msgobject", {{"notice_title", "长公告"}, {"notice_content", content}, {"notice_time", "2026-07-01"}}}});
+    auto detail = std::make_shared<GonggaoDetailVC>("8");
+    UiDriver ui = show(detail);
+    ASSERT_TRUE(MainLoopWait::until([&] { return !detail->webView->loadedHTML().empty(); }));
+    detail->webView->finishLoad();
+    ui.runPending();
+    ui.layout();
+    const auto& scroll = *detail->webView->scrollView();
+    EXPECT_GT(scroll.contentSize().height, scroll.bounds().height() * 3) << "nothing is cut: the rest scrolls";
 }
 
 TEST_F(NoticePagesTest, ARefusedNoticeDetailStillBuildsAPage)

@@ -123,6 +123,11 @@ TEST_F(AddressTabTest, CallAndMessageActOnTheContactOfTheRow)
     std::sort(cells.begin(), cells.end(),
         [&ui](const auto& a, const auto& b) { return ui.visibleRect(*a).origin.y < ui.visibleRect(*b).origin.y; });
     ASSERT_EQ(cells.size(), 3u);
+    // The row itself, outside its buttons, does nothing.
+    ASSERT_TRUE(ui.tap(*cells[0]->nameLabel()));
+    EXPECT_TRUE(opened.empty());
+    EXPECT_FALSE(ui.topAlert());
+    EXPECT_FALSE(page->addrlistTableView()->indexPathForSelectedRow());
     ASSERT_TRUE(ui.tap(*cells[2]->telButton()));
     EXPECT_EQ(opened, std::vector<std::string>{"tel://13900000014"});
     // A phone without messaging says so.

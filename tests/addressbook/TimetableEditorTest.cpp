@@ -14,6 +14,7 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Keyboard.h"
+#include "platform/ui/TextField.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
@@ -217,6 +218,10 @@ TEST_F(TimetableEditorTest, TheDayEditorAddsDeletesPicksAndSavesTheWeekday)
     driver.finishAnimations();
     ASSERT_EQ(editor->dataArr().size(), 3u);
     EXPECT_EQ(editor->dataArr()[2].tag, "1");
+    // The row's only field a person can reach is the subject: the layout's other fields stay hidden.
+    for (const auto& row : driver.allOfType<QLNKenChenTableViewCell>())
+        for (const auto& field : {row->beginTime(), row->endTime(), row->kindLesson()})
+            EXPECT_TRUE(field->isHidden());
     ASSERT_TRUE(driver.tapId("subject-2"));
     ASSERT_TRUE(platform::Keyboard::sharedKeyboard().type("科学"));
     ASSERT_TRUE(platform::Keyboard::sharedKeyboard().pressReturn()); // the keyboard covers the bar

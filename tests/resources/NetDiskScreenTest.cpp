@@ -177,8 +177,20 @@ TEST_F(NetDiskScreenTest, TheClassDiskAsksForItsClassAndSwitchesOnlyToAnotherCla
     EXPECT_EQ(screen->classLabel()->text(), "一年级二(2)班");
 
     // The title's drop-down menu switches too, and names the class in the title.
+    // Each class is its school's name over the class's own, white on the blue panel.
     ASSERT_TRUE(ui.tapId("class-menu"));
-    ASSERT_TRUE(ui.tap("阳光实验小学 一(1)班"));
+    ASSERT_TRUE(screen->menu() && screen->menu()->isShown());
+    const auto& menu = *screen->menu();
+    EXPECT_EQ(menu.panel()->backgroundColor(), platform::Color(0, 0.549, 0.8471, 1));
+    ASSERT_EQ(menu.buttons().size(), 2u);
+    for (const char* text : {"阳光实验小学", "二(2)班"}) {
+        const auto shown = ui.findAll(text);
+        ASSERT_FALSE(shown.empty()) << text;
+        const auto label = std::dynamic_pointer_cast<platform::Label>(shown.back());
+        ASSERT_TRUE(label && label->isDescendantOf(menu.buttons()[1].get())) << text;
+        EXPECT_EQ(label->textColor(), platform::Color::white()) << text;
+    }
+    ASSERT_TRUE(ui.tap(*ui.findAll("一(1)班").back()));
     ASSERT_TRUE(listCalls(3));
     EXPECT_EQ(lastClassId(), "101");
     EXPECT_EQ(screen->title(), "一(1)班");

@@ -333,7 +333,8 @@ TEST_F(HighlightsTest, ACommentStaysInTheBarUntilTheServiceTookIt)
     terminal.on("postworkcom", Json{{"result", 1}, {"desc", "评论成功"}});
     const size_t loads = terminal.commands("getmomentcoms").size();
     ASSERT_TRUE(ui().tap(*detail->inputBar()->sendBtn()));
+    field->setText("孩子们好开心！老师"); // typed on while it went: that stays
     ASSERT_TRUE(MainLoopWait::until([&] { return ui().showsOverlayText("评论成功"); }));
-    EXPECT_EQ(field->text(), "");
+    EXPECT_EQ(field->text(), "！老师");
     EXPECT_TRUE(MainLoopWait::until([&] { return terminal.commands("getmomentcoms").size() == loads + 1; }));
 }

@@ -133,11 +133,21 @@ TEST_F(RoomsTest, APostReloadsTheRoomAndARefusalKeepsTheText)
     EXPECT_EQ(sent.field("event_id"), "11");
     EXPECT_EQ(sent.field("content"), " 大家好 ");
 
+    // A post that does not reach the room says so, and the text stays to be sent again.
+    terminal.on("postinteraction", [](const auto&) { return testsupport::LoopbackReply::text("busy", "text/html", 500); });
+    ASSERT_TRUE(ui().tap(*screen->keyBordView()->sendBtn()));
+    ASSERT_TRUE(MainLoopWait::until([&] { return ui().topAlert() != nullptr; }));
+    EXPECT_EQ(ui().topAlert()->message(), HuDongDetailVC::kPostFailed);
+    ui().answerAlert(0);
+    EXPECT_EQ(field->text(), " 大家好 ");
+
+    // Sent: the sent text leaves the field; what was typed while it went stays.
     terminal.on("postinteraction", Json{{"result", 1}, {"desc", "发送成功"}});
     terminal.on("getinteractions", Json{{"desc", ""}, {"msglist", {message("欢迎", "1"), message(" 大家好 ", "2")}}});
     ASSERT_TRUE(ui().tap(*screen->keyBordView()->sendBtn()));
+    field->setText(" 大家好 再见");
     ASSERT_TRUE(MainLoopWait::until([&] { return screen->cellFrames().size() == 2; }));
-    EXPECT_EQ(field->text(), "");
+    EXPECT_EQ(field->text(), "再见");
 }
 
 TEST_F(RoomsTest, ARecordedClipIsAValidWavShownLocallyUntilTheNextReload)
