@@ -30,6 +30,66 @@ namespace platform {
 
 namespace {
 
+bool startsWithClosingMark(std::string_view text)
+{
+    static constexpr std::string_view kMarks[] = {"。", "，", "、", "；", "：", "？", "！", "）", "」", "』",
+        "》", "〉", "】", "”", "’", "．", ".", ",", ";", ":", "!", "?", ")"};
+    for (std::string_view mark : kMarks)
+        if (text.substr(0, mark.size()) == mark)
+            return true;
+    return false;
+}
+
+bool endsWithOpeningMark(std::string_view text)
+{
+    static constexpr std::string_view kMarks[] = {"“", "‘", "（", "「", "『", "《", "〈", "【", "("};
+    for (std::string_view mark : kMarks)
+        if (text.size() >= mark.size() && text.substr(text.size() - mark.size()) == mark)
+            return true;
+    return false;
+}
+
+// A zero-width space (U+200B) is a place where a line may break, as in
+// browsers: the text is split there and each part split as the engine does. A
+// closing mark ("。", ",") joins the word before it, an opening mark ("“", "（")
+// the word after it, so no line starts or ends with one.
+void splitLineWords(litehtml::document_container& engine, const char* text,
+    const std::function<void(const litehtml::tchar_t*)>& on_word,
+    const std::function<void(const litehtml::tchar_t*)>& on_space)
+{
+    static constexpr std::string_view kZeroWidthSpace = "\xE2\x80\x8B";
+    std::string pending;
+    auto flush = [&] {
+        if (!pending.empty())
+            on_word(pending.c_str());
+        pending.clear();
+    };
+    auto word = [&](const litehtml::tchar_t* w) {
+        if (pending.empty() || !(startsWithClosingMark(w) || endsWithOpeningMark(pending)))
+            flush();
+        pending += w;
+    };
+    auto space = [&](const litehtml::tchar_t* s) {
+        flush();
+        on_space(s);
+    };
+    const std::string_view all(text);
+    size_t from = 0;
+    while (from <= all.size()) {
+        const size_t at = std::min(all.find(kZeroWidthSpace, from), all.size());
+        if (at > from) {
+            const std::string part(all.substr(from, at - from));
+            engine.litehtml::document_container::split_text(part.c_str(), word, space);
+        }
+        // An opening mark right before a break point still holds on to what follows.
+        if (!endsWithOpeningMark(pending))
+            flush();
+        from = at + kZeroWidthSpace.size();
+    }
+    flush();
+}
+
+
 // The user-agent style sheet: what each element looks like before the page's
 // own styles.
 constexpr const char* kMasterStyles = R"(
@@ -729,49 +789,10 @@ public:
         culture = "CN";
     }
 
-    // A zero-width space (U+200B) is a place where a line may break, as in
-    // browsers: the text is split there and each part split as usual. A closing
-    // mark ("。", ",") joins the word before it, so no line starts with one.
     void split_text(const char* text, const std::function<void(const litehtml::tchar_t*)>& on_word,
         const std::function<void(const litehtml::tchar_t*)>& on_space) override
     {
-        static constexpr std::string_view kZeroWidthSpace = "\xE2\x80\x8B";
-        std::string pending;
-        auto flush = [&] {
-            if (!pending.empty())
-                on_word(pending.c_str());
-            pending.clear();
-        };
-        auto word = [&](const litehtml::tchar_t* w) {
-            if (pending.empty() || !startsWithClosingMark(w))
-                flush();
-            pending += w;
-        };
-        auto space = [&](const litehtml::tchar_t* s) {
-            flush();
-            on_space(s);
-        };
-        const std::string_view all(text);
-        size_t from = 0;
-        while (from <= all.size()) {
-            const size_t at = std::min(all.find(kZeroWidthSpace, from), all.size());
-            if (at > from) {
-                const std::string part(all.substr(from, at - from));
-                litehtml::document_container::split_text(part.c_str(), word, space);
-            }
-            flush();
-            from = at + kZeroWidthSpace.size();
-        }
-    }
-
-    static bool startsWithClosingMark(std::string_view text)
-    {
-        static constexpr std::string_view kMarks[] = {"。", "，", "、", "；", "：", "？", "！", "）", "」", "』", "》",
-            "〉", "】", "”", "’", "．", ".", ",", ";", ":", "!", "?", ")"};
-        for (std::string_view mark : kMarks)
-            if (text.substr(0, mark.size()) == mark)
-                return true;
-        return false;
+        splitLineWords(*this, text, on_word, on_space);
     }
 
 private:
@@ -938,6 +959,16 @@ ImagePtr HtmlPage::picture(const std::string& url) const
 std::string HtmlPage::resolve(const std::string& url) const
 {
     return container_->absolute(url, {});
+}
+
+std::vector<std::string> HtmlPage::lineWords(const std::string& text)
+{
+    std::vector<std::string> words;
+    Container engine("", Hooks{}, SuppliedPictures{});
+    splitLineWords(
+        engine, text.c_str(), [&](const litehtml::tchar_t* w) { words.emplace_back(w); },
+        [](const litehtml::tchar_t*) {});
+    return words;
 }
 
 } // namespace platform

@@ -45,6 +45,11 @@ public:
     // The most work (PageWork units) one step of the page took: within
     // PageWork::kMaxUnits, else the page is its words.
     long mostWork() const;
+    // Where the page's text may break a line: the words of `text` in order,
+    // split at blanks, at every zero-width space and as the engine splits text,
+    // a closing mark joined to the word before it and an opening mark to the
+    // word after it, so that no line starts with "。" or ends with "“".
+    static std::vector<std::string> lineWords(const std::string& text);
     // The text of <title>, "" without one.
     const std::string& title() const;
     // The page's words as one text (markup and scripts left out).

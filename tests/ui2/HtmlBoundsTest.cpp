@@ -209,3 +209,23 @@ TEST(HtmlBounds, InlinePicturesOverThePixelBudgetAreRefused)
         EXPECT_NE(page->text().find("after"), std::string::npos);
     }
 }
+
+// Where a page's text may break: a closing mark stays with the word before it,
+// an opening mark with the word after it, across blanks' absence and
+// zero-width spaces alike, so no line starts with "。" or ends with "“".
+TEST(HtmlLineWordsTest, MarksStayWithTheWordsTheyBelongTo)
+{
+    const std::string zw = "\u200b";
+    struct Case {
+        std::string text;
+        std::vector<std::string> words;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"规则“每天一次”。", {"规", "则", "“每", "天", "一", "次”。"}},
+             {"规" + zw + "则" + zw + "“" + zw + "每" + zw + "天", {"规", "则", "“每", "天"}},
+             {"see (this) now.", {"see", "(this)", "now."}},
+         }) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(platform::HtmlPage::lineWords(c.text), c.words);
+    }
+}
