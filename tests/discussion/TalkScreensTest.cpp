@@ -277,7 +277,9 @@ TEST_F(TalkScreensTest, AnEmoticonCodeShowsAsItsPictureInThePost)
     const auto& shown = cell->label()->page();
     ASSERT_NE(shown, nullptr);
     const std::string token = EmojiManager::sharedInstance().emojiTable().at("[微笑]");
-    EXPECT_NE(shown->picture(shown->resolve(token + ".png")), nullptr);
+    // The row's page decodes its pictures off the main loop.
+    EXPECT_TRUE(MainLoopWait::until([&] { return shown->picture(shown->resolve(token + ".png")) != nullptr; }));
+    driver.layout();
 
     // The picture's colours show beside the text's greys.
     const auto pixels = platform::ViewRenderer::renderPixels(*cell->label(), 1);

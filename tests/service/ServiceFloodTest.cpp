@@ -22,12 +22,17 @@
 #include <boost/beast/websocket.hpp>
 
 #include <chrono>
+#include <cstdlib>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sys/wait.h>
+#include <string_view>
 #include <thread>
 #include <unistd.h>
+#include <vector>
+
+extern char** environ;
 
 using namespace hs;
 using platform::Json;
@@ -209,10 +214,21 @@ public:
     explicit ServiceProgram(const std::string& folder) : folder_(folder)
     {
         const std::string entries = folder + "/client.conf";
+        // Under the address sanitizer freed memory waits in a quarantine, which
+        // the peak would count as the service's own: the program keeps none.
+        const char* sanitizerOptions = std::getenv("ASAN_OPTIONS");
+        const std::string noQuarantine = "ASAN_OPTIONS=" + std::string(sanitizerOptions ? sanitizerOptions : "")
+            + ":quarantine_size_mb=0:thread_local_quarantine_size_kb=0";
+        std::vector<char*> environment;
+        for (char** variable = environ; *variable; ++variable)
+            if (std::string_view(*variable).rfind("ASAN_OPTIONS=", 0) != 0)
+                environment.push_back(*variable);
+        environment.push_back(const_cast<char*>(noQuarantine.c_str()));
+        environment.push_back(nullptr);
         pid_ = fork();
         if (pid_ == 0) {
-            execl(HS_SERVICE_PROGRAM, HS_SERVICE_PROGRAM, "--data", folder.c_str(), "--entries-out",
-                entries.c_str(), "--quiet", static_cast<char*>(nullptr));
+            execle(HS_SERVICE_PROGRAM, HS_SERVICE_PROGRAM, "--data", folder.c_str(), "--entries-out",
+                entries.c_str(), "--quiet", static_cast<char*>(nullptr), environment.data());
             _exit(127);
         }
         for (int i = 0; i < 200 && !std::filesystem::exists(entries); ++i)
