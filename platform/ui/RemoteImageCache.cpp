@@ -6,7 +6,6 @@
 #include "platform/foundation/FileSystem.h"
 
 #include <filesystem>
-#include <vector>
 
 namespace platform {
 
@@ -67,28 +66,17 @@ ImagePtr RemoteImageCache::imageFromMemory(const std::string& url)
     return image;
 }
 
-ImagePtr RemoteImageCache::imageFromCache(const std::string& url, Source* source)
+std::optional<std::vector<std::uint8_t>> RemoteImageCache::diskBytes(const std::string& url) const
 {
-    if (source)
-        *source = Source::None;
-    if (auto image = imageFromMemory(url)) {
-        if (source)
-            *source = Source::Memory;
-        return image;
-    }
     auto bytes = FileSystem::readFile(diskPath(url));
     if (!bytes)
-        return nullptr;
-    auto image = Image::fromData(std::vector<std::uint8_t>(bytes->begin(), bytes->end()));
-    if (!image) {
-        // A damaged file is worth nothing; the next load fetches the picture again.
-        FileSystem::remove(diskPath(url));
-        return nullptr;
-    }
-    store(url, image, {});
-    if (source)
-        *source = Source::Disk;
-    return image;
+        return std::nullopt;
+    return std::vector<std::uint8_t>(bytes->begin(), bytes->end());
+}
+
+void RemoteImageCache::removeDiskFile(const std::string& url)
+{
+    FileSystem::remove(diskPath(url));
 }
 
 void RemoteImageCache::store(const std::string& url, const ImagePtr& image, const std::string& bytes)

@@ -3,13 +3,18 @@
 // the downloaded bytes on disk in a folder of Library/Caches (one file per
 // address, named by the MD5 of the address). The shared cache keeps its files
 // in RemoteImages, the second loader's cache in RemoteImages2; emptying one
-// leaves the other alone. The disk folder follows the app's home. Main thread only.
+// leaves the other alone. The disk folder follows the app's home. The cache
+// decodes nothing: the loader decodes a disk copy off the main loop and keeps
+// the picture with store(). Main thread only.
 #include "platform/ui/Image.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <list>
+#include <optional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace platform {
 
@@ -23,8 +28,10 @@ public:
 
     // The image in memory, or nullptr.
     ImagePtr imageFromMemory(const std::string& url);
-    // The image in memory, else read from disk (and kept in memory); nullptr when neither.
-    ImagePtr imageFromCache(const std::string& url, Source* source = nullptr);
+    // The bytes kept on disk for the address, undecoded; nullopt when none.
+    std::optional<std::vector<std::uint8_t>> diskBytes(const std::string& url) const;
+    // Drops a disk copy that turned out damaged, so the next load fetches it again.
+    void removeDiskFile(const std::string& url);
     // Keeps the image in memory and, when `bytes` is not empty, writes them to disk.
     void store(const std::string& url, const ImagePtr& image, const std::string& bytes);
     void removeImage(const std::string& url);

@@ -66,15 +66,19 @@ unsigned long RemoteImageLoader::load(
                 RemoteImageCache::Source::None);
         return 0;
     }
-    if (!(options & RefreshCached)) {
-        RemoteImageCache::Source source;
-        if (auto image = cache_.imageFromCache(url, &source)) {
+    const bool useCache = !(options & RefreshCached);
+    if (useCache) {
+        if (auto image = cache_.imageFromMemory(url)) {
             if (completion)
-                completion(image, std::nullopt, source);
+                completion(image, std::nullopt, RemoteImageCache::Source::Memory);
             return 0;
         }
     }
-    if (failed_.count(url) && !(options & RetryFailed)) {
+    const bool joining = pending_.count(url) != 0;
+    std::optional<std::vector<std::uint8_t>> diskCopy;
+    if (!joining && useCache)
+        diskCopy = cache_.diskBytes(url);
+    if (!joining && !diskCopy && failed_.count(url) && !(options & RetryFailed)) {
         if (completion)
             completion(nullptr, NetError{.code = NetError::Unknown, .message = "the address failed before"},
                 RemoteImageCache::Source::None);
@@ -83,9 +87,42 @@ unsigned long RemoteImageLoader::load(
     unsigned long ticket = nextTicket_++;
     auto& pending = pending_[url];
     pending.waiters.push_back({ticket, std::move(completion), std::move(progress)});
-    if (pending.operation)
+    if (joining)
         return ticket;
+    if (diskCopy)
+        decodeDiskCopy(url, std::move(*diskCopy));
+    else
+        startDownload(url);
+    return ticket;
+}
 
+bool RemoteImageLoader::isCurrent(const std::string& url, unsigned long serial) const
+{
+    auto it = pending_.find(url);
+    return it != pending_.end() && it->second.serial == serial;
+}
+
+void RemoteImageLoader::decodeDiskCopy(const std::string& url, std::vector<std::uint8_t> bytes)
+{
+    const unsigned long serial = pending_[url].serial = nextTicket_++;
+    Image::decodeInBackground(std::move(bytes), [this, url, serial](ImagePtr image, Image::Refusal) {
+        if (!isCurrent(url, serial))
+            return; // cancelled meanwhile
+        if (!image) {
+            // A damaged copy is worth nothing: fetch the picture again.
+            cache_.removeDiskFile(url);
+            startDownload(url);
+            return;
+        }
+        cache_.store(url, image, {});
+        finish(url, image, std::nullopt, RemoteImageCache::Source::Disk);
+    });
+}
+
+void RemoteImageLoader::startDownload(const std::string& url)
+{
+    auto& pending = pending_[url];
+    const unsigned long serial = pending.serial = nextTicket_++;
     HttpRequest request;
     request.url = url;
     request.timeoutSeconds = timeout_;
@@ -94,21 +131,18 @@ unsigned long RemoteImageLoader::load(
         std::move(request), [this, url](long long r, long long e) { reportProgress(url, r, e); });
     pending.operation = operation;
     operation->setCompletionBlockWithSuccess(
-        [this, url](const HttpRequestOperation::Ptr&, const Json& body) {
+        [this, url, serial](const HttpRequestOperation::Ptr&, const Json& body) {
+            if (!isCurrent(url, serial))
+                return;
             std::vector<std::uint8_t> bytes;
             if (body.is_binary())
                 bytes.assign(body.get_binary().begin(), body.get_binary().end());
             // Decoded off the main loop: a hostile picture may take up to
             // Image::kMaxDecodeSeconds before it is refused.
-            const auto found = pending_.find(url);
-            if (found == pending_.end())
-                return;
-            const auto operation = found->second.operation;
             std::string file(bytes.begin(), bytes.end());
             Image::decodeInBackground(std::move(bytes),
-                [this, url, operation, file = std::move(file)](ImagePtr image, Image::Refusal) {
-                    auto it = pending_.find(url);
-                    if (it == pending_.end() || it->second.operation != operation)
+                [this, url, serial, file = std::move(file)](ImagePtr image, Image::Refusal) {
+                    if (!isCurrent(url, serial))
                         return; // cancelled meanwhile
                     if (!image) {
                         finish(url, nullptr,
@@ -120,13 +154,15 @@ unsigned long RemoteImageLoader::load(
                     finish(url, image, std::nullopt);
                 });
         },
-        [this, url](
-            const HttpRequestOperation::Ptr&, const NetError& error) { finish(url, nullptr, error); });
+        [this, url, serial](const HttpRequestOperation::Ptr&, const NetError& error) {
+            if (isCurrent(url, serial))
+                finish(url, nullptr, error);
+        });
     operation->start();
-    return ticket;
 }
 
-void RemoteImageLoader::finish(const std::string& url, ImagePtr image, const std::optional<NetError>& error)
+void RemoteImageLoader::finish(const std::string& url, ImagePtr image, const std::optional<NetError>& error,
+    RemoteImageCache::Source source)
 {
     auto it = pending_.find(url);
     if (it == pending_.end())
@@ -139,7 +175,7 @@ void RemoteImageLoader::finish(const std::string& url, ImagePtr image, const std
         failed_.insert(url);
     for (auto& w : waiters)
         if (w.completion)
-            w.completion(image, error, RemoteImageCache::Source::None);
+            w.completion(image, error, source);
 }
 
 void RemoteImageLoader::reportProgress(const std::string& url, long long received, long long expected)
@@ -163,7 +199,8 @@ void RemoteImageLoader::cancel(unsigned long ticket)
             continue;
         waiters.erase(w);
         if (waiters.empty()) {
-            it->second.operation->cancel();
+            if (it->second.operation)
+                it->second.operation->cancel();
             pending_.erase(it);
         }
         return;
@@ -175,7 +212,8 @@ void RemoteImageLoader::cancelAll()
     auto pending = std::move(pending_);
     pending_.clear();
     for (auto& [url, p] : pending)
-        p.operation->cancel();
+        if (p.operation)
+            p.operation->cancel();
 }
 
 } // namespace platform

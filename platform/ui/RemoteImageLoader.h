@@ -1,8 +1,9 @@
 #pragma once
 // Loads pictures from http and https addresses through the HTTP client, with the
 // memory and disk cache in front. Several requests for one address share one
-// download, decoded on a background thread. Completions run on the main loop
-// (at once when the cache has the picture). Main thread only.
+// download, decoded on a background thread; a copy kept on disk is decoded
+// there too. Completions run on the main loop (at once only when the picture
+// is in memory). Main thread only.
 #include "platform/net/NetError.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RemoteImageCache.h"
@@ -46,7 +47,8 @@ public:
     }
     void clearDiskCache() { cache_.clearDisk(); }
 
-    // Returns a ticket for cancel(); 0 when the completion already ran.
+    // Returns a ticket for cancel(); 0 when the completion already ran (the
+    // picture was in memory, or the address cannot be loaded).
     unsigned long load(
         const std::string& url, unsigned options, Completion completion, Progress progress = {});
     // The completion of that ticket will not run; the download stops when nobody waits.
@@ -66,11 +68,17 @@ private:
         Completion completion;
         Progress progress;
     };
+    // One picture being fetched: its disk copy decoding, or its download.
     struct Pending {
-        std::shared_ptr<HttpRequestOperation> operation;
+        unsigned long serial = 0; // tells a stale decode from the current fetch
+        std::shared_ptr<HttpRequestOperation> operation; // null while the disk copy decodes
         std::vector<Waiter> waiters;
     };
-    void finish(const std::string& url, ImagePtr image, const std::optional<NetError>& error);
+    bool isCurrent(const std::string& url, unsigned long serial) const;
+    void decodeDiskCopy(const std::string& url, std::vector<std::uint8_t> bytes);
+    void startDownload(const std::string& url);
+    void finish(const std::string& url, ImagePtr image, const std::optional<NetError>& error,
+        RemoteImageCache::Source source = RemoteImageCache::Source::None);
     void reportProgress(const std::string& url, long long received, long long expected);
 
     std::map<std::string, Pending> pending_;

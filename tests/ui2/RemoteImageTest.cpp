@@ -79,12 +79,18 @@ TEST_F(RemoteImageFixture, PlaceholderThenPictureThenCacheWithTheServerGone)
     EXPECT_EQ(again->image(), view->image());
     EXPECT_EQ(*source, RemoteImageCache::Source::Memory);
 
-    // With the server stopped and memory cleared, the disk still has it.
+    // With the server stopped and memory cleared, the disk still has it. The
+    // copy decodes off the main loop: the placeholder shows meanwhile.
     server.reset();
     RemoteImageCache::sharedCache().clearMemory();
+    source.reset();
     auto button = std::make_shared<Button>(Rect(0, 0, 40, 30));
     RemoteImage::setBackgroundImage(*button, url, ControlState::Normal, placeholder, 0,
         [&](ImagePtr, const std::optional<NetError>&, RemoteImageCache::Source s) { source = s; });
+    EXPECT_FALSE(source.has_value());
+    EXPECT_EQ(button->backgroundImageForState(ControlState::Normal), placeholder);
+    EXPECT_GE(Image::backgroundDecodes(), 1);
+    ASSERT_TRUE(MainLoopWait::until([&] { return source.has_value(); }));
     ASSERT_TRUE(button->backgroundImageForState(ControlState::Normal));
     EXPECT_EQ(button->backgroundImageForState(ControlState::Normal)->pixelWidth(), 40);
     EXPECT_EQ(*source, RemoteImageCache::Source::Disk);
@@ -103,6 +109,55 @@ TEST_F(RemoteImageFixture, PlaceholderThenPictureThenCacheWithTheServerGone)
     ASSERT_TRUE(MainLoopWait::until([&] { return done; }));
     EXPECT_TRUE(error.has_value());
     EXPECT_EQ(third->image(), placeholder);
+}
+
+TEST_F(RemoteImageFixture, ADiskCopyThatIsDamagedOrCancelledWhileDecoding)
+{
+    std::string url = server->url("/photo.png");
+    auto& cache = RemoteImageCache::sharedCache();
+    auto& loader = RemoteImageLoader::sharedLoader();
+    ASSERT_TRUE(FileSystem::writeAtomically(cache.diskPath(url), pngOf(5, 5), 0600));
+
+    // Cancelled while its copy decodes: the completion never runs, and the
+    // next load still finds the copy.
+    bool cancelledRan = false;
+    unsigned long ticket = loader.load(url, 0,
+        [&](ImagePtr, const std::optional<NetError>&, RemoteImageCache::Source) { cancelledRan = true; });
+    EXPECT_NE(ticket, 0u);
+    loader.cancel(ticket);
+    EXPECT_FALSE(loader.isLoading(url));
+    ASSERT_TRUE(MainLoopWait::until([] { return Image::backgroundDecodes() == 0; }));
+    RunLoop::main().runUntilIdle();
+    EXPECT_FALSE(cancelledRan);
+    EXPECT_EQ(cache.memoryCount(), 0u);
+
+    std::optional<RemoteImageCache::Source> source;
+    ImagePtr got;
+    loader.load(url, 0, [&](ImagePtr image, const std::optional<NetError>&, RemoteImageCache::Source s) {
+        got = image;
+        source = s;
+    });
+    ASSERT_TRUE(MainLoopWait::until([&] { return source.has_value(); }));
+    EXPECT_EQ(*source, RemoteImageCache::Source::Disk);
+    ASSERT_TRUE(got);
+    EXPECT_EQ(got->pixelWidth(), 5);
+    EXPECT_EQ(server->requestCount(), 0u);
+
+    // A damaged copy is dropped and the picture fetched again.
+    cache.clearMemory();
+    ASSERT_TRUE(FileSystem::writeAtomically(cache.diskPath(url), std::string("\x89PNG damaged"), 0600));
+    source.reset();
+    got.reset();
+    loader.load(url, 0, [&](ImagePtr image, const std::optional<NetError>&, RemoteImageCache::Source s) {
+        got = image;
+        source = s;
+    });
+    ASSERT_TRUE(MainLoopWait::until([&] { return source.has_value(); }));
+    EXPECT_EQ(*source, RemoteImageCache::Source::None);
+    ASSERT_TRUE(got);
+    EXPECT_EQ(got->pixelWidth(), 40);
+    EXPECT_EQ(server->requestCount(), 1u);
+    EXPECT_EQ(FileSystem::readFile(cache.diskPath(url)), pngOf(40, 30));
 }
 
 TEST_F(RemoteImageFixture, ANewAddressReplacesTheRequestStillRunning)
