@@ -89,7 +89,7 @@ void MainTabViewController::setup()
     defaults.setString("IMFlag", "0");
     defaults.setString("post_chatid", "");
     defaults.setString("chat_id", "");
-    observeNotification(kSendMessage, [](const Notification& note) { Log::line("send: " + note.objectText()); });
+    observe(kSendMessage, &MainTabViewController::IMsendMsg);
     observe(kBannerTap, &MainTabViewController::tapReceivedNotificationHandler);
     observe(kPresentNews, &MainTabViewController::presentZiXunVC);
     observe(kRefreshUnread, &MainTabViewController::refreshUnreadNUm);
@@ -106,6 +106,11 @@ void MainTabViewController::setup()
             registry.make(names[i], addressHome ? ScreenParams::of(AddressListHomeArgs{"2"}) : ScreenParams())});
     }
     refreshUnreadNUm();
+}
+
+void MainTabViewController::IMsendMsg(const Notification& note)
+{
+    Log::line("send: " + note.objectText());
 }
 
 void MainTabViewController::viewWillAppear(bool animated)

@@ -90,6 +90,8 @@ public:
 
     void presentZiXunVC();
     void tapReceivedNotificationHandler();
+    // "IMSendMsg", which nothing posts, is only logged.
+    void IMsendMsg(const platform::Notification& note);
 
     const std::shared_ptr<platform::Timer>& timer() const { return timer_; }
     int uploadType() const { return upload_type_; }
