@@ -62,11 +62,14 @@ void ResoureDetailViewController::viewDidLoad()
     view()->addSubview(name_);
 
     resourceIntroView_ = std::make_shared<View>(Rect(10, 60, width - 20, kIntroCaptionHeight + 2));
+    // The band behind the text ends in the card's rounded corners.
+    resourceIntroView_->layer().cornerRadius = 4;
+    resourceIntroView_->setClipsToBounds(true);
     // The block's white card, and a faint band behind the introduction's text.
     resourceIntroBg_ = std::make_shared<ImageView>(Rect(0, 0, width - 20, kIntroCaptionHeight));
     resourceIntroBg_->setBackgroundColor(Color::white());
     resourceIntroBg_->layer().cornerRadius = 4;
-    resourceIntroContentBg_ = std::make_shared<ImageView>(Rect(84, 0, width - 20 - 88, kIntroCaptionHeight));
+    resourceIntroContentBg_ = std::make_shared<ImageView>(Rect(84, 0, width - 20 - 84, kIntroCaptionHeight));
     resourceIntroContentBg_->setBackgroundColor(Color(0.98, 0.98, 0.98, 1));
     resourceIntroLabel_ = resourceDetailLabel(Rect(8, 0, 80, kIntroCaptionHeight), 14, dark);
     resourceIntroLabel_->setText(kIntroCaption);
