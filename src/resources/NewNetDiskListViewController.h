@@ -56,6 +56,7 @@ public:
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
 
     void onUpload();
     void onDownload(platform::Control& sender);
