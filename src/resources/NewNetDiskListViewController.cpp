@@ -144,7 +144,13 @@ void NewNetDiskListViewController::viewWillDisappear(bool animated)
 
 HttpRequestOperation::Ptr NewNetDiskListViewController::requestPage(int, PageDone done)
 {
-    return CommunityClient::sharedClient().getNetDiskList(isClassDisk() ? currentClassId_ : "0", std::move(done));
+    return getListDataWithClassId(isClassDisk() ? currentClassId_ : "0", std::move(done));
+}
+
+HttpRequestOperation::Ptr NewNetDiskListViewController::getListDataWithClassId(
+    const std::string& classId, PageDone done)
+{
+    return CommunityClient::sharedClient().getNetDiskList(classId, std::move(done));
 }
 
 void NewNetDiskListViewController::pageFailed(int, const CallError&)
