@@ -282,10 +282,7 @@ TEST_F(HighlightsTest, ATouchOnTheUploadPanelBetweenItsControlsClosesTheKeyboard
     ASSERT_TRUE(ui().tap("上传"));
     ASSERT_TRUE(ui().tap(*screen->zuopingDescription()));
     ASSERT_TRUE(screen->zuopingDescription()->isFirstResponder());
-    // The gap between the activity chooser and the description.
-    const platform::Rect chooser = screen->huoBtn()->frame();
-    ui().tapAt(screen->huoBtn()->superview()->convertPointToView(
-        platform::Point(chooser.midX(), chooser.maxY() + 4), nullptr));
+    tapUnder(*screen->huoBtn(), 4); // between the activity chooser and the description
     EXPECT_FALSE(screen->zuopingDescription()->isFirstResponder());
     EXPECT_TRUE(ui().isOnScreen(*screen->uploadView())) << "the panel stays";
     EXPECT_TRUE(terminal.commands("postshowtime").empty());

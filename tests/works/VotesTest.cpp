@@ -344,10 +344,7 @@ TEST_F(VotesTest, ATouchOnTheSearchFormBetweenItsFieldsClosesTheKeyboard)
     ui().layout();
     ASSERT_TRUE(ui().tap(*search->banjiTF()));
     ASSERT_TRUE(search->banjiTF()->isFirstResponder());
-    // The gap under the school's row: no field, no caption.
-    const platform::Rect school = search->xuexiaoTF()->frame();
-    ui().tapAt(search->xuexiaoTF()->superview()->convertPointToView(
-        platform::Point(school.midX(), school.maxY() + 2), nullptr));
+    tapUnder(*search->xuexiaoTF(), 2); // between the school's row and the class's
     EXPECT_FALSE(search->banjiTF()->isFirstResponder());
     EXPECT_TRUE(terminal.commands("searchworks").empty());
 }
