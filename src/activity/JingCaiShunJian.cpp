@@ -175,13 +175,18 @@ void JingCaiShunJian::loadJSCJList()
                 platform::Log::line(error.isTransport() ? error.netError.localizedDescription() : error.desc);
             }
             // A failed transfer keeps the list; the overlay and the header go either way.
-            if (loadingView_) {
-                loadingView_->hide(false);
-                loadingView_.reset();
-            }
+            removeView();
             tableView_->reloadData();
             headerStopRereshing(*tableView_);
         });
+}
+
+void JingCaiShunJian::removeView()
+{
+    if (loadingView_) {
+        loadingView_->hide(false);
+        loadingView_.reset();
+    }
 }
 
 int JingCaiShunJian::numberOfRowsInSection(platform::TableView&, int)

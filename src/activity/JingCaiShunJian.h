@@ -47,6 +47,8 @@ public:
     void monthChanged(const platform::Notification& notification);
     void headerRereshing() override;
     void loadJSCJList();
+    // Takes the progress overlay off the screen.
+    void removeView();
 
     int numberOfRowsInSection(platform::TableView&, int section) override;
     double heightForRowAtIndexPath(platform::TableView&, const platform::IndexPath&) override;

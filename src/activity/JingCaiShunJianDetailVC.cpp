@@ -306,6 +306,11 @@ void JingCaiShunJianDetailVC::initUploadView()
     uploadBox_->setBackgroundColor(platform::Color::white());
     uploadBox_->layer().cornerRadius = 5;
     uploadView_->addSubview(uploadBox_);
+    // A touch on the box between its controls closes the keyboard.
+    auto background = std::make_shared<platform::Button>(uploadBox_->bounds());
+    background->setAccessibilityIdentifier("highlight-panel");
+    background->addTarget(this, &JingCaiShunJianDetailVC::closeKeyBoard, platform::ControlEvent::TouchUpInside);
+    uploadBox_->addSubview(background);
 
     auto title = std::make_shared<platform::Label>(Rect(0, 10, width, 24));
     title->setTextAlignment(platform::TextAlignment::Center);
@@ -401,12 +406,17 @@ void JingCaiShunJianDetailVC::doUpload()
         platform::Toast::show(problem, *uploadBox_, kToastDuration, platform::ToastPosition::Bottom);
         return;
     }
+    upLoadWithData(std::move(upload), file_.type());
+}
+
+void JingCaiShunJianDetailVC::upLoadWithData(HuoDongClient_sq::UploadFile upload, PickedWorkFile::Type type)
+{
     UserWorkInfo info;
     // Until an activity is known the event's own id stands in, so the work lands with its event.
     info.m_strEventId = eventTypeId_.value_or(actInfo_.m_strEventId.value_or(""));
     info.m_strWorkName = zuopingDescription_->text();
-    info.m_strMimeType = file_.mimeType();
-    info.m_strWorkFile = file_.fileName();
+    info.m_strMimeType = PickedWorkFile::mimeType(type);
+    info.m_strWorkFile = PickedWorkFile::fileName(type);
     sendButton_->setEnabled(false);
     send_.start(
         [&](auto done) {
@@ -415,6 +425,11 @@ void JingCaiShunJianDetailVC::doUpload()
         [this](ServiceResult<HuoDongUsual_sq> result) { uploaded(result); });
     if (!send_.isBusy())
         sendButton_->setEnabled(true);
+}
+
+void JingCaiShunJianDetailVC::closeKeyBoard()
+{
+    uploadView_->endEditing(true);
 }
 
 void JingCaiShunJianDetailVC::uploaded(const ServiceResult<HuoDongUsual_sq>& result)

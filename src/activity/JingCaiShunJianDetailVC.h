@@ -65,6 +65,10 @@ public:
     void huodongChanged(const platform::Notification& notification);
     void showImageChoicePhotoLibrary();
     void doUpload();
+    // Sends the file as a moment of the chosen activity, with the panel's description.
+    void upLoadWithData(HuoDongClient_sq::UploadFile upload, PickedWorkFile::Type type);
+    // Closes the keyboard of the panel's description.
+    void closeKeyBoard();
 
     // Moment rows.
     void dianBtnDown(int row) override;

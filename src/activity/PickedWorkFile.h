@@ -27,8 +27,10 @@ public:
 
     bool empty() const { return picture_.empty() && filmPath_.empty(); }
     Type type() const { return type_; }
-    const char* mimeType() const { return type_ == kFilm ? "video/quicktime" : "image/jpeg"; }
-    const char* fileName() const { return type_ == kFilm ? "upload.mov" : "upload.jpg"; }
+    const char* mimeType() const { return mimeType(type_); }
+    const char* fileName() const { return fileName(type_); }
+    static const char* mimeType(Type type) { return type == kFilm ? "video/quicktime" : "image/jpeg"; }
+    static const char* fileName(Type type) { return type == kFilm ? "upload.mov" : "upload.jpg"; }
 
 private:
     std::string picture_;

@@ -47,6 +47,12 @@ void SearchVC::viewDidLoad()
     scrollView_->setContentSize(contentView_->frame().size);
     view()->addSubview(scrollView_);
 
+    // A touch on the form between its fields closes the keyboard.
+    auto background = std::make_shared<platform::Button>(contentView_->bounds());
+    background->setAccessibilityIdentifier("works-search-form");
+    background->addTarget(this, &SearchVC::closeTextField, platform::ControlEvent::TouchUpInside);
+    contentView_->addSubview(background);
+
     const auto delegate = std::weak_ptr<platform::TextFieldDelegate>(sharedAs<SearchVC>());
     placeButton_ = std::make_shared<platform::Button>(WorkFormRow::addCaption(*contentView_, 4, "地市："));
     placeButton_->layer().borderWidth = 0.5;

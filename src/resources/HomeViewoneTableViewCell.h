@@ -26,9 +26,9 @@ public:
     // Icon ("icon"), title ("name"), description ("desc") and the unread picture.
     void configCell(const MenuEntry& entry);
 
-    const std::shared_ptr<platform::ImageView>& iconView() const { return icon_; }
-    const std::shared_ptr<platform::Label>& titleLabel() const { return title_; }
-    const std::shared_ptr<platform::Label>& descLabel() const { return desc_; }
+    const std::shared_ptr<platform::ImageView>& imageV() const { return icon_; }
+    const std::shared_ptr<platform::Label>& titleView() const { return title_; }
+    const std::shared_ptr<platform::Label>& describeView() const { return desc_; }
     const std::shared_ptr<platform::ImageView>& unreadIV() const { return unread_; }
 
 private:

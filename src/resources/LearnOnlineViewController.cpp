@@ -48,6 +48,9 @@ void LearnOnlineViewController::viewDidLoad()
     tableView_->setAutoresizingMask(Autoresizing::FlexibleWidth | Autoresizing::FlexibleHeight);
     tableView_->setDataSource(self_.as<TableViewDataSource>(this));
     tableView_->setDelegate(self_.as<TableViewDelegate>(this));
+    tableView_->registerCell(kCellIdentifier, [] {
+        return std::make_shared<HomeViewCell>(TableViewCellStyle::Default, kCellIdentifier);
+    });
     tableView_->setTableFooterView(std::make_shared<View>(Rect()));
     tableView_->setBackgroundColor(Color::pattern("app_page_bg"));
     view()->addSubview(tableView_);
@@ -88,9 +91,11 @@ int LearnOnlineViewController::entryIndex(const IndexPath& path)
     return -1;
 }
 
-TableViewCell::Ptr LearnOnlineViewController::cellForRowAtIndexPath(TableView&, const IndexPath& path)
+TableViewCell::Ptr LearnOnlineViewController::cellForRowAtIndexPath(TableView& table, const IndexPath& path)
 {
-    auto cell = std::make_shared<HomeViewCell>();
+    auto cell = std::dynamic_pointer_cast<HomeViewCell>(table.dequeueReusableCell(kCellIdentifier, path));
+    if (!cell)
+        cell = std::make_shared<HomeViewCell>(TableViewCellStyle::Default, kCellIdentifier);
     cell->redimage()->setHidden(true);
     if (const int index = entryIndex(path); index >= 0)
         cell->configCell(itemArray_[static_cast<size_t>(index)]);
@@ -100,23 +105,42 @@ TableViewCell::Ptr LearnOnlineViewController::cellForRowAtIndexPath(TableView&, 
 void LearnOnlineViewController::didSelectRowAtIndexPath(TableView& table, const IndexPath& path)
 {
     table.deselectRowAtIndexPath(path, true);
-    NavigationController* nav = navigationController();
     const int index = entryIndex(path);
-    if (!nav || index < 0)
+    if (index < 0)
         return;
-    if (index < kLearnOnlineResourceKinds) {
-        UserDefaults::standard().setObject(kTypeKey, std::to_string(index + 1));
-        nav->pushViewController(ScreenRegistry::shared().make("ResoureMainViewController"), true);
-    } else if (index == kLearnOnlineResourceKinds) {
-        // Without a login name there is no folder of one's own: the download root is not shown.
-        auto folder = DownloadFolder::userFolder();
-        if (folder)
-            nav->pushViewController(std::make_shared<FolderViewController>(*folder, false), true);
-        else
-            showToast("请先登录");
-    } else {
+    if (index < kLearnOnlineResourceKinds)
+        procellZeroSectionWithIndex(index);
+    else if (index == kLearnOnlineResourceKinds)
+        procellFirstSectionWithIndex();
+    else
+        procellSecondSectionWithIndex();
+}
+
+void LearnOnlineViewController::procellZeroSectionWithIndex(int row)
+{
+    NavigationController* nav = navigationController();
+    if (!nav || row < 0 || row >= kLearnOnlineResourceKinds)
+        return;
+    UserDefaults::standard().setObject(kTypeKey, std::to_string(row + 1));
+    nav->pushViewController(ScreenRegistry::shared().make("ResoureMainViewController"), true);
+}
+
+void LearnOnlineViewController::procellFirstSectionWithIndex()
+{
+    NavigationController* nav = navigationController();
+    if (!nav)
+        return;
+    // Without a login name there is no folder of one's own: the download root is not shown.
+    if (auto folder = DownloadFolder::userFolder())
+        nav->pushViewController(std::make_shared<FolderViewController>(*folder, false), true);
+    else
+        showToast("请先登录");
+}
+
+void LearnOnlineViewController::procellSecondSectionWithIndex()
+{
+    if (NavigationController* nav = navigationController())
         nav->pushViewController(ScreenRegistry::shared().make("LocationViewController"), true);
-    }
 }
 
 } // namespace hs

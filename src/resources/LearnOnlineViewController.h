@@ -27,6 +27,7 @@ public:
     static constexpr const char* kTrackTitle = "轨迹";
     static constexpr double kRowHeight = 52;
     static constexpr double kHeaderHeight = 10;
+    static constexpr const char* kCellIdentifier = "LearnOnLineViewCellIdentifier";
 
     LearnOnlineViewController();
     ~LearnOnlineViewController() override;
@@ -48,6 +49,11 @@ public:
     }
     double heightForHeaderInSection(platform::TableView&, int) override { return kHeaderHeight; }
     void didSelectRowAtIndexPath(platform::TableView& table, const platform::IndexPath& path) override;
+
+    // The taps of the sections: a resource kind (its row), the downloads, the track.
+    void procellZeroSectionWithIndex(int row);
+    void procellFirstSectionWithIndex();
+    void procellSecondSectionWithIndex();
 
 private:
     // The entry a row shows (section 0: the four kinds, 1: downloads, 2: the

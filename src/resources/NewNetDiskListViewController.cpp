@@ -133,9 +133,24 @@ void NewNetDiskListViewController::viewWillAppear(bool animated)
     }
 }
 
+void NewNetDiskListViewController::viewWillDisappear(bool animated)
+{
+    // The menu hangs under the navigation bar, whose back button stays live:
+    // it goes with the screen rather than stay over the next one.
+    if (menu_ && menu_->isShown())
+        menu_->dismiss();
+    RecordListVC<NetDiskItemModel>::viewWillDisappear(animated);
+}
+
 HttpRequestOperation::Ptr NewNetDiskListViewController::requestPage(int, PageDone done)
 {
-    return CommunityClient::sharedClient().getNetDiskList(isClassDisk() ? currentClassId_ : "0", std::move(done));
+    return getListDataWithClassId(isClassDisk() ? currentClassId_ : "0", std::move(done));
+}
+
+HttpRequestOperation::Ptr NewNetDiskListViewController::getListDataWithClassId(
+    const std::string& classId, PageDone done)
+{
+    return CommunityClient::sharedClient().getNetDiskList(classId, std::move(done));
 }
 
 void NewNetDiskListViewController::pageFailed(int, const CallError&)

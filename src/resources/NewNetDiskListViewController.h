@@ -56,6 +56,7 @@ public:
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
 
     void onUpload();
     void onDownload(platform::Control& sender);
@@ -91,6 +92,9 @@ protected:
     void pageFailed(int page, const CallError& error) override;
 
 private:
+    // The list of one disk: a class's, or "0" for the user's own.
+    platform::HttpRequestOperation::Ptr getListDataWithClassId(const std::string& classId, PageDone done);
+
     // The disk's list comes whole: no reply is a short page.
     static constexpr int kWholeList = 1 << 30;
 

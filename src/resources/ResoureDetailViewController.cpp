@@ -12,6 +12,7 @@
 #include "platform/ui/DocumentPreviewController.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/ProgressHud.h"
@@ -61,15 +62,23 @@ void ResoureDetailViewController::viewDidLoad()
     view()->addSubview(name_);
 
     resourceIntroView_ = std::make_shared<View>(Rect(10, 60, width - 20, kIntroCaptionHeight + 2));
-    resourceIntroView_->setBackgroundColor(Color::white());
+    // The band behind the text ends in the card's rounded corners.
     resourceIntroView_->layer().cornerRadius = 4;
+    resourceIntroView_->setClipsToBounds(true);
+    // The block's white card, and a faint band behind the introduction's text.
+    resourceIntroBg_ = std::make_shared<ImageView>(Rect(0, 0, width - 20, kIntroCaptionHeight));
+    resourceIntroBg_->setBackgroundColor(Color::white());
+    resourceIntroBg_->layer().cornerRadius = 4;
+    resourceIntroContentBg_ = std::make_shared<ImageView>(Rect(84, 0, width - 20 - 84, kIntroCaptionHeight));
+    resourceIntroContentBg_->setBackgroundColor(Color(0.98, 0.98, 0.98, 1));
     resourceIntroLabel_ = resourceDetailLabel(Rect(8, 0, 80, kIntroCaptionHeight), 14, dark);
     resourceIntroLabel_->setText(kIntroCaption);
     desc_ = resourceDetailLabel(Rect(88, 0, width - 20 - 96, kIntroCaptionHeight), 14, grey);
     desc_->setNumberOfLines(0);
     desc_->setLineBreakMode(LineBreakMode::WordWrap);
-    resourceIntroView_->addSubview(resourceIntroLabel_);
-    resourceIntroView_->addSubview(desc_);
+    for (const View::Ptr& part : {View::Ptr(resourceIntroBg_), View::Ptr(resourceIntroContentBg_),
+             View::Ptr(resourceIntroLabel_), View::Ptr(desc_)})
+        resourceIntroView_->addSubview(part);
     view()->addSubview(resourceIntroView_);
 
     const double factsHeight = kResourceFactHeight * std::size(kResourceFactCaptions) + 8;
@@ -121,15 +130,20 @@ void ResoureDetailViewController::show(const ResourceObj& resource)
     setButton(path && FileSystem::exists(*path));
 }
 
+double ResoureDetailViewController::heightForLabel(const Label& label, const std::string& text)
+{
+    // Measured a little narrower than the label, so a wrapped line never falls short.
+    return TextMeasure::measure(text, label.font(), label.frame().width() - 16).height + 10;
+}
+
 void ResoureDetailViewController::adjustView(const std::string& text)
 {
-    const Rect descFrame = desc_->frame();
-    const double measured = TextMeasure::measure(text, desc_->font(), descFrame.width()).height + 10;
-    const double height = std::max(measured, kIntroCaptionHeight);
-    desc_->setFrame(Rect(descFrame.x(), descFrame.y(), descFrame.width(), height));
-    const Rect captionFrame = resourceIntroLabel_->frame();
-    resourceIntroLabel_->setFrame(
-        Rect(captionFrame.x(), captionFrame.y(), captionFrame.width(), kIntroCaptionHeight));
+    const double height = std::max(heightForLabel(*desc_, text), kIntroCaptionHeight);
+    for (const View::Ptr& part : {View::Ptr(desc_), View::Ptr(resourceIntroLabel_), View::Ptr(resourceIntroBg_),
+             View::Ptr(resourceIntroContentBg_)}) {
+        const Rect frame = part->frame();
+        part->setFrame(Rect(frame.x(), frame.y(), frame.width(), height));
+    }
     const Rect intro = resourceIntroView_->frame();
     resourceIntroView_->setFrame(Rect(intro.x(), intro.y(), intro.width(), height + 2));
     const Rect other = otherInfoView_->frame();
@@ -169,13 +183,17 @@ std::optional<std::string> ResoureDetailViewController::localPath() const
 
 void ResoureDetailViewController::download()
 {
+    startDown();
+}
+
+void ResoureDetailViewController::startDown()
+{
     if (!resourcedetail_)
         return;
     auto sheet = std::make_shared<DownloadView>(kSheetTitle, resourcedetail_->res_url,
         fileName(*resourcedetail_), std::dynamic_pointer_cast<DownloadViewDelegate>(shared_from_this()));
     sheet->setDisplayName(resourcedetail_->res_name);
-    // A tap outside leaves the sheet open; its cancel button pauses.
-    sheet->setDismissesOnTapOutside(false);
+    sheet->setDismissesOnTapOutside(dismissOnBackTap());
     sheet->showInViewController(*this);
 }
 

@@ -19,6 +19,7 @@
 
 namespace platform {
 class Button;
+class ImageView;
 class Label;
 class ProgressHud;
 class View;
@@ -43,6 +44,10 @@ public:
     void viewDidLoad() override;
     void loadDetail();
     void download();
+    // Shows the download sheet for the resource's file and starts it.
+    void startDown();
+    // A tap outside the download sheet leaves it open; its cancel button pauses.
+    bool dismissOnBackTap() const { return false; }
     void open();
     void downloadViewCompleted(DownloadView& sheet) override;
 
@@ -63,6 +68,8 @@ private:
     void show(const ResourceObj& resource);
     // The introduction's block grows with its text, never below its caption.
     void adjustView(const std::string& text);
+    // The text's height wrapped in the label, with room around it.
+    static double heightForLabel(const platform::Label& label, const std::string& text);
     void setButton(bool downloaded);
 
     std::string rscid_;
@@ -70,6 +77,8 @@ private:
     std::shared_ptr<platform::Label> name_;
     std::shared_ptr<platform::Label> desc_;
     std::shared_ptr<platform::Label> resourceIntroLabel_;
+    std::shared_ptr<platform::ImageView> resourceIntroBg_;
+    std::shared_ptr<platform::ImageView> resourceIntroContentBg_;
     std::shared_ptr<platform::View> resourceIntroView_;
     std::shared_ptr<platform::View> otherInfoView_;
     std::shared_ptr<platform::Label> facts_[7];

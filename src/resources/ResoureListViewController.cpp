@@ -138,9 +138,23 @@ void ResoureListViewController::getListData(int page, bool more)
             const auto& rows = *result.value();
             if (rows.empty())
                 OverlayHudHelper::showMsg(more ? kNoMoreData : kNoData, *view());
-            answered.rows.insert(answered.rows.end(), rows.begin(), rows.end());
-            answered.table->reloadData();
+            setList(rows, page);
         });
+}
+
+void ResoureListViewController::setList(const std::vector<LearnResourceItem>& list, int page)
+{
+    Page& target = pages_[static_cast<size_t>(page)];
+    target.rows.insert(target.rows.end(), list.begin(), list.end());
+    target.table->reloadData();
+}
+
+void ResoureListViewController::btnActionShow(int currentPage)
+{
+    if (currentPage == 0)
+        theLastestBtnClicked();
+    else
+        theMostDownloadBtnClicked();
 }
 
 void ResoureListViewController::showPage(int page)
@@ -304,11 +318,7 @@ void ResoureListViewController::scrollViewDidEndDecelerating(ScrollView&)
     const double width = pager_->bounds().width();
     if (width <= 0)
         return;
-    const int page = static_cast<int>(std::floor((pager_->contentOffset().x - width / 2) / width)) + 1;
-    if (page == 0)
-        theLastestBtnClicked();
-    else
-        theMostDownloadBtnClicked();
+    btnActionShow(static_cast<int>(std::floor((pager_->contentOffset().x - width / 2) / width)) + 1);
 }
 
 } // namespace hs

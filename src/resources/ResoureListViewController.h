@@ -59,6 +59,10 @@ public:
 
     void theLastestBtnClicked();
     void theMostDownloadBtnClicked();
+    // Shows the page a swipe came to rest on (0 newest, any other most downloaded).
+    void btnActionShow(int currentPage);
+    // Puts an answer's rows after the page's rows (0 newest, 1 most downloaded).
+    void setList(const std::vector<LearnResourceItem>& list, int page);
     // Opens the search bar, or closes it and shows the shown page without its keyword.
     void searchPage();
     // Opens the search bar with `text` and searches the shown page for it.

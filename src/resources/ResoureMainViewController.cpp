@@ -38,6 +38,11 @@ std::pair<std::string, std::string> ResoureMainViewController::typeTitleAndPictu
     return {type, ""};
 }
 
+void ResoureMainViewController::createData()
+{
+    m_arData_ = {"语文", "数学", "英语"};
+}
+
 void ResoureMainViewController::viewDidLoad()
 {
     HuoDongBaseVC::viewDidLoad();
@@ -53,7 +58,7 @@ void ResoureMainViewController::viewDidLoad()
         top_bg_->setImage(Image::named(picture.substr(0, picture.rfind('.'))));
     view()->addSubview(top_bg_);
 
-    m_arData_ = {"语文", "数学", "英语"};
+    createData();
     const double column = static_cast<double>(static_cast<int>(width / 3));
     for (size_t i = 0; i < m_arData_.size(); ++i) {
         auto holder = std::make_shared<View>(

@@ -30,6 +30,8 @@ public:
     ~ResoureMainViewController() override;
 
     void viewDidLoad() override;
+    // The subjects offered.
+    void createData();
     void btnClicked(platform::Control& button);
     void setVerionAndGrade();
     void openSearch();

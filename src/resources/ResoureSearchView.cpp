@@ -76,20 +76,27 @@ void ResoureSearchView::searchButtonClicked()
 void ResoureSearchView::doSearch()
 {
     NotificationCenter::defaultCenter().post(kFinishedNotification);
-    // The screen closes first; the text goes on once it has begun to.
-    RunLoop::main().postAfter(kHandOverDelay, [delegate = delegate_, text = search_->text()] {
-        if (auto receiver = delegate.lock())
-            receiver->search(text);
-    });
+    // The screen closes first; the text goes on once it has begun to. The box
+    // stays until then, as its hosting screen may be gone.
+    RunLoop::main().postAfter(kHandOverDelay, [self = sharedAs<ResoureSearchView>()] { self->searchFinish(); });
+}
+
+void ResoureSearchView::searchFinish()
+{
+    if (auto receiver = delegate_.lock())
+        receiver->search(search_->text());
 }
 
 void ResoureSearchView::cancel()
 {
     NotificationCenter::defaultCenter().post(kFinishedNotification);
-    RunLoop::main().postAfter(kHandOverDelay, [delegate = delegate_] {
-        if (auto receiver = delegate.lock())
-            receiver->searchCancel();
-    });
+    RunLoop::main().postAfter(kHandOverDelay, [self = sharedAs<ResoureSearchView>()] { self->searchCancel(); });
+}
+
+void ResoureSearchView::searchCancel()
+{
+    if (auto receiver = delegate_.lock())
+        receiver->searchCancel();
 }
 
 } // namespace hs

@@ -42,6 +42,10 @@ public:
     void searchButtonClicked();
     void cancel();
     void doSearch();
+    // The delegate's search() with the box's text (0.3 s after doSearch).
+    void searchFinish();
+    // The delegate's searchCancel() (0.3 s after cancel).
+    void searchCancel();
 
     bool searchBarShouldBeginEditing(platform::SearchBar&) override;
     void searchBarSearchButtonClicked(platform::SearchBar&) override;

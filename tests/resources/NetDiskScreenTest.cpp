@@ -19,6 +19,7 @@
 
 #include "platform/foundation/Utf16.h"
 #include "platform/ui/AlertView.h"
+#include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/DocumentPreviewController.h"
 #include "platform/ui/DropDownMenu.h"
@@ -26,6 +27,7 @@
 #include "platform/ui/ImagePickerController.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/NavigationItem.h"
 
 using namespace hs;
 using platform::Json;
@@ -207,6 +209,27 @@ TEST_F(NetDiskScreenTest, TheClassDiskAsksForItsClassAndSwitchesOnlyToAnotherCla
     motion.drag(*title, -70, 0, 5);
     ui.finishAnimations();
     EXPECT_FALSE(screen->menu()->isShown());
+}
+
+TEST_F(NetDiskScreenTest, TheClassMenuGoesWithTheScreenWhenTheBackButtonLeavesIt)
+{
+    listReply = Json::array({file("9", "识字表.pdf")});
+    auto root = std::make_shared<platform::ViewController>();
+    UiDriver ui = show(root);
+    screen = std::make_shared<NewNetDiskListViewController>();
+    screen->setDiskType(1);
+    navigation->pushViewController(screen, false);
+    ASSERT_TRUE(listCalls(1));
+    ui.finishAnimations();
+    ASSERT_TRUE(ui.tapId("class-menu"));
+    ASSERT_TRUE(screen->menu() && screen->menu()->isShown());
+    const auto back = screen->navigationItem().leftBarButtonItem();
+    ASSERT_TRUE(back && back->customView());
+    ASSERT_TRUE(ui.tap(*back->customView())) << "the bar stays live while the menu is open";
+    ui.finishAnimations();
+    EXPECT_EQ(ui.topScreen(), root);
+    EXPECT_FALSE(screen->menu()->isShown());
+    EXPECT_FALSE(ui.findById("popupDimming")) << "nothing of the menu stays over the screen below";
 }
 
 TEST_F(NetDiskScreenTest, AFailedReloadKeepsTheRowsAndAnUploadReloads)

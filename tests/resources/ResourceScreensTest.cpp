@@ -517,6 +517,32 @@ TEST_F(ResourceDetailTest, AFileOfTheResourceOpensAtOnceAndAnotherOfTheSameTitle
     EXPECT_EQ(files.http.requestCount(), 0u);
 }
 
+TEST_F(ResourceDetailTest, TheIntroductionGrowsWithItsTextNeverBelowItsCaptionAndPushesTheFactsDown)
+{
+    const struct {
+        const char* info;
+        bool grows;
+    } cases[] = {{"", false}, {"口算", false},
+        {"第一单元的口算题,每天十分钟,巩固加减法。请家长在孩子做完后检查并签字。错题请订正后再交给老师。"
+         "第二单元的应用题,每天两道,读题画图再列式。",
+            true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.info);
+        Json reply = detailReply(31, "口算");
+        reply["obj"]["res_info"] = c.info;
+        community.on("api/res/getresinfo", reply);
+        UiDriver ui;
+        auto detail = openDetail(ui, "31");
+        const platform::Rect intro = detail->resourceIntroView()->frame();
+        EXPECT_EQ(intro.height() > ResoureDetailViewController::kIntroCaptionHeight + 2, c.grows);
+        EXPECT_GE(intro.height(), ResoureDetailViewController::kIntroCaptionHeight + 2);
+        // The caption, the text and both backgrounds are as high as the block within its frame.
+        for (const auto& part : detail->resourceIntroView()->subviews())
+            EXPECT_EQ(part->frame().height(), intro.height() - 2) << part->className();
+        EXPECT_EQ(detail->otherInfoView()->frame().y(), intro.maxY() + 8);
+    }
+}
+
 TEST_F(ResourceDetailTest, NoResourceShowsTheFailureAndNoButton)
 {
     Json noPath = detailReply(31, "口算");

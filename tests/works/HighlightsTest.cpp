@@ -276,6 +276,18 @@ TEST_F(HighlightsTest, TheHighlightUploadSendsThePostshowtimeAndClosesThePanel)
     EXPECT_FALSE(screen->uploadView()->superview());
 }
 
+TEST_F(HighlightsTest, ATouchOnTheUploadPanelBetweenItsControlsClosesTheKeyboard)
+{
+    auto screen = openHighlights(reply({moment(41, "合影", 3001)}));
+    ASSERT_TRUE(ui().tap("上传"));
+    ASSERT_TRUE(ui().tap(*screen->zuopingDescription()));
+    ASSERT_TRUE(screen->zuopingDescription()->isFirstResponder());
+    tapUnder(*screen->huoBtn(), 4); // between the activity chooser and the description
+    EXPECT_FALSE(screen->zuopingDescription()->isFirstResponder());
+    EXPECT_TRUE(ui().isOnScreen(*screen->uploadView())) << "the panel stays";
+    EXPECT_TRUE(terminal.commands("postshowtime").empty());
+}
+
 TEST_F(HighlightsTest, TheMomentDetailMasksTheAuthorAndBuildsThePraiseLine)
 {
     const struct {

@@ -336,6 +336,19 @@ TEST_F(VotesTest, TheSearchSendsThePlaceAndTextsAsTheyAreAndShowsTheFirst25)
     EXPECT_EQ(search->works().size(), 2u);
 }
 
+TEST_F(VotesTest, ATouchOnTheSearchFormBetweenItsFieldsClosesTheKeyboard)
+{
+    auto search = std::make_shared<SearchVC>();
+    show(search);
+    ASSERT_TRUE(MainLoopWait::until([&] { return search->placeArray().has_value(); }));
+    ui().layout();
+    ASSERT_TRUE(ui().tap(*search->banjiTF()));
+    ASSERT_TRUE(search->banjiTF()->isFirstResponder());
+    tapUnder(*search->xuexiaoTF(), 2); // between the school's row and the class's
+    EXPECT_FALSE(search->banjiTF()->isFirstResponder());
+    EXPECT_TRUE(terminal.commands("searchworks").empty());
+}
+
 TEST_F(VotesTest, TheEditedFieldIsKeptAboveTheKeyboard)
 {
     const struct {

@@ -33,6 +33,13 @@ protected:
         return list;
     }
 
+    // A tap `gap` points under the middle of `view`, in the empty part of its form.
+    void tapUnder(const platform::View& view, double gap)
+    {
+        const platform::Rect frame = view.frame();
+        ui().tapAt(view.superview()->convertPointToView(platform::Point(frame.midX(), frame.maxY() + gap), nullptr));
+    }
+
     static platform::Json reply(platform::Json list, int result = 1, const std::string& desc = "")
     {
         return {{"result", result}, {"desc", desc}, {"msglist", std::move(list)}};
