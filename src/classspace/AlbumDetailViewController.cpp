@@ -123,6 +123,10 @@ void AlbumDetailViewController::viewDidAppear(bool animated)
 void AlbumDetailViewController::viewWillDisappear(bool animated)
 {
     chatBanner_.disappearing();
+    // The menu hangs under the navigation bar, whose back button stays live:
+    // it goes with the screen rather than stay over the next one.
+    if (menu_ && menu_->isShown())
+        menu_->dismiss();
     TerminalAlbumGrid<AlbumDetailInfo>::viewWillDisappear(animated);
 }
 

@@ -6,6 +6,9 @@
 #include "support/MainLoopWait.h"
 #include "support/ScreenTest.h"
 
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/NavigationItem.h"
+#include "platform/ui/NavigationController.h"
 #include "classspace/AlbumCommentViewController.h"
 #include "widgets/FamilySchoolCell.h"
 #include "classspace/AlbumDetailViewController.h"
@@ -219,6 +222,27 @@ TEST_F(TerminalAlbumsTest, APhotoGridPagesAfterItsLastPhotoAndSaysWhenTheAlbumIs
     EXPECT_EQ(terminal.lastCommand().field("msgid"), "30");
     EXPECT_EQ(terminal.lastCommand().field("aid"), "6");
     EXPECT_EQ(photos->photos().size(), 4u);
+}
+
+TEST_F(TerminalAlbumsTest, ThePhotoGridsMenuGoesWithTheScreenWhenTheBackButtonLeavesIt)
+{
+    terminal.on("getalbumsdetail", terminalPage({terminalPhoto(31)}));
+    auto root = std::make_shared<platform::ViewController>();
+    UiDriver ui = show(root);
+    auto photos = std::make_shared<AlbumDetailViewController>();
+    root->presentViewController(std::make_shared<platform::NavigationController>(photos), false);
+    ASSERT_TRUE(until([&] { return !photos->isBusy(); }));
+    ui.finishAnimations();
+    ASSERT_TRUE(ui.tapId("photo-menu"));
+    ui.finishAnimations();
+    ASSERT_TRUE(photos->menu() && photos->menu()->isShown());
+    const auto back = photos->navigationItem().leftBarButtonItem();
+    ASSERT_TRUE(back && back->customView());
+    ASSERT_TRUE(ui.tap(*back->customView())) << "the bar stays live while the menu is open";
+    ui.finishAnimations();
+    EXPECT_EQ(ui.topScreen(), root);
+    EXPECT_FALSE(photos->menu()->isShown());
+    EXPECT_FALSE(ui.findById("popupDimming")) << "nothing of the menu stays over the screen below";
 }
 
 TEST_F(TerminalAlbumsTest, ThePhotoGridsMenuReadsTheFirstPageAgainOrOffersAPhoto)
