@@ -283,6 +283,11 @@ void UpLoadVC::imagePickerControllerDidCancel(platform::ImagePickerController& p
 
 void UpLoadVC::upload()
 {
+    upLoadWithData(file_);
+}
+
+void UpLoadVC::upLoadWithData(const PickedWorkFile& data)
+{
     if (send_.isBusy())
         return;
     UserWorkInfo info;
@@ -299,14 +304,15 @@ void UpLoadVC::upload()
         if (text->empty())
             return showToast(toast);
     }
-    if (!hasFile())
+    if (data.empty())
         return showToast(kNeedFile);
     std::string problem;
-    auto upload = file_.upload(problem);
+    auto upload = data.upload(problem);
     if (!problem.empty())
         return showToast(problem);
-    info.m_strMimeType = file_.mimeType();
-    info.m_strWorkFile = file_.fileName();
+    // The file's kind (picture or film) names the part's type and file name.
+    info.m_strMimeType = data.mimeType();
+    info.m_strWorkFile = data.fileName();
     uploadButton_->setEnabled(false);
     send_.start(
         [&](auto done) {

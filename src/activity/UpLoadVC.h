@@ -68,7 +68,10 @@ public:
     void keyboardShow(const platform::Notification& notification);
     void keyboardHide(const platform::Notification& notification);
     void showImageChoicePhotoLibrary();
+    // The upload button: sends the picked file.
     void upload();
+    // Checks the form in order and sends the work with `data` (its type is the file's kind).
+    void upLoadWithData(const PickedWorkFile& data);
 
     bool textFieldShouldBeginEditing(platform::TextField& field) override;
     bool textFieldShouldReturn(platform::TextField& field) override;
@@ -84,6 +87,7 @@ public:
     const std::string& cityId() const { return cityId_; }
     PickedWorkFile::Type type() const { return file_.type(); }
     bool hasFile() const { return !file_.empty(); }
+    const PickedWorkFile& uploadData() const { return file_; }
     bool sending() const { return send_.isBusy(); }
     const std::shared_ptr<BorderBtn>& huoBtn() const { return huoBtn_; }
     const std::shared_ptr<BorderBtn>& zpTypeBtn() const { return zpTypeBtn_; }

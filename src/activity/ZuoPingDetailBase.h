@@ -46,6 +46,14 @@ public:
     // The labels in this order: title, activity, place, school, class, author, votes, rank.
     enum Field { kTitle, kActivity, kPlace, kSchool, kClass, kAuthor, kVotes, kRank, kFieldCount };
     const std::shared_ptr<platform::Label>& label(Field field) const { return labels_[field]; }
+    const std::shared_ptr<platform::Label>& zuoPingNameLabel() const { return labels_[kTitle]; }
+    const std::shared_ptr<platform::Label>& bloneLabel() const { return labels_[kActivity]; }
+    const std::shared_ptr<platform::Label>& diShiLabel() const { return labels_[kPlace]; }
+    const std::shared_ptr<platform::Label>& scrollLabel() const { return labels_[kSchool]; }
+    const std::shared_ptr<platform::Label>& classLabel() const { return labels_[kClass]; }
+    const std::shared_ptr<platform::Label>& userNameLabel() const { return labels_[kAuthor]; }
+    const std::shared_ptr<platform::Label>& piaoShuLabel() const { return labels_[kVotes]; }
+    const std::shared_ptr<platform::Label>& paiMingLabel() const { return labels_[kRank]; }
 
 protected:
     // The screen's title, set when the view loads.
