@@ -39,7 +39,7 @@ class UpLoadVC : public HuoDongBaseVC,
                  public platform::ImagePickerControllerDelegate {
 public:
     static constexpr const char* kTitle = "上传";
-    static constexpr const char* kUploadTitle = "上传";
+    static constexpr const char* kUploadImage = "upload.png";
     static constexpr const char* kChooseFileTitle = "选择文件";
     static constexpr const char* kNeedSchool = "请输入学校名称";
     static constexpr const char* kNeedClass = "请输入班级名称";
@@ -105,6 +105,7 @@ private:
     std::shared_ptr<BorderBtn> choiceButton(double top, const std::string& caption, const std::string& title);
     void chooseActivity(const ActsInfo_sq& act);
     void uploaded(const ServiceResult<HuoDongUsual_sq>& result);
+    void setUploadEnabled(bool enabled);
 
     std::vector<ActsInfo_sq> huodongArray_;
     std::vector<ActtypesInfo_sq> zuipingTypeArray_;
