@@ -15,6 +15,7 @@
 
 namespace platform {
 class Button;
+class Image;
 class ImageView;
 class Label;
 class ProgressHud;
@@ -42,6 +43,8 @@ public:
     const std::optional<WorkDetailInfo>& detailInfo() const { return detailInfo_; }
     const std::shared_ptr<platform::View>& contentView() const { return contentView_; }
     const std::shared_ptr<platform::ImageView>& iconIV() const { return iconIV_; }
+    // The work file's picture: "defaultVideo.png" until the file itself loads as one.
+    std::shared_ptr<const platform::Image> image() const;
     const std::shared_ptr<platform::Button>& previewButton() const { return previewButton_; }
     // The labels in this order: title, activity, place, school, class, author, votes, rank.
     enum Field { kTitle, kActivity, kPlace, kSchool, kClass, kAuthor, kVotes, kRank, kFieldCount };

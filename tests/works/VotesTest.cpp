@@ -271,7 +271,7 @@ TEST_F(VotesTest, ThePreviewShowsTheWorkFileOrAnEmptyPage)
             ASSERT_TRUE(MainLoopWait::until([&] { return detail->detailInfo().has_value(); }));
         }
         if (c.loads) {
-            EXPECT_EQ(detail->iconIV()->image()->name(), "defaultVideo.png"); // no picture arrives for a film
+            EXPECT_EQ(detail->image()->name(), "defaultVideo.png"); // no picture arrives for a film
         }
         detail->doPreView();
         ui().finishAnimations();
