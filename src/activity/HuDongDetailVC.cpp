@@ -345,6 +345,15 @@ void HuDongDetailVC::finishRecord()
     tableViewScrollCurrentIndexPath();
 }
 
+void HuDongDetailVC::initPlayer()
+{
+    auto& session = platform::AudioSession::sharedInstance();
+    // A change of category drops the port override, so the category comes first.
+    session.setCategory(platform::AudioSession::Category::Playback);
+    session.overrideOutputAudioPort(platform::AudioSession::PortOverride::Speaker);
+    session.setActive(true);
+}
+
 void HuDongDetailVC::chartCell(ChartCell&, const std::string& content)
 {
     if (player_ && player_->isPlaying())
@@ -352,11 +361,7 @@ void HuDongDetailVC::chartCell(ChartCell&, const std::string& content)
     // Only a clip this page recorded: other texts are the server's, not file names.
     if (!isClipName(content) || !localClips_.count(content))
         return;
-    auto& session = platform::AudioSession::sharedInstance();
-    // A change of category drops the port override, so the category comes first.
-    session.setCategory(platform::AudioSession::Category::Playback);
-    session.overrideOutputAudioPort(platform::AudioSession::PortOverride::Speaker);
-    session.setActive(true);
+    initPlayer();
     player_ = platform::AudioPlayer::withContentsOfFile(DocumentPath::documentPathWith(content));
     if (!player_)
         return;

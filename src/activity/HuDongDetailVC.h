@@ -50,6 +50,8 @@ public:
     void loadNetWork();
     void initwithData();
     void tableViewScrollCurrentIndexPath();
+    // The audio session for playing a clip: playback, out of the loudspeaker.
+    void initPlayer();
 
     void KeyBordViewTextFiledReturn(KeyBordVIew& bar, platform::TextField& field) override;
     void KeyBordViewTextFiledBegin(KeyBordVIew& bar, platform::TextField& field) override;

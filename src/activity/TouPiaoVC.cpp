@@ -57,16 +57,21 @@ std::shared_ptr<platform::Button> TouPiaoVC::filterButton(
     return button;
 }
 
-void TouPiaoVC::viewDidLoad()
+void TouPiaoVC::setRightNavItem()
 {
-    HuoDongBaseVC::viewDidLoad();
-    setTitle(kTitle);
     auto search = std::make_shared<platform::Button>(Rect(0, 0, 45, 25));
     search->setBackgroundImage(platform::Image::named("rightIconBg.png"));
     search->setTitle(kSearchTitle);
     search->titleLabel()->setFont(platform::Font::systemFont(14));
     search->addTarget(this, &TouPiaoVC::doSearch, platform::ControlEvent::TouchUpInside);
     navigationItem().setRightBarButtonItem(platform::BarButtonItem::withCustomView(search));
+}
+
+void TouPiaoVC::viewDidLoad()
+{
+    HuoDongBaseVC::viewDidLoad();
+    setTitle(kTitle);
+    setRightNavItem();
 
     placeArray_ = {WorkChoice::allPlaces()};
     zuipingTypeArray_.clear();

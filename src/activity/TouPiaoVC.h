@@ -34,6 +34,8 @@ public:
     void viewDidAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
 
+    // The "搜索" button of the bar, which runs doSearch.
+    void setRightNavItem();
     void doSearch();
     void loadHuoType();
     void loadZuoPingType();

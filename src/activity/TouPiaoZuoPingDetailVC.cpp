@@ -39,7 +39,7 @@ void TouPiaoZuoPingDetailVC::voted(const ServiceResult<HuoDongUsual_sq>& result)
     }
     // The base is the count the list gave, not the detail's.
     if (result.value().responseStatus == 1)
-        label(kVotes)->setText(std::to_string(std::atoll(info().m_strWorkVotes.c_str()) + 1));
+        piaoShuLabel()->setText(std::to_string(std::atoll(info().m_strWorkVotes.c_str()) + 1));
     showToast(result.value().m_strDesc.text());
 }
 

@@ -73,11 +73,9 @@ void UpLoadVC::viewDidLoad()
     setTitle(kTitle);
     view()->setBackgroundColor(platform::Color::white());
 
-    uploadButton_ = std::make_shared<platform::Button>(Rect(0, 0, 45, 25));
-    uploadButton_->setBackgroundImage(platform::Image::named("rightIconBg.png"));
-    uploadButton_->setTitle(kUploadTitle);
-    uploadButton_->titleLabel()->setFont(platform::Font::systemFont(14));
-    uploadButton_->setTitleColor(platform::Color::lightGray(), platform::ControlState::Disabled);
+    uploadButton_ = std::make_shared<platform::Button>(Rect(0, 0, 40, 30), platform::ButtonType::Custom);
+    uploadButton_->setImage(platform::Image::named(kUploadImage));
+    uploadButton_->setAccessibilityIdentifier("upload-send");
     uploadButton_->addTarget(this, &UpLoadVC::upload, platform::ControlEvent::TouchUpInside);
     navigationItem().setRightBarButtonItem(platform::BarButtonItem::withCustomView(uploadButton_));
 
@@ -283,6 +281,11 @@ void UpLoadVC::imagePickerControllerDidCancel(platform::ImagePickerController& p
 
 void UpLoadVC::upload()
 {
+    upLoadWithData(file_);
+}
+
+void UpLoadVC::upLoadWithData(const PickedWorkFile& data)
+{
     if (send_.isBusy())
         return;
     UserWorkInfo info;
@@ -299,22 +302,30 @@ void UpLoadVC::upload()
         if (text->empty())
             return showToast(toast);
     }
-    if (!hasFile())
+    if (data.empty())
         return showToast(kNeedFile);
     std::string problem;
-    auto upload = file_.upload(problem);
+    auto upload = data.upload(problem);
     if (!problem.empty())
         return showToast(problem);
-    info.m_strMimeType = file_.mimeType();
-    info.m_strWorkFile = file_.fileName();
-    uploadButton_->setEnabled(false);
+    // The file's kind (picture or film) names the part's type and file name.
+    info.m_strMimeType = data.mimeType();
+    info.m_strWorkFile = data.fileName();
+    setUploadEnabled(false);
     send_.start(
         [&](auto done) {
             return HuoDongClient_sq::sharedClient().uploadWorkWithWorkInfo(info, std::move(upload), done);
         },
         [this](ServiceResult<HuoDongUsual_sq> result) { uploaded(result); });
     if (!send_.isBusy())
-        uploadButton_->setEnabled(true);
+        setUploadEnabled(true);
+}
+
+void UpLoadVC::setUploadEnabled(bool enabled)
+{
+    uploadButton_->setEnabled(enabled);
+    // A picture has no disabled look of its own: a resting button is dimmed.
+    uploadButton_->setAlpha(enabled ? 1.0 : 0.5);
 }
 
 void UpLoadVC::uploaded(const ServiceResult<HuoDongUsual_sq>& result)
@@ -322,12 +333,12 @@ void UpLoadVC::uploaded(const ServiceResult<HuoDongUsual_sq>& result)
     if (!result) {
         platform::Log::line("error=" + upLoadErrorText(result.error()));
         // The form stays filled: the same button sends it again.
-        uploadButton_->setEnabled(true);
+        setUploadEnabled(true);
         showAlert(kUploadFailed);
         return;
     }
     if (result.value().responseStatus != 1) {
-        uploadButton_->setEnabled(true);
+        setUploadEnabled(true);
         showAlert(result.value().m_strDesc.text());
         return;
     }

@@ -39,7 +39,7 @@ class UpLoadVC : public HuoDongBaseVC,
                  public platform::ImagePickerControllerDelegate {
 public:
     static constexpr const char* kTitle = "上传";
-    static constexpr const char* kUploadTitle = "上传";
+    static constexpr const char* kUploadImage = "upload.png";
     static constexpr const char* kChooseFileTitle = "选择文件";
     static constexpr const char* kNeedSchool = "请输入学校名称";
     static constexpr const char* kNeedClass = "请输入班级名称";
@@ -68,7 +68,10 @@ public:
     void keyboardShow(const platform::Notification& notification);
     void keyboardHide(const platform::Notification& notification);
     void showImageChoicePhotoLibrary();
+    // The upload button: sends the picked file.
     void upload();
+    // Checks the form in order and sends the work with `data` (its type is the file's kind).
+    void upLoadWithData(const PickedWorkFile& data);
 
     bool textFieldShouldBeginEditing(platform::TextField& field) override;
     bool textFieldShouldReturn(platform::TextField& field) override;
@@ -84,6 +87,7 @@ public:
     const std::string& cityId() const { return cityId_; }
     PickedWorkFile::Type type() const { return file_.type(); }
     bool hasFile() const { return !file_.empty(); }
+    const PickedWorkFile& uploadData() const { return file_; }
     bool sending() const { return send_.isBusy(); }
     const std::shared_ptr<BorderBtn>& huoBtn() const { return huoBtn_; }
     const std::shared_ptr<BorderBtn>& zpTypeBtn() const { return zpTypeBtn_; }
@@ -101,6 +105,7 @@ private:
     std::shared_ptr<BorderBtn> choiceButton(double top, const std::string& caption, const std::string& title);
     void chooseActivity(const ActsInfo_sq& act);
     void uploaded(const ServiceResult<HuoDongUsual_sq>& result);
+    void setUploadEnabled(bool enabled);
 
     std::vector<ActsInfo_sq> huodongArray_;
     std::vector<ActtypesInfo_sq> zuipingTypeArray_;

@@ -111,6 +111,11 @@ void ZuoPingDetailBase::viewDidLoad()
     scrollView_->setContentSize(platform::Size(viewWidth, kDetailBoxHeight + 20));
 }
 
+platform::ImagePtr ZuoPingDetailBase::image() const
+{
+    return iconIV_ ? iconIV_->image() : nullptr;
+}
+
 void ZuoPingDetailBase::configVCWithWorkInfo(const WorkDetailInfo& detail)
 {
     detailInfo_ = detail;

@@ -15,6 +15,7 @@
 
 namespace platform {
 class Button;
+class Image;
 class ImageView;
 class Label;
 class ProgressHud;
@@ -42,10 +43,20 @@ public:
     const std::optional<WorkDetailInfo>& detailInfo() const { return detailInfo_; }
     const std::shared_ptr<platform::View>& contentView() const { return contentView_; }
     const std::shared_ptr<platform::ImageView>& iconIV() const { return iconIV_; }
+    // The work file's picture: "defaultVideo.png" until the file itself loads as one.
+    std::shared_ptr<const platform::Image> image() const;
     const std::shared_ptr<platform::Button>& previewButton() const { return previewButton_; }
     // The labels in this order: title, activity, place, school, class, author, votes, rank.
     enum Field { kTitle, kActivity, kPlace, kSchool, kClass, kAuthor, kVotes, kRank, kFieldCount };
     const std::shared_ptr<platform::Label>& label(Field field) const { return labels_[field]; }
+    const std::shared_ptr<platform::Label>& zuoPingNameLabel() const { return labels_[kTitle]; }
+    const std::shared_ptr<platform::Label>& bloneLabel() const { return labels_[kActivity]; }
+    const std::shared_ptr<platform::Label>& diShiLabel() const { return labels_[kPlace]; }
+    const std::shared_ptr<platform::Label>& scrollLabel() const { return labels_[kSchool]; }
+    const std::shared_ptr<platform::Label>& classLabel() const { return labels_[kClass]; }
+    const std::shared_ptr<platform::Label>& userNameLabel() const { return labels_[kAuthor]; }
+    const std::shared_ptr<platform::Label>& piaoShuLabel() const { return labels_[kVotes]; }
+    const std::shared_ptr<platform::Label>& paiMingLabel() const { return labels_[kRank]; }
 
 protected:
     // The screen's title, set when the view loads.

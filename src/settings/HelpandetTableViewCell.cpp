@@ -11,6 +11,11 @@ using namespace platform;
 HelpandetTableViewCell::HelpandetTableViewCell()
     : TableViewCell(TableViewCellStyle::Default, kReuseIdentifier)
 {
+    CreatCell();
+}
+
+void HelpandetTableViewCell::CreatCell()
+{
     auto label = [this](double x) {
         auto made = std::make_shared<Label>(Rect(x, 5, 200, 50));
         made->setFont(Font::systemFont(13));

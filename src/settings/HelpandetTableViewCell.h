@@ -19,6 +19,10 @@ public:
 
     std::shared_ptr<platform::Label> titleLable;
     std::shared_ptr<platform::Label> touchLable;
+
+private:
+    // Builds the labels once, when the cell is made.
+    void CreatCell();
 };
 
 } // namespace hs

@@ -29,7 +29,7 @@ std::optional<std::string> infoSetUserIdText()
 
 } // namespace
 
-const std::vector<std::string>& InfoSetViewController::titles()
+const std::vector<std::string>& InfoSetViewController::topicsToSend()
 {
     static const std::vector<std::string> kTitles = {"5分钟", "10分钟", "30分钟", "关闭"};
     return kTitles;
@@ -94,7 +94,7 @@ void InfoSetViewController::viewWillAppear(bool animated)
 
 int InfoSetViewController::numberOfRowsInSection(TableView&, int)
 {
-    return static_cast<int>(titles().size());
+    return static_cast<int>(topicsToSend().size());
 }
 
 TableViewCell::Ptr InfoSetViewController::cellForRowAtIndexPath(TableView& table, const IndexPath& path)
@@ -102,8 +102,8 @@ TableViewCell::Ptr InfoSetViewController::cellForRowAtIndexPath(TableView& table
     auto cell = table.dequeueReusableCellWithIdentifier("cellIdentifier");
     if (!cell)
         cell = std::make_shared<TableViewCell>(TableViewCellStyle::Default, "cellIdentifier");
-    if (path.row >= 0 && path.row < static_cast<int>(titles().size()))
-        cell->textLabel().setText(titles()[static_cast<size_t>(path.row)]);
+    if (path.row >= 0 && path.row < static_cast<int>(topicsToSend().size()))
+        cell->textLabel().setText(topicsToSend()[static_cast<size_t>(path.row)]);
     const bool marked = path.row == selectedIndex_;
     cell->setAccessoryType(marked ? TableViewCellAccessoryType::Checkmark : TableViewCellAccessoryType::None);
     cell->textLabel().setTextColor(marked ? Color::rgb255(51, 102, 153) : Color::black());
@@ -112,7 +112,7 @@ TableViewCell::Ptr InfoSetViewController::cellForRowAtIndexPath(TableView& table
 
 void InfoSetViewController::didSelectRowAtIndexPath(TableView& table, const IndexPath& path)
 {
-    if (path.row >= 0 && path.row < static_cast<int>(titles().size()))
+    if (path.row >= 0 && path.row < static_cast<int>(topicsToSend().size()))
         selectedIndex_ = path.row;
     _updateCellselection();
     table.deselectRowAtIndexPath(path, true);

@@ -33,7 +33,7 @@ public:
     static constexpr int kOffRow = 3;
 
     // Row titles and the intervals they store, in seconds as text.
-    static const std::vector<std::string>& titles();
+    static const std::vector<std::string>& topicsToSend();
     static std::string intervalOfRow(int row);
 
     InfoSetViewController();

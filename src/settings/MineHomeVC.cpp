@@ -113,10 +113,7 @@ void MineHomeVC::viewDidLoad()
     setHidesBottomBarWhenPushed(false);
     setTitle(tabTitle());
     creatData();
-    observeNotification("kChangeAvatar", [this](const Notification&) {
-        if (listTableView_)
-            listTableView_->reloadData();
-    });
+    observeNotification("kChangeAvatar", [this](const Notification&) { onChangeAvatar(); });
 
     const Rect screen = Screen::mainScreen().bounds();
     listTableView_ = std::make_shared<TableView>(
@@ -142,6 +139,12 @@ void MineHomeVC::viewWillAppear(bool animated)
         listTableView_->reloadData();
 }
 
+void MineHomeVC::onChangeAvatar()
+{
+    if (listTableView_)
+        listTableView_->reloadData();
+}
+
 void MineHomeVC::creatData()
 {
     itemArray_ = menuFor(LoginerUtil::isHideForAppstores(), LoginerUtil::isBindingSchoolPaper());
@@ -156,7 +159,7 @@ void MineHomeVC::creatRightButton()
     offersPoint_ = offers->redPoint();
     offersLabel_ = offers->countLabel();
     offersButton_->setAccessibilityIdentifier("offers");
-    offersButton_->addTarget(this, &MineHomeVC::openOffers, ControlEvent::TouchUpInside);
+    offersButton_->addTarget(this, &MineHomeVC::leftBarButtonItemClicked, ControlEvent::TouchUpInside);
     navigationItem().setRightBarButtonItem(BarButtonItem::withCustomView(offersButton_));
 }
 
@@ -253,7 +256,7 @@ void MineHomeVC::openProfile()
     push(ScreenRegistry::shared().make("personalViewController", ScreenParams::of(ProfileScreenArgs{false})));
 }
 
-void MineHomeVC::openOffers()
+void MineHomeVC::leftBarButtonItemClicked()
 {
     push(ScreenRegistry::shared().make("QLNYHGGViewController"));
 }
@@ -279,7 +282,7 @@ void MineHomeVC::open(const std::string& name)
     else if (name == kPrizesTitle)
         push(screens.make("GotRewardViewController"));
     else if (name == kOffersTitle)
-        openOffers();
+        leftBarButtonItemClicked();
     else if (name == kHelpTitle)
         push(screens.make("QLNBZHFKViewController"));
     else if (name == kLogoutTitle)
@@ -289,7 +292,7 @@ void MineHomeVC::open(const std::string& name)
 void MineHomeVC::confirmLogout()
 {
     // "确定" first, as the sign-out confirmation always had it.
-    AlertView::show(kLogoutAlertTitle, kLogoutAlertMessage, "确定", {"取消"},
+    logoutAlertView_ = AlertView::show(kLogoutAlertTitle, kLogoutAlertMessage, "确定", {"取消"},
         [weak = std::weak_ptr<void>(lifeToken()), this](AlertView&, int buttonIndex) {
             if (!weak.expired() && buttonIndex == 0)
                 logoutToLoginView();

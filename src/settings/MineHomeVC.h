@@ -25,6 +25,7 @@
 #include <vector>
 
 namespace platform {
+class AlertView;
 class Button;
 class ImageView;
 class Label;
@@ -83,7 +84,9 @@ public:
     // The profile (the header row's tap).
     void openProfile();
     // The offers list (the bar button's tap).
-    void openOffers();
+    void leftBarButtonItemClicked();
+    // "kChangeAvatar": the table reloads, which asks the header's requests again.
+    void onChangeAvatar();
     // The sign-out, as confirmed or as asked for by "kReLogin".
     void logoutToLoginView();
     // The cache clearing: the overlay for three seconds, then the deletions.
@@ -102,6 +105,8 @@ public:
     const std::shared_ptr<platform::ImageView>& offersRedPoint() const { return offersPoint_; }
     const std::shared_ptr<platform::Label>& offersLabel() const { return offersLabel_; }
     const std::shared_ptr<DailyDrawHook>& dailyDraw() const { return draw_; }
+    // The sign-out confirmation while it is up.
+    std::shared_ptr<platform::AlertView> logoutAlertView() const { return logoutAlertView_.lock(); }
 
     int numberOfSectionsInTableView(platform::TableView&) override;
     int numberOfRowsInSection(platform::TableView&, int section) override;
@@ -129,6 +134,7 @@ private:
     std::shared_ptr<platform::Button> offersButton_;
     std::shared_ptr<platform::ImageView> offersPoint_;
     std::shared_ptr<platform::Label> offersLabel_;
+    std::weak_ptr<platform::AlertView> logoutAlertView_;
     RequestSlot bindQuery_{RequestSlot::Policy::ReplaceRunning};
     RequestSlot userQuery_{RequestSlot::Policy::ReplaceRunning};
     platform::SelfDelegate self_;

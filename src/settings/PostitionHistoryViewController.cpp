@@ -38,7 +38,7 @@ void PostitionHistoryViewController::viewDidLoad()
     mapView_ = MapView::make(view()->bounds());
     mapView_->setAutoresizingMask(platform::Autoresizing::FlexibleWidth | platform::Autoresizing::FlexibleHeight);
     view()->addSubview(mapView_);
-    observe(TSLocateView::kMonthChangedNotification, &PostitionHistoryViewController::dayChosen);
+    observe(TSLocateView::kMonthChangedNotification, &PostitionHistoryViewController::DatePickerDoneClick);
     getHistoryPosition(child_dn_, platform::WallClock::now());
 }
 
@@ -81,7 +81,7 @@ void PostitionHistoryViewController::history()
     sheet->showInView(*view(), 0);
 }
 
-void PostitionHistoryViewController::dayChosen(const platform::Notification& notification)
+void PostitionHistoryViewController::DatePickerDoneClick(const platform::Notification& notification)
 {
     if (!awaitingDay_)
         return;

@@ -48,8 +48,10 @@ public:
     // The day last asked for, "yyyyMMdd".
     const std::string& day() const { return day_; }
 
+    // The day sheet's answer: "取消" changes nothing, "确定" loads the day chosen.
+    void DatePickerDoneClick(const platform::Notification& notification);
+
 private:
-    void dayChosen(const platform::Notification& notification);
 
     std::string child_dn_;
     std::string day_;

@@ -135,18 +135,18 @@ void QLNAdviceViewController::sendphotoClick()
         },
         [this](ServiceResult<Json> reply) {
             if (reply.ok()) {
-                answered(reply.value());
+                requestFinished(reply.value());
             } else if (reply.error().isRefused()) {
-                answered(reply.error().reply);
+                requestFinished(reply.error().reply);
             } else if (reply.error().isUnreadable()) {
-                answered(Json());
+                requestFinished(Json());
             } else {
                 PubllicMaskViewHelper::showTipViewWith(kNetworkFailure, *view(), 1);
             }
         });
 }
 
-void QLNAdviceViewController::answered(const Json& reply)
+void QLNAdviceViewController::requestFinished(const Json& reply)
 {
     PubllicMaskViewHelper::showTipViewWith(jsonText(reply, "desc"), *view(), 1);
     if (describe(jsonFind(reply, "result")) != "1")

@@ -59,7 +59,9 @@ public:
 
 private:
     void CreatAdviceView();
-    void answered(const platform::Json& reply);
+    // The reply of the "feedback" command (the upload's, with a photo): its
+    // "desc" as a toast, and on "result" 1 the form closes a second later.
+    void requestFinished(const platform::Json& reply);
     void close();
 
     std::shared_ptr<PlaceholderTextView> text_;

@@ -11,6 +11,11 @@ using namespace platform;
 
 personalTableViewCell::personalTableViewCell() : TableViewCell(TableViewCellStyle::Default, kReuseIdentifier)
 {
+    CreatCell();
+}
+
+void personalTableViewCell::CreatCell()
+{
     titleLable = std::make_shared<Label>(Rect(10, 5, 200, 40));
     titleLable->setFont(Font::systemFont(14));
     titleLable->setTextColor(Color::lightGray());

@@ -19,6 +19,10 @@ public:
 
     std::shared_ptr<platform::Label> titleLable;
     std::shared_ptr<platform::ImageView> BgImage;
+
+private:
+    // Builds the labels and the image once, when the cell is made.
+    void CreatCell();
 };
 
 } // namespace hs

@@ -65,6 +65,13 @@ void personalViewController::viewDidLoad()
     uploadPicType_ = 1;
     view()->setBackgroundColor(Color::rgb255(231, 231, 231));
     setEdgesForExtendedLayout(RectEdge::None);
+    CreatTableView();
+    observeNotification(kChangeAvatar, [this](const Notification&) { onChangeAvatar(); });
+    draw_->setUp(*this);
+}
+
+void personalViewController::CreatTableView()
+{
     table_ = std::make_shared<TableView>(view()->bounds(), TableViewStyle::Plain);
     table_->setAutoresizingMask(Autoresizing::FlexibleWidth | Autoresizing::FlexibleHeight);
     table_->setBackgroundColor(Color::rgb255(235, 235, 242));
@@ -73,8 +80,6 @@ void personalViewController::viewDidLoad()
     table_->setTableFooterView(std::make_shared<View>(Rect()));
     view()->addSubview(table_);
     fetchUser();
-    observeNotification(kChangeAvatar, [this](const Notification&) { onChangeAvatar(); });
-    draw_->setUp(*this);
 }
 
 void personalViewController::viewWillAppear(bool animated)

@@ -83,6 +83,8 @@ public:
     void imagePickerControllerDidCancel(platform::ImagePickerController& picker) override;
 
 private:
+    // The table over the whole view, then the user's record.
+    void CreatTableView();
     void fetchUser();
     void loadAvatar(platform::ImageView& view);
     void uploadToUserCentre(const platform::ImagePtr& picture, const std::string& userId,

@@ -169,6 +169,16 @@ TEST_F(MeTabTest, HeaderRepliesOfOtherShapes)
     EXPECT_TRUE(userCenter.commands("qryUcenterBindUserInfo").empty());
 }
 
+TEST_F(MeTabTest, ANewAvatarAsksForTheHeaderAgain)
+{
+    UiDriver ui = openMe();
+    const size_t asked = userCenter.commands("qryUserInfo").size();
+    userCenter.on("qryUserInfo", Json{{"ret", 1}, {"data", {{"nickName", "小红"}, {"picture", "/new.png"}}}});
+    platform::NotificationCenter::defaultCenter().post("kChangeAvatar");
+    ASSERT_TRUE(MainLoopWait::until([&] { return me->headerCell()->descLable->text() == "昵称 小红"; }));
+    EXPECT_GT(userCenter.commands("qryUserInfo").size(), asked);
+}
+
 TEST_F(MeTabTest, EveryRowOpensItsScreen)
 {
     struct Case {
@@ -339,6 +349,7 @@ TEST_F(MeTabSignOutTest, ConfirmedSignOutPresentsAFilledSignInScreenAndZeroesThe
         EXPECT_EQ(ui.topAlert()->title(), "注销");
         EXPECT_EQ(ui.topAlert()->message(), "确定注销登录?");
         EXPECT_EQ(ui.topAlert()->buttonTitles(), (std::vector<std::string>{"确定", "取消"}));
+        EXPECT_EQ(me->logoutAlertView(), ui.topAlert()) << "the screen keeps its confirmation";
         ASSERT_TRUE(ui.answerAlert("取消"));
         EXPECT_EQ(ui.modalStack().size(), 1u);
         EXPECT_TRUE(UserDefaults::standard().boolForKey("KEY_ISLOGINED"));

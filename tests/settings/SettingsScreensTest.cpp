@@ -66,7 +66,7 @@ protected:
         navigation->pushViewController(screen, false);
         ui.finishAnimations();
         if (row >= 0) {
-            EXPECT_TRUE(ui.tap(InfoSetViewController::titles()[static_cast<size_t>(row)]));
+            EXPECT_TRUE(ui.tap(InfoSetViewController::topicsToSend()[static_cast<size_t>(row)]));
         }
         EXPECT_TRUE(ui.tapId("done"));
         ui.finishAnimations();

@@ -152,8 +152,9 @@ TEST_F(RoomsTest, APostReloadsTheRoomAndARefusalKeepsTheText)
 
 TEST_F(RoomsTest, ARecordedClipIsAValidWavShownLocallyUntilTheNextReload)
 {
-    // A microphone that hears silence.
-    platform::AudioHardware::setInput(std::make_shared<platform::MemoryAudioSource>());
+    // A microphone that hears half a second of silence.
+    auto microphone = std::make_shared<platform::MemoryAudioSource>(std::vector<std::int16_t>(4000, 0), platform::PcmFormat{});
+    platform::AudioHardware::setInput(microphone);
     auto screen = openRoom(Json::array());
     // An empty room has nothing to scroll to.
     screen->tableViewScrollCurrentIndexPath();
@@ -164,6 +165,7 @@ TEST_F(RoomsTest, ARecordedClipIsAValidWavShownLocallyUntilTheNextReload)
     screen->beginRecord(); // a second touch down is ignored
     EXPECT_EQ(screen->fileName(), name);
     EXPECT_EQ(platform::AudioSession::sharedInstance().category(), platform::AudioSession::Category::PlayAndRecord);
+    ASSERT_TRUE(MainLoopWait::until([&] { return microphone->consumed() > 0; }));
     screen->finishRecord();
     EXPECT_FALSE(screen->recording());
 
@@ -196,6 +198,13 @@ TEST_F(RoomsTest, ARecordedClipIsAValidWavShownLocallyUntilTheNextReload)
         screen->chartCell(*cell, text);
         EXPECT_FALSE(screen->player()) << text;
     }
+    // The page's own clip plays, out of the loudspeaker.
+    screen->chartCell(*cell, name);
+    ASSERT_TRUE(screen->player());
+    EXPECT_EQ(platform::AudioSession::sharedInstance().category(), platform::AudioSession::Category::Playback);
+    EXPECT_EQ(platform::AudioSession::sharedInstance().portOverride(), platform::AudioSession::PortOverride::Speaker);
+    screen->audioPlayerDidFinishPlaying(*screen->player(), true);
+    EXPECT_FALSE(screen->player());
 
     terminal.on("getinteractions", Json{{"desc", ""}, {"msglist", {message("欢迎", "1")}}});
     screen->loadNetWork();
@@ -250,8 +259,9 @@ TEST_F(RoomsTest, WhileTheKeyboardIsUpTheBarSitsOnItAndAPostedMessageShows)
 
 TEST_F(RoomsTest, TwoClipsRecordedWithinOneSecondKeepTwoFiles)
 {
-    // A microphone that hears silence.
-    platform::AudioHardware::setInput(std::make_shared<platform::MemoryAudioSource>());
+    // A microphone that hears half a second of silence.
+    auto microphone = std::make_shared<platform::MemoryAudioSource>(std::vector<std::int16_t>(4000, 0), platform::PcmFormat{});
+    platform::AudioHardware::setInput(microphone);
     auto screen = openRoom(Json::array());
     platform::WallClock::set(1434337167.2);
     std::vector<std::string> names;

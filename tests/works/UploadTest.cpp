@@ -95,6 +95,11 @@ protected:
 TEST_F(UploadTest, TheFirstOfEachListIsChosenAndAChoiceOutsideAListIsNone)
 {
     EXPECT_EQ(ui().navigationTitle(), "上传");
+    // The bar's send button is the picture "upload.png", 40 x 30.
+    ASSERT_TRUE(form->uploadButton()->currentImage());
+    EXPECT_EQ(form->uploadButton()->currentImage()->name(), UpLoadVC::kUploadImage);
+    EXPECT_EQ(form->uploadButton()->frame().size, platform::Size(40, 30));
+    EXPECT_EQ(form->uploadButton(), ui().findById("upload-send"));
     EXPECT_EQ(form->huoBtn()->textLabel()->text(), "亲子阅读节");
     EXPECT_EQ(form->timeLabel()->text(), "*活动时间：2026-12-01-2026-12-31");
     EXPECT_EQ(form->zpTypeBtn()->textLabel()->text(), "绘画");

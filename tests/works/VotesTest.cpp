@@ -222,7 +222,7 @@ TEST_F(VotesTest, AVoteShowsTheListsCountPlusOneAndEveryAnswerItsDescription)
 {
     auto screen = openDetail(detailReply({{"work_votes", 40}}), 3);
     ASSERT_TRUE(MainLoopWait::until([&] { return screen->detailInfo().has_value(); }));
-    EXPECT_EQ(screen->label(ZuoPingDetailBase::kVotes)->text(), "40");
+    EXPECT_EQ(screen->piaoShuLabel()->text(), "40");
     const struct {
         Json answer;
         const char* votes;
@@ -235,14 +235,14 @@ TEST_F(VotesTest, AVoteShowsTheListsCountPlusOneAndEveryAnswerItsDescription)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.answer.dump());
         terminal.on("postvote", c.answer);
-        screen->label(ZuoPingDetailBase::kVotes)->setText("40");
+        screen->piaoShuLabel()->setText("40");
         ASSERT_TRUE(ui().tap(*screen->voteButton()));
         ++sent;
         ASSERT_TRUE(MainLoopWait::until([&] { return terminal.commands("postvote").size() == sent; }));
         const std::string desc = c.answer["desc"];
         ASSERT_TRUE(MainLoopWait::until([&] { return ui().showsOverlayText(desc); }));
         EXPECT_EQ(terminal.commands("postvote").back().field("work_id"), "31");
-        EXPECT_EQ(screen->label(ZuoPingDetailBase::kVotes)->text(), c.answer["result"] == 1 ? c.votes : "40");
+        EXPECT_EQ(screen->piaoShuLabel()->text(), c.answer["result"] == 1 ? c.votes : "40");
     }
 }
 
@@ -271,7 +271,7 @@ TEST_F(VotesTest, ThePreviewShowsTheWorkFileOrAnEmptyPage)
             ASSERT_TRUE(MainLoopWait::until([&] { return detail->detailInfo().has_value(); }));
         }
         if (c.loads) {
-            EXPECT_EQ(detail->iconIV()->image()->name(), "defaultVideo.png"); // no picture arrives for a film
+            EXPECT_EQ(detail->image()->name(), "defaultVideo.png"); // no picture arrives for a film
         }
         detail->doPreView();
         ui().finishAnimations();

@@ -1542,6 +1542,8 @@ void settingsScreens()
     } labelled[] = {
         {"完成button", "完成", 40, 25, hex(0x2DB36A)},
         {"发表button1", "发表", 316, 48, kBlue},
+        // The works upload form's send button in the bar.
+        {"upload.png", "上传", 40, 30, kTeal},
     };
     for (const auto& b : labelled)
         save(b.name, b.w, b.h, [&](cairo_t* cr, double W, double H) {
