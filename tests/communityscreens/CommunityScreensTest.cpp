@@ -242,6 +242,7 @@ TEST_F(CommunityScreensTest, CommentListPagesAfterTheLastCommentAndEndsWhenNoneC
     const auto spinner = list->loadMoreIndicator();
     ASSERT_TRUE(spinner);
     EXPECT_TRUE(spinner->isAnimating()) << "the row's spinner turns while the page loads";
+    saveScreenshot("community-photo-comments.png");
     ASSERT_TRUE(until([&] { return commands("getalbumcomment") == 2 && !list->hasMore(); }));
     EXPECT_FALSE(spinner->isAnimating());
     const auto command = terminal.lastCommand();
