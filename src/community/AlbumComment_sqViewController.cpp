@@ -70,6 +70,8 @@ void AlbumComment_sqViewController::getListData(int page, long long msgId)
     const std::string pid = UserDefaults::standard().stringForKey("pid");
     load_.start([&](auto done) { return AlbumClient_sq::sharedClient().albumcommentlist(page, pid, msgId, done); },
         [this](ServiceResult<AlbumCommentList_sq> result) {
+            if (auto spinner = loadMoreIndicator_.lock())
+                spinner->stopAnimating();
             ProgressHud::hideHUDForView(*view(), true);
             stopLoading();
             if (!result) {
@@ -123,6 +125,8 @@ void AlbumComment_sqViewController::triggerLoadMore()
         return;
     AlbumCommentViewtype_ = 1;
     ++list_page_;
+    if (auto spinner = loadMoreIndicator_.lock())
+        spinner->startAnimating();
     getListData(list_page_, albumCommentCursor(tablist_.back().m_strCommentId));
 }
 
@@ -173,6 +177,7 @@ TableViewCell::Ptr AlbumComment_sqViewController::cellForRowAtIndexPath(TableVie
         spinner->setHidesWhenStopped(true);
         cell->setAccessoryView(spinner);
     }
+    loadMoreIndicator_ = std::dynamic_pointer_cast<ActivityIndicatorView>(cell->accessoryView());
     cell->setSelectionStyle(TableViewCellSelectionStyle::None);
     cell->textLabel().setFont(Font::systemFont(15));
     cell->textLabel().setTextAlignment(TextAlignment::Center);

@@ -13,6 +13,10 @@
 
 #include <vector>
 
+namespace platform {
+class ActivityIndicatorView;
+}
+
 namespace hs {
 
 class AlbumComment_sqViewController : public DragReloadTableViewController, public FamilySchoolCellDelegate {
@@ -45,6 +49,8 @@ public:
     const std::vector<AlbumCommentInfo_sq>& comments() const { return tablist_; }
     bool hasMore() const { return b_more_; }
     int listPage() const { return list_page_; }
+    // The spinner of the load-more row, turning while a further page loads.
+    std::shared_ptr<platform::ActivityIndicatorView> loadMoreIndicator() const { return loadMoreIndicator_.lock(); }
 
 private:
     void getListData(int page, long long msgId);
@@ -56,6 +62,7 @@ private:
     int AlbumCommentViewtype_ = 0; // 0: the next reply replaces the list; 1: it is appended
     bool b_more_ = true;
     int list_page_ = 1;
+    std::weak_ptr<platform::ActivityIndicatorView> loadMoreIndicator_;
     RequestSlot load_{RequestSlot::Policy::ReplaceRunning};
     platform::SelfDelegate self_;
     ChatBannerAnswer chatBanner_;

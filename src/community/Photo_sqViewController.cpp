@@ -8,7 +8,6 @@
 #include "clients/familyschool/SMSClinet.h"
 #include "core/ViewUtil.h"
 #include "widgets/OverlayHudHelper.h"
-#include "widgets/PhotoViewer.h"
 
 #include "platform/foundation/Json.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -17,14 +16,17 @@
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/ProgressHud.h"
 #include "platform/ui/RemoteImage.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/Toolbar.h"
 #include "platform/ui/WeakBind.h"
 
+#include <algorithm>
 #include <any>
 
 namespace hs {
@@ -33,13 +35,16 @@ using namespace platform;
 
 Photo_sqViewController::Photo_sqViewController()
 {
-    observeNotification(AlbumDetail_sqViewController::kShowPhotoNotification, [this](const Notification& note) {
-        // Taken while the page is not yet on screen; afterwards the page keeps its photo.
-        if (isViewLoaded())
-            return;
-        if (const auto* photo = std::any_cast<AlbumDetailInfo_sq>(&note.object))
-            picInfo_ = *photo;
-    });
+    observe(AlbumDetail_sqViewController::kShowPhotoNotification, &Photo_sqViewController::gotoShow);
+}
+
+void Photo_sqViewController::gotoShow(const Notification& note)
+{
+    // Once the page shows its photo, a photo chosen elsewhere does not replace it.
+    if (isViewLoaded())
+        return;
+    if (const auto* photo = std::any_cast<AlbumDetailInfo_sq>(&note.object))
+        picInfo_ = *photo;
 }
 
 Photo_sqViewController::~Photo_sqViewController() = default;
@@ -53,30 +58,42 @@ void Photo_sqViewController::viewDidLoad()
     navigationItem().setRightBarButtonItem(ViewUtil::rightBarButtonItemWithTitle(
         "查看评论", this, &Photo_sqViewController::commit, Rect(0, 0, 76, 30)));
 
-    photo_desc_ = std::make_shared<Label>(Rect(10, 10, 300, 40));
+    // A tap beside the controls ends editing.
+    auto background = std::make_shared<Control>(bounds);
+    background->setAutoresizingMask(Autoresizing::FlexibleWidth | Autoresizing::FlexibleHeight);
+    background->setAccessibilityIdentifier("photo-page-background");
+    background->addTarget(this, &Photo_sqViewController::backTap, ControlEvent::TouchUpInside);
+    view()->addSubview(background);
+
+    photo_desc_ = std::make_shared<Label>(Rect(10, 10, 300, 80));
     photo_desc_->setFont(Font::systemFont(15));
-    photo_desc_->setNumberOfLines(2);
+    photo_desc_->setNumberOfLines(4);
     view()->addSubview(photo_desc_);
     const std::string caption(TextTrim::trimmed(picInfo_.caption, " \t\r\n"));
-    if (!caption.empty() && caption != "(null)")
+    if (!caption.empty() && caption != "(null)") {
         photo_desc_->setText("图片描述:" + caption);
+        // The caption starts at the top of its room above the photo.
+        const Size fits = photo_desc_->sizeThatFits(Size(300, 80));
+        photo_desc_->setFrame(Rect(10, 10, 300, std::min(80.0, fits.height)));
+    }
 
-    photo_ = std::make_shared<ImageView>(Rect(10, 55, 300, 240));
+    photo_ = std::make_shared<ImageView>(Rect(10, 100, 300, 240));
     photo_->setContentMode(ContentMode::ScaleAspectFit);
     RemoteImage::setImage(*photo_, picInfo_.url_large, Image::named("pic_default.png"), RemoteImageLoader::RetryFailed);
     view()->addSubview(photo_);
-    // A tap on the photo shows it full screen.
+    // A tap on the photo shows it in the gallery.
     auto showButton = std::make_shared<Button>(photo_->frame(), ButtonType::Custom);
     showButton->setAccessibilityIdentifier("photo");
     showButton->addTarget(this, &Photo_sqViewController::showPic, ControlEvent::TouchUpInside);
     view()->addSubview(showButton);
 
-    comment_count_ = std::make_shared<Label>(Rect(10, 305, 200, 30));
+    comment_count_ = std::make_shared<Label>(Rect(10, 345, 200, 30));
     comment_count_->setFont(Font::systemFont(15));
     comment_count_->setText("评论数:" + picInfo_.comment_count);
     view()->addSubview(comment_count_);
 
-    report_ = std::make_shared<Button>(Rect(258, 305, 52, 30), ButtonType::Custom);
+    report_ = std::make_shared<Button>(
+        Rect(260, Screen::mainScreen().bounds().height() - 120, 52, 30), ButtonType::Custom);
     report_->setBackgroundImage(Image::named("dialog_btn"), ControlState::Normal);
     report_->setTitle("举报", ControlState::Normal);
     report_->setTitleColor(Color::rgb255(0x4F, 0x6D, 0x8A), ControlState::Normal);
@@ -84,7 +101,7 @@ void Photo_sqViewController::viewDidLoad()
     report_->addTarget(this, &Photo_sqViewController::reportBtnClicked, ControlEvent::TouchUpInside);
     view()->addSubview(report_);
 
-    comment_ = std::make_shared<TextField>(Rect(10, 345, bounds.width() - 20, 32));
+    comment_ = std::make_shared<TextField>(Rect(10, 380, bounds.width() - 20, 32));
     comment_->setBorderStyle(TextBorderStyle::RoundedRect);
     comment_->setPlaceholder("写评论(50字以内)");
     comment_->setFont(Font::systemFont(15));
@@ -96,6 +113,37 @@ void Photo_sqViewController::viewDidLoad()
             "发表评论", BarButtonItemStyle::Done, bindWeak(this, &Photo_sqViewController::dismissKeyBoard))});
     comment_->setInputAccessoryView(accessory);
     view()->addSubview(comment_);
+    observe(Keyboard::kWillShowNotification, &Photo_sqViewController::keyboardShow);
+    observe(Keyboard::kWillHideNotification, &Photo_sqViewController::keyboardHide);
+}
+
+namespace {
+
+double photoSqKeyboardDuration(const Notification& notification)
+{
+    if (!jsonFind(notification.userInfo, Keyboard::kAnimationDurationKey))
+        return Keyboard::kAnimationDuration;
+    return jsonDouble(notification.userInfo, Keyboard::kAnimationDurationKey);
+}
+
+} // namespace
+
+void Photo_sqViewController::keyboardShow(const Notification& notification)
+{
+    // As far up as the field needs (where the keyboard ends as the page sees
+    // it, less the lift the page has already).
+    const double lifted = -view()->transform().ty;
+    const Rect keyboard = view()->convertRectFromView(
+        Keyboard::frameFromUserInfo(notification.userInfo, Keyboard::kFrameEndKey), nullptr);
+    const double lift = std::max(0.0, comment_->frame().maxY() + 8 - (keyboard.y() - lifted));
+    View::animate(photoSqKeyboardDuration(notification),
+        [page = view(), lift] { page->setTransform(AffineTransform::translation(0, -lift)); });
+}
+
+void Photo_sqViewController::keyboardHide(const Notification& notification)
+{
+    View::animate(photoSqKeyboardDuration(notification),
+        [page = view()] { page->setTransform(AffineTransform::identity()); });
 }
 
 void Photo_sqViewController::onBack()
@@ -156,10 +204,20 @@ bool Photo_sqViewController::shouldChangeCharactersInRange(
     return CommunityTextLimit::allows(field, range, replacement, kCommentLimit);
 }
 
-bool Photo_sqViewController::textFieldShouldReturn(TextField& field)
+bool Photo_sqViewController::textFieldShouldReturn(TextField&)
 {
-    field.resignFirstResponder();
+    textFiledReturnEditing();
     return true;
+}
+
+void Photo_sqViewController::textFiledReturnEditing()
+{
+    comment_->resignFirstResponder();
+}
+
+void Photo_sqViewController::backTap()
+{
+    view()->endEditing(true);
 }
 
 void Photo_sqViewController::reportBtnClicked()
@@ -173,12 +231,27 @@ void Photo_sqViewController::reportBtnClicked()
 
 void Photo_sqViewController::showPic()
 {
-    auto viewer = std::make_shared<PhotoViewer>();
-    viewer->setImgUrl(picInfo_.url_large);
+    networkImages_ = {picInfo_.url_large};
+    networkGallery_ = std::make_shared<PhotoGalleryViewController>(sharedAs<PhotoGalleryDelegate>());
     if (auto* navigation = navigationController())
-        navigation->pushViewController(viewer, true);
-    if (viewer->imageView())
-        RemoteImage::setImage(*viewer->imageView(), picInfo_.url_large, nullptr, RemoteImageLoader::RetryFailed);
+        navigation->pushViewController(networkGallery_, true);
+}
+
+int Photo_sqViewController::numberOfPhotosForPhotoGallery(PhotoGalleryViewController&)
+{
+    return static_cast<int>(networkImages_.size());
+}
+
+PhotoSourceType Photo_sqViewController::sourceTypeForPhotoAtIndex(PhotoGalleryViewController&, int)
+{
+    return PhotoSourceType::Network;
+}
+
+std::string Photo_sqViewController::urlForPhotoSize(PhotoGalleryViewController&, PhotoSize, int index)
+{
+    if (index < 0 || static_cast<size_t>(index) >= networkImages_.size())
+        return {};
+    return networkImages_[static_cast<size_t>(index)];
 }
 
 void Photo_sqViewController::viewDidAppear(bool animated)

@@ -9,8 +9,13 @@
 #include "clients/community/AlbumDetailInfo_sq.h"
 #include "core/RequestSlot.h"
 
+#include "platform/ui/PhotoGalleryViewController.h"
 #include "platform/ui/SelfDelegate.h"
 #include "platform/ui/TextField.h"
+
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace platform {
 class Button;
@@ -20,7 +25,9 @@ class Label;
 
 namespace hs {
 
-class Photo_sqViewController : public HuoDongBaseVC, public platform::TextFieldDelegate {
+class Photo_sqViewController : public HuoDongBaseVC,
+                               public platform::TextFieldDelegate,
+                               public platform::PhotoGalleryDelegate {
 public:
     static constexpr const char* kTitle = "查看相片";
     static constexpr size_t kCommentLimit = 50;
@@ -42,6 +49,18 @@ public:
 
     // Sends the comment typed ("发表评论").
     void dismissKeyBoard();
+    // The photo large in the photo gallery.
+    void showPic();
+    // The comment field gives up the keyboard (its return key).
+    void textFiledReturnEditing();
+    // A tap on the page outside its controls ends editing.
+    void backTap();
+    const std::shared_ptr<platform::PhotoGalleryViewController>& networkGallery() const { return networkGallery_; }
+
+    // The gallery's photo source: the large photo from the network.
+    int numberOfPhotosForPhotoGallery(platform::PhotoGalleryViewController&) override;
+    platform::PhotoSourceType sourceTypeForPhotoAtIndex(platform::PhotoGalleryViewController&, int) override;
+    std::string urlForPhotoSize(platform::PhotoGalleryViewController&, platform::PhotoSize, int index) override;
 
     bool shouldChangeCharactersInRange(
         platform::TextField& field, platform::Utf16Range range, const std::string& replacement) override;
@@ -50,7 +69,11 @@ public:
 private:
     void commit();
     void reportBtnClicked();
-    void showPic();
+    // The page moves up while the keyboard shows, so that the field stays in sight.
+    void keyboardShow(const platform::Notification& notification);
+    void keyboardHide(const platform::Notification& notification);
+    // "ShowPhotoNotification": the photo to show, taken until the page is on screen.
+    void gotoShow(const platform::Notification& notification);
     void tell(const std::string& text);
 
     AlbumDetailInfo_sq picInfo_;
@@ -59,6 +82,8 @@ private:
     std::shared_ptr<platform::Label> comment_count_;
     std::shared_ptr<platform::TextField> comment_;
     std::shared_ptr<platform::Button> report_;
+    std::vector<std::string> networkImages_;
+    std::shared_ptr<platform::PhotoGalleryViewController> networkGallery_;
     RequestSlot send_{RequestSlot::Policy::RefuseWhileBusy};
     RequestSlot reportSlot_{RequestSlot::Policy::RefuseWhileBusy};
     platform::SelfDelegate self_;

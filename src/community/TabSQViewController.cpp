@@ -27,6 +27,8 @@
 #include "platform/ui/RemoteImage.h"
 #include "platform/ui/WeakBind.h"
 
+#include <iterator>
+
 namespace hs {
 
 using namespace platform;
@@ -51,6 +53,10 @@ std::shared_ptr<Button> tabSqEntryButton(const std::string& title, const Rect& f
 }
 
 } // namespace
+
+const TabSQViewController::Entry TabSQViewController::seletors[4] = {&TabSQViewController::addTalk_sqNotification,
+    &TabSQViewController::talkList_sqNotification, &TabSQViewController::addPhoto_sqNotification,
+    &TabSQViewController::albumList_sqNotification};
 
 TabSQViewController::TabSQViewController() = default;
 TabSQViewController::~TabSQViewController()
@@ -160,19 +166,9 @@ void TabSQViewController::entry(const std::string& code)
 void TabSQViewController::gotoShowList(const Notification& notification)
 {
     const long long code = jsonInt(Json(notification.objectText()));
-    switch (code) {
-    case 0:
-        addTalk_sqNotification();
-        break;
-    case 2:
-        addPhoto_sqNotification();
-        break;
-    case 3:
-        albumList_sqNotification();
-        break;
-    default: // 1 (the discussion list) only signs in; others are no entry
-        break;
-    }
+    // Another code is no entry.
+    if (code >= 0 && code < static_cast<long long>(std::size(seletors)))
+        (this->*seletors[code])();
 }
 
 void TabSQViewController::login()

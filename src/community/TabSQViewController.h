@@ -55,11 +55,17 @@ private:
     void gotoShowList(const platform::Notification& notification);
     void login();
     void addTalk_sqNotification();
+    // The discussion list's entry: nothing opens beyond the partner sign-in.
+    void talkList_sqNotification() { }
     void addPhoto_sqNotification();
     void albumList_sqNotification();
     void loadProfile();
     void showAvatar(const platform::Notification& notification);
     void tell(const std::string& text);
+
+    // The entries by their code ("0" to "3").
+    using Entry = void (TabSQViewController::*)();
+    static const Entry seletors[4];
 
     std::string PostMsg_;
     bool sqLogin_flag_ = false;

@@ -193,6 +193,8 @@ void VoiceHomeworkPublishViewController::viewDidLoad()
 
     // Hold to record.
     view2_ = std::make_shared<View>(Rect(0, kLowerPanelTop, width, 60));
+    viewframe1_ = Rect(0, kVoicePanelTop, width, view1_->frame().height());
+    viewframe2_ = Rect(0, kLowerPanelTop, width, view2_->frame().height());
     view2_->setBackgroundColor(Color::clear());
     recordButton_ = FormButton::make(Rect(60, 8, width - 120, 44), "按住 录音");
     recordButton_->setTitle("松开 结束", ControlState::Highlighted);
@@ -259,10 +261,9 @@ void VoiceHomeworkPublishViewController::restoreDraft()
 
 void VoiceHomeworkPublishViewController::setViewStatus(bool withVoice, bool animated)
 {
-    const double width = view()->bounds().width();
-    auto place = [this, withVoice, width] {
-        view1_->setFrame(Rect(0, kVoicePanelTop, width, view1_->frame().height()));
-        view2_->setFrame(Rect(0, withVoice ? kLowerPanelTop : kVoicePanelTop, width, view2_->frame().height()));
+    auto place = [this, withVoice] {
+        view1_->setFrame(viewframe1_);
+        view2_->setFrame(withVoice ? viewframe2_ : Rect(viewframe1_.origin, viewframe2_.size));
     };
     view1_->setHidden(!withVoice);
     if (animated)

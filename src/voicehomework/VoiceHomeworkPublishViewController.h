@@ -123,6 +123,9 @@ private:
     std::shared_ptr<platform::Button> deleteImageButton_;
     std::shared_ptr<platform::View> view1_;
     std::shared_ptr<platform::View> view2_;
+    // The voice panel's place, and the lower panel's below it (with a voice).
+    platform::Rect viewframe1_;
+    platform::Rect viewframe2_;
     std::shared_ptr<platform::Button> voiceButton_;
     std::shared_ptr<platform::Button> recordButton_;
     std::shared_ptr<platform::ImageView> imageView_;

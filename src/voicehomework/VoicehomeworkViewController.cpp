@@ -138,18 +138,18 @@ void VoicehomeworkViewController::onWrite()
 
 void VoicehomeworkViewController::longPress(VoiceHomeworkTableViewCell& cell)
 {
-    if (!teacher_ || panel_)
+    if (!teacher_ || selfView_)
         return;
     pendingDelete_ = cell.entity().msgid;
     tableView()->setUserInteractionEnabled(false);
     const Rect screen = Screen::mainScreen().bounds();
-    mask_ = std::make_shared<View>(tableView()->frame());
-    mask_->setBackgroundColor(Color(0, 0, 0, 0.5));
-    view()->addSubview(mask_);
+    mengban_ = std::make_shared<View>(tableView()->frame());
+    mengban_->setBackgroundColor(Color(0, 0, 0, 0.5));
+    view()->addSubview(mengban_);
 
-    panel_ = std::make_shared<View>(Rect(40, screen.height() - 400, screen.width() - 80, 100));
-    panel_->setBackgroundColor(Color::black());
-    const double width = panel_->frame().width();
+    selfView_ = std::make_shared<View>(Rect(40, screen.height() - 400, screen.width() - 80, 100));
+    selfView_->setBackgroundColor(Color::black());
+    const double width = selfView_->frame().width();
     auto title = std::make_shared<Label>(Rect(8, 5, 50, 20));
     title->setText("提示");
     title->setFont(Font::systemFont(16));
@@ -163,7 +163,7 @@ void VoicehomeworkViewController::longPress(VoiceHomeworkTableViewCell& cell)
     auto strip = std::make_shared<View>(Rect(0, 60, width, 40));
     strip->setBackgroundColor(Color::lightGray());
     for (View::Ptr part : {View::Ptr(title), line, View::Ptr(question), strip})
-        panel_->addSubview(part);
+        selfView_->addSubview(part);
     const double buttonWidth = (width - 15) / 2;
     for (auto [tag, text, x] : {std::tuple{kConfirmTag, "确定", 5.0}, std::tuple{kCancelTag, "取消", 10 + buttonWidth}}) {
         auto button = std::make_shared<Button>(Rect(x, 65, buttonWidth, 30), ButtonType::Custom);
@@ -173,19 +173,19 @@ void VoicehomeworkViewController::longPress(VoiceHomeworkTableViewCell& cell)
         button->titleLabel()->setFont(Font::systemFont(12));
         button->setBackgroundColor(Color::white());
         button->addTarget(this, &VoicehomeworkViewController::clickBtn, ControlEvent::TouchUpInside);
-        panel_->addSubview(button);
+        selfView_->addSubview(button);
     }
-    view()->addSubview(panel_);
+    view()->addSubview(selfView_);
 }
 
 void VoicehomeworkViewController::closePanel()
 {
-    if (panel_)
-        panel_->removeFromSuperview();
-    if (mask_)
-        mask_->removeFromSuperview();
-    panel_.reset();
-    mask_.reset();
+    if (selfView_)
+        selfView_->removeFromSuperview();
+    if (mengban_)
+        mengban_->removeFromSuperview();
+    selfView_.reset();
+    mengban_.reset();
     tableView()->setUserInteractionEnabled(true);
 }
 

@@ -57,7 +57,7 @@ public:
 
     // --- what tests look at
     bool isTeacher() const { return teacher_; }
-    const std::shared_ptr<platform::View>& deletePanel() const { return panel_; }
+    const std::shared_ptr<platform::View>& deletePanel() const { return selfView_; }
     const std::shared_ptr<HomeworkVoicePlayer>& voicePlayer() const { return voice_; }
     const std::shared_ptr<DailyDrawHook>& dailyDraw() const { return draw_; }
 
@@ -79,8 +79,9 @@ private:
 
     bool teacher_ = false;
     std::shared_ptr<DailyDrawHook> draw_;
-    std::shared_ptr<platform::View> mask_;
-    std::shared_ptr<platform::View> panel_;
+    // The mask over the table and the confirmation panel while a deletion waits.
+    std::shared_ptr<platform::View> mengban_;
+    std::shared_ptr<platform::View> selfView_;
     std::string pendingDelete_;
     std::shared_ptr<HomeworkVoicePlayer> voice_;
     RequestSlot delete_{RequestSlot::Policy::RefuseWhileBusy};

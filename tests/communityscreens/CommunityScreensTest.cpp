@@ -20,9 +20,12 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/ObserverToken.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/PhotoGalleryViewController.h"
+#include "platform/ui/TextField.h"
 
 using namespace hs;
 using platform::Json;
@@ -190,6 +193,33 @@ TEST_F(CommunityScreensTest, PhotoPageKeepsCommentsToFiftyCharactersAndSendsThem
     EXPECT_EQ(terminal.lastCommand().field("photo_id"), "8");
 }
 
+TEST_F(CommunityScreensTest, PhotoPageOpensTheLargePhotoInTheGalleryAndATapBesideEndsEditing)
+{
+    auto page = std::make_shared<Photo_sqViewController>();
+    AlbumDetailInfo_sq photo;
+    photo.pid = "8";
+    photo.url_large = "http://127.0.0.1:1/large/8.jpg";
+    page->setPicInfo(photo);
+    UiDriver ui = show(page);
+
+    ASSERT_TRUE(ui.tap(*page->commentField()));
+    EXPECT_TRUE(page->commentField()->isFirstResponder());
+    ui.finishAnimations();
+    saveScreenshot("community-photo-typing.png");
+    // Beside the count, where no control lies.
+    ui.tapAt(page->view()->convertPointToView({280, 360}, nullptr));
+    EXPECT_FALSE(page->commentField()->isFirstResponder()) << "a tap beside the field ends editing";
+
+    ASSERT_TRUE(ui.tapId("photo"));
+    ui.finishAnimations();
+    const auto gallery = ui.topScreenAs<platform::PhotoGalleryViewController>();
+    ASSERT_TRUE(gallery);
+    EXPECT_EQ(gallery, page->networkGallery());
+    EXPECT_EQ(gallery->numberOfPhotos(), 1);
+    EXPECT_EQ(gallery->sources(), std::vector<std::string>{photo.url_large});
+    saveScreenshot("community-photo-gallery.png");
+}
+
 TEST_F(CommunityScreensTest, CommentListPagesAfterTheLastCommentAndEndsWhenNoneCome)
 {
     platform::UserDefaults::standard().setString("pid", "8");
@@ -209,7 +239,12 @@ TEST_F(CommunityScreensTest, CommentListPagesAfterTheLastCommentAndEndsWhenNoneC
 
     terminal.on("getalbumcomment", {{"result", 1}, {"msglist", Json::array()}});
     ASSERT_TRUE(ui.tap(AlbumComment_sqViewController::kLoadMore));
+    const auto spinner = list->loadMoreIndicator();
+    ASSERT_TRUE(spinner);
+    EXPECT_TRUE(spinner->isAnimating()) << "the row's spinner turns while the page loads";
+    saveScreenshot("community-photo-comments.png");
     ASSERT_TRUE(until([&] { return commands("getalbumcomment") == 2 && !list->hasMore(); }));
+    EXPECT_FALSE(spinner->isAnimating());
     const auto command = terminal.lastCommand();
     EXPECT_EQ(command.field("msgid"), "12");
     EXPECT_EQ(command.field("page_size"), "30");
@@ -286,6 +321,11 @@ TEST_F(CommunityScreensTest, TabEntriesRunAtOnceOnceSignedInAndTheClassSwitchChe
     EXPECT_TRUE(ui.topScreenAs<Album_sqViewController>());
     ui.topScreen()->dismissViewController(false);
     ui.finishAnimations();
+    // The discussion list's entry, and a code past the entries, open nothing.
+    ASSERT_TRUE(ui.tap("讨论列表"));
+    platform::NotificationCenter::defaultCenter().post(TabSQViewController::kShowView, std::string("4"));
+    ui.finishAnimations();
+    EXPECT_TRUE(ui.topScreenAs<TabSQViewController>());
 
     // A parent with two classes whose stored id arrays hold one entry: the
     // second row changes nothing instead of reading past them.

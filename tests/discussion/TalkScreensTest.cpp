@@ -14,6 +14,7 @@
 #include "discussion/TalkDetailStatusVC.h"
 #include "discussion/TalkListViewController.h"
 #include "discussion/TalkText.h"
+#include "support/MainLoopWait.h"
 #include "discussion/Talk_StatusCell.h"
 #include "platform/foundation/AppPaths.h"
 #include "platform/foundation/FileSystem.h"

@@ -147,7 +147,7 @@ void EncapsulatingOperation::inputOggPacketFromSpeexData(const std::string& byte
     packet.granulepos = granulePos_;
     packet.packetno = packetCount_++;
     ogg_stream_packetin(&stream_->state, &packet);
-    outputAPage(false);
+    checkPageSufficient();
 }
 
 void EncapsulatingOperation::outputAPage(bool flush)
@@ -157,6 +157,8 @@ void EncapsulatingOperation::outputAPage(bool flush)
         = flush ? ogg_stream_flush(&stream_->state, &page) : ogg_stream_pageout(&stream_->state, &page);
     if (produced == 0)
         return;
+    if (!flush)
+        platform::Log::line("page out");
     writeDataToFile(page.header, static_cast<std::size_t>(page.header_len));
     writeDataToFile(page.body, static_cast<std::size_t>(page.body_len));
     if (file_)

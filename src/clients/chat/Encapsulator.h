@@ -40,6 +40,9 @@ public:
 private:
     void main();
     void inputOggPacketFromSpeexData(const std::string& packet);
+    // Writes a page when the packets pending fill one.
+    void checkPageSufficient() { outputAPage(false); }
+    // Writes the packets pending as a page: only a full one unless `flush`.
     void outputAPage(bool flush);
     void writeDataToFile(const unsigned char* bytes, std::size_t size);
 
