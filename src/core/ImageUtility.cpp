@@ -16,6 +16,13 @@ ImagePtr ImageUtility::decode(const ImagePtr& image)
     return platform::Image::fromData(image->pngData(), image->scale());
 }
 
+ImagePtr ImageUtility::fixOrientation(const ImagePtr& image)
+{
+    if (!image || image->orientation() == platform::ImageOrientation::Up)
+        return image;
+    return decode(image);
+}
+
 ImagePtr ImageUtility::fastImageWithData(const std::vector<std::uint8_t>& data)
 {
     return decode(platform::Image::fromData(data));

@@ -14,6 +14,8 @@ public:
     // The image redrawn into a new bitmap of its own size (orientation applied);
     // nullptr for nullptr or an image without pixels.
     static platform::ImagePtr decode(const platform::ImagePtr& image);
+    // The image redrawn upright (orientation Up); an upright image or nullptr as it is.
+    static platform::ImagePtr fixOrientation(const platform::ImagePtr& image);
     // The image of PNG or JPEG bytes, decoded; nullptr when they are no image.
     static platform::ImagePtr fastImageWithData(const std::vector<std::uint8_t>& data);
     // The image of a file, decoded; nullptr when it is missing or no image.

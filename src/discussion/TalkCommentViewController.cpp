@@ -52,25 +52,30 @@ void TalkCommentViewController::viewDidLoad()
 
 HttpRequestOperation::Ptr TalkCommentViewController::requestPage(int page, PageDone done)
 {
-    // Every page asks for the same fifteen, after the last row held.
-    const long long cursor = page == kFirstPage || records().empty() ? 0 : TalkText::number(records().back().id);
+    const bool first = page == kFirstPage || records().empty();
+    const long long cursor = first ? 0 : TalkText::number(records().back().id);
+    // The counter rises before a further page and again when it brings rows.
+    list_page = first ? 1 : list_page + 1;
+    const int count = first ? kPageSize : list_page * kPageSize;
     ProgressHud::hideAllHUDsForView(*view(), false);
     ProgressHud::showHUDAddedTo(*view(), true)->setLabelText("加载中...");
-    auto reply = [this, alive = lifeToken(), first = page == kFirstPage, done = std::move(done)](
-                     ServiceResult<TalkCommentList> list) {
-        if (alive.expired())
-            return;
-        ProgressHud::hideAllHUDsForView(*view(), true);
-        if (!list)
-            return done(list.error());
-        auto rows = talkCommentRows(list.value(), m_isForward);
-        if (!first && rows.empty())
-            OverlayHudHelper::showMsg("已没有更多数据", *view());
-        done(std::move(rows));
-    };
+    auto reply
+        = [this, alive = lifeToken(), first, done = std::move(done)](ServiceResult<TalkCommentList> list) {
+              if (alive.expired())
+                  return;
+              ProgressHud::hideAllHUDsForView(*view(), true);
+              if (!list)
+                  return done(list.error());
+              auto rows = talkCommentRows(list.value(), m_isForward);
+              if (!first && rows.empty())
+                  OverlayHudHelper::showMsg("已没有更多数据", *view());
+              else if (!first)
+                  ++list_page;
+              done(std::move(rows));
+          };
     auto& client = TalkClient_sq::sharedClient();
-    return m_isForward ? client.forwardTalkCommentlist_sq(m_topicId, cursor, kPageSize, std::move(reply))
-                       : client.talkCommentlist_sq(m_topicId, cursor, kPageSize, std::move(reply));
+    return m_isForward ? client.forwardTalkCommentlist_sq(m_topicId, cursor, count, std::move(reply))
+                       : client.talkCommentlist_sq(m_topicId, cursor, count, std::move(reply));
 }
 
 void TalkCommentViewController::pageFailed(int, const CallError&)

@@ -1,7 +1,9 @@
 #pragma once
 // "评论": the comments of one second-generation post (or, in forward mode, the
-// posts that forwarded it), fifteen at a time: a drag past the end or a tap on
-// "点击加载更多" asks for the fifteen after the last row's id; pulling down
+// posts that forwarded it), fifteen on the first page; a drag past the end or
+// a tap on "点击加载更多" asks for more after the last row's id, list_page × 15
+// of them (list_page rises before each further page and again when one brings
+// rows: 30, 60, 90...), until a further page brings none; pulling down
 // reloads. "新建" opens the comment composer; a sent comment reloads the list
 // and tells the opener. Each row's "举报" reports it.
 #include "screenkit/ChatBannerAnswer.h"
@@ -43,8 +45,10 @@ public:
     // the older chat screen over it.
     void ShowNotifitionPage();
     double heightForRowAtIndexPath(platform::TableView&, const platform::IndexPath& path) override;
-    // Dragged past the end with "点击加载更多" shown: the next fifteen.
+    // Dragged past the end with "点击加载更多" shown: the next page.
     void triggerLoadMore() override { loadMoreByRow(); }
+    // The page counter of load more: 1 after every refresh.
+    int listPage() const { return list_page; }
 
     // "新建": the comment composer of this post.
     void newCommit();
@@ -54,6 +58,11 @@ public:
 
 protected:
     int pageSize() const override { return kPageSize; }
+    // A full first page, or any further page that brought rows.
+    bool hasMoreAfter(int page, int count) override
+    {
+        return page == kFirstPage ? count >= kPageSize : count > 0;
+    }
     bool showsLoadMoreRow() const override { return true; }
     platform::TableViewCell::Ptr cellForRecord(
         platform::TableView& table, const TalkCommentRow& record, int row) override;
@@ -66,6 +75,7 @@ private:
 
     long long m_topicId;
     bool m_isForward;
+    int list_page = 1;
     ChatBannerAnswer chatBanner_;
 };
 

@@ -38,6 +38,8 @@ public:
 
     // The data package's state ("getFreefunInfo").
     void HttpRequest();
+    // The same query again; no control of the page sends it.
+    void myrequest() { HttpRequest(); }
     // The banner's order ("addPayOrder" with the kept package code).
     void freeButtonClick();
     bool showsBanner() const;

@@ -14,6 +14,8 @@ public:
         HuoDongBaseVC::viewDidLoad();
         setTitle(kTitle);
     }
+    // Closes what the page's navigation stack presents; no control of the page sends it.
+    void btn();
 };
 
 } // namespace hs

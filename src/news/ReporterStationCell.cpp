@@ -1,5 +1,7 @@
 #include "news/ReporterStationCell.h"
 
+#include "widgets/ClassChangeCell.h"
+
 #include "platform/ui/Color.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Label.h"
@@ -27,6 +29,11 @@ void ReporterStationCell::didRelayout()
     titleLabel()->setFrame(Rect(15, 10, 200, 20));
     timeLabel()->setTextColor(Color::rgb255(165, 165, 165));
     textLabel()->setTextColor(Color::rgb255(67, 67, 67));
+}
+
+std::vector<std::string> ReporterStationCell::addHttpArr(const std::string& text)
+{
+    return ClassChangeCell::addHttpArr(text);
 }
 
 } // namespace hs

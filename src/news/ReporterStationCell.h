@@ -4,6 +4,9 @@
 // line under the row. Every change of one of its properties lays it out again.
 #include "widgets/CommentBodyView.h"
 
+#include <string>
+#include <vector>
+
 namespace hs {
 
 class ReporterStationCell : public CommentBodyView {
@@ -11,6 +14,10 @@ public:
     static constexpr double kTextWidth = 300;
 
     explicit ReporterStationCell(const platform::Rect& frame = platform::Rect());
+
+    // Kept from the row's design, which calls it nowhere: the links of a
+    // text, as ClassChangeCell finds them.
+    static std::vector<std::string> addHttpArr(const std::string& text);
 
 protected:
     void didRelayout() override;

@@ -1,6 +1,5 @@
 #include "news/ReporterStationViewController.h"
 
-#include "widgets/ClassChangeCell.h"
 #include "clients/news/SchoolNewsClinet.h"
 #include "news/ReporterStationCell.h"
 #include "news/ReporterStationDetailViewController.h"
@@ -36,11 +35,6 @@ std::shared_ptr<ReporterStationCell> stationBodyFor(const SchoolNewsInfo& item)
 }
 
 } // namespace
-
-std::vector<std::string> ReporterStationViewController::addHttpArr(const std::string& text)
-{
-    return ClassChangeCell::addHttpArr(text);
-}
 
 ReporterStationViewController::ReporterStationViewController()
 {

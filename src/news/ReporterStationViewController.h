@@ -40,10 +40,6 @@ public:
 
     using Section = std::vector<SchoolNewsInfo>;
 
-    // Kept from the page's design, which calls it nowhere: the links of a
-    // text, as ClassChangeCell finds them.
-    static std::vector<std::string> addHttpArr(const std::string& text);
-
     ReporterStationViewController();
     ~ReporterStationViewController() override;
 

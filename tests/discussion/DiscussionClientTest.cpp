@@ -205,6 +205,34 @@ TEST_F(DiscussionClientTest, EachGenerationUploadsItsOwnPictureFile)
     EXPECT_TRUE(raw.value().is_null());
 }
 
+TEST_F(DiscussionClientTest, TheFirstGenerationSendsItsPictureUpright)
+{
+    // A 6 x 2 picture taken on its side stands 2 x 6.
+    const auto sideways = platform::Image::fromPixels(6, 2, std::vector<std::uint8_t>(6 * 2 * 4, 90))
+                              ->withOrientation(platform::ImageOrientation::Right);
+    for (const auto orientation : {platform::ImageOrientation::Right,
+             platform::ImageOrientation::LeftMirrored, platform::ImageOrientation::Down}) {
+        SCOPED_TRACE(static_cast<int>(orientation));
+        const auto turned = sideways->withOrientation(orientation);
+        const auto upright = TwiterClient::fixOrientation(turned);
+        ASSERT_NE(upright, nullptr);
+        EXPECT_EQ(upright->orientation(), platform::ImageOrientation::Up);
+        EXPECT_EQ(upright->pixelWidth(), static_cast<int>(turned->size().width));
+        EXPECT_EQ(upright->pixelHeight(), static_cast<int>(turned->size().height));
+    }
+    const auto up = picture();
+    EXPECT_EQ(TwiterClient::fixOrientation(up), up) << "an upright picture is not redrawn";
+    EXPECT_EQ(TwiterClient::fixOrientation(nullptr), nullptr);
+
+    terminal.on("discusspic", Json{{"result", 1}, {"desc", ""}, {"picname", "p2.jpg"}});
+    ASSERT_TRUE(run<DiscussPicResultMsg>([&](auto done) { twiter.uploadPic(sideways, done); }).ok());
+    const std::string file = terminal.commands("discusspic").back().request.parts.at(0).content;
+    const auto sent = platform::Image::fromData(std::vector<std::uint8_t>(file.begin(), file.end()));
+    ASSERT_NE(sent, nullptr);
+    EXPECT_EQ(sent->pixelWidth(), 2);
+    EXPECT_EQ(sent->pixelHeight(), 6);
+}
+
 TEST_F(DiscussionClientTest, ARefusedCommandArrivesWithItsDescription)
 {
     terminal.on("adddiscuss", Json{{"result", "0"}, {"desc", "内容过长"}});

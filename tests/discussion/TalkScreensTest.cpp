@@ -33,6 +33,7 @@
 #include "platform/ui/RichTextView.h"
 #include "platform/web/HtmlPage.h"
 #include "platform/web/WebView.h"
+#include "support/MainLoopWait.h"
 #include "support/UiMotion.h"
 #include "widgets/EmojiManager.h"
 #include "widgets/FaceBoard.h"
@@ -447,7 +448,7 @@ TEST_F(TalkScreensTest, AnEmoticonGoesInAtTheCursorAsItsPictureAndDeletesWhole)
     EXPECT_EQ(terminal.commands("adddiscuss").back().field("content"), "好" + code);
 }
 
-TEST_F(TalkScreensTest, CommentsPageByFifteensAndReportThroughTheService)
+TEST_F(TalkScreensTest, CommentsPageByGrowingCountsUntilAnEmptyPageAndReportThroughTheService)
 {
     serveCommentPages(60, 46);
     auto list = std::make_shared<TalkCommentViewController>(7, false);
@@ -466,9 +467,20 @@ TEST_F(TalkScreensTest, CommentsPageByFifteensAndReportThroughTheService)
     asks = terminal.commands("getdiscusscommentlist");
     ASSERT_EQ(asks.size(), 2u);
     EXPECT_EQ(asks[1].field("msgid"), "46");
-    EXPECT_EQ(asks[1].field("page_size"), "15");
+    EXPECT_EQ(asks[1].field("page_size"), "30") << "the counter rose once before the page";
     EXPECT_EQ(list->records().size(), 16u);
+    ASSERT_TRUE(list->showsLoadMoreRowNow()) << "a further page with rows keeps the row";
+    // The counter rose again with those rows; a page without rows ends the paging.
+    list->didSelectRowAtIndexPath(*list->tableView(), platform::IndexPath::forRow(16, 0));
+    settle();
+    asks = terminal.commands("getdiscusscommentlist");
+    ASSERT_EQ(asks.size(), 3u);
+    EXPECT_EQ(asks[2].field("msgid"), "3");
+    EXPECT_EQ(asks[2].field("page_size"), "60");
+    EXPECT_TRUE(driver.showsOverlayText("已没有更多数据"));
     EXPECT_FALSE(list->showsLoadMoreRowNow());
+    EXPECT_EQ(list->records().size(), 16u);
+    driver.advance(2);
 
     // A row's "举报" reports its comment through the service and says how it went.
     const auto cell = list->cellForRowAtIndexPath(*list->tableView(), platform::IndexPath::forRow(15, 0));
@@ -485,18 +497,31 @@ TEST_F(TalkScreensTest, CommentsPageByFifteensAndReportThroughTheService)
         EXPECT_TRUE(driver.showsOverlayText(toast));
         driver.advance(2);
     }
+
+    // A pull-down starts the counter again.
+    list->reloadFirstPage();
+    settle();
+    EXPECT_EQ(terminal.commands("getdiscusscommentlist").back().field("page_size"), "15");
+    EXPECT_EQ(list->listPage(), 1);
 }
 
-TEST_F(TalkScreensTest, DraggingPastTheEndLoadsTheNextFifteenInTheBoardAndTheComments)
+TEST_F(TalkScreensTest, DraggingPastTheEndLoadsTheNextPageInTheBoardAndTheComments)
 {
     terminal.on("getdiscusslist", [](const testsupport::ServiceCommand& command) {
         return LoopbackReply::json(command.field("msgid") == "0" ? talks(100, 15) : talks(85, 3));
     });
     serveCommentPages(60, 46);
-    const std::vector<std::pair<const char*, std::function<std::shared_ptr<RecordListBase>()>>> lists
-        = {{"getdiscusslist", [] { return std::make_shared<TalkListViewController>(); }},
-            {"getdiscusscommentlist", [] { return std::make_shared<TalkCommentViewController>(7, false); }}};
-    for (const auto& [command, make] : lists) {
+    struct ListCase {
+        const char* command;
+        std::function<std::shared_ptr<RecordListBase>()> make;
+        const char* nextSize;
+        bool rowStays; // a short further page ends the board's paging; only an empty one the comments'
+    };
+    const std::vector<ListCase> lists
+        = {{"getdiscusslist", [] { return std::make_shared<TalkListViewController>(); }, "15", false},
+            {"getdiscusscommentlist", [] { return std::make_shared<TalkCommentViewController>(7, false); },
+                "30", true}};
+    for (const auto& [command, make, nextSize, rowStays] : lists) {
         SCOPED_TRACE(command);
         auto list = make();
         driver = show(list);
@@ -512,9 +537,9 @@ TEST_F(TalkScreensTest, DraggingPastTheEndLoadsTheNextFifteenInTheBoardAndTheCom
         driver.finishAnimations();
         const auto asks = terminal.commands(command);
         ASSERT_EQ(asks.size(), 2u) << "waited for the next page after the drag past the end";
-        EXPECT_EQ(asks[1].field("page_size"), "15");
+        EXPECT_EQ(asks[1].field("page_size"), nextSize);
         EXPECT_NE(asks[1].field("msgid"), "0");
-        EXPECT_FALSE(list->showsLoadMoreRowNow());
+        EXPECT_EQ(list->showsLoadMoreRowNow(), rowStays);
     }
 }
 

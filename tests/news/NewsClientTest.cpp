@@ -12,6 +12,7 @@
 
 #include "platform/foundation/AppPaths.h"
 #include "platform/foundation/FileSystem.h"
+#include "platform/foundation/Log.h"
 #include "platform/net/Reachability.h"
 #include "platform/net/ReachabilityMonitor.h"
 #include "platform/ui/AlertView.h"
@@ -198,6 +199,47 @@ TEST_F(NewsClientTest, AReplyOfAnotherTypeArrivesEmptyAndLeavesTheStoredOne)
     auto other = article("12");
     ASSERT_TRUE(other);
     EXPECT_FALSE(*other);
+}
+
+TEST_F(NewsClientTest, TheScreenHearsAReplyBeforeItIsStoredAndTheShortFormStoresNothing)
+{
+    struct CapturedLog {
+        std::string text;
+        CapturedLog() { platform::Log::setCapture(&text); }
+        ~CapturedLog() { platform::Log::setCapture(nullptr); }
+    } log;
+    const Json earlier{{"info_title", "旧"}};
+    const Json fresh{{"info_title", "新"}};
+    FADiskCache::storeObject(earlier, "k");
+    server.route(
+        "POST", "/cms/client/getinfodetail", [&](const auto&) { return LoopbackReply::json(fresh); });
+    std::optional<Json> storedWhenHeard;
+    auto heard = run<Json>([&](auto done) {
+        client.postPath(ZXHTTPClient::kInfoDetailPath, {{"msg_id", "7"}}, true, "k",
+            [&, done](ServiceResult<Json> result) {
+                storedWhenHeard = FADiskCache::objectForKey("k");
+                done(std::move(result));
+            });
+    });
+    ASSERT_TRUE(heard && *heard);
+    EXPECT_EQ(storedWhenHeard, earlier) << "the reply reaches the screen first, then the disk";
+    EXPECT_EQ(FADiskCache::objectForKey("k"), fresh);
+
+    // Without the cache: a failure finds no stored reply, even one under its own address.
+    const std::string url = ServerConfig::url(ServerConfig::kNewsBaseURL, ZXHTTPClient::kInfoDetailPath);
+    FADiskCache::storeObject(earlier, url);
+    server.route(
+        "POST", "/cms/client/getinfodetail", [](const auto&) { return LoopbackReply::closeConnection(); });
+    auto failed = run<Json>([&](auto done) {
+        client.postPath(ZXHTTPClient::kInfoDetailPath, {{"msg_id", "7"}}, std::move(done));
+    });
+    ASSERT_TRUE(failed);
+    EXPECT_FALSE(*failed);
+    EXPECT_NE(log.text.find("request:" + url + ", method:POST, httpBody:msg_id=7"), std::string::npos)
+        << log.text;
+    EXPECT_NE(log.text.find("response URL:" + url + "\nresponseObject:"), std::string::npos) << log.text;
+    EXPECT_NE(log.text.find("response error:"), std::string::npos) << log.text;
+    EXPECT_NE(log.text.find("\nURL:" + url), std::string::npos) << log.text;
 }
 
 TEST_F(NewsClientTest, TheOfflineAlertShowsOnceUntilItIsAnswered)

@@ -113,6 +113,13 @@ TEST_F(OffersListTest, TheBannerOrdersThePackageOfTheLastQuery)
     ASSERT_TRUE(ui.tapId("free-package"));
     EXPECT_TRUE(
         MainLoopWait::until([&] { return ui.showsOverlayText(QLNYHGGViewController::kOrderFailed); }));
+
+    // The query again (no control sends it) brings the package's new state.
+    package["canClick"] = "1";
+    screen->myrequest();
+    ASSERT_TRUE(MainLoopWait::until([&] { return screen->canClick() == std::optional<std::string>("1"); }));
+    ui.layout();
+    EXPECT_FALSE(screen->banner()->isEnabled());
 }
 
 TEST_F(OffersListTest, OpeningAnOfferLowersTheCountOncePerOfferAndShowsItsPage)
@@ -125,6 +132,13 @@ TEST_F(OffersListTest, OpeningAnOfferLowersTheCountOncePerOfferAndShowsItsPage)
         auto page = ui.topScreenAs<QLNYHWBViewController>();
         ASSERT_TRUE(page);
         EXPECT_EQ(ui.navigationTitle(), QLNYHWBViewController::kTitle);
+        // Its "btn" (no control sends it) closes what the stack presents, and only that.
+        navigation->presentViewController(std::make_shared<platform::ViewController>(), false);
+        ASSERT_TRUE(navigation->presentedViewController());
+        page->btn();
+        ui.finishAnimations();
+        EXPECT_FALSE(navigation->presentedViewController());
+        EXPECT_EQ(navigation->topViewController(), page);
         EXPECT_EQ(Global::shareInstance().tongzhicount, 1) << "once for this offer";
         EXPECT_EQ(Global::shareInstance().tongzhicount2, 1);
         navigation->popViewController(false);

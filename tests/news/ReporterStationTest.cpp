@@ -4,6 +4,7 @@
 // detail with and without a picture, and hostile replies.
 #include "clients/news/SchoolNewsClinet.h"
 #include "core/LoginerUtil.h"
+#include "news/ReporterStationCell.h"
 #include "news/ReporterStationDetailViewController.h"
 #include "news/ReporterStationViewController.h"
 #include "screenkit/ScreenRegistry.h"
@@ -332,7 +333,7 @@ TEST_F(ReporterStationDetailTest, HostileRepliesLeaveBothScreensStanding)
 
 TEST(ReporterStationLinks, TheLinksOfATextInOrder)
 {
-    EXPECT_EQ(ReporterStationViewController::addHttpArr("见 http://a.cn/x 与 https://b.cn/y。"),
+    EXPECT_EQ(ReporterStationCell::addHttpArr("见 http://a.cn/x 与 https://b.cn/y。"),
         (std::vector<std::string>{"http://a.cn/x", "https://b.cn/y。"}));
-    EXPECT_TRUE(ReporterStationViewController::addHttpArr("没有链接").empty());
+    EXPECT_TRUE(ReporterStationCell::addHttpArr("没有链接").empty());
 }

@@ -45,8 +45,10 @@ public:
     // "getdiscusscommentlist" of post `postId` from comment `msgid` on ("0": newest).
     Ptr twittercommentlist(const std::string& postId, const std::string& msgid, const std::string& pageSize,
         Done<TwitterCommentList> done);
-    // "discusspic": the picture as JPEG, upright.
+    // "discusspic": the picture through JPEG once, redrawn upright, then sent as JPEG.
     Ptr uploadPic(const platform::ImagePtr& picture, Done<DiscussPicResultMsg> done);
+    // The picture redrawn upright (orientation Up); an upright one as it is.
+    static platform::ImagePtr fixOrientation(const platform::ImagePtr& picture);
 
     TwiterClient(const TwiterClient&) = delete;
     TwiterClient& operator=(const TwiterClient&) = delete;

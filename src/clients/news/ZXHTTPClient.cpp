@@ -46,16 +46,22 @@ ServiceHttpClient::Ptr ZXHTTPClient::postPath(const std::string& path, const pla
     bool cache, const std::string& cacheKey, Done<Json> done)
 {
     warnWhenOffline();
-    const std::string key = cacheKey.empty() ? ServerConfig::url(baseEntry(), path) : cacheKey;
+    const std::string url = ServerConfig::url(baseEntry(), path);
+    platform::Log::line("request:" + url
+        + ", method:POST, httpBody:" + platform::Log::excerpt(platform::URLEncoding::formBody(parameters)));
+    const std::string key = cacheKey.empty() ? url : cacheKey;
     return call<Json>(Command::plain("POST", path, parameters), ResultCheck::None,
-        [cache, key, done = std::move(done)](ServiceResult<Json> result) {
+        [cache, key, url, done = std::move(done)](ServiceResult<Json> result) {
             if (result) {
+                platform::Log::line("response URL:" + url + "\nresponseObject:"
+                    + platform::Log::excerpt(
+                        result.value().dump(2, ' ', false, nlohmann::json::error_handler_t::replace)));
                 Json reply = result.value().is_object() ? std::move(result.value()) : Json();
                 // The screen first, then the disk; a reply of another type leaves the entry.
+                if (done)
+                    done(reply);
                 if (cache)
                     FADiskCache::storeObject(reply, key);
-                if (done)
-                    done(std::move(reply));
                 return;
             }
             if (cache) {
@@ -65,10 +71,16 @@ ServiceHttpClient::Ptr ZXHTTPClient::postPath(const std::string& path, const pla
                     return;
                 }
             }
-            platform::Log::line("response error:" + result.error().netError.message + "\nkey:" + key);
+            platform::Log::line("response error:" + result.error().netError.message + "\nURL:" + url);
             if (done)
                 done(result.error());
         });
+}
+
+ServiceHttpClient::Ptr ZXHTTPClient::postPath(
+    const std::string& path, const platform::FormFields& parameters, Done<Json> done)
+{
+    return postPath(path, parameters, false, "", std::move(done));
 }
 
 ServiceHttpClient::Ptr ZXHTTPClient::getTopicInfoList(

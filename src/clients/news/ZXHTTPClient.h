@@ -50,6 +50,8 @@ public:
     // `cacheKey`, or under the request's address when the key is empty.
     Ptr postPath(const std::string& path, const platform::FormFields& parameters, bool cache,
         const std::string& cacheKey, Done<platform::Json> done);
+    // The same without the cache.
+    Ptr postPath(const std::string& path, const platform::FormFields& parameters, Done<platform::Json> done);
 
     // "gettopicinfolist_<topic>_<city>_1": a topic's first page for a chosen city.
     static std::string topicPageCacheKey(long long topicId, long long cityId);
