@@ -74,7 +74,7 @@ void SearchViewController::viewDidLoad()
         top_date_ = header->monthLabel();
         top_date_->setText(searchMonthText(loctime_));
         header->monthBtn()->addTarget(this, &SearchViewController::selectDate, ControlEvent::TouchUpInside);
-        header->searchBtn()->addTarget(this, &SearchViewController::doSearch, ControlEvent::TouchUpInside);
+        header->searchBtn()->addTarget(this, &SearchViewController::search_sms, ControlEvent::TouchUpInside);
         tophead_ = header;
     }
     searchBar_->setDelegate(self_.as<SearchBarDelegate>(this));
@@ -113,6 +113,12 @@ void SearchViewController::doSearch()
     }
     searchBar_->resignFirstResponder();
     requestPage(false);
+}
+
+void SearchViewController::search_sms()
+{
+    searchBar_->resignFirstResponder();
+    doSearch();
 }
 
 void SearchViewController::triggerLoadMore()

@@ -69,6 +69,9 @@ public:
     const std::shared_ptr<platform::TableView>& tableView() const { return tableView_; }
 
     void doSearch();
+    // The header's search button: the keyboard goes down first, whatever the
+    // keyword (the bar's own search key keeps it up for an empty one).
+    void search_sms();
     void selectDate();
     void triggerLoadMore();
     void onBack() override; // backPage
