@@ -254,7 +254,7 @@ void MessageBoxBase::search_sms()
 void MessageBoxBase::openMessage(const SMSMsg& message)
 {
     lowerOnOpen(message);
-    SMSDetailOpening::open(*this, message, bindWeak(this, &MessageBoxBase::reloadFromTop));
+    SMSDetailOpening::open(*this, message, self_.as<SMSDetailViewControllerDelegate>(this));
 }
 
 void MessageBoxBase::showMenu()

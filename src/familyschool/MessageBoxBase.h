@@ -16,10 +16,11 @@
 #include "familyschool/CustomMenuItem.h"
 #include "familyschool/FamilySchoolTableViewBaseCell.h"
 #include "familyschool/NewSmsViewController.h"
+#include "familyschool/SMSDetailViewController.h"
 #include "familyschool/SearchViewController.h"
-#include "screenkit/ChatBannerAnswer.h"
 #include "platform/foundation/ObserverToken.h"
 #include "platform/ui/SelfDelegate.h"
+#include "screenkit/ChatBannerAnswer.h"
 #include "screenkit/DragReloadTableViewController.h"
 
 #include <functional>
@@ -43,7 +44,8 @@ class MessageBoxBase : public DragReloadTableViewController,
                        public FamilySchoolTableViewBaseCellDelegate,
                        public SearchViewControllerDelegate,
                        public CustomMenuItemDelegate,
-                       public NewSmsViewControllerDelegate {
+                       public NewSmsViewControllerDelegate,
+                       public SMSDetailViewControllerDelegate {
 public:
     static constexpr const char* kLoadMoreText = "点击加载更多";
     static constexpr const char* kLoadMoreIdentifier = "LoadMoreCell";
@@ -104,6 +106,11 @@ public:
     void search_sms();
     void btnClick();
     void onBack() override;
+
+    // The detail removed a favourite, or a message went out from it: the
+    // list shows the change.
+    void SMSDetailViewControllerDidCancelFav(SMSDetailViewController&) override { reloadFromTop(); }
+    void SMSDetailViewControllerDidSend(SMSDetailViewController&) override { reloadFromTop(); }
 
     // The search went back: this box's own first page again.
     void SearchViewControllerDidDismiss(SearchViewController&) override { reloadFromTop(); }

@@ -282,7 +282,7 @@ void SearchViewController::didSelectRowAtIndexPath(TableView&, const IndexPath& 
         return;
     const auto row = static_cast<size_t>(path.row);
     if (row < tablist_.size())
-        SMSDetailOpening::open(*this, tablist_[row], nullptr);
+        SMSDetailOpening::open(*this, tablist_[row]);
     else if (!tablist_.empty())
         triggerLoadMore();
 }
