@@ -160,8 +160,11 @@ protected:
     virtual void configure() { }
 
 private:
-    void requestPage(bool further);
-    void takePage(std::vector<SMSMsg> page, bool further);
+    // One box request: the first page (cursor "0") or the next one (after
+    // the last message's id); its reply comes back to this screen only.
+    void getListData(bool further);
+    // Takes a page as the kind it was asked as.
+    void gotoShowList(std::vector<SMSMsg> page, bool further);
     void showNoDataLabel(bool show);
     void loadMore();
     void monthChanged(const platform::Notification& notification);

@@ -112,7 +112,7 @@ void SearchViewController::doSearch()
         return;
     }
     searchBar_->resignFirstResponder();
-    requestPage(false);
+    getListData(false);
 }
 
 void SearchViewController::search_sms()
@@ -127,10 +127,10 @@ void SearchViewController::triggerLoadMore()
         return;
     if (loadMoreIndicator_)
         loadMoreIndicator_->startAnimating();
-    requestPage(true);
+    getListData(true);
 }
 
-void SearchViewController::requestPage(bool further)
+void SearchViewController::getListData(bool further)
 {
     // One loading overlay however many requests replace each other; toasts stay.
     if (!loadingHud_.lock()) {
@@ -160,11 +160,11 @@ void SearchViewController::requestPage(bool further)
                 AlertView::show("获取数据失败", describe(page.desc), "确定");
                 return;
             }
-            takePage(std::move(page.msgList), further);
+            gotoShowList(std::move(page.msgList), further);
         });
 }
 
-void SearchViewController::takePage(std::vector<SMSMsg> page, bool further)
+void SearchViewController::gotoShowList(std::vector<SMSMsg> page, bool further)
 {
     for (SMSMsg& message : page) {
         (message.*heightRule_)();

@@ -92,8 +92,11 @@ public:
 
 private:
     bool isFavourites() const;
-    void requestPage(bool further);
-    void takePage(std::vector<SMSMsg> page, bool further);
+    // One box request: the first page (cursor "0") or the next one (after
+    // the last message's id); its reply comes back to this screen only.
+    void getListData(bool further);
+    // Takes a page as the kind it was asked as.
+    void gotoShowList(std::vector<SMSMsg> page, bool further);
     void monthChanged(const platform::Notification& notification);
     void toast(const std::string& text);
 
