@@ -67,14 +67,19 @@ void ContactGroupViewController::viewDidLoad()
     auto& table = *tableView_->tableView();
     // No separators until groups arrive, and never below the last one.
     table.setSeparatorStyle(platform::TableViewCellSeparatorStyle::None);
-    auto footer = std::make_shared<platform::View>(Rect(0, 0, 0, 0));
-    footer->setBackgroundColor(Color::clear());
-    table.setTableFooterView(footer);
+    setExtraCellLineHidden(table);
     tableView_->setDataSource(sharedAs<ContactGroupViewController>());
     tableView_->setDelegate(sharedAs<ContactGroupViewController>());
     view()->insertSubview(tableView_, 0);
     setupHeaderRefreshWithTableView(table);
     headerStartRereshing(table);
+}
+
+void ContactGroupViewController::setExtraCellLineHidden(platform::TableView& table)
+{
+    auto footer = std::make_shared<platform::View>(Rect(0, 0, 0, 0));
+    footer->setBackgroundColor(Color::clear());
+    table.setTableFooterView(footer);
 }
 
 void ContactGroupViewController::viewWillAppear(bool animated)

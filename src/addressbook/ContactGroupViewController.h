@@ -44,6 +44,8 @@ public:
     // The buttons of a member row: the member the button carries now.
     void onCall(platform::Control& button);
     void onSms(platform::Control& button);
+    // An empty, clear footer: no separator lines below the last row.
+    static void setExtraCellLineHidden(platform::TableView& table);
 
     int numberOfRowsInSection(platform::ExpandableTableView&, int section) override;
     int numberOfSubRowsAtIndexPath(platform::ExpandableTableView&, const platform::IndexPath& path) override;

@@ -111,10 +111,10 @@ void TableViewController::viewDidLoad()
     doubleTap->setNumberOfTapsRequired(2);
     doubleTap->setCancelsTouchesInView(false);
     doubleTap->setDelaysTouchesEnded(false);
-    doubleTap->addTarget(this, &TableViewController::doubleTap);
+    doubleTap->addTarget(this, &TableViewController::DoubleTap);
     view()->addTouchInterceptor(doubleTap);
 
-    showDate(WallClock::now());
+    changeDate(WallClock::now());
 }
 
 void TableViewController::viewWillAppear(bool animated)
@@ -160,7 +160,7 @@ void TableViewController::refresh()
     loadDate(datenow_);
 }
 
-void TableViewController::showDate(double date)
+void TableViewController::changeDate(double date)
 {
     datenow_ = date;
     currentString_ = TimetableDateBar::dateText(date);
@@ -184,7 +184,7 @@ void TableViewController::handleSwipeFrom(GestureRecognizer& recognizer)
     change_date(swipe.direction() == SwipeDirection::Left ? 1 : 2);
 }
 
-void TableViewController::doubleTap(GestureRecognizer&)
+void TableViewController::DoubleTap(GestureRecognizer&)
 {
     change_date(0);
 }
@@ -197,7 +197,7 @@ void TableViewController::getListData(const std::string& date)
 
 void TableViewController::loadDate(double date)
 {
-    showDate(date);
+    changeDate(date);
     // Named only while it shows the day asked for, so a scripted run can wait for it.
     tableView()->setAccessibilityIdentifier("");
     ProgressHud::hideAllHUDsForView(*view(), false);
@@ -213,7 +213,7 @@ void TableViewController::loadDate(double date)
             tableView()->setAccessibilityIdentifier(kShownIdentifier);
             if (!result) {
                 if (shownDate_ != 0)
-                    showDate(shownDate_);
+                    changeDate(shownDate_);
                 if (result.error().isTransport())
                     OverlayHudHelper::showMsg(kNetworkFailed, *view());
                 else
@@ -224,11 +224,11 @@ void TableViewController::loadDate(double date)
             if (!result->succeeded())
                 AlertView::show("提示", result->desc, "确定");
             shownDate_ = date;
-            showList(std::move(result->msgList));
+            gotoShowList(std::move(result->msgList));
         });
 }
 
-void TableViewController::showList(std::vector<TableLessonMsg> periods)
+void TableViewController::gotoShowList(std::vector<TableLessonMsg> periods)
 {
     tablist_ = std::move(periods);
     std::vector<int> morning, afternoon;

@@ -99,11 +99,11 @@ public:
         platform::TableView& table, const platform::IndexPath& path) override;
 
 private:
-    void showDate(double date);
+    void changeDate(double date);
     void loadDate(double date);
-    void showList(std::vector<TableLessonMsg> periods);
+    void gotoShowList(std::vector<TableLessonMsg> periods);
     void handleSwipeFrom(platform::GestureRecognizer& swipe);
-    void doubleTap(platform::GestureRecognizer&);
+    void DoubleTap(platform::GestureRecognizer&);
     void goToday();
 
     std::shared_ptr<DailyDrawHook> draw_;

@@ -136,7 +136,7 @@ double FamilySchoolViewController2::heightForRowAtIndexPath(TableView&, const In
 
 void FamilySchoolViewController2::didSelectRecord(const SMSMsg& record, int)
 {
-    SMSDetailOpening::open(*this, record, nullptr);
+    SMSDetailOpening::open(*this, record);
 }
 
 bool FamilySchoolViewController2::searchBarShouldBeginEditing(SearchBar& bar)

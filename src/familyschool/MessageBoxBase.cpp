@@ -108,7 +108,7 @@ void MessageBoxBase::setMonthText()
 
 void MessageBoxBase::refresh()
 {
-    requestPage(false);
+    getListData(false);
 }
 
 void MessageBoxBase::reloadFromTop()
@@ -128,10 +128,10 @@ void MessageBoxBase::loadMore()
         return;
     if (loadMoreIndicator_)
         loadMoreIndicator_->startAnimating();
-    requestPage(true);
+    getListData(true);
 }
 
-void MessageBoxBase::requestPage(bool further)
+void MessageBoxBase::getListData(bool further)
 {
     // One loading overlay however many requests replace each other; toasts stay.
     if (!loadingHud_.lock()) {
@@ -163,11 +163,11 @@ void MessageBoxBase::requestPage(bool further)
                 stopLoading();
                 return;
             }
-            takePage(std::move(page.msgList), further);
+            gotoShowList(std::move(page.msgList), further);
         });
 }
 
-void MessageBoxBase::takePage(std::vector<SMSMsg> page, bool further)
+void MessageBoxBase::gotoShowList(std::vector<SMSMsg> page, bool further)
 {
     const HeightRule rule = heightRule();
     for (SMSMsg& message : page) {
@@ -254,7 +254,7 @@ void MessageBoxBase::search_sms()
 void MessageBoxBase::openMessage(const SMSMsg& message)
 {
     lowerOnOpen(message);
-    SMSDetailOpening::open(*this, message, bindWeak(this, &MessageBoxBase::reloadFromTop));
+    SMSDetailOpening::open(*this, message, self_.as<SMSDetailViewControllerDelegate>(this));
 }
 
 void MessageBoxBase::showMenu()

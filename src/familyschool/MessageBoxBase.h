@@ -16,10 +16,11 @@
 #include "familyschool/CustomMenuItem.h"
 #include "familyschool/FamilySchoolTableViewBaseCell.h"
 #include "familyschool/NewSmsViewController.h"
+#include "familyschool/SMSDetailViewController.h"
 #include "familyschool/SearchViewController.h"
-#include "screenkit/ChatBannerAnswer.h"
 #include "platform/foundation/ObserverToken.h"
 #include "platform/ui/SelfDelegate.h"
+#include "screenkit/ChatBannerAnswer.h"
 #include "screenkit/DragReloadTableViewController.h"
 
 #include <functional>
@@ -43,7 +44,8 @@ class MessageBoxBase : public DragReloadTableViewController,
                        public FamilySchoolTableViewBaseCellDelegate,
                        public SearchViewControllerDelegate,
                        public CustomMenuItemDelegate,
-                       public NewSmsViewControllerDelegate {
+                       public NewSmsViewControllerDelegate,
+                       public SMSDetailViewControllerDelegate {
 public:
     static constexpr const char* kLoadMoreText = "点击加载更多";
     static constexpr const char* kLoadMoreIdentifier = "LoadMoreCell";
@@ -105,6 +107,11 @@ public:
     void btnClick();
     void onBack() override;
 
+    // The detail removed a favourite, or a message went out from it: the
+    // list shows the change.
+    void SMSDetailViewControllerDidCancelFav(SMSDetailViewController&) override { reloadFromTop(); }
+    void SMSDetailViewControllerDidSend(SMSDetailViewController&) override { reloadFromTop(); }
+
     // The search went back: this box's own first page again.
     void SearchViewControllerDidDismiss(SearchViewController&) override { reloadFromTop(); }
 
@@ -153,8 +160,11 @@ protected:
     virtual void configure() { }
 
 private:
-    void requestPage(bool further);
-    void takePage(std::vector<SMSMsg> page, bool further);
+    // One box request: the first page (cursor "0") or the next one (after
+    // the last message's id); its reply comes back to this screen only.
+    void getListData(bool further);
+    // Takes a page as the kind it was asked as.
+    void gotoShowList(std::vector<SMSMsg> page, bool further);
     void showNoDataLabel(bool show);
     void loadMore();
     void monthChanged(const platform::Notification& notification);

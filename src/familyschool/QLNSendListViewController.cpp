@@ -1,13 +1,14 @@
 #include "familyschool/QLNSendListViewController.h"
 
-#include "screenkit/Skin.h"
+#include "clients/familyschool/ContactItem.h"
+#include "clients/familyschool/SMSClinet.h"
 #include "core/PubllicMaskViewHelper.h"
 #include "core/ResultMsg.h"
 #include "core/ViewUtil.h"
-#include "clients/familyschool/ContactItem.h"
 #include "familyschool/ContactViewController.h"
-#include "clients/familyschool/SMSClinet.h"
+#include "familyschool/SMSDetailViewController.h"
 #include "familyschool/ScoreBatchSender.h"
+#include "screenkit/Skin.h"
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
@@ -84,12 +85,7 @@ void QLNSendListViewController::viewDidLoad()
     userTextField_->setFont(Font("Helvetica", 15));
     userTextField_->setEnabled(false);
     view()->addSubview(userTextField_);
-    userBtn_ = std::make_shared<Button>(Rect(270, 10, 45, 30));
-    userBtn_->setImage(Image::named("contact_add.png"));
-    userBtn_->titleLabel()->setFont(Font::systemFont(12));
-    userBtn_->setAccessibilityIdentifier("contacts");
-    userBtn_->addTarget(this, &QLNSendListViewController::getUserList, ControlEvent::TouchUpInside);
-    view()->addSubview(userBtn_);
+    view()->addSubview(userButton());
     textnum_ = std::make_shared<Label>(Rect(270, 36, 60, 30));
     textnum_->setText("140字");
     textnum_->setFont(Font("Helvetica", 12));
@@ -123,12 +119,45 @@ void QLNSendListViewController::viewDidLoad()
 
     auto tap = std::make_shared<TapGestureRecognizer>();
     tap->setCancelsTouchesInView(false);
-    std::weak_ptr<View> root = view();
-    tap->addAction([root](GestureRecognizer&) {
-        if (auto v = root.lock())
-            v->endEditing(true);
-    });
+    tap->addAction(bindWeakCall(this, [this](GestureRecognizer&) { tapOnce(); }));
     view()->addTouchInterceptor(tap);
+
+    observe(SMSDetailViewController::kReplyNotification, &QLNSendListViewController::gotoReply);
+    observe(SMSDetailViewController::kForwardNotification, &QLNSendListViewController::gotoForward);
+}
+
+const std::shared_ptr<Button>& QLNSendListViewController::userButton()
+{
+    if (!userBtn_) {
+        userBtn_ = std::make_shared<Button>(Rect(270, 10, 45, 30));
+        userBtn_->setImage(Image::named("contact_add.png"));
+        userBtn_->titleLabel()->setFont(Font::systemFont(12));
+        userBtn_->setAccessibilityIdentifier("contacts");
+        userBtn_->addTarget(this, &QLNSendListViewController::getUserList, ControlEvent::TouchUpInside);
+    }
+    return userBtn_;
+}
+
+void QLNSendListViewController::tapOnce()
+{
+    view()->endEditing(true);
+}
+
+void QLNSendListViewController::gotoReply(const Notification& notification)
+{
+    const auto* message = std::any_cast<std::shared_ptr<SMSMsg>>(&notification.object);
+    if (!message || !*message)
+        return;
+    userTextField_->setText((*message)->sendername);
+    recivID_ = (*message)->senderid;
+    userButton()->setHidden(true);
+}
+
+void QLNSendListViewController::gotoForward(const Notification& notification)
+{
+    const auto* message = std::any_cast<std::shared_ptr<SMSMsg>>(&notification.object);
+    if (message && *message)
+        setContantTitle((*message)->content);
 }
 
 void QLNSendListViewController::getUserList()

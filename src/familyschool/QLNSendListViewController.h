@@ -40,10 +40,14 @@ public:
     void viewDidLoad() override;
 
     // Actions.
+    // The picker button, made on first use.
+    const std::shared_ptr<platform::Button>& userButton();
     void getUserList();
     void btnClick(platform::Control& sender);
     void sendMsg();
     void backPage();
+    // A tap anywhere on the view ends editing, so the field records its value.
+    void tapOnce();
     void textscoreTouch(QLNTextScore& column, platform::TextField& field) override;
 
     // The messages a send would post now: one per student with a score, in the
@@ -55,9 +59,17 @@ public:
     const std::shared_ptr<platform::TextField>& userTextField() const { return userTextField_; }
     const std::shared_ptr<platform::ScrollView>& scrollView() const { return scrollView_; }
     const std::shared_ptr<platform::Button>& sendButton() const { return sendButton_; }
+    const std::string& recivID() const { return recivID_; }
+    // The text a forwarded message brought.
+    const std::string& contantTitle() const { return contantTitle_; }
+    void setContantTitle(std::string text) { contantTitle_ = std::move(text); }
 
 private:
     void showUser(const platform::Notification& notification);
+    // The detail's hand-overs: a reply addresses the message's sender (and
+    // needs no picker), a forward keeps the message's text.
+    void gotoReply(const platform::Notification& notification);
+    void gotoForward(const platform::Notification& notification);
     void layOutNames();
     void removeColumns();
     void showMsg(const std::string& text);
@@ -67,6 +79,7 @@ private:
     std::map<int, std::string> kindDic_;
     std::vector<QLNScoreModel> sendArr_;
     std::string recivID_;
+    std::string contantTitle_;
     RequestSlot send_{RequestSlot::Policy::RefuseWhileBusy};
 
     std::shared_ptr<platform::TextField> userTextField_;

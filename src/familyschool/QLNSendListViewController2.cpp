@@ -122,13 +122,19 @@ void QLNSendListViewController2::viewDidLoad()
 
     auto tap = std::make_shared<TapGestureRecognizer>();
     tap->setCancelsTouchesInView(false);
-    std::weak_ptr<View> root = view();
-    tap->addAction([root](GestureRecognizer&) {
-        if (auto v = root.lock())
-            v->endEditing(true);
-    });
+    tap->addAction(bindWeakCall(this, [this](GestureRecognizer&) { tapOnce(); }));
     view()->addTouchInterceptor(tap);
     viewLayout();
+    registerForKeyboardNotifications();
+}
+
+void QLNSendListViewController2::tapOnce()
+{
+    view()->endEditing(true);
+}
+
+void QLNSendListViewController2::registerForKeyboardNotifications()
+{
     observe(Keyboard::kWillShowNotification, &QLNSendListViewController2::keyboardWasShown);
     observe(Keyboard::kWillHideNotification, &QLNSendListViewController2::keyboardWasHidden);
 }

@@ -52,6 +52,8 @@ public:
     void textNameDelete(QLNTitleView1& view) override;
     void textScoreTouch(QLNTitleView3& view, platform::TextField& field) override;
     void viewLayout();
+    // A tap anywhere on the view ends editing, so the field reports its text.
+    void tapOnce();
 
     // The composed text of one student (name first).
     std::string messageFor(const ContactItem& student) const;
@@ -64,6 +66,8 @@ public:
 
 private:
     void showUser(const platform::Notification& notification);
+    // The grid shrinks above the keyboard and grows back when it goes.
+    void registerForKeyboardNotifications();
     void keyboardWasShown(const platform::Notification& notification);
     void keyboardWasHidden();
     void showMsg(const std::string& text);

@@ -21,17 +21,17 @@ void SMSDetailOpening::setFactory(Factory factory)
     detailFactory() = std::move(factory);
 }
 
-bool SMSDetailOpening::open(platform::ViewController& from, const SMSMsg& message, Changed changed)
+bool SMSDetailOpening::open(platform::ViewController& from, const SMSMsg& message, Delegate delegate)
 {
     platform::NavigationController* navigation = from.navigationController();
     if (!navigation)
         return false;
     platform::ViewController::Ptr detail;
     if (detailFactory()) {
-        detail = detailFactory()(message, std::move(changed));
+        detail = detailFactory()(message, std::move(delegate));
     } else {
         auto screen = std::make_shared<SMSDetailViewController>();
-        screen->setListChanged(std::move(changed));
+        screen->setDelegate(std::move(delegate));
         screen->showData(std::make_shared<SMSMsg>(message));
         detail = screen;
     }

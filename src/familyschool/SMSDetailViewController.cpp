@@ -225,8 +225,6 @@ void SMSDetailViewController::NewSmsViewControllerDidSend()
 {
     if (auto listener = delegate())
         listener->SMSDetailViewControllerDidSend(*this);
-    if (listChanged_)
-        listChanged_();
 }
 
 void SMSDetailViewController::hideLoading()
@@ -255,8 +253,6 @@ void SMSDetailViewController::fav()
                 }
                 if (auto listener = delegate())
                     listener->SMSDetailViewControllerDidCancelFav(*this);
-                if (listChanged_)
-                    listChanged_();
                 auto alert = std::make_shared<AlertView>(kUnfavAlertTitle, result.value().desc, kAlertButton);
                 alert->setCompletion([weak = std::weak_ptr<SMSDetailViewController>(
                                           sharedAs<SMSDetailViewController>())](AlertView&, int) {

@@ -75,9 +75,6 @@ public:
         delegate_ = std::move(delegate);
     }
     std::shared_ptr<SMSDetailViewControllerDelegate> delegate() const { return delegate_.lock(); }
-    // Told, besides the delegate, when the opener's list changed: a favourite
-    // removed or a message sent from here.
-    void setListChanged(std::function<void()> changed) { listChanged_ = std::move(changed); }
 
     // The message to show.
     void showData(std::shared_ptr<SMSMsg> sms);
@@ -130,7 +127,6 @@ private:
     std::string sendType_;
     std::string commandType_;
     std::weak_ptr<SMSDetailViewControllerDelegate> delegate_;
-    std::function<void()> listChanged_;
     std::shared_ptr<platform::Label> sendTitile_;
     std::shared_ptr<platform::Label> sendUser_;
     std::shared_ptr<platform::Label> sendTime_;

@@ -74,7 +74,7 @@ void SearchViewController::viewDidLoad()
         top_date_ = header->monthLabel();
         top_date_->setText(searchMonthText(loctime_));
         header->monthBtn()->addTarget(this, &SearchViewController::selectDate, ControlEvent::TouchUpInside);
-        header->searchBtn()->addTarget(this, &SearchViewController::doSearch, ControlEvent::TouchUpInside);
+        header->searchBtn()->addTarget(this, &SearchViewController::search_sms, ControlEvent::TouchUpInside);
         tophead_ = header;
     }
     searchBar_->setDelegate(self_.as<SearchBarDelegate>(this));
@@ -112,7 +112,13 @@ void SearchViewController::doSearch()
         return;
     }
     searchBar_->resignFirstResponder();
-    requestPage(false);
+    getListData(false);
+}
+
+void SearchViewController::search_sms()
+{
+    searchBar_->resignFirstResponder();
+    doSearch();
 }
 
 void SearchViewController::triggerLoadMore()
@@ -121,10 +127,10 @@ void SearchViewController::triggerLoadMore()
         return;
     if (loadMoreIndicator_)
         loadMoreIndicator_->startAnimating();
-    requestPage(true);
+    getListData(true);
 }
 
-void SearchViewController::requestPage(bool further)
+void SearchViewController::getListData(bool further)
 {
     // One loading overlay however many requests replace each other; toasts stay.
     if (!loadingHud_.lock()) {
@@ -154,11 +160,11 @@ void SearchViewController::requestPage(bool further)
                 AlertView::show("获取数据失败", describe(page.desc), "确定");
                 return;
             }
-            takePage(std::move(page.msgList), further);
+            gotoShowList(std::move(page.msgList), further);
         });
 }
 
-void SearchViewController::takePage(std::vector<SMSMsg> page, bool further)
+void SearchViewController::gotoShowList(std::vector<SMSMsg> page, bool further)
 {
     for (SMSMsg& message : page) {
         (message.*heightRule_)();
@@ -276,7 +282,7 @@ void SearchViewController::didSelectRowAtIndexPath(TableView&, const IndexPath& 
         return;
     const auto row = static_cast<size_t>(path.row);
     if (row < tablist_.size())
-        SMSDetailOpening::open(*this, tablist_[row], nullptr);
+        SMSDetailOpening::open(*this, tablist_[row]);
     else if (!tablist_.empty())
         triggerLoadMore();
 }

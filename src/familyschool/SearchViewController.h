@@ -69,6 +69,9 @@ public:
     const std::shared_ptr<platform::TableView>& tableView() const { return tableView_; }
 
     void doSearch();
+    // The header's search button: the keyboard goes down first, whatever the
+    // keyword (the bar's own search key keeps it up for an empty one).
+    void search_sms();
     void selectDate();
     void triggerLoadMore();
     void onBack() override; // backPage
@@ -89,8 +92,11 @@ public:
 
 private:
     bool isFavourites() const;
-    void requestPage(bool further);
-    void takePage(std::vector<SMSMsg> page, bool further);
+    // One box request: the first page (cursor "0") or the next one (after
+    // the last message's id); its reply comes back to this screen only.
+    void getListData(bool further);
+    // Takes a page as the kind it was asked as.
+    void gotoShowList(std::vector<SMSMsg> page, bool further);
     void monthChanged(const platform::Notification& notification);
     void toast(const std::string& text);
 

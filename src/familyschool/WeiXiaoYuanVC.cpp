@@ -13,6 +13,7 @@
 
 #include "platform/foundation/Json.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -251,6 +252,7 @@ void WeiXiaoYuanVC::viewWillAppear(bool animated)
 {
     HuoDongBaseVC::viewWillAppear(animated);
     draw_->viewWillAppear();
+    Application::sharedApplication().setStatusBarStyle(preferredStatusBarStyle());
     if (LoginerUtil::isBindingSchoolPaper() && listTableView_ && listTableView_->superview()) {
         reloadByType();
         // The notice button's red point follows every reload of the entries.
@@ -348,11 +350,24 @@ TableViewCell::Ptr WeiXiaoYuanVC::cellForRowAtIndexPath(TableView&, const IndexP
 
 void WeiXiaoYuanVC::didSelectRowAtIndexPath(TableView& table, const IndexPath& path)
 {
-    if (const Item* item = itemAt(path)) {
-        const Entry entry = item->entry;
-        open(entry);
-    }
+    // A section goes to the handler of the group it shows, so a layout without
+    // the office section sends its later sections to the later handlers.
+    if (const Item* item = itemAt(path))
+        procellGroup(item->group, path.row);
     table.deselectRowAtIndexPath(path, true);
+}
+
+void WeiXiaoYuanVC::procellGroup(int group, int row)
+{
+    for (const auto& section : sections_) {
+        if (section.empty() || section.front().group != group)
+            continue;
+        if (row >= 0 && row < static_cast<int>(section.size())) {
+            const Entry entry = section[static_cast<size_t>(row)].entry;
+            open(entry);
+        }
+        return;
+    }
 }
 
 void WeiXiaoYuanVC::push(const ViewController::Ptr& screen)

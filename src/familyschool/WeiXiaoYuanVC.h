@@ -80,6 +80,11 @@ public:
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
+    // Light text over the skinned bar.
+    platform::StatusBarStyle preferredStatusBarStyle() const override
+    {
+        return platform::StatusBarStyle::LightContent;
+    }
 
     // Shows the entries when a service account is bound, else the binding screen.
     void isbindingWXYVC();
@@ -91,6 +96,15 @@ public:
     void leftBarButtonItemClicked();
     // Opens the screen of an entry, after writing its hand-over keys.
     void open(Entry entry);
+    // The section handlers, each taking a row of its group of entries as laid
+    // out: messages (notices, homework, scores, comments), likes and the
+    // parents' messages, office messages, the voice services, timetable and
+    // favourites. A row the group does not hold does nothing.
+    void procellZeroSectionWithIndex(int row) { procellGroup(0, row); }
+    void procellFirstSectionWithIndex(int row) { procellGroup(1, row); }
+    void procellSecondSectionWithIndex(int row) { procellGroup(2, row); }
+    void procellThirdSectionWithIndex(int row) { procellGroup(3, row); }
+    void procellFourthSectionWithIndex(int row) { procellGroup(4, row); }
 
     // The titles of the main screen's five tabs, and their icons.
     static std::vector<std::string> menuList();
@@ -151,6 +165,7 @@ public:
 
 private:
     const Item* itemAt(const platform::IndexPath& path) const;
+    void procellGroup(int group, int row);
     // The unread counter of an entry's row badge, if it has one.
     const std::string* badgeCounter(Entry entry) const;
     // The micro-campus tab's red point shows the sum of the family-school counters.

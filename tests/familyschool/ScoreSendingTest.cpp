@@ -1,14 +1,17 @@
 // The subject-column score screen as a teacher uses it against the fake
 // terminal: students from the picker, subject columns, scores recorded when a
 // field's editing ends, the batch list as JSON, failures and leaving.
+#include "clients/familyschool/SMSMsg.h"
 #include "familyschool/ContactViewController.h"
 #include "familyschool/QLNSendListViewController.h"
 #include "familyschool/QLNTextScore.h"
+#include "familyschool/SMSDetailViewController.h"
 
 #include "core/LoginerUtil.h"
 #include "support/MainLoopWait.h"
 #include "support/ScreenTest.h"
 
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Keyboard.h"
@@ -195,6 +198,39 @@ TEST_F(ScoreSendingTest, NewSelectionOrClearingDropsColumnsAndScores)
     EXPECT_TRUE(screen->sendArr().empty());
     EXPECT_EQ(names().size(), 3u);
     EXPECT_EQ(screen->scrollView()->contentSize().height, 300);
+}
+
+TEST_F(ScoreSendingTest, ATapBesideTheGridRecordsTheScoreBeingTyped)
+{
+    UiDriver ui = this->ui();
+    chooseAll();
+    ASSERT_TRUE(ui.tap("增加"));
+    ASSERT_TRUE(ui.tap(*field(0, 2)));
+    ASSERT_TRUE(Keyboard::sharedKeyboard().type("88"));
+    EXPECT_TRUE(screen->sendArr().empty());
+    // Between the "收件人:" caption and the grid (the view starts under the
+    // 64-point bars), where nothing but the view takes the touch.
+    ui.tapAt(Point{40, 64 + 51});
+    ASSERT_EQ(screen->sendArr().size(), 1u);
+    EXPECT_EQ(screen->sendArr()[0].receveId, "4002");
+    EXPECT_EQ(screen->sendArr()[0].kindDic.at(0), "88");
+}
+
+TEST_F(ScoreSendingTest, TheDetailsReplyAddressesTheSenderAndItsForwardKeepsTheText)
+{
+    auto message = std::make_shared<SMSMsg>();
+    message->sendername = "王家长";
+    message->senderid = "3007";
+    message->content = "孩子这次考得怎样？";
+    NotificationCenter::defaultCenter().post(SMSDetailViewController::kForwardNotification, message);
+    EXPECT_EQ(screen->contantTitle(), message->content);
+    EXPECT_TRUE(screen->userTextField()->text().empty());
+
+    NotificationCenter::defaultCenter().post(SMSDetailViewController::kReplyNotification, message);
+    EXPECT_EQ(screen->userTextField()->text(), "王家长");
+    EXPECT_EQ(screen->recivID(), "3007");
+    // The sender is the recipient: no picker is offered.
+    EXPECT_TRUE(screen->userButton()->isHidden());
 }
 
 // Drawn into the build's screenshots folder to be checked by eye.

@@ -26,6 +26,7 @@
 
 #include "platform/foundation/Deployment.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
@@ -242,6 +243,52 @@ TEST_F(HubTest, LikesOpenTheTeachersOrTheParentsScreenAndNothingForOtherTypes)
         else
             EXPECT_EQ(ui.topScreen(), hub);
     }
+}
+
+TEST_F(HubTest, SectionHandlersOpenTheRowsOfTheirGroupOfEntries)
+{
+    using Handler = void (WeiXiaoYuanVC::*)(int);
+    const struct {
+        const char* type;
+        Handler handler;
+        int row;
+        const char* opened; // nullptr: stays on the hub
+    } cases[] = {
+        {"1", &WeiXiaoYuanVC::procellZeroSectionWithIndex, 2, "FamilySchoolViewController"},
+        {"1", &WeiXiaoYuanVC::procellFirstSectionWithIndex, 1, "FamilySchoolViewController"},
+        {"1", &WeiXiaoYuanVC::procellSecondSectionWithIndex, 0, "OfficeMessageViewController"},
+        {"1", &WeiXiaoYuanVC::procellThirdSectionWithIndex, 2, "VoiceMeetingViewController"},
+        {"1", &WeiXiaoYuanVC::procellFourthSectionWithIndex, 1, "FamilySchoolViewController2"},
+        // A parent has no office section: its voice and timetable sections
+        // still go to the third and fourth handlers.
+        {"2", &WeiXiaoYuanVC::procellSecondSectionWithIndex, 0, nullptr},
+        {"2", &WeiXiaoYuanVC::procellThirdSectionWithIndex, 1, "VoicehomeworkViewController"},
+        {"2", &WeiXiaoYuanVC::procellFourthSectionWithIndex, 0, "TableViewController"},
+        // Rows a group does not hold do nothing.
+        {"1", &WeiXiaoYuanVC::procellZeroSectionWithIndex, 4, nullptr},
+        {"1", &WeiXiaoYuanVC::procellSecondSectionWithIndex, -1, nullptr},
+        {"3", &WeiXiaoYuanVC::procellFourthSectionWithIndex, 1, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.type) + " row " + std::to_string(c.row));
+        platform::UserDefaults::standard().setString("user_type_qln", c.type);
+        UiDriver ui;
+        openHub(&ui);
+        (hub.get()->*c.handler)(c.row);
+        ui.finishAnimations();
+        if (c.opened)
+            EXPECT_EQ(ui.topScreen()->className(), c.opened);
+        else
+            EXPECT_EQ(ui.topScreen(), hub);
+    }
+}
+
+TEST_F(HubTest, AppearingTurnsTheStatusBarLight)
+{
+    auto& app = platform::Application::sharedApplication();
+    app.setStatusBarStyle(platform::StatusBarStyle::Default);
+    openHub();
+    EXPECT_EQ(app.statusBarStyle(), platform::StatusBarStyle::LightContent);
 }
 
 TEST_F(HubTest, RowBadgesShowTheirCountersWithDotsFromTen)

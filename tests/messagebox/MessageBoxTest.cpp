@@ -10,6 +10,7 @@
 #include "familyschool/FamilySchoolViewController.h"
 #include "familyschool/OfficeMessageViewController.h"
 #include "familyschool/SMSDetailOpening.h"
+#include "familyschool/SMSDetailViewController.h"
 #include "familyschool/SearchViewController.h"
 #include "platform/foundation/DateFormat.h"
 #include "platform/foundation/UserDefaults.h"
@@ -301,7 +302,7 @@ TEST_F(MessageBoxTest, OpeningAMessageLowersItsCounterOncePerMessage)
 {
     Global::shareInstance().notice_count = "3";
     std::vector<std::string> opened;
-    SMSDetailOpening::setFactory([&](const SMSMsg& message, SMSDetailOpening::Changed) {
+    SMSDetailOpening::setFactory([&](const SMSMsg& message, SMSDetailOpening::Delegate) {
         opened.push_back(message.msg_id);
         return std::make_shared<platform::ViewController>();
     });
@@ -317,6 +318,38 @@ TEST_F(MessageBoxTest, OpeningAMessageLowersItsCounterOncePerMessage)
     EXPECT_EQ(opened, (std::vector<std::string>{"100", "100", "101", "100"}));
     const std::string key = "notice_count" + LoginerUtil::currentUserId().value_or("");
     EXPECT_EQ(platform::UserDefaults::standard().stringForKey(key), "1");
+}
+
+TEST_F(MessageBoxTest, TheDetailTellsTheBoxOfASentReplyAndARemovedFavourite)
+{
+    terminal.on("cancelfav_msg", Json{{"result", "1"}, {"desc", "已取消收藏"}});
+    const struct {
+        BoxOpening opening;
+        bool removeFavourite; // else a reply went out
+    } cases[] = {
+        {{"3", "3", "receive_box", "已发公告", "1", "TZGG", "通知公告"}, false},
+        {{"3", "2", "fav_box", "收藏夹", "", "", "收藏夹"}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.opening.commandType);
+        auto box = openBox(c.opening);
+        ASSERT_TRUE(ui().tap("第1条消息"));
+        ui().finishAnimations();
+        auto detail = ui().topScreenAs<SMSDetailViewController>();
+        ASSERT_NE(detail, nullptr);
+        const size_t before = boxRequests();
+        if (c.removeFavourite)
+            detail->fav();
+        else
+            detail->NewSmsViewControllerDidSend();
+        waitForBoxRequests(box, before + 1);
+        EXPECT_EQ(lastBoxRequest().field("msgid"), "0");
+        if (c.removeFavourite) {
+            ASSERT_NE(ui().topAlert(), nullptr);
+            EXPECT_EQ(ui().topAlert()->title(), "取消收藏");
+            ASSERT_TRUE(ui().answerAlert(0));
+        }
+    }
 }
 
 TEST_F(MessageBoxTest, DeletingSendsOneCommandPerTickedMessageAndLowersOnlyConfirmedOnes)
@@ -461,7 +494,7 @@ TEST_F(MessageBoxTest, TheMenuOpensFromTheRightButtonWithTheRowsTheUserMayUse)
 TEST_F(MessageBoxTest, TheOfficeBoxAsksTwentyFiveAndLowersTheOfficeCount)
 {
     Global::shareInstance().jobmsg_count = "1";
-    SMSDetailOpening::setFactory([](const SMSMsg&, SMSDetailOpening::Changed) {
+    SMSDetailOpening::setFactory([](const SMSMsg&, SMSDetailOpening::Delegate) {
         return std::make_shared<platform::ViewController>();
     });
     auto& defaults = platform::UserDefaults::standard();

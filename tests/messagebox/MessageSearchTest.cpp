@@ -99,6 +99,15 @@ TEST_F(MessageSearchTest, NothingIsAskedBeforeTheFirstSearchAndAnEmptyKeywordIsR
     EXPECT_TRUE(ui().showsOverlayText(SearchViewController::kEmptyKeyword));
     ui().runPending();
     EXPECT_EQ(requests(), 0u);
+    // The keyboard's own search key keeps the field focused to type the
+    // keyword; the header's button puts the keyboard away first.
+    EXPECT_TRUE(screen->searchBar()->isFirstResponderInside());
+    ui().advance(2);
+    ASSERT_TRUE(ui().tapId("searchButton"));
+    EXPECT_TRUE(ui().showsOverlayText(SearchViewController::kEmptyKeyword));
+    EXPECT_FALSE(screen->searchBar()->isFirstResponderInside());
+    ui().runPending();
+    EXPECT_EQ(requests(), 0u);
 }
 
 TEST_F(MessageSearchTest, ASearchAsksTenThenPagesOfTwentyInTheMonth)
