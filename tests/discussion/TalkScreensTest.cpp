@@ -33,7 +33,6 @@
 #include "platform/ui/RichTextView.h"
 #include "platform/web/HtmlPage.h"
 #include "platform/web/WebView.h"
-#include "support/MainLoopWait.h"
 #include "support/UiMotion.h"
 #include "widgets/EmojiManager.h"
 #include "widgets/FaceBoard.h"

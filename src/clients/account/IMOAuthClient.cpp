@@ -51,9 +51,7 @@ std::string IMOAuthClient::uploadSignature(const std::string& accessToken)
 
 IMOAuthClient::ImagePtr IMOAuthClient::fixOrientation(const ImagePtr& image)
 {
-    if (!image || image->orientation() == platform::ImageOrientation::Up)
-        return image;
-    return ImageUtility::decode(image);
+    return ImageUtility::fixOrientation(image);
 }
 
 IMOAuthClient::Ptr IMOAuthClient::uploadPic(const ImagePtr& image, Done<IMUploadResult> done)

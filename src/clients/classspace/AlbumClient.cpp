@@ -216,9 +216,7 @@ AlbumClient::Ptr AlbumClient::albumcommentlist(const std::string& aid, const std
 
 platform::ImagePtr AlbumClient::fixOrientation(const platform::ImagePtr& image)
 {
-    if (!image || image->orientation() == platform::ImageOrientation::Up)
-        return image;
-    return ImageUtility::decode(image);
+    return ImageUtility::fixOrientation(image);
 }
 
 std::vector<std::uint8_t> AlbumClient::uploadBytes(const platform::ImagePtr& image)

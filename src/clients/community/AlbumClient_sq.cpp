@@ -74,9 +74,7 @@ AlbumClient_sq::Ptr AlbumClient_sq::addalbumcomment(
 
 platform::ImagePtr AlbumClient_sq::fixOrientation(const platform::ImagePtr& picture)
 {
-    if (!picture || picture->orientation() == platform::ImageOrientation::Up)
-        return picture;
-    return ImageUtility::decode(picture);
+    return ImageUtility::fixOrientation(picture);
 }
 
 template<class T>
