@@ -5,6 +5,8 @@
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/View.h"
 
+#include <algorithm>
+
 namespace hs {
 
 using namespace platform;
@@ -27,6 +29,21 @@ void KeyboardMotion::carryBar(const std::shared_ptr<View>& bar, const Notificati
         = shown ? Keyboard::frameFromUserInfo(notification.userInfo, Keyboard::kFrameEndKey).height() : 0;
     View::animate(duration(notification), [bar, lift] {
         bar->setTransform(lift > 0 ? AffineTransform::translation(0, -lift) : AffineTransform::identity());
+    });
+}
+
+void KeyboardMotion::liftPage(
+    const std::shared_ptr<View>& page, const View& field, const Notification& notification, bool shown)
+{
+    double lift = 0;
+    if (shown) {
+        // Where the keyboard ends as the page sees it, less the lift the page has already.
+        const double lifted = -page->transform().ty;
+        const double keyboardTop = endFrame(notification, *page).y() - lifted;
+        lift = std::max(0.0, field.frame().maxY() + 8 - keyboardTop);
+    }
+    View::animate(duration(notification), [page, lift] {
+        page->setTransform(lift > 0 ? AffineTransform::translation(0, -lift) : AffineTransform::identity());
     });
 }
 

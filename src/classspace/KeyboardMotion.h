@@ -21,6 +21,10 @@ public:
     // Moves a bottom bar up by the keyboard's height (shown) or back to its
     // place (hidden), with the keyboard's motion.
     static void carryBar(const std::shared_ptr<platform::View>& bar, const platform::Notification& notification, bool shown);
+    // Keeps `field` in sight above its keyboard: the page moves up as far as
+    // needed (shown) or back to its place (hidden), with the keyboard's motion.
+    static void liftPage(const std::shared_ptr<platform::View>& page, const platform::View& field,
+        const platform::Notification& notification, bool shown);
 };
 
 } // namespace hs

@@ -56,7 +56,7 @@ void PhotoViewController::viewDidLoad()
 {
     ViewController::viewDidLoad();
     view()->setBackgroundColor(Color::white());
-    TerminalAlbumLook::styleBar(*this, "");
+    TerminalAlbumLook::styleBar(*this, "", bindWeak(this, &PhotoViewController::backPage));
     auto comments = std::make_shared<Button>(Rect(0, 0, 52, 30));
     comments->setBackgroundImage(Image::named("chakanpinglun.png"));
     comments->setAccessibilityIdentifier("comments");
@@ -110,19 +110,12 @@ void PhotoViewController::viewDidLoad()
 
 void PhotoViewController::keyboardShow(const Notification& notification)
 {
-    // The entry stays in sight above its keyboard: the page moves up as far as
-    // needed (where the keyboard ends as the page sees it, less the lift it has).
-    const double lifted = -view()->transform().ty;
-    const double keyboardTop = KeyboardMotion::endFrame(notification, *view()).y() - lifted;
-    const double lift = std::max(0.0, comment_->frame().maxY() + 8 - keyboardTop);
-    View::animate(KeyboardMotion::duration(notification),
-        [page = view(), lift] { page->setTransform(AffineTransform::translation(0, -lift)); });
+    KeyboardMotion::liftPage(view(), *comment_, notification, true);
 }
 
 void PhotoViewController::keyboardHide(const Notification& notification)
 {
-    View::animate(KeyboardMotion::duration(notification),
-        [page = view()] { page->setTransform(AffineTransform::identity()); });
+    KeyboardMotion::liftPage(view(), *comment_, notification, false);
 }
 
 void PhotoViewController::backTap()
@@ -146,8 +139,18 @@ void PhotoViewController::showCount()
 
 bool PhotoViewController::textFieldShouldReturn(TextField& field)
 {
-    field.resignFirstResponder();
+    textFiledReturnEditing(field);
     return true;
+}
+
+void PhotoViewController::textFiledReturnEditing(TextField& field)
+{
+    field.resignFirstResponder();
+}
+
+void PhotoViewController::backPage()
+{
+    dismissViewController(true);
 }
 
 void PhotoViewController::commit()

@@ -52,6 +52,10 @@ public:
     void showPic();
     // A tap on the page: editing ends.
     void backTap();
+    // The return key of the comment field: the field gives up the keyboard.
+    void textFiledReturnEditing(platform::TextField& field);
+    // The back button: the stack this page is the root of goes.
+    void backPage();
     // Kept from the page's design, which gives them nothing to do: the photo
     // comes with setEntity() and no notification reaches the page.
     void showUser();

@@ -5,7 +5,8 @@
 // without one), a caption field, and "上传" that sends the picture with
 // "send_photo". A successful upload shows the server's message and closes the
 // page; a refused or failed one keeps the picture and the caption for another
-// try. A second press while an upload runs is ignored.
+// try. A second press while an upload runs is ignored. A tap on the page or
+// the caption's return key puts the keyboard away.
 #include "core/RequestSlot.h"
 
 #include "platform/ui/Image.h"
@@ -18,6 +19,7 @@
 
 namespace platform {
 class Button;
+struct Notification;
 class ImageView;
 class Label;
 } // namespace platform
@@ -38,7 +40,9 @@ public:
     UploadPicViewController();
     ~UploadPicViewController() override;
 
-    void setImage(platform::ImagePtr image) { img_ = std::move(image); }
+    // Takes the picture to upload and shows it (the photo grid hands it over
+    // directly, not by a notification any upload page would take).
+    void showImg(platform::ImagePtr image);
     const platform::ImagePtr& image() const { return img_; }
 
     void viewDidLoad() override;
@@ -47,6 +51,10 @@ public:
     void uploadpic();
     void changeAlbum();
     void cancel();
+    // A tap on the page, outside its controls: editing ends.
+    void backTap();
+    // The caption's return key: the keyboard goes away.
+    void dismissKeyBoard();
 
     bool textFieldShouldReturn(platform::TextField& field) override;
 
@@ -55,6 +63,9 @@ public:
     bool isUploading() const { return upload_.isBusy(); }
 
 private:
+    void keyboardShow(const platform::Notification& notification);
+    void keyboardHide(const platform::Notification& notification);
+
     platform::ImagePtr img_;
     std::string aid_;
     std::string aidname_;
