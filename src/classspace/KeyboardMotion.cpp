@@ -47,4 +47,19 @@ void KeyboardMotion::liftPage(
     });
 }
 
+KeyboardMotion::Lift KeyboardMotion::keepInSight(const std::shared_ptr<View>& page, const std::shared_ptr<View>& field)
+{
+    auto follow = [weakPage = std::weak_ptr<View>(page), weakField = std::weak_ptr<View>(field)](bool shown) {
+        return [weakPage, weakField, shown](const Notification& notification) {
+            auto page = weakPage.lock();
+            auto field = weakField.lock();
+            if (page && field)
+                liftPage(page, *field, notification, shown);
+        };
+    };
+    auto& center = NotificationCenter::defaultCenter();
+    return {center.addObserver(Keyboard::kWillShowNotification, follow(true)),
+        center.addObserver(Keyboard::kWillHideNotification, follow(false))};
+}
+
 } // namespace hs

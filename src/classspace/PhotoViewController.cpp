@@ -104,18 +104,8 @@ void PhotoViewController::viewDidLoad()
         BarButtonItem::withTitle(kSendTitle, BarButtonItemStyle::Done, bindWeak(this, &PhotoViewController::dismissKeyBoard))});
     comment_->setInputAccessoryView(accessory);
     view()->addSubview(comment_);
-    observe(Keyboard::kWillShowNotification, &PhotoViewController::keyboardShow);
-    observe(Keyboard::kWillHideNotification, &PhotoViewController::keyboardHide);
-}
-
-void PhotoViewController::keyboardShow(const Notification& notification)
-{
-    KeyboardMotion::liftPage(view(), *comment_, notification, true);
-}
-
-void PhotoViewController::keyboardHide(const Notification& notification)
-{
-    KeyboardMotion::liftPage(view(), *comment_, notification, false);
+    // The entry stays in sight above its keyboard.
+    keyboardLift_ = KeyboardMotion::keepInSight(view(), comment_);
 }
 
 void PhotoViewController::backTap()

@@ -5,6 +5,7 @@
 // photo's record. A comment is sent with "addalbumcomment" for this photo; the
 // overlay "正在发送..." ends with the reply, a comment taken raises the count
 // and empties the entry, one refused or not delivered keeps its text.
+#include "classspace/KeyboardMotion.h"
 #include "clients/classspace/AlbumDetailInfo.h"
 #include "core/RequestSlot.h"
 
@@ -78,8 +79,6 @@ public:
 
 private:
     void showCount();
-    void keyboardShow(const platform::Notification& notification);
-    void keyboardHide(const platform::Notification& notification);
 
     AlbumDetailInfo entity_;
     long long commentCount_ = 0;
@@ -90,6 +89,7 @@ private:
     std::shared_ptr<platform::Label> comment_count_;
     std::shared_ptr<platform::ImageView> photo_;
     std::shared_ptr<platform::TextField> comment_;
+    KeyboardMotion::Lift keyboardLift_;
     RequestSlot send_{RequestSlot::Policy::RefuseWhileBusy};
     platform::SelfDelegate self_;
 };

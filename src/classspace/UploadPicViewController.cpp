@@ -12,7 +12,6 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/ImageView.h"
-#include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/ProgressHud.h"
@@ -60,18 +59,7 @@ void UploadPicViewController::viewDidLoad()
     picDesc_->setDelegate(self_.as<TextFieldDelegate>(this));
     view()->addSubview(picDesc_);
     // The caption sits low on the page: the page rises with the keyboard so it stays in sight.
-    observe(Keyboard::kWillShowNotification, &UploadPicViewController::keyboardShow);
-    observe(Keyboard::kWillHideNotification, &UploadPicViewController::keyboardHide);
-}
-
-void UploadPicViewController::keyboardShow(const Notification& notification)
-{
-    KeyboardMotion::liftPage(view(), *picDesc_, notification, true);
-}
-
-void UploadPicViewController::keyboardHide(const Notification& notification)
-{
-    KeyboardMotion::liftPage(view(), *picDesc_, notification, false);
+    keyboardLift_ = KeyboardMotion::keepInSight(view(), picDesc_);
 }
 
 void UploadPicViewController::viewWillAppear(bool animated)

@@ -7,6 +7,7 @@
 // page; a refused or failed one keeps the picture and the caption for another
 // try. A second press while an upload runs is ignored. A tap on the page or
 // the caption's return key puts the keyboard away.
+#include "classspace/KeyboardMotion.h"
 #include "core/RequestSlot.h"
 
 #include "platform/ui/Image.h"
@@ -19,7 +20,6 @@
 
 namespace platform {
 class Button;
-struct Notification;
 class ImageView;
 class Label;
 } // namespace platform
@@ -63,15 +63,13 @@ public:
     bool isUploading() const { return upload_.isBusy(); }
 
 private:
-    void keyboardShow(const platform::Notification& notification);
-    void keyboardHide(const platform::Notification& notification);
-
     platform::ImagePtr img_;
     std::string aid_;
     std::string aidname_;
     std::shared_ptr<platform::ImageView> pic_;
     std::shared_ptr<platform::Label> albumName_;
     std::shared_ptr<platform::TextField> picDesc_;
+    KeyboardMotion::Lift keyboardLift_;
     RequestSlot upload_{RequestSlot::Policy::RefuseWhileBusy};
     platform::SelfDelegate self_;
 };
