@@ -2,6 +2,7 @@
 
 #include "screenkit/Skin.h"
 #include "clients/chat/IMClient.h"
+#include "chat/IMTableViewController.h"
 #include "chat/MessageDisplayViewController.h"
 #include "clients/community/CommunityClient.h"
 #include "core/SNUser.h"
@@ -80,9 +81,7 @@ void FriendTableViewController::viewWillAppear(bool animated)
 
 void FriendTableViewController::setExtraCellLineHidden(TableView& table)
 {
-    auto footer = std::make_shared<View>();
-    footer->setBackgroundColor(Color::clear());
-    table.setTableFooterView(footer);
+    IMTableViewController::setExtraCellLineHidden(table);
 }
 
 // --- reading the groups

@@ -10,6 +10,7 @@
 
 #include "platform/ui/ChatKitMessage.h"
 #include "platform/ui/ImagePickerController.h"
+#include "platform/ui/InterfaceOrientation.h"
 #include "platform/ui/SelfDelegate.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewController.h"
@@ -48,6 +49,8 @@ public:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
+    // The bar and the bubbles are laid out for a phone held upright: the screen does not turn.
+    unsigned supportedInterfaceOrientations() const override { return platform::OrientationMask::Portrait; }
     platform::StatusBarStyle preferredStatusBarStyle() const override
     {
         return platform::StatusBarStyle::LightContent;

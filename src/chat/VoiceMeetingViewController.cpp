@@ -2,6 +2,7 @@
 
 #include "widgets/DailyDrawHook.h"
 #include "clients/chat/IMClient.h"
+#include "chat/IMTableViewController.h"
 #include "chat/MessageDisplayViewController.h"
 #include "chat/VoiceMeetingTableViewCell.h"
 #include "core/SNUser.h"
@@ -36,12 +37,15 @@ void VoiceMeetingViewController::viewDidLoad()
     tableView_->setSeparatorStyle(platform::TableViewCellSeparatorStyle::None);
     tableView_->setDataSource(sharedAs<VoiceMeetingViewController>());
     tableView_->setDelegate(sharedAs<VoiceMeetingViewController>());
-    auto footer = std::make_shared<platform::View>(Rect(0, 0, 0, 0));
-    footer->setBackgroundColor(platform::Color::clear());
-    tableView_->setTableFooterView(footer);
+    setExtraCellLineHidden(*tableView_);
     view()->addSubview(tableView_);
 
     getDataList();
+}
+
+void VoiceMeetingViewController::setExtraCellLineHidden(platform::TableView& table)
+{
+    IMTableViewController::setExtraCellLineHidden(table);
 }
 
 void VoiceMeetingViewController::viewWillAppear(bool animated)

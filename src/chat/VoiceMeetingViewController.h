@@ -38,6 +38,8 @@ public:
     void refresh() { getDataList(); }
     // Reloads the list and ends the pull-to-refresh animation.
     void refreshTableView();
+    // An empty clear footer, so no separators are drawn below the last group.
+    static void setExtraCellLineHidden(platform::TableView& table);
     void headerRereshing() override { refresh(); }
 
     int numberOfRowsInSection(platform::TableView&, int section) override;

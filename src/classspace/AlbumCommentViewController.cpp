@@ -26,7 +26,7 @@ AlbumCommentViewController::~AlbumCommentViewController() = default;
 void AlbumCommentViewController::viewDidLoad()
 {
     DragReloadTableViewController::viewDidLoad();
-    TerminalAlbumLook::styleBar(*this, kTitle);
+    TerminalAlbumLook::styleBar(*this, kTitle, bindWeak(this, &AlbumCommentViewController::backPage));
     tableView()->setSeparatorColor(Color::clear());
     getListData("0", false);
 }
@@ -59,15 +59,24 @@ void AlbumCommentViewController::getListData(const std::string& cursor, bool app
                 AlertView::show(TerminalAlbumLook::kLoadFailureTitle, reply.value().desc, TerminalAlbumLook::kOkTitle);
                 return;
             }
-            auto& received = reply.value().items;
-            if (!append)
-                tablist_ = std::move(received);
-            else if (received.empty())
-                OverlayHudHelper::showMsg(TerminalAlbumLook::kNoMoreText, *view());
-            else
-                tablist_.insert(tablist_.end(), received.begin(), received.end());
-            tableView()->reloadData();
+            gotoShowList(std::move(reply.value().items), append);
         });
+}
+
+void AlbumCommentViewController::gotoShowList(std::vector<AlbumCommentInfo> received, bool append)
+{
+    if (!append)
+        tablist_ = std::move(received);
+    else if (received.empty())
+        OverlayHudHelper::showMsg(TerminalAlbumLook::kNoMoreText, *view());
+    else
+        tablist_.insert(tablist_.end(), received.begin(), received.end());
+    tableView()->reloadData();
+}
+
+void AlbumCommentViewController::backPage()
+{
+    dismissViewController(true);
 }
 
 TableViewCell::Ptr AlbumCommentViewController::cellForRowAtIndexPath(TableView& table, const IndexPath& path)

@@ -37,6 +37,11 @@ public:
     // One page after `cursor` ("0" the first); `append` extends the comments held.
     void getListData(const std::string& cursor, bool append);
     void refresh() override;
+    // Takes a page as the request that asked for it said: the first replaces
+    // the comments, a next one extends them ("已没有更多数据" when it brings none).
+    void gotoShowList(std::vector<AlbumCommentInfo> received, bool append);
+    // The back button: the stack this screen is the root of goes.
+    void backPage();
 
     int numberOfRowsInSection(platform::TableView&, int) override { return static_cast<int>(tablist_.size()) + 1; }
     platform::TableViewCell::Ptr cellForRowAtIndexPath(

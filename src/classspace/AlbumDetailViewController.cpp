@@ -3,6 +3,7 @@
 #include "classspace/PhotoUploadPicker.h"
 #include "classspace/PhotoViewController.h"
 #include "classspace/UploadPicViewController.h"
+#include "core/ViewUtil.h"
 
 #include "platform/foundation/Log.h"
 #include "platform/foundation/UserDefaults.h"
@@ -24,7 +25,8 @@ void AlbumDetailViewController::viewDidLoad()
 {
     ViewController::viewDidLoad();
     view()->setBackgroundColor(Color::white());
-    TerminalAlbumLook::styleBar(*this, UserDefaults::standard().stringForKey("aidname"));
+    TerminalAlbumLook::styleBar(*this, UserDefaults::standard().stringForKey("aidname"),
+        bindWeak(this, &AlbumDetailViewController::backPage));
     titleButton_ = std::make_shared<Button>(Rect(0, 0, 180, 44), ButtonType::Custom);
     titleButton_->setTitle(title());
     titleButton_->setTitleColor(Color::white(), ControlState::Normal);
@@ -33,8 +35,8 @@ void AlbumDetailViewController::viewDidLoad()
     titleButton_->setAccessibilityIdentifier("photo-menu");
     titleButton_->addTarget(this, &AlbumDetailViewController::showMenu, ControlEvent::TouchUpInside);
     navigationItem().setTitleView(titleButton_);
-    navigationItem().setRightBarButtonItem(BarButtonItem::withTitle(
-        kNewTitle, BarButtonItemStyle::Plain, bindWeak(this, &AlbumDetailViewController::uploadpic)));
+    navigationItem().setRightBarButtonItem(
+        ViewUtil::rightBarButtonItemWithTitle(kNewTitle, this, &AlbumDetailViewController::uploadpic, Rect(0, 0, 52, 30)));
     makeGrid(sharedAs<AlbumDetailViewController>());
     getListData("0", false);
 }
@@ -110,7 +112,7 @@ void AlbumDetailViewController::menuItemChosen(int index)
 void AlbumDetailViewController::openUpload(const ImagePtr& picture)
 {
     auto page = std::make_shared<UploadPicViewController>();
-    page->setImage(picture);
+    page->showImg(picture);
     TerminalAlbumLook::present(*this, page, false);
 }
 

@@ -15,18 +15,14 @@ void ChangeAlbumViewController::viewDidLoad()
 {
     ViewController::viewDidLoad();
     view()->setBackgroundColor(Color::white());
-    TerminalAlbumLook::styleBar(*this, UserDefaults::standard().stringForKey("classname") + "相册");
+    TerminalAlbumLook::styleBar(*this, UserDefaults::standard().stringForKey("classname") + "相册",
+        bindWeak(this, &ChangeAlbumViewController::backPage));
     navigationItem().setLeftBarButtonItem(BarButtonItem::withTitle(
         kBackTitle, BarButtonItemStyle::Plain, bindWeak(this, &ChangeAlbumViewController::backPage)));
     navigationItem().setRightBarButtonItem(BarButtonItem::withSystemItem(
         BarButtonSystemItem::Refresh, bindWeak(this, &ChangeAlbumViewController::reload)));
     makeGrid(sharedAs<ChangeAlbumViewController>());
     getListData("0", false);
-}
-
-void ChangeAlbumViewController::backPage()
-{
-    dismissViewController(true);
 }
 
 void ChangeAlbumViewController::gridViewDidSelectCell(FlipGridView&, FlipGridViewCell&, int index)

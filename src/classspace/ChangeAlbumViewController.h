@@ -18,11 +18,10 @@ public:
     void viewDidLoad() override;
 
     // Redraws the grid from the albums held.
-    void reload() { loadDataFinished(); }
-    void backPage();
+    void reload() { LoadDataFinished(); }
 
-    void RefreshGrid() override { loadDataFinished(); }
-    void loadMoreForGrid() override { loadDataFinished(); }
+    void RefreshGrid() override { LoadDataFinished(); }
+    void loadMoreForGrid() override { LoadDataFinished(); }
     void gridViewDidSelectCell(FlipGridView&, FlipGridViewCell&, int index) override;
 
     bool isBusy() const { return isLoading(); }

@@ -5,6 +5,8 @@
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/View.h"
 
+#include <algorithm>
+
 namespace hs {
 
 using namespace platform;
@@ -28,6 +30,36 @@ void KeyboardMotion::carryBar(const std::shared_ptr<View>& bar, const Notificati
     View::animate(duration(notification), [bar, lift] {
         bar->setTransform(lift > 0 ? AffineTransform::translation(0, -lift) : AffineTransform::identity());
     });
+}
+
+void KeyboardMotion::liftPage(
+    const std::shared_ptr<View>& page, const View& field, const Notification& notification, bool shown)
+{
+    double lift = 0;
+    if (shown) {
+        // Where the keyboard ends as the page sees it, less the lift the page has already.
+        const double lifted = -page->transform().ty;
+        const double keyboardTop = endFrame(notification, *page).y() - lifted;
+        lift = std::max(0.0, field.frame().maxY() + 8 - keyboardTop);
+    }
+    View::animate(duration(notification), [page, lift] {
+        page->setTransform(lift > 0 ? AffineTransform::translation(0, -lift) : AffineTransform::identity());
+    });
+}
+
+KeyboardMotion::Lift KeyboardMotion::keepInSight(const std::shared_ptr<View>& page, const std::shared_ptr<View>& field)
+{
+    auto follow = [weakPage = std::weak_ptr<View>(page), weakField = std::weak_ptr<View>(field)](bool shown) {
+        return [weakPage, weakField, shown](const Notification& notification) {
+            auto page = weakPage.lock();
+            auto field = weakField.lock();
+            if (page && field)
+                liftPage(page, *field, notification, shown);
+        };
+    };
+    auto& center = NotificationCenter::defaultCenter();
+    return {center.addObserver(Keyboard::kWillShowNotification, follow(true)),
+        center.addObserver(Keyboard::kWillHideNotification, follow(false))};
 }
 
 } // namespace hs

@@ -1,6 +1,7 @@
 #pragma once
 // What the class space's pages read from a keyboard notification: how long the
 // keyboard moves, and where it ends in a view's coordinates.
+#include "platform/foundation/ObserverToken.h"
 #include "platform/ui/Geometry.h"
 
 #include <memory>
@@ -21,6 +22,16 @@ public:
     // Moves a bottom bar up by the keyboard's height (shown) or back to its
     // place (hidden), with the keyboard's motion.
     static void carryBar(const std::shared_ptr<platform::View>& bar, const platform::Notification& notification, bool shown);
+    // Keeps `field` in sight above its keyboard: the page moves up as far as
+    // needed (shown) or back to its place (hidden), with the keyboard's motion.
+    static void liftPage(const std::shared_ptr<platform::View>& page, const platform::View& field,
+        const platform::Notification& notification, bool shown);
+    // The observations that lift `page` with every keyboard, for as long as they are kept.
+    struct Lift {
+        platform::ObserverToken show;
+        platform::ObserverToken hide;
+    };
+    static Lift keepInSight(const std::shared_ptr<platform::View>& page, const std::shared_ptr<platform::View>& field);
 };
 
 } // namespace hs

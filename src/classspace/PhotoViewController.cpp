@@ -56,7 +56,7 @@ void PhotoViewController::viewDidLoad()
 {
     ViewController::viewDidLoad();
     view()->setBackgroundColor(Color::white());
-    TerminalAlbumLook::styleBar(*this, "");
+    TerminalAlbumLook::styleBar(*this, "", bindWeak(this, &PhotoViewController::backPage));
     auto comments = std::make_shared<Button>(Rect(0, 0, 52, 30));
     comments->setBackgroundImage(Image::named("chakanpinglun.png"));
     comments->setAccessibilityIdentifier("comments");
@@ -104,25 +104,8 @@ void PhotoViewController::viewDidLoad()
         BarButtonItem::withTitle(kSendTitle, BarButtonItemStyle::Done, bindWeak(this, &PhotoViewController::dismissKeyBoard))});
     comment_->setInputAccessoryView(accessory);
     view()->addSubview(comment_);
-    observe(Keyboard::kWillShowNotification, &PhotoViewController::keyboardShow);
-    observe(Keyboard::kWillHideNotification, &PhotoViewController::keyboardHide);
-}
-
-void PhotoViewController::keyboardShow(const Notification& notification)
-{
-    // The entry stays in sight above its keyboard: the page moves up as far as
-    // needed (where the keyboard ends as the page sees it, less the lift it has).
-    const double lifted = -view()->transform().ty;
-    const double keyboardTop = KeyboardMotion::endFrame(notification, *view()).y() - lifted;
-    const double lift = std::max(0.0, comment_->frame().maxY() + 8 - keyboardTop);
-    View::animate(KeyboardMotion::duration(notification),
-        [page = view(), lift] { page->setTransform(AffineTransform::translation(0, -lift)); });
-}
-
-void PhotoViewController::keyboardHide(const Notification& notification)
-{
-    View::animate(KeyboardMotion::duration(notification),
-        [page = view()] { page->setTransform(AffineTransform::identity()); });
+    // The entry stays in sight above its keyboard.
+    keyboardLift_ = KeyboardMotion::keepInSight(view(), comment_);
 }
 
 void PhotoViewController::backTap()
@@ -146,8 +129,18 @@ void PhotoViewController::showCount()
 
 bool PhotoViewController::textFieldShouldReturn(TextField& field)
 {
-    field.resignFirstResponder();
+    textFiledReturnEditing(field);
     return true;
+}
+
+void PhotoViewController::textFiledReturnEditing(TextField& field)
+{
+    field.resignFirstResponder();
+}
+
+void PhotoViewController::backPage()
+{
+    dismissViewController(true);
 }
 
 void PhotoViewController::commit()

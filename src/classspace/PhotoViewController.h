@@ -5,6 +5,7 @@
 // photo's record. A comment is sent with "addalbumcomment" for this photo; the
 // overlay "正在发送..." ends with the reply, a comment taken raises the count
 // and empties the entry, one refused or not delivered keeps its text.
+#include "classspace/KeyboardMotion.h"
 #include "clients/classspace/AlbumDetailInfo.h"
 #include "core/RequestSlot.h"
 
@@ -52,6 +53,10 @@ public:
     void showPic();
     // A tap on the page: editing ends.
     void backTap();
+    // The return key of the comment field: the field gives up the keyboard.
+    void textFiledReturnEditing(platform::TextField& field);
+    // The back button: the stack this page is the root of goes.
+    void backPage();
     // Kept from the page's design, which gives them nothing to do: the photo
     // comes with setEntity() and no notification reaches the page.
     void showUser();
@@ -74,8 +79,6 @@ public:
 
 private:
     void showCount();
-    void keyboardShow(const platform::Notification& notification);
-    void keyboardHide(const platform::Notification& notification);
 
     AlbumDetailInfo entity_;
     long long commentCount_ = 0;
@@ -86,6 +89,7 @@ private:
     std::shared_ptr<platform::Label> comment_count_;
     std::shared_ptr<platform::ImageView> photo_;
     std::shared_ptr<platform::TextField> comment_;
+    KeyboardMotion::Lift keyboardLift_;
     RequestSlot send_{RequestSlot::Policy::RefuseWhileBusy};
     platform::SelfDelegate self_;
 };

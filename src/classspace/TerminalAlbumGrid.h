@@ -7,7 +7,8 @@
 // none, as a toast and as a notice that stays in the middle of the empty grid),
 // a next page is appended ("已没有更多数据" when it brings none).
 // Pulls are ignored while a list request runs; a pull-up with no record held
-// reads the first page.
+// reads the first page. The page indicator under the grid follows its pages;
+// the screens turn to portrait and both landscapes, not upside down.
 #include "classspace/TerminalAlbumLook.h"
 #include "clients/classspace/AlbumClient.h"
 #include "core/RequestSlot.h"
@@ -16,7 +17,9 @@
 
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Font.h"
+#include "platform/ui/InterfaceOrientation.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/PageControl.h"
 #include "platform/ui/ProgressHud.h"
 #include "platform/ui/ViewController.h"
 
@@ -41,16 +44,16 @@ public:
             [this, append](ServiceResult<Page> reply) {
                 hideOverlay();
                 if (!reply) {
-                    loadDataFinished();
+                    LoadDataFinished();
                     return OverlayHudHelper::showMsg(TerminalAlbumLook::kFailureText, *view());
                 }
                 if (!reply.value().succeeded()) {
-                    loadDataFinished();
+                    LoadDataFinished();
                     platform::AlertView::show(
                         TerminalAlbumLook::kLoadFailureTitle, reply.value().desc, TerminalAlbumLook::kOkTitle);
                     return;
                 }
-                merge(std::move(reply.value().items), append);
+                gotoShowList(std::move(reply.value().items), append);
             });
     }
 
@@ -69,8 +72,14 @@ public:
         getListData(cursorAfter(tablist_.back()), true);
     }
 
+    void gridViewChangedPageToIndex(FlipGridView&, int) override { setupPageControl(); }
+    unsigned supportedInterfaceOrientations() const override { return platform::OrientationMask::AllButUpsideDown; }
+    // The back button: the stack this screen is the root of goes.
+    void backPage() { dismissViewController(true); }
+
     const std::vector<Record>& records() const { return tablist_; }
     const std::shared_ptr<FlipGridView>& gridView() const { return gridView_; }
+    const std::shared_ptr<platform::PageControl>& pageControl() const { return pageControl_; }
     bool isLoading() const { return list_.isBusy(); }
 
 protected:
@@ -82,8 +91,22 @@ protected:
     // The toast of an empty first page ("" none).
     virtual std::string emptyText() const = 0;
 
-    // The grid over the view; subclasses call it from viewDidLoad.
-    void makeGrid(const std::shared_ptr<TerminalAlbumGrid>& self) { gridView_ = TerminalAlbumLook::makeGrid(*this, self); }
+    // The grid over the view with its page indicator at its foot; subclasses
+    // call it from viewDidLoad.
+    void makeGrid(const std::shared_ptr<TerminalAlbumGrid>& self)
+    {
+        gridView_ = TerminalAlbumLook::makeGrid(*this, self);
+        pageControl_ = TerminalAlbumLook::makePageControl(*this, *gridView_);
+        setupPageControl();
+    }
+    // The indicator shows the grid's pages and the one in view.
+    void setupPageControl()
+    {
+        if (!gridView_ || !pageControl_)
+            return;
+        pageControl_->setNumberOfPages(static_cast<int>(gridView_->numberOfPages()));
+        pageControl_->setCurrentPage(static_cast<int>(gridView_->currentPageIndex()));
+    }
     // The record of a tapped cell, nullptr outside the list.
     const Record* recordAt(int index) const
     {
@@ -91,17 +114,19 @@ protected:
                                                                           : nullptr;
     }
     // Redraws the grid and ends its pull states.
-    void loadDataFinished()
+    void LoadDataFinished()
     {
         gridView_->reloadData();
         gridView_->loadMoreFinished();
         gridView_->isRefreshFinished();
+        setupPageControl();
     }
 
     std::vector<Record> tablist_;
 
 private:
-    void merge(std::vector<Record> received, bool append)
+    // Takes a page as the request that asked for it said: the first replaces, a next one extends.
+    void gotoShowList(std::vector<Record> received, bool append)
     {
         if (!append) {
             tablist_ = std::move(received);
@@ -113,7 +138,7 @@ private:
         } else {
             tablist_.insert(tablist_.end(), received.begin(), received.end());
         }
-        loadDataFinished();
+        LoadDataFinished();
     }
     // An empty list is not a blank screen: the notice stays until records come.
     void showEmptyNotice(bool empty)
@@ -145,6 +170,7 @@ private:
     }
 
     std::shared_ptr<FlipGridView> gridView_;
+    std::shared_ptr<platform::PageControl> pageControl_;
     std::shared_ptr<platform::ProgressHud> hud_;
     std::shared_ptr<platform::Label> emptyNotice_;
     RequestSlot list_{RequestSlot::Policy::ReplaceRunning};

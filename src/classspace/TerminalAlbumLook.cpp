@@ -10,6 +10,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
+#include "platform/ui/PageControl.h"
 #include "platform/ui/RemoteImage.h"
 #include "platform/ui/Screen.h"
 
@@ -25,7 +26,7 @@ constexpr double kTerminalAlbumTallScreen = 568;
 
 } // namespace
 
-void TerminalAlbumLook::styleBar(ViewController& screen, const std::string& title)
+void TerminalAlbumLook::styleBar(ViewController& screen, const std::string& title, std::function<void()> backAction)
 {
     screen.setTitle(title);
     // The page starts below the bar, so the first row and the labels show whole.
@@ -36,7 +37,9 @@ void TerminalAlbumLook::styleBar(ViewController& screen, const std::string& titl
     back->setImage(Image::named("back.png"));
     back->setAccessibilityIdentifier("back");
     std::weak_ptr<ViewController> weak = std::static_pointer_cast<ViewController>(screen.shared_from_this());
-    back->addAction(ControlEvent::TouchUpInside, [weak](Control&) {
+    back->addAction(ControlEvent::TouchUpInside, [weak, backAction = std::move(backAction)](Control&) {
+        if (backAction)
+            return backAction();
         if (auto shown = weak.lock())
             shown->dismissViewController(true);
     });
@@ -60,6 +63,16 @@ std::shared_ptr<FlipGridView> TerminalAlbumLook::makeGrid(ViewController& screen
     grid->setLayoutStyle(FlipGridView::Vertical);
     screen.view()->addSubview(grid);
     return grid;
+}
+
+std::shared_ptr<PageControl> TerminalAlbumLook::makePageControl(ViewController& screen, const FlipGridView& grid)
+{
+    const Rect frame = grid.frame();
+    auto pages = std::make_shared<PageControl>(Rect(frame.x(), frame.maxY() - 20, frame.width(), 20));
+    pages->setAutoresizingMask(Autoresizing::FlexibleWidth | Autoresizing::FlexibleTopMargin);
+    pages->setHidesForSinglePage(true);
+    screen.view()->addSubview(pages);
+    return pages;
 }
 
 std::shared_ptr<FlipGridViewCell> TerminalAlbumLook::pictureCell(const std::string& caption, const std::string& url)

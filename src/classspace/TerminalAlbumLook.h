@@ -11,8 +11,9 @@
 #include <string>
 
 namespace platform {
+class PageControl;
 class ViewController;
-}
+} // namespace platform
 
 namespace hs {
 
@@ -29,8 +30,10 @@ public:
     static constexpr const char* kPageSize = "20";
     static constexpr const char* kOkTitle = "确定";
 
-    // The skinned bar, the title and the back button that dismisses the stack.
-    static void styleBar(platform::ViewController& screen, const std::string& title);
+    // The skinned bar, the title and the back button: `back` when given (the
+    // screen's own backPage), else one that dismisses the stack.
+    static void styleBar(
+        platform::ViewController& screen, const std::string& title, std::function<void()> back = nullptr);
     // The grid over the screen's view, served by `owner`.
     template<class Owner>
     static std::shared_ptr<FlipGridView> makeGrid(platform::ViewController& screen, const std::shared_ptr<Owner>& owner)
@@ -39,6 +42,8 @@ public:
     }
     static std::shared_ptr<FlipGridView> makeGrid(platform::ViewController& screen,
         std::weak_ptr<FlipGridViewDataSource> dataSource, std::weak_ptr<FlipGridViewDelegate> delegate);
+    // The page indicator at the foot of `grid` (hidden while the grid has one page).
+    static std::shared_ptr<platform::PageControl> makePageControl(platform::ViewController& screen, const FlipGridView& grid);
     // A picture cell with a caption band; the picture is loaded from `url` (retrying failed addresses).
     static std::shared_ptr<FlipGridViewCell> pictureCell(const std::string& caption, const std::string& url);
     // Presents `root` in a navigation stack of its own over `opener`.

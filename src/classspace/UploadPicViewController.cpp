@@ -1,6 +1,7 @@
 #include "classspace/UploadPicViewController.h"
 
 #include "classspace/ChangeAlbumViewController.h"
+#include "classspace/KeyboardMotion.h"
 #include "classspace/TerminalAlbumLook.h"
 #include "clients/classspace/AlbumClient.h"
 #include "widgets/OverlayHudHelper.h"
@@ -9,6 +10,7 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Control.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationItem.h"
@@ -31,6 +33,12 @@ void UploadPicViewController::viewDidLoad()
     navigationItem().setRightBarButtonItem(BarButtonItem::withTitle(
         kSendTitle, BarButtonItemStyle::Done, bindWeak(this, &UploadPicViewController::uploadpic)));
     const double width = view()->bounds().width();
+    // Behind everything: a tap on the page, outside its controls, ends editing.
+    auto background = std::make_shared<Control>(view()->bounds());
+    background->setAutoresizingMask(Autoresizing::FlexibleWidth | Autoresizing::FlexibleHeight);
+    background->setAccessibilityIdentifier("upload-page-background");
+    background->addTarget(this, &UploadPicViewController::backTap, ControlEvent::TouchUpInside);
+    view()->addSubview(background);
     pic_ = std::make_shared<ImageView>(Rect(10, 10, width - 20, 260));
     pic_->setContentMode(ContentMode::ScaleAspectFit);
     pic_->setImage(img_);
@@ -50,6 +58,8 @@ void UploadPicViewController::viewDidLoad()
     picDesc_->setReturnKeyType(ReturnKeyType::Done);
     picDesc_->setDelegate(self_.as<TextFieldDelegate>(this));
     view()->addSubview(picDesc_);
+    // The caption sits low on the page: the page rises with the keyboard so it stays in sight.
+    keyboardLift_ = KeyboardMotion::keepInSight(view(), picDesc_);
 }
 
 void UploadPicViewController::viewWillAppear(bool animated)
@@ -67,10 +77,27 @@ void UploadPicViewController::viewWillAppear(bool animated)
     }
 }
 
-bool UploadPicViewController::textFieldShouldReturn(TextField& field)
+void UploadPicViewController::showImg(ImagePtr image)
 {
-    field.resignFirstResponder();
+    img_ = std::move(image);
+    if (pic_)
+        pic_->setImage(img_);
+}
+
+bool UploadPicViewController::textFieldShouldReturn(TextField&)
+{
+    dismissKeyBoard();
     return true;
+}
+
+void UploadPicViewController::backTap()
+{
+    view()->endEditing(true);
+}
+
+void UploadPicViewController::dismissKeyBoard()
+{
+    picDesc_->resignFirstResponder();
 }
 
 void UploadPicViewController::uploadpic()

@@ -5,7 +5,9 @@
 // without one), a caption field, and "上传" that sends the picture with
 // "send_photo". A successful upload shows the server's message and closes the
 // page; a refused or failed one keeps the picture and the caption for another
-// try. A second press while an upload runs is ignored.
+// try. A second press while an upload runs is ignored. A tap on the page or
+// the caption's return key puts the keyboard away.
+#include "classspace/KeyboardMotion.h"
 #include "core/RequestSlot.h"
 
 #include "platform/ui/Image.h"
@@ -38,7 +40,9 @@ public:
     UploadPicViewController();
     ~UploadPicViewController() override;
 
-    void setImage(platform::ImagePtr image) { img_ = std::move(image); }
+    // Takes the picture to upload and shows it (the photo grid hands it over
+    // directly, not by a notification any upload page would take).
+    void showImg(platform::ImagePtr image);
     const platform::ImagePtr& image() const { return img_; }
 
     void viewDidLoad() override;
@@ -47,6 +51,10 @@ public:
     void uploadpic();
     void changeAlbum();
     void cancel();
+    // A tap on the page, outside its controls: editing ends.
+    void backTap();
+    // The caption's return key: the keyboard goes away.
+    void dismissKeyBoard();
 
     bool textFieldShouldReturn(platform::TextField& field) override;
 
@@ -61,6 +69,7 @@ private:
     std::shared_ptr<platform::ImageView> pic_;
     std::shared_ptr<platform::Label> albumName_;
     std::shared_ptr<platform::TextField> picDesc_;
+    KeyboardMotion::Lift keyboardLift_;
     RequestSlot upload_{RequestSlot::Policy::RefuseWhileBusy};
     platform::SelfDelegate self_;
 };

@@ -7,6 +7,7 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/ImagePickerController.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/InterfaceOrientation.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/RichTextView.h"
 #include "platform/ui/TableView.h"
@@ -79,6 +80,17 @@ TEST_F(ChatScreenBaseTest, SendingHandsTheTextOnAndEmptiesTheBar)
     ASSERT_EQ(screen->sent.size(), 1u);
     EXPECT_EQ(screen->sent[0], "李老师:你好");
     EXPECT_EQ(screen->inputView()->textView->text(), "");
+}
+
+TEST_F(ChatScreenBaseTest, TheChatScreenStaysUprightWhenThePhoneTurns)
+{
+    auto screen = std::make_shared<BaseProbeScreen>();
+    UiDriver ui = show(screen);
+    for (auto turned : {platform::InterfaceOrientation::LandscapeLeft, platform::InterfaceOrientation::LandscapeRight,
+             platform::InterfaceOrientation::PortraitUpsideDown})
+        EXPECT_FALSE(platform::InterfaceRotation::rotate(ui.window(), turned, 0));
+    EXPECT_EQ(ui.window().bounds().size, (platform::Size{320, 568}));
+    EXPECT_EQ(platform::InterfaceRotation::statusBarOrientation(), platform::InterfaceOrientation::Portrait);
 }
 
 TEST_F(ChatScreenBaseTest, LevelPicturesFollowThePeakLevel)

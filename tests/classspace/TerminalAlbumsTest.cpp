@@ -17,6 +17,7 @@
 #include "classspace/PhotoViewController.h"
 #include "platform/ui/Keyboard.h"
 #include "classspace/TabClassSpaceViewController.h"
+#include "classspace/TerminalAlbumLook.h"
 #include "classspace/UploadPicViewController.h"
 #include "core/LoginerUtil.h"
 #include "widgets/FlipGridViewDefaultCell.h"
@@ -332,7 +333,6 @@ TEST_F(TerminalAlbumsTest, ThePhotoPageSendsItsCommentAndEndsTheOverlay)
         return reply;
     });
     page->commentField()->setText(" 加油 ");
-    std::fprintf(stderr, "DBG fr=%d kv=%d ty=%f\n", page->commentField()->isFirstResponder(), platform::Keyboard::sharedKeyboard().isVisible(), page->view()->transform().ty);
     ASSERT_TRUE(ui.tap(*page->commentField()));
     ui.finishAnimations();
     ASSERT_TRUE(ui.tap(PhotoViewController::kSendTitle));
@@ -417,7 +417,7 @@ TEST_F(TerminalAlbumsTest, TheChooserStoresTheChosenAlbumAndBackChangesNothing)
 {
     terminal.on("getalbums", terminalPage({terminalAlbum(9, "运动会"), terminalAlbum(7, "春游")}));
     auto upload = std::make_shared<UploadPicViewController>();
-    upload->setImage(platform::Image::fromPixels(4, 4, std::vector<std::uint8_t>(64, 200)));
+    upload->showImg(platform::Image::fromPixels(4, 4, std::vector<std::uint8_t>(64, 200)));
     UiDriver ui = show(upload);
     EXPECT_EQ(upload->albumName()->text(), "运动会");
     ASSERT_TRUE(ui.tap(UploadPicViewController::kChangeTitle));
@@ -447,7 +447,7 @@ TEST_F(TerminalAlbumsTest, TheUploadPageSendsToTheStoredAlbumOrRefusesWithoutOne
 {
     platform::UserDefaults::standard().removeObjectForKey("aidname");
     auto upload = std::make_shared<UploadPicViewController>();
-    upload->setImage(platform::Image::fromPixels(4, 4, std::vector<std::uint8_t>(64, 200)));
+    upload->showImg(platform::Image::fromPixels(4, 4, std::vector<std::uint8_t>(64, 200)));
     UiDriver ui = show(upload);
     EXPECT_EQ(upload->albumName()->text(), UploadPicViewController::kNoAlbumText);
     EXPECT_EQ(upload->albumName()->textColor(), platform::Color::redColor());
@@ -468,6 +468,60 @@ TEST_F(TerminalAlbumsTest, TheUploadPageSendsToTheStoredAlbumOrRefusesWithoutOne
     EXPECT_EQ(terminal.lastCommand().field("aid"), "5");
     EXPECT_EQ(terminal.lastCommand().field("caption"), "");
     EXPECT_EQ(terminal.lastCommand().field("username"), "李小明家长");
+}
+
+TEST_F(TerminalAlbumsTest, EachScreensBackButtonTakesAwayTheStackItIsTheRootOf)
+{
+    terminal.on("getalbums", terminalPage(Json::array()));
+    terminal.on("getalbumsdetail", terminalPage(Json::array()));
+    terminal.on("getalbumcomment", terminalPage(Json::array()));
+    const std::vector<std::pair<std::string, std::function<platform::ViewController::Ptr()>>> screens{
+        {"album grid", [] { return std::make_shared<AlbumViewController>(); }},
+        {"photo grid", [] { return std::make_shared<AlbumDetailViewController>(); }},
+        {"photo page", [] { return std::make_shared<PhotoViewController>(); }},
+        {"photo comments", [] { return std::make_shared<AlbumCommentViewController>(); }},
+    };
+    auto host = std::make_shared<platform::ViewController>();
+    UiDriver ui = show(host);
+    for (const auto& [name, make] : screens) {
+        SCOPED_TRACE(name);
+        TerminalAlbumLook::present(*host, make(), false);
+        ui.finishAnimations();
+        ASSERT_NE(ui.topScreen(), host);
+        ASSERT_TRUE(ui.tapId("back"));
+        ui.finishAnimations();
+        ASSERT_TRUE(until([&] { return ui.topScreen() == host; }));
+        ui.runPending(); // a page reply still on its way finds the screen gone
+    }
+}
+
+TEST_F(TerminalAlbumsTest, TheUploadPagesKeyboardGoesAtATapOnThePageOrAtReturnKeepingTheCaption)
+{
+    auto upload = std::make_shared<UploadPicViewController>();
+    upload->showImg(platform::Image::fromPixels(4, 4, std::vector<std::uint8_t>(64, 200)));
+    UiDriver ui = show(upload);
+    auto& keyboard = platform::Keyboard::sharedKeyboard();
+
+    ASSERT_TRUE(ui.tap(*upload->picDesc()));
+    ui.finishAnimations();
+    ASSERT_TRUE(upload->picDesc()->isFirstResponder());
+    keyboard.type("跳远");
+    // The caption stays in sight above its keyboard.
+    const platform::Rect caption = upload->picDesc()->convertRectToView(upload->picDesc()->bounds(), nullptr);
+    EXPECT_LE(caption.maxY(), ui.window().bounds().height() - keyboard.frame().height());
+    saveScreenshot("classspace-terminal-upload-caption.png");
+    ui.tapAt(platform::Point(160, 200)); // on the picture, which takes no touch of its own
+    ui.finishAnimations();
+    EXPECT_FALSE(upload->picDesc()->isFirstResponder());
+    EXPECT_FALSE(keyboard.isVisible());
+
+    ASSERT_TRUE(ui.tap(*upload->picDesc()));
+    ui.finishAnimations();
+    keyboard.type("比赛");
+    ASSERT_TRUE(keyboard.pressReturn());
+    ui.finishAnimations();
+    EXPECT_FALSE(upload->picDesc()->isFirstResponder());
+    EXPECT_EQ(upload->picDesc()->text(), "跳远比赛");
 }
 
 TEST_F(TerminalAlbumsTest, TheClassTabShowsTheTeachersEntriesOnlyToTeachers)

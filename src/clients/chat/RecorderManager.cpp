@@ -116,31 +116,37 @@ RecorderManager& RecorderManager::sharedManager()
     return *manager;
 }
 
+void RecorderManager::RecorderInterruptionListener(RecorderManager& manager, const platform::Notification& n)
+{
+    // An incoming call ends the recording normally: the file is finished and reported.
+    if (platform::jsonInt(n.userInfo, AudioSession::kInterruptionStateKey) == AudioSession::kBeginInterruption
+        && manager.isRecording())
+        manager.stopRecording();
+}
+
+void RecorderManager::RecorderRouteChangeListener(RecorderManager& manager, const platform::Notification& n)
+{
+    // A headset plugged in or out ends it too; a change of category does not.
+    if (platform::jsonInt(n.userInfo, AudioSession::kRouteChangeReasonKey) != AudioSession::kRouteChangeCategoryChange
+        && manager.isRecording())
+        manager.stopRecording();
+}
+
 void RecorderManager::setUpSession()
 {
     auto& session = AudioSession::sharedInstance();
     auto& center = platform::NotificationCenter::defaultCenter();
     std::weak_ptr<RecorderManager> weak = weak_from_this();
-    // An incoming call ends the recording normally: the file is finished and reported.
     interruptionToken_ = center.addObserver(
         AudioSession::kInterruptionNotification, [weak](const platform::Notification& n) {
-            auto self = weak.lock();
-            if (self
-                && platform::jsonInt(n.userInfo, AudioSession::kInterruptionStateKey)
-                    == AudioSession::kBeginInterruption
-                && self->isRecording())
-                self->stopRecording();
+            if (auto self = weak.lock())
+                RecorderInterruptionListener(*self, n);
         });
-    // A headset plugged in or out ends it too; a change of category does not.
-    routeChangeToken_
-        = center.addObserver(AudioSession::kRouteChangeNotification, [weak](const platform::Notification& n) {
-              auto self = weak.lock();
-              if (self
-                  && platform::jsonInt(n.userInfo, AudioSession::kRouteChangeReasonKey)
-                      != AudioSession::kRouteChangeCategoryChange
-                  && self->isRecording())
-                  self->stopRecording();
-          });
+    routeChangeToken_ = center.addObserver(
+        AudioSession::kRouteChangeNotification, [weak](const platform::Notification& n) {
+            if (auto self = weak.lock())
+                RecorderRouteChangeListener(*self, n);
+        });
     session.setCategory(AudioSession::Category::PlayAndRecord);
     if (!session.setActive(true))
         platform::Log::line("AudioSessionSetActive (true) failed\n");

@@ -78,6 +78,9 @@ private:
     RecorderManager() = default;
     void stopRecording(bool cancel);
     void setUpSession();
+    // The audio session's interruption and route-change events, each given the manager.
+    static void RecorderInterruptionListener(RecorderManager& manager, const platform::Notification& n);
+    static void RecorderRouteChangeListener(RecorderManager& manager, const platform::Notification& n);
     void updateLevelMeter();
     void timeoutCheck();
 
