@@ -172,6 +172,14 @@ TEST(CommentCellTest, TheStripAndItemMeasuresAndAReusedAvatar)
     EXPECT_EQ(CommentCollectionViewCell::calculationCellSize({comment("(#微笑)(#微笑)(#微笑)")}),
         CommentCollectionViewCell::calculationCellSize({comment(".........")}));
     EXPECT_EQ(CommentCollectionViewCell::itemSize(comment("赞")).width, 250);
+    // An item's strip: 250 wide, as high as the strip of its listed comments (not its count).
+    Json item = feedItem("7", "动态");
+    item["comments"] = {{"count", 9}, {"comment", Json::array()}};
+    for (const char* text : {"赞", "(#微笑)(#微笑)(#微笑)"})
+        item["comments"]["comment"].push_back({{"comment_id", "1"}, {"time", "2026-09-12 11:00:00"},
+            {"text", text}, {"user", {{"id", "2001"}, {"nickname", "王老师"}, {"profile_url", ""}}}});
+    EXPECT_EQ(CommentCollectionViewCell::calculationCollectionViewSize(*FDModel::fromDict(item)),
+        (platform::Size{250, CommentCollectionViewCell::calculationCellSize({comment("赞"), comment(".........")}).height}));
 
     auto cell = std::make_shared<CommentCollectionViewCell>(platform::Rect(0, 0, 250, 90));
     cell->configure(comment("赞(#微笑)", "http://127.0.0.1:9/a.png"));
