@@ -102,6 +102,12 @@ TEST_F(CommentsPageTest, AMoodCommentRaisesTheItemsCountAndTellsTheFeeds)
     EXPECT_EQ(sent.field("content"), "赞");
     EXPECT_EQ(page->inputView()->textView->text(), "");
     EXPECT_EQ(entity->comments.count, 3) << "the feed's record too";
+    // "changecaoData" raises the count of its own item only.
+    auto& center = platform::NotificationCenter::defaultCenter();
+    center.post(CommentListViewController::kChangeCount, std::make_shared<FDModel>(*entity));
+    EXPECT_EQ(entity->comments.count, 3) << "another item's comment";
+    center.post(CommentListViewController::kChangeCount, entity);
+    EXPECT_EQ(entity->comments.count, 4);
     EXPECT_EQ(updates, 1);
     EXPECT_EQ(heard, (std::vector<std::string>{"getData"}));
     ASSERT_TRUE(until([&] { return page->arrayList() && page->arrayList()->size() == 2; }));
