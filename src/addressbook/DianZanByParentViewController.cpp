@@ -191,13 +191,24 @@ platform::TableViewCell::Ptr DianZanByParentViewController::cellForRecord(
     return cell;
 }
 
+bool DianZanByParentViewController::isLiking() const
+{
+    for (const auto& [teacher, slot] : likes_)
+        if (slot->isBusy())
+            return true;
+    return false;
+}
+
 void DianZanByParentViewController::prise(platform::Control& button)
 {
     auto* like = dynamic_cast<ParentLikeButton*>(&button);
     if (!like)
         return;
     const std::string teacherId = like->teacher.teacherid;
-    like_.start([&](auto done) { SMSClinet::sharedClient().praise(teacherId, done); },
+    auto& slot = likes_[teacherId];
+    if (!slot)
+        slot = std::make_unique<RequestSlot>(RequestSlot::Policy::RefuseWhileBusy);
+    slot->start([&](auto done) { SMSClinet::sharedClient().praise(teacherId, done); },
         [this](ServiceResult<platform::Json> result) {
             if (!result)
                 return OverlayHudHelper::showMsg(kFailureText, *view());

@@ -21,6 +21,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <chrono>
+#include <future>
+#include <memory>
+#include <vector>
+
 using namespace hs;
 using platform::Json;
 using testsupport::ServiceCommand;
@@ -274,6 +280,34 @@ TEST_F(LikesScreensTest, ALikeGoesForTheRowsTeacherAndTheListLoadsAgainWhateverT
     like("2002", "今天已经赞过了");
     EXPECT_EQ(terminal.commands("praise").back().field("teacher_id"), "2002");
     EXPECT_EQ(terminal.commands("praise").size(), 3u);
+}
+
+TEST_F(LikesScreensTest, ALikeWhileItRunsIsIgnoredAndAnotherTeachersGoesBesideIt)
+{
+    terminal.on("getpraisenum", Json{{"result", 1}, {"desc", ""},
+        {"msglist", Json::array({teacherRow("2001", "王老师", 0), teacherRow("2002", "李老师", 0)})}});
+    auto letFirstGo = std::make_shared<std::promise<void>>();
+    terminal.on("praise", [gate = letFirstGo->get_future().share()](const ServiceCommand& command) {
+        if (command.field("teacher_id") == "2001")
+            gate.wait_for(std::chrono::duration<double>(MainLoopWait::kTimeout));
+        return testsupport::LoopbackReply::json(Json{{"result", 1}, {"desc", "点赞成功"}});
+    });
+    UiDriver ui;
+    auto screen = openParent(ui);
+    ASSERT_TRUE(ui.tapId("like-2001"));
+    ASSERT_TRUE(MainLoopWait::until([&] { return terminal.commands("praise").size() == 1; }));
+    ASSERT_TRUE(ui.tapId("like-2001"));
+    ASSERT_TRUE(ui.tapId("like-2002"));
+    ASSERT_TRUE(MainLoopWait::until([&] { return terminal.commands("praise").size() == 2; }));
+    letFirstGo->set_value();
+    ASSERT_TRUE(MainLoopWait::until([&] { return !screen->isLiking() && !screen->isLoading(); }));
+    ASSERT_TRUE(testsupport::settleRequests());
+    ui.runPending();
+    std::vector<std::string> liked;
+    for (const auto& command : terminal.commands("praise"))
+        liked.push_back(command.field("teacher_id"));
+    std::sort(liked.begin(), liked.end());
+    EXPECT_EQ(liked, (std::vector<std::string>{"2001", "2002"})) << "one like each, none cancelled";
 }
 
 TEST_F(LikesScreensTest, AFailedLikeOrLoadSaysSoAndKeepsTheRows)
