@@ -65,10 +65,7 @@ void DianZanByParentViewController::viewDidLoad()
     table.setAutoresizingMask(platform::Autoresizing::None);
     table.setFrame(Rect(0, kBandHeight, bounds.width(), bounds.height() - kBandHeight - 64));
     table.setSeparatorStyle(platform::TableViewCellSeparatorStyle::None);
-    // No separator lines below the last row.
-    auto footer = std::make_shared<platform::View>(Rect(0, 0, 0, 0));
-    footer->setBackgroundColor(Color::clear());
-    table.setTableFooterView(footer);
+    setExtraCellLineHidden(table);
 
     band_ = std::make_shared<platform::View>(Rect(0, 0, bounds.width(), kBandHeight));
     band_->setBackgroundColor(Color::white());
@@ -101,6 +98,13 @@ void DianZanByParentViewController::viewDidLoad()
     draw_->setUp(*this);
     // The pull-down header opens from code and runs the first load.
     startLoading();
+}
+
+void DianZanByParentViewController::setExtraCellLineHidden(platform::TableView& table)
+{
+    auto footer = std::make_shared<platform::View>(Rect(0, 0, 0, 0));
+    footer->setBackgroundColor(Color::clear());
+    table.setTableFooterView(footer);
 }
 
 void DianZanByParentViewController::viewWillAppear(bool animated)

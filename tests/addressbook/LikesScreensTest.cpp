@@ -18,6 +18,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/PickerView.h"
+#include "platform/ui/TableView.h"
 
 #include <nlohmann/json.hpp>
 
@@ -211,6 +212,11 @@ TEST_F(LikesScreensTest, TheParentsTeachersShowUnderTheRuleWithTheirCounts)
     ui.layout();
     EXPECT_TRUE(ui.notShowing("王老师"));
     EXPECT_TRUE(ui.showing(DianZanByParentViewController::kRuleText));
+    // No separator lines below the last row: an empty, clear footer.
+    const auto& footer = screen->tableView()->tableFooterView();
+    ASSERT_TRUE(footer);
+    EXPECT_EQ(footer->bounds().height(), 0);
+    EXPECT_EQ(footer->backgroundColor(), platform::Color::clear());
 
     // A reply without "msglist" is no list.
     terminal.on("getpraisenum",
