@@ -22,10 +22,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include <algorithm>
-#include <chrono>
-#include <future>
-#include <memory>
 #include <vector>
 
 using namespace hs;
@@ -292,28 +288,29 @@ TEST_F(LikesScreensTest, ALikeWhileItRunsIsIgnoredAndAnotherTeachersGoesBesideIt
 {
     terminal.on("getpraisenum", Json{{"result", 1}, {"desc", ""},
         {"msglist", Json::array({teacherRow("2001", "王老师", 0), teacherRow("2002", "李老师", 0)})}});
-    auto letFirstGo = std::make_shared<std::promise<void>>();
-    terminal.on("praise", [gate = letFirstGo->get_future().share()](const ServiceCommand& command) {
+    // The first teacher's like stays unanswered.
+    terminal.on("praise", [](const ServiceCommand& command) {
         if (command.field("teacher_id") == "2001")
-            gate.wait_for(std::chrono::duration<double>(MainLoopWait::kTimeout));
+            return testsupport::LoopbackReply::silence();
         return testsupport::LoopbackReply::json(Json{{"result", 1}, {"desc", "点赞成功"}});
     });
     UiDriver ui;
     auto screen = openParent(ui);
+    const size_t reads = terminal.commands("getpraisenum").size();
     ASSERT_TRUE(ui.tapId("like-2001"));
     ASSERT_TRUE(MainLoopWait::until([&] { return terminal.commands("praise").size() == 1; }));
     ASSERT_TRUE(ui.tapId("like-2001"));
     ASSERT_TRUE(ui.tapId("like-2002"));
-    ASSERT_TRUE(MainLoopWait::until([&] { return terminal.commands("praise").size() == 2; }));
-    letFirstGo->set_value();
-    ASSERT_TRUE(MainLoopWait::until([&] { return !screen->isLiking() && !screen->isLoading(); }));
-    ASSERT_TRUE(testsupport::settleRequests());
+    ASSERT_TRUE(MainLoopWait::until([&] {
+        return terminal.commands("getpraisenum").size() > reads && !screen->isLoading();
+    }));
     ui.runPending();
+    EXPECT_TRUE(ui.showsOverlayText("点赞成功")) << "the other teacher's like is answered";
     std::vector<std::string> liked;
     for (const auto& command : terminal.commands("praise"))
         liked.push_back(command.field("teacher_id"));
-    std::sort(liked.begin(), liked.end());
-    EXPECT_EQ(liked, (std::vector<std::string>{"2001", "2002"})) << "one like each, none cancelled";
+    EXPECT_EQ(liked, (std::vector<std::string>{"2001", "2002"})) << "the second press on a running like is ignored";
+    EXPECT_TRUE(screen->isLiking()) << "the first like still waits for its answer";
 }
 
 TEST_F(LikesScreensTest, AFailedLikeOrLoadSaysSoAndKeepsTheRows)
