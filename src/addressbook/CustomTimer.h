@@ -50,6 +50,7 @@ public:
     static std::optional<std::pair<int, int>> parseTime(const std::string& text);
 
     void setDelegate(std::weak_ptr<CustomTimerDelegate> delegate) { delegate_ = std::move(delegate); }
+    std::shared_ptr<CustomTimerDelegate> delegate() const { return delegate_.lock(); }
     const std::shared_ptr<platform::PickerView>& pickerTimeView() const { return picker_; }
     // The period whose time is picked (owners set it with the tag).
     int row = -1;

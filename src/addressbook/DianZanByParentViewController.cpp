@@ -65,10 +65,7 @@ void DianZanByParentViewController::viewDidLoad()
     table.setAutoresizingMask(platform::Autoresizing::None);
     table.setFrame(Rect(0, kBandHeight, bounds.width(), bounds.height() - kBandHeight - 64));
     table.setSeparatorStyle(platform::TableViewCellSeparatorStyle::None);
-    // No separator lines below the last row.
-    auto footer = std::make_shared<platform::View>(Rect(0, 0, 0, 0));
-    footer->setBackgroundColor(Color::clear());
-    table.setTableFooterView(footer);
+    setExtraCellLineHidden(table);
 
     band_ = std::make_shared<platform::View>(Rect(0, 0, bounds.width(), kBandHeight));
     band_->setBackgroundColor(Color::white());
@@ -101,6 +98,13 @@ void DianZanByParentViewController::viewDidLoad()
     draw_->setUp(*this);
     // The pull-down header opens from code and runs the first load.
     startLoading();
+}
+
+void DianZanByParentViewController::setExtraCellLineHidden(platform::TableView& table)
+{
+    auto footer = std::make_shared<platform::View>(Rect(0, 0, 0, 0));
+    footer->setBackgroundColor(Color::clear());
+    table.setTableFooterView(footer);
 }
 
 void DianZanByParentViewController::viewWillAppear(bool animated)
@@ -191,13 +195,24 @@ platform::TableViewCell::Ptr DianZanByParentViewController::cellForRecord(
     return cell;
 }
 
+bool DianZanByParentViewController::isLiking() const
+{
+    for (const auto& [teacher, slot] : likes_)
+        if (slot->isBusy())
+            return true;
+    return false;
+}
+
 void DianZanByParentViewController::prise(platform::Control& button)
 {
     auto* like = dynamic_cast<ParentLikeButton*>(&button);
     if (!like)
         return;
     const std::string teacherId = like->teacher.teacherid;
-    like_.start([&](auto done) { SMSClinet::sharedClient().praise(teacherId, done); },
+    auto& slot = likes_[teacherId];
+    if (!slot)
+        slot = std::make_unique<RequestSlot>(RequestSlot::Policy::RefuseWhileBusy);
+    slot->start([&](auto done) { SMSClinet::sharedClient().praise(teacherId, done); },
         [this](ServiceResult<platform::Json> result) {
             if (!result)
                 return OverlayHudHelper::showMsg(kFailureText, *view());

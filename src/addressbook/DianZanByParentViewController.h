@@ -6,7 +6,9 @@
 #include "clients/addressbook/PraiseClassModel.h"
 #include "screenkit/RecordListVC.h"
 
+#include <map>
 #include <memory>
+#include <string>
 
 namespace platform {
 class Button;
@@ -46,6 +48,8 @@ public:
 
     // The like button's action: the teacher of the row the button shows now.
     void prise(platform::Control& button);
+    // An empty clear footer: no separator lines below the last row.
+    static void setExtraCellLineHidden(platform::TableView& table);
 
     double heightForRowAtIndexPath(platform::TableView&, const platform::IndexPath&) override { return kRowHeight; }
 
@@ -53,7 +57,7 @@ public:
     const platform::View::Ptr& band() const { return band_; }
     // The header's line "最后更新于: …" (empty before the first refresh).
     const std::shared_ptr<platform::Label>& lastUpdatedLabel() const { return lastUpdatedLabel_; }
-    bool isLiking() const { return like_.isBusy(); }
+    bool isLiking() const;
 
 protected:
     platform::TableViewCell::Ptr cellForRecord(
@@ -72,7 +76,9 @@ private:
     std::shared_ptr<platform::Label> lastUpdatedLabel_;
     std::shared_ptr<platform::ProgressHud> loadHud_;
     std::shared_ptr<DailyDrawHook> draw_;
-    RequestSlot like_{RequestSlot::Policy::ReplaceRunning};
+    // One like at a time per teacher (a press while it runs is ignored); likes
+    // of different teachers go side by side, none cancelling another.
+    std::map<std::string, std::unique_ptr<RequestSlot>> likes_;
 };
 
 } // namespace hs

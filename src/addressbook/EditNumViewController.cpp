@@ -74,8 +74,8 @@ void EditNumViewController::backPage()
 void EditNumViewController::editData()
 {
     view()->endEditing(true);
-    if (hud_)
-        hud_->hide(false);
+    if (save_.isBusy())
+        return;
     hud_ = platform::ProgressHud::showHUDAddedTo(*view(), true);
     hud_->setLabelText(kLoadingText);
     const std::string name = name_->text(), tel = tel_->text();

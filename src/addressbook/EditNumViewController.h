@@ -31,7 +31,8 @@ public:
     void viewDidLoad() override;
 
     void backPage();
-    // Saves the fields as they stand: nothing is checked on the device.
+    // Saves the fields as they stand: nothing is checked on the device. A
+    // press while a save runs does nothing.
     void editData();
 
     const std::string& fm_position() const { return fm_position_; }
@@ -44,8 +45,8 @@ private:
     std::shared_ptr<platform::TextField> name_;
     std::shared_ptr<platform::TextField> tel_;
     std::shared_ptr<platform::ProgressHud> hud_;
-    // Each press is one request; a press while one runs starts another.
-    RequestSlot save_{RequestSlot::Policy::ReplaceRunning};
+    // Each press is one request; a press while one runs is ignored.
+    RequestSlot save_{RequestSlot::Policy::RefuseWhileBusy};
 };
 
 } // namespace hs

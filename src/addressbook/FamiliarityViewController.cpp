@@ -160,15 +160,29 @@ void FamiliarityViewController::FamiliarityNumClicked(platform::Control& button)
 void FamiliarityViewController::DeleteNumClicked(platform::Control& button)
 {
     const int n = slotOf(button);
-    if (n == 0 || edit_.isBusy())
+    if (n == 0)
+        return;
+    const auto index = static_cast<size_t>(n - 1);
+    editteacherfamiliaritynumber(FamiliaryNumClient::kDeleteNumber, std::to_string(n), arrayName_[index], arrayTel_[index]);
+}
+
+void FamiliarityViewController::CallNumClicked(platform::Control& button)
+{
+    const int n = slotOf(button);
+    if (n == 0)
+        return;
+    teacherp2pDial(arrayTel_[static_cast<size_t>(n - 1)], "");
+}
+
+void FamiliarityViewController::editteacherfamiliaritynumber(
+    const std::string& type, const std::string& position, const std::string& name, const std::string& tel)
+{
+    if (edit_.isBusy())
         return;
     auto hud = showBusy();
-    const auto index = static_cast<size_t>(n - 1);
-    const std::string name = arrayName_[index], tel = arrayTel_[index];
     edit_.start(
         [&](auto done) {
-            FamiliaryNumClient::sharedClient().editteacherfamiliaritynumber(
-                FamiliaryNumClient::kDeleteNumber, std::to_string(n), name, tel, done);
+            FamiliaryNumClient::sharedClient().editteacherfamiliaritynumber(type, position, name, tel, done);
         },
         [this, hud](ServiceResult<ResultMsg> result) {
             hud->hide(true);
@@ -180,16 +194,14 @@ void FamiliarityViewController::DeleteNumClicked(platform::Control& button)
         });
 }
 
-void FamiliarityViewController::CallNumClicked(platform::Control& button)
+void FamiliarityViewController::teacherp2pDial(const std::string& tel, const std::string& userID)
 {
-    const int n = slotOf(button);
-    if (n == 0 || dial_.isBusy())
+    if (dial_.isBusy())
         return;
     auto hud = showBusy();
-    const std::string tel = arrayTel_[static_cast<size_t>(n - 1)];
     dial_.start(
         [&](auto done) {
-            FamiliaryNumClient::sharedClient().teacherp2pDial(FamiliaryNumClient::kParentDial, tel, "", done);
+            FamiliaryNumClient::sharedClient().teacherp2pDial(FamiliaryNumClient::kParentDial, tel, userID, done);
         },
         [this, hud](ServiceResult<ResultMsg> result) {
             hud->hide(true);

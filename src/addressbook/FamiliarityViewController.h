@@ -61,6 +61,11 @@ public:
     void FamiliarityNumClicked(platform::Control& button);
     void DeleteNumClicked(platform::Control& button);
     void CallNumClicked(platform::Control& button);
+    // The client's save or delete ("0" / "1") and dial calls with the overlay,
+    // the service's word after them; a delete reads the slots again.
+    void editteacherfamiliaritynumber(
+        const std::string& type, const std::string& position, const std::string& name, const std::string& tel);
+    void teacherp2pDial(const std::string& tel, const std::string& userID);
 
     // Slot n (1 to 5).
     const Slot& slot(int n) const { return slots_.at(static_cast<size_t>(n - 1)); }

@@ -37,7 +37,7 @@ void QLNMoBanBianJiViewController::buildExtraTop(View& area)
     });
     dateBar_->setOnChoose([self](double date) {
         if (auto editor = self.lock())
-            editor->loadDate(date);
+            editor->getListData(date);
     });
     dateBar_->setOnMonthShown([](MonthCalendarView& calendar, int month) {
         // The month of this month's number, in any year, carries the editor's marks.
@@ -88,19 +88,19 @@ void QLNMoBanBianJiViewController::viewDidLoad()
 
 void QLNMoBanBianJiViewController::change_date(int mode)
 {
-    loadDate(TimetableDateBar::moved(datenow_, mode));
+    getListData(TimetableDateBar::moved(datenow_, mode));
 }
 
-void QLNMoBanBianJiViewController::showDate(double date)
+void QLNMoBanBianJiViewController::changeDate(double date)
 {
     datenow_ = date;
     dateBar_->setDate(date);
 }
 
-void QLNMoBanBianJiViewController::loadDate(double date)
+void QLNMoBanBianJiViewController::getListData(double date)
 {
     view()->endEditing(true);
-    showDate(date);
+    changeDate(date);
     showLoading();
     setEditingEnabled(false);
     load_.start(
@@ -114,17 +114,22 @@ void QLNMoBanBianJiViewController::loadDate(double date)
             if (!result) {
                 // The header goes back to the date whose periods stay on screen.
                 if (shownDate_ != 0)
-                    showDate(shownDate_);
+                    changeDate(shownDate_);
                 tellFailure(kLoadFailed, result.error());
                 return;
             }
             if (!result->succeeded())
                 AlertView::show(kLoadFailed, result->desc, kAlertButton);
-            shownDate_ = date;
-            todayNum_ = std::to_string(TimetableDateBar::weekdayNumber(date));
-            data_ = std::to_string(TimetableDateBar::weekdayNumber(date) - 1);
-            setPeriods(std::move(result->msgList));
+            gotoShowList(date, std::move(result->msgList));
         });
+}
+
+void QLNMoBanBianJiViewController::gotoShowList(double date, std::vector<TableLessonMsg> periods)
+{
+    shownDate_ = date;
+    todayNum_ = std::to_string(TimetableDateBar::weekdayNumber(date));
+    data_ = std::to_string(TimetableDateBar::weekdayNumber(date) - 1);
+    setPeriods(std::move(periods));
 }
 
 void QLNMoBanBianJiViewController::clearAllBtn()

@@ -57,8 +57,12 @@ protected:
     void openTemplateEditor() override;
 
 private:
-    void showDate(double date);
-    void loadDate(double date);
+    // Shows a date in the header (the date, its weekday).
+    void changeDate(double date);
+    // Reads the periods of a date ("加载中..."); they replace the rows once they came.
+    void getListData(double date);
+    // Puts the periods the service returned for `date` on screen.
+    void gotoShowList(double date, std::vector<TableLessonMsg> periods);
 
     double datenow_ = 0;
     double shownDate_ = 0;

@@ -12,6 +12,7 @@
 #include "platform/ui/ProgressHud.h"
 #include "platform/ui/Responder.h"
 #include "platform/ui/TableViewCell.h"
+#include "platform/ui/Window.h"
 
 #include <algorithm>
 
@@ -75,7 +76,8 @@ void TimetableEditorBase::viewDidLoad()
         view()->addSubview(area);
         y += extra;
     }
-    auto head = std::make_shared<View>(Rect(0, y, width, kHeaderHeight));
+    headView_ = std::make_shared<View>(Rect(0, y, width, kHeaderHeight));
+    auto& head = headView_;
     head->setBackgroundColor(Color::rgb255(0xE8, 0xF1, 0xFB));
     for (const auto& [text, x] : columnTitles()) {
         auto label = std::make_shared<Label>(Rect(x, 0, 60, kHeaderHeight));
@@ -95,6 +97,11 @@ void TimetableEditorBase::viewDidLoad()
     table_->setAccessibilityIdentifier(editable_ ? kRowsIdentifier : "");
     table_->setDataSource(sharedAs<TimetableEditorBase>());
     table_->setDelegate(sharedAs<TimetableEditorBase>());
+    // Behind the rows: a tap on the table outside them ends editing.
+    auto tapCatcher = std::make_shared<Button>(table_->bounds(), ButtonType::Custom);
+    tapCatcher->setAccessibilityIdentifier("timetable-tap-catcher");
+    tapCatcher->addTarget(this, &TimetableEditorBase::closeKeyBoard, ControlEvent::TouchUpInside);
+    table_->setBackgroundView(tapCatcher);
     view()->addSubview(table_);
     observe(Keyboard::kWillShowNotification, &TimetableEditorBase::keyboardShow);
     observe(Keyboard::kWillHideNotification, &TimetableEditorBase::keyboardHide);
@@ -106,7 +113,8 @@ void TimetableEditorBase::viewDidLoad()
     emptyLabel_->setUserInteractionEnabled(false);
     view()->addSubview(emptyLabel_);
 
-    auto bar = std::make_shared<View>(Rect(0, height - kBottomHeight, width, kBottomHeight));
+    bottomView_ = std::make_shared<View>(Rect(0, height - kBottomHeight, width, kBottomHeight));
+    auto& bar = bottomView_;
     bar->setBackgroundColor(Color::rgb255(0xF2, 0xF2, 0xF2));
     // The view takes its final height under the bars after it loaded.
     bar->setAutoresizingMask(Autoresizing::FlexibleWidth | Autoresizing::FlexibleTopMargin);
@@ -332,6 +340,18 @@ void TimetableEditorBase::cancelTimerBtn(CustomTimer&)
 void TimetableEditorBase::pressCancelTimer()
 {
     bgButton_->setHidden(true);
+}
+
+void TimetableEditorBase::closeKeyBoard()
+{
+    if (auto* window = view()->window())
+        window->endEditing(true);
+}
+
+void TimetableEditorBase::touchesBegan(const Touch& touch)
+{
+    closeKeyBoard();
+    HuoDongBaseVC::touchesBegan(touch);
 }
 
 void TimetableEditorBase::save()

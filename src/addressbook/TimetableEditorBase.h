@@ -29,6 +29,7 @@ namespace platform {
 class Button;
 struct Notification;
 class Control;
+struct Touch;
 class Label;
 } // namespace platform
 
@@ -72,6 +73,9 @@ public:
     const std::string& classId() const { return classId_; }
     bool isSaving() const { return save_.isBusy(); }
     const std::shared_ptr<platform::TableView>& tableView() const { return table_; }
+    // The column header above the rows and the bottom bar with "添加" and "保存".
+    const std::shared_ptr<platform::View>& headView() const { return headView_; }
+    const std::shared_ptr<platform::View>& bottomView() const { return bottomView_; }
     const std::shared_ptr<CustomTimer>& customTimer() const { return timer_; }
     bool isPickingTime() const;
     const std::shared_ptr<CustomTableMenu>& tableMenuItem() const;
@@ -82,6 +86,10 @@ public:
     void save();
     void pressClassBtn();
     void pressCancelTimer();
+    // Ends text editing (a subject being typed is stored): the tap-catcher
+    // behind the rows and a touch on the screen outside the controls.
+    void closeKeyBoard();
+    void touchesBegan(const platform::Touch& touch) override;
     // The editor menu: "查看课程", "模板编辑", "课程编辑" and "取消".
     void menuBtn();
     // Back to the timetable: the editors' stack is dismissed.
@@ -161,6 +169,8 @@ private:
     bool editable_ = true;
     std::shared_ptr<TimetableClassRow> classRow_;
     std::shared_ptr<platform::TableView> table_;
+    std::shared_ptr<platform::View> headView_;
+    std::shared_ptr<platform::View> bottomView_;
     std::shared_ptr<platform::Label> emptyLabel_;
     std::shared_ptr<platform::Button> bgButton_;
     std::shared_ptr<CustomTimer> timer_;

@@ -87,6 +87,9 @@ AlbumFolderChooseView::AlbumFolderChooseView(const Rect& frame) : View(frame)
     tableView_->setBounces(false);
     tableView_->setTableFooterView(std::make_shared<View>(Rect()));
     addSubview(tableView_);
+    // The token is a member: the observation ends with the panel.
+    listArrived_ = NotificationCenter::defaultCenter().addObserver(
+        kDataListArrived, [this](const Notification&) { reloadTheTableView(); });
 }
 
 AlbumFolderChooseView::~AlbumFolderChooseView() = default;
@@ -122,7 +125,7 @@ void AlbumFolderChooseView::getFolder(View& overlayHost)
                 return;
             }
             arrayList_.assign(albums.value().begin(), albums.value().end());
-            reloadTheTableView();
+            // Every panel, this one too, shows its list on the news.
             NotificationCenter::defaultCenter().post(kDataListArrived);
         });
 }

@@ -6,6 +6,7 @@
 #include "clients/classspace/CommunityAlbumRecord.h"
 #include "core/RequestSlot.h"
 
+#include "platform/foundation/ObserverToken.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/View.h"
 
@@ -24,7 +25,8 @@ class AlbumFolderChooseView : public platform::View,
                               public platform::TableViewDelegate {
 public:
     using ChooseBlock = std::function<void(const CommunityAlbumRecord& album)>;
-    // Posted when a panel's list has arrived (no object).
+    // Posted when a panel's list has arrived (no object); every panel there is
+    // then shows its list (with separators).
     static constexpr const char* kDataListArrived = "kDataListArrived";
     static constexpr double kRowHeight = 67;
     static constexpr int kPhotoCountTag = 1;
@@ -49,14 +51,17 @@ public:
         platform::TableView& table, const platform::IndexPath& path) override;
     void didSelectRowAtIndexPath(platform::TableView& table, const platform::IndexPath& path) override;
 
-private:
+    // The answer to "kDataListArrived".
     void reloadTheTableView();
+
+private:
 
     std::weak_ptr<platform::CustomAlertView> alertView_;
     ChooseBlock chooseBlock_;
     std::vector<CommunityAlbumRecord> arrayList_;
     std::shared_ptr<platform::TableView> tableView_;
     std::shared_ptr<int> tableAnchor_ = std::make_shared<int>(0);
+    platform::ObserverToken listArrived_;
     RequestSlot albums_{RequestSlot::Policy::ReplaceRunning};
 };
 

@@ -122,7 +122,7 @@ void AlbumsClassDetailBrowerVC::pictureTapped(GestureRecognizer&)
 
 void AlbumsClassDetailBrowerVC::tapClick()
 {
-    closeKeyboard();
+    closeKeyBoard();
     auto picture = std::make_shared<BGPhoViewController>();
     picture->setImageUrl(photoEntity_.url_large);
     if (NavigationController* nav = navigationController())
@@ -131,7 +131,7 @@ void AlbumsClassDetailBrowerVC::tapClick()
 
 void AlbumsClassDetailBrowerVC::onDelete()
 {
-    closeKeyboard();
+    closeKeyBoard();
     std::weak_ptr<AlbumsClassDetailBrowerVC> weak = sharedAs<AlbumsClassDetailBrowerVC>();
     AlertView::show(kDeleteTitle, kDeleteQuestion, "取消", {"确认"}, [weak](AlertView& alert, int index) {
         auto page = weak.lock();

@@ -7,6 +7,7 @@
 #include "widgets/DailyDrawHook.h"
 #include "widgets/OverlayHudHelper.h"
 
+#include "platform/ui/Application.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -67,6 +68,7 @@ void ClassDiscussionViewController::viewWillAppear(bool animated)
 {
     FeedListVC::viewWillAppear(animated);
     draw_->viewWillAppear();
+    Application::sharedApplication().setStatusBarStyle(preferredStatusBarStyle());
     reloadFirstPage();
 }
 

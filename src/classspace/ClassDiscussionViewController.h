@@ -38,6 +38,8 @@ public:
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
+    // Light status-bar text over the skinned bar, set again at every appearance.
+    platform::StatusBarStyle preferredStatusBarStyle() const override { return platform::StatusBarStyle::LightContent; }
 
     const std::string& currentClassId() const { return classBar_->currentClassId(); }
     const std::shared_ptr<platform::Label>& classLabel() const { return classBar_->classLabel(); }

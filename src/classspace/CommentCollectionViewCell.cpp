@@ -2,6 +2,7 @@
 
 #include "classspace/FeedInput.h"
 #include "clients/community/CommentFDModel.h"
+#include "clients/community/FDModel.h"
 #include "widgets/GlintTextView.h"
 
 #include "platform/ui/Image.h"
@@ -71,6 +72,11 @@ Size CommentCollectionViewCell::itemSize(const CommentFDModel& comment)
 {
     const double text = TextMeasure::measure(comment.text, Font("HelveticaNeue", 12), kItemWidth).height;
     return Size{kItemWidth, 36 + std::min(3000.0, std::ceil(text))};
+}
+
+Size CommentCollectionViewCell::calculationCollectionViewSize(const FDModel& item)
+{
+    return Size{kItemWidth, calculationCellSize(item.comments.comment).height};
 }
 
 } // namespace hs

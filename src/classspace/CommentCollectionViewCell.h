@@ -17,6 +17,7 @@ class Label;
 namespace hs {
 
 class CommentFDModel;
+class FDModel;
 class GlintTextView;
 
 class CommentCollectionViewCell : public platform::CollectionViewCell {
@@ -36,6 +37,8 @@ public:
     static platform::Size calculationCellSize(const std::vector<CommentFDModel>& comments);
     // The size of one comment's item: 250 wide, 36 plus its text at that width.
     static platform::Size itemSize(const CommentFDModel& comment);
+    // The size of an item's strip: 250 wide, as high as its comments' strip.
+    static platform::Size calculationCollectionViewSize(const FDModel& item);
 
     const std::shared_ptr<platform::ImageView>& icon() const { return icon_; }
     const std::shared_ptr<platform::Label>& owner() const { return owner_; }

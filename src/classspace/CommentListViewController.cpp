@@ -35,6 +35,7 @@ void CommentListViewController::viewDidLoad()
     setTitle(kTitle);
     observe(Keyboard::kWillShowNotification, &CommentListViewController::keyboardShow);
     observe(Keyboard::kWillHideNotification, &CommentListViewController::keyboardHide);
+    observe(kChangeCount, &CommentListViewController::mytongzhi);
     const Rect bounds = view()->bounds();
     tableView()->setFrame(Rect(0, 0, bounds.width(), bounds.height() - kBarHeight));
     tableView()->setSeparatorStyle(TableViewCellSeparatorStyle::None);
@@ -215,8 +216,8 @@ void CommentListViewController::commentSent(bool ok, bool mood)
     previousTextViewContentHeight_ = FeedInput::emptyText(inputView_, previousTextViewContentHeight_);
     OverlayHudHelper::showMsg("发送成功", *view());
     if (mood) {
-        // The item's record is the feed's too: its count shows there until the next reload.
-        ++entity_->comments.count;
+        // The item's record is the feed's too: its count (raised by "changecaoData") shows
+        // there until the next reload.
         auto& center = NotificationCenter::defaultCenter();
         center.post(kGetData, std::string("1"));
         center.post(kChangeCount, entity_);
@@ -224,6 +225,16 @@ void CommentListViewController::commentSent(bool ok, bool mood)
             updateblock_();
     }
     startLoading();
+}
+
+void CommentListViewController::mytongzhi(const Notification& notification)
+{
+    // Only this page's own item: another page's comment leaves this count alone.
+    const auto* item = std::any_cast<std::shared_ptr<FDModel>>(&notification.object);
+    if (!item || !*item || *item != entity_)
+        return;
+    ++entity_->comments.count;
+    tableView()->reloadData();
 }
 
 void CommentListViewController::messageInputViewChangeType(MessageInputView&, uint64_t inputType)

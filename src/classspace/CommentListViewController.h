@@ -73,6 +73,9 @@ public:
     void messageInputViewChangeType(MessageInputView& bar, uint64_t inputType) override;
     void didSelectedEmonji(FaceBoard&, const std::string& code) override;
     void faceBoardDidTapBackSpace(FaceBoard&) override;
+    // "changecaoData": a mood comment was sent on the item in the object; when
+    // it is this page's item, its count goes up by one.
+    void mytongzhi(const platform::Notification& notification);
 
 private:
     // The bar follows its text's height while the page shows.

@@ -135,6 +135,7 @@ void KongJianVC::viewWillAppear(bool animated)
 {
     HuoDongBaseVC::viewWillAppear(animated);
     draw_->viewWillAppear();
+    Application::sharedApplication().setStatusBarStyle(preferredStatusBarStyle());
     reloadByType();
     if (listTableView_->superview()) {
         creatRightButton();

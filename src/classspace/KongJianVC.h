@@ -44,6 +44,8 @@ public:
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
+    // Light status-bar text over the skinned bar, set again at every appearance.
+    platform::StatusBarStyle preferredStatusBarStyle() const override { return platform::StatusBarStyle::LightContent; }
 
     // Shows the entries when a service account is bound, else the binding screen.
     void isbindingKJVC();

@@ -48,7 +48,7 @@ void PhotoCommentsBase::viewWillDisappear(bool animated)
 {
     textWatch_ = {};
     DragReloadTableViewController::viewWillDisappear(animated);
-    closeKeyboard();
+    closeKeyBoard();
 }
 
 void PhotoCommentsBase::textChanged()
@@ -66,10 +66,16 @@ void PhotoCommentsBase::keyboardHide(const Notification& notification)
     KeyboardMotion::carryBar(inputView_, notification, false);
 }
 
-void PhotoCommentsBase::closeKeyboard()
+void PhotoCommentsBase::closeKeyBoard()
 {
     if (inputView_)
         inputView_->textView->resignFirstResponder();
+}
+
+void PhotoCommentsBase::touchesBegan(const Touch& touch)
+{
+    closeKeyBoard();
+    DragReloadTableViewController::touchesBegan(touch);
 }
 
 void PhotoCommentsBase::tell(const std::string& text)
@@ -124,7 +130,7 @@ TableViewCell::Ptr PhotoCommentsBase::cellForRowAtIndexPath(TableView& table, co
 
 void PhotoCommentsBase::didSelectRowAtIndexPath(TableView& table, const IndexPath& path)
 {
-    closeKeyboard();
+    closeKeyBoard();
     table.deselectRowAtIndexPath(path, true);
 }
 
@@ -132,7 +138,7 @@ void PhotoCommentsBase::messageInputViewSend(MessageInputView&, const std::strin
 {
     if (send_.isBusy())
         return;
-    closeKeyboard();
+    closeKeyBoard();
     // Blanks alone are no comment; a line break is.
     if (FeedInput::isBlank(text, " ")) {
         AlertView::show(kEmptyTitle, kEmptyMessage, kEmptyButton);

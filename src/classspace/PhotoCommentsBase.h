@@ -21,6 +21,7 @@
 
 namespace platform {
 struct Notification;
+struct Touch;
 }
 
 namespace hs {
@@ -65,6 +66,9 @@ public:
     void messageInputViewChangeType(MessageInputView& bar, uint64_t inputType) override;
     void didSelectedEmonji(FaceBoard&, const std::string& code) override;
     void faceBoardDidTapBackSpace(FaceBoard&) override;
+    // Puts the keyboard away; a touch on the page outside its controls does too.
+    void closeKeyBoard();
+    void touchesBegan(const platform::Touch& touch) override;
 
 protected:
     // The photo the comments belong to (its "pid" as a number).
@@ -73,7 +77,6 @@ protected:
     virtual void commentsLoaded() { }
     // A short message over the page.
     virtual void tell(const std::string& text);
-    void closeKeyboard();
 
 private:
     void textChanged();

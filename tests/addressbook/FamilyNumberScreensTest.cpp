@@ -20,6 +20,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <chrono>
+#include <future>
+#include <memory>
+
 using namespace hs;
 using platform::Json;
 using testsupport::ServiceCommand;
@@ -216,6 +220,24 @@ TEST_F(FamilyNumberScreensTest, TheEditorSavesWhatWasTypedAndAsksThePageToReload
     EXPECT_EQ(save.field("tel"), "13900000024");
     EXPECT_EQ(defaults().stringForKey(FamiliarityViewController::kReloadKey), "0");
     EXPECT_EQ(terminal.commands("editteacherfamiliaritynumber").size(), 2u);
+
+    // A press while a save runs is ignored: the one save ends as answered.
+    ui.advance(2);
+    auto letSaveGo = std::make_shared<std::promise<void>>();
+    terminal.on("editteacherfamiliaritynumber", [gate = letSaveGo->get_future().share()](const ServiceCommand&) {
+        gate.wait_for(std::chrono::duration<double>(MainLoopWait::kTimeout));
+        return testsupport::LoopbackReply::json(Json{{"result", 1}, {"desc", "保存成功"}});
+    });
+    ASSERT_TRUE(ui.tap(EditNumViewController::kSaveTitle));
+    ASSERT_TRUE(MainLoopWait::until([&] { return terminal.commands("editteacherfamiliaritynumber").size() == 3; }));
+    ASSERT_TRUE(ui.tap(EditNumViewController::kSaveTitle));
+    letSaveGo->set_value();
+    ASSERT_TRUE(MainLoopWait::until([&] { return !editor->isSaving(); }));
+    ASSERT_TRUE(testsupport::settleRequests());
+    ui.runPending();
+    EXPECT_EQ(terminal.commands("editteacherfamiliaritynumber").size(), 3u);
+    EXPECT_TRUE(ui.showsOverlayText("保存成功"));
+    EXPECT_EQ(defaults().stringForKey(FamiliarityViewController::kReloadKey), "1");
 }
 
 class FamilyTreeTest : public FamilyNumberScreensTest {

@@ -18,8 +18,11 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/PickerView.h"
+#include "platform/ui/TableView.h"
 
 #include <nlohmann/json.hpp>
+
+#include <vector>
 
 using namespace hs;
 using platform::Json;
@@ -205,6 +208,11 @@ TEST_F(LikesScreensTest, TheParentsTeachersShowUnderTheRuleWithTheirCounts)
     ui.layout();
     EXPECT_TRUE(ui.notShowing("王老师"));
     EXPECT_TRUE(ui.showing(DianZanByParentViewController::kRuleText));
+    // No separator lines below the last row: an empty, clear footer.
+    const auto& footer = screen->tableView()->tableFooterView();
+    ASSERT_TRUE(footer);
+    EXPECT_EQ(footer->bounds().height(), 0);
+    EXPECT_EQ(footer->backgroundColor(), platform::Color::clear());
 
     // A reply without "msglist" is no list.
     terminal.on("getpraisenum",
@@ -274,6 +282,35 @@ TEST_F(LikesScreensTest, ALikeGoesForTheRowsTeacherAndTheListLoadsAgainWhateverT
     like("2002", "今天已经赞过了");
     EXPECT_EQ(terminal.commands("praise").back().field("teacher_id"), "2002");
     EXPECT_EQ(terminal.commands("praise").size(), 3u);
+}
+
+TEST_F(LikesScreensTest, ALikeWhileItRunsIsIgnoredAndAnotherTeachersGoesBesideIt)
+{
+    terminal.on("getpraisenum", Json{{"result", 1}, {"desc", ""},
+        {"msglist", Json::array({teacherRow("2001", "王老师", 0), teacherRow("2002", "李老师", 0)})}});
+    // The first teacher's like stays unanswered.
+    terminal.on("praise", [](const ServiceCommand& command) {
+        if (command.field("teacher_id") == "2001")
+            return testsupport::LoopbackReply::silence();
+        return testsupport::LoopbackReply::json(Json{{"result", 1}, {"desc", "点赞成功"}});
+    });
+    UiDriver ui;
+    auto screen = openParent(ui);
+    const size_t reads = terminal.commands("getpraisenum").size();
+    ASSERT_TRUE(ui.tapId("like-2001"));
+    ASSERT_TRUE(MainLoopWait::until([&] { return terminal.commands("praise").size() == 1; }));
+    ASSERT_TRUE(ui.tapId("like-2001"));
+    ASSERT_TRUE(ui.tapId("like-2002"));
+    ASSERT_TRUE(MainLoopWait::until([&] {
+        return terminal.commands("getpraisenum").size() > reads && !screen->isLoading();
+    }));
+    ui.runPending();
+    EXPECT_TRUE(ui.showsOverlayText("点赞成功")) << "the other teacher's like is answered";
+    std::vector<std::string> liked;
+    for (const auto& command : terminal.commands("praise"))
+        liked.push_back(command.field("teacher_id"));
+    EXPECT_EQ(liked, (std::vector<std::string>{"2001", "2002"})) << "the second press on a running like is ignored";
+    EXPECT_TRUE(screen->isLiking()) << "the first like still waits for its answer";
 }
 
 TEST_F(LikesScreensTest, AFailedLikeOrLoadSaysSoAndKeepsTheRows)

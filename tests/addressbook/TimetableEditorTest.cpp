@@ -23,6 +23,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <functional>
+
 using namespace hs;
 using platform::Json;
 
@@ -299,6 +301,45 @@ TEST_F(TimetableEditorTest, TheRowBeingEditedShowsAboveTheKeyboard)
         EXPECT_DOUBLE_EQ(editor->tableView()->contentInset().bottom, 0) << "the room for the keys stays";
     }
     EXPECT_EQ(editor->dataArr()[5].subject_name, "课乐");
+}
+
+TEST_F(TimetableEditorTest, ATouchOutsideTheFieldsPutsTheKeyboardAwayAndKeepsTheSubject)
+{
+    serveDays({{"20261213", Json::array({period("1", "08:00", "08:40", "语文")})}});
+    auto editor = openDayEditor();
+    auto& keyboard = platform::Keyboard::sharedKeyboard();
+    struct Place {
+        const char* what;
+        std::function<platform::Point()> point;
+    };
+    // The table below its rows (the tap-catcher) and the column header above them.
+    // The keyboard covers the table's lower part.
+    const std::vector<Place> places{
+        {"below the rows",
+            [&] {
+                // Just under the one row, above the keyboard.
+                const auto table = editor->tableView()->convertRectToView(editor->tableView()->bounds(), nullptr);
+                return platform::Point(table.midX(), table.y() + QLNMoBanBianJiTableViewCell::kRowHeight + 20);
+            }},
+        {"the column header",
+            [&] {
+                const auto head = editor->headView()->convertRectToView(editor->headView()->bounds(), nullptr);
+                return platform::Point(head.maxX() - 10, head.midY());
+            }},
+    };
+    std::string typed = "语文";
+    for (const auto& place : places) {
+        SCOPED_TRACE(place.what);
+        ASSERT_TRUE(driver.tapId("subject-0"));
+        driver.finishAnimations();
+        ASSERT_TRUE(keyboard.isVisible());
+        ASSERT_TRUE(keyboard.type("课"));
+        typed += "课";
+        driver.tapAt(place.point());
+        driver.finishAnimations();
+        EXPECT_FALSE(keyboard.isVisible()) << "the keyboard stays up";
+        EXPECT_EQ(editor->dataArr()[0].subject_name, typed);
+    }
 }
 
 TEST_F(TimetableEditorTest, ASaveThatFailsIsTold)

@@ -373,6 +373,27 @@ TEST_F(AlbumPhotosTest, BlankCommentsAreRefusedAndATextStaysUntilThePlatformTook
     EXPECT_GT(community.calls("api/photo.getComments").size(), reads);
 }
 
+TEST_F(AlbumPhotosTest, ATouchOnThePhotosDetailsPutsTheKeyboardAwayAndKeepsTheText)
+{
+    community.on("api/photo.get", albumPhotoPage(1));
+    community.on("api/photo.getComments", Json::array());
+    openGrid(1, "3001");
+    auto page = openPhoto(0);
+    ASSERT_TRUE(page);
+    UiDriver driver = ui();
+    ASSERT_TRUE(driver.tap(*page->inputView()->textView));
+    driver.finishAnimations();
+    ASSERT_TRUE(platform::Keyboard::sharedKeyboard().isVisible());
+    platform::Keyboard::sharedKeyboard().type("真棒");
+    const auto caption = page->captionLabel()->convertRectToView(page->captionLabel()->bounds(), nullptr);
+    driver.tapAt(platform::Point(caption.midX(), caption.midY()));
+    driver.finishAnimations();
+    EXPECT_FALSE(platform::Keyboard::sharedKeyboard().isVisible());
+    EXPECT_FALSE(page->inputView()->textView->isFirstResponder());
+    EXPECT_EQ(page->inputView()->textView->text(), "真棒");
+    EXPECT_TRUE(community.calls("api/photo.addComment").empty());
+}
+
 TEST(PhotoCommentRowsTest, EmotionCodesMeasureAsFourFullStopsEach)
 {
     EXPECT_EQ(PhotoCommentsBase::commentRowHeight("(#微笑)(#大笑)"),

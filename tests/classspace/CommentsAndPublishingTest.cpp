@@ -102,6 +102,12 @@ TEST_F(CommentsPageTest, AMoodCommentRaisesTheItemsCountAndTellsTheFeeds)
     EXPECT_EQ(sent.field("content"), "赞");
     EXPECT_EQ(page->inputView()->textView->text(), "");
     EXPECT_EQ(entity->comments.count, 3) << "the feed's record too";
+    // "changecaoData" raises the count of its own item only.
+    auto& center = platform::NotificationCenter::defaultCenter();
+    center.post(CommentListViewController::kChangeCount, std::make_shared<FDModel>(*entity));
+    EXPECT_EQ(entity->comments.count, 3) << "another item's comment";
+    center.post(CommentListViewController::kChangeCount, entity);
+    EXPECT_EQ(entity->comments.count, 4);
     EXPECT_EQ(updates, 1);
     EXPECT_EQ(heard, (std::vector<std::string>{"getData"}));
     ASSERT_TRUE(until([&] { return page->arrayList() && page->arrayList()->size() == 2; }));
@@ -172,6 +178,14 @@ TEST(CommentCellTest, TheStripAndItemMeasuresAndAReusedAvatar)
     EXPECT_EQ(CommentCollectionViewCell::calculationCellSize({comment("(#微笑)(#微笑)(#微笑)")}),
         CommentCollectionViewCell::calculationCellSize({comment(".........")}));
     EXPECT_EQ(CommentCollectionViewCell::itemSize(comment("赞")).width, 250);
+    // An item's strip: 250 wide, as high as the strip of its listed comments (not its count).
+    Json item = feedItem("7", "动态");
+    item["comments"] = {{"count", 9}, {"comment", Json::array()}};
+    for (const char* text : {"赞", "(#微笑)(#微笑)(#微笑)"})
+        item["comments"]["comment"].push_back({{"comment_id", "1"}, {"time", "2026-09-12 11:00:00"},
+            {"text", text}, {"user", {{"id", "2001"}, {"nickname", "王老师"}, {"profile_url", ""}}}});
+    EXPECT_EQ(CommentCollectionViewCell::calculationCollectionViewSize(*FDModel::fromDict(item)),
+        (platform::Size{250, CommentCollectionViewCell::calculationCellSize({comment("赞"), comment(".........")}).height}));
 
     auto cell = std::make_shared<CommentCollectionViewCell>(platform::Rect(0, 0, 250, 90));
     cell->configure(comment("赞(#微笑)", "http://127.0.0.1:9/a.png"));

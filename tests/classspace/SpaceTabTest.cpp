@@ -18,10 +18,13 @@
 
 #include "platform/foundation/Deployment.h"
 #include "platform/ui/ActionSheet.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationItem.h"
+
+#include <functional>
 
 using namespace hs;
 using namespace classspacetest;
@@ -214,6 +217,25 @@ TEST_F(SpaceTabTest, APickedPhotoReachesTheUploadPageUprightAndUncropped)
     // An upright picture goes over as it is.
     auto upright = picture();
     EXPECT_EQ(PhotoSourceSheet::uprightPicture(upright), upright);
+}
+
+TEST_F(SpaceTabTest, TheTabAndTheClassFeedTurnTheStatusBarTextLightAsTheyAppear)
+{
+    community.on("api/class.getDyncamic", Json::array());
+    const std::vector<std::pair<const char*, std::function<platform::ViewController::Ptr()>>> screens{
+        {"space tab", [] { return std::make_shared<KongJianVC>(); }},
+        {"class feed", [] { return std::make_shared<ClassDiscussionViewController>(); }},
+    };
+    auto& app = platform::Application::sharedApplication();
+    for (const auto& [name, make] : screens) {
+        SCOPED_TRACE(name);
+        // Dark text, as a screen with a light bar leaves it.
+        app.setStatusBarStyle(platform::StatusBarStyle::Default);
+        auto screen = make();
+        show(screen);
+        EXPECT_EQ(app.statusBarStyle(), platform::StatusBarStyle::LightContent);
+        EXPECT_EQ(screen->preferredStatusBarStyle(), platform::StatusBarStyle::LightContent);
+    }
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include "classspace/AlbumFolderChooseView.h"
 #include "classspace/UploadImageViewController.h"
+#include "platform/foundation/NotificationCenter.h"
 
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
@@ -190,7 +191,7 @@ TEST_F(UploadPageTest, WithoutAnAlbumTheUserChoosesOneAndAnUploadClosesThePage)
     EXPECT_NE(driver.topScreen(), page);
 }
 
-TEST_F(UploadPageTest, TheChooserReportsAFailedList)
+TEST_F(UploadPageTest, TheChooserReportsAFailedListAndShowsItsListWhenAListArrives)
 {
     community.on("api/photo.getalbums",
         [](const testsupport::CommunityCall&) { return testsupport::LoopbackReply::closeConnection(); });
@@ -201,6 +202,9 @@ TEST_F(UploadPageTest, TheChooserReportsAFailedList)
         << "no lines while it loads";
     ASSERT_TRUE(until([&] { return ui().showsOverlayText("通讯失败"); }));
     EXPECT_TRUE(panel->arrayList().empty());
+    // Another panel's list arrived: every panel there is shows its list, with lines.
+    platform::NotificationCenter::defaultCenter().post(AlbumFolderChooseView::kDataListArrived);
+    EXPECT_EQ(panel->tableView()->separatorStyle(), platform::TableViewCellSeparatorStyle::SingleLine);
     ui().advance(1.5);
     ASSERT_TRUE(ui().tap("取消"));
     EXPECT_TRUE(platform::CustomAlertView::visibleAlerts().empty());
