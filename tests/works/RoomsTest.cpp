@@ -9,6 +9,7 @@
 #include "core/Global.h"
 #include "platform/audio/AudioHardware.h"
 #include "platform/audio/AudioSession.h"
+#include "platform/audio/AudioSink.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/foundation/FileSystem.h"
 #include "platform/foundation/WallClock.h"
@@ -155,6 +156,8 @@ TEST_F(RoomsTest, ARecordedClipIsAValidWavShownLocallyUntilTheNextReload)
     // A microphone that hears half a second of silence.
     auto microphone = std::make_shared<platform::MemoryAudioSource>(std::vector<std::int16_t>(4000, 0), platform::PcmFormat{});
     platform::AudioHardware::setInput(microphone);
+    // The clip plays into memory, not the machine's sound device.
+    platform::AudioHardware::setOutput(platform::MemoryAudioOutput::make());
     auto screen = openRoom(Json::array());
     // An empty room has nothing to scroll to.
     screen->tableViewScrollCurrentIndexPath();
