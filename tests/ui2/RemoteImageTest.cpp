@@ -13,6 +13,7 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 
 using namespace platform;
 using testsupport::LoopbackHttpServer;
@@ -131,31 +132,28 @@ TEST_F(RemoteImageFixture, ADiskCopyThatIsDamagedOrCancelledWhileDecoding)
     EXPECT_FALSE(cancelledRan);
     EXPECT_EQ(cache.memoryCount(), 0u);
 
-    std::optional<RemoteImageCache::Source> source;
-    ImagePtr got;
-    loader.load(url, 0, [&](ImagePtr image, const std::optional<NetError>&, RemoteImageCache::Source s) {
-        got = image;
-        source = s;
-    });
-    ASSERT_TRUE(MainLoopWait::until([&] { return source.has_value(); }));
-    EXPECT_EQ(*source, RemoteImageCache::Source::Disk);
-    ASSERT_TRUE(got);
-    EXPECT_EQ(got->pixelWidth(), 5);
+    // One load to its end: the picture (nullptr on failure) and where it came from.
+    auto loadToEnd = [&] {
+        std::optional<std::pair<ImagePtr, RemoteImageCache::Source>> result;
+        loader.load(url, 0, [&](ImagePtr image, const std::optional<NetError>&, RemoteImageCache::Source s) {
+            result.emplace(image, s);
+        });
+        EXPECT_TRUE(MainLoopWait::until([&] { return result.has_value(); }));
+        return result.value_or(std::pair<ImagePtr, RemoteImageCache::Source>{});
+    };
+    auto [fromDisk, diskSource] = loadToEnd();
+    EXPECT_EQ(diskSource, RemoteImageCache::Source::Disk);
+    ASSERT_TRUE(fromDisk);
+    EXPECT_EQ(fromDisk->pixelWidth(), 5);
     EXPECT_EQ(server->requestCount(), 0u);
 
     // A damaged copy is dropped and the picture fetched again.
     cache.clearMemory();
     ASSERT_TRUE(FileSystem::writeAtomically(cache.diskPath(url), std::string("\x89PNG damaged"), 0600));
-    source.reset();
-    got.reset();
-    loader.load(url, 0, [&](ImagePtr image, const std::optional<NetError>&, RemoteImageCache::Source s) {
-        got = image;
-        source = s;
-    });
-    ASSERT_TRUE(MainLoopWait::until([&] { return source.has_value(); }));
-    EXPECT_EQ(*source, RemoteImageCache::Source::None);
-    ASSERT_TRUE(got);
-    EXPECT_EQ(got->pixelWidth(), 40);
+    auto [fetched, fetchedSource] = loadToEnd();
+    EXPECT_EQ(fetchedSource, RemoteImageCache::Source::None);
+    ASSERT_TRUE(fetched);
+    EXPECT_EQ(fetched->pixelWidth(), 40);
     EXPECT_EQ(server->requestCount(), 1u);
     EXPECT_EQ(FileSystem::readFile(cache.diskPath(url)), pngOf(40, 30));
 }
