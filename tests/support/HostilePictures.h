@@ -28,24 +28,13 @@ inline void putBigEndian(std::vector<std::uint8_t>& bytes, size_t at, std::uint3
         bytes[at + i] = std::uint8_t(value >> (8 * (length - 1 - i)));
 }
 
-inline std::uint32_t pngChunkCrc(const std::uint8_t* data, size_t size)
-{
-    std::uint32_t crc = 0xFFFFFFFFu;
-    for (size_t i = 0; i < size; ++i) {
-        crc ^= data[i];
-        for (int bit = 0; bit < 8; ++bit)
-            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-    }
-    return ~crc;
-}
-
 // An 8 × 8 PNG whose header (with a correct checksum) declares width × height.
 inline std::vector<std::uint8_t> pngDeclaring(std::uint32_t width, std::uint32_t height)
 {
     auto bytes = smallPicture(true);
     putBigEndian(bytes, 16, width, 4);
     putBigEndian(bytes, 20, height, 4);
-    putBigEndian(bytes, 29, pngChunkCrc(&bytes[12], 17), 4); // "IHDR" and its 13 bytes
+    putBigEndian(bytes, 29, std::uint32_t(crc32(0, &bytes[12], 17)), 4); // "IHDR" and its 13 bytes
     return bytes;
 }
 

@@ -1,7 +1,5 @@
 #include "support/HostileReplies.h"
 
-#include "platform/ui/Image.h"
-
 #include "support/FakeCommandServer.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/MainLoopWait.h"

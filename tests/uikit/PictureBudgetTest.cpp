@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <thread>
 #include <vector>
 
 using namespace platform;
@@ -120,14 +121,53 @@ TEST(PictureBudget, DecodingDoesNoMoreWorkThanThePixelsNeed)
 
 TEST(PictureBudget, PicturesDecodedInTheBackgroundArriveOnTheMainLoop)
 {
+    const auto mainThread = std::this_thread::get_id();
     std::optional<Image::Refusal> refused;
     ImagePtr decoded;
-    Image::decodeInBackground(
-        jpegOfEmptyScans(4096, 4096, 10000), [&](ImagePtr, Image::Refusal refusal) { refused = refusal; });
-    Image::decodeInBackground(smallPicture(true), [&](ImagePtr image, Image::Refusal) { decoded = image; });
+    Image::decodeInBackground(jpegOfEmptyScans(4096, 4096, 10000), [&](ImagePtr, Image::Refusal refusal) {
+        EXPECT_EQ(std::this_thread::get_id(), mainThread);
+        refused = refusal;
+    });
+    Image::decodeInBackground(smallPicture(true), [&](ImagePtr image, Image::Refusal) {
+        EXPECT_EQ(std::this_thread::get_id(), mainThread);
+        decoded = image;
+    });
     ASSERT_TRUE(MainLoopWait::until([&] { return refused && decoded; }));
     EXPECT_EQ(*refused, Image::Refusal::OverWork);
     EXPECT_EQ(decoded->pixelWidth(), 8);
+}
+
+// The size a header declares is read without decoding (a page sets pictures'
+// memory aside by it): what the decoders make of the same bytes, whatever
+// segments or chunks come before the frame header; nothing for what is no
+// picture or is cut before its size.
+TEST(PictureBudget, TheDeclaredSizeIsTheDecodedOne)
+{
+    auto cut = smallPicture(false);
+    cut.resize(20);
+    struct Case {
+        const char* what;
+        std::vector<std::uint8_t> bytes;
+        long long pixels;
+    };
+    const Case cases[] = {
+        {"the small PNG", smallPicture(true), 64},
+        {"the small JPEG", smallPicture(false), 64},
+        {"a progressive JPEG, its frame header after a table", jpegOfEmptyScans(64, 32, 3), 64 * 32},
+        {"a PNG after text chunks", flatPng(16, 8, 0, 3, 1024), 16 * 8},
+        {"a JPEG of 65,500 × 65,500", jpegDeclaring(65500, 65500), 65500LL * 65500},
+        {"a PNG of 1,000,000 × 1,000,000", pngDeclaring(1000000, 1000000), 1000000LL * 1000000},
+        {"a GIF of 300 × 200", {'G', 'I', 'F', '8', '9', 'a', 0x2C, 0x01, 0xC8, 0x00, 0, 0, 0, 0x3B}, 300 * 200},
+        {"a JPEG cut before its frame header", cut, -1},
+        {"no picture", {'h', 'e', 'l', 'l', 'o'}, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(Image::declaredPixels(c.bytes), c.pixels);
+        if (auto image = Image::fromData(c.bytes)) {
+            EXPECT_EQ(static_cast<long long>(image->pixelWidth()) * image->pixelHeight(), c.pixels);
+        }
+    }
 }
 
 } // namespace

@@ -31,6 +31,7 @@
 #include "platform/render/ScenarioRunner.h"
 #include "platform/render/StandInDrawers.h"
 #include "platform/render/ViewRenderer.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/ImagePickerController.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/OpenedUrlNotice.h"
@@ -99,10 +100,12 @@ int runHeadless(const std::string& scenario, const std::string& out, bool signed
     // A scenario may end while typing: the keyboard lets go of its input now,
     // while the animations it would start on the way down can still be kept.
     platform::Keyboard::sharedKeyboard().reset();
-    // Replies still on their way would be read while the process's singletons are
+    // Replies still on their way, and pictures they brought still being decoded
+    // off the main loop, would be handed over while the process's singletons are
     // being destroyed: let them land first (a bounded wait; a walk ends on a
     // screen, not mid-request, so it is short).
-    platform::RunLoop::main().runUntil([] { return platform::NetworkActivity::count() == 0; }, 10);
+    platform::RunLoop::main().runUntil(
+        [] { return platform::NetworkActivity::count() == 0 && platform::Image::backgroundDecodes() == 0; }, 10);
     platform::RunLoop::main().runUntilIdle();
     platform::HttpRequestOperation::processingQueue().drain();
     for (const auto& file : result.screenshots)
