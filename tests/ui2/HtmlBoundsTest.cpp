@@ -224,6 +224,8 @@ TEST(HtmlLineWordsTest, MarksStayWithTheWordsTheyBelongTo)
              {"规则“每天一次”。", {"规", "则", "“每", "天", "一", "次”。"}},
              {"规" + zw + "则" + zw + "“" + zw + "每" + zw + "天", {"规", "则", "“每", "天"}},
              {"see (this) now.", {"see", "(this)", "now."}},
+             // Every mark the text engine keeps with its text, kept so in pages too.
+             {"请看［附件］〔二〕……", {"请", "看", "［附", "件］〔二〕……"}},
          }) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(platform::HtmlPage::lineWords(c.text), c.words);
