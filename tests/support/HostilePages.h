@@ -49,6 +49,13 @@ inline std::string formattingAcrossBlocks(int open, int blocks)
     return "<div>" + repeated("<b>", open) + "</div>" + repeated("<div>x</div>", blocks);
 }
 
+// A style sheet whose text is read as selectors again at every one of its
+// `braces` '}' (each begins a rule whose selectors run to the next '{').
+inline std::string sheetReadAgainAtEveryBrace(int braces)
+{
+    return "<style>div p { line-height: 1.4 }" + repeated(" tab: 1.4 }", braces) + " a { color: red }</style>";
+}
+
 // A new formatting element left open in each of `rounds` blocks (no two alike,
 // so none falls off the parser's list).
 inline std::string newFormattingEachRound(int rounds)

@@ -57,8 +57,7 @@ TEST(PageWork, HostilePagesEndWithinTheWorkOfAPage)
             formattingAcrossBlocks(100, 9000), Shown::Cut},
         // Found by fuzzing: each '}' before the next '{' begins a rule whose
         // selectors are all the text up to that '{'. The sheet is left out.
-        {"a style sheet read as selectors again at every '}'",
-            "<style>div p { line-height: 1.4 }" + repeated(" tab: 1.4 }", 330) + " a { color: red }</style><p>最深处</p>",
+        {"a style sheet read as selectors again at every '}'", sheetReadAgainAtEveryBrace(330) + "<p>最深处</p>",
             Shown::Words},
         // Cut where the reopened elements nest too deep, and what is left still
         // nests the elements it reopens 128 deep: its words.
