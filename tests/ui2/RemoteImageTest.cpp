@@ -131,13 +131,19 @@ TEST_F(RemoteImageFixture, ADiskCopyThatIsDamagedOrCancelledWhileDecoding)
     EXPECT_FALSE(cancelledRan);
     EXPECT_EQ(cache.memoryCount(), 0u);
 
+    // A load to its end: the picture and where it came from.
     std::optional<RemoteImageCache::Source> source;
     ImagePtr got;
-    loader.load(url, 0, [&](ImagePtr image, const std::optional<NetError>&, RemoteImageCache::Source s) {
-        got = image;
-        source = s;
-    });
-    ASSERT_TRUE(MainLoopWait::until([&] { return source.has_value(); }));
+    const auto loadToTheEnd = [&] {
+        source.reset();
+        got.reset();
+        loader.load(url, 0, [&](ImagePtr image, const std::optional<NetError>&, RemoteImageCache::Source s) {
+            got = image;
+            source = s;
+        });
+        return MainLoopWait::until([&] { return source.has_value(); });
+    };
+    ASSERT_TRUE(loadToTheEnd());
     EXPECT_EQ(*source, RemoteImageCache::Source::Disk);
     ASSERT_TRUE(got);
     EXPECT_EQ(got->pixelWidth(), 5);
@@ -146,13 +152,7 @@ TEST_F(RemoteImageFixture, ADiskCopyThatIsDamagedOrCancelledWhileDecoding)
     // A damaged copy is dropped and the picture fetched again.
     cache.clearMemory();
     ASSERT_TRUE(FileSystem::writeAtomically(cache.diskPath(url), std::string("\x89PNG damaged"), 0600));
-    source.reset();
-    got.reset();
-    loader.load(url, 0, [&](ImagePtr image, const std::optional<NetError>&, RemoteImageCache::Source s) {
-        got = image;
-        source = s;
-    });
-    ASSERT_TRUE(MainLoopWait::until([&] { return source.has_value(); }));
+    ASSERT_TRUE(loadToTheEnd());
     EXPECT_EQ(*source, RemoteImageCache::Source::None);
     ASSERT_TRUE(got);
     EXPECT_EQ(got->pixelWidth(), 40);
