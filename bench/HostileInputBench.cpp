@@ -9,6 +9,7 @@
 #include "platform/ui/Image.h"
 #include "platform/web/HtmlPage.h"
 #include "platform/web/WebView.h"
+#include "support/HostilePages.h"
 #include "support/HostilePictures.h"
 
 #include "platform/crypto/Base64.h"
@@ -60,20 +61,12 @@ void BM_OrdinaryGif(benchmark::State& state)
 }
 BENCHMARK(BM_OrdinaryGif)->Unit(benchmark::kMillisecond)->MinWarmUpTime(0.2);
 
-std::string benchRepeated(const std::string& piece, int times)
-{
-    std::string out;
-    for (int i = 0; i < times; ++i)
-        out += piece;
-    return out;
-}
-
 std::string benchTable(int rows, int columns)
 {
     std::string row = "<tr>";
     for (int c = 0; c < columns; ++c)
         row += "<td>c" + std::to_string(c) + "</td>";
-    return "<table>" + benchRepeated(row + "</tr>", rows) + "</table>";
+    return "<table>" + testsupport::repeated(row + "</tr>", rows) + "</table>";
 }
 
 void openAndLayOut(benchmark::State& state, const std::string& html)
@@ -93,7 +86,7 @@ BENCHMARK(BM_PageHugeTable)->Unit(benchmark::kMillisecond);
 
 void BM_PageNested100000(benchmark::State& state)
 {
-    openAndLayOut(state, benchRepeated("<div>", 100000) + "x" + benchRepeated("</div>", 100000));
+    openAndLayOut(state, testsupport::repeated("<div>", 100000) + "x" + testsupport::repeated("</div>", 100000));
 }
 BENCHMARK(BM_PageNested100000)->Unit(benchmark::kMillisecond);
 
@@ -118,43 +111,28 @@ void openLayOutAndDraw(benchmark::State& state, const std::string& html)
 
 void BM_PageDescendantSelector(benchmark::State& state)
 {
-    std::string selector = "p";
-    for (int i = 0; i < state.range(0); ++i)
-        selector += " div";
-    openLayOutAndDraw(state,
-        "<style>" + selector + " { color: red }</style>" + benchRepeated("<div>", 120) + "x"
-            + benchRepeated("</div>", 120));
+    openLayOutAndDraw(state, testsupport::descendantRulePage(int(state.range(0)), 120));
 }
 BENCHMARK(BM_PageDescendantSelector)->Arg(4)->Arg(6)->Unit(benchmark::kMillisecond);
 
 void BM_PageFloatsAroundTables(benchmark::State& state)
 {
     // 40 floats, closed (0) or left open (1), six nested tables, 40 floats.
-    const std::string floats
-        = benchRepeated("<div style=\"float: left\">f" + std::string(state.range(0) ? "" : "</div>"), 40);
-    openLayOutAndDraw(
-        state, floats + benchRepeated("<table><tr><td>", 6) + "x" + benchRepeated("</td></tr></table>", 6) + floats);
+    openLayOutAndDraw(state, testsupport::floatsAroundTables(40, state.range(0) != 0, 6));
 }
 BENCHMARK(BM_PageFloatsAroundTables)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_PageNestedFloats(benchmark::State& state)
 {
-    const std::string block = benchRepeated("<div style=\"float: left\">words at each level ", 120)
-        + benchRepeated("</div>", 120);
-    openLayOutAndDraw(state, benchRepeated(block, 5));
+    openLayOutAndDraw(state, testsupport::nestedFloats(5, 120));
 }
 BENCHMARK(BM_PageNestedFloats)->Unit(benchmark::kMillisecond);
 
 void BM_PageReopenedFormatting(benchmark::State& state)
 {
-    std::string html;
-    if (state.range(0) == 0) {
-        html = "<div>" + benchRepeated("<b>", 100) + "</div>" + benchRepeated("<div>x</div>", 9000);
-    } else {
-        for (int i = 0; i < 12000; ++i)
-            html += "<div><b class=\"c" + std::to_string(i) + "\">x</div>";
-    }
-    openLayOutAndDraw(state, html);
+    openLayOutAndDraw(state,
+        state.range(0) == 0 ? testsupport::formattingAcrossBlocks(100, 9000)
+                            : testsupport::newFormattingEachRound(12000));
 }
 BENCHMARK(BM_PageReopenedFormatting)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 

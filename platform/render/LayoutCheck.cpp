@@ -1,6 +1,7 @@
 #include "platform/render/LayoutCheck.h"
 
 #include "platform/render/Framesetter.h"
+#include "platform/render/LineMarks.h"
 #include "platform/render/TextBridge.h"
 #include "platform/render/TextPainter.h"
 
@@ -172,16 +173,6 @@ double layoutTitleRoom(const Button& button, double needed)
     return std::min(left - (box.x() + indent), (box.maxX() - indent) - (left + drawn));
 }
 
-bool layoutIsOpening(char16_t c)
-{
-    return std::u16string_view(u"“‘「『《〈【〔〖（［｛([{").find(c) != std::u16string_view::npos;
-}
-
-bool layoutIsClosing(char16_t c)
-{
-    return std::u16string_view(u"。，、；：？！）」』》〉】〕〗”’．］｝….,;:!?)]}").find(c) != std::u16string_view::npos;
-}
-
 bool layoutIsBlank(char16_t c)
 {
     return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r';
@@ -204,9 +195,9 @@ void layoutCheckBreaks(LayoutWalk& walk, const View& view, const Rect& r, const 
         std::size_t end = at + length;
         while (end > at && layoutIsBlank(units[end - 1]))
             --end;
-        if (i > 0 && wrapped(i) && layoutIsClosing(units[at]))
+        if (i > 0 && wrapped(i) && isClosingMark(units[at]))
             layoutReport(walk, view, r, "a closing mark starts line " + std::to_string(i + 1));
-        if (i + 1 < lines.size() && wrapped(i + 1) && end > at && layoutIsOpening(units[end - 1]))
+        if (i + 1 < lines.size() && wrapped(i + 1) && end > at && isOpeningMark(units[end - 1]))
             layoutReport(walk, view, r, "an opening mark ends line " + std::to_string(i + 1));
         const bool paragraphEnds = i + 1 == lines.size() || !wrapped(i + 1);
         const bool single = end == at + 1 || (end == at + 2 && units[at] >= 0xD800 && units[at] <= 0xDBFF);

@@ -446,11 +446,16 @@ private:
                 break;
             }
         }
-        // A style sheet whose selectors would take too long to read is left out.
-        if (kept && name == "style"
-            && selectorWork(std::string_view(in_).substr(at_, end - at_)) > HtmlBounds::kMaxSelectorWork) {
-            flattened_ = true;
-            kept = false;
+        // A style sheet whose selectors would take the page's sheets together
+        // past what reading them may take is left out.
+        if (kept && name == "style") {
+            const double work = selectorWork(std::string_view(in_).substr(at_, end - at_));
+            if (work > HtmlBounds::kMaxSelectorWork - selectorWork_) {
+                flattened_ = true;
+                kept = false;
+            } else {
+                selectorWork_ += work;
+            }
         }
         if (kept)
             copyTo(end);
@@ -551,6 +556,7 @@ private:
     std::vector<size_t> buttonsAt_; // open buttons
     std::vector<Formatting> formatting_; // the parser's list of formatting elements
     int tables_ = 0; // open tables kept
+    double selectorWork_ = 0; // what reading the selectors of the sheets kept takes
     int droppedTables_ = 0; // open tables left out
 };
 

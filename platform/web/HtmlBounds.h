@@ -32,11 +32,13 @@ public:
     // shown as its text alone (plainPage).
     static constexpr int kMaxBuiltDepth = 2 * kMaxDepth;
 
-    // What reading one style sheet's selectors may take (characters read, each
-    // selector's length squared: its parts are copied off one by one). A sheet
-    // over it is left out, with the flattened notice: "a } b } c } … {" reads
-    // its text as selectors once for every '}' (3.6 KB of it took seconds).
-    // Ordinary sheets take a few hundred thousand.
+    // What reading the selectors of a page's style sheets together may take
+    // (characters read, each selector's length squared: its parts are copied
+    // off one by one). A sheet that would go past it is left out, with the
+    // flattened notice: "a } b } c } … {" reads its text as selectors once for
+    // every '}' (3.6 KB of it took seconds, and as many sheets each just within
+    // a bound of its own took seconds for every 100 KB of page). Ordinary
+    // sheets take a few hundred thousand.
     static constexpr double kMaxSelectorWork = 16e6;
     // What the decoded pictures of one page may take together (4 bytes a
     // pixel): two pictures of the whole pixel budget, or many smaller ones. A

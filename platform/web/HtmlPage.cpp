@@ -8,6 +8,7 @@
 #include "platform/net/HttpRequestOperation.h"
 #include "platform/net/URLEncoding.h"
 #include "platform/render/ImagePainter.h"
+#include "platform/render/LineMarks.h"
 #include "platform/render/RoundedRect.h"
 #include "platform/render/TextLayoutState.h"
 #include "platform/ui/Screen.h"
@@ -29,25 +30,6 @@
 namespace platform {
 
 namespace {
-
-bool startsWithClosingMark(std::string_view text)
-{
-    static constexpr std::string_view kMarks[] = {"。", "，", "、", "；", "：", "？", "！", "）", "」", "』",
-        "》", "〉", "】", "”", "’", "．", ".", ",", ";", ":", "!", "?", ")"};
-    for (std::string_view mark : kMarks)
-        if (text.substr(0, mark.size()) == mark)
-            return true;
-    return false;
-}
-
-bool endsWithOpeningMark(std::string_view text)
-{
-    static constexpr std::string_view kMarks[] = {"“", "‘", "（", "「", "『", "《", "〈", "【", "("};
-    for (std::string_view mark : kMarks)
-        if (text.size() >= mark.size() && text.substr(text.size() - mark.size()) == mark)
-            return true;
-    return false;
-}
 
 // A zero-width space (U+200B) is a place where a line may break, as in
 // browsers: the text is split there and each part split as the engine does. A

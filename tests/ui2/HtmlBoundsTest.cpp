@@ -6,6 +6,7 @@
 #include "platform/render/ViewRenderer.h"
 #include "platform/web/HtmlPage.h"
 #include "platform/web/WebView.h"
+#include "support/HostilePages.h"
 #include "support/HostilePictures.h"
 
 #include <gtest/gtest.h>
@@ -224,8 +225,39 @@ TEST(HtmlLineWordsTest, MarksStayWithTheWordsTheyBelongTo)
              {"规则“每天一次”。", {"规", "则", "“每", "天", "一", "次”。"}},
              {"规" + zw + "则" + zw + "“" + zw + "每" + zw + "天", {"规", "则", "“每", "天"}},
              {"see (this) now.", {"see", "(this)", "now."}},
+             // Every mark the text engine keeps with its text, kept so in pages too.
+             {"请看［附件］〔二〕……", {"请", "看", "［附", "件］〔二〕……"}},
          }) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(platform::HtmlPage::lineWords(c.text), c.words);
+    }
+}
+
+// Reading style sheets' selectors is bounded for a page's sheets together: many
+// sheets, each within the bound alone, cannot add up to seconds.
+TEST(HtmlBounds, ThePageStyleSheetsAreReadWithinOneBoundTogether)
+{
+    using testsupport::sheetReadAgainAtEveryBrace;
+    const std::string ordinary = "<style>p { color: red } div.notice > span, ul li a:hover { margin: 0 4px }</style>";
+    struct Case {
+        const char* what;
+        std::string sheets;
+        const char* notice;
+        std::size_t kept;
+    };
+    const Case cases[] = {
+        {"one sheet just within the bound", sheetReadAgainAtEveryBrace(70), "", 1},
+        {"forty such sheets", boundsRepeated(sheetReadAgainAtEveryBrace(70), 40), HtmlBounds::kFlattenedNotice, 1},
+        {"two hundred ordinary sheets", boundsRepeated(ordinary, 200), "", 200},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const HtmlBounds::Result bounded = HtmlBounds::apply(c.sheets + "<p>正文</p>");
+        EXPECT_EQ(bounded.notice, c.notice);
+        std::size_t kept = 0; // sheets whose rules are kept (each holds one "p {")
+        for (std::size_t at = bounded.html.find("p {"); at != std::string::npos; at = bounded.html.find("p {", at + 1))
+            ++kept;
+        EXPECT_EQ(kept, c.kept);
+        EXPECT_NE(bounded.html.find("正文"), std::string::npos);
     }
 }

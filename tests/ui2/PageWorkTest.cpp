@@ -1,5 +1,4 @@
-// Pages whose work grows faster than their size: each input is written here,
-// a few kilobytes that once held the program for seconds or minutes (selector
+// Pages whose work grows faster than their size (HostilePages: selector
 // matching that backtracks over the ancestors, floats laid out again at every
 // level, formatting elements the parser reopens in every block). Each ends
 // within the page's work: shown whole when it is within it, else cut or shown
@@ -9,6 +8,7 @@
 #include "platform/web/HtmlPage.h"
 #include "platform/web/PageWork.h"
 #include "platform/web/WebView.h"
+#include "support/HostilePages.h"
 
 #include <gtest/gtest.h>
 
@@ -18,42 +18,7 @@ using namespace platform;
 
 namespace {
 
-std::string workRepeated(const std::string& piece, int times)
-{
-    std::string out;
-    for (int i = 0; i < times; ++i)
-        out += piece;
-    return out;
-}
-
-std::string descendantRule(int levels)
-{
-    std::string selector = "p";
-    for (int i = 0; i < levels; ++i)
-        selector += " div";
-    return "<style>" + selector + " { color: red }</style>";
-}
-
-std::string floatsAroundTables(int floats, bool leftOpen)
-{
-    const std::string around = workRepeated("<div style=\"float: left\">浮动" + std::string(leftOpen ? "" : "</div>"), floats);
-    return around + workRepeated("<table><tr><td>", HtmlBounds::kMaxTableDepth) + "表格"
-        + workRepeated("</td></tr></table>", HtmlBounds::kMaxTableDepth) + around;
-}
-
-std::string nestedFloats(int blocks, int depth)
-{
-    const std::string block = workRepeated("<div style=\"float: left\">每层的字 ", depth) + workRepeated("</div>", depth);
-    return workRepeated(block, blocks);
-}
-
-std::string newFormattingEachRound(int rounds)
-{
-    std::string out;
-    for (int i = 0; i < rounds; ++i)
-        out += "<div><b class=\"c" + std::to_string(i) + "\">x</div>";
-    return out;
-}
+using namespace testsupport;
 
 struct Opened {
     std::shared_ptr<WebView> web;
@@ -85,15 +50,14 @@ TEST(PageWork, HostilePagesEndWithinTheWorkOfAPage)
     };
     const Case cases[] = {
         {"a descendant rule of seven parts over 120 nested divs",
-            descendantRule(6) + workRepeated("<div>", 120) + "最深处" + workRepeated("</div>", 120), Shown::Words},
-        {"40 floats left open, six nested tables, 40 floats", floatsAroundTables(40, true), Shown::Words},
+            descendantRulePage(6, 120), Shown::Words},
+        {"40 floats left open, six nested tables, 40 floats", floatsAroundTables(40, true, HtmlBounds::kMaxTableDepth), Shown::Words},
         {"five blocks of 120 nested floats with words at each level", nestedFloats(5, 120), Shown::Words},
         {"100 formatting elements open across a block's end, then 9,000 blocks",
-            "<div>" + workRepeated("<b>", 100) + "</div>" + workRepeated("<div>x</div>", 9000), Shown::Cut},
+            formattingAcrossBlocks(100, 9000), Shown::Cut},
         // Found by fuzzing: each '}' before the next '{' begins a rule whose
         // selectors are all the text up to that '{'. The sheet is left out.
-        {"a style sheet read as selectors again at every '}'",
-            "<style>div p { line-height: 1.4 }" + workRepeated(" tab: 1.4 }", 330) + " a { color: red }</style><p>最深处</p>",
+        {"a style sheet read as selectors again at every '}'", sheetReadAgainAtEveryBrace(330) + "<p>最深处</p>",
             Shown::Words},
         // Cut where the reopened elements nest too deep, and what is left still
         // nests the elements it reopens 128 deep: its words.
@@ -121,10 +85,10 @@ TEST(PageWork, HostilePagesEndWithinTheWorkOfAPage)
 TEST(PageWork, PagesJustWithinTheWorkShowWhole)
 {
     const std::string cases[] = {
-        descendantRule(2) + workRepeated("<div>", 60) + "最深处" + workRepeated("</div>", 60),
-        floatsAroundTables(40, false),
+        descendantRulePage(2, 60),
+        floatsAroundTables(40, false, HtmlBounds::kMaxTableDepth),
         nestedFloats(2, 10),
-        "<div>" + workRepeated("<b>", 3) + "</div>" + workRepeated("<div>x</div>", 200),
+        formattingAcrossBlocks(3, 200),
     };
     for (const auto& html : cases) {
         SCOPED_TRACE(html.substr(0, 80));
@@ -149,7 +113,7 @@ TEST(PageWork, APageWhoseStyleSheetTheEngineCannotReadIsItsWords)
 TEST(PageWork, TheWordsOfAPageOverItsWorkAreKept)
 {
     const Opened opened = openPage("<title>规则</title><style>p div div div div div div { color: red }</style>"
-        + workRepeated("<div>", 120) + "<p>抽奖规则：每人一次</p>" + workRepeated("</div>", 120));
+        + repeated("<div>", 120) + "<p>抽奖规则：每人一次</p>" + repeated("</div>", 120));
     ASSERT_NE(opened.page, nullptr);
     EXPECT_EQ(opened.page->notice(), HtmlBounds::kFlattenedNotice);
     const std::string text = opened.page->text();
