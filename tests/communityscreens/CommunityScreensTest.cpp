@@ -285,11 +285,6 @@ TEST_F(CommunityScreensTest, UploadPageNeedsAnAlbumAndKeepsTheCaptionToThirtyCha
     ASSERT_TRUE(page->captionField()->isFirstResponder());
     ASSERT_TRUE(ui.tapId("upload-page-background"));
     EXPECT_FALSE(page->captionField()->isFirstResponder());
-    // A tap on the page, outside its controls, puts the keyboard away.
-    page->captionField()->becomeFirstResponder();
-    ASSERT_TRUE(page->captionField()->isFirstResponder());
-    ASSERT_TRUE(ui.tapId("upload-page-background"));
-    EXPECT_FALSE(page->captionField()->isFirstResponder());
 
     // The album chosen on the album page shows once the upload page is back.
     defaults.setString("aid", "3");
