@@ -1,7 +1,7 @@
 #include "classspace/CommentListViewController.h"
 
 #include "classspace/FeedInput.h"
-#include "classspace/KeyboardMotion.h"
+#include "widgets/KeyboardMotion.h"
 #include "clients/community/CommunityClient.h"
 #include "widgets/BGPhoViewController.h"
 #include "widgets/OverlayHudHelper.h"

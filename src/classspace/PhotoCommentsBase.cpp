@@ -1,7 +1,7 @@
 #include "classspace/PhotoCommentsBase.h"
 
 #include "classspace/FeedInput.h"
-#include "classspace/KeyboardMotion.h"
+#include "widgets/KeyboardMotion.h"
 #include "clients/community/CommunityClient.h"
 #include "widgets/OverlayHudHelper.h"
 

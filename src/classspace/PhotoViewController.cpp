@@ -1,7 +1,7 @@
 #include "classspace/PhotoViewController.h"
 
 #include "classspace/AlbumCommentViewController.h"
-#include "classspace/KeyboardMotion.h"
+#include "widgets/KeyboardMotion.h"
 #include "classspace/TerminalAlbumLook.h"
 #include "clients/classspace/AlbumClient.h"
 #include "widgets/OverlayHudHelper.h"

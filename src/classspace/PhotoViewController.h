@@ -5,7 +5,7 @@
 // photo's record. A comment is sent with "addalbumcomment" for this photo; the
 // overlay "正在发送..." ends with the reply, a comment taken raises the count
 // and empties the entry, one refused or not delivered keeps its text.
-#include "classspace/KeyboardMotion.h"
+#include "widgets/KeyboardMotion.h"
 #include "clients/classspace/AlbumDetailInfo.h"
 #include "core/RequestSlot.h"
 

@@ -1,6 +1,6 @@
 #include "classspace/TalkPublishViewController.h"
 
-#include "classspace/KeyboardMotion.h"
+#include "widgets/KeyboardMotion.h"
 #include "clients/community/CommunityClient.h"
 #include "widgets/EmojiManager.h"
 #include "widgets/OverlayHudHelper.h"

@@ -1,7 +1,7 @@
 #include "classspace/UploadImageViewController.h"
 
 #include "classspace/AlbumFolderChooseView.h"
-#include "classspace/KeyboardMotion.h"
+#include "widgets/KeyboardMotion.h"
 #include "clients/community/CommunityClient.h"
 #include "widgets/OverlayHudHelper.h"
 

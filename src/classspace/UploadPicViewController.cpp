@@ -1,7 +1,7 @@
 #include "classspace/UploadPicViewController.h"
 
 #include "classspace/ChangeAlbumViewController.h"
-#include "classspace/KeyboardMotion.h"
+#include "widgets/KeyboardMotion.h"
 #include "classspace/TerminalAlbumLook.h"
 #include "clients/classspace/AlbumClient.h"
 #include "widgets/OverlayHudHelper.h"

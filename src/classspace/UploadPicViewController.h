@@ -7,7 +7,7 @@
 // page; a refused or failed one keeps the picture and the caption for another
 // try. A second press while an upload runs is ignored. A tap on the page or
 // the caption's return key puts the keyboard away.
-#include "classspace/KeyboardMotion.h"
+#include "widgets/KeyboardMotion.h"
 #include "core/RequestSlot.h"
 
 #include "platform/ui/Image.h"

@@ -4,11 +4,11 @@
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
-
-#include <any>
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/WeakBind.h"
+
+#include <any>
 
 namespace hs {
 
@@ -23,8 +23,7 @@ void ChangeAlbum_sqViewController::viewDidLoad()
     // The refresh item only redraws the albums held.
     navigationItem().setRightBarButtonItem(BarButtonItem::withSystemItem(
         BarButtonSystemItem::Refresh, bindWeak(this, &ChangeAlbum_sqViewController::reload)));
-    listToken_ = NotificationCenter::defaultCenter().addObserver(
-        kAlbumListChanged, bindWeak(this, &ChangeAlbum_sqViewController::gotoShowList), this);
+    // The albums are taken from viewWillAppear on, before this load can answer.
     load();
 }
 

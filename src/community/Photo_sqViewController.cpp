@@ -7,6 +7,7 @@
 #include "clients/community/AlbumClient_sq.h"
 #include "clients/familyschool/SMSClinet.h"
 #include "core/ViewUtil.h"
+#include "widgets/KeyboardMotion.h"
 #include "widgets/OverlayHudHelper.h"
 
 #include "platform/foundation/Json.h"
@@ -117,33 +118,14 @@ void Photo_sqViewController::viewDidLoad()
     observe(Keyboard::kWillHideNotification, &Photo_sqViewController::keyboardHide);
 }
 
-namespace {
-
-double photoSqKeyboardDuration(const Notification& notification)
-{
-    if (!jsonFind(notification.userInfo, Keyboard::kAnimationDurationKey))
-        return Keyboard::kAnimationDuration;
-    return jsonDouble(notification.userInfo, Keyboard::kAnimationDurationKey);
-}
-
-} // namespace
-
 void Photo_sqViewController::keyboardShow(const Notification& notification)
 {
-    // As far up as the field needs (where the keyboard ends as the page sees
-    // it, less the lift the page has already).
-    const double lifted = -view()->transform().ty;
-    const Rect keyboard = view()->convertRectFromView(
-        Keyboard::frameFromUserInfo(notification.userInfo, Keyboard::kFrameEndKey), nullptr);
-    const double lift = std::max(0.0, comment_->frame().maxY() + 8 - (keyboard.y() - lifted));
-    View::animate(photoSqKeyboardDuration(notification),
-        [page = view(), lift] { page->setTransform(AffineTransform::translation(0, -lift)); });
+    KeyboardMotion::liftPage(view(), *comment_, notification, true);
 }
 
 void Photo_sqViewController::keyboardHide(const Notification& notification)
 {
-    View::animate(photoSqKeyboardDuration(notification),
-        [page = view()] { page->setTransform(AffineTransform::identity()); });
+    KeyboardMotion::liftPage(view(), *comment_, notification, false);
 }
 
 void Photo_sqViewController::onBack()

@@ -41,7 +41,6 @@ void AddCommentVC::send()
                 textView()->setText("");
                 textChanged();
             }
-            forgetDraft();
             if (onSent)
                 onSent();
             AlertView::show("提示", kSentMessage, "确定");

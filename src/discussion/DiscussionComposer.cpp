@@ -41,9 +41,20 @@ std::map<std::string, ComposerDraft>& composerDrafts()
     return composerDraftsOfUsers().get();
 }
 
+// Where a composer keeps what is typed: the drafts of the user it was opened
+// for, none once that user left (a composer still open then writes nowhere).
+ComposerDraft* draftOf(const UserScope::Owner& owner, const std::string& key)
+{
+    auto* drafts = composerDraftsOfUsers().ifOwnedBy(owner);
+    return drafts ? &(*drafts)[key] : nullptr;
+}
+
 } // namespace
 
-DiscussionComposer::DiscussionComposer(std::string draftKey) : draftKey_(std::move(draftKey)) { }
+DiscussionComposer::DiscussionComposer(std::string draftKey)
+    : draftKey_(std::move(draftKey)), owner_(UserScope::owner())
+{
+}
 
 DiscussionComposer::~DiscussionComposer() = default;
 
@@ -76,7 +87,8 @@ ImagePtr DiscussionComposer::draftPicture() const
 
 void DiscussionComposer::keepDraftPicture(const ImagePtr& picture)
 {
-    composerDrafts()[draftKey_].picture = picture;
+    if (auto* draft = draftOf(owner_, draftKey_))
+        draft->picture = picture;
 }
 
 std::string DiscussionComposer::trimmed(const std::string& text)
@@ -170,7 +182,8 @@ void DiscussionComposer::textChanged()
     }
     acceptedText_ = text;
     textnum_->setText(std::to_string(kTextLimit - Utf16::length(text)) + "字");
-    composerDrafts()[draftKey_].text = text;
+    if (auto* draft = draftOf(owner_, draftKey_))
+        draft->text = text;
 }
 
 std::optional<std::string> DiscussionComposer::textToSend()
@@ -211,7 +224,6 @@ void DiscussionComposer::sendFailed(const CallError& error)
 void DiscussionComposer::closeAfterSent(const std::string& message, double delay)
 {
     setSending(false);
-    forgetDraft();
     // Closing: the button stays off so nothing is sent twice.
     setSending(true);
     OverlayHudHelper::showMsg(message, *view());
@@ -234,11 +246,6 @@ void DiscussionComposer::setSending(bool sending, const std::string& overlayText
     }
     if (!overlayText.empty())
         ProgressHud::showHUDAddedTo(*view(), true)->setLabelText(overlayText);
-}
-
-void DiscussionComposer::forgetDraft()
-{
-    composerDrafts().erase(draftKey_);
 }
 
 void DiscussionComposer::viewDidAppear(bool animated)

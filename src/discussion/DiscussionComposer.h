@@ -81,18 +81,18 @@ protected:
     // A send that failed: the button back on, the service's description for a
     // refusal, else "通讯失败"; the text stays.
     void sendFailed(const CallError& error);
-    // A send the service took: nothing kept as draft, `message` shown, the
-    // opener told, and the screen closed after `delay` with the button left off.
+    // A send the service took: `message` shown, the opener told, and the screen
+    // closed after `delay` with the button left off.
     void closeAfterSent(const std::string& message, double delay);
     // Holds the limit after a change of the whole text, then counts and keeps the draft.
     void textChanged();
     // The send button off and the overlay shown while sending, and back.
     void setSending(bool sending, const std::string& overlayText = "");
-    // After a sent text: nothing comes back as draft.
-    void forgetDraft();
     // `done` that first forgets the draft when the service took `text` (and the
     // draft is still that text), also when the composer was left while it was
-    // sent: the slot then drops the composer's own callback.
+    // sent: the slot then drops the composer's own callback. It is the one place
+    // a sent draft is forgotten: a text typed while it went stays the draft, and
+    // a reply landing after another user signed in leaves that user's drafts.
     template<class Done>
     auto forgettingDraftOnceTaken(const std::string& text, Done done) const
     {
@@ -118,6 +118,7 @@ protected:
 
 private:
     std::string draftKey_;
+    UserScope::Owner owner_; // whose drafts this composer keeps
     std::string acceptedText_; // the last text within the limit
     std::shared_ptr<platform::ImageView> TVBackView_;
     std::shared_ptr<platform::TextView> textView_;

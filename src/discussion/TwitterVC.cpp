@@ -214,7 +214,6 @@ void TwitterVC::post(const std::string& text, const std::string& picturePath)
             if (!sent)
                 return sendFailed(sent.error());
             setSending(false);
-            forgetDraft();
             if (onSent)
                 onSent();
             AlertView::show(kSentTitle, kSentMessage, "确定", {},

@@ -205,10 +205,19 @@ TEST_F(CommunityScreensTest, PhotoPageOpensTheLargePhotoInTheGalleryAndATapBesid
     ASSERT_TRUE(ui.tap(*page->commentField()));
     EXPECT_TRUE(page->commentField()->isFirstResponder());
     ui.finishAnimations();
+    // The comment field stays in sight above its keyboard, and the page comes back down with it.
+    const double fieldFoot
+        = page->commentField()->convertRectToView(page->commentField()->bounds(), nullptr).maxY();
+    const double keyboardTop
+        = ui.window().bounds().height() - platform::Keyboard::sharedKeyboard().frame().height();
+    EXPECT_LE(fieldFoot, keyboardTop);
+    EXPECT_GT(fieldFoot, keyboardTop - 20) << "the page rose further than the field needs";
     saveScreenshot("community-photo-typing.png");
     // Beside the count, where no control lies.
     ui.tapAt(page->view()->convertPointToView({280, 360}, nullptr));
     EXPECT_FALSE(page->commentField()->isFirstResponder()) << "a tap beside the field ends editing";
+    ui.finishAnimations();
+    EXPECT_EQ(page->view()->transform().ty, 0);
 
     ASSERT_TRUE(ui.tapId("photo"));
     ui.finishAnimations();
@@ -280,11 +289,6 @@ TEST_F(CommunityScreensTest, UploadPageNeedsAnAlbumAndKeepsTheCaptionToThirtyCha
     EXPECT_EQ(ui.topAlert()->message(), "超过最大30字数不能输入了");
     while (ui.topAlert())
         ui.answerAlert("Ok");
-    // A tap on the page, outside its controls, puts the keyboard away.
-    page->captionField()->becomeFirstResponder();
-    ASSERT_TRUE(page->captionField()->isFirstResponder());
-    ASSERT_TRUE(ui.tapId("upload-page-background"));
-    EXPECT_FALSE(page->captionField()->isFirstResponder());
     // A tap on the page, outside its controls, puts the keyboard away.
     page->captionField()->becomeFirstResponder();
     ASSERT_TRUE(page->captionField()->isFirstResponder());

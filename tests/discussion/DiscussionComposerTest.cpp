@@ -414,3 +414,74 @@ TEST_F(DiscussionComposerTest, ABackgroundTapPutsTheKeyboardAwayOnEveryComposer)
         driver.finishAnimations();
     }
 }
+
+namespace {
+
+struct ComposerCase {
+    const char* name;
+    std::function<std::shared_ptr<DiscussionComposer>()> make;
+    const char* draftKey;
+    const char* command;
+};
+
+// Answers an alert or toast a sent composer leaves, and closes it.
+void closeComposer(UiDriver& driver, platform::ViewController& navigation)
+{
+    if (driver.topAlert())
+        driver.answerAlert("确定");
+    navigation.dismissViewController(false);
+    driver.finishAnimations();
+}
+
+TEST_F(DiscussionComposerTest, TextTypedWhileACommentGoesOutStaysTheDraft)
+{
+    // The comment composers leave the field open while the comment goes out.
+    const std::vector<ComposerCase> cases = {
+        {"comment", [] { return std::make_shared<AddCommentVC>("7"); }, "comment:7", "adddiscusscomment"},
+        {"talk comment", [] { return std::make_shared<TalkAddCommentVC>("7"); }, "talkcomment:7",
+            "adddiscusscomment"},
+    };
+    terminal.on("adddiscusscomment", Json{{"result", 1}, {"desc", "发送成功"}});
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(entry.name);
+        auto composer = entry.make();
+        present(composer);
+        type(*composer, "第一句");
+        composer->send();
+        type(*composer, "第一句，还有第二句");
+        settle();
+        EXPECT_EQ(DiscussionComposer::draftFor(entry.draftKey), "第一句，还有第二句")
+            << "what was typed while the comment went out is lost when the page is left";
+        closeComposer(driver, *navigation);
+    }
+}
+
+TEST_F(DiscussionComposerTest, AReplyLandingAfterAnotherUserSignedInLeavesThatUsersDraft)
+{
+    const std::vector<ComposerCase> cases = {
+        {"post", [] { return std::make_shared<TwitterVC>("7"); }, "post:7", "adddiscuss"},
+        {"talk", [] { return std::make_shared<TalkAddViewController>(); }, "talk:0", "adddiscuss"},
+        {"comment", [] { return std::make_shared<AddCommentVC>("7"); }, "comment:7", "adddiscusscomment"},
+        {"talk comment", [] { return std::make_shared<TalkAddCommentVC>("7"); }, "talkcomment:7",
+            "adddiscusscomment"},
+    };
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(entry.name);
+        terminal.on(entry.command, Json{{"result", 1}, {"desc", "发送成功"}});
+        platform::UserDefaults::standard().setString("login_name", "parent01");
+        auto composer = entry.make();
+        present(composer);
+        type(*composer, "甲的话");
+        composer->send();
+
+        platform::UserDefaults::standard().setString("login_name", "parent02");
+        auto other = entry.make();
+        other->view();
+        type(*other, "乙的草稿");
+        settle();
+        EXPECT_EQ(DiscussionComposer::draftFor(entry.draftKey), "乙的草稿");
+        closeComposer(driver, *navigation);
+    }
+}
+
+} // namespace

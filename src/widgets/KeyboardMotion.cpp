@@ -1,4 +1,4 @@
-#include "classspace/KeyboardMotion.h"
+#include "widgets/KeyboardMotion.h"
 
 #include "platform/foundation/Json.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -14,7 +14,7 @@ using namespace platform;
 double KeyboardMotion::duration(const Notification& notification)
 {
     if (!jsonFind(notification.userInfo, Keyboard::kAnimationDurationKey))
-        return 0.25;
+        return Keyboard::kAnimationDuration;
     return jsonDouble(notification.userInfo, Keyboard::kAnimationDurationKey);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// What the class space's pages read from a keyboard notification: how long the
-// keyboard moves, and where it ends in a view's coordinates.
+// What pages read from a keyboard notification: how long the keyboard moves,
+// and where it ends in a view's coordinates; and the page or bar moved with it.
 #include "platform/foundation/ObserverToken.h"
 #include "platform/ui/Geometry.h"
 
@@ -15,7 +15,7 @@ namespace hs {
 
 class KeyboardMotion {
 public:
-    // The keyboard's animation duration (0.25 s when the notification has none).
+    // The keyboard's animation duration (Keyboard::kAnimationDuration when the notification has none).
     static double duration(const platform::Notification& notification);
     // The keyboard's final frame in the coordinates of `view`.
     static platform::Rect endFrame(const platform::Notification& notification, const platform::View& view);
