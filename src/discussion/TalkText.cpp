@@ -5,6 +5,7 @@
 #include "platform/foundation/AppPaths.h"
 #include "platform/foundation/FileSystem.h"
 #include "platform/foundation/Regex.h"
+#include "platform/render/LineMarks.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/web/WebView.h"
 #include "widgets/CodeMarkup.h"
@@ -79,22 +80,6 @@ long long TalkText::number(const std::string& text)
     }
 }
 
-namespace {
-
-// A closing mark stays with the character before it, as the measuring label
-// keeps it: no line starts with a lone "。".
-bool startsWithClosingMark(std::string_view text)
-{
-    static constexpr std::string_view kMarks[] = {"。", "，", "、", "；", "：", "？", "！", "）", "」", "』", "》", "〉",
-        "】", "”", "’", "．", ".", ",", ";", ":", "!", "?", ")"};
-    for (std::string_view mark : kMarks)
-        if (text.substr(0, mark.size()) == mark)
-            return true;
-    return false;
-}
-
-} // namespace
-
 std::string TalkText::breakable(const std::string& html)
 {
     // After every character of text (not inside a tag or an entity), so the
@@ -125,7 +110,7 @@ std::string TalkText::breakable(const std::string& html)
         const bool endOfCharacter
             = i + 1 >= html.size() || (static_cast<unsigned char>(html[i + 1]) & 0xC0) != 0x80;
         if (endOfCharacter && c != ' ' && c != '\n' && c != '\t'
-            && !startsWithClosingMark(std::string_view(html).substr(i + 1)))
+            && !platform::startsWithClosingMark(std::string_view(html).substr(i + 1)))
             out += kZeroWidthSpace;
     }
     return out;
