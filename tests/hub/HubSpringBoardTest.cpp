@@ -1,19 +1,18 @@
 // The springboard and drawer operations the micro-campus tab carries (nothing
 // on the main screen calls them today): what an icon opens, the exit sheet,
-// the sign-out, update and about alerts with their answers, clearing the
-// cache, and the album-photo and avatar uploads.
+// the sign-out, update and about alerts with their answers, and the
+// album-photo and avatar uploads. Clearing the cache is the grid home's test
+// (tests/shell): both reach it through the same SpringBoardActions.
 #include "support/FakeCommunityServer.h"
 #include "support/HostileReplies.h"
 #include "support/MainLoopWait.h"
 #include "support/ScreenTest.h"
 
-#include "clients/resources/DownloadFolder.h"
 #include "familyschool/WeiXiaoYuanVC.h"
 #include "screenkit/ScreenRegistry.h"
 #include "screenkit/SpaceScreenArgs.h"
 #include "widgets/SpringBoardActions.h"
 
-#include "platform/foundation/AppPaths.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/ActionSheet.h"
@@ -24,8 +23,6 @@
 #include "platform/ui/ImagePickerController.h"
 #include "platform/ui/NavigationController.h"
 
-#include <filesystem>
-#include <fstream>
 
 using namespace hs;
 using namespace platform;
@@ -162,29 +159,6 @@ TEST_F(HubSpringBoardTest, TheSignOutAboutAndUpdateAlertsSayTheirTextsAndActOnTh
             std::string(u.answer) == "是" ? std::vector<std::string>{"http://get/new"} : std::vector<std::string>{});
         EXPECT_EQ(app.exitStatus(), u.force ? std::optional<int>(0) : std::nullopt);
     }
-}
-
-TEST_F(HubSpringBoardTest, ClearingTheCacheEmptiesTheTemporaryAndTheUsersDownloadFolderOnly)
-{
-    namespace fs = std::filesystem;
-    const std::string root = DownloadFolder::root();
-    fs::create_directories(root + "/alice");
-    fs::create_directories(root + "/bob");
-    std::ofstream(root + "/alice/a.doc") << "a";
-    std::ofstream(root + "/bob/b.doc") << "b";
-    std::ofstream(AppPaths::tmp() + "/left.tmp") << "t";
-    UserDefaults::standard().setString("login_name", "alice");
-    UiDriver driver = presentHub();
-    tapIcon("4", "6");
-    EXPECT_TRUE(driver.showsOverlayText("正在清空缓存."));
-    EXPECT_TRUE(fs::exists(root + "/alice/a.doc")); // not before the overlay has gone
-    driver.advance(SpringBoardActions::kClearingSeconds + 0.5);
-    driver.finishAnimations();
-    EXPECT_TRUE(driver.showsOverlayText("缓存已清空"));
-    EXPECT_FALSE(fs::exists(root + "/alice/a.doc"));
-    EXPECT_FALSE(fs::exists(AppPaths::tmp() + "/left.tmp"));
-    EXPECT_TRUE(fs::exists(root + "/alice"));
-    EXPECT_TRUE(fs::exists(root + "/bob/b.doc"));
 }
 
 TEST_F(HubSpringBoardTest, TheDrawerTabsSwitchTitlesOrOfferTheExitSheet)
