@@ -9,6 +9,7 @@
 #include "account/MyAccountManageViewController.h"
 #include "account/MyBindingViewController.h"
 #include "account/MyUnBindingViewController.h"
+#include "clients/account/SessionSignOut.h"
 #include "core/LoginerUtil.h"
 #include "settings/personalViewController.h"
 #include "support/HostileReplies.h"
@@ -19,6 +20,8 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TableView.h"
+
+#include <future>
 
 using namespace hs;
 using platform::Json;
@@ -193,6 +196,47 @@ TEST_F(AccountManageTest, ARefusedOrFailedSwitchSaysSoAndStays)
         EXPECT_TRUE(ui.showsOverlayText(message));
         EXPECT_TRUE(terminal.commands("login2").empty());
         EXPECT_EQ(ui.topScreen(), screen);
+    }
+}
+
+TEST_F(AccountManageTest, ASwitchOrModifyAnsweredAfterItsUserLeftDoesNothingForTheNextUser)
+{
+    const struct {
+        const char* action;
+        const char* command; // the step the user leaves during
+        Json reply;
+    } cases[] = {
+        {MyAccountManageViewController::kSwitchTitle, "updateUserBind",
+            Json{{"ret", 1}, {"msg", "切换成功"}, {"data", "pw-of-2"}}},
+        {MyAccountManageViewController::kModifyTitle, "getBindUserInfo",
+            Json{{"ret", 1}, {"msg", ""}, {"passwd", "bound-pw"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.action);
+        signedInAs(true);
+        userCenter.clear();
+        terminal.clear();
+        auto letReplyGo = std::make_shared<std::promise<void>>();
+        userCenter.on(c.command, [gate = letReplyGo->get_future().share(), reply = c.reply](const ServiceCommand&) {
+            gate.wait_for(std::chrono::duration<double>(MainLoopWait::kTimeout));
+            return LoopbackReply::json(reply);
+        });
+        UiDriver ui = open();
+        choose(ui, "二号", c.action);
+        ASSERT_TRUE(MainLoopWait::until([&] { return userCenter.commands(c.command).size() == 1; }));
+
+        // The teacher signs out and another signs in before the user centre answers.
+        SessionSignOut::closeSessions();
+        platform::UserDefaults::standard().setString("login_name", "teacher03");
+        letReplyGo->set_value();
+        settle();
+        ui.finishAnimations();
+        EXPECT_TRUE(terminal.commands("login2").empty()) << "no sign-in as the last user's account";
+        EXPECT_FALSE(LoginerUtil::secretForKey("next_passwd"));
+        EXPECT_FALSE(LoginerUtil::secretForKey("KEY_ISBINDPSWD"));
+        EXPECT_FALSE(ui.topScreenAs<personalViewController>()) << "no profile of the last user's account";
+        EXPECT_EQ(platform::UserDefaults::standard().stringForKey("login_name"), "teacher03");
+        navigation->popToRootViewController(false);
     }
 }
 
