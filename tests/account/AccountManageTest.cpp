@@ -9,7 +9,6 @@
 #include "account/MyAccountManageViewController.h"
 #include "account/MyBindingViewController.h"
 #include "account/MyUnBindingViewController.h"
-#include "clients/account/SessionSignOut.h"
 #include "core/LoginerUtil.h"
 #include "settings/personalViewController.h"
 #include "support/HostileReplies.h"
@@ -20,8 +19,6 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TableView.h"
-
-#include <future>
 
 using namespace hs;
 using platform::Json;
@@ -216,21 +213,8 @@ TEST_F(AccountManageTest, ASwitchOrModifyAnsweredAfterItsUserLeftDoesNothingForT
         signedInAs(true);
         userCenter.clear();
         terminal.clear();
-        auto letReplyGo = std::make_shared<std::promise<void>>();
-        userCenter.on(c.command, [gate = letReplyGo->get_future().share(), reply = c.reply](const ServiceCommand&) {
-            gate.wait_for(std::chrono::duration<double>(MainLoopWait::kTimeout));
-            return LoopbackReply::json(reply);
-        });
         UiDriver ui = open();
-        choose(ui, "二号", c.action);
-        ASSERT_TRUE(MainLoopWait::until([&] { return userCenter.commands(c.command).size() == 1; }));
-
-        // The teacher signs out and another signs in before the user centre answers.
-        SessionSignOut::closeSessions();
-        platform::UserDefaults::standard().setString("login_name", "teacher03");
-        letReplyGo->set_value();
-        settle();
-        ui.finishAnimations();
+        answerAfterTheUserLeft(c.command, c.reply, [&] { choose(ui, "二号", c.action); });
         EXPECT_TRUE(terminal.commands("login2").empty()) << "no sign-in as the last user's account";
         EXPECT_FALSE(LoginerUtil::secretForKey("next_passwd"));
         EXPECT_FALSE(LoginerUtil::secretForKey("KEY_ISBINDPSWD"));
