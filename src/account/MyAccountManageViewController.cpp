@@ -199,7 +199,10 @@ void MyAccountManageViewController::exchangeAccount()
             return OAuthClient_yunling::sharedClient().exchangeSchoolPaper(chosen.qln_user_id, chosen.open_id,
                 chosen.user_id, textIntValue(chosen.user_type), flag, done);
         },
-        [this, chosen](ServiceResult<Json> reply) {
+        [this, chosen, owner = UserScope::owner()](ServiceResult<Json> reply) {
+            // Answered after its user left: no sign-in takes the next user's place.
+            if (!owner.current())
+                return;
             if (!reply.ok()) {
                 ProgressHud::hideAllHUDsForView(*view(), true);
                 return showMsg(kNoNetwork);
@@ -256,7 +259,10 @@ void MyAccountManageViewController::modifyWithBinding(const std::string& userId,
         [&](auto done) {
             return OAuthClient_yunling::sharedClient().getBindSchoolPaper(userId, flag, userType, done);
         },
-        [this](ServiceResult<Json> reply) {
+        [this, owner = UserScope::owner()](ServiceResult<Json> reply) {
+            // Answered after its user left: the bound account's password is not the next user's.
+            if (!owner.current())
+                return;
             if (!reply.ok()) {
                 ProgressHud::hideAllHUDsForView(*view(), true);
                 return showMsg(kNoNetwork);

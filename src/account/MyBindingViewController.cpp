@@ -5,6 +5,7 @@
 #include "clients/account/OAuthClient_yunling.h"
 #include "clients/account/UserCentreReply.h"
 #include "core/LoginerUtil.h"
+#include "core/UserScoped.h"
 #include "widgets/OverlayHudHelper.h"
 
 #include "platform/foundation/Json.h"
@@ -145,7 +146,10 @@ void MyBindingViewController::resetBindingAction()
             return OAuthClient_yunling::sharedClient().myBindingSchoolPaper(
                 name, password, "", alias, phone, flag, userId, userType, done);
         },
-        [this, name, password](ServiceResult<Json> reply) {
+        [this, name, password, owner = UserScope::owner()](ServiceResult<Json> reply) {
+            // Answered after its user left: no sign-in or binding mark is the next user's.
+            if (!owner.current())
+                return;
             if (!reply.ok()) {
                 ProgressHud::hideAllHUDsForView(*view(), true);
                 return showMsg(kNoNetwork);

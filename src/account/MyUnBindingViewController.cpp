@@ -5,6 +5,7 @@
 #include "clients/account/OAuthClient_yunling.h"
 #include "clients/account/UserCentreReply.h"
 #include "core/LoginerUtil.h"
+#include "core/UserScoped.h"
 #include "screenkit/LaunchKeys.h"
 #include "screenkit/ScreenRegistry.h"
 #include "widgets/OverlayHudHelper.h"
@@ -86,7 +87,10 @@ void MyUnBindingViewController::confirmBtn()
             return OAuthClient_yunling::sharedClient().myUnbindSchoolPaper(
                 qlnUserId, openId, userId, flag, userType, done);
         },
-        [this, loginNameInUse](ServiceResult<Json> reply) {
+        [this, loginNameInUse, owner = UserScope::owner()](ServiceResult<Json> reply) {
+            // Answered after its user left: the account and password it hands on are not the next user's.
+            if (!owner.current())
+                return;
             if (!reply.ok()) {
                 ProgressHud::hideAllHUDsForView(*view(), true);
                 return showMsg(kNoNetwork);

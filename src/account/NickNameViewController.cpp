@@ -103,7 +103,10 @@ void NickNameViewController::sendUserNickName(const std::string& nickname, const
 {
     change_.start(
         [&](auto done) { return OAuthClient_yunling::sharedClient().sendUsername(nickname, userId, done); },
-        [this, nickname](ServiceResult<Json> reply) {
+        [this, nickname, owner = UserScope::owner()](ServiceResult<Json> reply) {
+            // Answered after its user left: the nickname is not the next user's.
+            if (!owner.current())
+                return;
             if (!reply.ok())
                 return failed();
             answered(reply.value(), nickname);

@@ -341,12 +341,13 @@ void MainTabViewController::login()
     if (name.empty() || !password || password->empty())
         return;
     chatLogin_.start([&](auto done) { return IMOAuthClient::sharedClient().signIn(name, *password, done); },
-        [](ServiceResult<IMOAuthToken> token) {
+        [owner = UserScope::owner()](ServiceResult<IMOAuthToken> token) {
             if (!token) {
                 Log::line("err:" + token.error().desc);
                 return;
             }
-            if (!token->access_token.empty())
+            // A token that comes after its user left is not the next user's.
+            if (!token->access_token.empty() && owner.current())
                 LoginerUtil::setSecret("im_access_token", token->access_token);
         });
 }

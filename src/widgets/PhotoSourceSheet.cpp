@@ -62,9 +62,8 @@ bool PhotoSourceSheet::presentPicker(ViewController& host, ImagePickerSourceType
 
 ImagePtr PhotoSourceSheet::uprightPicture(const ImagePtr& picture)
 {
-    if (!picture || picture->orientation() == ImageOrientation::Up)
-        return picture;
-    ImagePtr upright = ImageUtility::decode(picture);
+    // A picture that cannot be redrawn is still better sent as it is than lost.
+    ImagePtr upright = ImageUtility::fixOrientation(picture);
     return upright ? upright : picture;
 }
 

@@ -48,8 +48,8 @@ public:
     // the device has no such source; true when the picker went up.
     static bool presentPicker(platform::ViewController& host, platform::ImagePickerSourceType source,
         const Options& options, std::weak_ptr<platform::ImagePickerControllerDelegate> delegate);
-    // The picture as it shows, drawn into a new bitmap of the same size when its
-    // orientation is not "up"; an upright picture comes back unchanged.
+    // The picture as it shows (ImageUtility::fixOrientation); an upright
+    // picture, or one that cannot be redrawn, comes back unchanged.
     static platform::ImagePtr uprightPicture(const platform::ImagePtr& picture);
 };
 

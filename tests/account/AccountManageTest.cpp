@@ -196,6 +196,34 @@ TEST_F(AccountManageTest, ARefusedOrFailedSwitchSaysSoAndStays)
     }
 }
 
+TEST_F(AccountManageTest, ASwitchOrModifyAnsweredAfterItsUserLeftDoesNothingForTheNextUser)
+{
+    const struct {
+        const char* action;
+        const char* command; // the step the user leaves during
+        Json reply;
+    } cases[] = {
+        {MyAccountManageViewController::kSwitchTitle, "updateUserBind",
+            Json{{"ret", 1}, {"msg", "切换成功"}, {"data", "pw-of-2"}}},
+        {MyAccountManageViewController::kModifyTitle, "getBindUserInfo",
+            Json{{"ret", 1}, {"msg", ""}, {"passwd", "bound-pw"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.action);
+        signedInAs(true);
+        userCenter.clear();
+        terminal.clear();
+        UiDriver ui = open();
+        answerAfterTheUserLeft(c.command, c.reply, [&] { choose(ui, "二号", c.action); });
+        EXPECT_TRUE(terminal.commands("login2").empty()) << "no sign-in as the last user's account";
+        EXPECT_FALSE(LoginerUtil::secretForKey("next_passwd"));
+        EXPECT_FALSE(LoginerUtil::secretForKey("KEY_ISBINDPSWD"));
+        EXPECT_FALSE(ui.topScreenAs<personalViewController>()) << "no profile of the last user's account";
+        EXPECT_EQ(platform::UserDefaults::standard().stringForKey("login_name"), "teacher03");
+        navigation->popToRootViewController(false);
+    }
+}
+
 TEST_F(AccountManageTest, TheSheetsOtherChoicesOpenTheirScreens)
 {
     UiDriver ui = open();

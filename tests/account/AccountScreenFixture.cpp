@@ -1,5 +1,6 @@
 #include "AccountScreenFixture.h"
 
+#include "clients/account/SessionSignOut.h"
 #include "core/SDBManager.h"
 #include "core/SUserDB.h"
 #include "shell/BadgeTabBarController.h"
@@ -10,6 +11,9 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Window.h"
+
+#include <chrono>
+#include <future>
 
 using namespace hs;
 using platform::Json;
@@ -100,6 +104,25 @@ void AccountScreenTest::waitForSwitch()
 {
     EXPECT_TRUE(MainLoopWait::until([&] { return mainScreenIsRoot(); })) << ui().dump();
     ui().runPending();
+}
+
+void AccountScreenTest::answerAfterTheUserLeft(
+    const std::string& command, const Json& reply, const std::function<void()>& start)
+{
+    auto letReplyGo = std::make_shared<std::promise<void>>();
+    userCenter.on(command, [gate = letReplyGo->get_future().share(), reply](const testsupport::ServiceCommand&) {
+        gate.wait_for(std::chrono::duration<double>(MainLoopWait::kTimeout));
+        return testsupport::LoopbackReply::json(reply);
+    });
+    const size_t before = userCenter.commands(command).size();
+    start();
+    EXPECT_TRUE(MainLoopWait::until([&] { return userCenter.commands(command).size() > before; }))
+        << command << " never came";
+    SessionSignOut::closeSessions();
+    platform::UserDefaults::standard().setString("login_name", "teacher03");
+    letReplyGo->set_value();
+    settle();
+    ui().finishAnimations();
 }
 
 bool AccountScreenTest::mainScreenIsRoot() const

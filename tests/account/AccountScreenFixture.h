@@ -10,6 +10,7 @@
 #include "support/FakeCommunityServer.h"
 #include "support/ScreenTest.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,6 +36,11 @@ protected:
     // root is then the new main screen, or nothing changed).
     void waitForSwitch();
     bool mainScreenIsRoot() const;
+    // Runs `start` and lets the user centre answer its `command` with `reply`
+    // only after the signed-in user left: once the command arrived, a sign-out
+    // and another user's login name ("teacher03"), then the answer, settled.
+    void answerAfterTheUserLeft(const std::string& command, const platform::Json& reply,
+        const std::function<void()>& start);
 
     static std::string stored(const std::string& key);
     static std::vector<hs::SUser> saved();

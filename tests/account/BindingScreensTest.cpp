@@ -127,6 +127,24 @@ TEST_F(MyBindingTest, WithSeveralBoundTheScreenGoesBackAndTheSessionKeepsItsKeys
     EXPECT_TRUE(terminal.commands("login2").empty());
 }
 
+TEST_F(MyBindingTest, ABindingAnsweredAfterItsUserLeftSignsNoOneInAndMarksNothing)
+{
+    // One bound account would be signed in to; several would mark the binding.
+    for (const Json& data : {Json::array({bindingRow("teacher02", 1)}),
+             Json::array({bindingRow("teacher02", 0), bindingRow("teacher01", 1)})}) {
+        SCOPED_TRACE(data.size());
+        terminal.clear();
+        UiDriver ui = open();
+        fill(ui, "teacher02", "pw2", "二号");
+        answerAfterTheUserLeft("bindQlnUserInfo", Json{{"ret", 1}, {"msg", "绑定成功"}, {"data", data}},
+            [&] { ASSERT_TRUE(ui.tap(*screen->bindButton())); });
+        EXPECT_TRUE(terminal.commands("login2").empty());
+        EXPECT_EQ(stored("login_name"), "teacher03");
+        EXPECT_EQ(stored("KEY_ISBINDING_SCHOOLPAPER"), "<null>");
+        navigation->popToRootViewController(false);
+    }
+}
+
 TEST_F(MyBindingTest, ARefusalOrATransportFailureKeepsTheTypedFields)
 {
     UiDriver ui = open();
@@ -254,6 +272,20 @@ TEST_F(UnbindingTest, WhatFollowsDependsOnTheAccountAndWhatStaysBound)
         window->setRootViewController(navigation);
         navigation->popToRootViewController(false);
     }
+}
+
+TEST_F(UnbindingTest, AnUnbindingAnsweredAfterItsUserLeftHandsNothingOn)
+{
+    UiDriver ui = open("teacher01");
+    const Json reply = {{"ret", 1}, {"msg", "解绑成功"}, {"passwd", "pw-next"},
+        {"data", Json::array({bindingRow("teacher02", 0), bindingRow("teacher04", 1)})}};
+    answerAfterTheUserLeft(
+        "unbindQlnUserInfo", reply, [&] { ASSERT_TRUE(ui.tap(MyUnBindingViewController::kConfirmTitle)); });
+    EXPECT_TRUE(terminal.commands("login2").empty());
+    EXPECT_EQ(stored("login_name"), "teacher03");
+    EXPECT_FALSE(LoginerUtil::secretForKey("next_passwd"));
+    EXPECT_EQ(stored("next_qln_user_id"), "stale01");
+    EXPECT_EQ(stored("KEY_ISBINDING_SCHOOLPAPER"), "<null>");
 }
 
 TEST_F(UnbindingTest, ARefusalChangesNothing)

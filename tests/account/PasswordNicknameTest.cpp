@@ -395,6 +395,16 @@ TEST_F(NickNameTest, EachCaseSendsItsRequestsAndOnlyTheUserCentresNicknameIsKept
     }
 }
 
+TEST_F(NickNameTest, ANicknameAcceptedAfterItsUserLeftIsNotKeptForTheNextUser)
+{
+    signedInAs(true);
+    platform::UserDefaults::standard().removeObjectForKey("NICKNAME");
+    UiDriver ui = open(false);
+    answerAfterTheUserLeft(
+        "updateUserNickName", Json{{"ret", 1}, {"msg", "修改成功"}}, [&] { submit(ui, "旧用户的昵称"); });
+    EXPECT_EQ(stored("NICKNAME"), "<null>");
+}
+
 TEST_F(NickNameTest, EveryFailureShowsOnTheScreenWithTheTextKept)
 {
     const struct {

@@ -1,31 +1,22 @@
 // The springboard and drawer operations the micro-campus tab carries (nothing
 // on the main screen calls them today): what an icon opens, the exit sheet,
-// the sign-out, update and about alerts with their answers, clearing the
-// cache, and the album-photo and avatar uploads.
-#include "support/FakeCommunityServer.h"
+// the sign-out, update and about alerts with their answers. Clearing the
+// cache and the album-photo and avatar uploads are the grid home's tests
+// (tests/shell/SpringBoardHomeTest): both reach them through the same
+// SpringBoardActions.
 #include "support/HostileReplies.h"
-#include "support/MainLoopWait.h"
 #include "support/ScreenTest.h"
 
-#include "clients/resources/DownloadFolder.h"
 #include "familyschool/WeiXiaoYuanVC.h"
 #include "screenkit/ScreenRegistry.h"
-#include "screenkit/SpaceScreenArgs.h"
 #include "widgets/SpringBoardActions.h"
 
-#include "platform/foundation/AppPaths.h"
-#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/DrawerController.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/ImagePickerController.h"
 #include "platform/ui/NavigationController.h"
-
-#include <filesystem>
-#include <fstream>
 
 using namespace hs;
 using namespace platform;
@@ -164,29 +155,6 @@ TEST_F(HubSpringBoardTest, TheSignOutAboutAndUpdateAlertsSayTheirTextsAndActOnTh
     }
 }
 
-TEST_F(HubSpringBoardTest, ClearingTheCacheEmptiesTheTemporaryAndTheUsersDownloadFolderOnly)
-{
-    namespace fs = std::filesystem;
-    const std::string root = DownloadFolder::root();
-    fs::create_directories(root + "/alice");
-    fs::create_directories(root + "/bob");
-    std::ofstream(root + "/alice/a.doc") << "a";
-    std::ofstream(root + "/bob/b.doc") << "b";
-    std::ofstream(AppPaths::tmp() + "/left.tmp") << "t";
-    UserDefaults::standard().setString("login_name", "alice");
-    UiDriver driver = presentHub();
-    tapIcon("4", "6");
-    EXPECT_TRUE(driver.showsOverlayText("正在清空缓存."));
-    EXPECT_TRUE(fs::exists(root + "/alice/a.doc")); // not before the overlay has gone
-    driver.advance(SpringBoardActions::kClearingSeconds + 0.5);
-    driver.finishAnimations();
-    EXPECT_TRUE(driver.showsOverlayText("缓存已清空"));
-    EXPECT_FALSE(fs::exists(root + "/alice/a.doc"));
-    EXPECT_FALSE(fs::exists(AppPaths::tmp() + "/left.tmp"));
-    EXPECT_TRUE(fs::exists(root + "/alice"));
-    EXPECT_TRUE(fs::exists(root + "/bob/b.doc"));
-}
-
 TEST_F(HubSpringBoardTest, TheDrawerTabsSwitchTitlesOrOfferTheExitSheet)
 {
     Application::sharedApplication().reset();
@@ -240,66 +208,4 @@ TEST_F(HubSpringBoardTest, SigningInAgainPresentsTheSignInScreenInItsOwnStack)
     auto stack = std::dynamic_pointer_cast<NavigationController>(driver.modalStack().back());
     ASSERT_TRUE(stack);
     EXPECT_EQ(stack->viewControllers().size(), 1u);
-}
-
-TEST_F(HubSpringBoardTest, APhotoGoesToTheUploadPageAndAnAvatarIsSentAndAnnounced)
-{
-    testsupport::FakeCommunityServer community;
-    community.on("api/account.profileimage", Json{{"result", 1}, {"desc", "上传成功"}, {"url", "/files/a.jpg"}});
-    int announced = 0;
-    auto token = NotificationCenter::defaultCenter().addObserver(
-        SpringBoardActions::kChangeAvatar, [&](const Notification&) { ++announced; });
-    std::vector<UploadImageArgs> opened;
-    ScreenRegistry::shared().add("UploadImageViewController", [&](const ScreenParams& params) {
-        if (auto* args = params.get<UploadImageArgs>())
-            opened.push_back(*args);
-        return std::make_shared<ViewController>();
-    });
-    const auto picture = Image::fromPixels(40, 20, std::vector<std::uint8_t>(40 * 20 * 4, 180));
-    const auto pick = [&](UiDriver& driver, const ImagePtr& chosen) {
-        ASSERT_TRUE(driver.answerActionSheet("从相册上传"));
-        driver.finishAnimations();
-        auto picker = std::dynamic_pointer_cast<ImagePickerController>(driver.modalStack().back());
-        ASSERT_TRUE(picker);
-        EXPECT_TRUE(picker->allowsEditing());
-        picker->pick(chosen);
-        driver.finishAnimations();
-    };
-
-    // "发照片": the sheet "上传图片", then the upload page with the picture upright.
-    UiDriver driver = presentHub();
-    tapIcon("2", "3");
-    EXPECT_EQ(hub->uploadPicType(), 0);
-    ASSERT_EQ(driver.actionSheets().size(), 1u);
-    EXPECT_EQ(driver.actionSheets()[0]->title(), "上传图片");
-    EXPECT_EQ(driver.actionSheets()[0]->buttonTitles(), (std::vector<std::string>{"拍照", "从相册上传", "取消"}));
-    pick(driver, picture->withOrientation(ImageOrientation::Right));
-    ASSERT_EQ(opened.size(), 1u);
-    EXPECT_EQ(opened[0].type, 1);
-    ASSERT_TRUE(opened[0].image);
-    EXPECT_EQ(opened[0].image->orientation(), ImageOrientation::Up);
-    EXPECT_TRUE(community.calls().empty());
-    hub->dismissViewController(false);
-    driver.finishAnimations();
-
-    // "头像设置": the sheet "更新头像"; the stand-in device has no camera.
-    tapIcon("4", "5");
-    EXPECT_EQ(hub->uploadPicType(), 1);
-    ASSERT_EQ(driver.actionSheets().size(), 1u);
-    EXPECT_EQ(driver.actionSheets()[0]->title(), "更新头像");
-    hub->snapImage();
-    ASSERT_TRUE(driver.topAlert());
-    EXPECT_EQ(driver.topAlert()->title(), "提示");
-    EXPECT_EQ(driver.topAlert()->message(), "当前设备不支持此功能");
-    ASSERT_TRUE(driver.answerAlert("确定"));
-    pick(driver, picture);
-    EXPECT_TRUE(driver.showsOverlayText("上传中..."));
-    EXPECT_TRUE(MainLoopWait::until([&] { return !hub->isUploadingAvatar(); }));
-    driver.runPending();
-    driver.finishAnimations();
-    EXPECT_EQ(community.calls("api/account.profileimage").size(), 1u);
-    EXPECT_TRUE(driver.showsOverlayText("上传成功"));
-    EXPECT_EQ(announced, 0);
-    driver.advance(SpringBoardActions::kUploadedSeconds);
-    EXPECT_EQ(announced, 1);
 }

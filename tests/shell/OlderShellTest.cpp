@@ -22,6 +22,7 @@
 #include "screenkit/ScreenRegistry.h"
 #include "support/MainLoopWait.h"
 #include "support/UiMotion.h"
+#include "clients/account/SessionSignOut.h"
 #include "clients/resources/DownloadFolder.h"
 #include "core/LoginerUtil.h"
 #include "core/SNUser.h"
@@ -402,6 +403,13 @@ TEST_F(OlderShellTest, TheChatSignInKeepsItsTokenInTheCredentialStore)
     shell->login();
     ASSERT_TRUE(MainLoopWait::until([&] { return !shell->isSigningIn(); }));
     EXPECT_EQ(LoginerUtil::secretForKey("im_access_token"), std::optional<std::string>("chat-7"));
+
+    // A token that comes after its user signed out is not kept for the next user.
+    reply = R"({"access_token":"chat-8","refresh_token":"r","expires_in":"3600","scope":"code"})";
+    shell->login();
+    SessionSignOut::closeSessions();
+    ASSERT_TRUE(MainLoopWait::until([&] { return !shell->isSigningIn(); }));
+    EXPECT_FALSE(LoginerUtil::secretForKey("im_access_token"));
     ServerConfig::reset();
 }
 

@@ -132,7 +132,7 @@ TEST_F(SpringBoardHomeTest, ATeachersHomeworkOpensTheSentBox)
     EXPECT_TRUE(home->itemArray().empty()); // back to menu 0 until the next appearance
 }
 
-TEST_F(SpringBoardHomeTest, ClearingTheCacheStaysInsideTheUsersFolder)
+TEST_F(SpringBoardHomeTest, ClearingTheCacheEmptiesTheTemporaryAndOnlyTheUsersOwnFolder)
 {
     namespace fs = std::filesystem;
     const std::string root = DownloadFolder::root();
@@ -141,19 +141,32 @@ TEST_F(SpringBoardHomeTest, ClearingTheCacheStaysInsideTheUsersFolder)
     std::ofstream(root + "/alice/a.doc") << "a";
     std::ofstream(root + "/bob/b.doc") << "b";
     auto home = std::make_shared<SpringBoardViewController>();
+    home->setTabbarIndex(4);
     UiDriver driver = show(home);
-    for (const std::string name : {"", "..", "../bob", "alice/../bob"}) {
-        UserDefaults::standard().setString("login_name", name);
-        home->clearCache();
-        driver.advance(SpringBoardActions::kClearingSeconds + 1);
+    ASSERT_EQ(jsonText(home->itemArray()[6], "name"), "清空缓存");
+    const auto clear = [&] {
+        std::ofstream(AppPaths::tmp() + "/left.tmp") << "t";
+        ASSERT_TRUE(driver.tap(*home->springView()->items()[6]->button()));
+        EXPECT_TRUE(driver.showsOverlayText(SpringBoardActions::kClearingText));
+        // Nothing goes before the overlay has gone.
+        EXPECT_TRUE(fs::exists(AppPaths::tmp() + "/left.tmp"));
+        driver.advance(SpringBoardActions::kClearingSeconds + 0.5);
         driver.finishAnimations();
-        EXPECT_TRUE(fs::exists(root + "/bob/b.doc")) << name;
-        EXPECT_TRUE(fs::exists(root + "/alice/a.doc")) << name;
+        EXPECT_TRUE(driver.showsOverlayText(SpringBoardActions::kClearedText));
+        EXPECT_FALSE(fs::exists(AppPaths::tmp() + "/left.tmp"));
+        driver.advance(1.5); // the toast goes, and the icon can be tapped again
+        driver.finishAnimations();
+    };
+    // A login name that is no folder of its own, or leaves it, empties no download folder.
+    for (const std::string name : {"", "..", "../bob", "alice/../bob"}) {
+        SCOPED_TRACE(name);
+        UserDefaults::standard().setString("login_name", name);
+        clear();
+        EXPECT_TRUE(fs::exists(root + "/bob/b.doc"));
+        EXPECT_TRUE(fs::exists(root + "/alice/a.doc"));
     }
     UserDefaults::standard().setString("login_name", "alice");
-    home->clearCache();
-    driver.advance(SpringBoardActions::kClearingSeconds + 1);
-    driver.finishAnimations();
+    clear();
     EXPECT_FALSE(fs::exists(root + "/alice/a.doc"));
     EXPECT_TRUE(fs::exists(root + "/alice"));
     EXPECT_TRUE(fs::exists(root + "/bob/b.doc"));
