@@ -260,7 +260,10 @@ void JingCaiShunJianDetailVC::dianBtnDown(int row)
     if (row < 0 || static_cast<size_t>(row) >= jcsjArray_.size())
         return;
     const std::string momentId = jcsjArray_[static_cast<size_t>(row)].m_strmomentId;
-    praise_.start(
+    auto& slot = praises_[momentId];
+    if (!slot)
+        slot = std::make_unique<RequestSlot>(RequestSlot::Policy::RefuseWhileBusy);
+    slot->start(
         [&](auto done) { return HuoDongClient_sq::sharedClient().postworkpraiseWithMomentId(momentId, done); },
         [this](ServiceResult<HuoDongUsual_sq> result) { praiseAnswered(result); });
 }

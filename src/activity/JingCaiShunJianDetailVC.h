@@ -17,6 +17,7 @@
 #include "platform/ui/TableView.h"
 #include "screenkit/HuoDongBaseVC.h"
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -134,7 +135,9 @@ private:
     RequestSlot acts_{RequestSlot::Policy::ReplaceRunning};
     RequestSlot moments_{RequestSlot::Policy::ReplaceRunning};
     RequestSlot worksLoad_{RequestSlot::Policy::ReplaceRunning};
-    RequestSlot praise_{RequestSlot::Policy::RefuseWhileBusy};
+    // One praise at a time per moment (a press while it runs is ignored);
+    // praises of different moments go side by side.
+    std::map<std::string, std::unique_ptr<RequestSlot>> praises_;
     RequestSlot send_{RequestSlot::Policy::RefuseWhileBusy};
 };
 

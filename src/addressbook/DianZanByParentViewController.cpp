@@ -1,5 +1,7 @@
 #include "addressbook/DianZanByParentViewController.h"
 
+#include "addressbook/ContactGroupViewController.h"
+
 #include "clients/addressbook/PraiseNumberModel.h"
 #include "clients/community/CommunityClient.h"
 #include "clients/familyschool/SMSClinet.h"
@@ -102,9 +104,7 @@ void DianZanByParentViewController::viewDidLoad()
 
 void DianZanByParentViewController::setExtraCellLineHidden(platform::TableView& table)
 {
-    auto footer = std::make_shared<platform::View>(Rect(0, 0, 0, 0));
-    footer->setBackgroundColor(Color::clear());
-    table.setTableFooterView(footer);
+    ContactGroupViewController::setExtraCellLineHidden(table);
 }
 
 void DianZanByParentViewController::viewWillAppear(bool animated)

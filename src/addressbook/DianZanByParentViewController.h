@@ -48,7 +48,7 @@ public:
 
     // The like button's action: the teacher of the row the button shows now.
     void prise(platform::Control& button);
-    // An empty clear footer: no separator lines below the last row.
+    // No separator lines below the last row: the footer the contact lists share.
     static void setExtraCellLineHidden(platform::TableView& table);
 
     double heightForRowAtIndexPath(platform::TableView&, const platform::IndexPath&) override { return kRowHeight; }

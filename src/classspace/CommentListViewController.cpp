@@ -191,21 +191,25 @@ void CommentListViewController::messageInputViewSend(MessageInputView& bar, cons
     hud->setLabelText("发送中...");
     if (isPhotoItem()) {
         if (entity_->attachment.empty()) {
-            commentSent(false, false);
+            commentSent(false, false, text);
             return;
         }
         const int photoId = entity_->attachment.front().media_id;
         send_.start([&](auto done) { return client.addPhotoComment(photoId, content, done); },
-            [this](ServiceResult<Json> reply) { commentSent(reply && jsonInt(reply.value(), "result") == 1, false); });
+            [this, text](ServiceResult<Json> reply) {
+                commentSent(reply && jsonInt(reply.value(), "result") == 1, false, text);
+            });
         return;
     }
     const std::string moodId = entity_->source_id;
     const std::string author = entity_->user.id;
     send_.start([&](auto done) { return client.addComment(moodId, content, author, done); },
-        [this](ServiceResult<Json> reply) { commentSent(reply && jsonInt(reply.value(), "result") == 1, true); });
+        [this, text](ServiceResult<Json> reply) {
+            commentSent(reply && jsonInt(reply.value(), "result") == 1, true, text);
+        });
 }
 
-void CommentListViewController::commentSent(bool ok, bool mood)
+void CommentListViewController::commentSent(bool ok, bool mood, const std::string& sent)
 {
     ProgressHud::hideHUDForView(*view(), true);
     if (!ok) {
@@ -213,7 +217,7 @@ void CommentListViewController::commentSent(bool ok, bool mood)
         OverlayHudHelper::showMsg("发送失败", *view());
         return;
     }
-    previousTextViewContentHeight_ = FeedInput::emptyText(inputView_, previousTextViewContentHeight_);
+    previousTextViewContentHeight_ = FeedInput::takeSent(inputView_, sent, previousTextViewContentHeight_);
     OverlayHudHelper::showMsg("发送成功", *view());
     if (mood) {
         // The item's record is the feed's too: its count (raised by "changecaoData") shows

@@ -85,7 +85,7 @@ private:
 
     bool isPhotoItem() const;
     void loaded(std::optional<std::vector<Comment>> comments);
-    void commentSent(bool ok, bool mood);
+    void commentSent(bool ok, bool mood, const std::string& sent);
     void keyboardShow(const platform::Notification& notification);
     void keyboardHide(const platform::Notification& notification);
 

@@ -1,5 +1,6 @@
 #include "classspace/FeedInput.h"
 
+#include "core/SentText.h"
 #include "widgets/FaceBoard.h"
 #include "widgets/MessageInputView.h"
 
@@ -55,9 +56,9 @@ double FeedInput::followTextHeight(const std::shared_ptr<MessageInputView>& bar,
     return height;
 }
 
-double FeedInput::emptyText(const std::shared_ptr<MessageInputView>& bar, double previous)
+double FeedInput::takeSent(const std::shared_ptr<MessageInputView>& bar, const std::string& sent, double previous)
 {
-    bar->textView->setText("");
+    bar->textView->setText(textLeftAfterSending(bar->textView->text(), sent));
     return followTextHeight(bar, previous);
 }
 

@@ -49,10 +49,11 @@ public:
     {
         return followTextHeight(bar, kTextHeightAtRest);
     }
-    // Empties the bar after a send and shrinks it back to one line (a text set
-    // by the program tells no one, so the change watch does not see it); returns
-    // the height it now follows.
-    static double emptyText(const std::shared_ptr<MessageInputView>& bar, double previous);
+    // Takes `sent` out of the bar once the service took it, leaving what was
+    // typed on after it meanwhile (textLeftAfterSending), and fits the bar to
+    // what is left (a text set by the program tells no one, so the change watch
+    // does not see it); returns the height it now follows.
+    static double takeSent(const std::shared_ptr<MessageInputView>& bar, const std::string& sent, double previous);
     // The bar's text takes the emoji board (faces) or the system keyboard, and the focus.
     static void switchInput(MessageInputView& bar, const std::shared_ptr<FaceBoard>& board, uint64_t inputType);
 

@@ -178,12 +178,12 @@ void FeedListVC::messageInputViewSend(MessageInputView&, const std::string& text
 void FeedListVC::sendComment(Item item, const std::string& text)
 {
     auto& client = CommunityClient::sharedClient();
-    auto ended = [this](ServiceResult<Json> reply) {
+    auto ended = [this, text](ServiceResult<Json> reply) {
         if (!reply || jsonInt(reply.value(), "result") != 1) {
             showToast(kSendFailed);
             return;
         }
-        previousTextViewContentHeight_ = FeedInput::emptyText(inputView_, previousTextViewContentHeight_);
+        previousTextViewContentHeight_ = FeedInput::takeSent(inputView_, text, previousTextViewContentHeight_);
         showToast(kSendDone);
         reloadFirstPage();
     };
@@ -206,7 +206,7 @@ void FeedListVC::sendMood(const std::string& text)
     const std::string content = FeedInput::withoutSixPerEmSpaces(text);
     const std::optional<std::string> classId = moodClassId();
     send_.start([&](auto done) { return CommunityClient::sharedClient().addMood(content, classId, done); },
-        [this](ServiceResult<Json> reply) {
+        [this, text](ServiceResult<Json> reply) {
             if (!reply) {
                 showToast(kMoodFailed);
                 return;
@@ -216,7 +216,8 @@ void FeedListVC::sendMood(const std::string& text)
                 showToast(*refused);
                 return;
             }
-            previousTextViewContentHeight_ = FeedInput::emptyText(inputView_, previousTextViewContentHeight_);
+            // The bar's own text left, not the content sent without its spacers.
+            previousTextViewContentHeight_ = FeedInput::takeSent(inputView_, text, previousTextViewContentHeight_);
             OverlayHudHelper::showMsg(kMoodDone, *view());
             // Page 1 again once the message has gone.
             afterDelay(kMessageSeconds, [this] { reloadFirstPage(); });

@@ -148,10 +148,10 @@ void PhotoCommentsBase::messageInputViewSend(MessageInputView&, const std::strin
     hud->setLabelText(kSending);
     const int photo = photoId();
     send_.start([&](auto done) { return CommunityClient::sharedClient().addPhotoComment(photo, text, done); },
-        [this](ServiceResult<Json> reply) { sent(reply && jsonInt(reply.value(), "result") == 1); });
+        [this, text](ServiceResult<Json> reply) { sent(reply && jsonInt(reply.value(), "result") == 1, text); });
 }
 
-void PhotoCommentsBase::sent(bool ok)
+void PhotoCommentsBase::sent(bool ok, const std::string& text)
 {
     ProgressHud::hideHUDForView(*view(), true);
     if (!ok) {
@@ -159,7 +159,7 @@ void PhotoCommentsBase::sent(bool ok)
         tell(kSendFailed);
         return;
     }
-    previousTextViewContentHeight_ = FeedInput::emptyText(inputView_, previousTextViewContentHeight_);
+    previousTextViewContentHeight_ = FeedInput::takeSent(inputView_, text, previousTextViewContentHeight_);
     tell(kSent);
     startLoading();
 }

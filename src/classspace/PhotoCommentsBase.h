@@ -82,7 +82,7 @@ private:
     void textChanged();
     void keyboardShow(const platform::Notification& notification);
     void keyboardHide(const platform::Notification& notification);
-    void sent(bool ok);
+    void sent(bool ok, const std::string& text);
 
     CommentRows::Layout rows_;
     std::optional<std::vector<PhotoCommentModel>> arrayList_;

@@ -93,9 +93,8 @@ int LearnOnlineViewController::entryIndex(const IndexPath& path)
 
 TableViewCell::Ptr LearnOnlineViewController::cellForRowAtIndexPath(TableView& table, const IndexPath& path)
 {
-    auto cell = std::dynamic_pointer_cast<HomeViewCell>(table.dequeueReusableCell(kCellIdentifier, path));
-    if (!cell)
-        cell = std::make_shared<HomeViewCell>(TableViewCellStyle::Default, kCellIdentifier);
+    // The registered factory makes one when none is queued.
+    auto cell = std::static_pointer_cast<HomeViewCell>(table.dequeueReusableCell(kCellIdentifier, path));
     cell->redimage()->setHidden(true);
     if (const int index = entryIndex(path); index >= 0)
         cell->configCell(itemArray_[static_cast<size_t>(index)]);

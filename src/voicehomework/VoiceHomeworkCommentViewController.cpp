@@ -1,6 +1,7 @@
 #include "voicehomework/VoiceHomeworkCommentViewController.h"
 
 #include "clients/voicehomework/HomeworkClient.h"
+#include "core/SentText.h"
 #include "core/UserScoped.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Keyboard.h"
@@ -188,10 +189,9 @@ void VoiceHomeworkCommentViewController::messageInputViewSend(MessageInputView& 
                 return;
             }
             // Only the sent text leaves the bar; anything typed meanwhile stays.
-            if (inputView_->textView->text() == text) {
-                inputView_->textView->setText("");
-                textChanged();
-            }
+            auto& field = *inputView_->textView;
+            field.setText(textLeftAfterSending(field.text(), text));
+            textChanged();
             commentDrafts().erase(msgId_);
             startLoading();
             OverlayHudHelper::showMsg("发送成功", *view());

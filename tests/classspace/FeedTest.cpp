@@ -233,6 +233,36 @@ TEST_F(FeedTest, AMoodIsPublishedWithoutAListAndAFailedSendKeepsTheText)
     ASSERT_EQ(feed->records().size(), 1u) << "page 1 read again after the message";
 }
 
+// The bar stays open to typing while a comment or a mood goes: once the service
+// took it, only the sent text leaves, and what was typed on after it stays.
+TEST_F(FeedTest, WordsTypedWhileASendRunsStayInTheBar)
+{
+    openClassFeed(Json::array({feedItem("1", "第一条")}));
+    community.on("api/mood.addComment", Json{{"result", 1}});
+    community.on("api/mood.add", Json{{"result", 1}});
+    struct Case {
+        bool comment;
+        std::string sent;
+    };
+    for (const Case& c : {Case{true, "说得好"}, Case{false, "今天\u2006开运动会"}}) {
+        SCOPED_TRACE(c.sent);
+        ui().advance(1.5);
+        if (c.comment)
+            tapComment(0);
+        if (!feed->inputView()->textView->isFirstResponder()) {
+            ASSERT_TRUE(ui().tap(*feed->entryBar()->textView));
+        }
+        ui().finishAnimations();
+        platform::Keyboard::sharedKeyboard().type(c.sent);
+        ASSERT_TRUE(ui().tap(*feed->inputView()->sendButton));
+        ASSERT_TRUE(feed->isSending());
+        feed->inputView()->textView->setText(c.sent + "，明天见"); // typed on while it went
+        settle();
+        EXPECT_EQ(feed->inputView()->textView->text(), "，明天见");
+        feed->inputView()->textView->setText("");
+    }
+}
+
 TEST_F(FeedTest, TheMoodFeedAsksForMoodsAndItsPresentedRootClosesByDismissing)
 {
     community.on("api/friend.getDyncamic", feedPage(20));

@@ -155,6 +155,7 @@ TEST_F(VoiceHomeworkCommentTest, AFailedSendKeepsTheTextAndASentOneReloads)
     terminal.on("homework_replylist",
         Json{{"result", 1}, {"desc", ""}, {"msglist", Json::array({homeworkComment("1", "王老师", "读得很好[微笑]")})}});
     screen->inputView()->onSend();
+    screen->inputView()->textView->setText("读得很好[微笑]，再接再厉"); // typed on while it went
     settle();
     EXPECT_TRUE(driver.showsOverlayText("发送成功"));
     // The sent comment is a row, and the list reaches down to it.
@@ -165,7 +166,8 @@ TEST_F(VoiceHomeworkCommentTest, AFailedSendKeepsTheTextAndASentOneReloads)
         rows += screen->heightForRowAtIndexPath(table, platform::IndexPath::forRow(row, 0));
     EXPECT_GE(table.contentSize().height, rows);
     EXPECT_LE(table.frame().maxY(), screen->inputView()->frame().y());
-    EXPECT_EQ(screen->inputView()->textView->text(), "");
+    EXPECT_EQ(screen->inputView()->textView->text(), "，再接再厉") << "only the sent comment leaves the bar";
+    screen->inputView()->textView->setText("");
     EXPECT_EQ(terminal.commands("homework_replylist").size(), loads + 1);
     EXPECT_EQ(terminal.commands("homework_replymsg").back().field("user_id"), "2001");
 

@@ -29,6 +29,9 @@
 #include "widgets/TSLocateView.h"
 #include "works/WorksFixture.h"
 
+#include <string>
+#include <vector>
+
 using namespace hs;
 using platform::Json;
 
@@ -192,6 +195,27 @@ TEST_F(HighlightsTest, PraiseAndCommentsGoToTheTappedRowsMoment)
     EXPECT_EQ(detail->momentsInfo().m_strmomentId, "41");
     EXPECT_TRUE(detail->isDefaultShowComment());
     EXPECT_EQ(ui().navigationTitle(), "精彩瞬间详情");
+}
+
+TEST_F(HighlightsTest, APraiseWhileItRunsIsIgnoredAndAnotherMomentsGoesBesideIt)
+{
+    auto screen = openHighlights(reply({moment(41, "开幕式合影", 3001), moment(42, "亲子共读", 3002)}));
+    // The first moment's praise stays unanswered.
+    terminal.on("postworkpraise", [](const testsupport::ServiceCommand& command) {
+        if (command.field("moment_id") == "41")
+            return testsupport::LoopbackReply::silence();
+        return testsupport::LoopbackReply::json(Json{{"result", 1}, {"desc", "点赞成功"}});
+    });
+    screen->dianBtnDown(0);
+    ASSERT_TRUE(MainLoopWait::until([&] { return terminal.commands("postworkpraise").size() == 1; }));
+    screen->dianBtnDown(0);
+    screen->dianBtnDown(1);
+    EXPECT_TRUE(MainLoopWait::until([&] { return ui().showsOverlayText("点赞成功"); }))
+        << "the other moment's praise is answered";
+    std::vector<std::string> praised;
+    for (const auto& command : terminal.commands("postworkpraise"))
+        praised.push_back(command.field("moment_id"));
+    EXPECT_EQ(praised, (std::vector<std::string>{"41", "42"})) << "the second press on a running praise is ignored";
 }
 
 TEST_F(HighlightsTest, TheHeadLookupGivesTheAvatarAddressAndAReusedCellDropsTheEarlierHead)
