@@ -192,7 +192,6 @@ void VoiceHomeworkCommentViewController::messageInputViewSend(MessageInputView& 
             auto& field = *inputView_->textView;
             field.setText(textLeftAfterSending(field.text(), text));
             textChanged();
-            commentDrafts().erase(msgId_);
             startLoading();
             OverlayHudHelper::showMsg("发送成功", *view());
         });

@@ -17,6 +17,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <chrono>
+#include <future>
+#include <memory>
+
 using namespace hs;
 using platform::Json;
 using testsupport::LoopbackReply;
@@ -261,6 +265,39 @@ TEST_F(VoiceHomeworkCommentTest, ACommentSentWhileItsScreenWasLeftDoesNotComeBac
     ASSERT_EQ(terminal.commands("homework_replymsg").size(), 1u);
     open();
     EXPECT_EQ(screen->inputView()->textView->text(), "") << "the sent comment came back to be sent again";
+}
+
+TEST_F(VoiceHomeworkCommentTest, ACommentAnsweredAfterAnotherUserSignedInLeavesTheirDraft)
+{
+    terminal.on("homework_replylist", Json{{"result", 1}, {"desc", ""}, {"msglist", Json::array()}});
+    auto letReplyGo = std::make_shared<std::promise<void>>();
+    terminal.on("homework_replymsg", [gate = letReplyGo->get_future().share()](const testsupport::ServiceCommand&) {
+        gate.wait_for(std::chrono::duration<double>(MainLoopWait::kTimeout));
+        return LoopbackReply::json(Json{{"result", 1}, {"desc", "评论成功"}});
+    });
+    open();
+    type("读得很好");
+    screen->inputView()->onSend();
+    ASSERT_TRUE(MainLoopWait::until([&] { return terminal.commands("homework_replymsg").size() == 1; }));
+    const auto sending = screen;
+
+    // Another user signs in meanwhile and leaves a draft on the same homework
+    // (its comments wait behind the held answer).
+    signInAs("2");
+    screen = std::make_shared<VoiceHomeworkCommentViewController>();
+    screen->setEntity(HomeworkEntity::fromDict(homework("31", "朗读课文", "", "", "李小明")));
+    screen->setMsgId("31");
+    navigation->pushViewController(screen, false);
+    driver.finishAnimations();
+    type("我的草稿");
+    navigation->popViewController(false);
+    driver.finishAnimations();
+
+    letReplyGo->set_value();
+    ASSERT_TRUE(MainLoopWait::until([&] { return !sending->isSending() && !screen->reloading(); }));
+    driver.runPending();
+    open();
+    EXPECT_EQ(screen->inputView()->textView->text(), "我的草稿") << "the first user's answer took the next one's draft";
 }
 
 } // namespace
