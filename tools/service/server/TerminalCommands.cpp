@@ -403,7 +403,7 @@ void addTerminalCommands(CommandServer& server)
             return {{"result", 0}, {"desc", "内容过长"}};
         const UploadPart* picture = nullptr;
         for (const auto& part : call.request.files)
-            if (part.name == "fileupload" && !part.size() == 0)
+            if (part.name == "fileupload" && part.size() > 0)
                 picture = &part;
         if (picture)
             if (auto refusal
