@@ -109,11 +109,6 @@ bool accountNameFits(const std::string& name)
     return name.size() <= kMaxAccountName;
 }
 
-std::string userKey(long long userId)
-{
-    return "user:" + std::to_string(userId);
-}
-
 std::string netKey(long long netId)
 {
     return "net:" + std::to_string(netId);
