@@ -514,10 +514,7 @@ std::string storeUpload(
 {
     // The client's file name is not used: every upload gets a fresh name of our own.
     const std::string name = ServiceSecrets::randomHex(12) + extension;
-    const std::string directory = context.store.folder() + "/files/" + folder;
-    std::error_code ignored;
-    std::filesystem::create_directories(directory, ignored);
-    part.writeTo(directory + "/" + name);
+    part.writeTo(context.store.folder() + "/files/" + folder + "/" + name);
     return context.filesBaseURL + "/files/" + folder + "/" + name;
 }
 
