@@ -1139,15 +1139,13 @@ struct ServiceHttp::Impl::Session : std::enable_shared_from_this<Session> {
         spoolParser.reset();
         message.body().close();
         const bool keepAlive = message.keep_alive();
-        const std::uint64_t size = message.has_content_length()
-            ? static_cast<std::uint64_t>(std::stoull(std::string(message[http::field::content_length])))
-            : 0;
         std::optional<ServiceRequest> request;
         ServiceReply refusal = plainReply(400, "Bad Request");
         try {
             request = readHeader(message);
             request->peer = connection->peer();
-            if (!parseSpooledFields(*request, spoolPath, size, server->limits.formFields))
+            // The spool holds the announced length (spoolHeld), no more and no less.
+            if (!parseSpooledFields(*request, spoolPath, spoolHeld, server->limits.formFields))
                 request.reset();
             else if (auto refused = admitParsed(*request)) {
                 refusal = std::move(*refused);
