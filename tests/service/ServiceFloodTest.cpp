@@ -3,7 +3,7 @@
 // connections held idle, busy connections beyond the anonymous share, and web
 // sockets reopened as they close; and the large uploads the front streams to
 // disk (a 50 MiB film) and the long names it never keeps, measured on the
-// service's own program.
+// service's own program (which ends with the test program, however it ends).
 #include "ServiceFixture.h"
 
 #include "core/QLNEncrypt.h"
@@ -26,6 +26,8 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <string_view>
 #include <thread>
@@ -237,8 +239,14 @@ public:
                 environment.push_back(*variable);
         environment.push_back(const_cast<char*>(noQuarantine.c_str()));
         environment.push_back(nullptr);
+        const pid_t parent = getpid();
         pid_ = fork();
         if (pid_ == 0) {
+            // The service ends with this program, however it ends: an orphan would
+            // hold the test's output open.
+            prctl(PR_SET_PDEATHSIG, SIGTERM);
+            if (getppid() != parent)
+                _exit(1);
             execle(HS_SERVICE_PROGRAM, HS_SERVICE_PROGRAM, "--data", folder.c_str(), "--entries-out",
                 entries.c_str(), "--quiet", static_cast<char*>(nullptr), environment.data());
             _exit(127);
@@ -263,6 +271,7 @@ public:
         }
     }
     bool running() const { return terminalPort_ > 0; }
+    pid_t pid() const { return pid_; }
     int terminalPort() const { return terminalPort_; }
     // The program's peak resident memory so far, in KiB.
     long peakKiB() const
@@ -343,6 +352,52 @@ TEST_F(ServiceFloodTest, SignInsWithLongNamesFromTenAddressesLeaveTheServicesMem
     EXPECT_LT(after - before, 40 * 1024) << "the service's peak grew from " << before << " to " << after << " KiB";
     std::error_code error;
     std::filesystem::remove_all(folder, error);
+}
+
+// Run as a program of its own by the test below (skipped otherwise): starts the
+// service, tells its pid and aborts, as a failing test program would.
+TEST(ServiceProgramTest, AbandonedHelper)
+{
+    const char* pidFile = std::getenv("HS_ABANDONED_SERVICE_PID_FILE");
+    if (!pidFile)
+        GTEST_SKIP() << "run by ServiceProgramTest.EndsWithTheTestProgramHoweverItEnds";
+    ServiceProgram program(std::string(pidFile) + "-data");
+    std::ofstream(pidFile) << program.pid() << "\n";
+    std::abort();
+}
+
+// A test program that aborts leaves no service behind: an orphan would hold
+// CTest's output open until its time-out.
+TEST(ServiceProgramTest, EndsWithTheTestProgramHoweverItEnds)
+{
+    const std::string pidFile = platform::AppPaths::makeTemporaryHome() + "/abandoned.pid";
+    const std::string variable = "HS_ABANDONED_SERVICE_PID_FILE=" + pidFile;
+    const std::string filter = "--gtest_filter=ServiceProgramTest.AbandonedHelper";
+    std::vector<char*> environment;
+    for (char** entry = environ; *entry; ++entry)
+        environment.push_back(*entry);
+    environment.push_back(const_cast<char*>(variable.c_str()));
+    environment.push_back(nullptr);
+    char self[] = "/proc/self/exe";
+    char* argv[] = {self, const_cast<char*>(filter.c_str()), nullptr};
+    pid_t helper = 0;
+    ASSERT_EQ(posix_spawn(&helper, self, nullptr, nullptr, argv, environment.data()), 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(helper, &status, 0), helper);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the helper did not abort";
+    long service = 0;
+    std::ifstream(pidFile) >> service;
+    ASSERT_GT(service, 0);
+    // Gone, or a zombie not yet reaped by whoever inherited it.
+    const auto gone = [&] {
+        std::ifstream stat("/proc/" + std::to_string(service) + "/stat");
+        std::string pid, name, state;
+        return !(stat >> pid >> name >> state) || state == "Z";
+    };
+    const bool ended = MainLoopWait::until(gone, 10);
+    if (!ended)
+        kill(static_cast<pid_t>(service), SIGKILL);
+    EXPECT_TRUE(ended) << "the service outlived the test program";
 }
 
 } // namespace
