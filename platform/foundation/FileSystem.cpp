@@ -98,6 +98,12 @@ void FileSystem::setFlushesToDisk(bool flushes)
 
 bool FileSystem::writeAtomically(const std::string& path, std::string_view bytes, unsigned mode)
 {
+    return writeAtomically(path, [bytes](const Put& put) { return put(bytes); }, mode);
+}
+
+bool FileSystem::writeAtomically(
+    const std::string& path, const std::function<bool(const Put& put)>& write, unsigned mode)
+{
     fs::path target(path);
     if (target.has_parent_path() && !makeDirectories(target.parent_path().string()))
         return false;
@@ -106,16 +112,21 @@ bool FileSystem::writeAtomically(const std::string& path, std::string_view bytes
     if (fd < 0)
         return false;
     bool ok = ::fchmod(fd, static_cast<mode_t>(mode)) == 0;
-    size_t written = 0;
-    while (ok && written < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            ok = false;
-        else
-            written += static_cast<size_t>(n);
-    }
+    const Put put = [&](std::string_view bytes) {
+        size_t written = 0;
+        while (ok && written < bytes.size()) {
+            ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                ok = false;
+            else
+                written += static_cast<size_t>(n);
+        }
+        return ok;
+    };
+    if (ok)
+        ok = write(put) && ok; // put clears ok when a piece could not be written
     ok = ok && (!flushesToDisk.load(std::memory_order_relaxed) || ::fsync(fd) == 0);
     ok = ::close(fd) == 0 && ok;
     ok = ok && ::rename(temporary.c_str(), path.c_str()) == 0;

@@ -1,5 +1,6 @@
 #pragma once
 // Small file helpers: whole-file reads and atomic, permission-aware writes.
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,6 +13,12 @@ public:
     // renames it over `path`, so readers see the old or the new file, never a mix.
     // Creates missing parent folders. True on success.
     static bool writeAtomically(const std::string& path, std::string_view bytes, unsigned mode = 0600);
+    // The same for a file written in pieces (one too large to hold whole):
+    // `write` hands each piece to `put`, which is false once a piece could not be
+    // written; the file is kept only when `write` returns true.
+    using Put = std::function<bool(std::string_view)>;
+    static bool writeAtomically(
+        const std::string& path, const std::function<bool(const Put& put)>& write, unsigned mode = 0600);
     // The whole file, or nothing when it cannot be read.
     static std::optional<std::string> readFile(const std::string& path);
     static bool exists(const std::string& path);

@@ -3,7 +3,7 @@
 // connections held idle, busy connections beyond the anonymous share, and web
 // sockets reopened as they close; and the large uploads the front streams to
 // disk (a 50 MiB film) and the long names it never keeps, measured on the
-// service's own program.
+// service's own program (which ends with the test program, however it ends).
 #include "ServiceFixture.h"
 
 #include "core/QLNEncrypt.h"
@@ -26,6 +26,8 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <string_view>
 #include <thread>
@@ -82,40 +84,52 @@ protected:
     asio::io_context io_;
 };
 
+// A trickled body ends by either bound alone: its rate (the request's time
+// ample) or its request's time (no rate asked).
 TEST_F(ServiceFloodTest, TrickledBodiesEndSoonAndOneAddressHoldsItsShareOfTheBudget)
 {
-    stopService();
-    service::ServiceLimits limits;
-    limits.bufferedBodyBytes = 256 * 1024;
-    limits.bufferedBodyBytesPerPeer = 64 * 1024;
-    limits.bodyIdleSeconds = 1;
-    limits.minBodyBytesPerSecond = 4096;
-    limits.requestSeconds = 4;
-    startService(3600, limits);
-    const std::string token = signIn("teacher01");
-    ASSERT_FALSE(token.empty());
-    // Four connections of one address send 30 KiB of a 1 MiB body at once, then a byte now and then.
-    std::vector<std::unique_ptr<Socket>> tricklers;
-    for (int i = 0; i < 4; ++i) {
-        tricklers.push_back(connectFrom("127.0.0.2", "terminal"));
-        put(*tricklers.back(), "POST /rariro/terminal/terminal.do HTTP/1.1\r\nHost: x\r\nContent-Length: 1048576\r\n\r\n"
-                + std::string(30 * 1024, 'a'));
+    struct Case {
+        const char* what;
+        double minBodyBytesPerSecond;
+        double requestSeconds;
+    };
+    for (const Case& c : {Case{"below the minimum rate", 16384, 600}, Case{"past the request's time", 0, 3}}) {
+        SCOPED_TRACE(c.what);
+        stopService();
+        service::ServiceLimits limits;
+        limits.bufferedBodyBytes = 256 * 1024;
+        limits.bufferedBodyBytesPerPeer = 64 * 1024;
+        limits.bodyIdleSeconds = 1;
+        limits.minBodyBytesPerSecond = c.minBodyBytesPerSecond;
+        limits.requestSeconds = c.requestSeconds;
+        startService(3600, limits);
+        const std::string token = signIn("teacher01");
+        ASSERT_FALSE(token.empty());
+        // Four connections of one address send 30 KiB of a 1 MiB body at once, then a byte now and then.
+        std::vector<std::unique_ptr<Socket>> tricklers;
+        for (int i = 0; i < 4; ++i) {
+            tricklers.push_back(connectFrom("127.0.0.2", "terminal"));
+            put(*tricklers.back(),
+                "POST /rariro/terminal/terminal.do HTTP/1.1\r\nHost: x\r\nContent-Length: 1048576\r\n\r\n"
+                    + std::string(30 * 1024, 'a'));
+        }
+        ASSERT_TRUE(MainLoopWait::until([&] { return service_->http().counters().refusedBodies >= 2; }))
+            << "one address held more than its share: " << service_->http().bufferedBodyBytes();
+        EXPECT_LE(service_->http().bufferedBodyBytes(), 64u * 1024);
+        EXPECT_TRUE(signedInReadAnswered(token)) << "a signed-in user is served beside the trickle";
+        // A byte a quarter second from each, never silent for bodyIdleSeconds, until the bodies are let go.
+        auto sent = std::chrono::steady_clock::now();
+        ASSERT_TRUE(MainLoopWait::until([&] {
+            if (std::chrono::steady_clock::now() - sent > std::chrono::milliseconds(250)) {
+                for (auto& socket : tricklers)
+                    put(*socket, "b");
+                sent = std::chrono::steady_clock::now();
+            }
+            return service_->http().bufferedBodyBytes() == 0;
+        })) << "a trickle still holds " << service_->http().bufferedBodyBytes();
+        EXPECT_GE(service_->http().counters().slowRequestsClosed, 1);
+        EXPECT_TRUE(signedInReadAnswered(token));
     }
-    ASSERT_TRUE(MainLoopWait::until([&] { return service_->http().counters().refusedBodies >= 2; }))
-        << "one address held more than its share: " << service_->http().bufferedBodyBytes();
-    EXPECT_LE(service_->http().bufferedBodyBytes(), 64u * 1024);
-    EXPECT_TRUE(signedInReadAnswered(token)) << "a signed-in user is served beside the trickle";
-    const auto start = std::chrono::steady_clock::now();
-    for (int round = 0; round < 12; ++round) {
-        for (auto& socket : tricklers)
-            put(*socket, "b");
-        std::this_thread::sleep_for(std::chrono::milliseconds(250));
-    }
-    ASSERT_TRUE(MainLoopWait::until([&] { return service_->http().bufferedBodyBytes() == 0; }))
-        << "a trickle still holds " << service_->http().bufferedBodyBytes();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(6));
-    EXPECT_GE(service_->http().counters().slowRequestsClosed, 1);
-    EXPECT_TRUE(signedInReadAnswered(token));
 }
 
 TEST_F(ServiceFloodTest, IdleKeepAliveConnectionsMakeRoomForASignedInUser)
@@ -225,8 +239,14 @@ public:
                 environment.push_back(*variable);
         environment.push_back(const_cast<char*>(noQuarantine.c_str()));
         environment.push_back(nullptr);
+        const pid_t parent = getpid();
         pid_ = fork();
         if (pid_ == 0) {
+            // The service ends with this program, however it ends: an orphan would
+            // hold the test's output open.
+            prctl(PR_SET_PDEATHSIG, SIGTERM);
+            if (getppid() != parent)
+                _exit(1);
             execle(HS_SERVICE_PROGRAM, HS_SERVICE_PROGRAM, "--data", folder.c_str(), "--entries-out",
                 entries.c_str(), "--quiet", static_cast<char*>(nullptr), environment.data());
             _exit(127);
@@ -251,6 +271,7 @@ public:
         }
     }
     bool running() const { return terminalPort_ > 0; }
+    pid_t pid() const { return pid_; }
     int terminalPort() const { return terminalPort_; }
     // The program's peak resident memory so far, in KiB.
     long peakKiB() const
@@ -331,6 +352,52 @@ TEST_F(ServiceFloodTest, SignInsWithLongNamesFromTenAddressesLeaveTheServicesMem
     EXPECT_LT(after - before, 40 * 1024) << "the service's peak grew from " << before << " to " << after << " KiB";
     std::error_code error;
     std::filesystem::remove_all(folder, error);
+}
+
+// Run as a program of its own by the test below (skipped otherwise): starts the
+// service, tells its pid and aborts, as a failing test program would.
+TEST(ServiceProgramTest, AbandonedHelper)
+{
+    const char* pidFile = std::getenv("HS_ABANDONED_SERVICE_PID_FILE");
+    if (!pidFile)
+        GTEST_SKIP() << "run by ServiceProgramTest.EndsWithTheTestProgramHoweverItEnds";
+    ServiceProgram program(std::string(pidFile) + "-data");
+    std::ofstream(pidFile) << program.pid() << "\n";
+    std::abort();
+}
+
+// A test program that aborts leaves no service behind: an orphan would hold
+// CTest's output open until its time-out.
+TEST(ServiceProgramTest, EndsWithTheTestProgramHoweverItEnds)
+{
+    const std::string pidFile = platform::AppPaths::makeTemporaryHome() + "/abandoned.pid";
+    const std::string variable = "HS_ABANDONED_SERVICE_PID_FILE=" + pidFile;
+    const std::string filter = "--gtest_filter=ServiceProgramTest.AbandonedHelper";
+    std::vector<char*> environment;
+    for (char** entry = environ; *entry; ++entry)
+        environment.push_back(*entry);
+    environment.push_back(const_cast<char*>(variable.c_str()));
+    environment.push_back(nullptr);
+    char self[] = "/proc/self/exe";
+    char* argv[] = {self, const_cast<char*>(filter.c_str()), nullptr};
+    pid_t helper = 0;
+    ASSERT_EQ(posix_spawn(&helper, self, nullptr, nullptr, argv, environment.data()), 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(helper, &status, 0), helper);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the helper did not abort";
+    long service = 0;
+    std::ifstream(pidFile) >> service;
+    ASSERT_GT(service, 0);
+    // Gone, or a zombie not yet reaped by whoever inherited it.
+    const auto gone = [&] {
+        std::ifstream stat("/proc/" + std::to_string(service) + "/stat");
+        std::string pid, name, state;
+        return !(stat >> pid >> name >> state) || state == "Z";
+    };
+    const bool ended = MainLoopWait::until(gone, 10);
+    if (!ended)
+        kill(static_cast<pid_t>(service), SIGKILL);
+    EXPECT_TRUE(ended) << "the service outlived the test program";
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 // web-socket queues and idle sockets are bounded.
 #include "ServiceFixture.h"
 
+#include "platform/foundation/AppPaths.h"
+#include "platform/foundation/FileSystem.h"
 #include "server/ServiceHttp.h"
 #include "support/MainLoopWait.h"
 
@@ -17,6 +19,7 @@
 #include <atomic>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <future>
 #include <mutex>
 #include <stdexcept>
@@ -485,3 +488,26 @@ TEST_F(ServiceHttpTest, OutOfDescriptorsTheFrontBacksOffAndAnswersOnceSomeAreFre
 }
 
 } // namespace
+
+// A part of a large upload is copied from its spool whole, or not at all: a
+// spool that ends before the part leaves what was at the path, and no temporary.
+TEST(UploadPartTest, ASpooledPartIsWrittenWholeOrNotAtAll)
+{
+    const std::string folder = platform::AppPaths::makeTemporaryHome() + "/upload-part";
+    std::filesystem::create_directories(folder);
+    const std::string spool = folder + "/spool";
+    const std::string film = std::string(100 * 1024, 'f') + "end";
+    std::ofstream(spool, std::ios::binary) << "head" << film << "tail";
+    UploadPart part;
+    part.spoolPath = spool;
+    part.spoolOffset = 4;
+    part.spoolLength = film.size();
+    ASSERT_TRUE(part.writeTo(folder + "/film.mov"));
+    EXPECT_EQ(platform::FileSystem::readFile(folder + "/film.mov"), film);
+
+    part.spoolLength = film.size() + 100; // more than the spool holds
+    EXPECT_FALSE(part.writeTo(folder + "/film.mov"));
+    EXPECT_EQ(platform::FileSystem::readFile(folder + "/film.mov"), film);
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos) << entry.path();
+}

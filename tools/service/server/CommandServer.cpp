@@ -71,9 +71,9 @@ std::optional<std::string> CommandServer::writeRefusal(const ServiceRequest& req
     // of the token the form names, else the address (codes, password resets).
     std::string writer = "peer:" + request.peer;
     if (call.subject)
-        writer = call.tokenKind == "ucenter" ? netKey(*call.subject) : userKey(*call.subject);
+        writer = call.tokenKind == "ucenter" ? netKey(*call.subject) : userOwner(*call.subject);
     else if (auto owner = context_.store.tokenSubject(request.field("token"), "terminal"))
-        writer = userKey(*owner);
+        writer = userOwner(*owner);
     return context_.quota.chargeWrite(writer);
 }
 

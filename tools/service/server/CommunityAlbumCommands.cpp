@@ -168,7 +168,7 @@ Json albumSqCreate(ServiceContext& context, const CommandCall& call)
 const UploadPart* albumSqPicture(const CommandCall& call)
 {
     for (const auto& part : call.request.files)
-        if (part.name == "fileupload" && !part.size() == 0)
+        if (part.name == "fileupload" && part.size() > 0)
             return &part;
     return nullptr;
 }

@@ -231,7 +231,7 @@ Json discussPicture(ServiceContext& context, const CommandCall& call)
     }
     const UploadPart* picture = nullptr;
     for (const auto& part : call.request.files)
-        if (part.name == "fileupload" && !part.size() == 0)
+        if (part.name == "fileupload" && part.size() > 0)
             picture = &part;
     if (!picture)
         return discussRefused("缺少图片");

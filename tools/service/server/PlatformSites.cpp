@@ -46,7 +46,7 @@ ServiceReply passwordGrant(ServiceContext& context, const ServiceRequest& reques
             context, userName, request.peer,
             [&]() -> std::optional<std::string> {
                 user = findUserByAnyId(context.store, userName);
-                return user ? std::optional(userKey(number(*user, kUserId))) : std::nullopt;
+                return user ? std::optional(userOwner(number(*user, kUserId))) : std::nullopt;
             },
             [&] { return userPasswordMatches(user, request.field("password")); }, "用户名或密码错误"))
         return error("invalid_grant", *refusal, 400);

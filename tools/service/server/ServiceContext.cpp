@@ -109,11 +109,6 @@ bool accountNameFits(const std::string& name)
     return name.size() <= kMaxAccountName;
 }
 
-std::string userKey(long long userId)
-{
-    return "user:" + std::to_string(userId);
-}
-
 std::string netKey(long long netId)
 {
     return "net:" + std::to_string(netId);
@@ -519,10 +514,7 @@ std::string storeUpload(
 {
     // The client's file name is not used: every upload gets a fresh name of our own.
     const std::string name = ServiceSecrets::randomHex(12) + extension;
-    const std::string directory = context.store.folder() + "/files/" + folder;
-    std::error_code ignored;
-    std::filesystem::create_directories(directory, ignored);
-    part.writeTo(directory + "/" + name);
+    part.writeTo(context.store.folder() + "/files/" + folder + "/" + name);
     return context.filesBaseURL + "/files/" + folder + "/" + name;
 }
 

@@ -62,7 +62,8 @@ private:
     double writesPerSecond_ = 1;
 };
 
-// The owner key of a service user, for the quota.
+// The key of a service user ("user:<id>"): the owner of its quota and write
+// rate, and the account of its guess limits and codes.
 std::string userOwner(long long userId);
 
 struct ServiceContext {
@@ -132,8 +133,7 @@ bool accountNameFits(const std::string& name);
 std::optional<std::string> passwordAttempt(ServiceContext& context, const std::string& name,
     const std::string& peer, const std::function<std::optional<std::string>()>& find,
     const std::function<bool()>& matches, const std::string& wrong);
-// The key of a service user and of an internet account, for the guess limits and codes.
-std::string userKey(long long userId);
+// The key of an internet account, as userOwner() is a service user's.
 std::string netKey(long long netId);
 // A request for a new verification code of the account keyed `account`: nothing
 // (and counted) when it may be sent now, else the refusal.

@@ -1,5 +1,7 @@
 #include "server/ServiceHttp.h"
 
+#include "platform/foundation/FileSystem.h"
+
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
@@ -21,7 +23,6 @@
 #include <mutex>
 #include <optional>
 #include <sys/resource.h>
-#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
@@ -338,43 +339,25 @@ std::string UploadPart::head(size_t count) const
 
 bool UploadPart::writeTo(const std::string& path) const
 {
-    std::string temporary = path + ".tmp-XXXXXX";
-    const int out = mkstemp(temporary.data());
-    if (out < 0)
-        return false;
-    bool ok = fchmod(out, 0644) == 0;
-    auto put = [&](const char* bytes, size_t count) {
-        while (ok && count > 0) {
-            const ssize_t written = ::write(out, bytes, count);
-            ok = written > 0;
-            if (ok) {
-                bytes += written;
-                count -= static_cast<size_t>(written);
+    if (spoolPath.empty())
+        return platform::FileSystem::writeAtomically(path, content, 0644);
+    // Piece by piece: a film is never in memory whole.
+    return platform::FileSystem::writeAtomically(
+        path,
+        [this](const platform::FileSystem::Put& put) {
+            std::ifstream in(spoolPath, std::ios::binary);
+            in.seekg(static_cast<std::streamoff>(spoolOffset));
+            std::vector<char> piece(64 * 1024);
+            for (std::uint64_t left = spoolLength; left > 0;) {
+                in.read(piece.data(), static_cast<std::streamsize>(std::min<std::uint64_t>(left, piece.size())));
+                const auto got = static_cast<size_t>(std::max<std::streamsize>(0, in.gcount()));
+                if (got == 0 || !put({piece.data(), got}))
+                    return false;
+                left -= got;
             }
-        }
-    };
-    if (spoolPath.empty()) {
-        put(content.data(), content.size());
-    } else {
-        // Piece by piece: a film is never in memory whole.
-        std::ifstream in(spoolPath, std::ios::binary);
-        in.seekg(static_cast<std::streamoff>(spoolOffset));
-        std::vector<char> piece(64 * 1024);
-        std::uint64_t left = spoolLength;
-        while (ok && left > 0) {
-            in.read(piece.data(), static_cast<std::streamsize>(std::min<std::uint64_t>(left, piece.size())));
-            const auto got = static_cast<size_t>(std::max<std::streamsize>(0, in.gcount()));
-            ok = got > 0;
-            put(piece.data(), got);
-            left -= got;
-        }
-    }
-    ok = fsync(out) == 0 && ok;
-    ok = ::close(out) == 0 && ok;
-    if (ok && std::rename(temporary.c_str(), path.c_str()) == 0)
-        return true;
-    std::remove(temporary.c_str());
-    return false;
+            return true;
+        },
+        0644);
 }
 
 namespace {
@@ -1156,15 +1139,13 @@ struct ServiceHttp::Impl::Session : std::enable_shared_from_this<Session> {
         spoolParser.reset();
         message.body().close();
         const bool keepAlive = message.keep_alive();
-        const std::uint64_t size = message.has_content_length()
-            ? static_cast<std::uint64_t>(std::stoull(std::string(message[http::field::content_length])))
-            : 0;
         std::optional<ServiceRequest> request;
         ServiceReply refusal = plainReply(400, "Bad Request");
         try {
             request = readHeader(message);
             request->peer = connection->peer();
-            if (!parseSpooledFields(*request, spoolPath, size, server->limits.formFields))
+            // The spool holds the announced length (spoolHeld), no more and no less.
+            if (!parseSpooledFields(*request, spoolPath, spoolHeld, server->limits.formFields))
                 request.reset();
             else if (auto refused = admitParsed(*request)) {
                 refusal = std::move(*refused);

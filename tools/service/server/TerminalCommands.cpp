@@ -90,7 +90,7 @@ Json signIn(ServiceContext& context, const CommandCall& call)
             context, call.field("username"), call.peer(),
             [&]() -> std::optional<std::string> {
                 user = findUser(context.store, "login_name", call.field("username"));
-                return user ? std::optional(userKey(number(*user, kUserId))) : std::nullopt;
+                return user ? std::optional(userOwner(number(*user, kUserId))) : std::nullopt;
             },
             [&] { return userPasswordMatches(user, call.field("password")); }, "用户名或密码错误"))
         return {{"result", 0}, {"desc", *refusal}};
@@ -342,7 +342,7 @@ void addTerminalCommands(CommandServer& server)
             // The old password is guessed no faster here than at sign-in.
             if (auto refusal = passwordAttempt(
                     context, std::to_string(*call.subject), call.peer(),
-                    [&] { return std::optional(userKey(*call.subject)); },
+                    [&] { return std::optional(userOwner(*call.subject)); },
                     [&] {
                         auto user = findUser(context.store, "id", *call.subject);
                         auto old = decipheredPassword(call.field("original_pwd"));
@@ -359,7 +359,7 @@ void addTerminalCommands(CommandServer& server)
         auto user = accountNameFits(name) ? findUser(context.store, "login_name", name) : std::nullopt;
         if (!user)
             return {{"result", 0}, {"desc", "用户不存在"}};
-        const std::string account = userKey(number(*user, kUserId));
+        const std::string account = userOwner(number(*user, kUserId));
         if (auto refusal = codeRequestRefusal(context, account, call.peer()))
             return {{"result", 0}, {"desc", *refusal}};
         const std::string code = issueVerificationCode(context, account);
@@ -375,7 +375,7 @@ void addTerminalCommands(CommandServer& server)
             if (!user)
                 return {{"result", 0}, {"desc", "验证码错误"}};
             if (auto refusal
-                = useVerificationCode(context, userKey(number(*user, kUserId)), call.field("dentify")))
+                = useVerificationCode(context, userOwner(number(*user, kUserId)), call.field("dentify")))
                 return {{"result", 0}, {"desc", *refusal}};
             return setPassword(context, number(*user, kUserId), call.field("newpassword"));
         },
@@ -403,7 +403,7 @@ void addTerminalCommands(CommandServer& server)
             return {{"result", 0}, {"desc", "内容过长"}};
         const UploadPart* picture = nullptr;
         for (const auto& part : call.request.files)
-            if (part.name == "fileupload" && !part.size() == 0)
+            if (part.name == "fileupload" && part.size() > 0)
                 picture = &part;
         if (picture)
             if (auto refusal

@@ -257,7 +257,7 @@ void addApplicationCommands(CommandServer& server)
         if (!picture || picture->size() == 0)
             return refused("没有图片");
         if (auto refusal = uploadRefusal(
-                context, "net:" + std::to_string(number(*account, kNetId)), *picture, UploadKind::Picture))
+                context, netKey(number(*account, kNetId)), *picture, UploadKind::Picture))
             return refused(*refusal);
         // Stored as a path under the file host, as the seeded avatars are.
         const std::string url = storeUpload(context, "avatars", *picture, ".jpg");
@@ -352,7 +352,7 @@ void addUserCentreCommands(CommandServer& server)
                 return refused("账号或密码错误");
             if (auto refusal = passwordAttempt(
                     context, call.field("userid"), call.peer(),
-                    [&] { return std::optional(userKey(*call.subject)); },
+                    [&] { return std::optional(userOwner(*call.subject)); },
                     [&] { return passwordMatches(text(*user, kUserPassword), call.field("passwd")); },
                     "账号或密码错误"))
                 return refused(*refusal);
@@ -371,7 +371,7 @@ void addUserCentreCommands(CommandServer& server)
                 return refused("账号或密码错误");
             if (auto refusal = passwordAttempt(
                     context, call.field("qlnUserId"), call.peer(),
-                    [&] { return user ? std::optional(userKey(number(*user, kUserId))) : std::nullopt; },
+                    [&] { return user ? std::optional(userOwner(number(*user, kUserId))) : std::nullopt; },
                     [&] { return userPasswordMatches(user, call.field("qlnPassword")); }, "账号或密码错误"))
                 return refused(*refusal);
             const long long netId = number(*account, kNetId), userId = number(*user, kUserId);

@@ -137,7 +137,7 @@ Json homeworkComment(ServiceContext& context, const CommandCall& call)
 const UploadPart* homeworkPart(const CommandCall& call, const char* name)
 {
     for (const auto& part : call.request.files)
-        if (part.name == name && !part.size() == 0)
+        if (part.name == name && part.size() > 0)
             return &part;
     return nullptr;
 }
