@@ -111,13 +111,8 @@ TableViewCell::Ptr AlbumCommentViewController::cellForRowAtIndexPath(TableView& 
 
 std::shared_ptr<FamilySchoolCell> AlbumCommentViewController::commentBody(const AlbumCommentInfo& comment, int row)
 {
-    auto body = std::make_shared<FamilySchoolCell>(Rect(0, 0, 320, 60));
-    body->setTag(row);
-    body->setM_delegate(self_.as<FamilySchoolCellDelegate>(this));
-    body->setTitleText(comment.username);
-    body->setTimeText(comment.time);
-    body->setContentText(comment.text);
-    return body;
+    return FamilySchoolCell::comment(Rect(0, 0, 320, 60), row, self_.as<FamilySchoolCellDelegate>(this),
+        comment.username, comment.time, comment.text);
 }
 
 double AlbumCommentViewController::heightForRowAtIndexPath(TableView&, const IndexPath& path)

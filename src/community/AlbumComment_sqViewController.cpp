@@ -140,13 +140,8 @@ int AlbumComment_sqViewController::numberOfRowsInSection(TableView&, int section
 std::shared_ptr<FamilySchoolCell> AlbumComment_sqViewController::commentBody(
     const AlbumCommentInfo_sq& comment, int row)
 {
-    auto body = std::make_shared<FamilySchoolCell>(Rect(0, 0, 320, 60));
-    body->setTag(row);
-    body->setM_delegate(self_.as<FamilySchoolCellDelegate>(this));
-    body->setTitleText(comment.m_strName);
-    body->setTimeText(comment.m_strTime);
-    body->setContentText(comment.m_strContent);
-    return body;
+    return FamilySchoolCell::comment(Rect(0, 0, 320, 60), row, self_.as<FamilySchoolCellDelegate>(this),
+        comment.m_strName, comment.m_strTime, comment.m_strContent);
 }
 
 double AlbumComment_sqViewController::heightForRowAtIndexPath(TableView&, const IndexPath& path)

@@ -10,14 +10,9 @@ using namespace platform;
 std::shared_ptr<FamilySchoolCell> DiscussionCommentRows::body(
     const Content& content, int row, std::weak_ptr<FamilySchoolCellDelegate> delegate)
 {
-    auto body = std::make_shared<FamilySchoolCell>(Rect());
-    body->setTag(row);
-    body->setM_delegate(std::move(delegate));
-    body->setTitleText(content.title);
     // The time as the posts show it: without the server's trailing ".0".
-    body->setTimeText(discussionTimeTrimmed(content.time, 2));
-    body->setContentText(content.text);
-    return body;
+    return FamilySchoolCell::comment(
+        Rect(), row, std::move(delegate), content.title, discussionTimeTrimmed(content.time, 2), content.text);
 }
 
 TableViewCell::Ptr DiscussionCommentRows::cell(TableView& table, const std::shared_ptr<FamilySchoolCell>& body)

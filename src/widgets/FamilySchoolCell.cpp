@@ -37,6 +37,19 @@ FamilySchoolCell::FamilySchoolCell(const Rect& frame)
     addSubview(reportBtn_);
 }
 
+std::shared_ptr<FamilySchoolCell> FamilySchoolCell::comment(const Rect& frame, int row,
+    std::weak_ptr<FamilySchoolCellDelegate> delegate, const std::string& title, const std::string& time,
+    const std::string& text)
+{
+    auto body = std::make_shared<FamilySchoolCell>(frame);
+    body->setTag(row);
+    body->setM_delegate(std::move(delegate));
+    body->setTitleText(title);
+    body->setTimeText(time);
+    body->setContentText(text);
+    return body;
+}
+
 FamilySchoolCell::~FamilySchoolCell() = default;
 
 void FamilySchoolCell::didRelayout()

@@ -33,6 +33,11 @@ public:
 
     explicit FamilySchoolCell(const platform::Rect& frame = platform::Rect());
     ~FamilySchoolCell() override;
+    // The body of one comment row: `row` is its tag, which names the row to the
+    // delegate's report.
+    static std::shared_ptr<FamilySchoolCell> comment(const platform::Rect& frame, int row,
+        std::weak_ptr<FamilySchoolCellDelegate> delegate, const std::string& title, const std::string& time,
+        const std::string& text);
 
     // Not owned.
     void setM_delegate(std::weak_ptr<FamilySchoolCellDelegate> delegate)
