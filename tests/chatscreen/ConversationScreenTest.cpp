@@ -619,13 +619,14 @@ TEST_F(ConversationScreenTest, ALongHistoryOpensOnItsNewestMessagesAndScrollingU
 
 // However the top is reached, a pull there brings the page before: a quick
 // pull whose steps pass the header in one move, a pull from the list resting at
-// its top (below the bar, where no scrolling crosses the header again) and a
-// slow drag alike. The row that was first stays where it was on screen.
+// its top (below the bar, where no scrolling crosses the header again), a slow
+// drag and a pull held past the page's second alike. The row that was first
+// stays where it was on screen once the list rests.
 TEST_F(ConversationScreenTest, EveryPullAtTheTopBringsThePageBeforeAndKeepsThePlace)
 {
     ChatDetailDB store;
     store.createDataBase();
-    const int total = 4 * ChatDetailDB::kPageSize;
+    const int total = 5 * ChatDetailDB::kPageSize;
     for (int i = 0; i < total; ++i)
         store.saveChatDetail(convRecord(i % 2 ? "receive" : "send", "2001", "",
                                  "第" + std::to_string(i) + "条", "txt", 1700000000 + 60 * i),
@@ -639,10 +640,12 @@ TEST_F(ConversationScreenTest, EveryPullAtTheTopBringsThePageBeforeAndKeepsThePl
         double from; // the offset the pull starts at, from the top at rest
         double pull;
         int steps;
+        bool held; // the finger stays down until the page has come, then moves on
     } pulls[] = {
-        {"a quick pull from just below the header", 180, 300, 2},
-        {"a pull from rest at the top", 0, 120, 6},
-        {"a slow drag through the header", 200, 320, 40},
+        {"a quick pull from just below the header", 180, 300, 2, false},
+        {"a pull from rest at the top", 0, 120, 6, false},
+        {"a slow drag through the header", 200, 320, 40, false},
+        {"a pull held past the page's second", 0, 80, 4, true},
     };
     UiMotion motion(ui_);
     size_t length = screen->messages().size();
@@ -655,10 +658,27 @@ TEST_F(ConversationScreenTest, EveryPullAtTheTopBringsThePageBeforeAndKeepsThePl
             return table.rectForRowAtIndexPath(platform::IndexPath::forRow(static_cast<int>(row), 0)).maxY()
                 - table.contentOffset().y;
         };
-        motion.drag(table, 0, pull.pull, pull.steps);
+        // Where the first row's foot is with the list at rest at its top, where
+        // every pull here goes back to.
+        const double before = table.rectForRowAtIndexPath(platform::IndexPath::forRow(0, 0)).maxY() - top;
+        if (pull.held) {
+            auto& window = ui_.window();
+            const platform::Point finger = motion.centreOf(table);
+            window.sendTouch(platform::TouchPhase::Began, finger);
+            for (int step = 1; step <= pull.steps; ++step)
+                window.sendTouch(
+                    platform::TouchPhase::Moved, {finger.x, finger.y + pull.pull * step / pull.steps});
+            ASSERT_TRUE(screen->loadingMoreMessage()) << "the pull asked for nothing";
+            ui_.advance(MessageDisplayViewController::kLoadMoreDelay + 0.5);
+            window.sendTouch(platform::TouchPhase::Moved, {finger.x, finger.y + pull.pull + 10});
+            window.sendTouch(platform::TouchPhase::Ended, {finger.x, finger.y + pull.pull + 10});
+        } else {
+            motion.drag(table, 0, pull.pull, pull.steps);
+        }
         ui_.finishAnimations();
-        ASSERT_TRUE(screen->loadingMoreMessage()) << "the pull asked for nothing";
-        const double before = onScreen(0);
+        if (!pull.held) {
+            ASSERT_TRUE(screen->loadingMoreMessage()) << "the pull asked for nothing";
+        }
         ui_.advance(MessageDisplayViewController::kLoadMoreDelay + 0.1);
         ui_.finishAnimations();
         EXPECT_FALSE(screen->loadingMoreMessage());
