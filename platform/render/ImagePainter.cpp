@@ -159,8 +159,24 @@ void ImagePainter::draw(cairo_t* cr, const ImagePtr& image, const Rect& rect, do
     const double sy[] = {0, t, size.height - b, size.height};
     const double dl = std::min(l, rect.width() / 2), dr = std::min(r, rect.width() / 2);
     const double dt = std::min(t, rect.height() / 2), db = std::min(b, rect.height() / 2);
-    const double dx[] = {rect.x(), rect.x() + dl, rect.x() + rect.width() - dr, rect.x() + rect.width()};
-    const double dy[] = {rect.y(), rect.y() + dt, rect.y() + rect.height() - db, rect.y() + rect.height()};
+    double dx[] = {rect.x(), rect.x() + dl, rect.x() + rect.width() - dr, rect.x() + rect.width()};
+    double dy[] = {rect.y(), rect.y() + dt, rect.y() + rect.height() - db, rect.y() + rect.height()};
+    // The pieces meet on whole device pixels: two pieces that each cover part
+    // of one pixel, painted one over the other, leave it partly see-through, a
+    // light line across a filled picture wherever it lies between pixels.
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    if (m.xy == 0 && m.yx == 0 && m.xx != 0 && m.yy != 0) {
+        const auto snap = [](double at, double scale, double offset) {
+            return (std::round(at * scale + offset) - offset) / scale;
+        };
+        for (int i : {1, 2}) {
+            dx[i]
+                = std::clamp(snap(dx[i], m.xx, m.x0), std::min(dx[i - 1], dx[3]), std::max(dx[i - 1], dx[3]));
+            dy[i]
+                = std::clamp(snap(dy[i], m.yy, m.y0), std::min(dy[i - 1], dy[3]), std::max(dy[i - 1], dy[3]));
+        }
+    }
     for (int row = 0; row < 3; ++row)
         for (int col = 0; col < 3; ++col) {
             Rect from(sx[col], sy[row], sx[col + 1] - sx[col], sy[row + 1] - sy[row]);

@@ -197,7 +197,7 @@ platform::TableViewCell::Ptr IMTableViewController::cellForRowAtIndexPath(
         avatar.setImage(placeholder);
     }
 
-    cell->message()->setText(previewText(info));
+    cell->setPreviewText(previewText(info));
     cell->time()->setText(TimeHelper::convertTimestampToString(platform::Json(info.timestamp)));
     cell->time()->sizeToFit();
     cell->setBadgeNumber(static_cast<int>(std::min<long long>(info.unread, 1000)));

@@ -354,9 +354,38 @@ void MessageDisplayViewController::loadMoreMessagesScrollTotop()
     // The store answers on the calling thread and the list is read by the
     // table, so the page is read on the main loop.
     afterDelay(kLoadMoreDelay, [this] {
-        loadOlderPage();
-        setLoadingMoreMessage(false);
+        // Rows put in above the list while a finger holds it, or while it
+        // glides back to rest, keep their place only until the finger's next
+        // move or the glide's next step scrolls to where the list was headed,
+        // the new page's top: the page waits for the list to rest.
+        const auto& table = messageTableView();
+        if (table && (table->isTracking() || table->isDragging() || table->isDecelerating())) {
+            pageAwaitsRest_ = true;
+            return;
+        }
+        showOlderPage();
     });
+}
+
+void MessageDisplayViewController::showOlderPage()
+{
+    pageAwaitsRest_ = false;
+    loadOlderPage();
+    setLoadingMoreMessage(false);
+}
+
+void MessageDisplayViewController::scrollViewDidEndDragging(platform::ScrollView& scrollView, bool decelerate)
+{
+    QVMessageTableViewController::scrollViewDidEndDragging(scrollView, decelerate);
+    if (pageAwaitsRest_ && !decelerate)
+        showOlderPage();
+}
+
+void MessageDisplayViewController::scrollViewDidEndDecelerating(platform::ScrollView& scrollView)
+{
+    QVMessageTableViewController::scrollViewDidEndDecelerating(scrollView);
+    if (pageAwaitsRest_)
+        showOlderPage();
 }
 
 bool MessageDisplayViewController::shouldDisplayTimestampForRowAtIndexPath(const IndexPath& indexPath)

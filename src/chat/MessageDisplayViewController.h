@@ -10,9 +10,9 @@
 //
 // However long the conversation, the screen opens on its newest page, scrolled
 // to the bottom; pulling the list to its top brings the page before, above the
-// rows in view. A message stored or changed in the outbox afterwards (a
-// "IMReloadMsgList" or outbox change) is read alone and put in as one row:
-// nothing already shown is read or converted again.
+// rows in view, once the list rests. A message stored or changed in the outbox
+// afterwards (a "IMReloadMsgList" or outbox change) is read alone and put in as
+// one row: nothing already shown is read or converted again.
 #include "clients/chat/PlayerManager.h"
 #include "chat/QVMessageTableViewController.h"
 
@@ -65,6 +65,8 @@ public:
     bool shouldPreventScrollToBottomWhileUserScrolling() override { return true; }
     bool shouldLoadMoreMessagesScrollToTop() override { return true; }
     void loadMoreMessagesScrollTotop() override;
+    void scrollViewDidEndDragging(platform::ScrollView& scrollView, bool decelerate) override;
+    void scrollViewDidEndDecelerating(platform::ScrollView& scrollView) override;
     void didSendText(const std::string& text, const std::string& sender, double date) override;
     void didSendPhoto(const platform::ImagePtr& photo, const std::string& sender, double date) override;
     void recordingFinishedWithFileName(const std::string& filePath, double time) override;
@@ -105,6 +107,8 @@ private:
     void pushFromHere(const platform::ViewController::Ptr& screen);
     void reloadMsgList();
     void loadOlderPage();
+    // Puts the page before above the list and ends the loading.
+    void showOlderPage();
     void markRead() const;
     // Puts the outbox's messages of this chat after the history, when they changed.
     bool showWaiting();
@@ -126,6 +130,7 @@ private:
     long long lastUid_ = 0; // the store's last uid when it was read last
     bool loaded_ = false;
     bool reachedOldest_ = false;
+    bool pageAwaitsRest_ = false; // read once the list rests
     std::shared_ptr<QVMessageTableViewCell> currentSelectedCell_;
     std::map<long long, std::shared_ptr<platform::ActivityIndicatorView>> voiceSpinners_;
     long long nextVoiceDownload_ = 1;

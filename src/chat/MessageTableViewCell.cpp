@@ -7,12 +7,35 @@
 #include "platform/ui/TextMeasure.h"
 #include "widgets/GlintTextView.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace hs {
 
 using namespace platform;
 
 namespace {
 constexpr double kBadgeCap = 10;
+
+// The places a preview may be cut: between characters, never inside an emoji
+// code ("[微笑]"), which would show its text instead of its picture.
+std::vector<size_t> previewCuts(const std::string& text)
+{
+    std::vector<size_t> cuts;
+    size_t codeEnd = 0;
+    for (size_t at = 1; at < text.size(); ++at) {
+        if (text[at - 1] == '[') {
+            const size_t close = text.find(']', at);
+            const size_t reopen = text.find('[', at);
+            if (close != std::string::npos && close < reopen)
+                codeEnd = close + 1;
+        }
+        const bool startsCharacter = (static_cast<unsigned char>(text[at]) & 0xC0) != 0x80;
+        if (startsCharacter && at >= codeEnd)
+            cuts.push_back(at);
+    }
+    return cuts;
+}
 constexpr double kBadgePadding = 15;
 const Point kBadgeCentre{50, 10}; // the avatar's top right corner
 } // namespace
@@ -64,6 +87,34 @@ MessageTableViewCell::MessageTableViewCell(std::string reuseIdentifier)
 }
 
 MessageTableViewCell::~MessageTableViewCell() = default;
+
+void MessageTableViewCell::setPreviewText(const std::string& text)
+{
+    std::string line = text;
+    std::replace(line.begin(), line.end(), '\n', ' ');
+    std::replace(line.begin(), line.end(), '\r', ' ');
+    GlintTextView& view = *message_;
+    view.setText(line);
+    if (view.lines().size() <= 1)
+        return;
+    // The longest start of the text that stays on one line with the mark; a
+    // longer start never takes fewer lines, so the search halves.
+    const auto fits = [&view, &line](size_t cut) {
+        view.setText(line.substr(0, cut) + kCutMark);
+        return view.lines().size() <= 1;
+    };
+    const std::vector<size_t> cuts = previewCuts(line);
+    size_t shown = 0; // the cuts [0, shown) fit
+    size_t unknown = cuts.size();
+    while (shown < unknown) {
+        const size_t middle = shown + (unknown - shown) / 2;
+        if (fits(cuts[middle]))
+            shown = middle + 1;
+        else
+            unknown = middle;
+    }
+    view.setText((shown > 0 ? line.substr(0, cuts[shown - 1]) : std::string()) + kCutMark);
+}
 
 void MessageTableViewCell::setBadgeNumber(int number)
 {

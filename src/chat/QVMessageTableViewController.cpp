@@ -187,8 +187,13 @@ void QVMessageTableViewController::setLoadingMoreMessage(bool loading)
 
 void QVMessageTableViewController::scrollViewDidScroll(platform::ScrollView& scrollView)
 {
+    // Anywhere above the header's foot is the top: the list rests below the
+    // bar (an offset of minus its inset) and a pull goes further up, and a quick
+    // pull passes the header between two scroll events. A band around the header
+    // missed both, and the page before never came. Only the person's scrolling
+    // asks: the list put at its top by the program (a reload) does not.
     const double offset = scrollView.contentOffset().y;
-    if (shouldLoadMoreMessagesScrollToTop() && offset >= 0 && offset <= kLoadMoreHeaderHeight
+    if (isUserScrolling_ && shouldLoadMoreMessagesScrollToTop() && offset <= kLoadMoreHeaderHeight
         && !loadingMoreMessage_)
         loadMoreMessagesScrollTotop();
 }

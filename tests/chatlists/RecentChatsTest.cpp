@@ -1,18 +1,19 @@
 // The recent-chats list against the message store and the fake chat server: what
 // a row shows, the empty notice, reloading on arrival without a banner, opening
 // and composing, and deletes that stay with the signed-in login name.
-#include "clients/chat/ChatDetailDB.h"
-#include "clients/chat/ChatDetailInfo.h"
 #include "chat/FriendTableViewController.h"
-#include "clients/chat/IMClient.h"
 #include "chat/IMTableViewController.h"
 #include "chat/MessageDisplayViewController.h"
 #include "chat/MessageTableViewCell.h"
+#include "clients/chat/ChatDetailDB.h"
+#include "clients/chat/ChatDetailInfo.h"
+#include "clients/chat/IMClient.h"
 #include "core/DatabaseQueue.h"
 #include "core/SDBManager.h"
 #include "core/SNUser.h"
 #include "core/TimeHelper.h"
 #include "support/FakeChatServer.h"
+#include "support/LayoutHolds.h"
 #include "support/MainLoopWait.h"
 #include "support/ScreenTest.h"
 #include "support/UiMotion.h"
@@ -366,4 +367,39 @@ TEST_F(RecentChatsTest, EveryPartOfARowOpensItsConversation)
         chat->onBack();
         ui_.finishAnimations();
     }
+}
+
+// A newest message longer than its row (a long text, one without blanks, one
+// with emoji) shows as one line cut with "…" inside its row: it lies over no
+// part of the next contact's row (name, time, badge).
+TEST_F(RecentChatsTest, ALongPreviewIsOneLineCutInsideItsRow)
+{
+    const long long t = 1765600000;
+    const std::string longTexts[] = {
+        "明天上午九点请各位家长带孩子到学校操场集合，参加运动会开幕式，记得穿校服带水杯和帽子，谢谢配合",
+        "https://example.com/a/very/long/address/without/any/blank/in/it/at/all/that/runs/on/and/on",
+        "好的[微笑][微笑][微笑]我们明天一早就到，孩子已经准备好了运动服和水杯[微笑][微笑][微笑]",
+    };
+    for (int k = 0; k < 3; ++k) {
+        const std::string id = std::to_string(2001 + 2 * k);
+        recentSave(recentRecord("receive", id, "老师" + id, longTexts[k], "txt", t));
+        for (int i = 0; i < 3; ++i) // unread, so the next row's badge is there to be covered
+            recentSave(recentRecord("receive", std::to_string(2002 + 2 * k), "老师", "短的", "txt", t + i));
+    }
+    open();
+    ASSERT_EQ(screen_->tableView()->numberOfRowsInSection(0), 6);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(longTexts[i]);
+        auto cell = row(2 * i);
+        ASSERT_NE(cell, nullptr);
+        ASSERT_EQ(cell->name()->text(), "老师" + std::to_string(2001 + 2 * i));
+        const GlintTextView& preview = *cell->message();
+        ASSERT_EQ(preview.lines().size(), 1u) << "the preview runs over more lines than its row holds";
+        EXPECT_LE(preview.frame().maxY(), cell->contentView()->bounds().height());
+        EXPECT_LE(preview.contentHeight(), preview.bounds().height());
+        const std::string shown = preview.text();
+        EXPECT_EQ(shown.substr(shown.size() - std::string("…").size()), "…") << shown;
+    }
+    EXPECT_TRUE(layoutHolds(*window));
+    shoot("chatlists-recent-long-previews.png");
 }

@@ -5,9 +5,11 @@
 #include "widgets/GlintTextView.h"
 
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/render/ViewRenderer.h"
 #include "platform/ui/BadgeView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ChatKitViews.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 
 #include <gtest/gtest.h>
@@ -319,4 +321,49 @@ TEST(BubbleGeometry, APhotoAtHandKeepsItsProportionsAndOneToLoadFillsASquare)
     const platform::Size unknown = QVMessageBubbleView::neededSizeForPhoto(nullptr);
     EXPECT_DOUBLE_EQ(unknown.width, QVMessageBubbleView::kPhotoSide);
     EXPECT_DOUBLE_EQ(unknown.height, QVMessageBubbleView::kPhotoSide);
+}
+
+// A stretched bubble is one surface: its nine pieces meet without a lighter
+// line between them, at either scale and wherever it lies between pixels (a
+// list stopped between pixels, a bubble of a measured width).
+TEST(BubbleGeometry, AStretchedBubbleShowsNoSeamAtEitherScale)
+{
+    for (const int side : {ChatKitMessage::Sending, ChatKitMessage::Receiving}) {
+        const auto picture = platform::ChatKitBubbleFactory::bubbleImage(side, ChatKitMessage::Text);
+        ASSERT_NE(picture, nullptr);
+        for (const double scale : {1.0, 2.0})
+            for (const double shift : {0.0, 0.25, 0.3, 0.5, 0.7}) {
+                SCOPED_TRACE(
+                    ::testing::Message() << "side " << side << ", scale " << scale << ", shift " << shift);
+                auto canvas = std::make_shared<platform::View>(Rect(0, 0, 200, 110));
+                canvas->setBackgroundColor(platform::Color::white());
+                const Rect bubble(10 + shift, 10 + shift, 150.3, 81.7);
+                auto view = std::make_shared<platform::ImageView>(bubble);
+                view->setImage(picture);
+                canvas->addSubview(view);
+                const auto pixels = platform::ViewRenderer::renderPixels(*canvas, scale);
+                const auto at = [&](double x, double y) {
+                    return pixels.argb[static_cast<size_t>(std::floor(y * scale)) * pixels.width
+                        + static_cast<size_t>(std::floor(x * scale))];
+                };
+                // The fill in the middle of the body; then every pixel across the
+                // body, down and along, away from its outline and tail.
+                const uint32_t fill = at(bubble.midX(), bubble.midY());
+                const auto same = [fill](uint32_t pixel) {
+                    for (int shiftBits : {0, 8, 16}) {
+                        const int a = static_cast<int>((pixel >> shiftBits) & 0xFF);
+                        const int b = static_cast<int>((fill >> shiftBits) & 0xFF);
+                        if (std::abs(a - b) > 2)
+                            return false;
+                    }
+                    return true;
+                };
+                int seams = 0;
+                for (double y = bubble.y() + 4; y < bubble.maxY() - 4; y += 1 / scale)
+                    seams += !same(at(bubble.midX(), y));
+                for (double x = bubble.x() + 10; x < bubble.maxX() - 10; x += 1 / scale)
+                    seams += !same(at(x, bubble.y() + 30));
+                EXPECT_EQ(seams, 0) << "pixels lighter or darker than the fill across the bubble";
+            }
+    }
 }

@@ -1,6 +1,7 @@
 // The chat screen base: rows from its messages, heights, sending from the bar.
 #include "chat/QVMessageTableViewController.h"
 #include "support/ScreenTest.h"
+#include "support/UiMotion.h"
 
 #include "support/MainLoopWait.h"
 
@@ -162,7 +163,11 @@ TEST_F(ChatScreenBaseTest, HoldToTalkShowsTheOverlayAndCancelsWhenDraggedOut)
     EXPECT_TRUE(screen->recordings.empty());
 }
 
-TEST_F(ChatScreenBaseTest, LoadMoreIsAskedForOnlyNearTheTopAndNotWhileLoading)
+// The person's scroll that ends above the header's foot asks for the page
+// before, however far above (the list rests at minus its inset, a pull goes
+// further); one that ends below it, the program's own scrolling and a scroll
+// while a page loads do not.
+TEST_F(ChatScreenBaseTest, LoadMoreIsAskedForByAScrollToTheTopAndNotWhileLoading)
 {
     auto screen = std::make_shared<BaseProbeScreen>();
     UiDriver ui = show(screen);
@@ -171,15 +176,25 @@ TEST_F(ChatScreenBaseTest, LoadMoreIsAskedForOnlyNearTheTopAndNotWhileLoading)
     ui.layout();
     auto& table = *screen->messageTableView();
     EXPECT_EQ(table.tableHeaderView(), screen->headerContainerView());
-    std::vector<int> asked;
-    for (double offset : {300.0, 45.0, 44.0, 0.0, -1.0}) {
+    const double start = 400;
+    UiMotion motion(ui);
+    std::vector<bool> asked;
+    for (double offset : {300.0, 45.0, 44.0, 0.0, -1.0, -64.0, -150.0}) {
+        table.setContentOffset({0, start});
+        ui.finishAnimations();
         screen->loadMores = 0;
-        table.setContentOffset({0, offset});
-        asked.push_back(screen->loadMores);
+        motion.drag(table, 0, start - offset, 1);
+        asked.push_back(screen->loadMores > 0);
+        ui.finishAnimations();
     }
-    EXPECT_EQ(asked, (std::vector<int>{0, 0, 1, 1, 0}));
-    screen->setLoadingMoreMessage(true);
+    EXPECT_EQ(asked, (std::vector<bool>{false, false, true, true, true, true, true}));
+    screen->loadMores = 0;
     table.setContentOffset({0, 20});
+    table.setContentOffset({0, -64});
+    EXPECT_EQ(screen->loadMores, 0) << "the program's scrolling asked";
+    screen->setLoadingMoreMessage(true);
+    table.setContentOffset({0, start});
+    motion.drag(table, 0, start + 100, 1);
     EXPECT_EQ(screen->loadMores, 0);
 }
 

@@ -73,16 +73,20 @@ TEST_F(ChatScreenshotsTest, Conversation)
     screen->chatmessageInputViewSend(*screen->inputView(), "收到，谢谢老师！");
     ui.layout();
     ui.finishAnimations();
-    const auto shoot = [&](const std::string& name) {
+    const auto shoot = [&](const std::string& name, double scale = 2) {
         ui.layout();
         const std::string path = screenshotPath(name);
-        ASSERT_TRUE(platform::ViewRenderer::writePNG(*window, path, 2));
+        ASSERT_TRUE(platform::ViewRenderer::writePNG(*window, path, scale));
         EXPECT_NE(platform::Image::fromFile(path), nullptr);
     };
     shoot("chat-conversation.png");
     // The start of the conversation, under the navigation bar's inset.
     screen->messageTableView()->setContentOffset({0, -64});
     shoot("chat-conversation-top.png");
+    // A list stopped between pixels, at both scales: the sent bubbles show no seam.
+    screen->messageTableView()->setContentOffset({0, -64.3});
+    shoot("chat-conversation-between-pixels-1x.png", 1);
+    shoot("chat-conversation-between-pixels-2x.png", 2);
     // Holding the talk button.
     screen->didStartRecordingVoiceAction();
     ui.finishAnimations();

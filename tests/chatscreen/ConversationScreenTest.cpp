@@ -278,6 +278,56 @@ TEST_F(ConversationScreenTest, ATextWaitsForTheLoginAndAFailedUploadIsSentOnRetr
         EXPECT_EQ(m.sendState, ChatKitMessage::Delivered);
 }
 
+// A picture that failed yesterday, forty messages ago: sent again by its "!",
+// it stays at the foot of the list where it was tapped, also once stored, and
+// goes out stamped with the time it went.
+TEST_F(ConversationScreenTest, AMessageResentLongAfterItFailedStaysWhereItWasTapped)
+{
+    const double yesterday = 1700000000;
+    const double today = yesterday + 86400;
+    server.setUploadReply(LoopbackReply::text("busy", "text/plain", 500));
+    connect();
+    platform::WallClock::set(yesterday);
+    auto screen = open(1, "2001");
+    screen->didSendPhoto(convPicture(), "王老师", yesterday);
+    ASSERT_TRUE(MainLoopWait::until([&] {
+        return screen->messages().size() == 1
+            && screen->messages()[0].sendState == ChatKitMessage::SendFailed;
+    }));
+
+    // Forty messages come while the chat is closed; the next day it is opened again.
+    ChatDetailDB store;
+    for (int i = 0; i < 40; ++i)
+        store.saveChatDetail(convRecord("receive", "2001", "", "第" + std::to_string(i) + "条", "txt",
+                                 yesterday + 600 + 60 * i),
+            kConvLogin);
+    platform::WallClock::set(today);
+    screen = open(1, "2001");
+    ASSERT_EQ(screen->messages().size(), size_t(ChatDetailDB::kPageSize) + 1);
+    EXPECT_EQ(rows(*screen).back(), "[图片]");
+
+    server.setUploadReply(LoopbackReply::json({{"result", "1"}, {"url", "http://files/p.jpg"}}));
+    ui_.layout();
+    ASSERT_TRUE(ui_.tap("!"));
+    EXPECT_EQ(rows(*screen).back(), "[图片]") << "the picture left its place while it went";
+    ASSERT_TRUE(MainLoopWait::until([&] { return server.frames("send").size() == 1; }));
+    ASSERT_TRUE(MainLoopWait::until(
+        [&] { return screen->messages().back().sendState == ChatKitMessage::Delivered; }));
+    ui_.runPending();
+    ui_.layout();
+    ASSERT_EQ(screen->messages().size(), size_t(ChatDetailDB::kPageSize) + 1);
+    EXPECT_EQ(rows(*screen).back(), "[图片]");
+    EXPECT_EQ(rows(*screen).front(), "第10条");
+    EXPECT_TRUE(ui_.showing("第39条"));
+    const auto stored = convStored("2001");
+    ASSERT_EQ(stored.size(), 41u);
+    const auto sent = std::find_if(
+        stored.begin(), stored.end(), [](const ChatDetailInfo& r) { return r.content_type == "picture"; });
+    ASSERT_NE(sent, stored.end());
+    EXPECT_EQ(sent->timestamp, TimeHelper::convertDateToTimestamp(today));
+    saveScreenshot("chat-conversation-resent.png");
+}
+
 TEST_F(ConversationScreenTest, APictureWhoseUploadEndsAfterTheScreenIsGoneIsStillSentAndStored)
 {
     connect();
@@ -565,6 +615,81 @@ TEST_F(ConversationScreenTest, ALongHistoryOpensOnItsNewestMessagesAndScrollingU
     ui_.layout();
     EXPECT_TRUE(ui_.showing("第0条"));
     saveScreenshot("chat-conversation-oldest.png");
+}
+
+// However the top is reached, a pull there brings the page before: a quick
+// pull whose steps pass the header in one move, a pull from the list resting at
+// its top (below the bar, where no scrolling crosses the header again), a slow
+// drag and a pull held past the page's second alike. The row that was first
+// stays where it was on screen once the list rests.
+TEST_F(ConversationScreenTest, EveryPullAtTheTopBringsThePageBeforeAndKeepsThePlace)
+{
+    ChatDetailDB store;
+    store.createDataBase();
+    const int total = 5 * ChatDetailDB::kPageSize;
+    for (int i = 0; i < total; ++i)
+        store.saveChatDetail(convRecord(i % 2 ? "receive" : "send", "2001", "",
+                                 "第" + std::to_string(i) + "条", "txt", 1700000000 + 60 * i),
+            kConvLogin);
+    auto screen = open(1, "2001");
+    auto& table = *screen->messageTableView();
+    ui_.layout();
+    const double top = -table.contentInset().top;
+    const struct {
+        const char* motion;
+        double from; // the offset the pull starts at, from the top at rest
+        double pull;
+        int steps;
+        bool held; // the finger stays down until the page has come, then moves on
+    } pulls[] = {
+        {"a quick pull from just below the header", 180, 300, 2, false},
+        {"a pull from rest at the top", 0, 120, 6, false},
+        {"a slow drag through the header", 200, 320, 40, false},
+        {"a pull held past the page's second", 0, 80, 4, true},
+    };
+    UiMotion motion(ui_);
+    size_t length = screen->messages().size();
+    for (const auto& pull : pulls) {
+        SCOPED_TRACE(pull.motion);
+        table.setContentOffset({0, top + pull.from});
+        ui_.layout();
+        const std::string first = rows(*screen).front();
+        const auto onScreen = [&table](size_t row) {
+            return table.rectForRowAtIndexPath(platform::IndexPath::forRow(static_cast<int>(row), 0)).maxY()
+                - table.contentOffset().y;
+        };
+        // Where the first row's foot is with the list at rest at its top, where
+        // every pull here goes back to.
+        const double before = table.rectForRowAtIndexPath(platform::IndexPath::forRow(0, 0)).maxY() - top;
+        if (pull.held) {
+            auto& window = ui_.window();
+            const platform::Point finger = motion.centreOf(table);
+            window.sendTouch(platform::TouchPhase::Began, finger);
+            for (int step = 1; step <= pull.steps; ++step)
+                window.sendTouch(
+                    platform::TouchPhase::Moved, {finger.x, finger.y + pull.pull * step / pull.steps});
+            ASSERT_TRUE(screen->loadingMoreMessage()) << "the pull asked for nothing";
+            ui_.advance(MessageDisplayViewController::kLoadMoreDelay + 0.5);
+            window.sendTouch(platform::TouchPhase::Moved, {finger.x, finger.y + pull.pull + 10});
+            window.sendTouch(platform::TouchPhase::Ended, {finger.x, finger.y + pull.pull + 10});
+        } else {
+            motion.drag(table, 0, pull.pull, pull.steps);
+        }
+        ui_.finishAnimations();
+        if (!pull.held) {
+            ASSERT_TRUE(screen->loadingMoreMessage()) << "the pull asked for nothing";
+        }
+        ui_.advance(MessageDisplayViewController::kLoadMoreDelay + 0.1);
+        ui_.finishAnimations();
+        EXPECT_FALSE(screen->loadingMoreMessage());
+        ASSERT_EQ(screen->messages().size(), length + ChatDetailDB::kPageSize);
+        length = screen->messages().size();
+        EXPECT_EQ(rows(*screen)[ChatDetailDB::kPageSize], first);
+        EXPECT_EQ(onScreen(ChatDetailDB::kPageSize), before) << "the page pushed the rows in view away";
+    }
+    EXPECT_EQ(rows(*screen).front(), "第0条");
+    ui_.layout();
+    saveScreenshot("chat-conversation-pulled.png");
 }
 
 TEST_F(ConversationScreenTest, AFlickToTheTopStaysThereWhileOlderMessagesLoad)

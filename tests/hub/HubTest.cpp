@@ -20,12 +20,14 @@
 #include "clients/classspace/UnreadCountSync.h"
 #include "core/Global.h"
 #include "core/LoginerUtil.h"
+#include "core/UserScoped.h"
 #include "familyschool/WeiXiaoYuanVC.h"
 #include "news/QLNYHGGViewController.h"
 #include "widgets/HomeViewCell.h"
 
 #include "platform/foundation/Deployment.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/net/NetworkActivity.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/ImageView.h"
@@ -392,6 +394,51 @@ TEST_F(HubTest, AppearingAsksForFreshCountsOnlyUnderTheRenewedTokenAndShowsThem)
     hub->viewWillAppear(false);
     ASSERT_TRUE(MainLoopWait::until([&] { return badge("通知公告") == std::optional<std::string>("3"); }));
     EXPECT_EQ(terminal.commands("getnoticenum").size(), 2u);
+}
+
+// One user's count request still on its way does not stand for the next
+// user's: a parent signs in while the one before her still waits for counts,
+// and her hub asks under her own token and shows her own counts; the answer
+// that comes late for the one before changes nothing of hers.
+TEST_F(HubTest, EachUsersCountRequestIsAskedAndAnsweredForThatUser)
+{
+    platform::UserDefaults::standard().setString("user_type_qln", "2");
+    // The first user's counts take two seconds to come; the next user's come at once.
+    terminal.on("getnoticenum", [](const testsupport::ServiceCommand& command) {
+        const bool first = command.extendToken == std::optional<std::string>("token-a");
+        auto reply = testsupport::LoopbackReply::json(
+            Json{{"result", 1}, {"desc", ""}, {"notice_count", first ? 2 : 7}, {"homework_count", 0},
+                {"score_count", 0}, {"remark_count", 0}, {"jobmsg_count", 0}, {"homemsg_count", 0},
+                {"safemsg_count", 0}, {"voice_homework_count", 0}, {"contact_teacher_count", 0}});
+        reply.delaySeconds = first ? 2 : 0;
+        return reply;
+    });
+    const auto signIn = [](const std::string& login, const std::string& token) {
+        UnreadCountSync::serviceTokenPending();
+        UserScope::endSession();
+        platform::UserDefaults::standard().setString("login_name", login);
+        LoginerUtil::setSecret("accessToken", token);
+        Global::shareInstance().notice_count.clear();
+        UnreadCountSync::serviceTokenRenewed();
+    };
+    signIn("parentA", "token-a");
+    openHub();
+    ASSERT_TRUE(MainLoopWait::until([&] { return terminal.commands("getnoticenum").size() == 1; }));
+
+    signIn("parentB", "token-b");
+    UiDriver ui;
+    openHub(&ui);
+    ASSERT_TRUE(MainLoopWait::until([&] { return terminal.commands("getnoticenum").size() == 2; }))
+        << "the second user's hub asked for nothing while the first user's counts were on their way";
+    EXPECT_EQ(terminal.commands("getnoticenum")[1].extendToken, std::optional<std::string>("token-b"));
+    ASSERT_TRUE(MainLoopWait::until([&] { return badge("通知公告") == std::optional<std::string>("7"); }));
+
+    ASSERT_TRUE(MainLoopWait::until([] { return platform::NetworkActivity::count() == 0; }));
+    ui.runPending();
+    EXPECT_EQ(badge("通知公告"), std::optional<std::string>("7"));
+    // Her next look at the hub asks again: nothing of the first user's stands in its way.
+    hub->viewWillAppear(false);
+    ASSERT_TRUE(MainLoopWait::until([&] { return terminal.commands("getnoticenum").size() == 3; }));
 }
 
 TEST_F(HubTest, ATeachersOfficeRowShowsTheUnreadOfficeMessagesTheTabCounts)

@@ -1,12 +1,14 @@
 #include "clients/chat/ChatOutbox.h"
 
 #include "clients/chat/IMClient.h"
+#include "core/TimeHelper.h"
 #include "platform/foundation/AppPaths.h"
 #include "platform/foundation/FileSystem.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/foundation/WallClock.h"
 #include "platform/ui/Image.h"
 
 #include <any>
@@ -133,6 +135,12 @@ void ChatOutbox::retry(long long uid)
     auto entry = store_.find(uid);
     if (!entry || entry->state != ChatOutboxDB::Failed)
         return;
+    // Sent again, it is a message of now: it goes out and is stored with the
+    // time of the retry. With the time it was first written it was stored among
+    // older messages, above the page a chat shows, and left the chat's foot where
+    // the person had tapped it.
+    entry->info.timestamp = TimeHelper::convertDateToTimestamp(platform::WallClock::now());
+    store_.setTimestamp(uid, entry->info.timestamp);
     store_.setState(uid, ChatOutboxDB::Sending);
     entry->state = ChatOutboxDB::Sending;
     changed();

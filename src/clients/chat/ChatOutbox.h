@@ -49,7 +49,7 @@ public:
     std::optional<long long> sendPicture(ChatDetailInfo info, const platform::Image& picture);
     // The voice file stays until the message went out.
     std::optional<long long> sendVoice(ChatDetailInfo info, const std::string& filePath, double seconds);
-    // A failed message on its way again.
+    // A failed message on its way again, stamped with the time of the retry.
     void retry(long long uid);
     // What waits in one conversation of the signed-in login name (see ChatOutboxDB::conversation).
     std::vector<ChatOutboxDB::Entry> conversation(const std::string& contactId, const std::string& groupId);

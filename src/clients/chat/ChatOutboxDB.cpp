@@ -125,6 +125,13 @@ void ChatOutboxDB::setContent(long long uid, const std::string& content)
     });
 }
 
+void ChatOutboxDB::setTimestamp(long long uid, const std::string& timestamp)
+{
+    DatabaseQueue::shared().sync([&](SqliteDatabase& db) {
+        db.executeUpdate("UPDATE IMChatOutbox SET timestamp = ? WHERE uid = ?", {timestamp, uid});
+    });
+}
+
 void ChatOutboxDB::remove(const std::vector<long long>& uids)
 {
     DatabaseQueue::shared().sync([&](SqliteDatabase& db) {

@@ -41,6 +41,7 @@ public:
         const std::string& user_name, const std::string& contactId, const std::string& groupId);
     void setState(long long uid, int state);
     void setContent(long long uid, const std::string& content);
+    void setTimestamp(long long uid, const std::string& timestamp);
     void remove(long long uid);
     // Removes the entries of `uids` in one transaction.
     void remove(const std::vector<long long>& uids);
