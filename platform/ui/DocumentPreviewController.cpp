@@ -106,12 +106,18 @@ void DocumentPreviewController::loadView()
     auto rule = std::make_shared<View>(Rect(0, kPreviewBarHeight - 0.5, Screen::kWidth, 0.5));
     rule->setBackgroundColor(Color(0.7, 0.7, 0.7, 1));
     bar_->addSubview(rule);
-    auto name = std::make_shared<Label>(Rect(70, 20, Screen::kWidth - 140, 44));
+    // The name has the bar's middle, between equal margins clear of "完成"; a
+    // long name gets smaller before its middle gives way.
+    auto titleSlot = std::make_shared<View>(Rect(64, 20, Screen::kWidth - 128, 44));
+    auto name = std::make_shared<Label>(titleSlot->bounds());
     name->setText(fileName());
     name->setFont(Font::boldSystemFont(17));
+    name->setAdjustsFontSizeToFitWidth(true);
+    name->setMinimumScaleFactor(0.7);
     name->setTextAlignment(TextAlignment::Center);
     name->setLineBreakMode(LineBreakMode::TruncateMiddle);
-    bar_->addSubview(name);
+    titleSlot->addSubview(name);
+    bar_->addSubview(titleSlot);
     auto doneButton = std::make_shared<Button>(Rect(Screen::kWidth - 70, 27, 60, 30), ButtonType::System);
     doneButton->setTitle("完成");
     doneButton->addTarget(this, &DocumentPreviewController::done, ControlEvent::TouchUpInside);
