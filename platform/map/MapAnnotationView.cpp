@@ -2,6 +2,8 @@
 
 #include "platform/ui/Label.h"
 
+#include <algorithm>
+
 namespace platform {
 
 MapAnnotationView::MapAnnotationView(MapAnnotation::Ptr annotation, std::string reuseIdentifier)
@@ -41,7 +43,13 @@ void MapAnnotationView::setSelected(bool selected)
     if (!annotation_->subtitle().empty())
         text += "\n" + annotation_->subtitle();
     callout_->setText(text);
-    callout_->setFrame(Rect(bounds().width() / 2 - 100, -50, 200, 46));
+    // As wide as its longer line with a margin on each side (no wider than 200
+    // points), centred over the pin, its lines centred in it.
+    constexpr double kMargin = 8, kMaxWidth = 200, kMinWidth = 60;
+    callout_->setTextAlignment(TextAlignment::Center);
+    const double textWidth = callout_->sizeThatFits(Size{kMaxWidth - 2 * kMargin, 46}).width;
+    const double width = std::clamp(textWidth + 2 * kMargin, kMinWidth, kMaxWidth);
+    callout_->setFrame(Rect(bounds().width() / 2 - width / 2, -50, width, 46));
     addSubview(callout_);
 }
 

@@ -406,10 +406,15 @@ void LoginPageViewController::LoginQLNorInterner()
     SignInChain::Policy policy;
     policy.removeOverlay = bindWeak(this, &LoginPageViewController::removeOverlay);
     policy.toast = bindWeak(this, &LoginPageViewController::showMsg);
-    policy.alert = bindWeakCall(
-        this, [](const std::string& message) { AlertView::show("登录失败", message, "确定"); });
+    policy.alert = bindWeakCall(this, [this](const std::string& message) {
+        alerted_ = true;
+        AlertView::show("登录失败", message, "确定");
+    });
     policy.handOver = bindWeak(this, &LoginPageViewController::getUserPage);
     policy.ended = bindWeak(this, &LoginPageViewController::chainEnded);
+    policy.userChanges = bindWeak(this, &LoginPageViewController::takeTheWindow);
+    lastSaid_.clear();
+    alerted_ = handedOver_ = tookWindow_ = false;
     SignInChain::Credentials credentials;
     credentials.loginName = loginName;
     credentials.password = loginPwd;
@@ -448,10 +453,29 @@ void LoginPageViewController::chainEnded()
     auto& headless = loginPageHeadless();
     auto self = sharedAs<LoginPageViewController>();
     headless.erase(std::remove(headless.begin(), headless.end(), self), headless.end());
+    // A screen that signed in through this one learns that it failed, and why
+    // when no alert said it (a toast on a screen that is not shown says nothing).
+    if (!handedOver_ && failed)
+        failed(alerted_ ? std::string() : lastSaid_.empty() ? std::string(kSignInFailed) : lastSaid_);
+}
+
+void LoginPageViewController::takeTheWindow()
+{
+    // Only a switch's sign-in screen, never shown, stands in for the last user's
+    // screens; one the user is looking at stays where it is and hands over there.
+    auto window = Application::sharedApplication().keyWindow();
+    if (!window || navigationController() || isVisible())
+        return;
+    auto nav = std::make_shared<NavigationController>(sharedAs<LoginPageViewController>());
+    nav->navigationBar()->setTranslucent(false);
+    window->setRootViewController(nav);
+    window->makeKeyAndVisible();
+    tookWindow_ = true;
 }
 
 void LoginPageViewController::showMsg(const std::string& text)
 {
+    lastSaid_ = text;
     OverlayHudHelper::showMsg(text, *view());
 }
 
@@ -468,7 +492,8 @@ void LoginPageViewController::getUserPage()
         if (auto nav = std::dynamic_pointer_cast<NavigationController>(tabs[4]))
             if (auto me = std::dynamic_pointer_cast<HuoDongBaseVC>(nav->viewControllers().front()))
                 me->m_delegete = sharedAs<LoginPageViewController>();
-    if (auto* nav = navigationController()) {
+    handedOver_ = true;
+    if (auto* nav = navigationController(); nav && !tookWindow_) {
         nav->navigationBar()->setTranslucent(false);
         nav->pushViewController(m_tabBarController_, false);
     } else if (auto window = Application::sharedApplication().keyWindow()) {

@@ -12,6 +12,7 @@
 #include "platform/ui/TextField.h"
 #include "platform/ui/ViewController.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -44,6 +45,7 @@ public:
     static constexpr const char* kServicePlaceholder = "请输入星桥学苑账户";
     static constexpr const char* kPasswordPlaceholder = "请输入密码";
     static constexpr const char* kSigningIn = "正在登录...";
+    static constexpr const char* kSignInFailed = "登录失败";
     static constexpr size_t kMaxCharacters = 30;
 
     LoginPageViewController();
@@ -57,6 +59,10 @@ public:
     std::string loginName;
     std::string loginPwd;
     bool isb = false;
+    // Set by a screen that signs in through this one without showing it: called
+    // when the sign-in ended without reaching the main screen, with what went
+    // wrong when no alert has said it ("" when one has).
+    std::function<void(const std::string& unsaid)> failed;
 
     void login();
     void schoolPaperClick();
@@ -101,6 +107,10 @@ private:
     void showBusy();
     void removeOverlay();
     void chainEnded();
+    // Another user is about to be stored: a sign-in screen that was never shown
+    // (a switch) becomes, with its overlay, the window's root in place of the
+    // last user's screens.
+    void takeTheWindow();
     void fillFields(const SUser& user);
     void buttonPressedAction(platform::Control& sender);
     void confirmDeletion();
@@ -121,6 +131,12 @@ private:
     // The login name whose deletion is being confirmed.
     std::string deletingName_;
     std::shared_ptr<SignInChain> chain_;
+    // What the last chain said in a toast, whether an alert said why it ended,
+    // whether it reached the main screen, and whether it took the window.
+    std::string lastSaid_;
+    bool alerted_ = false;
+    bool handedOver_ = false;
+    bool tookWindow_ = false;
     RequestSlot version_{RequestSlot::Policy::ReplaceRunning};
 };
 

@@ -212,7 +212,11 @@ void MyAccountManageViewController::exchangeAccount()
             const std::string password = jsonText(reply.value(), "data");
             LoginerUtil::setSecret("next_passwd", password);
             UserDefaults::standard().synchronize();
-            AccountSwitch::signInAs(chosen.qln_user_id, password);
+            AccountSwitch::signInAs(
+                chosen.qln_user_id, password, bindWeakCall(this, [this](const std::string& unsaid) {
+                    if (!unsaid.empty())
+                        showMsg(unsaid);
+                }));
         });
 }
 

@@ -166,9 +166,7 @@ void MyBindingViewController::bound(const Json& reply, const std::string& name, 
     const Json* rows = UserCentreReply::entries(reply);
     if (!rows || rows->size() < 2) {
         // The first bound account: sign in as it.
-        overlay_ = ProgressHud::showHUDAddedTo(*view(), true);
-        overlay_->setLabelText(kSigningIn);
-        AccountSwitch::signInAs(name, password);
+        AccountSwitch::signInUnderOverlay(*this, name, password, kToastSeconds);
         return;
     }
     auto& defaults = UserDefaults::standard();

@@ -72,7 +72,6 @@ private:
     std::shared_ptr<platform::TextField> passwordTF_;
     std::shared_ptr<platform::TextField> nickNameTF_;
     std::shared_ptr<platform::Button> bindButton_;
-    std::shared_ptr<platform::ProgressHud> overlay_;
     // Where the view rests when no field is edited.
     double restingTop_ = 0;
     bool raised_ = false;

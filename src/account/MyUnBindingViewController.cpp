@@ -128,9 +128,12 @@ void MyUnBindingViewController::unbound(const Json& reply, const std::string& lo
             nav->popViewController(true);
         return;
     }
-    overlay_ = ProgressHud::showHUDAddedTo(*view(), true);
-    overlay_->setLabelText(kSigningIn);
-    AccountSwitch::signInAs(defaults.stringForKey("next_qln_user_id"), password);
+    // No entry marked bound names the account to sign in to: none is tried
+    // with an empty name.
+    const std::string next = defaults.stringForKey("next_qln_user_id");
+    if (next.empty())
+        return showMsg(kNothingToSignIn);
+    AccountSwitch::signInUnderOverlay(*this, next, password, kToastSeconds);
 }
 
 void MyUnBindingViewController::getUserPage()

@@ -30,6 +30,8 @@ public:
     static constexpr const char* kRefused = "解绑失败";
     static constexpr const char* kNoNetwork = "通讯失败，请检查网络是否正常！";
     static constexpr const char* kSigningIn = "正在登录...";
+    // The account in use was unbound and no account left is marked bound.
+    static constexpr const char* kNothingToSignIn = "没有可登录的账号";
     static constexpr double kToastSeconds = 3;
 
     MyUnBindingViewController();
@@ -48,7 +50,6 @@ private:
     void showMsg(const std::string& text);
 
     std::shared_ptr<platform::Label> accountName_;
-    std::shared_ptr<platform::ProgressHud> overlay_;
     RequestSlot unbind_{RequestSlot::Policy::RefuseWhileBusy};
 };
 

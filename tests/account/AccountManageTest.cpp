@@ -5,6 +5,7 @@
 // of a bound account.
 #include "AccountScreenFixture.h"
 
+#include "account/LoginPageViewController.h"
 #include "account/MyAccountManageTableViewCell.h"
 #include "account/MyAccountManageViewController.h"
 #include "account/MyBindingViewController.h"
@@ -16,9 +17,15 @@
 
 #include "platform/foundation/Json.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/TableView.h"
+#include "platform/ui/Window.h"
+
+#include <chrono>
+#include <future>
 
 using namespace hs;
 using platform::Json;
@@ -174,6 +181,34 @@ TEST_F(AccountManageTest, ASwitchSignsInThroughTheWholeChainAndANewMainScreenTak
     EXPECT_FALSE(LoginerUtil::secretForKey("next_passwd")) << "gone with the last user's secrets";
     EXPECT_EQ(stored("next_passwd"), "<null>") << "a password stays out of the user defaults";
     EXPECT_TRUE(mainScreenIsRoot());
+    EXPECT_TRUE(testsupport::settleRequests());
+}
+
+TEST_F(AccountManageTest, WhenTheNewNameIsStoredTheLastUsersScreensAreOutOfTheWindow)
+{
+    userCenter.on("updateUserBind", Json{{"ret", 1}, {"msg", "切换成功"}, {"data", "pw-of-2"}});
+    // The chain's first request after it stored the new name waits, holding
+    // the switch in its window between the stored name and the new main screen.
+    auto letGo = std::make_shared<std::promise<void>>();
+    userCenter.on("updateQlnPass", [gate = letGo->get_future().share()](const ServiceCommand&) {
+        gate.wait_for(std::chrono::duration<double>(MainLoopWait::kTimeout));
+        return LoopbackReply::json(Json{{"ret", 1}, {"msg", ""}});
+    });
+    UiDriver ui = open();
+    choose(ui, "二号", MyAccountManageViewController::kSwitchTitle);
+    ASSERT_TRUE(MainLoopWait::until([&] { return !userCenter.commands("updateQlnPass").empty(); }));
+    ui.runPending();
+    EXPECT_EQ(stored("login_name"), "teacher02");
+    EXPECT_EQ(screen->view()->window(), nullptr) << "the last user's screen is still in the window";
+    auto root = std::dynamic_pointer_cast<platform::NavigationController>(
+        platform::Application::sharedApplication().keyWindow()->rootViewController());
+    ASSERT_TRUE(root);
+    EXPECT_TRUE(std::dynamic_pointer_cast<LoginPageViewController>(root->viewControllers().front()));
+    EXPECT_TRUE(UiDriver().showsOverlayText(LoginPageViewController::kSigningIn));
+    saveScreenshot("account-switch-window.png");
+
+    letGo->set_value();
+    waitForSwitch();
     EXPECT_TRUE(testsupport::settleRequests());
 }
 

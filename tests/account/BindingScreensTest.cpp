@@ -17,6 +17,7 @@
 
 #include "platform/foundation/Json.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/ui/AlertView.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -25,6 +26,9 @@
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
+
+#include <algorithm>
+#include <functional>
 
 using namespace hs;
 using platform::Json;
@@ -106,6 +110,53 @@ TEST_F(MyBindingTest, TheFirstBoundAccountIsSignedInToThroughTheWholeChain)
     ASSERT_FALSE(logins.empty());
     EXPECT_EQ(logins[0].field("username"), "teacher02");
     EXPECT_TRUE(testsupport::settleRequests());
+}
+
+TEST_F(MyBindingTest, ASignInThatFailsAfterTheBindingTakesItsOverlayDownAndSaysWhatFailed)
+{
+    userCenter.on("bindQlnUserInfo",
+        Json{{"ret", 1}, {"msg", "绑定成功"}, {"data", Json::array({bindingRow("teacher02", 1)})}});
+    const struct {
+        const char* name;
+        std::function<LoopbackReply(const ServiceCommand&)> login;
+        const char* toast; // said on the binding screen
+        const char* alert; // or in the sign-in's alert
+    } cases[] = {
+        {"refused",
+            [](const ServiceCommand&) {
+                return LoopbackReply::json(Json{{"result", 0}, {"desc", "密码错误"}});
+            },
+            nullptr, "密码错误"},
+        {"no connection", [](const ServiceCommand&) { return LoopbackReply::closeConnection(); },
+            "通讯失败，请检查网络是否正常！", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        terminal.on("login2", c.login);
+        UiDriver ui = open();
+        fill(ui, "teacher02", "pw2", "二号");
+        ASSERT_TRUE(ui.tap(*screen->bindButton()));
+        settle();
+        ASSERT_FALSE(terminal.commands("login2").empty());
+        ui.finishAnimations();
+        const auto texts = ui.overlayTexts();
+        EXPECT_EQ(std::count(texts.begin(), texts.end(), MyBindingViewController::kSigningIn), 0)
+            << "the overlay stays";
+        EXPECT_FALSE(mainScreenIsRoot());
+        EXPECT_EQ(ui.topScreen(), screen);
+        if (c.toast) {
+            EXPECT_TRUE(ui.showsOverlayText(c.toast));
+        }
+        if (c.alert) {
+            ASSERT_TRUE(ui.topAlert());
+            EXPECT_EQ(ui.topAlert()->message(), c.alert);
+            saveScreenshot("account-binding-signin-failed.png");
+            ASSERT_TRUE(ui.answerAlert(0));
+        }
+        ui.advance(MyBindingViewController::kToastSeconds + 1);
+        navigation->popToRootViewController(false);
+        terminal.clear();
+    }
 }
 
 TEST_F(MyBindingTest, WithSeveralBoundTheScreenGoesBackAndTheSessionKeepsItsKeys)
@@ -227,16 +278,23 @@ TEST_F(UnbindingTest, WhatFollowsDependsOnTheAccountAndWhatStaysBound)
         bool signsIn;
         bool mainScreen;
     } cases[] = {
-        {"another account", "teacher02", Json::array({bindingRow("teacher01", 1)}), "1", "teacher01", false, false},
-        {"the account in use", "teacher01", Json::array({bindingRow("teacher02", 0), bindingRow("teacher03", 1)}),
-            "1", "teacher03", true, true},
+        {"another account", "teacher02", Json::array({bindingRow("teacher01", 1)}), "1", "teacher01", false,
+            false},
+        {"the account in use", "teacher01",
+            Json::array({bindingRow("teacher02", 0), bindingRow("teacher03", 1)}), "1", "teacher03", true,
+            true},
         {"the last one", "teacher01", Json(), "0", "stale01", false, true},
         // "isbind" as text does not mark the current account, so no stale id is paired with the password.
-        {"no entry marked", "teacher02", Json::array({bindingRow("teacher01", "1")}), "1", "<null>", false, false},
+        {"no entry marked", "teacher02", Json::array({bindingRow("teacher01", "1")}), "1", "<null>", false,
+            false},
+        // Nobody to sign in as: no sign-in with an empty name, and the screen says so.
+        {"the account in use, no entry marked", "teacher01", Json::array({bindingRow("teacher02", "1")}), "1",
+            "<null>", false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         terminal.clear();
+        signedInAs(false);
         platform::UserDefaults::standard().setString("next_qln_user_id", "stale01");
         Json reply = {{"ret", 1}, {"msg", "解绑成功"}, {"passwd", "pw-next"}};
         if (!c.data.is_null())
@@ -265,8 +323,13 @@ TEST_F(UnbindingTest, WhatFollowsDependsOnTheAccountAndWhatStaysBound)
             EXPECT_EQ(LoginerUtil::loginPassword().value_or(""), "pw-next");
             EXPECT_FALSE(LoginerUtil::secretForKey("next_passwd"));
         }
-        if (!c.mainScreen) {
+        if (!c.mainScreen && std::string(c.account) != "teacher01") {
             EXPECT_NE(ui.topScreen(), screen) << "back to account management";
+        } else if (!c.mainScreen) {
+            EXPECT_TRUE(ui.showsOverlayText(MyUnBindingViewController::kNothingToSignIn));
+            EXPECT_TRUE(ui.alerts().empty()) << "a sign-in with an empty name";
+            const auto texts = ui.overlayTexts();
+            EXPECT_EQ(std::count(texts.begin(), texts.end(), MyUnBindingViewController::kSigningIn), 0);
         }
         EXPECT_TRUE(testsupport::settleRequests());
         window->setRootViewController(navigation);

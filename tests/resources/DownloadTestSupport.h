@@ -27,3 +27,12 @@ std::shared_ptr<DownloadRun> startDownload(const std::string& url, const std::st
 bool waitForEnd(DownloadRun& run);
 // Runs the main loop until at least `bytes` are on disk.
 bool waitForBytes(DownloadRun& run, long long bytes);
+
+// A PDF of pages of these sizes (points), each with a red rectangle over the
+// middle half of the page on white and "Page <n>" near its top.
+std::string pdfWithPages(const std::vector<std::pair<double, double>>& pageSizes);
+// What every way of opening the document preview shows alike: its own light bar
+// at the top of the screen with the name centred and "完成", no stack bar or tab
+// bar, dark status-bar text.
+class UiDriver;
+void expectPreviewLook(const UiDriver& ui, const std::string& name);

@@ -84,13 +84,10 @@ TEST_F(FolderBrowserTest, ListsTheFolderWithoutDsStoreAndOpensFoldersInPlaceAndF
     ASSERT_TRUE(preview);
     EXPECT_EQ(preview->filePath(), folder + "/单元/第一课.txt");
 
-    // Pushed onto the stack, its "完成" is in the bar's title colour and takes
-    // it off again, back to the folder with its row.
-    auto close = std::dynamic_pointer_cast<platform::Button>(ui.find("完成"));
-    ASSERT_NE(close, nullptr);
-    const auto& title = screen->navigationController()->navigationBar()->titleTextAttributes();
-    EXPECT_EQ(close->titleLabel()->textColor(), title.color.value_or(platform::Color::black()));
-    ASSERT_TRUE(ui.tap(*close));
+    // Pushed onto the stack it looks as it looks from anywhere, and its "完成"
+    // takes it off again, back to the folder with its row.
+    expectPreviewLook(ui, "第一课.txt");
+    ASSERT_TRUE(ui.tap("完成"));
     ui.finishAnimations();
     EXPECT_EQ(ui.topScreen(), screen) << "the preview is still up";
     EXPECT_TRUE(ui.showing("第一课.txt"));

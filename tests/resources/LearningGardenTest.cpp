@@ -16,8 +16,11 @@
 #include "widgets/DailyDrawHook.h"
 
 #include "platform/foundation/UserDefaults.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/web/WebView.h"
+
+#include <algorithm>
 
 using namespace hs;
 
@@ -68,6 +71,14 @@ TEST_F(LearningGardenTest, TeachersSeeFiveEntriesAndParentsAlsoTheTrack)
         if (c.track)
             saveScreenshot("learning-garden-parent.png");
     }
+    // The page's background pattern starts again below its first 480 points
+    // with no lighter strip: its first row and its last are one colour.
+    auto background = platform::Image::named("app_page_bg");
+    ASSERT_TRUE(background && background->hasPixels());
+    const auto& rgba = background->rgba();
+    const std::size_t lastRow
+        = std::size_t(background->pixelHeight() - 1) * std::size_t(background->pixelWidth()) * 4;
+    EXPECT_TRUE(std::equal(rgba.begin(), rgba.begin() + 4, rgba.begin() + std::ptrdiff_t(lastRow)));
 }
 
 TEST_F(LearningGardenTest, EachRowOpensItsScreen)

@@ -125,10 +125,9 @@ TEST_F(NetDiskScreenTest, ThePersonalDiskAsksForClassZeroAndOpensAFileOnTheDevic
     EXPECT_EQ(files.http.requestCount(), 0u);
     EXPECT_EQ(community.calls("api/disk/getnetdisklist").size(), 1u);
 
-    // Its "完成" is on top, black on the skinned bar, and closes it, back to the list.
-    auto close = std::dynamic_pointer_cast<platform::Button>(ui.find("完成"));
-    ASSERT_NE(close, nullptr);
-    EXPECT_EQ(close->titleLabel()->textColor(), platform::Color::black());
+    // Presented in a skinned stack it looks as it looks from anywhere, and its
+    // "完成" closes it, back to the list.
+    expectPreviewLook(ui, "7_作业.pdf");
     ASSERT_TRUE(ui.tap("完成"));
     ui.finishAnimations();
     EXPECT_EQ(ui.topScreen(), screen) << "the preview is still up";

@@ -500,6 +500,8 @@ TEST_F(ResourceDetailTest, ADownloadResumesAfterAPauseAndTheButtonThenOpensTheFi
     auto preview = ui.topScreenAs<platform::DocumentPreviewController>();
     ASSERT_TRUE(preview);
     EXPECT_EQ(preview->filePath(), target);
+    // Presented alone it looks as it looks from anywhere.
+    expectPreviewLook(ui, preview->fileName());
 }
 
 TEST_F(ResourceDetailTest, AFileOfTheResourceOpensAtOnceAndAnotherOfTheSameTitleDoesNot)

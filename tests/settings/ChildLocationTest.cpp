@@ -186,6 +186,15 @@ TEST_F(ChildLocationTest, TheMapPinsEachChildAndLeadsToTheChosenChildsHistory)
     EXPECT_TRUE(map.showsUserLocation());
     EXPECT_NEAR(map.region().center.latitude, (30.2810 + 30.2799) / 2, 1e-5);
     EXPECT_NEAR(map.region().span.longitudeDelta, 120.1633 - 120.1575 + 0.018, 1e-5);
+    // A pin's callout names the child in a box fitted to the name, over the pin.
+    auto pin = map.viewForAnnotation(map.annotations().front());
+    ASSERT_TRUE(pin);
+    ASSERT_TRUE(ui.tap(*pin));
+    ui.layout();
+    auto callout = ui.findContaining("陈小刚");
+    ASSERT_TRUE(callout);
+    EXPECT_NEAR(ui.visibleRect(*callout).midX(), ui.visibleRect(*pin).midX(), 1);
+    saveScreenshot("child-location-callout.png");
 
     ASSERT_TRUE(ui.tap("历史轨迹"));
     ASSERT_EQ(ui.actionSheets().size(), 1u);

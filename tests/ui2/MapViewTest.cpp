@@ -3,6 +3,7 @@
 
 #include "platform/foundation/RunLoop.h"
 #include "platform/map/MapView.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 
@@ -56,6 +57,14 @@ TEST(MapView, AnnotationsOverlaysAndUserLocation)
     ui.tap(*pin);
     EXPECT_EQ(map->selectedAnnotations(), (std::vector<MapAnnotation::Ptr>{school}));
     EXPECT_TRUE(ui.showsContaining("2015-12-21 08:00"));
+    // The callout is as wide as its text and a margin, centred over the pin, the
+    // name in its middle rather than against its left edge.
+    auto callout = std::dynamic_pointer_cast<Label>(ui.findContaining("学校"));
+    ASSERT_TRUE(callout);
+    const Rect box = ui.visibleRect(*callout);
+    EXPECT_NEAR(box.midX(), 160, 1);
+    EXPECT_LE(box.width(), callout->sizeThatFits(Size{200, 46}).width + 16 + 1);
+    EXPECT_EQ(callout->textAlignment(), TextAlignment::Center);
     ui.tap(*map->viewForAnnotation(home));
     EXPECT_EQ(map->selectedAnnotations(), (std::vector<MapAnnotation::Ptr>{home}));
     EXPECT_FALSE(ui.showsContaining("2015-12-21 08:00"));

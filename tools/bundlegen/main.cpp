@@ -945,7 +945,9 @@ void buttonsAndBackgrounds()
     bar("sms_contact_item_bg", 320, 44, kWhite, hex(0xF7F8FA), hex(0xE1E3E8));
     bar("buddy_header_bg", 320, 40, hex(0xF4F5F7), hex(0xECEDF0), hex(0xD6D9DE));
     bar("buddy_header_bg_highlighted", 320, 40, hex(0xE1E3E8), hex(0xD6D9DE), hex(0xC8CCD2));
-    bar("app_page_bg", 320, 480, hex(0xF4F5F7), hex(0xECEDF0), hex(0xECEDF0));
+    // The page background is a pattern repeated down pages taller than it: one
+    // colour, so no seam shows where it starts again.
+    bar("app_page_bg", 320, 480, hex(0xECEDF0), hex(0xECEDF0), hex(0xECEDF0));
     bar("listtopditu.png", 320, 120, shade(kTeal, 0.3), kTeal, kTeal);
     bar("beijingtu.png", 320, 480, hex(0xEAF7F6), hex(0xF7FBFB), hex(0xF7FBFB));
     chatBubble("chatfrom_bg_normal.png", false, kWhite, hex(0xD6D9DE));

@@ -317,6 +317,8 @@ void SignInChain::retireAnotherUser()
     // password this chain signs in with (stored before it started) is.
     SessionSignOut::forgetUserRecords();
     LoginerUtil::setPasswordNow(password_);
+    if (policy_.userChanges)
+        policy_.userChanges();
 }
 
 void SignInChain::isUpdateQlnPass()

@@ -33,6 +33,10 @@ public:
         std::function<void()> applySkin;
         // The chain has ended, however it ended.
         std::function<void()> ended;
+        // Another user's login name is about to be stored (the last user's
+        // sessions have just ended): the screens of the last user go now, so no
+        // reply, timer or answer of theirs lands in a screen that reads the new user.
+        std::function<void()> userChanges;
 
         // Interactive only. The sign-in screen's progress overlay goes; every end
         // of the main branch calls it, so the screen is idle again.
