@@ -10,13 +10,6 @@ namespace hs {
 
 using namespace platform;
 
-namespace {
-// The name and the text keep a gap from the avatar (10 to 58) and end where
-// they always ended.
-constexpr double kCaodanTextX = 68;
-constexpr double kCaodanTextWidth = 310 - kCaodanTextX;
-} // namespace
-
 VoiceCaodanTableViewCell::VoiceCaodanTableViewCell()
     : TableViewCell(TableViewCellStyle::Default, kReuseIdentifier)
 {
@@ -24,7 +17,7 @@ VoiceCaodanTableViewCell::VoiceCaodanTableViewCell()
     icon_ = std::make_shared<ImageView>(Image::named(VoiceHomeworkTableViewCell::kAvatarPlaceholder));
     icon_->setFrame(Rect(10, 10, 48, 48));
     icon_->setTag(1);
-    name_ = std::make_shared<Label>(Rect(kCaodanTextX, 10, 260 - kCaodanTextX, 25));
+    name_ = std::make_shared<Label>(Rect(60, 10, 200, 25));
     name_->setFont(Font("HelveticaNeue", 14));
     name_->setText("nickname");
     name_->setTag(2);
@@ -33,7 +26,7 @@ VoiceCaodanTableViewCell::VoiceCaodanTableViewCell()
     date_->setTextColor(Color::gray());
     date_->setTextAlignment(TextAlignment::Right);
     date_->setTag(3);
-    textView_ = std::make_shared<GlintTextView>(Rect(kCaodanTextX, 40, kCaodanTextWidth, 25));
+    textView_ = std::make_shared<GlintTextView>(Rect(60, 40, 250, 25));
     textView_->setBackgroundColor(Color::clear());
     textView_->setTextColor(Color::gray());
     textView_->setFont(Font("HelveticaNeue", 12));
@@ -49,9 +42,8 @@ void VoiceCaodanTableViewCell::setComment(const HomeworkComment& comment)
     VoiceHomeworkTableViewCell::showAvatar(*icon_, comment.replyid);
     name_->setText(comment.replyusername);
     date_->setText(comment.replytime);
-    const double height
-        = TextMeasure::measure(comment.replycontent, Font("HelveticaNeue", 12), kCaodanTextWidth).height;
-    textView_->setFrame(Rect(kCaodanTextX, 30, kCaodanTextWidth, height + 5));
+    const double height = TextMeasure::measure(comment.replycontent, Font("HelveticaNeue", 12), 250).height;
+    textView_->setFrame(Rect(60, 30, 250, height + 5));
     textView_->setText(comment.replycontent);
 }
 

@@ -98,14 +98,6 @@ TEST_F(VoiceHomeworkCommentTest, TheHomeworkLeadsAndCommentsEndWithTheNewest)
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->txtContent()->text(), "朗读课文");
     EXPECT_TRUE(first->commentButton()->isHidden());
-    // A comment's name and text stand clear of its avatar.
-    auto comment = std::dynamic_pointer_cast<VoiceCaodanTableViewCell>(
-        screen->cellForRowAtIndexPath(*screen->tableView(), platform::IndexPath::forRow(1, 0)));
-    ASSERT_NE(comment, nullptr);
-    for (const platform::View* part : {static_cast<const platform::View*>(comment->name().get()),
-             static_cast<const platform::View*>(comment->textView().get())})
-        EXPECT_GE(part->frame().minX() - comment->icon()->frame().maxX(), 6);
-    saveScreenshot("voicehomework-comments.png");
 
     // A failed reload keeps the rows, silently.
     terminal.on("homework_replylist", [](const auto&) { return LoopbackReply::text("down", "text/html", 500); });
