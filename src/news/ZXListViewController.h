@@ -1,9 +1,10 @@
 #pragma once
 // A news topic's article list, 25 entries a page in the server's order: pulled
 // down it reads page 1 again (a load-more still running is dropped), scrolled
-// to within 200 points of its end it reads the next page by itself (its own
-// footer, FALoadMoreTableViewFooter, shows "正在加载"), until one brings fewer
-// than 25; a list shorter than the screen never asks for more. The button
+// by the person to within 200 points of its end, to the end or beyond it, it
+// reads the next page by itself, once while it is on its way (its own footer,
+// FALoadMoreTableViewFooter, shows "正在加载"), until one brings fewer than 25;
+// a list shorter than the screen never asks for more. The button
 // at the right of the bar names the chosen city ("zx_city", shared by every
 // topic), which is not sent: it names the stored first page, so each topic and
 // city has its own page for reading without a network. A row opens the article.
