@@ -52,13 +52,15 @@ public:
         return kRowHeight;
     }
 
-    // NO while a page request runs; else whether the table is in the footer's zone.
+    // NO while a page request runs, and after a failed next page until the
+    // person's next drag; else whether the table is in the footer's zone.
     bool needLoadMore();
     // NO while a page request runs; else whether the footer is enabled.
     bool mayLoadMore() const;
     // The next page, when no request runs, rows are shown and a page arrived.
     void loadMore();
     void scrollViewDidScroll(platform::ScrollView& scrollView) override;
+    void scrollViewWillBeginDragging(platform::ScrollView& scrollView) override;
     void scrollViewDidEndDragging(platform::ScrollView& scrollView, bool decelerate) override;
 
     const std::shared_ptr<FALoadMoreTableViewFooter>& loadMoreFooterView() const { return faFooter_; }
@@ -87,6 +89,9 @@ private:
     std::shared_ptr<platform::Button> cityButton_;
     std::shared_ptr<platform::ListPopup> cityList_;
     std::shared_ptr<FALoadMoreTableViewFooter> faFooter_;
+    // A next page failed: the finger that brought it, still past the end, would
+    // ask again at each move (at once without a network); the next drag asks.
+    bool retryWaitsForDrag_ = false;
 };
 
 } // namespace hs

@@ -2,7 +2,7 @@
 // fling crosses the footer's last 200 points between two scroll events, and a
 // pull from the end where the list rests starts inside no band at all: each
 // asks for the next page, once, while the page is on its way. The program's own
-// scrolling, a failed page's spinner and a last page ask nothing.
+// scrolling and a last page ask nothing, and a failed page waits for the next drag.
 #include "NewsScreenFixture.h"
 
 #include "news/FALoadMoreTableViewFooter.h"
@@ -168,16 +168,16 @@ TEST_F(NewsLoadMoreTest, TheProgramsOwnScrollingAsksNothing)
     EXPECT_EQ(lastPageAsked(), "2");
 }
 
-TEST_F(NewsLoadMoreTest, AFailedPageIsAskedAgainByThePersonsNextPull)
+TEST_F(NewsLoadMoreTest, AFailedPageIsAskedAgainByThePersonsNextDrag)
 {
     pages = {{1, page(25)}, {2, page(25, 26)}};
     UiDriver ui = open();
     auto footer = screen->loadMoreFooterView();
-    // The server's thread answers: the first page 2 fails, later ones come.
+    // The server's thread answers: the first two pages 2 fail, later ones come.
     std::atomic<int> secondPages = 0;
     news.route("POST", kTopicPagePath, [&secondPages, this](const testsupport::RecordedRequest& request) {
         const bool second = request.formValue("pages") == "2";
-        if (second && secondPages++ == 0)
+        if (second && secondPages++ < 2)
             return testsupport::LoopbackReply::text("busy", "text/html", 500);
         return testsupport::LoopbackReply::json(pages.at(second ? 2 : 1));
     });
@@ -191,8 +191,24 @@ TEST_F(NewsLoadMoreTest, AFailedPageIsAskedAgainByThePersonsNextPull)
     EXPECT_TRUE(footer->enable()) << "a failed page is not the last";
     EXPECT_TRUE(footer->messageLabel()->isHidden()) << "no spinner for a page no longer on its way";
 
-    moveUp(ui, 50, 5, false);
+    // A finger held beyond the end: its drag asks once, and after that page
+    // failed its further moves ask nothing.
+    UiMotion motion(ui);
+    motion.press(*table);
+    const Point finger = motion.centreOf(*table);
+    ui.window().sendTouch(platform::TouchPhase::Moved, Point(finger.x, finger.y - 20));
     ASSERT_TRUE(settled(3));
+    for (double up : {40.0, 70.0, 100.0})
+        ui.window().sendTouch(platform::TouchPhase::Moved, Point(finger.x, finger.y - up));
+    ui.runPending();
+    EXPECT_FALSE(screen->isLoading());
+    EXPECT_EQ(requests(kTopicPagePath), 3u);
+    ui.window().sendTouch(platform::TouchPhase::Ended, Point(finger.x, finger.y - 100));
+    ui.advance(1);
+
+    // The next drag asks again.
+    moveUp(ui, 50, 5, false);
+    ASSERT_TRUE(settled(4));
     EXPECT_EQ(lastPageAsked(), "2");
     EXPECT_EQ(screen->records().size(), 50u);
 }
