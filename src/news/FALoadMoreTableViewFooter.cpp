@@ -68,9 +68,19 @@ bool FALoadMoreTableViewFooter::needLoadMore()
     const auto table = tableView_.lock();
     if (!table)
         return false;
+    // Anywhere within loadMorePoint of the end is the zone, the end itself and
+    // a pull beyond it too: a quick drag or a fling crosses the last points
+    // between two scroll events, and a list resting at its end is pulled from
+    // there. A band short of the end missed all three, and no page came. Only the
+    // person's scrolling (a drag, or the glide that follows one) reaches it: the
+    // program placing or reloading the list does not. A list shorter than its
+    // table is pulled up past its end without there being anything below.
     const double offset = table->contentOffset().y;
-    const double left = table->contentSize().height - (offset + table->bounds().height());
-    const bool inZone = left > 0 && left < loadMorePoint_ && offset > 0;
+    const double height = table->bounds().height();
+    const double left = table->contentSize().height - (offset + height);
+    const bool byThePerson = table->isDragging() || table->isDecelerating();
+    const bool overflows = table->contentSize().height > height;
+    const bool inZone = byThePerson && overflows && offset > 0 && left < loadMorePoint_;
     if (inZone != animating_)
         setAnimating(inZone);
     return inZone;

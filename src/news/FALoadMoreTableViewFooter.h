@@ -1,9 +1,11 @@
 #pragma once
 // The topic list's load-more footer: once enabled, it tells its owner that the
-// next page is wanted whenever the table has been scrolled (offset above 0) to
-// within `loadMorePoint` points of its end, showing a spinner and "正在加载"
-// while the table is in that zone. A list shorter than its table never
-// scrolls, so it never asks. The owner asks `needLoadMore` at each scroll.
+// next page is wanted whenever the person's scrolling (a drag, or the glide
+// after one) has brought the table (offset above 0) to within `loadMorePoint`
+// points of its end, at its end or pulled beyond it, showing a spinner and
+// "正在加载" while the table is in that zone. The program's own scrolling never
+// asks, nor does a list shorter than its table. The owner asks `needLoadMore` at
+// each scroll and not while its page is on its way.
 #include "platform/ui/View.h"
 
 #include <memory>
@@ -43,8 +45,8 @@ public:
     const std::shared_ptr<platform::Label>& messageLabel() const { return messageLabel_; }
     bool isAnimating() const { return animating_; }
 
-    // Whether the table lies in the load-more zone; entering or leaving it
-    // starts or stops the spinner and the text.
+    // Whether the person's scrolling has the table in the load-more zone;
+    // entering or leaving it starts or stops the spinner and the text.
     bool needLoadMore();
 
 private:

@@ -69,7 +69,7 @@ void ZXListViewController::viewDidLoad()
 
 bool ZXListViewController::needLoadMore()
 {
-    if (isLoading() || !faFooter_)
+    if (isLoading() || !faFooter_ || retryWaitsForDrag_)
         return false;
     return faFooter_->needLoadMore();
 }
@@ -95,6 +95,12 @@ void ZXListViewController::scrollViewDidScroll(ScrollView& scrollView)
         loadMore();
 }
 
+void ZXListViewController::scrollViewWillBeginDragging(ScrollView& scrollView)
+{
+    DragReloadTableViewController::scrollViewWillBeginDragging(scrollView);
+    retryWaitsForDrag_ = false;
+}
+
 void ZXListViewController::scrollViewDidEndDragging(ScrollView& scrollView, bool decelerate)
 {
     DragReloadTableViewController::scrollViewDidEndDragging(scrollView, decelerate);
@@ -104,6 +110,7 @@ void ZXListViewController::pageArrived(int page, bool ok)
 {
     if (!tableView())
         return;
+    retryWaitsForDrag_ = !ok && page > kFirstPage;
     // Each page 1 that arrives brings a new footer.
     if ((page == kFirstPage && ok) || !faFooter_)
         faFooter_ = FALoadMoreTableViewFooter::setupTableView(tableView());

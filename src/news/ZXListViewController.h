@@ -1,9 +1,10 @@
 #pragma once
 // A news topic's article list, 25 entries a page in the server's order: pulled
 // down it reads page 1 again (a load-more still running is dropped), scrolled
-// to within 200 points of its end it reads the next page by itself (its own
-// footer, FALoadMoreTableViewFooter, shows "正在加载"), until one brings fewer
-// than 25; a list shorter than the screen never asks for more. The button
+// by the person to within 200 points of its end, to the end or beyond it, it
+// reads the next page by itself, once while it is on its way (its own footer,
+// FALoadMoreTableViewFooter, shows "正在加载"), until one brings fewer than 25;
+// a list shorter than the screen never asks for more. The button
 // at the right of the bar names the chosen city ("zx_city", shared by every
 // topic), which is not sent: it names the stored first page, so each topic and
 // city has its own page for reading without a network. A row opens the article.
@@ -51,13 +52,15 @@ public:
         return kRowHeight;
     }
 
-    // NO while a page request runs; else whether the table is in the footer's zone.
+    // NO while a page request runs, and after a failed next page until the
+    // person's next drag; else whether the table is in the footer's zone.
     bool needLoadMore();
     // NO while a page request runs; else whether the footer is enabled.
     bool mayLoadMore() const;
     // The next page, when no request runs, rows are shown and a page arrived.
     void loadMore();
     void scrollViewDidScroll(platform::ScrollView& scrollView) override;
+    void scrollViewWillBeginDragging(platform::ScrollView& scrollView) override;
     void scrollViewDidEndDragging(platform::ScrollView& scrollView, bool decelerate) override;
 
     const std::shared_ptr<FALoadMoreTableViewFooter>& loadMoreFooterView() const { return faFooter_; }
@@ -86,6 +89,9 @@ private:
     std::shared_ptr<platform::Button> cityButton_;
     std::shared_ptr<platform::ListPopup> cityList_;
     std::shared_ptr<FALoadMoreTableViewFooter> faFooter_;
+    // A next page failed: the finger that brought it, still past the end, would
+    // ask again at each move (at once without a network); the next drag asks.
+    bool retryWaitsForDrag_ = false;
 };
 
 } // namespace hs

@@ -158,11 +158,11 @@ TEST_F(NewsListTest, TheNextPageLoadsByItselfNearTheEndShowingItsFooter)
     EXPECT_TRUE(footer->messageLabel()->isHidden());
 
     // Within 200 points of the end: "正在加载" and page 2, asked once.
-    table->setContentOffset(platform::Point(0, end - 150), false);
+    motion.drag(*table, 0, table->contentOffset().y - (end - 150));
     EXPECT_FALSE(footer->messageLabel()->isHidden());
     EXPECT_TRUE(footer->indicator()->isAnimating());
     // Further down, the footer under the last row comes into view.
-    table->setContentOffset(platform::Point(0, end - 30), false);
+    motion.drag(*table, 0, -120);
     EXPECT_TRUE(ui.shows(FALoadMoreTableViewFooter::kLoadingText));
     ASSERT_TRUE(settled(2));
     EXPECT_EQ(news.lastRequest().formValue("pages"), "2");
