@@ -43,6 +43,15 @@ extern "C" const char* __tsan_default_options()
 {
     return "halt_on_error=1:second_deadlock_stack=1";
 }
+// The font libraries (fontconfig under pango, whose own thread loads the fonts
+// while the first text is measured) synchronise through GLib's locks, futexes
+// that ThreadSanitizer does not see, and are not built with it: what their
+// thread and ours share is guarded where the tool cannot look.
+extern "C" const char* __tsan_default_suppressions()
+{
+    return "race:libfontconfig.so\n"
+           "race:libpango\n";
+}
 
 namespace {
 
