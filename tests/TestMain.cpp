@@ -43,14 +43,16 @@ extern "C" const char* __tsan_default_options()
 {
     return "halt_on_error=1:second_deadlock_stack=1";
 }
-// The font libraries (fontconfig under pango, whose own thread loads the fonts
-// while the first text is measured) synchronise through GLib's locks, futexes
-// that ThreadSanitizer does not see, and are not built with it: what their
-// thread and ours share is guarded where the tool cannot look.
+// Libraries not built with ThreadSanitizer that guard what they share with
+// locks it does not see: the font libraries (fontconfig under pango, whose own
+// thread loads the fonts while the first text is measured) through GLib's
+// futexes, and the C library's time-zone set-up (tzset, which ICU calls when it
+// reads the host's zone on any thread) through its internal lock.
 extern "C" const char* __tsan_default_suppressions()
 {
     return "race:libfontconfig.so\n"
-           "race:libpango\n";
+           "race:libpango\n"
+           "race:tzset_internal\n";
 }
 
 namespace {
