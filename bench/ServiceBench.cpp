@@ -31,6 +31,7 @@
 #include <fstream>
 #include <mutex>
 #include <optional>
+#include <string_view>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <thread>
@@ -373,21 +374,27 @@ void MemoryAfterStoredMessages()
 // eight unauthenticated 8 MB form bodies (of many small fields, of fields under
 // the cap, then of one field),
 // and 250 downloads of an 8 MB file that are never read. Each flood's connections
-// stay open until its peak is read.
+// stay open until its peak is read. The bodies come from eight addresses of the
+// loopback network, one each: one address may hold only two of them at once
+// (ServiceLimits::bufferedBodyBytesPerPeer), and the service closes the rest
+// mid-write; the downloads, which hold no body, come from one.
 void MemoryUnderFloods()
 {
     asio::io_context context;
-    auto connect = [&](int port) {
+    auto connect = [&](int port, int from) {
         auto socket = std::make_unique<asio::ip::tcp::socket>(context);
+        socket->open(asio::ip::tcp::v4());
+        socket->bind({asio::ip::make_address_v4(0x7f000000u + 2u + static_cast<unsigned>(from)), 0});
         socket->connect({asio::ip::make_address("127.0.0.1"), static_cast<unsigned short>(port)});
         return socket;
     };
-    auto flood = [&](const char* what, int port, int count, const std::string& request, bool answered) {
+    auto flood = [&](const char* what, int port, int count, int addresses, const std::string& request,
+                     bool answered) {
         resetPeak(service().pid);
         const long start = peakKilobytes(service().pid);
         std::vector<std::unique_ptr<asio::ip::tcp::socket>> held;
         for (int i = 0; i < count; ++i) {
-            held.push_back(connect(port));
+            held.push_back(connect(port, i % addresses));
             asio::write(*held.back(), asio::buffer(request));
         }
         if (answered)
@@ -411,19 +418,19 @@ void MemoryUnderFloods()
     std::string fields;
     while (fields.size() + 4 <= body)
         fields += "a=1&";
-    flood("8 form bodies of 2 million fields", service().port, 8, form(fields), true);
+    flood("8 form bodies of 2 million fields", service().port, 8, 8, form(fields), true);
     // Under the field cap: 900 fields of 8 KiB each and no envelope.
     std::string capped;
     for (int i = 0; i < 900; ++i)
         capped += (capped.empty() ? "f" : "&f") + std::to_string(i) + "=" + std::string(8 * 1024, 'v');
-    flood("8 form bodies of 900 fields of 8 KiB", service().port, 8, form(capped), true);
-    flood("8 form bodies of one 8 MB field", service().port, 8,
+    flood("8 form bodies of 900 fields of 8 KiB", service().port, 8, 8, form(capped), true);
+    flood("8 form bodies of one 8 MB field", service().port, 8, 8,
         form("commandtype=login2&origin=x&extend=00&password=" + std::string(body - 48, 'p')), true);
 
     const std::string big = service().data + "/files/downloads/flood.bin";
     platform::FileSystem::writeAtomically(big, std::string(8 * 1024 * 1024, 'd'), 0644);
     if (service().filesPort > 0)
-        flood("250 unread 8 MB downloads", service().filesPort, 250,
+        flood("250 unread 8 MB downloads", service().filesPort, 250, 1,
             "GET /files/downloads/flood.bin HTTP/1.1\r\nHost: x\r\n\r\n", false);
 }
 
@@ -431,7 +438,15 @@ void MemoryUnderFloods()
 
 int main(int argc, char** argv)
 {
+    // A listing of the benchmarks starts no service and measures nothing.
+    const bool listing = std::any_of(argv + 1, argv + argc, [](const char* argument) {
+        return std::string_view(argument).starts_with("--benchmark_list_tests");
+    });
     benchmark::Initialize(&argc, argv);
+    if (listing) {
+        benchmark::RunSpecifiedBenchmarks();
+        return 0;
+    }
     if (!startService())
         return 1;
     int status = 0;

@@ -2,87 +2,108 @@
 # program (or one for the whole program, HS_SUITES_ENTRIES "program"), and one
 # per case of its isolated suites, from its --gtest_list_tests, kept in a list
 # file while the program and its settings (the generated file that includes
-# this one) are unchanged.
+# this one) are unchanged. Beside the list, a file per entry names the cases
+# its listing gave it (<list>-cases/<entry>.cases): its verdict needs every one
+# of them passed in GoogleTest's own result.
 if(NOT EXISTS "${HS_SUITES_EXECUTABLE}")
   add_test(${HS_SUITES_FOLDER}_NOT_BUILT ${HS_SUITES_FOLDER}_NOT_BUILT)
   return()
 endif()
 # Every entry runs under scripts/run-test, which gives its verdict from
-# GoogleTest's own summary: a case that failed fails the entry whatever follows;
-# an entry whose cases all passed and whose leak checker then failed in its own
-# tracer exits 77, counted as skipped (SKIP_RETURN_CODE). It stops the program
-# before ctest's limit, printing its stacks, so nothing outlives the entry.
+# GoogleTest's own result file: a case that failed, or a listed case missing
+# from it, fails the entry whatever follows; an entry whose cases all passed and
+# whose program then ended with the leak checker's own status and fault exits
+# 77, counted as skipped (SKIP_RETURN_CODE). It stops the program before
+# ctest's limit, printing its stacks, so nothing outlives the entry.
 math(EXPR _hs_runner_limit "${HS_SUITES_TIMEOUT} * 9 / 10")
+set(_hs_cases_dir "${HS_SUITES_LIST}-cases")
+
+# Appends to _hs_tests the entry NAME running the cases of FILTER, which the
+# listing named in CASES (a list), with TIMEOUT seconds and the ctest PROPERTIES after.
+macro(_hs_add_entry name filter cases timeout)
+  string(REPLACE "/" "_" _hs_file "${name}")
+  set(_hs_file "${_hs_cases_dir}/${_hs_file}.cases")
+  string(REPLACE ";" "\n" _hs_case_lines "${cases}")
+  file(WRITE "${_hs_file}" "${_hs_case_lines}\n")
+  math(EXPR _hs_limit "${timeout} * 9 / 10")
+  string(APPEND _hs_tests
+    "add_test([==[${name}]==] [==[${HS_SUITES_RUNNER}]==] ${_hs_limit} [==[${_hs_file}]==] "
+    "[==[${HS_SUITES_EXECUTABLE}]==] [==[--gtest_filter=${filter}]==])\n"
+    "set_tests_properties([==[${name}]==] PROPERTIES LABELS [==[${HS_SUITES_FOLDER}]==] TIMEOUT ${timeout} "
+    "SKIP_RETURN_CODE 77 ${ARGN})\n")
+endmacro()
+
 if(NOT EXISTS "${HS_SUITES_LIST}" OR "${HS_SUITES_EXECUTABLE}" IS_NEWER_THAN "${HS_SUITES_LIST}"
    OR "${HS_SUITES_SETTINGS}" IS_NEWER_THAN "${HS_SUITES_LIST}"
    OR "${CMAKE_CURRENT_LIST_FILE}" IS_NEWER_THAN "${HS_SUITES_LIST}")
+  # No list outlives a listing that failed or was stopped: what the program
+  # lists is only known from a listing that worked.
+  file(REMOVE "${HS_SUITES_LIST}")
+  file(REMOVE_RECURSE "${_hs_cases_dir}")
   execute_process(COMMAND "${HS_SUITES_EXECUTABLE}" --gtest_list_tests
     OUTPUT_VARIABLE _hs_listing RESULT_VARIABLE _hs_result TIMEOUT 60)
-  set(_hs_tests "")
   if(NOT _hs_result EQUAL 0)
-    # The listing failed: one entry that runs the program and shows why.
-    string(APPEND _hs_tests "add_test([==[${HS_SUITES_FOLDER}.listing]==] [==[${HS_SUITES_EXECUTABLE}]==] --gtest_list_tests)\n")
-  else()
-    string(REPLACE "\n" ";" _hs_lines "${_hs_listing}")
-    set(_hs_suite "")
-    set(_hs_isolated FALSE)
-    # The whole program's entry: every suite but the isolated ones, which it names.
-    set(_hs_program_suites 0)
-    set(_hs_program_cases 0)
-    set(_hs_program_skip "")
-    foreach(_hs_line IN LISTS _hs_lines)
-      # A suite line: "Suite." or "Prefix/Suite.  # TypeParam = ...", not indented;
-      # its cases follow indented ("  Case" or "  Case/0  # GetParam() = ...").
-      if(_hs_line MATCHES "^([^ ]+)\\.( +#.*)?$")
-        set(_hs_suite "${CMAKE_MATCH_1}")
-        set(_hs_isolated FALSE)
-        list(FIND HS_SUITES_ISOLATED "${_hs_suite}" _hs_at)
-        if(NOT _hs_at EQUAL -1)
-          set(_hs_isolated TRUE)
-          string(APPEND _hs_program_skip ":${_hs_suite}.*")
-          continue()
-        endif()
-        if(HS_SUITES_ENTRIES STREQUAL "program")
-          math(EXPR _hs_program_suites "${_hs_program_suites} + 1")
-          continue()
-        endif()
-        set(_hs_name "${HS_SUITES_FOLDER}.${_hs_suite}")
-        set(_hs_filter "${_hs_suite}.*")
-      elseif(_hs_isolated AND _hs_line MATCHES "^  ([^ ]+)")
-        set(_hs_name "${HS_SUITES_FOLDER}.${_hs_suite}.${CMAKE_MATCH_1}")
-        set(_hs_filter "${_hs_suite}.${CMAKE_MATCH_1}")
-      else()
-        if(_hs_line MATCHES "^  [^ ]")
-          math(EXPR _hs_program_cases "${_hs_program_cases} + 1")
-        endif()
-        continue()
+    # The listing failed (a crash at start, or its time ran out): this run has
+    # one entry for the program, which fails, and the next run lists again.
+    add_test("${HS_SUITES_FOLDER}.listing" "${HS_SUITES_RUNNER}" --listing-failed "${HS_SUITES_EXECUTABLE}")
+    set_tests_properties("${HS_SUITES_FOLDER}.listing" PROPERTIES LABELS "${HS_SUITES_FOLDER}" TIMEOUT 120)
+    return()
+  endif()
+  file(MAKE_DIRECTORY "${_hs_cases_dir}")
+  # A suite line: "Suite." or "Prefix/Suite.  # TypeParam = ...", not indented;
+  # its cases follow indented ("  Case" or "  Case/0  # GetParam() = ...").
+  # Disabled cases never run, so no entry waits for them.
+  string(REPLACE "\n" ";" _hs_lines "${_hs_listing}")
+  set(_hs_suites "")
+  foreach(_hs_line IN LISTS _hs_lines)
+    if(_hs_line MATCHES "^([^ ]+)\\.( +#.*)?$")
+      set(_hs_suite "${CMAKE_MATCH_1}")
+      list(APPEND _hs_suites "${_hs_suite}")
+      set(_hs_cases_of_${_hs_suite} "")
+    elseif(_hs_line MATCHES "^  ([^ ]+)")
+      set(_hs_case "${_hs_suite}.${CMAKE_MATCH_1}")
+      if(NOT _hs_case MATCHES "(^|[./])DISABLED_")
+        list(APPEND _hs_cases_of_${_hs_suite} "${_hs_case}")
       endif()
-      string(APPEND _hs_tests
-        "add_test([==[${_hs_name}]==] [==[${HS_SUITES_RUNNER}]==] ${_hs_runner_limit} [==[${HS_SUITES_EXECUTABLE}]==] "
-        "[==[--gtest_filter=${_hs_filter}]==])\n"
-        "set_tests_properties([==[${_hs_name}]==] PROPERTIES LABELS [==[${HS_SUITES_FOLDER}]==] TIMEOUT ${HS_SUITES_TIMEOUT} "
-        "SKIP_RETURN_CODE 77)\n")
-    endforeach()
-    if(_hs_program_suites GREATER 0)
-      # Each suite keeps the time it had as an entry of its own, up to three
-      # entries' worth; the programs with the most cases start first.
-      math(EXPR _hs_timeout "${HS_SUITES_TIMEOUT} * ${_hs_program_suites}")
-      math(EXPR _hs_cap "${HS_SUITES_TIMEOUT} * 3")
-      if(_hs_timeout GREATER _hs_cap)
-        set(_hs_timeout ${_hs_cap})
-      endif()
-      set(_hs_filter "*")
-      if(_hs_program_skip)
-        set(_hs_filter "*-${_hs_program_skip}")
-        string(REPLACE "-:" "-" _hs_filter "${_hs_filter}")
-      endif()
-      math(EXPR _hs_limit "${_hs_timeout} * 9 / 10")
-      string(APPEND _hs_tests
-        "add_test([==[${HS_SUITES_FOLDER}]==] [==[${HS_SUITES_RUNNER}]==] ${_hs_limit} [==[${HS_SUITES_EXECUTABLE}]==] "
-        "[==[--gtest_filter=${_hs_filter}]==])\n"
-        "set_tests_properties([==[${HS_SUITES_FOLDER}]==] PROPERTIES LABELS [==[${HS_SUITES_FOLDER}]==] "
-        "TIMEOUT ${_hs_timeout} COST ${_hs_program_cases} SKIP_RETURN_CODE 77)\n")
     endif()
+  endforeach()
+  set(_hs_tests "")
+  # The whole program's entry: every suite but the isolated ones, which it names.
+  set(_hs_program_suites 0)
+  set(_hs_program_cases "")
+  set(_hs_program_skip "")
+  foreach(_hs_suite IN LISTS _hs_suites)
+    set(_hs_cases "${_hs_cases_of_${_hs_suite}}")
+    list(FIND HS_SUITES_ISOLATED "${_hs_suite}" _hs_at)
+    if(NOT _hs_at EQUAL -1)
+      string(APPEND _hs_program_skip ":${_hs_suite}.*")
+      foreach(_hs_case IN LISTS _hs_cases)
+        string(REPLACE "${_hs_suite}." "" _hs_case_name "${_hs_case}")
+        _hs_add_entry("${HS_SUITES_FOLDER}.${_hs_suite}.${_hs_case_name}" "${_hs_case}" "${_hs_case}"
+          ${HS_SUITES_TIMEOUT})
+      endforeach()
+    elseif(HS_SUITES_ENTRIES STREQUAL "program")
+      math(EXPR _hs_program_suites "${_hs_program_suites} + 1")
+      list(APPEND _hs_program_cases ${_hs_cases})
+    else()
+      _hs_add_entry("${HS_SUITES_FOLDER}.${_hs_suite}" "${_hs_suite}.*" "${_hs_cases}" ${HS_SUITES_TIMEOUT})
+    endif()
+  endforeach()
+  if(_hs_program_suites GREATER 0)
+    # Each suite keeps the time it had as an entry of its own, up to three
+    # entries' worth; the programs with the most cases start first.
+    math(EXPR _hs_timeout "${HS_SUITES_TIMEOUT} * ${_hs_program_suites}")
+    math(EXPR _hs_cap "${HS_SUITES_TIMEOUT} * 3")
+    if(_hs_timeout GREATER _hs_cap)
+      set(_hs_timeout ${_hs_cap})
+    endif()
+    set(_hs_filter "*")
+    if(_hs_program_skip)
+      set(_hs_filter "*-${_hs_program_skip}")
+      string(REPLACE "-:" "-" _hs_filter "${_hs_filter}")
+    endif()
+    list(LENGTH _hs_program_cases _hs_cost)
+    _hs_add_entry("${HS_SUITES_FOLDER}" "${_hs_filter}" "${_hs_program_cases}" ${_hs_timeout} COST ${_hs_cost})
   endif()
   file(WRITE "${HS_SUITES_LIST}" "${_hs_tests}")
 endif()

@@ -30,8 +30,10 @@ extern "C" const char* __asan_default_options()
     // anything freed during a test; the default's fresh pages were a fifth of
     // the tests' processor time. A sanitizer error ends the program with a
     // failing status, not an abort: ctest reads the output of an entry that
-    // exited, so it can tell the leak checker's own fault from a failure.
-    return "detect_leaks=1:abort_on_error=0:quarantine_size_mb=64";
+    // exited, so it can tell the leak checker's own fault from a failure. That
+    // status is the checker's own (scripts/verdicts: leak_checker_status), one
+    // no failed case nor crash gives.
+    return "detect_leaks=1:abort_on_error=0:quarantine_size_mb=64:exitcode=23";
 }
 extern "C" const char* __ubsan_default_options()
 {
@@ -40,6 +42,17 @@ extern "C" const char* __ubsan_default_options()
 extern "C" const char* __tsan_default_options()
 {
     return "halt_on_error=1:second_deadlock_stack=1";
+}
+// Libraries not built with ThreadSanitizer that guard what they share with
+// locks it does not see: the font libraries (fontconfig under pango, whose own
+// thread loads the fonts while the first text is measured) through GLib's
+// futexes, and the C library's time-zone set-up (tzset, which ICU calls when it
+// reads the host's zone on any thread) through its internal lock.
+extern "C" const char* __tsan_default_suppressions()
+{
+    return "race:libfontconfig.so\n"
+           "race:libpango\n"
+           "race:tzset_internal\n";
 }
 
 namespace {
@@ -80,7 +93,7 @@ int main(int argc, char** argv)
         return status;
     if (status != 0) {
         // The failure is told: a leak check would add nothing to it. (ctest's verdict
-        // comes from GoogleTest's own summary whatever follows it: scripts/run-test.)
+        // comes from GoogleTest's own result file whatever follows it: scripts/run-test.)
         std::fflush(nullptr);
         std::_Exit(status);
     }

@@ -10,10 +10,25 @@ namespace hs {
 namespace {
 
 thread_local bool databaseQueueCurrent = false;
+// The database the work running on this thread was given, while it runs.
+thread_local SqliteDatabase* databaseOfRunningWork = nullptr;
 
 void runWork(const DatabaseQueue::Work& work)
 {
+    // Work within work (a save inside a transaction) runs on the database of the
+    // work around it: asking the manager again would take the manager's lock
+    // while the transaction holds the database's, the reverse of the manager's
+    // order when it opens the database (a thread opening it then waits for the
+    // transaction, which waits for the manager).
+    if (databaseOfRunningWork) {
+        work(*databaseOfRunningWork);
+        return;
+    }
     auto db = SDBManager::defaultDBManager().dataBase();
+    struct Running {
+        explicit Running(SqliteDatabase* db) { databaseOfRunningWork = db; }
+        ~Running() { databaseOfRunningWork = nullptr; }
+    } running(db.get());
     work(*db);
 }
 

@@ -14,6 +14,9 @@
 
 #include <sndfile.h>
 
+#include <chrono>
+#include <thread>
+
 using namespace hs;
 using platform::AudioSession;
 
@@ -103,6 +106,25 @@ TEST_F(PlayerManagerTest, NewPlaybackStopsThePreviousAndTellsItsDelegateOnce)
     settle();
     EXPECT_EQ(first->stops, 1);
     EXPECT_EQ(second->stops, 1);
+}
+
+// The stop comes right after the voice's end was heard on the audio thread,
+// before its report reached the main loop: this thread waits on the output
+// alone, so nothing orders the two threads but what the player itself does
+// (ThreadSanitizer sees whether the audio thread reads what the stop changes).
+TEST_F(PlayerManagerTest, StopRightAfterTheVoiceEndedTellsOnce)
+{
+    manager().playAudioWithFileName(voiceFile(0.4), first);
+    const auto streamSamples
+        = [&] { return output->streamCount() ? output->samples(output->streamCount() - 1).size() : 0; };
+    for (int i = 0; i < 500 && streamSamples() < 3200u; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_EQ(streamSamples(), 3200u);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    manager().stopPlaying();
+    EXPECT_EQ(first->stops, 1);
+    settle();
+    EXPECT_EQ(first->stops, 1);
 }
 
 TEST_F(PlayerManagerTest, SameDelegateHearsTheStopBeforeTheNewPlaybackAndItsEnd)

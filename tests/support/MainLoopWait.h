@@ -13,7 +13,13 @@
 
 class MainLoopWait {
 public:
+#if defined(__SANITIZE_THREAD__)
+    // ThreadSanitizer slows every access of the program's own code five to ten
+    // times (megabytes of chat frames read and written take a minute).
+    static constexpr double kTimeout = 120;
+#else
     static constexpr double kTimeout = 30;
+#endif
 
     explicit MainLoopWait(double timeoutSeconds = kTimeout);
 

@@ -48,7 +48,6 @@ void PlayerManager::tellFailed(const std::weak_ptr<PlayingDelegate>& delegate)
 
 void PlayerManager::stopPlayers()
 {
-    ++generation_;
     if (decapsulator_) {
         decapsulator_->stopPlaying();
         decapsulator_.reset();
@@ -111,11 +110,16 @@ void PlayerManager::stopPlaying()
 
 void PlayerManager::decapsulatingAndPlayingOver(Decapsulator& reader)
 {
-    // Heard on an audio thread; the delegates change views, so the report runs
-    // on the main thread, after any play or stop already under way there.
-    platform::RunLoop::main().post([weak = weak_from_this(), reader = &reader, generation = generation_] {
+    // Heard on an audio thread, which reads nothing of the manager's own (the
+    // main thread plays and stops meanwhile); the delegates change views, so the
+    // report runs on the main thread, after any play or stop already under way
+    // there, and only while this reader is still the one playing: a reader that
+    // was stopped has gone or been replaced, and a new one at the same address
+    // is not this one.
+    platform::RunLoop::main().post([weak = weak_from_this(), ended = reader.weak_from_this()] {
         auto self = weak.lock();
-        if (!self || generation != self->generation_ || self->decapsulator_.get() != reader)
+        auto reader = ended.lock();
+        if (!self || !reader || self->decapsulator_ != reader)
             return;
         if (reader->undecodable())
             self->tellFailed(self->delegate_);

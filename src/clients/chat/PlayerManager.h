@@ -58,7 +58,6 @@ private:
     std::shared_ptr<Decapsulator> decapsulator_;
     std::shared_ptr<platform::AudioPlayer> avAudioPlayer_;
     std::weak_ptr<PlayingDelegate> delegate_;
-    std::uint64_t generation_ = 0; // counts plays and stops; a late end of an older one is dropped
     platform::ObserverToken sensorToken_;
 };
 
