@@ -183,6 +183,14 @@ TEST_F(ServiceGuardsTest, RecipientAndTextCapsAnswerAClearRefusal)
                                {{"msgtype", "4"}, {"sendid", "2001"}, {"msglist", batch.dump()}}, teacher),
             "desc"),
         "收件人过多,最多1000个");
+    // A voice homework's classes are looked up one by one too.
+    EXPECT_EQ(platform::jsonText(
+                  terminal("sendhomework",
+                      {{"sendid", "2001"}, {"sendmode", "0"}, {"recivid", "4001"}, {"recivclassid", many},
+                          {"receivernames", "李小明"}, {"messagecontent", "作业"}, {"recodetime", ""}},
+                      teacher),
+                  "desc"),
+        "收件人过多,最多1000个");
 
     // 200 copies of one recipient are one message.
     std::string copies;
