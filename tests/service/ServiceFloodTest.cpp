@@ -6,6 +6,7 @@
 // service's own program (which ends with the test program, however it ends).
 #include "ServiceFixture.h"
 
+#include "core/CommunitySigning.h"
 #include "core/QLNEncrypt.h"
 #include "core/ServerConfig.h"
 #include "core/ServiceEnvelope.h"
@@ -21,15 +22,20 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/websocket.hpp>
 
+#include <arpa/inet.h>
+#include <atomic>
 #include <chrono>
-#include <cstdlib>
 #include <csignal>
+#include <cstdlib>
+#include <deque>
 #include <filesystem>
 #include <fstream>
+#include <netinet/in.h>
 #include <spawn.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
 #include <string_view>
+#include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -222,6 +228,102 @@ TEST_F(ServiceFloodTest, SocketsReopenedAsTheyCloseNeverKeepAUserFromSigningIn)
     EXPECT_EQ(service_->http().counters().unsignedSocketsRefused, 0);
 }
 
+// A connection of the test's own, from a loopback address of its choice, whose
+// reads give up after a few seconds: a service that stops answering fails the
+// test instead of hanging it.
+class RawConnection {
+public:
+    RawConnection(const std::string& from, int port)
+    {
+        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        timeval wait{5, 0};
+        setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+        setsockopt(fd_, SOL_SOCKET, SO_SNDTIMEO, &wait, sizeof wait);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        inet_pton(AF_INET, from.c_str(), &address.sin_addr);
+        connected_ = ::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+        address.sin_port = htons(static_cast<uint16_t>(port));
+        inet_pton(AF_INET, "127.0.0.1", &address.sin_addr);
+        connected_ = connected_ && ::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    }
+    ~RawConnection() { ::close(fd_); }
+    RawConnection(const RawConnection&) = delete;
+    RawConnection& operator=(const RawConnection&) = delete;
+    // Sends a request and reads its answer's status: 0 when none came.
+    int exchange(const std::string& request)
+    {
+        if (!connected_
+            || ::send(fd_, request.data(), request.size(), MSG_NOSIGNAL) != ssize_t(request.size()))
+            return 0;
+        std::string head;
+        char piece[512];
+        while (head.find("\r\n\r\n") == std::string::npos) {
+            const ssize_t got = ::recv(fd_, piece, sizeof piece, 0);
+            if (got <= 0)
+                return 0;
+            head.append(piece, static_cast<size_t>(got));
+        }
+        return head.rfind("HTTP/1.1 ", 0) == 0 ? std::atoi(head.c_str() + 9) : 0;
+    }
+
+private:
+    int fd_ = -1;
+    bool connected_ = false;
+};
+
+// Addresses that keep every connection of theirs, and of the service, taken,
+// opening another before they close their oldest: each new one makes room by
+// closing an idle one while others end of themselves, and the console counts
+// the idle ones meanwhile. The service keeps serving a signed-in user
+// throughout, and answers everyone when the churn is over.
+TEST_F(ServiceFloodTest, ConnectionsReopenedAtTheCapNeverStopTheService)
+{
+    stopService();
+    service::ServiceLimits limits;
+    limits.connections = 96;
+    limits.connectionsPerPeer = 32;
+    limits.signedInConnections = 16;
+    startService(3600, limits);
+    const std::string token = signIn("teacher01");
+    ASSERT_FALSE(token.empty());
+    const int port = service_->port("files");
+    const std::string request = "GET /files/pictures/none HTTP/1.1\r\nHost: x\r\n\r\n";
+    std::atomic<int> unanswered{0};
+    const std::vector<std::string> addresses{"127.0.0.2", "127.0.0.3", "127.0.0.4", "127.0.0.5"};
+    std::atomic<int> churning{static_cast<int>(addresses.size())};
+    std::vector<std::thread> churners;
+    for (const std::string& from : addresses)
+        churners.emplace_back([&, from] {
+            std::deque<std::unique_ptr<RawConnection>> held;
+            for (int i = 0; i < 600 && unanswered <= 20; ++i) {
+                held.push_back(std::make_unique<RawConnection>(from, port));
+                // 404 served, or 503 when no room could be made at that moment.
+                if (held.back()->exchange(request) == 0)
+                    ++unanswered;
+                if (held.size() > limits.connectionsPerPeer)
+                    held.pop_front();
+            }
+            --churning;
+        });
+    std::thread console([&] {
+        while (churning > 0)
+            service_->http().idleConnections();
+    });
+    int served = 0;
+    for (int i = 0; i < 10; ++i)
+        served += signedInReadAnswered(token);
+    for (auto& churner : churners)
+        churner.join();
+    console.join();
+    EXPECT_EQ(served, 10) << "the signed-in user was not served during the churn";
+    EXPECT_LE(unanswered, 20) << "the service stopped answering";
+    EXPECT_GE(service_->http().counters().idleConnectionsClosed, 1) << "no churn at the cap";
+    EXPECT_TRUE(signedInReadAnswered(token));
+    RawConnection late("127.0.0.6", port);
+    EXPECT_EQ(late.exchange(request), 404) << "the service no longer answers";
+}
+
 // The service as its own program, on its own data folder: its memory is its own.
 class ServiceProgram {
 public:
@@ -324,6 +426,142 @@ TEST_F(ServiceFloodTest, AFilmOfFiftyMebibytesIsStreamedToDiskWithTheServicesMem
     EXPECT_EQ(stored, film.size()) << "the film was not stored whole";
     const long after = program.peakKiB();
     EXPECT_LT(after - before, 16 * 1024) << "the service's peak grew from " << before << " to " << after << " KiB";
+    std::filesystem::remove_all(folder, error);
+}
+
+// The three id lookups give an entry per number they name: a contact list's
+// worth is answered, a longer list is refused before a number is looked up, and
+// lists of megabytes leave the service's memory as it was.
+TEST_F(ServiceFloodTest, IdLookupsPastTheirBoundAreRefusedWithTheServicesMemoryBounded)
+{
+    const std::string folder = platform::AppPaths::makeTemporaryHome() + "/lookup-service";
+    ServiceProgram program(folder);
+    ASSERT_TRUE(program.running());
+    const std::string token = communityToken("teacher01", "123456");
+    ASSERT_FALSE(token.empty());
+    auto lookup = [&](const char* path, const std::string& numbers) {
+        platform::FormFields fields{
+            {"numbers", numbers}, {"type", "1"}, {"access_token", token}, {"v", "1.0"}};
+        fields["sig"] = *CommunitySigning::sig(*CommunitySigning::find(path), fields);
+        return call(ServerConfig::kCommunityBaseURL, "POST", path, fields);
+    };
+    // As the chat client writes them: each number followed by ",".
+    auto numbers = [](size_t count, const std::string& each) {
+        std::string text;
+        for (size_t i = 0; i < count; ++i)
+            text += each + ",";
+        return text;
+    };
+    struct Case {
+        const char* path;
+        const char* number; // of a user the lookup finds
+    };
+    for (const Case& c : {Case{"api/userinfo.getuseridsbyremoteids", "3001"},
+             Case{"api/userinfo.getteacheruserid", "2001"}, Case{"api/userinfo.getparentuserid", "3001"}}) {
+        SCOPED_TRACE(c.path);
+        const Json within = lookup(c.path, numbers(service::kMaxLookupNumbers, c.number));
+        EXPECT_EQ(platform::jsonInt(within, "result"), 1) << within.dump().substr(0, 200);
+        EXPECT_EQ(within["info"].size(), service::kMaxLookupNumbers);
+        const Json beyond = lookup(c.path, numbers(service::kMaxLookupNumbers + 1, c.number));
+        EXPECT_EQ(platform::jsonInt(beyond, "result"), 0) << beyond.dump().substr(0, 200);
+        EXPECT_FALSE(beyond.contains("info"));
+    }
+    const long before = program.peakKiB();
+    for (int i = 0; i < 2; ++i) {
+        const Json flood = lookup("api/userinfo.getuseridsbyremoteids", numbers(300 * 1024, "3001"));
+        EXPECT_EQ(platform::jsonInt(flood, "result"), 0) << flood.dump().substr(0, 200);
+    }
+    const long after = program.peakKiB();
+    // A request of 1.5 MB is held a few times while it is read; its entries would be a hundred megabytes.
+    EXPECT_LT(after - before, 40 * 1024)
+        << "the service's peak grew from " << before << " to " << after << " KiB";
+    std::error_code error;
+    std::filesystem::remove_all(folder, error);
+}
+
+// The head of a multipart upload of `length` bytes in all to `path` of the terminal.
+std::string uploadHead(const std::string& path, size_t length)
+{
+    return "POST " + path
+        + " HTTP/1.1\r\nHost: x\r\nConnection: close\r\nContent-Type: multipart/form-data; "
+          "boundary=b0undary\r\nContent-Length: "
+        + std::to_string(length) + "\r\n\r\n";
+}
+
+// Anonymous peers announcing films they never send hold only their share of the
+// spool, and one whose address names an envelope that does not hold holds none:
+// a signed-in user's film is taken all the same.
+TEST_F(ServiceFloodTest, AnonymousUploadsHoldingTheSpoolNeverRefuseASignedInFilm)
+{
+    constexpr size_t kMiB = 1024 * 1024;
+    stopService();
+    service::ServiceLimits limits;
+    limits.spooledBodyBytes = 12 * kMiB;
+    limits.spooledBytes = 40 * kMiB;
+    limits.spooledBytesPerPeer = 12 * kMiB;
+    limits.anonymousSpooledBytes = 20 * kMiB;
+    limits.bodyIdleSeconds = 600; // the holders send nothing more while the test runs
+    limits.minBodyBytesPerSecond = 0;
+    startService(3600, limits);
+    const std::string event = std::to_string(count("SELECT MIN(id) FROM act_events"));
+    const std::string token = signIn("teacher01");
+    ASSERT_FALSE(token.empty());
+    const std::string partHead = "--b0undary\r\nContent-Disposition: form-data; name=\"work_file\"; "
+                                 "filename=\"film.mov\"\r\nContent-Type: video/quicktime\r\n\r\n";
+    const std::string tail = "\r\n--b0undary--\r\n";
+    std::vector<std::unique_ptr<Socket>> holders;
+    for (const char* from : {"127.0.0.2", "127.0.0.3", "127.0.0.4", "127.0.0.5"}) {
+        holders.push_back(connectFrom(from, "terminal"));
+        ASSERT_TRUE(put(*holders.back(), uploadHead("/rariro/terminal/terminal.do", 9 * kMiB) + partHead));
+    }
+    ASSERT_TRUE(MainLoopWait::until([&] { return service_->http().counters().refusedBodies == 2; }))
+        << "anonymous uploads hold " << service_->http().anonymousSpooledBytes() << " bytes of the spool";
+    EXPECT_EQ(service_->http().anonymousSpooledBytes(), 18 * kMiB);
+
+    const std::string forged = rawExchange(service_->port("terminal"),
+        uploadHead("/rariro/terminal/terminal.do?commandtype=postwork&origin=x&extend=forged", 9 * kMiB)
+            + partHead,
+        "127.0.0.6");
+    EXPECT_NE(bodyOf(forged).find("非法请求"), std::string::npos) << forged.substr(0, 300);
+    EXPECT_EQ(service_->http().spooledBytes(), 18 * kMiB) << "a forged envelope took some of the spool";
+
+    const auto path = ServiceEnvelope::multipartPath(
+        "postwork", {{"event_id", event}, {"work_name", "运动会"}, {"work_type", "1"}}, token);
+    ASSERT_TRUE(path.has_value());
+    std::string film("\0\0\0\x18"
+                     "ftypmp42",
+        12);
+    film.resize(9 * kMiB, 'f');
+    const std::string answer = rawExchange(service_->port("terminal"),
+        uploadHead("/rariro/terminal/" + *path, partHead.size() + film.size() + tail.size()) + partHead + film
+            + tail);
+    EXPECT_EQ(platform::jsonText(Json::parse(bodyOf(answer), nullptr, false), "desc"), "上传成功")
+        << answer.substr(0, 300);
+}
+
+// A large upload's text fields are read only once its envelope has been
+// admitted: six fields of 8 MiB with none are refused having cost the
+// service's memory nothing of them.
+TEST_F(ServiceFloodTest, AnAnonymousSpooledBodyIsRefusedBeforeItsFieldsAreRead)
+{
+    const std::string folder = platform::AppPaths::makeTemporaryHome() + "/spooled-service";
+    ServiceProgram program(folder);
+    ASSERT_TRUE(program.running());
+    ASSERT_FALSE(signIn("teacher01").empty());
+    const long before = program.peakKiB();
+    std::string body;
+    for (int i = 0; i < 6; ++i)
+        body += "--b0undary\r\nContent-Disposition: form-data; name=\"field" + std::to_string(i)
+            + "\"\r\n\r\n" + std::string(8 * 1024 * 1024 - 64, 't') + "\r\n";
+    body += "--b0undary--\r\n";
+    const std::string answer = rawExchange(
+        program.terminalPort(), uploadHead("/rariro/terminal/terminal.do", body.size()) + body, "127.0.0.2");
+    EXPECT_NE(bodyOf(answer).find("非法请求"), std::string::npos) << answer.substr(0, 300);
+    body.clear();
+    const long after = program.peakKiB();
+    EXPECT_LT(after - before, 16 * 1024)
+        << "the service's peak grew from " << before << " to " << after << " KiB";
+    std::error_code error;
     std::filesystem::remove_all(folder, error);
 }
 

@@ -183,6 +183,14 @@ TEST_F(ServiceGuardsTest, RecipientAndTextCapsAnswerAClearRefusal)
                                {{"msgtype", "4"}, {"sendid", "2001"}, {"msglist", batch.dump()}}, teacher),
             "desc"),
         "收件人过多,最多1000个");
+    // A voice homework's classes are looked up one by one too.
+    EXPECT_EQ(platform::jsonText(
+                  terminal("sendhomework",
+                      {{"sendid", "2001"}, {"sendmode", "0"}, {"recivid", "4001"}, {"recivclassid", many},
+                          {"receivernames", "李小明"}, {"messagecontent", "作业"}, {"recodetime", ""}},
+                      teacher),
+                  "desc"),
+        "收件人过多,最多1000个");
 
     // 200 copies of one recipient are one message.
     std::string copies;
@@ -516,6 +524,39 @@ TEST_F(ServiceGuardsTest, AGroupMessageIsStoredOnce)
                 "WHERE f.frame LIKE '%一班明天春游%'");
     EXPECT_EQ(rows, 3) << "one row for each other member of class 101, one frame";
     EXPECT_EQ(count("SELECT COUNT(*) FROM chat_messages WHERE frame LIKE '%一班明天春游%'"), 0);
+}
+
+// A chat frame's kinds are stored and delivered as sent: each is short, and the
+// whole stored frame, not only its content, counts against the sender's day.
+TEST_F(ServiceGuardsTest, AChatFramesSideFieldsAreCappedAndTheWholeFrameIsCharged)
+{
+    ChatUser parent("3001");
+    ASSERT_TRUE(parent.received("auth-success"));
+    const long long frames = count("SELECT COUNT(*) FROM chat_frames");
+    auto sayWith = [&](const char* field, const std::string& value) {
+        Json frame{{"action", "send"}, {"content", "hi"}, {"usertype", "parent"}, {"msg_type", "chat"},
+            {"name", ""}, {"content_type", "txt"},
+            {"to", {{"type", "person"}, {"id", "2001"}, {"name", ""}}}};
+        frame[field] = value;
+        parent.socket->send(frame.dump());
+    };
+    size_t refused = 0;
+    for (const char* field : {"msg_type", "content_type", "usertype"}) {
+        SCOPED_TRACE(field);
+        sayWith(field, std::string(60 * 1024, 'k'));
+        ++refused;
+        EXPECT_TRUE(MainLoopWait::until([&] { return parent.count("send-failed", "") == refused; }));
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM chat_frames"), frames) << "a frame of long kinds was stored";
+
+    const auto usedToday
+        = [&] { return count("SELECT COALESCE(SUM(bytes), 0) FROM usage_quota WHERE owner = 'user:3001'"); };
+    const long long before = usedToday();
+    sayWith("msg_type", std::string(service::kMaxShortField, 'k'));
+    ASSERT_TRUE(MainLoopWait::until([&] { return count("SELECT COUNT(*) FROM chat_frames") == frames + 1; }));
+    EXPECT_EQ(parent.count("send-failed", ""), refused);
+    const long long stored = count("SELECT LENGTH(frame) FROM chat_frames ORDER BY id DESC LIMIT 1");
+    EXPECT_GE(usedToday() - before, stored) << "only the content was charged";
 }
 
 TEST_F(ServiceGuardsTest, HalfWrittenUploadsAreRemovedAtStart)

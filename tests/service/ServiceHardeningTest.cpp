@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <fstream>
+#include <functional>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -69,6 +70,22 @@ protected:
     std::mutex logMutex_;
     std::vector<std::string> log_;
 };
+
+// Runs `request` on `n` threads that start together.
+void atOnce(int n, const std::function<void(int)>& request)
+{
+    std::atomic<int> ready{0};
+    std::vector<std::thread> threads;
+    for (int i = 0; i < n; ++i)
+        threads.emplace_back([&, i] {
+            ++ready;
+            while (ready < n)
+                std::this_thread::yield();
+            request(i);
+        });
+    for (auto& thread : threads)
+        thread.join();
+}
 
 // The failure text of a command's reply, whichever keys its server uses.
 std::string refusalOf(const Json& reply)
@@ -374,19 +391,6 @@ TEST_F(ServiceHardeningTest, DrawsAndTicketGrabsAtOnceNeverPassTheirLimits)
     ASSERT_FALSE(net.empty());
     const int userCentrePort = service_->port("usercentre");
     const int terminalPort = service_->port("terminal");
-    auto atOnce = [](int n, const std::function<void(int)>& request) {
-        std::atomic<int> ready{0};
-        std::vector<std::thread> threads;
-        for (int i = 0; i < n; ++i)
-            threads.emplace_back([&, i] {
-                ++ready;
-                while (ready < n)
-                    std::this_thread::yield();
-                request(i);
-            });
-        for (auto& thread : threads)
-            thread.join();
-    };
     auto& store = service_->context().store;
     for (int round = 0; round < 5; ++round) {
         store.update("DELETE FROM draws");
@@ -410,6 +414,46 @@ TEST_F(ServiceHardeningTest, DrawsAndTicketGrabsAtOnceNeverPassTheirLimits)
         });
         EXPECT_EQ(count("SELECT COUNT(*) FROM act_tickets WHERE event_id = " + event), 1) << "round " << round;
         EXPECT_EQ(count("SELECT ticnums FROM act_events WHERE id = " + event), 0) << "round " << round;
+    }
+}
+
+// A day's like and the thousandth favourite, asked for by many requests at once:
+// each limit is checked and taken in one statement, so none passes it.
+TEST_F(ServiceHardeningTest, LikesAndFavouritesAtOnceNeverPassTheirLimits)
+{
+    const std::string parent = signIn("parent01");
+    ASSERT_FALSE(parent.empty());
+    service_->context().quota.setWritesPerSecond(0); // hundreds of writes in a moment
+    const int port = service_->port("terminal");
+    auto& store = service_->context().store;
+    for (int round = 0; round < 10; ++round) {
+        store.update("DELETE FROM praises WHERE parent_id = 3001");
+        atOnce(12, [&](int) {
+            formPost(port, kTerminalPath,
+                *ServiceEnvelope::terminalFields("praise", {{"teacher_id", "2001"}}, parent));
+        });
+        ASSERT_EQ(count("SELECT COUNT(*) FROM praises WHERE parent_id = 3001 AND teacher_id = 2001"), 1)
+            << "round " << round;
+    }
+    store.update("DELETE FROM favourites WHERE user_id = 3001");
+    store.transaction([&] {
+        for (int i = 1; i < service::kMaxFavourites; ++i)
+            store.query("INSERT INTO favourites VALUES(3001, ?, '3', '2001', '王老师', 'x', '', '')",
+                {"kept" + std::to_string(i)});
+        return true;
+    });
+    for (int round = 0; round < 10; ++round) {
+        store.update("DELETE FROM favourites WHERE msg_id LIKE 'race%'");
+        atOnce(12, [&](int i) {
+            formPost(port, kTerminalPath,
+                *ServiceEnvelope::terminalFields("fav_msg",
+                    {{"msg_id", "race" + std::to_string(i)}, {"msg_type", "3"}, {"send_id", "2001"},
+                        {"send_name", "王老师"}, {"send_content", "收藏"},
+                        {"send_date", "2026-12-12 10:00:00"}, {"student_id", "4001"}},
+                    parent));
+        });
+        ASSERT_EQ(count("SELECT COUNT(*) FROM favourites WHERE user_id = 3001"), service::kMaxFavourites)
+            << "round " << round;
     }
 }
 

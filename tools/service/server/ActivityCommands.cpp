@@ -257,10 +257,10 @@ Json actVote(ServiceContext& context, const CommandCall& call)
     const long long work = actNumberField(call, "work_id");
     if (!context.store.queryOne("SELECT 1 FROM act_works WHERE id = ?", {work}))
         return actRefused("作品不存在");
-    if (context.store.queryOne(
-            "SELECT 1 FROM act_votes WHERE work_id = ? AND user_id = ?", {work, *call.subject}))
+    // The key lets one vote through, however many come at once.
+    if (context.store.updateCounting("INSERT OR IGNORE INTO act_votes VALUES(?, ?)", {work, *call.subject})
+        != 1)
         return actRefused("您已经投过票了");
-    context.store.update("INSERT INTO act_votes VALUES(?, ?)", {work, *call.subject});
     return actDone("投票成功");
 }
 
@@ -542,11 +542,10 @@ void addActivityCommands(CommandServer& server)
     server.on("postworkpraise", [](ServiceContext& context, const CommandCall& call) -> Json {
         if (!actMomentExists(context, call))
             return actRefused("内容不存在");
-        if (context.store.queryOne("SELECT 1 FROM act_moment_praises WHERE moment_id = ? AND user_id = ?",
-                {actNumberField(call, "moment_id"), *call.subject}))
+        if (context.store.updateCounting("INSERT OR IGNORE INTO act_moment_praises VALUES(?, ?)",
+                {actNumberField(call, "moment_id"), *call.subject})
+            != 1)
             return actRefused("您已经赞过了");
-        context.store.update("INSERT INTO act_moment_praises VALUES(?, ?)",
-            {actNumberField(call, "moment_id"), *call.subject});
         return actDone("点赞成功");
     });
     server.on("getshowdetail", actShowDetail);

@@ -9,6 +9,9 @@ using platform::Json;
 
 namespace {
 
+// Messages read from the store at once for one device.
+constexpr long long kDeliveryPage = 200;
+
 // Members of a class: its teachers and the parents of its children.
 std::vector<Row> classMembers(ServiceStore& store, long long classId)
 {
@@ -214,6 +217,12 @@ void ChatHub::send(const std::shared_ptr<WebSocketPeer>& from, const Json& frame
                        .dump());
         return;
     }
+    // The frame's other fields are stored and delivered as sent: kinds, each short.
+    for (const char* name : {"msg_type", "content_type", "usertype"})
+        if (platform::jsonText(frame, name).size() > kMaxShortField) {
+            from->send(Json{{"type", "send-failed"}, {"desc", std::string("参数过长 ") + name}}.dump());
+            return;
+        }
     const std::string kind = platform::jsonText(*to, "type"), id = platform::jsonText(*to, "id");
     std::vector<long long> recipients;
     std::string groupId, sessionName = text(*sender, kUserName);
@@ -242,22 +251,24 @@ void ChatHub::send(const std::shared_ptr<WebSocketPeer>& from, const Json& frame
     }
     if (recipients.empty())
         return;
-    auto refusal = context_.quota.chargeWrite(userOwner(senderId));
-    if (!refusal)
-        refusal = context_.quota.chargeBytes(userOwner(senderId), content.size() * recipients.size());
-    if (refusal) {
-        from->send(Json{{"type", "send-failed"}, {"desc", *refusal}}.dump());
-        return;
-    }
     const Json message{{"type", "message"},
         {"from", {{"id", text(*sender, kUserId)}, {"name", text(*sender, kUserName)}}}, {"content", content},
         {"msg_type", platform::jsonText(frame, "msg_type")},
         {"content_type", platform::jsonText(frame, "content_type")},
         {"usertype", platform::jsonText(frame, "usertype")}, {"group_id", groupId}, {"name", sessionName}};
+    const std::string stored = message.dump();
+    // The whole frame, as stored and delivered to each recipient, counts against the day.
+    auto refusal = context_.quota.chargeWrite(userOwner(senderId));
+    if (!refusal)
+        refusal = context_.quota.chargeBytes(userOwner(senderId), stored.size() * recipients.size());
+    if (refusal) {
+        from->send(Json{{"type", "send-failed"}, {"desc", *refusal}}.dump());
+        return;
+    }
     const double now = platform::WallClock::now();
     // The frame once, a row per recipient: a group message costs its size once.
     context_.store.transaction([&] {
-        context_.store.query("INSERT INTO chat_frames(frame) VALUES(?)", {message.dump()});
+        context_.store.query("INSERT INTO chat_frames(frame) VALUES(?)", {stored});
         const long long frameId = context_.store.lastInsertRowId();
         for (long long recipient : recipients)
             context_.store.query(
@@ -280,27 +291,34 @@ void ChatHub::deliverPending(long long userId)
     for (const auto& peer : found->second)
         byDevice[users_[peer.get()].token].push_back(peer);
     for (const auto& [token, sockets] : byDevice) {
-        auto rows = context_.store.query(
-            "SELECT m.id, COALESCE(f.frame, m.frame) FROM chat_messages m "
-            "LEFT JOIN chat_frames f ON f.id = m.frame_id JOIN chat_devices d ON d.token = ? "
-            "WHERE m.recipient_id = ? AND (m.delivered = 0 OR m.stored_at >= d.first_login) "
-            "AND NOT EXISTS (SELECT 1 FROM chat_deliveries x WHERE x.message_id = m.id AND x.token = ?) "
-            "ORDER BY m.id",
-            {token, userId, token});
-        if (rows.empty())
-            continue;
-        context_.store.transaction([&] {
+        // A page at a time: what waited for a device since long is never in memory whole.
+        while (true) {
+            auto rows = context_.store.query(
+                "SELECT m.id, COALESCE(f.frame, m.frame) FROM chat_messages m "
+                "LEFT JOIN chat_frames f ON f.id = m.frame_id JOIN chat_devices d ON d.token = ? "
+                "WHERE m.recipient_id = ? AND (m.delivered = 0 OR m.stored_at >= d.first_login) "
+                "AND NOT EXISTS (SELECT 1 FROM chat_deliveries x WHERE x.message_id = m.id AND x.token = ?) "
+                "ORDER BY m.id LIMIT ?",
+                {token, userId, token, kDeliveryPage});
+            if (rows.empty())
+                break;
+            const bool recorded = context_.store.transaction([&] {
+                for (const auto& row : rows) {
+                    context_.store.query(
+                        "UPDATE chat_messages SET delivered = 1 WHERE id = ?", {number(row, 0)});
+                    context_.store.query(
+                        "INSERT OR IGNORE INTO chat_deliveries(message_id, token) VALUES(?, ?)",
+                        {number(row, 0), token});
+                }
+                return true;
+            });
             for (const auto& row : rows) {
-                context_.store.query("UPDATE chat_messages SET delivered = 1 WHERE id = ?", {number(row, 0)});
-                context_.store.query("INSERT OR IGNORE INTO chat_deliveries(message_id, token) VALUES(?, ?)",
-                    {number(row, 0), token});
+                const std::string frame = chatFrameForDelivery(context_, text(row, 1)).dump();
+                for (const auto& peer : sockets)
+                    peer->send(frame);
             }
-            return true;
-        });
-        for (const auto& row : rows) {
-            const std::string frame = chatFrameForDelivery(context_, text(row, 1)).dump();
-            for (const auto& peer : sockets)
-                peer->send(frame);
+            if (!recorded)
+                break; // not marked sent: the next page would be this one again
         }
     }
 }

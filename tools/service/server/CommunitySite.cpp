@@ -365,10 +365,19 @@ std::optional<ServiceReply> handleCommunityCall(ServiceContext& context, const S
         || path == "api/userinfo.getparentuserid") {
         const bool teachers = path == "api/userinfo.getteacheruserid";
         const bool any = path == "api/userinfo.getuseridsbyremoteids";
+        // One lookup and one entry per number: the list has a school's bound, as
+        // every list a request names, so that no request costs more than a few.
+        const std::string numbers = field("numbers");
+        std::vector<std::string> named;
+        std::stringstream list(numbers.size() <= kMaxFieldBytes ? numbers : std::string());
+        for (std::string number; std::getline(list, number, ',');)
+            if (!number.empty())
+                named.push_back(number);
+        if (numbers.size() > kMaxFieldBytes || named.size() > kMaxLookupNumbers)
+            return communityRefused("号码过多,最多" + std::to_string(kMaxLookupNumbers) + "个");
         Json info = Json::array();
-        std::stringstream list(field("numbers"));
-        for (std::string number; std::getline(list, number, ',');) {
-            auto user = number.empty() ? std::nullopt : findUserByAnyId(context.store, number);
+        for (const std::string& number : named) {
+            auto user = findUserByAnyId(context.store, number);
             if (user && (any || (hs::service::number(*user, kUserType) == 1) == teachers))
                 info.push_back({{"number", number}, {"userid", text(*user, kUserId)}});
         }

@@ -163,17 +163,31 @@ Json favourite(ServiceContext& context, const CommandCall& call)
     for (const char* name : {"msg_id", "msg_type", "send_id", "send_date", "student_id"})
         if (call.field(name).size() > kMaxShortField)
             return {{"result", 0}, {"desc", std::string("参数过长 ") + name}};
-    auto kept = context.store.queryOne("SELECT COUNT(*) FROM favourites WHERE user_id = ?", {*call.subject});
-    if (kept && number(*kept, 0) >= kMaxFavourites
-        && !context.store.queryOne(
-            "SELECT 1 FROM favourites WHERE user_id = ? AND msg_id = ?", {*call.subject, msgId}))
-        return {{"result", 0}, {"desc", "收藏已满,最多" + std::to_string(kMaxFavourites) + "条"}};
-    if (auto refusal = context.quota.chargeBytes(userOwner(*call.subject), call.field("send_content").size()))
+    const SqliteArguments row{*call.subject, msgId, call.field("msg_type"), call.field("send_id"),
+        call.field("send_name"), call.field("send_content"), call.field("send_date"),
+        call.field("student_id")};
+    // Every stored field counts against the day, not only the text.
+    std::uint64_t bytes = 0;
+    for (const char* name :
+        {"msg_id", "msg_type", "send_id", "send_name", "send_content", "send_date", "student_id"})
+        bytes += call.field(name).size();
+    if (auto refusal = context.quota.chargeBytes(userOwner(*call.subject), bytes))
         return {{"result", 0}, {"desc", *refusal}};
-    context.store.update("INSERT OR REPLACE INTO favourites(user_id, msg_id, msg_type, send_id, send_name, "
-                         "content, send_date, student_id) VALUES(?, ?, ?, ?, ?, ?, ?, ?)",
-        {*call.subject, msgId, call.field("msg_type"), call.field("send_id"), call.field("send_name"),
-            call.field("send_content"), call.field("send_date"), call.field("student_id")});
+    // The cap is checked and taken by one statement: favourites added at once never pass it.
+    // (A favourite kept already is replaced, whatever the count.)
+    SqliteArguments arguments = row;
+    arguments.insert(arguments.end(), {*call.subject, kMaxFavourites, *call.subject, msgId});
+    const int stored = context.store.updateCounting(
+        "INSERT OR REPLACE INTO favourites(user_id, msg_id, msg_type, send_id, send_name, content, "
+        "send_date, "
+        "student_id) SELECT ?, ?, ?, ?, ?, ?, ?, ? WHERE (SELECT COUNT(*) FROM favourites WHERE user_id = ?) "
+        "< ? "
+        "OR EXISTS (SELECT 1 FROM favourites WHERE user_id = ? AND msg_id = ?)",
+        arguments);
+    if (stored < 1) {
+        context.quota.refundBytes(userOwner(*call.subject), bytes);
+        return {{"result", 0}, {"desc", "收藏已满,最多" + std::to_string(kMaxFavourites) + "条"}};
+    }
     return {{"result", 1}, {"desc", "收藏成功"}};
 }
 
@@ -255,13 +269,12 @@ Json praiseTeacher(ServiceContext& context, const CommandCall& call)
             {*call.subject, std::stoll(id)}))
         return {{"result", 0}, {"desc", "只能为孩子的老师点赞"}};
     const std::string day = familyLocalTime("%Y-%m-%d", platform::WallClock::now());
-    auto done = context.store.queryOne(
-        "SELECT COUNT(*) FROM praises WHERE parent_id = ? AND teacher_id = ? AND day = ?",
-        {*call.subject, std::stoll(id), day});
-    if (done && number(*done, 0) > 0)
+    // Checked and taken by the one insert the day's key lets through: two likes at once store one.
+    if (context.store.updateCounting(
+            "INSERT OR IGNORE INTO praises(parent_id, teacher_id, day) VALUES(?, ?, ?)",
+            {*call.subject, std::stoll(id), day})
+        != 1)
         return {{"result", 0}, {"desc", "今天已经赞过了"}};
-    context.store.update("INSERT INTO praises(parent_id, teacher_id, day) VALUES(?, ?, ?)",
-        {*call.subject, std::stoll(id), day});
     return {{"result", 1}, {"desc", "点赞成功"}};
 }
 

@@ -267,6 +267,15 @@ std::optional<std::string> UsageQuota::chargeBytes(const std::string& owner, std
     return refusal;
 }
 
+void UsageQuota::refundBytes(const std::string& owner, std::uint64_t bytes)
+{
+    if (!store_)
+        return;
+    const long long day = static_cast<long long>(platform::WallClock::now() / 86400);
+    store_->update("UPDATE usage_quota SET bytes = MAX(0, bytes - ?) WHERE owner = ? AND day = ?",
+        {static_cast<long long>(bytes), owner, day});
+}
+
 std::optional<std::string> uploadRefusal(
     ServiceContext& context, const std::string& owner, const UploadPart& part, UploadKind kind)
 {

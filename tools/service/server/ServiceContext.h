@@ -21,6 +21,8 @@ class ChatHub;
 // grade is under a thousand children), and no school notice or chat message
 // needs more than two thousand characters.
 constexpr size_t kMaxRecipients = 1000;
+// Numbers one id lookup names: a chat contact list's teachers or parents, a grade at most.
+constexpr size_t kMaxLookupNumbers = 1000;
 constexpr size_t kMaxTextCharacters = 2000;
 // Any one field of a write, whatever it is: room for a list of a thousand
 // recipients' names; the texts people read have smaller caps of their own.
@@ -50,6 +52,8 @@ public:
     std::optional<std::string> chargeWrite(const std::string& owner);
     // Counts `bytes` stored for `owner` against its day: the refusal when they do not fit.
     std::optional<std::string> chargeBytes(const std::string& owner, std::uint64_t bytes);
+    // Gives back bytes charged for a write that was refused after all.
+    void refundBytes(const std::string& owner, std::uint64_t bytes);
 
 private:
     struct Rate {

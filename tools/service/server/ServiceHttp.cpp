@@ -283,7 +283,8 @@ bool walkMultipart(const std::string& contentType, const Body& body, size_t maxP
             return false;
         at += 2;
         const size_t headersEnd = body.find("\r\n\r\n", at);
-        if (headersEnd == std::string::npos)
+        // A part's headers are a few lines: a longer block is no part (and is never read whole).
+        if (headersEnd == std::string::npos || headersEnd - at > kHeaderLimit)
             return false;
         UploadPart part;
         size_t line = at;
@@ -363,29 +364,39 @@ bool UploadPart::writeTo(const std::string& path) const
 namespace {
 
 // The fields and file parts of a multipart body on disk: text fields read into
-// memory (each at most a body's limit), file parts left where they lie.
-bool parseSpooledFields(ServiceRequest& request, const std::string& path, std::uint64_t size, size_t formFields)
+// memory (`textLimit` bytes of them in all), file parts left where they lie.
+// With `only`, just the text fields it names (query items too), and no file parts.
+bool parseSpooledFields(ServiceRequest& request, const std::string& path, std::uint64_t size,
+    size_t formFields, std::uint64_t textLimit, const std::vector<std::string>* only = nullptr)
 {
+    const auto wanted = [&](const std::string& name) {
+        return !only || std::find(only->begin(), only->end(), name) != only->end();
+    };
     for (const auto& [name, value] : request.query)
-        request.fields[name] = value;
+        if (wanted(name))
+            request.fields[name] = value;
     SpooledBody body(path, size);
     if (!body.good())
         return false;
-    bool within = true;
+    std::uint64_t text = 0;
     const bool whole = walkMultipart(
         request.contentType, body, formFields, [&](UploadPart part, size_t at, size_t length) {
             if (part.fileName.empty()) {
-                within = within && length <= ServiceHttp::kBodyLimit;
-                if (within)
+                if (!wanted(part.name))
+                    return;
+                text += length;
+                if (text <= textLimit)
                     request.fields[part.name] = body.substr(at, length);
                 return;
             }
+            if (only)
+                return;
             part.spoolPath = path;
             part.spoolOffset = at;
             part.spoolLength = length;
             request.files.push_back(std::move(part));
         });
-    return whole && within;
+    return whole && text <= textLimit;
 }
 
 } // namespace
@@ -495,6 +506,27 @@ struct ServiceHttp::Impl : std::enable_shared_from_this<ServiceHttp::Impl> {
     class Connection;
     class BodyBudget;
 
+    // Objects taken from weak pointers while `mutex` is held. A connection's or a
+    // socket's destructor takes `mutex`: when its session lets go meanwhile, the
+    // pointer taken here is its last owner, and were it released under the lock,
+    // the thread would wait on itself for good. So they are kept here, declared
+    // before the lock, and released after it.
+    template<typename T>
+    class Pinned {
+    public:
+        T* lock(const std::weak_ptr<T>& weak)
+        {
+            auto strong = weak.lock();
+            if (!strong)
+                return nullptr;
+            held_.push_back(std::move(strong));
+            return held_.back().get();
+        }
+
+    private:
+        std::vector<std::shared_ptr<T>> held_;
+    };
+
     // Under `mutex`:
     std::map<std::string, size_t> connectionsByPeer;
     size_t connections = 0;
@@ -505,6 +537,7 @@ struct ServiceHttp::Impl : std::enable_shared_from_this<ServiceHttp::Impl> {
     std::list<std::weak_ptr<Socket>> unsignedList; // oldest first
     std::map<std::string, size_t> bufferedByPeer;
     std::uint64_t spooled = 0;
+    std::uint64_t spooledAnonymous = 0; // of `spooled`
     std::map<std::string, std::uint64_t> spooledByPeer;
 
     std::atomic<size_t> bufferedBytes{0};
@@ -545,23 +578,25 @@ public:
     // on probation: it is served only if its requests are signed in.
     static std::shared_ptr<Connection> open(const std::shared_ptr<Impl>& server, const std::string& peer)
     {
+        // Declared before the lock, so released after it: see Impl::Pinned.
+        Pinned<Connection> pinned;
         std::lock_guard lock(server->mutex);
         const auto mine = [&] {
             auto found = server->connectionsByPeer.find(peer);
             return found == server->connectionsByPeer.end() ? size_t(0) : found->second;
         };
         if (mine() >= server->limits.connectionsPerPeer
-            && !evictIdle(*server, [&](const Connection& c) { return c.peer_ == peer; }))
+            && !evictIdle(*server, pinned, [&](const Connection& c) { return c.peer_ == peer; }))
             return nullptr;
         if (server->connections >= server->limits.connections
-            && !evictIdle(*server, [](const Connection& c) { return c.anonymous_; })
-            && !evictIdle(*server, [](const Connection&) { return true; }))
+            && !evictIdle(*server, pinned, [](const Connection& c) { return c.anonymous_; })
+            && !evictIdle(*server, pinned, [](const Connection&) { return true; }))
             return nullptr;
         const size_t anonymousShare = server->limits.connections
             - std::min(server->limits.signedInConnections, server->limits.connections / 4);
         bool probation = false;
         if (server->anonymous >= anonymousShare)
-            probation = !evictIdle(*server, [](const Connection& c) { return c.anonymous_; });
+            probation = !evictIdle(*server, pinned, [](const Connection& c) { return c.anonymous_; });
         auto connection = std::shared_ptr<Connection>(new Connection(server, peer));
         connection->probation_ = probation;
         connection->anonymous_ = !probation;
@@ -616,13 +651,14 @@ private:
     }
 
     // Closes the idle connection idle longest among those `wanted` (under the
-    // server's lock): its place is free at once. False when there is none.
+    // server's lock): its place is free at once. False when there is none. The
+    // connections it looks at stay in `pinned` until the lock is let go.
     template<typename Wanted>
-    static bool evictIdle(Impl& server, Wanted wanted)
+    static bool evictIdle(Impl& server, Pinned<Connection>& pinned, Wanted wanted)
     {
-        std::shared_ptr<Connection> oldest;
+        Connection* oldest = nullptr;
         for (const auto& weak : server.live) {
-            auto c = weak.lock();
+            Connection* c = pinned.lock(weak);
             if (c && c->idle_ && !c->released_ && wanted(*c) && (!oldest || c->idleSince_ < oldest->idleSince_))
                 oldest = c;
         }
@@ -867,10 +903,11 @@ struct ServiceHttp::Impl::Socket : WebSocketPeer, std::enable_shared_from_this<S
 
 size_t ServiceHttp::Impl::idleCount() const
 {
+    Pinned<Connection> pinned;
     std::lock_guard lock(mutex);
     size_t idle = 0;
     for (const auto& weak : live)
-        if (auto connection = weak.lock())
+        if (const Connection* connection = pinned.lock(weak))
             idle += connection->idle();
     return idle;
 }
@@ -878,11 +915,12 @@ size_t ServiceHttp::Impl::idleCount() const
 bool ServiceHttp::Impl::takeUnsignedPlace(const std::shared_ptr<Socket>& socket)
 {
     const std::string& peer = socket->connection->peer();
+    Pinned<Socket> pinned;
     std::lock_guard lock(mutex);
     // The oldest unsigned socket among those `wanted` closes; false when there is none.
     auto evictOldest = [&](auto wanted) {
         for (auto it = unsignedList.begin(); it != unsignedList.end();) {
-            auto other = it->lock();
+            Socket* other = pinned.lock(*it);
             if (!other || !other->counted) {
                 it = unsignedList.erase(it);
                 continue;
@@ -959,6 +997,7 @@ struct ServiceHttp::Impl::Session : std::enable_shared_from_this<Session> {
     std::optional<http::request_parser<http::file_body>> spoolParser;
     std::string spoolPath;
     std::uint64_t spoolHeld = 0;
+    bool spoolAnonymous = false; // spoolHeld counts in the anonymous share too
 
     static bool ended(const beast::error_code& code)
     {
@@ -1031,7 +1070,23 @@ struct ServiceHttp::Impl::Session : std::enable_shared_from_this<Session> {
                 && startsWithNoCase(std::string((*parser).get()[http::field::content_type]), "multipart/form-data");
             if (!film)
                 return answer(plainReply(413, "Request Entity Too Large"), false);
-            if (!startSpool(*length)) {
+            // The envelope, when the address carries it, is checked before the
+            // upload takes any of the spool; without one the upload is anonymous.
+            bool signedIn = false;
+            try {
+                ServiceRequest head = readHeader(parser->get());
+                head.peer = connection->peer();
+                if (carriesFirstFields(head)) {
+                    if (auto refused = admitHead(head)) {
+                        ++server->counters.refusedUnparsed;
+                        return answer(std::move(*refused), false);
+                    }
+                    signedIn = site->signedIn && site->signedIn(head);
+                }
+            } catch (...) {
+                return answer(failed("reading an upload's head", nullptr), false);
+            }
+            if (!startSpool(*length, signedIn)) {
                 ++server->counters.refusedBodies;
                 return answer(plainReply(503, "Service Unavailable"), false);
             }
@@ -1082,21 +1137,26 @@ struct ServiceHttp::Impl::Session : std::enable_shared_from_this<Session> {
     }
 
     // A film's body goes to a file of the spool folder as it comes; its announced
-    // length is taken from the disk's budget (and the peer's share) at once.
-    bool startSpool(std::uint64_t length)
+    // length is taken from the disk's budget (and the peer's share, and for one
+    // not known to be signed in, the anonymous share) at once.
+    bool startSpool(std::uint64_t length, bool signedIn)
     {
         {
             std::lock_guard lock(server->mutex);
             std::uint64_t& mine = server->spooledByPeer[connection->peer()];
             if (server->spooled + length > server->limits.spooledBytes
-                || mine + length > server->limits.spooledBytesPerPeer) {
+                || mine + length > server->limits.spooledBytesPerPeer
+                || (!signedIn && server->spooledAnonymous + length > server->limits.anonymousSpooledBytes)) {
                 if (mine == 0)
                     server->spooledByPeer.erase(connection->peer());
                 return false;
             }
             mine += length;
             server->spooled += length;
+            if (!signedIn)
+                server->spooledAnonymous += length;
             spoolHeld = length;
+            spoolAnonymous = !signedIn;
         }
         std::string path = server->limits.spoolFolder + "/upload-XXXXXX";
         const int file = mkstemp(path.data());
@@ -1145,12 +1205,13 @@ struct ServiceHttp::Impl::Session : std::enable_shared_from_this<Session> {
             request = readHeader(message);
             request->peer = connection->peer();
             // The spool holds the announced length (spoolHeld), no more and no less.
-            if (!parseSpooledFields(*request, spoolPath, spoolHeld, server->limits.formFields))
-                request.reset();
-            else if (auto refused = admitParsed(*request)) {
+            // The envelope's fields first, alone: a body it refuses is never read further.
+            if (auto refused = admitSpooled(*request)) {
                 refusal = std::move(*refused);
                 request.reset();
-            }
+            } else if (!parseSpooledFields(
+                           *request, spoolPath, spoolHeld, server->limits.formFields, kBodyLimit))
+                request.reset();
         } catch (...) {
             refusal = failed("reading an upload", nullptr);
             request.reset();
@@ -1171,6 +1232,8 @@ struct ServiceHttp::Impl::Session : std::enable_shared_from_this<Session> {
             return;
         std::lock_guard lock(server->mutex);
         server->spooled -= spoolHeld;
+        if (spoolAnonymous)
+            server->spooledAnonymous -= spoolHeld;
         auto found = server->spooledByPeer.find(connection->peer());
         if (found != server->spooledByPeer.end() && (found->second -= spoolHeld) == 0)
             server->spooledByPeer.erase(found);
@@ -1271,18 +1334,44 @@ struct ServiceHttp::Impl::Session : std::enable_shared_from_this<Session> {
         return refusal;
     }
 
-    // The same check for a request whose fields were read already (a large upload's).
-    std::optional<ServiceReply> admitParsed(ServiceRequest& request)
+    // Whether a request's address names any of the fields the site checks first.
+    bool carriesFirstFields(const ServiceRequest& request) const
+    {
+        return std::any_of(request.query.begin(), request.query.end(), [&](const auto& item) {
+            return std::count(site->firstFields.begin(), site->firstFields.end(), item.first) != 0;
+        });
+    }
+
+    // The same check at a large upload's head, from its address alone; the head
+    // keeps the address's fields for Site::signedIn.
+    std::optional<ServiceReply> admitHead(ServiceRequest& head)
+    {
+        for (const auto& [name, value] : head.query)
+            head.fields[name] = value;
+        if (!site->admit)
+            return std::nullopt;
+        ServiceRequest first = head;
+        first.fields.clear();
+        for (const auto& name : site->firstFields)
+            if (auto found = head.fields.find(name); found != head.fields.end())
+                first.fields[name] = found->second;
+        return site->admit(first);
+    }
+
+    // The same check for a large upload once it is on disk: only the fields the
+    // site checks first are read, short ones (an envelope is a few hundred bytes).
+    std::optional<ServiceReply> admitSpooled(ServiceRequest& request)
     {
         if (!site->admit)
             return std::nullopt;
-        platform::FormFields all = std::move(request.fields);
-        request.fields.clear();
-        for (const auto& name : site->firstFields)
-            if (auto found = all.find(name); found != all.end())
-                request.fields[name] = found->second;
+        constexpr std::uint64_t kFirstFieldsLimit = 1024 * 1024;
+        if (!parseSpooledFields(request, spoolPath, spoolHeld, server->limits.formFields, kFirstFieldsLimit,
+                &site->firstFields))
+            return plainReply(400, "Bad Request");
         auto refusal = site->admit(request);
-        request.fields = std::move(all);
+        request.fields.clear();
+        if (refusal)
+            ++server->counters.refusedUnparsed;
         return refusal;
     }
 
@@ -1445,6 +1534,18 @@ size_t ServiceHttp::openConnections() const
 size_t ServiceHttp::bufferedBodyBytes() const
 {
     return impl_->bufferedBytes;
+}
+
+std::uint64_t ServiceHttp::spooledBytes() const
+{
+    std::lock_guard lock(impl_->mutex);
+    return impl_->spooled;
+}
+
+std::uint64_t ServiceHttp::anonymousSpooledBytes() const
+{
+    std::lock_guard lock(impl_->mutex);
+    return impl_->spooledAnonymous;
 }
 
 size_t ServiceHttp::anonymousConnections() const

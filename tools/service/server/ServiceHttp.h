@@ -94,7 +94,9 @@ struct Site {
     std::function<bool(const ServiceRequest&)> slow;
     // Checked before the rest of a body is parsed: `admit` sees the request with
     // only the fields named in `firstFields` (the service envelope), and a reply
-    // it gives refuses the request, whose body then never becomes a field map.
+    // it gives refuses the request, whose body then never becomes a field map. A
+    // large upload whose address carries any of them is checked at its head,
+    // before it takes any of the spool.
     std::vector<std::string> firstFields;
     std::function<std::optional<ServiceReply>(const ServiceRequest&)> admit;
     // Whether a request comes from a signed-in user (a live token of its own): its
@@ -132,11 +134,18 @@ struct ServiceLimits {
     double minBodyBytesPerSecond = 2048;
     size_t formFields = 1000; // fields of one form or multipart body; beyond it 400
     // Large uploads (Site::largeUploads): written under `spoolFolder` ("" for none)
-    // up to this size each, and so many bytes on disk at once in all and per address.
+    // up to this size each, and so many bytes on disk at once in all and per
+    // address, each taken at its head. Their text fields are read into memory only
+    // once the envelope's have been admitted, and kBodyLimit of them in all.
     std::string spoolFolder;
     std::uint64_t spooledBodyBytes = 101 * 1024 * 1024;
     std::uint64_t spooledBytes = 512ull * 1024 * 1024;
     std::uint64_t spooledBytesPerPeer = 128ull * 1024 * 1024;
+    // Of `spooledBytes`, what uploads not known to be a signed-in user's may hold
+    // at once: those whose head carries no envelope, or one without a live token
+    // (a head with an envelope that does not hold is refused before it holds any).
+    // The rest stays for signed-in users' films, whatever anonymous peers announce.
+    std::uint64_t anonymousSpooledBytes = 256ull * 1024 * 1024;
     size_t webSocketMessageBytes = 64 * 1024; // one incoming frame (a chat message)
     size_t webSocketQueueBytes = 4 * 1024 * 1024; // unsent outgoing frames: beyond it the socket closes
     double webSocketIdleSeconds = 60; // a ping at half of it; nothing back for all of it closes
@@ -190,6 +199,9 @@ public:
     // Open HTTP and web-socket connections now, and the request-body bytes they hold.
     size_t openConnections() const;
     size_t bufferedBodyBytes() const;
+    // Bytes taken from the spool's budget now, in all and by uploads not known to be signed in.
+    std::uint64_t spooledBytes() const;
+    std::uint64_t anonymousSpooledBytes() const;
     // Web sockets open now whose user has not signed in.
     size_t unsignedWebSockets() const;
     // Connections open now that have not carried a signed-in request, and those

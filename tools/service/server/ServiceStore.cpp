@@ -110,6 +110,9 @@ CREATE TABLE IF NOT EXISTS favourites(user_id INTEGER NOT NULL, msg_id TEXT NOT 
   student_id TEXT NOT NULL, PRIMARY KEY(user_id, msg_id));
 CREATE TABLE IF NOT EXISTS praises(id INTEGER PRIMARY KEY, parent_id INTEGER NOT NULL, teacher_id INTEGER NOT NULL,
   day TEXT NOT NULL);
+-- One like of a parent for a teacher a day: likes of a store written before the key fold into one.
+DELETE FROM praises WHERE id NOT IN (SELECT MIN(id) FROM praises GROUP BY parent_id, teacher_id, day);
+CREATE UNIQUE INDEX IF NOT EXISTS praises_once_a_day ON praises(parent_id, teacher_id, day);
 CREATE TABLE IF NOT EXISTS family_numbers(parent_id INTEGER NOT NULL, position INTEGER NOT NULL,
   relation TEXT NOT NULL, dn TEXT NOT NULL, PRIMARY KEY(parent_id, position));
 CREATE TABLE IF NOT EXISTS dials(id INTEGER PRIMARY KEY, caller_id INTEGER NOT NULL, type TEXT NOT NULL,

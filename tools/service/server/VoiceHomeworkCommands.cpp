@@ -181,7 +181,9 @@ Json homeworkPublish(ServiceContext& context, const CommandCall& call)
         return homeworkRefused("发送内容不能为空");
     if (auto refusal = overCap(call.field("recodetime"), kMaxRecordingLength, "录音时长"))
         return homeworkRefused(*refusal);
-    if (homeworkSplit(call.field("recivid")).size() > kMaxRecipients)
+    // Each id of either list is looked up: both have the recipients' bound.
+    if (homeworkSplit(call.field("recivid")).size() > kMaxRecipients
+        || homeworkSplit(call.field("recivclassid")).size() > kMaxRecipients)
         return homeworkRefused("收件人过多,最多" + std::to_string(kMaxRecipients) + "个");
     const std::set<long long> receivers = homeworkReceivers(context, me, call.field("recivid"));
     if (receivers.empty())
