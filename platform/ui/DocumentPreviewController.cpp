@@ -38,6 +38,8 @@ constexpr double kPreviewBarHeight = 64; // from the window's top: status bar an
 constexpr double kPageGap = 10;
 } // namespace
 
+const char* const DocumentPreviewController::kBarPictureId = "previewBarPicture";
+
 DocumentPreviewController::DocumentPreviewController(std::string filePath) : path_(std::move(filePath))
 {
     setTitle(fileName());
@@ -100,28 +102,31 @@ void DocumentPreviewController::loadView()
 {
     auto root = std::make_shared<View>(Screen::mainScreen().bounds());
     root->setBackgroundColor(Color::white());
-    // Its own bar: the name between the edges and "完成" at the right.
+    // Its own bar: the name between the edges and "完成" at the right, over
+    // the light ground or the opener's picture.
     bar_ = std::make_shared<View>(Rect(0, 0, Screen::kWidth, kPreviewBarHeight));
-    bar_->setBackgroundColor(Color(0.97, 0.97, 0.97, 1));
-    auto rule = std::make_shared<View>(Rect(0, kPreviewBarHeight - 0.5, Screen::kWidth, 0.5));
-    rule->setBackgroundColor(Color(0.7, 0.7, 0.7, 1));
-    bar_->addSubview(rule);
+    barPictureView_ = std::make_shared<ImageView>(bar_->bounds());
+    barPictureView_->setAccessibilityIdentifier(kBarPictureId);
+    bar_->addSubview(barPictureView_);
+    barRule_ = std::make_shared<View>(Rect(0, kPreviewBarHeight - 0.5, Screen::kWidth, 0.5));
+    barRule_->setBackgroundColor(Color(0.7, 0.7, 0.7, 1));
+    bar_->addSubview(barRule_);
     // The name has the bar's middle, between equal margins clear of "完成"; a
     // long name gets smaller before its middle gives way.
     auto titleSlot = std::make_shared<View>(Rect(64, 20, Screen::kWidth - 128, 44));
-    auto name = std::make_shared<Label>(titleSlot->bounds());
-    name->setText(fileName());
-    name->setFont(Font::boldSystemFont(17));
-    name->setAdjustsFontSizeToFitWidth(true);
-    name->setMinimumScaleFactor(0.7);
-    name->setTextAlignment(TextAlignment::Center);
-    name->setLineBreakMode(LineBreakMode::TruncateMiddle);
-    titleSlot->addSubview(name);
+    name_ = std::make_shared<Label>(titleSlot->bounds());
+    name_->setText(fileName());
+    name_->setFont(Font::boldSystemFont(17));
+    name_->setAdjustsFontSizeToFitWidth(true);
+    name_->setMinimumScaleFactor(0.7);
+    name_->setTextAlignment(TextAlignment::Center);
+    name_->setLineBreakMode(LineBreakMode::TruncateMiddle);
+    titleSlot->addSubview(name_);
     bar_->addSubview(titleSlot);
-    auto doneButton = std::make_shared<Button>(Rect(Screen::kWidth - 70, 27, 60, 30), ButtonType::System);
-    doneButton->setTitle("完成");
-    doneButton->addTarget(this, &DocumentPreviewController::done, ControlEvent::TouchUpInside);
-    bar_->addSubview(doneButton);
+    doneButton_ = std::make_shared<Button>(Rect(Screen::kWidth - 70, 27, 60, 30), ButtonType::System);
+    doneButton_->addTarget(this, &DocumentPreviewController::done, ControlEvent::TouchUpInside);
+    bar_->addSubview(doneButton_);
+    applyBarLook();
 
     body_ = std::make_shared<Label>(Rect(10, kPreviewBarHeight + 10, Screen::kWidth - 20, 0));
     body_->setNumberOfLines(0);
@@ -148,6 +153,50 @@ void DocumentPreviewController::loadView()
         showNotice(kCannotPreview);
         break;
     }
+}
+
+void DocumentPreviewController::setBarBackgroundImage(ImagePtr image)
+{
+    barPicture_ = std::move(image);
+    applyBarLook();
+}
+
+void DocumentPreviewController::setBarItemTintColor(const Color& color)
+{
+    barItemTint_ = color;
+    applyBarLook();
+}
+
+bool DocumentPreviewController::showsBarPicture() const
+{
+    // A name that found no picture would leave the bar bare under light text.
+    return barPicture_ && barPicture_->pixelWidth() > 0;
+}
+
+StatusBarStyle DocumentPreviewController::preferredStatusBarStyle() const
+{
+    return showsBarPicture() ? StatusBarStyle::LightContent : StatusBarStyle::Default;
+}
+
+void DocumentPreviewController::applyBarLook()
+{
+    if (!bar_)
+        return;
+    const bool picture = showsBarPicture();
+    bar_->setBackgroundColor(picture ? Color::clear() : Color(0.97, 0.97, 0.97, 1));
+    barPictureView_->setImage(picture ? barPicture_ : nullptr);
+    barPictureView_->setHidden(!picture);
+    barRule_->setHidden(picture);
+    // On a picture the name is white with a dark shadow, as on the skinned bars.
+    name_->setTextColor(picture ? Color::white() : Color::black());
+    name_->setShadowColor(picture ? Color(0, 0, 0, 0.5) : Color::clear());
+    name_->setShadowOffset(Size{0, picture ? 1.0 : 0.0});
+    // The tint first: the title takes its colour when it is set.
+    if (barItemTint_)
+        doneButton_->setTintColor(*barItemTint_);
+    doneButton_->setTitle("完成");
+    if (isVisible() || appearanceState() == AppearanceState::Appearing)
+        Application::sharedApplication().setStatusBarStyle(preferredStatusBarStyle());
 }
 
 void DocumentPreviewController::loadPicture()
@@ -316,7 +365,7 @@ void DocumentPreviewController::viewWillAppear(bool animated)
     auto& app = Application::sharedApplication();
     if (!programStatusBar_)
         programStatusBar_ = app.statusBarStyle();
-    app.setStatusBarStyle(StatusBarStyle::Default);
+    app.setStatusBarStyle(preferredStatusBarStyle());
 }
 
 void DocumentPreviewController::viewWillDisappear(bool animated)

@@ -7,9 +7,13 @@
 // PdfPages.
 //
 // It looks the same however it is opened (presented alone, as the root of a
-// presented stack, pushed onto a stack): it always draws its own light bar,
-// hides a stack's bar and the tab bar while it is up, and asks for dark status
-// bar text, giving the stack and the status bar back as they were when it goes.
+// presented stack, pushed onto a stack): it always draws its own bar and hides
+// a stack's bar and the tab bar while it is up. The bar is light with a dark
+// name unless the opener gives it a look of its own, as it would give a
+// navigation bar: a picture behind it (the name then white) and a tint for its
+// item. The status-bar text is chosen from the bar shown: dark on the light
+// bar, light on a picture. The stack and the status bar are given back as they
+// were when it goes.
 // "完成" closes it however it was shown: popped from a stack it was pushed onto,
 // dismissed when presented (alone or as the root of a stack).
 #include "platform/ui/Image.h"
@@ -39,6 +43,8 @@ public:
     static constexpr const char* kCannotPreview = "无法预览此文件";
     // A larger picture file is not read (PdfPages bounds a PDF's).
     static constexpr std::uintmax_t kMaxPictureFileBytes = 32ULL * 1024 * 1024;
+    // The accessibility identifier of the bar's picture.
+    static const char* const kBarPictureId;
 
     explicit DocumentPreviewController(std::string filePath);
     ~DocumentPreviewController() override;
@@ -53,6 +59,15 @@ public:
     // A picture is being decoded or PDF pages drawn.
     bool isLoading() const { return loading_; }
     void setDelegate(std::weak_ptr<DocumentPreviewDelegate> d) { delegate_ = std::move(d); }
+
+    // The look its opener gives the bar. A picture that did not load leaves
+    // the light bar.
+    void setBarBackgroundImage(ImagePtr image);
+    const ImagePtr& barBackgroundImage() const { return barPicture_; }
+    void setBarItemTintColor(const Color& color);
+    const std::optional<Color>& barItemTintColor() const { return barItemTint_; }
+    // What the bar shows now asks of the status bar.
+    StatusBarStyle preferredStatusBarStyle() const override;
 
     // The "完成" button: closes it (popped or dismissed) and tells the delegate.
     void done();
@@ -71,6 +86,9 @@ private:
     void showPictures(const std::vector<ImagePtr>& pictures, bool asPages, const std::string& footnote);
     void showNotice(const std::string& text);
     void layoutContent();
+    bool showsBarPicture() const;
+    // Puts the opener's look (or the light default) on the bar and the status bar.
+    void applyBarLook();
 
     std::string path_;
     std::weak_ptr<DocumentPreviewDelegate> delegate_;
@@ -78,6 +96,12 @@ private:
     // Tells the drawing of PDF pages that nobody waits for them any more.
     std::shared_ptr<std::atomic<bool>> stop_ = std::make_shared<std::atomic<bool>>(false);
     View::Ptr bar_;
+    std::shared_ptr<ImageView> barPictureView_;
+    View::Ptr barRule_;
+    std::shared_ptr<Label> name_;
+    std::shared_ptr<class Button> doneButton_;
+    ImagePtr barPicture_;
+    std::optional<Color> barItemTint_;
     std::shared_ptr<Label> body_;
     std::shared_ptr<ScrollView> pages_;
     std::vector<std::shared_ptr<ImageView>> pageViews_;

@@ -271,12 +271,11 @@ void NewNetDiskListViewController::onDownload(Control& sender)
     const NetDiskItemModel& record = records()[static_cast<size_t>(row)];
     if (isDownloaded(record)) {
         // The file on the device: no request.
+        // The preview's bar wears the current skin with a black item.
         auto preview = std::make_shared<DocumentPreviewController>(*localPath(record));
-        auto nav = std::make_shared<NavigationController>(preview);
-        const std::string skin = UserDefaults::standard().stringForKey("skin_title");
-        if (!skin.empty())
-            nav->navigationBar()->setBackgroundImage(Image::named(skin));
-        presentViewController(nav, true);
+        preview->setBarItemTintColor(Color::black());
+        preview->setBarBackgroundImage(Image::named(UserDefaults::standard().stringForKey("skin_title")));
+        presentViewController(preview, true);
         return;
     }
     auto sheet = std::make_shared<DownloadView>(kSheetTitle, record.file_url, record.localFileName(),

@@ -1,7 +1,8 @@
 #pragma once
 // "个人网盘" / "班级网盘": the files shared on the community net disk of the user
 // (class id "0") or of one of the user's classes. A file already in the download
-// folder shows "打开" (green) and opens in the document preview without a
+// folder shows "打开" (green) and opens in the document preview, presented
+// with the skin's picture behind its bar and its item black, without a
 // request; any other shows "下载" (blue) and goes to the download sheet, whose
 // success reloads the list. The class disk switches class through the class
 // list under its class bar or the drop-down menu of its title; the upload button

@@ -188,3 +188,42 @@ TEST_F(DocumentPreviewTest, PushedOverATabItLooksAsPresentedAndGivesTheBarsBack)
     EXPECT_EQ(
         platform::Application::sharedApplication().statusBarStyle(), platform::StatusBarStyle::LightContent);
 }
+
+TEST_F(DocumentPreviewTest, TheBarWearsTheLookItsOpenerGivesAndTheStatusBarFollowsIt)
+{
+    writeWholeFile(folder + "/通知.txt", "明天八点到校。");
+    struct Case {
+        const char* what;
+        std::string picture; // the name the opener gives ("" = none)
+        std::optional<platform::Color> tint;
+        PreviewBarLook shown;
+    };
+    const Case cases[] = {
+        {"no look: the light bar", "", std::nullopt, {}},
+        {"the skin and a black item", "iOS7NavBk2", platform::Color::black(),
+            {"iOS7NavBk2", platform::Color::black()}},
+        {"a picture that did not load: light bar, the item's colour kept", "no_such_skin",
+            platform::Color::black(), {"", platform::Color::black()}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        UiDriver ui = openList();
+        platform::Application::sharedApplication().setStatusBarStyle(platform::StatusBarStyle::LightContent);
+        auto preview = std::make_shared<platform::DocumentPreviewController>(folder + "/通知.txt");
+        if (!c.picture.empty())
+            preview->setBarBackgroundImage(platform::Image::named(c.picture));
+        if (c.tint)
+            preview->setBarItemTintColor(*c.tint);
+        list->presentViewController(preview, true);
+        ui.finishAnimations();
+        expectPreviewLook(ui, "通知.txt", c.shown);
+        EXPECT_TRUE(ui.showing("明天八点到校。"));
+
+        ASSERT_TRUE(ui.tap("完成"));
+        ui.finishAnimations();
+        EXPECT_EQ(ui.topScreen(), list);
+        EXPECT_EQ(platform::Application::sharedApplication().statusBarStyle(),
+            platform::StatusBarStyle::LightContent)
+            << "the status bar given back";
+    }
+}

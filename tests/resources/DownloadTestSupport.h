@@ -3,6 +3,7 @@
 // running a download of the download manager to its end or to a byte count.
 #include "clients/resources/DownloadManager.h"
 #include "clients/resources/DownloadTask.h"
+#include "platform/ui/Color.h"
 
 #include <memory>
 #include <optional>
@@ -31,8 +32,15 @@ bool waitForBytes(DownloadRun& run, long long bytes);
 // A PDF of pages of these sizes (points), each with a red rectangle over the
 // middle half of the page on white and "Page <n>" near its top.
 std::string pdfWithPages(const std::vector<std::pair<double, double>>& pageSizes);
-// What every way of opening the document preview shows alike: its own light bar
-// at the top of the screen with the name centred and "完成", no stack bar or tab
-// bar, dark status-bar text.
+// What every way of opening the document preview shows alike: its own bar at
+// the top of the screen with the name centred and "完成", no stack bar or tab
+// bar. By default (`barPicture` "") the bar is light with a dark name, a blue
+// "完成" and dark status-bar text; an opener that gives it the bundle picture
+// `barPicture` and the item colour `itemTint` gets that picture across the whole
+// bar, a white name, "完成" in that colour and light status-bar text.
 class UiDriver;
-void expectPreviewLook(const UiDriver& ui, const std::string& name);
+struct PreviewBarLook {
+    std::string barPicture;
+    std::optional<platform::Color> itemTint;
+};
+void expectPreviewLook(const UiDriver& ui, const std::string& name, const PreviewBarLook& look = {});

@@ -11,12 +11,14 @@
 #include "resources/UploadFileViewController.h"
 #include "screenkit/PlaceholderScreen.h"
 #include "screenkit/ScreenRegistry.h"
+#include "screenkit/Skin.h"
 #include "support/FakeCommunityServer.h"
 #include "support/MainLoopWait.h"
 #include "support/ScreenTest.h"
 #include "support/UiMotion.h"
 #include "widgets/PlaceholderTextView.h"
 
+#include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/Utf16.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/BarButtonItem.h"
@@ -108,7 +110,7 @@ TEST_F(NetDiskScreenTest, ThePersonalDiskAsksForClassZeroAndOpensAFileOnTheDevic
 {
     // Two shared files of one name are two files on the device.
     listReply = Json::array({file("7", "作业.pdf", "第一单元"), file("8", "作业.pdf")});
-    writeWholeFile(*DownloadFolder::targetPath("7_作业.pdf"), "%PDF-1.4 mine");
+    writeWholeFile(*DownloadFolder::targetPath("7_作业.pdf"), pdfWithPages({{595, 842}}));
     UiDriver ui = open(0);
     EXPECT_EQ(lastClassId(), "0");
     EXPECT_EQ(ui.navigationTitle(), NewNetDiskListViewController::kPersonalTitle);
@@ -117,6 +119,7 @@ TEST_F(NetDiskScreenTest, ThePersonalDiskAsksForClassZeroAndOpensAFileOnTheDevic
     EXPECT_EQ(buttonTitle(0), "打开");
     EXPECT_EQ(buttonTitle(1), "下载");
 
+    platform::UserDefaults::standard().setString(Skin::kTitleKey, "iOS7NavBk2");
     ASSERT_TRUE(ui.tapId("netdisk-0"));
     ui.finishAnimations();
     auto preview = ui.topScreenAs<platform::DocumentPreviewController>();
@@ -125,9 +128,11 @@ TEST_F(NetDiskScreenTest, ThePersonalDiskAsksForClassZeroAndOpensAFileOnTheDevic
     EXPECT_EQ(files.http.requestCount(), 0u);
     EXPECT_EQ(community.calls("api/disk/getnetdisklist").size(), 1u);
 
-    // Presented in a skinned stack it looks as it looks from anywhere, and its
-    // "完成" closes it, back to the list.
-    expectPreviewLook(ui, "7_作业.pdf");
+    // Presented with the current skin behind its bar and its item black, and
+    // its "完成" closes it, back to the list.
+    ASSERT_TRUE(MainLoopWait::until("the preview drawn", [&] { return !preview->isLoading(); }));
+    expectPreviewLook(ui, "7_作业.pdf", {"iOS7NavBk2", platform::Color::black()});
+    saveScreenshot("preview-netdisk.png");
     ASSERT_TRUE(ui.tap("完成"));
     ui.finishAnimations();
     EXPECT_EQ(ui.topScreen(), screen) << "the preview is still up";
