@@ -1,6 +1,6 @@
 #include "platform/render/Framesetter.h"
 
-#include "platform/render/TextLayoutState.h"
+#include "platform/render/TextPieces.h"
 
 #include <algorithm>
 
@@ -21,32 +21,32 @@ TextSpan wholeWhenEmpty(TextSpan range, std::size_t length)
 struct Framesetter::Kept {
     TextSpan range;
     TextLayoutOptions options;
-    std::shared_ptr<TextLayoutState> state;
+    std::shared_ptr<TextPieces> layout;
     double widest = 0; // the widest line, trailing blanks left out
 };
 
 Framesetter::Framesetter(AttributedText text) : text_(std::move(text)) { }
 
-std::shared_ptr<TextLayoutState> Framesetter::layoutFor(TextSpan range, const TextLayoutOptions& options) const
+std::shared_ptr<TextPieces> Framesetter::layoutFor(TextSpan range, const TextLayoutOptions& options) const
 {
     if (kept_ && kept_->range == range && kept_->options.singleLine == options.singleLine) {
         const TextLayoutOptions& was = kept_->options;
         // Only truncation reads the height and the line limit.
-        const bool sameLimits = !kept_->state->truncates
-            || (was.height == options.height && was.maxLines == options.maxLines);
+        const bool sameLimits
+            = !kept_->layout->truncates || (was.height == options.height && was.maxLines == options.maxLines);
         // Left-aligned lines that all fit a narrower width break there as they did
         // (each break was taken because the next piece did not fit the wider one).
         const bool sameBreaks = was.width == options.width
-            || (kept_->state->flushLeft && options.width <= was.width && options.width >= kept_->widest);
+            || (kept_->layout->flushLeft && options.width <= was.width && options.width >= kept_->widest);
         if (sameLimits && sameBreaks)
-            return kept_->state;
+            return kept_->layout;
     }
-    auto state = TextLayoutState::make(text_, range, options);
+    auto layout = TextPieces::make(text_, range, options);
     double widest = 0;
-    for (const auto& box : state->lineBoxes())
-        widest = std::max(widest, box.width);
-    kept_ = std::make_shared<Kept>(Kept{range, options, state, widest});
-    return state;
+    for (const auto& line : layout->lines)
+        widest = std::max(widest, line.box.width);
+    kept_ = std::make_shared<Kept>(Kept{range, options, layout, widest});
+    return layout;
 }
 
 TextSize Framesetter::suggestFrameSize(TextSpan range, TextSize constraints, TextSpan* fitRange) const
@@ -59,9 +59,10 @@ TextSize Framesetter::suggestFrameSize(TextSpan range, TextSize constraints, Tex
     TextLayoutOptions options;
     options.width = constraints.width;
     options.height = constraints.height;
-    auto state = layoutFor(range, options);
+    auto layout = layoutFor(range, options);
     TextSize size;
-    for (const auto& box : state->lineBoxes()) {
+    for (const auto& line : layout->lines) {
+        const auto& box = line.box;
         if (box.bottom > constraints.height + 1e-6)
             break;
         size.width = std::max(size.width, box.width);
@@ -79,8 +80,7 @@ TextFrame Framesetter::createFrame(TextSpan range, TextRect rect, int maxLines) 
     options.width = rect.width;
     options.height = rect.height;
     options.maxLines = maxLines;
-    auto state = layoutFor(range, options);
-    return state->frame(state, rect, maxLines);
+    return layoutFor(range, options)->frame(rect, maxLines);
 }
 
 } // namespace platform

@@ -8,7 +8,7 @@
 namespace platform {
 
 struct TextLayoutOptions;
-struct TextLayoutState;
+struct TextPieces;
 
 class Framesetter {
 public:
@@ -26,7 +26,7 @@ public:
 private:
     // The layout of the last call, kept for the next: a view sizing its text
     // and then laying it out in the size found lays it out once.
-    std::shared_ptr<TextLayoutState> layoutFor(TextSpan range, const TextLayoutOptions& options) const;
+    std::shared_ptr<TextPieces> layoutFor(TextSpan range, const TextLayoutOptions& options) const;
 
     AttributedText text_;
     struct Kept;

@@ -179,7 +179,7 @@ bool layoutIsBlank(char16_t c)
 }
 
 // Lines as a reader sees them: no mark cut from its text by a wrap, no
-// character alone on the last line of a wrapped paragraph. `lines` are
+// character alone (or with only its closing marks) on the last line of a wrapped paragraph. `lines` are
 // (first character, length) in order; a line after a line end starts a paragraph.
 void layoutCheckBreaks(LayoutWalk& walk, const View& view, const Rect& r, const std::u16string& units,
     const std::vector<std::pair<std::size_t, std::size_t>>& lines)
@@ -200,7 +200,11 @@ void layoutCheckBreaks(LayoutWalk& walk, const View& view, const Rect& r, const 
         if (i + 1 < lines.size() && wrapped(i + 1) && end > at && isOpeningMark(units[end - 1]))
             layoutReport(walk, view, r, "an opening mark ends line " + std::to_string(i + 1));
         const bool paragraphEnds = i + 1 == lines.size() || !wrapped(i + 1);
-        const bool single = end == at + 1 || (end == at + 2 && units[at] >= 0xD800 && units[at] <= 0xDBFF);
+        // One character, alone or with only its closing marks ("鞋。").
+        std::size_t marks = at + (units[at] >= 0xD800 && units[at] <= 0xDBFF ? 2 : 1);
+        while (marks < end && isClosingMark(units[marks]))
+            ++marks;
+        const bool single = end > at && marks == end;
         if (i > 0 && wrapped(i) && paragraphEnds && single)
             layoutReport(walk, view, r, "one character alone on line " + std::to_string(i + 1));
     }

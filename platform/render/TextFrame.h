@@ -24,7 +24,7 @@ public:
     void draw(cairo_t* cr) const;
 
 private:
-    friend struct TextLayoutState;
+    friend struct TextPieces;
     TextRect rect_;
     TextSpan range_;
     TextSpan visible_;

@@ -78,12 +78,11 @@ extern "C" const char* __lsan_default_suppressions()
     return "leak:libfontconfig.so\n";
 }
 
-PangoContext* TextLayoutState::context()
+PangoContext* TextLayoutState::context(PangoDirection direction)
 {
-    static PangoContext* shared = [] {
-        PangoFontMap* map = pango_cairo_font_map_new();
+    static PangoFontMap* map = pango_cairo_font_map_new();
+    const auto make = [](PangoDirection base) {
         PangoContext* ctx = pango_font_map_create_context(map);
-        g_object_unref(map);
         cairo_font_options_t* options = cairo_font_options_create();
         cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
         cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
@@ -93,9 +92,14 @@ PangoContext* TextLayoutState::context()
         pango_cairo_context_set_resolution(ctx, 72);
         pango_context_set_round_glyph_positions(ctx, FALSE);
         pango_context_set_language(ctx, pango_language_from_string("zh-cn"));
+        pango_context_set_base_dir(ctx, base);
         return ctx;
-    }();
-    return shared;
+    };
+    static PangoContext* leftToRight = make(PANGO_DIRECTION_LTR);
+    if (direction != PANGO_DIRECTION_RTL)
+        return leftToRight;
+    static PangoContext* rightToLeft = make(PANGO_DIRECTION_RTL);
+    return rightToLeft;
 }
 
 PangoFontDescription* TextLayoutState::fontDescription(const TextFont& font)
@@ -138,15 +142,84 @@ gunichar charAt(const std::string& utf8, int at)
     return g_utf8_get_char(utf8.c_str() + at);
 }
 
-// The byte ranges whose inner breaks the lines as laid out should not have taken:
-// a line that starts with a closing mark (it goes with the character before), a
-// line that ends with an opening mark (it goes with the character after), and the
-// last line of a wrapped paragraph that holds one character (it takes the
-// character before along). Lines are judged where they wrapped, not at line ends
-// of the text. An ellipsized layout's last line is no paragraph's end.
-std::vector<std::pair<int, int>> breakFaults(
-    const std::vector<PangoLayoutLine*>& lines, const std::string& utf8, bool ellipsized)
+// A picture's placeholder (an inline box) is no mark, whatever character holds its place.
+bool isMarkAt(const TextLayoutState& state, int byte, bool (*isMark)(char32_t))
 {
+    return isMark(charAt(state.utf8, byte)) && !state.runs.empty()
+        && !state.runs[state.runAtByte(byte)].attributes.runDelegate;
+}
+
+// Marks kept together with their text: "。」" or "！”" closes a sentence, a longer
+// run of marks is no sentence's end, and gluing it whole would make a piece that
+// no line holds.
+constexpr int kMarksKeptTogether = 3;
+
+// The range to keep unbroken when the wrap between `before` and `line` parts a
+// mark from its text: a line that starts with a closing mark (it goes with the
+// character before) or one that ends with an opening mark (it goes with the
+// character after). `last` is the line before's last character, blanks at the wrap left out.
+std::optional<std::pair<int, int>> markFault(
+    const TextLayoutState& state, PangoLayoutLine* before, PangoLayoutLine* line, int last)
+{
+    const std::string& utf8 = state.utf8;
+    const int beforeStart = before->start_index;
+    const int start = line->start_index;
+    const int end = start + line->length;
+    if (isMarkAt(state, start, isClosingMark)) {
+        int through = start;
+        for (int marks = 1; marks < kMarksKeptTogether && nextChar(utf8, through) < end
+             && isMarkAt(state, nextChar(utf8, through), isClosingMark);
+             ++marks)
+            through = nextChar(utf8, through);
+        return std::pair(last, nextChar(utf8, through));
+    }
+    if (isMarkAt(state, last, isOpeningMark)) {
+        int from = last;
+        for (int marks = 1; marks < kMarksKeptTogether && from > beforeStart
+             && isMarkAt(state, previousChar(utf8, from, beforeStart), isOpeningMark);
+             ++marks)
+            from = previousChar(utf8, from, beforeStart);
+        return std::pair(from, nextChar(utf8, start));
+    }
+    return std::nullopt;
+}
+
+// The range to keep unbroken when `line`, the last line of a wrapped paragraph,
+// shows one character alone: that character, or it and its closing marks ("鞋。",
+// "合！”"). The line takes the character before along, so two characters at least
+// stand there; two characters at least stay behind on the line before.
+std::optional<std::pair<int, int>> loneLastLineFault(
+    const TextLayoutState& state, PangoLayoutLine* before, PangoLayoutLine* line, int last)
+{
+    const std::string& utf8 = state.utf8;
+    const int start = line->start_index;
+    int shownEnd = start + line->length;
+    while (shownEnd > start && isBlankOrLineEnd(charAt(utf8, previousChar(utf8, shownEnd, start))))
+        shownEnd = previousChar(utf8, shownEnd, start);
+    if (shownEnd <= start || isBlankOrLineEnd(charAt(utf8, start)))
+        return std::nullopt;
+    int marksFrom = nextChar(utf8, start);
+    int marks = 0;
+    while (marksFrom < shownEnd && marks < kMarksKeptTogether && isMarkAt(state, marksFrom, isClosingMark)) {
+        marksFrom = nextChar(utf8, marksFrom);
+        ++marks;
+    }
+    const bool oneCharacter = marksFrom == shownEnd;
+    const bool roomBefore = last > before->start_index;
+    if (!oneCharacter || !roomBefore)
+        return std::nullopt;
+    return std::pair(last, shownEnd);
+}
+
+// The byte ranges whose inner breaks the lines as laid out should not have taken
+// (markFault, loneLastLineFault). Lines are judged where they wrapped, not at
+// line ends of the text. The last line ends a paragraph only when
+// `lastLineEndsParagraph` (an ellipsized layout's last line, or that of a piece
+// of a longer text, ends none).
+std::vector<std::pair<int, int>> breakFaults(const TextLayoutState& state, bool lastLineEndsParagraph)
+{
+    const std::vector<PangoLayoutLine*>& lines = state.lines;
+    const std::string& utf8 = state.utf8;
     std::vector<std::pair<int, int>> faults;
     for (std::size_t i = 1; i < lines.size(); ++i) {
         PangoLayoutLine* before = lines[i - 1];
@@ -154,36 +227,20 @@ std::vector<std::pair<int, int>> breakFaults(
         if (line->is_paragraph_start || line->length <= 0 || before->length <= 0)
             continue;
         const int beforeStart = before->start_index;
-        const int start = line->start_index;
-        const int end = start + line->length;
         // The last character of the line before, blanks at the wrap left out.
-        int last = previousChar(utf8, start, beforeStart);
+        int last = previousChar(utf8, line->start_index, beforeStart);
         while (last > beforeStart && isBlankOrLineEnd(charAt(utf8, last)))
             last = previousChar(utf8, last, beforeStart);
-        if (isClosingMark(charAt(utf8, start))) {
-            int through = start;
-            while (nextChar(utf8, through) < end && isClosingMark(charAt(utf8, nextChar(utf8, through))))
-                through = nextChar(utf8, through);
-            faults.emplace_back(last, nextChar(utf8, through));
+        if (auto fault = markFault(state, before, line, last)) {
+            faults.push_back(*fault);
             continue;
         }
-        if (isOpeningMark(charAt(utf8, last))) {
-            int from = last;
-            while (from > beforeStart && isOpeningMark(charAt(utf8, previousChar(utf8, from, beforeStart))))
-                from = previousChar(utf8, from, beforeStart);
-            faults.emplace_back(from, nextChar(utf8, start));
-            continue;
-        }
-        const bool paragraphEnds = i + 1 == lines.size() ? !ellipsized : lines[i + 1]->is_paragraph_start;
+        const bool paragraphEnds
+            = i + 1 == lines.size() ? lastLineEndsParagraph : lines[i + 1]->is_paragraph_start;
         if (!paragraphEnds)
             continue;
-        int shownEnd = end;
-        while (shownEnd > start && isBlankOrLineEnd(charAt(utf8, previousChar(utf8, shownEnd, start))))
-            shownEnd = previousChar(utf8, shownEnd, start);
-        const bool oneCharacter = shownEnd > start && nextChar(utf8, start) == shownEnd;
-        const bool roomBefore = last > beforeStart; // two characters at least stay behind
-        if (oneCharacter && roomBefore && !isBlankOrLineEnd(charAt(utf8, start)))
-            faults.emplace_back(last, shownEnd);
+        if (auto fault = loneLastLineFault(state, before, line, last))
+            faults.push_back(*fault);
     }
     return faults;
 }
@@ -206,8 +263,13 @@ std::shared_ptr<TextLayoutState> TextLayoutState::make(
     state->base = range.location;
     state->runs = part.runs();
     state->utf8 = TextUtf::toUtf8(part.utf16(), state->unitToByte);
-    state->layout = pango_layout_new(context());
+    // A piece that starts inside a paragraph keeps the paragraph's direction
+    // (its own first letters might say otherwise).
+    const bool rightToLeftPiece = options.direction == PANGO_DIRECTION_RTL;
+    state->layout = pango_layout_new(context(rightToLeftPiece ? PANGO_DIRECTION_RTL : PANGO_DIRECTION_LTR));
     PangoLayout* layout = state->layout;
+    if (options.direction != PANGO_DIRECTION_NEUTRAL)
+        pango_layout_set_auto_dir(layout, FALSE);
 
     PangoFontDescription* defaultFont = fontDescription(TextFont::systemFont(12));
     pango_layout_set_font_description(layout, defaultFont);
@@ -254,17 +316,22 @@ std::shared_ptr<TextLayoutState> TextLayoutState::make(
     ParagraphStyle::LineBreak mode = options.lineBreakMode.value_or(paragraph.lineBreakMode);
     pango_layout_set_attributes(layout, list);
 
+    // Left and right swap in a right-to-left paragraph, as pango swaps them where it finds the direction.
     switch (paragraph.alignment) {
     case ParagraphStyle::Alignment::Center:
         pango_layout_set_alignment(layout, PANGO_ALIGN_CENTER);
         break;
     case ParagraphStyle::Alignment::Right:
-        pango_layout_set_alignment(layout, PANGO_ALIGN_RIGHT);
+        pango_layout_set_alignment(layout, rightToLeftPiece ? PANGO_ALIGN_LEFT : PANGO_ALIGN_RIGHT);
         break;
     case ParagraphStyle::Alignment::Justified:
         pango_layout_set_justify(layout, TRUE);
+        if (rightToLeftPiece)
+            pango_layout_set_alignment(layout, PANGO_ALIGN_RIGHT);
         break;
     default:
+        if (rightToLeftPiece)
+            pango_layout_set_alignment(layout, PANGO_ALIGN_RIGHT);
         break;
     }
     pango_layout_set_spacing(layout, units(paragraph.lineSpacing));
@@ -297,7 +364,8 @@ std::shared_ptr<TextLayoutState> TextLayoutState::make(
         std::vector<std::pair<int, int>> kept;
         for (int round = 0; round < 4; ++round) {
             bool added = false;
-            for (const auto& fault : breakFaults(state->lines, state->utf8, pango_layout_is_ellipsized(layout))) {
+            const bool lastEndsParagraph = !options.continues && !pango_layout_is_ellipsized(layout);
+            for (const auto& fault : breakFaults(*state, lastEndsParagraph)) {
                 if (std::find(kept.begin(), kept.end(), fault) != kept.end())
                     continue;
                 kept.push_back(fault);
@@ -440,6 +508,42 @@ TextLine TextLayoutState::makeLine(
     return result;
 }
 
+std::vector<TextCluster> TextLayoutState::clustersOf(const TextLine& line)
+{
+    std::vector<TextCluster> clusters;
+    const TextLayoutState* state = line.state_.get();
+    PangoLayoutLine* laid = state ? state->lineAt(line.lineIndex_) : nullptr;
+    if (!laid)
+        return clusters;
+    std::vector<int> before; // x of each glyph of a run from the run's left
+    int runX = 0;
+    for (GSList* l = laid->runs; l; l = l->next) {
+        auto* item = static_cast<PangoGlyphItem*>(l->data);
+        PangoGlyphString* glyphs = item->glyphs;
+        before.assign(std::size_t(glyphs->num_glyphs) + 1, 0);
+        for (int g = 0; g < glyphs->num_glyphs; ++g)
+            before[std::size_t(g) + 1] = before[std::size_t(g)] + glyphs->glyphs[g].geometry.width;
+        // Clusters come in the text's order; a right-to-left run numbers its glyphs from its right end.
+        PangoGlyphItemIter cluster;
+        for (gboolean more = pango_glyph_item_iter_init_start(&cluster, item, state->utf8.data()); more;
+             more = pango_glyph_item_iter_next_cluster(&cluster)) {
+            const int first = std::min(cluster.start_glyph, cluster.end_glyph + 1);
+            const int last = std::max(cluster.start_glyph, cluster.end_glyph - 1);
+            if (first < 0 || last >= glyphs->num_glyphs || first > last)
+                continue;
+            const std::size_t from = state->byteToIndex(cluster.start_index);
+            const std::size_t to = state->byteToIndex(cluster.end_index);
+            const int left = before[std::size_t(first)];
+            clusters.push_back(
+                {{from, to - from}, points(runX + left), points(before[std::size_t(last) + 1] - left)});
+        }
+        runX += pango_glyph_string_get_width(glyphs);
+    }
+    std::sort(clusters.begin(), clusters.end(),
+        [](const TextCluster& a, const TextCluster& b) { return a.x < b.x; });
+    return clusters;
+}
+
 std::size_t TextLayoutState::runAtByte(int byte) const
 {
     auto it = std::upper_bound(runStarts.begin(), runStarts.end(), byte);
@@ -510,27 +614,6 @@ void TextLayoutState::drawLine(cairo_t* cr, int index, TextPoint origin) const
     }
     cairo_set_source(cr, plain);
     cairo_pattern_destroy(plain);
-}
-
-TextFrame TextLayoutState::frame(
-    const std::shared_ptr<const TextLayoutState>& self, TextRect rect, int maxLines) const
-{
-    TextFrame frame;
-    frame.rect_ = rect;
-    frame.range_ = {base, unitToByte.size() - 1};
-    frame.visible_ = {base, 0};
-    std::vector<LineBox> boxes = lineBoxes();
-    for (std::size_t i = 0; i < boxes.size(); ++i) {
-        if (boxes[i].bottom > rect.height + 1e-6)
-            break;
-        if (maxLines > 0 && int(i) >= maxLines)
-            break;
-        frame.lines_.push_back(makeLine(self, int(i), boxes[i]));
-        frame.origins_.push_back({boxes[i].x, boxes[i].baseline});
-        frame.visible_.length = boxes[i].end - base;
-        frame.usedHeight_ = boxes[i].bottom;
-    }
-    return frame;
 }
 
 } // namespace platform

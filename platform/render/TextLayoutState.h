@@ -2,6 +2,7 @@
 // Internal to the text layout: one pango layout of a range of attributed text,
 // shared by the lines and frames made from it. Include only from .cpp files.
 #include "platform/render/AttributedText.h"
+#include "platform/render/TextClusters.h"
 #include "platform/render/TextFrame.h"
 #include "platform/render/TextLine.h"
 
@@ -21,6 +22,12 @@ struct TextLayoutOptions {
     int maxLines = 0; // only with truncation: lines to keep (0 none)
     bool singleLine = false; // keep line ends inside the line
     std::optional<ParagraphStyle::LineBreak> lineBreakMode; // overrides the paragraph's
+    // A piece of a longer text (TextPieces): the text goes on after the range, so
+    // its last line ends no paragraph.
+    bool continues = false;
+    // The direction of the paragraph a piece starts inside, as its start gave it
+    // (neutral: each paragraph's own first letters decide).
+    PangoDirection direction = PANGO_DIRECTION_NEUTRAL;
 };
 
 struct TextLayoutState {
@@ -41,16 +48,15 @@ struct TextLayoutState {
 
     static std::shared_ptr<TextLayoutState> make(
         const AttributedText& text, TextSpan range, const TextLayoutOptions& options);
-    // The shared context: 72 dots per inch (one pango pixel is one point), unhinted metrics.
-    static PangoContext* context();
+    // The shared context: 72 dots per inch (one pango pixel is one point), unhinted
+    // metrics; one whose base direction is right to left for pieces of such paragraphs.
+    static PangoContext* context(PangoDirection direction = PANGO_DIRECTION_LTR);
     static PangoFontDescription* fontDescription(const TextFont& font);
 
     std::size_t byteToIndex(int byte) const; // global index
     int lineCount() const;
     PangoLayoutLine* lineAt(int index) const; // null outside the lines
     TextLine line(const std::shared_ptr<const TextLayoutState>& self, int index) const;
-    TextFrame frame(
-        const std::shared_ptr<const TextLayoutState>& self, TextRect rect, int maxLines = 0) const;
 
     struct LineBox {
         double x = 0; // left of the line's logical box
@@ -72,6 +78,8 @@ struct TextLayoutState {
     void drawLine(cairo_t* cr, int index, TextPoint origin) const;
     TextLine makeLine(
         const std::shared_ptr<const TextLayoutState>& self, int index, const LineBox& box) const;
+    // The glyph clusters of `line` (TextClusters.h).
+    static std::vector<TextCluster> clustersOf(const TextLine& line);
 };
 
 } // namespace platform

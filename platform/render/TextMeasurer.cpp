@@ -1,6 +1,6 @@
 #include "platform/render/TextMeasurer.h"
 
-#include "platform/render/TextLayoutState.h"
+#include "platform/render/TextPieces.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,10 +24,11 @@ TextSize TextMeasurer::sizeOf(const AttributedText& text, TextSize constraint, i
     options.width = constraint.width;
     options.height = constraint.height;
     options.maxLines = numberOfLines;
-    auto state = TextLayoutState::make(text, {0, text.length()}, options);
+    auto layout = TextPieces::make(text, {0, text.length()}, options);
     TextSize size;
     int lines = 0;
-    for (const auto& box : state->lineBoxes()) {
+    for (const auto& line : layout->lines) {
+        const auto& box = line.box;
         const bool fits
             = box.bottom <= constraint.height + 1e-6 && (numberOfLines <= 0 || lines < numberOfLines);
         if (!fits && lines > 0)

@@ -1,6 +1,6 @@
 #include "platform/render/Typesetter.h"
 
-#include "platform/render/TextLayoutState.h"
+#include "platform/render/TextPieces.h"
 
 #include <algorithm>
 
@@ -36,12 +36,17 @@ std::size_t Typesetter::suggestLineBreak(std::size_t start, double width) const
         return 0;
     std::optional<std::size_t> end = knownLineEnd(start, width);
     if (!end) {
-        // The rest of the text laid out once; its lines serve the calls that follow.
+        // A window of the text from `start`; its lines serve the calls that follow.
+        // A window that starts where the last one's lines ended goes on in its paragraph's direction.
+        const bool goesOn
+            = breaks_.width == width && !breaks_.lineEnds.empty() && breaks_.lineEnds.back() == start;
+        const auto direction = goesOn ? PangoDirection(breaks_.nextDirection) : PANGO_DIRECTION_NEUTRAL;
         TextLayoutOptions options;
         options.width = std::max(width, 0.01);
-        auto state = TextLayoutState::make(text_, {start, text_.length() - start}, options);
-        breaks_ = {width, start, {}};
-        for (const auto& box : state->lineBoxes())
+        const TextPieces::Piece piece
+            = TextPieces::layOutPiece(text_, start, text_.length(), options, direction);
+        breaks_ = {width, start, {}, int(piece.nextDirection)};
+        for (const auto& box : piece.boxes)
             breaks_.lineEnds.push_back(box.end);
         end = breaks_.lineEnds.empty() ? text_.length() : breaks_.lineEnds.front();
     }

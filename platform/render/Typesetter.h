@@ -1,8 +1,9 @@
 #pragma once
 // Breaks attributed text into lines one at a time, for callers that place the
-// lines themselves. The breaks come from one layout of the text from the first
-// line asked for on: lines asked for one after the other cost one layout in
-// all, not one each (a typesetter is used from one thread).
+// lines themselves. The breaks come from a layout of a window of the text from
+// the first line asked for on (TextPieces): lines asked for one after the other
+// cost a layout a window, not one each, and a long text costs in step with its
+// length (a typesetter is used from one thread).
 #include "platform/render/AttributedText.h"
 #include "platform/render/TextLine.h"
 
@@ -23,12 +24,14 @@ public:
     TextLine createLine(TextSpan range) const;
 
 private:
-    // The line ends of the last layout made, for its width; `lineEnds` holds the
-    // global index past each line, from the line that starts at `start`.
+    // The line ends of the last window laid out, for its width; `lineEnds` holds
+    // the global index past each line, from the line that starts at `start`.
+    // The next window starts at the last of them, in `nextDirection`.
     struct Breaks {
         double width = -1;
         std::size_t start = 0;
         std::vector<std::size_t> lineEnds;
+        int nextDirection = 0; // the engine's direction of the paragraph the next window starts inside
     };
     // The end of the line starting at `start`, when the last layout has one.
     std::optional<std::size_t> knownLineEnd(std::size_t start, double width) const;

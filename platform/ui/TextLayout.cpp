@@ -3,6 +3,7 @@
 #include "platform/ui/TextLayout.h"
 
 #include "platform/render/Framesetter.h"
+#include "platform/render/TextClusters.h"
 #include "platform/render/Typesetter.h"
 #include "platform/ui/TextMeasure.h"
 
@@ -39,6 +40,9 @@ TextLayoutLine plainLine(const TextLine& line, TextPoint origin)
         out.runs.push_back(std::move(r));
     }
     out.carets = line.caretOffsets();
+    for (const TextCluster& cluster : textLineClusters(line))
+        out.clusters.push_back(
+            {{cluster.characters.location, cluster.characters.length}, cluster.x, cluster.width});
     return out;
 }
 
@@ -79,6 +83,16 @@ size_t TextLayoutLine::indexAtPosition(double x) const
         if (x < carets[i + 1])
             return range.location + i;
     return range.location + range.length;
+}
+
+std::optional<size_t> TextLayoutLine::characterAt(double x) const
+{
+    // Clusters lie left to right: the first whose right edge lies beyond x.
+    auto cluster = std::upper_bound(
+        clusters.begin(), clusters.end(), x, [](double at, const Cluster& c) { return at < c.x + c.width; });
+    if (cluster == clusters.end() || x < cluster->x)
+        return std::nullopt;
+    return cluster->characters.location;
 }
 
 double TextLayoutLine::penOffsetForFlush(double flushFactor, double w) const

@@ -8,6 +8,7 @@
 #include "platform/ui/AttributedString.h"
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace platform {
@@ -36,10 +37,21 @@ struct TextLayoutLine {
     std::vector<TextLayoutRun> runs;
     // Caret x (from the origin) before each character of the range, and at its end.
     std::vector<double> carets;
+    // What is drawn where, from left to right: each glyph cluster's characters,
+    // x (from the origin) and width. Unlike the carets, right for text in either direction.
+    struct Cluster {
+        TextRange characters;
+        double x = 0;
+        double width = 0;
+    };
+    std::vector<Cluster> clusters;
 
     double offsetForIndex(size_t index) const;
     // The index of the character under `x` (from the origin); the range's end past the line.
     size_t indexAtPosition(double x) const;
+    // The character drawn at `x` (from the origin), in text of either direction;
+    // nothing beside the glyphs.
+    std::optional<size_t> characterAt(double x) const;
     // Where the line starts for a flush factor (0 left, 0.5 centre, 1 right) in `width`.
     double penOffsetForFlush(double flushFactor, double width) const;
 };

@@ -10,6 +10,8 @@
 #include "widgets/InlayLabel.h"
 #include "widgets/MarkupParser.h"
 
+#include <algorithm>
+
 namespace hs {
 
 using namespace platform;
@@ -41,13 +43,16 @@ std::shared_ptr<Label> DiscussionText::label(const Rect& frame, double size, con
     return label;
 }
 
-std::shared_ptr<InlayLabel> DiscussionText::layOut(const std::string& text, Point origin, double width)
+std::shared_ptr<InlayLabel> DiscussionText::layOut(
+    const std::string& text, Point origin, double width, std::size_t maxShownLength)
 {
     MarkupParser parser;
     // The appended blank keeps an empty text one line high.
-    AttributedString parsed = parser.attrStringFromMarkup(transformString(text + " "));
+    AttributedString parsed
+        = parser.attrStringFromMarkup(transformString(ShownText::cut(text, maxShownLength) + " "));
     AttributedStringHelper::addFontAttribute(parsed, Font::systemFont(kFontSize), TextRange{0, parsed.length()});
     auto label = std::make_shared<InlayLabel>(Rect(origin.x, origin.y, width, 0));
+    label->setMaxShownLength(std::max(maxShownLength, parsed.length()));
     label->setBackgroundColor(Color::clear());
     label->setFont(Font::systemFont(kFontSize));
     label->setAttString(parsed, parser.images());
@@ -56,9 +61,9 @@ std::shared_ptr<InlayLabel> DiscussionText::layOut(const std::string& text, Poin
     return label;
 }
 
-double DiscussionText::height(const std::string& text, double width)
+double DiscussionText::height(const std::string& text, double width, std::size_t maxShownLength)
 {
-    return layOut(text, Point{0, 0}, width)->frame().height();
+    return layOut(text, Point{0, 0}, width, maxShownLength)->frame().height();
 }
 
 } // namespace hs

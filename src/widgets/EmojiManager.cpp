@@ -60,14 +60,26 @@ std::vector<EmojiManager::Entry> EmojiManager::ordered(const std::map<std::strin
 
 std::string EmojiManager::replaceEmojiText(const std::string& text) const
 {
+    // Each code's occurrences are replaced in one pass that copies the text once:
+    // replacing them in place moved the rest of the text for each, which made a
+    // message of many codes cost in step with the square of its length.
     std::string out = text;
     for (const auto& entry : entries_) {
         if (entry.code.empty())
             continue;
-        for (size_t at = out.find(entry.code); at != std::string::npos;
-             at = out.find(entry.code, at + entry.token.size())) {
-            out.replace(at, entry.code.size(), entry.token);
+        size_t at = out.find(entry.code);
+        if (at == std::string::npos)
+            continue;
+        std::string replaced;
+        replaced.reserve(out.size());
+        size_t from = 0;
+        for (; at != std::string::npos; at = out.find(entry.code, from)) {
+            replaced.append(out, from, at - from);
+            replaced += entry.token;
+            from = at + entry.code.size();
         }
+        replaced.append(out, from, std::string::npos);
+        out = std::move(replaced);
     }
     return out;
 }

@@ -12,13 +12,49 @@
 
 namespace hs {
 
+namespace {
+
+// How many characters from the line's start are drawn within `width`.
+size_t glintCharactersWithin(const platform::TextLayoutLine& line, double width)
+{
+    std::vector<platform::TextLayoutLine::Cluster> byText = line.clusters;
+    std::sort(byText.begin(), byText.end(),
+        [](const auto& a, const auto& b) { return a.characters.location < b.characters.location; });
+    size_t within = 0;
+    for (const auto& cluster : byText) {
+        if (cluster.x + cluster.width > width + 1e-6)
+            break;
+        within = cluster.characters.location + cluster.characters.length - line.range.location;
+    }
+    return within;
+}
+
+// The left and right ends (from the line's origin) of what the line draws of `range`.
+std::optional<std::pair<double, double>> glintSpanOf(
+    const platform::TextLayoutLine& line, platform::TextRange range)
+{
+    std::optional<std::pair<double, double>> span;
+    for (const auto& cluster : line.clusters) {
+        const size_t at = cluster.characters.location;
+        if (at < range.location || at >= range.location + range.length)
+            continue;
+        if (!span)
+            span.emplace(cluster.x, cluster.x + cluster.width);
+        span->first = std::min(span->first, cluster.x);
+        span->second = std::max(span->second, cluster.x + cluster.width);
+    }
+    return span;
+}
+
+} // namespace
+
 GlintTextView::GlintTextView() = default;
 
 GlintTextView::GlintTextView(const platform::Rect& frame) : TextLinesView(frame) { }
 
 void GlintTextView::setText(const std::string& text)
 {
-    text_ = text;
+    text_ = ShownText::cut(text, maxShownLength_);
     setNeedsDisplay();
 }
 
@@ -122,36 +158,31 @@ void GlintTextView::relayout()
         byLocation.emplace_back(run->range().location, &run);
     std::stable_sort(
         byLocation.begin(), byLocation.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    // Runs that answer touches, by their first character (addresses do not overlap).
     std::vector<const std::shared_ptr<GlintTextBaseRun>*> touchRuns;
-    for (const auto& run : runs_)
-        if (run->isResponseTouch())
-            touchRuns.push_back(&run);
+    for (const auto& [at, run] : byLocation)
+        if ((*run)->isResponseTouch())
+            touchRuns.push_back(run);
+    size_t firstTouch = 0; // the first touch run that does not end before the current line
+    std::vector<const GlintTextBaseRun*> drewPicture;
     // Nothing shows in a view without width; a line per character would be laid out for nothing.
     for (size_t start = 0; width > 0 && start < layout.length();) {
         size_t count = layout.suggestLineBreak(start, width);
         platform::TextLayoutLine line = layout.line({start, count});
         // The engine may let the line reach past the edge (a piece that cannot be
-        // broken): take characters back. Blanks at the break may hang past it.
+        // broken): keep the characters drawn within it, found in one pass over the
+        // line, not one layout a character. Blanks at the break may hang past it.
         while (count > 1 && line.width - line.trailingWhitespaceWidth > width + 1e-6) {
-            --count;
+            count = std::min(count - 1, std::max<size_t>(1, glintCharactersWithin(line, width)));
             line = layout.line({start, count});
         }
         x0 = line.penOffsetForFlush(0, width);
         placed.push_back({{start, count}, {x0, y}});
+        drewPicture.clear();
         for (const auto& glyphRun : line.runs) {
             // Pictures next to each other share one glyph run (their boxes are alike).
             const size_t glyphStart = glyphRun.range.location;
             const size_t glyphEnd = glyphStart + glyphRun.range.length;
-            const platform::Rect& ink = glyphRun.imageBounds;
-            // An address that began before this glyph run and goes on in it (on this
-            // line or the next after a wrap) answers touches on this piece too.
-            for (const auto* touchRun : touchRuns) {
-                const size_t at = (*touchRun)->range().location;
-                if (at < glyphStart && at + (*touchRun)->range().length > glyphStart)
-                    runRects_.emplace_back(
-                        platform::Rect(x0 + line.offsetForIndex(glyphStart), y + ink.y(), ink.width(), ink.height()),
-                        *touchRun);
-            }
             auto first = std::lower_bound(byLocation.begin(), byLocation.end(), glyphStart,
                 [](const auto& entry, size_t location) { return entry.first < location; });
             for (auto it = first; it != byLocation.end() && it->first < glyphEnd; ++it) {
@@ -165,12 +196,27 @@ void GlintTextView::relayout()
                 const double x = x0 + line.offsetForIndex(at);
                 // Lower edge kPictureDrop - descent below the baseline.
                 const platform::Rect rect(x, y + (kPictureDrop - descent) - h, w, h);
-                const bool drew = run->drawRunWithRect(rect, *this);
-                if (run->isResponseTouch()) {
-                    runRects_.emplace_back(
-                        drew ? rect : platform::Rect(x, y + ink.y(), ink.width(), ink.height()), run);
+                if (run->drawRunWithRect(rect, *this) && run->isResponseTouch()) {
+                    runRects_.emplace_back(rect, run);
+                    drewPicture.push_back(run.get());
                 }
             }
+        }
+        // A run that answers touches and drew no picture (an address) answers over
+        // the part of this line it covers, the line's whole height: where a finger
+        // would touch it, not only on the letters' ink.
+        const size_t end = start + count;
+        while (firstTouch < touchRuns.size()
+            && (*touchRuns[firstTouch])->range().location + (*touchRuns[firstTouch])->range().length <= start)
+            ++firstTouch;
+        for (size_t t = firstTouch; t < touchRuns.size() && (*touchRuns[t])->range().location < end; ++t) {
+            const std::shared_ptr<GlintTextBaseRun>& run = *touchRuns[t];
+            if (std::find(drewPicture.begin(), drewPicture.end(), run.get()) != drewPicture.end())
+                continue;
+            if (auto span = glintSpanOf(line, run->range()))
+                runRects_.emplace_back(platform::Rect(x0 + span->first, y - ascender,
+                                           span->second - span->first, ascender - descender),
+                    run);
         }
         start += count;
         y += (ascender - descender) + lineSpacing_;

@@ -9,6 +9,7 @@
 // change of them or of the bounds: at the next layout pass, or sooner when the
 // lines, pictures or touch areas are asked for.
 #include "widgets/GlintTextBaseRun.h"
+#include "widgets/ShownText.h"
 
 #include "platform/ui/TextLinesView.h"
 
@@ -41,6 +42,10 @@ public:
     GlintTextView();
     explicit GlintTextView(const platform::Rect& frame);
 
+    // Texts set are cut to this many UTF-16 units (ShownText), so a message of a
+    // megabyte from someone else is not laid out whole; applies to texts set after.
+    std::size_t maxShownLength() const { return maxShownLength_; }
+    void setMaxShownLength(std::size_t length) { maxShownLength_ = length; }
     const std::string& text() const { return text_; }
     void setText(const std::string& text);
     const platform::Font& font() const { return font_; }
@@ -96,6 +101,7 @@ private:
     template<class F>
     bool reportRuns(const platform::Touch& touch, F report);
 
+    std::size_t maxShownLength_ = ShownText::kMaxLength;
     std::string text_;
     platform::Font font_ = platform::Font::systemFont(12);
     platform::Color textColor_ = platform::Color::black();

@@ -79,7 +79,7 @@ void InlayLabel::setText(const std::string& text)
         ++first;
     while (last > first && inlayIsBlank(clean[last - 1]))
         --last;
-    text_ = clean.substr(first, last - first);
+    text_ = ShownText::cut(clean.substr(first, last - first), maxShownLength_);
     rebuildFromText();
 }
 
@@ -100,8 +100,8 @@ platform::AttributedString InlayLabel::attributedText() const
 
 void InlayLabel::setAttributedText(const platform::AttributedString& text)
 {
-    attributedText_ = text;
-    text_ = text.string();
+    attributedText_ = ShownText::cut(text, maxShownLength_);
+    text_ = attributedText_.string();
     customLinks_.clear();
     setNeedsDisplay();
 }
@@ -110,28 +110,34 @@ void InlayLabel::setAttString(const platform::AttributedString& text, std::vecto
 {
     images_ = std::move(images);
     setAttributedText(text);
+    // Pictures of the part cut off are not shown.
+    const auto shown = attributedText_.length();
+    std::erase_if(
+        images_, [shown](const InlayImageSpec& s) { return s.location >= 0 && size_t(s.location) >= shown; });
 
-    // The one added link: the first address written with a scheme or "www.",
-    // up to and with the next blank; else a word ending in ".com".
-    const std::u16string s = platform::Utf16::toUtf16(text.string());
-    std::u16string link;
+    // The one added link: the first address written with a scheme or "www.", up
+    // to the next blank; else a word ending in ".com". The blanks around it are
+    // no part of it: the underline stops at the address.
+    const std::u16string s = platform::Utf16::toUtf16(attributedText_.string());
+    size_t start = std::u16string::npos, end = 0;
     size_t p = s.find(u"http://");
     if (p == std::u16string::npos)
         p = s.find(u"www.");
     if (p == std::u16string::npos)
         p = s.find(u"https://");
     if (p != std::u16string::npos) {
-        const size_t blank = s.find(u' ', p);
-        link = blank == std::u16string::npos ? s.substr(p) : s.substr(p, blank - p + 1);
+        start = p;
+        end = std::min(s.find(u' ', p), s.size());
     } else if (const size_t c = s.find(u".com"); c != std::u16string::npos) {
         const size_t blank = c == 0 ? std::u16string::npos : s.rfind(u' ', c - 1);
-        const size_t start = blank == std::u16string::npos ? 0 : blank;
-        link = s.substr(start, c + 4 - start);
+        start = blank == std::u16string::npos ? 0 : blank + 1;
+        end = c + 4;
     }
-    if (link.empty())
+    if (start == std::u16string::npos)
         return;
-    const std::string url = link.find(u' ') == std::u16string::npos ? platform::Utf16::fromUtf16(link) : "";
-    addCustomLink(url, {s.find(link), link.size()});
+    const std::u16string link = s.substr(start, end - start);
+    const bool holdsBlank = link.find_first_of(u" \t\r\n") != std::u16string::npos;
+    addCustomLink(holdsBlank ? "" : platform::Utf16::fromUtf16(link), {start, end - start});
 }
 
 // --- looks
@@ -298,7 +304,10 @@ std::optional<InlayLink> InlayLabel::linkAtPoint(platform::Point point) const
             line.origin.x, line.origin.y - line.ascent - 5, line.width, line.ascent + line.descent + 10);
         if (!box.contains(point))
             continue;
-        return linkAtCharacterIndex(line.indexAtPosition(point.x - line.origin.x));
+        // The character drawn there: in right-to-left text the carets do not say it.
+        if (auto index = line.characterAt(point.x - line.origin.x))
+            return linkAtCharacterIndex(*index);
+        return std::nullopt;
     }
     return std::nullopt;
 }

@@ -6,6 +6,7 @@
 // alignment, detection, size) is laid out once: sizing the text and placing it
 // in the size found share one layout, made when first needed.
 #include "widgets/InlayImagePlacement.h"
+#include "widgets/ShownText.h"
 
 #include "platform/ui/TextLayout.h"
 #include "platform/ui/TextLinesView.h"
@@ -61,6 +62,10 @@ public:
     ~InlayLabel() override;
 
     // --- text
+    // Texts set are cut to this many UTF-16 units (ShownText), so a message of a
+    // megabyte from someone else is not laid out whole; applies to texts set after.
+    std::size_t maxShownLength() const { return maxShownLength_; }
+    void setMaxShownLength(std::size_t length) { maxShownLength_ = length; }
     const std::string& text() const { return text_; }
     // Line ends "\r\n" become "\n"; blanks and line ends at both ends go.
     void setText(const std::string& text);
@@ -189,6 +194,7 @@ private:
     std::vector<InlayLink> detectedLinks() const;
     platform::TextAttributes baseAttributes() const;
 
+    std::size_t maxShownLength_ = ShownText::kMaxLength;
     std::string text_;
     platform::AttributedString attributedText_;
     platform::Font font_ = platform::Font::systemFont(17);

@@ -156,17 +156,27 @@ struct GlintTouches : GlintTextViewDelegate {
     }
 };
 
+// A view of 14-point text on a screen, its touches recorded.
+struct GlintOnScreen {
+    GlintOnScreen(const Rect& frame, const std::string& text)
+    {
+        view->setFrame(frame);
+        view->setFont(Font::systemFont(14));
+        view->setText(text);
+        view->setDelegage(delegate);
+        screen->view()->addSubview(view);
+    }
+    std::shared_ptr<ViewController> screen = std::make_shared<ViewController>();
+    std::shared_ptr<Window> window = UiDriver::showInWindow(screen);
+    UiDriver ui{window};
+    std::shared_ptr<GlintTextView> view = std::make_shared<GlintTextView>();
+    std::shared_ptr<GlintTouches> delegate = std::make_shared<GlintTouches>();
+};
+
 TEST(GlintTextView, ATouchOnAnAddressIsReportedAtBeginAndEnd)
 {
-    auto screen = std::make_shared<ViewController>();
-    auto window = UiDriver::showInWindow(screen);
-    UiDriver ui(window);
-    auto view = std::make_shared<GlintTextView>(Rect(10, 100, 300, 60));
-    view->setFont(Font::systemFont(14));
-    view->setText("见 www.a.cn 和 www.b.cn 吧");
-    auto delegate = std::make_shared<GlintTouches>();
-    view->setDelegage(delegate);
-    screen->view()->addSubview(view);
+    GlintOnScreen on(Rect(10, 100, 300, 60), "见 www.a.cn 和 www.b.cn 吧");
+    auto& [screen, window, ui, view, delegate] = on;
 
     ASSERT_EQ(view->richTextRunRectDic().size(), 2u);
     const Rect first = view->richTextRunRectDic()[0].first;
@@ -181,18 +191,42 @@ TEST(GlintTextView, ATouchOnAnAddressIsReportedAtBeginAndEnd)
     EXPECT_EQ(delegate->ended, (std::vector<std::string>{"www.a.cn", "www.b.cn"}));
 }
 
+// A finger does not aim at the letters' ink: an address answers anywhere over
+// its part of the line, from the line's top to its bottom, whatever its letters.
+TEST(GlintTextView, AnAddressAnswersOverItsWholeLineHeight)
+{
+    GlintOnScreen on(Rect(10, 100, 300, 60), "见 www.a.cn 和 www.b.cn 吧");
+    auto& [screen, window, ui, view, delegate] = on;
+    ASSERT_EQ(view->lines().size(), 1u);
+    ASSERT_EQ(view->richTextRunRectDic().size(), 2u);
+
+    const double ascender = TextLayout::ascender(view->font());
+    const double descender = TextLayout::descender(view->font());
+    const double top = view->lines()[0].origin.y - ascender;
+    const double bottom = view->lines()[0].origin.y - descender;
+    for (const auto& [rect, run] : view->richTextRunRectDic()) {
+        SCOPED_TRACE(run->originalText());
+        EXPECT_NEAR(rect.y(), top, 1e-6);
+        EXPECT_NEAR(rect.maxY(), bottom, 1e-6);
+        for (const double y : {top + 0.5, bottom - 0.5}) {
+            const size_t before = delegate->ended.size();
+            ui.tapAt(view->convertPointToView({rect.midX(), y}, nullptr));
+            ASSERT_EQ(delegate->ended.size(), before + 1) << "y " << y;
+            EXPECT_EQ(delegate->ended.back(), run->originalText());
+        }
+    }
+    // Beside the addresses nothing answers, even at the same height.
+    const Rect first = view->richTextRunRectDic()[0].first;
+    const size_t before = delegate->began.size();
+    ui.tapAt(view->convertPointToView({first.x() - 6, top + 0.5}, nullptr));
+    EXPECT_EQ(delegate->began.size(), before);
+}
+
 // An address wrapped onto the next line answers a touch on either line.
 TEST(GlintTextView, AWrappedAddressIsTouchableOnEveryLine)
 {
-    auto screen = std::make_shared<ViewController>();
-    auto window = UiDriver::showInWindow(screen);
-    UiDriver ui(window);
-    auto view = std::make_shared<GlintTextView>(Rect(10, 100, 120, 80));
-    view->setFont(Font::systemFont(14));
-    view->setText("请看 http://www.example.com/a/very/long/path/index.html 吧");
-    auto delegate = std::make_shared<GlintTouches>();
-    view->setDelegage(delegate);
-    screen->view()->addSubview(view);
+    GlintOnScreen on(Rect(10, 100, 120, 80), "请看 http://www.example.com/a/very/long/path/index.html 吧");
+    auto& [screen, window, ui, view, delegate] = on;
     ASSERT_GE(view->lines().size(), 2u);
 
     std::vector<double> lineTops;

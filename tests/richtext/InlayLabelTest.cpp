@@ -1,6 +1,7 @@
 // The inline-image label: its one added link, line layout that grows with the
 // text, pictures on the baseline over their placeholders, links found where
 // they are drawn, and the long-press menu.
+#include "richtext/RowLabel.h"
 #include "support/UiDriver.h"
 
 #include "widgets/InlayLabel.h"
@@ -27,18 +28,7 @@ namespace {
 // A label as the screens make one: parsed markup, a system font over all of it.
 std::shared_ptr<InlayLabel> inlayLabelFor(const std::string& message, double width = 240)
 {
-    MarkupParser parser;
-    AttributedString text = parser.attrStringFromMarkup(MarkupParser::markupFromText(message));
-    TextAttributes font;
-    font.font = Font::systemFont(14);
-    text.addAttributes({0, text.length()}, font);
-    auto label = std::make_shared<InlayLabel>(Rect(0, 0, width, 0));
-    label->setBackgroundColor(Color::clear());
-    label->setAttString(text, parser.images());
-    const Size size = label->sizeThatFits({width, TextLayout::kUnbounded});
-    label->setFrame(Rect(10, 10, size.width, size.height));
-    label->layoutIfNeeded();
-    return label;
+    return rowLabel(message, {10, 10}, width);
 }
 
 TEST(InlayLabel, AddsOneLinkForTheFirstAddress)
@@ -48,11 +38,13 @@ TEST(InlayLabel, AddsOneLinkForTheFirstAddress)
         std::optional<InlayLink> link;
     };
     const std::vector<LinkCase> cases = {
-        // The blank after the address belongs to the link, which then names no valid address.
-        {"see http://a.cn/x more", InlayLink{{4, 14}, ""}},
+        // The blanks around an address are no part of its link.
+        {"see http://a.cn/x more", InlayLink{{4, 13}, "http://a.cn/x"}},
         {"go to http://a.cn/x", InlayLink{{6, 13}, "http://a.cn/x"}},
         {"abc.com/path x", InlayLink{{0, 7}, "abc.com"}},
-        {"mail me.com", InlayLink{{4, 7}, ""}},
+        {"mail me.com", InlayLink{{5, 6}, "me.com"}},
+        {"mail me.com now", InlayLink{{5, 6}, "me.com"}},
+        {"a\twww.a.cn\nb c", InlayLink{{2, 10}, ""}}, // only a space ends it
         {"x www.a.cn then http://b.cn", InlayLink{{16, 11}, "http://b.cn"}},
         {"家长 https://校园.cn", InlayLink{{3, 13}, "https://校园.cn"}},
         {"no address here", std::nullopt},
@@ -63,6 +55,17 @@ TEST(InlayLabel, AddsOneLinkForTheFirstAddress)
         if (c.link) {
             ASSERT_EQ(label.customLinks().size(), 1u) << c.text;
             EXPECT_EQ(label.customLinks()[0], *c.link) << c.text;
+            // The underline stops with the link.
+            label.setAutomaticallyAddLinksForType(0);
+            const auto shown = label.attributedTextWithLinks();
+            const size_t end = c.link->range.location + c.link->range.length;
+            EXPECT_TRUE(shown->attributesAt(end - 1).underline) << c.text;
+            if (end < shown->length()) {
+                EXPECT_FALSE(shown->attributesAt(end).underline) << c.text;
+            }
+            if (c.link->range.location > 0) {
+                EXPECT_FALSE(shown->attributesAt(c.link->range.location - 1).underline) << c.text;
+            }
         } else {
             EXPECT_TRUE(label.customLinks().empty()) << c.text;
         }
@@ -190,6 +193,46 @@ TEST(InlayLabel, FindsTheLinkUnderAPoint)
     label->setOnlyCatchTouchesOnLinks(true);
     EXPECT_EQ(label->hitTest({line.origin.x + 2, line.origin.y - 5}), nullptr);
     EXPECT_EQ(label->hitTest({x, line.origin.y - 5}), label.get());
+}
+
+// In right-to-left text the link lies where the bidirectional order put it,
+// not where its characters' carets would say: a tap answers where it is drawn.
+TEST(InlayLabel, ALinkInRightToLeftTextAnswersWhereItIsDrawn)
+{
+    const std::vector<std::string> texts = {
+        "زوروا موقع المدرسة http://a.cn/x اليوم",
+        "http://a.cn/x موقع المدرسة",
+        "مرحبا http://a.cn/x",
+    };
+    for (const auto& text : texts) {
+        SCOPED_TRACE(text);
+        auto label = inlayLabelFor(text);
+        ASSERT_EQ(label->lines().size(), 1u);
+        ASSERT_EQ(label->customLinks().size(), 1u);
+        const InlayLink link = label->customLinks()[0];
+        const TextLayoutLine& line = label->lines()[0];
+        // Where the link's glyphs are drawn.
+        double left = 1e9, right = -1e9;
+        for (const auto& cluster : line.clusters)
+            if (cluster.characters.location >= link.range.location
+                && cluster.characters.location < link.range.location + link.range.length) {
+                left = std::min(left, line.origin.x + cluster.x);
+                right = std::max(right, line.origin.x + cluster.x + cluster.width);
+            }
+        ASSERT_LT(left, right);
+        EXPECT_GT(right - left, 40);
+        const double y = line.origin.y - 4;
+        for (double x = 0.5; x < label->frame().width(); x += 1) {
+            if (std::abs(x - left) < 1 || std::abs(x - right) < 1)
+                continue;
+            const bool onLink = x > left && x < right;
+            const auto found = label->linkAtPoint({x, y});
+            EXPECT_EQ(found.has_value(), onLink) << "x " << x << ", link drawn at " << left << "-" << right;
+            if (found) {
+                EXPECT_EQ(found->url, "http://a.cn/x");
+            }
+        }
+    }
 }
 
 TEST(InlayLabel, LongPressMenuCopiesTheTextWithItsEmojiCodes)

@@ -1,6 +1,7 @@
 // Draws the rich text widgets as a screen shows them into the build's
 // screenshots folder, to be checked by eye; the checks only make sure each
 // picture was written and holds more than the background.
+#include "richtext/RowLabel.h"
 #include "support/UiDriver.h"
 
 #include "widgets/ChartCell.h"
@@ -60,17 +61,7 @@ std::shared_ptr<ViewController> richScreen()
 
 std::shared_ptr<InlayLabel> richLabel(const std::string& message, double y)
 {
-    MarkupParser parser;
-    AttributedString text = parser.attrStringFromMarkup(MarkupParser::markupFromText(message));
-    TextAttributes font;
-    font.font = Font::systemFont(14);
-    text.addAttributes({0, text.length()}, font);
-    auto label = std::make_shared<InlayLabel>(Rect(15, y, 290, 0));
-    label->setBackgroundColor(Color::clear());
-    label->setAttString(text, parser.images());
-    const Size size = label->sizeThatFits({290, TextLayout::kUnbounded});
-    label->setFrame(Rect(15, y, size.width, size.height));
-    return label;
+    return rowLabel(message, {15, y}, 290);
 }
 
 TEST(RichTextScreenshots, LabelWithEmojiPicturesAndALink)
