@@ -27,18 +27,6 @@ namespace platform {
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kInstrumented = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kInstrumented = true;
-#else
-constexpr bool kInstrumented = false;
-#endif
-#else
-constexpr bool kInstrumented = false;
-#endif
-
 constexpr const char* kProgramName = "hs-page-renderer";
 
 // A renderer that neither answers nor dies (it waits on something, spending no
@@ -91,7 +79,7 @@ std::vector<std::string> rendererEnvironment()
         else
             out.emplace_back(*e);
     }
-    if (kInstrumented) {
+    if (PageRendererWire::kInstrumented) {
         const long long megabytes = 4 * (PageRenderer::kMaxBytes >> 20);
         asan += (asan.empty() ? "" : ":")
             + std::string("detect_leaks=0:quarantine_size_mb=16:hard_rss_limit_mb=")
@@ -281,7 +269,7 @@ void PageRenderer::ask(Page page, std::weak_ptr<const void> owner, Answer answer
 
 double PageRenderer::processorLimit()
 {
-    return kInstrumented ? 10 * kMaxSeconds : kMaxSeconds;
+    return PageRendererWire::kInstrumented ? 10 * kMaxSeconds : kMaxSeconds;
 }
 
 double PageRenderer::programLimit()

@@ -11,6 +11,20 @@
 
 namespace platform::PageRendererWire {
 
+// A build under the address sanitizer: about ten times slower, and its shadow
+// memory takes terabytes of address space (no address-space limit fits it).
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kInstrumented = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr bool kInstrumented = true;
+#else
+inline constexpr bool kInstrumented = false;
+#endif
+#else
+inline constexpr bool kInstrumented = false;
+#endif
+
 struct Head {
     double width = 0;
     double height = 0;

@@ -27,18 +27,6 @@ using namespace platform;
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kInstrumented = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kInstrumented = true;
-#else
-constexpr bool kInstrumented = false;
-#endif
-#else
-constexpr bool kInstrumented = false;
-#endif
-
 // Exit statuses: the page took more memory than the budget.
 constexpr int kOutOfMemory = 3;
 
@@ -97,7 +85,7 @@ void limitProcessorTime(double seconds)
 // sanitizer's own resident-memory limit (set by PageRenderer) stands instead.
 void limitMemory(long long budget)
 {
-    if (kInstrumented || budget <= 0)
+    if (PageRendererWire::kInstrumented || budget <= 0)
         return;
     long pages = 0;
     if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
