@@ -101,9 +101,12 @@ void openLayOutAndDraw(benchmark::State& state, const std::string& html)
 {
     auto warm = std::make_shared<WebView>(Rect(0, 0, 320, 480));
     warm->loadHTMLString(html, "");
+    RunLoop::main().runUntil([&] { return warm->page() != nullptr; }, 60);
     for (auto _ : state) {
         auto web = std::make_shared<WebView>(Rect(0, 0, 320, 480));
         web->loadHTMLString(html, "");
+        // The renderer process's answer first.
+        RunLoop::main().runUntil([&] { return web->page() != nullptr; }, 60);
         benchmark::DoNotOptimize(ViewRenderer::renderPixels(*web, 1));
         state.counters["work"] = double(web->page()->mostWork());
     }
@@ -147,7 +150,7 @@ void BM_PageOfHugePictures(benchmark::State& state)
     for (auto _ : state) {
         auto web = std::make_shared<WebView>(Rect(0, 0, 320, 480));
         web->loadHTMLString(html, "");
-        RunLoop::main().runUntil([&] { return web->page()->picturesPending() == 0; });
+        RunLoop::main().runUntil([&] { return web->page() && web->page()->picturesPending() == 0; });
         benchmark::DoNotOptimize(ViewRenderer::renderPixels(*web, 1));
         state.counters["refused"] = web->page()->picturesRefused();
         state.counters["MB"] = double(web->page()->pictureBytes()) / (1 << 20);

@@ -1,8 +1,10 @@
 #pragma once
-// A page opened as a reader would open it (built, laid out and drawn in a web
-// view of a phone's size, then laid out again at another width), checking what
-// every page keeps: the engine's tree within the nesting bounds and each step
-// within the page's work.
+// A page opened as a reader would open it (checked by the renderer process,
+// then built, laid out and drawn in a web view of a phone's size, and laid out
+// again at another width), judged by what every page keeps: the renderer's
+// answer comes within its processor time (a renderer over its time or memory
+// dies, and the page is its words), the program's own steps take no more
+// than that, and the engine's tree is within the nesting bounds.
 #include "FuzzCheck.h"
 #include "FuzzNetwork.h"
 #include "FuzzQuietLog.h"
@@ -10,11 +12,20 @@
 #include "platform/render/ViewRenderer.h"
 #include "platform/web/HtmlBounds.h"
 #include "platform/web/HtmlPage.h"
-#include "platform/web/PageWork.h"
+#include "platform/web/PageRenderer.h"
 #include "platform/web/WebView.h"
 
+#include <chrono>
+#include <ctime>
 #include <memory>
 #include <string>
+
+inline double fuzzThreadSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
 
 inline void fuzzOpenPage(const std::string& html)
 {
@@ -22,17 +33,23 @@ inline void fuzzOpenPage(const std::string& html)
     static const bool quiet = (keepFetchesOnLoopback(), quietLogTurn(), true); // a web view logs its loads
     (void)quiet;
     auto web = std::make_shared<WebView>(Rect(0, 0, 320, 480));
+    const auto asked = std::chrono::steady_clock::now();
     web->loadHTMLString(html, "");
-    FUZZ_CHECK(web->page());
+    const double cpuBefore = fuzzThreadSeconds();
+    RunLoop::main().runUntil([&] { return web->page() != nullptr; }, 60);
+    const double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - asked).count();
+    // Answered or ended by its limits, within its processor time and the real
+    // time the renderer is given past it.
+    FUZZ_CHECK(web->page() && waited < PageRenderer::processorLimit() + 15);
     const HtmlPage::Nesting nesting = web->page()->nesting();
     FUZZ_CHECK(nesting.tables <= HtmlBounds::kMaxTableDepth && nesting.depth <= HtmlBounds::kMaxBuiltDepth);
     (void)ViewRenderer::renderPixels(*web, 1);
     web->setFrame(Rect(0, 0, 200, 480));
     web->layoutSubviews();
     (void)ViewRenderer::renderPixels(*web, 1);
-    // A step over the bound stops at the call that crossed it (an element's
-    // floats or children are the most one call adds).
-    FUZZ_CHECK(web->page()->mostWork() <= PageWork::kMaxUnits + 100000);
+    // The program's own work on a page the renderer showed: within what the
+    // renderer may spend (twice: two widths, two drawings).
+    FUZZ_CHECK(fuzzThreadSeconds() - cpuBefore <= 2 * PageRenderer::processorLimit());
     web.reset();
     RunLoop::main().runUntilIdle();
     quietLogTurn();

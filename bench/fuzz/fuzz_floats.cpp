@@ -3,7 +3,7 @@
 // inline block; a clear; words; close), so the fuzzer explores floats inside
 // floats, tables between floats and floats inside cells, which litehtml lays
 // out again and again. Every page is laid out and drawn within the page's work
-// (PageWork), at two widths, and the engine's tree within the nesting bounds.
+// (the renderer process's limits), at two widths, and the engine's tree within the nesting bounds.
 #include "FuzzPage.h"
 
 #include <cstdint>

@@ -27,6 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
 
     auto web = std::make_shared<WebView>(Rect(0, 0, 320, 480));
     web->loadHTMLString(html, "");
+    RunLoop::main().runUntil([&] { return web->page() != nullptr; }, 60); // the renderer's answer
     // The notice may also come from the engine's own tree, measured after the bounds.
     FUZZ_CHECK(web->page()
         && (web->page()->notice() == bounded.notice

@@ -1,6 +1,6 @@
 // Style sheets on hostile text: any sheet, over a page that nests elements
 // deeply and widely (lists, tables, floats, inline runs), is built, laid out and
-// drawn within the page's work (PageWork): selectors that backtrack over the
+// drawn within the renderer process's limits (PageRenderer): selectors that backtrack over the
 // ancestors or count siblings, and styles that turn elements into floats or
 // tables, cost no more than the bound before the page becomes its words.
 #include "FuzzPage.h"

@@ -216,6 +216,43 @@ std::string shownText(const litehtml::element::ptr& root)
     return out;
 }
 
+// The HTML tokenizer reads a NUL character as U+FFFD; the engine would end the
+// page at it.
+std::string withoutNul(const std::string& html)
+{
+    if (html.find('\0') == std::string::npos)
+        return html;
+    std::string out;
+    out.reserve(html.size() + 16);
+    for (const char c : html) {
+        if (c == '\0')
+            out += "\xEF\xBF\xBD";
+        else
+            out += c;
+    }
+    return out;
+}
+
+// The words a page shown as its words keeps: blanks run together, and cut at
+// HtmlPage::kMaxWordsBytes (at a character's start), so that the words alone
+// are little work, whatever the page was.
+std::string keptWords(const std::string& words)
+{
+    std::string out;
+    out.reserve(std::min(words.size(), HtmlPage::kMaxWordsBytes));
+    bool blank = false;
+    for (const char c : words) {
+        const bool isBlank = c == ' ' || c == '\n' || c == '\t' || c == '\r' || c == '\f';
+        if (isBlank && blank)
+            continue;
+        blank = isBlank;
+        if (out.size() >= HtmlPage::kMaxWordsBytes && (static_cast<unsigned char>(c) & 0xC0) != 0x80)
+            break;
+        out += isBlank ? ' ' : c;
+    }
+    return out;
+}
+
 static_assert(HtmlBounds::kMaxPagePictureBytes == std::size_t(2 * 4 * Image::kMaxPixels));
 
 bool withinBuiltBounds(const HtmlPage::Nesting& nesting)
@@ -233,9 +270,12 @@ void setSource(cairo_t* cr, const litehtml::web_color& c)
 class HtmlPage::Container : public litehtml::document_container,
                             public std::enable_shared_from_this<HtmlPage::Container> {
 public:
-    Container(std::string base, Hooks hooks, SuppliedPictures supplied)
-        : base_(std::move(base)), folder_(PageFolder::of(base_)), hooks_(std::move(hooks)),
-          supplied_(std::move(supplied))
+    Container(std::string base, Hooks hooks, SuppliedPictures supplied, Options options = {})
+        : base_(std::move(base)),
+          folder_(PageFolder::of(base_)),
+          hooks_(std::move(hooks)),
+          supplied_(std::move(supplied)),
+          options_(options)
     {
         measure_ = pango_layout_new(TextLayoutState::context());
     }
@@ -253,8 +293,13 @@ public:
     // Builds the page within HtmlBounds; a page whose engine's tree is over
     // the bounds, or whose building was over its work (PageWork), is shown as
     // its words.
-    void open(const std::string& html)
+    void open(const std::string& page)
     {
+        const std::string html = withoutNul(page);
+        if (options_.asWords) {
+            showWords(HtmlBounds::words(html));
+            return;
+        }
         HtmlBounds::Result bounded = HtmlBounds::apply(html);
         notice_ = std::move(bounded.notice);
         work_.start();
@@ -445,6 +490,7 @@ public:
     litehtml::uint_ptr create_font(const litehtml::tchar_t*, int size, int weight,
         litehtml::font_style italic, unsigned int decoration, litehtml::font_metrics* fm) override
     {
+        size = std::min(size, kMaxFontSize);
         const TextFont base = weight >= 600 ? TextFont::boldSystemFont(size) : TextFont::systemFont(size);
         PangoFontDescription* description = TextLayoutState::fontDescription(base);
         if (italic == litehtml::fontStyleItalic)
@@ -552,7 +598,7 @@ public:
     void load_image(const litehtml::tchar_t* src, const litehtml::tchar_t* baseurl, bool) override
     {
         const std::string url = pictureKey(src ? src : "", baseurl ? baseurl : "");
-        if (url.empty() || pictures_.count(url))
+        if (url.empty() || pictures_.count(url) || !options_.fetchPictures)
             return;
         pictures_[url] = nullptr;
         if (auto supplied = supplied_.find(url); supplied != supplied_.end()) {
@@ -801,7 +847,7 @@ private:
         if (words_)
             return false;
         words_ = true;
-        const HtmlBounds::Result plain = HtmlBounds::plainPage(words);
+        const HtmlBounds::Result plain = HtmlBounds::plainPage(keptWords(words));
         notice_ = plain.notice;
         title_.clear();
         document_.reset();
@@ -834,16 +880,36 @@ private:
         if (pending)
             pending_ = std::max(0, pending_ - 1);
         std::erase_if(operations_, [](const HttpRequestOperation::Ptr& op) { return op->isFinished(); });
-        // A picture's size changes the layout of what follows it.
-        layout(width_, height_);
-        if (hooks_.changed)
-            hooks_.changed();
+        layoutLater();
+    }
+
+    // A picture's size changes the layout of what follows it: the page is laid
+    // out again at the next turn, once for all the pictures that arrived
+    // before it (a page of thousands of small pictures was laid out twice for
+    // each, all in one turn).
+    void layoutLater()
+    {
+        if (layoutPosted_)
+            return;
+        layoutPosted_ = true;
+        std::weak_ptr<Container> weak = weak_from_this();
+        RunLoop::main().post([weak] {
+            auto self = weak.lock();
+            if (!self)
+                return;
+            self->layoutPosted_ = false;
+            self->layout(self->width_, self->height_);
+            if (self->hooks_.changed)
+                self->hooks_.changed();
+        });
     }
 
     std::string base_;
     std::optional<PageFolder> folder_; // with a file base: the only files the page may show
     Hooks hooks_;
     SuppliedPictures supplied_; // pictures the owner already has, by address
+    Options options_;
+    bool layoutPosted_ = false; // a layout for arrived pictures waits for the next turn
     std::string notice_;
     PageWork work_;
     bool words_ = false; // the page is shown as its words
@@ -863,10 +929,12 @@ private:
     litehtml::document::ptr document_; // last: goes first, while fonts still exist
 };
 
-HtmlPage::HtmlPage(const std::string& html, std::string baseURL, Hooks hooks, SuppliedPictures supplied)
+HtmlPage::HtmlPage(
+    const std::string& html, std::string baseURL, Hooks hooks, SuppliedPictures supplied, Options options)
     : container_(std::make_shared<Container>(
-        URLEncoding::isWebAddress(baseURL) || PageFolder::isFileAddress(baseURL) ? std::move(baseURL) : std::string(),
-        std::move(hooks), std::move(supplied)))
+        URLEncoding::isWebAddress(baseURL) || PageFolder::isFileAddress(baseURL) ? std::move(baseURL)
+                                                                                 : std::string(),
+        std::move(hooks), std::move(supplied), options))
 {
     container_->open(html);
 }

@@ -8,6 +8,7 @@
 #include "platform/ui/Geometry.h"
 #include "platform/ui/Image.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -19,21 +20,41 @@ typedef struct _cairo cairo_t;
 
 namespace platform {
 
+struct HtmlPageOptions {
+    // The page as its words alone, under the flattened notice: a page the
+    // renderer process could not show within its limits (PageRenderer).
+    bool asWords = false;
+    // Pictures are fetched, read and decoded; the renderer process shows
+    // pages without (it has no network, and pictures are no work of the engine's).
+    bool fetchPictures = true;
+};
+
 class HtmlPage {
 public:
     struct Hooks {
         // A link was tapped: its address, resolved against the page's.
         std::function<void(const std::string& url)> linkTapped;
-        // Pictures arrived (or failed) and the page was laid out again.
+        // Pictures arrived (or failed) and the page was laid out again: once a
+        // turn of the main loop, however many arrived in it.
         std::function<void()> changed;
     };
 
     // Pictures the owner already holds, by address: shown without a fetch.
     using SuppliedPictures = std::map<std::string, std::vector<std::uint8_t>>;
 
+    using Options = HtmlPageOptions;
+    // The most text a page shown as its words keeps (blanks run together):
+    // each word, and each Chinese character, is an element the engine measures.
+    static constexpr std::size_t kMaxWordsBytes = 16 * 1024;
+    // The largest font size handed to pango (browsers stop at about this too;
+    // pango's sizes overflow past a few million).
+    static constexpr int kMaxFontSize = 10000;
+
     // Parses `html` within HtmlBounds; relative addresses resolve against `baseURL` (an http,
-    // https or file address, or "" for none: then only absolute web addresses load).
-    HtmlPage(const std::string& html, std::string baseURL, Hooks hooks, SuppliedPictures supplied = {});
+    // https or file address, or "" for none: then only absolute web addresses load). A NUL
+    // character reads as U+FFFD, as browsers read it.
+    HtmlPage(const std::string& html, std::string baseURL, Hooks hooks, SuppliedPictures supplied = {},
+        Options options = {});
     ~HtmlPage();
     HtmlPage(const HtmlPage&) = delete;
     HtmlPage& operator=(const HtmlPage&) = delete;

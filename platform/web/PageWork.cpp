@@ -49,6 +49,15 @@ public:
     {
         return work_.spend(1) ? Base::select(selector, applyPseudo) : litehtml::select_no_match;
     }
+    // A matched rule's declarations are read again for every element it
+    // matches: one unit for each (90,000 declarations over 1,000 paragraphs
+    // were seconds at one unit a rule).
+    void add_style(const litehtml::tstring& style, const litehtml::tstring& baseurl) override
+    {
+        const long declarations = 1 + long(std::count(style.begin(), style.end(), ';'));
+        if (work_.spend(declarations))
+            Base::add_style(style, baseurl);
+    }
     int render(int x, int y, int maxWidth, bool secondPass) override
     {
         return work_.spend(1 + floats()) ? Base::render(x, y, maxWidth, secondPass) : 0;

@@ -1,6 +1,7 @@
 #pragma once
 // The work litehtml does for one step of a page (building it, laying it out,
 // drawing it, a tap), counted where the engine calls its elements back: every
+// declaration of a rule that matched an element, every
 // selector tried on an element (a descendant selector walks up the ancestors
 // and backtracks, so one rule over 120 nested elements can try billions), every
 // level of the ancestors an inherited style is looked up in, every
@@ -9,7 +10,9 @@
 // fitted around, every sibling counted for :nth-child, every element drawn.
 // Over kMaxUnits, or once the step has taken kMaxSeconds of the main thread's
 // processor time, the rest of the step is skipped and the page is shown as its
-// words (HtmlPage). Every element the page builds is made here (the
+// words (HtmlPage). The count is the engine's second line: what bounds the
+// work of any page is the renderer process (PageRenderer), whose limits the
+// kernel keeps. Every element the page builds is made here (the
 // container's create_element), so each is counted.
 #include <litehtml/litehtml.h>
 

@@ -8,6 +8,7 @@
 #include "platform/web/HtmlDocumentView.h"
 #include "platform/web/HtmlPage.h"
 #include "platform/web/PageFolder.h"
+#include "platform/web/PageRenderer.h"
 
 namespace platform {
 
@@ -91,8 +92,13 @@ void WebView::layoutPage()
 {
     laidOutWidth_ = bounds().width();
     page_->layout(laidOutWidth_, bounds().height());
+    showPageSize();
+}
+
+void WebView::showPageSize()
+{
     documentView_->setPage(page_);
-    scrollView_->setContentSize(page_->size());
+    scrollView_->setContentSize(page_ ? page_->size() : Size{});
 }
 
 void WebView::show(const std::string& html, const std::string& base, HtmlPage::SuppliedPictures supplied)
@@ -106,16 +112,44 @@ void WebView::show(const std::string& html, const std::string& base, HtmlPage::S
         if (auto self = weak.lock())
             self->clickLink(url);
     };
+    // The page has laid itself out again (pictures arrived): its size is shown.
     hooks.changed = [weak, generation] {
         auto self = weak.lock();
         if (!self || generation != self->generation_)
             return;
-        self->layoutPage();
+        self->showPageSize();
         self->finishWhenComplete();
     };
-    page_ = std::make_shared<HtmlPage>(html, base, std::move(hooks), std::move(supplied));
-    layoutPage();
+    // Until the renderer process answers, the page's place stays empty and
+    // the main loop goes on; a page the renderer could not show within its
+    // limits is shown as its words.
+    page_.reset();
+    showPageSize();
     scrollView_->setContentOffset(Point{0, 0});
+    auto rendering
+        = std::make_shared<Rendering>(Rendering{html, base, std::move(hooks), std::move(supplied)});
+    rendering_ = rendering;
+    PageRenderer::Page page;
+    page.html = html;
+    page.baseURL = base;
+    page.width = bounds().width() > 0 ? bounds().width() : 320;
+    page.height = bounds().height() > 0 ? bounds().height() : 480;
+    std::weak_ptr<Rendering> asked = rendering;
+    PageRenderer::shared().ask(
+        std::move(page), rendering, [weak, generation, asked](PageRenderer::Verdict verdict) {
+            auto self = weak.lock();
+            auto rendering = asked.lock();
+            if (!self || !rendering || generation != self->generation_ || self->rendering_ != rendering)
+                return;
+            self->rendering_.reset();
+            HtmlPage::Options options;
+            options.asWords = verdict != PageRenderer::Verdict::Shown;
+            self->page_ = std::make_shared<HtmlPage>(rendering->html, rendering->base,
+                std::move(rendering->hooks), std::move(rendering->supplied), options);
+            self->layoutPage();
+            self->scrollView_->setContentOffset(Point{0, 0});
+            self->finishWhenComplete();
+        });
 }
 
 void WebView::showPicture(const std::string& url, std::vector<std::uint8_t> bytes)

@@ -9,7 +9,10 @@
 // their own schemes in shouldStartLoad). A reply that is a picture (by its
 // type, or by its first bytes when the type is missing or "octet-stream") shows
 // the picture fitted to the width; a film plays in the platform's movie player
-// over the page (movie()). A load finishes when the page and its
+// over the page (movie()). A page is parsed, laid out and drawn first in the
+// renderer process, under its limits of processor time and memory
+// (PageRenderer), while the main loop goes on; one it could not show is shown
+// as its words. A load finishes when the page and its
 // pictures are in, or when the test driver ends it first (finishLoad /
 // failLoad; what arrives later is still shown but reported no more). Scripts
 // are never run: they are recorded, and answer what the driver set.
@@ -90,7 +93,8 @@ public:
     unsigned dataDetectorTypes() const { return dataDetectorTypes_; }
     void setDataDetectorTypes(unsigned types) { dataDetectorTypes_ = types; }
     const std::shared_ptr<ScrollView>& scrollView() const { return scrollView_; }
-    // The page shown (nullptr before one arrived).
+    // The page shown (nullptr before one arrived, and while the renderer
+    // process lays out the next: PageRenderer).
     const std::shared_ptr<HtmlPage>& page() const { return page_; }
     // The player of a film address shown (nullptr for a page or picture).
     const std::shared_ptr<MoviePlayerController>& movie() const { return movie_; }
@@ -115,6 +119,7 @@ private:
     void showMovie(const std::string& url);
     void endMovie();
     void layoutPage();
+    void showPageSize();
     // Ends the load by itself once the page and its pictures are in.
     void finishWhenComplete();
 
@@ -138,6 +143,14 @@ private:
     unsigned dataDetectorTypes_ = 0;
     std::shared_ptr<HtmlDocumentView> documentView_;
     std::shared_ptr<HtmlPage> page_;
+    // The page the renderer process is asked about, built here once it answers.
+    struct Rendering {
+        std::string html;
+        std::string base;
+        HtmlPage::Hooks hooks;
+        HtmlPage::SuppliedPictures supplied;
+    };
+    std::shared_ptr<Rendering> rendering_;
     std::shared_ptr<MoviePlayerController> movie_;
     std::shared_ptr<HttpRequestOperation> fetching_;
     unsigned long generation_ = 0; // which load the replies in flight belong to

@@ -145,6 +145,8 @@ TEST_F(NoticePagesTest, ALongNoticeScrollsToItsEndInsideThePanel)
     UiDriver ui = show(detail);
     ASSERT_TRUE(MainLoopWait::until([&] { return !detail->webView->loadedHTML().empty(); }));
     detail->webView->finishLoad();
+    ASSERT_TRUE(
+        MainLoopWait::until([&] { return detail->webView->page() != nullptr; })); // the renderer's answer
     ui.runPending();
     ui.layout();
     const auto& scroll = *detail->webView->scrollView();

@@ -275,6 +275,8 @@ TEST_F(TalkScreensTest, AnEmoticonCodeShowsAsItsPictureInThePost)
     const auto cell = std::dynamic_pointer_cast<Talk_StatusCell>(
         list->cellForRowAtIndexPath(*list->tableView(), platform::IndexPath::forRow(0, 0)));
     ASSERT_NE(cell, nullptr);
+    ASSERT_TRUE(
+        MainLoopWait::until([&] { return cell->label()->page() != nullptr; })); // the renderer's answer
     const auto& shown = cell->label()->page();
     ASSERT_NE(shown, nullptr);
     const std::string token = EmojiManager::sharedInstance().emojiTable().at("[微笑]");

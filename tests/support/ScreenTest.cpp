@@ -10,6 +10,8 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/render/ViewRenderer.h"
 #include "platform/ui/Image.h"
+#include "platform/web/PageRenderer.h"
+#include "support/MainLoopWait.h"
 
 #include <filesystem>
 #include <system_error>
@@ -70,6 +72,9 @@ std::string screenshotPath(const std::string& name)
 void ScreenTest::saveScreenshot(const std::string& name)
 {
     const std::string path = screenshotPath(name);
+    // The web views' pages come a moment after their loads (the renderer process's answer).
+    EXPECT_TRUE(MainLoopWait::until([] { return platform::PageRenderer::shared().waiting() == 0; }));
+    ui().runPending();
     ui().layout();
     ASSERT_TRUE(platform::ViewRenderer::writePNG(*window, path, 2)) << path;
     auto image = platform::Image::fromFile(path);

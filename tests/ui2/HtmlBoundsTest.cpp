@@ -8,6 +8,7 @@
 #include "platform/web/WebView.h"
 #include "support/HostilePages.h"
 #include "support/HostilePictures.h"
+#include "support/MainLoopWait.h"
 
 #include <gtest/gtest.h>
 
@@ -44,7 +45,7 @@ std::shared_ptr<HtmlPage> openBoundedPage(const std::string& html)
 {
     auto web = std::make_shared<platform::WebView>(platform::Rect(0, 0, 320, 480));
     web->loadHTMLString(html, "");
-    EXPECT_NE(web->page(), nullptr);
+    EXPECT_TRUE(MainLoopWait::until([&] { return web->page() != nullptr; })); // the renderer's answer
     EXPECT_GT(web->page()->size().height, 0);
     const auto pixels = platform::ViewRenderer::renderPixels(*web, 1);
     EXPECT_EQ(pixels.width, 320);

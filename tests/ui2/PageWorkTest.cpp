@@ -3,12 +3,13 @@
 // level, formatting elements the parser reopens in every block). Each ends
 // within the page's work: shown whole when it is within it, else cut or shown
 // as its words under the notice.
+#include "platform/web/PageWork.h"
 #include "platform/render/ViewRenderer.h"
 #include "platform/web/HtmlBounds.h"
 #include "platform/web/HtmlPage.h"
-#include "platform/web/PageWork.h"
 #include "platform/web/WebView.h"
 #include "support/HostilePages.h"
+#include "support/MainLoopWait.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +31,7 @@ Opened openPage(const std::string& html)
 {
     auto web = std::make_shared<WebView>(Rect(0, 0, 320, 480));
     web->loadHTMLString(html, "");
-    EXPECT_NE(web->page(), nullptr);
+    EXPECT_TRUE(MainLoopWait::until([&] { return web->page() != nullptr; })); // the renderer's answer
     (void)ViewRenderer::renderPixels(*web, 1);
     return {web, web->page()};
 }

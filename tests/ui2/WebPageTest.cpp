@@ -185,7 +185,7 @@ TEST_F(WebPageFixture, TheDriverMayEndALoadFirstAndWhatArrivesLaterOnlyShows)
     web->loadHTMLString("<title>本地</title><p>你好</p><img src=\"pic.png\">", server.url("/news/"));
     EXPECT_TRUE(web->isLoading());
     EXPECT_TRUE(web->finishLoad("驱动"));
-    ASSERT_TRUE(MainLoopWait::until([&] { return web->page()->picturesPending() == 0; }));
+    ASSERT_TRUE(MainLoopWait::until([&] { return web->page() && web->page()->picturesPending() == 0; }));
     MainLoopWait::until([] { return false; }, 0.2);
     EXPECT_EQ(watcher->finished, 1); // reported once, by the driver
     EXPECT_EQ(web->pageTitle(), "驱动");

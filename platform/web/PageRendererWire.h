@@ -1,0 +1,64 @@
+#pragma once
+// What the web view and its renderer process say to each other over the
+// renderer's standard input and output. A page: one line
+// "page <width> <height> <seconds> <base bytes> <html bytes>", then the base
+// address and the HTML, byte for byte. The answer: the line
+// "shown <seconds>", the processor time the page took, once the page was
+// parsed, laid out and drawn. A renderer over its limits dies instead, and
+// the end of its output is the answer.
+#include <cstdio>
+#include <string>
+
+namespace platform::PageRendererWire {
+
+// A build under the address sanitizer: about ten times slower, and its shadow
+// memory takes terabytes of address space (no address-space limit fits it).
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kInstrumented = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr bool kInstrumented = true;
+#else
+inline constexpr bool kInstrumented = false;
+#endif
+#else
+inline constexpr bool kInstrumented = false;
+#endif
+
+struct Head {
+    double width = 0;
+    double height = 0;
+    double seconds = 0;
+    unsigned long long baseBytes = 0;
+    unsigned long long htmlBytes = 0;
+};
+
+inline std::string headLine(const Head& head)
+{
+    char line[160];
+    std::snprintf(line, sizeof line, "page %.3f %.3f %.3f %llu %llu\n", head.width, head.height, head.seconds,
+        head.baseBytes, head.htmlBytes);
+    return line;
+}
+
+// False when `line` (without its newline) is no page's head.
+inline bool readHead(const std::string& line, Head& head)
+{
+    return std::sscanf(line.c_str(), "page %lf %lf %lf %llu %llu", &head.width, &head.height, &head.seconds,
+               &head.baseBytes, &head.htmlBytes)
+        == 5;
+}
+
+inline std::string shownLine(double seconds)
+{
+    char line[64];
+    std::snprintf(line, sizeof line, "shown %.4f\n", seconds);
+    return line;
+}
+
+inline bool readShown(const std::string& line, double& seconds)
+{
+    return std::sscanf(line.c_str(), "shown %lf", &seconds) == 1;
+}
+
+} // namespace platform::PageRendererWire

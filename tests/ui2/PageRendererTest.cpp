@@ -1,0 +1,218 @@
+// Pages whose work the bounds and the work counter do not see (the parser
+// comparing attributes, spans that make huge grids, blanks and characters
+// that each become an element, decoded pictures arriving by the thousand):
+// the renderer process parses, lays them out and draws them under its limits
+// of processor time and memory, while the main loop goes on answering; one it
+// cannot finish is shown as its words.
+#include "platform/web/PageRenderer.h"
+#include "platform/crypto/Base64.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/render/ViewRenderer.h"
+#include "platform/web/HtmlBounds.h"
+#include "platform/web/HtmlPage.h"
+#include "platform/web/WebView.h"
+#include "support/HostilePictures.h"
+#include "support/MainLoopWait.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <string>
+
+using namespace platform;
+
+namespace {
+
+std::string repeat(const std::string& part, int times)
+{
+    std::string out;
+    out.reserve(part.size() * size_t(times));
+    for (int i = 0; i < times; ++i)
+        out += part;
+    return out;
+}
+
+std::string spannedCells(const char* span, long value, int cells)
+{
+    return "<table><tr>" + repeat("<td " + std::string(span) + "=" + std::to_string(value) + ">x</td>", cells)
+        + "</tr></table>";
+}
+
+std::string rowspansThenRows(int n)
+{
+    return "<table><tr>" + repeat("<td rowspan=65534>x</td>", n) + "</tr>" + repeat("<tr><td>y</td></tr>", n)
+        + "</table>";
+}
+
+std::string distinctAttributes(int n)
+{
+    std::string tag = "<div";
+    for (int i = 0; i < n; ++i)
+        tag += " a" + std::to_string(i) + "=1";
+    return tag + ">text</div>";
+}
+
+std::string manyDeclarations()
+{
+    std::string sheet = "<style>p{";
+    for (int i = 0; i < 90000; ++i)
+        sheet += "color:red;";
+    return sheet + "}</style>" + repeat("<p>x</p>", 1000);
+}
+
+std::string classRules()
+{
+    std::string sheet = "<style>";
+    for (int i = 0; i < 100000; ++i)
+        sheet += ".c" + std::to_string(i) + "{color:red}";
+    return sheet + "</style>" + repeat("<div class=c1>x</div>", 20000);
+}
+
+std::string notChains()
+{
+    std::string chain = "div";
+    for (int i = 0; i < 40; ++i)
+        chain += ":not(.n" + std::to_string(i) + ")";
+    std::string sheet = "<style>";
+    for (int i = 0; i < 6000; ++i)
+        sheet += chain + " span" + std::to_string(i) + "{color:red}";
+    return sheet + "</style>" + repeat("<div><span>x</span></div>", 10000);
+}
+
+// What the page ended as, and how the main loop fared meanwhile.
+struct Opened {
+    std::shared_ptr<WebView> web;
+    double longestTurn = 0; // the longest real gap between two firings of a timer
+};
+
+// The longest the main loop may be held by a page, in real time on a busy
+// machine (the pages here held it for seconds to minutes): the program builds
+// only pages that took the renderer at most PageRenderer::programLimit() of
+// processor time, or their words (with its fonts, the first time).
+const double kLongestTurn = 5 * PageRenderer::programLimit();
+
+Opened openWhileATimerRuns(const std::string& html)
+{
+    Opened opened;
+    opened.web = std::make_shared<WebView>(Rect(0, 0, 320, 480));
+    using Clock = std::chrono::steady_clock;
+    auto last = Clock::now();
+    auto timer = Timer::scheduled(0.02, true, [&] {
+        const auto now = Clock::now();
+        opened.longestTurn = std::max(opened.longestTurn, std::chrono::duration<double>(now - last).count());
+        last = now;
+    });
+    opened.web->loadHTMLString(html, "");
+    EXPECT_TRUE(MainLoopWait::until([&] { return opened.web->page() != nullptr; }, 60));
+    (void)ViewRenderer::renderPixels(*opened.web, 1);
+    timer->invalidate();
+    const auto now = Clock::now();
+    opened.longestTurn = std::max(opened.longestTurn, std::chrono::duration<double>(now - last).count());
+    return opened;
+}
+
+} // namespace
+
+TEST(PageRenderer, PagesOfWorkNothingCountedEndWithinTheRenderersLimits)
+{
+    struct Case {
+        const char* what;
+        std::string html;
+    };
+    const Case cases[] = {
+        {"one cell spanning 100,000,000 columns", spannedCells("colspan", 100000000, 1)},
+        {"one cell spanning 30,000,000 columns", spannedCells("colspan", 30000000, 1)},
+        {"ten cells spanning 1,000,000 columns each", spannedCells("colspan", 1000000, 10)},
+        {"3,000 cells spanning 65,534 rows, then 3,000 rows", rowspansThenRows(3000)},
+        {"one tag with 100,000 distinct attributes", distinctAttributes(100000)},
+        {"90,000 declarations over 1,000 paragraphs", manyDeclarations()},
+        {"900,000 blanks in a paragraph", "<p>a" + std::string(900000, ' ') + "b</p>"},
+        {"300,000 Chinese characters in a pre", "<pre>" + repeat("字", 300000) + "</pre>"},
+        {"1 MB of newlines in a pre", "<pre>" + std::string(1 << 20, '\n') + "</pre>"},
+        {"100,000 class rules over 20,000 elements", classRules()},
+        {":not() chains", notChains()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int endedBefore = PageRenderer::shared().lastEnded().count;
+        const Opened opened = openWhileATimerRuns(c.html);
+        ASSERT_NE(opened.web->page(), nullptr);
+        // The main loop answered its timer all along: nothing of the page ran on it
+        // but the page it shows.
+        EXPECT_LT(opened.longestTurn, kLongestTurn);
+        const std::string& notice = opened.web->page()->notice();
+        EXPECT_TRUE(
+            notice.empty() || notice == HtmlBounds::kFlattenedNotice || notice == HtmlBounds::kCutNotice)
+            << notice;
+        // A page the renderer could not finish ended it within its processor
+        // time and
+        // memory (a sanitizer's limit, in an instrumented build, is on resident
+        // memory, with its own shadow and quarantine: four times the budget).
+        if (PageRenderer::shared().lastEnded().count > endedBefore) {
+            const PageRenderer::Ended ended = PageRenderer::shared().lastEnded();
+            EXPECT_LT(ended.pageSeconds, 1.1 * PageRenderer::processorLimit());
+            EXPECT_LT(ended.peakBytes, 4 * PageRenderer::kMaxBytes + (128LL << 20));
+        }
+    }
+}
+
+TEST(PageRenderer, APageOverTheLimitsIsItsWordsUnderTheNotice)
+{
+    const Opened opened = openWhileATimerRuns(
+        "<title>通知</title><p>家长会改在周五</p>" + spannedCells("colspan", 100000000, 1));
+    ASSERT_NE(opened.web->page(), nullptr);
+    EXPECT_EQ(opened.web->page()->notice(), HtmlBounds::kFlattenedNotice);
+    const std::string text = opened.web->page()->text();
+    EXPECT_EQ(text.rfind(HtmlBounds::kFlattenedNotice, 0), 0u);
+    EXPECT_NE(text.find("家长会改在周五"), std::string::npos);
+    const PageRenderer::Ended ended = PageRenderer::shared().lastEnded();
+    EXPECT_TRUE(ended.signal == SIGPROF || ended.exitStatus == 3 || ended.signal == SIGKILL)
+        << ended.signal << " " << ended.exitStatus;
+
+    // The next page gets a renderer of its own and shows whole.
+    const Opened next = openWhileATimerRuns("<p>下一页</p>");
+    ASSERT_NE(next.web->page(), nullptr);
+    EXPECT_EQ(next.web->page()->notice(), "");
+    EXPECT_NE(next.web->page()->text().find("下一页"), std::string::npos);
+}
+
+TEST(PageRenderer, WhatBrowsersReadDifferentlyFromTheEngine)
+{
+    // A NUL character is U+FFFD, not the end of the page.
+    const Opened nul = openWhileATimerRuns(std::string("<p>前\0后</p>", 13));
+    ASSERT_NE(nul.web->page(), nullptr);
+    EXPECT_NE(nul.web->page()->text().find("前\xEF\xBF\xBD后"), std::string::npos) << nul.web->page()->text();
+    // A font size beyond what pango takes is the largest it is given.
+    const Opened huge = openWhileATimerRuns("<p style=\"font-size: 30000000px\">大</p><p>小</p>");
+    ASSERT_NE(huge.web->page(), nullptr);
+    EXPECT_NE(huge.web->page()->text().find("小"), std::string::npos);
+}
+
+TEST(PageRenderer, ThousandsOfArrivingPicturesAreLaidOutOncePerTurn)
+{
+    std::string html = "<p>图片</p>";
+    for (int i = 0; i < 3000; ++i) {
+        const auto png = testsupport::flatPng(1, 1, size_t(i)); // each its own address
+        html += "<img src=\"data:image/png;base64," + Base64::encode(std::string(png.begin(), png.end()))
+            + "\">";
+    }
+    Opened opened = openWhileATimerRuns(html);
+    ASSERT_NE(opened.web->page(), nullptr);
+    using Clock = std::chrono::steady_clock;
+    auto last = Clock::now();
+    double longest = 0;
+    auto timer = Timer::scheduled(0.02, true, [&] {
+        const auto now = Clock::now();
+        longest = std::max(longest, std::chrono::duration<double>(now - last).count());
+        last = now;
+    });
+    ASSERT_TRUE(MainLoopWait::until([&] { return opened.web->page()->picturesPending() == 0; }, 60));
+    timer->invalidate();
+    EXPECT_LT(longest, kLongestTurn) << "the main loop answered while the pictures arrived";
+    EXPECT_NE(opened.web->page()->picture("data:image/png;base64," + Base64::encode([] {
+        const auto png = testsupport::flatPng(1, 1, 0);
+        return std::string(png.begin(), png.end());
+    }())),
+        nullptr);
+}

@@ -1,0 +1,147 @@
+// hs-page-renderer: parses, lays out and draws the pages the web view sends
+// it (PageRendererWire), one after another, each under limits the kernel
+// keeps: the processor time the page came with (a profiling timer, whose
+// signal ends the process) and the memory budget given on the command line
+// (the address space it may grow by past what it holds when idle). A page
+// that goes past either ends the renderer, which is the answer the web view
+// reads: the page is then shown as its words. Started by PageRenderer with
+// posix_spawn; it reads from standard input and answers on standard output.
+#include "platform/foundation/RunLoop.h"
+#include "platform/web/HtmlPage.h"
+#include "platform/web/PageRendererWire.h"
+
+#include <cairo.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+#include <string>
+
+using namespace platform;
+
+namespace {
+
+// Exit statuses: the page took more memory than the budget.
+constexpr int kOutOfMemory = 3;
+
+bool readExactly(std::string& out, unsigned long long size)
+{
+    out.resize(size);
+    size_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::read(STDIN_FILENO, out.data() + done, size - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += size_t(n);
+    }
+    return true;
+}
+
+bool readLine(std::string& line)
+{
+    line.clear();
+    char c = 0;
+    for (;;) {
+        const ssize_t n = ::read(STDIN_FILENO, &c, 1);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        if (c == '\n')
+            return true;
+        if (line.size() > 200)
+            return false;
+        line += c;
+    }
+}
+
+double processorSeconds()
+{
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+        + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// The processor time the page may take from now; 0 disarms.
+void limitProcessorTime(double seconds)
+{
+    itimerval timer{};
+    timer.it_value.tv_sec = long(seconds);
+    timer.it_value.tv_usec = long((seconds - double(long(seconds))) * 1e6);
+    ::setitimer(ITIMER_PROF, &timer, nullptr);
+}
+
+// The address space may grow by `budget` bytes past what the renderer holds
+// now. An instrumented build reserves terabytes for its shadow memory: the
+// sanitizer's own resident-memory limit (set by PageRenderer) stands instead.
+void limitMemory(long long budget)
+{
+    if (PageRendererWire::kInstrumented || budget <= 0)
+        return;
+    long pages = 0;
+    if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%ld", &pages) != 1)
+            pages = 0;
+        std::fclose(statm);
+    }
+    const rlim_t limit = rlim_t(pages) * rlim_t(::sysconf(_SC_PAGESIZE)) + rlim_t(budget);
+    const rlimit bound{limit, limit};
+    ::setrlimit(RLIMIT_AS, &bound);
+}
+
+// One page, as the web view shows it: built, laid out at its width, and drawn
+// whole (the view draws what is in sight; the whole page is the most it draws).
+void render(const std::string& html, const std::string& base, double width, double height)
+{
+    HtmlPage::Options options;
+    options.fetchPictures = false;
+    HtmlPage page(html, base, {}, {}, options);
+    page.layout(width, height);
+    const Size size = page.size();
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 64, 64);
+    cairo_t* cr = cairo_create(surface);
+    page.draw(cr, Rect(0, 0, std::max(1.0, size.width), std::max(1.0, size.height)));
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+    RunLoop::main().discardPending();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // Ends with the program that started it.
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    std::signal(SIGPROF, SIG_DFL);
+    RunLoop::main().bindToCurrentThread();
+    // Fonts and the engine's own style sheet are set up before any limit: they
+    // are the renderer's, not the page's.
+    render("<p>字 a</p>", "", 320, 480);
+    limitMemory(argc > 1 ? std::atoll(argv[1]) : 0);
+    std::set_new_handler([] { std::_Exit(kOutOfMemory); });
+
+    std::string line, base, html;
+    while (readLine(line)) {
+        PageRendererWire::Head head;
+        if (!PageRendererWire::readHead(line, head) || !readExactly(base, head.baseBytes)
+            || !readExactly(html, head.htmlBytes))
+            return 1;
+        const double before = processorSeconds();
+        limitProcessorTime(head.seconds);
+        render(html, base, head.width, head.height);
+        limitProcessorTime(0);
+        const std::string shown = PageRendererWire::shownLine(processorSeconds() - before);
+        if (::write(STDOUT_FILENO, shown.data(), shown.size()) != ssize_t(shown.size()))
+            return 1;
+    }
+    return 0;
+}
