@@ -162,6 +162,7 @@ private:
     // alignment, insets or the view's width change.
     struct ShownLayout {
         double width = 0;
+        double height = -1; // of the text for the content size, at least one line
         std::u16string units;
         std::vector<TextLayoutLine> lines;
     };

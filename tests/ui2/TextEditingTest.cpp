@@ -9,6 +9,7 @@
 #include "platform/foundation/Utf16.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/RichTextView.h"
+#include "platform/ui/TextMeasure.h"
 #include "platform/ui/TextView.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
@@ -273,5 +274,27 @@ TEST_F(EditingFixture, BlanksAtAWrapStayOnTheLineAbove)
         tapAt(narrow, {first.x() + 1, first.midY() + first.height() * 1.1});
         EXPECT_EQ(caret(narrow), text.find('m'));
         EXPECT_NEAR(narrow.caretRect().x(), first.x(), 0.01);
+    }
+}
+
+// The view lays its text out once for each change and takes its content height
+// from those lines: the height the text measures, as the input bars that grow
+// with their text expect, one line at the least.
+TEST_F(EditingFixture, ContentHeightIsThatOfTheTextLaidOut)
+{
+    TextView& notice = *screen->notice;
+    const EdgeInsets inset = notice.textContainerInset();
+    const double width = notice.bounds().width() - inset.left - inset.right - 10;
+    const double oneLine = TextMeasure::measure(" ", notice.font(), width).height;
+    for (const std::string text : {"", "a", "第一行\n", "\n\n", "👍🏽🇨🇳👨‍👩‍👧",
+             "今天下午三点开会，请各位家长准时到校参加，谢谢配合。Please bring the signed form with you, "
+             "thank you."}) {
+        SCOPED_TRACE(text);
+        notice.setText(text);
+        const double lines = text.empty()
+            ? oneLine
+            : TextMeasure::measure(text + (text.back() == '\n' ? " " : ""), notice.font(), width).height;
+        EXPECT_EQ(notice.contentSize().height, lines + inset.top + inset.bottom);
+        EXPECT_GE(lines, oneLine);
     }
 }
