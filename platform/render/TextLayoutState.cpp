@@ -245,6 +245,31 @@ std::vector<std::pair<int, int>> breakFaults(const TextLayoutState& state, bool 
     return faults;
 }
 
+// Pango lets no blank hang past a line's end: a run of blanks wider than the
+// room left is split at the wrap and the next line starts with the rest, drawn
+// as an indent. The byte ranges of such runs, from the last blank the line
+// above kept (when it kept one) to the end of the run: laid out again with no
+// width and no break inside, the whole run ends the line above, which it leaves
+// no wider than it was.
+std::vector<std::pair<int, int>> blanksSplitAtWraps(
+    const std::vector<PangoLayoutLine*>& lines, const std::string& utf8)
+{
+    std::vector<std::pair<int, int>> runs;
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        PangoLayoutLine* line = lines[i];
+        const int start = line->start_index;
+        const int end = start + line->length;
+        if (line->is_paragraph_start || line->length <= 0 || !isBlank(utf8[std::size_t(start)]))
+            continue;
+        int runEnd = start;
+        while (runEnd < end && isBlank(utf8[std::size_t(runEnd)]))
+            ++runEnd;
+        const int kept = previousChar(utf8, start, lines[i - 1]->start_index);
+        runs.emplace_back(kept < start && isBlank(utf8[std::size_t(kept)]) ? kept : start, runEnd);
+    }
+    return runs;
+}
+
 std::vector<PangoLayoutLine*> linesOf(PangoLayout* layout)
 {
     std::vector<PangoLayoutLine*> lines;
@@ -362,14 +387,23 @@ std::shared_ptr<TextLayoutState> TextLayoutState::make(
     // text beforehand would cost pango a pass from the paragraph's start for each).
     if (!unbounded(options.width) && !options.singleLine) {
         std::vector<std::pair<int, int>> kept;
+        std::vector<std::pair<int, int>> hung; // blanks that hang at a wrap (kept whole as well)
+        const auto remember = [&kept](const std::pair<int, int>& fault) {
+            if (std::find(kept.begin(), kept.end(), fault) != kept.end())
+                return false;
+            kept.push_back(fault);
+            return true;
+        };
         for (int round = 0; round < 4; ++round) {
             bool added = false;
             const bool lastEndsParagraph = !options.continues && !pango_layout_is_ellipsized(layout);
-            for (const auto& fault : breakFaults(*state, lastEndsParagraph)) {
-                if (std::find(kept.begin(), kept.end(), fault) != kept.end())
-                    continue;
-                kept.push_back(fault);
-                added = true;
+            for (const auto& fault : breakFaults(*state, lastEndsParagraph))
+                added = remember(fault) || added;
+            for (const auto& blanks : blanksSplitAtWraps(state->lines, state->utf8)) {
+                if (remember(blanks)) {
+                    hung.push_back(blanks);
+                    added = true;
+                }
             }
             if (!added)
                 break;
@@ -379,6 +413,10 @@ std::shared_ptr<TextLayoutState> TextLayoutState::make(
                 keep->start_index = guint(from);
                 keep->end_index = guint(to);
                 pango_attr_list_insert(glued, keep);
+            }
+            for (const auto& [from, to] : hung) {
+                PangoRectangle none{0, 0, 0, 0};
+                addAttribute(glued, pango_attr_shape_new(&none, &none), from, to);
             }
             pango_layout_set_attributes(layout, glued);
             pango_attr_list_unref(glued);

@@ -30,14 +30,26 @@ int lineIndexToX(PangoLayoutLine* line, const std::string& utf8, int byte)
 
 } // namespace
 
+bool TextLine::readsRightToLeft() const
+{
+    if (!state_)
+        return false;
+    PangoLayoutLine* line = state_->lineAt(lineIndex_);
+    return line && line->resolved_dir == PANGO_DIRECTION_RTL;
+}
+
 double TextLine::offsetForStringIndex(std::size_t index) const
 {
+    // A line read from the right starts at its right end and ends at its left end.
     if (!state_ || index <= range_.location)
-        return 0;
+        return readsRightToLeft() ? bounds_.width : 0;
     if (index >= range_.location + range_.length)
-        return bounds_.width - 0.0;
+        return readsRightToLeft() ? 0 : bounds_.width;
     PangoLayoutLine* line = state_->lineAt(lineIndex_);
-    return double(lineIndexToX(line, state_->utf8, state_->unitToByte[index - state_->base])) / PANGO_SCALE;
+    const int byte = state_->unitToByte[index - state_->base];
+    if (byte >= line->start_index + line->length) // the line end, which no run holds
+        return readsRightToLeft() ? 0 : bounds_.width;
+    return double(lineIndexToX(line, state_->utf8, byte)) / PANGO_SCALE;
 }
 
 namespace {
@@ -90,7 +102,10 @@ std::vector<double> TextLine::caretOffsets() const
     std::vector<double> carets(range_.length + 1, 0.0);
     if (!state_ || range_.length == 0)
         return carets;
-    carets.back() = bounds_.width;
+    if (readsRightToLeft())
+        carets.front() = bounds_.width;
+    else
+        carets.back() = bounds_.width;
     PangoLayoutLine* line = state_->lineAt(lineIndex_);
     const std::vector<int> edges = leadingEdgesOfLine(line, state_->utf8);
     for (std::size_t i = 1; i < range_.length; ++i) {

@@ -27,7 +27,10 @@ public:
     Bounds typographicBounds() const { return bounds_; }
     double trailingWhitespaceWidth() const { return trailingWhitespace_; }
 
-    // The x of the caret before the character at `index`, from the line's origin.
+    // True when the line's paragraph reads from the right (Arabic, Hebrew).
+    bool readsRightToLeft() const;
+    // The x of the caret before the character at `index`, from the line's origin;
+    // the line's start and end are its right and left ends when it reads from the right.
     double offsetForStringIndex(std::size_t index) const;
     // offsetForStringIndex of every index of the line, its end included, in one
     // pass over the line's glyphs (asking index by index walks the line each time).

@@ -1,6 +1,7 @@
 #include "platform/ui/AttachmentTextView.h"
 
 #include "platform/foundation/Utf16.h"
+#include "platform/ui/TextClusters.h"
 
 #include <algorithm>
 
@@ -37,14 +38,13 @@ void AttachmentTextView::setText(const std::string& text)
 
 void AttachmentTextView::replaceWithAttachment(Utf16Range range, std::shared_ptr<TextAttachmentCell> cell)
 {
-    const std::string& text = plainText();
-    const size_t length = Utf16::length(text);
-    size_t from = std::min(range.location, length);
-    size_t to = std::min(range.location + std::min(range.length, length), length);
-    // Whole characters: a range that starts or ends inside a surrogate pair takes the pair.
-    from = Utf16::utf16Index(text, Utf16::byteOffset(text, from));
-    if (Utf16::utf16Index(text, Utf16::byteOffset(text, to)) != to)
-        ++to;
+    const std::u16string units = Utf16::toUtf16(plainText());
+    const size_t length = units.size();
+    // Whole characters as the eye sees them: a range that starts or ends inside
+    // one (a surrogate pair, an emoji with its skin tone) takes all of it.
+    const size_t from = TextClusters::startAtOrBefore(units, std::min(range.location, length));
+    const size_t to = TextClusters::endAtOrAfter(
+        units, std::min(range.location + std::min(range.length, length), length));
     replaceRange({from, to - from}, kAttachmentCharacter);
     if (cell)
         cells_[from] = std::move(cell);

@@ -1,6 +1,7 @@
 #include "platform/ui/RichTextView.h"
 
 #include "platform/ui/Image.h"
+#include "platform/ui/TextClusters.h"
 
 #include <algorithm>
 
@@ -140,18 +141,6 @@ size_t RichTextView::unitIndex(size_t utf16) const
     return units_.size();
 }
 
-size_t RichTextView::previousCharacterStart(size_t index) const
-{
-    size_t at = 0, start = 0;
-    for (auto& u : units_) {
-        if (at + u.length() >= index)
-            return at;
-        at += u.length();
-        start = at;
-    }
-    return start;
-}
-
 void RichTextView::insertText(const std::string& text)
 {
     if (!isEditing())
@@ -170,6 +159,12 @@ void RichTextView::insertText(const std::string& text)
                 break;
             room -= u.length();
             accepted += u.text;
+        }
+        // A cut never parts an emoji from its skin tone or a letter from its accent.
+        if (accepted.size() < text.size()) {
+            const std::u16string units = Utf16::toUtf16(text);
+            accepted
+                = Utf16::substringTo(text, TextClusters::startAtOrBefore(units, Utf16::length(accepted)));
         }
         if (accepted.empty())
             return;

@@ -2,9 +2,11 @@
 // The text input of the message bars: emoji codes ("[微笑]") that are keys of
 // its code-to-image mapping show as pictures, each one character long. Reading
 // the text gives plain text with every picture given back as its code.
-// Deleting backward removes one picture or one character. An optional maximum
-// count (pictures count one) stops typing at the limit; a paste is cut to fit,
-// never inside a character or a picture. Return goes to the delegate first:
+// Deleting backward removes one picture or one character as the eye sees it
+// (a picture is one U+FFFC in the shown text, so the text view's steps by
+// character take it whole). An optional maximum count (pictures count one)
+// stops typing at the limit; a paste is cut to fit, never inside a character
+// or a picture. Return goes to the delegate first:
 // when it takes it, no line break is inserted.
 #include "platform/ui/TextView.h"
 
@@ -51,7 +53,6 @@ public:
 
 protected:
     void replaceRange(Utf16Range range, const std::string& replacement) override;
-    size_t previousCharacterStart(size_t index) const override;
 
 private:
     struct Unit {

@@ -2,6 +2,7 @@
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Keyboard.h"
+#include "platform/ui/TextClusters.h"
 #include "platform/ui/TextMeasure.h"
 
 #include <algorithm>
@@ -35,6 +36,7 @@ void TextView::setText(const std::string& text)
 {
     text_ = text;
     selection_ = {length(), 0};
+    affinity_ = CaretAffinity::Downstream;
     updateContentSize();
     setNeedsDisplay();
 }
@@ -57,13 +59,19 @@ void TextView::setSelectedRange(Utf16Range range)
     size_t len = length();
     range.location = std::min(range.location, len);
     range.length = std::min(range.length, len - range.location);
+    const std::u16string& units = shownLayout().units;
+    const size_t end = range.length > 0 ? TextClusters::endAtOrAfter(units, range.end()) : 0;
+    range.location = TextClusters::startAtOrBefore(units, range.location);
+    range.length = std::max(end, range.location) - range.location;
     selection_ = range;
+    affinity_ = CaretAffinity::Downstream;
     if (auto d = delegate_.lock())
         d->textViewDidChangeSelection(*this);
 }
 
 void TextView::updateContentSize()
 {
+    forgetLayout();
     double w = bounds().width();
     measuredWidth_ = w;
     double textWidth = std::max(0.0, w - textInset_.left - textInset_.right - 10);
@@ -142,83 +150,124 @@ void TextView::touchesEnded(const Touch& touch)
     }
     if (!isFirstResponder() && !becomeFirstResponder())
         return;
-    placeCaret(caretIndexAt(touch.locationIn(this)));
+    placeCaret(caretPositionAt(touch.locationIn(this)));
 }
 
-std::vector<TextLayoutLine> TextView::shownLines() const
+const TextView::ShownLayout& TextView::shownLayout() const
 {
-    const AttributedString shown = shownText();
-    if (shown.empty())
-        return {};
-    TextAttributes base;
-    base.font = font_;
-    base.color = textColor_;
-    base.alignment = alignment_;
     const double width = std::max(0.0, bounds().width() - textInset_.left - textInset_.right - 10);
-    return TextLayout(shown, base).frame(Rect(textInset_.left + 5, textInset_.top, width, TextLayout::kUnbounded));
+    if (layout_ && layout_->width == width)
+        return *layout_;
+    auto layout = std::make_shared<ShownLayout>();
+    layout->width = width;
+    layout->units = Utf16::toUtf16(text_);
+    const AttributedString shown = shownText();
+    if (!shown.empty()) {
+        TextAttributes base;
+        base.font = font_;
+        base.color = textColor_;
+        base.alignment = alignment_;
+        layout->lines = TextLayout(shown, base)
+                            .frame(Rect(textInset_.left + 5, textInset_.top, width, TextLayout::kUnbounded));
+    }
+    layout_ = std::move(layout);
+    return *layout_;
 }
 
-Rect TextView::caretRect(size_t index) const
+namespace {
+
+bool endsWithLineBreak(const TextLayoutLine& line, const std::u16string& units)
+{
+    const size_t end = line.range.location + line.range.length;
+    return end > line.range.location && end <= units.size() && units[end - 1] == u'\n';
+}
+
+} // namespace
+
+const TextLayoutLine* TextView::lineOfCaret(size_t index, CaretAffinity affinity) const
+{
+    const ShownLayout& layout = shownLayout();
+    const std::vector<TextLayoutLine>& lines = layout.lines;
+    // Lines are in text order: the first that ends at or past the index.
+    auto it = std::lower_bound(lines.begin(), lines.end(), index,
+        [](const TextLayoutLine& line, size_t at) { return line.range.location + line.range.length < at; });
+    for (; it != lines.end(); ++it) {
+        const size_t end = it->range.location + it->range.length;
+        if (index < end)
+            return &*it;
+        if (index != end)
+            continue;
+        if (endsWithLineBreak(*it, layout.units))
+            continue; // after a line break: the next line's start
+        // Where a wrapped line ends the next one starts: downstream shows there.
+        if (affinity == CaretAffinity::Upstream || it + 1 == lines.end() || it[1].range.location != end)
+            return &*it;
+    }
+    return nullptr;
+}
+
+Rect TextView::caretRect(size_t index, CaretAffinity affinity) const
 {
     const double ascent = TextLayout::ascender(font_);
     const double height = ascent - TextLayout::descender(font_);
-    const std::vector<TextLayoutLine> lines = shownLines();
-    const std::u16string units = Utf16::toUtf16(text_);
-    index = std::min(index, units.size());
-    double left = textInset_.left + 5;
-    if (lines.empty())
+    const ShownLayout& layout = shownLayout();
+    index = std::min(index, layout.units.size());
+    const double left = textInset_.left + 5;
+    if (layout.lines.empty())
         return Rect(left, textInset_.top, 2, height);
-    for (const auto& line : lines) {
-        const size_t end = line.range.location + line.range.length;
-        const bool endsWithBreak = end > line.range.location && units[end - 1] == u'\n';
-        if (index < end || (index == end && !endsWithBreak))
-            return Rect(line.origin.x + line.offsetForIndex(index), line.origin.y - ascent, 2, height);
-    }
+    if (const TextLayoutLine* line = lineOfCaret(index, affinity))
+        return Rect(line->origin.x + line->offsetForIndex(index), line->origin.y - ascent, 2, height);
     // After a closing line break: the start of the empty line below.
-    const TextLayoutLine& last = lines.back();
+    const TextLayoutLine& last = layout.lines.back();
     const double below = last.origin.y + std::max(last.descent, -TextLayout::descender(font_));
     return Rect(left, below, 2, height);
 }
 
-size_t TextView::caretIndexAt(Point point) const
+TextView::CaretPosition TextView::caretPositionAt(Point point) const
 {
-    const std::vector<TextLayoutLine> lines = shownLines();
+    const ShownLayout& layout = shownLayout();
+    const std::vector<TextLayoutLine>& lines = layout.lines;
+    const std::u16string& units = layout.units;
     if (lines.empty())
-        return 0;
-    const std::u16string units = Utf16::toUtf16(text_);
+        return {};
     // The line whose band holds the point (the first above it, the last below it).
-    const TextLayoutLine* line = &lines.front();
-    for (const auto& candidate : lines)
-        if (point.y >= candidate.origin.y - candidate.ascent)
-            line = &candidate;
+    auto below = std::upper_bound(lines.begin(), lines.end(), point.y,
+        [](double y, const TextLayoutLine& line) { return y < line.origin.y - line.ascent; });
+    const TextLayoutLine* line = below == lines.begin() ? &lines.front() : &*(below - 1);
     if (line == &lines.back() && !units.empty() && units.back() == u'\n'
         && point.y > line->origin.y + line->descent)
-        return units.size(); // the empty line after a closing line break
+        return {units.size(), CaretAffinity::Downstream}; // the empty line after a closing line break
     size_t end = line->range.location + line->range.length;
-    if (end > line->range.location && units[end - 1] == u'\n')
+    if (endsWithLineBreak(*line, units))
         --end; // not past the line's own break
+    // The nearest place between two characters as the eye sees them; of places
+    // drawn at one x (around blanks hanging at a wrap) the later.
     size_t best = line->range.location;
     double distance = std::abs(point.x - line->origin.x - line->offsetForIndex(best));
-    for (size_t i = line->range.location + 1; i <= end; ++i) {
+    for (size_t i = TextClusters::after(units, best); i <= end && i > best;) {
         const double d = std::abs(point.x - line->origin.x - line->offsetForIndex(i));
-        if (d < distance) {
+        if (d <= distance) {
             best = i;
             distance = d;
         }
+        const size_t next = TextClusters::after(units, i);
+        if (next == i)
+            break;
+        i = next;
     }
-    // Never between the halves of a surrogate pair.
-    if (best > 0 && best < units.size() && units[best] >= 0xDC00 && units[best] <= 0xDFFF)
-        --best;
-    return best;
+    // A line's end shows on that line; where a wrapped line ends the next starts too.
+    const bool wrapEnd = best == line->range.location + line->range.length && line != &lines.back();
+    return {best, wrapEnd ? CaretAffinity::Upstream : CaretAffinity::Downstream};
 }
 
 size_t TextView::nextCharacterEnd(size_t index) const
 {
-    const std::u16string units = Utf16::toUtf16(text_);
-    if (index >= units.size())
-        return units.size();
-    const bool pair = units[index] >= 0xD800 && units[index] <= 0xDBFF && index + 1 < units.size();
-    return index + (pair ? 2 : 1);
+    return TextClusters::after(shownLayout().units, index);
+}
+
+size_t TextView::previousCharacterStart(size_t index) const
+{
+    return TextClusters::before(shownLayout().units, index);
 }
 
 bool TextView::moveCaret(CaretMove move)
@@ -226,33 +275,43 @@ bool TextView::moveCaret(CaretMove move)
     if (!editing_)
         return false;
     const size_t from = selection_.location;
-    size_t to = from;
+    CaretPosition to{from, CaretAffinity::Downstream};
     switch (move) {
     case CaretMove::Left:
-        to = selection_.length > 0 ? from : previousCharacterStart(from);
+        to.index = selection_.length > 0 ? from : previousCharacterStart(from);
         break;
     case CaretMove::Right:
-        to = selection_.length > 0 ? from + selection_.length : nextCharacterEnd(from);
+        to.index = selection_.length > 0 ? from + selection_.length : nextCharacterEnd(from);
         break;
     case CaretMove::Up:
     case CaretMove::Down: {
         // The same x on the line above or below; past the first line the start, past the last the end.
-        const Rect caret = caretRect(from);
+        const Rect caret = caretRect(from, affinity_);
         const double step = caret.height();
         const double y = move == CaretMove::Up ? caret.y() - step / 2 : caret.maxY() + step / 2;
         if (move == CaretMove::Up && y < textInset_.top)
-            to = 0;
+            to.index = 0;
         else if (move == CaretMove::Down && caretRect(length()).maxY() <= caret.maxY() + 0.5)
-            to = length();
+            to.index = length();
         else
-            to = caretIndexAt({caret.x(), y});
+            to = caretPositionAt({caret.x(), y});
         break;
     }
     case CaretMove::LineStart:
     case CaretMove::LineEnd: {
-        const Rect caret = caretRect(from);
-        const double y = caret.y() + caret.height() / 2;
-        to = caretIndexAt({move == CaretMove::LineStart ? -1e9 : 1e9, y});
+        // The ends of the line in the text's order, whichever side the line is read from.
+        const TextLayoutLine* line = lineOfCaret(from, affinity_);
+        if (!line)
+            break; // on the empty line after a closing line break
+        if (move == CaretMove::LineStart) {
+            to.index = line->range.location;
+        } else {
+            to.index = line->range.location + line->range.length;
+            if (endsWithLineBreak(*line, shownLayout().units))
+                --to.index;
+            else
+                to.affinity = CaretAffinity::Upstream;
+        }
         break;
     }
     }
@@ -260,9 +319,10 @@ bool TextView::moveCaret(CaretMove move)
     return true;
 }
 
-void TextView::placeCaret(size_t index)
+void TextView::placeCaret(CaretPosition position)
 {
-    setSelectedRange({index, 0});
+    setSelectedRange({position.index, 0});
+    affinity_ = position.affinity;
     scrollCaretIntoView();
     setNeedsDisplay();
 }
@@ -313,13 +373,6 @@ void TextView::replaceRange(Utf16Range range, const std::string& replacement)
     text_.replace(from, to - from, replacement);
     selection_ = {range.location + Utf16::length(replacement), 0};
     didChangeText();
-}
-
-size_t TextView::previousCharacterStart(size_t index) const
-{
-    if (index == 0)
-        return 0;
-    return Utf16::utf16Index(text_, Utf16::byteOffset(text_, index - 1));
 }
 
 void TextView::insertText(const std::string& text)

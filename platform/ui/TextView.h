@@ -4,7 +4,11 @@
 // break (the delegate may refuse "\n"). Its content size follows the text,
 // wrapped at the view's width less its insets. While editing it shows a caret:
 // a tap places it, the arrow keys, Home and End move it, typing goes in there,
-// and the view scrolls so that the caret stays in sight.
+// and the view scrolls so that the caret stays in sight. The caret moves, and
+// backspace deletes, by characters as the eye sees them (TextClusters): never
+// inside an emoji with its skin tone, a flag, a joined family or a letter with
+// its accent. The text is laid out once for each change, not for each question
+// about the caret.
 #include "platform/foundation/Utf16.h"
 #include "platform/ui/AttributedString.h"
 #include "platform/ui/Font.h"
@@ -19,6 +23,11 @@
 namespace platform {
 
 class TextView;
+
+// Where the caret shows at an index that ends one wrapped line and starts the
+// next: at the start of the next line (downstream, the usual place) or at the
+// end of the line above (upstream: after End, or a tap past a line's end).
+enum class CaretAffinity { Downstream, Upstream };
 
 class TextViewDelegate : public ScrollViewDelegate {
 public:
@@ -56,7 +65,11 @@ public:
     const Color& textColor() const { return textColor_; }
     void setTextColor(const Color& c) { textColor_ = c; }
     TextAlignment textAlignment() const { return alignment_; }
-    void setTextAlignment(TextAlignment a) { alignment_ = a; }
+    void setTextAlignment(TextAlignment a)
+    {
+        alignment_ = a;
+        forgetLayout();
+    }
     bool isEditable() const { return editable_; }
     void setEditable(bool on);
     bool isSelectable() const { return selectable_; }
@@ -72,7 +85,9 @@ public:
 
     bool isEditing() const { return editing_; }
     Utf16Range selectedRange() const { return selection_; }
+    // A range whose ends fall inside a character takes the whole character.
     void setSelectedRange(Utf16Range range);
+    CaretAffinity caretAffinity() const { return affinity_; }
     // Length in UTF-16 units of what the view shows (pictures count one).
     virtual size_t length() const { return Utf16::length(text_); }
 
@@ -86,10 +101,18 @@ public:
 
     // The caret's rectangle before the UTF-16 index, in the view's content
     // (bounds) coordinates, as the text is drawn.
-    Rect caretRect(size_t index) const;
-    Rect caretRect() const { return caretRect(selection_.location); }
-    // The caret index nearest to a point in content coordinates.
-    size_t caretIndexAt(Point point) const;
+    Rect caretRect(size_t index, CaretAffinity affinity = CaretAffinity::Downstream) const;
+    Rect caretRect() const { return caretRect(selection_.location, affinity_); }
+    // The caret position nearest to a point in content coordinates: between two
+    // characters as the eye sees them, upstream when the point is past the end
+    // of a wrapped line.
+    struct CaretPosition {
+        size_t index = 0;
+        CaretAffinity affinity = CaretAffinity::Downstream;
+        bool operator==(const CaretPosition&) const = default;
+    };
+    CaretPosition caretPositionAt(Point point) const;
+    size_t caretIndexAt(Point point) const { return caretPositionAt(point).index; }
     // Scrolls the least that brings the caret into the view.
     void scrollCaretIntoView();
 
@@ -111,24 +134,44 @@ protected:
     // Replaces a range of the shown text after the delegate allowed it, then
     // tells of the change. Subclasses with their own content override it.
     virtual void replaceRange(Utf16Range range, const std::string& replacement);
-    // The start of the character before the UTF-16 index.
-    virtual size_t previousCharacterStart(size_t index) const;
+    // The start of the character (as the eye sees it) before the UTF-16 index.
+    size_t previousCharacterStart(size_t index) const;
     // Asks the delegate; false when it refuses.
     bool askChange(Utf16Range range, const std::string& replacement);
     void didChangeText();
-    void setPlainText(const std::string& text) { text_ = text; }
-    void moveCursor(size_t index) { selection_ = {index, 0}; }
+    void setPlainText(const std::string& text)
+    {
+        text_ = text;
+        forgetLayout();
+    }
+    void moveCursor(size_t index)
+    {
+        selection_ = {index, 0};
+        affinity_ = CaretAffinity::Downstream;
+    }
     const std::string& plainText() const { return text_; }
+    // Lays the text out again (its content changed) and sizes the content to it.
     void updateContentSize();
 
-    // The start of the character after the UTF-16 index.
+    // The end of the character (as the eye sees it) after the UTF-16 index.
     size_t nextCharacterEnd(size_t index) const;
 
 private:
+    // The shown text laid out at one width: its UTF-16 units and its lines as
+    // drawn, origins in content coordinates. Kept until the text, its font,
+    // alignment, insets or the view's width change.
+    struct ShownLayout {
+        double width = 0;
+        double height = -1; // of the text for the content size, at least one line
+        std::u16string units;
+        std::vector<TextLayoutLine> lines;
+    };
+    const ShownLayout& shownLayout() const;
+    void forgetLayout() { layout_.reset(); }
+    // The line the caret shows on (null for the empty line after a closing line break).
+    const TextLayoutLine* lineOfCaret(size_t index, CaretAffinity affinity) const;
     bool finishEditing(bool ask);
-    // The text's lines as drawn, origins in content coordinates.
-    std::vector<TextLayoutLine> shownLines() const;
-    void placeCaret(size_t index);
+    void placeCaret(CaretPosition position);
 
     std::weak_ptr<TextViewDelegate> delegate_;
     std::string text_;
@@ -141,6 +184,8 @@ private:
     EdgeInsets textInset_{8, 0, 8, 0};
     bool editing_ = false;
     Utf16Range selection_;
+    CaretAffinity affinity_ = CaretAffinity::Downstream;
+    mutable std::shared_ptr<const ShownLayout> layout_;
     double measuredWidth_ = -1;
     Size laidOutSize_;
 };

@@ -12,6 +12,7 @@
 #include "platform/ui/AttachmentTextView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/RichTextView.h"
+#include "platform/ui/TextClusters.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextView.h"
 #include "platform/ui/WeakBind.h"
@@ -125,8 +126,10 @@ std::string FaceBoard::textAfterDelete(const std::string& text, bool imMode)
         if (at != std::string::npos)
             return text.substr(0, at);
     }
-    // One character, not one UTF-16 unit: a cut inside a surrogate pair takes the whole pair.
-    return Utf16::substringTo(text, Utf16::length(text) - 1);
+    // One character as the eye sees it: an emoji with its skin tone, a flag or a
+    // joined family goes whole, never leaving half of it or a dangling joiner.
+    const std::u16string units = Utf16::toUtf16(text);
+    return Utf16::substringTo(text, TextClusters::before(units, units.size()));
 }
 
 void FaceBoard::backFace()

@@ -118,6 +118,11 @@ TEST(FaceBoardDelete, RemovesTheLastCodeOrCharacter)
              // A character outside the basic plane goes whole.
              {"好😀", false, "好"},
              {"😀", true, ""},
+             // So does one the eye sees as one: a skin tone, a flag, a joined family, an accent.
+             {"好👍🏽", false, "好"},
+             {"好🇨🇳", true, "好"},
+             {"好👨‍👩‍👧", false, "好"},
+             {"cafe\u0301", false, "caf"},
          }) {
         EXPECT_EQ(FaceBoard::textAfterDelete(c.text, c.im), c.expected) << c.text << (c.im ? " IM" : "");
     }

@@ -1,0 +1,300 @@
+// Editing text as people see it: the caret in a text view stops between whole
+// characters (an emoji with its skin tone, a flag, a joined family, a letter
+// with its accent, an emoticon picture), backspace takes them whole, a
+// right-to-left paragraph starts at its right end, and the caret can stand at
+// the start of a wrapped line. Typed, tapped and moved as a person would.
+#include "support/UiDriver.h"
+
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Utf16.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/RichTextView.h"
+#include "platform/ui/TextMeasure.h"
+#include "platform/ui/TextView.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/Window.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace platform;
+
+namespace {
+
+struct EditingScreen : ViewController {
+    std::shared_ptr<TextView> notice = std::make_shared<TextView>(Rect(10, 70, 300, 80));
+    // 100 points of text a line: 110 less the view's 10 points of padding.
+    std::shared_ptr<TextView> narrow = std::make_shared<TextView>(Rect(10, 160, 110, 120));
+    std::shared_ptr<RichTextView> post = std::make_shared<RichTextView>(Rect(10, 290, 300, 40));
+
+    void viewDidLoad() override
+    {
+        post->setEmojiMapping({{"[微笑]", "[001]"}, {"[大哭]", "[002]"}});
+        for (auto v : std::initializer_list<View::Ptr>{notice, narrow, post})
+            view()->addSubview(v);
+    }
+};
+
+struct EditingFixture : testing::Test {
+    std::shared_ptr<EditingScreen> screen = std::make_shared<EditingScreen>();
+    std::shared_ptr<Window> window = UiDriver::showInWindow(screen);
+    UiDriver ui{window};
+    Keyboard& keyboard = Keyboard::sharedKeyboard();
+
+    void TearDown() override
+    {
+        keyboard.reset();
+        RunLoop::main().discardPending();
+    }
+    // A tap at a point of the view's content.
+    void tapAt(TextView& view, Point content) { ui.tapAt(view.convertPointToView(content, nullptr)); }
+    size_t caret(const TextView& view) const { return view.selectedRange().location; }
+};
+
+size_t units(const std::string& text)
+{
+    return Utf16::length(text);
+}
+
+} // namespace
+
+// Each character as the eye sees it, between "好" and "ab": the caret never
+// stops inside it, whichever way it gets there, and backspace takes it whole.
+TEST_F(EditingFixture, CaretAndBackspaceGoByWholeCharacters)
+{
+    struct Case {
+        const char* name;
+        std::string character;
+    };
+    const Case cases[] = {
+        {"skin tone", "👍🏽"},
+        {"flag", "🇨🇳"},
+        {"joined family", "👨‍👩‍👧"},
+        {"rainbow flag", "🏳️‍🌈"},
+        {"keycap", "1️⃣"},
+        {"combining accent", "e\u0301"},
+        {"two combining marks", "a\u0308\u0323"},
+        {"Chinese", "好"},
+        {"plain emoji", "😀"},
+    };
+    TextView& notice = *screen->notice;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string text = "好" + c.character + "ab";
+        const size_t start = 1, end = 1 + units(c.character);
+        notice.setText(text);
+        tapAt(notice, {notice.caretRect(notice.length()).x() + 20, notice.caretRect(0).midY()});
+        ASSERT_TRUE(notice.isFirstResponder());
+        EXPECT_EQ(caret(notice), notice.length()) << "a tap past the end";
+
+        // Arrows step over it whole, both ways.
+        keyboard.moveCaret(CaretMove::Left);
+        keyboard.moveCaret(CaretMove::Left);
+        EXPECT_EQ(caret(notice), end);
+        keyboard.moveCaret(CaretMove::Left);
+        EXPECT_EQ(caret(notice), start);
+        keyboard.moveCaret(CaretMove::Right);
+        EXPECT_EQ(caret(notice), end);
+        keyboard.moveCaret(CaretMove::LineStart);
+        EXPECT_EQ(caret(notice), 0u);
+        keyboard.moveCaret(CaretMove::LineEnd);
+        EXPECT_EQ(caret(notice), notice.length());
+
+        // A tap anywhere across it lands before or after it, the nearer side.
+        const double left = notice.caretRect(start).x(), right = notice.caretRect(end).x();
+        ASSERT_GT(right, left);
+        const double y = notice.caretRect(start).midY();
+        for (double part : {0.1, 0.3, 0.45}) {
+            tapAt(notice, {left + (right - left) * part, y});
+            EXPECT_EQ(caret(notice), start) << part;
+            tapAt(notice, {right - (right - left) * part, y});
+            EXPECT_EQ(caret(notice), end) << part;
+        }
+        // A range asked for inside it widens to the whole character.
+        if (end - start > 1) {
+            notice.setSelectedRange({start + 1, 0});
+            EXPECT_EQ(notice.selectedRange(), (Utf16Range{start, 0}));
+            notice.setSelectedRange({start + 1, end - start - 1});
+            EXPECT_EQ(notice.selectedRange(), (Utf16Range{start, end - start}));
+        }
+
+        // Backspace after it takes it whole and leaves the rest.
+        tapAt(notice, {right - (right - left) * 0.1, y});
+        keyboard.deleteBackward();
+        EXPECT_EQ(notice.text(), "好ab");
+        EXPECT_EQ(caret(notice), start);
+        keyboard.deleteBackward();
+        EXPECT_EQ(notice.text(), "ab");
+        keyboard.deleteBackward();
+        EXPECT_EQ(notice.text(), "ab") << "nothing before the start";
+    }
+}
+
+// A skin tone typed after its emoji joins it: from then on it is one character.
+TEST_F(EditingFixture, TypedPartsOfACharacterJoinIt)
+{
+    TextView& notice = *screen->notice;
+    ui.tap(notice);
+    keyboard.type("好👍");
+    keyboard.paste("🏽");
+    keyboard.moveCaret(CaretMove::Left);
+    EXPECT_EQ(caret(notice), 1u);
+    keyboard.moveCaret(CaretMove::LineEnd);
+    keyboard.paste("\u200D");
+    keyboard.deleteBackward();
+    EXPECT_EQ(notice.text(), "好") << "the joiner went with the emoji it hung on";
+}
+
+// In the discussion composer an emoticon picked from the board is one picture:
+// the caret steps over it, backspace takes the code whole, and a limit cuts a
+// paste between whole characters only.
+TEST_F(EditingFixture, EmoticonCodesAndPicturesAreWholeCharacters)
+{
+    RichTextView& post = *screen->post;
+    ui.tap(post);
+    keyboard.type("好");
+    post.insertText("[微笑]");
+    keyboard.paste("👍🏽");
+    post.insertText("[大哭]");
+    EXPECT_EQ(post.text(), "好[微笑]👍🏽[大哭]");
+    EXPECT_EQ(post.length(), 7u); // 好, a picture, four units, a picture
+
+    keyboard.moveCaret(CaretMove::Left);
+    EXPECT_EQ(caret(post), 6u);
+    keyboard.moveCaret(CaretMove::Left);
+    EXPECT_EQ(caret(post), 2u);
+    keyboard.moveCaret(CaretMove::Left);
+    EXPECT_EQ(caret(post), 1u);
+    keyboard.moveCaret(CaretMove::Right);
+    keyboard.deleteBackward();
+    EXPECT_EQ(post.text(), "好👍🏽[大哭]");
+    keyboard.moveCaret(CaretMove::LineEnd);
+    keyboard.deleteBackward();
+    EXPECT_EQ(post.text(), "好👍🏽");
+    keyboard.deleteBackward();
+    EXPECT_EQ(post.text(), "好");
+
+    // Room for four more units: "x" and "👍" would fit, but not its skin tone,
+    // so the cut falls before the emoji.
+    post.setMaximumCount(5);
+    keyboard.paste("x👍🏽");
+    EXPECT_EQ(post.text(), "好x");
+    keyboard.paste("[微笑]👍🏽");
+    EXPECT_EQ(post.text(), "好x[微笑]") << "a picture counts one";
+}
+
+// A right-to-left paragraph starts at its right end: the caret at the start
+// sits right, at the end left, and Home and End go to those ends.
+TEST_F(EditingFixture, CaretSitsAtTheRightEndsOfArabic)
+{
+    TextView& notice = *screen->notice;
+    notice.setText("مرحبا بكم");
+    const size_t length = notice.length();
+    const Rect start = notice.caretRect(0), end = notice.caretRect(length);
+    EXPECT_GT(start.x(), end.x() + 30);
+    // Every caret inside lies between the two ends, moving leftward as the text goes on.
+    for (size_t i = 1; i < length; ++i) {
+        EXPECT_LT(notice.caretRect(i).x(), notice.caretRect(i - 1).x()) << i;
+        EXPECT_GT(notice.caretRect(i).x(), end.x()) << i;
+    }
+    tapAt(notice, {start.x() + 3, start.midY()});
+    EXPECT_EQ(caret(notice), 0u) << "a tap right of the text is before its first letter";
+    keyboard.moveCaret(CaretMove::LineEnd);
+    EXPECT_EQ(caret(notice), length);
+    EXPECT_NEAR(notice.caretRect().x(), end.x(), 0.01);
+    keyboard.moveCaret(CaretMove::LineStart);
+    EXPECT_EQ(caret(notice), 0u);
+    EXPECT_NEAR(notice.caretRect().x(), start.x(), 0.01);
+    tapAt(notice, {end.x() - 3, end.midY()});
+    EXPECT_EQ(caret(notice), length) << "a tap left of the text is after its last letter";
+}
+
+// Where a line wraps, one index ends the line above and starts the next: a tap
+// at the next line's start, and arrows onto it, show the caret there; End and a
+// tap past the line's end show it at the end of the line above.
+TEST_F(EditingFixture, CaretCanStandAtTheStartOfAWrappedLine)
+{
+    TextView& narrow = *screen->narrow;
+    narrow.setText("one two three four five six seven eight nine ten");
+    const Rect first = narrow.caretRect(0);
+    const double lineHeight = first.height();
+    tapAt(narrow, {first.x() + 1, first.midY() + lineHeight * 1.1});
+    const size_t wrap = caret(narrow);
+    ASSERT_GT(wrap, 0u);
+    EXPECT_EQ(narrow.caretAffinity(), CaretAffinity::Downstream);
+    EXPECT_NEAR(narrow.caretRect().x(), first.x(), 0.01) << "at the start of the second line";
+    EXPECT_GT(narrow.caretRect().y(), first.y() + lineHeight / 2);
+    const Rect secondLine = narrow.caretRect();
+    // Its end on the line above is the same index, shown there.
+    const Rect above = narrow.caretRect(wrap, CaretAffinity::Upstream);
+    EXPECT_EQ(above.y(), first.y());
+    EXPECT_GT(above.x(), first.x() + 50);
+
+    keyboard.moveCaret(CaretMove::Up);
+    EXPECT_EQ(caret(narrow), 0u);
+    keyboard.moveCaret(CaretMove::LineEnd);
+    EXPECT_EQ(caret(narrow), wrap);
+    EXPECT_EQ(narrow.caretRect(), above) << "End shows the caret at the end of the line above";
+    keyboard.moveCaret(CaretMove::Left);
+    keyboard.moveCaret(CaretMove::Right);
+    EXPECT_EQ(caret(narrow), wrap);
+    EXPECT_EQ(narrow.caretRect(), secondLine) << "right across the wrap: the next line's start";
+    keyboard.moveCaret(CaretMove::LineStart);
+    EXPECT_EQ(narrow.caretRect(), secondLine);
+    keyboard.moveCaret(CaretMove::LineEnd);
+    EXPECT_GT(caret(narrow), wrap);
+    EXPECT_EQ(narrow.caretRect().y(), secondLine.y()) << "End of the second line stays on it";
+    keyboard.moveCaret(CaretMove::LineStart);
+    EXPECT_EQ(caret(narrow), wrap);
+    EXPECT_EQ(narrow.caretRect(), secondLine);
+    keyboard.moveCaret(CaretMove::Up);
+    keyboard.moveCaret(CaretMove::Down);
+    EXPECT_EQ(caret(narrow), wrap);
+    EXPECT_EQ(narrow.caretRect(), secondLine) << "down from the first line's start";
+
+    tapAt(narrow, {above.x() + 5, above.midY()});
+    EXPECT_EQ(caret(narrow), wrap);
+    EXPECT_EQ(narrow.caretRect(), above) << "a tap past the end of the line above";
+    tapAt(narrow, {secondLine.x() + 1, secondLine.midY()});
+    keyboard.type("X");
+    EXPECT_EQ(narrow.text().substr(wrap, 1), "X") << "typing goes in where the caret shows";
+}
+
+// A run of blanks where a line wraps stays on the line above: the next line
+// starts with its first word, where a tap at its start puts the caret.
+TEST_F(EditingFixture, BlanksAtAWrapStayOnTheLineAbove)
+{
+    TextView& narrow = *screen->narrow;
+    for (const std::string blanks : {"        ", "  ", "                        "}) {
+        SCOPED_TRACE(blanks.size());
+        const std::string text = "abcdefghijkl" + blanks + "mnop";
+        narrow.setText(text);
+        const Rect first = narrow.caretRect(0);
+        tapAt(narrow, {first.x() + 1, first.midY() + first.height() * 1.1});
+        EXPECT_EQ(caret(narrow), text.find('m'));
+        EXPECT_NEAR(narrow.caretRect().x(), first.x(), 0.01);
+    }
+}
+
+// The view lays its text out once for each change and takes its content height
+// from those lines: the height the text measures, as the input bars that grow
+// with their text expect, one line at the least.
+TEST_F(EditingFixture, ContentHeightIsThatOfTheTextLaidOut)
+{
+    TextView& notice = *screen->notice;
+    const EdgeInsets inset = notice.textContainerInset();
+    const double width = notice.bounds().width() - inset.left - inset.right - 10;
+    const double oneLine = TextMeasure::measure(" ", notice.font(), width).height;
+    for (const std::string text : {"", "a", "第一行\n", "\n\n", "👍🏽🇨🇳👨‍👩‍👧",
+             "今天下午三点开会，请各位家长准时到校参加，谢谢配合。Please bring the signed form with you, "
+             "thank you."}) {
+        SCOPED_TRACE(text);
+        notice.setText(text);
+        const double lines = text.empty()
+            ? oneLine
+            : TextMeasure::measure(text + (text.back() == '\n' ? " " : ""), notice.font(), width).height;
+        EXPECT_EQ(notice.contentSize().height, lines + inset.top + inset.bottom);
+        EXPECT_GE(lines, oneLine);
+    }
+}
