@@ -165,6 +165,59 @@ bool boundsMentions(std::string_view text, std::string_view word)
     }) != text.end();
 }
 
+// Text as the engine splits it into elements: one for every blank, every CJK
+// ideograph (U+4E00 to U+9FCC) and every run of other characters between them
+// (a zero-width space ends a run, and is none); a character reference may
+// become any of these, so each counts as one.
+class TextElements {
+public:
+    struct Step {
+        size_t length = 1; // of the character at the place asked
+        bool starts = false; // an element starts there
+        bool blank = false;
+    };
+
+    Step at(std::string_view text, size_t i)
+    {
+        const char c = text[i];
+        Step step;
+        if (boundsIsSpace(c)) {
+            step.blank = true;
+            step.starts = true;
+            inWord_ = false;
+        } else if (c == '&' && i + 1 < text.size()
+            && (text[i + 1] == '#' || std::isalnum(static_cast<unsigned char>(text[i + 1])))) {
+            step.starts = true;
+            inWord_ = false;
+        } else if (isCjkIdeograph(text.substr(i))) {
+            step.length = 3;
+            step.starts = true;
+            inWord_ = false;
+        } else if (text.substr(i, 3) == "\xE2\x80\x8B") {
+            step.length = 3;
+            inWord_ = false;
+        } else if (!inWord_) {
+            step.starts = true;
+            inWord_ = true;
+        }
+        return step;
+    }
+
+private:
+    static bool isCjkIdeograph(std::string_view text)
+    {
+        const auto byte = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
+        if (text.size() < 3 || byte(0) < 0xE4 || byte(0) > 0xE9 || (byte(1) & 0xC0) != 0x80
+            || (byte(2) & 0xC0) != 0x80)
+            return false;
+        const char32_t code
+            = (char32_t(byte(0) & 0x0F) << 12) | (char32_t(byte(1) & 0x3F) << 6) | (byte(2) & 0x3F);
+        return code >= 0x4E00 && code <= 0x9FCC;
+    }
+
+    bool inWord_ = false;
+};
+
 std::string noticeBlock(const std::string& notice)
 {
     return "<div style=\"background-color: #fff3cd; color: #664d03; padding: 8px; margin: 0 0 8px 0;"
@@ -219,68 +272,30 @@ private:
         return false;
     }
 
-    // Copies text up to `end`, counting each element the engine makes of it: one
-    // for every blank, every CJK ideograph and every run of other characters
-    // between them (a zero-width space ends a run); a character reference may
-    // become any of these, so each counts as one. With `collapse`, a run of
-    // blanks is kept as its first, as white-space collapsing shows it anyway
-    // (900,000 blanks were as many elements, each measured). False when the page
-    // is cut in it.
+    // Copies text up to `end`, counting each element the engine makes of it
+    // (TextElements). With `collapse`, a run of blanks is kept as its first, as
+    // white-space collapsing shows it anyway (900,000 blanks were as many
+    // elements, each measured). False when the page is cut in it.
     bool copyText(size_t end, bool collapse)
     {
-        bool inWord = false;
+        TextElements elements;
+        const std::string_view text = std::string_view(in_).substr(0, end);
         size_t from = at_; // the part not copied yet
         for (size_t i = at_; i < end;) {
-            const unsigned char c = static_cast<unsigned char>(in_[i]);
-            size_t length = 1;
-            bool item = false;
-            if (boundsIsSpace(char(c))) {
-                if (collapse && i > at_ && boundsIsSpace(in_[i - 1])) {
-                    out_.append(in_, from, i - from);
-                    from = i + 1;
-                    ++i;
-                    continue;
-                }
-                item = true;
-                inWord = false;
-            } else if (c == '&' && i + 1 < end
-                && (in_[i + 1] == '#' || std::isalnum(static_cast<unsigned char>(in_[i + 1])))) {
-                item = true;
-                inWord = false;
-            } else if (isCjkIdeographAt(i)) {
-                length = 3;
-                item = true;
-                inWord = false;
-            } else if (in_.compare(i, 3, "\xE2\x80\x8B") == 0) {
-                length = 3;
-                inWord = false;
-            } else if (!inWord) {
-                item = true;
-                inWord = true;
-            }
-            if (item && !spend()) {
+            const TextElements::Step step = elements.at(text, i);
+            if (step.blank && collapse && i > at_ && boundsIsSpace(in_[i - 1])) {
+                out_.append(in_, from, i - from);
+                from = i + 1;
+            } else if (step.starts && !spend()) {
                 out_.append(in_, from, i - from);
                 at_ = end;
                 return false;
             }
-            i += length;
+            i += step.length;
         }
         out_.append(in_, from, end - from);
         at_ = end;
         return true;
-    }
-
-    // A CJK ideograph of the range the engine splits one by one (U+4E00 to
-    // U+9FCC, three bytes in UTF-8) starts at `i`.
-    bool isCjkIdeographAt(size_t i) const
-    {
-        const auto byte = [&](size_t k) { return static_cast<unsigned char>(in_[k]); };
-        if (i + 2 >= in_.size() || byte(i) < 0xE4 || byte(i) > 0xE9 || (byte(i + 1) & 0xC0) != 0x80
-            || (byte(i + 2) & 0xC0) != 0x80)
-            return false;
-        const char32_t code
-            = (char32_t(byte(i) & 0x0F) << 12) | (char32_t(byte(i + 1) & 0x3F) << 6) | (byte(i + 2) & 0x3F);
-        return code >= 0x4E00 && code <= 0x9FCC;
     }
 
     bool spend()
@@ -922,25 +937,34 @@ HtmlBounds::Result HtmlBounds::plainPage(const std::string& text)
 {
     std::string escaped;
     escaped.reserve(text.size());
-    // The words alone are bounded as a page is: cut after kMaxItems words.
-    long words = 0;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (!boundsIsSpace(c) && (i == 0 || boundsIsSpace(text[i - 1])) && ++words > kMaxItems)
-            break;
-        switch (c) {
-        case '<':
-            escaped += "&lt;";
-            break;
-        case '>':
-            escaped += "&gt;";
-            break;
-        case '&':
-            escaped += "&amp;";
-            break;
-        default:
-            escaped += c;
+    // The words alone are bounded as a page is: cut after kMaxItems of what the
+    // engine makes of them, runs of blanks kept as one as they show.
+    TextElements elements;
+    long items = 0;
+    for (size_t i = 0; i < text.size();) {
+        const TextElements::Step step = elements.at(text, i);
+        if (step.blank && i > 0 && boundsIsSpace(text[i - 1])) {
+            ++i;
+            continue;
         }
+        if (step.starts && ++items > kMaxItems)
+            break;
+        for (size_t k = i; k < i + step.length && k < text.size(); ++k) {
+            switch (text[k]) {
+            case '<':
+                escaped += "&lt;";
+                break;
+            case '>':
+                escaped += "&gt;";
+                break;
+            case '&':
+                escaped += "&amp;";
+                break;
+            default:
+                escaped += text[k];
+            }
+        }
+        i += step.length;
     }
     Result result;
     result.notice = kFlattenedNotice;

@@ -336,3 +336,21 @@ TEST(HtmlBounds, HostileShapesAreClampedOrCutBeforeTheEngineBuildsThem)
         EXPECT_NE(page->text().find(c.shown), std::string::npos);
     }
 }
+
+// A page shown as its words alone is bounded as any page: by what the engine
+// makes of the words, an element for each ideograph and blank.
+TEST(HtmlBounds, APageOfItsWordsAloneIsBoundedByWhatTheEngineMakesOfThem)
+{
+    const auto count = [](const std::string& text, const std::string& piece) {
+        std::size_t found = 0;
+        for (std::size_t at = text.find(piece); at != std::string::npos;
+             at = text.find(piece, at + piece.size()))
+            ++found;
+        return found;
+    };
+    const HtmlBounds::Result ideographs = HtmlBounds::plainPage(boundsRepeated("甲", 300000));
+    EXPECT_EQ(count(ideographs.html, "甲"), std::size_t(HtmlBounds::kMaxItems));
+    const HtmlBounds::Result blanks = HtmlBounds::plainPage("甲" + std::string(900000, ' ') + "乙 <丙>");
+    EXPECT_NE(blanks.html.find("<p>甲 乙 &lt;丙&gt;</p>"), std::string::npos);
+    EXPECT_EQ(blanks.notice, HtmlBounds::kFlattenedNotice);
+}
