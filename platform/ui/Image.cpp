@@ -7,11 +7,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <csetjmp>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -460,6 +462,24 @@ bool readFile(const std::string& path, std::vector<std::uint8_t>& out)
     return true;
 }
 
+// Reads at most `limit` bytes; false when the file cannot be read or holds more
+// (then `out` holds one byte past the limit).
+bool readFileUpTo(const std::string& path, std::size_t limit, std::vector<std::uint8_t>& out)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    out.clear();
+    char buffer[1 << 16];
+    while (in && out.size() <= limit) {
+        in.read(buffer, std::streamsize(std::min<std::size_t>(sizeof buffer, limit + 1 - out.size())));
+        out.insert(out.end(), buffer, buffer + in.gcount());
+        if (in.gcount() == 0)
+            break;
+    }
+    return !in.bad() && out.size() <= limit;
+}
+
 std::mutex cacheMutex;
 std::map<std::string, ImagePtr>& cache()
 {
@@ -615,13 +635,111 @@ struct DecodeInFlight {
 
 void Image::decodeInBackground(std::vector<std::uint8_t> bytes, Decoded done, double scale)
 {
+    decodeInBackground(std::move(bytes), std::move(done), scale, Size{});
+}
+
+void Image::decodeInBackground(std::vector<std::uint8_t> bytes, Decoded done, double scale, Size coverPixels)
+{
     auto flight = std::make_shared<DecodeInFlight>();
-    dispatchBackground([bytes = std::move(bytes), done = std::move(done), scale, flight]() mutable {
-        Refusal refusal = Refusal::None;
-        ImagePtr image = fromData(bytes, scale, refusal);
-        bytes = {};
-        RunLoop::main().post([done = std::move(done), image = std::move(image), refusal, flight] { done(image, refusal); });
-    });
+    dispatchBackground(
+        [bytes = std::move(bytes), done = std::move(done), scale, coverPixels, flight]() mutable {
+            Refusal refusal = Refusal::None;
+            ImagePtr image = reducedToCover(fromData(bytes, scale, refusal), coverPixels);
+            bytes = {};
+            RunLoop::main().post([done = std::move(done), image = std::move(image), refusal, flight] {
+                done(image, refusal);
+            });
+        });
+}
+
+void Image::decodeFileInBackground(std::string path, Decoded done, double scale, Size coverPixels)
+{
+    auto flight = std::make_shared<DecodeInFlight>();
+    dispatchBackground(
+        [path = std::move(path), done = std::move(done), scale, coverPixels, flight]() mutable {
+            Refusal refusal = Refusal::None;
+            ImagePtr image;
+            std::error_code error;
+            const auto size = std::filesystem::file_size(path, error);
+            std::vector<std::uint8_t> bytes;
+            if (error) {
+                refusal = Refusal::NotAPicture;
+            } else if (size > kMaxFileBytes) {
+                refusal = Refusal::OverBudget;
+            } else if (!readFileUpTo(path, kMaxFileBytes, bytes)) {
+                // Unreadable, or grown past the bound since its size was read.
+                refusal = bytes.size() > kMaxFileBytes ? Refusal::OverBudget : Refusal::NotAPicture;
+            } else {
+                image = reducedToCover(fromData(bytes, scale, refusal), coverPixels);
+            }
+            bytes = {};
+            RunLoop::main().post([done = std::move(done), image = std::move(image), refusal, flight] {
+                done(image, refusal);
+            });
+        });
+}
+
+Size Image::reducedPixels(Size stored, ImageOrientation orientation, Size pixels)
+{
+    if (stored.width <= 0 || stored.height <= 0 || pixels.width <= 0 || pixels.height <= 0)
+        return stored;
+    // The stored pixels run along the picture's unturned axes.
+    if (swapsAxes(orientation))
+        std::swap(pixels.width, pixels.height);
+    const double factor = std::max(pixels.width / stored.width, pixels.height / stored.height);
+    if (factor >= 1)
+        return stored;
+    return {std::clamp(std::ceil(stored.width * factor), 1.0, stored.width),
+        std::clamp(std::ceil(stored.height * factor), 1.0, stored.height)};
+}
+
+ImagePtr Image::reducedToCover(const ImagePtr& image, Size pixels)
+{
+    if (!image || !image->hasPixels())
+        return image;
+    const int fromWidth = image->pixelWidth_, fromHeight = image->pixelHeight_;
+    const Size target
+        = reducedPixels(Size{double(fromWidth), double(fromHeight)}, image->orientation_, pixels);
+    const int width = int(target.width), height = int(target.height);
+    if (width == fromWidth && height == fromHeight)
+        return image;
+    const std::vector<std::uint8_t>& from = image->rgba();
+    std::vector<std::uint8_t> to(std::size_t(width) * std::size_t(height) * 4);
+    for (int y = 0; y < height; ++y) {
+        const int y0 = int(std::int64_t(y) * fromHeight / height);
+        const int y1 = std::max(y0 + 1, int(std::int64_t(y + 1) * fromHeight / height));
+        for (int x = 0; x < width; ++x) {
+            const int x0 = int(std::int64_t(x) * fromWidth / width);
+            const int x1 = std::max(x0 + 1, int(std::int64_t(x + 1) * fromWidth / width));
+            // Colours weighted by their alpha, so clear pixels lend no colour.
+            std::uint64_t r = 0, g = 0, b = 0, a = 0;
+            for (int sy = y0; sy < y1; ++sy) {
+                const std::uint8_t* row = from.data() + (std::size_t(sy) * fromWidth + x0) * 4;
+                for (int sx = x0; sx < x1; ++sx, row += 4) {
+                    r += std::uint64_t(row[0]) * row[3];
+                    g += std::uint64_t(row[1]) * row[3];
+                    b += std::uint64_t(row[2]) * row[3];
+                    a += row[3];
+                }
+            }
+            const std::uint64_t count = std::uint64_t(y1 - y0) * std::uint64_t(x1 - x0);
+            std::uint8_t* out = to.data() + (std::size_t(y) * width + x) * 4;
+            if (a > 0) {
+                out[0] = std::uint8_t((r + a / 2) / a);
+                out[1] = std::uint8_t((g + a / 2) / a);
+                out[2] = std::uint8_t((b + a / 2) / a);
+            }
+            out[3] = std::uint8_t((a + count / 2) / count);
+        }
+    }
+    auto reduced = std::make_shared<Image>(*image);
+    reduced->pixelWidth_ = width;
+    reduced->pixelHeight_ = height;
+    reduced->pixels_ = std::make_shared<Pixels>();
+    reduced->pixels_->rgba = std::move(to);
+    reduced->scale_ = image->scale_ * double(width) / fromWidth;
+    reduced->path_.clear();
+    return reduced;
 }
 
 int Image::backgroundDecodes()
@@ -668,8 +786,9 @@ long long Image::declaredPixels(const std::vector<std::uint8_t>& bytes)
 
 ImagePtr Image::fromFile(const std::string& path)
 {
+    // A file larger than any picture may be is not read whole.
     std::vector<std::uint8_t> bytes;
-    if (!readFile(path, bytes))
+    if (!readFileUpTo(path, kMaxFileBytes, bytes))
         return nullptr;
     double scale = path.find("@2x.") != std::string::npos ? 2
         : path.find("@3x.") != std::string::npos          ? 3
@@ -763,6 +882,17 @@ bool Image::copyPixels(std::uint8_t* out, std::size_t stride, ChannelOrder order
 bool Image::isDecoded() const
 {
     return pixels_ && (pixels_->lazyPath.empty() || pixels_->read);
+}
+
+std::size_t Image::heldBytes() const
+{
+    if (!pixels_)
+        return 0;
+    std::size_t bytes = pixels_->lazyPath.empty() || pixels_->filled ? pixels_->rgba.size() : 0;
+    std::lock_guard lock(pixels_->surfaceMutex);
+    if (pixels_->surface)
+        bytes += pixelBytes();
+    return bytes;
 }
 
 Image::Surface Image::drawingSurface(const std::function<Surface(const Image&)>& make) const

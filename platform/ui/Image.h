@@ -65,6 +65,26 @@ public:
     // (nullptr when refused, with why) to `done` on the main loop.
     using Decoded = std::function<void(ImagePtr image, Refusal refusal)>;
     static void decodeInBackground(std::vector<std::uint8_t> bytes, Decoded done, double scale = 1);
+    // The same, the picture then reduced to cover `coverPixels` (reducedToCover).
+    static void decodeInBackground(
+        std::vector<std::uint8_t> bytes, Decoded done, double scale, Size coverPixels);
+    // The largest file a picture is read from: the whole pixel budget stored
+    // uncompressed, and room for its headers. A larger file is refused
+    // (OverBudget) from its size, without reading it.
+    static constexpr std::size_t kMaxFileBytes = std::size_t(kMaxPixels) * 4 + (1u << 20);
+    // Reads the file and decodes it on a background thread, as decodeInBackground
+    // (NotAPicture when it cannot be read).
+    static void decodeFileInBackground(
+        std::string path, Decoded done, double scale = 1, Size coverPixels = {});
+    // A copy of `image` with no more pixels than it takes to cover `pixels`
+    // (width and height) with its aspect kept, each averaged from the pixels it
+    // stands for; its size in points, orientation and caps stay, so it shows
+    // where and as large as the picture. The picture itself when it is no larger,
+    // when `pixels` is empty, or without pixels.
+    static ImagePtr reducedToCover(const ImagePtr& image, Size pixels);
+    // The pixels (width and height as stored) reducedToCover leaves of a picture
+    // of `stored` pixels, turned by `orientation`, to cover `pixels`.
+    static Size reducedPixels(Size stored, ImageOrientation orientation, Size pixels);
     // Background decodes whose picture has not reached its `done` yet (tests
     // wait for none, as for requests in flight).
     static int backgroundDecodes();
@@ -93,6 +113,9 @@ public:
     // will take once drawn).
     std::size_t pixelBytes() const { return std::size_t(std::max(pixelWidth_, 0)) * std::size_t(std::max(pixelHeight_, 0)) * 4; }
     const std::vector<std::uint8_t>& rgba() const;
+    // The memory the picture holds now: its pixels, when decoded, and the
+    // drawing surface kept with them, when made.
+    std::size_t heldBytes() const;
     // Writes the pixels, straight (not premultiplied), four bytes each in `order`,
     // into pixelHeight() rows of `stride` bytes (at least pixelWidth() × 4) at
     // `out`; false without pixels. A bundle PNG not decoded yet is decoded

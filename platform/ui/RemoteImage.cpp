@@ -2,7 +2,9 @@
 
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/Screen.h"
 
+#include <cmath>
 #include <map>
 #include <memory>
 #include <utility>
@@ -35,10 +37,28 @@ void dropStale()
         it = it->second.life.expired() ? map.erase(it) : std::next(it);
 }
 
+// The pixels a picture needs to show in `view` stretched or fitted to its
+// bounds: their size at the screen's scale. Empty (the whole picture) for a
+// view not laid out yet, or one that shows pictures at their own size.
+Size coverPixelsOf(const View& view, bool scalesToBounds)
+{
+    const Size points = view.bounds().size;
+    if (!scalesToBounds || points.width <= 0 || points.height <= 0)
+        return {};
+    const double scale = Screen::mainScreen().scale();
+    return {std::ceil(points.width * scale), std::ceil(points.height * scale)};
+}
+
+bool remoteScalesToBounds(ContentMode mode)
+{
+    return mode == ContentMode::ScaleToFill || mode == ContentMode::ScaleAspectFit
+        || mode == ContentMode::ScaleAspectFill;
+}
+
 template<class Apply>
 void start(View& view, unsigned slot, const std::string& url, unsigned options,
     RemoteImage::Completion completion, Apply apply, RemoteImageLoader::Progress progress = {},
-    RemoteImageLoader& loader = RemoteImageLoader::sharedLoader())
+    RemoteImageLoader& loader = RemoteImageLoader::sharedLoader(), Size cover = {})
 {
     dropStale();
     auto key = std::make_pair(static_cast<const View*>(&view), slot);
@@ -80,7 +100,8 @@ void start(View& view, unsigned slot, const std::string& url, unsigned options,
             auto it = map.find(key);
             if (alive && progress && it != map.end() && it->second.url == url)
                 progress(received, expected);
-        });
+        },
+        cover);
     if (!*done)
         if (auto it = map.find(key); it != map.end())
             it->second.ticket = ticket;
@@ -102,14 +123,16 @@ void RemoteImage::setImage(ImageView& view, const std::string& url, ImagePtr pla
     Completion completion, RemoteImageLoader::Progress progress)
 {
     view.setImage(placeholder);
-    start(view, ImageSlot, url, options, std::move(completion), showIn(view), std::move(progress));
+    start(view, ImageSlot, url, options, std::move(completion), showIn(view), std::move(progress),
+        RemoteImageLoader::sharedLoader(), coverPixelsOf(view, remoteScalesToBounds(view.contentMode())));
 }
 
 void RemoteImage::setImageWithLoader(RemoteImageLoader& loader, ImageView& view, const std::string& url,
     ImagePtr placeholder, unsigned options, Completion completion)
 {
     view.setImage(placeholder);
-    start(view, ImageSlot, url, options, std::move(completion), showIn(view), {}, loader);
+    start(view, ImageSlot, url, options, std::move(completion), showIn(view), {}, loader,
+        coverPixelsOf(view, remoteScalesToBounds(view.contentMode())));
 }
 
 void RemoteImage::setImage(Button& button, const std::string& url, unsigned state, ImagePtr placeholder,
@@ -126,8 +149,11 @@ void RemoteImage::setBackgroundImage(Button& button, const std::string& url, uns
 {
     button.setBackgroundImage(placeholder, state);
     Button* target = &button;
-    start(button, ButtonBackground | state, url, options, std::move(completion),
-        [target, state](const ImagePtr& image) { target->setBackgroundImage(image, state); });
+    // A background is stretched over the button; its image shows at its own size.
+    start(
+        button, ButtonBackground | state, url, options, std::move(completion),
+        [target, state](const ImagePtr& image) { target->setBackgroundImage(image, state); }, {},
+        RemoteImageLoader::sharedLoader(), coverPixelsOf(button, true));
 }
 
 void RemoteImage::cancel(const View& view)

@@ -36,23 +36,38 @@ bool RemoteImageCache::hasDiskFile(const std::string& url) const
     return FileSystem::exists(diskPath(url));
 }
 
-void RemoteImageCache::touch(const std::string& url)
+void RemoteImageCache::touch(Entry& entry)
 {
-    auto it = memory_.find(url);
-    if (it == memory_.end())
-        return;
-    order_.erase(it->second.order);
-    order_.push_front(url);
-    it->second.order = order_.begin();
+    order_.splice(order_.begin(), order_, entry.order);
+}
+
+std::size_t RemoteImageCache::memoryBytes() const
+{
+    std::size_t bytes = 0;
+    for (const auto& [url, copies] : memory_)
+        for (const Entry& entry : copies)
+            bytes += entry.copy.image->heldBytes();
+    return bytes;
+}
+
+void RemoteImageCache::forget(std::vector<Entry>& copies, std::size_t index)
+{
+    order_.erase(copies[index].order);
+    copies.erase(copies.begin() + long(index));
 }
 
 void RemoteImageCache::trim()
 {
-    while ((memory_.size() > limit_ || bytes_ > byteLimit_) && !order_.empty()) {
-        auto it = memory_.find(order_.back());
-        bytes_ -= it->second.image->pixelBytes();
-        memory_.erase(it);
-        order_.pop_back();
+    while ((order_.size() > limit_ || memoryBytes() > byteLimit_) && !order_.empty()) {
+        const auto [url, image] = order_.back();
+        auto it = memory_.find(url);
+        for (std::size_t i = 0; i < it->second.size(); ++i)
+            if (it->second[i].copy.image.get() == image) {
+                forget(it->second, i);
+                break;
+            }
+        if (it->second.empty())
+            memory_.erase(it);
     }
 }
 
@@ -61,15 +76,47 @@ ImagePtr RemoteImageCache::imageFromMemory(const std::string& url)
     auto it = memory_.find(url);
     if (it == memory_.end())
         return nullptr;
-    ImagePtr image = it->second.image;
-    touch(url);
+    Entry* largest = nullptr;
+    for (Entry& entry : it->second)
+        if (!largest || entry.copy.image->pixelBytes() > largest->copy.image->pixelBytes())
+            largest = &entry;
+    touch(*largest);
+    ImagePtr image = largest->copy.image;
+    trim();
+    return image;
+}
+
+ImagePtr RemoteImageCache::imageFromMemory(const std::string& url, Size pixels)
+{
+    auto it = memory_.find(url);
+    if (it == memory_.end())
+        return nullptr;
+    // The smallest copy with the pixels the view needs.
+    Entry* found = nullptr;
+    for (Entry& entry : it->second) {
+        const Image& image = *entry.copy.image;
+        const Size needed = Image::reducedPixels(entry.copy.storedPixels, image.orientation(), pixels);
+        if (image.pixelWidth() >= needed.width && image.pixelHeight() >= needed.height
+            && (!found || image.pixelBytes() < found->copy.image->pixelBytes()))
+            found = &entry;
+    }
+    if (!found)
+        return nullptr;
+    touch(*found);
+    ImagePtr image = found->copy.image;
+    trim();
     return image;
 }
 
 std::optional<std::vector<std::uint8_t>> RemoteImageCache::diskBytes(const std::string& url) const
 {
-    auto bytes = FileSystem::readFile(diskPath(url));
-    if (!bytes)
+    std::error_code error;
+    const std::string path = diskPath(url);
+    const auto size = std::filesystem::file_size(path, error);
+    if (error || size > Image::kMaxFileBytes)
+        return std::nullopt;
+    auto bytes = FileSystem::readFile(path);
+    if (!bytes || bytes->size() > Image::kMaxFileBytes)
         return std::nullopt;
     return std::vector<std::uint8_t>(bytes->begin(), bytes->end());
 }
@@ -81,18 +128,27 @@ void RemoteImageCache::removeDiskFile(const std::string& url)
 
 void RemoteImageCache::store(const std::string& url, const ImagePtr& image, const std::string& bytes)
 {
+    if (image)
+        store(url, image, bytes, Size{double(image->pixelWidth()), double(image->pixelHeight())});
+}
+
+void RemoteImageCache::store(
+    const std::string& url, const ImagePtr& image, const std::string& bytes, Size storedPixels)
+{
     if (!image)
         return;
-    auto it = memory_.find(url);
-    if (it != memory_.end()) {
-        bytes_ -= it->second.image->pixelBytes();
-        it->second.image = image;
-        touch(url);
-    } else {
-        order_.push_front(url);
-        memory_[url] = Entry{image, order_.begin()};
+    auto& copies = memory_[url];
+    // A copy of the same size is replaced; so are smaller copies of another
+    // picture (the address now names a new one).
+    for (std::size_t i = copies.size(); i > 0; --i) {
+        const Copy& copy = copies[i - 1].copy;
+        if (copy.storedPixels != storedPixels
+            || (copy.image->pixelWidth() == image->pixelWidth()
+                && copy.image->pixelHeight() == image->pixelHeight()))
+            forget(copies, i - 1);
     }
-    bytes_ += image->pixelBytes();
+    order_.emplace_front(url, image.get());
+    copies.push_back(Entry{Copy{image, storedPixels}, order_.begin()});
     trim();
     if (!bytes.empty())
         FileSystem::writeAtomically(diskPath(url), bytes, 0600);
@@ -100,10 +156,9 @@ void RemoteImageCache::store(const std::string& url, const ImagePtr& image, cons
 
 void RemoteImageCache::removeImage(const std::string& url)
 {
-    auto it = memory_.find(url);
-    if (it != memory_.end()) {
-        bytes_ -= it->second.image->pixelBytes();
-        order_.erase(it->second.order);
+    if (auto it = memory_.find(url); it != memory_.end()) {
+        while (!it->second.empty())
+            forget(it->second, it->second.size() - 1);
         memory_.erase(it);
     }
     FileSystem::remove(diskPath(url));
@@ -113,7 +168,6 @@ void RemoteImageCache::clearMemory()
 {
     memory_.clear();
     order_.clear();
-    bytes_ = 0;
 }
 
 void RemoteImageCache::clearDisk()

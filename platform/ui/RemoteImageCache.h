@@ -5,7 +5,10 @@
 // in RemoteImages, the second loader's cache in RemoteImages2; emptying one
 // leaves the other alone. The disk folder follows the app's home. The cache
 // decodes nothing: the loader decodes a disk copy off the main loop and keeps
-// the picture with store(). Main thread only.
+// the picture with store(). A picture may be kept at several sizes: a copy
+// reduced for the views that show it small (Image::reducedToCover) and a
+// larger one for those that show it large; the memory bound counts every byte
+// each copy holds, its drawing surface too. Main thread only.
 #include "platform/ui/Image.h"
 
 #include <cstddef>
@@ -26,14 +29,22 @@ public:
     // The cache of the second loader (RemoteImageLoader::secondLoader()).
     static RemoteImageCache& secondCache();
 
-    // The image in memory, or nullptr.
+    // The image in memory (its largest copy), or nullptr.
     ImagePtr imageFromMemory(const std::string& url);
-    // The bytes kept on disk for the address, undecoded; nullopt when none.
+    // A copy in memory with the pixels it takes to cover `pixels` (the whole
+    // picture when `pixels` is empty), or nullptr.
+    ImagePtr imageFromMemory(const std::string& url, Size pixels);
+    // The bytes kept on disk for the address, undecoded; nullopt when none, or
+    // when the file is larger than a picture may be (Image::kMaxFileBytes, not
+    // read). Loaders decode a disk copy from its path off the main loop.
     std::optional<std::vector<std::uint8_t>> diskBytes(const std::string& url) const;
     // Drops a disk copy that turned out damaged, so the next load fetches it again.
     void removeDiskFile(const std::string& url);
     // Keeps the image in memory and, when `bytes` is not empty, writes them to disk.
     void store(const std::string& url, const ImagePtr& image, const std::string& bytes);
+    // The same for a copy reduced from a picture of `storedPixels` (width and
+    // height as stored, Image::reducedPixels).
+    void store(const std::string& url, const ImagePtr& image, const std::string& bytes, Size storedPixels);
     void removeImage(const std::string& url);
 
     void clearMemory();
@@ -42,9 +53,11 @@ public:
     std::string diskFolder() const;
     std::string diskPath(const std::string& url) const;
     bool hasDiskFile(const std::string& url) const;
-    std::size_t memoryCount() const { return memory_.size(); }
-    // The decoded bytes of the images kept in memory (Image::pixelBytes).
-    std::size_t memoryBytes() const { return bytes_; }
+    // The pictures kept in memory, each copy counted.
+    std::size_t memoryCount() const { return order_.size(); }
+    // The bytes the pictures kept in memory hold now (Image::heldBytes: pixels
+    // and drawing surfaces).
+    std::size_t memoryBytes() const;
     // Most images kept in memory before the least recently used go (default 100).
     void setMemoryLimit(std::size_t limit);
     // Most decoded bytes kept in memory before the least recently used go: a
@@ -55,18 +68,24 @@ public:
 
 private:
     explicit RemoteImageCache(std::string folderName) : folderName_(std::move(folderName)) { }
-    void touch(const std::string& url);
-    void trim();
-
-    struct Entry {
+    // One picture of an address at one size.
+    struct Copy {
         ImagePtr image;
-        std::list<std::string>::iterator order;
+        Size storedPixels; // of the picture it was reduced from
     };
-    std::unordered_map<std::string, Entry> memory_;
-    std::list<std::string> order_; // most recent first
+    using Order = std::list<std::pair<std::string, const Image*>>; // most recent first
+    struct Entry {
+        Copy copy;
+        Order::iterator order;
+    };
+    void touch(Entry& entry);
+    void trim();
+    void forget(std::vector<Entry>& copies, std::size_t index);
+
+    std::unordered_map<std::string, std::vector<Entry>> memory_;
+    Order order_;
     std::size_t limit_ = 100;
     std::size_t byteLimit_ = kDefaultMemoryBytes;
-    std::size_t bytes_ = 0;
     std::string folderName_;
 };
 

@@ -6,6 +6,7 @@
 #include "platform/net/URLEncoding.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 namespace platform {
@@ -58,7 +59,7 @@ RemoteImageLoader& RemoteImageLoader::secondLoader()
 }
 
 unsigned long RemoteImageLoader::load(
-    const std::string& url, unsigned options, Completion completion, Progress progress)
+    const std::string& url, unsigned options, Completion completion, Progress progress, Size coverPixels)
 {
     if (!URLEncoding::isWebAddress(url)) {
         if (completion)
@@ -68,16 +69,15 @@ unsigned long RemoteImageLoader::load(
     }
     const bool useCache = !(options & RefreshCached);
     if (useCache) {
-        if (auto image = cache_.imageFromMemory(url)) {
+        if (auto image = cache_.imageFromMemory(url, coverPixels)) {
             if (completion)
                 completion(image, std::nullopt, RemoteImageCache::Source::Memory);
             return 0;
         }
     }
     const bool joining = pending_.count(url) != 0;
-    std::optional<std::vector<std::uint8_t>> diskCopy;
-    if (!joining && useCache)
-        diskCopy = cache_.diskBytes(url);
+    // Only whether a copy is there: it is read off the main loop.
+    const bool diskCopy = !joining && useCache && cache_.hasDiskFile(url);
     if (!joining && !diskCopy && failed_.count(url) && !(options & RetryFailed)) {
         if (completion)
             completion(nullptr, NetError{.code = NetError::Unknown, .message = "the address failed before"},
@@ -86,11 +86,12 @@ unsigned long RemoteImageLoader::load(
     }
     unsigned long ticket = nextTicket_++;
     auto& pending = pending_[url];
-    pending.waiters.push_back({ticket, std::move(completion), std::move(progress)});
+    pending.waiters.push_back({ticket, std::move(completion), std::move(progress), coverPixels});
     if (joining)
         return ticket;
+    pending.options = options;
     if (diskCopy)
-        decodeDiskCopy(url, std::move(*diskCopy));
+        decodeDiskCopy(url);
     else
         startDownload(url);
     return ticket;
@@ -102,21 +103,52 @@ bool RemoteImageLoader::isCurrent(const std::string& url, unsigned long serial) 
     return it != pending_.end() && it->second.serial == serial;
 }
 
-void RemoteImageLoader::decodeDiskCopy(const std::string& url, std::vector<std::uint8_t> bytes)
+Size RemoteImageLoader::coverForWaiters(const std::string& url) const
+{
+    Size cover;
+    auto it = pending_.find(url);
+    if (it == pending_.end())
+        return cover;
+    for (const Waiter& w : it->second.waiters) {
+        if (w.cover.width <= 0 || w.cover.height <= 0)
+            return {};
+        cover.width = std::max(cover.width, w.cover.width);
+        cover.height = std::max(cover.height, w.cover.height);
+    }
+    return cover;
+}
+
+namespace {
+
+// The pixels of the picture a copy was reduced from: reducing keeps the size
+// in points (pixels over scale), and remote pictures decode at scale 1.
+Size remoteStoredPixels(const ImagePtr& image)
+{
+    return {
+        std::round(image->pixelWidth() / image->scale()), std::round(image->pixelHeight() / image->scale())};
+}
+
+} // namespace
+
+void RemoteImageLoader::decodeDiskCopy(const std::string& url)
 {
     const unsigned long serial = pending_[url].serial = nextTicket_++;
-    Image::decodeInBackground(std::move(bytes), [this, url, serial](ImagePtr image, Image::Refusal) {
-        if (!isCurrent(url, serial))
-            return; // cancelled meanwhile
-        if (!image) {
-            // A damaged copy is worth nothing: fetch the picture again.
-            cache_.removeDiskFile(url);
-            startDownload(url);
-            return;
-        }
-        cache_.store(url, image, {});
-        finish(url, image, std::nullopt, RemoteImageCache::Source::Disk);
-    });
+    Image::decodeFileInBackground(
+        cache_.diskPath(url),
+        [this, url, serial](ImagePtr image, Image::Refusal) {
+            if (!isCurrent(url, serial))
+                return; // cancelled meanwhile
+            if (!image) {
+                // A damaged or oversized copy is worth nothing: fetch the picture again.
+                cache_.removeDiskFile(url);
+                startDownload(url);
+                return;
+            }
+            const Size stored = remoteStoredPixels(image);
+            cache_.store(url, image, {}, stored);
+            finish(url, image, std::nullopt, RemoteImageCache::Source::Disk, stored);
+        },
+        1, coverForWaiters(url));
 }
 
 void RemoteImageLoader::startDownload(const std::string& url)
@@ -140,7 +172,8 @@ void RemoteImageLoader::startDownload(const std::string& url)
             // Decoded off the main loop: a hostile picture may take up to
             // Image::kMaxDecodeSeconds before it is refused.
             std::string file(bytes.begin(), bytes.end());
-            Image::decodeInBackground(std::move(bytes),
+            Image::decodeInBackground(
+                std::move(bytes),
                 [this, url, serial, file = std::move(file)](ImagePtr image, Image::Refusal) {
                     if (!isCurrent(url, serial))
                         return; // cancelled meanwhile
@@ -150,9 +183,11 @@ void RemoteImageLoader::startDownload(const std::string& url)
                                 .message = "the reply is no picture"});
                         return;
                     }
-                    cache_.store(url, image, file);
-                    finish(url, image, std::nullopt);
-                });
+                    const Size stored = remoteStoredPixels(image);
+                    cache_.store(url, image, file, stored);
+                    finish(url, image, std::nullopt, RemoteImageCache::Source::None, stored);
+                },
+                1, coverForWaiters(url));
         },
         [this, url, serial](const HttpRequestOperation::Ptr&, const NetError& error) {
             if (isCurrent(url, serial))
@@ -162,20 +197,42 @@ void RemoteImageLoader::startDownload(const std::string& url)
 }
 
 void RemoteImageLoader::finish(const std::string& url, ImagePtr image, const std::optional<NetError>& error,
-    RemoteImageCache::Source source)
+    RemoteImageCache::Source source, Size storedPixels)
 {
     auto it = pending_.find(url);
     if (it == pending_.end())
         return;
     auto waiters = std::move(it->second.waiters);
+    const unsigned options = it->second.options;
     pending_.erase(it);
     if (image)
         failed_.erase(url);
     else
         failed_.insert(url);
-    for (auto& w : waiters)
+    std::vector<Waiter> wantMore;
+    for (auto& w : waiters) {
+        // One that joined after the decode began may need more pixels than it
+        // gave: it decodes the copy just kept on disk again, at its own size.
+        const Size needed = Image::reducedPixels(
+            storedPixels, image ? image->orientation() : ImageOrientation::Up, w.cover);
+        if (image && (image->pixelWidth() < needed.width || image->pixelHeight() < needed.height)
+            && cache_.hasDiskFile(url)) {
+            wantMore.push_back(std::move(w));
+            continue;
+        }
         if (w.completion)
             w.completion(image, error, source);
+    }
+    for (auto& w : wantMore) {
+        const unsigned long ticket = load(
+            url, options & ~unsigned(RefreshCached), std::move(w.completion), std::move(w.progress), w.cover);
+        // The waiter keeps its ticket, so that cancelling it still works.
+        if (ticket)
+            for (auto& [address, pending] : pending_)
+                for (auto& waiter : pending.waiters)
+                    if (waiter.ticket == ticket)
+                        waiter.ticket = w.ticket;
+    }
 }
 
 void RemoteImageLoader::reportProgress(const std::string& url, long long received, long long expected)

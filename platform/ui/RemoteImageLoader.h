@@ -1,9 +1,12 @@
 #pragma once
 // Loads pictures from http and https addresses through the HTTP client, with the
 // memory and disk cache in front. Several requests for one address share one
-// download, decoded on a background thread; a copy kept on disk is decoded
-// there too. Completions run on the main loop (at once only when the picture
-// is in memory). Main thread only.
+// download, decoded on a background thread; a copy kept on disk is read and
+// decoded there too (a file larger than a picture may be is dropped unread). A
+// request may ask for the pixels that cover a view: the picture is then reduced
+// to them off the main loop (Image::reducedToCover), and a later request that
+// needs more pixels decodes it again. Completions run on the main loop (at
+// once only when the picture is in memory). Main thread only.
 #include "platform/net/NetError.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RemoteImageCache.h"
@@ -48,9 +51,11 @@ public:
     void clearDiskCache() { cache_.clearDisk(); }
 
     // Returns a ticket for cancel(); 0 when the completion already ran (the
-    // picture was in memory, or the address cannot be loaded).
-    unsigned long load(
-        const std::string& url, unsigned options, Completion completion, Progress progress = {});
+    // picture was in memory, or the address cannot be loaded). With
+    // `coverPixels`, the picture comes with no more pixels than it takes to
+    // cover them (never more than its own).
+    unsigned long load(const std::string& url, unsigned options, Completion completion,
+        Progress progress = {}, Size coverPixels = {});
     // The completion of that ticket will not run; the download stops when nobody waits.
     void cancel(unsigned long ticket);
     void cancelAll();
@@ -67,18 +72,23 @@ private:
         unsigned long ticket;
         Completion completion;
         Progress progress;
+        Size cover; // the pixels it asked for (empty: the whole picture)
     };
     // One picture being fetched: its disk copy decoding, or its download.
     struct Pending {
         unsigned long serial = 0; // tells a stale decode from the current fetch
         std::shared_ptr<HttpRequestOperation> operation; // null while the disk copy decodes
         std::vector<Waiter> waiters;
+        unsigned options = 0; // of the first request
     };
     bool isCurrent(const std::string& url, unsigned long serial) const;
-    void decodeDiskCopy(const std::string& url, std::vector<std::uint8_t> bytes);
+    // The pixels that cover what every waiter asked for (empty when one asked
+    // for the whole picture).
+    Size coverForWaiters(const std::string& url) const;
+    void decodeDiskCopy(const std::string& url);
     void startDownload(const std::string& url);
     void finish(const std::string& url, ImagePtr image, const std::optional<NetError>& error,
-        RemoteImageCache::Source source = RemoteImageCache::Source::None);
+        RemoteImageCache::Source source = RemoteImageCache::Source::None, Size storedPixels = {});
     void reportProgress(const std::string& url, long long received, long long expected);
 
     std::map<std::string, Pending> pending_;

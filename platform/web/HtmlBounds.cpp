@@ -157,6 +157,67 @@ double selectorWork(std::string_view css)
     return work;
 }
 
+// Whether `text` holds `word`, in any case.
+bool boundsMentions(std::string_view text, std::string_view word)
+{
+    return std::search(text.begin(), text.end(), word.begin(), word.end(), [](char a, char b) {
+        return std::tolower(static_cast<unsigned char>(a)) == b;
+    }) != text.end();
+}
+
+// Text as the engine splits it into elements: one for every blank, every CJK
+// ideograph (U+4E00 to U+9FCC) and every run of other characters between them
+// (a zero-width space ends a run, and is none); a character reference may
+// become any of these, so each counts as one.
+class TextElements {
+public:
+    struct Step {
+        size_t length = 1; // of the character at the place asked
+        bool starts = false; // an element starts there
+        bool blank = false;
+    };
+
+    Step at(std::string_view text, size_t i)
+    {
+        const char c = text[i];
+        Step step;
+        if (boundsIsSpace(c)) {
+            step.blank = true;
+            step.starts = true;
+            inWord_ = false;
+        } else if (c == '&' && i + 1 < text.size()
+            && (text[i + 1] == '#' || std::isalnum(static_cast<unsigned char>(text[i + 1])))) {
+            step.starts = true;
+            inWord_ = false;
+        } else if (isCjkIdeograph(text.substr(i))) {
+            step.length = 3;
+            step.starts = true;
+            inWord_ = false;
+        } else if (text.substr(i, 3) == "\xE2\x80\x8B") {
+            step.length = 3;
+            inWord_ = false;
+        } else if (!inWord_) {
+            step.starts = true;
+            inWord_ = true;
+        }
+        return step;
+    }
+
+private:
+    static bool isCjkIdeograph(std::string_view text)
+    {
+        const auto byte = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
+        if (text.size() < 3 || byte(0) < 0xE4 || byte(0) > 0xE9 || (byte(1) & 0xC0) != 0x80
+            || (byte(2) & 0xC0) != 0x80)
+            return false;
+        const char32_t code
+            = (char32_t(byte(0) & 0x0F) << 12) | (char32_t(byte(1) & 0x3F) << 6) | (byte(2) & 0x3F);
+        return code >= 0x4E00 && code <= 0x9FCC;
+    }
+
+    bool inWord_ = false;
+};
+
 std::string noticeBlock(const std::string& notice)
 {
     return "<div style=\"background-color: #fff3cd; color: #664d03; padding: 8px; margin: 0 0 8px 0;"
@@ -166,7 +227,11 @@ std::string noticeBlock(const std::string& notice)
 
 class BoundsScanner {
 public:
-    explicit BoundsScanner(const std::string& html) : in_(html) { out_.reserve(html.size()); }
+    explicit BoundsScanner(const std::string& html)
+        : in_(html), collapse_(!boundsMentions(html, "white-space"))
+    {
+        out_.reserve(html.size());
+    }
 
     HtmlBounds::Result run()
     {
@@ -187,20 +252,48 @@ public:
     }
 
 private:
-    // Copies text up to `end`, counting its words; false when the page is cut in it.
+    // Copies text up to `end`, counting what the engine makes of it; false when
+    // the page is cut in it.
     bool text(size_t end)
     {
         if (end > at_ && reopensForText(end) && !reopenFormatting())
             return false;
-        for (size_t i = at_; i < end; ++i) {
-            const bool space = boundsIsSpace(in_[i]);
-            if (!space && (i == at_ || boundsIsSpace(in_[i - 1])) && !spend()) {
-                out_.append(in_, at_, i - at_);
+        return copyText(end, collapse_ && !keepsBlanks());
+    }
+
+    // Whether blanks show as they are written: inside pre, listing or plaintext
+    // (textarea's text is raw and copied as it is).
+    bool keepsBlanks() const
+    {
+        for (const char* name : {"pre", "listing", "plaintext"})
+            if (const auto at = openAt_.find(std::string_view(name));
+                at != openAt_.end() && !at->second.empty())
+                return true;
+        return false;
+    }
+
+    // Copies text up to `end`, counting each element the engine makes of it
+    // (TextElements). With `collapse`, a run of blanks is kept as its first, as
+    // white-space collapsing shows it anyway (900,000 blanks were as many
+    // elements, each measured). False when the page is cut in it.
+    bool copyText(size_t end, bool collapse)
+    {
+        TextElements elements;
+        const std::string_view text = std::string_view(in_).substr(0, end);
+        size_t from = at_; // the part not copied yet
+        for (size_t i = at_; i < end;) {
+            const TextElements::Step step = elements.at(text, i);
+            if (step.blank && collapse && i > at_ && boundsIsSpace(in_[i - 1])) {
+                out_.append(in_, from, i - from);
+                from = i + 1;
+            } else if (step.starts && !spend()) {
+                out_.append(in_, from, i - from);
                 at_ = end;
                 return false;
             }
+            i += step.length;
         }
-        out_.append(in_, at_, end - at_);
+        out_.append(in_, from, end - from);
         at_ = end;
         return true;
     }
@@ -213,17 +306,47 @@ private:
         return false;
     }
 
+    // An attribute of a tag as the tokenizer reads it: where its name and its
+    // value (without quotes; empty when it has none) lie.
+    struct Attribute {
+        size_t nameFrom = 0, nameTo = 0;
+        size_t valueFrom = 0, valueTo = 0;
+        size_t textTo = 0; // after its value's closing quote
+    };
+
     // The end of a tag starting at `open` (after its '>'), read as the HTML
     // tokenizer reads it: a quote opens a value only after an attribute's '=',
-    // anywhere else it is part of a name.
-    size_t tagEnd(size_t open) const
+    // anywhere else it is part of a name. Its attributes go to `attributes`.
+    size_t tagEnd(size_t open, std::vector<Attribute>* attributes = nullptr) const
     {
         enum class At { Name, BeforeAttribute, Attribute, AfterAttribute, BeforeValue, Unquoted };
         At state = At::Name;
+        Attribute attribute;
+        const auto begin = [&](size_t i) {
+            attribute = {i, i, i, i};
+            state = At::Attribute;
+        };
+        const auto end = [&](size_t nameTo, size_t valueFrom, size_t valueTo, bool quoted = false) {
+            if (!attributes)
+                return;
+            if (nameTo != std::string::npos)
+                attribute.nameTo = nameTo;
+            attribute.valueFrom = valueFrom;
+            attribute.valueTo = valueTo;
+            attribute.textTo = quoted ? valueTo + 1 : std::max(attribute.nameTo, valueTo);
+            attributes->push_back(attribute);
+        };
         for (size_t i = open + 1; i < in_.size(); ++i) {
             const char c = in_[i];
-            if (c == '>' && state != At::BeforeValue)
+            if (c == '>' && state != At::BeforeValue) {
+                if (state == At::Attribute)
+                    end(i, i, i);
+                else if (state == At::AfterAttribute)
+                    end(std::string::npos, i, i);
+                else if (state == At::Unquoted)
+                    end(std::string::npos, attribute.valueFrom, i);
                 return i + 1;
+            }
             const bool space = boundsIsSpace(c);
             switch (state) {
             case At::Name:
@@ -232,29 +355,52 @@ private:
                 break;
             case At::BeforeAttribute:
                 if (!space && c != '/')
-                    state = At::Attribute;
+                    begin(i);
                 break;
             case At::Attribute:
+                if (space || c == '/' || c == '=')
+                    attribute.nameTo = i;
+                if (space)
+                    state = At::AfterAttribute;
+                else if (c == '/') {
+                    end(i, i, i);
+                    state = At::BeforeAttribute;
+                } else if (c == '=')
+                    state = At::BeforeValue;
+                break;
             case At::AfterAttribute:
-                state = space ? At::AfterAttribute : c == '/' ? At::BeforeAttribute
-                    : c == '=' ? At::BeforeValue : At::Attribute;
+                if (c == '=') {
+                    state = At::BeforeValue;
+                } else if (!space) {
+                    end(std::string::npos, i, i);
+                    if (c == '/')
+                        state = At::BeforeAttribute;
+                    else
+                        begin(i);
+                }
                 break;
             case At::BeforeValue:
-                if (c == '>')
+                if (c == '>') {
+                    end(std::string::npos, i, i);
                     return i + 1;
+                }
                 if (c == '"' || c == '\'') {
                     const size_t close = in_.find(c, i + 1);
                     if (close == std::string::npos)
                         return in_.size();
+                    end(std::string::npos, i + 1, close, true);
                     i = close;
                     state = At::BeforeAttribute;
                 } else if (!space) {
+                    attribute.valueFrom = i;
                     state = At::Unquoted;
                 }
                 break;
             case At::Unquoted:
-                if (space)
+                if (space) {
+                    end(std::string::npos, attribute.valueFrom, i);
                     state = At::BeforeAttribute;
+                }
                 break;
             }
         }
@@ -367,9 +513,13 @@ private:
             return;
         if (!spend())
             return;
-        const size_t end = tagEnd(open);
-        if (boundsIsVoid(name))
-            return copyTo(end);
+        std::vector<Attribute> attributes;
+        const size_t end = tagEnd(open, &attributes);
+        if (boundsIsVoid(name)) {
+            out_ += boundedTag(open, end, attributes, {});
+            at_ = end;
+            return;
+        }
         while (!open_.empty() && boundsCloses(name, open_.back().name))
             pop(); // a row closes its open cell, then the row before it
         // Tables inside a table left out lose their parts too: rows and cells
@@ -378,10 +528,40 @@ private:
         const bool kept = static_cast<int>(open_.size()) < HtmlBounds::kMaxDepth
             && !(table && tables_ >= HtmlBounds::kMaxTableDepth)
             && !(droppedTables_ > 0 && boundsIsTablePart(name));
+        std::vector<std::pair<const Attribute*, long>> spans; // cell spans clamped
+        if (kept && !openImpliedTableParts(name))
+            return;
+        if (kept && name == "tr" && !startRow())
+            return;
+        if (kept && (name == "td" || name == "th") && !placeCell(attributes, spans))
+            return;
+        pushOpen(name, kept);
+        if (kept && table)
+            grids_.push_back({});
+        if (kept && boundsIsFormattingMarker(name))
+            formatting_.push_back({{}, {}, true, std::nullopt});
+        if (kept && boundsIsFormatting(name))
+            listFormatting(name, std::string_view(in_).substr(open, end - open));
+        if (table)
+            ++(kept ? tables_ : droppedTables_);
+        if (kept) {
+            out_ += boundedTag(open, end, attributes, spans);
+        } else {
+            flattened_ = true;
+        }
+        at_ = end;
+        if (name == "body" && kept)
+            bodyAt_ = out_.size();
+        if (boundsIsRawText(name))
+            rawText(name, kept);
+    }
+
+    void pushOpen(const std::string& name, bool kept)
+    {
         const size_t index = open_.size();
         open_.push_back({name, kept});
         openAt_[name].push_back(index);
-        if (table)
+        if (name == "table")
             tablesAt_.push_back(index);
         if (boundsIsScopeBoundary(name))
             scopesAt_.push_back(index);
@@ -391,22 +571,153 @@ private:
             listsAt_.push_back(index);
         if (name == "button")
             buttonsAt_.push_back(index);
-        if (kept && boundsIsFormattingMarker(name))
-            formatting_.push_back({{}, {}, true, std::nullopt});
-        if (kept && boundsIsFormatting(name))
-            listFormatting(name, std::string_view(in_).substr(open, end - open));
-        if (table)
-            ++(kept ? tables_ : droppedTables_);
-        if (kept) {
-            copyTo(end);
-        } else {
-            flattened_ = true;
-            at_ = end;
+    }
+
+    // The row group and row the parser adds to a table for a row or cell
+    // written straight into it: elements it builds, and a row of the grid.
+    // False when the page is cut there.
+    bool openImpliedTableParts(const std::string& name)
+    {
+        const bool cell = name == "td" || name == "th";
+        if (!cell && name != "tr")
+            return true;
+        if (!open_.empty() && open_.back().kept && open_.back().name == "table") {
+            if (!spend())
+                return false;
+            pushOpen("tbody", true);
         }
-        if (name == "body" && kept)
-            bodyAt_ = out_.size();
-        if (boundsIsRawText(name))
-            rawText(name, kept);
+        if (cell && !open_.empty() && open_.back().kept
+            && boundsOneOf(open_.back().name, {"tbody", "thead", "tfoot"})) {
+            if (!spend() || !startRow())
+                return false;
+            pushOpen("tr", true);
+        }
+        return true;
+    }
+
+    // The grid cells of the page's tables: each table's rows times its widest
+    // row (the engine fills every row up to the widest).
+    long long gridCells() const
+    {
+        long long cells = gridCellsClosed_;
+        for (const TableGrid& grid : grids_)
+            cells += grid.rows * grid.widest;
+        return cells;
+    }
+
+    // A new row of the innermost table, as wide as the cells that span down
+    // into it; false (the page cut) when the grid would pass its bound.
+    bool startRow()
+    {
+        if (grids_.empty())
+            return true;
+        TableGrid& grid = grids_.back();
+        ++grid.rows;
+        while (!grid.spansEndAt.empty() && grid.spansEndAt.begin()->first < grid.rows - 1) {
+            grid.spanning -= grid.spansEndAt.begin()->second;
+            grid.spansEndAt.erase(grid.spansEndAt.begin());
+        }
+        grid.width = grid.spanning;
+        grid.widest = std::max(grid.widest, grid.width);
+        if (gridCells() <= HtmlBounds::kMaxTableCells)
+            return true;
+        cut_ = true;
+        return false;
+    }
+
+    // A cell of the innermost table's row: its spans are clamped as browsers
+    // clamp them, and the columns it spans to what the grid has room for
+    // (`spans` gets what must be written in their place). False (the page
+    // cut) when not one column is left.
+    bool placeCell(
+        const std::vector<Attribute>& attributes, std::vector<std::pair<const Attribute*, long>>& spans)
+    {
+        const Attribute* colspan = firstAttribute(attributes, "colspan");
+        const Attribute* rowspan = firstAttribute(attributes, "rowspan");
+        long columns = std::clamp(spanValue(colspan), 1L, HtmlBounds::kMaxColspan);
+        const long rows = std::clamp(spanValue(rowspan), 1L, HtmlBounds::kMaxRowspan);
+        if (!grids_.empty()) {
+            if (grids_.back().rows == 0 && !startRow())
+                return false;
+            TableGrid& grid = grids_.back();
+            const long long room = HtmlBounds::kMaxTableCells - (gridCells() - grid.rows * grid.widest);
+            const long long widthAllowed = room / grid.rows;
+            if (grid.width + 1 > widthAllowed) {
+                cut_ = true;
+                return false;
+            }
+            columns = long(std::min<long long>(columns, widthAllowed - grid.width));
+            grid.width += columns;
+            grid.widest = std::max(grid.widest, grid.width);
+            if (rows > 1) {
+                grid.spansEndAt[grid.rows - 1 + rows - 1] += columns;
+                grid.spanning += columns;
+            }
+        }
+        if (colspan && spanValue(colspan) > columns)
+            spans.emplace_back(colspan, columns);
+        if (rowspan && spanValue(rowspan) > rows)
+            spans.emplace_back(rowspan, rows);
+        return true;
+    }
+
+    const Attribute* firstAttribute(const std::vector<Attribute>& attributes, std::string_view name) const
+    {
+        for (const Attribute& attribute : attributes) {
+            const std::string_view written
+                = std::string_view(in_).substr(attribute.nameFrom, attribute.nameTo - attribute.nameFrom);
+            if (written.size() == name.size()
+                && std::equal(written.begin(), written.end(), name.begin(),
+                    [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; }))
+                return &attribute;
+        }
+        return nullptr;
+    }
+
+    // A span's number as the engine reads it (leading blanks, a sign, digits;
+    // 1 when absent), held below two billion.
+    long spanValue(const Attribute* attribute) const
+    {
+        if (!attribute)
+            return 1;
+        size_t i = attribute->valueFrom;
+        while (i < attribute->valueTo && boundsIsSpace(in_[i]))
+            ++i;
+        bool negative = false;
+        if (i < attribute->valueTo && (in_[i] == '-' || in_[i] == '+'))
+            negative = in_[i++] == '-';
+        long value = 0;
+        for (; i < attribute->valueTo && std::isdigit(static_cast<unsigned char>(in_[i])); ++i)
+            value = std::min(value * 10 + (in_[i] - '0'), 2000000000L);
+        return negative ? -value : value;
+    }
+
+    // The start tag as the engine will get it: its spans as placed, and no more
+    // than kMaxAttributes attributes (the parser compares each attribute's name
+    // with all before it: 100,000 took 22 s).
+    std::string boundedTag(size_t open, size_t end, const std::vector<Attribute>& attributes,
+        const std::vector<std::pair<const Attribute*, long>>& spans) const
+    {
+        const bool over = attributes.size() > HtmlBounds::kMaxAttributes;
+        if (!over && spans.empty())
+            return in_.substr(open, end - open);
+        const size_t keptTo = over ? attributes[HtmlBounds::kMaxAttributes - 1].textTo : end;
+        std::string tag;
+        size_t from = open;
+        for (const Attribute& attribute : attributes) {
+            if (attribute.textTo > keptTo)
+                break;
+            for (const auto& [spanned, value] : spans)
+                if (spanned == &attribute) {
+                    tag.append(in_, from, attribute.valueFrom - from);
+                    tag += std::to_string(value);
+                    from = attribute.valueTo;
+                }
+        }
+        tag.append(in_, from, keptTo - from);
+        if (over)
+            tag += '>';
+        return tag;
     }
 
     void pop()
@@ -426,8 +737,13 @@ private:
             if (!formatting_.empty())
                 formatting_.pop_back();
         }
-        if (open_.back().name == "table")
+        if (open_.back().name == "table") {
             --(open_.back().kept ? tables_ : droppedTables_);
+            if (open_.back().kept && !grids_.empty()) {
+                gridCellsClosed_ += grids_.back().rows * grids_.back().widest;
+                grids_.pop_back();
+            }
+        }
         openAt_.find(open_.back().name)->second.pop_back();
         for (auto* stops : {&tablesAt_, &scopesAt_, &specialsAt_, &listsAt_, &buttonsAt_})
             if (!stops->empty() && stops->back() == index)
@@ -457,10 +773,12 @@ private:
                 selectorWork_ += work;
             }
         }
-        if (kept)
+        if (!kept)
+            at_ = end;
+        else if (name == "script" || name == "style")
             copyTo(end);
         else
-            at_ = end;
+            copyText(end, false); // text the engine builds as it builds any text
     }
 
     // Whether text reopens formatting elements: all text does, but blanks
@@ -558,6 +876,19 @@ private:
     int tables_ = 0; // open tables kept
     double selectorWork_ = 0; // what reading the selectors of the sheets kept takes
     int droppedTables_ = 0; // open tables left out
+    // Blanks are collapsed unless a style may keep them ("white-space").
+    bool collapse_ = true;
+
+    // The grid of an open table as the engine will lay it out.
+    struct TableGrid {
+        long long rows = 0;
+        long long width = 0; // of the current row
+        long long widest = 0;
+        long long spanning = 0; // columns of cells above that span into this row
+        std::map<long long, long long> spansEndAt; // columns spanned down, by the last row they reach
+    };
+    std::vector<TableGrid> grids_; // the open tables kept, innermost last
+    long long gridCellsClosed_ = 0; // the grid cells of the tables closed
 };
 
 } // namespace
@@ -606,25 +937,34 @@ HtmlBounds::Result HtmlBounds::plainPage(const std::string& text)
 {
     std::string escaped;
     escaped.reserve(text.size());
-    // The words alone are bounded as a page is: cut after kMaxItems words.
-    long words = 0;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (!boundsIsSpace(c) && (i == 0 || boundsIsSpace(text[i - 1])) && ++words > kMaxItems)
-            break;
-        switch (c) {
-        case '<':
-            escaped += "&lt;";
-            break;
-        case '>':
-            escaped += "&gt;";
-            break;
-        case '&':
-            escaped += "&amp;";
-            break;
-        default:
-            escaped += c;
+    // The words alone are bounded as a page is: cut after kMaxItems of what the
+    // engine makes of them, runs of blanks kept as one as they show.
+    TextElements elements;
+    long items = 0;
+    for (size_t i = 0; i < text.size();) {
+        const TextElements::Step step = elements.at(text, i);
+        if (step.blank && i > 0 && boundsIsSpace(text[i - 1])) {
+            ++i;
+            continue;
         }
+        if (step.starts && ++items > kMaxItems)
+            break;
+        for (size_t k = i; k < i + step.length && k < text.size(); ++k) {
+            switch (text[k]) {
+            case '<':
+                escaped += "&lt;";
+                break;
+            case '>':
+                escaped += "&gt;";
+                break;
+            case '&':
+                escaped += "&amp;";
+                break;
+            default:
+                escaped += text[k];
+            }
+        }
+        i += step.length;
     }
     Result result;
     result.notice = kFlattenedNotice;

@@ -20,9 +20,24 @@ public:
     // Tables inside tables: the engine lays out a table's cells more than once,
     // so the work doubles with every level.
     static constexpr int kMaxTableDepth = 6;
-    // Elements plus words of text (each an element of the engine's tree), with
-    // comments and end tags that close nothing.
+    // Elements plus what the engine makes of text (an element for every word,
+    // blank and CJK ideograph; a run of blanks outside pre and textarea is kept
+    // as one, as it shows), with the row groups and rows the parser adds to
+    // tables, comments and end tags that close nothing.
     static constexpr long kMaxItems = 20000;
+    // Attributes of one element; those after are left out (the parser compares
+    // each attribute's name with all before it).
+    static constexpr std::size_t kMaxAttributes = 32;
+    // Cell spans are clamped as browsers clamp them: the engine makes a grid
+    // cell for every column and row a cell spans.
+    static constexpr long kMaxColspan = 1000;
+    static constexpr long kMaxRowspan = 65534;
+    // Grid cells of a page's tables together (each table's rows times its
+    // widest row, the cells of rows above spanning down counted in): the engine
+    // fills every row up to the widest, so one cell of colspan 100,000,000 took
+    // 4 GB. A cell is narrowed to the columns left, and the page is cut where
+    // none are.
+    static constexpr long long kMaxTableCells = 50000;
     // What the engine may build: the markup is read here as the HTML parser reads
     // the common cases, but the parser ignores end tags that would cross a table
     // ("<table></td><tr><td>" nests one table in the next for ever), and a style

@@ -68,6 +68,14 @@ TEST(HtmlBounds, OrdinaryPagesPassUntouched)
         boundsRepeated("<div>", HtmlBounds::kMaxDepth) + "deep"
             + boundsRepeated("</div>", HtmlBounds::kMaxDepth),
         "",
+        // Spans as tables use them, attributes as elements carry them, blanks
+        // where they show as written.
+        "<table><tr><td colspan=\"2\" rowspan=3>合并</td><th COLSPAN=' 12'>a</th></tr>"
+            + boundsRepeated("<tr><td>b<td rowspan=2>c</tr>", 40) + "</table>",
+        R"html(<a id="i" class="c" href="h" title="t" target="_blank" rel="r" style="color: red" data-a="1" data-b="2"
+onclick="x()" lang="zh" dir="ltr" tabindex="1" accesskey="k" name="n" hidden>link</a>)html",
+        "<pre>a    b\n\n\n    c</pre><textarea>  x\n\n  y</textarea>",
+        "<p style=\"white-space: pre-wrap\">a    b</p>",
     };
     for (const auto& html : pages) {
         const auto bounded = HtmlBounds::apply(html);
@@ -261,4 +269,89 @@ TEST(HtmlBounds, ThePageStyleSheetsAreReadWithinOneBoundTogether)
         EXPECT_EQ(kept, c.kept);
         EXPECT_NE(bounded.html.find("正文"), std::string::npos);
     }
+}
+// Shapes that once held the program for seconds or gigabytes, each cut or
+// clamped before the engine builds anything: cell spans clamped as browsers
+// clamp them, a page's table grids bounded, attributes of an element bounded,
+// blanks collapsed where they show as one, and the elements the engine makes
+// of text (a blank, a CJK ideograph, a line of pre) counted with the rest.
+TEST(HtmlBounds, HostileShapesAreClampedOrCutBeforeTheEngineBuildsThem)
+{
+    const auto cells = [](const std::string& cell, int count) {
+        return "<table><tr>" + boundsRepeated(cell, count) + "</tr></table>";
+    };
+    std::string attributes;
+    for (int i = 0; i < 100000; ++i)
+        attributes += " a" + std::to_string(i) + "=1";
+    struct Case {
+        const char* what;
+        std::string html;
+        const char* notice;
+        std::string bounded; // what the bounded page holds
+        const char* shown; // a word the page still shows
+    };
+    const Case cases[] = {
+        {"one cell of colspan 100,000,000", "<table><tr><td colspan=100000000>甲</td></tr></table>", "",
+            "<td colspan=1000>", "甲"},
+        {"one cell of colspan 30,000,000, quoted", "<table><tr><td colspan=\"30000000\">甲</td></tr></table>",
+            "", "<td colspan=\"1000\">", "甲"},
+        {"ten cells of colspan 1,000,000", cells("<td colspan=1000000>甲</td>", 10), "", "<td colspan=1000>",
+            "甲"},
+        {"a hundred tables of a cell of colspan 1,000",
+            boundsRepeated("<table><tr><td colspan=1000>甲</td></tr></table>", 100), HtmlBounds::kCutNotice,
+            "<td colspan=1000>", "甲"},
+        {"a row wider than the grid's room", cells("<td colspan=900>甲</td>", 100), HtmlBounds::kCutNotice,
+            "<td colspan=500>", "甲"},
+        {"three thousand cells of rowspan 65534, then as many rows",
+            "<table><tr>" + boundsRepeated("<td rowspan=65534>甲</td>", 3000) + "</tr>"
+                + boundsRepeated("<tr><td>乙</td></tr>", 3000) + "</table>",
+            HtmlBounds::kCutNotice, "<td rowspan=65534>", "乙"},
+        {"a rowspan past the browsers' bound",
+            "<table><tr><td rowspan=\"99999999999999\">甲</td></tr></table>", "", "<td rowspan=\"65534\">",
+            "甲"},
+        {"one tag with 100,000 attributes", "<p" + attributes + ">甲</p>", "", " a30=1 a31=1>甲</p>", "甲"},
+        {"900,000 blanks in a paragraph", "<p>甲" + std::string(900000, ' ') + "乙</p>", "", "<p>甲 乙</p>",
+            "乙"},
+        {"300,000 CJK ideographs", "<p>" + boundsRepeated("甲", 300000) + "</p>", HtmlBounds::kCutNotice,
+            boundsRepeated("甲", 1000), "甲"},
+        {"300,000 ideographs written as references", "<p>" + boundsRepeated("&#30002;", 300000) + "</p>",
+            HtmlBounds::kCutNotice, "&#30002;", "甲"},
+        {"1 MB of newlines in pre", "<pre>甲" + std::string(1 << 20, '\n') + "乙</pre>",
+            HtmlBounds::kCutNotice, "<pre>甲\n\n", "甲"},
+        {"1 MB of newlines in a textarea", "<textarea>甲" + std::string(1 << 20, '\n') + "乙</textarea>",
+            HtmlBounds::kCutNotice, "<textarea>甲\n\n", "甲"},
+        {"blanks a style keeps", "<p style=\"white-space: pre\">甲" + std::string(100000, ' ') + "乙</p>",
+            HtmlBounds::kCutNotice, "甲   ", "甲"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const HtmlBounds::Result bounded = HtmlBounds::apply(c.html);
+        EXPECT_EQ(bounded.notice, c.notice);
+        EXPECT_NE(bounded.html.find(c.bounded), std::string::npos) << bounded.html.substr(0, 200);
+        EXPECT_LT(bounded.html.size(), 1u << 20);
+        const auto page = openBoundedPage(c.html);
+        ASSERT_NE(page, nullptr);
+        // What the engine built: the page's items, the notice's and the html, head and body it adds.
+        EXPECT_LE(page->nesting().elements, HtmlBounds::kMaxItems + 40);
+        EXPECT_EQ(page->notice(), c.notice);
+        EXPECT_NE(page->text().find(c.shown), std::string::npos);
+    }
+}
+
+// A page shown as its words alone is bounded as any page: by what the engine
+// makes of the words, an element for each ideograph and blank.
+TEST(HtmlBounds, APageOfItsWordsAloneIsBoundedByWhatTheEngineMakesOfThem)
+{
+    const auto count = [](const std::string& text, const std::string& piece) {
+        std::size_t found = 0;
+        for (std::size_t at = text.find(piece); at != std::string::npos;
+             at = text.find(piece, at + piece.size()))
+            ++found;
+        return found;
+    };
+    const HtmlBounds::Result ideographs = HtmlBounds::plainPage(boundsRepeated("甲", 300000));
+    EXPECT_EQ(count(ideographs.html, "甲"), std::size_t(HtmlBounds::kMaxItems));
+    const HtmlBounds::Result blanks = HtmlBounds::plainPage("甲" + std::string(900000, ' ') + "乙 <丙>");
+    EXPECT_NE(blanks.html.find("<p>甲 乙 &lt;丙&gt;</p>"), std::string::npos);
+    EXPECT_EQ(blanks.notice, HtmlBounds::kFlattenedNotice);
 }

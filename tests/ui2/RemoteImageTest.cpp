@@ -5,14 +5,18 @@
 #include "platform/foundation/AppPaths.h"
 #include "platform/foundation/FileSystem.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/render/ViewRenderer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/RemoteImage.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
+#include <set>
 #include <utility>
 
 using namespace platform;
@@ -253,4 +257,164 @@ TEST(RemoteImageCacheMemory, IsBoundedByTheBytesOfItsPicturesAsWellAsTheirCount)
     EXPECT_EQ(cache.memoryBytes(), size_t(8) * 8 * 4);
     cache.setMemoryByteLimit(RemoteImageCache::kDefaultMemoryBytes);
     cache.clearMemory();
+}
+
+// Pictures are held at the pixels their views show them with: a large picture
+// in a small view is reduced (off the main loop), the cache counts what each
+// picture holds, drawing surface included, and a view that shows the same
+// picture larger gets a larger copy.
+TEST_F(RemoteImageFixture, LargePicturesShownInRowsStayWithinTheCacheBudget)
+{
+    // A flat picture of 4096 × 4096: 64 MB decoded from a few tens of KB.
+    static const std::string large = pngOf(4096, 4096);
+    const int pictures = 24;
+    for (int i = 0; i < pictures; ++i)
+        server->route("GET", "/large" + std::to_string(i) + ".png",
+            [](const auto&) { return LoopbackReply::text(large, "image/png"); });
+    // Rows of a list: a picture of 80 × 60 points in each.
+    auto list = std::make_shared<View>(Rect(0, 0, 320, 60.0 * pictures));
+    std::vector<std::shared_ptr<ImageView>> rows;
+    int arrived = 0;
+    for (int i = 0; i < pictures; ++i) {
+        auto row = std::make_shared<ImageView>(Rect(10, 60.0 * i, 80, 60));
+        row->setContentMode(ContentMode::ScaleAspectFill);
+        list->addSubview(row);
+        RemoteImage::setImage(*row, server->url("/large" + std::to_string(i) + ".png"), placeholder, 0,
+            [&](ImagePtr image, const std::optional<NetError>&, RemoteImageCache::Source) {
+                arrived += image != nullptr;
+            });
+        rows.push_back(row);
+    }
+    ASSERT_TRUE(MainLoopWait::until([&] { return arrived == pictures; }, 120));
+    ViewRenderer::renderPixels(*list, 2); // every picture drawn: each keeps its drawing surface
+
+    std::set<const Image*> held;
+    std::size_t heldBytes = 0;
+    for (const auto& row : rows) {
+        const ImagePtr& image = row->image();
+        ASSERT_TRUE(image);
+        EXPECT_EQ(image->pixelWidth(), 160); // 80 points at the screen's scale
+        EXPECT_EQ(image->pixelHeight(), 160); // covers the 120 pixels of the height too
+        EXPECT_EQ(image->size(), (Size{4096, 4096})) << "shown where and as large as the picture";
+        if (held.insert(image.get()).second)
+            heldBytes += image->heldBytes();
+    }
+    const auto& cache = RemoteImageCache::sharedCache();
+    EXPECT_EQ(cache.memoryCount(), std::size_t(pictures));
+    EXPECT_LE(heldBytes, RemoteImageCache::kDefaultMemoryBytes);
+    EXPECT_LE(cache.memoryBytes(), RemoteImageCache::kDefaultMemoryBytes);
+    EXPECT_GE(cache.memoryBytes(), std::size_t(pictures) * 160 * 160 * 4 * 2)
+        << "pixels and surfaces counted";
+}
+
+TEST_F(RemoteImageFixture, APictureShownAtTwoSizesIsSharpInBoth)
+{
+    server->route("GET", "/square.png",
+        [](const auto&) { return LoopbackReply::text(pngOf(1000, 1000), "image/png"); });
+    const std::string url = server->url("/square.png");
+    const auto show = [&](double side) {
+        auto view = std::make_shared<ImageView>(Rect(0, 0, side, side));
+        bool done = false;
+        RemoteImage::setImage(*view, url, placeholder, 0,
+            [&](ImagePtr, const std::optional<NetError>&, RemoteImageCache::Source) { done = true; });
+        EXPECT_TRUE(MainLoopWait::until([&] { return done; }));
+        return view->image() ? view->image()->pixelWidth() : 0;
+    };
+    struct Case {
+        double side; // points
+        int pixels; // what the view gets: its side at the screen's scale, at most the picture's
+    };
+    // Small first, then larger views, which must not get the small copy; then
+    // the small one again, served from memory by the smallest copy that covers it.
+    for (const Case& c : {Case{40, 80}, Case{300, 600}, Case{320, 640}, Case{600, 1000}, Case{40, 80}})
+        EXPECT_EQ(show(c.side), c.pixels) << c.side;
+    EXPECT_EQ(server->requestCount(), 1u);
+
+    // Two sizes asked at once share one download; each gets its own copy.
+    RemoteImageCache::sharedCache().clearMemory();
+    RemoteImageCache::sharedCache().clearDisk();
+    auto small = std::make_shared<ImageView>(Rect(0, 0, 40, 40));
+    auto big = std::make_shared<ImageView>(Rect(0, 0, 300, 300));
+    int done = 0;
+    const auto count = [&](ImagePtr, const std::optional<NetError>&, RemoteImageCache::Source) { ++done; };
+    RemoteImage::setImage(*small, url, placeholder, 0, count);
+    RemoteImage::setImage(*big, url, placeholder, 0, count);
+    ASSERT_TRUE(MainLoopWait::until([&] { return done == 2; }));
+    EXPECT_EQ(small->image()->pixelWidth(), 600) << "the download decoded once for both";
+    EXPECT_EQ(big->image()->pixelWidth(), 600);
+    EXPECT_EQ(server->requestCount(), 2u);
+}
+
+TEST_F(RemoteImageFixture, ADiskCopyLargerThanAPictureMayBeIsRefusedAndFetchedAgain)
+{
+    const std::string url = server->url("/photo.png");
+    auto& cache = RemoteImageCache::sharedCache();
+    const std::string path = cache.diskPath(url);
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    // A sparse file: the size of a gigabyte, nothing written.
+    {
+        std::ofstream(path, std::ios::binary).put('\x89');
+    }
+    std::filesystem::resize_file(path, std::uintmax_t(1) << 30);
+    EXPECT_EQ(cache.diskBytes(url), std::nullopt);
+
+    auto view = std::make_shared<ImageView>();
+    std::optional<RemoteImageCache::Source> source;
+    RemoteImage::setImage(*view, url, placeholder, 0,
+        [&](ImagePtr, const std::optional<NetError>&, RemoteImageCache::Source s) { source = s; });
+    EXPECT_EQ(view->image(), placeholder) << "nothing read on the main loop";
+    ASSERT_TRUE(MainLoopWait::until([&] { return source.has_value(); }));
+    EXPECT_EQ(*source, RemoteImageCache::Source::None);
+    ASSERT_TRUE(view->image());
+    EXPECT_EQ(view->image()->pixelWidth(), 40);
+    EXPECT_EQ(server->requestCount(), 1u);
+    EXPECT_EQ(std::filesystem::file_size(path), pngOf(40, 30).size());
+}
+
+TEST(ImageReducedToCover, KeepsThePixelsAViewNeedsAndThePictureItsSize)
+{
+    struct Case {
+        Size stored;
+        ImageOrientation orientation;
+        Size cover;
+        Size pixels;
+    };
+    for (const Case& c : {
+             Case{{4096, 4096}, ImageOrientation::Up, {160, 120}, {160, 160}}, // covers the wider need
+             Case{{4000, 1000}, ImageOrientation::Up, {200, 200}, {800, 200}}, // filled, the height decides
+             Case{{4000, 1000}, ImageOrientation::Right, {200, 200}, {800, 200}}, // turned: stored axes kept
+             Case{{1000, 4000}, ImageOrientation::Right, {400, 100}, {100, 400}}, // shown 4000 wide
+             Case{{100, 100}, ImageOrientation::Up, {640, 640}, {100, 100}}, // never larger than the picture
+             Case{{100, 100}, ImageOrientation::Up, {}, {100, 100}}, // no view size: the whole picture
+         }) {
+        EXPECT_EQ(Image::reducedPixels(c.stored, c.orientation, c.cover), c.pixels)
+            << c.stored.width << "x" << c.stored.height << " for " << c.cover.width << "x" << c.cover.height;
+    }
+    // Each pixel is the mean of those it stands for, colours weighted by their alpha.
+    std::vector<std::uint8_t> rgba = {
+        255,
+        0,
+        0,
+        255,
+        0,
+        0,
+        255,
+        0, // opaque red, clear blue
+        255,
+        0,
+        0,
+        255,
+        0,
+        0,
+        255,
+        0,
+    };
+    const ImagePtr picture = Image::fromPixels(2, 2, rgba, 2)->withOrientation(ImageOrientation::Down);
+    const ImagePtr reduced = Image::reducedToCover(picture, {1, 1});
+    ASSERT_TRUE(reduced);
+    EXPECT_EQ(reduced->pixelWidth(), 1);
+    EXPECT_EQ(reduced->rgba(), (std::vector<std::uint8_t>{255, 0, 0, 128}));
+    EXPECT_EQ(reduced->size(), picture->size());
+    EXPECT_EQ(reduced->orientation(), ImageOrientation::Down);
+    EXPECT_EQ(Image::reducedToCover(picture, {4, 4}), picture);
 }
