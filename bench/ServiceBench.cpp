@@ -60,6 +60,23 @@ Service& service()
     return s;
 }
 
+// HS_BENCH_SMALLEST (set by scripts/run-benches) runs every figure at its
+// smallest size: the check runs each bench once to see it reach its end, and
+// the fixed counts below would otherwise take minutes in a sanitized build.
+bool smallestSizes()
+{
+    static const bool smallest = [] {
+        const char* given = std::getenv("HS_BENCH_SMALLEST");
+        return given && *given && std::string_view(given) != "0";
+    }();
+    return smallest;
+}
+
+int sized(int full)
+{
+    return smallestSizes() ? std::max(1, full / 100) : full;
+}
+
 std::string selfFolder()
 {
     char path[4096];
@@ -213,9 +230,9 @@ void TerminalRoundTrips(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(TerminalRoundTrips)->Iterations(2000)->Threads(1)->UseRealTime();
-BENCHMARK(TerminalRoundTrips)->Iterations(500)->Threads(8)->UseRealTime();
-BENCHMARK(TerminalRoundTrips)->Iterations(100)->Threads(64)->UseRealTime();
+BENCHMARK(TerminalRoundTrips)->Iterations(sized(2000))->Threads(1)->UseRealTime();
+BENCHMARK(TerminalRoundTrips)->Iterations(sized(500))->Threads(8)->UseRealTime();
+BENCHMARK(TerminalRoundTrips)->Iterations(sized(100))->Threads(64)->UseRealTime();
 
 // 64 clients signing in over and over (each sign-in hashes a password) until
 // stopped, as teacher01 and parent01; a connection the service drops is made again.
@@ -359,7 +376,7 @@ void MemoryAfterStoredMessages()
     const std::string token = client.signIn("teacher01");
     const long before = residentKilobytes(service().pid);
     int stored = 0;
-    for (int i = 0; i < 10000; ++i) {
+    for (int i = 0; i < sized(10000); ++i) {
         auto reply = client.command("sendmsg",
             {{"msgtype", "2"}, {"sendid", "2001"}, {"recivid", "4001"},
                 {"messagecontent", "通知 " + std::to_string(i)}},
