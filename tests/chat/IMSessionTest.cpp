@@ -626,7 +626,9 @@ TEST_F(IMSessionTest, ARenewalLetsTheOldConnectionWriteEverythingBeforeTheNewOne
     }
     RunLoop::main().advance(IMClient::kRenewalInterval);
     server.releaseFrames();
-    ASSERT_TRUE(MainLoopWait::until([&] { return server.frames("login").size() == 2; }))
+    // Counted, not copied: copying every frame at each look held the server's
+    // lock over megabytes while the frames were still arriving.
+    ASSERT_TRUE(MainLoopWait::until([&] { return server.frameCount("login") == 2; }))
         << "the new connection did not log in";
     ASSERT_TRUE(MainLoopWait::until([&] { return client.isLoggedIn(); }));
     std::vector<std::string> order;

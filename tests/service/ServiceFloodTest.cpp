@@ -391,6 +391,26 @@ private:
     int terminalPort_ = 0;
 };
 
+// Whether the program's peak resident memory is the service's own. Under
+// ThreadSanitizer it is mostly the tool's: a shadow of every byte the program
+// touches and an allocator that keeps freed memory back, which grow with the
+// traffic whatever the service keeps. There the scenarios still run, for their
+// races; their memory bounds are held in the other builds.
+#if defined(__SANITIZE_THREAD__)
+constexpr bool kPeakIsTheServices = false;
+#else
+constexpr bool kPeakIsTheServices = true;
+#endif
+
+// Expects the service's peak (peakKiB) to have grown by less than `boundKiB` from `before` to `after`.
+void expectPeakGrowthBelow(long before, long after, long boundKiB)
+{
+    if (kPeakIsTheServices) {
+        EXPECT_LT(after - before, boundKiB)
+            << "the service's peak grew from " << before << " to " << after << " KiB";
+    }
+}
+
 TEST_F(ServiceFloodTest, AFilmOfFiftyMebibytesIsStreamedToDiskWithTheServicesMemoryBounded)
 {
     const std::string event = std::to_string(count("SELECT MIN(id) FROM act_events"));
@@ -425,7 +445,7 @@ TEST_F(ServiceFloodTest, AFilmOfFiftyMebibytesIsStreamedToDiskWithTheServicesMem
             stored = file.file_size();
     EXPECT_EQ(stored, film.size()) << "the film was not stored whole";
     const long after = program.peakKiB();
-    EXPECT_LT(after - before, 16 * 1024) << "the service's peak grew from " << before << " to " << after << " KiB";
+    expectPeakGrowthBelow(before, after, 16 * 1024);
     std::filesystem::remove_all(folder, error);
 }
 
@@ -473,8 +493,7 @@ TEST_F(ServiceFloodTest, IdLookupsPastTheirBoundAreRefusedWithTheServicesMemoryB
     }
     const long after = program.peakKiB();
     // A request of 1.5 MB is held a few times while it is read; its entries would be a hundred megabytes.
-    EXPECT_LT(after - before, 40 * 1024)
-        << "the service's peak grew from " << before << " to " << after << " KiB";
+    expectPeakGrowthBelow(before, after, 40 * 1024);
     std::error_code error;
     std::filesystem::remove_all(folder, error);
 }
@@ -559,8 +578,7 @@ TEST_F(ServiceFloodTest, AnAnonymousSpooledBodyIsRefusedBeforeItsFieldsAreRead)
     EXPECT_NE(bodyOf(answer).find("非法请求"), std::string::npos) << answer.substr(0, 300);
     body.clear();
     const long after = program.peakKiB();
-    EXPECT_LT(after - before, 16 * 1024)
-        << "the service's peak grew from " << before << " to " << after << " KiB";
+    expectPeakGrowthBelow(before, after, 16 * 1024);
     std::error_code error;
     std::filesystem::remove_all(folder, error);
 }
@@ -587,7 +605,7 @@ TEST_F(ServiceFloodTest, SignInsWithLongNamesFromTenAddressesLeaveTheServicesMem
     const long after = program.peakKiB();
     // Each request holds a few copies of its name while it runs (and the allocator
     // keeps some of the freed memory of each thread); kept names would add 60 MiB.
-    EXPECT_LT(after - before, 40 * 1024) << "the service's peak grew from " << before << " to " << after << " KiB";
+    expectPeakGrowthBelow(before, after, 40 * 1024);
     std::error_code error;
     std::filesystem::remove_all(folder, error);
 }

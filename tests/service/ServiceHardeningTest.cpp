@@ -5,6 +5,7 @@
 // limits passed by requests at once, and stored files served as another type.
 #include "ServiceFixture.h"
 
+#include "core/CommunitySigning.h"
 #include "core/QLNEncrypt.h"
 #include "core/ServerConfig.h"
 #include "core/ServiceEnvelope.h"
@@ -12,6 +13,7 @@
 #include "wire/CommandRules.h"
 
 #include <atomic>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <mutex>
@@ -496,6 +498,111 @@ TEST_F(ServiceHardeningTest, AnAccountKeepsItsNewestSignInAddressesForNinetyDays
     platform::WallClock::set(start + 91 * 86400.0);
     ASSERT_EQ(signInFrom("198.51.100.1"), std::nullopt);
     EXPECT_EQ(count("SELECT COUNT(*) FROM sign_in_addresses"), 1) << "addresses unused for 90 days stay";
+}
+
+// The community's writes that store text pay their writer's day's bytes for
+// every field they keep, once accepted: a writer whose day has room for all but
+// those fields is refused with nothing kept (an upload's file taken back), and a
+// write refused on its own checks costs none of the day.
+TEST_F(ServiceHardeningTest, EveryCommunityWriteThatStoresTextPaysTheDaysBytesOnceAccepted)
+{
+    const std::string token = communityToken("parent01", "123456"); // user 3001, class 101
+    ASSERT_FALSE(token.empty());
+    const int port = std::stoi(ServerConfig::entry(ServerConfig::kCommunityBaseURL).substr(17));
+    const std::string picture = "\xFF\xD8\xFF" + std::string(2048, 'p');
+    // A signed write of the community, as a form or (with a file) as a multipart body.
+    auto write = [&](const std::string& path, platform::FormFields fields, bool withFile) {
+        fields["access_token"] = token;
+        fields["v"] = "1.0";
+        fields["sig"] = *CommunitySigning::sig(*CommunitySigning::find(path), fields);
+        if (!withFile)
+            return replyOf(formPost(port, "/" + path, fields));
+        std::string body;
+        for (const auto& [name, value] : fields)
+            body += "--b0undary\r\nContent-Disposition: form-data; name=\"" + name + "\"\r\n\r\n" + value
+                + "\r\n";
+        body += "--b0undary\r\nContent-Disposition: form-data; name=\"file\"; filename=\"a.jpg\"\r\n"
+                "Content-Type: image/jpeg\r\n\r\n"
+            + picture + "\r\n--b0undary--\r\n";
+        return replyOf(rawExchange(port,
+            "POST /" + path
+                + " HTTP/1.1\r\nHost: x\r\nConnection: close\r\nContent-Type: multipart/form-data; "
+                  "boundary=b0undary\r\nContent-Length: "
+                + std::to_string(body.size()) + "\r\n\r\n" + body));
+    };
+    auto& store = service_->context().store;
+    auto used
+        = [&] { return count("SELECT COALESCE(SUM(bytes), 0) FROM usage_quota WHERE owner = 'user:3001'"); };
+    auto setUsed = [&](long long bytes) {
+        store.update("DELETE FROM usage_quota WHERE owner = 'user:3001'");
+        ASSERT_EQ(service_->context().quota.chargeBytes("user:3001", static_cast<std::uint64_t>(bytes)),
+            std::nullopt);
+    };
+    auto storedFiles = [&] {
+        size_t files = 0;
+        for (const char* folder : {"/files/pictures", "/files/downloads"}) {
+            std::error_code error;
+            for (auto it = std::filesystem::directory_iterator(store.folder() + folder, error);
+                 !error && it != std::filesystem::directory_iterator(); ++it)
+                ++files;
+        }
+        return files;
+    };
+    const std::string text = "家长会的时间改到周五下午" + std::string(100, '!');
+    struct Case {
+        const char* path;
+        platform::FormFields fields; // accepted
+        platform::FormFields refused; // refused on its own checks
+        bool withFile;
+        const char* table; // where it keeps its row
+    };
+    const Case cases[] = {
+        {"api/mood.add", {{"content", text}, {"clazz_id", "101"}}, {{"content", "  "}, {"clazz_id", "101"}},
+            false, "community_moods"},
+        {"api/mood.addComment", {{"id", "2"}, {"content", text}, {"uid", "3001"}},
+            {{"id", "999"}, {"content", text}, {"uid", "3001"}}, false, "community_comments"},
+        {"api/photo.addComment", {{"photo_id", "2"}, {"content", "西湖真美"}, {"uid", "3001"}},
+            {{"photo_id", "2"}, {"content", ""}, {"uid", "3001"}}, false, "community_comments"},
+        {"api/photo.addalbum", {{"name", "暑假"}, {"description", text}},
+            {{"name", ""}, {"description", text}}, false, "community_albums"},
+        {"api/photo.upload", {{"aid", "2"}, {"caption", "西湖边的柳树"}},
+            {{"aid", "999"}, {"caption", "西湖边的柳树"}}, true, "community_photos"},
+        {"api/disk/uploadtonetdisk", {{"class_id", "101"}, {"file_desc", text}},
+            {{"class_id", "102"}, {"file_desc", text}}, true, "community_netdisk"},
+    };
+    const long long fileBytes = static_cast<long long>(picture.size());
+    const std::string kSpent = "今日存储空间已用完,请明天再试";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        const std::string rows = std::string("SELECT COUNT(*) FROM ") + c.table;
+        const long long before = count(rows);
+        const size_t files = storedFiles();
+
+        // Refused on its own checks: none of the day is taken.
+        setUsed(0);
+        EXPECT_EQ(platform::jsonInt(write(c.path, c.refused, c.withFile), "result"), 0);
+        EXPECT_EQ(used(), 0) << "a refused write took some of the day";
+
+        // Room for the file, if any, but not for the fields: refused, nothing kept.
+        const long long spent
+            = static_cast<long long>(service::UsageQuota::kDailyBytes) - (c.withFile ? fileBytes : 0) - 8;
+        setUsed(spent);
+        const Json refused = write(c.path, c.fields, c.withFile);
+        EXPECT_EQ(platform::jsonText(refused, "desc"), kSpent) << refused.dump();
+        EXPECT_EQ(count(rows), before);
+        EXPECT_EQ(storedFiles(), files) << "the refused write's file was kept";
+        EXPECT_EQ(used(), spent) << "the refused write kept some of the day";
+
+        // With the day's room, it is kept and pays for its fields (and its file).
+        setUsed(0);
+        const Json kept = write(c.path, c.fields, c.withFile);
+        EXPECT_EQ(platform::jsonInt(kept, "result"), 1) << kept.dump();
+        EXPECT_EQ(count(rows), before + 1);
+        long long fields = 0; // what it names; it keeps more (its time, its file's address)
+        for (const auto& [name, value] : c.fields)
+            fields += static_cast<long long>(value.size());
+        EXPECT_GE(used(), fields + (c.withFile ? fileBytes : 0)) << "its fields were not counted";
+    }
 }
 
 TEST_F(ServiceHardeningTest, ARefusedHomeworkCostsNoneOfTheQuota)

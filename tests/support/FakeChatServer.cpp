@@ -2,6 +2,8 @@
 
 #include "core/ServerConfig.h"
 
+#include <algorithm>
+
 namespace testsupport {
 
 using platform::Json;
@@ -170,6 +172,13 @@ std::vector<Json> FakeChatServer::frames(const std::string& action) const
         if (platform::jsonText(frame, "action") == action)
             found.push_back(frame);
     return found;
+}
+
+size_t FakeChatServer::frameCount(const std::string& action) const
+{
+    std::lock_guard lock(state_->mutex);
+    return static_cast<size_t>(std::count_if(state_->frames.begin(), state_->frames.end(),
+        [&](const Json& frame) { return platform::jsonText(frame, "action") == action; }));
 }
 
 void FakeChatServer::push(const Json& frame)

@@ -51,6 +51,9 @@ public:
     std::vector<platform::Json> frames() const;
     // The received frames whose "action" is `action`.
     std::vector<platform::Json> frames(const std::string& action) const;
+    // How many they are, counted where they are kept: a wait that asks while
+    // megabytes of frames arrive copies none of them.
+    size_t frameCount(const std::string& action) const;
     // Pushes a frame to every open connection.
     void push(const platform::Json& frame);
 

@@ -302,17 +302,27 @@ Json communityResourceList(ServiceContext& context, const ServiceRequest& reques
     return {{"result", 1}, {"desc", ""}, {"obj", obj}};
 }
 
-bool communityInsert(
-    ServiceContext& context, const std::string& sql, const SqliteArguments& arguments, long long& id)
+// The row of a community write that passed its checks: every field it keeps
+// counts against the caller's day's bytes (insertChargedRow). The refusal, or nothing.
+std::optional<std::string> communityInsert(ServiceContext& context, long long caller, const std::string& sql,
+    const SqliteArguments& arguments, long long* id = nullptr)
 {
-    id = context.store.insert(sql, arguments);
-    return id >= 0;
+    return insertChargedRow(context, userOwner(caller), sql, arguments, id);
 }
 
-ServiceReply communityDone(bool ok, const std::string& doneText)
+ServiceReply communityDone(const std::optional<std::string>& refusal, const std::string& doneText)
 {
     return ServiceReply::json(
-        ok ? Json{{"result", 1}, {"desc", doneText}} : Json{{"result", 0}, {"desc", "操作失败"}});
+        refusal ? Json{{"result", 0}, {"desc", *refusal}} : Json{{"result", 1}, {"desc", doneText}});
+}
+
+// communityDone() of a write whose upload (stored at `address`) is taken back when its row is refused.
+ServiceReply communityUploadDone(ServiceContext& context, long long caller, const UploadPart& part,
+    const std::string& address, const std::optional<std::string>& refusal)
+{
+    if (refusal)
+        discardUpload(context, userOwner(caller), part, address);
+    return communityDone(refusal, "上传成功");
 }
 
 ServiceReply communityUpload(
@@ -343,7 +353,8 @@ std::optional<ServiceReply> handleCommunityCall(ServiceContext& context, const S
         return refused;
     const std::string path(call->path);
     auto field = [&](const char* name) { return request.field(name); };
-    // Every write of the platform pays the caller's write rate here, before it runs.
+    // Every write of the platform pays the caller's write rate here, before it
+    // runs; the rows it stores pay its day's bytes once accepted (communityInsert).
     static const std::set<std::string> writes{"api/mood.add", "api/mood.addComment", "api/photo.addComment",
         "api/photo.addalbum", "api/photo.deletephoto", "api/photo.upload", "api/account.profileimage",
         "api/account.profileimage2", "api/disk/uploadtonetdisk"};
@@ -403,12 +414,11 @@ std::optional<ServiceReply> handleCommunityCall(ServiceContext& context, const S
         const long long classId = communityNumber(field("clazz_id")).value_or(0);
         if (classId != 0 && !communityInClass(context, caller.userId, classId))
             return communityRefused("无权发表到该班级");
-        long long id = 0;
-        const bool ok = communityInsert(context,
-            "INSERT INTO community_moods(user_id, class_id, content, posted_at) VALUES(?, ?, ?, ?)",
-            {caller.userId, communityNumber(field("clazz_id")).value_or(0), field("content"), serviceNow()},
-            id);
-        return communityDone(ok, "发表成功");
+        return communityDone(
+            communityInsert(context, caller.userId,
+                "INSERT INTO community_moods(user_id, class_id, content, posted_at) VALUES(?, ?, ?, ?)",
+                {caller.userId, classId, field("content"), serviceNow()}),
+            "发表成功");
     }
     if (path == "api/mood.addComment" || path == "api/photo.addComment" || path == "api/mood.getcomments"
         || path == "api/photo.getComments") {
@@ -424,12 +434,12 @@ std::optional<ServiceReply> handleCommunityCall(ServiceContext& context, const S
         auto target = communityNumber(field(mood ? "id" : "photo_id"));
         if (!target || platform::TextTrim::trimmed(field("content")).empty())
             return ServiceReply::json({{"result", 0}, {"desc", "评论内容不能为空"}});
-        long long id = 0;
-        const bool ok = communityInsert(context,
-            "INSERT INTO community_comments(target, target_id, user_id, content, posted_at) VALUES(?, ?, ?, "
-            "?, ?)",
-            {mood ? "mood" : "photo", *target, caller.userId, field("content"), serviceNow()}, id);
-        return communityDone(ok, "评论成功");
+        return communityDone(
+            communityInsert(context, caller.userId,
+                "INSERT INTO community_comments(target, target_id, user_id, content, posted_at) "
+                "VALUES(?, ?, ?, ?, ?)",
+                {mood ? "mood" : "photo", *target, caller.userId, field("content"), serviceNow()}),
+            "评论成功");
     }
     if (path == "api/mood.getcomments" || path == "api/photo.getComments") {
         const bool mood = path == "api/mood.getcomments";
@@ -475,12 +485,12 @@ std::optional<ServiceReply> handleCommunityCall(ServiceContext& context, const S
             if (refusal)
                 return ServiceReply::json({{"result", 0}, {"desc", *refusal}});
         long long id = 0;
-        const bool ok = communityInsert(context,
+        const auto refusal = communityInsert(context, caller.userId,
             "INSERT INTO community_albums(owner_id, class_id, name, description, location, created_at) "
             "VALUES(?, 0, ?, ?, '', ?)",
-            {caller.userId, field("name"), field("description"), serviceNow()}, id);
-        return ServiceReply::json(ok ? Json{{"result", 1}, {"desc", "创建成功"}, {"aid", id}}
-                                     : Json{{"result", 0}, {"desc", "创建失败"}});
+            {caller.userId, field("name"), field("description"), serviceNow()}, &id);
+        return ServiceReply::json(refusal ? Json{{"result", 0}, {"desc", *refusal}}
+                                          : Json{{"result", 1}, {"desc", "创建成功"}, {"aid", id}});
     }
     if (path == "api/photo.deletephoto") {
         auto photo = context.store.queryOne(
@@ -499,7 +509,7 @@ std::optional<ServiceReply> handleCommunityCall(ServiceContext& context, const S
         const long long pid = communityNumber(field("pid")).value_or(0);
         const bool ok = context.store.update("DELETE FROM community_photos WHERE id = ?", {pid})
             && context.store.update("DELETE FROM community_comments WHERE target = 'photo' AND target_id = ?", {pid});
-        return communityDone(ok, "删除成功");
+        return communityDone(ok ? std::nullopt : std::optional<std::string>("操作失败"), "删除成功");
     }
     if (path == "api/photo.upload") {
         auto album = context.store.queryOne("SELECT id FROM community_albums WHERE id = ?",
@@ -514,11 +524,11 @@ std::optional<ServiceReply> handleCommunityCall(ServiceContext& context, const S
             = uploadRefusal(context, userOwner(caller.userId), request.files[0], UploadKind::Picture))
             return ServiceReply::json({{"result", 0}, {"desc", *refusal}});
         const std::string address = storeUpload(context, "pictures", request.files[0], ".jpg");
-        long long id = 0;
-        const bool ok = communityInsert(context,
-            "INSERT INTO community_photos(album_id, owner_id, caption, file, taken_at) VALUES(?, ?, ?, ?, ?)",
-            {number(*album, 0), caller.userId, field("caption"), address, serviceNow()}, id);
-        return communityDone(ok, "上传成功");
+        return communityUploadDone(context, caller.userId, request.files[0], address,
+            communityInsert(context, caller.userId,
+                "INSERT INTO community_photos(album_id, owner_id, caption, file, taken_at) VALUES(?, ?, ?, "
+                "?, ?)",
+                {number(*album, 0), caller.userId, field("caption"), address, serviceNow()}));
     }
     if (path == "api/account.profileimage" || path == "api/account.profileimage2")
         return communityUpload(context, request, caller.userId, "avatars");
@@ -537,15 +547,13 @@ std::optional<ServiceReply> handleCommunityCall(ServiceContext& context, const S
             = uploadRefusal(context, userOwner(caller.userId), request.files[0], UploadKind::File))
             return ServiceReply::json({{"result", 0}, {"desc", *refusal}});
         const std::string address = storeUpload(context, "downloads", request.files[0], ".jpg");
-        long long id = 0;
         const std::string name = request.files[0].fileName.empty() ? "upload.jpg" : request.files[0].fileName;
-        const bool ok = communityInsert(context,
-            "INSERT INTO community_netdisk(owner_id, class_id, file_name, file_desc, file, uploaded_at) "
-            "VALUES(?, ?, ?, ?, ?, ?)",
-            {caller.userId, communityNumber(field("class_id")).value_or(0), name, field("file_desc"), address,
-                serviceNow()},
-            id);
-        return communityDone(ok, "上传成功");
+        return communityUploadDone(context, caller.userId, request.files[0], address,
+            communityInsert(context, caller.userId,
+                "INSERT INTO community_netdisk(owner_id, class_id, file_name, file_desc, file, uploaded_at) "
+                "VALUES(?, ?, ?, ?, ?, ?)",
+                {caller.userId, communityNumber(field("class_id")).value_or(0), name, field("file_desc"),
+                    address, serviceNow()}));
     }
     if (path == "api/disk/getnetdisklist") {
         const long long classId = communityNumber(field("class_id")).value_or(0);

@@ -148,12 +148,16 @@ std::optional<ServiceReply> handleOlderDiskUpload(ServiceContext& context, const
     const std::string address = storeUpload(context, "downloads", *file, learningExtension(file->fileName));
     const std::string name = file->fileName.empty() ? "upload" + learningExtension(file->fileName) : file->fileName;
     // The personal disk (class 0) of the token's owner; the file's category is its description.
-    const bool ok = context.store.update(
+    // Its fields count against the day as the file does; a refused row takes the file back.
+    const auto refusal = insertChargedRow(context, userOwner(*owner),
         "INSERT INTO community_netdisk(owner_id, class_id, file_name, file_desc, file, uploaded_at) "
         "VALUES(?, 0, ?, ?, ?, ?)",
-        {*owner, name, std::string(kOlderDiskCategories[*folder]), address.substr(context.filesBaseURL.size()),
-            serviceNow()});
-    return ServiceReply::json(ok ? Json{{"result", 1}, {"desc", "上传成功"}} : Json{{"result", 0}, {"desc", "上传失败"}});
+        {*owner, name, std::string(kOlderDiskCategories[*folder]),
+            address.substr(context.filesBaseURL.size()), serviceNow()});
+    if (refusal)
+        discardUpload(context, userOwner(*owner), *file, address);
+    return ServiceReply::json(
+        refusal ? Json{{"result", 0}, {"desc", *refusal}} : Json{{"result", 1}, {"desc", "上传成功"}});
 }
 
 bool isStudyResCommand(const ServiceRequest& request)

@@ -15,6 +15,7 @@
 #include <mutex>
 #include <random>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 namespace hs::service {
@@ -525,6 +526,38 @@ std::string storeUpload(
     const std::string name = ServiceSecrets::randomHex(12) + extension;
     part.writeTo(context.store.folder() + "/files/" + folder + "/" + name);
     return context.filesBaseURL + "/files/" + folder + "/" + name;
+}
+
+void discardUpload(
+    ServiceContext& context, const std::string& owner, const UploadPart& part, const std::string& address)
+{
+    if (address.rfind(context.filesBaseURL + "/files/", 0) == 0) {
+        std::error_code error;
+        std::filesystem::remove(context.store.folder() + address.substr(context.filesBaseURL.size()), error);
+    }
+    context.quota.refundBytes(owner, part.size());
+}
+
+std::optional<std::string> insertChargedRow(ServiceContext& context, const std::string& owner,
+    const std::string& sql, const SqliteArguments& arguments, long long* id)
+{
+    std::uint64_t bytes = 0;
+    for (const SqliteValue& argument : arguments) {
+        if (const auto* text = std::get_if<std::string>(&argument))
+            bytes += text->size();
+        else if (const auto* blob = std::get_if<std::vector<std::uint8_t>>(&argument))
+            bytes += blob->size();
+    }
+    if (auto refusal = context.quota.chargeBytes(owner, bytes))
+        return refusal;
+    const long long stored = context.store.insert(sql, arguments);
+    if (stored < 0) {
+        context.quota.refundBytes(owner, bytes);
+        return std::string("操作失败");
+    }
+    if (id)
+        *id = stored;
+    return std::nullopt;
 }
 
 } // namespace hs::service

@@ -199,5 +199,18 @@ std::optional<std::string> uploadRefusal(
 // Stores an upload under "<data>/files/<folder>/" with a fresh name; its address.
 std::string storeUpload(
     ServiceContext& context, const std::string& folder, const UploadPart& part, const std::string& extension);
+// Takes back an upload stored (storeUpload, at `address`) for a write refused
+// after all: the file goes and its bytes are given back to `owner`'s day.
+void discardUpload(
+    ServiceContext& context, const std::string& owner, const UploadPart& part, const std::string& address);
+
+// Stores the row of a write that was accepted: every text and blob it keeps
+// counts against `owner`'s day's bytes first, so a writer whose day is spent is
+// refused with nothing stored, and a row the store refuses gives them back. The
+// refusal ("操作失败" when the store refused), or nothing and the row's id in `id`.
+// The stored writes of the sites pay here, once they have passed their checks:
+// a refused write costs none of the day.
+std::optional<std::string> insertChargedRow(ServiceContext& context, const std::string& owner,
+    const std::string& sql, const SqliteArguments& arguments, long long* id = nullptr);
 
 } // namespace hs::service
