@@ -21,13 +21,13 @@ namespace {
 
 using namespace testsupport;
 
-struct Opened {
+struct WorkedPage {
     std::shared_ptr<WebView> web;
     std::shared_ptr<HtmlPage> page;
 };
 
 // Opens the page in a web view of a phone's size and draws it.
-Opened openPage(const std::string& html)
+WorkedPage openPage(const std::string& html)
 {
     auto web = std::make_shared<WebView>(Rect(0, 0, 320, 480));
     web->loadHTMLString(html, "");
@@ -66,7 +66,7 @@ TEST(PageWork, HostilePagesEndWithinTheWorkOfAPage)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const Opened opened = openPage(c.html);
+        const WorkedPage opened = openPage(c.html);
         ASSERT_NE(opened.page, nullptr);
         const HtmlPage& page = *opened.page;
         EXPECT_LE(page.mostWork(), PageWork::kMaxUnits + kStepSlack);
@@ -93,7 +93,7 @@ TEST(PageWork, PagesJustWithinTheWorkShowWhole)
     };
     for (const auto& html : cases) {
         SCOPED_TRACE(html.substr(0, 80));
-        const Opened opened = openPage(html);
+        const WorkedPage opened = openPage(html);
         ASSERT_NE(opened.page, nullptr);
         EXPECT_EQ(opened.page->notice(), "");
         EXPECT_LE(opened.page->mostWork(), PageWork::kMaxUnits);
@@ -103,7 +103,7 @@ TEST(PageWork, PagesJustWithinTheWorkShowWhole)
 TEST(PageWork, APageWhoseStyleSheetTheEngineCannotReadIsItsWords)
 {
     // Found by fuzzing: the engine's media query reader throws on this sheet.
-    const Opened opened = openPage("<style>@media ({float: left; width: 4max-width: 400px) { .d1 p span "
+    const WorkedPage opened = openPage("<style>@media ({float: left; width: 4max-width: 400px) { .d1 p span "
                                    "{ display: block; float: right } }</style><p>通知正文</p>");
     ASSERT_NE(opened.page, nullptr);
     EXPECT_EQ(opened.page->notice(), HtmlBounds::kFlattenedNotice);
@@ -113,7 +113,7 @@ TEST(PageWork, APageWhoseStyleSheetTheEngineCannotReadIsItsWords)
 
 TEST(PageWork, TheWordsOfAPageOverItsWorkAreKept)
 {
-    const Opened opened = openPage("<title>规则</title><style>p div div div div div div { color: red }</style>"
+    const WorkedPage opened = openPage("<title>规则</title><style>p div div div div div div { color: red }</style>"
         + repeated("<div>", 120) + "<p>抽奖规则：每人一次</p>" + repeated("</div>", 120));
     ASSERT_NE(opened.page, nullptr);
     EXPECT_EQ(opened.page->notice(), HtmlBounds::kFlattenedNotice);
