@@ -120,11 +120,12 @@ const View* scenarioCoverOf(Window& window, const View& target)
 // processor time and ten seconds past it, each page in turn).
 constexpr double kAwaitedAnswersSeconds = 60;
 
-// Runs the main loop until no answer is awaited (AwaitedAnswers) and the
-// last has been shown; false after `seconds` with answers still out.
+// Runs the main loop until nothing a screen shows a moment later is out
+// (ScenarioRunner::awaitsNothing) and the last has been shown; false after
+// `seconds` with some still out.
 bool scenarioAwaitAnswers(double seconds)
 {
-    if (!RunLoop::main().runUntil([] { return AwaitedAnswers::count() == 0; }, seconds))
+    if (!RunLoop::main().runUntil([] { return ScenarioRunner::awaitsNothing(); }, seconds))
         return false;
     RunLoop::main().runUntilIdle();
     return true;
@@ -172,6 +173,11 @@ std::shared_ptr<Window> keyWindow(std::string& error)
 }
 
 } // namespace
+
+bool ScenarioRunner::awaitsNothing()
+{
+    return AwaitedAnswers::count() == 0 && Image::backgroundDecodes() == 0;
+}
 
 ScenarioRunner::ScenarioRunner(std::string outputFolder) : outputFolder_(std::move(outputFolder)) { }
 
@@ -444,7 +450,8 @@ bool ScenarioRunner::step(
         // still on) is in the picture, as a person would look.
         if (!scenarioAwaitAnswers(kAwaitedAnswersSeconds)) {
             error = std::to_string(AwaitedAnswers::count()) + " answer(s) the screen awaits (pages with the "
-                + "page renderer) still out after " + formatSeconds(kAwaitedAnswersSeconds) + " s";
+                + "page renderer) and " + std::to_string(Image::backgroundDecodes())
+                + " picture(s) being decoded still out after " + formatSeconds(kAwaitedAnswersSeconds) + " s";
             return false;
         }
         window->layoutIfNeeded();

@@ -9,6 +9,7 @@
 #include "platform/foundation/AppPaths.h"
 #include "platform/foundation/AwaitedAnswers.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/render/ScenarioRunner.h"
 #include "platform/render/ViewRenderer.h"
 #include "platform/ui/Image.h"
 #include "support/MainLoopWait.h"
@@ -73,10 +74,14 @@ void ScreenTest::saveScreenshot(const std::string& name)
 {
     const std::string path = screenshotPath(name);
     // What a screen shows a moment after a load (a web view's page, once the
-    // renderer process answered) is in the picture, as a person would look.
+    // renderer process answered, and its pictures) is in the picture, as a
+    // person would look; the walks' screenshots wait the same way.
     EXPECT_TRUE(MainLoopWait::until(
-        "no awaited answers", [] { return platform::AwaitedAnswers::count() == 0; },
-        [] { return std::to_string(platform::AwaitedAnswers::count()) + " awaited"; }));
+        "nothing awaited", [] { return platform::ScenarioRunner::awaitsNothing(); },
+        [] {
+            return std::to_string(platform::AwaitedAnswers::count()) + " answers awaited, "
+                + std::to_string(platform::Image::backgroundDecodes()) + " pictures decoding";
+        }));
     ui().runPending();
     ui().layout();
     ASSERT_TRUE(platform::ViewRenderer::writePNG(*window, path, 2)) << path;
