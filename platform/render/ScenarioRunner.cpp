@@ -1,5 +1,6 @@
 #include "platform/render/ScenarioRunner.h"
 
+#include "platform/foundation/AwaitedAnswers.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/TypeName.h"
 #include "platform/net/NetworkActivity.h"
@@ -114,6 +115,22 @@ const View* scenarioCoverOf(Window& window, const View& target)
     return hit;
 }
 
+// How long a screenshot waits, in real time, for answers the screen awaits
+// from other threads and processes (a page with the page renderer: at most its
+// processor time and ten seconds past it, each page in turn).
+constexpr double kAwaitedAnswersSeconds = 60;
+
+// Runs the main loop until nothing a screen shows a moment later is out
+// (ScenarioRunner::awaitsNothing) and the last has been shown; false after
+// `seconds` with some still out.
+bool scenarioAwaitAnswers(double seconds)
+{
+    if (!RunLoop::main().runUntil([] { return ScenarioRunner::awaitsNothing(); }, seconds))
+        return false;
+    RunLoop::main().runUntilIdle();
+    return true;
+}
+
 // How long a tap waits for something lying over its target to go: 3 s of the clock.
 constexpr double kCoverWaitStep = 0.1;
 constexpr int kCoverWaitSteps = 30;
@@ -156,6 +173,11 @@ std::shared_ptr<Window> keyWindow(std::string& error)
 }
 
 } // namespace
+
+bool ScenarioRunner::awaitsNothing()
+{
+    return AwaitedAnswers::count() == 0 && Image::backgroundDecodes() == 0;
+}
 
 ScenarioRunner::ScenarioRunner(std::string outputFolder) : outputFolder_(std::move(outputFolder)) { }
 
@@ -390,9 +412,15 @@ bool ScenarioRunner::step(
             error = "\"" + args[0] + "\" is not a number";
             return false;
         }
-        const auto settled = [] { return NetworkActivity::count() == 0 && Image::backgroundDecodes() == 0; };
+        const auto settled = [] {
+            return NetworkActivity::count() == 0 && Image::backgroundDecodes() == 0
+                && AwaitedAnswers::count() == 0;
+        };
         if (!RunLoop::main().runUntil(settled, seconds)) {
-            error = "requests or pictures still in flight after " + formatSeconds(seconds) + " s";
+            error = "requests, pictures or pages still in flight after " + formatSeconds(seconds) + " s ("
+                + std::to_string(NetworkActivity::count()) + " requests, "
+                + std::to_string(Image::backgroundDecodes()) + " pictures, "
+                + std::to_string(AwaitedAnswers::count()) + " other answers)";
             return false;
         }
         RunLoop::main().runUntilIdle();
@@ -418,6 +446,14 @@ bool ScenarioRunner::step(
         auto window = keyWindow(error);
         if (!window)
             return false;
+        // What a screen shows a moment after a load (a page the renderer is
+        // still on) is in the picture, as a person would look.
+        if (!scenarioAwaitAnswers(kAwaitedAnswersSeconds)) {
+            error = std::to_string(AwaitedAnswers::count()) + " answer(s) the screen awaits (pages with the "
+                + "page renderer) and " + std::to_string(Image::backgroundDecodes())
+                + " picture(s) being decoded still out after " + formatSeconds(kAwaitedAnswersSeconds) + " s";
+            return false;
+        }
         window->layoutIfNeeded();
         const std::filesystem::path name = std::filesystem::path(args[0]).filename();
         if (name.empty() || name.extension() != ".png") {

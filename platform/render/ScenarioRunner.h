@@ -15,11 +15,15 @@
 //   return                 the return key
 //   key <name>             a key that moves the caret: left, right, up, down, home, end
 //   wait <text> [seconds]  until the text (or #identifier) shows (real time; default 10 s)
-//   settle [seconds]       until no HTTP request is in flight and no picture is being
-//                          decoded, and what they brought has run (real time; default 10 s)
+//   settle [seconds]       until no HTTP request is in flight, no picture is being
+//                          decoded and no other answer is awaited (AwaitedAnswers: a page
+//                          with the page renderer), and what they brought has run (real
+//                          time; default 10 s)
 //   expect <text>          the text shows now
 //   advance <seconds>      moves the run loop's clock (manual clock only)
-//   screenshot <file.png>  the key window at scale 2 into the output folder,
+//   screenshot <file.png>  once no answer is awaited and no picture is being decoded
+//                          (awaitsNothing; up to 60 s of real time, else the run
+//                          fails), the key window at scale 2 into the output folder,
 //                          then the layout check over it (LayoutCheck)
 //   layout strict|report   whether the layout check's findings fail the run
 //                          (strict) or are only written to the log (report: the default)
@@ -49,6 +53,12 @@ public:
 
     Result runFile(const std::string& path);
     Result run(const std::string& script);
+
+    // Nothing a screen shows a moment later is out: no answer awaited from
+    // another thread or process (AwaitedAnswers: a page with the page
+    // renderer) and no picture being decoded (a page's pictures follow its
+    // answer). Screenshots wait for it, the walks' and the screen tests'.
+    static bool awaitsNothing();
 
     // Finding and touching, shared with the desktop window.
     static std::shared_ptr<View> findText(Window& window, const std::string& text);

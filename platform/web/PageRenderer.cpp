@@ -1,6 +1,7 @@
 #include "platform/web/PageRenderer.h"
 #include "platform/web/PageRendererWire.h"
 
+#include "platform/foundation/AwaitedAnswers.h"
 #include "platform/foundation/RunLoop.h"
 
 #include <poll.h>
@@ -11,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <condition_variable>
 #include <cstdio>
@@ -32,6 +34,9 @@ constexpr const char* kProgramName = "hs-page-renderer";
 // A renderer that neither answers nor dies (it waits on something, spending no
 // processor time) is ended after this much real time beyond its processor time.
 constexpr double kStuckSeconds = 10;
+
+// What processorLimit() gives instead of the build's own, when above 0.
+std::atomic<double> processorLimitForTests{0};
 
 // The processor time a process has taken so far (user and system), from /proc.
 double processorSeconds(pid_t pid)
@@ -104,7 +109,6 @@ struct PageRenderer::Impl {
     std::deque<Job> jobs;
     bool running = false;
     int started = 0;
-    int waiting = 0; // asked, and not yet answered to the main loop
     Ended ended;
 
     // The renderer process (worker thread only).
@@ -116,7 +120,7 @@ struct PageRenderer::Impl {
     {
         std::lock_guard lock(mutex);
         jobs.push_back(std::move(job));
-        ++waiting;
+        AwaitedAnswers::raise();
         if (!running) {
             running = true;
             std::thread([this] { work(); }).detach();
@@ -134,12 +138,18 @@ struct PageRenderer::Impl {
                 job = std::move(jobs.front());
                 jobs.pop_front();
             }
-            if (!job.owner.expired()) {
-                const Verdict verdict = render(job.page);
-                RunLoop::main().post([answer = std::move(job.answer), verdict] { answer(verdict); });
+            if (job.owner.expired()) {
+                AwaitedAnswers::lower();
+                continue;
             }
-            std::lock_guard lock(mutex);
-            --waiting;
+            const Verdict verdict = render(job.page);
+            // The answer is awaited until the page it brings has been shown, or
+            // until the main loop dropped it unrun (a test's end discards it).
+            auto shown = std::shared_ptr<void>(nullptr, [](void*) { AwaitedAnswers::lower(); });
+            RunLoop::main().post([answer = std::move(job.answer), verdict, shown]() mutable {
+                answer(verdict);
+                shown.reset();
+            });
         }
     }
 
@@ -159,17 +169,19 @@ struct PageRenderer::Impl {
             && sendAll(socket, page.baseURL.data(), page.baseURL.size())
             && sendAll(socket, page.html.data(), page.html.size());
         double seconds = 0;
-        if (sent && readAnswer(head.seconds + kStuckSeconds, seconds))
+        std::string answer;
+        if (sent && readLine(head.seconds + kStuckSeconds, answer)
+            && PageRendererWire::readShown(answer, seconds))
             return seconds <= programLimit() ? Verdict::Shown : Verdict::OverProgramLimit;
         stop();
         return Verdict::OverLimits;
     }
 
-    // True when the renderer answered "shown" within `wait` seconds of real
-    // time; `seconds` is the processor time it said the page took.
-    bool readAnswer(double wait, double& seconds)
+    // True when the renderer said a whole line, `got`, within `wait` seconds
+    // of real time.
+    bool readLine(double wait, std::string& got)
     {
-        std::string got;
+        got.clear();
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(wait);
         while (got.empty() || got.back() != '\n') {
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -190,7 +202,7 @@ struct PageRenderer::Impl {
                 return false; // it died
             got += c;
         }
-        return PageRendererWire::readShown(got, seconds);
+        return true;
     }
 
     bool start()
@@ -224,8 +236,16 @@ struct PageRenderer::Impl {
         }
         pid = child;
         socket = pair[0];
-        std::lock_guard lock(mutex);
-        ++started;
+        {
+            std::lock_guard lock(mutex);
+            ++started;
+        }
+        // Its own setting up (fonts, the engine's style sheet) is not its first page's.
+        std::string ready;
+        if (!readLine(kStuckSeconds + processorLimit(), ready) || ready != PageRendererWire::kReadyLine) {
+            stop();
+            return false;
+        }
         return true;
     }
 
@@ -267,14 +287,25 @@ void PageRenderer::ask(Page page, std::weak_ptr<const void> owner, Answer answer
     impl_->enqueue({std::move(page), std::move(owner), std::move(answer)});
 }
 
-double PageRenderer::processorLimit()
+double PageRenderer::buildProcessorLimit()
 {
     return PageRendererWire::kInstrumented ? 10 * kMaxSeconds : kMaxSeconds;
 }
 
+double PageRenderer::processorLimit()
+{
+    const double forTests = processorLimitForTests.load();
+    return forTests > 0 ? forTests : buildProcessorLimit();
+}
+
+void PageRenderer::setProcessorLimitForTests(double seconds)
+{
+    processorLimitForTests.store(seconds);
+}
+
 double PageRenderer::programLimit()
 {
-    return processorLimit() / kMaxSeconds * kMaxProgramSeconds;
+    return buildProcessorLimit() / kMaxSeconds * kMaxProgramSeconds;
 }
 
 std::string PageRenderer::program()
@@ -297,12 +328,6 @@ PageRenderer::Ended PageRenderer::lastEnded() const
 {
     std::lock_guard lock(impl_->mutex);
     return impl_->ended;
-}
-
-int PageRenderer::waiting() const
-{
-    std::lock_guard lock(impl_->mutex);
-    return impl_->waiting;
 }
 
 int PageRenderer::started() const

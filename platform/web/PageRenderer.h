@@ -14,7 +14,9 @@
 // One renderer serves the program's pages one after another, on a thread of
 // its own that writes each page to it and reads its answer; the answer is
 // posted to the main loop, which never waits for it. A renderer that died is
-// started again for the next page.
+// started again for the next page. Each page asked about is an awaited answer
+// (AwaitedAnswers) until the page it brings has been shown, so that a
+// screenshot or a headless walk waits for it.
 #include <functional>
 #include <memory>
 #include <string>
@@ -56,16 +58,18 @@ public:
     // nor answered (`answer` should hold the owner weakly).
     void ask(Page page, std::weak_ptr<const void> owner, Answer answer);
 
-    // The processor time one page may take in this build.
+    // The processor time one page may take: this build's, unless a test set its own.
     static double processorLimit();
+    // Tests of hostile pages stop them at `seconds` of processor time in every
+    // build rather than wait out an instrumented build's ten seconds for each
+    // (0: the build's limit again). What the program may then build itself
+    // (programLimit()) stays the build's.
+    static void setProcessorLimitForTests(double seconds);
     // What a page may have taken the renderer to be built by the program too.
     static double programLimit();
     // The renderer's program: beside the running program, else where the build put it.
     static std::string program();
 
-    // Pages asked about whose answer has not been posted to the main loop
-    // yet: a screenshot waits for them, as a person looks a moment after a load.
-    int waiting() const;
     // How many renderers were started (a page over the limits ends one).
     int started() const;
     // The renderer that ended last, as the kernel counted it over its life.
@@ -81,6 +85,7 @@ public:
 
 private:
     PageRenderer();
+    static double buildProcessorLimit();
     struct Impl;
     std::shared_ptr<Impl> impl_;
 };

@@ -5,7 +5,10 @@
 // address and the HTML, byte for byte. The answer: the line
 // "shown <seconds>", the processor time the page took, once the page was
 // parsed, laid out and drawn. A renderer over its limits dies instead, and
-// the end of its output is the answer.
+// the end of its output is the answer. A renderer that started says the line
+// "ready" once it has set itself up (fonts, the engine's own style sheet),
+// before its first page, so that what its start took is not counted as the
+// page's.
 #include <cstdio>
 #include <string>
 
@@ -48,6 +51,8 @@ inline bool readHead(const std::string& line, Head& head)
                &head.baseBytes, &head.htmlBytes)
         == 5;
 }
+
+inline constexpr const char* kReadyLine = "ready\n";
 
 inline std::string shownLine(double seconds)
 {

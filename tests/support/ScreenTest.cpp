@@ -7,10 +7,11 @@
 #include "shell/FeatureScreens.h"
 
 #include "platform/foundation/AppPaths.h"
+#include "platform/foundation/AwaitedAnswers.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/render/ScenarioRunner.h"
 #include "platform/render/ViewRenderer.h"
 #include "platform/ui/Image.h"
-#include "platform/web/PageRenderer.h"
 #include "support/MainLoopWait.h"
 
 #include <filesystem>
@@ -72,8 +73,15 @@ std::string screenshotPath(const std::string& name)
 void ScreenTest::saveScreenshot(const std::string& name)
 {
     const std::string path = screenshotPath(name);
-    // The web views' pages come a moment after their loads (the renderer process's answer).
-    EXPECT_TRUE(MainLoopWait::until([] { return platform::PageRenderer::shared().waiting() == 0; }));
+    // What a screen shows a moment after a load (a web view's page, once the
+    // renderer process answered, and its pictures) is in the picture, as a
+    // person would look; the walks' screenshots wait the same way.
+    EXPECT_TRUE(MainLoopWait::until(
+        "nothing awaited", [] { return platform::ScenarioRunner::awaitsNothing(); },
+        [] {
+            return std::to_string(platform::AwaitedAnswers::count()) + " answers awaited, "
+                + std::to_string(platform::Image::backgroundDecodes()) + " pictures decoding";
+        }));
     ui().runPending();
     ui().layout();
     ASSERT_TRUE(platform::ViewRenderer::writePNG(*window, path, 2)) << path;

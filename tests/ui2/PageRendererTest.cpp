@@ -6,18 +6,25 @@
 // cannot finish is shown as its words.
 #include "platform/web/PageRenderer.h"
 #include "platform/crypto/Base64.h"
+#include "platform/foundation/AwaitedAnswers.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/render/ScenarioRunner.h"
 #include "platform/render/ViewRenderer.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/Window.h"
 #include "platform/web/HtmlBounds.h"
 #include "platform/web/HtmlPage.h"
 #include "platform/web/WebView.h"
 #include "support/HostilePictures.h"
 #include "support/MainLoopWait.h"
+#include "support/UiDriver.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <csignal>
+#include <filesystem>
 #include <string>
 
 using namespace platform;
@@ -112,9 +119,18 @@ Opened openWhileATimerRuns(const std::string& html)
     return opened;
 }
 
+// Hostile pages are stopped at the program's second of processor time in every
+// build: an instrumented build's ten seconds would only make each take longer
+// to reach the same end.
+class HostilePages : public ::testing::Test {
+protected:
+    void SetUp() override { PageRenderer::setProcessorLimitForTests(PageRenderer::kMaxSeconds); }
+    void TearDown() override { PageRenderer::setProcessorLimitForTests(0); }
+};
+
 } // namespace
 
-TEST(PageRenderer, PagesOfWorkNothingCountedEndWithinTheRenderersLimits)
+TEST_F(HostilePages, PagesOfWorkNothingCountedEndWithinTheRenderersLimits)
 {
     struct Case {
         const char* what;
@@ -146,18 +162,19 @@ TEST(PageRenderer, PagesOfWorkNothingCountedEndWithinTheRenderersLimits)
             notice.empty() || notice == HtmlBounds::kFlattenedNotice || notice == HtmlBounds::kCutNotice)
             << notice;
         // A page the renderer could not finish ended it within its processor
-        // time and
-        // memory (a sanitizer's limit, in an instrumented build, is on resident
-        // memory, with its own shadow and quarantine: four times the budget).
+        // time (and what reading the page and giving its memory back at its
+        // end took the kernel: half a second at most) and memory (a
+        // sanitizer's limit, in an instrumented build, is on resident memory,
+        // with its own shadow and quarantine: four times the budget).
         if (PageRenderer::shared().lastEnded().count > endedBefore) {
             const PageRenderer::Ended ended = PageRenderer::shared().lastEnded();
-            EXPECT_LT(ended.pageSeconds, 1.1 * PageRenderer::processorLimit());
+            EXPECT_LT(ended.pageSeconds, PageRenderer::processorLimit() + 0.5);
             EXPECT_LT(ended.peakBytes, 4 * PageRenderer::kMaxBytes + (128LL << 20));
         }
     }
 }
 
-TEST(PageRenderer, APageOverTheLimitsIsItsWordsUnderTheNotice)
+TEST_F(HostilePages, APageOverTheLimitsIsItsWordsUnderTheNotice)
 {
     const Opened opened = openWhileATimerRuns(
         "<title>通知</title><p>家长会改在周五</p>" + spannedCells("colspan", 100000000, 1));
@@ -215,4 +232,49 @@ TEST(PageRenderer, ThousandsOfArrivingPicturesAreLaidOutOncePerTurn)
         return std::string(png.begin(), png.end());
     }())),
         nullptr);
+}
+
+// A headless walk's screenshot and settle steps wait for the page the renderer
+// is still on, as a person looks a moment after a load: the page's place is
+// not caught empty.
+TEST(PageRenderer, AWalkWaitsForThePageTheRendererIsOn)
+{
+    const std::string folder = (std::filesystem::path(HS_BUILD_RESOURCE_DIR) / ".." / "screenshots").string();
+    for (const std::string step : {"screenshot awaited-page.png", "settle"}) {
+        SCOPED_TRACE(step);
+        auto screen = std::make_shared<ViewController>();
+        auto window = UiDriver::showInWindow(screen);
+        auto web = std::make_shared<WebView>(Rect(0, 0, 320, 480));
+        screen->view()->addSubview(web);
+        web->loadHTMLString(
+            "<body style=\"margin: 0; background: #0000ff; height: 480px\"><p>蓝</p></body>", "");
+        EXPECT_GT(AwaitedAnswers::count(), 0);
+
+        ScenarioRunner runner(folder);
+        const auto result = runner.run(step + "\n");
+        ASSERT_TRUE(result.ok) << result.message;
+        EXPECT_EQ(AwaitedAnswers::count(), 0);
+        ASSERT_NE(web->page(), nullptr);
+        if (result.screenshots.empty())
+            continue;
+        // The page's blue, not the empty place's white.
+        const auto image = Image::fromFile(result.screenshots.front());
+        ASSERT_NE(image, nullptr);
+        const int x = image->pixelWidth() / 2, y = image->pixelHeight() * 3 / 4;
+        const auto& rgba = image->rgba();
+        const size_t at = (size_t(y) * size_t(image->pixelWidth()) + size_t(x)) * 4;
+        ASSERT_LT(at + 3, rgba.size());
+        EXPECT_LT(rgba[at], 40);
+        EXPECT_GT(rgba[at + 2], 200);
+    }
+}
+
+// A page whose web view is gone before the renderer reaches it is awaited no
+// longer, though it is never answered.
+TEST(PageRenderer, APageOfAGoneViewIsNotAwaited)
+{
+    auto web = std::make_shared<WebView>(Rect(0, 0, 320, 480));
+    web->loadHTMLString("<p>走了</p>", "");
+    web.reset();
+    EXPECT_TRUE(MainLoopWait::until([] { return AwaitedAnswers::count() == 0; }));
 }

@@ -128,6 +128,9 @@ int main(int argc, char** argv)
     render("<p>字 a</p>", "", 320, 480);
     limitMemory(argc > 1 ? std::atoll(argv[1]) : 0);
     std::set_new_handler([] { std::_Exit(kOutOfMemory); });
+    const std::string ready = PageRendererWire::kReadyLine;
+    if (::write(STDOUT_FILENO, ready.data(), ready.size()) != ssize_t(ready.size()))
+        return 1;
 
     std::string line, base, html;
     while (readLine(line)) {
