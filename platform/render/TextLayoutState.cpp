@@ -251,21 +251,28 @@ std::vector<std::pair<int, int>> breakFaults(const TextLayoutState& state, bool 
 // above kept (when it kept one) to the end of the run: laid out again with no
 // width and no break inside, the whole run ends the line above, which it leaves
 // no wider than it was.
-std::vector<std::pair<int, int>> blanksSplitAtWraps(
-    const std::vector<PangoLayoutLine*>& lines, const std::string& utf8)
+std::vector<std::pair<int, int>> blanksSplitAtWraps(const TextLayoutState& state)
 {
+    const std::vector<PangoLayoutLine*>& lines = state.lines;
+    const std::string& utf8 = state.utf8;
+    // A blank that holds a picture's place (an emoticon's inline box) draws the
+    // picture: it takes its width and wraps like any character.
+    const auto blankAt = [&state, &utf8](int byte) {
+        return isBlank(utf8[std::size_t(byte)])
+            && (state.runs.empty() || !state.runs[state.runAtByte(byte)].attributes.runDelegate);
+    };
     std::vector<std::pair<int, int>> runs;
     for (std::size_t i = 1; i < lines.size(); ++i) {
         PangoLayoutLine* line = lines[i];
         const int start = line->start_index;
         const int end = start + line->length;
-        if (line->is_paragraph_start || line->length <= 0 || !isBlank(utf8[std::size_t(start)]))
+        if (line->is_paragraph_start || line->length <= 0 || !blankAt(start))
             continue;
         int runEnd = start;
-        while (runEnd < end && isBlank(utf8[std::size_t(runEnd)]))
+        while (runEnd < end && blankAt(runEnd))
             ++runEnd;
         const int kept = previousChar(utf8, start, lines[i - 1]->start_index);
-        runs.emplace_back(kept < start && isBlank(utf8[std::size_t(kept)]) ? kept : start, runEnd);
+        runs.emplace_back(kept < start && blankAt(kept) ? kept : start, runEnd);
     }
     return runs;
 }
@@ -399,7 +406,7 @@ std::shared_ptr<TextLayoutState> TextLayoutState::make(
             const bool lastEndsParagraph = !options.continues && !pango_layout_is_ellipsized(layout);
             for (const auto& fault : breakFaults(*state, lastEndsParagraph))
                 added = remember(fault) || added;
-            for (const auto& blanks : blanksSplitAtWraps(state->lines, state->utf8)) {
+            for (const auto& blanks : blanksSplitAtWraps(*state)) {
                 if (remember(blanks)) {
                     hung.push_back(blanks);
                     added = true;

@@ -41,7 +41,9 @@ const std::vector<LongShape>& longShapes()
         {"no blanks", "abcdefghijklmnopqrstuvwxyz0123456789"},
         {"emoticon codes", "[微笑][色][大哭]"},
         {"addresses", "http://www.qln.cn/notice?id=12"},
-        {"blanks", "    "},
+        // Words between runs of blanks: a run at a wrap hangs whole past the line's
+        // end, so blanks alone would make one line.
+        {"blanks", "ab      "},
     };
     return shapes;
 }
