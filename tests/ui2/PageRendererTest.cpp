@@ -176,8 +176,13 @@ TEST_F(HostilePages, PagesOfWorkNothingCountedEndWithinTheRenderersLimits)
 
 TEST_F(HostilePages, APageOverTheLimitsIsItsWordsUnderTheNotice)
 {
+    // Style work that no bound before the engine counts (a span would be
+    // clamped): every rule tried on each of 5,000 elements, within the element bound.
+    std::string rules = "<style>";
+    for (int i = 0; i < 100000; ++i)
+        rules += ".c" + std::to_string(i) + "{color:red}";
     const Opened opened = openWhileATimerRuns(
-        "<title>通知</title><p>家长会改在周五</p>" + spannedCells("colspan", 100000000, 1));
+        "<title>通知</title><p>家长会改在周五</p>" + rules + "</style>" + repeat("<div class=c1>x</div>", 5000));
     ASSERT_NE(opened.web->page(), nullptr);
     EXPECT_EQ(opened.web->page()->notice(), HtmlBounds::kFlattenedNotice);
     const std::string text = opened.web->page()->text();
