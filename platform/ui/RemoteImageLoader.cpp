@@ -133,6 +133,7 @@ Size remoteStoredPixels(const ImagePtr& image)
 void RemoteImageLoader::decodeDiskCopy(const std::string& url)
 {
     const unsigned long serial = pending_[url].serial = nextTicket_++;
+    const Size cover = pending_[url].decodedFor = coverForWaiters(url);
     Image::decodeFileInBackground(
         cache_.diskPath(url),
         [this, url, serial](ImagePtr image, Image::Refusal) {
@@ -148,7 +149,7 @@ void RemoteImageLoader::decodeDiskCopy(const std::string& url)
             cache_.store(url, image, {}, stored);
             finish(url, image, std::nullopt, RemoteImageCache::Source::Disk, stored);
         },
-        1, coverForWaiters(url));
+        1, cover);
 }
 
 void RemoteImageLoader::startDownload(const std::string& url)
@@ -172,6 +173,7 @@ void RemoteImageLoader::startDownload(const std::string& url)
             // Decoded off the main loop: a hostile picture may take up to
             // Image::kMaxDecodeSeconds before it is refused.
             std::string file(bytes.begin(), bytes.end());
+            const Size cover = pending_[url].decodedFor = coverForWaiters(url);
             Image::decodeInBackground(
                 std::move(bytes),
                 [this, url, serial, file = std::move(file)](ImagePtr image, Image::Refusal) {
@@ -187,7 +189,7 @@ void RemoteImageLoader::startDownload(const std::string& url)
                     cache_.store(url, image, file, stored);
                     finish(url, image, std::nullopt, RemoteImageCache::Source::None, stored);
                 },
-                1, coverForWaiters(url));
+                1, cover);
         },
         [this, url, serial](const HttpRequestOperation::Ptr&, const NetError& error) {
             if (isCurrent(url, serial))
@@ -204,6 +206,7 @@ void RemoteImageLoader::finish(const std::string& url, ImagePtr image, const std
         return;
     auto waiters = std::move(it->second.waiters);
     const unsigned options = it->second.options;
+    const Size decodedFor = it->second.decodedFor;
     pending_.erase(it);
     if (image)
         failed_.erase(url);
@@ -213,9 +216,14 @@ void RemoteImageLoader::finish(const std::string& url, ImagePtr image, const std
     for (auto& w : waiters) {
         // One that joined after the decode began may need more pixels than it
         // gave: it decodes the copy just kept on disk again, at its own size.
+        // Only one that asked for more than the decode covered: the decode's own
+        // rounding never sends a waiter round again (and again).
+        const bool askedMore = (decodedFor.width > 0 && decodedFor.height > 0)
+            && (w.cover.width <= 0 || w.cover.height <= 0 || w.cover.width > decodedFor.width
+                || w.cover.height > decodedFor.height);
         const Size needed = Image::reducedPixels(
             storedPixels, image ? image->orientation() : ImageOrientation::Up, w.cover);
-        if (image && (image->pixelWidth() < needed.width || image->pixelHeight() < needed.height)
+        if (image && askedMore && (image->pixelWidth() < needed.width || image->pixelHeight() < needed.height)
             && cache_.hasDiskFile(url)) {
             wantMore.push_back(std::move(w));
             continue;

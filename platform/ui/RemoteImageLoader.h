@@ -80,6 +80,7 @@ private:
         std::shared_ptr<HttpRequestOperation> operation; // null while the disk copy decodes
         std::vector<Waiter> waiters;
         unsigned options = 0; // of the first request
+        Size decodedFor; // the pixels the decode under way covers (empty: the whole picture)
     };
     bool isCurrent(const std::string& url, unsigned long serial) const;
     // The pixels that cover what every waiter asked for (empty when one asked
