@@ -7,6 +7,7 @@
 #include "platform/foundation/FileSystem.h"
 #include "platform/foundation/MainThread.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/ThreadCheckSuppressions.h"
 
 #include <gtest/gtest.h>
 
@@ -43,16 +44,10 @@ extern "C" const char* __tsan_default_options()
 {
     return "halt_on_error=1:second_deadlock_stack=1";
 }
-// Libraries not built with ThreadSanitizer that guard what they share with
-// locks it does not see: the font libraries (fontconfig under pango, whose own
-// thread loads the fonts while the first text is measured) through GLib's
-// futexes, and the C library's time-zone set-up (tzset, which ICU calls when it
-// reads the host's zone on any thread) through its internal lock.
+// Libraries not built with ThreadSanitizer (platform/foundation/ThreadCheckSuppressions.h).
 extern "C" const char* __tsan_default_suppressions()
 {
-    return "race:libfontconfig.so\n"
-           "race:libpango\n"
-           "race:tzset_internal\n";
+    return platform::threadCheckSuppressions();
 }
 
 namespace {

@@ -7,6 +7,7 @@
 // reads: the page is then shown as its words. Started by PageRenderer with
 // posix_spawn; it reads from standard input and answers on standard output.
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/ThreadCheckSuppressions.h"
 #include "platform/web/HtmlPage.h"
 #include "platform/web/PageRendererWire.h"
 
@@ -116,6 +117,13 @@ void render(const std::string& html, const std::string& base, double width, doub
 }
 
 } // namespace
+
+// Under ThreadSanitizer (a test build), the same libraries are left alone as
+// in the test programs that start this one.
+extern "C" const char* __tsan_default_suppressions()
+{
+    return platform::threadCheckSuppressions();
+}
 
 int main(int argc, char** argv)
 {
