@@ -1,6 +1,7 @@
 #include "platform/render/TextLayoutState.h"
 
 #include "platform/render/LineMarks.h"
+#include "platform/render/TextJustification.h"
 #include "platform/render/TextUtf.h"
 
 #include <algorithm>
@@ -357,7 +358,7 @@ std::shared_ptr<TextLayoutState> TextLayoutState::make(
         pango_layout_set_alignment(layout, rightToLeftPiece ? PANGO_ALIGN_LEFT : PANGO_ALIGN_RIGHT);
         break;
     case ParagraphStyle::Alignment::Justified:
-        pango_layout_set_justify(layout, TRUE);
+        // Filled out once the lines are final (justifyLines), not by pango.
         if (rightToLeftPiece)
             pango_layout_set_alignment(layout, PANGO_ALIGN_RIGHT);
         break;
@@ -431,6 +432,8 @@ std::shared_ptr<TextLayoutState> TextLayoutState::make(
         }
     }
     pango_attr_list_unref(list);
+    if (paragraph.alignment == ParagraphStyle::Alignment::Justified && !unbounded(options.width))
+        justifyLines(*state, units(options.width));
     return state;
 }
 

@@ -7,9 +7,11 @@
 #include "news/ZXContentViewController.h"
 
 #include "platform/foundation/FileSystem.h"
+#include "platform/render/TextUtf.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ScrollView.h"
+#include "platform/ui/TextMeasure.h"
 #include "platform/ui/TextView.h"
 
 #include <nlohmann/json.hpp>
@@ -75,6 +77,34 @@ TEST_F(ArticlePageTest, AReplyFillsThePageWithItsPictureBelowTheSeparator)
     EXPECT_EQ(requests("/cms/upload/cms-a.jpg"), 1u) << "the picture is asked at its address";
     EXPECT_TRUE(MainLoopWait::until([&] { return picture.image() != nullptr; })) << "and shown";
     saveScreenshot("news-article.png");
+}
+
+// The body is justified: a line that wraps fills the width with its room shared
+// among all its gaps, so the one blank of a Chinese line stays about a blank wide.
+TEST_F(ArticlePageTest, AJustifiedLineDoesNotOpenUpItsOneBlank)
+{
+    // The Latin word does not fit after the first line's characters: that line
+    // wraps before it with some thirty points of room.
+    const std::string body = "本月起 全市中小学开展读书月活动readingmonthactivities";
+    article = {{"result", 1}, {"info_title", "读书月"}, {"info_time", "2026-09-02"}, {"info_content", body}};
+    UiDriver ui = open();
+    const platform::TextView& text = *screen->textView();
+    ASSERT_EQ(text.text(), body);
+    const size_t blank = platform::TextUtf::toUtf16("本月起").size();
+    const size_t wordStart = platform::TextUtf::toUtf16("本月起 全市中小学开展读书月活动").size();
+    ASSERT_GT(text.caretRect(wordStart).y(), text.caretRect(0).y()) << "the word starts the second line";
+    const double blankWidth = text.caretRect(blank + 1).x() - text.caretRect(blank).x();
+    const platform::Font& font = text.font();
+    const double naturalBlank = platform::TextMeasure::measure("读 书", font).width
+        - platform::TextMeasure::measure("读书", font).width;
+    EXPECT_LT(blankWidth, naturalBlank + 4)
+        << "a blank of " << naturalBlank << " opened up to " << blankWidth;
+    // The line still fills the width: its last character ends at the text's right edge.
+    const size_t lastCharacter = wordStart - 1;
+    const double lineEnd
+        = text.caretRect(lastCharacter).x() + platform::TextMeasure::measure("动", font).width;
+    EXPECT_GT(lineEnd, text.bounds().width() - 10);
+    saveScreenshot("news-article-justified.png");
 }
 
 TEST_F(ArticlePageTest, WithoutAPictureOrATitleThePageSaysSo)
