@@ -21,6 +21,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -295,4 +296,58 @@ TEST_F(WebPageFixture, APictureOrFilmAddressShowsThePictureOrThePlayer)
     // Another load puts the player away.
     web->loadHTMLString("<p>文字</p>", "");
     EXPECT_EQ(web->movie(), nullptr);
+}
+
+// Text keeps the margins a page gives its pictures, whether a picture floats
+// beside the text, stands inside a line or above a paragraph: no stroke of a
+// character lies between a picture and the edge of its margin.
+TEST_F(WebPageFixture, TextKeepsThePicturesMarginsAwayFromIt)
+{
+    web->loadHTMLString(R"(<html><head><style>
+body { margin: 0; font-size: 20px; line-height: 24px; color: #000 }
+.left { float: left; margin: 0 12px 6px 0 } .right { float: right; margin: 0 0 6px 12px }
+.inline { margin: 0 10px; vertical-align: middle } .above { display: block; margin-bottom: 14px }
+</style></head><body>
+<div style="height: 120px"><img class="left" src="pic.png" width="60" height="60">家长会通知家长会通知家长会通知家长会通知家长会通知家长会通知家长会通知</div>
+<div style="height: 120px"><img class="right" src="pic.png" width="60" height="60">家长会通知家长会通知家长会通知家长会通知家长会通知家长会通知家长会通知</div>
+<div style="height: 40px">通知<img class="inline" src="pic.png" width="40" height="20">通知</div>
+<img class="above" src="pic.png" width="80" height="30">家长会通知
+</body></html>)",
+        server.url("/news/"));
+    ASSERT_TRUE(MainLoopWait::until([&] { return watcher->finished > 0; }));
+    ASSERT_EQ(web->page()->picturesPending(), 0);
+    const auto pixels = ViewRenderer::renderPixels(*web, 1);
+    // Each picture is where its box says, and the text beside it came.
+    EXPECT_GT(countIn(pixels, 0, 60, 0, 60).red, 60 * 60 * 9 / 10);
+    EXPECT_GT(countIn(pixels, 0, 60, 80, 320).dark, 200);
+    EXPECT_GT(countIn(pixels, 120, 180, 260, 320).red, 60 * 60 * 9 / 10);
+    EXPECT_GT(countIn(pixels, 120, 180, 0, 240).dark, 200);
+    // Nothing in the margins: right of the left float, left of the right one.
+    EXPECT_EQ(countIn(pixels, 0, 66, 60, 72).dark, 0);
+    EXPECT_EQ(countIn(pixels, 120, 186, 248, 260).dark, 0);
+    // The inline picture: 10 points of white on either side within its line.
+    const Counts line = countIn(pixels, 240, 280);
+    EXPECT_GT(line.red, 40 * 20 * 9 / 10);
+    EXPECT_GT(line.dark, 50);
+    int pictureLeft = 320, pictureRight = 0, textNearestLeft = 0, textNearestRight = 320;
+    for (int x = 0; x < 320; ++x) {
+        const Counts column = countIn(pixels, 240, 280, x, x + 1);
+        if (column.red > 0) {
+            pictureLeft = std::min(pictureLeft, x);
+            pictureRight = std::max(pictureRight, x + 1);
+        }
+    }
+    for (int x = 0; x < 320; ++x) {
+        const Counts column = countIn(pixels, 240, 280, x, x + 1);
+        if (column.dark > 0 && x < pictureLeft)
+            textNearestLeft = std::max(textNearestLeft, x + 1);
+        if (column.dark > 0 && x >= pictureRight)
+            textNearestRight = std::min(textNearestRight, x);
+    }
+    EXPECT_GE(pictureLeft - textNearestLeft, 10);
+    EXPECT_GE(textNearestRight - pictureRight, 10);
+    // The picture above a line: 14 points of white below it.
+    EXPECT_GT(countIn(pixels, 280, 310, 0, 80).red, 80 * 30 * 9 / 10);
+    EXPECT_EQ(countIn(pixels, 310, 324).dark, 0);
+    EXPECT_GT(countIn(pixels, 324, 350).dark, 50);
 }
