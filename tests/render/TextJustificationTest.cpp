@@ -120,3 +120,24 @@ TEST(TextJustification, OnlyLinesThatWrapIntoTheNextFillTheWidth)
         }
     }
 }
+
+// A paragraph that reads from the right fills its wrapped lines the same way;
+// its last line keeps its width and stands at the right.
+TEST(TextJustification, ARightToLeftParagraphEndsAtTheRight)
+{
+    const std::string text = "שלום לכל ההורים אספת ההורים תתקיים ביום חמישי בערב באולם";
+    const double width = 120;
+    const TextFrame left = justifiedFrame(text, width, ParagraphStyle::Alignment::Left);
+    const TextFrame justified = justifiedFrame(text, width, ParagraphStyle::Alignment::Justified);
+    ASSERT_GE(justified.lines().size(), 3u);
+    ASSERT_EQ(justified.lines().size(), left.lines().size());
+    const std::size_t last = justified.lines().size() - 1;
+    for (std::size_t i = 0; i < last; ++i) {
+        SCOPED_TRACE("line " + std::to_string(i));
+        EXPECT_NEAR(shownWidth(justified.lines()[i]), width, 0.01);
+        EXPECT_NEAR(justified.lineOrigins()[i].x, 0, 0.01);
+    }
+    const double natural = shownWidth(left.lines()[last]);
+    EXPECT_NEAR(shownWidth(justified.lines()[last]), natural, 0.01);
+    EXPECT_NEAR(justified.lineOrigins()[last].x + natural, width, 0.5);
+}
