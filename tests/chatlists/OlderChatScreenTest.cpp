@@ -371,6 +371,7 @@ protected:
         ASSERT_NE(picker, nullptr);
         // The library comes up under a bar in the older chat's blue.
         EXPECT_EQ(ui_.findById("pickerBar")->backgroundColor(), platform::Color::rgb255(72, 106, 154));
+        saveScreenshot("chatlists-older-picker.png");
         picker->pick(platform::Image::fromPixels(8, 6, std::vector<std::uint8_t>(8 * 6 * 4, 200)));
         ui_.finishAnimations();
     }
