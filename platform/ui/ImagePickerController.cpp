@@ -165,8 +165,8 @@ void ImagePickerController::viewWillAppear(bool animated)
     auto& app = Application::sharedApplication();
     if (!programStatusBar_)
         programStatusBar_ = app.statusBarStyle();
-    app.setStatusBarStyle(sourceType_ == ImagePickerSourceType::Camera ? StatusBarStyle::LightContent
-                                                                       : StatusBarStyle::Default);
+    const bool darkBar = sourceType_ == ImagePickerSourceType::Camera || barTintColor_;
+    app.setStatusBarStyle(darkBar ? StatusBarStyle::LightContent : StatusBarStyle::Default);
 }
 
 void ImagePickerController::viewWillDisappear(bool animated)
@@ -182,18 +182,24 @@ void ImagePickerController::loadView()
     const bool camera = sourceType_ == ImagePickerSourceType::Camera;
     auto root = std::make_shared<View>(Screen::mainScreen().bounds());
     root->setBackgroundColor(camera ? Color::black() : Color::white());
+    const bool tinted = !camera && barTintColor_;
     auto bar = std::make_shared<View>(Rect(0, 0, Screen::kWidth, kBarHeight));
-    bar->setBackgroundColor(camera ? Color(0.1, 0.1, 0.1) : Color(0.97, 0.97, 0.97));
+    bar->setAccessibilityIdentifier("pickerBar");
+    bar->setBackgroundColor(camera ? Color(0.1, 0.1, 0.1)
+            : tinted               ? *barTintColor_
+                                   : Color(0.97, 0.97, 0.97));
     root->addSubview(bar);
     auto title = std::make_shared<Label>(Rect(60, 20, Screen::kWidth - 120, 44));
     title->setText(camera ? "拍照" : "照片");
     title->setTextAlignment(TextAlignment::Center);
     title->setFont(Font::boldSystemFont(17));
-    if (camera)
+    if (camera || tinted)
         title->setTextColor(Color::white());
     bar->addSubview(title);
     auto cancelButton = std::make_shared<Button>(Rect(250, 27, 60, 30), ButtonType::System);
     cancelButton->setTitle("取消");
+    if (tinted)
+        cancelButton->setTitleColor(Color::white(), ControlState::Normal);
     cancelButton->addTarget(this, &ImagePickerController::cancel, ControlEvent::TouchUpInside);
     bar->addSubview(cancelButton);
     setView(root);

@@ -62,6 +62,10 @@ public:
     static std::vector<std::string> availableMediaTypesForSourceType(ImagePickerSourceType type);
     bool allowsEditing() const { return allowsEditing_; }
     void setAllowsEditing(bool on) { allowsEditing_ = on; }
+    // The library's bar in the program's colour (set before the picker shows);
+    // its title and button then read in white. The camera's bar stays dark.
+    const std::optional<Color>& barTintColor() const { return barTintColor_; }
+    void setBarTintColor(const Color& color) { barTintColor_ = color; }
     void setDelegate(std::weak_ptr<ImagePickerControllerDelegate> delegate)
     {
         delegate_ = std::move(delegate);
@@ -89,7 +93,8 @@ public:
 
     void loadView() override;
     // The library's light bar takes dark status-bar text (a program with light
-    // text would show white on white), the camera's dark one light text; the
+    // text would show white on white), the camera's dark one and a tinted one
+    // light text; the
     // program's own style comes back when the picker goes.
     void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
@@ -98,6 +103,7 @@ private:
     std::optional<StatusBarStyle> programStatusBar_;
     ImagePickerSourceType sourceType_ = ImagePickerSourceType::PhotoLibrary;
     bool allowsEditing_ = false;
+    std::optional<Color> barTintColor_;
     std::vector<std::string> mediaTypes_{PickedMedia::kImage};
     void showGrid(View& root);
     void showCamera(View& root);

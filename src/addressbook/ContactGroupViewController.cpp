@@ -175,10 +175,10 @@ platform::TableViewCell::Ptr ContactGroupViewController::cellForSubRowAtIndexPat
         name->setBackgroundColor(Color::clear());
         name->setTag(kNameTag);
         cell->contentView()->addSubview(name);
-        auto call = contactMemberButton(Rect(240, 7, 30, 30), "bluephone", "bluephone_c", kCallTag);
+        auto call = contactMemberButton(Rect(240, 10, 30, 30), "bluephone", "bluephone_c", kCallTag);
         call->addTarget(this, &ContactGroupViewController::onCall, platform::ControlEvent::TouchUpInside);
         cell->contentView()->addSubview(call);
-        auto sms = contactMemberButton(Rect(275, 7, 30, 30), "bluemail", "bluemail_c", kSmsTag);
+        auto sms = contactMemberButton(Rect(275, 10, 30, 30), "bluemail", "bluemail_c", kSmsTag);
         sms->addTarget(this, &ContactGroupViewController::onSms, platform::ControlEvent::TouchUpInside);
         cell->contentView()->addSubview(sms);
     }

@@ -74,17 +74,22 @@ void EditNumViewController::backPage()
 void EditNumViewController::editData()
 {
     view()->endEditing(true);
+    editteacherfamiliaritynumber(FamiliaryNumClient::kSaveNumber, fm_position_, name_->text(), tel_->text());
+}
+
+void EditNumViewController::editteacherfamiliaritynumber(
+    const std::string& type, const std::string& position, const std::string& name, const std::string& tel)
+{
     if (save_.isBusy())
         return;
     hud_ = platform::ProgressHud::showHUDAddedTo(*view(), true);
     hud_->setLabelText(kLoadingText);
-    const std::string name = name_->text(), tel = tel_->text();
     save_.start(
         [&](auto done) {
             // The page reads the slots again after any answered save, refused ones too,
             // also when the editor was closed before the answer came.
-            FamiliaryNumClient::sharedClient().editteacherfamiliaritynumber(FamiliaryNumClient::kSaveNumber,
-                fm_position_, name, tel, [done](ServiceResult<ResultMsg> result) mutable {
+            FamiliaryNumClient::sharedClient().editteacherfamiliaritynumber(
+                type, position, name, tel, [done](ServiceResult<ResultMsg> result) mutable {
                     if (result)
                         platform::UserDefaults::standard().setString(FamiliarityViewController::kReloadKey, "1");
                     done(std::move(result));

@@ -41,6 +41,11 @@ public:
     bool isSaving() const { return save_.isBusy(); }
 
 private:
+    // The client's save of a number slot under the loading overlay, its
+    // answer told in a message.
+    void editteacherfamiliaritynumber(const std::string& type, const std::string& position,
+        const std::string& name, const std::string& tel);
+
     std::string fm_position_;
     std::shared_ptr<platform::TextField> name_;
     std::shared_ptr<platform::TextField> tel_;

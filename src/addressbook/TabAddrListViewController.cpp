@@ -28,7 +28,9 @@ using platform::Rect;
 
 namespace {
 
-constexpr double kAddrHeaderHeight = 53;
+// The header reaches under the status bar; what it shows starts below it.
+constexpr double kAddrStatusBar = 20;
+constexpr double kAddrHeaderHeight = kAddrStatusBar + 53;
 constexpr double kAddrTallScreen = 568;
 
 // The shortcuts of the header: title, action and the show code the older main screen answers.
@@ -73,7 +75,8 @@ void TabAddrListViewController::viewDidLoad()
     const double screenHeight = platform::Screen::mainScreen().bounds().height();
     buildHeader();
     addrlistTableView_ = std::make_shared<platform::TableView>(
-        Rect(0, kAddrHeaderHeight, view()->bounds().width(), screenHeight >= kAddrTallScreen ? 498 : 410),
+        Rect(0, kAddrHeaderHeight, view()->bounds().width(),
+            (screenHeight >= kAddrTallScreen ? 498 : 410) - kAddrStatusBar),
         platform::TableViewStyle::Plain);
     addrlistTableView_->setSeparatorStyle(platform::TableViewCellSeparatorStyle::None);
     addrlistTableView_->setDataSource(sharedAs<TabAddrListViewController>());
@@ -99,21 +102,22 @@ void TabAddrListViewController::buildHeader()
     skin_top_ = std::make_shared<platform::ImageView>(header_->bounds());
     skin_top_->setBackgroundColor(Color(0.16, 0.55, 0.85, 1));
     header_->addSubview(skin_top_);
-    imageView_ = std::make_shared<platform::ImageView>(Rect(8, 6, 40, 40));
+    constexpr double top = kAddrStatusBar;
+    imageView_ = std::make_shared<platform::ImageView>(Rect(8, top + 6, 40, 40));
     imageView_->setImage(platform::Image::named("avatar_0"));
     header_->addSubview(imageView_);
-    userName_ = addrHeaderLabel(Rect(56, 4, 120, 22), 15);
+    userName_ = addrHeaderLabel(Rect(56, top + 4, 120, 22), 15);
     header_->addSubview(userName_);
-    className_ = addrHeaderLabel(Rect(56, 27, 120, 20), 12);
+    className_ = addrHeaderLabel(Rect(56, top + 27, 120, 20), 12);
     header_->addSubview(className_);
-    changeClass_ = std::make_shared<platform::Button>(Rect(52, 24, 130, 26));
+    changeClass_ = std::make_shared<platform::Button>(Rect(52, top + 24, 130, 26));
     changeClass_->addTarget(this, &TabAddrListViewController::changeclass, platform::ControlEvent::TouchUpInside);
     header_->addSubview(changeClass_);
     classSwitch_ = OlderClassSwitch::create(view(), platform::bindWeakCall(this, [this] { classChosen(); }));
     header_->addSubview(classSwitch_->arrow());
     double x = width - 5 * 28 - 4;
     for (const auto& shortcut : kAddrShortcuts) {
-        auto button = std::make_shared<platform::Button>(Rect(x, 14, 26, 26));
+        auto button = std::make_shared<platform::Button>(Rect(x, top + 14, 26, 26));
         button->setTitle(shortcut.title);
         button->titleLabel()->setFont(platform::Font::systemFont(10));
         button->setTitleColor(Color::white());
@@ -128,7 +132,10 @@ void TabAddrListViewController::adjustViewForTeacherAddrlist()
 {
     header_->setHidden(true);
     Rect frame = addrlistTableView_->frame();
-    frame.origin.y -= 52;
+    // Under the navigation bar the list starts just below its top, as high as
+    // the header and the status bar were.
+    frame.origin.y -= 52 + kAddrStatusBar;
+    frame.size.height += kAddrStatusBar;
     addrlistTableView_->setFrame(frame);
     if (auto* navigation = navigationController())
         Skin::applyToBar(*navigation->navigationBar(), "HelveticaNeue-Bold", 20);

@@ -297,7 +297,9 @@ void ChatViewController::moveBars(double keyboardHeight)
 
 void ChatViewController::uploadPic()
 {
-    PhotoSourceSheet::show(*this, PhotoSourceSheet::stackView(*this), PhotoSourceSheet::noCameraOptions(),
+    auto options = PhotoSourceSheet::noCameraOptions();
+    options.libraryBarTint = platform::Color::rgb255(72, 106, 154);
+    PhotoSourceSheet::show(*this, PhotoSourceSheet::stackView(*this), options,
         sharedAs<platform::ImagePickerControllerDelegate>());
 }
 

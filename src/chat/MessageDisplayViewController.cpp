@@ -170,9 +170,10 @@ std::optional<ChatKitMessage> MessageDisplayViewController::messageFromRecord(co
     if (sent) {
         if (const auto& user = CommunityClient::sharedClient().userInfo())
             message.avatorUrl = avatarUrlFor(user->id);
-    } else {
-        message.avatorUrl = avatarUrlFor(
-            CommunityClient::sharedClient().getCommunityWithId(record.contact_id).value_or(""));
+    } else if (const auto communityId = CommunityClient::sharedClient().getCommunityWithId(record.contact_id);
+               communityId && !communityId->empty()) {
+        // A contact without a community account has no picture to ask for.
+        message.avatorUrl = avatarUrlFor(*communityId);
     }
     return message;
 }

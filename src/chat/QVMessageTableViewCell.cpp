@@ -10,6 +10,7 @@
 #include "platform/ui/ChatKitViews.h"
 #include "platform/ui/EditMenu.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/RemoteImage.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TapGestureRecognizer.h"
 
@@ -131,11 +132,16 @@ void QVMessageTableViewCell::configureTimestamp(bool displaysTimestamp, const Ch
 
 void QVMessageTableViewCell::configAvatorWithMessage(const ChatKitMessage& message)
 {
+    // A row must never keep, or later receive, a picture asked for another message.
+    platform::RemoteImage::cancel(*avatorButton_);
     if (message.avator) {
         avatorButton_->setImage(message.avator);
-        if (!message.avatorUrl.empty())
+        if (!message.avatorUrl.empty()) {
             platform::ChatKitAvatarFactory::applyKind(
                 *avatorButton_, platform::ChatKitAvatarFactory::RoundedSquare);
+            platform::RemoteImage::setImage(*avatorButton_, message.avatorUrl, platform::ControlState::Normal,
+                platform::Image::named("avator"), platform::RemoteImageLoader::RetryFailed);
+        }
     } else {
         avatorButton_->setImage(platform::Image::named("avator"));
         platform::ChatKitAvatarFactory::applyKind(

@@ -3,6 +3,7 @@
 #include "classspace/AlbumDetailViewController.h"
 #include "widgets/ShakingAlertView.h"
 
+#include "platform/foundation/Log.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/NavigationItem.h"
@@ -22,6 +23,7 @@ void AlbumViewController::viewDidLoad()
     navigationItem().setRightBarButtonItem(BarButtonItem::withTitle(
         kNewTitle, BarButtonItemStyle::Plain, bindWeak(this, &AlbumViewController::new_album)));
     makeGrid(sharedAs<AlbumViewController>());
+    platform::Log::line("Sending notification");
     getListData("0", false);
 }
 

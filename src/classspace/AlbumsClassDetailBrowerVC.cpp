@@ -20,9 +20,10 @@ using namespace platform;
 
 namespace {
 
-// Avatars of 48 points; emotion codes measured as four full stops.
+// Avatars of 48 points; emotion codes measured as four full stops; the time
+// further in than on the comment lists.
 const CommentRows::Layout kPhotoPageRows{
-    .avatarSize = 48, .textLeft = 65, .emotionStandIn = "....", .textPadding = 10};
+    .avatarSize = 48, .textLeft = 65, .emotionStandIn = "....", .textPadding = 10, .timeInset = 110};
 
 } // namespace
 

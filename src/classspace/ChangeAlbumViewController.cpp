@@ -1,5 +1,6 @@
 #include "classspace/ChangeAlbumViewController.h"
 
+#include "platform/foundation/Log.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/NavigationItem.h"
@@ -22,6 +23,7 @@ void ChangeAlbumViewController::viewDidLoad()
     navigationItem().setRightBarButtonItem(BarButtonItem::withSystemItem(
         BarButtonSystemItem::Refresh, bindWeak(this, &ChangeAlbumViewController::reload)));
     makeGrid(sharedAs<ChangeAlbumViewController>());
+    platform::Log::line("Sending notification");
     getListData("0", false);
 }
 

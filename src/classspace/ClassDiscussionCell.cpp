@@ -38,6 +38,8 @@ ClassDiscussionCell::ClassDiscussionCell(std::string reuseIdentifier)
     contentLabel_->setFont(Font::systemFont(14));
     contentLabel_->setTextColor(Color::black());
     contentLabel_->setBackgroundColor(Color::clear());
+    // Names and topics in a post read as links, as the feed's other texts do.
+    contentLabel_->setDetectsMentionsAndTopics(true);
     contentLabel_->setUserInteractionEnabled(false);
     content->addSubview(contentLabel_);
 

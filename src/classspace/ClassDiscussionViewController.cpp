@@ -4,6 +4,7 @@
 #include "classspace/PhotoUploadPicker.h"
 #include "classspace/TalkPublishViewController.h"
 #include "clients/community/CommunityClient.h"
+#include "clients/community/FDModel.h"
 #include "widgets/DailyDrawHook.h"
 #include "widgets/OverlayHudHelper.h"
 
@@ -29,6 +30,42 @@ ClassDiscussionViewController::ClassDiscussionViewController()
 }
 
 ClassDiscussionViewController::~ClassDiscussionViewController() = default;
+
+namespace {
+
+// The comments of the item a strip carries (none for another collection).
+const std::vector<CommentFDModel>* stripComments(CollectionView& strip)
+{
+    auto* comments = dynamic_cast<CommentStrip*>(&strip);
+    return comments && comments->item() ? &comments->item()->comments.comment : nullptr;
+}
+
+} // namespace
+
+std::shared_ptr<CommentStrip> ClassDiscussionViewController::commentStrip(
+    std::shared_ptr<const FDModel> item, const Point& origin)
+{
+    auto strip = CommentStrip::make(std::move(item), origin);
+    strip->setDataSource(sharedAs<ClassDiscussionViewController>());
+    return strip;
+}
+
+int ClassDiscussionViewController::numberOfItemsInSection(CollectionView& strip, int section)
+{
+    const auto* comments = stripComments(strip);
+    return section == 0 && comments ? static_cast<int>(comments->size()) : 0;
+}
+
+CollectionViewCell::Ptr ClassDiscussionViewController::cellForItemAtIndexPath(
+    CollectionView& strip, const IndexPath& path)
+{
+    auto cell = strip.dequeueReusableCell(CommentCollectionViewCell::kReuseIdentifier, path);
+    const auto* comments = stripComments(strip);
+    auto* commentCell = dynamic_cast<CommentCollectionViewCell*>(cell.get());
+    if (commentCell && comments && path.row >= 0 && static_cast<size_t>(path.row) < comments->size())
+        commentCell->configure((*comments)[static_cast<size_t>(path.row)]);
+    return cell;
+}
 
 void ClassDiscussionViewController::viewDidLoad()
 {

@@ -8,6 +8,7 @@
 // that a newer request replaced, is dropped; a failed page leaves the list and
 // the page number as they were. Lucky draw page "13".
 #include "classspace/ClassSwitchBar.h"
+#include "classspace/CommentCollectionViewCell.h"
 #include "classspace/FeedListVC.h"
 
 #include <memory>
@@ -25,7 +26,7 @@ namespace hs {
 class DailyDrawHook;
 class PhotoUploadPicker;
 
-class ClassDiscussionViewController : public FeedListVC {
+class ClassDiscussionViewController : public FeedListVC, public platform::CollectionViewDataSource {
 public:
     static constexpr const char* kTitle = "班级动态";
     static constexpr const char* kDrawPageCode = "13";
@@ -55,6 +56,15 @@ public:
     void messageInputViewShowPhotoUploadBtnDown() override;
     void messageInputViewShowCameraBtnDown() override;
     void scrollViewWillBeginDecelerating(platform::ScrollView& scrollView) override;
+
+    // A comment strip (CommentStrip) of an item, answered by this page: one
+    // section, the item's comments, each in a cell dequeued as "cell".
+    std::shared_ptr<CommentStrip> commentStrip(
+        std::shared_ptr<const FDModel> item, const platform::Point& origin);
+    int numberOfSectionsInCollectionView(platform::CollectionView&) override { return 1; }
+    int numberOfItemsInSection(platform::CollectionView& strip, int section) override;
+    platform::CollectionViewCell::Ptr cellForItemAtIndexPath(
+        platform::CollectionView& strip, const platform::IndexPath& path) override;
 
 protected:
     platform::HttpRequestOperation::Ptr requestPage(int page, PageDone done) override;

@@ -79,4 +79,31 @@ Size CommentCollectionViewCell::calculationCollectionViewSize(const FDModel& ite
     return Size{kItemWidth, calculationCellSize(item.comments.comment).height};
 }
 
+std::shared_ptr<CommentStrip> CommentStrip::make(std::shared_ptr<const FDModel> item, const Point& origin)
+{
+    const Size size = item ? CommentCollectionViewCell::calculationCollectionViewSize(*item) : Size{};
+    auto strip = std::make_shared<CommentStrip>(std::move(item), Rect(origin, size));
+    strip->setDelegate(strip);
+    strip->registerCell(CommentCollectionViewCell::kReuseIdentifier, [] {
+        return std::make_shared<CommentCollectionViewCell>(
+            Rect(0, 0, CommentCollectionViewCell::kItemWidth, 36));
+    });
+    return strip;
+}
+
+CommentStrip::CommentStrip(std::shared_ptr<const FDModel> item, const Rect& frame)
+    : CollectionView(frame), item_(std::move(item))
+{
+    setBackgroundColor(Color::clear());
+}
+
+CommentStrip::~CommentStrip() = default;
+
+Size CommentStrip::sizeForItemAtIndexPath(CollectionView&, const IndexPath& path)
+{
+    if (!item_ || path.row < 0 || static_cast<size_t>(path.row) >= item_->comments.comment.size())
+        return {-1, -1};
+    return CommentCollectionViewCell::itemSize(item_->comments.comment[static_cast<size_t>(path.row)]);
+}
+
 } // namespace hs

@@ -1,7 +1,9 @@
 #pragma once
 // One comment of a feed item in a strip of comments under the item: avatar,
 // nickname, time and the text with emoji pictures. The feeds show comments on
-// the comments page; the cell and its measures serve a strip built from them.
+// the comments page; the cell and its measures serve a strip built from them,
+// and the class feed page answers a strip's data-source questions.
+#include "platform/ui/CollectionView.h"
 #include "platform/ui/CollectionViewCell.h"
 #include "platform/ui/Geometry.h"
 
@@ -50,6 +52,24 @@ private:
     std::shared_ptr<platform::Label> owner_;
     std::shared_ptr<platform::Label> time_;
     std::shared_ptr<GlintTextView> content_;
+};
+
+// A strip of one feed item's comments: it carries its item, for the data
+// source to read, and sizes each comment's cell itself.
+class CommentStrip : public platform::CollectionView, public platform::CollectionViewDelegate {
+public:
+    // Made through make(): the strip is its own delegate.
+    static std::shared_ptr<CommentStrip> make(
+        std::shared_ptr<const FDModel> item, const platform::Point& origin);
+    CommentStrip(std::shared_ptr<const FDModel> item, const platform::Rect& frame);
+    ~CommentStrip() override;
+
+    const std::shared_ptr<const FDModel>& item() const { return item_; }
+    platform::Size sizeForItemAtIndexPath(
+        platform::CollectionView&, const platform::IndexPath& path) override;
+
+private:
+    std::shared_ptr<const FDModel> item_;
 };
 
 } // namespace hs

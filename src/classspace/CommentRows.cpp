@@ -50,7 +50,7 @@ TableViewCell::Ptr CommentRows::cell(TableView& table, const Layout& layout)
     name->setTextColor(Color::darkGray());
     name->setBackgroundColor(Color::clear());
     cell->contentView()->addSubview(name);
-    auto time = std::make_shared<Label>(Rect(table.bounds().width() - 100, 10, 80, 16));
+    auto time = std::make_shared<Label>(Rect(table.bounds().width() - layout.timeInset, 10, 80, 16));
     time->setTag(kTimeTag);
     time->setFont(Font("HelveticaNeue", 10));
     time->setTextColor(Color::gray());
@@ -76,9 +76,10 @@ void CommentRows::fill(TableViewCell& cell, const Comment& comment, double table
     if (auto* time = commentRowPart<Label>(cell, kTimeTag)) {
         time->setText(comment.time);
         time->sizeToFit();
-        // Right-aligned to the row's end, however long the time reads.
+        // A time longer than the room the page gives it still ends inside the row.
         Rect frame = time->frame();
-        frame.origin.x = std::max(layout.textLeft, tableWidth - 10 - frame.width());
+        frame.origin.x = std::max(
+            layout.textLeft, std::min(tableWidth - layout.timeInset, tableWidth - 10 - frame.width()));
         time->setFrame(frame);
     }
     if (auto* text = commentRowPart<GlintTextView>(cell, kTextTag)) {

@@ -1,6 +1,6 @@
 #pragma once
 // The comment rows of the comments pages: the author's avatar ("user" until it
-// has come) and name, the time at the row's right end, and the text with its
+// has come) and name, the time near the row's right end, and the text with its
 // emotion codes drawn as pictures. The views are made once per reused cell and
 // found again by tag, so a reused row shows only its new comment.
 #include "platform/ui/TableView.h"
@@ -31,6 +31,9 @@ public:
         // Emotion codes count as this text when measured ("": as they stand).
         const char* emotionStandIn = "";
         double textPadding = 5; // below the measured text
+        // The time starts this far left of the row's right edge, sized to its
+        // text (and moved left only when it would run past the row's end).
+        double timeInset = 100;
     };
 
     // A reused row of the table, or a new one.

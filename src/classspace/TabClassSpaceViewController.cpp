@@ -17,7 +17,9 @@ using namespace platform;
 
 namespace {
 
-constexpr double kClassTabHeaderHeight = 53;
+// The header reaches under the status bar; what it shows starts below it.
+constexpr double kClassTabStatusBar = 20;
+constexpr double kClassTabHeaderHeight = kClassTabStatusBar + 53;
 constexpr double kClassTabCell = 80;
 
 struct ClassTabEntry {
@@ -36,7 +38,8 @@ constexpr ClassTabEntry kClassTabEntries[] = {
     {"相册", "ic_album", &TabClassSpaceViewController::photoList, false},
     {"网盘", "ic_personal_network_disk", &TabClassSpaceViewController::netDisk, false},
     {"小记者站", "ic_notice", &TabClassSpaceViewController::reporterStation, false},
-    {"聊天", "ic_title_addchat", &TabClassSpaceViewController::addChat, false},
+    // The bar's white compose picture would vanish on the white board.
+    {"聊天", "ic_class_chat", &TabClassSpaceViewController::addChat, false},
     {"通讯录", "ic_class_addressbook", &TabClassSpaceViewController::addrlist, true},
     {"拨号", "ic_relevant", &TabClassSpaceViewController::FamTab, true},
 };
@@ -81,14 +84,15 @@ void TabClassSpaceViewController::buildHeader()
     skin_top_ = std::make_shared<ImageView>(Rect(0, 0, width, kClassTabHeaderHeight));
     skin_top_->setBackgroundColor(Color(0.16, 0.55, 0.85, 1));
     view()->addSubview(skin_top_);
-    imageView_ = std::make_shared<ImageView>(Rect(8, 6, 40, 40));
+    constexpr double top = kClassTabStatusBar;
+    imageView_ = std::make_shared<ImageView>(Rect(8, top + 6, 40, 40));
     imageView_->setImage(Image::named("avatar_0"));
     view()->addSubview(imageView_);
-    userName_ = classTabLabel(Rect(56, 4, 200, 22), 15, Color::white());
+    userName_ = classTabLabel(Rect(56, top + 4, 200, 22), 15, Color::white());
     view()->addSubview(userName_);
-    className_ = classTabLabel(Rect(56, 27, 200, 20), 12, Color::white());
+    className_ = classTabLabel(Rect(56, top + 27, 200, 20), 12, Color::white());
     view()->addSubview(className_);
-    changeClass_ = std::make_shared<Button>(Rect(52, 24, 150, 26));
+    changeClass_ = std::make_shared<Button>(Rect(52, top + 24, 150, 26));
     changeClass_->setAccessibilityIdentifier("changeClass");
     changeClass_->addTarget(this, &TabClassSpaceViewController::changeclass, ControlEvent::TouchUpInside);
     view()->addSubview(changeClass_);

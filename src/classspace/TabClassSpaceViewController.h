@@ -47,6 +47,8 @@ public:
     void addChat();
     void addrlist();
     void mood();
+    // The board's buttons in order.
+    const std::vector<std::shared_ptr<platform::Button>>& board() const { return board_; }
 
     const std::shared_ptr<platform::Label>& className() const { return className_; }
     const std::shared_ptr<platform::Button>& changeClassButton() const { return changeClass_; }

@@ -3,8 +3,9 @@
 // grid, the album chooser): records of one album command in the paging grid,
 // a page of 20 after a cursor, with the overlay "加载中...". Each reply goes
 // to the request that asked for it and is merged as that request said: the
-// first page replaces the records (with the screen's empty text when there are
-// none, as a toast and as a notice that stays in the middle of the empty grid),
+// first page replaces the records (with the screen's empty text, where it has
+// one, when there are none, as a toast and as a notice that stays in the middle
+// of the empty grid),
 // a next page is appended ("已没有更多数据" when it brings none).
 // Pulls are ignored while a list request runs; a pull-up with no record held
 // reads the first page. The page indicator under the grid follows its pages;
@@ -132,7 +133,8 @@ private:
             tablist_ = std::move(received);
             if (tablist_.empty() && !emptyText().empty())
                 OverlayHudHelper::showMsg(emptyText(), *view());
-            showEmptyNotice(tablist_.empty());
+            // A screen without an empty text (the album chooser) stays a plain empty grid.
+            showEmptyNotice(tablist_.empty() && !emptyText().empty());
         } else if (received.empty()) {
             OverlayHudHelper::showMsg(TerminalAlbumLook::kNoMoreText, *view());
         } else {
@@ -158,7 +160,7 @@ private:
             emptyNotice_->setCenter(platform::Point{view()->bounds().width() / 2, view()->bounds().height() / 2});
             view()->addSubview(emptyNotice_);
         }
-        emptyNotice_->setText(emptyText().empty() ? TerminalAlbumLook::kNoDataText : emptyText());
+        emptyNotice_->setText(emptyText());
         emptyNotice_->setHidden(false);
         view()->bringSubviewToFront(emptyNotice_.get());
     }

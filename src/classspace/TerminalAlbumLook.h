@@ -26,7 +26,6 @@ public:
     static constexpr const char* kLoadFailureTitle = "获取数据失败";
     static constexpr const char* kNoMoreText = "已没有更多数据";
     // Stays in the middle of an empty list whose screen has no empty text of its own.
-    static constexpr const char* kNoDataText = "暂无数据";
     static constexpr const char* kPageSize = "20";
     static constexpr const char* kOkTitle = "确定";
 

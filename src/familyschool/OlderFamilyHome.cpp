@@ -101,7 +101,8 @@ void OlderFamilyHome::buildHeader()
     skin_top_ = std::make_shared<ImageView>(header->bounds());
     skin_top_->setBackgroundColor(Color(0.16, 0.55, 0.85, 1));
     header->addSubview(skin_top_);
-    imageView_ = std::make_shared<ImageView>(Rect(8, 6, 40, 40));
+    constexpr double top = kStatusBarHeight;
+    imageView_ = std::make_shared<ImageView>(Rect(8, top + 6, 40, 40));
     imageView_->setImage(Image::named("avatar_0"));
     header->addSubview(imageView_);
     if (partnerSignIn_) {
@@ -110,17 +111,17 @@ void OlderFamilyHome::buildHeader()
         avatarButton->addTarget(this, &OlderFamilyHome::login_on, ControlEvent::TouchUpInside);
         header->addSubview(avatarButton);
     }
-    userName_ = homeLabel(Rect(56, 4, 180, 22), 15, Color::white());
+    userName_ = homeLabel(Rect(56, top + 4, 180, 22), 15, Color::white());
     header->addSubview(userName_);
-    className_ = homeLabel(Rect(56, 27, 150, 20), 12, Color::white());
+    className_ = homeLabel(Rect(56, top + 27, 150, 20), 12, Color::white());
     header->addSubview(className_);
-    auto classButton = std::make_shared<Button>(Rect(52, 24, 170, 26));
+    auto classButton = std::make_shared<Button>(Rect(52, top + 24, 170, 26));
     classButton->setAccessibilityIdentifier("home-class-switch");
     classButton->addTarget(this, &OlderFamilyHome::changeclass, ControlEvent::TouchUpInside);
     header->addSubview(classButton);
     classSwitch_ = OlderClassSwitch::create(view(), bindWeakCall(this, [this] { classChosen(); }));
     header->addSubview(classSwitch_->arrow());
-    auto news = std::make_shared<Button>(Rect(width - 54, 12, 46, 28));
+    auto news = std::make_shared<Button>(Rect(width - 54, top + 12, 46, 28));
     news->setTitle(kNewsButtonTitle);
     news->setTitleColor(Color::white());
     news->titleLabel()->setFont(Font::systemFont(14));

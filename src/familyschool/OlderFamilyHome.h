@@ -33,7 +33,9 @@ public:
     static constexpr const char* kRefreshUnread = "REFRESH_UNREAD_NUM";
     static constexpr const char* kHideNotific = "HideNotific";
     static constexpr const char* kNewsButtonTitle = "资讯";
-    static constexpr double kHeaderHeight = 53;
+    // The header reaches under the status bar; what it shows starts below it.
+    static constexpr double kStatusBarHeight = 20;
+    static constexpr double kHeaderHeight = kStatusBarHeight + 53;
 
     struct Entry {
         std::string title;

@@ -15,6 +15,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
@@ -121,6 +122,7 @@ void QLNSendListViewController::viewDidLoad()
     tap->setCancelsTouchesInView(false);
     tap->addAction(bindWeakCall(this, [this](GestureRecognizer&) { tapOnce(); }));
     view()->addTouchInterceptor(tap);
+    registerForKeyboardNotifications();
 
     observe(SMSDetailViewController::kReplyNotification, &QLNSendListViewController::gotoReply);
     observe(SMSDetailViewController::kForwardNotification, &QLNSendListViewController::gotoForward);
@@ -136,6 +138,12 @@ const std::shared_ptr<Button>& QLNSendListViewController::userButton()
         userBtn_->addTarget(this, &QLNSendListViewController::getUserList, ControlEvent::TouchUpInside);
     }
     return userBtn_;
+}
+
+void QLNSendListViewController::registerForKeyboardNotifications()
+{
+    observe(Keyboard::kWillShowNotification, &QLNSendListViewController::keyboardWasShown);
+    observe(Keyboard::kWillHideNotification, &QLNSendListViewController::keyboardWasHidden);
 }
 
 void QLNSendListViewController::tapOnce()

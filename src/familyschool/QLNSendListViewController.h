@@ -73,6 +73,11 @@ private:
     void layOutNames();
     void removeColumns();
     void showMsg(const std::string& text);
+    // The keyboard is observed, but the columns stay where they are: the
+    // fields sit at the top of the scrolling area, above any keyboard.
+    void registerForKeyboardNotifications();
+    void keyboardWasShown() { }
+    void keyboardWasHidden() { }
 
     std::optional<ContactSelection> nameArr_;
     int numText_ = 0;

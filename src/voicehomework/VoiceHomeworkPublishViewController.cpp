@@ -277,6 +277,12 @@ void VoiceHomeworkPublishViewController::dismissKeyBoard()
     textView_->resignFirstResponder();
 }
 
+void VoiceHomeworkPublishViewController::touchesBegan(const Touch& touch)
+{
+    dismissKeyBoard();
+    HuoDongBaseVC::touchesBegan(touch);
+}
+
 // --- recipients
 
 void VoiceHomeworkPublishViewController::onContactClick()

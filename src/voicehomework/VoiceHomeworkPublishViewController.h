@@ -62,6 +62,8 @@ public:
     void onDelVoice();
     void onSend();
     void dismissKeyBoard();
+    // A touch on the form between its controls puts the keyboard away.
+    void touchesBegan(const platform::Touch& touch) override;
 
     // --- delegates
     bool shouldChangeTextInRange(platform::TextView&, platform::Utf16Range range, const std::string& text) override;

@@ -14,7 +14,7 @@ class GlintTextView;
 
 class GlintTextBaseRun : public std::enable_shared_from_this<GlintTextBaseRun> {
 public:
-    enum Type : int { URL = 0, Emoji = 1 };
+    enum Type : int { URL = 0, Emoji = 1, Token = 2 };
 
     virtual ~GlintTextBaseRun() = default;
 

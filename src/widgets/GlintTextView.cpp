@@ -1,6 +1,7 @@
 #include "widgets/GlintTextView.h"
 
 #include "widgets/GlintTextEmojiRun.h"
+#include "widgets/GlintTextTokenRun.h"
 #include "widgets/GlintTextURLRun.h"
 
 #include "platform/ui/ImageView.h"
@@ -76,12 +77,22 @@ void GlintTextView::setLineSpacing(float spacing)
     setNeedsDisplay();
 }
 
+void GlintTextView::setDetectsMentionsAndTopics(bool on)
+{
+    if (detectsTokens_ == on)
+        return;
+    detectsTokens_ = on;
+    setNeedsDisplay();
+}
+
 std::string GlintTextView::analyzeText(const std::string& text)
 {
     runs_.clear();
     runRects_.clear();
     const std::string withoutEmoji = GlintTextEmojiRun::analyzeText(text, runs_);
-    const std::string result = GlintTextURLRun::analyzeText(withoutEmoji, runs_);
+    std::string result = GlintTextURLRun::analyzeText(withoutEmoji, runs_);
+    if (detectsTokens_)
+        result = GlintTextTokenRun::analyzeText(result, runs_);
     for (auto& run : runs_)
         run->setOriginalFont(font_);
     textAnalyzed_ = result;

@@ -46,6 +46,10 @@ public:
     // megabyte from someone else is not laid out whole; applies to texts set after.
     std::size_t maxShownLength() const { return maxShownLength_; }
     void setMaxShownLength(std::size_t length) { maxShownLength_ = length; }
+    // Mentions ("@name") and topics ("#topic#") drawn and reported as links
+    // too (off by default: most texts are messages, where they mean nothing).
+    bool detectsMentionsAndTopics() const { return detectsTokens_; }
+    void setDetectsMentionsAndTopics(bool on);
     const std::string& text() const { return text_; }
     void setText(const std::string& text);
     const platform::Font& font() const { return font_; }
@@ -102,6 +106,7 @@ private:
     bool reportRuns(const platform::Touch& touch, F report);
 
     std::size_t maxShownLength_ = ShownText::kMaxLength;
+    bool detectsTokens_ = false;
     std::string text_;
     platform::Font font_ = platform::Font::systemFont(12);
     platform::Color textColor_ = platform::Color::black();

@@ -55,6 +55,8 @@ bool PhotoSourceSheet::presentPicker(ViewController& host, ImagePickerSourceType
     auto picker = std::make_shared<ImagePickerController>();
     picker->setSourceType(source);
     picker->setAllowsEditing(options.allowsEditing);
+    if (options.libraryBarTint && source == ImagePickerSourceType::PhotoLibrary)
+        picker->setBarTintColor(*options.libraryBarTint);
     picker->setDelegate(std::move(delegate));
     host.presentViewController(picker, true);
     return true;

@@ -4,9 +4,11 @@
 // presented by the screen with the screen's delegate (which decides what a
 // picked photo becomes), or an alert when the device has no such source.
 // Screens keep their own sheet title and alert texts.
+#include "platform/ui/Color.h"
 #include "platform/ui/Image.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace platform {
@@ -34,6 +36,8 @@ public:
         std::string unsupportedTitle = "提示";
         std::string unsupportedMessage = kUnsupported;
         std::string unsupportedButton = "确定";
+        // The library picker's bar colour (none: the platform's own).
+        std::optional<platform::Color> libraryBarTint;
     };
     // The older chat and discussion screens' alert: "该设备不支持拍照功能" with "好", untitled.
     static Options noCameraOptions();

@@ -107,6 +107,11 @@ TEST_F(AddressTabTest, EachPersonIsListedOnceAtTheFirstGroupAndNullNumbersAreLef
     EXPECT_EQ(page->addrlistTableView()->separatorStyle(), platform::TableViewCellSeparatorStyle::None);
     EXPECT_TRUE(ui.showing("王老师"));
     EXPECT_TRUE(ui.showing("一(1)班"));
+    // The header's texts read below the status bar, and the list begins under the header.
+    for (const char* text : {"王老师", "一(1)班"})
+        EXPECT_GE(ui.visibleRect(*ui.find(text)).y(), 20) << text;
+    EXPECT_LE(page->addrlistTableView()->frame().maxY(), 568);
+    saveScreenshot("addressbook-older-tab.png");
 }
 
 TEST_F(AddressTabTest, CallAndMessageActOnTheContactOfTheRow)

@@ -122,6 +122,11 @@ TEST_F(ContactGroupScreenTest, GroupsShowTheirStatedCountsAndOpenOnlyFromOne)
     EXPECT_TRUE(ui.showing("李小明家长"));
     EXPECT_TRUE(ui.showing("张小红家长"));
     EXPECT_EQ(buttons(ui, ContactGroupViewController::kCallTag).size(), 2u);
+    // The two buttons stand level with the name, inside the row.
+    for (const auto& [tag, x] : {std::pair{ContactGroupViewController::kCallTag, 240.0},
+             {ContactGroupViewController::kSmsTag, 275.0}})
+        for (const auto& button : buttons(ui, tag))
+            EXPECT_EQ(button->frame(), platform::Rect(x, 10, 30, 30));
     // A stated count of 2 without members opens no rows; a count of 0 does not open.
     ASSERT_TRUE(ui.tap("二(2)班"));
     ASSERT_TRUE(ui.tap("空班"));

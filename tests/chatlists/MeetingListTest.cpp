@@ -104,14 +104,9 @@ TEST_F(MeetingListTest, RowsShowTheGroupsIconBySizeItsNameWithCountAndItsDescrip
         const char* count;
         const char* icon;
     } cases[] = {
-        {"100", VoiceMeetingTableViewCell::kLargeGroupIcon},
-        {"250", VoiceMeetingTableViewCell::kLargeGroupIcon},
-        {"99", VoiceMeetingTableViewCell::kMiddleGroupIcon},
-        {"50", VoiceMeetingTableViewCell::kMiddleGroupIcon},
-        {"49", VoiceMeetingTableViewCell::kSmallGroupIcon}, {"0", VoiceMeetingTableViewCell::kSmallGroupIcon},
-        {"很多", VoiceMeetingTableViewCell::kSmallGroupIcon}, // not a number: 0
-        {"", VoiceMeetingTableViewCell::kSmallGroupIcon},
-        {"60人", VoiceMeetingTableViewCell::kMiddleGroupIcon}, // leading digits count
+        {"100", "newsms_icon1"}, {"250", "newsms_icon1"}, {"99", "newsms_icon3"}, {"50", "newsms_icon3"},
+        {"49", "newsms_icon2"}, {"0", "newsms_icon2"}, {"很多", "newsms_icon2"}, // not a number: 0
+        {"", "newsms_icon2"}, {"60人", "newsms_icon3"}, // leading digits count
     };
     Json groups = Json::array();
     for (size_t i = 0; i < std::size(cases); ++i)

@@ -369,6 +369,9 @@ protected:
         auto picker = std::dynamic_pointer_cast<platform::ImagePickerController>(
             screen.navigationController()->presentedViewController());
         ASSERT_NE(picker, nullptr);
+        // The library comes up under a bar in the older chat's blue.
+        EXPECT_EQ(ui_.findById("pickerBar")->backgroundColor(), platform::Color::rgb255(72, 106, 154));
+        saveScreenshot("chatlists-older-picker.png");
         picker->pick(platform::Image::fromPixels(8, 6, std::vector<std::uint8_t>(8 * 6 * 4, 200)));
         ui_.finishAnimations();
     }

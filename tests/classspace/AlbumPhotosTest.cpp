@@ -445,6 +445,30 @@ TEST_F(AlbumPhotosTest, TheCommentListLoadsItsPhotosCommentsAndReportsAFailedFir
     saveScreenshot("classspace-photo-comments-faces.png");
 }
 
+TEST(PhotoCommentRowsTest, TheTimeStartsWhereEachPagePutsItAndEndsInsideTheRow)
+{
+    struct Case {
+        const char* page;
+        CommentRows::Layout layout;
+        double x;
+    };
+    const Case cases[]
+        = {{"the photo page", CommentRows::Layout{.avatarSize = 48, .textLeft = 65, .timeInset = 110}, 210},
+            {"the comment lists", CommentRows::Layout{}, 220}};
+    platform::TableView table(platform::Rect(0, 0, 320, 400));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.page);
+        auto cell = CommentRows::cell(table, c.layout);
+        CommentRows::fill(*cell, {"王老师", "", "09-12 11:00", "好"}, 320, c.layout);
+        auto* time = dynamic_cast<platform::Label*>(cell->contentView()->viewWithTag(CommentRows::kTimeTag));
+        ASSERT_TRUE(time);
+        EXPECT_EQ(time->frame().x(), c.x);
+        // A time too long for the room left moves in rather than past the row's end.
+        CommentRows::fill(*cell, {"王老师", "", "2026年09月12日 星期六 上午 11:00:00", "好"}, 320, c.layout);
+        EXPECT_LE(time->frame().maxX(), 310);
+    }
+}
+
 TEST(PhotoCommentRowsTest, CommunityEmotionCodesBecomeTheirPicturesTokens)
 {
     struct Case {

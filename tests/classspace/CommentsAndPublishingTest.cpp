@@ -2,6 +2,8 @@
 // platform.
 #include "ClassSpaceFixture.h"
 
+#include "classspace/ClassDiscussionCell.h"
+#include "classspace/ClassDiscussionViewController.h"
 #include "classspace/CommentCollectionViewCell.h"
 #include "classspace/CommentListViewController.h"
 #include "classspace/FeedInput.h"
@@ -193,6 +195,60 @@ TEST(CommentCellTest, TheStripAndItemMeasuresAndAReusedAvatar)
     EXPECT_EQ(cell->content()->text(), "赞(#微笑)");
     cell->configure(comment("好", "http://127.0.0.1:9/b.png"));
     EXPECT_EQ(platform::RemoteImage::url(*cell->icon()), "http://127.0.0.1:9/a.png");
+}
+
+TEST(CommentCellTest, TheClassFeedAnswersAnItemsCommentStripWithItsCommentsInCellsDequeuedAsCell)
+{
+    Json item = feedItem("7", "动态");
+    item["comments"] = {{"count", 9}, {"comment", Json::array()}};
+    for (const auto& [name, text] : {std::pair{"王老师", "赞"}, {"李妈妈", "拍得真好(#微笑)"}})
+        item["comments"]["comment"].push_back({{"comment_id", "1"}, {"time", "2026-09-12 11:00:00"},
+            {"text", text}, {"user", {{"id", "2001"}, {"nickname", name}, {"profile_url", ""}}}});
+    const auto model = std::make_shared<const FDModel>(*FDModel::fromDict(item));
+    auto feed = std::make_shared<ClassDiscussionViewController>();
+    auto strip = feed->commentStrip(model, platform::Point(68, 150));
+    EXPECT_EQ(strip->frame(),
+        platform::Rect(
+            68, 150, 250, CommentCollectionViewCell::calculationCollectionViewSize(*model).height));
+    EXPECT_EQ(strip->dataSource(), feed);
+    strip->reloadData();
+    EXPECT_EQ(strip->numberOfSections(), 1);
+    ASSERT_EQ(strip->numberOfItemsInSection(0), 2) << "the listed comments, not the count";
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        const auto path = platform::IndexPath::forRow(i, 0);
+        auto cell = std::dynamic_pointer_cast<CommentCollectionViewCell>(
+            feed->cellForItemAtIndexPath(*strip, path));
+        ASSERT_TRUE(cell);
+        EXPECT_EQ(cell->reuseIdentifier(), "cell");
+        EXPECT_EQ(cell->owner()->text(), model->comments.comment[static_cast<size_t>(i)].user.nickname);
+        EXPECT_EQ(cell->content()->text(), model->comments.comment[static_cast<size_t>(i)].text);
+        EXPECT_EQ(cell->time()->text(), "2026-09-12 11:00:00");
+        EXPECT_EQ(strip->delegate()->sizeForItemAtIndexPath(*strip, path),
+            CommentCollectionViewCell::itemSize(model->comments.comment[static_cast<size_t>(i)]));
+    }
+    // Any other collection is no strip: nothing to answer.
+    platform::CollectionView other;
+    EXPECT_EQ(feed->numberOfItemsInSection(other, 0), 0);
+}
+
+TEST(CommentCellTest, AFeedRowsTextShowsNamesAndTopicsAsLinksButNotEmotionCodesOrAddressParts)
+{
+    Json item = feedItem("7", "@王老师 今天的#运动会#真精彩(#微笑)(#大笑) 照片在 http://a.cn/p#x@y");
+    ClassDiscussionCell cell;
+    cell.configCellWithModel(*FDModel::fromDict(item), platform::IndexPath::forRow(0, 0));
+    auto& text = *cell.contentLabel();
+    text.layoutIfNeeded();
+    std::vector<std::string> links;
+    for (const auto& run : text.richTextRunsArray())
+        if (run->type() != GlintTextBaseRun::Emoji)
+            links.push_back(run->originalText());
+    EXPECT_EQ(links, (std::vector<std::string>{"http://a.cn/p#x@y", "@王老师", "#运动会#"}));
+    // A chat text keeps its "@" and "#" plain.
+    GlintTextView plain(platform::Rect(0, 0, 242, 60));
+    plain.setText("@王老师 #运动会#");
+    plain.layoutIfNeeded();
+    EXPECT_TRUE(plain.richTextRunsArray().empty());
 }
 
 class PublishTest : public ClassSpaceTest {

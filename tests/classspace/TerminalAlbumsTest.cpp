@@ -23,6 +23,7 @@
 #include "widgets/FlipGridViewDefaultCell.h"
 #include "widgets/ShakingAlertView.h"
 
+#include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/ActionSheet.h"
@@ -443,6 +444,32 @@ TEST_F(TerminalAlbumsTest, TheChooserStoresTheChosenAlbumAndBackChangesNothing)
     saveScreenshot("classspace-terminal-upload.png");
 }
 
+TEST_F(TerminalAlbumsTest, AnEmptyChooserIsAPlainEmptyGridAndBothAlbumGridsTellTheConsoleTheyListen)
+{
+    std::string log;
+    platform::Log::setCapture(&log);
+    terminal.on("getalbums", terminalPage(Json::array()));
+    auto chooser = std::make_shared<ChangeAlbumViewController>();
+    UiDriver ui = show(chooser);
+    ASSERT_TRUE(until([&] { return !chooser->isBusy(); }));
+    ui.runPending();
+    EXPECT_TRUE(ui.overlayTexts().empty());
+    EXPECT_FALSE(ui.shows("暂无数据"));
+    EXPECT_EQ(ui.texts(), (std::vector<std::string>{"一(1)班相册", ChangeAlbumViewController::kBackTitle}))
+        << "nothing but the bar";
+
+    auto grid = std::make_shared<AlbumViewController>();
+    ui = show(grid);
+    ASSERT_TRUE(until([&] { return !grid->isBusy(); }));
+    EXPECT_TRUE(ui.shows(AlbumViewController::kNoAlbumsText)) << "the album grid keeps its notice";
+    platform::Log::setCapture(nullptr);
+    size_t lines = 0;
+    for (size_t at = log.find("Sending notification"); at != std::string::npos;
+         at = log.find("Sending notification", at + 1))
+        ++lines;
+    EXPECT_EQ(lines, 2u);
+}
+
 TEST_F(TerminalAlbumsTest, TheUploadPageSendsToTheStoredAlbumOrRefusesWithoutOne)
 {
     platform::UserDefaults::standard().removeObjectForKey("aidname");
@@ -538,6 +565,21 @@ TEST_F(TerminalAlbumsTest, TheClassTabShowsTheTeachersEntriesOnlyToTeachers)
         }
         EXPECT_TRUE(ui.isOnScreen(*tab->boardButton("相册")));
         EXPECT_EQ(tab->className()->text(), "一(1)班");
+        // The header's texts read below the status bar.
+        EXPECT_GE(ui.visibleRect(*tab->className()).y(), 20);
+        EXPECT_GE(ui.visibleRect(*ui.find("李小明家长")).y(), 20);
+        // Every entry's picture shows on the white board: it has opaque pixels that are not near white.
+        for (const auto& button : tab->board()) {
+            const auto picture = button->imageForState(platform::ControlState::Normal);
+            ASSERT_TRUE(picture);
+            const auto& rgba = picture->rgba();
+            size_t coloured = 0;
+            for (size_t i = 0; i + 3 < rgba.size(); i += 4)
+                if (rgba[i + 3] > 128 && std::min({rgba[i], rgba[i + 1], rgba[i + 2]}) < 200)
+                    ++coloured;
+            EXPECT_GT(coloured * 10, rgba.size() / 4)
+                << button->accessibilityLabel() << " " << picture->name();
+        }
         saveScreenshot("classspace-older-tab-" + type + ".png");
     }
 }

@@ -230,6 +230,8 @@ TEST_F(OlderHomesTest, BadgesShowTheUnreadCountsOnlyWhileCountingIsOn)
     const std::vector<std::string> shown = {"12", "", "4", "1", "", "", "", "", ""};
     for (size_t i = 0; i < shown.size(); ++i)
         EXPECT_EQ(badgeText(*parent, i), shown[i]) << i;
+    // The header's name reads below the status bar.
+    EXPECT_GE(ui.visibleRect(*ui.find("王老师")).y(), 20);
     saveScreenshot("older-home-parent.png");
 
     // Opening the notices marks them read: their badge goes, the others stay.

@@ -1484,6 +1484,7 @@ void classSpace()
     const SpaceIcon icons[] = {
         {"ic_new_photo", hex(0xF07F3C), &camera},
         {"ic_discuss_area", hex(0xF06C8F), &bubble},
+        {"ic_class_chat", hex(0x1FA7C9), &bubble},
         {"ic_class_dynamic", hex(0x3B8FE0), &star},
         {"ic_class_addressbook", kTeal, &people},
         {"ic_my_album", hex(0x8E6BD8), &picture},

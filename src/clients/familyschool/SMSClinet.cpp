@@ -1,6 +1,8 @@
 #include "clients/familyschool/SMSClinet.h"
 
+#include "core/JSonHelper.h"
 #include "core/ServerConfig.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/net/MultipartFormData.h"
@@ -16,6 +18,34 @@ std::string smsUserId()
 {
     return platform::UserDefaults::standard().stringForKey("id");
 }
+
+// `done` that first writes a failure that is no refusal (transport, unreadable
+// reply) to the console after `prefix`.
+template<class T>
+SMSClinet::Done<T> smsLoggingFailure(const char* prefix, SMSClinet::Done<T> done)
+{
+    return [prefix, done = std::move(done)](ServiceResult<T> result) {
+        if (!result && !result.error().isRefused())
+            platform::Log::line(prefix + result.error().netError.message);
+        if (done)
+            done(std::move(result));
+    };
+}
+
+// The record reader that first writes the reply to the console. Only for
+// replies that carry no message text, name or number: the result, its
+// description and counts.
+template<class T>
+ReplyReader<T> smsLoggingReader()
+{
+    return [](const platform::Json& reply) {
+        platform::Log::line("result = " + platform::Log::excerpt(JSonHelper::jsonStringFromObject(reply)));
+        return recordReader<T>()(reply);
+    };
+}
+
+constexpr const char* kSendFailure = "send sms failure,reason = ";
+constexpr const char* kBoxError = "send sms error,reason = ";
 
 } // namespace
 
@@ -34,7 +64,7 @@ ServiceHttpClient::Ptr SMSClinet::SMSbox(const std::string& category, const std:
     return call<SMSMsgList>(Command::service(commandType,
                                 {{"msgid", msgid}, {"page_size", pageSize}, {"keystring", keyString},
                                     {"month", month}, {"query_type", category}}),
-        ResultCheck::None, std::move(done));
+        ResultCheck::None, smsLoggingFailure(kBoxError, std::move(done)));
 }
 
 ServiceHttpClient::Ptr SMSClinet::receivebox(const std::string& category, const std::string& month,
@@ -49,13 +79,13 @@ ServiceHttpClient::Ptr SMSClinet::DeleteSMSboxMsgid(
 {
     return call<SMSMsgList>(
         Command::service(commandType, {{"msg_id", msgId}, {"user_id", smsUserId()}, {"month", month}}),
-        ResultCheck::None, std::move(done));
+        ResultCheck::None, smsLoggingFailure(kBoxError, std::move(done)));
 }
 
 ServiceHttpClient::Ptr SMSClinet::DeleteHomeWorkMsgid(const std::string& msgId, Done<SMSMsgList> done)
 {
     return call<SMSMsgList>(Command::service("delhomework", {{"msg_id", msgId}, {"user_id", smsUserId()}}),
-        ResultCheck::None, std::move(done));
+        ResultCheck::None, smsLoggingFailure(kBoxError, std::move(done)));
 }
 
 ServiceHttpClient::Ptr SMSClinet::Fav_msg(const std::string& msgId, const std::string& msgType,
@@ -66,13 +96,13 @@ ServiceHttpClient::Ptr SMSClinet::Fav_msg(const std::string& msgId, const std::s
                                {{"msg_id", msgId}, {"msg_type", msgType}, {"send_id", sendId},
                                    {"send_name", sendName.value_or("")}, {"send_content", sendContent},
                                    {"send_date", sendDate}, {"student_id", studentId.value_or("0")}}),
-        ResultCheck::None, std::move(done));
+        ResultCheck::None, smsLoggingFailure(kBoxError, std::move(done)), smsLoggingReader<ResultMsg>());
 }
 
 ServiceHttpClient::Ptr SMSClinet::unFav_msg(const std::string& msgId, Done<ResultMsg> done)
 {
-    return call<ResultMsg>(
-        Command::service("cancelfav_msg", {{"msg_id", msgId}}), ResultCheck::None, std::move(done));
+    return call<ResultMsg>(Command::service("cancelfav_msg", {{"msg_id", msgId}}), ResultCheck::None,
+        smsLoggingFailure(kBoxError, std::move(done)), smsLoggingReader<ResultMsg>());
 }
 
 ServiceHttpClient::Ptr SMSClinet::sendMsg(const std::optional<std::string>& msgType,
@@ -85,7 +115,7 @@ ServiceHttpClient::Ptr SMSClinet::sendMsg(const std::optional<std::string>& msgT
                                    {"recivid", recivid}, {"recivclassid", recivclassid},
                                    {"sendtime", sendtime}, {"msgid", msgid.value_or("0")},
                                    {"messagecontent", messagecontent}, {"issign", isSign ? "1" : "0"}}),
-        ResultCheck::None, std::move(done));
+        ResultCheck::None, smsLoggingFailure(kSendFailure, std::move(done)), smsLoggingReader<ResultMsg>());
 }
 
 std::string SMSClinet::batchMessageList(const std::vector<BatchMessage>& msgList)
@@ -107,12 +137,14 @@ ServiceHttpClient::Ptr SMSClinet::sendHomeWorkMsg(const std::string& msgType, co
     return call<ResultMsg>(Command::service("sendmsgbatch",
                                {{"msgtype", msgType}, {"sendid", sendid}, {"sendmode", "0"},
                                    {"sendtime", sendtime}, {"msglist", batchMessageList(msgList)}}),
-        ResultCheck::None, std::move(done));
+        ResultCheck::None, smsLoggingFailure(kSendFailure, std::move(done)), smsLoggingReader<ResultMsg>());
 }
 
 ServiceHttpClient::Ptr SMSClinet::get_NoticeNum(Done<platform::Json> done)
 {
-    return call<platform::Json>(Command::service("getnoticenum", {}), ResultCheck::None, std::move(done));
+    return call<platform::Json>(Command::service("getnoticenum", {}), ResultCheck::None,
+        smsLoggingFailure("get_NoticeNum error,reason = ", std::move(done)),
+        smsLoggingReader<platform::Json>());
 }
 
 namespace {
