@@ -55,9 +55,11 @@ std::string GonggaoDetailVC::pageHTML(const NoticedetailInfo_sq& detail)
     std::string html = "<html>";
     html += HtmlText::kNoScriptsHead;
     html += "<body style=\"fontSize:80\">";
-    // The picture heads the page in its green block, at its own size.
+    // The picture heads the page in its green block, never wider than the
+    // panel (at its own size a poster ran past the panel's right edge).
     html += "<div  style=\"color:#00FF00\" align=\"center\">";
-    html += "<img src = \"" + HtmlText::escape(detail.m_strNoticeImg.text()) + "\" />";
+    html += "<img style=\"max-width:100%;height:auto\" src = \""
+        + HtmlText::escape(detail.m_strNoticeImg.text()) + "\" />";
     html += "</div>";
     html += "<br/><br/>";
     html += "公告标题：" + HtmlText::escape(detail.m_strNoticeTitle.text());

@@ -243,6 +243,7 @@ void UpLoadVC::closeKeyBoard()
 bool UpLoadVC::textFieldShouldBeginEditing(platform::TextField& field)
 {
     lift_.fieldWillEdit(field, *scrollView_);
+    lift_.keyboardStaysUp(*view());
     return true;
 }
 

@@ -489,6 +489,18 @@ TEST_F(CommunityScreensTest, ScreensLookRight)
     for (const char* text : {"图片描述:接力赛", "评论数:2", "举报"})
         EXPECT_TRUE(ui.shows(text)) << text;
     EXPECT_TRUE(layoutHolds(*window));
+
+    // The upload page with its caption being typed: the page stands above the keyboard.
+    defaults.setString("aidname", "运动会");
+    auto upload = std::make_shared<UploadPic_sqViewController>();
+    platform::NotificationCenter::defaultCenter().post(
+        CommunityPhotoPicker::kUploadPicNotification, platform::Image::named("default_image.png"));
+    UiDriver typing = show(upload);
+    ASSERT_TRUE(typing.tap(*upload->captionField()));
+    platform::Keyboard::sharedKeyboard().type("运动会的接力赛");
+    typing.finishAnimations();
+    saveScreenshot("community-upload-typing.png");
+    EXPECT_TRUE(layoutHolds(*window));
 }
 
 } // namespace
