@@ -30,14 +30,27 @@ int32_t FormKeyboardLift::offset(double viewHeight, double keyboardHeight, int32
 
 void FormKeyboardLift::keyboardShow(platform::View& screenView, const platform::Notification& notification) const
 {
-    const double keyboard
-        = platform::Keyboard::frameFromUserInfo(notification.userInfo, platform::Keyboard::kFrameEndKey).height();
-    const int32_t d = offset(screenView.frame().height(), keyboard, fieldBottom_);
+    moveUp(screenView,
+        platform::Keyboard::frameFromUserInfo(notification.userInfo, platform::Keyboard::kFrameEndKey)
+            .height(),
+        formKeyboardDuration(notification));
+}
+
+void FormKeyboardLift::keyboardStaysUp(platform::View& screenView) const
+{
+    const auto& keyboard = platform::Keyboard::sharedKeyboard();
+    if (keyboard.isVisible())
+        moveUp(screenView, keyboard.frame().height(), platform::Keyboard::kAnimationDuration);
+}
+
+void FormKeyboardLift::moveUp(platform::View& screenView, double keyboardHeight, double duration) const
+{
+    const int32_t d = offset(screenView.frame().height(), keyboardHeight, fieldBottom_);
     if (d > 0)
         return;
     auto* view = &screenView;
-    platform::View::animate(formKeyboardDuration(notification),
-        [view, d] { view->setTransform(platform::AffineTransform::translation(0, d)); });
+    platform::View::animate(
+        duration, [view, d] { view->setTransform(platform::AffineTransform::translation(0, d)); });
 }
 
 void FormKeyboardLift::keyboardHide(platform::View& screenView, const platform::Notification& notification) const

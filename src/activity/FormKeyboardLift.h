@@ -19,6 +19,9 @@ public:
     // The edited input's bottom edge in the moved view's coordinates, where no scroll view is between.
     void setFieldBottom(int32_t bottom) { fieldBottom_ = bottom; }
     void keyboardShow(platform::View& screenView, const platform::Notification& notification) const;
+    // Another field takes the keyboard while it stays up: no keyboard
+    // notification comes, so the view moves for the new field now.
+    void keyboardStaysUp(platform::View& screenView) const;
     void keyboardHide(platform::View& screenView, const platform::Notification& notification) const;
 
     // The move for a view height, keyboard height and field bottom: the
@@ -27,6 +30,8 @@ public:
     int32_t fieldBottom() const { return fieldBottom_; }
 
 private:
+    void moveUp(platform::View& screenView, double keyboardHeight, double duration) const;
+
     int32_t fieldBottom_ = -1;
 };
 

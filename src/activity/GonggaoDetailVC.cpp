@@ -54,14 +54,13 @@ std::string GonggaoDetailVC::pageHTML(const NoticedetailInfo_sq& detail)
 {
     std::string html = "<html>";
     html += HtmlText::kNoScriptsHead;
-    // The picture is never wider than the panel; the text wraps inside it.
-    html += "<body style=\"margin:8px;font-size:15px;word-wrap:break-word\">";
-    if (!detail.m_strNoticeImg.text().empty()) {
-        html += "<div align=\"center\">";
-        html += "<img style=\"max-width:100%;height:auto\" src=\"" + HtmlText::escape(detail.m_strNoticeImg.text())
-            + "\" />";
-        html += "</div>";
-    }
+    html += "<body style=\"fontSize:80\">";
+    // The picture heads the page in its green block, never wider than the
+    // panel (at its own size a poster ran past the panel's right edge).
+    html += "<div  style=\"color:#00FF00\" align=\"center\">";
+    html += "<img style=\"max-width:100%;height:auto\" src = \""
+        + HtmlText::escape(detail.m_strNoticeImg.text()) + "\" />";
+    html += "</div>";
     html += "<br/><br/>";
     html += "公告标题：" + HtmlText::escape(detail.m_strNoticeTitle.text());
     html += "<br/><br/>";

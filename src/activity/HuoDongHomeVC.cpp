@@ -168,15 +168,17 @@ void HuoDongHomeVC::keepBoxOnCarousel()
 
 void HuoDongHomeVC::buildEntryButtons(bool review)
 {
-    const double top = review ? kCarouselHeight + 30 : kButtonRowsTop;
+    // In review mode the rows move up into the entrance picture's place: 30 and
+    // 120 points under the carousel.
+    const double rowTops[] = {review ? kCarouselHeight + 30 : kButtonRowsTop,
+        review ? kCarouselHeight + 120 : kButtonRowsTop + kButtonRowPitch};
     const double width = std::floor(Screen::mainScreen().bounds().width() / 3);
     View::Ptr* containers[] = {&m_con1, &m_con2, &m_con3, &m_con4, &m_con5, &m_con6};
     buttonArray.clear();
     for (int i = 0; i < 6; ++i) {
         const HomeEntry& entry = kHomeEntries[i];
         buttonArray.emplace_back(entry.className);
-        auto container = std::make_shared<View>(
-            Rect((i % 3) * width, top + (i / 3) * kButtonRowPitch, width, kButtonHeight));
+        auto container = std::make_shared<View>(Rect((i % 3) * width, rowTops[i / 3], width, kButtonHeight));
         auto button = std::make_shared<Button>(Rect(0, 0, width, kButtonHeight), ButtonType::Custom);
         button->setTag(kHomeFirstTag + i);
         button->addTarget(this, &HuoDongHomeVC::middleBtnDown, ControlEvent::TouchUpInside);

@@ -162,6 +162,7 @@ void SearchVC::closeTextField()
 bool SearchVC::textFieldShouldBeginEditing(platform::TextField& field)
 {
     lift_.fieldWillEdit(field, *scrollView_);
+    lift_.keyboardStaysUp(*view());
     return true;
 }
 

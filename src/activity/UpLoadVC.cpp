@@ -9,6 +9,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Control.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationItem.h"
@@ -16,6 +17,7 @@
 #include "platform/ui/Window.h"
 #include "widgets/BorderBtn.h"
 
+#include <algorithm>
 
 namespace hs {
 
@@ -80,10 +82,18 @@ void UpLoadVC::viewDidLoad()
     navigationItem().setRightBarButtonItem(platform::BarButtonItem::withCustomView(uploadButton_));
 
     scrollView_ = std::make_shared<platform::ScrollView>(Rect(0, 0, viewWidth, viewHeight));
-    contentView_ = std::make_shared<platform::View>(Rect(0, 0, viewWidth, kUploadFormHeight));
+    // At least the page's height, so that a touch anywhere beside the controls lands on the form.
+    contentView_ = std::make_shared<platform::View>(
+        Rect(0, 0, viewWidth, std::max<double>(kUploadFormHeight, viewHeight)));
     scrollView_->addSubview(contentView_);
     scrollView_->setContentSize(contentView_->frame().size);
     view()->addSubview(scrollView_);
+
+    // Behind the controls: a touch on the form between them closes the keyboard.
+    auto background = std::make_shared<platform::Control>(contentView_->bounds());
+    background->setAccessibilityIdentifier("upload-form");
+    background->addTarget(this, &UpLoadVC::closeKeyBoard, platform::ControlEvent::TouchUpInside);
+    contentView_->addSubview(background);
 
     const double row = WorkFormRow::kHeight;
     huoBtn_ = choiceButton(10, "活动：", "请选择活动");
@@ -233,6 +243,7 @@ void UpLoadVC::closeKeyBoard()
 bool UpLoadVC::textFieldShouldBeginEditing(platform::TextField& field)
 {
     lift_.fieldWillEdit(field, *scrollView_);
+    lift_.keyboardStaysUp(*view());
     return true;
 }
 

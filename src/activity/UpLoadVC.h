@@ -61,6 +61,7 @@ public:
     void zuoPingTypeBtnDown();
     void selectPlace();
     void selectFile();
+    // A touch on the form between its controls: every field gives up the keyboard.
     void closeKeyBoard();
     void huodongChanged(const platform::Notification& notification);
     void zuopingTypeChanged(const platform::Notification& notification);

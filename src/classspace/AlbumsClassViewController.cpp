@@ -44,7 +44,8 @@ AlbumsClassViewController::~AlbumsClassViewController() = default;
 void AlbumsClassViewController::viewDidLoad()
 {
     RecordListVC::viewDidLoad();
-    draw_ = std::make_shared<DailyDrawHook>(isClassAlbums() ? kClassDrawPageCode : kPersonalDrawPageCode);
+    draw_ = std::make_shared<DailyDrawHook>(
+        isClassAlbums() ? kClassDrawPageCode : kPersonalDrawPageCode, DailyDrawHook::DayTest::AtMenu);
     draw_->setUp(*this);
     setTitle(isClassAlbums() ? kClassTitle : kPersonalTitle);
     tableView()->setTableFooterView(std::make_shared<View>(Rect()));

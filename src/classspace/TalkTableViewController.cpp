@@ -10,6 +10,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/RichTextView.h"
+#include "platform/ui/WeakBind.h"
 
 namespace hs {
 
@@ -53,8 +54,22 @@ void TalkTableViewController::viewWillAppear(bool animated)
 
 HttpRequestOperation::Ptr TalkTableViewController::requestPage(int page, PageDone done)
 {
+    // A page without moods says so (a further page adds none to the rows shown).
+    auto told = [tell = bindWeakCall(this, [this] { showToast(kNoData); }), done = std::move(done)](
+                    ServiceResult<Page> result) mutable {
+        if (result && result.value().empty())
+            tell();
+        done(std::move(result));
+    };
     return CommunityClient::sharedClient().fetchFriendDynamicWithType(
-        "2", 2, std::to_string(page), std::to_string(kPageCount), feedPageDone(std::move(done)));
+        "2", 2, std::to_string(page), std::to_string(kPageCount), feedPageDone(std::move(told)));
+}
+
+bool TalkTableViewController::hasMoreAfter(int page, int count)
+{
+    // Page 1 decides whether the row shows; after a further page it stays, and
+    // a tap past the last page answers "没有数据".
+    return page > kFirstPage || count >= kPageThreshold;
 }
 
 void TalkTableViewController::pageFailed(int, const CallError&)

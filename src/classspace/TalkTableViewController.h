@@ -44,6 +44,7 @@ public:
 
 protected:
     platform::HttpRequestOperation::Ptr requestPage(int page, PageDone done) override;
+    bool hasMoreAfter(int page, int count) override;
     void pageFailed(int page, const CallError& error) override;
     std::optional<std::string> moodClassId() const override { return std::nullopt; }
     bool isBlank(const std::string& text) const override;

@@ -2,6 +2,7 @@
 
 #include "clients/community/AlbumClient_sq.h"
 
+#include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/BarButtonItem.h"
@@ -25,6 +26,7 @@ void ChangeAlbum_sqViewController::viewDidLoad()
         BarButtonSystemItem::Refresh, bindWeak(this, &ChangeAlbum_sqViewController::reload)));
     // The albums are taken from viewWillAppear on, before this load can answer.
     load();
+    Log::line("Sending notification");
 }
 
 void ChangeAlbum_sqViewController::onBack()

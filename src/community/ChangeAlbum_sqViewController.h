@@ -32,6 +32,7 @@ public:
 
 protected:
     void load() override;
+    bool answersChatBanner() const override { return false; }
 
 private:
     void reload();

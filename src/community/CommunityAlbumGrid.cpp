@@ -9,6 +9,7 @@
 #include "platform/ui/ProgressHud.h"
 #include "platform/ui/RemoteImage.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/WeakBind.h"
 
 namespace hs {
 
@@ -50,6 +51,24 @@ void CommunityAlbumGrid::viewDidLoad()
     pageControl_->setHidesForSinglePage(true);
     view()->addSubview(pageControl_);
     setupPageControl();
+}
+
+void CommunityAlbumGrid::viewDidAppear(bool animated)
+{
+    HuoDongBaseVC::viewDidAppear(animated);
+    if (answersChatBanner())
+        chatBanner_.appeared(bindWeak(this, &CommunityAlbumGrid::ShowNotifitionPage));
+}
+
+void CommunityAlbumGrid::viewWillDisappear(bool animated)
+{
+    chatBanner_.disappearing();
+    HuoDongBaseVC::viewWillDisappear(animated);
+}
+
+void CommunityAlbumGrid::ShowNotifitionPage()
+{
+    ChatBannerAnswer::presentChat(*this);
 }
 
 unsigned CommunityAlbumGrid::supportedInterfaceOrientations() const

@@ -2,7 +2,9 @@
 // The base of the older community grids (albums, photos, album choice): a
 // vertical paging grid of 3 columns with its page control, cells of a picture
 // and a caption, the skinned bar with the back button, and the loading overlay
-// and toasts of these pages.
+// and toasts of these pages. While on screen the album and photo grids answer
+// a tapped chat banner ("ShowNotifition") with the older chat screen.
+#include "screenkit/ChatBannerAnswer.h"
 #include "screenkit/HuoDongBaseVC.h"
 #include "widgets/FlipGridView.h"
 
@@ -28,7 +30,11 @@ public:
     ~CommunityAlbumGrid() override;
 
     void viewDidLoad() override;
+    void viewDidAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
     unsigned supportedInterfaceOrientations() const override;
+    // The answer to a tapped chat banner: the older chat screen over the grid.
+    void ShowNotifitionPage();
 
     const std::shared_ptr<FlipGridView>& gridView() const { return gridView_; }
     const std::shared_ptr<platform::PageControl>& pageControl() const { return pageControl_; }
@@ -45,6 +51,8 @@ protected:
     void showLoading(const std::string& text);
     void hideLoading();
     void tell(const std::string& text);
+    // Whether the page hears the chat banner (the album choice does not).
+    virtual bool answersChatBanner() const { return true; }
 
     bool upload_ = false;
 
@@ -52,6 +60,7 @@ private:
     std::shared_ptr<FlipGridView> gridView_;
     std::shared_ptr<platform::PageControl> pageControl_;
     platform::SelfDelegate self_;
+    ChatBannerAnswer chatBanner_;
 };
 
 } // namespace hs

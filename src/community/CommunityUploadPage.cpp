@@ -8,13 +8,14 @@
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
-#include "platform/ui/Control.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Control.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
+#include "platform/ui/WeakBind.h"
 
 #include <any>
 
@@ -25,7 +26,13 @@ using namespace platform;
 CommunityUploadPage::CommunityUploadPage(std::string title) : title_(std::move(title))
 {
     // The opener posts the photo right after making the page.
-    observe(CommunityPhotoPicker::kUploadPicNotification, &CommunityUploadPage::showImg);
+    listenForPhoto();
+}
+
+void CommunityUploadPage::listenForPhoto()
+{
+    photoToken_ = NotificationCenter::defaultCenter().addObserver(
+        CommunityPhotoPicker::kUploadPicNotification, bindWeak(this, &CommunityUploadPage::showImg));
 }
 
 CommunityUploadPage::~CommunityUploadPage() = default;
@@ -77,11 +84,15 @@ void CommunityUploadPage::viewDidLoad()
     picDesc_->setReturnKeyType(ReturnKeyType::Done);
     picDesc_->setDelegate(self_.as<TextFieldDelegate>(this));
     view()->addSubview(picDesc_);
+    // The caption lies where the keyboard comes: the page moves up to keep it in sight.
+    lift_ = KeyboardMotion::keepInSight(view(), picDesc_);
 }
 
 void CommunityUploadPage::viewWillAppear(bool animated)
 {
     HuoDongBaseVC::viewWillAppear(animated);
+    // A photo posted for a page in front of this one is not this page's.
+    listenForPhoto();
     auto& defaults = UserDefaults::standard();
     aid_ = defaults.stringForKey("aid");
     aidname_ = defaults.stringForKey("aidname");
@@ -92,6 +103,24 @@ void CommunityUploadPage::viewWillAppear(bool animated)
         albumName_->setText(aidname_);
         albumName_->setTextColor(albumColor());
     }
+}
+
+void CommunityUploadPage::viewDidAppear(bool animated)
+{
+    HuoDongBaseVC::viewDidAppear(animated);
+    chatBanner_.appeared(bindWeak(this, &CommunityUploadPage::ShowNotifitionPage));
+}
+
+void CommunityUploadPage::viewWillDisappear(bool animated)
+{
+    photoToken_ = {};
+    chatBanner_.disappearing();
+    HuoDongBaseVC::viewWillDisappear(animated);
+}
+
+void CommunityUploadPage::ShowNotifitionPage()
+{
+    ChatBannerAnswer::presentChat(*this);
 }
 
 void CommunityUploadPage::onBack()
@@ -123,9 +152,9 @@ bool CommunityUploadPage::shouldChangeCharactersInRange(
     return CommunityTextLimit::allows(field, range, replacement, kCaptionLimit);
 }
 
-bool CommunityUploadPage::textFieldShouldReturn(TextField& field)
+bool CommunityUploadPage::textFieldShouldReturn(TextField&)
 {
-    field.resignFirstResponder();
+    dismissKeyBoard();
     return true;
 }
 

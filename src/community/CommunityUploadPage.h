@@ -1,9 +1,15 @@
 #pragma once
 // The base of the two older community upload pages: the picked photo (given by
-// "UploadPicNotification" from the page's creation), the album it goes to
-// ("aid", "aidname", read each time the page shows), a caption of at most 30
-// characters, "选择相册" for the album choice, and "上传" in the bar.
+// "UploadPicNotification", heard from the page's creation and then while it is
+// on screen), the album it goes to ("aid", "aidname", read each time the page
+// shows), a caption of at most 30 characters, "选择相册" for the album choice,
+// and "上传" in the bar. A tapped chat banner ("ShowNotifition") brings the
+// older chat screen over the page while it is on screen.
+#include "screenkit/ChatBannerAnswer.h"
 #include "screenkit/HuoDongBaseVC.h"
+#include "widgets/KeyboardMotion.h"
+
+#include "platform/foundation/ObserverToken.h"
 
 #include "platform/ui/Image.h"
 #include "platform/ui/SelfDelegate.h"
@@ -27,8 +33,12 @@ public:
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
     void onBack() override;
-    // A tap on the page, and the keyboard's dismissal: editing ends.
+    // The answer to a tapped chat banner: the older chat screen over the page.
+    void ShowNotifitionPage();
+    // A tap on the page outside its controls, and the caption's Return: editing ends.
     void backTap();
     void dismissKeyBoard();
 
@@ -53,6 +63,7 @@ protected:
 
 private:
     void showImg(const platform::Notification& notification);
+    void listenForPhoto();
     void changeAlbum();
 
     std::string title_;
@@ -64,6 +75,9 @@ private:
     std::shared_ptr<platform::TextField> picDesc_;
     std::shared_ptr<platform::Button> uploadButton_;
     platform::SelfDelegate self_;
+    platform::ObserverToken photoToken_;
+    ChatBannerAnswer chatBanner_;
+    KeyboardMotion::Lift lift_;
 };
 
 } // namespace hs

@@ -136,7 +136,7 @@ void TabSQViewController::onBack()
 
 void TabSQViewController::tell(const std::string& text)
 {
-    OverlayHudHelper::showMsg(text, *view());
+    OverlayHudHelper::showMsg(text, *view(), 1.0, kToastOffset);
 }
 
 void TabSQViewController::addDissus()
@@ -230,7 +230,9 @@ void TabSQViewController::addPhoto_sqNotification()
     UserDefaults::standard().setString("aidname", "");
     picker_.choose(*this, [](const ImagePtr& picked) {
         // Re-encoded once, at the quality of the other community uploads.
-        auto encoded = Image::fromData(picked->jpegData(kUploadJpegQuality));
+        const auto data = picked->jpegData(kUploadJpegQuality);
+        Log::line("=====data length is " + std::to_string(data.size()));
+        auto encoded = Image::fromData(data);
         return CommunityPhotoPicker::handOver(
             std::make_shared<UploadPic_sqViewController>(), encoded ? encoded : picked);
     });
@@ -258,6 +260,7 @@ void TabSQViewController::changeclass()
 {
     if (!classSwitch_) {
         classSwitch_ = std::make_shared<ClassSwitchPopup>();
+        classSwitch_->setFailureOffset(kToastOffset);
         classSwitch_->setStore(&TabSQViewController::storeClass);
         classSwitch_->setChosenHandler(bindWeakCall(
             this, [this] { className_->setText(UserDefaults::standard().stringForKey("classname")); }));

@@ -27,6 +27,8 @@ public:
     static constexpr const char* kReloadProfile = "reloadProfile";
     // The picked photo is re-encoded as the other community uploads are.
     static constexpr double kUploadJpegQuality = 0.2;
+    // This page's messages stand higher than the program's other toasts.
+    static constexpr double kToastOffset = 120;
 
     TabSQViewController();
     ~TabSQViewController() override;

@@ -34,7 +34,7 @@ FamilySchoolViewController::~FamilySchoolViewController() = default;
 
 void FamilySchoolViewController::viewDidLoad()
 {
-    draw_ = std::make_shared<DailyDrawHook>(boxDrawCode(ID));
+    draw_ = std::make_shared<DailyDrawHook>(boxDrawCode(ID), DailyDrawHook::DayTest::AtMenu);
     draw_->setUp(*this);
     MessageBoxBase::viewDidLoad();
 }

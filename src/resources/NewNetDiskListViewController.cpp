@@ -67,8 +67,8 @@ void NewNetDiskListViewController::viewDidLoad()
     // The class is in place before the first request leaves.
     const auto& classes = netDiskClasses();
     currentClassId_ = classes.empty() ? std::string() : classes.front().id;
-    draw_ = std::make_shared<DailyDrawHook>(
-        isClassDisk() ? kClassDrawPageCode : kPersonalDrawPageCode, DailyDrawHook::DayTest::AtMenu);
+    draw_ = std::make_shared<DailyDrawHook>(isClassDisk() ? kClassDrawPageCode : kPersonalDrawPageCode,
+        DailyDrawHook::DayTest::AtMenuWithLoadDay);
     RecordListVC<NetDiskItemModel>::viewDidLoad();
     setTitle(isClassDisk() ? kClassTitle : kPersonalTitle);
     draw_->setUp(*this);

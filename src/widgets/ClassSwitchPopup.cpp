@@ -34,7 +34,7 @@ void ClassSwitchPopup::getClass(platform::View& view)
             hud->hide(true);
             if (!result) {
                 if (!host.expired())
-                    OverlayHudHelper::showMsg(kFailureText, *shown);
+                    OverlayHudHelper::showMsg(kFailureText, *shown, 1.0, failureOffset_);
                 return;
             }
             if (!result.value().succeeded()) {

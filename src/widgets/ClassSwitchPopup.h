@@ -9,6 +9,7 @@
 #include "clients/addressbook/ContactGroupList.h"
 #include "core/ClazzInfo.h"
 #include "core/RequestSlot.h"
+#include "widgets/OverlayHudHelper.h"
 
 #include "platform/ui/ListPopup.h"
 
@@ -43,6 +44,8 @@ public:
     void setStore(Store store) { store_ = std::move(store); }
     // Runs when the popup closes without a choice.
     void setClosedHandler(std::function<void()> handler) { closed_ = std::move(handler); }
+    // How far below the caller view's centre a failed class query's message stands.
+    void setFailureOffset(double yOffset) { failureOffset_ = yOffset; }
 
     // By the user default "type": a teacher ("1") asks for the classes first.
     void open(platform::View& view);
@@ -67,6 +70,7 @@ private:
     Store store_ = &ClassSwitchPopup::storeChoice;
     std::function<void()> chosen_;
     std::function<void()> closed_;
+    double failureOffset_ = OverlayHudHelper::kYOffset;
 };
 
 } // namespace hs

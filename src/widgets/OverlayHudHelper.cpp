@@ -13,11 +13,16 @@ void OverlayHudHelper::showMsg(const std::string& message, View& view)
 
 void OverlayHudHelper::showMsg(const std::string& message, View& view, double seconds)
 {
+    showMsg(message, view, seconds, kYOffset);
+}
+
+void OverlayHudHelper::showMsg(const std::string& message, View& view, double seconds, double yOffset)
+{
     auto hud = ProgressHud::showHUDAddedTo(view, true);
     hud->setMode(HudMode::Text);
     hud->setLabelText(message);
     hud->setMargin(10);
-    hud->setYOffset(150);
+    hud->setYOffset(yOffset);
     hud->setRemoveFromSuperViewOnHide(true);
     hud->hide(true, seconds);
 }
@@ -28,7 +33,7 @@ void OverlayHudHelper::showTextThen(View& view, const std::string& text, double 
     hud->setMode(HudMode::Text);
     hud->setLabelText(text);
     hud->setMargin(10);
-    hud->setYOffset(150);
+    hud->setYOffset(kYOffset);
     hud->setRemoveFromSuperViewOnHide(true);
     hud->setCompletion([weak = std::weak_ptr<void>(view.lifeToken()), then = std::move(then)] {
         if (!weak.expired() && then)

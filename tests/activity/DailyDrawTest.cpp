@@ -1,14 +1,12 @@
 // The daily lucky draw on a host screen, against the fake user centre on the
 // driven clock: the day test, the menu split, separate day keys, menu-test
-// hosts, the draw with its prize picture, the failures, review accounts, and the
-// cover through the rules page and confirm.
-#include "widgets/DailyDrawHook.h"
-#include "widgets/draw/BaoXiangView.h"
-#include "widgets/draw/Introduction_MoJinVC.h"
-#include "widgets/draw/MoJinInfoView.h"
-#include "screenkit/HuoDongBaseVC.h"
+// hosts (also in the set-ups of the screens that are such hosts), the draw with
+// its prize picture, the failures, review accounts, and the cover through the
+// rules page and confirm.
+#include "classspace/AlbumsClassViewController.h"
 #include "core/LoginerUtil.h"
 #include "core/MyHttpRequest.h"
+#include "familyschool/FamilySchoolViewController.h"
 #include "platform/foundation/DateFormat.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/UserDefaults.h"
@@ -20,9 +18,19 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/web/WebView.h"
+#include "resources/NewNetDiskListViewController.h"
+#include "screenkit/HuoDongBaseVC.h"
+#include "support/FakeCommunityServer.h"
 #include "support/HostileReplies.h"
 #include "support/MainLoopWait.h"
 #include "support/ScreenTest.h"
+#include "widgets/DailyDrawHook.h"
+#include "widgets/draw/BaoXiangView.h"
+#include "widgets/draw/Introduction_MoJinVC.h"
+#include "widgets/draw/MoJinInfoView.h"
+
+#include <functional>
+#include <future>
 
 using namespace hs;
 using platform::Json;
@@ -402,4 +410,79 @@ TEST_F(DailyDrawTest, EveryHostileReplyLeavesTheHostUsable)
             ui().answerAlert(0);
         ui().advance(2);
     });
+}
+
+// The hosts that make the day test when the menu answers, in their own
+// set-ups: a day already drawn does not keep them from asking, and the day
+// compared is the one of the menu's answer, except on the net disk, which
+// keeps the day its view loaded on.
+TEST_F(DailyDrawTest, TheMenuTestHostsAskEveryTimeAndTakeTheirDayAsDesigned)
+{
+    const struct {
+        const char* name;
+        const char* code;
+        bool dayOfLoad;
+        std::function<platform::ViewController::Ptr()> make;
+    } hosts[] = {
+        {"notices box", "1", false,
+            [] {
+                auto box = std::make_shared<FamilySchoolViewController>();
+                box->ID = "1";
+                return box;
+            }},
+        {"class albums", "16", false, [] { return std::make_shared<AlbumsClassViewController>(); }},
+        {"personal albums", "15", false,
+            [] {
+                auto albums = std::make_shared<AlbumsClassViewController>();
+                albums->setType(1);
+                return albums;
+            }},
+        {"personal net disk", "17", true, [] { return std::make_shared<NewNetDiskListViewController>(); }},
+        {"class net disk", "18", true,
+            [] {
+                auto disk = std::make_shared<NewNetDiskListViewController>();
+                disk->setDiskType(1);
+                return disk;
+            }},
+    };
+    // The albums' and net disks' own lists come from here.
+    testsupport::FakeCommunityServer community;
+    auto& defaults = platform::UserDefaults::standard();
+    const std::string today = "2026/12/29";
+    const std::string tomorrow = "2026/12/30";
+    for (const auto& host : hosts) {
+        SCOPED_TRACE(host.name);
+        const std::string dayKey = "13900000011_key_currentDate_" + std::string(host.code);
+        menu(std::string(host.code) + ",98,99");
+
+        // The box was opened today: the host asks all the same, and shows no box.
+        platform::WallClock::set(kMorning);
+        defaults.setString(dayKey, today);
+        userCenter.clear();
+        show(host.make());
+        ASSERT_TRUE(MainLoopWait::until([&] { return sent("getMojinMenu") == 1; }));
+        ASSERT_TRUE(testsupport::settleRequests());
+        ui().runPending();
+        EXPECT_EQ(sent("isMojinEnd"), 1u);
+        EXPECT_FALSE(ui().findById("BaoXiang"));
+
+        // The view loads on the day before the one drawn, and the menu answers
+        // after midnight.
+        defaults.setString(dayKey, tomorrow);
+        userCenter.clear();
+        std::promise<void> midnight;
+        std::shared_future<void> passed = midnight.get_future().share();
+        userCenter.on("getMojinMenu", [passed, code = std::string(host.code)](const auto&) {
+            passed.wait();
+            return LoopbackReply::json({{"ret", 1}, {"msg", code + ",98,99"}});
+        });
+        show(host.make());
+        const bool asked = MainLoopWait::until([&] { return sent("getMojinMenu") == 1; });
+        platform::WallClock::set(kMorning + 86400);
+        midnight.set_value();
+        ASSERT_TRUE(asked);
+        ASSERT_TRUE(testsupport::settleRequests());
+        ui().runPending();
+        EXPECT_EQ(static_cast<bool>(ui().findById("BaoXiang")), host.dayOfLoad);
+    }
 }

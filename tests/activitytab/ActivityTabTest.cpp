@@ -296,7 +296,7 @@ TEST_F(ActivityTabTest, ReviewModeHasNoEntranceNoOffersAndNoPosterDetail)
     EXPECT_FALSE(tab->offersPoint);
     EXPECT_FALSE(tab->navigationItem().rightBarButtonItem());
     EXPECT_EQ(tab->m_con1->frame().y(), HuoDongHomeVC::kCarouselHeight + 30);
-    EXPECT_EQ(tab->m_con4->frame().y(), HuoDongHomeVC::kCarouselHeight + 30 + HuoDongHomeVC::kButtonRowPitch);
+    EXPECT_EQ(tab->m_con4->frame().y(), HuoDongHomeVC::kCarouselHeight + 120);
     ASSERT_TRUE(ui().tap(*tab->scroller));
     ui().finishAnimations();
     EXPECT_EQ(ui().navigationStack().size(), 1u);

@@ -119,10 +119,11 @@ TEST_F(NoticePagesTest, TheNoticeDetailEscapesPlainFieldsAndKeepsTheContentsMark
     const std::string& html = detail->webView->loadedHTML();
     EXPECT_NE(html.find("公告标题：&lt;script&gt;alert(1)&lt;/script&gt;开幕"), std::string::npos) << html;
     EXPECT_EQ(html.find("<script>"), std::string::npos);
-    EXPECT_NE(
-        html.find("<img style=\"max-width:100%;height:auto\" src=\"http://127.0.0.1:1/a.png&quot; onerror=&quot;x\" />"),
+    EXPECT_NE(html.find("<body style=\"fontSize:80\"><div  style=\"color:#00FF00\" align=\"center\">"
+                        "<img style=\"max-width:100%;height:auto\" src = \"http://127.0.0.1:1/a.png&quot; "
+                        "onerror=&quot;x\" /></div>"),
         std::string::npos)
-        << "the picture keeps within the panel";
+        << "the picture heads the page in its green block, within the panel, its address kept an attribute";
     EXPECT_NE(html.find("公告内容：<p><b>欢迎</b>参加</p>"), std::string::npos);
     EXPECT_NE(html.find("script-src 'none'"), std::string::npos);
     EXPECT_TRUE(detail->webView->baseURL().empty());

@@ -10,9 +10,12 @@
 #include "community/Photo_sqViewController.h"
 #include "community/TabSQViewController.h"
 #include "community/UploadPic_sqViewController.h"
+#include "community/UploadProfileImage_sqViewController.h"
 
 #include "clients/community/AlbumInfo_sq.h"
 #include "core/LoginerUtil.h"
+#include "core/ServerConfig.h"
+#include "support/HostileReplies.h"
 #include "support/LayoutHolds.h"
 #include "support/MainLoopWait.h"
 #include "support/ScreenTest.h"
@@ -25,6 +28,7 @@
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/PhotoGalleryViewController.h"
+#include "platform/ui/ProgressHud.h"
 #include "platform/ui/TextField.h"
 
 using namespace hs;
@@ -350,6 +354,99 @@ TEST_F(CommunityScreensTest, TabEntriesRunAtOnceOnceSignedInAndTheClassSwitchChe
     EXPECT_EQ(defaults.stringForKey("id"), "4001");
 }
 
+TEST_F(CommunityScreensTest, TheGridsAndUploadPagesAnswerTheChatBannerWhileOnScreenOnly)
+{
+    terminal.on("getalbums", {{"result", 1}, {"msglist", {{{"aid", "3"}, {"name", "运动会"}}}}});
+    terminal.on("getalbumsdetail", albumPhotos(1, 2));
+    const struct {
+        const char* name;
+        std::function<platform::ViewController::Ptr()> make;
+        bool answers;
+    } pages[] = {
+        {"album grid", [] { return std::make_shared<Album_sqViewController>(); }, true},
+        {"photo grid", [] { return std::make_shared<AlbumDetail_sqViewController>(); }, true},
+        {"photo upload", [] { return std::make_shared<UploadPic_sqViewController>(); }, true},
+        {"avatar upload", [] { return std::make_shared<UploadProfileImage_sqViewController>(); }, true},
+        {"album choice", [] { return std::make_shared<ChangeAlbum_sqViewController>(); }, false},
+    };
+    auto tapBanner = [] { platform::NotificationCenter::defaultCenter().post("ShowNotifition"); };
+    for (const auto& page : pages) {
+        SCOPED_TRACE(page.name);
+        auto screen = page.make();
+        UiDriver ui = show(screen);
+        ASSERT_TRUE(testsupport::settleRequests());
+        ui.finishAnimations();
+        tapBanner();
+        ui.finishAnimations();
+        if (!page.answers) {
+            EXPECT_EQ(ui.topScreen(), screen);
+            continue;
+        }
+        auto chat = ui.topScreen();
+        ASSERT_EQ(chat->className(), "ChatViewController");
+        ASSERT_TRUE(chat->navigationController());
+        EXPECT_EQ(chat->navigationController()->viewControllers().front(), chat) << "in a stack of its own";
+        chat->navigationController()->dismissViewController(false);
+        ui.finishAnimations();
+        ASSERT_EQ(ui.topScreen(), screen);
+
+        // Covered by another page, it leaves the banner to the page in front.
+        auto over = std::make_shared<platform::ViewController>();
+        navigation->pushViewController(over, false);
+        ui.finishAnimations();
+        tapBanner();
+        ui.finishAnimations();
+        EXPECT_EQ(ui.topScreen(), over);
+    }
+}
+
+TEST_F(CommunityScreensTest, TheUploadPageTakesAPhotoPostedForItOnlyWhileOnScreen)
+{
+    auto page = std::make_shared<UploadPic_sqViewController>();
+    auto first = picture();
+    platform::NotificationCenter::defaultCenter().post(CommunityPhotoPicker::kUploadPicNotification, first);
+    UiDriver ui = show(page);
+    EXPECT_EQ(page->img(), first);
+
+    // A page in front of it gets its own photo: this page keeps its own.
+    navigation->pushViewController(std::make_shared<platform::ViewController>(), false);
+    ui.finishAnimations();
+    platform::NotificationCenter::defaultCenter().post(
+        CommunityPhotoPicker::kUploadPicNotification, picture());
+    EXPECT_EQ(page->img(), first);
+
+    navigation->popViewController(false);
+    ui.finishAnimations();
+    auto second = picture();
+    platform::NotificationCenter::defaultCenter().post(CommunityPhotoPicker::kUploadPicNotification, second);
+    EXPECT_EQ(page->img(), second);
+}
+
+TEST_F(CommunityScreensTest, TheTabsMessagesStandHigherThanTheOtherPagesToasts)
+{
+    // The partner sign-in finds no server.
+    const std::string partner = ServerConfig::entry(ServerConfig::kPartnerOAuthBaseURL);
+    ServerConfig::setEntry(ServerConfig::kPartnerOAuthBaseURL, "http://127.0.0.1:9");
+    auto tab = std::make_shared<TabSQViewController>();
+    UiDriver ui = show(tab);
+    ASSERT_TRUE(ui.tap("讨论列表"));
+    ASSERT_TRUE(until([&] { return ui.showsOverlayText("连接服务错误,请重试"); }));
+    ASSERT_EQ(ui.overlays().size(), 1u);
+    EXPECT_EQ(ui.overlays().front()->yOffset(), TabSQViewController::kToastOffset);
+    ServerConfig::setEntry(ServerConfig::kPartnerOAuthBaseURL, partner);
+    ui.advance(2);
+
+    // A teacher's class list that cannot be had says so in the same place.
+    platform::UserDefaults::standard().setString("type", "1");
+    terminal.on("getgroupinfo",
+        [](const auto&) { return testsupport::LoopbackReply::text("busy", "text/plain", 500); });
+    ASSERT_TRUE(ui.tap("切换班级"));
+    ASSERT_TRUE(until([&] { return ui.showsOverlayText("通讯失败"); }));
+    const auto overlays = ui.overlays();
+    ASSERT_FALSE(overlays.empty());
+    EXPECT_EQ(overlays.back()->yOffset(), TabSQViewController::kToastOffset);
+}
+
 } // namespace
 
 namespace {
@@ -391,6 +488,18 @@ TEST_F(CommunityScreensTest, ScreensLookRight)
     EXPECT_EQ(ui.navigationTitle(), "查看相片");
     for (const char* text : {"图片描述:接力赛", "评论数:2", "举报"})
         EXPECT_TRUE(ui.shows(text)) << text;
+    EXPECT_TRUE(layoutHolds(*window));
+
+    // The upload page with its caption being typed: the page stands above the keyboard.
+    defaults.setString("aidname", "运动会");
+    auto upload = std::make_shared<UploadPic_sqViewController>();
+    platform::NotificationCenter::defaultCenter().post(
+        CommunityPhotoPicker::kUploadPicNotification, platform::Image::named("default_image.png"));
+    UiDriver typing = show(upload);
+    ASSERT_TRUE(typing.tap(*upload->captionField()));
+    platform::Keyboard::sharedKeyboard().type("运动会的接力赛");
+    typing.finishAnimations();
+    saveScreenshot("community-upload-typing.png");
     EXPECT_TRUE(layoutHolds(*window));
 }
 

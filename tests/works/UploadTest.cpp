@@ -12,6 +12,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImagePickerController.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TextField.h"
 #include "widgets/BorderBtn.h"
@@ -311,4 +312,19 @@ TEST_F(UploadTest, AFilmIsSentFromItsFileAndChecksItsSizeWhenSent)
     problem.clear();
     EXPECT_EQ(file.upload(problem).path, "");
     EXPECT_EQ(problem, PickedWorkFile::kNoFile);
+}
+
+TEST_F(UploadTest, AFieldThatTakesTheKeyboardFromAnotherStaysInSight)
+{
+    auto& keyboard = platform::Keyboard::sharedKeyboard();
+    auto bottomOf
+        = [](const platform::View& field) { return field.convertRectToView(field.bounds(), nullptr).maxY(); };
+    ASSERT_TRUE(ui().tap(*form->scrollTF()));
+    ui().finishAnimations();
+    ASSERT_TRUE(keyboard.isVisible());
+    // The keyboard stays up while the title's field, the lowest, takes it.
+    ASSERT_TRUE(ui().tap(*form->workTF()));
+    ui().finishAnimations();
+    ASSERT_TRUE(form->workTF()->isFirstResponder());
+    EXPECT_LE(bottomOf(*form->workTF()), ui().window().bounds().height() - keyboard.frame().height());
 }

@@ -1,0 +1,61 @@
+// The mood feed's further pages: its load-more row stays after each of them,
+// and a page that brings no mood says "没有数据" and keeps the moods shown.
+#include "ClassSpaceFixture.h"
+
+#include "classspace/TalkTableViewController.h"
+
+#include "platform/ui/NavigationController.h"
+
+using namespace hs;
+using namespace classspacetest;
+
+namespace {
+
+class MoodFeedPagesTest : public ClassSpaceTest {
+protected:
+    int rows() { return feed->numberOfRowsInSection(*feed->tableView(), 0); }
+
+    // Taps the load-more row as a person would, and waits for its page.
+    void tapLoadMore()
+    {
+        feed->tableView()->scrollToRowAtIndexPath(
+            platform::IndexPath::forRow(rows() - 1, 0), platform::TableViewScrollPosition::Bottom, false);
+        ui().layout();
+        ASSERT_TRUE(ui().tap(RecordListBase::kLoadMoreText));
+        ASSERT_TRUE(until([&] { return !feed->isLoading(); }));
+        ui().runPending();
+    }
+
+    std::shared_ptr<TalkTableViewController> feed;
+};
+
+} // namespace
+
+TEST_F(MoodFeedPagesTest, AShortPageKeepsTheRowAndAnEmptyOneSaysThereIsNoMore)
+{
+    community.on("api/friend.getDyncamic", [](const testsupport::CommunityCall& call) {
+        const std::string page = call.field("page");
+        if (page == "1")
+            return testsupport::LoopbackReply::json(feedPage(20));
+        if (page == "2")
+            return testsupport::LoopbackReply::json(feedPage(3, 21));
+        return testsupport::LoopbackReply::json(Json::array());
+    });
+    feed = std::make_shared<TalkTableViewController>();
+    show(feed);
+    ASSERT_TRUE(until([&] { return feed->records().size() == 20; }));
+    ui().runPending();
+    EXPECT_EQ(rows(), 21);
+
+    tapLoadMore();
+    EXPECT_EQ(community.lastCall().field("page"), "2");
+    EXPECT_EQ(feed->records().size(), 23u);
+    EXPECT_EQ(rows(), 24) << "the row stays after a short page";
+    EXPECT_FALSE(ui().showsOverlayText(TalkTableViewController::kNoData));
+
+    tapLoadMore();
+    EXPECT_EQ(community.lastCall().field("page"), "3");
+    EXPECT_TRUE(ui().showsOverlayText(TalkTableViewController::kNoData));
+    EXPECT_EQ(feed->records().size(), 23u) << "the moods shown stay";
+    EXPECT_EQ(rows(), 24);
+}
