@@ -13,14 +13,15 @@ namespace platform {
 
 namespace {
 
-std::string loggableBody(const std::string& contentType, const std::string& body)
+// What the console tells of a body: its kind and size, never its content.
+// Request and reply bodies carry people's messages, names and phone numbers,
+// which the console does not keep (secrets are masked anyway, but a message
+// text has no field name to mask by).
+std::string loggableBody(const std::string& contentType, size_t size)
 {
-    if (body.empty())
+    if (size == 0)
         return {};
-    if (contentType.rfind("multipart/", 0) == 0 || contentType.rfind("image/", 0) == 0
-        || contentType.rfind("audio/", 0) == 0 || contentType == "application/octet-stream")
-        return "<" + std::to_string(body.size()) + " bytes>";
-    return Log::excerpt(body);
+    return "<" + std::to_string(size) + " bytes" + (contentType.empty() ? "" : " " + contentType) + ">";
 }
 
 std::string describeCodes(const std::set<long>& codes)
@@ -113,8 +114,7 @@ void HttpRequestOperation::start()
     if (started_.exchange(true) || cancelled_.load())
         return;
     Log::line(request_.method + " " + request_.url + " "
-        + (request_.bodyPieces.empty() ? loggableBody(request_.header("Content-Type"), request_.body)
-                                       : "<" + std::to_string(request_.bodySize()) + " bytes>"));
+        + loggableBody(request_.header("Content-Type"), request_.bodySize()));
     activityCounted_ = true;
     NetworkActivity::increment();
     NetworkEngine::shared().add(shared_from_this());
@@ -186,7 +186,7 @@ void HttpRequestOperation::transferDidFinish(HttpResponse response, std::optiona
         Log::line("HTTP failed " + request_.url + ": " + requestError_->message);
     else
         Log::line("HTTP " + std::to_string(response_.statusCode) + " " + request_.url + " "
-            + loggableBody(response_.mimeType(), responseData_));
+            + loggableBody(response_.mimeType(), responseData_.size()));
     deliver();
 }
 

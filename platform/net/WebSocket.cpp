@@ -333,7 +333,8 @@ void WebSocket::send(const std::string& text)
 {
     if (!connection_)
         return;
-    Log::line("WebSocket send " + Log::excerpt(text));
+    // Frames carry chat texts: the console keeps only their size.
+    Log::line("WebSocket send <" + std::to_string(text.size()) + " bytes>");
     asio::post(
         SocketThread::shared().context(), [connection = connection_, text] { connection->enqueue(text); });
 }

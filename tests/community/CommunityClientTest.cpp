@@ -62,10 +62,11 @@ TEST_F(CommunityClientTest, SignInPostsTheGrantInPathAndBodyThenStoresTokenAndUs
     Global::shareInstance().setCommunityToken("from-global");
     EXPECT_EQ(client().access_token(), "from-global");
 
-    // Nothing secret reaches the console.
+    // Nothing secret and none of the person's names reach the console.
     EXPECT_FALSE(log.empty());
     for (const std::string& secret : {kClientToken, platform::URLEncoding::escapeComponent(password),
-             ServerConfig::entry(ServerConfig::kCommunityClientSecret), user[0].field("sig")})
+             ServerConfig::entry(ServerConfig::kCommunityClientSecret), user[0].field("sig"),
+             std::string("小明妈妈"), std::string("李小明家长")})
         EXPECT_EQ(log.find(secret), std::string::npos) << secret << " in\n" << log;
 }
 
@@ -292,7 +293,19 @@ TEST_F(CommunityClientTest, RepliesBecomeListsByTheirRules)
     noHref.erase("href");
     community.on(
         "api/friend.getDyncamic", Json::array({feedItem(2), feedItem("2", "http://p"), feedItem(1), noHref}));
+    Json mood = feedItem(2);
+    mood["message"] = "今天带孩子去了西湖";
+    community.on("api/friend.getDyncamic",
+        Json::array({feedItem(2), feedItem("2", "http://p"), feedItem(1), noHref, mood}));
+    std::string log;
+    platform::Log::setCapture(&log);
     auto feed = run<std::optional<std::vector<FDModel>>>(
+        [&](auto done) { client().fetchFriendDynamicWithType("1", 2, "1", "10", done); });
+    platform::Log::setCapture(nullptr);
+    EXPECT_EQ(log.find("西湖"), std::string::npos) << "people's moods stay off the console:\n" << log;
+    community.on(
+        "api/friend.getDyncamic", Json::array({feedItem(2), feedItem("2", "http://p"), feedItem(1), noHref}));
+    feed = run<std::optional<std::vector<FDModel>>>(
         [&](auto done) { client().fetchFriendDynamicWithType("1", 2, "1", "10", done); });
     ASSERT_TRUE(feed && feed->ok() && feed->value());
     ASSERT_EQ(feed->value()->size(), 2u);

@@ -6,7 +6,6 @@
 #include "core/QLNEncrypt.h"
 #include "core/ServerConfig.h"
 #include "platform/foundation/Json.h"
-#include "platform/foundation/Log.h"
 #include "platform/foundation/MainThread.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/net/MultipartFormData.h"
@@ -24,11 +23,11 @@ std::string huoDongDecimal(long long value)
     return std::to_string(value);
 }
 
-// The events replies are written to the console before they are read.
+// The events replies carry the moments people posted, so they are read without
+// being written to the console.
 ReplyReader<ActList_sq> huoDongEventsReader()
 {
     return [](const Json& reply) -> std::optional<ActList_sq> {
-        platform::Log::line("精彩瞬间：" + platform::describe(reply));
         return ActList_sq::fromDict(reply);
     };
 }

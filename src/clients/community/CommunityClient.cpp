@@ -78,7 +78,7 @@ ReplyReader<std::vector<NetDiskItemModel>> communityNetDiskReader()
 ReplyReader<std::optional<std::vector<FDModel>>> communityFeedReader(int feedType)
 {
     return [feedType](const Json& reply) -> std::optional<std::optional<std::vector<FDModel>>> {
-        platform::Log::line("feed = " + JSonHelper::jsonStringFromObject(reply));
+        // The feed holds other people's moods and names: it is not written to the console.
         std::vector<FDModel> out;
         if (reply.is_array())
             for (const Json& element : reply)
@@ -246,7 +246,7 @@ CommunityClient::Ptr CommunityClient::getLoggedInUser(
                 done(reply.error());
                 return;
             }
-            platform::Log::line("result = " + JSonHelper::jsonStringFromObject(reply.value()));
+            // The user record holds the person's names and numbers: not written to the console.
             std::string error;
             auto user = CommunityUserInfo::fromDict(reply.value(), &error);
             sharedClient().setUserInfo(user);
