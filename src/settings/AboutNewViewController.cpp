@@ -38,10 +38,9 @@ void AboutNewViewController::viewDidLoad()
     brand_->setTextAlignment(TextAlignment::Center);
     view()->addSubview(brand_);
 
-    // Centred under the brand line, as the logo and the brand are.
-    version_ = std::make_shared<Label>(Rect(centre - 100, brand_->frame().y() + 36, 200, 30));
+    // From the logo's right edge, under the brand line's right half.
+    version_ = std::make_shared<Label>(Rect(logo_->frame().maxX(), brand_->frame().y() + 30, 200, 30));
     version_->setText(std::string("V") + kShortVersionString);
-    version_->setTextAlignment(TextAlignment::Center);
     view()->addSubview(version_);
     draw_->setUp(*this);
 }
