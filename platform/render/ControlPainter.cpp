@@ -85,7 +85,8 @@ void drawTextField(cairo_t* cr, const TextField& field)
         shown = dots;
     }
     if (shown.empty())
-        oneLine(cr, field.placeholder(), field.font(), kPlaceholder, field.textAlignment(), area);
+        oneLine(cr, field.placeholder(), field.placeholderFont().value_or(field.font()),
+            field.placeholderColor().value_or(kPlaceholder), field.textAlignment(), area);
     else
         oneLine(cr, shown, field.font(), field.textColor(), field.textAlignment(), area);
     if (field.isEditing()) {

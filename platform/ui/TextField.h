@@ -12,6 +12,7 @@
 #include "platform/ui/KeyboardInput.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace platform {
@@ -66,6 +67,20 @@ public:
     void setFont(const Font& font)
     {
         font_ = font;
+        setNeedsDisplay();
+    }
+    // How the placeholder is drawn: the platform's grey in the field's font
+    // unless a screen gives its own (an attributed placeholder).
+    const std::optional<Color>& placeholderColor() const { return placeholderColor_; }
+    void setPlaceholderColor(std::optional<Color> color)
+    {
+        placeholderColor_ = std::move(color);
+        setNeedsDisplay();
+    }
+    const std::optional<Font>& placeholderFont() const { return placeholderFont_; }
+    void setPlaceholderFont(std::optional<Font> font)
+    {
+        placeholderFont_ = std::move(font);
         setNeedsDisplay();
     }
     const Color& textColor() const { return textColor_; }
@@ -135,6 +150,8 @@ private:
     std::weak_ptr<TextFieldDelegate> delegate_;
     std::string text_;
     std::string placeholder_;
+    std::optional<Color> placeholderColor_;
+    std::optional<Font> placeholderFont_;
     Font font_ = Font::systemFont(17);
     Color textColor_ = Color::black();
     TextAlignment alignment_ = TextAlignment::Left;

@@ -31,6 +31,25 @@ std::shared_ptr<TextField> AccountForm::row(
     return field;
 }
 
+std::shared_ptr<TextField> AccountForm::captionedField(View& parent, const Rect& frame,
+    const std::string& caption, const std::string& placeholder, double fontSize)
+{
+    auto field = std::make_shared<TextField>(frame);
+    field->setBackgroundColor(Color::white());
+    field->setTextColor(Color::lightGray());
+    field->setFont(Font::systemFont(fontSize));
+    field->setPlaceholder(placeholder);
+    auto box = std::make_shared<View>(Rect(0, 0, 60, 30));
+    auto label = std::make_shared<Label>(Rect(10, 0, 60, 30));
+    label->setText(caption);
+    label->setFont(Font::systemFont(16));
+    box->addSubview(label);
+    field->setLeftView(box);
+    field->setLeftViewMode(TextFieldViewMode::Always);
+    parent.addSubview(field);
+    return field;
+}
+
 std::shared_ptr<Button> AccountForm::button(const Rect& frame, const std::string& title, const Color& fill)
 {
     auto button = std::make_shared<Button>(frame);

@@ -21,7 +21,9 @@ BindingTableViewCell::BindingTableViewCell() : TableViewCell(TableViewCellStyle:
     icon->setBackgroundImage(Image::named("binding_yes.png"), ControlState::Selected);
     icon->setSelected(true);
     contentView()->addSubview(icon);
-    secondLab = std::make_shared<Label>(Rect(38, 19, width - 48, 18));
+    // Level with the icon; it ends 10 points before the screen's edge, so a long
+    // description ends in "…" on the screen rather than past its edge.
+    secondLab = std::make_shared<Label>(Rect(38, 20, width - 48, 18));
     secondLab->setFont(Font::systemFont(15));
     contentView()->addSubview(secondLab);
 }

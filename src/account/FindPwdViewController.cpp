@@ -68,6 +68,8 @@ std::shared_ptr<TextField> formField(View& row, const Rect& frame, const std::st
 {
     auto field = std::make_shared<TextField>(frame);
     field->setPlaceholder(placeholder);
+    field->setPlaceholderColor(Color::white());
+    field->setPlaceholderFont(Font::boldSystemFont(13));
     field->setFont(Font::systemFont(13));
     field->setTextColor(Color::white());
     row.addSubview(field);

@@ -73,6 +73,7 @@ std::shared_ptr<TextField> loginPageField(View& parent, const Rect& frame, const
     field->setTextColor(Color::white());
     field->setFont(Font::systemFont(16));
     field->setPlaceholder(placeholder);
+    field->setPlaceholderColor(Color::white());
     return field;
 }
 
@@ -222,7 +223,8 @@ void LoginPageViewController::checkVersion()
             forceUpdate = model->forceUpdate;
             AlertView::show("更新", "是否要更新到最新版本?", "是", {"否"},
                 bindWeakCall(this, [this](AlertView&, int index) { answerUpdate(index); }));
-        }));
+        }),
+            ticket->wrap([] {}));
 }
 
 void LoginPageViewController::answerUpdate(int buttonIndex)
@@ -291,9 +293,7 @@ TableViewCell::Ptr LoginPageViewController::listPopupCellForRow(ListPopup&, Tabl
     cell->setBackgroundView(std::make_shared<ImageView>(Image::named("listtopditu.png")));
     auto remove = std::make_shared<Button>(Rect(0, 0, 44, 44));
     remove->setImage(Image::named("delete"));
-    remove->setTitle("删除");
-    remove->setTitleColor(Color(0.85, 0.2, 0.2, 1));
-    remove->titleLabel()->setFont(Font::systemFont(14));
+    remove->setAccessibilityIdentifier("saved-account-delete");
     remove->setBackgroundColor(Color::clear());
     remove->setTag(row);
     remove->addTarget(this, &LoginPageViewController::buttonPressedAction, ControlEvent::TouchUpInside);

@@ -38,10 +38,8 @@ void NickNameViewController::viewDidLoad()
     HuoDongBaseVC::viewDidLoad();
     setTitle(kTitle);
     view()->setBackgroundColor(AccountForm::kBackground);
-    // The caption sits beside the entry, not under its text.
-    field_ = AccountForm::row(*view(), Rect(0, 10, view()->bounds().width(), 45), " 昵 称", "请输入昵称", 60);
-    field_->setTextColor(Color::darkGray());
-    field_->setFont(Font::systemFont(14));
+    field_ = AccountForm::captionedField(
+        *view(), Rect(0, 10, view()->bounds().width(), 45), " 昵 称", "请输入昵称", 14);
     field_->setAccessibilityIdentifier("nickname-field");
     doneButton_ = std::make_shared<Button>(Rect(0, 0, 40, 25));
     doneButton_->setImage(Image::named("完成button"));

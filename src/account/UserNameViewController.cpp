@@ -26,9 +26,8 @@ void UserNameViewController::viewDidLoad()
     setBackPageItem();
     setTitle(kTitle);
     view()->setBackgroundColor(AccountForm::kBackground);
-    field_ = AccountForm::row(*view(), Rect(0, 20, view()->bounds().width(), 45), " 昵 称", "请输入昵称", 60);
-    field_->setTextColor(Color::darkGray());
-    field_->setFont(Font::systemFont(18));
+    field_ = AccountForm::captionedField(
+        *view(), Rect(0, 20, view()->bounds().width(), 45), " 昵 称", "请输入昵称", 18);
     field_->setText(name_);
     auto done = std::make_shared<Button>(Rect(0, 0, 40, 25));
     done->setImage(Image::named("完成button"));

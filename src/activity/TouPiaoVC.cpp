@@ -1,5 +1,7 @@
 #include "activity/TouPiaoVC.h"
 
+#include "widgets/BorderBtn.h"
+
 #include "activity/SearchVC.h"
 #include "activity/TouPiaoZuoPingDetailVC.h"
 #include "activity/WorkChoice.h"
@@ -38,10 +40,12 @@ TouPiaoVC::TouPiaoVC()
 
 TouPiaoVC::~TouPiaoVC() = default;
 
-std::shared_ptr<platform::Button> TouPiaoVC::filterButton(
-    double x, double width, const std::shared_ptr<platform::Label>& label)
+std::shared_ptr<platform::Button> TouPiaoVC::filterButton(double x, double width,
+    const std::shared_ptr<platform::Label>& label, std::shared_ptr<platform::Button> button)
 {
-    auto button = std::make_shared<platform::Button>(Rect(x, 0, width, kTouPiaoFilterHeight));
+    if (!button)
+        button = std::make_shared<platform::Button>();
+    button->setFrame(Rect(x, 0, width, kTouPiaoFilterHeight));
     button->setBackgroundColor(platform::Color::white());
     label->setFrame(Rect(4, 0, width - 24, kTouPiaoFilterHeight));
     label->setTextAlignment(platform::TextAlignment::Center);
@@ -89,7 +93,10 @@ void TouPiaoVC::viewDidLoad()
     dishiLabel_->setText("地市");
     huoDongButton_ = filterButton(0, third - 0.5, huoDongLabel_);
     zuopingTypeButton_ = filterButton(third, third - 0.5, zuopingTypeLabel_);
-    placeBtn_ = filterButton(2 * third, viewWidth - 2 * third, dishiLabel_);
+    // The place is a bordered choice field; its shown name is the screen's own label.
+    auto place = std::make_shared<BorderBtn>();
+    placeBtn_ = filterButton(2 * third, viewWidth - 2 * third, dishiLabel_, place);
+    place->awakeFromNib();
     huoDongButton_->addTarget(this, &TouPiaoVC::huoDongTypeBtnDown, platform::ControlEvent::TouchUpInside);
     zuopingTypeButton_->addTarget(this, &TouPiaoVC::zuoPingTypeBtnDown, platform::ControlEvent::TouchUpInside);
     placeBtn_->addTarget(this, &TouPiaoVC::selectPlace, platform::ControlEvent::TouchUpInside);

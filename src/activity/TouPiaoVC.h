@@ -65,7 +65,9 @@ protected:
     void openWork(const WorkInfo_sq& work) override;
 
 private:
-    std::shared_ptr<platform::Button> filterButton(double x, double width, const std::shared_ptr<platform::Label>& label);
+    // `button` (a plain one when none is given) laid out as a filter showing `label`.
+    std::shared_ptr<platform::Button> filterButton(double x, double width,
+        const std::shared_ptr<platform::Label>& label, std::shared_ptr<platform::Button> button = nullptr);
 
     std::optional<std::vector<ActsInfo_sq>> huodongArray_;
     std::vector<ActtypesInfo_sq> zuipingTypeArray_;

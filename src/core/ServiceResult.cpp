@@ -32,6 +32,13 @@ CallError CallError::unreadable(std::string why)
     return e;
 }
 
+CallError CallError::withoutRecord(std::string why)
+{
+    CallError e = unreadable(std::move(why));
+    e.readWithoutRecord = true;
+    return e;
+}
+
 CallError CallError::fromNetError(const NetError& error)
 {
     CallError e = transport(error);

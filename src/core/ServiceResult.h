@@ -29,14 +29,20 @@ struct CallError {
     std::string result;
     std::string desc;
     platform::Json reply;
+    // Unreadable only: the answer was JSON, but the reader could not make the
+    // record of it (a field missing or of another type).
+    bool readWithoutRecord = false;
 
     bool isTransport() const { return kind == Kind::Transport; }
     bool isRefused() const { return kind == Kind::Refused; }
     bool isUnreadable() const { return kind == Kind::Unreadable; }
+    bool isReplyWithoutRecord() const { return kind == Kind::Unreadable && readWithoutRecord; }
 
     static CallError transport(platform::NetError error);
     static CallError refused(const platform::Json& reply);
     static CallError unreadable(std::string why);
+    // A JSON answer that does not hold the record asked for.
+    static CallError withoutRecord(std::string why);
     // Sorts an error of the HTTP layer: reading failures and replies of a wrong
     // content type are unreadable, everything else is transport.
     static CallError fromNetError(const platform::NetError& error);
@@ -129,9 +135,9 @@ ServiceResult<T> readReply(const platform::Json& reply, ResultCheck check, const
         if (auto record = reader(reply))
             return std::move(*record);
     } catch (const std::exception& failure) {
-        return CallError::unreadable(failure.what());
+        return CallError::withoutRecord(failure.what());
     }
-    return CallError::unreadable("The reply does not hold the record asked for.");
+    return CallError::withoutRecord("The reply does not hold the record asked for.");
 }
 
 } // namespace hs

@@ -30,7 +30,8 @@ std::shared_ptr<ImageView> statusPicture(const Rect& frame, const std::string& u
 
 } // namespace
 
-StatusCell::StatusCell() : TableViewCell(TableViewCellStyle::Default, kReuseIdentifier)
+StatusCell::StatusCell(TableViewCellStyle style, const std::string& reuseIdentifier)
+    : LPBaseCell(style, reuseIdentifier)
 {
     setSelectionStyle(TableViewCellSelectionStyle::None);
     auto& content = *contentView();

@@ -7,6 +7,7 @@
 #include "clients/discussion/TwiterInfo.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/TableViewCell.h"
+#include "widgets/LPBaseCell.h"
 
 #include <memory>
 #include <string>
@@ -31,7 +32,7 @@ public:
     virtual void cellImageDidTaped(StatusCell&, const platform::ImagePtr&) { }
 };
 
-class StatusCell : public platform::TableViewCell {
+class StatusCell : public LPBaseCell {
 public:
     static constexpr const char* kReuseIdentifier = "StatusCell";
     static constexpr double kTextWidth = 260;
@@ -41,7 +42,8 @@ public:
 
     std::weak_ptr<StatusCellDelegate> delegate;
 
-    StatusCell();
+    explicit StatusCell(platform::TableViewCellStyle style = platform::TableViewCellStyle::Default,
+        const std::string& reuseIdentifier = kReuseIdentifier);
     ~StatusCell() override;
 
     void setupCell(const TwiterInfo& post);

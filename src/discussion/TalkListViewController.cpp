@@ -73,10 +73,7 @@ double TalkListViewController::heightForRowAtIndexPath(TableView&, const IndexPa
 
 TableViewCell::Ptr TalkListViewController::cellForRecord(TableView& table, const TalkInfo& record, int)
 {
-    auto cell = std::dynamic_pointer_cast<Talk_StatusCell>(
-        table.dequeueReusableCellWithIdentifier(Talk_StatusCell::kReuseIdentifier));
-    if (!cell)
-        cell = std::make_shared<Talk_StatusCell>();
+    auto cell = LPBaseCell::cellForTableView<Talk_StatusCell>(table, LPBaseCell::nib<Talk_StatusCell>());
     cell->setupCell(record);
     return cell;
 }

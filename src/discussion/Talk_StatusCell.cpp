@@ -47,7 +47,8 @@ void showPicture(ImageView& view, const std::string& url, double x, double y)
 
 } // namespace
 
-Talk_StatusCell::Talk_StatusCell() : TableViewCell(TableViewCellStyle::Default, kReuseIdentifier)
+Talk_StatusCell::Talk_StatusCell(TableViewCellStyle style, const std::string& reuseIdentifier)
+    : LPBaseCell(style, reuseIdentifier)
 {
     setSelectionStyle(TableViewCellSelectionStyle::None);
     setClipsToBounds(true);
@@ -65,6 +66,17 @@ Talk_StatusCell::Talk_StatusCell() : TableViewCell(TableViewCellStyle::Default, 
 }
 
 Talk_StatusCell::~Talk_StatusCell() = default;
+
+void Talk_StatusCell::reset()
+{
+    userNameLB_->setText("");
+    countLB_->setText("");
+    timeLB_->setText("");
+    avatarImage_->setImage(nullptr);
+    contentImage_->setHidden(true);
+    if (reView_)
+        reView_->setHidden(true);
+}
 
 std::string Talk_StatusCell::countText(const TalkInfo& post)
 {

@@ -8,6 +8,7 @@
 // or set up; the cell is reused, and what a post lacks is hidden.
 #include "clients/discussion/TalkInfo.h"
 #include "platform/ui/TableViewCell.h"
+#include "widgets/LPBaseCell.h"
 
 #include <memory>
 
@@ -19,14 +20,17 @@ class WebView;
 
 namespace hs {
 
-class Talk_StatusCell : public platform::TableViewCell {
+class Talk_StatusCell : public LPBaseCell {
 public:
     static constexpr const char* kReuseIdentifier = "Talk_StatusCell";
     static constexpr double kTextX = 50;
     static constexpr double kTextTop = 52;
     static constexpr double kPictureSize = 80;
 
-    Talk_StatusCell();
+    explicit Talk_StatusCell(platform::TableViewCellStyle style = platform::TableViewCellStyle::Default,
+        const std::string& reuseIdentifier = kReuseIdentifier);
+    // A reused row drops the post it showed (its forward box out of sight).
+    void reset() override;
     ~Talk_StatusCell() override;
 
     void setupCell(const TalkInfo& post);

@@ -31,7 +31,8 @@ void videoCellFill(InlayLabel& label, const std::string& description)
 
 } // namespace
 
-VideoCell::VideoCell() : TableViewCell(TableViewCellStyle::Default, kReuseId)
+VideoCell::VideoCell(TableViewCellStyle style, const std::string& reuseIdentifier)
+    : LPBaseCell(style, reuseIdentifier)
 {
     setSelectionStyle(TableViewCellSelectionStyle::Gray);
     bgImage_ = std::make_shared<ImageView>(Rect(0, 0, 320, 74));
@@ -75,6 +76,16 @@ VideoCell::VideoCell() : TableViewCell(TableViewCellStyle::Default, kReuseId)
     list_bg_ = std::make_shared<View>(Rect(0, 0, 320, 0.8));
     list_bg_->setBackgroundColor(Color(0.85, 0.85, 0.85, 1));
     contentView()->addSubview(list_bg_);
+}
+
+void VideoCell::reset()
+{
+    avatarImage_->setImage(nullptr);
+    userNameLB_->setText("");
+    videoCellFill(*contentTF_, "");
+    fromLB_->setText("");
+    timeLB_->setText("");
+    countLB_->setText("");
 }
 
 double VideoCell::cellHeight(const std::string& description)

@@ -7,6 +7,7 @@
 
 #include "platform/ui/Image.h"
 #include "platform/ui/TableViewCell.h"
+#include "widgets/LPBaseCell.h"
 
 #include <memory>
 #include <string>
@@ -29,7 +30,7 @@ public:
     virtual void cellImageDidTaped(VideoCell&, const platform::ImagePtr&) { }
 };
 
-class VideoCell : public platform::TableViewCell {
+class VideoCell : public LPBaseCell {
 public:
     static constexpr double kTextWidth = 220;
     static constexpr double kTextLeft = 92;
@@ -41,7 +42,10 @@ public:
 
     std::weak_ptr<VideoCellDelegate> delegate;
 
-    VideoCell();
+    explicit VideoCell(platform::TableViewCellStyle style = platform::TableViewCellStyle::Default,
+        const std::string& reuseIdentifier = kReuseId);
+    // A reused row drops the video it showed before it shows another.
+    void reset() override;
 
     void setupCell(const VideoInfo& video);
     // The row height of a description.

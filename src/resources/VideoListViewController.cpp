@@ -122,9 +122,7 @@ int VideoListViewController::numberOfRowsInSection(TableView&, int)
 
 TableViewCell::Ptr VideoListViewController::cellForRowAtIndexPath(TableView& table, const IndexPath& path)
 {
-    auto cell = std::dynamic_pointer_cast<VideoCell>(table.dequeueReusableCellWithIdentifier(VideoCell::kReuseId));
-    if (!cell)
-        cell = std::make_shared<VideoCell>();
+    auto cell = LPBaseCell::cellForTableView<VideoCell>(table, LPBaseCell::nib<VideoCell>());
     cell->delegate = sharedAs<VideoListViewController>();
     if (path.row >= 0 && path.row < static_cast<int>(list_.size()))
         cell->setupCell(list_[static_cast<size_t>(path.row)]);

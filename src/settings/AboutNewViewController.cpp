@@ -8,6 +8,8 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
 
+#include <algorithm>
+
 namespace hs {
 
 using namespace platform;
@@ -38,10 +40,12 @@ void AboutNewViewController::viewDidLoad()
     brand_->setTextAlignment(TextAlignment::Center);
     view()->addSubview(brand_);
 
-    // Centred under the brand line, as the logo and the brand are.
-    version_ = std::make_shared<Label>(Rect(centre - 100, brand_->frame().y() + 36, 200, 30));
+    // From the logo's right edge, under the brand line's right half; its 200
+    // points end at the screen's edge.
+    const double versionX = logo_->frame().maxX();
+    version_ = std::make_shared<Label>(
+        Rect(versionX, brand_->frame().y() + 30, std::min(200.0, 2 * centre - versionX), 30));
     version_->setText(std::string("V") + kShortVersionString);
-    version_->setTextAlignment(TextAlignment::Center);
     view()->addSubview(version_);
     draw_->setUp(*this);
 }

@@ -6,6 +6,7 @@
 #include "clients/account/SessionSignOut.h"
 #include "clients/activity/OffersBadgeCount.h"
 #include "clients/chat/IMClient.h"
+#include "core/Global.h"
 #include "core/LoginerUtil.h"
 #include "core/ServerConfig.h"
 #include "screenkit/LaunchKeys.h"
@@ -183,6 +184,10 @@ TableViewCell::Ptr MineHomeVC::cellForRowAtIndexPath(TableView&, const IndexPath
         if (!header_) {
             header_ = std::make_shared<FirestCellTableViewCell>();
             header_->setAccessibilityIdentifier("me-header");
+            // The photo the profile showed last, until the header's own query answers.
+            const std::string& photo = Global::shareInstance().myPhotoString;
+            if (!photo.empty())
+                RemoteImage::setImage(*header_->BgImage, photo, Image::named(kPlaceholderAvatar));
         }
         refreshHeader();
         return header_;

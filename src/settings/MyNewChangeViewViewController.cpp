@@ -1,5 +1,6 @@
 #include "settings/MyNewChangeViewViewController.h"
 
+#include "core/Global.h"
 #include "settings/MyNewChangeTableViewCell.h"
 
 #include "platform/foundation/Json.h"
@@ -111,6 +112,7 @@ void MyNewChangeViewViewController::changeColor()
 {
     pending_ = numberOfRow(markedIndex_);
     changeSkin();
+    Global::shareInstance().setMySelectedIndexPathrow(markedIndex_);
     // The same keys, in the same order, as the shell's skin chooser; posts "kChangeSkin".
     Skin::saveForCurrentUser(pending_);
     onBack();

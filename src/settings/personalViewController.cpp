@@ -2,6 +2,7 @@
 
 #include "clients/account/OAuthClient_yunling.h"
 #include "clients/community/CommunityClient.h"
+#include "core/Global.h"
 #include "core/LoginerUtil.h"
 #include "core/ServerConfig.h"
 #include "screenkit/ScreenRegistry.h"
@@ -148,6 +149,19 @@ TableViewCell::Ptr personalViewController::cellForRowAtIndexPath(TableView&, con
     return cell;
 }
 
+void personalViewController::showAvatar(ImageView& view, const std::string& address)
+{
+    // The me tab's header shows the same photo while it asks for its own.
+    Global& global = Global::shareInstance();
+    global.myPhotoString = address;
+    RemoteImage::setImage(view, address, Image::named(kPlaceholderAvatar), RemoteImageLoader::RetryFailed,
+        [address](ImagePtr image, const std::optional<NetError>& error, RemoteImageCache::Source) {
+            Global& shown = Global::shareInstance();
+            if (image && !error && shown.myPhotoString == address)
+                shown.userHeadImage = image;
+        });
+}
+
 void personalViewController::loadAvatar(ImageView& imageView)
 {
     std::weak_ptr<ImageView> target = imageView.sharedAs<ImageView>();
@@ -166,10 +180,9 @@ void personalViewController::loadAvatar(ImageView& imageView)
                     return;
                 }
                 RemoteImageLoader::sharedLoader().clearCache();
-                RemoteImage::setImage(*view,
+                showAvatar(*view,
                     ServerConfig::entry(ServerConfig::kCommunityBaseURL) + "/avatar/"
-                        + jsonText(first, "userid") + "/middle",
-                    Image::named(kPlaceholderAvatar), RemoteImageLoader::RetryFailed);
+                        + jsonText(first, "userid") + "/middle");
             });
         return;
     }
@@ -184,8 +197,7 @@ void personalViewController::loadAvatar(ImageView& imageView)
                 return;
             RemoteImageLoader::sharedLoader().clearCache();
             RemoteImageLoader::secondLoader().clearCache();
-            RemoteImage::setImage(*view, LoginerUtil::iconOfUser() + jsonText(*data, "picture"),
-                Image::named(kPlaceholderAvatar), RemoteImageLoader::RetryFailed);
+            showAvatar(*view, LoginerUtil::iconOfUser() + jsonText(*data, "picture"));
         });
 }
 

@@ -87,6 +87,9 @@ private:
     void CreatTableView();
     void fetchUser();
     void loadAvatar(platform::ImageView& view);
+    // Loads the avatar at `address` into `view`, keeping the address (and, once
+    // it has come, the picture) in `Global` as the signed-in user's photo.
+    static void showAvatar(platform::ImageView& view, const std::string& address);
     void uploadToUserCentre(const platform::ImagePtr& picture, const std::string& userId,
         const std::optional<std::string>& token);
     void uploadFailed();

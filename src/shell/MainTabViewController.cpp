@@ -1,17 +1,15 @@
 #include "shell/MainTabViewController.h"
 
-#include "shell/BadgeTabBarController.h"
 #include "clients/account/IMOAuthClient.h"
 #include "clients/account/SessionSignOut.h"
+#include "clients/chat/ChatDB.h"
+#include "clients/chat/ChatDetailInfo.h"
+#include "clients/chat/IMClient.h"
 #include "clients/familyschool/SMSClinet.h"
 #include "clients/resources/DownloadFolder.h"
 #include "core/LoginerUtil.h"
 #include "core/SNUser.h"
 #include "core/UserScoped.h"
-#include "screenkit/OlderShellArgs.h"
-#include "screenkit/ScreenRegistry.h"
-#include "settings/InfoSetViewController.h"
-#include "widgets/PhotoSourceSheet.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -23,6 +21,11 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
+#include "screenkit/OlderShellArgs.h"
+#include "screenkit/ScreenRegistry.h"
+#include "settings/InfoSetViewController.h"
+#include "shell/BadgeTabBarController.h"
+#include "widgets/PhotoSourceSheet.h"
 
 #include <nlohmann/json.hpp>
 
@@ -90,7 +93,7 @@ void MainTabViewController::setup()
     defaults.setString("post_chatid", "");
     defaults.setString("chat_id", "");
     observe(kSendMessage, &MainTabViewController::IMsendMsg);
-    observe(kBannerTap, &MainTabViewController::tapReceivedNotificationHandler);
+    observe(IMClient::kBannerTapped, &MainTabViewController::tapReceivedNotificationHandler);
     observe(kPresentNews, &MainTabViewController::presentZiXunVC);
     observe(kRefreshUnread, &MainTabViewController::refreshUnreadNUm);
     const Rect app = Screen::mainScreen().applicationFrame();
@@ -290,10 +293,17 @@ void MainTabViewController::presentZiXunVC()
     presentViewController(nav, true);
 }
 
-void MainTabViewController::tapReceivedNotificationHandler()
+void MainTabViewController::tapReceivedNotificationHandler(const Notification& note)
 {
     Log::line("321Received touch for notification with text: ");
     auto& defaults = UserDefaults::standard();
+    if (const auto* message = std::any_cast<ChatDetailInfo>(&note.object)) {
+        const bool group = !message->group_id.empty();
+        chat_id = group ? message->group_id : message->contact_id;
+        chat_type = group ? "group" : "person";
+        chat_name = group ? ChatDB().findNameWithGroup_id(defaults.stringForKey("login_name"), chat_id)
+                          : message->contact_name;
+    }
     defaults.setString("chat_id", chat_id);
     defaults.setString("chat_type", chat_type);
     defaults.setString("chat_name", chat_name);

@@ -33,7 +33,6 @@ public:
     static constexpr const char* kPresentNews = BaseViewController::kPresentNews;
     static constexpr const char* kRefreshUnread = "REFRESH_UNREAD";
     static constexpr const char* kSendMessage = "IMSendMsg";
-    static constexpr const char* kBannerTap = "TapReceivedNotification";
     static constexpr const char* kUploadPicNotification = "UploadPicNotification";
     static constexpr const char* kShowNotifition = "ShowNotifition";
     static constexpr int kActionCount = 24;
@@ -89,7 +88,9 @@ public:
     void familarityNum();
 
     void presentZiXunVC();
-    void tapReceivedNotificationHandler();
+    // A tapped chat banner (its message, `ChatDetailInfo`, as object) names the
+    // chat the chat screen opens on.
+    void tapReceivedNotificationHandler(const platform::Notification& note);
     // "IMSendMsg", which nothing posts, is only logged.
     void IMsendMsg(const platform::Notification& note);
 

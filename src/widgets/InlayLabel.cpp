@@ -466,6 +466,7 @@ void InlayLabel::longPressAction(platform::GestureRecognizer& recognizer)
 {
     if (recognizer.state() != platform::GestureRecognizerState::Began)
         return;
+    platform::Log::line("ccccc");
     showMenu(recognizer.locationInView(this));
 }
 

@@ -67,9 +67,12 @@ void PickerSheet::showInView(View& view, int contentOffset)
     }
     setAlpha(1);
     const double top = contentOffset + view.bounds().height() - frame().height();
-    setFrame(Rect(0, top, frame().width(), kSheetHeight));
+    const Rect shown(0, top, frame().width(), kSheetHeight);
+    // Pushed in from the top: it comes down its own height into place.
+    setFrame(shown.offsetBy(0, -kSheetHeight));
     view.addSubview(sharedView());
     isCurrentShow_ = true;
+    View::animate(kTransitionDuration, [this, shown] { setFrame(shown); });
 }
 
 void PickerSheet::hide()
@@ -77,8 +80,14 @@ void PickerSheet::hide()
     isCurrentShow_ = false;
     showIdForSelf_.clear();
     std::weak_ptr<View> weak = sharedView();
+    // Pushed out towards the bottom, fading as it goes.
+    const Rect gone = frame().offsetBy(0, frame().height());
     View::animate(
-        kTransitionDuration, [this] { setAlpha(0); },
+        kTransitionDuration,
+        [this, gone] {
+            setAlpha(0);
+            setFrame(gone);
+        },
         [weak](bool) {
             auto sheet = std::static_pointer_cast<PickerSheet>(weak.lock());
             if (sheet && !sheet->isCurrentShow_)

@@ -58,6 +58,23 @@ void ShowPhotoViewController::viewDidLoad()
     imageView_->setImage(image_);
 }
 
+void ShowPhotoViewController::viewDidAppear(bool animated)
+{
+    ViewController::viewDidAppear(animated);
+    chatBanner_.appeared(bindWeak(this, &ShowPhotoViewController::ShowNotifitionPage));
+}
+
+void ShowPhotoViewController::viewWillDisappear(bool animated)
+{
+    chatBanner_.disappearing();
+    ViewController::viewWillDisappear(animated);
+}
+
+void ShowPhotoViewController::ShowNotifitionPage()
+{
+    ChatBannerAnswer::presentChat(*this);
+}
+
 void ShowPhotoViewController::backPage()
 {
     dismissViewController(false);

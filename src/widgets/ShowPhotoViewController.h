@@ -3,6 +3,8 @@
 // navigation controller, with a delete button. The creator posts
 // "ShowPhotoVCNotification" with the picture before presenting it; a confirmed
 // deletion posts "DeletePicNotification" for the compose screen.
+#include "screenkit/ChatBannerAnswer.h"
+
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ViewController.h"
@@ -31,6 +33,10 @@ public:
 
     void loadView() override;
     void viewDidLoad() override;
+    void viewDidAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+    // A chat banner tapped while the preview is on screen: the older chat screen over it.
+    void ShowNotifitionPage();
     void clickedButtonAtIndex(platform::AlertView& alert, int buttonIndex) override;
 
 private:
@@ -40,6 +46,7 @@ private:
 
     platform::ImagePtr image_;
     std::shared_ptr<platform::ImageView> imageView_;
+    ChatBannerAnswer chatBanner_;
 };
 
 } // namespace hs

@@ -191,7 +191,9 @@ void SpringBoardActions::checkVersion()
                 if (force)
                     Application::sharedApplication().terminate(0);
             });
-    }));
+    }),
+        // A check whose answer could not be read says nothing: it is not "up to date".
+        ticket->wrap([this] { ProgressHud::hideHUDForView(view(), true); }));
 }
 
 std::string SpringBoardActions::aboutText()

@@ -141,6 +141,14 @@ TEST_F(AccountRepliesTest, Login2StoresTheCurrentUserBeforeTheCallerSeesIt)
     EXPECT_EQ(seen->name, "王老师");
 }
 
+// What the completion of a mapper record heard: the record (or its absence) each
+// time it ran, and how often the answer was JSON that is not the record.
+template<class Record>
+struct MapperOutcome {
+    std::vector<std::optional<Record>> completions;
+    int withoutRecord = 0;
+};
+
 TEST_F(AccountRepliesTest, MapperRecordsComeWholeOrNotAtAll)
 {
     const Json counts{{"result", 1}, {"desc", ""}, {"homemsg_count", 1}, {"jobmsg_count", "2"},
@@ -151,55 +159,68 @@ TEST_F(AccountRepliesTest, MapperRecordsComeWholeOrNotAtAll)
 
     auto fetchCounts = [&](const std::function<LoopbackReply(const ServiceCommand&)>& answer) {
         terminal.on("getnoticenum", answer);
-        int calls = 0;
-        std::optional<NoticeNumModel> record;
-        auto operation = OAuthClient::sharedClient().getNoticenumWithCompletion([&](auto model) {
-            ++calls;
-            record = model;
-        });
+        MapperOutcome<NoticeNumModel> seen;
+        auto operation = OAuthClient::sharedClient().getNoticenumWithCompletion(
+            [&](auto model) { seen.completions.push_back(model); }, [&] { ++seen.withoutRecord; });
         repliesWaitForDelivery(operation);
-        EXPECT_EQ(calls, 1) << "the completion runs once, with or without a record";
-        return record;
+        return seen;
     };
     auto reply = [](const Json& value) {
         return [value](const ServiceCommand&) { return LoopbackReply::text(value.dump(), "text/plain"); };
     };
 
     auto whole = fetchCounts(reply(counts));
-    ASSERT_TRUE(whole);
-    EXPECT_EQ(whole->jobmsg_count, 2u);
-    EXPECT_EQ(whole->remark_count, 7u);
+    ASSERT_EQ(whole.completions.size(), 1u);
+    ASSERT_TRUE(whole.completions[0]);
+    EXPECT_EQ(whole.completions[0]->jobmsg_count, 2u);
+    EXPECT_EQ(whole.completions[0]->remark_count, 7u);
+    EXPECT_EQ(whole.withoutRecord, 0);
+    // JSON that is not the record calls the completion not at all: read as "no
+    // record" it would pass for zero counts.
     for (const char* key : {"desc", "homemsg_count", "score_count", "result"}) {
         SCOPED_TRACE(key);
         Json lacking = counts;
         lacking.erase(key);
-        EXPECT_FALSE(fetchCounts(reply(lacking)));
+        auto seen = fetchCounts(reply(lacking));
+        EXPECT_TRUE(seen.completions.empty());
+        EXPECT_EQ(seen.withoutRecord, 1);
     }
-    EXPECT_FALSE(fetchCounts([](const ServiceCommand&) { return LoopbackReply::closeConnection(); }));
+    EXPECT_TRUE(fetchCounts(reply(Json::array({counts}))).completions.empty());
+    // No answer to read (a closed connection, a body that is no JSON): the
+    // completion runs once, without a record.
+    for (auto failing : std::vector<std::function<LoopbackReply(const ServiceCommand&)>>{
+             [](const ServiceCommand&) { return LoopbackReply::closeConnection(); },
+             [](const ServiceCommand&) { return LoopbackReply::text("<html>busy</html>", "text/plain"); }}) {
+        auto seen = fetchCounts(failing);
+        ASSERT_EQ(seen.completions.size(), 1u);
+        EXPECT_FALSE(seen.completions[0]);
+        EXPECT_EQ(seen.withoutRecord, 0);
+    }
 
     auto check = [&](const Json& value) {
         terminal.on("uploadversion", reply(value));
-        int calls = 0;
-        std::optional<CheckVersionModel> record;
-        repliesWaitForDelivery(OAuthClient::sharedClient().checkVersion([&](auto model) {
-            ++calls;
-            record = model;
-        }));
-        EXPECT_EQ(calls, 1);
-        return record;
+        MapperOutcome<CheckVersionModel> seen;
+        repliesWaitForDelivery(OAuthClient::sharedClient().checkVersion(
+            [&](auto model) { seen.completions.push_back(model); }, [&] { ++seen.withoutRecord; }));
+        return seen;
     };
     auto newer = check(version);
-    ASSERT_TRUE(newer);
-    EXPECT_EQ(newer->url, "http://example.org/app");
-    EXPECT_TRUE(newer->forceUpdate);
-    EXPECT_TRUE(newer->isNewerThanRunningClient());
+    ASSERT_EQ(newer.completions.size(), 1u);
+    ASSERT_TRUE(newer.completions[0]);
+    EXPECT_EQ(newer.completions[0]->url, "http://example.org/app");
+    EXPECT_TRUE(newer.completions[0]->forceUpdate);
+    EXPECT_TRUE(newer.completions[0]->isNewerThanRunningClient());
     Json same = version;
     same["versionCode"] = ServerConfig::entry(ServerConfig::kClientVersionCode);
-    ASSERT_TRUE(check(same));
-    EXPECT_FALSE(check(same)->isNewerThanRunningClient());
+    auto current = check(same);
+    ASSERT_EQ(current.completions.size(), 1u);
+    ASSERT_TRUE(current.completions[0]);
+    EXPECT_FALSE(current.completions[0]->isNewerThanRunningClient());
     Json lacking = version;
     lacking.erase("forceUpdate");
-    EXPECT_FALSE(check(lacking));
+    auto unread = check(lacking);
+    EXPECT_TRUE(unread.completions.empty());
+    EXPECT_EQ(unread.withoutRecord, 1);
 }
 
 TEST_F(AccountRepliesTest, LuckyDrawStaysSilentForAReviewAccount)

@@ -271,6 +271,18 @@ TEST_F(SignInChainTest, RefusalsAndFailedRequestsLeadToTheSignInScreenOrEndSilen
     }
 }
 
+TEST_F(SignInChainTest, CountsThatCannotBeReadAreNotWrittenAsZeros)
+{
+    platform::UserDefaults::standard().setObject("score_count", 9);
+    Json lacking = signInChainCounts(2);
+    lacking.erase("desc"); // the unread synchronisation reads it; the plain counts cannot
+    terminal.on("getnoticenum", lacking);
+    run(false);
+    EXPECT_EQ(signInScreens, 0);
+    EXPECT_FALSE(terminal.commands("getnoticenum").empty());
+    EXPECT_EQ(stored("score_count"), "9");
+}
+
 TEST_F(SignInChainTest, EmptyBindingListEndsWithoutTheBindingTest)
 {
     userCenter.on("getBindUserInfo", Json{{"ret", 1}, {"msg", ""}, {"data", Json::array()}, {"passwd", "x"}});

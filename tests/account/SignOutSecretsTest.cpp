@@ -8,6 +8,7 @@
 #include "clients/account/SessionSignOut.h"
 #include "clients/account/SignInChain.h"
 #include "clients/chat/IMClient.h"
+#include "core/Global.h"
 #include "core/LoginerUtil.h"
 #include "core/ServerConfig.h"
 #include "platform/foundation/AppPaths.h"
@@ -123,10 +124,12 @@ TEST_F(SignOutSecretsTest, EverySignOutLeavesNoSecretOfTheUserInTheCredentialSto
         // an older sign-out left.
         for (const char* key : {"accessToken", "login_password", "loginPass_md5", "accessToken_net"})
             EXPECT_TRUE(before.count(key)) << key << " was not written: " << describeStore(before);
+        Global::shareInstance().is_check_autoLogin = false;
         path.signOut();
         const StoreContents after = credentialStore();
         EXPECT_TRUE(after.empty()) << "left: " << describeStore(after);
         EXPECT_FALSE(platform::UserDefaults::standard().hasKey("currentUserId"));
+        EXPECT_TRUE(Global::shareInstance().is_check_autoLogin);
         EXPECT_TRUE(testsupport::settleRequests());
         platform::Application::sharedApplication().reset();
     }

@@ -196,7 +196,18 @@ TEST_F(IMSessionTest, MessagesAreStoredBroadcastAndAnnouncedUnlessTheirScreenIsS
         if (banner) {
             EXPECT_EQ(banner->title(), "王老师");
             EXPECT_EQ(banner->detail(), n == 1 ? "[语音]" : content);
-            EXPECT_FALSE(banner->hasTapAction());
+            // A tap tells whoever opens chats (the older shell) which message it was.
+            std::vector<ChatDetailInfo> tapped;
+            auto tapToken = platform::NotificationCenter::defaultCenter().addObserver(
+                IMClient::kBannerTapped, [&](const platform::Notification& note) {
+                    if (const auto* info = std::any_cast<ChatDetailInfo>(&note.object))
+                        tapped.push_back(*info);
+                });
+            banner->sendActionsForControlEvents(platform::ControlEvent::TouchUpInside);
+            ASSERT_EQ(tapped.size(), 1u);
+            EXPECT_EQ(tapped[0].content, content);
+            EXPECT_EQ(tapped[0].group_id, c.group ? "31" : "");
+            EXPECT_FALSE(banner->isShown());
         }
     }
     std::vector<ChatDetailInfo> group;

@@ -155,6 +155,41 @@ TEST_F(HubSpringBoardTest, TheSignOutAboutAndUpdateAlertsSayTheirTextsAndActOnTh
     }
 }
 
+TEST_F(HubSpringBoardTest, AVersionCheckWhoseAnswerCannotBeReadDoesNotSayUpToDate)
+{
+    struct Answer {
+        const char* name;
+        std::function<testsupport::LoopbackReply(const testsupport::ServiceCommand&)> reply;
+        bool upToDate;
+    };
+    const std::vector<Answer> answers = {
+        // JSON without the version record: the check calls nothing back.
+        {"no versionCode",
+            [](const auto&) {
+                return testsupport::LoopbackReply::json(Json{{"result", "1"}, {"url", "http://get/new"}});
+            },
+            false},
+        // No answer at all: the check comes back without a record.
+        {"closed", [](const auto&) { return testsupport::LoopbackReply::closeConnection(); }, true},
+    };
+    for (const auto& a : answers) {
+        SCOPED_TRACE(a.name);
+        terminal.on("uploadversion", a.reply);
+        const std::size_t asked = terminal.commands("uploadversion").size();
+        UiDriver driver = presentHub();
+        for (int press = 0; press < 2; ++press) {
+            tapIcon("4", "3");
+            ASSERT_TRUE(testsupport::settleRequests());
+            driver.runPending();
+            driver.finishAnimations();
+            EXPECT_FALSE(driver.topAlert());
+            EXPECT_FALSE(driver.showsOverlayText("正在检查最新版本."));
+            EXPECT_EQ(driver.showsOverlayText("已经是最新版本"), a.upToDate);
+        }
+        EXPECT_GE(terminal.commands("uploadversion").size(), asked + 2) << "the second press asks again";
+    }
+}
+
 TEST_F(HubSpringBoardTest, TheDrawerTabsSwitchTitlesOrOfferTheExitSheet)
 {
     Application::sharedApplication().reset();

@@ -6,7 +6,6 @@
 #include "widgets/FaceViewController.h"
 #include "widgets/PlaceholderTextView.h"
 #include "widgets/QuickInputBar.h"
-#include "widgets/TextParagraph.h"
 
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
@@ -183,8 +182,4 @@ TEST_F(KeyboardBarsTest, PhrasePickerAppendsTheChosenPhraseAndCloses)
     ui->finishAnimations();
     EXPECT_EQ(chat->message, "你好[/0]");
     EXPECT_EQ(ui->modalStack().size(), 1u);
-
-    TextParagraph paragraph;
-    paragraph.setKey("第一段");
-    EXPECT_EQ(paragraph.key(), "第一段");
 }

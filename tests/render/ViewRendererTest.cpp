@@ -312,6 +312,37 @@ TEST(ViewRenderer, FieldsShowPlaceholderOrText)
     EXPECT_GT(grey().second, 100); // the text is black
 }
 
+TEST(ViewRenderer, AFieldsOwnPlaceholderColourAndFontAreDrawn)
+{
+    auto canvas = whiteCanvas(200, 40);
+    auto field = std::make_shared<TextField>(Rect(0, 0, 200, 40));
+    field->setFont(Font::systemFont(13));
+    field->setPlaceholder("请输入验证码");
+    canvas->addSubview(field);
+    // Ink of the placeholder: pixels clearly off white, and those of pure blue.
+    auto ink = [&] {
+        const auto p = ViewRenderer::renderPixels(*canvas, kScale);
+        int any = 0, blue = 0;
+        for (auto v : p.argb) {
+            const int r = int((v >> 16) & 0xff), g = int((v >> 8) & 0xff), b = int(v & 0xff);
+            if (r < 200 || g < 200)
+                ++any;
+            if (b > 200 && r < 80 && g < 80)
+                ++blue;
+        }
+        return std::make_pair(any, blue);
+    };
+    const auto [plainInk, plainBlue] = ink();
+    EXPECT_EQ(plainBlue, 0) << "the platform's grey";
+    field->setPlaceholderColor(Color(0, 0, 1, 1));
+    EXPECT_GT(ink().second, 50);
+    field->setPlaceholderFont(Font::boldSystemFont(13));
+    EXPECT_GT(ink().first, plainInk) << "bold strokes cover more";
+    field->setPlaceholderColor(std::nullopt);
+    field->setPlaceholderFont(std::nullopt);
+    EXPECT_EQ(ink(), std::make_pair(plainInk, plainBlue));
+}
+
 TEST(ViewRenderer, AFieldsTextStartsAfterItsLeftViewAndEndsBeforeItsRightView)
 {
     auto canvas = whiteCanvas(200, 40);

@@ -12,6 +12,7 @@
 #include "support/MainLoopWait.h"
 #include "support/ScreenTest.h"
 #include "support/UiMotion.h"
+#include "widgets/LPBaseCell.h"
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/media/MoviePlayerController.h"
@@ -101,6 +102,52 @@ TEST_F(VideoScreensTest, TheListIsOnePostWithoutFieldsAndTheAddressesFollowTheSe
         {"2014-05-06 10:11:12", "2014-05-06 10:11:12"}, {".0", ""}, {"0", "0"}, {"", ""}, {"1.05", "1.05"}};
     for (const auto& [given, shown] : times)
         EXPECT_EQ(VideoClient::shownTime(given), shown) << given;
+}
+
+// A table of video rows taken as the video list takes them, `rows` of one video.
+struct VideoRowsSource : platform::TableViewDataSource {
+    int rows = 1;
+    VideoInfo shown;
+    int numberOfRowsInSection(platform::TableView&, int) override { return rows; }
+    platform::TableViewCell::Ptr cellForRowAtIndexPath(
+        platform::TableView& table, const platform::IndexPath&) override
+    {
+        auto row = LPBaseCell::cellForTableView<VideoCell>(table, LPBaseCell::nib<VideoCell>());
+        row->setupCell(shown);
+        return row;
+    }
+};
+
+TEST_F(VideoScreensTest, AReusedRowShowsNothingOfItsLastVideo)
+{
+    auto texts = [](platform::View& row) {
+        std::vector<std::string> found;
+        std::vector<platform::View*> open{&row};
+        while (!open.empty()) {
+            platform::View* view = open.back();
+            open.pop_back();
+            if (auto* label = dynamic_cast<platform::Label*>(view); label && !label->text().empty())
+                found.push_back(label->text());
+            for (const auto& sub : view->subviews())
+                open.push_back(sub.get());
+        }
+        return found;
+    };
+    auto source = std::make_shared<VideoRowsSource>();
+    source->shown.title = "春游";
+    source->shown.froms = "学校";
+    auto table = std::make_shared<platform::TableView>(platform::Rect(0, 0, 320, 400));
+    table->setDataSource(source);
+    table->reloadData();
+    auto shown = std::dynamic_pointer_cast<VideoCell>(table->cellForRowAtIndexPath({0, 0}));
+    ASSERT_TRUE(shown);
+    EXPECT_FALSE(texts(*shown).empty());
+    // The row leaves the table and comes back from the reuse queue, cleared.
+    source->rows = 0;
+    table->reloadData();
+    auto reused = LPBaseCell::cellForTableView<VideoCell>(*table, LPBaseCell::nib<VideoCell>());
+    ASSERT_EQ(reused, shown);
+    EXPECT_EQ(texts(*reused), std::vector<std::string>{});
 }
 
 TEST_F(VideoScreensTest, RowsShowTheVideosAndATapPlaysTheMp4Copy)

@@ -7,6 +7,7 @@
 #include "widgets/DailyDrawHook.h"
 
 #include "core/LoginerUtil.h"
+#include "core/ServerConfig.h"
 #include "screenkit/PlaceholderScreen.h"
 #include "screenkit/ScreenRegistry.h"
 #include "settings/personalTableViewCell.h"
@@ -15,6 +16,8 @@
 #include "support/HostileReplies.h"
 #include "support/MainLoopWait.h"
 
+#include "clients/account/SessionSignOut.h"
+#include "core/Global.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/ActionSheet.h"
@@ -23,6 +26,8 @@
 #include "platform/ui/ImagePickerController.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationController.h"
+#include "settings/FirestCellTableViewCell.h"
+#include "settings/MineHomeVC.h"
 
 #include <algorithm>
 
@@ -224,6 +229,37 @@ TEST_F(ProfileTest, TheAvatarRowReadsFromTheSideTheOpenerChooses)
     ASSERT_TRUE(row);
     EXPECT_TRUE(MainLoopWait::until([&] { return row->BgImage->image() != nullptr; }));
     EXPECT_EQ(row->BgImage->image()->name(), "avatar_0");
+}
+
+TEST_F(ProfileTest, TheAvatarShownIsKeptAsTheUsersPhotoForTheMeTab)
+{
+    auto png = platform::Image::fromPixels(3, 3, std::vector<std::uint8_t>(36, 120))->pngData();
+    community.http().route("GET", "/avatar/3001/middle",
+        [png](const auto&) { return LoopbackReply::text(std::string(png.begin(), png.end()), "image/png"); });
+    Global& global = Global::shareInstance();
+    UiDriver ui = open(true);
+    const std::string address = ServerConfig::entry(ServerConfig::kCommunityBaseURL) + "/avatar/3001/middle";
+    EXPECT_TRUE(MainLoopWait::until([&] { return global.myPhotoString == address; }));
+    EXPECT_TRUE(MainLoopWait::until([&] { return global.userHeadImage.has_value(); }));
+    const auto* picture = std::any_cast<platform::ImagePtr>(&global.userHeadImage);
+    ASSERT_TRUE(picture && *picture);
+    EXPECT_EQ((*picture)->pixelWidth(), 3);
+
+    // The me tab's header shows it while its own query has not answered.
+    userCenter.on("qryUserInfo", [](const auto&) { return LoopbackReply::silence(); });
+    auto me = std::make_shared<MineHomeVC>();
+    navigation->pushViewController(me, false);
+    ui.finishAnimations();
+    ASSERT_TRUE(me->headerCell());
+    EXPECT_TRUE(MainLoopWait::until([&] {
+        auto shown = me->headerCell()->BgImage->image();
+        return shown && shown->pixelWidth() == 3;
+    }));
+
+    // A sign-out forgets the photo: it was the leaving user's.
+    SessionSignOut::endSessionsInMemory();
+    EXPECT_EQ(global.myPhotoString, "");
+    EXPECT_FALSE(global.userHeadImage.has_value());
 }
 
 TEST_F(ProfileTest, TheServiceAccountSignsInToTheCommunityAndHandsItsValuesOn)

@@ -3,6 +3,7 @@
 
 #include "widgets/DailyDrawHook.h"
 
+#include "core/Global.h"
 #include "core/SNUser.h"
 #include "settings/AboutNewViewController.h"
 #include "settings/InfoSetViewController.h"
@@ -239,6 +240,8 @@ TEST_F(SkinFromMeTabTest, EachChoiceStoresTheSameKeysAsTheSkinChooser)
         EXPECT_EQ(changes, 1);
         EXPECT_EQ(skinKeys(), byChooser);
         EXPECT_EQ(defaults.stringForKey(kLoginName), c.number);
+        EXPECT_EQ(Global::shareInstance().mySelectedIndexPathrow(), std::stoi(c.number) - 1);
+        EXPECT_EQ(defaults.objectForKey(Global::kSelectedRowKey), std::stoi(c.number) - 1);
         EXPECT_EQ(defaults.stringForKey("skin_type"), c.number);
         EXPECT_EQ(defaults.stringForKey("skin_bg"), "tab_bg" + c.number);
         EXPECT_EQ(defaults.stringForKey("skin_tabtitle"), "tab_title" + c.number);
@@ -309,9 +312,10 @@ TEST_F(AboutPageTest, ShowsTheLogoBrandAndVersion)
     EXPECT_TRUE(ui.shows("云岭星桥学堂"));
     EXPECT_TRUE(ui.shows("V6.8.2"));
     EXPECT_EQ(about->dailyDraw()->pageCode(), "35");
-    // The version is centred under the logo and the brand line.
-    EXPECT_DOUBLE_EQ(about->versionLabel()->frame().midX(), about->logo()->frame().midX());
-    EXPECT_EQ(about->versionLabel()->textAlignment(), platform::TextAlignment::Center);
+    // The version starts at the logo's right edge, 30 points below the brand line's top.
+    EXPECT_DOUBLE_EQ(about->versionLabel()->frame().x(), about->logo()->frame().maxX());
+    EXPECT_DOUBLE_EQ(about->versionLabel()->frame().y(), 80 + 100 + 15 + 30);
+    EXPECT_EQ(about->versionLabel()->textAlignment(), platform::TextAlignment::Left);
 }
 
 } // namespace

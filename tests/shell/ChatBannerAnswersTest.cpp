@@ -32,6 +32,7 @@
 #include "settings/InfoSetViewController.h"
 #include "support/HostileReplies.h"
 #include "widgets/BGPhoViewController.h"
+#include "widgets/ShowPhotoViewController.h"
 
 #include "platform/foundation/NotificationCenter.h"
 
@@ -91,6 +92,7 @@ TEST_F(ChatBannerAnswersTest, EachListeningPageAnswersWhileOnScreenOnly)
         {"password", [] { return std::make_shared<PasswordSetViewController>(); }},
         {"inbox refresh setting", [] { return std::make_shared<InfoSetViewController>(); }},
         {"single picture", [] { return std::make_shared<BGPhoViewController>(); }},
+        {"attached picture preview", [] { return std::make_shared<ShowPhotoViewController>(); }},
         {"compose",
             [] {
                 return std::make_shared<NewSmsViewController>(NewSmsViewController::Mode::New, std::nullopt);

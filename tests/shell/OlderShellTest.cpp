@@ -3,42 +3,47 @@
 // homes' news button and the read-me pager that opens the shell.
 #include "ShellFixture.h"
 
-#include "shell/MainTabViewController.h"
 #include "account/ResetPwdViewController.h"
 #include "account/UserNameViewController.h"
+#include "clients/account/SessionSignOut.h"
+#include "clients/chat/ChatDB.h"
+#include "clients/chat/ChatDetailInfo.h"
+#include "clients/chat/IMClient.h"
+#include "clients/chat/IMGoupInfo.h"
+#include "clients/resources/DownloadFolder.h"
 #include "community/TabSQViewController.h"
 #include "community/UploadPic_sqViewController.h"
-#include "discussion/AddCommentVC.h"
-#include "discussion/TwitterCommentViewController.h"
-#include "news/ReporterStationDetailViewController.h"
-#include "resources/VideoListViewController.h"
-#include "platform/ui/BarButtonItem.h"
-#include "platform/ui/NavigationItem.h"
-#include "shell/NoticeViewController.h"
-#include "shell/ReadMeViewController.h"
-#include "screenkit/BaseViewController.h"
-#include "settings/InfoSetViewController.h"
-#include "screenkit/OlderShellArgs.h"
-#include "screenkit/ScreenRegistry.h"
-#include "support/MainLoopWait.h"
-#include "support/UiMotion.h"
-#include "clients/account/SessionSignOut.h"
-#include "clients/resources/DownloadFolder.h"
 #include "core/LoginerUtil.h"
 #include "core/SNUser.h"
 #include "core/ServerConfig.h"
-#include "support/HostileReplies.h"
-#include "support/LoopbackHttpServer.h"
-#include "platform/foundation/UserDefaults.h"
-#include "platform/ui/TextView.h"
+#include "discussion/AddCommentVC.h"
+#include "discussion/TwitterCommentViewController.h"
+#include "news/ReporterStationDetailViewController.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
-#include "platform/ui/Button.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/NavigationItem.h"
+#include "platform/ui/TextView.h"
+#include "resources/VideoListViewController.h"
+#include "screenkit/BaseViewController.h"
+#include "screenkit/OlderShellArgs.h"
+#include "screenkit/ScreenRegistry.h"
+#include "settings/InfoSetViewController.h"
+#include "shell/MainTabViewController.h"
+#include "shell/NoticeViewController.h"
+#include "shell/ReadMeViewController.h"
+#include "support/HostileReplies.h"
+#include "support/LoopbackHttpServer.h"
+#include "support/MainLoopWait.h"
+#include "support/UiMotion.h"
 
 #include <nlohmann/json.hpp>
 
@@ -411,6 +416,50 @@ TEST_F(OlderShellTest, TheChatSignInKeepsItsTokenInTheCredentialStore)
     ASSERT_TRUE(MainLoopWait::until([&] { return !shell->isSigningIn(); }));
     EXPECT_FALSE(LoginerUtil::secretForKey("im_access_token"));
     ServerConfig::reset();
+}
+
+TEST_F(OlderShellTest, ATappedChatBannerOpensTheChatOfItsMessage)
+{
+    UserDefaults::standard().setString("login_name", "parent01");
+    IMGoupInfo classGroup;
+    classGroup.group_id = "31";
+    classGroup.group_name = "一年级1班";
+    ChatDB contacts;
+    contacts.createDataBase();
+    ASSERT_TRUE(contacts.saveContactGroup(classGroup, "group", "parent01"));
+    struct Tap {
+        const char* group;
+        const char* id;
+        const char* type;
+        const char* name;
+    };
+    for (const Tap t : {Tap{"", "2001", "person", "王老师"}, Tap{"31", "31", "group", "一年级1班"}}) {
+        SCOPED_TRACE(t.type);
+        auto shell = showShell();
+        UiDriver driver;
+        const void* answered = nullptr;
+        auto answer = NotificationCenter::defaultCenter().addObserver(
+            MainTabViewController::kShowNotifition, [&](const Notification& note) {
+                if (const auto* page = std::any_cast<ViewController*>(&note.object))
+                    answered = *page;
+            });
+        ChatDetailInfo message;
+        message.contact_id = "2001";
+        message.contact_name = "王老师";
+        message.group_id = t.group;
+        NotificationCenter::defaultCenter().post(IMClient::kBannerTapped, message);
+        driver.finishAnimations();
+        auto& defaults = UserDefaults::standard();
+        EXPECT_EQ(defaults.stringForKey("chat_id"), t.id);
+        EXPECT_EQ(defaults.stringForKey("chat_type"), t.type);
+        EXPECT_EQ(defaults.stringForKey("chat_name"), t.name);
+        EXPECT_EQ(answered, static_cast<ViewController*>(shell.get()));
+        auto stack = std::dynamic_pointer_cast<NavigationController>(shell->presentedViewController());
+        ASSERT_TRUE(stack);
+        EXPECT_EQ(stack->viewControllers().front()->className(), "ChatViewController");
+        shell->dismissViewController(false);
+        driver.finishAnimations();
+    }
 }
 
 TEST_F(OlderShellTest, AsATextViewsDelegateTheShellRefusesLineBreaks)

@@ -19,6 +19,7 @@
 #include "platform/ui/RemoteImage.h"
 #include "platform/ui/TextField.h"
 #include "support/HostileReplies.h"
+#include "widgets/BorderBtn.h"
 #include "widgets/TSPickerView.h"
 #include "works/WorksFixture.h"
 
@@ -105,6 +106,10 @@ TEST_F(VotesTest, TheFirstLoadSendsAllFiltersAsZeroAndEveryListStartsWithAll)
     // Three works: two rows, the second with one tile.
     EXPECT_EQ(screen->tableView()->numberOfRowsInSection(0), 2);
 
+    // The place is a bordered choice field showing the screen's own label.
+    ASSERT_TRUE(std::dynamic_pointer_cast<BorderBtn>(screen->placeBtn()));
+    EXPECT_EQ(screen->placeBtn()->layer().borderWidth, 0.5);
+    EXPECT_EQ(screen->dishiLabel()->superview(), screen->placeBtn().get());
     ASSERT_TRUE(ui().tap(*screen->placeBtn()));
     const auto& sheet = TSPickerView::getInstance();
     EXPECT_EQ(sheet->cities(), (std::vector<std::string>{"全部", "杭州", "宁波"}));

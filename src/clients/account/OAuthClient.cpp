@@ -44,9 +44,18 @@ platform::FormFields oauthSignInFields(const std::string& loginName, const std::
 
 // A mapper record for a completion that wants the record or nothing.
 template<class T>
-std::function<void(ServiceResult<T>)> oauthRecordOrNothing(std::function<void(std::optional<T>)> completion)
+std::function<void(ServiceResult<T>)> oauthRecordOrNothing(
+    std::function<void(std::optional<T>)> completion, std::function<void()> unreadable)
 {
-    return [completion = std::move(completion)](ServiceResult<T> result) {
+    return [completion = std::move(completion), unreadable = std::move(unreadable)](ServiceResult<T> result) {
+        // An answer that is not the record calls nothing back: taken for "no
+        // record", a failed version check would read as "up to date" and failed
+        // counts as zeros.
+        if (!result && result.error().isReplyWithoutRecord()) {
+            if (unreadable)
+                unreadable();
+            return;
+        }
         if (!completion)
             return;
         if (result)
@@ -96,18 +105,19 @@ OAuthClient::Ptr OAuthClient::getUserInfo(const std::string&, Done<UserInfo> don
 }
 
 OAuthClient::Ptr OAuthClient::getNoticenumWithCompletion(
-    std::function<void(std::optional<NoticeNumModel>)> completion)
+    std::function<void(std::optional<NoticeNumModel>)> completion, std::function<void()> unreadable)
 {
     return call<NoticeNumModel>(Command::service("getnoticenum", {{"v", "1.0"}}), ResultCheck::None,
-        oauthRecordOrNothing(std::move(completion)));
+        oauthRecordOrNothing(std::move(completion), std::move(unreadable)));
 }
 
-OAuthClient::Ptr OAuthClient::checkVersion(std::function<void(std::optional<CheckVersionModel>)> completion)
+OAuthClient::Ptr OAuthClient::checkVersion(
+    std::function<void(std::optional<CheckVersionModel>)> completion, std::function<void()> unreadable)
 {
     const std::string clientInfo = "YN," + ServerConfig::entry(ServerConfig::kClientVersionCode) + ",i01";
     return call<CheckVersionModel>(
         Command::terminal("uploadversion", {{"clientinfo", clientInfo}}, std::string()), ResultCheck::None,
-        oauthRecordOrNothing(std::move(completion)));
+        oauthRecordOrNothing(std::move(completion), std::move(unreadable)));
 }
 
 OAuthClient::Ptr OAuthClient::modifyNickName(const std::optional<std::string>& nickName,

@@ -30,11 +30,15 @@ public:
     // "getuserinfo" with the stored service token; the user name is not sent.
     Ptr getUserInfo(const std::string& userName, Done<UserInfo> done);
     // "getnoticenum" with "v" "1.0". `completion` gets the record, or nothing when
-    // the request failed or the reply is not the record.
-    Ptr getNoticenumWithCompletion(std::function<void(std::optional<NoticeNumModel>)> completion);
+    // no answer could be read (transport, status, no JSON). An answer that is not
+    // the record calls `completion` not at all; `unreadable` (optional) hears of
+    // it, for a caller that must close something (an overlay, a branch).
+    Ptr getNoticenumWithCompletion(
+        std::function<void(std::optional<NoticeNumModel>)> completion, std::function<void()> unreadable = {});
     // "uploadversion" with "clientinfo" "YN,<kClientVersionCode>,i01" and "extend" of "".
-    // `completion` gets the record, or nothing when the request failed or the reply is not the record.
-    Ptr checkVersion(std::function<void(std::optional<CheckVersionModel>)> completion);
+    // `completion` and `unreadable` as for "getnoticenum".
+    Ptr checkVersion(std::function<void(std::optional<CheckVersionModel>)> completion,
+        std::function<void()> unreadable = {});
     // "updateQlnNickname" with the stored service token as "token"; an absent value
     // leaves its key out. The outcome goes to the console; `done` gets the reply.
     Ptr modifyNickName(const std::optional<std::string>& nickName, const std::optional<std::string>& userId,

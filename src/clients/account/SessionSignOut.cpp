@@ -17,6 +17,7 @@ void SessionSignOut::closeSessions()
     SignInChain::callOffAll();
     endSessionsInMemory();
     forgetUserRecords();
+    Global::shareInstance().is_check_autoLogin = true;
 }
 
 void SessionSignOut::forgetUserRecords()
@@ -42,6 +43,10 @@ void SessionSignOut::endSessionsInMemory()
     // Left running, the last user's downloads would go on writing into their
     // folder while the next user uses the phone.
     DownloadManager::shared().pauseAll();
+    // The photo is the leaving user's: the next user's me tab must not show it.
+    Global& global = Global::shareInstance();
+    global.myPhotoString.clear();
+    global.userHeadImage.reset();
     // Replies, uploads and timers started for the user who leaves act no more.
     UserScope::endSession();
 }

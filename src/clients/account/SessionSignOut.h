@@ -12,8 +12,9 @@ namespace hs {
 
 class SessionSignOut {
 public:
-    // Calls off the sign-ins under way, ends the sessions in memory and forgets
-    // the user's secrets and records.
+    // Calls off the sign-ins under way, ends the sessions in memory, forgets
+    // the user's secrets and records, and marks the sign-out in
+    // `Global::is_check_autoLogin`.
     static void closeSessions();
     // The chat session, the tokens, the cached community user and what was looked
     // up for the user; the user's session and downloads: what the shared clients

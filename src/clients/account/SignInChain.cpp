@@ -630,7 +630,9 @@ void SignInChain::fetchPlainCounts()
             defaults.setObject("safemsg_count", counts.safemsg_count);
             defaults.synchronize();
             self->branchEnds();
-        }));
+        }),
+        // Counts that could not be read are not zeros: the keys keep what they held.
+        whileWanted([self = shared_from_this()] { self->branchEnds(); }));
 }
 
 } // namespace hs

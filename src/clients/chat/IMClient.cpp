@@ -695,16 +695,17 @@ void IMClient::announce(const ChatDetailInfo& info, const std::string& loginName
     if (const auto& lookup = imCommunityLookup().communityId)
         communityId = lookup(info.contact_id);
     platform::SystemSound::vibrate();
+    auto tapped = [info] { platform::NotificationCenter::defaultCenter().post(kBannerTapped, info); };
     if (!communityId || communityId->empty()) {
         // No community id, no avatar to fetch.
         Log::line("content" + content);
-        platform::NotificationBanner::show(title, detail, nullptr, kBannerDuration);
+        platform::NotificationBanner::show(title, detail, nullptr, kBannerDuration, tapped);
         return;
     }
     const std::string avatar
         = ServerConfig::entry(ServerConfig::kCommunityBaseURL) + "/avatar/" + *communityId + "/big";
     platform::RemoteImageLoader::sharedLoader().load(avatar, 0,
-        [title, detail, content, info, loginName, life = life()](platform::ImagePtr image,
+        [title, detail, content, info, loginName, tapped, life = life()](platform::ImagePtr image,
             const std::optional<NetError>& error, platform::RemoteImageCache::Source) {
             // The session ended, or another user signed in, while the avatar
             // loaded: the message is not theirs to see.
@@ -715,7 +716,8 @@ void IMClient::announce(const ChatDetailInfo& info, const std::string& loginName
             // message already, and a banner would lie over their bar.
             if (chatOnScreen(info))
                 return;
-            platform::NotificationBanner::show(title, detail, error ? nullptr : image, kBannerDuration);
+            platform::NotificationBanner::show(
+                title, detail, error ? nullptr : image, kBannerDuration, tapped);
         });
 }
 

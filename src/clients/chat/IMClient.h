@@ -56,6 +56,9 @@ public:
     // person at the other end got blocks of colour.
     static constexpr double kPictureQuality = 0.2;
     static constexpr double kBannerDuration = 1;
+    // Posted with the message (`ChatDetailInfo`) when the banner of a received
+    // chat message is tapped; the older shell answers it with the chat screen.
+    static constexpr const char* kBannerTapped = "TapReceivedNotification";
 
     using ErrorCallback = std::function<void(const platform::NetError& error)>;
     // The parsed reply, or the error (a reply that is no JSON is an error).
