@@ -19,15 +19,15 @@ using namespace platform;
 namespace {
 
 // A notice of `length` UTF-16 units: paragraphs of Chinese and Latin text with
-// an emoji now and then, as teachers write them.
-std::string noticeText(std::size_t length)
+// an emoji now and then, as teachers write them (or one paragraph).
+std::string noticeText(std::size_t length, bool paragraphs)
 {
     static const char* const kSentence
         = "各位家长好，本周五下午两点举行家长会👍🏽，请准时到校。Please "
           "bring the signed form. ";
     std::string text;
     for (int sentence = 1; Utf16::length(text) < length; ++sentence)
-        text += sentence % 4 == 0 ? "\n" : kSentence;
+        text += paragraphs && sentence % 4 == 0 ? "\n" : kSentence;
     return Utf16::cut(text, length);
 }
 
@@ -36,12 +36,12 @@ struct NoticeScreen : ViewController {
     void viewDidLoad() override { view()->addSubview(notice); }
 };
 
-void keyAt(benchmark::State& state, bool middle)
+void keyAt(benchmark::State& state, bool middle, bool paragraphs = true)
 {
     auto screen = std::make_shared<NoticeScreen>();
     auto window = UiDriver::showInWindow(screen);
     TextView& notice = *screen->notice;
-    notice.setText(noticeText(std::size_t(state.range(0))));
+    notice.setText(noticeText(std::size_t(state.range(0)), paragraphs));
     notice.becomeFirstResponder();
     const size_t at = middle ? notice.length() / 2 : notice.length();
     Keyboard& keyboard = Keyboard::sharedKeyboard();
@@ -66,6 +66,11 @@ void BM_KeyInMiddle(benchmark::State& state)
     keyAt(state, true);
 }
 
+void BM_KeyInMiddleOfOneParagraph(benchmark::State& state)
+{
+    keyAt(state, true, false);
+}
+
 void noticeSizes(benchmark::internal::Benchmark* bench)
 {
     bench->Arg(500)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->MinWarmUpTime(0.3);
@@ -74,6 +79,7 @@ void noticeSizes(benchmark::internal::Benchmark* bench)
 
 BENCHMARK(BM_KeyAtEnd)->Apply(noticeSizes);
 BENCHMARK(BM_KeyInMiddle)->Apply(noticeSizes);
+BENCHMARK(BM_KeyInMiddleOfOneParagraph)->Apply(noticeSizes);
 
 } // namespace
 

@@ -107,13 +107,6 @@ void drawTextField(cairo_t* cr, const TextField& field)
 void drawTextView(cairo_t* cr, const TextView& view)
 {
     const Rect b = view.bounds();
-    const EdgeInsets inset = view.textContainerInset();
-    const double width = std::max(0.0, b.width() - inset.left - inset.right - 10);
-    TextStyle base;
-    base.font = TextBridge::font(view.font());
-    base.color = TextBridge::color(view.textColor());
-    base.paragraph
-        = ParagraphStyle{TextBridge::alignment(view.textAlignment()), ParagraphStyle::LineBreak::WordWrap, 0};
     if (view.isEditing() && view.selectedRange().length == 0) {
         // The caret where typing goes in, scrolled with the content.
         const Rect caret = view.caretRect();
@@ -121,26 +114,34 @@ void drawTextView(cairo_t* cr, const TextView& view)
         cairo_rectangle(cr, caret.x() - b.x(), caret.y() - b.y(), caret.width(), caret.height());
         cairo_fill(cr);
     }
-    AttributedText text = TextBridge::attributedText(view.shownText(), base);
-    if (text.empty())
-        return;
-    Framesetter setter(text);
-    // Content scrolls with the bounds origin; the text starts at the inset.
-    const TextRect area{inset.left + 5 - b.x(), inset.top - b.y(), width, TextSize::kUnbounded};
-    TextFrame frame = setter.createFrame({}, area);
-    TextPainter::drawFrame(cr, frame);
-    // An editor's attachment cells learn where they were drawn: the box stands
-    // on its line's baseline.
-    if (auto* editor = dynamic_cast<const AttachmentTextView*>(&view)) {
-        for (const auto& [index, cell] : editor->cells()) {
-            for (size_t i = 0; i < frame.lines().size(); ++i) {
-                const TextLine& line = frame.lines()[i];
-                if (!line.stringRange().contains(index))
-                    continue;
+    // The view's own layout, by paragraph: only those in sight (a line's ink may
+    // reach a line beyond its box) are drawn, none laid out again.
+    const double reach = TextMeasure::lineHeight(view.font());
+    const auto* editor = dynamic_cast<const AttachmentTextView*>(&view);
+    for (const TextView::DrawnParagraph& paragraph : view.paragraphsIn(b.y() - reach, b.maxY() + reach)) {
+        const TextFrame& frame = *paragraph.frame;
+        // Content scrolls with the bounds origin.
+        const double left = paragraph.origin.x - b.x();
+        const double top = paragraph.origin.y - b.y();
+        cairo_save(cr);
+        cairo_translate(cr, left, top);
+        TextPainter::drawFrame(cr, frame);
+        cairo_restore(cr);
+        if (!editor)
+            continue;
+        // An editor's attachment cells learn where they were drawn: the box
+        // stands on its line's baseline.
+        for (size_t i = 0; i < frame.lines().size(); ++i) {
+            const TextLine& line = frame.lines()[i];
+            const TextSpan range = line.stringRange();
+            auto cell = editor->cells().lower_bound(paragraph.start + range.location);
+            for (; cell != editor->cells().end() && range.contains(cell->first - paragraph.start); ++cell) {
+                const size_t index = cell->first - paragraph.start;
                 const TextPoint origin = frame.lineOrigins()[i];
-                const Size size = cell->attachmentSize();
-                const double x = area.x + origin.x + line.offsetForStringIndex(index);
-                cell->attachmentDrawInRect(Rect(x, area.y + origin.y - size.height, size.width, size.height));
+                const Size size = cell->second->attachmentSize();
+                const double x = left + origin.x + line.offsetForStringIndex(index);
+                cell->second->attachmentDrawInRect(
+                    Rect(x, top + origin.y - size.height, size.width, size.height));
             }
         }
     }

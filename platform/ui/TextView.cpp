@@ -1,5 +1,7 @@
 #include "platform/ui/TextView.h"
 
+#include "platform/render/Framesetter.h"
+
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/TextClusters.h"
@@ -8,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <span>
 
 namespace platform {
 
@@ -44,6 +47,7 @@ void TextView::setText(const std::string& text)
 void TextView::setFont(const Font& font)
 {
     font_ = font;
+    forgetParagraphs();
     updateContentSize();
 }
 
@@ -79,8 +83,14 @@ void TextView::updateContentSize()
     std::string measured = text_.empty() ? std::string(" ") : text_;
     if (!measured.empty() && measured.back() == '\n')
         measured += ' ';
-    Size s = TextMeasure::measure(measured, font_, textWidth);
-    setContentSize({w, s.height + textInset_.top + textInset_.bottom});
+    // Measured as the plain text wraps (a width of 0 does not wrap), on the
+    // paragraphs the shown layout keeps: a key lays out only its paragraph.
+    const auto paragraphs
+        = layOutParagraphs(AttributedString(measured), textWidth > 0 ? textWidth : TextLayout::kUnbounded);
+    double height = 0;
+    if (!paragraphs.empty())
+        height = std::ceil(paragraphs.back().top + paragraphs.back().layout->height - 1e-9);
+    setContentSize({w, height + textInset_.top + textInset_.bottom});
 }
 
 void TextView::layoutSubviews()
@@ -153,6 +163,111 @@ void TextView::touchesEnded(const Touch& touch)
     placeCaret(caretPositionAt(touch.locationIn(this)));
 }
 
+namespace {
+
+// Right-to-left text leaves its direction to the neutral paragraphs after it:
+// such a text is laid out whole.
+bool hasRightToLeft(const std::u16string& units)
+{
+    return std::any_of(units.begin(), units.end(), [](char16_t u) {
+        return (u >= 0x0590 && u <= 0x08FF) || (u >= 0xFB1D && u <= 0xFDFF) || (u >= 0xFE70 && u <= 0xFEFF);
+    });
+}
+
+// Nothing of its own: laid out by the view's font, colour and alignment only.
+bool isPlain(const TextAttributes& a)
+{
+    return !a.font && !a.color && !a.backgroundColor && !a.shadowColor && a.shadowOffset == Size()
+        && !a.underline && a.link.empty() && !a.attachment && a.attachmentSize == Size() && !a.inlineBox
+        && !a.alignment && a.lineSpacing == 0;
+}
+
+// The part of `text` from UTF-16 index `start`, `length` long (its bytes from
+// `from` to `to`), with the attributes of the runs over it.
+AttributedString paragraphOf(
+    const AttributedString& text, size_t from, size_t to, size_t start, size_t length)
+{
+    AttributedString paragraph(text.string().substr(from, to - from));
+    for (const AttributedString::Run& run : text.runs()) {
+        const size_t runEnd = run.range.location + run.range.length;
+        const size_t a = std::max(run.range.location, start);
+        const size_t b = std::min(runEnd, start + length);
+        if (a < b)
+            paragraph.addAttributes({a - start, b - a}, run.attributes);
+    }
+    return paragraph;
+}
+
+} // namespace
+
+std::shared_ptr<const TextView::ParagraphLayout> TextView::layOutParagraph(
+    const AttributedString& paragraph, double width) const
+{
+    auto layout = std::make_shared<ParagraphLayout>();
+    TextAttributes base;
+    base.font = font_;
+    base.color = textColor_;
+    base.alignment = alignment_;
+    const Framesetter setter(TextLayout::engineText(paragraph, base));
+    auto frame = std::make_shared<TextFrame>(setter.createFrame({}, {0, 0, width, TextLayout::kUnbounded}));
+    layout->lines = TextLayout::linesOf(*frame, {0, 0});
+    // Alone, a paragraph that ends in a line break has an empty line after it
+    // that the text as a whole does not: it ends at its break's line.
+    const size_t length = paragraph.length();
+    layout->keptLines = layout->lines.size();
+    while (layout->keptLines > 1 && layout->lines[layout->keptLines - 1].range.location >= length)
+        --layout->keptLines;
+    if (layout->keptLines > 0) {
+        const TextLayoutLine& last = layout->lines[layout->keptLines - 1];
+        layout->height = last.origin.y + last.descent;
+    }
+    layout->frame = std::move(frame);
+    return layout;
+}
+
+std::vector<TextView::PlacedParagraph> TextView::layOutParagraphs(
+    const AttributedString& text, double width) const
+{
+    std::vector<PlacedParagraph> placed;
+    ParagraphCache used;
+    const std::string& bytes = text.string();
+    const bool whole = hasRightToLeft(Utf16::toUtf16(bytes));
+    const std::string widthKey = std::to_string(width) + '|';
+    double top = 0;
+    size_t start = 0;
+    for (size_t from = 0; from < bytes.size();) {
+        size_t to = whole ? std::string::npos : bytes.find('\n', from);
+        to = to == std::string::npos ? bytes.size() : to + 1;
+        const std::string_view content(bytes.data() + from, to - from);
+        const size_t length = Utf16::length(std::string(content));
+        const AttributedString paragraph = paragraphOf(text, from, to, start, length);
+        std::shared_ptr<const ParagraphLayout> layout;
+        const auto& runs = paragraph.runs();
+        if (std::all_of(runs.begin(), runs.end(), [](const auto& run) { return isPlain(run.attributes); })) {
+            std::string key = widthKey;
+            key += content;
+            if (auto again = used.find(key); again != used.end())
+                layout = again->second;
+            else if (auto kept = paragraphCache_.find(key); kept != paragraphCache_.end())
+                layout = kept->second;
+            else
+                layout = layOutParagraph(paragraph, width);
+            used.emplace(std::move(key), layout);
+        } else {
+            layout = layOutParagraph(paragraph, width);
+        }
+        placed.push_back({layout, top, start});
+        top += layout->height;
+        start += length;
+        from = to;
+    }
+    if (paragraphCache_.size() > 4 * used.size() + 64)
+        paragraphCache_ = std::move(used);
+    else
+        paragraphCache_.merge(used);
+    return placed;
+}
+
 const TextView::ShownLayout& TextView::shownLayout() const
 {
     const double width = std::max(0.0, bounds().width() - textInset_.left - textInset_.right - 10);
@@ -163,15 +278,41 @@ const TextView::ShownLayout& TextView::shownLayout() const
     layout->units = Utf16::toUtf16(text_);
     const AttributedString shown = shownText();
     if (!shown.empty()) {
-        TextAttributes base;
-        base.font = font_;
-        base.color = textColor_;
-        base.alignment = alignment_;
-        layout->lines = TextLayout(shown, base)
-                            .frame(Rect(textInset_.left + 5, textInset_.top, width, TextLayout::kUnbounded));
+        layout->paragraphs = layOutParagraphs(shown, width);
+        const Point at{textInset_.left + 5, textInset_.top};
+        for (const PlacedParagraph& paragraph : layout->paragraphs) {
+            const bool last = &paragraph == &layout->paragraphs.back();
+            const auto& lines = paragraph.layout->lines;
+            for (TextLayoutLine line :
+                std::span(lines).first(last ? lines.size() : paragraph.layout->keptLines)) {
+                line.origin.x += at.x;
+                line.origin.y += at.y + paragraph.top;
+                line.range.location += paragraph.start;
+                for (TextLayoutRun& run : line.runs)
+                    run.range.location += paragraph.start;
+                for (TextLayoutLine::Cluster& cluster : line.clusters)
+                    cluster.characters.location += paragraph.start;
+                layout->lines.push_back(std::move(line));
+            }
+        }
     }
     layout_ = std::move(layout);
     return *layout_;
+}
+
+std::vector<TextView::DrawnParagraph> TextView::paragraphsIn(double top, double bottom) const
+{
+    std::vector<DrawnParagraph> drawn;
+    const ShownLayout& layout = shownLayout();
+    for (const PlacedParagraph& paragraph : layout.paragraphs) {
+        const double y = textInset_.top + paragraph.top;
+        if (y > bottom || y + paragraph.layout->height < top)
+            continue;
+        const bool last = &paragraph == &layout.paragraphs.back();
+        drawn.push_back({paragraph.layout->frame, {textInset_.left + 5, y}, paragraph.start,
+            last ? paragraph.layout->lines.size() : paragraph.layout->keptLines});
+    }
+    return drawn;
 }
 
 namespace {
@@ -385,17 +526,28 @@ void TextView::insertText(const std::string& text)
     replaceRange(selection_, text);
 }
 
+Utf16Range TextView::rangeToDelete() const
+{
+    if (selection_.length > 0 || selection_.location == 0)
+        return selection_;
+    const size_t start = previousCharacterStart(selection_.location);
+    return {start, selection_.location - start};
+}
+
+void TextView::deleteAtCaret()
+{
+    const Utf16Range range = rangeToDelete();
+    if (range.length > 0)
+        replaceRange(range, "");
+}
+
 void TextView::deleteBackward()
 {
     if (!editing_)
         return;
-    Utf16Range range = selection_;
-    if (range.length == 0) {
-        if (range.location == 0)
-            return;
-        size_t start = previousCharacterStart(range.location);
-        range = {start, range.location - start};
-    }
+    const Utf16Range range = rangeToDelete();
+    if (range.length == 0)
+        return;
     auto keep = weak_from_this().lock();
     if (!askChange(range, ""))
         return;

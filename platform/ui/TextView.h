@@ -8,7 +8,9 @@
 // backspace deletes, by characters as the eye sees them (TextClusters): never
 // inside an emoji with its skin tone, a flag, a joined family or a letter with
 // its accent. The text is laid out once for each change, not for each question
-// about the caret.
+// about the caret. It is laid out by paragraph (the stretches between hard
+// line breaks), each kept by its content for the next change, so that a key
+// lays out only the paragraph it changed; the drawing reuses these layouts.
 #include "platform/foundation/Utf16.h"
 #include "platform/ui/AttributedString.h"
 #include "platform/ui/Font.h"
@@ -18,10 +20,12 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace platform {
 
+class TextFrame;
 class TextView;
 
 // Where the caret shows at an index that ends one wrapped line and starts the
@@ -63,12 +67,16 @@ public:
     const Font& font() const { return font_; }
     void setFont(const Font& font);
     const Color& textColor() const { return textColor_; }
-    void setTextColor(const Color& c) { textColor_ = c; }
+    void setTextColor(const Color& c)
+    {
+        textColor_ = c;
+        forgetParagraphs();
+    }
     TextAlignment textAlignment() const { return alignment_; }
     void setTextAlignment(TextAlignment a)
     {
         alignment_ = a;
-        forgetLayout();
+        forgetParagraphs();
     }
     bool isEditable() const { return editable_; }
     void setEditable(bool on);
@@ -98,6 +106,10 @@ public:
     // In code: `text` in place of the selection, the caret after it; no delegate
     // question, but the change is told as a typed one is.
     void insertAtCaret(const std::string& text);
+    // In code: the selection, or else the character (as the eye sees it) before
+    // the caret, goes and the caret stays there; no delegate question, but the
+    // change is told as a typed one is.
+    void deleteAtCaret();
 
     // The caret's rectangle before the UTF-16 index, in the view's content
     // (bounds) coordinates, as the text is drawn.
@@ -128,6 +140,19 @@ public:
     virtual AttributedString shownText() const { return AttributedString(text_); }
     void layoutSubviews() override;
     std::string displayText() const override { return text(); }
+    // A paragraph of the shown text as laid out for drawing: its engine frame
+    // (origin at the frame's top-left), where that top lies in content
+    // coordinates, the UTF-16 index its characters start at, and how many of the
+    // frame's lines are the text's (alone, a paragraph that ends in a line break
+    // has an empty line after it).
+    struct DrawnParagraph {
+        std::shared_ptr<const TextFrame> frame;
+        Point origin;
+        size_t start = 0;
+        size_t lineCount = 0;
+    };
+    // The paragraphs whose lines meet the band from `top` to `bottom` (content coordinates).
+    std::vector<DrawnParagraph> paragraphsIn(double top, double bottom) const;
     std::string describeProperties() const override;
 
 protected:
@@ -136,6 +161,8 @@ protected:
     virtual void replaceRange(Utf16Range range, const std::string& replacement);
     // The start of the character (as the eye sees it) before the UTF-16 index.
     size_t previousCharacterStart(size_t index) const;
+    // The selection, or else the character before the caret (empty at the start).
+    Utf16Range rangeToDelete() const;
     // Asks the delegate; false when it refuses.
     bool askChange(Utf16Range range, const std::string& replacement);
     void didChangeText();
@@ -157,17 +184,46 @@ protected:
     size_t nextCharacterEnd(size_t index) const;
 
 private:
-    // The shown text laid out at one width: its UTF-16 units and its lines as
-    // drawn, origins in content coordinates. Kept until the text, its font,
-    // alignment, insets or the view's width change.
+    // One paragraph laid out alone at the view's width: its frame, its lines
+    // (origins from the paragraph's top-left, ranges from its start), how many
+    // of them the paragraph has when text follows it (alone, one that ends in a
+    // line break has an empty line after it, as the text's last paragraph has)
+    // and the bottom of the last of those, where the next paragraph starts.
+    struct ParagraphLayout {
+        std::shared_ptr<const TextFrame> frame;
+        std::vector<TextLayoutLine> lines;
+        size_t keptLines = 0;
+        double height = 0;
+    };
+    struct PlacedParagraph {
+        std::shared_ptr<const ParagraphLayout> layout;
+        double top = 0; // from the text's top
+        size_t start = 0;
+    };
+    // The shown text laid out at one width: its UTF-16 units, its paragraphs and
+    // its lines as drawn, origins in content coordinates. Kept until the text,
+    // its font, colour, alignment, insets or the view's width change.
     struct ShownLayout {
         double width = 0;
-        double height = -1; // of the text for the content size, at least one line
         std::u16string units;
+        std::vector<PlacedParagraph> paragraphs;
         std::vector<TextLayoutLine> lines;
     };
+    // Paragraph layouts by width and content, for those without attributes of
+    // their own. When it holds far more than one layout uses, it keeps only
+    // what the last one used.
+    using ParagraphCache = std::unordered_map<std::string, std::shared_ptr<const ParagraphLayout>>;
+    std::vector<PlacedParagraph> layOutParagraphs(const AttributedString& text, double width) const;
+    std::shared_ptr<const ParagraphLayout> layOutParagraph(
+        const AttributedString& paragraph, double width) const;
     const ShownLayout& shownLayout() const;
     void forgetLayout() { layout_.reset(); }
+    // The font, colour or alignment changed: no paragraph is laid out as it was.
+    void forgetParagraphs()
+    {
+        layout_.reset();
+        paragraphCache_.clear();
+    }
     // The line the caret shows on (null for the empty line after a closing line break).
     const TextLayoutLine* lineOfCaret(size_t index, CaretAffinity affinity) const;
     bool finishEditing(bool ask);
@@ -186,6 +242,7 @@ private:
     Utf16Range selection_;
     CaretAffinity affinity_ = CaretAffinity::Downstream;
     mutable std::shared_ptr<const ShownLayout> layout_;
+    mutable ParagraphCache paragraphCache_;
     double measuredWidth_ = -1;
     Size laidOutSize_;
 };

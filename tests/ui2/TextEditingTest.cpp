@@ -9,6 +9,8 @@
 #include "platform/foundation/Utf16.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/RichTextView.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/TextLayout.h"
 #include "platform/ui/TextMeasure.h"
 #include "platform/ui/TextView.h"
 #include "platform/ui/ViewController.h"
@@ -297,4 +299,91 @@ TEST_F(EditingFixture, ContentHeightIsThatOfTheTextLaidOut)
         EXPECT_EQ(notice.contentSize().height, lines + inset.top + inset.bottom);
         EXPECT_GE(lines, oneLine);
     }
+}
+
+// The view lays its text out by paragraph and keeps the paragraphs a key did not
+// change: their lines, put together, are the lines of the whole text laid out at
+// once, and a key in one paragraph leaves the others' layouts as they were.
+TEST_F(EditingFixture, ParagraphsLaidOutAloneAreTheWholeTextsLines)
+{
+    TextView& notice = *screen->narrow;
+    const EdgeInsets inset = notice.textContainerInset();
+    const double width = notice.bounds().width() - inset.left - inset.right - 10;
+    auto paragraphLines = [&] {
+        std::vector<TextLayoutLine> lines;
+        for (const auto& paragraph : notice.paragraphsIn(-1e9, 1e9)) {
+            auto own = TextLayout::linesOf(*paragraph.frame, paragraph.origin);
+            own.resize(paragraph.lineCount);
+            for (TextLayoutLine& line : own) {
+                line.range.location += paragraph.start;
+                lines.push_back(std::move(line));
+            }
+        }
+        return lines;
+    };
+    for (const std::string text :
+        {"一\n\n二", "第一段家长会👍🏽通知\n", "\n\nabc  \n  def", "a\r\nb\n",
+            "今天下午三点开会，请各位家长准时到校参加。\nPlease bring the signed form with you, thank you.\n"
+            "👨‍👩‍👧🇨🇳[微笑]    尾",
+            "Wrapped words at a blank        \n\n\nand after"}) {
+        SCOPED_TRACE(text);
+        notice.setText(text);
+        TextAttributes base;
+        base.font = notice.font();
+        base.color = notice.textColor();
+        base.alignment = notice.textAlignment();
+        const auto whole = TextLayout(AttributedString(text), base)
+                               .frame(Rect(inset.left + 5, inset.top, width, TextLayout::kUnbounded));
+        const auto pieces = paragraphLines();
+        ASSERT_EQ(pieces.size(), whole.size());
+        for (size_t i = 0; i < whole.size(); ++i) {
+            EXPECT_EQ(pieces[i].range, whole[i].range) << i;
+            EXPECT_EQ(pieces[i].origin, whole[i].origin) << i;
+            EXPECT_EQ(pieces[i].carets, whole[i].carets) << i;
+        }
+        const double lines
+            = TextMeasure::measure(text + (text.back() == '\n' ? " " : ""), notice.font(), width).height;
+        EXPECT_EQ(notice.contentSize().height, lines + inset.top + inset.bottom);
+    }
+
+    // A key in the second paragraph: the first and the third are not laid out again.
+    notice.setText("第一段\n第二段\n第三段");
+    notice.becomeFirstResponder();
+    const auto before = notice.paragraphsIn(-1e9, 1e9);
+    notice.setSelectedRange({units("第一段\n第二"), 0});
+    keyboard.type("字");
+    const auto after = notice.paragraphsIn(-1e9, 1e9);
+    ASSERT_EQ(after.size(), 3u);
+    EXPECT_EQ(after[0].frame, before[0].frame);
+    EXPECT_NE(after[1].frame, before[1].frame);
+    EXPECT_EQ(after[2].frame, before[2].frame);
+    EXPECT_EQ(after[2].start, before[2].start + 1);
+    EXPECT_EQ(notice.text(), "第一段\n第二字段\n第三段");
+}
+
+// A text field's backspace takes a character as the eye sees it, as the text view's does.
+TEST(TextFieldEditing, BackspaceTakesAWholeCharacter)
+{
+    struct FieldScreen : ViewController {
+        std::shared_ptr<TextField> field = std::make_shared<TextField>(Rect(10, 70, 300, 30));
+        void viewDidLoad() override { view()->addSubview(field); }
+    };
+    auto screen = std::make_shared<FieldScreen>();
+    auto window = UiDriver::showInWindow(screen);
+    Keyboard& keyboard = Keyboard::sharedKeyboard();
+    struct Case {
+        const char* text;
+        const char* left; // after one backspace at the end
+    };
+    for (const Case c : {Case{"好👍🏽", "好"}, Case{"好🇨🇳", "好"}, Case{"好👨‍👩‍👧", "好"},
+             Case{"cafe\u0301", "caf"}, Case{"a😀", "a"}, Case{"家长", "家"}, Case{"", ""}}) {
+        SCOPED_TRACE(c.text);
+        screen->field->setText(c.text);
+        ASSERT_TRUE(screen->field->becomeFirstResponder());
+        keyboard.deleteBackward();
+        EXPECT_EQ(screen->field->text(), c.left);
+        screen->field->resignFirstResponder();
+    }
+    keyboard.reset();
+    RunLoop::main().discardPending();
 }
