@@ -45,9 +45,12 @@ void keyAt(benchmark::State& state, bool middle, bool paragraphs = true)
     notice.becomeFirstResponder();
     const size_t at = middle ? notice.length() / 2 : notice.length();
     Keyboard& keyboard = Keyboard::sharedKeyboard();
+    // A different character each time, as typing makes texts never laid out before.
+    char32_t key = 0x4E00;
     for (auto _ : state) {
         notice.setSelectedRange({at, 0});
-        keyboard.type("字");
+        keyboard.type(Utf16::fromUtf16(std::u16string(1, char16_t(key))));
+        key = key == 0x9FA5 ? 0x4E00 : key + 1;
         state.PauseTiming();
         keyboard.deleteBackward();
         state.ResumeTiming();
