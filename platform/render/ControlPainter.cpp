@@ -114,34 +114,40 @@ void drawTextView(cairo_t* cr, const TextView& view)
         cairo_rectangle(cr, caret.x() - b.x(), caret.y() - b.y(), caret.width(), caret.height());
         cairo_fill(cr);
     }
-    // The view's own layout, by paragraph: only those in sight (a line's ink may
-    // reach a line beyond its box) are drawn, none laid out again.
+    // The view's own layout: only the lines in sight (a line's ink may reach a
+    // line beyond its box) are drawn, none laid out again.
     const double reach = TextMeasure::lineHeight(view.font());
     const auto* editor = dynamic_cast<const AttachmentTextView*>(&view);
-    for (const TextView::DrawnParagraph& paragraph : view.paragraphsIn(b.y() - reach, b.maxY() + reach)) {
-        const TextFrame& frame = *paragraph.frame;
+    for (const TextView::DrawnLines& drawn : view.linesIn(b.y() - reach, b.maxY() + reach)) {
+        const TextFrame& frame = *drawn.frame;
         // Content scrolls with the bounds origin.
-        const double left = paragraph.origin.x - b.x();
-        const double top = paragraph.origin.y - b.y();
-        cairo_save(cr);
-        cairo_translate(cr, left, top);
-        TextPainter::drawFrame(cr, frame);
-        cairo_restore(cr);
-        if (!editor)
-            continue;
-        // An editor's attachment cells learn where they were drawn: the box
-        // stands on its line's baseline.
-        for (size_t i = 0; i < frame.lines().size(); ++i) {
+        const double left = drawn.origin.x - b.x();
+        const double top = drawn.origin.y - b.y();
+        const size_t end = std::min(frame.lines().size(), drawn.firstLine + drawn.lineCount);
+        for (size_t i = drawn.firstLine; i < end; ++i) {
             const TextLine& line = frame.lines()[i];
+            const TextPoint origin{left + frame.lineOrigins()[i].x, top + frame.lineOrigins()[i].y};
+            line.draw(cr, origin);
+            // Pictures in the boxes their run delegates reserved.
+            for (const auto& run : line.glyphRuns()) {
+                if (!run.attributes.runDelegate || !run.attributes.runDelegate->reference)
+                    continue;
+                const RunDelegate& d = *run.attributes.runDelegate;
+                ImagePainter::draw(cr, std::static_pointer_cast<const Image>(d.reference),
+                    Rect(origin.x + run.x, origin.y - d.ascent, d.width, d.ascent + d.descent));
+            }
+            if (!editor)
+                continue;
+            // An editor's attachment cells learn where they were drawn: the box
+            // stands on its line's baseline.
             const TextSpan range = line.stringRange();
-            auto cell = editor->cells().lower_bound(paragraph.start + range.location);
-            for (; cell != editor->cells().end() && range.contains(cell->first - paragraph.start); ++cell) {
-                const size_t index = cell->first - paragraph.start;
-                const TextPoint origin = frame.lineOrigins()[i];
+            const auto shown = [&](size_t index) { return size_t(std::ptrdiff_t(index) + drawn.start); };
+            auto cell = editor->cells().lower_bound(shown(range.location));
+            for (; cell != editor->cells().end() && cell->first < shown(range.end()); ++cell) {
+                const size_t index = size_t(std::ptrdiff_t(cell->first) - drawn.start);
                 const Size size = cell->second->attachmentSize();
-                const double x = left + origin.x + line.offsetForStringIndex(index);
-                cell->second->attachmentDrawInRect(
-                    Rect(x, top + origin.y - size.height, size.width, size.height));
+                const double x = origin.x + line.offsetForStringIndex(index);
+                cell->second->attachmentDrawInRect(Rect(x, origin.y - size.height, size.width, size.height));
             }
         }
     }

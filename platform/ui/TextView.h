@@ -10,7 +10,9 @@
 // its accent. The text is laid out once for each change, not for each question
 // about the caret. It is laid out by paragraph (the stretches between hard
 // line breaks), each kept by its content for the next change, so that a key
-// lays out only the paragraph it changed; the drawing reuses these layouts.
+// lays out only the paragraph it changed; within a long paragraph, only the
+// lines from a little before the key until a line starts where one did before
+// (the lines after it break as they did). The drawing reuses these layouts.
 #include "platform/foundation/Utf16.h"
 #include "platform/ui/AttributedString.h"
 #include "platform/ui/Font.h"
@@ -18,9 +20,12 @@
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TextLayout.h"
 
+#include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -140,19 +145,20 @@ public:
     virtual AttributedString shownText() const { return AttributedString(text_); }
     void layoutSubviews() override;
     std::string displayText() const override { return text(); }
-    // A paragraph of the shown text as laid out for drawing: its engine frame
-    // (origin at the frame's top-left), where that top lies in content
-    // coordinates, the UTF-16 index its characters start at, and how many of the
-    // frame's lines are the text's (alone, a paragraph that ends in a line break
-    // has an empty line after it).
-    struct DrawnParagraph {
+    // A stretch of the shown text's lines as laid out for drawing: lines
+    // [firstLine, firstLine + lineCount) of an engine frame, the point of content
+    // coordinates where the frame's top-left lies, and what to add to an index of
+    // the frame's text for the UTF-16 index in the shown text (a frame laid out
+    // before an edit earlier in the text may start before the text does).
+    struct DrawnLines {
         std::shared_ptr<const TextFrame> frame;
         Point origin;
-        size_t start = 0;
+        std::ptrdiff_t start = 0;
+        size_t firstLine = 0;
         size_t lineCount = 0;
     };
-    // The paragraphs whose lines meet the band from `top` to `bottom` (content coordinates).
-    std::vector<DrawnParagraph> paragraphsIn(double top, double bottom) const;
+    // The stretches whose lines meet the band from `top` to `bottom` (content coordinates).
+    std::vector<DrawnLines> linesIn(double top, double bottom) const;
     std::string describeProperties() const override;
 
 protected:
@@ -184,14 +190,42 @@ protected:
     size_t nextCharacterEnd(size_t index) const;
 
 private:
-    // One paragraph laid out alone at the view's width: its frame, its lines
-    // (origins from the paragraph's top-left, ranges from its start), how many
-    // of them the paragraph has when text follows it (alone, one that ends in a
-    // line break has an empty line after it, as the text's last paragraph has)
-    // and the bottom of the last of those, where the next paragraph starts.
-    struct ParagraphLayout {
+    // An engine frame's lines as laid out (origins from the frame's top-left,
+    // ranges from the start of the text laid out), shared by the blocks cut from it.
+    struct FrameLines {
         std::shared_ptr<const TextFrame> frame;
         std::vector<TextLayoutLine> lines;
+    };
+    // Lines [first, first + count) of a frame, moved by (dx, dy) and along the
+    // text by `shift` (what an index of the frame's text becomes): lines laid out
+    // together, kept as they were while an edit elsewhere moves them.
+    struct LineBlock {
+        std::shared_ptr<const FrameLines> source;
+        size_t first = 0;
+        size_t count = 0;
+        double dx = 0;
+        double dy = 0;
+        std::ptrdiff_t shift = 0;
+        const TextLayoutLine& raw(size_t i) const { return source->lines[first + i]; }
+        size_t start(size_t i) const { return size_t(std::ptrdiff_t(raw(i).range.location) + shift); }
+        double top(size_t i) const { return dy + raw(i).origin.y - raw(i).ascent; }
+        double bottom(size_t i) const { return dy + raw(i).origin.y + raw(i).descent; }
+        TextLayoutLine line(size_t i) const;
+        // Lines [from, from + n) of this block.
+        LineBlock part(size_t from, size_t n) const;
+    };
+    // One paragraph laid out alone at the view's width, in blocks of lines
+    // (origins from the paragraph's top-left, ranges from its start): how many
+    // lines it has when text follows it (alone, one that ends in a line break has
+    // an empty line after it, as the text's last paragraph has), and the bottom
+    // of the last of those, where the next paragraph starts. A long paragraph
+    // keeps its characters, so that the layout of the next edit of it lays out
+    // again only the lines the edit changed.
+    struct ParagraphLayout {
+        double width = 0;
+        std::u16string units;
+        std::vector<LineBlock> blocks;
+        size_t lineCount = 0;
         size_t keptLines = 0;
         double height = 0;
     };
@@ -200,14 +234,22 @@ private:
         double top = 0; // from the text's top
         size_t start = 0;
     };
-    // The shown text laid out at one width: its UTF-16 units, its paragraphs and
-    // its lines as drawn, origins in content coordinates. Kept until the text,
-    // its font, colour, alignment, insets or the view's width change.
+    // The shown text laid out at one width: its UTF-16 units and its lines as
+    // drawn, in blocks placed in content coordinates (`firstLines` holds the
+    // index of each block's first line in the text). Kept until the text, its
+    // font, colour, alignment, insets or the view's width change.
     struct ShownLayout {
         double width = 0;
         std::u16string units;
-        std::vector<PlacedParagraph> paragraphs;
-        std::vector<TextLayoutLine> lines;
+        std::vector<LineBlock> blocks;
+        std::vector<size_t> firstLines;
+        size_t lineCount = 0;
+        // The block holding line `i` and the line's index in it.
+        std::pair<const LineBlock*, size_t> locate(size_t i) const;
+        TextLayoutLine line(size_t i) const;
+        size_t start(size_t i) const;
+        size_t end(size_t i) const;
+        double top(size_t i) const;
     };
     // Paragraph layouts by width and content, for those without attributes of
     // their own. When it holds far more than one layout uses, it keeps only
@@ -216,6 +258,22 @@ private:
     std::vector<PlacedParagraph> layOutParagraphs(const AttributedString& text, double width) const;
     std::shared_ptr<const ParagraphLayout> layOutParagraph(
         const AttributedString& paragraph, double width) const;
+    // The lines of `units` (a plain paragraph) laid out again from `before`, an
+    // earlier layout of it: only from a little before what changed until a line
+    // starts where one did before.
+    std::shared_ptr<const ParagraphLayout> layOutAgain(
+        const ParagraphLayout& before, std::u16string units, double width) const;
+    // Of the long paragraphs of the last layout, the one at `width` that shares
+    // the most of `content` at its ends, when that is most of it.
+    const ParagraphLayout* likeParagraph(std::string_view content, double width) const;
+    // A paragraph this long is laid out again in part after an edit; a shorter
+    // one lays out anew in about the time that takes.
+    static constexpr size_t kLongParagraph = 512;
+    // Lines of `units` from `from` to `to` as one engine frame.
+    std::shared_ptr<const FrameLines> frameLines(
+        const std::u16string& units, size_t from, size_t to, double width) const;
+    // The paragraph's line count and height from its blocks.
+    static void measureParagraph(ParagraphLayout& layout);
     const ShownLayout& shownLayout() const;
     void forgetLayout() { layout_.reset(); }
     // The font, colour or alignment changed: no paragraph is laid out as it was.
@@ -223,9 +281,10 @@ private:
     {
         layout_.reset();
         paragraphCache_.clear();
+        longParagraphs_.clear();
     }
     // The line the caret shows on (null for the empty line after a closing line break).
-    const TextLayoutLine* lineOfCaret(size_t index, CaretAffinity affinity) const;
+    std::optional<size_t> lineOfCaret(size_t index, CaretAffinity affinity) const;
     bool finishEditing(bool ask);
     void placeCaret(CaretPosition position);
 
@@ -243,6 +302,8 @@ private:
     CaretAffinity affinity_ = CaretAffinity::Downstream;
     mutable std::shared_ptr<const ShownLayout> layout_;
     mutable ParagraphCache paragraphCache_;
+    // The long plain paragraphs of the last layout, for the next to start from.
+    mutable std::vector<std::shared_ptr<const ParagraphLayout>> longParagraphs_;
     double measuredWidth_ = -1;
     Size laidOutSize_;
 };
