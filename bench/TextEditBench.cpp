@@ -1,5 +1,6 @@
 // One key typed into a long notice or post in the text view: at the end and in
-// the middle of texts of 500 / 5,000 / 20,000 characters. A key is the edit,
+// the middle of texts of 500 / 5,000 / 20,000 characters, of paragraphs and of
+// one paragraph without line breaks. A key is the edit,
 // the content sized to the text, the caret placed and scrolled into sight, as
 // the keyboard makes it. It should stay well within a frame at 5,000 and grow
 // in step with the length (the fitted exponent is printed).
@@ -69,6 +70,11 @@ void BM_KeyInMiddle(benchmark::State& state)
     keyAt(state, true);
 }
 
+void BM_KeyAtEndOfOneParagraph(benchmark::State& state)
+{
+    keyAt(state, false, false);
+}
+
 void BM_KeyInMiddleOfOneParagraph(benchmark::State& state)
 {
     keyAt(state, true, false);
@@ -82,6 +88,7 @@ void noticeSizes(benchmark::internal::Benchmark* bench)
 
 BENCHMARK(BM_KeyAtEnd)->Apply(noticeSizes);
 BENCHMARK(BM_KeyInMiddle)->Apply(noticeSizes);
+BENCHMARK(BM_KeyAtEndOfOneParagraph)->Apply(noticeSizes);
 BENCHMARK(BM_KeyInMiddleOfOneParagraph)->Apply(noticeSizes);
 
 } // namespace

@@ -7,6 +7,7 @@
 
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Utf16.h"
+#include "platform/render/ViewRenderer.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/RichTextView.h"
 #include "platform/ui/TextField.h"
@@ -19,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -467,6 +469,38 @@ TEST_F(EditingFixture, AKeyInALongParagraphKeepsTheLinesAwayFromIt)
     EXPECT_GT(lines, 60u);
     EXPECT_LE(laidOut, 12u);
     expectLinesOfTheWholeText(notice);
+}
+
+// What a key in a long paragraph leaves drawn is what the same text laid out
+// anew draws: in the lines kept from before the key, moved down, and in those
+// laid out again, wherever the view is scrolled to.
+TEST_F(EditingFixture, AKeyInALongParagraphDrawsAsTheTextLaidOutAnew)
+{
+    TextView& notice = *screen->notice;
+    notice.setText(longParagraph(40));
+    ASSERT_TRUE(notice.becomeFirstResponder());
+    notice.setSelectedRange({notice.length() / 3, 0});
+    keyboard.type("字字字字字字 ");
+    notice.setSelectedRange({notice.length() / 2, 0});
+    keyboard.deleteBackward();
+    notice.resignFirstResponder();
+    auto anew = std::make_shared<TextView>(notice.frame());
+    screen->view()->addSubview(anew);
+    anew->setText(notice.text());
+    ASSERT_EQ(anew->contentSize(), notice.contentSize());
+    for (const double share : {0.0, 0.3, 0.5, 0.8, 1.0}) {
+        SCOPED_TRACE(share);
+        const Point offset{0, std::floor((notice.contentSize().height - notice.bounds().height()) * share)};
+        notice.setContentOffset(offset);
+        anew->setContentOffset(offset);
+        const auto drawn = ViewRenderer::renderPixels(notice, 1);
+        const auto expected = ViewRenderer::renderPixels(*anew, 1);
+        ASSERT_EQ(drawn.argb.size(), expected.argb.size());
+        EXPECT_TRUE(drawn.argb == expected.argb);
+        // Text is drawn there.
+        EXPECT_TRUE(std::any_of(drawn.argb.begin(), drawn.argb.end(),
+            [&](std::uint32_t pixel) { return pixel != drawn.argb.front(); }));
+    }
 }
 
 // A text field's backspace takes a character as the eye sees it, as the text view's does.
