@@ -77,6 +77,17 @@ protected:
         composer.textViewDidChange(*composer.textView());
     }
 
+    // A new post's composer, nothing written in it before.
+    std::shared_ptr<TalkAddViewController> openComposer()
+    {
+        platform::UserDefaults::standard().setString(TalkAddViewController::kPrefillKey, "");
+        driver = show(std::make_shared<platform::ViewController>());
+        auto composer = std::make_shared<TalkAddViewController>();
+        navigation->pushViewController(composer, false);
+        driver.finishAnimations();
+        return composer;
+    }
+
     template<class Screen>
     std::shared_ptr<Screen> top() const
     {
@@ -387,12 +398,7 @@ TEST_F(TalkScreensTest, ThePostNamesItsUploadedPictureAndARefusalKeepsTheScreen)
 
 TEST_F(TalkScreensTest, AnEmoticonGoesInAtTheCursorAsItsPictureAndDeletesWhole)
 {
-    platform::UserDefaults::standard().setString(TalkAddViewController::kPrefillKey, "");
-    auto root = std::make_shared<platform::ViewController>();
-    driver = show(root);
-    auto composer = std::make_shared<TalkAddViewController>();
-    navigation->pushViewController(composer, false);
-    driver.finishAnimations();
+    auto composer = openComposer();
     auto editor = composer->richTextView();
     ASSERT_TRUE(editor);
     ASSERT_TRUE(editor->isFirstResponder());
@@ -455,12 +461,7 @@ TEST_F(TalkScreensTest, AnEmoticonGoesInAtTheCursorAsItsPictureAndDeletesWhole)
 // the caret stays in its place, as the keyboard's delete key does.
 TEST_F(TalkScreensTest, TheBoardsDeleteKeyTakesWhatIsBeforeTheCaretAndLeavesItThere)
 {
-    platform::UserDefaults::standard().setString(TalkAddViewController::kPrefillKey, "");
-    auto root = std::make_shared<platform::ViewController>();
-    driver = show(root);
-    auto composer = std::make_shared<TalkAddViewController>();
-    navigation->pushViewController(composer, false);
-    driver.finishAnimations();
+    auto composer = openComposer();
     auto editor = composer->richTextView();
     ASSERT_TRUE(editor && editor->isFirstResponder());
     platform::Keyboard& keyboard = platform::Keyboard::sharedKeyboard();
