@@ -1,5 +1,6 @@
 // One key typed into a long notice or post in the text view: at the end and in
-// the middle of texts of 500 / 5,000 / 20,000 characters. A key is the edit,
+// the middle of texts of 500 / 5,000 / 20,000 characters, of paragraphs and of
+// one paragraph without line breaks. A key is the edit,
 // the content sized to the text, the caret placed and scrolled into sight, as
 // the keyboard makes it. It should stay well within a frame at 5,000 and grow
 // in step with the length (the fitted exponent is printed).
@@ -19,15 +20,15 @@ using namespace platform;
 namespace {
 
 // A notice of `length` UTF-16 units: paragraphs of Chinese and Latin text with
-// an emoji now and then, as teachers write them.
-std::string noticeText(std::size_t length)
+// an emoji now and then, as teachers write them (or one paragraph).
+std::string noticeText(std::size_t length, bool paragraphs)
 {
     static const char* const kSentence
         = "各位家长好，本周五下午两点举行家长会👍🏽，请准时到校。Please "
           "bring the signed form. ";
     std::string text;
     for (int sentence = 1; Utf16::length(text) < length; ++sentence)
-        text += sentence % 4 == 0 ? "\n" : kSentence;
+        text += paragraphs && sentence % 4 == 0 ? "\n" : kSentence;
     return Utf16::cut(text, length);
 }
 
@@ -36,18 +37,21 @@ struct NoticeScreen : ViewController {
     void viewDidLoad() override { view()->addSubview(notice); }
 };
 
-void keyAt(benchmark::State& state, bool middle)
+void keyAt(benchmark::State& state, bool middle, bool paragraphs = true)
 {
     auto screen = std::make_shared<NoticeScreen>();
     auto window = UiDriver::showInWindow(screen);
     TextView& notice = *screen->notice;
-    notice.setText(noticeText(std::size_t(state.range(0))));
+    notice.setText(noticeText(std::size_t(state.range(0)), paragraphs));
     notice.becomeFirstResponder();
     const size_t at = middle ? notice.length() / 2 : notice.length();
     Keyboard& keyboard = Keyboard::sharedKeyboard();
+    // A different character each time, as typing makes texts never laid out before.
+    char32_t key = 0x4E00;
     for (auto _ : state) {
         notice.setSelectedRange({at, 0});
-        keyboard.type("字");
+        keyboard.type(Utf16::fromUtf16(std::u16string(1, char16_t(key))));
+        key = key == 0x9FA5 ? 0x4E00 : key + 1;
         state.PauseTiming();
         keyboard.deleteBackward();
         state.ResumeTiming();
@@ -66,6 +70,16 @@ void BM_KeyInMiddle(benchmark::State& state)
     keyAt(state, true);
 }
 
+void BM_KeyAtEndOfOneParagraph(benchmark::State& state)
+{
+    keyAt(state, false, false);
+}
+
+void BM_KeyInMiddleOfOneParagraph(benchmark::State& state)
+{
+    keyAt(state, true, false);
+}
+
 void noticeSizes(benchmark::internal::Benchmark* bench)
 {
     bench->Arg(500)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->MinWarmUpTime(0.3);
@@ -74,6 +88,8 @@ void noticeSizes(benchmark::internal::Benchmark* bench)
 
 BENCHMARK(BM_KeyAtEnd)->Apply(noticeSizes);
 BENCHMARK(BM_KeyInMiddle)->Apply(noticeSizes);
+BENCHMARK(BM_KeyAtEndOfOneParagraph)->Apply(noticeSizes);
+BENCHMARK(BM_KeyInMiddleOfOneParagraph)->Apply(noticeSizes);
 
 } // namespace
 

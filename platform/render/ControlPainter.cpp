@@ -108,13 +108,6 @@ void drawTextField(cairo_t* cr, const TextField& field)
 void drawTextView(cairo_t* cr, const TextView& view)
 {
     const Rect b = view.bounds();
-    const EdgeInsets inset = view.textContainerInset();
-    const double width = std::max(0.0, b.width() - inset.left - inset.right - 10);
-    TextStyle base;
-    base.font = TextBridge::font(view.font());
-    base.color = TextBridge::color(view.textColor());
-    base.paragraph
-        = ParagraphStyle{TextBridge::alignment(view.textAlignment()), ParagraphStyle::LineBreak::WordWrap, 0};
     if (view.isEditing() && view.selectedRange().length == 0) {
         // The caret where typing goes in, scrolled with the content.
         const Rect caret = view.caretRect();
@@ -122,26 +115,40 @@ void drawTextView(cairo_t* cr, const TextView& view)
         cairo_rectangle(cr, caret.x() - b.x(), caret.y() - b.y(), caret.width(), caret.height());
         cairo_fill(cr);
     }
-    AttributedText text = TextBridge::attributedText(view.shownText(), base);
-    if (text.empty())
-        return;
-    Framesetter setter(text);
-    // Content scrolls with the bounds origin; the text starts at the inset.
-    const TextRect area{inset.left + 5 - b.x(), inset.top - b.y(), width, TextSize::kUnbounded};
-    TextFrame frame = setter.createFrame({}, area);
-    TextPainter::drawFrame(cr, frame);
-    // An editor's attachment cells learn where they were drawn: the box stands
-    // on its line's baseline.
-    if (auto* editor = dynamic_cast<const AttachmentTextView*>(&view)) {
-        for (const auto& [index, cell] : editor->cells()) {
-            for (size_t i = 0; i < frame.lines().size(); ++i) {
-                const TextLine& line = frame.lines()[i];
-                if (!line.stringRange().contains(index))
+    // The view's own layout: only the lines in sight (a line's ink may reach a
+    // line beyond its box) are drawn, none laid out again.
+    const double reach = TextMeasure::lineHeight(view.font());
+    const auto* editor = dynamic_cast<const AttachmentTextView*>(&view);
+    for (const TextView::DrawnLines& drawn : view.linesIn(b.y() - reach, b.maxY() + reach)) {
+        const TextFrame& frame = *drawn.frame;
+        // Content scrolls with the bounds origin.
+        const double left = drawn.origin.x - b.x();
+        const double top = drawn.origin.y - b.y();
+        const size_t end = std::min(frame.lines().size(), drawn.firstLine + drawn.lineCount);
+        for (size_t i = drawn.firstLine; i < end; ++i) {
+            const TextLine& line = frame.lines()[i];
+            const TextPoint origin{left + frame.lineOrigins()[i].x, top + frame.lineOrigins()[i].y};
+            line.draw(cr, origin);
+            // Pictures in the boxes their run delegates reserved.
+            for (const auto& run : line.glyphRuns()) {
+                if (!run.attributes.runDelegate || !run.attributes.runDelegate->reference)
                     continue;
-                const TextPoint origin = frame.lineOrigins()[i];
-                const Size size = cell->attachmentSize();
-                const double x = area.x + origin.x + line.offsetForStringIndex(index);
-                cell->attachmentDrawInRect(Rect(x, area.y + origin.y - size.height, size.width, size.height));
+                const RunDelegate& d = *run.attributes.runDelegate;
+                ImagePainter::draw(cr, std::static_pointer_cast<const Image>(d.reference),
+                    Rect(origin.x + run.x, origin.y - d.ascent, d.width, d.ascent + d.descent));
+            }
+            if (!editor)
+                continue;
+            // An editor's attachment cells learn where they were drawn: the box
+            // stands on its line's baseline.
+            const TextSpan range = line.stringRange();
+            const auto shown = [&](size_t index) { return size_t(std::ptrdiff_t(index) + drawn.start); };
+            auto cell = editor->cells().lower_bound(shown(range.location));
+            for (; cell != editor->cells().end() && cell->first < shown(range.end()); ++cell) {
+                const size_t index = size_t(std::ptrdiff_t(cell->first) - drawn.start);
+                const Size size = cell->second->attachmentSize();
+                const double x = origin.x + line.offsetForStringIndex(index);
+                cell->second->attachmentDrawInRect(Rect(x, origin.y - size.height, size.width, size.height));
             }
         }
     }

@@ -3,6 +3,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Keyboard.h"
+#include "platform/ui/TextClusters.h"
 
 #include <algorithm>
 
@@ -229,8 +230,9 @@ void TextField::deleteBackward()
     if (range.length == 0) {
         if (range.location == 0)
             return;
-        // One character back; a surrogate pair goes as a whole.
-        size_t start = Utf16::utf16Index(text_, Utf16::byteOffset(text_, range.location - 1));
+        // One character as the eye sees it: an emoji with its skin tone, a flag,
+        // a joined family or a letter with its accent goes whole.
+        const size_t start = TextClusters::before(Utf16::toUtf16(text_), range.location);
         range = {start, range.location - start};
     }
     auto keep = weak_from_this().lock();

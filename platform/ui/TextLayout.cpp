@@ -149,13 +149,19 @@ Size TextLayout::suggestFrameSize(Size constraints) const
 std::vector<TextLayoutLine> TextLayout::frame(const Rect& rect, TextRange* visible) const
 {
     const TextFrame frame = impl_->frames().createFrame({}, {0, 0, rect.width(), rect.height()});
-    std::vector<TextLayoutLine> lines;
-    for (size_t i = 0; i < frame.lines().size(); ++i) {
-        const TextPoint o = frame.lineOrigins()[i];
-        lines.push_back(plainLine(frame.lines()[i], {rect.x() + o.x, rect.y() + o.y}));
-    }
     if (visible)
         *visible = {frame.visibleStringRange().location, frame.visibleStringRange().length};
+    return linesOf(frame, rect.origin);
+}
+
+std::vector<TextLayoutLine> TextLayout::linesOf(const TextFrame& frame, Point at)
+{
+    std::vector<TextLayoutLine> lines;
+    lines.reserve(frame.lines().size());
+    for (size_t i = 0; i < frame.lines().size(); ++i) {
+        const TextPoint o = frame.lineOrigins()[i];
+        lines.push_back(plainLine(frame.lines()[i], {at.x + o.x, at.y + o.y}));
+    }
     return lines;
 }
 

@@ -14,6 +14,7 @@
 namespace platform {
 
 class AttributedText;
+class TextFrame;
 struct TextStyle;
 
 // A stretch of a line in one style.
@@ -75,6 +76,10 @@ public:
     // The lines that fit in `rect`, with origins in the coordinates `rect` is in;
     // `visible` gets the characters they hold.
     std::vector<TextLayoutLine> frame(const Rect& rect, TextRange* visible = nullptr) const;
+
+    // The plain lines of an engine frame, origins moved by `at` (a view that keeps
+    // the frame to draw it places its caret on these).
+    static std::vector<TextLayoutLine> linesOf(const TextFrame& frame, Point at);
 
     static constexpr double kUnbounded = 3.4028234663852886e38; // the platform's largest float
     // The font's ascender and descender (negative, below the baseline).

@@ -132,22 +132,31 @@ std::string FaceBoard::textAfterDelete(const std::string& text, bool imMode)
     return Utf16::substringTo(text, TextClusters::before(units, units.size()));
 }
 
+// Where the person left the caret: the emoticon code or the character before
+// it, or the selection, goes and the caret stays there.
+void FaceBoard::deleteBeforeCaret(TextView& view, bool imMode)
+{
+    const std::string text = view.text();
+    const Utf16Range selection = view.selectedRange();
+    // A code shown as its letters (not as a picture, which is one character) goes whole.
+    if (selection.length == 0 && view.length() == Utf16::length(text)) {
+        const std::string before = Utf16::substringTo(text, selection.location);
+        const size_t start = Utf16::length(textAfterDelete(before, imMode));
+        view.setSelectedRange({start, selection.location - start});
+    }
+    view.deleteAtCaret();
+}
+
 void FaceBoard::backFace()
 {
     auto keep = weak_from_this().lock();
     const auto field = inputTextField.lock();
     const auto textView = inputTextView.lock();
-    std::string text;
-    if (textView)
-        text = textView->text();
-    else if (field)
-        text = field->text();
     const bool imMode = UserDefaults::standard().stringForKey(kEmotionFlagKey) == "IM";
-    const std::string next = textAfterDelete(text, imMode);
-    if (field)
-        field->setText(next);
     if (textView)
-        textView->setText(next);
+        deleteBeforeCaret(*textView, imMode);
+    else if (field)
+        field->setText(textAfterDelete(field->text(), imMode));
     if (auto d = delegate.lock())
         d->faceBoardDidTapBackSpace(*this);
     if (auto d = delegate.lock())

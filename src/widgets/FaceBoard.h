@@ -83,6 +83,7 @@ public:
     static std::string textAfterDelete(const std::string& text, bool imMode);
 
 private:
+    static void deleteBeforeCaret(platform::TextView& view, bool imMode);
     void keyTapped(platform::Control& sender);
 
     const EmojiManager& tables_;

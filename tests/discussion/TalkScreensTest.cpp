@@ -14,7 +14,6 @@
 #include "discussion/TalkDetailStatusVC.h"
 #include "discussion/TalkListViewController.h"
 #include "discussion/TalkText.h"
-#include "support/MainLoopWait.h"
 #include "discussion/Talk_StatusCell.h"
 #include "platform/foundation/AppPaths.h"
 #include "platform/foundation/FileSystem.h"
@@ -27,12 +26,14 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/ImagePickerController.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/RemoteImage.h"
 #include "platform/ui/RichTextView.h"
 #include "platform/web/HtmlPage.h"
 #include "platform/web/WebView.h"
+#include "support/MainLoopWait.h"
 #include "support/UiMotion.h"
 #include "widgets/EmojiManager.h"
 #include "widgets/FaceBoard.h"
@@ -74,6 +75,17 @@ protected:
     {
         composer.textView()->setText(text);
         composer.textViewDidChange(*composer.textView());
+    }
+
+    // A new post's composer, nothing written in it before.
+    std::shared_ptr<TalkAddViewController> openComposer()
+    {
+        platform::UserDefaults::standard().setString(TalkAddViewController::kPrefillKey, "");
+        driver = show(std::make_shared<platform::ViewController>());
+        auto composer = std::make_shared<TalkAddViewController>();
+        navigation->pushViewController(composer, false);
+        driver.finishAnimations();
+        return composer;
     }
 
     template<class Screen>
@@ -386,12 +398,7 @@ TEST_F(TalkScreensTest, ThePostNamesItsUploadedPictureAndARefusalKeepsTheScreen)
 
 TEST_F(TalkScreensTest, AnEmoticonGoesInAtTheCursorAsItsPictureAndDeletesWhole)
 {
-    platform::UserDefaults::standard().setString(TalkAddViewController::kPrefillKey, "");
-    auto root = std::make_shared<platform::ViewController>();
-    driver = show(root);
-    auto composer = std::make_shared<TalkAddViewController>();
-    navigation->pushViewController(composer, false);
-    driver.finishAnimations();
+    auto composer = openComposer();
     auto editor = composer->richTextView();
     ASSERT_TRUE(editor);
     ASSERT_TRUE(editor->isFirstResponder());
@@ -447,6 +454,41 @@ TEST_F(TalkScreensTest, AnEmoticonGoesInAtTheCursorAsItsPictureAndDeletesWhole)
     settle();
     ASSERT_EQ(terminal.commands("adddiscuss").size(), 1u);
     EXPECT_EQ(terminal.commands("adddiscuss").back().field("content"), "好" + code);
+}
+
+// The board's delete key works where the person left the caret: a character
+// as the eye sees it (an emoji with its skin tone whole) or a picture goes, and
+// the caret stays in its place, as the keyboard's delete key does.
+TEST_F(TalkScreensTest, TheBoardsDeleteKeyTakesWhatIsBeforeTheCaretAndLeavesItThere)
+{
+    auto composer = openComposer();
+    auto editor = composer->richTextView();
+    ASSERT_TRUE(editor && editor->isFirstResponder());
+    platform::Keyboard& keyboard = platform::Keyboard::sharedKeyboard();
+    keyboard.type("春游👍🏽快乐");
+    keyboard.moveCaret(platform::CaretMove::Left);
+    keyboard.moveCaret(platform::CaretMove::Left); // before 快
+    composer->addEmoticon();
+    auto board = composer->faceBoard();
+    ASSERT_TRUE(driver.tap(*board->keys().front())); // a picture before 快
+    const std::string code = board->keys().front()->code;
+    ASSERT_EQ(editor->text(), "春游👍🏽" + code + "快乐");
+
+    struct Step {
+        const char* left;
+        size_t caret;
+    };
+    for (const Step step : {Step{"春游👍🏽快乐", 6}, Step{"春游快乐", 2}, Step{"春快乐", 1},
+             Step{"快乐", 0}, Step{"快乐", 0}}) {
+        ASSERT_TRUE(driver.tap(*board->deleteButton()));
+        EXPECT_EQ(editor->text(), step.left);
+        EXPECT_EQ(editor->selectedRange().location, step.caret) << step.left;
+        EXPECT_EQ(
+            composer->textnum()->text(), std::to_string(140 - platform::Utf16::length(step.left)) + "字");
+    }
+    // Typing goes in where the deletes left the caret.
+    keyboard.type("出");
+    EXPECT_EQ(editor->text(), "出快乐");
 }
 
 TEST_F(TalkScreensTest, CommentsPageByGrowingCountsUntilAnEmptyPageAndReportThroughTheService)

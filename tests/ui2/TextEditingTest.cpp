@@ -7,8 +7,11 @@
 
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Utf16.h"
+#include "platform/render/ViewRenderer.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/RichTextView.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/TextLayout.h"
 #include "platform/ui/TextMeasure.h"
 #include "platform/ui/TextView.h"
 #include "platform/ui/ViewController.h"
@@ -16,7 +19,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
+#include <vector>
 
 using namespace platform;
 
@@ -297,4 +303,229 @@ TEST_F(EditingFixture, ContentHeightIsThatOfTheTextLaidOut)
         EXPECT_EQ(notice.contentSize().height, lines + inset.top + inset.bottom);
         EXPECT_GE(lines, oneLine);
     }
+}
+
+namespace {
+
+// The lines a text view draws, as it placed them, with indexes in its text.
+std::vector<TextLayoutLine> drawnLines(const TextView& view)
+{
+    std::vector<TextLayoutLine> lines;
+    for (const auto& drawn : view.linesIn(-1e9, 1e9)) {
+        auto own = TextLayout::linesOf(*drawn.frame, drawn.origin);
+        for (size_t i = drawn.firstLine; i < drawn.firstLine + drawn.lineCount; ++i) {
+            own[i].range.location = size_t(std::ptrdiff_t(own[i].range.location) + drawn.start);
+            lines.push_back(std::move(own[i]));
+        }
+    }
+    return lines;
+}
+
+// The view's lines are those of its whole text laid out at once, and so is its height.
+void expectLinesOfTheWholeText(const TextView& view)
+{
+    const EdgeInsets inset = view.textContainerInset();
+    const double width = view.bounds().width() - inset.left - inset.right - 10;
+    TextAttributes base;
+    base.font = view.font();
+    base.color = view.textColor();
+    base.alignment = view.textAlignment();
+    const std::string text = view.text();
+    const auto whole = TextLayout(AttributedString(text), base)
+                           .frame(Rect(inset.left + 5, inset.top, width, TextLayout::kUnbounded));
+    const auto drawn = drawnLines(view);
+    ASSERT_EQ(drawn.size(), whole.size());
+    for (size_t i = 0; i < whole.size(); ++i) {
+        EXPECT_EQ(drawn[i].range, whole[i].range) << i;
+        EXPECT_NEAR(drawn[i].origin.x, whole[i].origin.x, 1e-9) << i;
+        EXPECT_NEAR(drawn[i].origin.y, whole[i].origin.y, 1e-9) << i;
+        EXPECT_EQ(drawn[i].carets, whole[i].carets) << i;
+    }
+    const double height = TextMeasure::measure(
+        text.empty() ? " " : text + (text.back() == '\n' ? " " : ""), view.font(), width)
+                              .height;
+    EXPECT_EQ(view.contentSize().height, height + inset.top + inset.bottom);
+}
+
+// One long paragraph of Chinese, Latin words, emoji and runs of blanks.
+std::string longParagraph(size_t sentences)
+{
+    static const char* const kSentences[]
+        = {"各位家长好，本周五下午两点举行家长会👍🏽，请准时到校。",
+            "Please bring the signed form and      a pen. ",
+            "春游👨‍👩‍👧活动改在下周三🇨🇳。",
+            "Averyveryverylongwordwithoutanyblankatall to wrap. ", "cafe\u0301 [微笑] 好的。 "};
+    std::string text;
+    for (size_t i = 0; i < sentences; ++i)
+        text += kSentences[i % std::size(kSentences)];
+    return text;
+}
+
+} // namespace
+
+// The view lays its text out by paragraph and keeps the paragraphs a key did not
+// change: their lines, put together, are the lines of the whole text laid out at
+// once, and a key in one paragraph leaves the others' layouts as they were.
+TEST_F(EditingFixture, ParagraphsLaidOutAloneAreTheWholeTextsLines)
+{
+    TextView& notice = *screen->narrow;
+    for (const std::string text :
+        {"一\n\n二", "第一段家长会👍🏽通知\n", "\n\nabc  \n  def", "a\r\nb\n",
+            "今天下午三点开会，请各位家长准时到校参加。\nPlease bring the signed form with you, thank you.\n"
+            "👨‍👩‍👧🇨🇳[微笑]    尾",
+            "Wrapped words at a blank        \n\n\nand after"}) {
+        SCOPED_TRACE(text);
+        notice.setText(text);
+        expectLinesOfTheWholeText(notice);
+    }
+
+    // A key in the second paragraph: the first and the third are not laid out again.
+    notice.setText("第一段\n第二段\n第三段");
+    notice.becomeFirstResponder();
+    const auto before = notice.linesIn(-1e9, 1e9);
+    notice.setSelectedRange({units("第一段\n第二"), 0});
+    keyboard.type("字");
+    const auto after = notice.linesIn(-1e9, 1e9);
+    ASSERT_EQ(after.size(), 3u);
+    EXPECT_EQ(after[0].frame, before[0].frame);
+    EXPECT_NE(after[1].frame, before[1].frame);
+    EXPECT_EQ(after[2].frame, before[2].frame);
+    EXPECT_EQ(after[2].start, before[2].start + 1);
+    EXPECT_EQ(notice.text(), "第一段\n第二字段\n第三段");
+}
+
+// A key in a long paragraph lays out again only the lines about it, until a
+// line starts where one did before; the lines it gets are those of the whole
+// paragraph laid out at once, wherever the key goes and whatever it does:
+// typed, deleted, a line break splitting the paragraph and joining it again, a
+// run of blanks at a wrap, a selection over lines replaced, a long paste.
+TEST_F(EditingFixture, ALongParagraphLaidOutAgainInPartHasTheWholeParagraphsLines)
+{
+    for (TextView* view : {screen->notice.get(), screen->narrow.get()}) {
+        TextView& notice = *view;
+        SCOPED_TRACE(notice.bounds().width());
+        notice.setText(longParagraph(60));
+        ASSERT_GT(notice.length(), 1500u);
+        ASSERT_TRUE(notice.becomeFirstResponder());
+        expectLinesOfTheWholeText(notice);
+        struct Step {
+            const char* name;
+            double at; // where the caret goes, as a share of the text (less than 0: it stays)
+            size_t selected; // units selected from there
+            std::string typed; // empty: backspace
+        };
+        const Step steps[] = {
+            {"a key in the middle", 0.5, 0, "字"},
+            {"backspace in the middle", 0.5, 0, ""},
+            {"a key at the start", 0, 0, "A"},
+            {"a key at the end", 1, 0, "。"},
+            {"a line break splits the paragraph", 0.4, 0, "\n"},
+            {"backspace joins it again", -1, 0, ""},
+            {"blanks at a wrap", 0.3, 0, "          "},
+            {"a selection over lines replaced", 0.2, 90, "换"},
+            {"a selection over lines deleted", 0.6, 120, ""},
+            {"a long paste", 0.7, 0, longParagraph(7)},
+            {"a word that does not fit a line", 0.1, 0, " Supercalifragilisticexpialidocious "},
+            {"an emoji after its base", 0.55, 0, "👍🏽"},
+        };
+        for (const Step& step : steps) {
+            SCOPED_TRACE(step.name);
+            if (step.at >= 0)
+                notice.setSelectedRange({size_t(double(notice.length()) * step.at), step.selected});
+            const std::string before = notice.text();
+            if (step.typed.empty())
+                keyboard.deleteBackward();
+            else
+                keyboard.type(step.typed);
+            ASSERT_NE(notice.text(), before);
+            expectLinesOfTheWholeText(notice);
+        }
+        notice.resignFirstResponder();
+    }
+}
+
+// A key in the middle of a long paragraph keeps the lines before it and those
+// after it as they were laid out: their frames are the ones drawn before.
+TEST_F(EditingFixture, AKeyInALongParagraphKeepsTheLinesAwayFromIt)
+{
+    TextView& notice = *screen->notice;
+    notice.setText(longParagraph(100));
+    ASSERT_TRUE(notice.becomeFirstResponder());
+    const auto before = notice.linesIn(-1e9, 1e9);
+    size_t lines = 0;
+    for (const auto& drawn : before)
+        lines += drawn.lineCount;
+    notice.setSelectedRange({notice.length() / 2, 0});
+    keyboard.type("字");
+    const auto after = notice.linesIn(-1e9, 1e9);
+    ASSERT_GE(after.size(), 3u);
+    EXPECT_EQ(after.front().frame, before.front().frame);
+    EXPECT_EQ(after.back().frame, before.back().frame);
+    size_t laidOut = 0;
+    for (const auto& drawn : after)
+        if (std::none_of(
+                before.begin(), before.end(), [&](const auto& was) { return was.frame == drawn.frame; }))
+            laidOut += drawn.lineCount;
+    EXPECT_GT(lines, 60u);
+    EXPECT_LE(laidOut, 12u);
+    expectLinesOfTheWholeText(notice);
+}
+
+// What a key in a long paragraph leaves drawn is what the same text laid out
+// anew draws: in the lines kept from before the key, moved down, and in those
+// laid out again, wherever the view is scrolled to.
+TEST_F(EditingFixture, AKeyInALongParagraphDrawsAsTheTextLaidOutAnew)
+{
+    TextView& notice = *screen->notice;
+    notice.setText(longParagraph(40));
+    ASSERT_TRUE(notice.becomeFirstResponder());
+    notice.setSelectedRange({notice.length() / 3, 0});
+    keyboard.type("字字字字字字 ");
+    notice.setSelectedRange({notice.length() / 2, 0});
+    keyboard.deleteBackward();
+    notice.resignFirstResponder();
+    auto anew = std::make_shared<TextView>(notice.frame());
+    screen->view()->addSubview(anew);
+    anew->setText(notice.text());
+    ASSERT_EQ(anew->contentSize(), notice.contentSize());
+    for (const double share : {0.0, 0.3, 0.5, 0.8, 1.0}) {
+        SCOPED_TRACE(share);
+        const Point offset{0, std::floor((notice.contentSize().height - notice.bounds().height()) * share)};
+        notice.setContentOffset(offset);
+        anew->setContentOffset(offset);
+        const auto drawn = ViewRenderer::renderPixels(notice, 1);
+        const auto expected = ViewRenderer::renderPixels(*anew, 1);
+        ASSERT_EQ(drawn.argb.size(), expected.argb.size());
+        EXPECT_TRUE(drawn.argb == expected.argb);
+        // Text is drawn there.
+        EXPECT_TRUE(std::any_of(drawn.argb.begin(), drawn.argb.end(),
+            [&](std::uint32_t pixel) { return pixel != drawn.argb.front(); }));
+    }
+}
+
+// A text field's backspace takes a character as the eye sees it, as the text view's does.
+TEST(TextFieldEditing, BackspaceTakesAWholeCharacter)
+{
+    struct FieldScreen : ViewController {
+        std::shared_ptr<TextField> field = std::make_shared<TextField>(Rect(10, 70, 300, 30));
+        void viewDidLoad() override { view()->addSubview(field); }
+    };
+    auto screen = std::make_shared<FieldScreen>();
+    auto window = UiDriver::showInWindow(screen);
+    Keyboard& keyboard = Keyboard::sharedKeyboard();
+    struct Case {
+        const char* text;
+        const char* left; // after one backspace at the end
+    };
+    for (const Case c : {Case{"好👍🏽", "好"}, Case{"好🇨🇳", "好"}, Case{"好👨‍👩‍👧", "好"},
+             Case{"cafe\u0301", "caf"}, Case{"a😀", "a"}, Case{"家长", "家"}, Case{"", ""}}) {
+        SCOPED_TRACE(c.text);
+        screen->field->setText(c.text);
+        ASSERT_TRUE(screen->field->becomeFirstResponder());
+        keyboard.deleteBackward();
+        EXPECT_EQ(screen->field->text(), c.left);
+        screen->field->resignFirstResponder();
+    }
+    keyboard.reset();
+    RunLoop::main().discardPending();
 }
