@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -602,6 +603,145 @@ TEST_F(ServiceHardeningTest, EveryCommunityWriteThatStoresTextPaysTheDaysBytesOn
         for (const auto& [name, value] : c.fields)
             fields += static_cast<long long>(value.size());
         EXPECT_GE(used(), fields + (c.withFile ? fileBytes : 0)) << "its fields were not counted";
+    }
+}
+
+TEST_F(ServiceHardeningTest, EveryTerminalWriteThatStoresTextPaysTheDaysBytesOnceAccepted)
+{
+    service_->context().quota.setWritesPerSecond(0); // three writes a case, at once
+    const std::map<std::string, std::string> tokens
+        = {{"user:3001", signIn("parent01")}, {"user:2001", signIn("teacher01")}};
+    for (const auto& [owner, token] : tokens)
+        ASSERT_FALSE(token.empty()) << owner;
+    auto used = [&](const std::string& owner) {
+        return count("SELECT COALESCE(SUM(bytes), 0) FROM usage_quota WHERE owner = '" + owner + "'");
+    };
+    auto setUsed = [&](const std::string& owner, long long bytes) {
+        service_->context().store.update("DELETE FROM usage_quota WHERE owner = ?", {owner});
+        ASSERT_EQ(
+            service_->context().quota.chargeBytes(owner, static_cast<std::uint64_t>(bytes)), std::nullopt);
+    };
+    auto period = [](const char* end, const char* subject) {
+        return Json::array(
+            {{{"tag", "1"}, {"start_time", "08:00"}, {"end_time", end}, {"subject_name", subject}}})
+            .dump();
+    };
+    auto batch = [](const char* recipient, const char* content) {
+        return Json::array({{{"recivid", recipient}, {"messagecontent", content}, {"username", "李小明"}}})
+            .dump();
+    };
+    auto message = [](const char* recipients, const char* content) {
+        return platform::FormFields{{"msgtype", "1"}, {"sendid", "0"}, {"sendmode", "0"},
+            {"recivid", recipients}, {"recivclassid", ""}, {"sendtime", "2026-12-12 10:00:00"},
+            {"msgid", "0"}, {"messagecontent", content}, {"issign", "0"}};
+    };
+    auto homework = [](const char* recipients, const char* content) {
+        return platform::FormFields{{"sendid", "2001"}, {"sendmode", "0"}, {"recivid", recipients},
+            {"recivclassid", ""}, {"receivernames", "李小明家长"}, {"messagecontent", content},
+            {"recodetime", ""}};
+    };
+    struct Case {
+        const char* command;
+        std::string owner; // the writer, whose session sends it
+        platform::FormFields fields; // accepted
+        platform::FormFields refused; // refused on its own checks
+        std::string kept; // counts the rows the accepted write keeps
+        std::vector<const char*> keeps; // fields it keeps as they came
+    };
+    const std::vector<Case> cases = {
+        {"adddiscuss", "user:3001",
+            {{"content", "周六一起去放风筝"}, {"clazz_id", "101"}, {"picpath", ""}, {"o_id", "0"}},
+            {{"content", "  "}, {"clazz_id", "101"}, {"picpath", ""}, {"o_id", "0"}},
+            "SELECT COUNT(*) FROM discuss_posts WHERE content = '周六一起去放风筝'", {"content"}},
+        {"adddiscusscomment", "user:3001", {{"id", "1"}, {"content", "我们准时到"}, {"forwardflag", "0"}},
+            {{"id", "999"}, {"content", "我们准时到"}, {"forwardflag", "0"}},
+            "SELECT COUNT(*) FROM discuss_comments WHERE content = '我们准时到'", {"content"}},
+        {"homework_replymsg", "user:3001",
+            {{"msg_id", "1"}, {"send_content", "已经读完三遍"}, {"user_id", "3001"}},
+            {{"msg_id", "1"}, {"send_content", "已经读完三遍"}, {"user_id", "3002"}},
+            "SELECT COUNT(*) FROM voice_homework_replies WHERE content = '已经读完三遍'", {"send_content"}},
+        {"sendhomework", "user:2001", homework("3001", "抄写生字两遍"), homework("999999", "抄写生字两遍"),
+            "SELECT COUNT(*) FROM voice_homework WHERE content = '抄写生字两遍'", {"messagecontent"}},
+        {"postinteraction", "user:3001", {{"event_id", "11"}, {"content", "绘本剧真精彩"}},
+            {{"event_id", "999"}, {"content", "绘本剧真精彩"}},
+            "SELECT COUNT(*) FROM act_room_messages WHERE content = '绘本剧真精彩'", {"content"}},
+        {"postworkcom", "user:3001", {{"moment_id", "42"}, {"content", "读得真认真"}},
+            {{"moment_id", "999"}, {"content", "读得真认真"}},
+            "SELECT COUNT(*) FROM act_moment_comments WHERE content = '读得真认真'", {"content"}},
+        {"editteacherfamiliaritynumber", "user:3001",
+            {{"type", "0"}, {"position", "3"}, {"name", "外婆"}, {"tel", "13900000099"}},
+            {{"type", "0"}, {"position", "3"}, {"name", "外婆"}, {"tel", "not a number"}},
+            "SELECT COUNT(*) FROM family_numbers WHERE relation = '外婆'", {"name", "tel"}},
+        {"teacher_p2p_dial", "user:2001", {{"type", "1"}, {"tel", "13900000011"}, {"studentid", "4001"}},
+            {{"type", "1"}, {"tel", "13900000011"}, {"studentid", "9999"}},
+            "SELECT COUNT(*) FROM dials WHERE caller_id = 2001", {"tel", "studentid"}},
+        {"addclazzalbum", "user:3001", {{"album_name", "春游"}, {"clazz_id", "101"}},
+            {{"album_name", ""}, {"clazz_id", "101"}},
+            "SELECT COUNT(*) FROM community_albums WHERE name = '春游'", {"album_name"}},
+        {"addalbumcomment", "user:3001", {{"photo_id", "2"}, {"content", "拍得真好"}},
+            {{"photo_id", "2"}, {"content", ""}},
+            "SELECT COUNT(*) FROM community_comments WHERE content = '拍得真好'", {"content"}},
+        {"saveschedule", "user:2001",
+            {{"class_id", "101"}, {"day", "1"}, {"msglist", period("08:40", "书法")}},
+            {{"class_id", "101"}, {"day", "1"}, {"msglist", period("07:00", "书法")}},
+            "SELECT COUNT(*) FROM timetable_periods WHERE subject_name = '书法'", {}},
+        {"feedback", "user:3001", {{"content", "希望能多发些照片"}}, {{"content", ""}},
+            "SELECT COUNT(*) FROM reports WHERE content = '希望能多发些照片'", {"content"}},
+        {"updateQlnNickname", "user:3001", {{"nickName", "小明妈妈"}, {"qlnUserId", "parent01"}},
+            {{"nickName", "小明妈妈"}, {"qlnUserId", "teacher01"}},
+            "SELECT COUNT(*) FROM users WHERE nickname = '小明妈妈'", {"nickName"}},
+        {"sendmsg", "user:3001", message("2001", "孩子今天请假"), message("999999", "孩子今天请假"),
+            "SELECT COUNT(*) FROM messages WHERE content = '孩子今天请假'", {"messagecontent"}},
+        {"sendmsgbatch", "user:2001",
+            {{"msgtype", "4"}, {"sendid", "2001"}, {"msglist", batch("4001", "期中九十五分")}},
+            {{"msgtype", "4"}, {"sendid", "2001"}, {"msglist", batch("99999", "期中九十五分")}},
+            "SELECT COUNT(*) FROM messages WHERE content = '期中九十五分'", {}},
+        {"fav_msg", "user:3001",
+            {{"msg_id", "3"}, {"msg_type", "3"}, {"send_id", "2001"}, {"send_name", "王老师"},
+                {"send_content", "记得带风筝"}, {"send_date", "2026-12-12 10:00:00"}, {"student_id", "4001"}},
+            {{"msg_id", "3"}, {"msg_type", "3"}, {"send_id", "2001"}, {"send_name", "王老师"},
+                {"send_content", std::string(2001, 'x')}, {"send_date", "2026-12-12 10:00:00"},
+                {"student_id", "4001"}},
+            "SELECT COUNT(*) FROM favourites WHERE content = '记得带风筝'", {"send_name", "send_content"}},
+        {"praise", "user:3001", {{"teacher_id", "2001"}}, {{"teacher_id", "999"}},
+            "SELECT COUNT(*) FROM praises WHERE parent_id = 3001", {}},
+    };
+    const std::string kSpent = "今日存储空间已用完,请明天再试";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        const std::string& token = tokens.at(c.owner);
+        auto send = [&](platform::FormFields fields) {
+            for (auto name : CommandRules::find(ServiceServer::Terminal, c.command)->fields)
+                fields.emplace(std::string(name), "0"); // the rest of what the command names
+            if (fields.count("qlnUserId"))
+                fields["token"] = token; // the nickname names its user's token
+            return terminal(c.command, fields, token);
+        };
+        const long long before = count(c.kept);
+
+        // Refused on its own checks: none of the day is taken.
+        setUsed(c.owner, 0);
+        const Json own = send(c.refused);
+        EXPECT_EQ(platform::jsonInt(own, "result"), 0) << own.dump();
+        EXPECT_EQ(used(c.owner), 0) << "a refused write took some of the day";
+
+        // No room left for its fields: refused, nothing kept, nothing more taken.
+        const long long spent = static_cast<long long>(service::UsageQuota::kDailyBytes) - 8;
+        setUsed(c.owner, spent);
+        const Json refused = send(c.fields);
+        EXPECT_EQ(platform::jsonText(refused, "desc"), kSpent) << refused.dump();
+        EXPECT_EQ(count(c.kept), before);
+        EXPECT_EQ(used(c.owner), spent) << "the refused write kept some of the day";
+
+        // With the day's room, it is kept and pays at least the fields it keeps.
+        setUsed(c.owner, 0);
+        const Json kept = send(c.fields);
+        EXPECT_EQ(platform::jsonInt(kept, "result"), 1) << kept.dump();
+        EXPECT_EQ(count(c.kept), before + 1);
+        long long fields = 0;
+        for (const char* name : c.keeps)
+            fields += static_cast<long long>(c.fields.at(name).size());
+        EXPECT_GE(used(c.owner), std::max(fields, 9LL)) << "its fields were not counted";
     }
 }
 

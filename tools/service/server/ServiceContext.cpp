@@ -538,8 +538,7 @@ void discardUpload(
     context.quota.refundBytes(owner, part.size());
 }
 
-std::optional<std::string> insertChargedRow(ServiceContext& context, const std::string& owner,
-    const std::string& sql, const SqliteArguments& arguments, long long* id)
+std::uint64_t storedFieldBytes(const SqliteArguments& arguments)
 {
     std::uint64_t bytes = 0;
     for (const SqliteValue& argument : arguments) {
@@ -548,16 +547,54 @@ std::optional<std::string> insertChargedRow(ServiceContext& context, const std::
         else if (const auto* blob = std::get_if<std::vector<std::uint8_t>>(&argument))
             bytes += blob->size();
     }
+    return bytes;
+}
+
+std::optional<std::string> storeChargedRows(ServiceContext& context, const std::string& owner,
+    std::uint64_t bytes, const std::function<bool()>& store)
+{
     if (auto refusal = context.quota.chargeBytes(owner, bytes))
         return refusal;
-    const long long stored = context.store.insert(sql, arguments);
-    if (stored < 0) {
+    if (!store()) {
         context.quota.refundBytes(owner, bytes);
         return std::string("操作失败");
     }
-    if (id)
-        *id = stored;
     return std::nullopt;
+}
+
+std::optional<std::string> insertChargedRow(ServiceContext& context, const std::string& owner,
+    const std::string& sql, const SqliteArguments& arguments, long long* id)
+{
+    long long stored = -1;
+    auto refusal = storeChargedRows(context, owner, storedFieldBytes(arguments), [&] {
+        stored = context.store.insert(sql, arguments);
+        return stored >= 0;
+    });
+    if (!refusal && id)
+        *id = stored;
+    return refusal;
+}
+
+std::optional<std::string> insertChargedRows(ServiceContext& context, const std::string& owner,
+    const std::string& sql, const std::vector<SqliteArguments>& rows)
+{
+    std::uint64_t bytes = 0;
+    for (const auto& row : rows)
+        bytes += storedFieldBytes(row);
+    return storeChargedRows(context, owner, bytes, [&] {
+        return context.store.transaction([&] {
+            for (const auto& row : rows)
+                context.store.query(sql, row);
+            return true;
+        });
+    });
+}
+
+std::optional<std::string> updateChargedRow(ServiceContext& context, const std::string& owner,
+    const std::string& sql, const SqliteArguments& arguments)
+{
+    return storeChargedRows(
+        context, owner, storedFieldBytes(arguments), [&] { return context.store.update(sql, arguments); });
 }
 
 } // namespace hs::service

@@ -12,6 +12,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace hs::service {
 
@@ -212,5 +213,20 @@ void discardUpload(
 // a refused write costs none of the day.
 std::optional<std::string> insertChargedRow(ServiceContext& context, const std::string& owner,
     const std::string& sql, const SqliteArguments& arguments, long long* id = nullptr);
+// As insertChargedRow, for a write that keeps its fields by one statement of
+// its own (an INSERT OR REPLACE, or an UPDATE that sets a stored text).
+std::optional<std::string> updateChargedRow(ServiceContext& context, const std::string& owner,
+    const std::string& sql, const SqliteArguments& arguments);
+// As insertChargedRow, for `rows` of one statement kept together in one transaction
+// (a message's copy for each recipient): all of them count, or none is kept.
+std::optional<std::string> insertChargedRows(ServiceContext& context, const std::string& owner,
+    const std::string& sql, const std::vector<SqliteArguments>& rows);
+// The bytes a row of `arguments` keeps: its texts and blobs.
+std::uint64_t storedFieldBytes(const SqliteArguments& arguments);
+// As insertChargedRow, for a write of several rows in one transaction: `store`
+// runs once `bytes` (the storedFieldBytes of all its rows) fit `owner`'s day,
+// and they are given back when it fails (returns false).
+std::optional<std::string> storeChargedRows(ServiceContext& context, const std::string& owner,
+    std::uint64_t bytes, const std::function<bool()>& store);
 
 } // namespace hs::service
