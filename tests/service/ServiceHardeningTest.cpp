@@ -745,6 +745,166 @@ TEST_F(ServiceHardeningTest, EveryTerminalWriteThatStoresTextPaysTheDaysBytesOnc
     }
 }
 
+// The user centre's writes, and the codes and passwords of both servers, keep
+// text as the terminal's writes do, and pay for it in the same place: the
+// writer of each (the session's user, its internet account, or the address
+// of a write without a session) pays the day's bytes of every field it keeps.
+TEST_F(ServiceHardeningTest, EveryUserCentreCodeAndPasswordWritePaysTheDaysBytesOnceAccepted)
+{
+    service_->context().quota.setWritesPerSecond(0); // three writes a case, at once
+    const std::string net = userCentreToken("13900000011");
+    const std::string parent = signIn("parent01");
+    ASSERT_FALSE(net.empty());
+    ASSERT_FALSE(parent.empty());
+    const std::string netId
+        = std::to_string(count("SELECT id FROM net_accounts WHERE phone = '13900000011'"));
+    const std::string netOwner = "net:" + netId, address = "peer:127.0.0.1";
+    auto used = [&](const std::string& owner) {
+        return count("SELECT COALESCE(SUM(bytes), 0) FROM usage_quota WHERE owner = '" + owner + "'");
+    };
+    auto setUsed = [&](const std::string& owner, long long bytes) {
+        service_->context().store.update("DELETE FROM usage_quota WHERE owner = ?", {owner});
+        ASSERT_EQ(
+            service_->context().quota.chargeBytes(owner, static_cast<std::uint64_t>(bytes)), std::nullopt);
+    };
+    // The first value of `sql`, as text: it changes when a write is kept.
+    auto value = [&](const std::string& sql) {
+        auto row = service_->context().store.queryOne(sql);
+        return row ? service::text(*row, 0) : std::string();
+    };
+    // A live code of `account`, issued as a code request issues it.
+    auto code = [&](const std::string& account) {
+        std::string issued;
+        EXPECT_EQ(service::issueVerificationCode(service_->context(), account, "test", issued), std::nullopt);
+        return issued;
+    };
+    // A new number (or name) at each send, for writes that cannot be made twice.
+    int serial = 0;
+    auto fresh = [&](const char* prefix) { return prefix + std::to_string(++serial); };
+    using Fields = std::function<platform::FormFields()>;
+    auto same = [](platform::FormFields fields) { return Fields([fields] { return fields; }); };
+    const std::string md5 = QLNEncrypt::QLNmd5("123456");
+    struct Case {
+        const char* command;
+        ServiceServer server;
+        std::string token; // "" for a write without a session
+        std::string owner; // who pays it
+        Fields fields; // accepted (and refused for the day's bytes alone)
+        Fields refused; // refused on its own checks
+        std::string kept; // a value the accepted write changes
+    };
+    const std::vector<Case> cases = {
+        {"updateUserNickName", ServiceServer::UserCentre, net, netOwner,
+            same({{"nickName", "小明妈妈"}, {"userId", netId}}),
+            same({{"nickName", "小明妈妈"}, {"userId", "0"}}),
+            "SELECT nickname FROM net_accounts WHERE id = " + netId},
+        {"updateQlnNickname", ServiceServer::UserCentre, net, netOwner,
+            same({{"nickName", "明明妈妈"}, {"qlnUserId", "parent01"}}),
+            same({{"nickName", "明明妈妈"}, {"qlnUserId", "teacher01"}}),
+            "SELECT nickname FROM users WHERE id = 3001"},
+        {"appGrant", ServiceServer::UserCentre, net, netOwner,
+            same({{"appId", "504"}, {"userId", netId}, {"api_ids", "1,2"}}),
+            // The third interface is another application's.
+            same({{"appId", "504"}, {"userId", netId}, {"api_ids", "1,3"}}),
+            "SELECT COUNT(*) FROM app_grants WHERE app_id = 504"},
+        {"addPayOrder", ServiceServer::UserCentre, net, netOwner,
+            same({{"phone", "13900000011"}, {"funcode", "FN602"}, {"isOrder", "1"}}),
+            same({{"phone", "13900000012"}, {"funcode", "FN602"}, {"isOrder", "1"}}),
+            "SELECT COUNT(*) FROM subscriptions WHERE app_id = 602"},
+        {"mojinChoujiang", ServiceServer::UserCentre, net, netOwner, same({{"dn", "13900000011"}}),
+            same({{"dn", "13900000012"}}), "SELECT COUNT(*) FROM draws"},
+        {"bindQlnUserInfo", ServiceServer::UserCentre, net, netOwner,
+            same({{"qlnUserId", "parent02"}, {"qlnPassword", "123456"}, {"userId", netId},
+                {"nickName", "二宝"}}),
+            same({{"qlnUserId", "parent02"}, {"qlnPassword", "654321"}, {"userId", netId},
+                {"nickName", "二宝"}}),
+            "SELECT COUNT(*) FROM bindings WHERE net_id = " + netId},
+        {"updateQlnPass", ServiceServer::UserCentre, parent, "user:3001",
+            same({{"passwd", "123456"}, {"userid", "parent01"}}),
+            same({{"passwd", "654321"}, {"userid", "parent01"}}),
+            "SELECT service_password FROM bindings WHERE user_id = 3001 ORDER BY net_id"},
+        {"updatePassword", ServiceServer::UserCentre, net, netOwner,
+            same({{"oldPassword", md5}, {"newPassword", QLNEncrypt::QLNmd5("abcdef")}}),
+            same({{"oldPassword", QLNEncrypt::QLNmd5("654321")},
+                {"newPassword", QLNEncrypt::QLNmd5("abcdef")}}),
+            "SELECT login_pass FROM net_accounts WHERE id = " + netId},
+        {"sendSMSCode", ServiceServer::UserCentre, "", address,
+            [&] {
+                return platform::FormFields{{"account", fresh("1390000100")}, {"smsType", "1"}};
+            },
+            same({{"account", std::string(65, '1')}, {"smsType", "1"}}), "SELECT COUNT(*) FROM sms_codes"},
+        {"register", ServiceServer::UserCentre, "", address,
+            [&] {
+                const std::string phone = fresh("1390000200");
+                return platform::FormFields{
+                    {"account", phone}, {"password", md5}, {"smsCode", code("phone:" + phone)}};
+            },
+            same({{"account", "13900002999"}, {"password", md5}, {"smsCode", "000000"}}),
+            "SELECT COUNT(*) FROM net_accounts"},
+        {"resetPassword", ServiceServer::UserCentre, "", address,
+            [&] {
+                const std::string account
+                    = "net:" + value("SELECT id FROM net_accounts WHERE phone = '13900000013'");
+                return platform::FormFields{{"account", "13900000013"},
+                    {"password", QLNEncrypt::QLNmd5("abcdef")}, {"smsCode", code(account)}};
+            },
+            same({{"account", "13900000013"}, {"password", QLNEncrypt::QLNmd5("abcdef")},
+                {"smsCode", "000000"}}),
+            "SELECT login_pass FROM net_accounts WHERE phone = '13900000013'"},
+        {"getdentify", ServiceServer::Terminal, "", address,
+            [&] {
+                return platform::FormFields{{"username", serial++ % 2 ? "parent02" : "parent03"}};
+            },
+            same({{"username", "nobody"}}), "SELECT COUNT(*) FROM sms_codes"},
+        {"send_pwd", ServiceServer::Terminal, "", address,
+            [&] {
+                return platform::FormFields{{"username", "teacher01"}, {"usertype", "1"},
+                    {"dentify", code("user:2001")}, {"newpassword", *QLNEncrypt::encodeDES("abcdef")}};
+            },
+            same({{"username", "teacher01"}, {"usertype", "1"}, {"dentify", "000000"},
+                {"newpassword", *QLNEncrypt::encodeDES("abcdef")}}),
+            "SELECT password FROM users WHERE id = 2001"},
+        {"setpwd", ServiceServer::Terminal, parent, "user:3001",
+            same({{"original_pwd", *QLNEncrypt::encodeDES("123456")},
+                {"new_pwd", *QLNEncrypt::encodeDES("abcdef")}}),
+            same({{"original_pwd", *QLNEncrypt::encodeDES("654321")},
+                {"new_pwd", *QLNEncrypt::encodeDES("abcdef")}}),
+            "SELECT password FROM users WHERE id = 3001"},
+    };
+    const std::string kSpent = "今日存储空间已用完,请明天再试";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        // The reply, and its result (a draw that wins nothing answers 0 too).
+        auto send = [&](const Fields& fields) {
+            const Json reply = c.server == ServiceServer::Terminal ? terminal(c.command, fields(), c.token)
+                                                                   : userCentre(c.command, fields(), c.token);
+            return std::pair{
+                reply, platform::jsonInt(reply, c.server == ServiceServer::Terminal ? "result" : "ret")};
+        };
+        const std::string before = value(c.kept);
+
+        // Refused on its own checks: none of the day is taken.
+        setUsed(c.owner, 0);
+        const auto [own, ownResult] = send(c.refused);
+        EXPECT_NE(ownResult, 1) << own.dump();
+        EXPECT_EQ(used(c.owner), 0) << "a refused write took some of the day";
+
+        // No room left for its fields: refused, nothing kept, nothing more taken.
+        const long long spent = static_cast<long long>(service::UsageQuota::kDailyBytes) - 8;
+        setUsed(c.owner, spent);
+        const auto [refused, refusedResult] = send(c.fields);
+        EXPECT_EQ(refusalOf(refused), kSpent) << refused.dump();
+        EXPECT_EQ(value(c.kept), before) << "a write refused for the day's bytes was kept";
+        EXPECT_EQ(used(c.owner), spent) << "the refused write kept some of the day";
+
+        // With the day's room, it is kept and pays for what it keeps.
+        setUsed(c.owner, 0);
+        const auto [kept, keptResult] = send(c.fields);
+        EXPECT_NE(value(c.kept), before) << "the accepted write kept nothing: " << kept.dump();
+        EXPECT_GE(used(c.owner), 9) << "its fields were not counted";
+    }
+}
+
 TEST_F(ServiceHardeningTest, ARefusedHomeworkCostsNoneOfTheQuota)
 {
     const std::string teacher = signIn("teacher01");

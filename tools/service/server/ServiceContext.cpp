@@ -196,19 +196,24 @@ std::optional<std::string> useVerificationCode(
     return std::string("验证码错误");
 }
 
-std::string issueVerificationCode(ServiceContext& context, const std::string& account)
+std::optional<std::string> issueVerificationCode(
+    ServiceContext& context, const std::string& account, const std::string& writer, std::string& code)
 {
     std::random_device device;
-    const std::string code = std::to_string(100000 + device() % 900000);
+    const std::string fresh = std::to_string(100000 + device() % 900000);
     const double now = platform::WallClock::now();
-    context.store.transaction([&] {
-        context.store.query("DELETE FROM sms_codes WHERE expires_at <= ?", {now});
-        context.store.query(
-            "INSERT OR REPLACE INTO sms_codes(account, code, expires_at, tries) VALUES(?, ?, ?, 0)",
-            {account, code, now + 600});
-        return true;
+    const SqliteArguments row{account, fresh, now + 600};
+    auto refusal = storeChargedRows(context, writer, storedFieldBytes(row), [&] {
+        return context.store.transaction([&] {
+            context.store.query("DELETE FROM sms_codes WHERE expires_at <= ?", {now});
+            context.store.query(
+                "INSERT OR REPLACE INTO sms_codes(account, code, expires_at, tries) VALUES(?, ?, ?, 0)", row);
+            return true;
+        });
     });
-    return code;
+    if (!refusal)
+        code = fresh;
+    return refusal;
 }
 
 size_t characterCount(const std::string& text)
@@ -557,7 +562,7 @@ std::optional<std::string> storeChargedRows(ServiceContext& context, const std::
         return refusal;
     if (!store()) {
         context.quota.refundBytes(owner, bytes);
-        return std::string("操作失败");
+        return std::string(kStoreFailed);
     }
     return std::nullopt;
 }

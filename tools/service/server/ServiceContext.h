@@ -149,8 +149,11 @@ std::optional<std::string> codeRequestRefusal(
 // (the code is used up), else the refusal. A code dies at its fifth wrong try.
 std::optional<std::string> useVerificationCode(
     ServiceContext& context, const std::string& account, const std::string& code);
-// Stores a fresh code for `account`, valid ten minutes (expired ones go); the code.
-std::string issueVerificationCode(ServiceContext& context, const std::string& account);
+// Stores a fresh code for `account` in `code`, valid ten minutes (expired ones
+// go), its row counted against `writer`'s day (as insertChargedRow): nothing, or
+// the refusal with no code stored.
+std::optional<std::string> issueVerificationCode(
+    ServiceContext& context, const std::string& account, const std::string& writer, std::string& code);
 // The wall clock's local time as "yyyy-MM-dd HH:mm:ss", as replies give times.
 std::string serviceNow();
 // Characters of UTF-8 text (code points).
@@ -204,6 +207,9 @@ std::string storeUpload(
 // after all: the file goes and its bytes are given back to `owner`'s day.
 void discardUpload(
     ServiceContext& context, const std::string& owner, const UploadPart& part, const std::string& address);
+
+// What the charged writes below answer when the store refused the write.
+constexpr const char* kStoreFailed = "操作失败";
 
 // Stores the row of a write that was accepted: every text and blob it keeps
 // counts against `owner`'s day's bytes first, so a writer whose day is spent is

@@ -296,13 +296,15 @@ Json noticeCounts(ServiceContext& context, const CommandCall& call)
     return reply;
 }
 
-Json setPassword(ServiceContext& context, long long userId, const std::string& newCipher)
+Json setPassword(
+    ServiceContext& context, const CommandCall& call, long long userId, const std::string& newCipher)
 {
     auto plain = decipheredPassword(newCipher);
     if (!plain || plain->empty())
         return {{"result", 0}, {"desc", "新密码无效"}};
-    context.store.update("UPDATE users SET password = ? WHERE id = ?",
-        {ServiceSecrets::hashPassword(upperMd5(*plain)), userId});
+    if (auto refusal = updateChargedRow(context, call.writer, "UPDATE users SET password = ? WHERE id = ?",
+            {ServiceSecrets::hashPassword(upperMd5(*plain)), userId}))
+        return {{"result", 0}, {"desc", *refusal}};
     return {{"result", 1}, {"desc", "密码修改成功"}};
 }
 
@@ -330,7 +332,7 @@ void addTerminalCommands(CommandServer& server)
         auto user = findUser(context.store, "login_name", call.field("qlnUserId"));
         if (!owner || !user || number(*user, kUserId) != *owner)
             return {{"result", 0}, {"desc", "token过期,请重新登录"}};
-        if (auto refusal = updateChargedRow(context, userOwner(*owner),
+        if (auto refusal = updateChargedRow(context, call.writer,
                 "UPDATE users SET nickname = ? WHERE id = ?", {call.field("nickName"), *owner}))
             return {{"result", 0}, {"desc", *refusal}};
         return {{"result", 1}, {"desc", "修改成功"}};
@@ -349,7 +351,7 @@ void addTerminalCommands(CommandServer& server)
                     },
                     "原密码错误"))
                 return {{"result", 0}, {"desc", *refusal}};
-            return setPassword(context, *call.subject, call.field("new_pwd"));
+            return setPassword(context, call, *call.subject, call.field("new_pwd"));
         },
         true);
     server.on("getdentify", [](ServiceContext& context, const CommandCall& call) -> Json {
@@ -361,7 +363,9 @@ void addTerminalCommands(CommandServer& server)
         const std::string account = userOwner(number(*user, kUserId));
         if (auto refusal = codeRequestRefusal(context, account, call.peer()))
             return {{"result", 0}, {"desc", *refusal}};
-        const std::string code = issueVerificationCode(context, account);
+        std::string code;
+        if (auto refusal = issueVerificationCode(context, account, call.writer, code))
+            return {{"result", 0}, {"desc", *refusal}};
         // No SMS here: the code goes to the service's console.
         context.log("verification code for " + text(*user, kUserLogin) + ": " + code);
         return {{"result", 1}, {"desc", "验证码已发送"}};
@@ -376,7 +380,7 @@ void addTerminalCommands(CommandServer& server)
             if (auto refusal
                 = useVerificationCode(context, userOwner(number(*user, kUserId)), call.field("dentify")))
                 return {{"result", 0}, {"desc", *refusal}};
-            return setPassword(context, number(*user, kUserId), call.field("newpassword"));
+            return setPassword(context, call, number(*user, kUserId), call.field("newpassword"));
         },
         true);
     server.on("sendmsg", sendMessage);
