@@ -507,6 +507,24 @@ std::string uploadHead(const std::string& path, size_t length)
         + std::to_string(length) + "\r\n\r\n";
 }
 
+// The address of a work of `event` uploaded by `token`'s user, with its envelope.
+std::string workPath(const std::string& token, const std::string& event)
+{
+    const auto path = ServiceEnvelope::multipartPath(
+        "postwork", {{"event_id", event}, {"work_name", "运动会"}, {"work_type", "1"}}, token);
+    return path ? "/rariro/terminal/" + *path : std::string();
+}
+
+// An MP4 film of `size` bytes (its type box, then filler).
+std::string filmOf(size_t size)
+{
+    std::string film("\0\0\0\x18"
+                     "ftypmp42",
+        12);
+    film.resize(size, 'f');
+    return film;
+}
+
 // Anonymous peers announcing films they never send hold only their share of the
 // spool, and one whose address names an envelope that does not hold holds none:
 // a signed-in user's film is taken all the same.
@@ -544,16 +562,11 @@ TEST_F(ServiceFloodTest, AnonymousUploadsHoldingTheSpoolNeverRefuseASignedInFilm
     EXPECT_NE(bodyOf(forged).find("非法请求"), std::string::npos) << forged.substr(0, 300);
     EXPECT_EQ(service_->http().spooledBytes(), 18 * kMiB) << "a forged envelope took some of the spool";
 
-    const auto path = ServiceEnvelope::multipartPath(
-        "postwork", {{"event_id", event}, {"work_name", "运动会"}, {"work_type", "1"}}, token);
-    ASSERT_TRUE(path.has_value());
-    std::string film("\0\0\0\x18"
-                     "ftypmp42",
-        12);
-    film.resize(9 * kMiB, 'f');
+    const std::string path = workPath(token, event);
+    ASSERT_FALSE(path.empty());
+    const std::string film = filmOf(9 * kMiB);
     const std::string answer = rawExchange(service_->port("terminal"),
-        uploadHead("/rariro/terminal/" + *path, partHead.size() + film.size() + tail.size()) + partHead + film
-            + tail);
+        uploadHead(path, partHead.size() + film.size() + tail.size()) + partHead + film + tail);
     EXPECT_EQ(platform::jsonText(Json::parse(bodyOf(answer), nullptr, false), "desc"), "上传成功")
         << answer.substr(0, 300);
 }
@@ -597,13 +610,9 @@ TEST_F(ServiceFloodTest, ASpooledUploadsTextFieldsAreHeldInTheBodiesBudget)
     const std::string event = std::to_string(count("SELECT MIN(id) FROM act_events"));
     const std::string token = signIn("teacher01");
     ASSERT_FALSE(token.empty());
-    const auto path = ServiceEnvelope::multipartPath(
-        "postwork", {{"event_id", event}, {"work_name", "运动会"}, {"work_type", "1"}}, token);
-    ASSERT_TRUE(path.has_value());
-    std::string film("\0\0\0\x18"
-                     "ftypmp42",
-        12);
-    film.resize(9 * kMiB, 'f');
+    const std::string path = workPath(token, event);
+    ASSERT_FALSE(path.empty());
+    const std::string film = filmOf(9 * kMiB);
     auto upload = [&](const std::string& remark) {
         const std::string body = "--b0undary\r\nContent-Disposition: form-data; name=\"remark\"\r\n\r\n"
             + remark
@@ -611,8 +620,7 @@ TEST_F(ServiceFloodTest, ASpooledUploadsTextFieldsAreHeldInTheBodiesBudget)
               "filename=\"film.mov\"\r\n"
               "Content-Type: video/quicktime\r\n\r\n"
             + film + "\r\n--b0undary--\r\n";
-        return rawExchange(
-            service_->port("terminal"), uploadHead("/rariro/terminal/" + *path, body.size()) + body);
+        return rawExchange(service_->port("terminal"), uploadHead(path, body.size()) + body);
     };
     const long refusedBefore = service_->http().counters().refusedBodies;
     const std::string large = upload(std::string(2 * kMiB, 'r'));

@@ -70,6 +70,17 @@ protected:
         for (int i = 0; i < 100 && !quota.chargeWrite(owner); ++i) {
         }
     }
+    // The bytes of `owner`'s days so far, and its day's bytes set to `bytes`.
+    long long used(const std::string& owner)
+    {
+        return count("SELECT COALESCE(SUM(bytes), 0) FROM usage_quota WHERE owner = '" + owner + "'");
+    }
+    void setUsed(const std::string& owner, long long bytes)
+    {
+        service_->context().store.update("DELETE FROM usage_quota WHERE owner = ?", {owner});
+        ASSERT_EQ(
+            service_->context().quota.chargeBytes(owner, static_cast<std::uint64_t>(bytes)), std::nullopt);
+    }
     std::mutex logMutex_;
     std::vector<std::string> log_;
 };
@@ -460,6 +471,33 @@ TEST_F(ServiceHardeningTest, LikesAndFavouritesAtOnceNeverPassTheirLimits)
     }
 }
 
+// A verification code's tries are taken as they are judged, and the right code
+// is used up once: wrong tries at once judge five at most, and of the right
+// code sent twice at once, one goes through.
+TEST_F(ServiceHardeningTest, TriesOfACodeAtOnceNeverPassItsFiveAndItIsUsedOnce)
+{
+    auto& context = service_->context();
+    for (int round = 0; round < 20; ++round) {
+        const std::string account
+            = "phone:139000030" + std::to_string(round % 10) + std::to_string(round / 10);
+        std::string code;
+        ASSERT_EQ(service::issueVerificationCode(context, account, "test", code), std::nullopt);
+        const std::string wrong = code == "100000" ? "100001" : "100000";
+        std::atomic<int> judged{0};
+        atOnce(12, [&](int) {
+            if (service::useVerificationCode(context, account, wrong) != "验证码已失效,请重新获取")
+                ++judged;
+        });
+        ASSERT_LE(judged, 5) << "round " << round;
+        ASSERT_EQ(service::useVerificationCode(context, account, code), "验证码已失效,请重新获取");
+
+        ASSERT_EQ(service::issueVerificationCode(context, account, "test", code), std::nullopt);
+        std::atomic<int> used{0};
+        atOnce(4, [&](int) { used += !service::useVerificationCode(context, account, code).has_value(); });
+        ASSERT_EQ(used, 1) << "round " << round;
+    }
+}
+
 TEST_F(ServiceHardeningTest, StoredFilesAreServedAsWhatTheyAreNeverSniffed)
 {
     const std::string folder = service_->context().store.folder() + "/files/pictures/";
@@ -613,14 +651,6 @@ TEST_F(ServiceHardeningTest, EveryTerminalWriteThatStoresTextPaysTheDaysBytesOnc
         = {{"user:3001", signIn("parent01")}, {"user:2001", signIn("teacher01")}};
     for (const auto& [owner, token] : tokens)
         ASSERT_FALSE(token.empty()) << owner;
-    auto used = [&](const std::string& owner) {
-        return count("SELECT COALESCE(SUM(bytes), 0) FROM usage_quota WHERE owner = '" + owner + "'");
-    };
-    auto setUsed = [&](const std::string& owner, long long bytes) {
-        service_->context().store.update("DELETE FROM usage_quota WHERE owner = ?", {owner});
-        ASSERT_EQ(
-            service_->context().quota.chargeBytes(owner, static_cast<std::uint64_t>(bytes)), std::nullopt);
-    };
     auto period = [](const char* end, const char* subject) {
         return Json::array(
             {{{"tag", "1"}, {"start_time", "08:00"}, {"end_time", end}, {"subject_name", subject}}})
@@ -759,14 +789,6 @@ TEST_F(ServiceHardeningTest, EveryUserCentreCodeAndPasswordWritePaysTheDaysBytes
     const std::string netId
         = std::to_string(count("SELECT id FROM net_accounts WHERE phone = '13900000011'"));
     const std::string netOwner = "net:" + netId, address = "peer:127.0.0.1";
-    auto used = [&](const std::string& owner) {
-        return count("SELECT COALESCE(SUM(bytes), 0) FROM usage_quota WHERE owner = '" + owner + "'");
-    };
-    auto setUsed = [&](const std::string& owner, long long bytes) {
-        service_->context().store.update("DELETE FROM usage_quota WHERE owner = ?", {owner});
-        ASSERT_EQ(
-            service_->context().quota.chargeBytes(owner, static_cast<std::uint64_t>(bytes)), std::nullopt);
-    };
     // The first value of `sql`, as text: it changes when a write is kept.
     auto value = [&](const std::string& sql) {
         auto row = service_->context().store.queryOne(sql);

@@ -179,20 +179,24 @@ std::optional<std::string> useVerificationCode(
     ServiceContext& context, const std::string& account, const std::string& code)
 {
     auto& store = context.store;
-    auto row = store.queryOne("SELECT code, tries FROM sms_codes WHERE account = ? AND expires_at > ?",
-        {account, platform::WallClock::now()});
-    if (!row)
+    const double now = platform::WallClock::now();
+    // A try is checked and taken by one statement, before the code is compared:
+    // tries at once never pass the code's five.
+    if (store.updateCounting("UPDATE sms_codes SET tries = tries + 1 WHERE account = ? AND expires_at > ? "
+                             "AND tries < ?",
+            {account, now, kCodeTries})
+        != 1)
         return std::string("验证码已失效,请重新获取");
-    if (!code.empty() && text(*row, 0) == code) {
-        store.update("DELETE FROM sms_codes WHERE account = ?", {account});
+    // The right code is used up by the one statement that deletes it: of two
+    // requests with it at once, one goes through.
+    if (!code.empty()
+        && store.updateCounting("DELETE FROM sms_codes WHERE account = ? AND code = ?", {account, code}) == 1)
         return std::nullopt;
-    }
-    if (number(*row, 1) + 1 >= kCodeTries) {
-        store.update("DELETE FROM sms_codes WHERE account = ?", {account});
+    if (store.updateCounting("DELETE FROM sms_codes WHERE account = ? AND tries >= ?", {account, kCodeTries})
+        == 1) {
         context.log("verification code of " + account + " used up by wrong tries");
         return std::string("验证码错误次数过多,请重新获取");
     }
-    store.update("UPDATE sms_codes SET tries = tries + 1 WHERE account = ?", {account});
     return std::string("验证码错误");
 }
 
