@@ -507,6 +507,24 @@ std::string uploadHead(const std::string& path, size_t length)
         + std::to_string(length) + "\r\n\r\n";
 }
 
+// The address of a work of `event` uploaded by `token`'s user, with its envelope.
+std::string workPath(const std::string& token, const std::string& event)
+{
+    const auto path = ServiceEnvelope::multipartPath(
+        "postwork", {{"event_id", event}, {"work_name", "运动会"}, {"work_type", "1"}}, token);
+    return path ? "/rariro/terminal/" + *path : std::string();
+}
+
+// An MP4 film of `size` bytes (its type box, then filler).
+std::string filmOf(size_t size)
+{
+    std::string film("\0\0\0\x18"
+                     "ftypmp42",
+        12);
+    film.resize(size, 'f');
+    return film;
+}
+
 // Anonymous peers announcing films they never send hold only their share of the
 // spool, and one whose address names an envelope that does not hold holds none:
 // a signed-in user's film is taken all the same.
@@ -544,16 +562,11 @@ TEST_F(ServiceFloodTest, AnonymousUploadsHoldingTheSpoolNeverRefuseASignedInFilm
     EXPECT_NE(bodyOf(forged).find("非法请求"), std::string::npos) << forged.substr(0, 300);
     EXPECT_EQ(service_->http().spooledBytes(), 18 * kMiB) << "a forged envelope took some of the spool";
 
-    const auto path = ServiceEnvelope::multipartPath(
-        "postwork", {{"event_id", event}, {"work_name", "运动会"}, {"work_type", "1"}}, token);
-    ASSERT_TRUE(path.has_value());
-    std::string film("\0\0\0\x18"
-                     "ftypmp42",
-        12);
-    film.resize(9 * kMiB, 'f');
+    const std::string path = workPath(token, event);
+    ASSERT_FALSE(path.empty());
+    const std::string film = filmOf(9 * kMiB);
     const std::string answer = rawExchange(service_->port("terminal"),
-        uploadHead("/rariro/terminal/" + *path, partHead.size() + film.size() + tail.size()) + partHead + film
-            + tail);
+        uploadHead(path, partHead.size() + film.size() + tail.size()) + partHead + film + tail);
     EXPECT_EQ(platform::jsonText(Json::parse(bodyOf(answer), nullptr, false), "desc"), "上传成功")
         << answer.substr(0, 300);
 }
@@ -581,6 +594,44 @@ TEST_F(ServiceFloodTest, AnAnonymousSpooledBodyIsRefusedBeforeItsFieldsAreRead)
     expectPeakGrowthBelow(before, after, 16 * 1024);
     std::error_code error;
     std::filesystem::remove_all(folder, error);
+}
+
+// The text fields of a large upload are read from disk into memory only within
+// the bodies' budget, the address's share of it, as a body's bytes are as they
+// arrive: an upload whose envelope holds but whose fields do not fit is refused
+// before they are read, and a film with the fields a client sends is taken.
+TEST_F(ServiceFloodTest, ASpooledUploadsTextFieldsAreHeldInTheBodiesBudget)
+{
+    constexpr size_t kMiB = 1024 * 1024;
+    stopService();
+    service::ServiceLimits limits;
+    limits.bufferedBodyBytesPerPeer = 1 * kMiB;
+    startService(3600, limits);
+    const std::string event = std::to_string(count("SELECT MIN(id) FROM act_events"));
+    const std::string token = signIn("teacher01");
+    ASSERT_FALSE(token.empty());
+    const std::string path = workPath(token, event);
+    ASSERT_FALSE(path.empty());
+    const std::string film = filmOf(9 * kMiB);
+    auto upload = [&](const std::string& remark) {
+        const std::string body = "--b0undary\r\nContent-Disposition: form-data; name=\"remark\"\r\n\r\n"
+            + remark
+            + "\r\n--b0undary\r\nContent-Disposition: form-data; name=\"work_file\"; "
+              "filename=\"film.mov\"\r\n"
+              "Content-Type: video/quicktime\r\n\r\n"
+            + film + "\r\n--b0undary--\r\n";
+        return rawExchange(service_->port("terminal"), uploadHead(path, body.size()) + body);
+    };
+    const long refusedBefore = service_->http().counters().refusedBodies;
+    const std::string large = upload(std::string(2 * kMiB, 'r'));
+    EXPECT_EQ(statusOf(large), 503) << large.substr(0, 300);
+    EXPECT_EQ(service_->http().counters().refusedBodies, refusedBefore + 1);
+
+    const std::string small = upload("第一次上传");
+    EXPECT_EQ(platform::jsonText(Json::parse(bodyOf(small), nullptr, false), "desc"), "上传成功")
+        << small.substr(0, 300);
+    EXPECT_TRUE(MainLoopWait::until([&] { return service_->http().bufferedBodyBytes() == 0; }))
+        << service_->http().bufferedBodyBytes() << " bytes of bodies still held";
 }
 
 TEST_F(ServiceFloodTest, SignInsWithLongNamesFromTenAddressesLeaveTheServicesMemoryBounded)

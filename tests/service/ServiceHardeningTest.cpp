@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -68,6 +69,17 @@ protected:
         auto& quota = service_->context().quota;
         for (int i = 0; i < 100 && !quota.chargeWrite(owner); ++i) {
         }
+    }
+    // The bytes of `owner`'s days so far, and its day's bytes set to `bytes`.
+    long long used(const std::string& owner)
+    {
+        return count("SELECT COALESCE(SUM(bytes), 0) FROM usage_quota WHERE owner = '" + owner + "'");
+    }
+    void setUsed(const std::string& owner, long long bytes)
+    {
+        service_->context().store.update("DELETE FROM usage_quota WHERE owner = ?", {owner});
+        ASSERT_EQ(
+            service_->context().quota.chargeBytes(owner, static_cast<std::uint64_t>(bytes)), std::nullopt);
     }
     std::mutex logMutex_;
     std::vector<std::string> log_;
@@ -459,6 +471,33 @@ TEST_F(ServiceHardeningTest, LikesAndFavouritesAtOnceNeverPassTheirLimits)
     }
 }
 
+// A verification code's tries are taken as they are judged, and the right code
+// is used up once: wrong tries at once judge five at most, and of the right
+// code sent twice at once, one goes through.
+TEST_F(ServiceHardeningTest, TriesOfACodeAtOnceNeverPassItsFiveAndItIsUsedOnce)
+{
+    auto& context = service_->context();
+    for (int round = 0; round < 20; ++round) {
+        const std::string account
+            = "phone:139000030" + std::to_string(round % 10) + std::to_string(round / 10);
+        std::string code;
+        ASSERT_EQ(service::issueVerificationCode(context, account, "test", code), std::nullopt);
+        const std::string wrong = code == "100000" ? "100001" : "100000";
+        std::atomic<int> judged{0};
+        atOnce(12, [&](int) {
+            if (service::useVerificationCode(context, account, wrong) != "验证码已失效,请重新获取")
+                ++judged;
+        });
+        ASSERT_LE(judged, 5) << "round " << round;
+        ASSERT_EQ(service::useVerificationCode(context, account, code), "验证码已失效,请重新获取");
+
+        ASSERT_EQ(service::issueVerificationCode(context, account, "test", code), std::nullopt);
+        std::atomic<int> used{0};
+        atOnce(4, [&](int) { used += !service::useVerificationCode(context, account, code).has_value(); });
+        ASSERT_EQ(used, 1) << "round " << round;
+    }
+}
+
 TEST_F(ServiceHardeningTest, StoredFilesAreServedAsWhatTheyAreNeverSniffed)
 {
     const std::string folder = service_->context().store.folder() + "/files/pictures/";
@@ -602,6 +641,289 @@ TEST_F(ServiceHardeningTest, EveryCommunityWriteThatStoresTextPaysTheDaysBytesOn
         for (const auto& [name, value] : c.fields)
             fields += static_cast<long long>(value.size());
         EXPECT_GE(used(), fields + (c.withFile ? fileBytes : 0)) << "its fields were not counted";
+    }
+}
+
+TEST_F(ServiceHardeningTest, EveryTerminalWriteThatStoresTextPaysTheDaysBytesOnceAccepted)
+{
+    service_->context().quota.setWritesPerSecond(0); // three writes a case, at once
+    const std::map<std::string, std::string> tokens
+        = {{"user:3001", signIn("parent01")}, {"user:2001", signIn("teacher01")}};
+    for (const auto& [owner, token] : tokens)
+        ASSERT_FALSE(token.empty()) << owner;
+    auto period = [](const char* end, const char* subject) {
+        return Json::array(
+            {{{"tag", "1"}, {"start_time", "08:00"}, {"end_time", end}, {"subject_name", subject}}})
+            .dump();
+    };
+    auto batch = [](const char* recipient, const char* content) {
+        return Json::array({{{"recivid", recipient}, {"messagecontent", content}, {"username", "李小明"}}})
+            .dump();
+    };
+    auto message = [](const char* recipients, const char* content) {
+        return platform::FormFields{{"msgtype", "1"}, {"sendid", "0"}, {"sendmode", "0"},
+            {"recivid", recipients}, {"recivclassid", ""}, {"sendtime", "2026-12-12 10:00:00"},
+            {"msgid", "0"}, {"messagecontent", content}, {"issign", "0"}};
+    };
+    auto homework = [](const char* recipients, const char* content) {
+        return platform::FormFields{{"sendid", "2001"}, {"sendmode", "0"}, {"recivid", recipients},
+            {"recivclassid", ""}, {"receivernames", "李小明家长"}, {"messagecontent", content},
+            {"recodetime", ""}};
+    };
+    struct Case {
+        const char* command;
+        std::string owner; // the writer, whose session sends it
+        platform::FormFields fields; // accepted
+        platform::FormFields refused; // refused on its own checks
+        std::string kept; // counts the rows the accepted write keeps
+        std::vector<const char*> keeps; // fields it keeps as they came
+    };
+    const std::vector<Case> cases = {
+        {"adddiscuss", "user:3001",
+            {{"content", "周六一起去放风筝"}, {"clazz_id", "101"}, {"picpath", ""}, {"o_id", "0"}},
+            {{"content", "  "}, {"clazz_id", "101"}, {"picpath", ""}, {"o_id", "0"}},
+            "SELECT COUNT(*) FROM discuss_posts WHERE content = '周六一起去放风筝'", {"content"}},
+        {"adddiscusscomment", "user:3001", {{"id", "1"}, {"content", "我们准时到"}, {"forwardflag", "0"}},
+            {{"id", "999"}, {"content", "我们准时到"}, {"forwardflag", "0"}},
+            "SELECT COUNT(*) FROM discuss_comments WHERE content = '我们准时到'", {"content"}},
+        {"homework_replymsg", "user:3001",
+            {{"msg_id", "1"}, {"send_content", "已经读完三遍"}, {"user_id", "3001"}},
+            {{"msg_id", "1"}, {"send_content", "已经读完三遍"}, {"user_id", "3002"}},
+            "SELECT COUNT(*) FROM voice_homework_replies WHERE content = '已经读完三遍'", {"send_content"}},
+        {"sendhomework", "user:2001", homework("3001", "抄写生字两遍"), homework("999999", "抄写生字两遍"),
+            "SELECT COUNT(*) FROM voice_homework WHERE content = '抄写生字两遍'", {"messagecontent"}},
+        {"postinteraction", "user:3001", {{"event_id", "11"}, {"content", "绘本剧真精彩"}},
+            {{"event_id", "999"}, {"content", "绘本剧真精彩"}},
+            "SELECT COUNT(*) FROM act_room_messages WHERE content = '绘本剧真精彩'", {"content"}},
+        {"postworkcom", "user:3001", {{"moment_id", "42"}, {"content", "读得真认真"}},
+            {{"moment_id", "999"}, {"content", "读得真认真"}},
+            "SELECT COUNT(*) FROM act_moment_comments WHERE content = '读得真认真'", {"content"}},
+        {"editteacherfamiliaritynumber", "user:3001",
+            {{"type", "0"}, {"position", "3"}, {"name", "外婆"}, {"tel", "13900000099"}},
+            {{"type", "0"}, {"position", "3"}, {"name", "外婆"}, {"tel", "not a number"}},
+            "SELECT COUNT(*) FROM family_numbers WHERE relation = '外婆'", {"name", "tel"}},
+        {"teacher_p2p_dial", "user:2001", {{"type", "1"}, {"tel", "13900000011"}, {"studentid", "4001"}},
+            {{"type", "1"}, {"tel", "13900000011"}, {"studentid", "9999"}},
+            "SELECT COUNT(*) FROM dials WHERE caller_id = 2001", {"tel", "studentid"}},
+        {"addclazzalbum", "user:3001", {{"album_name", "春游"}, {"clazz_id", "101"}},
+            {{"album_name", ""}, {"clazz_id", "101"}},
+            "SELECT COUNT(*) FROM community_albums WHERE name = '春游'", {"album_name"}},
+        {"addalbumcomment", "user:3001", {{"photo_id", "2"}, {"content", "拍得真好"}},
+            {{"photo_id", "2"}, {"content", ""}},
+            "SELECT COUNT(*) FROM community_comments WHERE content = '拍得真好'", {"content"}},
+        {"saveschedule", "user:2001",
+            {{"class_id", "101"}, {"day", "1"}, {"msglist", period("08:40", "书法")}},
+            {{"class_id", "101"}, {"day", "1"}, {"msglist", period("07:00", "书法")}},
+            "SELECT COUNT(*) FROM timetable_periods WHERE subject_name = '书法'", {}},
+        {"feedback", "user:3001", {{"content", "希望能多发些照片"}}, {{"content", ""}},
+            "SELECT COUNT(*) FROM reports WHERE content = '希望能多发些照片'", {"content"}},
+        {"updateQlnNickname", "user:3001", {{"nickName", "小明妈妈"}, {"qlnUserId", "parent01"}},
+            {{"nickName", "小明妈妈"}, {"qlnUserId", "teacher01"}},
+            "SELECT COUNT(*) FROM users WHERE nickname = '小明妈妈'", {"nickName"}},
+        {"sendmsg", "user:3001", message("2001", "孩子今天请假"), message("999999", "孩子今天请假"),
+            "SELECT COUNT(*) FROM messages WHERE content = '孩子今天请假'", {"messagecontent"}},
+        {"sendmsgbatch", "user:2001",
+            {{"msgtype", "4"}, {"sendid", "2001"}, {"msglist", batch("4001", "期中九十五分")}},
+            {{"msgtype", "4"}, {"sendid", "2001"}, {"msglist", batch("99999", "期中九十五分")}},
+            "SELECT COUNT(*) FROM messages WHERE content = '期中九十五分'", {}},
+        {"fav_msg", "user:3001",
+            {{"msg_id", "3"}, {"msg_type", "3"}, {"send_id", "2001"}, {"send_name", "王老师"},
+                {"send_content", "记得带风筝"}, {"send_date", "2026-12-12 10:00:00"}, {"student_id", "4001"}},
+            {{"msg_id", "3"}, {"msg_type", "3"}, {"send_id", "2001"}, {"send_name", "王老师"},
+                {"send_content", std::string(2001, 'x')}, {"send_date", "2026-12-12 10:00:00"},
+                {"student_id", "4001"}},
+            "SELECT COUNT(*) FROM favourites WHERE content = '记得带风筝'", {"send_name", "send_content"}},
+        {"praise", "user:3001", {{"teacher_id", "2001"}}, {{"teacher_id", "999"}},
+            "SELECT COUNT(*) FROM praises WHERE parent_id = 3001", {}},
+    };
+    const std::string kSpent = "今日存储空间已用完,请明天再试";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        const std::string& token = tokens.at(c.owner);
+        auto send = [&](platform::FormFields fields) {
+            for (auto name : CommandRules::find(ServiceServer::Terminal, c.command)->fields)
+                fields.emplace(std::string(name), "0"); // the rest of what the command names
+            if (fields.count("qlnUserId"))
+                fields["token"] = token; // the nickname names its user's token
+            return terminal(c.command, fields, token);
+        };
+        const long long before = count(c.kept);
+
+        // Refused on its own checks: none of the day is taken.
+        setUsed(c.owner, 0);
+        const Json own = send(c.refused);
+        EXPECT_EQ(platform::jsonInt(own, "result"), 0) << own.dump();
+        EXPECT_EQ(used(c.owner), 0) << "a refused write took some of the day";
+
+        // No room left for its fields: refused, nothing kept, nothing more taken.
+        const long long spent = static_cast<long long>(service::UsageQuota::kDailyBytes) - 8;
+        setUsed(c.owner, spent);
+        const Json refused = send(c.fields);
+        EXPECT_EQ(platform::jsonText(refused, "desc"), kSpent) << refused.dump();
+        EXPECT_EQ(count(c.kept), before);
+        EXPECT_EQ(used(c.owner), spent) << "the refused write kept some of the day";
+
+        // With the day's room, it is kept and pays at least the fields it keeps.
+        setUsed(c.owner, 0);
+        const Json kept = send(c.fields);
+        EXPECT_EQ(platform::jsonInt(kept, "result"), 1) << kept.dump();
+        EXPECT_EQ(count(c.kept), before + 1);
+        long long fields = 0;
+        for (const char* name : c.keeps)
+            fields += static_cast<long long>(c.fields.at(name).size());
+        EXPECT_GE(used(c.owner), std::max(fields, 9LL)) << "its fields were not counted";
+    }
+}
+
+// The user centre's writes, and the codes and passwords of both servers, keep
+// text as the terminal's writes do, and pay for it in the same place: the
+// writer of each (the session's user, its internet account, or the address
+// of a write without a session) pays the day's bytes of every field it keeps.
+TEST_F(ServiceHardeningTest, EveryUserCentreCodeAndPasswordWritePaysTheDaysBytesOnceAccepted)
+{
+    service_->context().quota.setWritesPerSecond(0); // three writes a case, at once
+    const std::string net = userCentreToken("13900000011");
+    const std::string parent = signIn("parent01");
+    ASSERT_FALSE(net.empty());
+    ASSERT_FALSE(parent.empty());
+    const std::string netId
+        = std::to_string(count("SELECT id FROM net_accounts WHERE phone = '13900000011'"));
+    const std::string netOwner = "net:" + netId, address = "peer:127.0.0.1";
+    // The first value of `sql`, as text: it changes when a write is kept.
+    auto value = [&](const std::string& sql) {
+        auto row = service_->context().store.queryOne(sql);
+        return row ? service::text(*row, 0) : std::string();
+    };
+    // A live code of `account`, issued as a code request issues it.
+    auto code = [&](const std::string& account) {
+        std::string issued;
+        EXPECT_EQ(service::issueVerificationCode(service_->context(), account, "test", issued), std::nullopt);
+        return issued;
+    };
+    // A new number (or name) at each send, for writes that cannot be made twice.
+    int serial = 0;
+    auto fresh = [&](const char* prefix) { return prefix + std::to_string(++serial); };
+    using Fields = std::function<platform::FormFields()>;
+    auto same = [](platform::FormFields fields) { return Fields([fields] { return fields; }); };
+    const std::string md5 = QLNEncrypt::QLNmd5("123456");
+    struct Case {
+        const char* command;
+        ServiceServer server;
+        std::string token; // "" for a write without a session
+        std::string owner; // who pays it
+        Fields fields; // accepted (and refused for the day's bytes alone)
+        Fields refused; // refused on its own checks
+        std::string kept; // a value the accepted write changes
+    };
+    const std::vector<Case> cases = {
+        {"updateUserNickName", ServiceServer::UserCentre, net, netOwner,
+            same({{"nickName", "小明妈妈"}, {"userId", netId}}),
+            same({{"nickName", "小明妈妈"}, {"userId", "0"}}),
+            "SELECT nickname FROM net_accounts WHERE id = " + netId},
+        {"updateQlnNickname", ServiceServer::UserCentre, net, netOwner,
+            same({{"nickName", "明明妈妈"}, {"qlnUserId", "parent01"}}),
+            same({{"nickName", "明明妈妈"}, {"qlnUserId", "teacher01"}}),
+            "SELECT nickname FROM users WHERE id = 3001"},
+        {"appGrant", ServiceServer::UserCentre, net, netOwner,
+            same({{"appId", "504"}, {"userId", netId}, {"api_ids", "1,2"}}),
+            // The third interface is another application's.
+            same({{"appId", "504"}, {"userId", netId}, {"api_ids", "1,3"}}),
+            "SELECT COUNT(*) FROM app_grants WHERE app_id = 504"},
+        {"addPayOrder", ServiceServer::UserCentre, net, netOwner,
+            same({{"phone", "13900000011"}, {"funcode", "FN602"}, {"isOrder", "1"}}),
+            same({{"phone", "13900000012"}, {"funcode", "FN602"}, {"isOrder", "1"}}),
+            "SELECT COUNT(*) FROM subscriptions WHERE app_id = 602"},
+        {"mojinChoujiang", ServiceServer::UserCentre, net, netOwner, same({{"dn", "13900000011"}}),
+            same({{"dn", "13900000012"}}), "SELECT COUNT(*) FROM draws"},
+        {"bindQlnUserInfo", ServiceServer::UserCentre, net, netOwner,
+            same({{"qlnUserId", "parent02"}, {"qlnPassword", "123456"}, {"userId", netId},
+                {"nickName", "二宝"}}),
+            same({{"qlnUserId", "parent02"}, {"qlnPassword", "654321"}, {"userId", netId},
+                {"nickName", "二宝"}}),
+            "SELECT COUNT(*) FROM bindings WHERE net_id = " + netId},
+        {"updateQlnPass", ServiceServer::UserCentre, parent, "user:3001",
+            same({{"passwd", "123456"}, {"userid", "parent01"}}),
+            same({{"passwd", "654321"}, {"userid", "parent01"}}),
+            "SELECT service_password FROM bindings WHERE user_id = 3001 ORDER BY net_id"},
+        {"updatePassword", ServiceServer::UserCentre, net, netOwner,
+            same({{"oldPassword", md5}, {"newPassword", QLNEncrypt::QLNmd5("abcdef")}}),
+            same({{"oldPassword", QLNEncrypt::QLNmd5("654321")},
+                {"newPassword", QLNEncrypt::QLNmd5("abcdef")}}),
+            "SELECT login_pass FROM net_accounts WHERE id = " + netId},
+        {"sendSMSCode", ServiceServer::UserCentre, "", address,
+            [&] {
+                return platform::FormFields{{"account", fresh("1390000100")}, {"smsType", "1"}};
+            },
+            same({{"account", std::string(65, '1')}, {"smsType", "1"}}), "SELECT COUNT(*) FROM sms_codes"},
+        {"register", ServiceServer::UserCentre, "", address,
+            [&] {
+                const std::string phone = fresh("1390000200");
+                return platform::FormFields{
+                    {"account", phone}, {"password", md5}, {"smsCode", code("phone:" + phone)}};
+            },
+            same({{"account", "13900002999"}, {"password", md5}, {"smsCode", "000000"}}),
+            "SELECT COUNT(*) FROM net_accounts"},
+        {"resetPassword", ServiceServer::UserCentre, "", address,
+            [&] {
+                const std::string account
+                    = "net:" + value("SELECT id FROM net_accounts WHERE phone = '13900000013'");
+                return platform::FormFields{{"account", "13900000013"},
+                    {"password", QLNEncrypt::QLNmd5("abcdef")}, {"smsCode", code(account)}};
+            },
+            same({{"account", "13900000013"}, {"password", QLNEncrypt::QLNmd5("abcdef")},
+                {"smsCode", "000000"}}),
+            "SELECT login_pass FROM net_accounts WHERE phone = '13900000013'"},
+        {"getdentify", ServiceServer::Terminal, "", address,
+            [&] {
+                return platform::FormFields{{"username", serial++ % 2 ? "parent02" : "parent03"}};
+            },
+            same({{"username", "nobody"}}), "SELECT COUNT(*) FROM sms_codes"},
+        {"send_pwd", ServiceServer::Terminal, "", address,
+            [&] {
+                return platform::FormFields{{"username", "teacher01"}, {"usertype", "1"},
+                    {"dentify", code("user:2001")}, {"newpassword", *QLNEncrypt::encodeDES("abcdef")}};
+            },
+            same({{"username", "teacher01"}, {"usertype", "1"}, {"dentify", "000000"},
+                {"newpassword", *QLNEncrypt::encodeDES("abcdef")}}),
+            "SELECT password FROM users WHERE id = 2001"},
+        {"setpwd", ServiceServer::Terminal, parent, "user:3001",
+            same({{"original_pwd", *QLNEncrypt::encodeDES("123456")},
+                {"new_pwd", *QLNEncrypt::encodeDES("abcdef")}}),
+            same({{"original_pwd", *QLNEncrypt::encodeDES("654321")},
+                {"new_pwd", *QLNEncrypt::encodeDES("abcdef")}}),
+            "SELECT password FROM users WHERE id = 3001"},
+    };
+    const std::string kSpent = "今日存储空间已用完,请明天再试";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        // The reply, and its result (a draw that wins nothing answers 0 too).
+        auto send = [&](const Fields& fields) {
+            const Json reply = c.server == ServiceServer::Terminal ? terminal(c.command, fields(), c.token)
+                                                                   : userCentre(c.command, fields(), c.token);
+            return std::pair{
+                reply, platform::jsonInt(reply, c.server == ServiceServer::Terminal ? "result" : "ret")};
+        };
+        const std::string before = value(c.kept);
+
+        // Refused on its own checks: none of the day is taken.
+        setUsed(c.owner, 0);
+        const auto [own, ownResult] = send(c.refused);
+        EXPECT_NE(ownResult, 1) << own.dump();
+        EXPECT_EQ(used(c.owner), 0) << "a refused write took some of the day";
+
+        // No room left for its fields: refused, nothing kept, nothing more taken.
+        const long long spent = static_cast<long long>(service::UsageQuota::kDailyBytes) - 8;
+        setUsed(c.owner, spent);
+        const auto [refused, refusedResult] = send(c.fields);
+        EXPECT_EQ(refusalOf(refused), kSpent) << refused.dump();
+        EXPECT_EQ(value(c.kept), before) << "a write refused for the day's bytes was kept";
+        EXPECT_EQ(used(c.owner), spent) << "the refused write kept some of the day";
+
+        // With the day's room, it is kept and pays for what it keeps.
+        setUsed(c.owner, 0);
+        const auto [kept, keptResult] = send(c.fields);
+        EXPECT_NE(value(c.kept), before) << "the accepted write kept nothing: " << kept.dump();
+        EXPECT_GE(used(c.owner), 9) << "its fields were not counted";
     }
 }
 

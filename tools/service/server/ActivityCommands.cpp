@@ -308,13 +308,16 @@ Json actPostWork(ServiceContext& context, const CommandCall& call)
     if (auto refusal = uploadRefusal(context, userOwner(*call.subject), *file, UploadKind::Work))
         return actRefused(*refusal);
     const std::string path = storeUpload(context, "pictures", *file, actExtensionOf(*file));
-    context.store.update(
-        "INSERT INTO act_works(event_id, type_id, city_id, school, class, user_name, title, file, "
-        "owner_id) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?)",
-        {actNumberField(call, "event_id"), actNumberField(call, "work_type"),
-            actNumberField(call, "work_city"), call.field("work_school"), call.field("work_class"),
-            call.field("user_name"), call.field("work_name"), path.substr(path.find("/files/")),
-            *call.subject});
+    if (auto refusal = insertChargedRow(context, userOwner(*call.subject),
+            "INSERT INTO act_works(event_id, type_id, city_id, school, class, user_name, title, file, "
+            "owner_id) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?)",
+            {actNumberField(call, "event_id"), actNumberField(call, "work_type"),
+                actNumberField(call, "work_city"), call.field("work_school"), call.field("work_class"),
+                call.field("user_name"), call.field("work_name"), path.substr(path.find("/files/")),
+                *call.subject})) {
+        discardUpload(context, userOwner(*call.subject), *file, path);
+        return actRefused(*refusal);
+    }
     return actDone("上传成功");
 }
 
@@ -332,10 +335,13 @@ Json actPostShowtime(ServiceContext& context, const CommandCall& call)
     const std::string path = storeUpload(context, "pictures", *file, actExtensionOf(*file));
     const std::string stored = path.substr(path.find("/files/"));
     const bool film = actExtensionOf(*file) == ".mov";
-    context.store.update(
-        "INSERT INTO act_moments(event_id, user_id, title, file, video, time) VALUES(?, ?, ?, ?, ?, ?)",
-        {actNumberField(call, "event_id"), *call.subject, call.field("work_name"), film ? "" : stored,
-            film ? stored : "", serviceNow()});
+    if (auto refusal = insertChargedRow(context, userOwner(*call.subject),
+            "INSERT INTO act_moments(event_id, user_id, title, file, video, time) VALUES(?, ?, ?, ?, ?, ?)",
+            {actNumberField(call, "event_id"), *call.subject, call.field("work_name"), film ? "" : stored,
+                film ? stored : "", serviceNow()})) {
+        discardUpload(context, userOwner(*call.subject), *file, path);
+        return actRefused(*refusal);
+    }
     return actDone("上传成功");
 }
 
@@ -513,9 +519,11 @@ void addActivityCommands(CommandServer& server)
             return actRefused("内容不能为空");
         if (auto refusal = overCap(call.field("content"), kMaxRoomText, "内容"))
             return actRefused(*refusal);
-        context.store.update("INSERT INTO act_room_messages(room_id, user_id, content, type, time) "
-                             "VALUES(?, ?, ?, '1', ?)",
-            {room, *call.subject, call.field("content"), serviceNow()});
+        if (auto refusal = insertChargedRow(context, userOwner(*call.subject),
+                "INSERT INTO act_room_messages(room_id, user_id, content, type, time) VALUES(?, ?, ?, '1', "
+                "?)",
+                {room, *call.subject, call.field("content"), serviceNow()}))
+            return actRefused(*refusal);
         return actDone("发送成功");
     });
     server.on("postwork", actPostWork);
@@ -534,9 +542,10 @@ void addActivityCommands(CommandServer& server)
             return actRefused("评论不能为空");
         if (auto refusal = overCap(call.field("content"), kMaxCommentText, "评论"))
             return actRefused(*refusal);
-        context.store.update(
-            "INSERT INTO act_moment_comments(moment_id, user_id, content, time) VALUES(?, ?, ?, ?)",
-            {actNumberField(call, "moment_id"), *call.subject, call.field("content"), serviceNow()});
+        if (auto refusal = insertChargedRow(context, userOwner(*call.subject),
+                "INSERT INTO act_moment_comments(moment_id, user_id, content, time) VALUES(?, ?, ?, ?)",
+                {actNumberField(call, "moment_id"), *call.subject, call.field("content"), serviceNow()}))
+            return actRefused(*refusal);
         return actDone("评论成功");
     });
     server.on("postworkpraise", [](ServiceContext& context, const CommandCall& call) -> Json {

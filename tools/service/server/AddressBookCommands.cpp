@@ -89,9 +89,10 @@ Json editFamilyNumber(ServiceContext& context, const CommandCall& call)
         return {{"result", 0}, {"desc", "称呼过长"}};
     if (!familyPhoneIsDialable(tel))
         return {{"result", 0}, {"desc", "号码格式不正确"}};
-    context.store.update("INSERT OR REPLACE INTO family_numbers(parent_id, position, relation, dn) "
-                         "VALUES(?, ?, ?, ?)",
-        {*call.subject, *slot, name, tel});
+    if (auto refusal = updateChargedRow(context, userOwner(*call.subject),
+            "INSERT OR REPLACE INTO family_numbers(parent_id, position, relation, dn) VALUES(?, ?, ?, ?)",
+            {*call.subject, *slot, name, tel}))
+        return {{"result", 0}, {"desc", *refusal}};
     return {{"result", 1}, {"desc", "保存成功"}};
 }
 
@@ -123,8 +124,10 @@ Json dial(ServiceContext& context, const CommandCall& call)
     } else {
         return {{"result", 0}, {"desc", "拨号类型不正确"}};
     }
-    context.store.update("INSERT INTO dials(caller_id, type, tel, student_id, dialled_at) VALUES(?, ?, ?, ?, ?)",
-        {*call.subject, type, tel, studentId, serviceNow()});
+    if (auto refusal = insertChargedRow(context, userOwner(*call.subject),
+            "INSERT INTO dials(caller_id, type, tel, student_id, dialled_at) VALUES(?, ?, ?, ?, ?)",
+            {*call.subject, type, tel, studentId, serviceNow()}))
+        return {{"result", 0}, {"desc", *refusal}};
     return {{"result", 1}, {"desc", "正在为您接通,请注意接听来电"}};
 }
 

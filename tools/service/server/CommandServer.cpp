@@ -67,14 +67,16 @@ std::optional<std::string> CommandServer::writeRefusal(const ServiceRequest& req
         if (auto found = request.fields.find(name); found != request.fields.end())
             if (auto refusal = overCap(found->second, cap, name == "nickName" ? "昵称" : name))
                 return refusal;
-    // The writer: the session's user; for the few writes without one, the owner
-    // of the token the form names, else the address (codes, password resets).
-    std::string writer = "peer:" + request.peer;
+    return context_.quota.chargeWrite(call.writer);
+}
+
+std::string CommandServer::writerOf(const ServiceRequest& request, const CommandCall& call) const
+{
     if (call.subject)
-        writer = call.tokenKind == "ucenter" ? netKey(*call.subject) : userOwner(*call.subject);
-    else if (auto owner = context_.store.tokenSubject(request.field("token"), "terminal"))
-        writer = userOwner(*owner);
-    return context_.quota.chargeWrite(writer);
+        return call.tokenKind == "ucenter" ? netKey(*call.subject) : userOwner(*call.subject);
+    if (auto owner = context_.store.tokenSubject(request.field("token"), "terminal"))
+        return userOwner(*owner);
+    return "peer:" + request.peer;
 }
 
 std::optional<ServiceReply> CommandServer::admit(const ServiceRequest& request) const
@@ -100,7 +102,7 @@ ServiceReply CommandServer::handle(const ServiceRequest& request)
         return ServiceReply::json(failure("不支持的命令 " + envelope.commandtype));
     if (auto missing = CommandRules::missingFields(*rule, request.fields); !missing.empty())
         return ServiceReply::json(failure("缺少参数 " + missing.front()));
-    CommandCall call{request, envelope, std::nullopt, {}};
+    CommandCall call{request, envelope, std::nullopt, {}, {}};
     if (rule->needsSession) {
         // The terminal takes its own tokens; the user centre also takes service tokens.
         for (const char* kind : {userCentre ? "ucenter" : "terminal", "terminal"}) {
@@ -113,6 +115,7 @@ ServiceReply CommandServer::handle(const ServiceRequest& request)
             return ServiceReply::json(failure("token过期,请重新登录"));
     }
     if (rule->writes) {
+        call.writer = writerOf(request, call);
         if (auto refusal = writeRefusal(request, call))
             return ServiceReply::json(failure(*refusal));
     }

@@ -22,6 +22,9 @@ struct CommandCall {
     const Envelope& envelope;
     std::optional<long long> subject; // the token's owner, for rows that need a session
     std::string tokenKind; // "terminal" or "ucenter": which token signed the call
+    // Of a write command: who pays it, its rate and the day's bytes of what it keeps
+    // ("user:<id>", "net:<id>", "peer:<address>"); see CommandServer::writerOf.
+    std::string writer;
     std::string field(const std::string& name) const { return request.field(name); }
     const std::string& peer() const { return request.peer; }
 };
@@ -51,6 +54,10 @@ private:
     // The refusal of a write command before its handler runs: a field over its
     // cap, or a writer over its write rate (which the call is charged against).
     std::optional<std::string> writeRefusal(const ServiceRequest& request, const CommandCall& call);
+    // The writer of a write command: the session's user (its internet account for
+    // a user-centre token); for the few writes without a session, the user of the
+    // token the form names, else the address (codes, password resets, registering).
+    std::string writerOf(const ServiceRequest& request, const CommandCall& call) const;
 
     hs::ServiceServer kind_;
     ServiceContext& context_;

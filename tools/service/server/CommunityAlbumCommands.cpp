@@ -143,10 +143,11 @@ Json albumSqAddComment(ServiceContext& context, const CommandCall& call)
         return albumSqRefused("内容不能为空");
     if (characterCount(content) > kAlbumSqMaxComment)
         return albumSqRefused("内容过长");
-    const bool ok = context.store.update(
-        "INSERT INTO community_comments(target, target_id, user_id, content, posted_at) VALUES('photo', ?, ?, ?, ?)",
+    const auto refusal = insertChargedRow(context, userOwner(*call.subject),
+        "INSERT INTO community_comments(target, target_id, user_id, content, posted_at) VALUES('photo', ?, "
+        "?, ?, ?)",
         {photoId, *call.subject, content, serviceNow()});
-    return ok ? Json{{"result", 1}, {"desc", "评论成功"}} : albumSqRefused("评论失败");
+    return refusal ? albumSqRefused(*refusal) : Json{{"result", 1}, {"desc", "评论成功"}};
 }
 
 Json albumSqCreate(ServiceContext& context, const CommandCall& call)
@@ -159,10 +160,11 @@ Json albumSqCreate(ServiceContext& context, const CommandCall& call)
         return albumSqRefused("相册名称不能为空");
     if (characterCount(name) > kAlbumSqMaxName)
         return albumSqRefused("相册名称过长,最多" + std::to_string(kAlbumSqMaxName) + "字");
-    const bool ok = context.store.update("INSERT INTO community_albums(owner_id, class_id, name, description, "
-                                         "location, created_at) VALUES(?, ?, ?, '', '', ?)",
+    const auto refusal = insertChargedRow(context, userOwner(*call.subject),
+        "INSERT INTO community_albums(owner_id, class_id, name, description, location, created_at) "
+        "VALUES(?, ?, ?, '', '', ?)",
         {*call.subject, classId, name, serviceNow()});
-    return ok ? Json{{"result", 1}, {"desc", "创建成功"}} : albumSqRefused("创建失败");
+    return refusal ? albumSqRefused(*refusal) : Json{{"result", 1}, {"desc", "创建成功"}};
 }
 
 const UploadPart* albumSqPicture(const CommandCall& call)
@@ -193,10 +195,14 @@ Json albumSqSendPhoto(ServiceContext& context, const CommandCall& call)
     if (auto refusal = uploadRefusal(context, userOwner(*call.subject), *picture, UploadKind::Picture))
         return albumSqRefused(*refusal);
     const std::string path = storeUpload(context, "pictures", *picture, jpeg ? ".jpg" : ".png");
-    const bool ok = context.store.update(
+    const auto refusal = insertChargedRow(context, userOwner(*call.subject),
         "INSERT INTO community_photos(album_id, owner_id, caption, file, taken_at) VALUES(?, ?, ?, ?, ?)",
         {albumId, *call.subject, call.field("caption"), path.substr(path.find("/files/")), serviceNow()});
-    return ok ? Json{{"result", 1}, {"desc", "上传成功"}} : albumSqRefused("上传失败");
+    if (refusal) {
+        discardUpload(context, userOwner(*call.subject), *picture, path);
+        return albumSqRefused(*refusal);
+    }
+    return {{"result", 1}, {"desc", "上传成功"}};
 }
 
 Json albumSqSendAvatar(ServiceContext& context, const CommandCall& call)

@@ -162,18 +162,27 @@ Json discussAdd(ServiceContext& context, const CommandCall& call)
             return discussRefused("图片不存在");
         picture = text(*stored, 0);
     }
-    const bool ok = context.store.transaction([&] {
-        context.store.query("INSERT INTO discuss_posts(class_id, user_id, content, picture, o_id, origin, sent_at) "
-                            "VALUES(?, ?, ?, ?, ?, ?, ?)",
-            {*clazz, me, content, picture, original, call.field("sendorigin").substr(0, 8), serviceNow()});
-        // A forward's own text also stands under the forwarded post, marked as a forward.
-        if (original > 0)
-            context.store.query("INSERT INTO discuss_comments(post_id, user_id, content, forward, sent_at) "
-                                "VALUES(?, ?, ?, 1, ?)",
-                {original, me, content, serviceNow()});
-        return true;
+    const SqliteArguments post{
+        *clazz, me, content, picture, original, call.field("sendorigin").substr(0, 8), serviceNow()};
+    const SqliteArguments forward{original, me, content, serviceNow()};
+    // Both rows count against the day, the forward's copy of the text too.
+    const auto bytes = storedFieldBytes(post) + (original > 0 ? storedFieldBytes(forward) : 0);
+    const auto refusal = storeChargedRows(context, userOwner(me), bytes, [&] {
+        return context.store.transaction([&] {
+            context.store.query(
+                "INSERT INTO discuss_posts(class_id, user_id, content, picture, o_id, origin, "
+                "sent_at) VALUES(?, ?, ?, ?, ?, ?, ?)",
+                post);
+            // A forward's own text also stands under the forwarded post, marked as a forward.
+            if (original > 0)
+                context.store.query(
+                    "INSERT INTO discuss_comments(post_id, user_id, content, forward, sent_at) "
+                    "VALUES(?, ?, ?, 1, ?)",
+                    forward);
+            return true;
+        });
     });
-    return ok ? Json{{"result", 1}, {"desc", "发送成功"}} : discussRefused("发送失败");
+    return refusal ? discussRefused(*refusal) : Json{{"result", 1}, {"desc", "发送成功"}};
 }
 
 Json discussComment(ServiceContext& context, const CommandCall& call)
@@ -184,9 +193,11 @@ Json discussComment(ServiceContext& context, const CommandCall& call)
     const std::string content = call.field("content");
     if (auto refusal = discussTextRefusal(content))
         return discussRefused(*refusal);
-    context.store.update("INSERT INTO discuss_comments(post_id, user_id, content, forward, sent_at) "
-                         "VALUES(?, ?, ?, ?, ?)",
-        {*discussId(call.field("id")), me, content, call.field("forwardflag") == "1" ? 1 : 0, serviceNow()});
+    if (auto refusal = insertChargedRow(context, userOwner(me),
+            "INSERT INTO discuss_comments(post_id, user_id, content, forward, sent_at) VALUES(?, ?, ?, ?, ?)",
+            {*discussId(call.field("id")), me, content, call.field("forwardflag") == "1" ? 1 : 0,
+                serviceNow()}))
+        return discussRefused(*refusal);
     return {{"result", 1}, {"desc", "评论成功"}};
 }
 
@@ -240,8 +251,11 @@ Json discussPicture(ServiceContext& context, const CommandCall& call)
     const std::string address = storeUpload(context, "discuss", *picture, ".jpg");
     const std::string path = address.substr(address.find("/files/"));
     const std::string name = path.substr(path.find_last_of('/') + 1);
-    context.store.update(
-        "INSERT INTO discuss_pictures(name, user_id, path) VALUES(?, ?, ?)", {name, me, path});
+    if (auto refusal = insertChargedRow(context, userOwner(me),
+            "INSERT INTO discuss_pictures(name, user_id, path) VALUES(?, ?, ?)", {name, me, path})) {
+        discardUpload(context, userOwner(me), *picture, address);
+        return discussRefused(*refusal);
+    }
     return {{"result", 1}, {"desc", "上传成功"}, {"picname", name}};
 }
 
@@ -292,11 +306,11 @@ ServiceReply discussSignedForward(ServiceContext& context, const ServiceRequest&
         {*me});
     if (!clazz)
         return ServiceReply::json(discussRefused("不是任何班级的成员"));
-    const bool ok = context.store.update(
+    const auto refusal = insertChargedRow(context, userOwner(*me),
         "INSERT INTO discuss_posts(class_id, user_id, content, picture, o_id, origin, sent_at) "
         "VALUES(?, ?, ?, '', 0, ?, ?)",
         {number(*clazz, 0), *me, content, std::string("a03"), serviceNow()});
-    return ServiceReply::json(ok ? Json{{"result", 1}, {"desc", "转发成功"}} : discussRefused("转发失败"));
+    return ServiceReply::json(refusal ? discussRefused(*refusal) : Json{{"result", 1}, {"desc", "转发成功"}});
 }
 
 void addDiscussionCommands(CommandServer& server)

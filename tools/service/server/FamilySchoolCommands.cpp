@@ -67,7 +67,6 @@ Json sendBatch(ServiceContext& context, const CommandCall& call)
     };
     std::vector<Entry> entries;
     std::set<std::pair<long long, long long>> seen;
-    std::uint64_t bytes = 0;
     for (const auto& entry : list) {
         const std::string id = platform::jsonText(entry, "recivid");
         std::string content = platform::jsonText(entry, "messagecontent");
@@ -92,23 +91,21 @@ Json sendBatch(ServiceContext& context, const CommandCall& call)
         }
         if (!seen.insert({recipient, student}).second)
             continue;
-        bytes += content.size();
         entries.push_back({recipient, student, std::move(content)});
     }
     if (entries.empty())
         return {{"result", 0}, {"desc", "没有有效的收件人"}};
-    if (auto refusal = context.quota.chargeBytes(userOwner(*call.subject), bytes))
+    std::vector<SqliteArguments> rows; // each recipient's copy counts against the sender's day
+    for (const auto& entry : entries) {
+        rows.push_back(
+            {category, *call.subject, entry.recipient, entry.content, sentAt, month, entry.student});
+    }
+    const auto refusal = insertChargedRows(context, userOwner(*call.subject),
+        "INSERT INTO messages(category, sender_id, recipient_id, content, sent_at, month, student_id) "
+        "VALUES(?, ?, ?, ?, ?, ?, ?)",
+        rows);
+    if (refusal)
         return {{"result", 0}, {"desc", *refusal}};
-    const bool ok = context.store.transaction([&] {
-        for (const auto& entry : entries)
-            context.store.query(
-                "INSERT INTO messages(category, sender_id, recipient_id, content, sent_at, month, "
-                "student_id) VALUES(?, ?, ?, ?, ?, ?, ?)",
-                {category, *call.subject, entry.recipient, entry.content, sentAt, month, entry.student});
-        return true;
-    });
-    if (!ok)
-        return {{"result", 0}, {"desc", "发送失败"}};
     return {{"result", 1}, {"desc", "发送成功"}};
 }
 
@@ -166,28 +163,24 @@ Json favourite(ServiceContext& context, const CommandCall& call)
     const SqliteArguments row{*call.subject, msgId, call.field("msg_type"), call.field("send_id"),
         call.field("send_name"), call.field("send_content"), call.field("send_date"),
         call.field("student_id")};
-    // Every stored field counts against the day, not only the text.
-    std::uint64_t bytes = 0;
-    for (const char* name :
-        {"msg_id", "msg_type", "send_id", "send_name", "send_content", "send_date", "student_id"})
-        bytes += call.field(name).size();
-    if (auto refusal = context.quota.chargeBytes(userOwner(*call.subject), bytes))
-        return {{"result", 0}, {"desc", *refusal}};
     // The cap is checked and taken by one statement: favourites added at once never pass it.
-    // (A favourite kept already is replaced, whatever the count.)
+    // (A favourite kept already is replaced, whatever the count.) Every stored field
+    // counts against the day, not only the text; a favourite over the cap costs none.
     SqliteArguments arguments = row;
     arguments.insert(arguments.end(), {*call.subject, kMaxFavourites, *call.subject, msgId});
-    const int stored = context.store.updateCounting(
-        "INSERT OR REPLACE INTO favourites(user_id, msg_id, msg_type, send_id, send_name, content, "
-        "send_date, "
-        "student_id) SELECT ?, ?, ?, ?, ?, ?, ?, ? WHERE (SELECT COUNT(*) FROM favourites WHERE user_id = ?) "
-        "< ? "
-        "OR EXISTS (SELECT 1 FROM favourites WHERE user_id = ? AND msg_id = ?)",
-        arguments);
-    if (stored < 1) {
-        context.quota.refundBytes(userOwner(*call.subject), bytes);
+    const std::string insert = "INSERT OR REPLACE INTO favourites(user_id, msg_id, msg_type, send_id, "
+                               "send_name, content, send_date, student_id) SELECT ?, ?, ?, ?, ?, ?, ?, ? "
+                               "WHERE (SELECT COUNT(*) FROM favourites WHERE user_id = ?) < ? "
+                               "OR EXISTS (SELECT 1 FROM favourites WHERE user_id = ? AND msg_id = ?)";
+    bool full = false;
+    const auto refusal = storeChargedRows(context, userOwner(*call.subject), storedFieldBytes(row), [&] {
+        full = context.store.updateCounting(insert, arguments) < 1;
+        return !full;
+    });
+    if (full)
         return {{"result", 0}, {"desc", "收藏已满,最多" + std::to_string(kMaxFavourites) + "条"}};
-    }
+    if (refusal)
+        return {{"result", 0}, {"desc", *refusal}};
     return {{"result", 1}, {"desc", "收藏成功"}};
 }
 
@@ -269,12 +262,20 @@ Json praiseTeacher(ServiceContext& context, const CommandCall& call)
             {*call.subject, std::stoll(id)}))
         return {{"result", 0}, {"desc", "只能为孩子的老师点赞"}};
     const std::string day = familyLocalTime("%Y-%m-%d", platform::WallClock::now());
-    // Checked and taken by the one insert the day's key lets through: two likes at once store one.
-    if (context.store.updateCounting(
-            "INSERT OR IGNORE INTO praises(parent_id, teacher_id, day) VALUES(?, ?, ?)",
-            {*call.subject, std::stoll(id), day})
-        != 1)
+    // Checked and taken by the one insert the day's key lets through: two likes at once store one
+    // (and a like of a day liked already costs none of the day's bytes).
+    const SqliteArguments row{*call.subject, std::stoll(id), day};
+    bool liked = false;
+    const auto refusal = storeChargedRows(context, userOwner(*call.subject), storedFieldBytes(row), [&] {
+        liked = context.store.updateCounting(
+                    "INSERT OR IGNORE INTO praises(parent_id, teacher_id, day) VALUES(?, ?, ?)", row)
+            != 1;
+        return !liked;
+    });
+    if (liked)
         return {{"result", 0}, {"desc", "今天已经赞过了"}};
+    if (refusal)
+        return {{"result", 0}, {"desc", *refusal}};
     return {{"result", 1}, {"desc", "点赞成功"}};
 }
 

@@ -179,36 +179,45 @@ std::optional<std::string> useVerificationCode(
     ServiceContext& context, const std::string& account, const std::string& code)
 {
     auto& store = context.store;
-    auto row = store.queryOne("SELECT code, tries FROM sms_codes WHERE account = ? AND expires_at > ?",
-        {account, platform::WallClock::now()});
-    if (!row)
+    const double now = platform::WallClock::now();
+    // A try is checked and taken by one statement, before the code is compared:
+    // tries at once never pass the code's five.
+    if (store.updateCounting("UPDATE sms_codes SET tries = tries + 1 WHERE account = ? AND expires_at > ? "
+                             "AND tries < ?",
+            {account, now, kCodeTries})
+        != 1)
         return std::string("验证码已失效,请重新获取");
-    if (!code.empty() && text(*row, 0) == code) {
-        store.update("DELETE FROM sms_codes WHERE account = ?", {account});
+    // The right code is used up by the one statement that deletes it: of two
+    // requests with it at once, one goes through.
+    if (!code.empty()
+        && store.updateCounting("DELETE FROM sms_codes WHERE account = ? AND code = ?", {account, code}) == 1)
         return std::nullopt;
-    }
-    if (number(*row, 1) + 1 >= kCodeTries) {
-        store.update("DELETE FROM sms_codes WHERE account = ?", {account});
+    if (store.updateCounting("DELETE FROM sms_codes WHERE account = ? AND tries >= ?", {account, kCodeTries})
+        == 1) {
         context.log("verification code of " + account + " used up by wrong tries");
         return std::string("验证码错误次数过多,请重新获取");
     }
-    store.update("UPDATE sms_codes SET tries = tries + 1 WHERE account = ?", {account});
     return std::string("验证码错误");
 }
 
-std::string issueVerificationCode(ServiceContext& context, const std::string& account)
+std::optional<std::string> issueVerificationCode(
+    ServiceContext& context, const std::string& account, const std::string& writer, std::string& code)
 {
     std::random_device device;
-    const std::string code = std::to_string(100000 + device() % 900000);
+    const std::string fresh = std::to_string(100000 + device() % 900000);
     const double now = platform::WallClock::now();
-    context.store.transaction([&] {
-        context.store.query("DELETE FROM sms_codes WHERE expires_at <= ?", {now});
-        context.store.query(
-            "INSERT OR REPLACE INTO sms_codes(account, code, expires_at, tries) VALUES(?, ?, ?, 0)",
-            {account, code, now + 600});
-        return true;
+    const SqliteArguments row{account, fresh, now + 600};
+    auto refusal = storeChargedRows(context, writer, storedFieldBytes(row), [&] {
+        return context.store.transaction([&] {
+            context.store.query("DELETE FROM sms_codes WHERE expires_at <= ?", {now});
+            context.store.query(
+                "INSERT OR REPLACE INTO sms_codes(account, code, expires_at, tries) VALUES(?, ?, ?, 0)", row);
+            return true;
+        });
     });
-    return code;
+    if (!refusal)
+        code = fresh;
+    return refusal;
 }
 
 size_t characterCount(const std::string& text)
@@ -538,8 +547,7 @@ void discardUpload(
     context.quota.refundBytes(owner, part.size());
 }
 
-std::optional<std::string> insertChargedRow(ServiceContext& context, const std::string& owner,
-    const std::string& sql, const SqliteArguments& arguments, long long* id)
+std::uint64_t storedFieldBytes(const SqliteArguments& arguments)
 {
     std::uint64_t bytes = 0;
     for (const SqliteValue& argument : arguments) {
@@ -548,16 +556,54 @@ std::optional<std::string> insertChargedRow(ServiceContext& context, const std::
         else if (const auto* blob = std::get_if<std::vector<std::uint8_t>>(&argument))
             bytes += blob->size();
     }
+    return bytes;
+}
+
+std::optional<std::string> storeChargedRows(ServiceContext& context, const std::string& owner,
+    std::uint64_t bytes, const std::function<bool()>& store)
+{
     if (auto refusal = context.quota.chargeBytes(owner, bytes))
         return refusal;
-    const long long stored = context.store.insert(sql, arguments);
-    if (stored < 0) {
+    if (!store()) {
         context.quota.refundBytes(owner, bytes);
-        return std::string("操作失败");
+        return std::string(kStoreFailed);
     }
-    if (id)
-        *id = stored;
     return std::nullopt;
+}
+
+std::optional<std::string> insertChargedRow(ServiceContext& context, const std::string& owner,
+    const std::string& sql, const SqliteArguments& arguments, long long* id)
+{
+    long long stored = -1;
+    auto refusal = storeChargedRows(context, owner, storedFieldBytes(arguments), [&] {
+        stored = context.store.insert(sql, arguments);
+        return stored >= 0;
+    });
+    if (!refusal && id)
+        *id = stored;
+    return refusal;
+}
+
+std::optional<std::string> insertChargedRows(ServiceContext& context, const std::string& owner,
+    const std::string& sql, const std::vector<SqliteArguments>& rows)
+{
+    std::uint64_t bytes = 0;
+    for (const auto& row : rows)
+        bytes += storedFieldBytes(row);
+    return storeChargedRows(context, owner, bytes, [&] {
+        return context.store.transaction([&] {
+            for (const auto& row : rows)
+                context.store.query(sql, row);
+            return true;
+        });
+    });
+}
+
+std::optional<std::string> updateChargedRow(ServiceContext& context, const std::string& owner,
+    const std::string& sql, const SqliteArguments& arguments)
+{
+    return storeChargedRows(
+        context, owner, storedFieldBytes(arguments), [&] { return context.store.update(sql, arguments); });
 }
 
 } // namespace hs::service

@@ -12,6 +12,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace hs::service {
 
@@ -148,8 +149,11 @@ std::optional<std::string> codeRequestRefusal(
 // (the code is used up), else the refusal. A code dies at its fifth wrong try.
 std::optional<std::string> useVerificationCode(
     ServiceContext& context, const std::string& account, const std::string& code);
-// Stores a fresh code for `account`, valid ten minutes (expired ones go); the code.
-std::string issueVerificationCode(ServiceContext& context, const std::string& account);
+// Stores a fresh code for `account` in `code`, valid ten minutes (expired ones
+// go), its row counted against `writer`'s day (as insertChargedRow): nothing, or
+// the refusal with no code stored.
+std::optional<std::string> issueVerificationCode(
+    ServiceContext& context, const std::string& account, const std::string& writer, std::string& code);
 // The wall clock's local time as "yyyy-MM-dd HH:mm:ss", as replies give times.
 std::string serviceNow();
 // Characters of UTF-8 text (code points).
@@ -204,6 +208,9 @@ std::string storeUpload(
 void discardUpload(
     ServiceContext& context, const std::string& owner, const UploadPart& part, const std::string& address);
 
+// What the charged writes below answer when the store refused the write.
+constexpr const char* kStoreFailed = "操作失败";
+
 // Stores the row of a write that was accepted: every text and blob it keeps
 // counts against `owner`'s day's bytes first, so a writer whose day is spent is
 // refused with nothing stored, and a row the store refuses gives them back. The
@@ -212,5 +219,20 @@ void discardUpload(
 // a refused write costs none of the day.
 std::optional<std::string> insertChargedRow(ServiceContext& context, const std::string& owner,
     const std::string& sql, const SqliteArguments& arguments, long long* id = nullptr);
+// As insertChargedRow, for a write that keeps its fields by one statement of
+// its own (an INSERT OR REPLACE, or an UPDATE that sets a stored text).
+std::optional<std::string> updateChargedRow(ServiceContext& context, const std::string& owner,
+    const std::string& sql, const SqliteArguments& arguments);
+// As insertChargedRow, for `rows` of one statement kept together in one transaction
+// (a message's copy for each recipient): all of them count, or none is kept.
+std::optional<std::string> insertChargedRows(ServiceContext& context, const std::string& owner,
+    const std::string& sql, const std::vector<SqliteArguments>& rows);
+// The bytes a row of `arguments` keeps: its texts and blobs.
+std::uint64_t storedFieldBytes(const SqliteArguments& arguments);
+// As insertChargedRow, for a write of several rows in one transaction: `store`
+// runs once `bytes` (the storedFieldBytes of all its rows) fit `owner`'s day,
+// and they are given back when it fails (returns false).
+std::optional<std::string> storeChargedRows(ServiceContext& context, const std::string& owner,
+    std::uint64_t bytes, const std::function<bool()>& store);
 
 } // namespace hs::service

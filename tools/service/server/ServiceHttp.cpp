@@ -363,11 +363,16 @@ bool UploadPart::writeTo(const std::string& path) const
 
 namespace {
 
+enum class SpooledRead { Read, Broken, NoRoom };
+
 // The fields and file parts of a multipart body on disk: text fields read into
 // memory (`textLimit` bytes of them in all), file parts left where they lie.
 // With `only`, just the text fields it names (query items too), and no file parts.
-bool parseSpooledFields(ServiceRequest& request, const std::string& path, std::uint64_t size,
-    size_t formFields, std::uint64_t textLimit, const std::vector<std::string>* only = nullptr)
+// Before each text field is read, `hold` is asked for the text bytes read by then
+// with it: when it has no room for them (false), nothing more is read (NoRoom).
+SpooledRead parseSpooledFields(ServiceRequest& request, const std::string& path, std::uint64_t size,
+    size_t formFields, std::uint64_t textLimit, const std::function<bool(std::uint64_t)>& hold,
+    const std::vector<std::string>* only = nullptr)
 {
     const auto wanted = [&](const std::string& name) {
         return !only || std::find(only->begin(), only->end(), name) != only->end();
@@ -377,15 +382,17 @@ bool parseSpooledFields(ServiceRequest& request, const std::string& path, std::u
             request.fields[name] = value;
     SpooledBody body(path, size);
     if (!body.good())
-        return false;
+        return SpooledRead::Broken;
     std::uint64_t text = 0;
+    bool room = true;
     const bool whole = walkMultipart(
         request.contentType, body, formFields, [&](UploadPart part, size_t at, size_t length) {
             if (part.fileName.empty()) {
                 if (!wanted(part.name))
                     return;
                 text += length;
-                if (text <= textLimit)
+                room = room && (text > textLimit || hold(text));
+                if (text <= textLimit && room)
                     request.fields[part.name] = body.substr(at, length);
                 return;
             }
@@ -396,7 +403,9 @@ bool parseSpooledFields(ServiceRequest& request, const std::string& path, std::u
             part.spoolLength = length;
             request.files.push_back(std::move(part));
         });
-    return whole && text <= textLimit;
+    if (!whole || text > textLimit)
+        return SpooledRead::Broken;
+    return room ? SpooledRead::Read : SpooledRead::NoRoom;
 }
 
 } // namespace
@@ -1206,12 +1215,13 @@ struct ServiceHttp::Impl::Session : std::enable_shared_from_this<Session> {
             request->peer = connection->peer();
             // The spool holds the announced length (spoolHeld), no more and no less.
             // The envelope's fields first, alone: a body it refuses is never read further.
-            if (auto refused = admitSpooled(*request)) {
+            auto refused = admitSpooled(*request);
+            if (!refused)
+                refused = readSpooledFields(*request, kBodyLimit, nullptr);
+            if (refused) {
                 refusal = std::move(*refused);
                 request.reset();
-            } else if (!parseSpooledFields(
-                           *request, spoolPath, spoolHeld, server->limits.formFields, kBodyLimit))
-                request.reset();
+            }
         } catch (...) {
             refusal = failed("reading an upload", nullptr);
             request.reset();
@@ -1365,14 +1375,33 @@ struct ServiceHttp::Impl::Session : std::enable_shared_from_this<Session> {
         if (!site->admit)
             return std::nullopt;
         constexpr std::uint64_t kFirstFieldsLimit = 1024 * 1024;
-        if (!parseSpooledFields(request, spoolPath, spoolHeld, server->limits.formFields, kFirstFieldsLimit,
-                &site->firstFields))
-            return plainReply(400, "Bad Request");
+        if (auto refused = readSpooledFields(request, kFirstFieldsLimit, &site->firstFields))
+            return refused;
         auto refusal = site->admit(request);
         request.fields.clear();
         if (refusal)
             ++server->counters.refusedUnparsed;
         return refusal;
+    }
+
+    // Reads the text fields of the upload on disk (`only` those, else all of them
+    // and its file parts), `limit` bytes of them at most. Each is held in the
+    // bodies' budget (the address's share) before it is read, as a body's bytes
+    // are as they arrive: fields read from disk take no more memory than bodies
+    // may. The refusal (a broken body, or no room in the budget), or nothing.
+    std::optional<ServiceReply> readSpooledFields(
+        ServiceRequest& request, std::uint64_t limit, const std::vector<std::string>* only)
+    {
+        const SpooledRead read = parseSpooledFields(
+            request, spoolPath, spoolHeld, server->limits.formFields, limit,
+            [this](std::uint64_t bytes) { return budget.grow(static_cast<size_t>(bytes)); }, only);
+        if (read == SpooledRead::Broken)
+            return plainReply(400, "Bad Request");
+        if (read == SpooledRead::NoRoom) {
+            ++server->counters.refusedBodies;
+            return plainReply(503, "Service Unavailable");
+        }
+        return std::nullopt;
     }
 
     // The site's reply; a handler that fails never takes the service down.

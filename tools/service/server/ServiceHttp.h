@@ -136,7 +136,8 @@ struct ServiceLimits {
     // Large uploads (Site::largeUploads): written under `spoolFolder` ("" for none)
     // up to this size each, and so many bytes on disk at once in all and per
     // address, each taken at its head. Their text fields are read into memory only
-    // once the envelope's have been admitted, and kBodyLimit of them in all.
+    // once the envelope's have been admitted, kBodyLimit of them in all, each held
+    // in bufferedBodyBytes (and the address's share) before it is read.
     std::string spoolFolder;
     std::uint64_t spooledBodyBytes = 101 * 1024 * 1024;
     std::uint64_t spooledBytes = 512ull * 1024 * 1024;

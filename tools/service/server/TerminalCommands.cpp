@@ -247,21 +247,18 @@ Json sendMessage(ServiceContext& context, const CommandCall& call)
     }
     if (recipients.empty())
         return {{"result", 0}, {"desc", "没有有效的收件人"}};
-    if (auto refusal = context.quota.chargeBytes(userOwner(senderId), content.size() * recipients.size()))
-        return {{"result", 0}, {"desc", *refusal}};
     const std::string sentAt = localTime("%Y-%m-%d %H:%M:%S"), month = localTime("%Y%m");
-    const bool stored = context.store.transaction([&] {
-        for (const auto& r : recipients) {
-            const int category = categoryOf(call.field("msgtype"), teacherSender, r.teacher);
-            context.store.query(
-                "INSERT INTO messages(category, sender_id, recipient_id, content, sent_at, month, "
-                "student_id) VALUES(?, ?, ?, ?, ?, ?, ?)",
-                {category, senderId, r.user, content, sentAt, month, r.student});
-        }
-        return true;
-    });
-    if (!stored)
-        return {{"result", 0}, {"desc", "发送失败"}};
+    std::vector<SqliteArguments> rows; // each recipient's copy counts against the sender's day
+    for (const auto& r : recipients) {
+        const int category = categoryOf(call.field("msgtype"), teacherSender, r.teacher);
+        rows.push_back({category, senderId, r.user, content, sentAt, month, r.student});
+    }
+    const auto refusal = insertChargedRows(context, userOwner(senderId),
+        "INSERT INTO messages(category, sender_id, recipient_id, content, sent_at, month, student_id) "
+        "VALUES(?, ?, ?, ?, ?, ?, ?)",
+        rows);
+    if (refusal)
+        return {{"result", 0}, {"desc", *refusal}};
     return {{"result", 1}, {"desc", "发送成功"}};
 }
 
@@ -299,13 +296,15 @@ Json noticeCounts(ServiceContext& context, const CommandCall& call)
     return reply;
 }
 
-Json setPassword(ServiceContext& context, long long userId, const std::string& newCipher)
+Json setPassword(
+    ServiceContext& context, const CommandCall& call, long long userId, const std::string& newCipher)
 {
     auto plain = decipheredPassword(newCipher);
     if (!plain || plain->empty())
         return {{"result", 0}, {"desc", "新密码无效"}};
-    context.store.update("UPDATE users SET password = ? WHERE id = ?",
-        {ServiceSecrets::hashPassword(upperMd5(*plain)), userId});
+    if (auto refusal = updateChargedRow(context, call.writer, "UPDATE users SET password = ? WHERE id = ?",
+            {ServiceSecrets::hashPassword(upperMd5(*plain)), userId}))
+        return {{"result", 0}, {"desc", *refusal}};
     return {{"result", 1}, {"desc", "密码修改成功"}};
 }
 
@@ -333,7 +332,9 @@ void addTerminalCommands(CommandServer& server)
         auto user = findUser(context.store, "login_name", call.field("qlnUserId"));
         if (!owner || !user || number(*user, kUserId) != *owner)
             return {{"result", 0}, {"desc", "token过期,请重新登录"}};
-        context.store.update("UPDATE users SET nickname = ? WHERE id = ?", {call.field("nickName"), *owner});
+        if (auto refusal = updateChargedRow(context, call.writer,
+                "UPDATE users SET nickname = ? WHERE id = ?", {call.field("nickName"), *owner}))
+            return {{"result", 0}, {"desc", *refusal}};
         return {{"result", 1}, {"desc", "修改成功"}};
     });
     server.on(
@@ -350,7 +351,7 @@ void addTerminalCommands(CommandServer& server)
                     },
                     "原密码错误"))
                 return {{"result", 0}, {"desc", *refusal}};
-            return setPassword(context, *call.subject, call.field("new_pwd"));
+            return setPassword(context, call, *call.subject, call.field("new_pwd"));
         },
         true);
     server.on("getdentify", [](ServiceContext& context, const CommandCall& call) -> Json {
@@ -362,7 +363,9 @@ void addTerminalCommands(CommandServer& server)
         const std::string account = userOwner(number(*user, kUserId));
         if (auto refusal = codeRequestRefusal(context, account, call.peer()))
             return {{"result", 0}, {"desc", *refusal}};
-        const std::string code = issueVerificationCode(context, account);
+        std::string code;
+        if (auto refusal = issueVerificationCode(context, account, call.writer, code))
+            return {{"result", 0}, {"desc", *refusal}};
         // No SMS here: the code goes to the service's console.
         context.log("verification code for " + text(*user, kUserLogin) + ": " + code);
         return {{"result", 1}, {"desc", "验证码已发送"}};
@@ -377,7 +380,7 @@ void addTerminalCommands(CommandServer& server)
             if (auto refusal
                 = useVerificationCode(context, userOwner(number(*user, kUserId)), call.field("dentify")))
                 return {{"result", 0}, {"desc", *refusal}};
-            return setPassword(context, number(*user, kUserId), call.field("newpassword"));
+            return setPassword(context, call, number(*user, kUserId), call.field("newpassword"));
         },
         true);
     server.on("sendmsg", sendMessage);
@@ -409,14 +412,25 @@ void addTerminalCommands(CommandServer& server)
             if (auto refusal
                 = uploadRefusal(context, userOwner(*call.subject), *picture, UploadKind::Picture))
                 return {{"result", 0}, {"desc", *refusal}};
-        const long long report
-            = context.store.insert("INSERT INTO reports(reporter_id, content, reported_at) VALUES(?, ?, ?)",
-                {*call.subject, content, localTime("%Y-%m-%d %H:%M:%S")});
-        if (report < 0)
-            return {{"result", 0}, {"desc", "举报失败"}};
-        if (picture)
-            context.store.update("INSERT INTO report_pictures(report_id, path) VALUES(?, ?)",
-                {report, storeUpload(context, "pictures", *picture, ".jpg")});
+        const std::string address = picture ? storeUpload(context, "pictures", *picture, ".jpg") : "";
+        const SqliteArguments report{*call.subject, content, localTime("%Y-%m-%d %H:%M:%S")};
+        // The report and its picture's row are kept together, and count against the day together.
+        const auto bytes = storedFieldBytes(report) + storedFieldBytes({address});
+        const auto refusal = storeChargedRows(context, userOwner(*call.subject), bytes, [&] {
+            return context.store.transaction([&] {
+                context.store.query(
+                    "INSERT INTO reports(reporter_id, content, reported_at) VALUES(?, ?, ?)", report);
+                if (picture)
+                    context.store.query("INSERT INTO report_pictures(report_id, path) VALUES(?, ?)",
+                        {context.store.lastInsertRowId(), address});
+                return true;
+            });
+        });
+        if (refusal) {
+            if (picture)
+                discardUpload(context, userOwner(*call.subject), *picture, address);
+            return {{"result", 0}, {"desc", *refusal}};
+        }
         // A report names what it reports ("<kind>:<id>"); anything else is feedback.
         const size_t colon = content.find(':');
         const bool reported = colon != std::string::npos && colon > 0 && colon + 1 < content.size()

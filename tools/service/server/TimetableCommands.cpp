@@ -176,25 +176,31 @@ Json timetableSave(ServiceContext& context, const CommandCall& call, bool day)
     auto periods = timetablePeriods(call.field("msglist"), day);
     if (auto* refusal = std::get_if<Json>(&periods))
         return *refusal;
-    const bool ok = context.store.transaction([&] {
-        if (day)
-            context.store.query(
-                "DELETE FROM timetable_periods WHERE class_id = ? AND day = ?", {classId, dayText[0] - '0'});
-        else
-            context.store.query("DELETE FROM timetable_templates WHERE class_id = ?", {classId});
-        long long position = 0;
-        for (const auto& p : std::get<std::vector<TimetablePeriod>>(periods)) {
+    std::vector<SqliteArguments> rows;
+    std::uint64_t bytes = 0; // every period the table keeps counts against the day
+    long long position = 0;
+    for (const auto& p : std::get<std::vector<TimetablePeriod>>(periods)) {
+        rows.push_back(day
+                ? SqliteArguments{classId, dayText[0] - '0', position++, p.tag, p.start, p.end, p.subject}
+                : SqliteArguments{classId, position++, p.tag, p.start, p.end});
+        bytes += storedFieldBytes(rows.back());
+    }
+    const auto refusal = storeChargedRows(context, userOwner(*call.subject), bytes, [&] {
+        return context.store.transaction([&] {
             if (day)
-                context.store.query("INSERT INTO timetable_periods VALUES(?, ?, ?, ?, ?, ?, ?)",
-                    {classId, dayText[0] - '0', position++, p.tag, p.start, p.end, p.subject});
+                context.store.query("DELETE FROM timetable_periods WHERE class_id = ? AND day = ?",
+                    {classId, dayText[0] - '0'});
             else
-                context.store.query("INSERT INTO timetable_templates VALUES(?, ?, ?, ?, ?)",
-                    {classId, position++, p.tag, p.start, p.end});
-        }
-        return true;
+                context.store.query("DELETE FROM timetable_templates WHERE class_id = ?", {classId});
+            for (const auto& row : rows)
+                context.store.query(day ? "INSERT INTO timetable_periods VALUES(?, ?, ?, ?, ?, ?, ?)"
+                                        : "INSERT INTO timetable_templates VALUES(?, ?, ?, ?, ?)",
+                    row);
+            return true;
+        });
     });
-    if (!ok)
-        return timetableRefused("保存失败");
+    if (refusal)
+        return timetableRefused(*refusal);
     return {{"result", 1}, {"desc", "保存成功"}};
 }
 

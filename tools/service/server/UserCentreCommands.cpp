@@ -7,6 +7,7 @@
 #include <ctime>
 #include <random>
 #include <set>
+#include <sstream>
 
 namespace hs::service {
 
@@ -140,6 +141,28 @@ Json bindingRows(ServiceContext& context, long long netId, std::optional<std::st
     return rows;
 }
 
+// The interfaces a grant names ("api_ids", "1,2"): each an interface of the
+// application and named once, so the list is never longer than the application
+// has interfaces. An empty list grants none of them.
+bool grantableInterfaces(ServiceContext& context, long long appId, const std::string& ids)
+{
+    if (ids.empty())
+        return true;
+    const auto offered = context.store.queryOne("SELECT COUNT(*) FROM app_apis WHERE app_id = ?", {appId});
+    const size_t most = offered ? static_cast<size_t>(number(*offered, 0)) : 0;
+    std::set<long long> named;
+    std::stringstream list(ids);
+    for (std::string id; std::getline(list, id, ',');) {
+        if (id.empty() || id.size() > 12 || id.find_first_not_of("0123456789") != std::string::npos
+            || !named.insert(std::stoll(id)).second || named.size() > most)
+            return false;
+    }
+    for (long long id : named)
+        if (!context.store.queryOne("SELECT 1 FROM app_apis WHERE id = ? AND app_id = ?", {id, appId}))
+            return false;
+    return true;
+}
+
 // "yyyy-MM-dd" of the local day.
 std::string today()
 {
@@ -205,9 +228,13 @@ void addApplicationCommands(CommandServer& server)
         if (!account || !callersUserId(context, *account, call.field("userId"))
             || !context.store.queryOne("SELECT 1 FROM apps WHERE id = ?", {appId}))
             return refused("授权失败");
+        if (!grantableInterfaces(context, appId, call.field("api_ids")))
+            return refused("授权失败");
         const std::string openId = ServiceSecrets::randomHex(8);
-        context.store.update("INSERT OR REPLACE INTO app_grants VALUES(?, ?, ?, ?)",
-            {number(*account, kNetId), appId, openId, call.field("api_ids")});
+        if (auto refusal
+            = updateChargedRow(context, call.writer, "INSERT OR REPLACE INTO app_grants VALUES(?, ?, ?, ?)",
+                {number(*account, kNetId), appId, openId, call.field("api_ids")}))
+            return refused(*refusal);
         Json reply = ok(nullptr, "授权成功");
         reply["openid"] = openId;
         reply["token"] = context.store.issueToken(kPartnerGrantToken, number(*account, kNetId));
@@ -256,14 +283,16 @@ void addApplicationCommands(CommandServer& server)
                 picture = &part;
         if (!picture || picture->size() == 0)
             return refused("没有图片");
-        if (auto refusal = uploadRefusal(
-                context, netKey(number(*account, kNetId)), *picture, UploadKind::Picture))
+        if (auto refusal = uploadRefusal(context, call.writer, *picture, UploadKind::Picture))
             return refused(*refusal);
         // Stored as a path under the file host, as the seeded avatars are.
         const std::string url = storeUpload(context, "avatars", *picture, ".jpg");
         const std::string path = url.substr(url.find("/files/"));
-        context.store.update(
-            "UPDATE net_accounts SET picture = ? WHERE id = ?", {path, number(*account, kNetId)});
+        if (auto refusal = updateChargedRow(context, call.writer,
+                "UPDATE net_accounts SET picture = ? WHERE id = ?", {path, number(*account, kNetId)})) {
+            discardUpload(context, call.writer, *picture, url);
+            return refused(*refusal);
+        }
         return ok({{"picture", path}}, "修改成功");
     });
 }
@@ -300,7 +329,9 @@ void addUserCentreCommands(CommandServer& server)
             reply["desc"] = *refusal;
             return reply;
         }
-        const std::string code = issueVerificationCode(context, account);
+        std::string code;
+        if (auto refusal = issueVerificationCode(context, account, call.writer, code))
+            return refused(*refusal);
         context.log("verification code for " + phone + ": " + code);
         Json reply = ok(nullptr, "验证码已发送");
         reply["desc"] = "验证码已发送";
@@ -314,8 +345,10 @@ void addUserCentreCommands(CommandServer& server)
             return refused("该手机号未注册");
         if (auto refusal = useVerificationCode(context, netKey(number(*account, kNetId)), call.field("smsCode")))
             return refused(*refusal);
-        context.store.update("UPDATE net_accounts SET login_pass = ? WHERE id = ?",
-            {context.store.secrets().seal(upper(call.field("password"))), number(*account, kNetId)});
+        if (auto refusal
+            = updateChargedRow(context, call.writer, "UPDATE net_accounts SET login_pass = ? WHERE id = ?",
+                {context.store.secrets().seal(upper(call.field("password"))), number(*account, kNetId)}))
+            return refused(*refusal);
         return ok(Json::object(), "密码已重置");
     });
     server.on("register", [](ServiceContext& context, const CommandCall& call) -> Json {
@@ -325,10 +358,12 @@ void addUserCentreCommands(CommandServer& server)
             return refused("该手机号已注册");
         if (auto refusal = useVerificationCode(context, "phone:" + call.field("account"), call.field("smsCode")))
             return refused(*refusal);
-        context.store.update("INSERT INTO net_accounts(phone, login_pass, nickname, user_type, picture) "
-                             "VALUES(?, ?, ?, 2, '/files/avatars/default.png')",
-            {call.field("account"), context.store.secrets().seal(upper(call.field("password"))),
-                call.field("account")});
+        if (auto refusal = insertChargedRow(context, call.writer,
+                "INSERT INTO net_accounts(phone, login_pass, nickname, user_type, picture) "
+                "VALUES(?, ?, ?, 2, '/files/avatars/default.png')",
+                {call.field("account"), context.store.secrets().seal(upper(call.field("password"))),
+                    call.field("account")}))
+            return refused(*refusal);
         return ok(Json::object(), "注册成功");
     });
     server.on("updatePassword", [](ServiceContext& context, const CommandCall& call) -> Json {
@@ -339,8 +374,10 @@ void addUserCentreCommands(CommandServer& server)
                 [&] { return account && storedPasswordIs(context, *account, call.field("oldPassword")); },
                 "原密码错误"))
             return refused(*refusal);
-        context.store.update("UPDATE net_accounts SET login_pass = ? WHERE id = ?",
-            {context.store.secrets().seal(upper(call.field("newPassword"))), number(*account, kNetId)});
+        if (auto refusal
+            = updateChargedRow(context, call.writer, "UPDATE net_accounts SET login_pass = ? WHERE id = ?",
+                {context.store.secrets().seal(upper(call.field("newPassword"))), number(*account, kNetId)}))
+            return refused(*refusal);
         return ok(nullptr, "密码修改成功");
     });
     server.on(
@@ -356,8 +393,10 @@ void addUserCentreCommands(CommandServer& server)
                     [&] { return passwordMatches(text(*user, kUserPassword), call.field("passwd")); },
                     "账号或密码错误"))
                 return refused(*refusal);
-            context.store.update("UPDATE bindings SET service_password = ? WHERE user_id = ?",
-                {context.store.secrets().seal(call.field("passwd")), *call.subject});
+            if (auto refusal = updateChargedRow(context, call.writer,
+                    "UPDATE bindings SET service_password = ? WHERE user_id = ?",
+                    {context.store.secrets().seal(call.field("passwd")), *call.subject}))
+                return refused(*refusal);
             return ok(nullptr, "成功");
         },
         true);
@@ -375,17 +414,25 @@ void addUserCentreCommands(CommandServer& server)
                     [&] { return userPasswordMatches(user, call.field("qlnPassword")); }, "账号或密码错误"))
                 return refused(*refusal);
             const long long netId = number(*account, kNetId), userId = number(*user, kUserId);
-            context.store.transaction([&] {
-                // The account in use stays current; the first one bound becomes it.
-                const bool otherIsCurrent = context.store.queryOne(
-                    "SELECT 1 FROM bindings WHERE net_id = ? AND current = 1 AND user_id != ?", {netId, userId})
-                                                .has_value();
-                context.store.query("INSERT OR REPLACE INTO bindings(net_id, user_id, service_password, current, "
-                                    "alias) VALUES(?, ?, ?, ?, NULLIF(?, ''))",
-                    {netId, userId, context.store.secrets().seal(call.field("qlnPassword")), otherIsCurrent ? 0 : 1,
-                        call.field("nickName")});
-                return true;
-            });
+            const std::string sealed = context.store.secrets().seal(call.field("qlnPassword"));
+            const auto refusal = storeChargedRows(
+                context, call.writer, storedFieldBytes({sealed, call.field("nickName")}), [&] {
+                    return context.store.transaction([&] {
+                        // The account in use stays current; the first one bound becomes it.
+                        const bool otherIsCurrent = context.store
+                                                        .queryOne("SELECT 1 FROM bindings WHERE net_id = ? "
+                                                                  "AND current = 1 AND user_id != ?",
+                                                            {netId, userId})
+                                                        .has_value();
+                        context.store.query("INSERT OR REPLACE INTO bindings(net_id, user_id, "
+                                            "service_password, current, alias) "
+                                            "VALUES(?, ?, ?, ?, NULLIF(?, ''))",
+                            {netId, userId, sealed, otherIsCurrent ? 0 : 1, call.field("nickName")});
+                        return true;
+                    });
+                });
+            if (refusal)
+                return refused(*refusal);
             std::optional<std::string> password;
             return ok(bindingRows(context, netId, password), "绑定成功");
         },
@@ -485,8 +532,10 @@ void addUserCentreCommands(CommandServer& server)
         auto account = callerAccount(context, call);
         if (!account || !sameId(call.field("userId"), number(*account, kNetId)))
             return refused("用户不存在");
-        context.store.update("UPDATE net_accounts SET nickname = ? WHERE id = ?",
-            {call.field("nickName"), number(*account, kNetId)});
+        if (auto refusal
+            = updateChargedRow(context, call.writer, "UPDATE net_accounts SET nickname = ? WHERE id = ?",
+                {call.field("nickName"), number(*account, kNetId)}))
+            return refused(*refusal);
         return ok(nullptr, "修改成功");
     });
     server.on("updateQlnNickname", [](ServiceContext& context, const CommandCall& call) -> Json {
@@ -496,8 +545,10 @@ void addUserCentreCommands(CommandServer& server)
             || !context.store.queryOne("SELECT 1 FROM bindings WHERE net_id = ? AND user_id = ?",
                 {number(*account, kNetId), number(*user, kUserId)}))
             return refused("未绑定该账号");
-        context.store.update(
-            "UPDATE users SET nickname = ? WHERE id = ?", {call.field("nickName"), number(*user, kUserId)});
+        if (auto refusal
+            = updateChargedRow(context, call.writer, "UPDATE users SET nickname = ? WHERE id = ?",
+                {call.field("nickName"), number(*user, kUserId)}))
+            return refused(*refusal);
         return ok(nullptr, "修改成功");
     });
 
@@ -516,18 +567,24 @@ void addUserCentreCommands(CommandServer& server)
         const bool won = !prizes.empty() && device() % 2 == 0;
         const std::string prize = won ? text(prizes[device() % prizes.size()], 0) : "";
         // The count and the draw in one transaction: draws at once never pass the day's number.
-        bool drawn = false;
-        context.store.transaction([&] {
-            if (drawsLeft(context, dn) == 0)
-                return false;
-            context.store.query(
-                "INSERT INTO draws(dn, day, prize, won, drawn_at) VALUES(?, ?, ?, ?, datetime('now'))",
-                {dn, today(), prize, won ? 1 : 0});
-            drawn = true;
-            return true;
+        // The draw's row counts against the day once it is taken (a draw refused costs none).
+        const SqliteArguments draw{dn, today(), prize, won ? 1 : 0};
+        bool spent = false;
+        const auto refusal = storeChargedRows(context, call.writer, storedFieldBytes(draw), [&] {
+            return context.store.transaction([&] {
+                spent = drawsLeft(context, dn) == 0;
+                if (spent)
+                    return false;
+                context.store.query(
+                    "INSERT INTO draws(dn, day, prize, won, drawn_at) VALUES(?, ?, ?, ?, datetime('now'))",
+                    draw);
+                return true;
+            });
         });
-        if (!drawn)
+        if (spent)
             return {{"ret", 2}, {"msg", "今天的抽奖次数已用完"}};
+        if (refusal)
+            return refused(*refusal);
         return {{"ret", won ? 1 : 0}, {"msg", won ? prize : "谢谢参与"}};
     });
     server.on("mojinChoujiang2", [](ServiceContext& context, const CommandCall& call) -> Json {
@@ -583,12 +640,24 @@ void addUserCentreCommands(CommandServer& server)
         auto app = context.store.queryOne("SELECT id FROM apps WHERE boss_code = ?", {call.field("funcode")});
         if (!app)
             return refused("业务不存在");
-        const bool cancel = call.field("isOrder") == "0";
-        const std::string sql = cancel ? "DELETE FROM subscriptions WHERE phone = ? AND app_id = ?"
-                                       : "INSERT OR IGNORE INTO subscriptions VALUES(?, ?)";
-        const int changed = context.store.updateCounting(sql, {call.field("phone"), number(*app, 0)});
-        if (changed < 0 || (cancel && changed == 0))
-            return refused(cancel ? "未订购该业务" : "办理失败");
+        const SqliteArguments subscription{call.field("phone"), number(*app, 0)};
+        if (call.field("isOrder") == "0") {
+            if (context.store.updateCounting(
+                    "DELETE FROM subscriptions WHERE phone = ? AND app_id = ?", subscription)
+                <= 0)
+                return refused("未订购该业务");
+            return ok(nullptr, "办理成功");
+        }
+        // A new order counts against the day; one ordered already keeps nothing and costs none.
+        bool again = false;
+        const auto refusal = storeChargedRows(context, call.writer, storedFieldBytes(subscription), [&] {
+            const int changed = context.store.updateCounting(
+                "INSERT OR IGNORE INTO subscriptions VALUES(?, ?)", subscription);
+            again = changed == 0;
+            return changed > 0;
+        });
+        if (refusal && !again)
+            return refused(*refusal == kStoreFailed ? "办理失败" : *refusal);
         return ok(nullptr, "办理成功");
     });
     addApplicationCommands(server);

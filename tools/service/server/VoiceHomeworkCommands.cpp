@@ -128,9 +128,10 @@ Json homeworkComment(ServiceContext& context, const CommandCall& call)
         return homeworkRefused("评论内容不能为空");
     if (characterCount(content) > kMaxTextCharacters)
         return homeworkRefused("内容过长,最多" + std::to_string(kMaxTextCharacters) + "字");
-    context.store.update("INSERT INTO voice_homework_replies(homework_id, user_id, content, sent_at) "
-                         "VALUES(?, ?, ?, ?)",
-        {*homework, *call.subject, content, serviceNow()});
+    if (auto refusal = insertChargedRow(context, userOwner(*call.subject),
+            "INSERT INTO voice_homework_replies(homework_id, user_id, content, sent_at) VALUES(?, ?, ?, ?)",
+            {*homework, *call.subject, content, serviceNow()}))
+        return homeworkRefused(*refusal);
     return {{"result", 1}, {"desc", "评论成功"}};
 }
 
@@ -189,11 +190,15 @@ Json homeworkPublish(ServiceContext& context, const CommandCall& call)
     if (receivers.empty())
         return homeworkRefused("没有有效的收件人");
     // The files count against the quota last: a refused homework costs none of it.
-    for (const auto& [part, kind] :
-        {std::pair{picture, UploadKind::Picture}, std::pair{voice, UploadKind::Voice}})
-        if (part)
-            if (auto refusal = uploadRefusal(context, userOwner(me), *part, kind))
-                return homeworkRefused(*refusal);
+    if (picture)
+        if (auto refusal = uploadRefusal(context, userOwner(me), *picture, UploadKind::Picture))
+            return homeworkRefused(*refusal);
+    if (voice)
+        if (auto refusal = uploadRefusal(context, userOwner(me), *voice, UploadKind::Voice)) {
+            if (picture) // the picture's bytes, counted a moment ago, go back
+                context.quota.refundBytes(userOwner(me), picture->size());
+            return homeworkRefused(*refusal);
+        }
     // Only the classes the teacher teaches are kept.
     std::string classes;
     for (const auto& item : homeworkSplit(call.field("recivclassid")))
@@ -201,29 +206,37 @@ Json homeworkPublish(ServiceContext& context, const CommandCall& call)
             id && context.store.queryOne("SELECT 1 FROM teaching WHERE user_id = ? AND class_id = ?", {me, *id}))
             classes += (classes.empty() ? "" : ",") + item;
     auto stored = [&](const UploadPart* part, const char* folder, const char* extension) {
-        if (!part)
-            return std::string();
-        const std::string address = storeUpload(context, folder, *part, extension);
-        return address.substr(address.find("/files/"));
+        return part ? storeUpload(context, folder, *part, extension) : std::string();
     };
-    const std::string picturePath = stored(picture, "pictures", ".jpg");
-    const std::string voicePath = stored(voice, "voice", ".spx");
+    const std::string pictureAddress = stored(picture, "pictures", ".jpg");
+    const std::string voiceAddress = stored(voice, "voice", ".spx");
+    auto pathOf = [](const std::string& address) {
+        return address.empty() ? address : address.substr(address.find("/files/"));
+    };
+    const SqliteArguments row{me, content, pathOf(pictureAddress), pathOf(voiceAddress),
+        call.field("recodetime"), call.field("receivernames").substr(0, 4000), classes,
+        call.field("recivid").substr(0, 12000), serviceNow()};
     // Statements inside the transaction go through query(): update() opens a transaction of its own.
-    const bool ok = context.store.transaction([&] {
-        context.store.query(
-            "INSERT INTO voice_homework(sender_id, content, picture, voice, record_time, receiver_names, "
-            "class_ids, receiver_ids, sent_at) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?)",
-            {me, content, picturePath, voicePath, call.field("recodetime"),
-                call.field("receivernames").substr(0, 4000), classes, call.field("recivid").substr(0, 12000),
-                serviceNow()});
-        const long long homework = context.store.lastInsertRowId();
-        for (long long receiver : receivers)
+    const auto refusal = storeChargedRows(context, userOwner(me), storedFieldBytes(row), [&] {
+        return context.store.transaction([&] {
             context.store.query(
-                "INSERT INTO voice_homework_receivers(homework_id, user_id) VALUES(?, ?)", {homework, receiver});
-        return true;
+                "INSERT INTO voice_homework(sender_id, content, picture, voice, record_time, receiver_names, "
+                "class_ids, receiver_ids, sent_at) VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                row);
+            const long long homework = context.store.lastInsertRowId();
+            for (long long receiver : receivers)
+                context.store.query("INSERT INTO voice_homework_receivers(homework_id, user_id) VALUES(?, ?)",
+                    {homework, receiver});
+            return true;
+        });
     });
-    if (!ok)
-        return homeworkRefused("发布失败");
+    if (refusal) { // its files go, and their bytes come back
+        if (picture)
+            discardUpload(context, userOwner(me), *picture, pictureAddress);
+        if (voice)
+            discardUpload(context, userOwner(me), *voice, voiceAddress);
+        return homeworkRefused(*refusal);
+    }
     return {{"result", 1}, {"desc", "发布成功"}};
 }
 
