@@ -22,8 +22,6 @@ UserNameViewController::UserNameViewController()
 void UserNameViewController::viewDidLoad()
 {
     HuoDongBaseVC::viewDidLoad();
-    // Its own back button, as the older pages have it.
-    setBackPageItem();
     setTitle(kTitle);
     view()->setBackgroundColor(AccountForm::kBackground);
     field_ = AccountForm::row(*view(), Rect(0, 20, view()->bounds().width(), 45), " 昵 称", "请输入昵称", 60);

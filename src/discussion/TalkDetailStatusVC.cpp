@@ -74,6 +74,7 @@ std::vector<std::string> TalkDetailStatusVC::addHttpArr(const std::string& text)
 void TalkDetailStatusVC::viewDidLoad()
 {
     HuoDongBaseVC::viewDidLoad();
+    setBackPageItem();
     setTitle(kTitle);
     view()->setBackgroundColor(Color::white());
     navigationItem().setRightBarButtonItem(ViewUtil::rightBarButtonItemWithTitle(

@@ -41,6 +41,7 @@ ZJTDetailStatusVC::~ZJTDetailStatusVC() = default;
 void ZJTDetailStatusVC::viewDidLoad()
 {
     HuoDongBaseVC::viewDidLoad();
+    setBackPageItem();
     setTitle(kTitle);
     view()->setBackgroundColor(Color::white());
     scroll_ = std::make_shared<ScrollView>(view()->bounds());
