@@ -211,11 +211,15 @@ TEST_F(DiscussionComposerTest, CommentsPageByCursorAndASentCommentReloadsThem)
     ASSERT_EQ(asks.size(), 1u);
     EXPECT_EQ(asks[0].ownFields(), (std::map<std::string, std::string>{{"id", "7"}, {"msgid", "0"}, {"page_size", "20"}}));
     ASSERT_EQ(list->records().size(), 20u);
-    const platform::IndexPath more = platform::IndexPath::forRow(20, 0);
-    ASSERT_TRUE(list->isLoadMoreRow(more));
-    list->didSelectRowAtIndexPath(*list->tableView(), more);
-    settle();
-    asks = terminal.commands("getdiscusscommentlist");
+    // A tap on the load-more row below `row` rows; the list's requests so far.
+    const auto tapLoadMore = [&](int row) {
+        const platform::IndexPath path = platform::IndexPath::forRow(row, 0);
+        EXPECT_TRUE(list->isLoadMoreRow(path)) << row;
+        list->didSelectRowAtIndexPath(*list->tableView(), path);
+        settle();
+        return terminal.commands("getdiscusscommentlist");
+    };
+    asks = tapLoadMore(20);
     ASSERT_EQ(asks.size(), 2u);
     EXPECT_EQ(asks[1].field("msgid"), "21");
     EXPECT_EQ(asks[1].field("page_size"), "20");
@@ -224,16 +228,12 @@ TEST_F(DiscussionComposerTest, CommentsPageByCursorAndASentCommentReloadsThem)
     // A row's report names its comment.
     EXPECT_EQ(list->OnCommentId(20), "weiboComment:3");
     // A further page without rows says so and keeps its row for another try.
-    const platform::IndexPath after = platform::IndexPath::forRow(21, 0);
-    ASSERT_TRUE(list->isLoadMoreRow(after));
-    list->didSelectRowAtIndexPath(*list->tableView(), after);
-    settle();
-    asks = terminal.commands("getdiscusscommentlist");
+    asks = tapLoadMore(21);
     ASSERT_EQ(asks.size(), 3u);
     EXPECT_EQ(asks[2].field("msgid"), "3");
     EXPECT_TRUE(driver.showsOverlayText("已没有更多数据"));
     EXPECT_EQ(list->records().size(), 21u);
-    EXPECT_TRUE(list->isLoadMoreRow(after));
+    EXPECT_TRUE(list->isLoadMoreRow(platform::IndexPath::forRow(21, 0)));
     EXPECT_EQ(list->tableView()->numberOfRowsInSection(0), 22);
 
     // The composer of the post: always a plain comment, and the list reloads after it.
