@@ -78,10 +78,13 @@ void DrawerController::openLeft(bool animated)
         });
 }
 
-void DrawerController::closeLeft(bool animated)
+void DrawerController::closeLeft(bool animated, std::function<void()> closed)
 {
-    if (!open_)
+    if (!open_) {
+        if (closed)
+            closed();
         return;
+    }
     auto keep = weak_from_this().lock();
     open_ = false;
     bool shown = left_->appearanceState() == AppearanceState::Appeared
@@ -92,15 +95,17 @@ void DrawerController::closeLeft(bool animated)
     std::weak_ptr<void> life = lifeToken();
     Animator::animate(
         animated ? kAnimationDuration : 0, 0, [this] { placeCenter(); },
-        [this, weakLeft, shown, life](bool) {
+        [this, weakLeft, shown, life, closed = std::move(closed)](bool) {
             auto alive = life.lock();
             auto l = weakLeft.lock();
-            if (!l)
-                return;
-            if (alive && !open_)
-                l->view()->removeFromSuperview();
-            if (shown)
-                l->endAppearanceTransition();
+            if (l) {
+                if (alive && !open_)
+                    l->view()->removeFromSuperview();
+                if (shown)
+                    l->endAppearanceTransition();
+            }
+            if (alive && closed)
+                closed();
         });
 }
 

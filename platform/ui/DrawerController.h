@@ -6,6 +6,7 @@
 // While open, a tap on the visible strip of the centre screen closes the panel.
 #include "platform/ui/ViewController.h"
 
+#include <functional>
 #include <memory>
 
 namespace platform {
@@ -26,7 +27,8 @@ public:
 
     bool isLeftOpen() const { return open_; }
     void openLeft(bool animated = true);
-    void closeLeft(bool animated = true);
+    // `closed` runs once the panel has gone (at once when it was closed).
+    void closeLeft(bool animated = true, std::function<void()> closed = nullptr);
     void toggleLeft(bool animated = true);
 
     void loadView() override;

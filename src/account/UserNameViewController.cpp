@@ -22,8 +22,6 @@ UserNameViewController::UserNameViewController()
 void UserNameViewController::viewDidLoad()
 {
     HuoDongBaseVC::viewDidLoad();
-    // Its own back button, as the older pages have it.
-    setBackPageItem();
     setTitle(kTitle);
     view()->setBackgroundColor(AccountForm::kBackground);
     field_ = AccountForm::captionedField(

@@ -34,11 +34,7 @@ void EditNumViewController::viewDidLoad()
     view()->setBackgroundColor(Color(235 / 255.0, 235 / 255.0, 235 / 255.0, 1));
     if (auto* navigation = navigationController())
         Skin::applyToBar(*navigation->navigationBar());
-    auto back = std::make_shared<platform::Button>(Rect(0, 0, 52, 30));
-    back->setImage(platform::Image::named("back.png"));
-    back->setContentEdgeInsets(platform::EdgeInsets{0, -13, 0, 0});
-    back->addTarget(this, &EditNumViewController::backPage, platform::ControlEvent::TouchUpInside);
-    navigationItem().setLeftBarButtonItem(platform::BarButtonItem::withCustomView(back));
+    navigationItem().setLeftBarButtonItem(ViewUtil::backPageItem(this, &EditNumViewController::backPage));
     navigationItem().setRightBarButtonItem(
         ViewUtil::rightBarButtonItemWithTitle(kSaveTitle, this, &EditNumViewController::editData, Rect(0, 0, 52, 30)));
 

@@ -46,12 +46,8 @@ void IMContactListViewController::viewDidLoad()
         if (!skin.empty())
             navigation->navigationBar()->setBackgroundImage(platform::Image::named(skin));
     }
-    auto back = std::make_shared<platform::Button>(Rect(0, 0, 52, 30));
-    back->setImage(platform::Image::named("back.png"));
-    back->addTarget(this, &IMContactListViewController::backPage, platform::ControlEvent::TouchUpInside);
-    if (std::atof(ViewUtil::systemVersion().c_str()) >= 7.0)
-        back->setContentEdgeInsets(platform::EdgeInsets{0, -13, 0, 0});
-    navigationItem().setLeftBarButtonItem(platform::BarButtonItem::withCustomView(back));
+    navigationItem().setLeftBarButtonItem(
+        ViewUtil::backPageItem(this, &IMContactListViewController::backPage));
 
     addTableview();
     addtoolBar();

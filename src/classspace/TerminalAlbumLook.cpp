@@ -1,4 +1,5 @@
 #include "classspace/TerminalAlbumLook.h"
+#include "core/ViewUtil.h"
 
 #include "screenkit/Skin.h"
 #include "widgets/FlipGridViewDefaultCell.h"
@@ -33,17 +34,15 @@ void TerminalAlbumLook::styleBar(ViewController& screen, const std::string& titl
     screen.setEdgesForExtendedLayout(RectEdge::None);
     if (auto* navigation = screen.navigationController())
         Skin::applyToBar(*navigation->navigationBar(), "HelveticaNeue-Bold", 20);
-    auto back = std::make_shared<Button>(Rect(0, 0, 52, 30));
-    back->setImage(Image::named("back.png"));
-    back->setAccessibilityIdentifier("back");
     std::weak_ptr<ViewController> weak = std::static_pointer_cast<ViewController>(screen.shared_from_this());
-    back->addAction(ControlEvent::TouchUpInside, [weak, backAction = std::move(backAction)](Control&) {
-        if (backAction)
-            return backAction();
-        if (auto shown = weak.lock())
-            shown->dismissViewController(true);
-    });
-    screen.navigationItem().setLeftBarButtonItem(BarButtonItem::withCustomView(back));
+    screen.navigationItem().setLeftBarButtonItem(ViewUtil::backPageItem(
+        [weak, backAction = std::move(backAction)](Control&) {
+            if (backAction)
+                return backAction();
+            if (auto shown = weak.lock())
+                shown->dismissViewController(true);
+        },
+        "back"));
 }
 
 std::shared_ptr<FlipGridView> TerminalAlbumLook::makeGrid(ViewController& screen,

@@ -40,6 +40,7 @@ AlbumComment_sqViewController::~AlbumComment_sqViewController() = default;
 void AlbumComment_sqViewController::viewDidLoad()
 {
     DragReloadTableViewController::viewDidLoad();
+    setBackPageItem();
     setTitle(kTitle);
     tableView()->setSeparatorColor(Color::clear());
     b_more_ = true;

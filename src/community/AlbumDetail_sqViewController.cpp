@@ -23,6 +23,7 @@ AlbumDetail_sqViewController::~AlbumDetail_sqViewController() = default;
 void AlbumDetail_sqViewController::viewDidLoad()
 {
     CommunityAlbumGrid::viewDidLoad();
+    setBackPageItem();
     setTitle(UserDefaults::standard().stringForKey("aidname"));
     navigationItem().setRightBarButtonItem(ViewUtil::rightBarButtonItemWithTitle(
         "发照片", this, &AlbumDetail_sqViewController::uploadpic, Rect(0, 0, 60, 30)));

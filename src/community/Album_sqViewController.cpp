@@ -15,6 +15,7 @@ using namespace platform;
 void Album_sqViewController::viewDidLoad()
 {
     CommunityAlbumGrid::viewDidLoad();
+    setBackPageItem();
     setTitle(kTitle);
     // "刷新" loads at once, even while a pull-down load runs.
     navigationItem().setRightBarButtonItem(ViewUtil::rightBarButtonItemWithTitle(

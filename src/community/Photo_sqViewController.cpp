@@ -53,6 +53,7 @@ Photo_sqViewController::~Photo_sqViewController() = default;
 void Photo_sqViewController::viewDidLoad()
 {
     HuoDongBaseVC::viewDidLoad();
+    setBackPageItem();
     setTitle(kTitle);
     view()->setBackgroundColor(Color::white());
     const Rect bounds = view()->bounds();

@@ -88,6 +88,18 @@ std::shared_ptr<BarButtonItem> ViewUtil::backButtonItemWithTarget(Action action)
     return BarButtonItem::withCustomView(button);
 }
 
+std::shared_ptr<BarButtonItem> ViewUtil::backPageItem(Action action, const std::string& identifier)
+{
+    auto button = std::make_shared<Button>(Rect(0, 0, 52, 30), ButtonType::Custom);
+    button->setImage(Image::named(kBackPageImage));
+    if (SystemMajorVersion() >= 7)
+        button->setContentEdgeInsets(EdgeInsets{0, -13, 0, 0});
+    button->setAccessibilityIdentifier(identifier);
+    if (action)
+        button->addAction(ControlEvent::TouchUpInside, std::move(action));
+    return BarButtonItem::withCustomView(button);
+}
+
 std::string ViewUtil::systemVersion()
 {
     std::lock_guard lock(versionMutex);

@@ -27,6 +27,13 @@ public:
         const std::string& title, Action action, const platform::Rect& frame, int titleType);
     // A 25 by 25 button with the image "title_btn_back"; never wrapped.
     static std::shared_ptr<platform::BarButtonItem> backButtonItemWithTarget(Action action);
+    // The older pages' own back button: "back.png" in a 52 by 30 button whose
+    // content sits 13 points further left (a left content inset of -13) on
+    // system 7 and later, identified `identifier` for the UI driver.
+    static constexpr const char* kBackPageImage = "back.png";
+    static constexpr const char* kBackPageIdentifier = "back-page";
+    static std::shared_ptr<platform::BarButtonItem> backPageItem(
+        Action action, const std::string& identifier = kBackPageIdentifier);
 
     // The same with a method of a screen or view as the action (it runs only
     // while the target lives).
@@ -46,6 +53,12 @@ public:
     static std::shared_ptr<platform::BarButtonItem> backButtonItemWithTarget(T* target, void (T::*method)())
     {
         return backButtonItemWithTarget(bind(target, method));
+    }
+    template<class T>
+    static std::shared_ptr<platform::BarButtonItem> backPageItem(
+        T* target, void (T::*method)(), const std::string& identifier = kBackPageIdentifier)
+    {
+        return backPageItem(bind(target, method), identifier);
     }
 
     // The running system's version text ("7.1"); settable for tests.

@@ -155,6 +155,11 @@ void DiscussionComposer::viewWillAppear(bool animated)
 
 void DiscussionComposer::backgroundTap()
 {
+    dismissKeyBoard();
+}
+
+void DiscussionComposer::dismissKeyBoard()
+{
     view()->endEditing(true);
 }
 

@@ -49,9 +49,12 @@ public:
 
     // The "发送" action.
     virtual void send() = 0;
-    // A tap on the background, outside the text and the controls: the keyboard
-    // goes away.
+    // A touch on the background, anywhere between the text and the controls
+    // (the text's frame, the counter and the blank page included): the
+    // keyboard goes away through dismissKeyBoard.
     virtual void backgroundTap();
+    // Ends editing of the whole page: the keyboard goes away.
+    void dismissKeyBoard();
 
     const std::shared_ptr<platform::TextView>& textView() const { return textView_; }
     const std::shared_ptr<platform::Label>& textnum() const { return textnum_; }

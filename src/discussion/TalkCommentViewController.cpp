@@ -43,6 +43,7 @@ TalkCommentViewController::~TalkCommentViewController() = default;
 void TalkCommentViewController::viewDidLoad()
 {
     RecordListVC<TalkCommentRow>::viewDidLoad();
+    setBackPageItem();
     setTitle(kTitle);
     navigationItem().setRightBarButtonItem(ViewUtil::rightBarButtonItemWithTitle(
         "新建", this, &TalkCommentViewController::newCommit, Rect(0, 0, 52, 30)));

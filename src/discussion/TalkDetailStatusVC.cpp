@@ -74,6 +74,7 @@ std::vector<std::string> TalkDetailStatusVC::addHttpArr(const std::string& text)
 void TalkDetailStatusVC::viewDidLoad()
 {
     HuoDongBaseVC::viewDidLoad();
+    setBackPageItem();
     setTitle(kTitle);
     view()->setBackgroundColor(Color::white());
     navigationItem().setRightBarButtonItem(ViewUtil::rightBarButtonItemWithTitle(
@@ -87,6 +88,12 @@ void TalkDetailStatusVC::viewDidLoad()
 
 void TalkDetailStatusVC::gotoShow()
 {
+    // The post's background picture, behind everything down to its content's
+    // bottom, its arrow (stretched round column 130 and row 5) kept whole.
+    mainViewBackView_ = std::make_shared<ImageView>(Rect(8, 0, view()->bounds().width() - 16, 0));
+    if (auto frame = Image::named(kBackViewImage))
+        mainViewBackView_->setImage(frame->stretchable(130, 5));
+    scroll_->addSubview(mainViewBackView_);
     avatarImageV_ = std::make_shared<ImageView>(Rect(13, 5, 46, 46));
     avatarImageV_->setImage(Image::named("avatar1_bg.png"));
     RemoteImage::setImage(
@@ -104,20 +111,18 @@ void TalkDetailStatusVC::gotoShow()
         scroll_->addSubview(contentImageV_);
 
     if (msg_.isForward()) {
+        // The forwarded post's box: near white, with a thin grey border.
         reView_ = std::make_shared<View>(Rect(kTalkDetailX, 0, kTalkDetailWidth, msg_.m_oContentHeight + 37));
-        // The frame behind the forwarded post, its arrow at the author above.
-        mainViewBackView_ = std::make_shared<ImageView>(reView_->bounds());
-        mainViewBackView_->setAutoresizingMask(Autoresizing::FlexibleWidth | Autoresizing::FlexibleHeight);
-        if (auto frame = Image::named(kBackViewImage))
-            mainViewBackView_->setImage(frame->stretchable(130, 5));
-        reView_->addSubview(mainViewBackView_);
-        auto name = DiscussionText::label(Rect(10, 7, 160, 22), 16, Color::black());
+        reView_->setBackgroundColor(Color::white(0.95));
+        reView_->layer().borderWidth = 0.5;
+        reView_->layer().borderColor = Color::lightGray();
+        auto name = DiscussionText::label(Rect(10, 4, 160, 22), 16, Color::black());
         name->setFont(Font::boldSystemFont(16));
         name->setText(msg_.m_strO_userName);
-        auto time = DiscussionText::label(Rect(165, 7, 110, 22), 10, Color::darkGray());
+        auto time = DiscussionText::label(Rect(165, 4, 110, 22), 10, Color::darkGray());
         time->setTextAlignment(TextAlignment::Right);
         time->setText(msg_.o_time());
-        auto text = TalkText::textView(Rect(4, 28, TalkText::kForwardWidth + 32, msg_.m_oContentHeight));
+        auto text = TalkText::textView(Rect(4, 25, TalkText::kForwardWidth + 32, msg_.m_oContentHeight));
         text->loadHTMLString(msg_.m_strO_htmlMessage, TalkText::baseURL());
         for (const View::Ptr& item : std::initializer_list<View::Ptr>{name, time, text})
             reView_->addSubview(item);
@@ -156,6 +161,7 @@ void TalkDetailStatusVC::setViewsHeight()
         reView_->setFrame(Rect(kTalkDetailX, bottom + 4, kTalkDetailWidth, reView_->frame().height()));
         bottom = reView_->frame().maxY();
     }
+    mainViewBackView_->setFrame(Rect(8, 0, view()->bounds().width() - 16, bottom + 8));
     forwardBN_->setFrame(Rect(30, bottom + 27, 120, 30));
     commentBN_->setFrame(Rect(170, bottom + 27, 120, 30));
     const Rect comment = commentBN_->frame();
@@ -220,7 +226,7 @@ void TalkDetailStatusVC::forward()
 void TalkDetailStatusVC::forwardSent()
 {
     // Only an original post counts its forwards here; a forward of a forward went to the original.
-    if (msg_.m_strO_id == "0" || msg_.m_strO_id.empty()) {
+    if (msg_.m_strO_id == "0") {
         msg_.setForwardCount(raisedCount(msg_.forwardCount()));
         showCounts();
     }

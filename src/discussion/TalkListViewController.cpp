@@ -32,6 +32,7 @@ void TalkListViewController::viewDidLoad()
     TalkText::fillEmotionFolder();
     UserDefaults::standard().setString(FaceBoard::kEmotionFlagKey, "IM");
     RecordListVC<TalkInfo>::viewDidLoad();
+    setBackPageItem();
     setTitle(kTitle);
     navigationItem().setRightBarButtonItem(ViewUtil::rightBarButtonItemWithTitle(
         "发讨论", this, &TalkListViewController::addTalk_sqNotification, Rect(0, 0, 60, 30)));

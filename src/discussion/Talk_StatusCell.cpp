@@ -60,8 +60,11 @@ Talk_StatusCell::Talk_StatusCell(TableViewCellStyle style, const std::string& re
     timeLB_->setTextAlignment(TextAlignment::Right);
     label_ = TalkText::textView(Rect(kTextX, kTextTop, TalkText::kTextWidth, 20));
     contentImage_ = pictureView();
-    for (const View::Ptr& item :
-        std::initializer_list<View::Ptr>{avatarImage_, userNameLB_, countLB_, timeLB_, label_, contentImage_})
+    // Where a post's origin would show; the row leaves it empty.
+    fromLB_ = DiscussionText::label(Rect(196, 8, 116, 18), 11, Color::gray());
+    fromLB_->setTextAlignment(TextAlignment::Right);
+    for (const View::Ptr& item : std::initializer_list<View::Ptr>{
+             avatarImage_, userNameLB_, countLB_, timeLB_, fromLB_, label_, contentImage_})
         contentView()->addSubview(item);
 }
 
@@ -100,9 +103,11 @@ void Talk_StatusCell::makeBox()
     reView_->setBackgroundColor(Color::white(0.95));
     reView_->layer().borderWidth = 0.5;
     reView_->layer().borderColor = Color::lightGray();
-    reUsernameLabel_ = DiscussionText::label(Rect(10, 4, 150, 22), 14, Color::black());
-    reUsernameLabel_->setFont(Font::boldSystemFont(14));
-    reTimeLabel_ = DiscussionText::label(Rect(140, 4, 110, 22), 10, Color::darkGray());
+    reUsernameLabel_ = DiscussionText::label(Rect(10, 4, 160, 22), 16, Color::black());
+    reUsernameLabel_->setFont(Font::boldSystemFont(16));
+    // From x 165 to 10 points inside the box's right edge, right-aligned.
+    reTimeLabel_
+        = DiscussionText::label(Rect(165, 4, TalkText::kTextWidth - 165 - 10, 22), 10, Color::darkGray());
     reTimeLabel_->setTextAlignment(TextAlignment::Right);
     reLabel_ = TalkText::textView(Rect(10, kTalkBoxHeader, TalkText::kForwardWidth, 20));
     reContentImage_ = pictureView();

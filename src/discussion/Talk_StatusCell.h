@@ -42,10 +42,12 @@ public:
     const std::shared_ptr<platform::Label>& userNameLB() const { return userNameLB_; }
     const std::shared_ptr<platform::Label>& countLB() const { return countLB_; }
     const std::shared_ptr<platform::Label>& timeLB() const { return timeLB_; }
+    const std::shared_ptr<platform::Label>& fromLB() const { return fromLB_; }
     const std::shared_ptr<platform::WebView>& label() const { return label_; }
     // Nothing before the first forward this cell showed.
     const std::shared_ptr<platform::View>& reView() const { return reView_; }
     const std::shared_ptr<platform::Label>& reUsernameLabel() const { return reUsernameLabel_; }
+    const std::shared_ptr<platform::Label>& reTimeLabel() const { return reTimeLabel_; }
     const std::shared_ptr<platform::WebView>& reLabel() const { return reLabel_; }
     const std::shared_ptr<platform::ImageView>& contentImage() const { return contentImage_; }
     // Nothing before the first forward this cell showed.
@@ -58,6 +60,7 @@ private:
     std::shared_ptr<platform::Label> userNameLB_;
     std::shared_ptr<platform::Label> countLB_;
     std::shared_ptr<platform::Label> timeLB_;
+    std::shared_ptr<platform::Label> fromLB_;
     std::shared_ptr<platform::WebView> label_;
     std::shared_ptr<platform::View> reView_;
     std::shared_ptr<platform::Label> reUsernameLabel_;

@@ -26,6 +26,7 @@ TwiterListViewController::~TwiterListViewController() = default;
 void TwiterListViewController::viewDidLoad()
 {
     RecordListVC<TwiterInfo>::viewDidLoad();
+    setBackPageItem();
     setTitle(kTitle);
     navigationItem().setRightBarButtonItem(
         ViewUtil::rightBarButtonItemWithTitle("新建", this, &TwiterListViewController::newSMS, Rect(0, 0, 52, 30)));

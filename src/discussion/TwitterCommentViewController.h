@@ -40,6 +40,9 @@ public:
 
 protected:
     int pageSize() const override { return 1; }
+    // An empty further page is told ("已没有更多数据") and the row stays: a
+    // comment written since may be asked for with it.
+    bool hasMoreAfter(int, int) override { return true; }
     bool showsLoadMoreRow() const override { return true; }
     platform::TableViewCell::Ptr cellForRecord(
         platform::TableView& table, const TwitterCommentInfo& record, int row) override;

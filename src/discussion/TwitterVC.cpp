@@ -37,7 +37,6 @@ TwitterVC::TwitterVC(std::optional<std::string> forwardedId) : TwitterVC("post:"
 TwitterVC::TwitterVC(const std::string& draftPrefix, const std::string& forwardedId)
     : DiscussionComposer(draftPrefix + forwardedId), o_id_(forwardedId)
 {
-    setTitle(o_id_ == "0" ? "发讨论" : "转发");
 }
 
 TwitterVC::~TwitterVC() = default;
@@ -47,8 +46,8 @@ void TwitterVC::viewDidLoad()
     // The board's delete key removes "[...]" codes whole.
     UserDefaults::standard().setString(FaceBoard::kEmotionFlagKey, "Twitter");
     faceBoard_ = std::make_shared<FaceBoard>();
+    // The post composer shows no title of its own: the bar shows its buttons only.
     DiscussionComposer::viewDidLoad();
-    setTitle(o_id_ == "0" ? "发讨论" : "转发");
     faceBoard_->inputTextView = textView();
     faceBoard_->delegate = sharedAs<TwitterVC>();
 

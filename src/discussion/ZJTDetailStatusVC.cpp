@@ -41,6 +41,7 @@ ZJTDetailStatusVC::~ZJTDetailStatusVC() = default;
 void ZJTDetailStatusVC::viewDidLoad()
 {
     HuoDongBaseVC::viewDidLoad();
+    setBackPageItem();
     setTitle(kTitle);
     view()->setBackgroundColor(Color::white());
     scroll_ = std::make_shared<ScrollView>(view()->bounds());
@@ -85,8 +86,10 @@ void ZJTDetailStatusVC::gotoShow()
     if (auto frame = Image::named(kBackViewImage))
         mainViewBackView_->setImage(frame->stretchable(130, 5));
     retwitterMainV_->addSubview(mainViewBackView_);
-    retwitterNameLB_ = DiscussionText::label(Rect(10, 9, 150, 18), 14, Color(0.18, 0.4, 0.7, 1));
-    retwitterTimeLB_ = DiscussionText::label(Rect(160, 9, 110, 18), 11, Color::gray());
+    // Near the block's top: the block is as high as its name, text and picture
+    // and 10 points more, which must hold them with their 2-point gaps.
+    retwitterNameLB_ = DiscussionText::label(Rect(10, 4, 150, 18), 14, Color(0.18, 0.4, 0.7, 1));
+    retwitterTimeLB_ = DiscussionText::label(Rect(160, 4, 110, 18), 11, Color::gray());
     retwitterTimeLB_->setTextAlignment(TextAlignment::Right);
     retwitterImageV_ = std::make_shared<ImageView>(Rect(10, 0, kPictureSize, kPictureSize));
     tappable(retwitterImageV_);
@@ -137,8 +140,8 @@ void ZJTDetailStatusVC::setViewsHeight()
     retwitterImageV_->setFrame(Rect(10, nameBottom + 2 + reHeight + 2, kPictureSize, kPictureSize));
     // The block's frame counts even when it is hidden: the buttons keep their place below it.
     const double blockTop = textBottom + (msg_.imgurl.empty() ? 0 : kPictureSize) + 5;
-    const double blockHeight = retwitterNameLB_->frame().height() + reHeight
-        + (msg_.isForward() && !msg_.o_imgurl.empty() ? kPictureSize + 4 : 0) + 10 + retwitterNameLB_->frame().y();
+    const double blockHeight
+        = retwitterNameLB_->frame().height() + reHeight + (msg_.o_imgurl.empty() ? 0 : kPictureSize) + 10;
     retwitterMainV_->setFrame(Rect(20, blockTop, 280, blockHeight));
     const double buttonsTop = retwitterMainV_->frame().maxY() + 27;
     forwardBN_->setFrame(Rect(30, buttonsTop, 120, 30));

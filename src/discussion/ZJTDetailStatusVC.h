@@ -54,6 +54,7 @@ public:
     const std::shared_ptr<platform::View>& retwitterMainV() const { return retwitterMainV_; }
     const std::shared_ptr<platform::ImageView>& contentImageV() const { return contentImageV_; }
     const std::shared_ptr<platform::ImageView>& retwitterImageV() const { return retwitterImageV_; }
+    const std::shared_ptr<platform::Label>& retwitterNameLB() const { return retwitterNameLB_; }
     const std::shared_ptr<platform::Button>& commentBN() const { return commentBN_; }
     const std::shared_ptr<platform::Button>& forwardBN() const { return forwardBN_; }
     const std::shared_ptr<platform::Button>& test() const { return test_; }

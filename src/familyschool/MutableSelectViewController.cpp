@@ -51,12 +51,8 @@ void MutableSelectViewController::viewDidLoad()
 
     if (NavigationController* nav = navigationController())
         Skin::applyToBar(*nav->navigationBar());
-    auto back = std::make_shared<Button>(Rect(0, 0, 52, 30), ButtonType::Custom);
-    back->setImage(Image::named("back.png"));
-    back->setContentEdgeInsets(EdgeInsets{0, -13, 0, 13});
-    back->setAccessibilityIdentifier("backPage");
-    back->addTarget(this, &MutableSelectViewController::backPage, ControlEvent::TouchUpInside);
-    navigationItem().setLeftBarButtonItem(BarButtonItem::withCustomView(back));
+    navigationItem().setLeftBarButtonItem(
+        ViewUtil::backPageItem(this, &MutableSelectViewController::backPage, "backPage"));
     navigationItem().setRightBarButtonItem(ViewUtil::rightBarButtonItemWithTitle(
         "确定", this, &MutableSelectViewController::setSend, Rect(0, 0, 52, 30)));
 

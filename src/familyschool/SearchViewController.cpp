@@ -50,6 +50,7 @@ bool SearchViewController::isFavourites() const
 void SearchViewController::viewDidLoad()
 {
     HuoDongBaseVC::viewDidLoad();
+    setBackPageItem();
     b_more_ = false;
     b_flag_ = false;
     smstype_ = MessageScreenParams::smstype();

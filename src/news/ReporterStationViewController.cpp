@@ -46,6 +46,7 @@ ReporterStationViewController::~ReporterStationViewController() = default;
 void ReporterStationViewController::viewDidLoad()
 {
     DragReloadTableViewController::viewDidLoad();
+    setBackPageItem();
     setTitle(kTitle);
     view()->setBackgroundColor(Color::white());
     tableView()->setSeparatorColor(Color::clear());

@@ -27,6 +27,17 @@ Color menuRgb(double r, double g, double b)
 
 constexpr const char* kMenuCellId = "MenuCell";
 
+// The table a screen shows: its view, or a table straight on its view.
+std::shared_ptr<TableView> shownTableOf(ViewController& screen)
+{
+    if (auto table = std::dynamic_pointer_cast<TableView>(screen.view()))
+        return table;
+    for (const auto& child : screen.view()->subviews())
+        if (auto table = std::dynamic_pointer_cast<TableView>(child))
+            return table;
+    return nullptr;
+}
+
 } // namespace
 
 const std::vector<std::string>& MenuViewController::categoryTitles()
@@ -151,9 +162,16 @@ View::Ptr MenuViewController::viewForHeaderInSection(TableView&, int section)
     if (section < 0 || section >= static_cast<int>(headers_.size()) || headers_[static_cast<size_t>(section)].is_null())
         return nullptr;
     const double width = Screen::mainScreen().bounds().height();
-    // The band's gradient, from (67, 74, 94) to (57, 64, 82), drawn at its middle.
+    // The band's vertical gradient from (67, 74, 94) at its top to (57, 64, 82)
+    // at its foot, one strip a point.
     auto band = std::make_shared<View>(Rect(0, 0, width, kHeaderHeight));
-    band->setBackgroundColor(menuRgb(62, 69, 88));
+    band->setBackgroundColor(menuRgb(67, 74, 94));
+    for (int y = 0; y < static_cast<int>(kHeaderHeight); ++y) {
+        const double t = y / (kHeaderHeight - 1);
+        auto strip = std::make_shared<View>(Rect(0, y, width, 1));
+        strip->setBackgroundColor(menuRgb(67 - 10 * t, 74 - 10 * t, 94 - 12 * t));
+        band->addSubview(strip);
+    }
     auto label = std::make_shared<Label>(Rect(12, 5, width - 24, kHeaderHeight - 10));
     label->setText(jsonText(headers_[static_cast<size_t>(section)]));
     label->setFont(Font::named("Helvetica-Bold", 14 * 0.8));
@@ -179,12 +197,18 @@ void MenuViewController::didSelectRowAtIndexPath(TableView&, const IndexPath& pa
     auto* drawer = dynamic_cast<DrawerController*>(parentViewController());
     if (!drawer)
         return;
-    drawer->closeLeft(true);
-    auto* stack = dynamic_cast<NavigationController*>(drawer->centerViewController().get());
-    if (!stack)
-        return;
-    if (auto top = stack->topViewController())
-        top->setTitle(jsonText(rowOf(path), kCellText));
+    const std::string title = jsonText(rowOf(path), kCellText);
+    std::weak_ptr<ViewController> centre = drawer->centerViewController();
+    drawer->closeLeft(true, [centre, title] {
+        auto* stack = dynamic_cast<NavigationController*>(centre.lock().get());
+        auto top = stack ? stack->topViewController() : nullptr;
+        if (!top)
+            return;
+        top->setTitle(title);
+        if (auto table = shownTableOf(*top))
+            if (auto chosen = table->indexPathForSelectedRow())
+                table->deselectRowAtIndexPath(*chosen, false);
+    });
 }
 
 } // namespace hs

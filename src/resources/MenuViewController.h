@@ -2,14 +2,15 @@
 // The category menu of the older net disk, its container's left panel: six
 // categories ("默认分类" … "其他文件") whose section number is the folder an
 // upload goes to. Choosing one writes it to "fileid", announces it as
-// "NetDiskSideMenuChanged" (the number as text), closes the panel and, when the
-// container's centre is a navigation stack, titles its top screen with the
-// category.
+// "NetDiskSideMenuChanged" (the number as text), closes the panel and, once it
+// has closed, when the container's centre is a navigation stack, titles its
+// top screen with the category and deselects the row chosen in its table.
 #include "platform/foundation/Json.h"
 #include "platform/ui/SelfDelegate.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/ViewController.h"
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -47,8 +48,9 @@ public:
     // Selects the row; with no scroll position it also scrolls to it.
     void selectRowAtIndexPath(
         const platform::IndexPath& path, bool animated, platform::TableViewScrollPosition position);
-    // The panel is the container's: these do nothing.
+    // The panel is the container's: these do nothing (the completion is not run).
     void toggleSidebar(bool, double) { }
+    void toggleSidebar(bool, double, const std::function<void(bool)>&) { }
 
     const std::shared_ptr<platform::TableView>& menuTableView() const { return menuTableView_; }
 

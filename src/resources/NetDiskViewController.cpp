@@ -49,10 +49,7 @@ void NetDiskViewController::viewDidLoad()
     DrawerController::viewDidLoad();
     if (NavigationController* nav = navigationController())
         Skin::applyToBar(*nav->navigationBar());
-    auto back = std::make_shared<Button>(Rect(0, 0, 25, 25), ButtonType::Custom);
-    back->setImage(Image::named("title_btn_back"));
-    back->addTarget(this, &NetDiskViewController::backPage, ControlEvent::TouchUpInside);
-    navigationItem().setLeftBarButtonItem(BarButtonItem::withCustomView(back));
+    navigationItem().setLeftBarButtonItem(ViewUtil::backPageItem(this, &NetDiskViewController::backPage));
     navigationItem().setRightBarButtonItem(ViewUtil::rightBarButtonItemWithTitle(
         kUploadTitle, this, &NetDiskViewController::showUploadController, Rect(0, 0, 52, 30)));
     observe(MenuViewController::kChangedNotification, &NetDiskViewController::sideMenuChanged);

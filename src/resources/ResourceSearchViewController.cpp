@@ -14,6 +14,7 @@ ResourceSearchViewController::ResourceSearchViewController(std::weak_ptr<Resourc
 void ResourceSearchViewController::viewDidLoad()
 {
     HuoDongBaseVC::viewDidLoad();
+    setBackPageItem();
     setTitle(kTitle);
     searchView_ = ResoureSearchView::create("", delegateVC_);
     searchView_->setFrame(view()->bounds());

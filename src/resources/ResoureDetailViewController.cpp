@@ -83,7 +83,7 @@ void ResoureDetailViewController::viewDidLoad()
 
     const double factsHeight = kResourceFactHeight * std::size(kResourceFactCaptions) + 8;
     otherInfoView_
-        = std::make_shared<View>(Rect(10, resourceIntroView_->frame().maxY() + 8, width - 20, factsHeight));
+        = std::make_shared<View>(Rect(10, resourceIntroView_->frame().maxY(), width - 20, factsHeight));
     otherInfoView_->setBackgroundColor(Color::white());
     otherInfoView_->layer().cornerRadius = 4;
     for (size_t i = 0; i < std::size(kResourceFactCaptions); ++i) {
@@ -146,9 +146,10 @@ void ResoureDetailViewController::adjustView(const std::string& text)
     }
     const Rect intro = resourceIntroView_->frame();
     resourceIntroView_->setFrame(Rect(intro.x(), intro.y(), intro.width(), height + 2));
+    // The other facts follow at the introduction's bottom edge, however long it grew.
     const Rect other = otherInfoView_->frame();
     otherInfoView_->setFrame(
-        Rect(other.x(), resourceIntroView_->frame().maxY() + 8, other.width(), other.height()));
+        Rect(other.x(), resourceIntroView_->frame().maxY(), other.width(), other.height()));
 }
 
 void ResoureDetailViewController::setButton(bool downloaded)

@@ -7,6 +7,7 @@
 #include "resources/SelectResoureSettingViewController.h"
 
 #include "platform/foundation/Json.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
@@ -96,6 +97,8 @@ void ResoureMainViewController::btnClicked(Control& button)
     const int index = button.tag();
     if (index < 0 || index >= static_cast<int>(m_arData_.size()))
         return;
+    // The subject chosen goes to the console: it names no one.
+    Log::line(m_arData_[static_cast<size_t>(index)]);
     UserDefaults::standard().setObject(kSubjectKey, m_arData_[static_cast<size_t>(index)]);
     if (NavigationController* nav = navigationController())
         nav->pushViewController(std::make_shared<ResoureListViewController>(), true);

@@ -48,6 +48,8 @@ void SelectResoureSettingViewController::viewDidLoad()
     table_ = std::make_shared<TableView>(view()->bounds(), TableViewStyle::Grouped);
     table_->setAutoresizingMask(Autoresizing::FlexibleWidth | Autoresizing::FlexibleHeight);
     table_->setBackgroundColor(Color::clear());
+    table_->setSeparatorColor(Color::gray());
+    table_->setSeparatorStyle(TableViewCellSeparatorStyle::SingleLineEtched);
     table_->setDataSource(self_.as<TableViewDataSource>(this));
     table_->setDelegate(self_.as<TableViewDelegate>(this));
     view()->addSubview(table_);

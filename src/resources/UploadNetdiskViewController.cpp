@@ -25,6 +25,7 @@ void UploadNetdiskViewController::viewDidLoad()
 {
     FolderViewController::viewDidLoad();
     setTitle(kTitle);
+    setBackPageItem();
     observe(StudyResClient::kUploadFinishedNotification, &UploadNetdiskViewController::hideUploadingMsg);
 }
 

@@ -45,13 +45,7 @@ void HuoDongBaseVC::setLeftNavItem(const std::string& imageName)
 
 void HuoDongBaseVC::setBackPageItem()
 {
-    auto back = std::make_shared<Button>(Rect(0, 0, 52, 30), ButtonType::Custom);
-    back->setImage(Image::named("back.png"));
-    if (SystemMajorVersion() >= 7)
-        back->setContentEdgeInsets(EdgeInsets{0, -13, 0, 0});
-    back->setAccessibilityIdentifier("back-page");
-    back->addTarget(this, &HuoDongBaseVC::onBack, ControlEvent::TouchUpInside);
-    navigationItem().setLeftBarButtonItem(BarButtonItem::withCustomView(back));
+    navigationItem().setLeftBarButtonItem(ViewUtil::backPageItem(this, &HuoDongBaseVC::onBack));
 }
 
 void HuoDongBaseVC::showTabbar()

@@ -1,4 +1,5 @@
 #include "shell/BadgeTabBarController.h"
+#include "core/ViewUtil.h"
 
 #include "shell/BadgeTabContainerView.h"
 #include "screenkit/BadgeTabScreen.h"
@@ -158,11 +159,7 @@ void BadgeTabBarController::viewDidLoad()
         ownBar_->setFrame(Rect(0, 0, 320, 44));
         Skin::applyToBar(*ownBar_);
         auto item = std::make_shared<NavigationItem>(kSecondModeTitle);
-        auto back = std::make_shared<Button>(Rect(0, 0, 52, 30), ButtonType::Custom);
-        back->setImage(Image::named("back.png"));
-        back->setContentEdgeInsets(EdgeInsets{0, -13, 0, 0});
-        back->addTarget(this, &BadgeTabBarController::backPage, ControlEvent::TouchUpInside);
-        item->setLeftBarButtonItem(BarButtonItem::withCustomView(back));
+        item->setLeftBarButtonItem(ViewUtil::backPageItem(this, &BadgeTabBarController::backPage));
         ownBar_->setItems({item});
     }
     double height = tabBarHeight_;

@@ -11,6 +11,7 @@ void BGPhoViewController::viewWillAppear(bool animated)
 {
     HuoDongBaseVC::viewWillAppear(animated);
     setTitle(kTitle);
+    setBackPageItem();
     auto root = view();
     root->setBackgroundColor(Color::white());
     const Rect b = root->bounds();

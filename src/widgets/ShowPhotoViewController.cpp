@@ -45,12 +45,7 @@ void ShowPhotoViewController::viewDidLoad()
     if (auto nav = navigationController())
         Skin::applyBackgroundToBar(*nav->navigationBar());
 
-    auto back = std::make_shared<Button>(Rect(0, 0, 52, 30));
-    back->setImage(Image::named("back.png"));
-    back->addTarget(this, &ShowPhotoViewController::backPage, ControlEvent::TouchUpInside);
-    if (SystemMajorVersion() >= 7)
-        back->setContentEdgeInsets(EdgeInsets{0, -13, 0, 0});
-    navigationItem().setLeftBarButtonItem(BarButtonItem::withCustomView(back));
+    navigationItem().setLeftBarButtonItem(ViewUtil::backPageItem(this, &ShowPhotoViewController::backPage));
     navigationItem().setRightBarButtonItem(ViewUtil::rightBarButtonItemWithTitle(
         kDeleteTitle, this, &ShowPhotoViewController::deletePic, Rect(0, 0, 52, 30)));
 

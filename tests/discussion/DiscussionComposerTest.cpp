@@ -211,11 +211,15 @@ TEST_F(DiscussionComposerTest, CommentsPageByCursorAndASentCommentReloadsThem)
     ASSERT_EQ(asks.size(), 1u);
     EXPECT_EQ(asks[0].ownFields(), (std::map<std::string, std::string>{{"id", "7"}, {"msgid", "0"}, {"page_size", "20"}}));
     ASSERT_EQ(list->records().size(), 20u);
-    const platform::IndexPath more = platform::IndexPath::forRow(20, 0);
-    ASSERT_TRUE(list->isLoadMoreRow(more));
-    list->didSelectRowAtIndexPath(*list->tableView(), more);
-    settle();
-    asks = terminal.commands("getdiscusscommentlist");
+    // A tap on the load-more row below `row` rows; the list's requests so far.
+    const auto tapLoadMore = [&](int row) {
+        const platform::IndexPath path = platform::IndexPath::forRow(row, 0);
+        EXPECT_TRUE(list->isLoadMoreRow(path)) << row;
+        list->didSelectRowAtIndexPath(*list->tableView(), path);
+        settle();
+        return terminal.commands("getdiscusscommentlist");
+    };
+    asks = tapLoadMore(20);
     ASSERT_EQ(asks.size(), 2u);
     EXPECT_EQ(asks[1].field("msgid"), "21");
     EXPECT_EQ(asks[1].field("page_size"), "20");
@@ -223,6 +227,14 @@ TEST_F(DiscussionComposerTest, CommentsPageByCursorAndASentCommentReloadsThem)
     EXPECT_EQ(list->records().back().comment_id, "3");
     // A row's report names its comment.
     EXPECT_EQ(list->OnCommentId(20), "weiboComment:3");
+    // A further page without rows says so and keeps its row for another try.
+    asks = tapLoadMore(21);
+    ASSERT_EQ(asks.size(), 3u);
+    EXPECT_EQ(asks[2].field("msgid"), "3");
+    EXPECT_TRUE(driver.showsOverlayText("已没有更多数据"));
+    EXPECT_EQ(list->records().size(), 21u);
+    EXPECT_TRUE(list->isLoadMoreRow(platform::IndexPath::forRow(21, 0)));
+    EXPECT_EQ(list->tableView()->numberOfRowsInSection(0), 22);
 
     // The composer of the post: always a plain comment, and the list reloads after it.
     terminal.on("adddiscusscomment", Json{{"result", 1}, {"desc", "评论成功"}});
@@ -246,7 +258,7 @@ TEST_F(DiscussionComposerTest, CommentsPageByCursorAndASentCommentReloadsThem)
     driver.answerAlert("确定");
     // Sent once: the field is empty, so a second tap cannot send it again.
     EXPECT_EQ(composer->textView()->text(), "");
-    EXPECT_EQ(terminal.commands("getdiscusscommentlist").size(), 3u);
+    EXPECT_EQ(terminal.commands("getdiscusscommentlist").size(), 4u);
 }
 
 TEST_F(DiscussionComposerTest, AnUnsentPostIsNotShownToTheNextUser)
@@ -410,6 +422,57 @@ TEST_F(DiscussionComposerTest, ABackgroundTapPutsTheKeyboardAwayOnEveryComposer)
             withFaces->addEmoticon();
             EXPECT_EQ(composer->textView()->inputView(), withFaces->faceBoard());
         }
+        navigation->dismissViewController(false);
+        driver.finishAnimations();
+    }
+}
+
+TEST_F(DiscussionComposerTest, ATouchBetweenTheControlsClosesTheKeyboardOnEveryComposer)
+{
+    struct Case {
+        const char* name;
+        std::function<std::shared_ptr<DiscussionComposer>()> make;
+        const char* title; // the post composer sets none
+    };
+    const std::vector<Case> composers = {
+        {"post", [] { return std::make_shared<TwitterVC>("0"); }, ""},
+        {"forward", [] { return std::make_shared<TwitterVC>("7"); }, ""},
+        {"talk", [] { return std::make_shared<TalkAddViewController>(); }, "写讨论"},
+        {"comment", [] { return std::make_shared<AddCommentVC>("7"); }, "发评论"},
+        {"talk comment", [] { return std::make_shared<TalkAddCommentVC>("7"); }, "发表评论"},
+    };
+    for (const Case& c : composers) {
+        SCOPED_TRACE(c.name);
+        auto composer = c.make();
+        present(composer);
+        EXPECT_EQ(composer->title(), c.title);
+        const platform::Rect frame = composer->TVBackView()->frame();
+        const platform::Rect counter = composer->textnum()->frame();
+        // In the page's own coordinates: beside the text's frame, above it, on
+        // its rim, on the counter, and on the blank row between the counter
+        // and the picture button, above the keys.
+        const std::vector<platform::Point> between = {
+            {frame.x() / 2, frame.midY()},
+            {frame.midX(), frame.y() / 2},
+            {frame.maxX() - 1, frame.maxY() - 1},
+            {counter.midX(), counter.midY()},
+            {counter.x() - 20, counter.maxY() + 6},
+        };
+        for (const platform::Point& point : between) {
+            SCOPED_TRACE(::testing::Message() << point.x << ", " << point.y);
+            composer->textView()->becomeFirstResponder();
+            driver.finishAnimations();
+            ASSERT_TRUE(composer->textView()->isFirstResponder());
+            const platform::Rect shown
+                = composer->view()->convertRectToView(platform::Rect(point, {1, 1}), nullptr);
+            ASSERT_LT(shown.y(), platform::Keyboard::sharedKeyboard().frame().y());
+            driver.tapAt(shown.origin);
+            EXPECT_FALSE(composer->textView()->isFirstResponder());
+        }
+        // The named operation does the same.
+        composer->textView()->becomeFirstResponder();
+        composer->dismissKeyBoard();
+        EXPECT_FALSE(composer->textView()->isFirstResponder());
         navigation->dismissViewController(false);
         driver.finishAnimations();
     }

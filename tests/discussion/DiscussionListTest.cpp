@@ -179,6 +179,47 @@ TEST_F(DiscussionListTest, RowsGrowByTheirTextsAndPicturesAndCellsShowThePost)
     EXPECT_EQ(cell(0), shown);
 }
 
+TEST_F(DiscussionListTest, TheDetailPlacesTheForwardBlockAndTheButtonsByTheirFigures)
+{
+    struct Case {
+        const char* name;
+        Json post;
+        bool picture;
+        bool forwardPicture;
+    };
+    const Case cases[] = {
+        {"plain", post("2", "无转发"), false, false},
+        {"with a picture", post("3", "看图", "http://127.0.0.1:9/small/a.jpg"), true, false},
+        {"a forward with pictures",
+            post("4", "看图", "http://127.0.0.1:9/small/a.jpg", "2", "http://127.0.0.1:9/small/b.jpg"), true,
+            true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        terminal.on("getdiscusslist", page(Json::array({c.post})));
+        open();
+        screen->didSelectRowAtIndexPath(*screen->tableView(), platform::IndexPath::forRow(0, 0));
+        driver.finishAnimations();
+        auto detail = presented<ZJTDetailStatusVC>(*screen);
+        ASSERT_NE(detail, nullptr);
+        const double textBottom = detail->label()->frame().maxY();
+        const double nameHeight = detail->retwitterNameLB()->frame().height();
+        const double forwardedHeight = detail->re_label() ? detail->re_label()->frame().height() : 0;
+        const platform::Rect block = detail->retwitterMainV()->frame();
+        // Its frame counts whether or not it shows.
+        EXPECT_DOUBLE_EQ(block.y(), textBottom + (c.picture ? 100 : 0) + 5);
+        EXPECT_DOUBLE_EQ(block.height(), nameHeight + forwardedHeight + (c.forwardPicture ? 100 : 0) + 10);
+        EXPECT_DOUBLE_EQ(detail->commentBN()->frame().y(), block.maxY() + 27);
+        EXPECT_DOUBLE_EQ(detail->forwardBN()->frame().y(), block.maxY() + 27);
+        if (c.forwardPicture) {
+            EXPECT_LE(detail->retwitterImageV()->frame().maxY(), block.height())
+                << "the picture stays in its block";
+        }
+        detail->navigationController()->dismissViewController(false);
+        driver.finishAnimations();
+    }
+}
+
 TEST_F(DiscussionListTest, ARowOpensItsDetailWhichForwardsCommentsAndShowsLargePictures)
 {
     terminal.on("getdiscusslist",

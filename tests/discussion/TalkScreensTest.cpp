@@ -240,6 +240,13 @@ TEST_F(TalkScreensTest, PicturesShowUnderTheirTextsAndAReusedRowHidesWhatItsPost
     EXPECT_FALSE(cell->reContentImage()->isHidden());
     EXPECT_LE(cell->reContentImage()->frame().maxY(), cell->reView()->bounds().height());
     EXPECT_LE(cell->reView()->frame().maxY(), height(1));
+    // Its author in bold 16, its time from x 165 to inside the box's edge.
+    EXPECT_EQ(cell->reUsernameLabel()->font(), platform::Font::boldSystemFont(16));
+    EXPECT_EQ(cell->reUsernameLabel()->frame(), platform::Rect(10, 4, 160, 22));
+    EXPECT_EQ(cell->reTimeLabel()->frame().x(), 165);
+    EXPECT_LE(cell->reTimeLabel()->frame().maxX(), cell->reView()->bounds().width());
+    ASSERT_NE(cell->fromLB(), nullptr);
+    EXPECT_EQ(cell->fromLB()->text(), "") << "the row leaves its origin empty";
 
     // And for a plain post: neither the box nor a picture shows.
     cell->setupCell(list->records()[2]);
@@ -316,14 +323,23 @@ TEST_F(TalkScreensTest, ForwardingPrefillsQuotesAndCountsOnlyOriginalPosts)
         std::string forwardedId;
         std::string countAfter;
     };
-    for (const Case& c : {Case{"original", talk(30, "好消息", "0", "4"), "", "30", "转发（5）"},
-             Case{"forward of a forward", talk(31, "转一下", "12", "4"), "||王老师:转一下", "12", "转发（4）"},
-             Case{"no count yet", [] {
-                      Json post = talk(32, "新", "0");
-                      post.erase("forward_count");
-                      return post;
-                  }(),
-                 "", "32", "转发（1）"}}) {
+    for (const Case& c :
+        {Case{"original", talk(30, "好消息", "0", "4"), "", "30", "转发（5）"},
+            Case{"forward of a forward", talk(31, "转一下", "12", "4"), "||王老师:转一下", "12", "转发（4）"},
+            Case{"no count yet",
+                [] {
+                    Json post = talk(32, "新", "0");
+                    post.erase("forward_count");
+                    return post;
+                }(),
+                "", "32", "转发（1）"},
+            Case{"no original named",
+                [] {
+                    Json post = talk(33, "无来源", "0", "4");
+                    post.erase("o_id");
+                    return post;
+                }(),
+                "", "33", "转发（4）"}}) {
         SCOPED_TRACE(c.name);
         auto detail = std::make_shared<TalkDetailStatusVC>();
         detail->setMsg(TalkInfo::fromDict(c.post));
@@ -749,17 +765,34 @@ TEST_F(TalkScreensTest, TheListsTextHelpersAndRefreshTalkServeWhatTheDesignKeeps
     EXPECT_EQ(terminal.commands("getdiscusslist").back().field("msgid"), "0");
 }
 
-TEST_F(TalkScreensTest, AForwardedPostSitsInTheBorderPictureWithItsArrow)
+TEST_F(TalkScreensTest, ThePostSitsOnTheBorderPictureAndAForwardInItsGreyBox)
 {
-    auto detail = std::make_shared<TalkDetailStatusVC>();
-    detail->setMsg(TalkInfo::fromDict(talk(31, "转一下", "12")));
-    driver = show(detail);
-    ASSERT_NE(detail->reView(), nullptr);
-    ASSERT_NE(detail->mainViewBackView(), nullptr);
-    auto frame = detail->mainViewBackView()->image();
-    ASSERT_NE(frame, nullptr);
-    EXPECT_EQ(frame->leftCapWidth(), 130);
-    EXPECT_EQ(frame->topCapHeight(), 5);
-    EXPECT_EQ(detail->mainViewBackView()->frame(), detail->reView()->bounds());
-    saveScreenshot("talk-detail-forward.png");
+    for (const bool forward : {true, false}) {
+        SCOPED_TRACE(forward ? "a forward" : "an original post");
+        auto detail = std::make_shared<TalkDetailStatusVC>();
+        detail->setMsg(TalkInfo::fromDict(forward ? talk(31, "转一下", "12") : talk(30, "好消息", "0")));
+        driver = show(detail);
+        // The post's background, stretched round its arrow, behind the whole post.
+        ASSERT_NE(detail->mainViewBackView(), nullptr);
+        auto frame = detail->mainViewBackView()->image();
+        ASSERT_NE(frame, nullptr);
+        EXPECT_EQ(frame->leftCapWidth(), 130);
+        EXPECT_EQ(frame->topCapHeight(), 5);
+        const platform::Rect back = detail->mainViewBackView()->frame();
+        EXPECT_LE(back.y(), detail->label()->frame().y());
+        EXPECT_LT(back.maxY(), detail->forwardBN()->frame().y());
+        EXPECT_EQ(detail->mainViewBackView()->superview(), detail->label()->superview());
+        if (!forward) {
+            EXPECT_EQ(detail->reView(), nullptr);
+            EXPECT_GE(back.maxY(), detail->label()->frame().maxY());
+            continue;
+        }
+        // The forwarded post's box: white at 0.95 with a 0.5-point light grey border, on the background.
+        ASSERT_NE(detail->reView(), nullptr);
+        EXPECT_EQ(detail->reView()->backgroundColor(), platform::Color::white(0.95));
+        EXPECT_EQ(detail->reView()->layer().borderWidth, 0.5);
+        EXPECT_EQ(detail->reView()->layer().borderColor, platform::Color::lightGray());
+        EXPECT_GE(back.maxY(), detail->reView()->frame().maxY());
+        saveScreenshot("talk-detail-forward.png");
+    }
 }

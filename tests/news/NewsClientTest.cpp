@@ -239,7 +239,19 @@ TEST_F(NewsClientTest, TheScreenHearsAReplyBeforeItIsStoredAndTheShortFormStores
         << log.text;
     EXPECT_NE(log.text.find("response URL:" + url + "\nresponseObject:"), std::string::npos) << log.text;
     EXPECT_NE(log.text.find("response error:"), std::string::npos) << log.text;
-    EXPECT_NE(log.text.find("\nURL:" + url), std::string::npos) << log.text;
+    EXPECT_NE(log.text.find("\nURL:" + url + "\nresponseString:"), std::string::npos) << log.text;
+
+    // A refused request's page is told with it, its secrets masked.
+    log.text.clear();
+    server.route("POST", "/cms/client/getinfodetail",
+        [](const auto&) { return LoopbackReply::text("维护中 token=abc123", "text/html", 503); });
+    auto refused = run<Json>([&](auto done) {
+        client.postPath(ZXHTTPClient::kInfoDetailPath, {{"msg_id", "7"}}, std::move(done));
+    });
+    ASSERT_TRUE(refused);
+    EXPECT_FALSE(*refused);
+    EXPECT_NE(log.text.find("\nURL:" + url + "\nresponseString:维护中"), std::string::npos) << log.text;
+    EXPECT_EQ(log.text.find("abc123"), std::string::npos) << log.text;
 }
 
 TEST_F(NewsClientTest, TheOfflineAlertShowsOnceUntilItIsAnswered)

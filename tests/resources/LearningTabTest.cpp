@@ -3,13 +3,15 @@
 // screen, the partner pages' sign-on address, and the tab's red point.
 #include "DownloadTestSupport.h"
 
+#include "core/Global.h"
+#include "core/LoginerUtil.h"
+#include "core/ServerConfig.h"
 #include "resources/EducationWebViewController.h"
 #include "resources/GrowthHelperViewController.h"
 #include "resources/HomeViewoneTableViewCell.h"
 #include "resources/QuanXiaoTongViewController.h"
 #include "resources/TGEducationViewController.h"
 #include "resources/XueXiZiYuanVC.h"
-#include "widgets/DailyDrawHook.h"
 #include "screenkit/PlaceholderScreen.h"
 #include "screenkit/QLNGlable.h"
 #include "screenkit/QLNGloableG.h"
@@ -17,11 +19,11 @@
 #include "shell/BadgeTabBarController.h"
 #include "shell/BadgeTabView.h"
 #include "shell/QLNAppDelegate.h"
-#include "core/Global.h"
-#include "core/LoginerUtil.h"
-#include "core/ServerConfig.h"
 #include "support/MainLoopWait.h"
 #include "support/ScreenTest.h"
+#include "widgets/DailyDrawHook.h"
+#include "widgets/draw/BaoXiangView.h"
+#include "widgets/draw/MoJinInfoView.h"
 
 #include "platform/foundation/Deployment.h"
 #include "platform/foundation/UserDefaults.h"
@@ -233,6 +235,19 @@ TEST_F(LearningTabTest, TheTabsRedPointHidesAtZeroAndShowsAgainWithTheSum)
     EXPECT_EQ(QLNGloableG::shareInstance().noticeLabel3->text(), "4");
 }
 
+namespace {
+
+// The lucky draw's views (its box, its result, its dimming overlay) in `view`'s tree.
+int drawViewsIn(const platform::View& view)
+{
+    int found = dynamic_cast<const BaoXiangView*>(&view) || dynamic_cast<const MoJinInfoView*>(&view) ? 1 : 0;
+    for (const auto& child : view.subviews())
+        found += drawViewsIn(*child);
+    return found;
+}
+
+} // namespace
+
 TEST_F(LearningTabTest, PartnerWebPagesLoadTheirAddressAndCarryTheDrawOnlyWithAUserCentreToken)
 {
     struct Case {
@@ -255,6 +270,10 @@ TEST_F(LearningTabTest, PartnerWebPagesLoadTheirAddressAndCarryTheDrawOnlyWithAU
         EXPECT_EQ(ui.navigationTitle(), EducationWebViewController::kTitle);
         EXPECT_EQ(page->webView()->request().url, c.loads ? c.url : "");
         EXPECT_EQ(static_cast<bool>(page->dailyDraw()), c.token);
+        // What the page built: the draw's box over the page only with the token,
+        // and without it neither box nor overlay anywhere on screen.
+        EXPECT_EQ(drawViewsIn(*page->view()), c.token ? 1 : 0);
+        EXPECT_EQ(drawViewsIn(ui.window()), c.token ? 1 : 0);
     }
 
     // The partner pages load their sign-on address.

@@ -246,19 +246,65 @@ TEST_F(OlderNetDiskTest, TheMenuWritesTheFolderAnnouncesItAndTitlesAStackCentre)
     EXPECT_EQ(ui.navigationTitle(), NetDiskViewController::kTitle) << "a centre that is no stack keeps its title";
 
     // Inside a container whose centre is a navigation stack, the stack's top takes the category's name.
+    // It is named once the panel has closed, and the row chosen in its table is let go.
     auto top = std::make_shared<platform::ViewController>();
     top->setTitle("网盘");
+    auto list = std::make_shared<platform::TableView>(top->view()->bounds(), platform::TableViewStyle::Plain);
+    struct OneRow : platform::TableViewDataSource {
+        int numberOfRowsInSection(platform::TableView&, int) override { return 1; }
+        platform::TableViewCell::Ptr cellForRowAtIndexPath(
+            platform::TableView&, const platform::IndexPath&) override
+        {
+            return std::make_shared<platform::TableViewCell>(platform::TableViewCellStyle::Default, "row");
+        }
+    };
+    auto rows = std::make_shared<OneRow>();
+    list->setDataSource(rows);
+    top->view()->addSubview(list);
     auto stack = std::make_shared<platform::NavigationController>(top);
     auto menu = MenuViewController::menu(true, stack);
     auto drawer = std::make_shared<platform::DrawerController>(stack, menu);
     UiDriver other = showRoot(drawer);
+    list->reloadData();
+    list->selectRowAtIndexPath(platform::IndexPath{0, 0}, false, platform::TableViewScrollPosition::None);
     drawer->openLeft(false);
     other.finishAnimations();
     ASSERT_TRUE(other.tap("默认分类"));
-    other.finishAnimations();
     EXPECT_EQ(announced.back(), "0");
+    EXPECT_EQ(top->title(), "网盘") << "not while the panel still closes";
+    EXPECT_TRUE(list->indexPathForSelectedRow());
+    other.finishAnimations();
     EXPECT_EQ(top->title(), "默认分类");
+    EXPECT_FALSE(list->indexPathForSelectedRow());
     EXPECT_FALSE(drawer->isLeftOpen());
+
+    // A section with a header has a band 21 points high, its colour running down
+    // from (67, 74, 94) to (57, 64, 82).
+    auto headed = std::make_shared<MenuViewController>(Json::array({"网盘", nullptr}),
+        std::vector<platform::ViewController::Ptr>{},
+        Json::array({Json::array({Json{{MenuViewController::kCellText, "默认分类"}}}), Json::array()}),
+        false);
+    ASSERT_TRUE(headed->view());
+    EXPECT_EQ(headed->heightForHeaderInSection(*headed->menuTableView(), 0), 21);
+    EXPECT_EQ(headed->viewForHeaderInSection(*headed->menuTableView(), 1), nullptr);
+    auto band = headed->viewForHeaderInSection(*headed->menuTableView(), 0);
+    ASSERT_TRUE(band);
+    const auto colourAt = [&](double y) {
+        for (const auto& child : band->subviews())
+            if (child->frame().height() == 1 && child->frame().y() == y
+                && !dynamic_cast<platform::Label*>(child.get()))
+                return child->backgroundColor();
+        return platform::Color::clear();
+    };
+    const struct {
+        double y, r, g, b;
+    } steps[] = {{2, 66, 73, 92.8}, {10, 62, 69, 88}, {20, 57, 64, 82}};
+    for (const auto& step : steps) {
+        const platform::Color c = colourAt(step.y);
+        EXPECT_NEAR(c.red() * 255, step.r, 1e-6) << step.y;
+        EXPECT_NEAR(c.green() * 255, step.g, 1e-6) << step.y;
+        EXPECT_NEAR(c.blue() * 255, step.b, 1e-6) << step.y;
+    }
 }
 
 TEST_F(OlderNetDiskTest, TheChooserUploadsIntoTheFolderAndShowsEachReply)

@@ -21,6 +21,7 @@
 #include "support/UiMotion.h"
 
 #include "platform/foundation/FileSystem.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
@@ -112,7 +113,11 @@ TEST_F(ResourceScreensTest, TheTypePageOpensTheListOfTheSubjectAndTheSettings)
     auto page = std::make_shared<ResoureMainViewController>();
     UiDriver ui = show(page);
     EXPECT_EQ(ui.navigationTitle(), "名校题库");
+    std::string console;
+    platform::Log::setCapture(&console);
     ASSERT_TRUE(ui.tap("英语"));
+    platform::Log::setCapture(nullptr);
+    EXPECT_TRUE(console.starts_with("英语\n")) << "the subject chosen goes to the console first: " << console;
     ui.finishAnimations();
     EXPECT_EQ(platform::UserDefaults::standard().stringForKey("studyres_main_type"), "英语");
     ASSERT_TRUE(ui.topScreenAs<ResoureListViewController>());
@@ -409,6 +414,8 @@ TEST_F(ResourceScreensTest, TheChosenGradeAndVersionPersistAndTheNextListSendsTh
     EXPECT_TRUE(ui.shows("所处年级:小学一年级"));
     EXPECT_TRUE(ui.shows("教材版本:人教版"));
     EXPECT_EQ(settings->table()->numberOfRowsInSection(0), 0);
+    EXPECT_EQ(settings->table()->separatorStyle(), platform::TableViewCellSeparatorStyle::SingleLineEtched);
+    EXPECT_EQ(settings->table()->separatorColor(), platform::Color::gray());
 
     // The version's header first: the open grades push it down.
     ASSERT_TRUE(ui.tapId("version-header"));
@@ -541,7 +548,7 @@ TEST_F(ResourceDetailTest, TheIntroductionGrowsWithItsTextNeverBelowItsCaptionAn
         // The caption, the text and both backgrounds are as high as the block within its frame.
         for (const auto& part : detail->resourceIntroView()->subviews())
             EXPECT_EQ(part->frame().height(), intro.height() - 2) << part->className();
-        EXPECT_EQ(detail->otherInfoView()->frame().y(), intro.maxY() + 8);
+        EXPECT_EQ(detail->otherInfoView()->frame().y(), intro.maxY());
     }
 }
 

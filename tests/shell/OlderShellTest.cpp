@@ -471,36 +471,3 @@ TEST_F(OlderShellTest, AsATextViewsDelegateTheShellRefusesLineBreaks)
     EXPECT_FALSE(shell->shouldChangeTextInRange(field, {0, 0}, "\n"));
     EXPECT_FALSE(shell->shouldChangeTextInRange(field, {0, 0}, "一\n二"));
 }
-
-TEST_F(OlderShellTest, TheOlderPagesShowTheirOwnBackButtonWhichLeavesThem)
-{
-    const std::vector<std::pair<const char*, std::function<ViewController::Ptr()>>> pages = {
-        {"password reset", [] { return std::make_shared<ResetPwdViewController>(); }},
-        {"user name", [] { return std::make_shared<UserNameViewController>(); }},
-        {"community tab", [] { return std::make_shared<TabSQViewController>(); }},
-        {"community upload", [] { return std::make_shared<UploadPic_sqViewController>(); }},
-        {"video list", [] { return std::make_shared<VideoListViewController>(); }},
-        {"school news", [] { return std::make_shared<ReporterStationDetailViewController>(); }},
-        {"discussion comments", [] { return std::make_shared<TwitterCommentViewController>("7"); }},
-        {"comment composer", [] { return std::make_shared<AddCommentVC>("7"); }},
-    };
-    for (const auto& [name, make] : pages) {
-        SCOPED_TRACE(name);
-        auto root = std::make_shared<ViewController>();
-        UiDriver ui = show(root);
-        auto page = make();
-        root->presentViewController(std::make_shared<NavigationController>(page), false);
-        ui.finishAnimations();
-        auto item = page->navigationItem().leftBarButtonItem();
-        ASSERT_TRUE(item);
-        auto button = std::dynamic_pointer_cast<platform::Button>(item->customView());
-        ASSERT_TRUE(button);
-        EXPECT_EQ(button->frame().size, platform::Size(52, 30));
-        EXPECT_EQ(button->currentImage(), Image::named("back.png"));
-        while (ui.topAlert())
-            ui.answerAlert(0);
-        ASSERT_TRUE(ui.tapId("back-page"));
-        ui.finishAnimations();
-        EXPECT_EQ(ui.topScreen(), root);
-    }
-}

@@ -50,8 +50,10 @@ ServiceHttpClient::Ptr ZXHTTPClient::postPath(const std::string& path, const pla
     platform::Log::line("request:" + url
         + ", method:POST, httpBody:" + platform::Log::excerpt(platform::URLEncoding::formBody(parameters)));
     const std::string key = cacheKey.empty() ? url : cacheKey;
-    return call<Json>(Command::plain("POST", path, parameters), ResultCheck::None,
-        [cache, key, url, done = std::move(done)](ServiceResult<Json> result) {
+    // The failure line tells the reply's body too (an error page says why).
+    auto sent = std::make_shared<std::weak_ptr<platform::HttpRequestOperation>>();
+    auto operation = call<Json>(Command::plain("POST", path, parameters), ResultCheck::None,
+        [cache, key, url, sent, done = std::move(done)](ServiceResult<Json> result) {
             if (result) {
                 platform::Log::line("response URL:" + url + "\nresponseObject:"
                     + platform::Log::excerpt(
@@ -71,10 +73,15 @@ ServiceHttpClient::Ptr ZXHTTPClient::postPath(const std::string& path, const pla
                     return;
                 }
             }
-            platform::Log::line("response error:" + result.error().netError.message + "\nURL:" + url);
+            const auto answered = sent->lock();
+            const std::string body = answered ? answered->responseString().value_or("") : "";
+            platform::Log::line("response error:" + result.error().netError.message + "\nURL:" + url
+                + "\nresponseString:" + platform::Log::excerpt(body));
             if (done)
                 done(result.error());
         });
+    *sent = operation;
+    return operation;
 }
 
 ServiceHttpClient::Ptr ZXHTTPClient::postPath(
