@@ -25,8 +25,8 @@ namespace platform {
 
 class PageRenderer {
 public:
-    // Processor time for one page (an instrumented build, about ten times
-    // slower, has as much more).
+    // Processor time for one page (an instrumented build has as many times
+    // more as it is slower: PageRendererWire::kSlowdown).
     static constexpr double kMaxSeconds = 1;
     // What one page may take of memory, past the renderer's own.
     static constexpr long long kMaxBytes = 256LL << 20;

@@ -31,6 +31,15 @@ inline constexpr bool kInstrumented = false;
 inline constexpr bool kInstrumented = false;
 #endif
 
+// How many times slower than the plain build this build runs a page.
+// ThreadSanitizer's needs more than the address sanitizer's ten: at ten, a page
+// cut at the item bound went over the limit on two busy cores.
+#if defined(__SANITIZE_THREAD__)
+inline constexpr double kSlowdown = 20;
+#else
+inline constexpr double kSlowdown = kInstrumented ? 10 : 1;
+#endif
+
 struct Head {
     double width = 0;
     double height = 0;
