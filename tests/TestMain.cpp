@@ -73,6 +73,7 @@ class FreshHomePerTest : public testing::EmptyTestEventListener {
 
 int main(int argc, char** argv)
 {
+    platform::startWithAllocationsTheThreadCheckSees(argv);
     testing::InitGoogleTest(&argc, argv);
     platform::RunLoop::main().bindToCurrentThread();
     platform::MainThread::setChecksEnabled(true);

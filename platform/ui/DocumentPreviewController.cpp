@@ -36,6 +36,17 @@ std::string previewExtensionOf(const std::string& path)
 
 constexpr double kPreviewBarHeight = 64; // from the window's top: status bar and bar
 constexpr double kPageGap = 10;
+
+// The one thread every preview's PDF pages are drawn on, one document after
+// another. poppler makes state its documents share without a lock (its colour
+// profiles, when a page is first drawn): two documents drawn at once on two
+// threads could each free what the other then uses. A preview closed while
+// its pages are drawn stops between pages, so the next waits a page at most.
+SerialQueue& pdfDrawingQueue()
+{
+    static auto* queue = new SerialQueue("pdf.pages");
+    return *queue;
+}
 } // namespace
 
 const char* const DocumentPreviewController::kBarPictureId = "previewBarPicture";
@@ -233,10 +244,10 @@ void DocumentPreviewController::loadPdf()
     spinner->startAnimating();
     spinner_ = spinner;
     view()->addSubview(spinner_);
-    // A page can be slow to draw: the pages are drawn on a background thread,
+    // A page can be slow to draw: the pages are drawn on a thread of their own,
     // which stops between pages once the preview is gone.
     const double width = Screen::kWidth - 2 * kPageGap;
-    dispatchBackground([path = path_, width, stop = stop_, weak = weak_from_this()] {
+    pdfDrawingQueue().async([path = path_, width, stop = stop_, weak = weak_from_this()] {
         auto result = std::make_shared<PdfPages::Result>(PdfPages::render(path, width, *stop));
         RunLoop::main().post([weak, result] {
             auto self = std::static_pointer_cast<DocumentPreviewController>(weak.lock());

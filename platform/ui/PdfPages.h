@@ -4,7 +4,8 @@
 // of pages, a page of 1 by 100,000 points, content slow to draw), so what is
 // drawn is bounded: the file's size, the number of pages, the pixels of a page
 // and the time spent, and the caller may stop it between pages. It draws on the
-// calling thread: the preview runs it on a background thread.
+// calling thread, one document at a time (poppler makes state its documents
+// share without a lock): the preview runs it on one thread of its own.
 #include "platform/ui/Image.h"
 
 #include <atomic>

@@ -289,7 +289,7 @@ void PageRenderer::ask(Page page, std::weak_ptr<const void> owner, Answer answer
 
 double PageRenderer::buildProcessorLimit()
 {
-    return PageRendererWire::kInstrumented ? 10 * kMaxSeconds : kMaxSeconds;
+    return PageRendererWire::kSlowdown * kMaxSeconds;
 }
 
 double PageRenderer::processorLimit()

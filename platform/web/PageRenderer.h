@@ -5,11 +5,11 @@
 // keeps them: a second of processor time for each page (a profiling timer
 // whose signal ends the process) and a memory budget (the address space past
 // what the renderer holds when idle; an instrumented build, whose sanitizer
-// reserves terabytes of address space, has the sanitizer's own resident-memory
-// limit instead). A page the renderer finished is one the engine can show; a
-// page that killed it, or that it could not be asked about, is shown as its
-// words (HtmlPage::Form::Words). Counting the engine's work (PageWork,
-// HtmlBounds) was not enough: the engine does work nothing counted.
+// reserves terabytes of address space, has the address sanitizer's
+// resident-memory limit instead, or under ThreadSanitizer its time alone). A
+// page the renderer finished is one the engine can show; a page that killed
+// it, or that it could not be asked about, is shown as its words (HtmlPage::Form::Words). Counting the
+// engine's work (PageWork, HtmlBounds) was not enough: the engine does work nothing counted.
 //
 // One renderer serves the program's pages one after another, on a thread of
 // its own that writes each page to it and reads its answer; the answer is
@@ -25,8 +25,8 @@ namespace platform {
 
 class PageRenderer {
 public:
-    // Processor time for one page (an instrumented build, about ten times
-    // slower, has as much more).
+    // Processor time for one page (an instrumented build has as many times
+    // more as it is slower: PageRendererWire::kSlowdown).
     static constexpr double kMaxSeconds = 1;
     // What one page may take of memory, past the renderer's own.
     static constexpr long long kMaxBytes = 256LL << 20;

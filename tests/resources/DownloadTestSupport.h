@@ -4,6 +4,7 @@
 #include "clients/resources/DownloadManager.h"
 #include "clients/resources/DownloadTask.h"
 #include "platform/ui/Color.h"
+#include "support/SamplePdf.h"
 
 #include <memory>
 #include <optional>
@@ -19,6 +20,8 @@ struct DownloadRun {
     std::optional<hs::DownloadTask::Outcome> outcome;
 };
 
+using testsupport::pdfWithPages;
+
 void setLoginName(const std::string& loginName);
 std::string readWholeFile(const std::string& path);
 void writeWholeFile(const std::string& path, const std::string& content);
@@ -29,9 +32,6 @@ bool waitForEnd(DownloadRun& run);
 // Runs the main loop until at least `bytes` are on disk.
 bool waitForBytes(DownloadRun& run, long long bytes);
 
-// A PDF of pages of these sizes (points), each with a red rectangle over the
-// middle half of the page on white and "Page <n>" near its top.
-std::string pdfWithPages(const std::vector<std::pair<double, double>>& pageSizes);
 // What every way of opening the document preview shows alike: its own bar at
 // the top of the screen with the name centred and "完成", no stack bar or tab
 // bar. By default (`barPicture` "") the bar is light with a dark name, a blue

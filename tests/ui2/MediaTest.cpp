@@ -1,6 +1,7 @@
 // Image picker, saved-photos album, pasteboard and edit menu, document preview
 // and the movie player.
 #include "support/MainLoopWait.h"
+#include "support/SamplePdf.h"
 #include "support/UiDriver.h"
 
 #include "platform/foundation/AppPaths.h"
@@ -11,8 +12,10 @@
 #include "platform/ui/DocumentPreviewController.h"
 #include "platform/ui/EditMenu.h"
 #include "platform/ui/ImagePickerController.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Pasteboard.h"
+#include "platform/ui/PdfPages.h"
 #include "platform/ui/SavedPhotosAlbum.h"
 #include "platform/ui/Window.h"
 
@@ -136,6 +139,47 @@ TEST(DocumentPreview, PreviewsKnownKindsOfExistingFiles)
     auto window2 = UiDriver::showInWindow(other);
     EXPECT_TRUE(UiDriver(window2).shows("无法预览此文件"));
     RunLoop::main().discardPending();
+}
+
+// The pages of a PDF are drawn off the main thread while it lays out text with
+// the same font libraries, for several previews opened at once (poppler draws
+// one document at a time: what its documents share has no lock); a preview
+// closed before its pages are drawn stops between pages, and what it drew
+// finds no preview.
+TEST(DocumentPreview, PdfPagesOfPreviewsOpenedAtOnceAreAllDrawn)
+{
+    const std::string dir = AppPaths::documents() + "/downloads";
+    const std::vector<std::pair<double, double>> a4(PdfPages::kMaxPages, {595, 842});
+    ASSERT_TRUE(FileSystem::writeAtomically(dir + "/十页.pdf", testsupport::pdfWithPages(a4)));
+    ASSERT_TRUE(FileSystem::writeAtomically(
+        dir + "/三页.pdf", testsupport::pdfWithPages({a4.begin(), a4.begin() + 3})));
+    ASSERT_TRUE(FileSystem::writeAtomically(dir + "/一页.pdf", testsupport::pdfWithPages({{595, 842}})));
+    ASSERT_TRUE(
+        FileSystem::writeAtomically(dir + "/两页.pdf", testsupport::pdfWithPages({{595, 842}, {842, 595}})));
+    {
+        auto closed = std::make_shared<DocumentPreviewController>(dir + "/十页.pdf");
+        (void)closed->view();
+    }
+    struct Opened {
+        std::string name;
+        size_t pages;
+        std::shared_ptr<Window> window;
+    };
+    std::vector<Opened> opened
+        = {{"三页.pdf", 3, nullptr}, {"一页.pdf", 1, nullptr}, {"两页.pdf", 2, nullptr}};
+    for (auto& o : opened)
+        o.window = UiDriver::showInWindow(std::make_shared<DocumentPreviewController>(dir + "/" + o.name));
+    for (const auto& o : opened) {
+        SCOPED_TRACE(o.name);
+        UiDriver ui(o.window);
+        ASSERT_TRUE(MainLoopWait::until([&] { return ui.findById("previewPages") != nullptr; }));
+        size_t drawn = 0;
+        for (const auto& view : ui.findById("previewPages")->subviews())
+            if (auto page = std::dynamic_pointer_cast<ImageView>(view); page && page->image())
+                drawn += page->image()->pixelWidth() > 0 ? 1 : 0;
+        EXPECT_EQ(drawn, o.pages);
+        EXPECT_TRUE(ui.notShowing(DocumentPreviewController::kCannotPreview));
+    }
 }
 
 TEST(MoviePlayer, NotificationsFollowTheDriversReports)
