@@ -498,6 +498,66 @@ TEST_F(ServiceFloodTest, IdLookupsPastTheirBoundAreRefusedWithTheServicesMemoryB
     std::filesystem::remove_all(folder, error);
 }
 
+// A batch's recipients and a timetable's periods are lists one field of a write
+// names: a list of the limit's items is taken, and lists of megabytes of empty
+// items are refused before they are parsed, leaving the service's memory as it was.
+TEST_F(ServiceFloodTest, WriteListsPastTheirItemLimitsAreRefusedWithTheServicesMemoryBounded)
+{
+    const std::string folder = platform::AppPaths::makeTemporaryHome() + "/list-service";
+    ServiceProgram program(folder);
+    ASSERT_TRUE(program.running());
+    const std::string token = signIn("teacher01");
+    ASSERT_FALSE(token.empty());
+    // The list goes as it is, unescaped, as a form decoder takes it: the most items a body can carry.
+    auto post = [&](const std::string& command, const platform::FormFields& fields, const std::string& list) {
+        const std::string body
+            = platform::URLEncoding::formBody(*ServiceEnvelope::terminalFields(command, fields, token))
+            + "&msglist=" + list;
+        const std::string answer = rawExchange(program.terminalPort(),
+            "POST /rariro/terminal/terminal.do HTTP/1.1\r\nHost: x\r\nConnection: close\r\nContent-Type: "
+            "application/x-www-form-urlencoded\r\nContent-Length: "
+                + std::to_string(body.size()) + "\r\n\r\n" + body);
+        return platform::jsonText(Json::parse(bodyOf(answer), nullptr, false), "desc");
+    };
+    auto listOf = [](size_t count, const std::string& item) {
+        std::string list = "[";
+        for (size_t i = 0; i < count; ++i)
+            list += (i ? "," : "") + item;
+        return list + "]";
+    };
+    const platform::FormFields batch{{"msgtype", "4"}, {"sendid", "2001"}};
+    const platform::FormFields day{{"class_id", "101"}, {"day", "1"}};
+    const platform::FormFields week{{"class_id", "101"}};
+    const std::string tooManyRecipients = "收件人过多,最多1000个", tooManyPeriods = "课程过多,最多16节";
+    EXPECT_EQ(post("sendmsgbatch", batch,
+                  listOf(service::kMaxRecipients,
+                      R"({"recivid":"4001","messagecontent":"期中九十五分","username":"小明"})")),
+        "发送成功");
+    const std::string period
+        = R"({"tag":"1","start_time":"08:00","end_time":"08:40","subject_id":"","subject_name":"语文"})";
+    EXPECT_EQ(post("saveschedule", day, listOf(16, period)), "保存成功");
+    EXPECT_EQ(post("saveschedule", day, listOf(17, period)), tooManyPeriods);
+
+    const long before = program.peakKiB();
+    struct Case {
+        const char* command;
+        const platform::FormFields& fields;
+        const std::string& refusal;
+    };
+    // Half the body's limit: parsed, each would cost the service over a hundred megabytes.
+    const std::string flood = listOf(1'400'000, "{}");
+    for (const Case& c : {Case{"sendmsgbatch", batch, tooManyRecipients},
+             Case{"saveschedule", day, tooManyPeriods}, Case{"savescheduletemplate", week, tooManyPeriods}}) {
+        SCOPED_TRACE(c.command);
+        EXPECT_EQ(post(c.command, c.fields, flood), c.refusal);
+    }
+    const long after = program.peakKiB();
+    // The request (4 MiB) is held a few times while it is read and decoded.
+    expectPeakGrowthBelow(before, after, 40 * 1024);
+    std::error_code error;
+    std::filesystem::remove_all(folder, error);
+}
+
 // The head of a multipart upload of `length` bytes in all to `path` of the terminal.
 std::string uploadHead(const std::string& path, size_t length)
 {

@@ -10,6 +10,7 @@
 #include "core/ServerConfig.h"
 #include "core/ServiceEnvelope.h"
 #include "platform/foundation/WallClock.h"
+#include "server/ListBound.h"
 #include "wire/CommandRules.h"
 
 #include <atomic>
@@ -947,6 +948,29 @@ TEST_F(ServiceHardeningTest, ARefusedHomeworkCostsNoneOfTheQuota)
             + std::to_string(body.size()) + "\r\n\r\n" + body);
     EXPECT_EQ(platform::jsonText(replyOf(answer), "desc"), "没有有效的收件人") << bodyOf(answer);
     EXPECT_EQ(count("SELECT COUNT(*) FROM usage_quota WHERE owner = 'user:2001' AND bytes > 0"), 0);
+}
+
+// A list is measured before it is parsed: its bytes, and its values at any
+// depth (keys with them), each against its item limit; what looks like values
+// inside a string is text.
+TEST(ListBoundTest, CountsEveryValueAtAnyDepthAndNoneInsideStrings)
+{
+    const service::ListBound twoPairs{2, 40, 3}; // two items of an object, a key and a value
+    struct Case {
+        std::string text;
+        bool within;
+    };
+    const Case cases[] = {
+        {R"([{"a":"1"},{"b":2}])", true}, {R"([{"a":"1"},{"b":2},{}])", false},
+        {R"([{"a":"[[[[[[[[[[\"{}{}{}"},{"b":-2.5e10}])", true},
+        {R"([{"a":[[[[[]]]]]}])", false}, // one item, but more values than two items hold
+        {R"([true, false, null, 12345678, 1])", true}, {R"([true, false, null, 12345678, 1, 2, 3])", false},
+        {"[" + std::string(78, ' ') + "]", true},
+        {"[" + std::string(79, ' ') + "]", false}, // past two items' bytes
+        {"", true}, // no list: the parser refuses it
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(service::listWithin(c.text, twoPairs), c.within) << c.text;
 }
 
 } // namespace

@@ -20,6 +20,12 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/websocket.hpp>
 
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <thread>
+#include <vector>
+
 using namespace hs;
 using platform::Json;
 
@@ -259,6 +265,76 @@ TEST_F(ServiceTrustTest, StrangersGuessingAPasswordDoNotLockTheOwnerOut)
     const auto guesser = attempt("198.51.100.200", true);
     ASSERT_TRUE(guesser.has_value());
     EXPECT_NE(guesser->find("秒后再试"), std::string::npos) << *guesser;
+}
+
+// Wrong passwords sent at once are judged no more often than one after another:
+// an attempt is taken when its wait is checked, so those already being judged
+// when the limit is reached count against it. Each attempt here waits inside
+// its password check until every other has been judged or held back.
+TEST_F(ServiceTrustTest, WrongPasswordsAtOnceAreJudgedNoMoreThanTheLimitAllows)
+{
+    auto& context = service_->context();
+    struct Case {
+        const char* what;
+        int attempts;
+        int judged; // the free failures of the key the attempts share
+        std::function<std::string(int)> name, peer;
+    };
+    const Case cases[] = {
+        {"one account from many addresses", 20, 5, [](int) { return std::string("parent02"); },
+            [](int i) { return "198.51.100." + std::to_string(i); }},
+        {"many accounts from one address", 40, 20, [](int i) { return "stranger" + std::to_string(i); },
+            [](int) { return std::string("203.0.113.9"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::atomic<int> judged = 0, settled = 0;
+        auto allSettled = [&] {
+            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            while (settled < c.attempts && std::chrono::steady_clock::now() < end)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        };
+        std::vector<std::thread> attempts;
+        for (int i = 0; i < c.attempts; ++i)
+            attempts.emplace_back([&, i] {
+                bool checked = false;
+                const std::string name = c.name(i);
+                service::passwordAttempt(
+                    context, name, c.peer(i), [&] { return std::optional<std::string>("name:" + name); },
+                    [&] {
+                        checked = true;
+                        ++judged;
+                        ++settled;
+                        allSettled();
+                        return false;
+                    },
+                    "用户名或密码错误");
+                if (!checked)
+                    ++settled;
+            });
+        for (auto& attempt : attempts)
+            attempt.join();
+        EXPECT_EQ(judged, c.judged);
+    }
+
+    // A right password takes nothing from its address: on the owner's address
+    // (which the account's count does not hold back), nineteen of its twenty free
+    // failures spent, five sign-ins, and the twentieth failure is still judged.
+    std::vector<bool> tries{true};
+    tries.insert(tries.end(), 19, false);
+    tries.insert(tries.end(), 5, true);
+    tries.insert(tries.end(), 2, false);
+    int judged = 0;
+    for (bool right : tries) {
+        service::passwordAttempt(
+            context, "parent01", "192.0.2.50", [] { return std::optional<std::string>("user:3001"); },
+            [&] {
+                ++judged;
+                return right;
+            },
+            "用户名或密码错误");
+    }
+    EXPECT_EQ(judged, 26) << "the address's twentieth failure is judged, and then it waits";
 }
 
 TEST_F(ServiceTrustTest, SignInSpendsTheSameWorkOnNamesThatDoNotExist)

@@ -52,7 +52,8 @@ std::optional<ServiceReply> CommandServer::refusal(const ServiceRequest& request
 std::optional<std::string> CommandServer::writeRefusal(const ServiceRequest& request, const CommandCall& call)
 {
     // Every field of a write has a cap, whatever the handler's own: a command's
-    // lists ("msglist") are checked item by item by their handlers.
+    // lists ("msglist") are bounded by their handlers, by their own item limits,
+    // before they are parsed.
     for (const auto& [name, value] : request.fields)
         if (value.size() > kMaxFieldBytes && name != "msglist")
             return "参数过长 " + name.substr(0, 32);

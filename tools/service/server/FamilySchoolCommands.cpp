@@ -2,6 +2,7 @@
 // favourites, likes between parents and teachers, the help questions, the
 // free-traffic information and the contact groups.
 #include "server/CommandServer.h"
+#include "server/ListBound.h"
 
 #include "platform/foundation/JsonNesting.h"
 #include "platform/foundation/WallClock.h"
@@ -42,11 +43,16 @@ Json sendBatch(ServiceContext& context, const CommandCall& call)
 {
     if (!familyIsTeacher(context, *call.subject))
         return {{"result", 0}, {"desc", "只有教师可以发送"}};
+    const Json tooMany{{"result", 0}, {"desc", "收件人过多,最多" + std::to_string(kMaxRecipients) + "个"}};
+    // An item is a recipient's id and name and a text of kMaxTextCharacters, each
+    // character at most an escape of six bytes.
+    if (!listWithin(call.field("msglist"), {kMaxRecipients, 6 * kMaxTextCharacters + 256, 16}))
+        return tooMany;
     const Json list = platform::parseJsonText(call.field("msglist")).value_or(Json());
     if (!list.is_array() || list.empty())
         return {{"result", 0}, {"desc", "msglist格式错误"}};
     if (list.size() > kMaxRecipients)
-        return {{"result", 0}, {"desc", "收件人过多,最多" + std::to_string(kMaxRecipients) + "个"}};
+        return tooMany;
     for (const auto& entry : list)
         if (characterCount(platform::jsonText(entry, "messagecontent")) > kMaxTextCharacters)
             return {{"result", 0}, {"desc", "内容过长,最多" + std::to_string(kMaxTextCharacters) + "字"}};

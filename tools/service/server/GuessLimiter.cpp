@@ -7,19 +7,52 @@
 
 namespace hs::service {
 
-double GuessLimiter::waitFor(const std::string& key)
+namespace {
+
+bool sameEntry(const GuessLimiter::Entry& a, const GuessLimiter::Entry& b)
+{
+    return a.failures == b.failures && a.last == b.last && a.until == b.until;
+}
+
+} // namespace
+
+GuessLimiter::Attempt GuessLimiter::take(const std::string& key)
+{
+    std::lock_guard lock(mutex_);
+    const double now = platform::WallClock::now();
+    Attempt attempt;
+    if (auto found = entries_.find(key); found != entries_.end()) {
+        if (found->second.until > now) {
+            attempt.wait = found->second.until - now;
+            return attempt;
+        }
+        attempt.before = found->second;
+    }
+    attempt.taken = countFailure(key, now);
+    return attempt;
+}
+
+void GuessLimiter::giveBack(const std::string& key, const Attempt& attempt)
 {
     std::lock_guard lock(mutex_);
     auto found = entries_.find(key);
-    if (found == entries_.end())
-        return 0;
-    return std::max(0.0, found->second.until - platform::WallClock::now());
+    if (attempt.refused() || found == entries_.end())
+        return;
+    Entry& entry = found->second;
+    if (sameEntry(entry, attempt.taken))
+        entry = attempt.before;
+    else if (entry.failures > 0)
+        --entry.failures;
 }
 
 void GuessLimiter::failed(const std::string& key)
 {
     std::lock_guard lock(mutex_);
-    const double now = platform::WallClock::now();
+    countFailure(key, platform::WallClock::now());
+}
+
+GuessLimiter::Entry& GuessLimiter::countFailure(const std::string& key, double now)
+{
     // Bounded memory: keys nobody has used for a while go, a thousand failures at a time.
     if (++sinceForget_ >= 1000)
         forgetOld(now);
@@ -32,6 +65,7 @@ void GuessLimiter::failed(const std::string& key)
     if (over >= 0)
         entry.until
             = now + std::min(policy_.maxDelay, policy_.firstDelay * std::ldexp(1.0, std::min(over, 30)));
+    return entry;
 }
 
 void GuessLimiter::succeeded(const std::string& key)

@@ -4,6 +4,11 @@
 // key wait before its next attempt, twice as long each time up to a ceiling. A
 // key quiet for long enough starts over. Times are the wall clock's, so tests
 // move through the delays by setting it.
+//
+// An attempt is taken, counted as a failure, in the same step that checks its
+// wait, and given back when it turns out right: attempts judged at once (the
+// request threads' share) never pass the limit, as they would if each were
+// counted only once it had been judged.
 #include <map>
 #include <mutex>
 #include <string>
@@ -21,20 +26,34 @@ public:
 
     explicit GuessLimiter(Policy policy) : policy_(policy) { }
 
-    // Seconds `key` must still wait before it may try (0: now).
-    double waitFor(const std::string& key);
-    // One more failure (or one more use of something counted, a code sent).
-    void failed(const std::string& key);
-    void succeeded(const std::string& key);
-    // The bytes of the keys kept now (what outside input costs here).
-    size_t keyBytes();
-
-private:
     struct Entry {
         int failures = 0;
         double last = 0;
         double until = 0;
     };
+    // An attempt of a key: refused (`wait` seconds to go, nothing taken), or
+    // taken as a failure, with the key's state before and after so that it can
+    // be given back.
+    struct Attempt {
+        double wait = 0;
+        Entry before, taken;
+        bool refused() const { return wait > 0; }
+    };
+
+    // Checks `key`'s wait and, when there is none, counts the attempt as failed.
+    Attempt take(const std::string& key);
+    // An attempt taken that was right after all: no failure of its key. When no
+    // attempt of the key came since, the key is as it was before it.
+    void giveBack(const std::string& key, const Attempt& attempt);
+    // One more failure without a check (an attempt that names no account).
+    void failed(const std::string& key);
+    // Forgets `key`'s failures.
+    void succeeded(const std::string& key);
+    // The bytes of the keys kept now (what outside input costs here).
+    size_t keyBytes();
+
+private:
+    Entry& countFailure(const std::string& key, double now);
     void forgetOld(double now);
 
     Policy policy_;

@@ -98,6 +98,25 @@ namespace {
 
 constexpr int kCodeTries = 5;
 
+// An attempt taken from two counts, or from neither: when the second refuses,
+// the first gets its attempt back. `second` may be none.
+struct TwoCounts {
+    GuessLimiter::Attempt first, second;
+    double wait() const { return std::max(first.wait, second.wait); }
+};
+
+TwoCounts takeFromBoth(
+    GuessLimiter& first, const std::string& firstKey, GuessLimiter* second, const std::string& secondKey)
+{
+    TwoCounts taken{first.take(firstKey), {}};
+    if (!taken.first.refused() && second) {
+        taken.second = second->take(secondKey);
+        if (taken.second.refused())
+            first.giveBack(firstKey, taken.first);
+    }
+    return taken;
+}
+
 std::string waitText(double seconds)
 {
     return "尝试次数过多,请" + std::to_string(static_cast<long long>(std::ceil(seconds))) + "秒后再试";
@@ -133,16 +152,20 @@ std::optional<std::string> passwordAttempt(ServiceContext& context, const std::s
         = context.store
               .queryOne("SELECT 1 FROM sign_in_addresses WHERE account = ? AND address = ?", {account, peer})
               .has_value();
-    const double wait = std::max(knownAddress ? 0.0 : context.signInsByAccount.waitFor(account),
-        context.signInsByPeer.waitFor(address));
-    if (wait > 0) {
+    // The attempt is taken from both counts as it is let through, before the
+    // password is judged, so attempts judged at once never pass either limit.
+    const auto taken = takeFromBoth(
+        context.signInsByPeer, address, knownAddress ? nullptr : &context.signInsByAccount, account);
+    if (taken.wait() > 0) {
         context.log("sign-in of " + account + " from " + peer + " held back");
-        return waitText(wait);
+        return waitText(taken.wait());
     }
-    // A success clears the account; the address's count only ages out, so that
-    // one good account does not reset a guesser's count.
+    // A success clears the account and gives the address its attempt back; the
+    // address's count only ages out, so that one good account does not reset a
+    // guesser's count.
     if (matches()) {
         context.signInsByAccount.succeeded(account);
+        context.signInsByPeer.giveBack(address, taken.first);
         // An account keeps the addresses it signed in from for 90 days, its newest 32.
         const double now = platform::WallClock::now();
         context.store.transaction([&] {
@@ -157,21 +180,18 @@ std::optional<std::string> passwordAttempt(ServiceContext& context, const std::s
         });
         return std::nullopt;
     }
-    if (!knownAddress)
-        context.signInsByAccount.failed(account);
-    context.signInsByPeer.failed(address);
-    return wrong;
+    return wrong; // counted when it was taken
 }
 
 std::optional<std::string> codeRequestRefusal(
     ServiceContext& context, const std::string& account, const std::string& peer)
 {
+    // Each request is a use of both counts, checked and taken in one step, so
+    // requests at once never send more codes than one after another would.
     const double wait
-        = std::max(context.codesByAccount.waitFor(account), context.codesByPeer.waitFor("peer:" + peer));
+        = takeFromBoth(context.codesByAccount, account, &context.codesByPeer, "peer:" + peer).wait();
     if (wait > 0)
         return "验证码发送过于频繁,请" + std::to_string(static_cast<long long>(std::ceil(wait))) + "秒后再试";
-    context.codesByAccount.failed(account);
-    context.codesByPeer.failed("peer:" + peer);
     return std::nullopt;
 }
 

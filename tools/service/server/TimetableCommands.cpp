@@ -3,6 +3,7 @@
 // parents of its children read it; anyone else is refused. Saved lists replace
 // the stored ones whole, after every period was checked.
 #include "server/CommandServer.h"
+#include "server/ListBound.h"
 
 #include "platform/foundation/JsonNesting.h"
 
@@ -98,11 +99,16 @@ struct TimetablePeriod {
 // The periods of a saved "msglist", or the refusal naming the first bad one.
 std::variant<std::vector<TimetablePeriod>, Json> timetablePeriods(const std::string& text, bool withSubjects)
 {
+    const Json tooMany = timetableRefused("课程过多,最多" + std::to_string(kMaxTimetablePeriods) + "节");
+    // A period is its half of the day, two times, and a subject's id and name of
+    // kMaxSubjectCharacters, each character at most an escape of six bytes.
+    if (!listWithin(text, {kMaxTimetablePeriods, 6 * kMaxSubjectCharacters + 256, 16}))
+        return tooMany;
     const Json list = platform::parseJsonText(text).value_or(Json());
     if (!list.is_array())
         return timetableRefused("msglist格式错误");
     if (list.size() > kMaxTimetablePeriods)
-        return timetableRefused("课程过多,最多" + std::to_string(kMaxTimetablePeriods) + "节");
+        return tooMany;
     std::vector<TimetablePeriod> periods;
     for (const auto& entry : list) {
         const std::string number = "第" + std::to_string(periods.size() + 1) + "节";

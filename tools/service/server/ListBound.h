@@ -1,0 +1,24 @@
+#pragma once
+// A JSON list a write names (a batch's recipients, a timetable's periods) is
+// parsed whole, and parsing costs far more memory than the text: an empty item
+// of three bytes becomes an object of a hundred. So a list is measured before
+// it is parsed, without building anything: its bytes against its item limit
+// times what one item may take, and its values (every string, number, object
+// and array at any depth) against the same limit times the values one item has.
+// A list within both costs a bounded amount to parse, however it is made.
+#include <cstddef>
+#include <string_view>
+
+namespace hs::service {
+
+struct ListBound {
+    size_t items; // the most a request may name
+    size_t bytesPerItem; // the JSON text of the largest item it may hold
+    size_t valuesPerItem; // values of one item, its keys counted as values
+};
+
+// Whether `text` is small enough to be parsed as a list within `bound`. A
+// text that is no list at all may pass: the parser refuses it then.
+bool listWithin(std::string_view text, const ListBound& bound);
+
+} // namespace hs::service
