@@ -6,6 +6,7 @@
 #include "platform/foundation/FileSystem.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/JsonNesting.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/net/WebSocket.h"
 #include "platform/ui/AlertView.h"
@@ -177,6 +178,8 @@ TEST_F(IMSessionTest, MessagesAreStoredBroadcastAndAnnouncedUnlessTheirScreenIsS
         {IMClient::kChattingInTable, false, false}, {IMClient::kChattingInUI, false, false},
         {IMClient::kChattingInTable, true, true}, {IMClient::kChattingInUI, true, true}};
     auto& defaults = platform::UserDefaults::standard();
+    std::string log;
+    platform::Log::setCapture(&log);
     int n = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.flag ? c.flag : "no flag") + (c.group ? " group" : " person"));
@@ -210,6 +213,11 @@ TEST_F(IMSessionTest, MessagesAreStoredBroadcastAndAnnouncedUnlessTheirScreenIsS
             EXPECT_FALSE(banner->isShown());
         }
     }
+    platform::Log::setCapture(nullptr);
+    for (int i = 1; i <= n; ++i)
+        EXPECT_EQ(log.find("m" + std::to_string(i)), std::string::npos)
+            << "a message's text on the console:\n"
+            << log;
     std::vector<ChatDetailInfo> group;
     ChatDetailDB().fetchChatContentWithLogoname(
         "13800000001", "", 0, "31", [&](const auto& list, long long) { group = list; });

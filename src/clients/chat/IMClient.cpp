@@ -690,7 +690,7 @@ bool IMClient::chatOnScreen(const ChatDetailInfo& info)
 
 void IMClient::announce(const ChatDetailInfo& info, const std::string& loginName)
 {
-    const std::string title = info.contact_name, detail = detailText(info.content), content = info.content;
+    const std::string title = info.contact_name, detail = detailText(info.content);
     std::optional<std::string> communityId;
     if (const auto& lookup = imCommunityLookup().communityId)
         communityId = lookup(info.contact_id);
@@ -698,20 +698,18 @@ void IMClient::announce(const ChatDetailInfo& info, const std::string& loginName
     auto tapped = [info] { platform::NotificationCenter::defaultCenter().post(kBannerTapped, info); };
     if (!communityId || communityId->empty()) {
         // No community id, no avatar to fetch.
-        Log::line("content" + content);
         platform::NotificationBanner::show(title, detail, nullptr, kBannerDuration, tapped);
         return;
     }
     const std::string avatar
         = ServerConfig::entry(ServerConfig::kCommunityBaseURL) + "/avatar/" + *communityId + "/big";
     platform::RemoteImageLoader::sharedLoader().load(avatar, 0,
-        [title, detail, content, info, loginName, tapped, life = life()](platform::ImagePtr image,
+        [title, detail, info, loginName, tapped, life = life()](platform::ImagePtr image,
             const std::optional<NetError>& error, platform::RemoteImageCache::Source) {
             // The session ended, or another user signed in, while the avatar
             // loaded: the message is not theirs to see.
             if (!life.lock() || loginName != imLoginName())
                 return;
-            Log::line("content" + content);
             // The chats came on screen while the avatar loaded: they show the
             // message already, and a banner would lie over their bar.
             if (chatOnScreen(info))
@@ -730,7 +728,6 @@ void IMClient::receivedNotice(const Json& frame, const std::string& type)
     notice.pushtitle = jsonText(frame, "title");
     notice.content = jsonText(frame, "content");
     notice.push_time = jsonText(frame, "push_time");
-    Log::line("content" + notice.content);
     std::function<void()> tap;
     if (type != "1003") {
         notice.pushMessageType = linked ? 1 : 0;
