@@ -24,6 +24,30 @@ std::string loggableBody(const std::string& contentType, size_t size)
     return "<" + std::to_string(size) + " bytes" + (contentType.empty() ? "" : " " + contentType) + ">";
 }
 
+// What the console tells of an address: all but the query's values. Queries
+// carry the same texts as bodies (a homework's words and its pupils' names),
+// so only their names stay, enough to tell one command from another.
+std::string loggableAddress(const std::string& url)
+{
+    const size_t query = url.find('?');
+    if (query == std::string::npos)
+        return url;
+    std::string out = url.substr(0, query + 1);
+    size_t at = query + 1;
+    while (at <= url.size()) {
+        size_t end = url.find_first_of("&#", at);
+        if (end == std::string::npos)
+            end = url.size();
+        const std::string_view pair(url.data() + at, end - at);
+        out += pair.substr(0, pair.find('='));
+        if (end >= url.size() || url[end] == '#')
+            break;
+        out += '&';
+        at = end + 1;
+    }
+    return out;
+}
+
 std::string describeCodes(const std::set<long>& codes)
 {
     // Runs of consecutive codes read as ranges: "200-299".
@@ -113,7 +137,7 @@ void HttpRequestOperation::start()
 {
     if (started_.exchange(true) || cancelled_.load())
         return;
-    Log::line(request_.method + " " + request_.url + " "
+    Log::line(request_.method + " " + loggableAddress(request_.url) + " "
         + loggableBody(request_.header("Content-Type"), request_.bodySize()));
     activityCounted_ = true;
     NetworkActivity::increment();
@@ -183,9 +207,9 @@ void HttpRequestOperation::transferDidFinish(HttpResponse response, std::optiona
     if (cancelled_.load())
         return;
     if (requestError_)
-        Log::line("HTTP failed " + request_.url + ": " + requestError_->message);
+        Log::line("HTTP failed " + loggableAddress(request_.url) + ": " + requestError_->message);
     else
-        Log::line("HTTP " + std::to_string(response_.statusCode) + " " + request_.url + " "
+        Log::line("HTTP " + std::to_string(response_.statusCode) + " " + loggableAddress(request_.url) + " "
             + loggableBody(response_.mimeType(), responseData_.size()));
     deliver();
 }

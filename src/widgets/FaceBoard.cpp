@@ -153,10 +153,14 @@ void FaceBoard::backFace()
     const auto field = inputTextField.lock();
     const auto textView = inputTextView.lock();
     const bool imMode = UserDefaults::standard().stringForKey(kEmotionFlagKey) == "IM";
-    if (textView)
+    // The text view's text decides, and both targets are given the result.
+    if (textView) {
         deleteBeforeCaret(*textView, imMode);
-    else if (field)
+        if (field)
+            field->setText(textView->text());
+    } else if (field) {
         field->setText(textAfterDelete(field->text(), imMode));
+    }
     if (auto d = delegate.lock())
         d->faceBoardDidTapBackSpace(*this);
     if (auto d = delegate.lock())

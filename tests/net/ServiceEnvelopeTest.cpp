@@ -5,6 +5,7 @@
 #include "core/ServerConfig.h"
 #include "core/ServiceHttpClient.h"
 #include "platform/foundation/Log.h"
+#include "platform/net/URLEncoding.h"
 #include "support/FakeCommandServer.h"
 
 #include <gtest/gtest.h>
@@ -215,19 +216,26 @@ TEST(ServiceEnvelopeTest, LogsShowNoSecrets)
     ServiceHttpClient service(ServerConfig::kTerminalBaseURL, "text/plain");
     ServiceHttpClient user(ServerConfig::kUserCenterBaseURL, "text/plain");
     terminalCommand(service, "login",
-        {{"password", "PLAIN-PASS"}, {"pwd", "PLAIN-PWD"}, {"key", "PLAIN-KEY"}}, "SESSION-TOKEN");
+        {{"password", "PLAIN-PASS"}, {"pwd", "PLAIN-PWD"}, {"key", "PLAIN-KEY"}, {"content", "明天请假"}},
+        "SESSION-TOKEN");
     runRequest([&](auto success, auto failure) {
         user.postUserCenterCommand("bind", {{"sig", "SIGNATURE"}}, "NET-TOKEN", true, success, failure);
     });
     runRequest([&](auto success, auto failure) {
-        service.postMultipartCommand(
-            "upload", {{"token", "QUERY-TOKEN"}}, "UPLOAD-TOKEN", {}, success, failure);
+        service.postMultipartCommand("upload", {{"token", "QUERY-TOKEN"}, {"receivernames", "李小明,张小红"}},
+            "UPLOAD-TOKEN", {}, success, failure);
     });
     platform::Log::setCapture(nullptr);
 
     ASSERT_EQ(terminal.commandCount(), 2u);
     ASSERT_EQ(centre.commandCount(), 1u);
     EXPECT_NE(log.find("terminal.do"), std::string::npos);
+    EXPECT_NE(log.find("receivernames"), std::string::npos) << "a query's names stay:\n" << log;
+    // Bodies and queries carry people's words and names, in plain or escaped form.
+    for (const std::string& text :
+        {std::string("明天请假"), std::string("李小明"), platform::URLEncoding::escapeComponent("李小明"),
+            platform::URLEncoding::escapeComponent("明天请假")})
+        EXPECT_EQ(log.find(text), std::string::npos) << text << " in\n" << log;
     std::vector<std::string> secrets{"REPLY-TOKEN-1", "REPLY-PASS", "REPLY-TOKEN-2", "PLAIN-PASS",
         "PLAIN-PWD", "PLAIN-KEY", "SESSION-TOKEN", "SIGNATURE", "NET-TOKEN", "QUERY-TOKEN"};
     for (const auto& command : terminal.commands())
