@@ -79,8 +79,9 @@ TEST_F(EncapsulatorTest, HeaderAndCommentPagesAreAsVoiceFilesLayThemOut)
     EXPECT_EQ(comment.sequence, 1);
     EXPECT_EQ(comment.granule, 0);
     ASSERT_EQ(comment.packets.size(), 1u);
-    EXPECT_EQ(comment.packets[0],
-        std::string("\x1b\0\0\0", 4) + "Encoded with:test by tavro " + std::string(4, '\0'));
+    std::string expected("\x1b\0\0\0", 4);
+    expected.append("Encoded with:test by tavro ").append(4, '\0');
+    EXPECT_EQ(comment.packets[0], expected);
     EXPECT_EQ(comment.packets[0].size(), 35u);
 
     for (const auto& page : pages) {
