@@ -32,7 +32,7 @@ struct PickedMedia {
     std::string mediaType = kImage;
     ImagePtr originalImage; // pictures
     ImagePtr editedImage; // pictures, when editing is allowed: the square crop
-    Rect cropRect; // in the original's points
+    Rect cropRect; // in the points of the unedited picture
     std::string mediaURL; // movies: "file://" address of the film
     // Library items: "assets-library://asset/asset.JPG?id=N&ext=JPG" (".MOV" for films).
     std::string referenceURL;

@@ -1,7 +1,7 @@
 #pragma once
 // How the space tab and the class feed start a photo upload: an image picker
-// on the camera or the photo library (editing allowed, as the original's; the
-// picture taken is the unedited one), then the upload page with that picture
+// on the camera or the photo library (editing allowed, so the picker offers its
+// square crop; the picture taken is the unedited one), then the upload page with that picture
 // turned upright, on the page's navigation stack. A source the device lacks
 // gets the alert "当前设备不支持此功能" and no picker. An opener that fixes the
 // album hands the picture on itself (setOpener). Any screen may host it; a host

@@ -210,7 +210,7 @@ void TalkDetailStatusVC::showCounts()
 
 void TalkDetailStatusVC::forward()
 {
-    // A forward of a forward forwards the original, quoting this post.
+    // A forward of a forward forwards the first post of the chain, quoting this post.
     const bool quoted = TalkText::number(msg_.m_strO_id) > 0;
     const std::string prefill
         = quoted ? "||" + UserDefaults::standard().stringForKey("userName") + ":" + msg_.m_strMessage : "";
@@ -225,7 +225,7 @@ void TalkDetailStatusVC::forward()
 
 void TalkDetailStatusVC::forwardSent()
 {
-    // Only an original post counts its forwards here; a forward of a forward went to the original.
+    // Only a first post counts its forwards here; a forward of a forward went to the first post.
     if (msg_.m_strO_id == "0") {
         msg_.setForwardCount(raisedCount(msg_.forwardCount()));
         showCounts();

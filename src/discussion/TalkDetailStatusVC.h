@@ -4,8 +4,8 @@
 // of the forwarded post with its picture (a tap on a picture shows it large);
 // below the buttons, "来自:" with where it was written from. "转发"
 // opens the composer on the post (a forward of a forward starts with
-// "||name:text" and forwards the original); "评论" opens the comments; "举报"
-// reports the post. A sent forward of an original post and a sent comment
+// "||name:text" and forwards the first post of the chain); "评论" opens the
+// comments; "举报" reports the post. A sent forward of a first post and a sent comment
 // raise the counts shown.
 #include "clients/discussion/TalkInfo.h"
 #include "core/RequestSlot.h"

@@ -155,8 +155,8 @@ void ZXMainViewController::tapWoDe()
         dismissViewController(true);
         return;
     }
-    // Pushed in a tab: the tab's first screen (the original slid the whole
-    // stack off the screen and left the tab blank).
+    // Pushed in a tab: back to the tab's first screen, so the tab never
+    // shows a blank page with its whole stack gone.
     stack->popToRootViewController(true);
 }
 

@@ -14,7 +14,7 @@ ResourceSuperMarketTableViewCell::ResourceSuperMarketTableViewCell()
     icon = std::make_shared<ImageView>(Rect(5, 5, 50, 50));
     icon->setContentMode(ContentMode::ScaleAspectFit);
     contentView()->addSubview(icon);
-    // The original declared these two and never made them, so they showed nothing.
+    // The row shows the resource's name and version beside its icon.
     name = std::make_shared<Label>(Rect(65, 8, 240, 22));
     name->setFont(Font::systemFont(16));
     contentView()->addSubview(name);

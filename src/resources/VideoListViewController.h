@@ -42,7 +42,7 @@ public:
     void backPage();
 
     void refresh() override;
-    // The arguments of the original have no effect: the server lists everything.
+    // The month and page size are not sent: the server lists every video at once.
     void getListData(const std::string& month, const std::string& pageSize);
     const std::vector<VideoInfo>& videos() const { return list_; }
 

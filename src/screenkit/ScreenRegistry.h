@@ -1,6 +1,6 @@
 #pragma once
-// Screens of one subsystem open screens of another by class name, as the
-// original opens them by name at run time: each feature library adds its
+// Screens of one subsystem open screens of another by class name at run time,
+// so that no feature library depends on another: each feature library adds its
 // screens at start-up (the shell calls every feature's registration) and an
 // opener asks for a new screen of a class with the arguments it passes. A name
 // without a screen yet makes a placeholder titled with the name, and says so in

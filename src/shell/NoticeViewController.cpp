@@ -15,7 +15,7 @@ using namespace platform;
 
 void NoticeViewController::viewDidLoad()
 {
-    // The original's interface file holds the text and the two buttons.
+    // The notice is a text and two buttons below it.
     view()->setBackgroundColor(Color::white());
     const Rect bounds = view()->bounds();
     auto text = std::make_shared<TextView>(Rect(15, 30, bounds.width() - 30, bounds.height() - 110));

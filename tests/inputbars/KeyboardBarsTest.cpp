@@ -91,7 +91,7 @@ TEST_F(KeyboardBarsTest, QuickBarRisesWithEveryKeyboardAndSendsAsAsked)
     EXPECT_FALSE(keyboard.isVisible());
     EXPECT_EQ(ui->visibleRect(*bar).y(), 513);
 
-    // Frames: the original frame moves to x 0, a plain frame keeps its x.
+    // Frames: a frame set through setOriginalFrame moves to x 0, a plain frame keeps its x.
     bar->setOriginalFrame(Rect(25, 400, 200, 55));
     EXPECT_EQ(bar->frame(), Rect(0, 400, 320, 55));
     bar->setFrame(Rect(25, 400, 200, 55));
