@@ -44,6 +44,43 @@ TEST(TextSplitter, RangeCountsUtf16Units)
     EXPECT_FALSE(TextSplitter::splitByMatchesInString(tag, "[a]", {50, 3}));
 }
 
+// The one-pass scan for "(#…)" codes cuts where the lazy expression does, on
+// every short text of openers, closes, line ends and characters; and on a
+// megabyte of openers with no close it finds nothing, each opener read once.
+TEST(TextSplitter, CodesFoundInOnePassAreThoseOfTheLazyExpression)
+{
+    const platform::Regex lazy("\\(#.*?\\)", platform::Regex::CaseInsensitive);
+    const char* const units[] = {"(#", "(", "#", ")", "a", "呵", "😀", "\n", "\r", "\v", "\f", "\xC2\x85",
+        "\xE2\x80\xA8", "\xE2\x80\xA9"};
+    constexpr size_t kUnits = std::size(units);
+    // Every text of up to four units: 14 + 14² + 14³ + 14⁴ texts.
+    for (size_t length = 1; length <= 4; ++length) {
+        size_t count = 1;
+        for (size_t i = 0; i < length; ++i)
+            count *= kUnits;
+        for (size_t n = 0; n < count; ++n) {
+            std::string text;
+            for (size_t i = 0, rest = n; i < length; ++i, rest /= kUnits)
+                text += units[rest % kUnits];
+            ASSERT_EQ(TextSplitter::splitAtCodes(text, "(#", ')'), TextSplitter::splitByMatchesInString(lazy, text))
+                << text;
+        }
+    }
+    EXPECT_EQ(TextSplitter::splitAtCodes("(#呵呵)好(#)", "(#", ')'), (Pieces{"", "(#呵呵)", "好", "(#)", ""}));
+    EXPECT_EQ(TextSplitter::splitAtCodes("(#a\n(#b)", "(#", ')'), (Pieces{"(#a\n", "(#b)", ""}));
+
+    std::string openers;
+    while (openers.size() < 1024 * 1024)
+        openers += "(#";
+    EXPECT_FALSE(TextSplitter::splitAtCodes(openers, "(#", ')'));
+    std::string codes;
+    while (codes.size() < 1024 * 1024)
+        codes += "(#呵呵)";
+    const auto pieces = TextSplitter::splitAtCodes(codes, "(#", ')');
+    ASSERT_TRUE(pieces);
+    EXPECT_EQ(pieces->size(), 2 * (codes.size() / std::string("(#呵呵)").size()) + 1);
+}
+
 TEST(DocumentPath, StaysInsideDocuments)
 {
     const std::string documents = platform::AppPaths::documents();
