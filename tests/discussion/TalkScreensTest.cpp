@@ -800,6 +800,10 @@ TEST_F(TalkScreensTest, TheListsTextHelpersAndRefreshTalkServeWhatTheDesignKeeps
     EXPECT_EQ(TalkDetailStatusVC::transformString("[微笑]好"), TalkListViewController::transformString("[微笑]好"));
     EXPECT_EQ(TalkDetailStatusVC::addHttpArr("看 http://a.cn/x?y=1 和 ftp://f.cn/z 吧"),
         (std::vector<std::string>{"http://a.cn/x?y=1", "ftp://f.cn/z"}));
+    // A scheme is tried where a run of letters starts, not from inside it: a
+    // megabyte of letters is read in one pass (and holds no address).
+    EXPECT_TRUE(TalkDetailStatusVC::addHttpArr(std::string(1024 * 1024, 'h')).empty());
+    EXPECT_EQ(TalkDetailStatusVC::addHttpArr("xxhttp://a.cn"), std::vector<std::string>{"xxhttp://a.cn"});
     // The pair a post's measured text is made of: one picture, the text in 17 points.
     const auto [parser, text] = TalkListViewController::transformString2("春游[微笑]");
     EXPECT_EQ(parser.images().size(), 1u);
