@@ -460,12 +460,7 @@ TEST_F(RecentChatsTest, AMegabyteLastMessageIsCutBeforeThePreviewLooksAtIt)
         << "the preview is a start of the cut line";
     EXPECT_EQ(ChatDetailDB().findWithName("2001", kRecentLogin).at(0).content, message);
 
-    auto& table = *screen_->tableView();
-    table.setContentOffset({0, std::max(0.0, table.contentSize().height - table.bounds().height())});
-    ui_.layout();
-    EXPECT_TRUE(ui_.showing("老师11"));
-    table.setContentOffset({0, 0});
-    ui_.layout();
+    EXPECT_TRUE(UiMotion(ui_).scrollToEndAndBack(*screen_->tableView()));
     ASSERT_TRUE(ui_.tap("老师0"));
     ui_.finishAnimations();
     ui_.runPending();

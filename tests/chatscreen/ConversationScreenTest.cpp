@@ -497,13 +497,9 @@ TEST_F(ConversationScreenTest, AMegabyteReceivedMessageIsMeasuredAndShownCut)
         EXPECT_EQ(QVMessageBubbleView::getBubbleFrameWithMessage(screen->messages()[1]),
             QVMessageBubbleView::getBubbleFrameWithMessage(cut));
 
-        // Scrolled to the bottom, then back to the top: the rows are drawn, the
+        // Read through to the end and back by finger: the rows are drawn, the
         // long bubble's text view holding the cut text only.
-        table.setContentOffset({0, std::max(0.0, table.contentSize().height - table.bounds().height())});
-        ui_.layout();
-        EXPECT_TRUE(ui_.showing("收到"));
-        table.setContentOffset({0, 0});
-        ui_.layout();
+        EXPECT_TRUE(UiMotion(ui_).scrollToEndAndBack(table));
         EXPECT_TRUE(ui_.showing("早上好"));
         bool drawn = false;
         for (const auto& view : ui_.allOfType<GlintTextView>()) {

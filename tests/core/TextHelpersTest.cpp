@@ -2,6 +2,7 @@
 #include "core/FilteredText.h"
 #include "core/QueryText.h"
 #include "core/TextSplitter.h"
+#include "support/EveryText.h"
 
 #include "platform/foundation/AppPaths.h"
 #include "platform/foundation/Regex.h"
@@ -50,22 +51,13 @@ TEST(TextSplitter, RangeCountsUtf16Units)
 TEST(TextSplitter, CodesFoundInOnePassAreThoseOfTheLazyExpression)
 {
     const platform::Regex lazy("\\(#.*?\\)", platform::Regex::CaseInsensitive);
-    const char* const units[] = {"(#", "(", "#", ")", "a", "呵", "😀", "\n", "\r", "\v", "\f", "\xC2\x85",
-        "\xE2\x80\xA8", "\xE2\x80\xA9"};
-    constexpr size_t kUnits = std::size(units);
     // Every text of up to four units: 14 + 14² + 14³ + 14⁴ texts.
-    for (size_t length = 1; length <= 4; ++length) {
-        size_t count = 1;
-        for (size_t i = 0; i < length; ++i)
-            count *= kUnits;
-        for (size_t n = 0; n < count; ++n) {
-            std::string text;
-            for (size_t i = 0, rest = n; i < length; ++i, rest /= kUnits)
-                text += units[rest % kUnits];
+    forEveryText({"(#", "(", "#", ")", "a", "呵", "😀", "\n", "\r", "\v", "\f", "\xC2\x85", "\xE2\x80\xA8",
+                     "\xE2\x80\xA9"},
+        4, [&](const std::string& text) {
             ASSERT_EQ(TextSplitter::splitAtCodes(text, "(#", ')'), TextSplitter::splitByMatchesInString(lazy, text))
                 << text;
-        }
-    }
+        });
     EXPECT_EQ(TextSplitter::splitAtCodes("(#呵呵)好(#)", "(#", ')'), (Pieces{"", "(#呵呵)", "好", "(#)", ""}));
     EXPECT_EQ(TextSplitter::splitAtCodes("(#a\n(#b)", "(#", ')'), (Pieces{"(#a\n", "(#b)", ""}));
 

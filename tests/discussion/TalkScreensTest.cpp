@@ -241,13 +241,10 @@ TEST_F(TalkScreensTest, TwentyRowsOfMegabytePostsBuildTheirPagesFromTheCutPost)
 
     auto& table = *list->tableView();
     driver.layout();
-    for (const double at : {0.5, 1.0, 0.0}) {
-        table.setContentOffset({0, std::max(0.0, table.contentSize().height - table.bounds().height()) * at});
-        driver.layout();
-        for (const auto& cell : table.visibleCells()) {
-            if (auto row = std::dynamic_pointer_cast<Talk_StatusCell>(cell)) {
-                EXPECT_LE(row->label()->loadedHTML().size(), list->records()[0].m_strHtmlMessage.size());
-            }
+    EXPECT_TRUE(UiMotion(driver).scrollToEndAndBack(table));
+    for (const auto& cell : table.visibleCells()) {
+        if (auto row = std::dynamic_pointer_cast<Talk_StatusCell>(cell)) {
+            EXPECT_EQ(row->label()->loadedHTML(), list->records()[0].m_strHtmlMessage);
         }
     }
     list->didSelectRowAtIndexPath(table, platform::IndexPath::forRow(0, 0));

@@ -224,11 +224,7 @@ TEST_F(VideoScreensTest, AMegabyteDescriptionIsCutBeforeItsCodesAreParsed)
     }
     EXPECT_FALSE(labels.front()->images().empty());
 
-    table.setContentOffset({0, std::max(0.0, table.contentSize().height - table.bounds().height())});
-    ui.layout();
-    EXPECT_TRUE(ui.showing("视频5"));
-    table.setContentOffset({0, 0});
-    ui.layout();
+    EXPECT_TRUE(UiMotion(ui).scrollToEndAndBack(table));
     ASSERT_TRUE(ui.tap("视频0"));
     ui.finishAnimations();
     EXPECT_TRUE(std::dynamic_pointer_cast<CustomMoviePlayerViewController>(navigation->presentedViewController()));

@@ -2,6 +2,8 @@
 // of text and tags, and markup built from messages that survives any text.
 #include "widgets/MarkupParser.h"
 
+#include "support/EveryText.h"
+
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Regex.h"
 #include "platform/foundation/Utf16.h"
@@ -110,25 +112,15 @@ TEST(MarkupParser, MessagesKeepTheirOwnTextAndOnlyEmojiCodesBecomePictures)
 TEST(MarkupParser, PiecesFoundInOnePassAreThoseOfTheLazyExpression)
 {
     const Regex lazy("(.*?)(<[^>]+>|\\z)", Regex::CaseInsensitive | Regex::DotMatchesLineSeparators);
-    const char* const units[] = {"<", ">", "a", "img", "\n", "呵"};
-    constexpr size_t kUnits = std::size(units);
-    for (size_t length = 1; length <= 6; ++length) {
-        size_t count = 1;
-        for (size_t i = 0; i < length; ++i)
-            count *= kUnits;
-        for (size_t n = 0; n < count; ++n) {
-            std::string markup;
-            for (size_t i = 0, rest = n; i < length; ++i, rest /= kUnits)
-                markup += units[rest % kUnits];
-            std::vector<std::string> expected, found;
-            for (const auto& match : lazy.matches(markup))
-                if (auto piece = Regex::groupText(markup, match); !piece.empty())
-                    expected.push_back(piece);
-            for (const auto piece : MarkupParser::markupPieces(markup))
-                found.emplace_back(piece);
-            ASSERT_EQ(found, expected) << markup;
-        }
-    }
+    forEveryText({"<", ">", "a", "img", "\n", "呵"}, 6, [&](const std::string& markup) {
+        std::vector<std::string> expected, found;
+        for (const auto& match : lazy.matches(markup))
+            if (auto piece = Regex::groupText(markup, match); !piece.empty())
+                expected.push_back(piece);
+        for (const auto piece : MarkupParser::markupPieces(markup))
+            found.emplace_back(piece);
+        ASSERT_EQ(found, expected) << markup;
+    });
     const std::string openers(1024 * 1024, '<');
     ASSERT_EQ(MarkupParser::markupPieces(openers).size(), 1u);
     EXPECT_EQ(MarkupParser().attrStringFromMarkup(openers).length(), openers.size());
