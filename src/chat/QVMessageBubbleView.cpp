@@ -183,15 +183,18 @@ std::string QVMessageBubbleView::shownText(const std::string& text)
 
 std::string QVMessageBubbleView::measuredText(const std::string& text)
 {
-    // The emoji codes "\(#.*?\)" stands for, found in one pass.
+    // The emoji codes "\\(#.*?\\)" stands for, found in one pass; each longer
+    // than 3 characters counts as "@@". The text around them, even where it
+    // begins with "(#", is text and is measured as itself: measured as "@@", a
+    // long text that only began like a code made a bubble 62 points wide that
+    // wrapped the whole text into a column of 42.
     const auto pieces = TextSplitter::splitAtCodes(text, "(#", ')');
     if (!pieces)
-        return text.size() > 3 && text.rfind("(#", 0) == 0 ? "@@" : text;
+        return text;
     std::string measured;
-    for (const std::string& piece : *pieces) {
-        if (piece.empty())
-            continue;
-        measured += platform::Utf16::length(piece) > 3 && piece.rfind("(#", 0) == 0 ? "@@" : piece;
+    for (size_t i = 0; i < pieces->size(); ++i) {
+        const std::string& piece = (*pieces)[i];
+        measured += i % 2 && platform::Utf16::length(piece) > 3 ? "@@" : piece;
     }
     return measured;
 }
