@@ -6,6 +6,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/TextMeasure.h"
 #include "widgets/GlintTextView.h"
+#include "widgets/ShownText.h"
 
 #include <algorithm>
 #include <vector>
@@ -16,29 +17,41 @@ using namespace platform;
 
 namespace {
 constexpr double kBadgeCap = 10;
-
-// The places a preview may be cut: between characters, never inside an emoji
-// code ("[微笑]"), which would show its text instead of its picture.
-std::vector<size_t> previewCuts(const std::string& text)
-{
-    std::vector<size_t> cuts;
-    size_t codeEnd = 0;
-    for (size_t at = 1; at < text.size(); ++at) {
-        if (text[at - 1] == '[') {
-            const size_t close = text.find(']', at);
-            const size_t reopen = text.find('[', at);
-            if (close != std::string::npos && close < reopen)
-                codeEnd = close + 1;
-        }
-        const bool startsCharacter = (static_cast<unsigned char>(text[at]) & 0xC0) != 0x80;
-        if (startsCharacter && at >= codeEnd)
-            cuts.push_back(at);
-    }
-    return cuts;
-}
 constexpr double kBadgePadding = 15;
 const Point kBadgeCentre{50, 10}; // the avatar's top right corner
 } // namespace
+
+std::vector<size_t> MessageTableViewCell::previewCuts(const std::string& text)
+{
+    // One pass: the places after a "[" wait until a "]" (inside a code: dropped)
+    // or another "[" (not a code: kept) tells which they are.
+    std::vector<size_t> cuts, pending;
+    bool open = false;
+    for (size_t at = 1; at < text.size(); ++at) {
+        const char before = text[at - 1];
+        if (before == '[') {
+            cuts.insert(cuts.end(), pending.begin(), pending.end());
+            pending.clear();
+            open = true;
+        } else if (before == ']' && open) {
+            pending.clear();
+            open = false;
+        }
+        const bool startsCharacter = (static_cast<unsigned char>(text[at]) & 0xC0) != 0x80;
+        if (startsCharacter)
+            (open ? pending : cuts).push_back(at);
+    }
+    cuts.insert(cuts.end(), pending.begin(), pending.end());
+    return cuts;
+}
+
+std::string MessageTableViewCell::previewLine(const std::string& text)
+{
+    std::string line = ShownText::cut(text, kMaxPreviewLength);
+    std::replace(line.begin(), line.end(), '\n', ' ');
+    std::replace(line.begin(), line.end(), '\r', ' ');
+    return line;
+}
 
 MessageTableViewCell::MessageTableViewCell(std::string reuseIdentifier)
     : TableViewCell(TableViewCellStyle::Default, std::move(reuseIdentifier))
@@ -90,9 +103,7 @@ MessageTableViewCell::~MessageTableViewCell() = default;
 
 void MessageTableViewCell::setPreviewText(const std::string& text)
 {
-    std::string line = text;
-    std::replace(line.begin(), line.end(), '\n', ' ');
-    std::replace(line.begin(), line.end(), '\r', ' ');
+    const std::string line = previewLine(text);
     GlintTextView& view = *message_;
     view.setText(line);
     if (view.lines().size() <= 1)

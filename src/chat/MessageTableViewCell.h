@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace platform {
 class ImageView;
@@ -37,6 +38,16 @@ public:
     // message view (its line breaks as blanks).
     void setPreviewText(const std::string& text);
     static constexpr const char* kCutMark = "…";
+    // The most of a message a preview looks at, in UTF-16 units: more than the
+    // narrowest characters fill on the row's one line.
+    static constexpr std::size_t kMaxPreviewLength = 200;
+    // The message as the preview searches it: cut to kMaxPreviewLength (with
+    // "…") before anything in it is looked at or laid out, line breaks as blanks.
+    static std::string previewLine(const std::string& text);
+    // The byte offsets where a preview may be cut: where a character starts,
+    // never inside an emoji code ("[微笑]"), which would show its text instead of
+    // its picture. A "[" with a "]" after it and no "[" between them begins a code.
+    static std::vector<size_t> previewCuts(const std::string& text);
 
     int badgeNumber() const { return badgeNumber_; }
     // 0 hides the badge; 1 to 99 show the number; 100 or more show "99+".

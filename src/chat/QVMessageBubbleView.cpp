@@ -2,6 +2,7 @@
 
 #include "core/TextSplitter.h"
 #include "widgets/GlintTextView.h"
+#include "widgets/ShownText.h"
 
 #include "platform/foundation/Regex.h"
 #include "platform/foundation/Utf16.h"
@@ -54,6 +55,7 @@ QVMessageBubbleView::QVMessageBubbleView(const Rect& frame, const ChatKitMessage
     displayTextView_->setBackgroundColor(platform::Color::clear());
     displayTextView_->setLineSpacing(kLineSpacing);
     displayTextView_->setFont(bubbleFont());
+    displayTextView_->setMaxShownLength(kMaxShownLength);
     // The text lies over the bubble picture: touches on it belong to the
     // bubble, whose double tap opens the text.
     displayTextView_->setUserInteractionEnabled(false);
@@ -100,6 +102,7 @@ platform::Font QVMessageBubbleView::font()
 void QVMessageBubbleView::configureCellWithMessage(const ChatKitMessage& message)
 {
     message_ = message;
+    contentSize_.reset();
     configureBubbleImageView(message);
     configureMessageDisplayMediaWithMessage(message);
 }
@@ -173,17 +176,25 @@ void QVMessageBubbleView::configureMessageDisplayMediaWithMessage(const ChatKitM
     setNeedsLayout();
 }
 
+std::string QVMessageBubbleView::shownText(const std::string& text)
+{
+    return ShownText::cut(text, kMaxShownLength);
+}
+
 std::string QVMessageBubbleView::measuredText(const std::string& text)
 {
-    static const platform::Regex emotionCode("\\(#.*?\\)", platform::Regex::CaseInsensitive);
-    const auto pieces = TextSplitter::splitByMatchesInString(emotionCode, text);
+    // The emoji codes "\\(#.*?\\)" stands for, found in one pass; each longer
+    // than 3 characters counts as "@@". The text around them, even where it
+    // begins with "(#", is text and is measured as itself: measured as "@@", a
+    // long text that only began like a code made a bubble 62 points wide that
+    // wrapped the whole text into a column of 42.
+    const auto pieces = TextSplitter::splitAtCodes(text, "(#", ')');
     if (!pieces)
-        return text.size() > 3 && text.rfind("(#", 0) == 0 ? "@@" : text;
+        return text;
     std::string measured;
-    for (const std::string& piece : *pieces) {
-        if (piece.empty())
-            continue;
-        measured += platform::Utf16::length(piece) > 3 && piece.rfind("(#", 0) == 0 ? "@@" : piece;
+    for (size_t i = 0; i < pieces->size(); ++i) {
+        const std::string& piece = (*pieces)[i];
+        measured += i % 2 && platform::Utf16::length(piece) > 3 ? "@@" : piece;
     }
     return measured;
 }
@@ -193,8 +204,11 @@ double QVMessageBubbleView::neededWidthForText(const std::string& text)
     return std::round(platform::TextMeasure::measure(text, bubbleFont(), 0, 1).width);
 }
 
-Size QVMessageBubbleView::neededSizeForText(const std::string& text)
+Size QVMessageBubbleView::neededSizeForText(const std::string& whole)
 {
+    // What the bubble shows, and so all that is measured: a message of a
+    // megabyte is cut before its codes are looked for.
+    const std::string text = shownText(whole);
     const std::string measured = measuredText(text);
     // The stand-in device is a phone.
     const double maxWidth = platform::Screen::mainScreen().bounds().width() * 0.55;
@@ -212,6 +226,7 @@ Size QVMessageBubbleView::neededSizeForText(const std::string& text)
     // space: measured narrower, it wraps into more lines than are drawn, and every
     // line got its fifth.
     GlintTextView drawn(Rect(0, 0, width - 20, 0));
+    drawn.setMaxShownLength(kMaxShownLength);
     drawn.setFont(bubbleFont());
     drawn.setLineSpacing(kLineSpacing);
     drawn.setText(text);
@@ -275,7 +290,10 @@ double QVMessageBubbleView::calculateCellHeightWithMessage(const ChatKitMessage&
 
 Rect QVMessageBubbleView::bubbleFrame() const
 {
-    const Size content = getBubbleFrameWithMessage(message_);
+    // Measured once per message, not at every layout pass.
+    if (!contentSize_)
+        contentSize_ = getBubbleFrameWithMessage(message_);
+    const Size content = *contentSize_;
     const double x
         = message_.bubbleMessageType == ChatKitMessage::Sending ? bounds().width() - content.width : 0;
     return integralRect(Rect(x, 8, content.width, content.height + 8 + 2));
@@ -334,7 +352,7 @@ std::string QVMessageBubbleView::displayText() const
 {
     switch (message_.messageMediaType) {
     case ChatKitMessage::Text:
-        return message_.text;
+        return displayTextView_->text();
     case ChatKitMessage::LocalPosition:
         return message_.geolocations;
     default:

@@ -42,6 +42,15 @@ public:
     void setFont(const platform::Font& font) { font_ = font; }
     static void setAppearanceFont(std::optional<platform::Font> font);
 
+    // The longest text a bubble shows, in UTF-16 units: the longest message
+    // the service keeps, so every message it passes shows whole. A
+    // longer one (an older store, another server, a peer) is cut to it
+    // (ShownText) before anything in it is looked for or measured; the store,
+    // the text a double tap opens, a copy and a forward keep it whole.
+    static constexpr std::size_t kMaxShownLength = 2000;
+    static std::string shownText(const std::string& text);
+    // The text as measured, each emoji code "(#…)" longer than 3 characters
+    // counted as "@@"; the rest as it is.
     static std::string measuredText(const std::string& text);
     static double neededWidthForText(const std::string& text);
     static platform::Size neededSizeForText(const std::string& text);
@@ -78,6 +87,8 @@ private:
     std::shared_ptr<platform::ImageView> videoPlayImageView_;
     std::shared_ptr<platform::Label> geolocationsLabel_;
     std::optional<platform::Font> font_;
+    // The content size of message_, once measured.
+    mutable std::optional<platform::Size> contentSize_;
 };
 
 } // namespace hs

@@ -393,7 +393,10 @@ double QVMessageTableViewController::heightForRowAtIndexPath(platform::TableView
     const ChatKitMessage message = messageForRowAtIndexPath(indexPath);
     double height = QVMessageTableViewCell::calculateCellHeightWithMessage(
         message, shouldDisplayTimestampForRowAtIndexPath(indexPath));
-    height += message.bubbleMessageType == ChatKitMessage::Receiving ? 20 : 0;
+    // A received message's row makes room for its sender's name above the
+    // bubble, where the names are shown (a group chat); a direct chat shows no
+    // name, and 20 points more would be a blank band.
+    height += message.bubbleMessageType == ChatKitMessage::Receiving && isShowSendName_ ? kNameHeight : 0;
     if (row < heights_.size())
         heights_[row] = height;
     return height;

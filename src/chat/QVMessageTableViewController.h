@@ -41,6 +41,8 @@ public:
     static constexpr double kTextHeightAtRest = 30;
     static constexpr double kTallestText = 96;
     static constexpr double kLoadMoreHeaderHeight = 44;
+    // What a received row adds for its sender's name, when names are shown.
+    static constexpr double kNameHeight = 20;
     static constexpr const char* kRecordHint = "手指上划,取消发送";
 
     QVMessageTableViewController();

@@ -2,6 +2,7 @@
 
 #include "clients/community/FDModel.h"
 #include "widgets/GlintTextView.h"
+#include "widgets/ShownText.h"
 
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -78,7 +79,8 @@ ClassDiscussionCell::~ClassDiscussionCell() = default;
 
 double ClassDiscussionCell::getContentHeight(const std::string& text)
 {
-    return std::floor(TextMeasure::measure(text, Font::systemFont(14), kTextWidth).height) + 1;
+    // As far as the row's text view shows it.
+    return std::floor(TextMeasure::measure(ShownText::cut(text), Font::systemFont(14), kTextWidth).height) + 1;
 }
 
 double ClassDiscussionCell::rowHeight(const FDModel& item)

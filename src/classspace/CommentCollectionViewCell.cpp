@@ -4,6 +4,7 @@
 #include "clients/community/CommentFDModel.h"
 #include "clients/community/FDModel.h"
 #include "widgets/GlintTextView.h"
+#include "widgets/ShownText.h"
 
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
@@ -52,7 +53,9 @@ void CommentCollectionViewCell::configure(const CommentFDModel& comment)
     owner_->setText(comment.user.nickname);
     time_->setText(comment.time);
     content_->setText(comment.text);
-    const double height = std::ceil(TextMeasure::measure(comment.text, content_->font(), content_->frame().width()).height);
+    // Measured as far as the text view shows it.
+    const double height
+        = std::ceil(TextMeasure::measure(content_->text(), content_->font(), content_->frame().width()).height);
     Rect frame = content_->frame();
     frame.size.height = height;
     content_->setFrame(frame);
@@ -63,14 +66,15 @@ Size CommentCollectionViewCell::calculationCellSize(const std::vector<CommentFDM
     double height = 0;
     for (const CommentFDModel& comment : comments)
         height += 36
-            + std::ceil(TextMeasure::measure(FeedInput::emotionsAs(comment.text, "..."), Font("HelveticaNeue", 12), kStripWidth)
+            + std::ceil(TextMeasure::measure(FeedInput::emotionsAs(ShownText::cut(comment.text), "..."),
+                Font("HelveticaNeue", 12), kStripWidth)
                             .height);
     return Size{kStripWidth, height};
 }
 
 Size CommentCollectionViewCell::itemSize(const CommentFDModel& comment)
 {
-    const double text = TextMeasure::measure(comment.text, Font("HelveticaNeue", 12), kItemWidth).height;
+    const double text = TextMeasure::measure(ShownText::cut(comment.text), Font("HelveticaNeue", 12), kItemWidth).height;
     return Size{kItemWidth, 36 + std::min(3000.0, std::ceil(text))};
 }
 

@@ -3,6 +3,7 @@
 #include "classspace/FeedInput.h"
 #include "clients/chat/IMEmotionTable.h"
 #include "widgets/GlintTextView.h"
+#include "widgets/ShownText.h"
 
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
@@ -26,8 +27,11 @@ Part* commentRowPart(const TableViewCell& cell, int tag)
     return dynamic_cast<Part*>(cell.contentView()->viewWithTag(tag));
 }
 
-double commentRowMeasure(const std::string& text, const std::string& standIn, double size)
+// Measures as far as the row's text view shows a comment: a longer one is cut
+// before its codes are looked for.
+double commentRowMeasure(const std::string& whole, const std::string& standIn, double size)
 {
+    const std::string text = ShownText::cut(whole);
     const std::string measured = standIn.empty() ? text : FeedInput::emotionsAs(text, standIn);
     return std::ceil(
         TextMeasure::measure(measured, Font("HelveticaNeue", size), CommentRows::kTextWidth).height);
@@ -83,25 +87,41 @@ void CommentRows::fill(TableViewCell& cell, const Comment& comment, double table
         time->setFrame(frame);
     }
     if (auto* text = commentRowPart<GlintTextView>(cell, kTextTag)) {
-        const double height = commentRowMeasure(comment.text, layout.emotionStandIn, 12);
+        // Measured and drawn as far as the text view shows it.
+        const std::string shown = ShownText::cut(comment.text, text->maxShownLength());
+        const double height = commentRowMeasure(shown, layout.emotionStandIn, 12);
         text->setFrame(Rect(layout.textLeft, 40, kTextWidth, height + layout.textPadding));
-        text->setText(withEmotionPictures(comment.text));
+        text->setText(withEmotionPictures(shown));
     }
 }
 
 std::string CommentRows::withEmotionPictures(const std::string& text)
 {
     static const std::map<std::string, std::string> tokens = IMEmotionTable::read();
+    static const size_t longest = [] {
+        size_t length = 0;
+        for (const auto& entry : tokens)
+            length = std::max(length, entry.first.size());
+        return length;
+    }();
+    // One pass: the first ")" after an opener is found once for all the openers
+    // before it, and a code longer than the table's longest is not looked up.
     std::string out;
-    size_t at = 0;
+    out.reserve(text.size());
+    size_t at = 0, close = 0;
+    bool closeKnown = false;
     while (at < text.size()) {
         const size_t open = text.find("(#", at);
-        const size_t close = open == std::string::npos ? std::string::npos : text.find(')', open + 2);
+        if (open == std::string::npos)
+            break;
+        if (!closeKnown || (close != std::string::npos && close < open + 2)) {
+            close = text.find(')', open + 2);
+            closeKnown = true;
+        }
         if (close == std::string::npos)
             break;
         out.append(text, at, open - at);
-        const std::string code = text.substr(open, close + 1 - open);
-        auto token = tokens.find(code);
+        auto token = close + 1 - open <= longest ? tokens.find(text.substr(open, close + 1 - open)) : tokens.end();
         if (token != tokens.end()) {
             out += token->second;
             at = close + 1;

@@ -1,10 +1,10 @@
 #include "classspace/FeedInput.h"
 
 #include "core/SentText.h"
+#include "core/TextSplitter.h"
 #include "widgets/FaceBoard.h"
 #include "widgets/MessageInputView.h"
 
-#include "platform/foundation/Regex.h"
 #include "platform/ui/RichTextView.h"
 
 #include <algorithm>
@@ -35,8 +35,15 @@ std::shared_ptr<MessageInputView> FeedInput::makeBottomBar(platform::View& host,
 
 std::string FeedInput::emotionsAs(const std::string& text, const std::string& standIn)
 {
-    static const platform::Regex kEmotion("\\(#.*?\\)", platform::Regex::CaseInsensitive);
-    return kEmotion.replace(text, standIn);
+    // The codes "\\(#.*?\\)" stands for, found in one pass.
+    const auto pieces = TextSplitter::splitAtCodes(text, "(#", ')');
+    if (!pieces)
+        return text;
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < pieces->size(); ++i)
+        out += i % 2 ? standIn : (*pieces)[i];
+    return out;
 }
 
 double FeedInput::followTextHeight(const std::shared_ptr<MessageInputView>& bar, double previous)

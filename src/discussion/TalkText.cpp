@@ -10,6 +10,7 @@
 #include "platform/web/WebView.h"
 #include "widgets/CodeMarkup.h"
 #include "widgets/EmojiManager.h"
+#include "widgets/ShownText.h"
 
 #include <set>
 #include <string_view>
@@ -129,11 +130,15 @@ void TalkText::fillDisplay(TalkInfo& post)
 {
     if (post.m_contentHeight > 0)
         return;
-    post.m_strHtmlMessage = page(post.m_strMessage);
-    post.m_contentHeight = DiscussionText::height(post.m_strMessage, kTextWidth) + kLineSlack;
+    // The page and the height are of the same text: the post as shown, cut
+    // before its codes are looked for. The post itself stays whole.
+    const std::string shown = ShownText::cut(post.m_strMessage, kMaxShownLength);
+    post.m_strHtmlMessage = page(shown);
+    post.m_contentHeight = DiscussionText::height(shown, kTextWidth, kMaxShownLength) + kLineSlack;
     if (post.isForward()) {
-        post.m_strO_htmlMessage = page(post.m_strO_message);
-        post.m_oContentHeight = DiscussionText::height(post.m_strO_message, kForwardWidth) + kLineSlack;
+        const std::string forwarded = ShownText::cut(post.m_strO_message, kMaxShownLength);
+        post.m_strO_htmlMessage = page(forwarded);
+        post.m_oContentHeight = DiscussionText::height(forwarded, kForwardWidth, kMaxShownLength) + kLineSlack;
     }
 }
 

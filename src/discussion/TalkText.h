@@ -7,6 +7,7 @@
 // can never open a tag or a script (the web view runs none either).
 #include "platform/ui/Geometry.h"
 
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -25,6 +26,11 @@ public:
     static constexpr double kForwardWidth = 240;
     // The web view's lines run a little taller than the label's that measures them.
     static constexpr double kLineSlack = 6;
+    // The most of a post a row or the detail shows, in UTF-16 units: the
+    // longest text the service keeps, so every post it passes shows whole. A
+    // longer one (another server, an older store) is cut to it (ShownText)
+    // before its page is built or it is measured; the record keeps it whole.
+    static constexpr std::size_t kMaxShownLength = 2000;
 
     // <home>/Library/Emotions, created when missing (a plain file of that name
     // stays: its pictures then do not resolve).
@@ -47,7 +53,8 @@ public:
     static std::shared_ptr<platform::WebView> textView(const platform::Rect& frame);
     // The integer value of an id ("12"), 0 when it is none.
     static long long number(const std::string& text);
-    // Fills the post's HTML texts and measured heights unless already filled.
+    // Fills the post's HTML texts and measured heights unless already filled,
+    // both from the post cut to kMaxShownLength.
     static void fillDisplay(TalkInfo& post);
 };
 

@@ -4,6 +4,7 @@
 #include "core/AttributedStringHelper.h"
 #include "widgets/InlayLabel.h"
 #include "widgets/MarkupParser.h"
+#include "widgets/ShownText.h"
 
 #include "platform/ui/Color.h"
 #include "platform/ui/Font.h"
@@ -20,11 +21,13 @@ using namespace platform;
 
 namespace {
 
-// The description (and a blank after it) with its emoji codes as inline pictures, in 14 points.
+// The description (and a blank after it) with its emoji codes as inline pictures,
+// in 14 points: cut to what the row shows before its codes are looked for.
 void videoCellFill(InlayLabel& label, const std::string& description)
 {
     MarkupParser parser;
-    AttributedString parsed = parser.attrStringFromMarkup(MarkupParser::markupFromText(description + " "));
+    AttributedString parsed = parser.attrStringFromMarkup(
+        MarkupParser::markupFromText(ShownText::cut(description, VideoCell::kMaxShownLength) + " "));
     AttributedStringHelper::addFontAttribute(parsed, Font::systemFont(14), TextRange{0, parsed.length()});
     label.setAttString(parsed, parser.images());
 }
@@ -88,20 +91,25 @@ void VideoCell::reset()
     countLB_->setText("");
 }
 
+double VideoCell::fittedHeight(InlayLabel& label)
+{
+    return label.sizeThatFits(Size{kTextWidth, 100000}).height + 74;
+}
+
 double VideoCell::cellHeight(const std::string& description)
 {
     InlayLabel label(Rect(0, 0, kTextWidth, 0));
     label.setNumberOfLines(0);
     videoCellFill(label, description);
-    return label.sizeThatFits(Size{kTextWidth, 100000}).height + 74;
+    return fittedHeight(label);
 }
 
 void VideoCell::setupCell(const VideoInfo& video)
 {
-    const std::string description = video.description.value_or("");
-    height_ = cellHeight(description);
+    // The description is parsed and laid out once, in the row's own label.
+    videoCellFill(*contentTF_, video.description.value_or(""));
+    height_ = fittedHeight(*contentTF_);
     userNameLB_->setText(video.title.value_or(""));
-    videoCellFill(*contentTF_, description);
     // A thumbnail that failed before is asked for again.
     RemoteImage::setImage(*avatarImage_, VideoClient::thumbnailAddress(video), Image::named(kPlaceholder),
         RemoteImageLoader::RetryFailed);

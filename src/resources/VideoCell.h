@@ -48,6 +48,10 @@ public:
     void reset() override;
 
     void setupCell(const VideoInfo& video);
+    // The most of a description a row shows, in UTF-16 units (the longest text
+    // the service keeps): a longer one is cut to it (ShownText) before its codes
+    // are looked for; the list keeps the whole description.
+    static constexpr std::size_t kMaxShownLength = 2000;
     // The row height of a description.
     static double cellHeight(const std::string& description);
 
@@ -65,6 +69,9 @@ public:
     const std::shared_ptr<platform::Label>& countLB() const { return countLB_; }
 
 private:
+    // The row height for the description `label` holds.
+    static double fittedHeight(InlayLabel& label);
+
     std::shared_ptr<platform::ImageView> avatarImage_;
     std::shared_ptr<platform::Label> userNameLB_;
     std::shared_ptr<InlayLabel> contentTF_;

@@ -99,6 +99,7 @@ void VideoListViewController::gotoShowList(const Notification& note)
     if (!videos)
         return;
     list_ = *videos;
+    heights_.assign(list_.size(), -1);
     tableView()->reloadData();
     stopLoading();
 }
@@ -133,7 +134,15 @@ double VideoListViewController::heightForRowAtIndexPath(TableView&, const IndexP
 {
     if (path.row < 0 || path.row >= static_cast<int>(list_.size()))
         return 50;
-    return VideoCell::cellHeight(list_[static_cast<size_t>(path.row)].description.value_or(""));
+    // The table asks again at every reload and scroll: a description is parsed
+    // and laid out for its height once per list.
+    const auto row = static_cast<size_t>(path.row);
+    if (row < heights_.size() && heights_[row] >= 0)
+        return heights_[row];
+    const double height = VideoCell::cellHeight(list_[row].description.value_or(""));
+    if (row < heights_.size())
+        heights_[row] = height;
+    return height;
 }
 
 void VideoListViewController::didSelectRowAtIndexPath(TableView& table, const IndexPath& path)

@@ -59,6 +59,8 @@ private:
     void showNotifitionPage();
 
     std::vector<VideoInfo> list_;
+    // Row heights of list_ once measured; below 0 until then.
+    std::vector<double> heights_;
     std::string month_;
     RequestSlot load_{RequestSlot::Policy::ReplaceRunning};
     std::shared_ptr<platform::ProgressHud> hud_;

@@ -5,6 +5,7 @@
 #include "platform/ui/TextMeasure.h"
 #include "voicehomework/VoiceHomeworkTableViewCell.h"
 #include "widgets/GlintTextView.h"
+#include "widgets/ShownText.h"
 
 namespace hs {
 
@@ -42,14 +43,15 @@ void VoiceCaodanTableViewCell::setComment(const HomeworkComment& comment)
     VoiceHomeworkTableViewCell::showAvatar(*icon_, comment.replyid);
     name_->setText(comment.replyusername);
     date_->setText(comment.replytime);
-    const double height = TextMeasure::measure(comment.replycontent, Font("HelveticaNeue", 12), 250).height;
-    textView_->setFrame(Rect(60, 30, 250, height + 5));
     textView_->setText(comment.replycontent);
+    // Measured as far as the text view shows it.
+    const double height = TextMeasure::measure(textView_->text(), Font("HelveticaNeue", 12), 250).height;
+    textView_->setFrame(Rect(60, 30, 250, height + 5));
 }
 
 double VoiceCaodanTableViewCell::heightFor(const HomeworkComment& comment)
 {
-    return TextMeasure::measure(comment.replycontent, Font("HelveticaNeue", 14), 240).height + 65;
+    return TextMeasure::measure(ShownText::cut(comment.replycontent), Font("HelveticaNeue", 14), 240).height + 65;
 }
 
 } // namespace hs

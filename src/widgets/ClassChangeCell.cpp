@@ -20,7 +20,9 @@ ClassChangeCell::ClassChangeCell(const Rect& frame)
 
 std::vector<std::string> ClassChangeCell::addHttpArr(const std::string& text)
 {
-    static const Regex pattern("[a-zA-z]+://[^\\s]*");
+    // A scheme starts where a run of its letters starts: tried from inside a run
+    // as well, a megabyte of letters cost the square of its length.
+    static const Regex pattern("(?<![a-zA-z])[a-zA-z]+://[^\\s]*");
     std::vector<std::string> found;
     for (const auto& match : pattern.matches(text))
         found.push_back(Regex::groupText(text, match));

@@ -45,6 +45,11 @@ void EmojiManager::setEmojiTable(const std::map<std::string, std::string>& codeT
 {
     emojiTable_ = codeToToken;
     entries_ = ordered(codeToToken);
+    for (auto& bucket : byFirstByte_)
+        bucket.clear();
+    for (size_t i = 0; i < entries_.size(); ++i)
+        if (!entries_[i].code.empty())
+            byFirstByte_[static_cast<unsigned char>(entries_[i].code[0])].push_back(i);
 }
 
 std::vector<EmojiManager::Entry> EmojiManager::ordered(const std::map<std::string, std::string>& codeToToken)
@@ -60,27 +65,32 @@ std::vector<EmojiManager::Entry> EmojiManager::ordered(const std::map<std::strin
 
 std::string EmojiManager::replaceEmojiText(const std::string& text) const
 {
-    // Each code's occurrences are replaced in one pass that copies the text once:
-    // replacing them in place moved the rest of the text for each, which made a
-    // message of many codes cost in step with the square of its length.
-    std::string out = text;
-    for (const auto& entry : entries_) {
-        if (entry.code.empty())
-            continue;
-        size_t at = out.find(entry.code);
-        if (at == std::string::npos)
-            continue;
-        std::string replaced;
-        replaced.reserve(out.size());
-        size_t from = 0;
-        for (; at != std::string::npos; at = out.find(entry.code, from)) {
-            replaced.append(out, from, at - from);
-            replaced += entry.token;
-            from = at + entry.code.size();
+    // One pass: at each place, the first entry in the stable order whose code
+    // starts there is replaced by its token, and the pass goes on after it.
+    // Only the entries whose code begins with the byte at hand are tried.
+    std::string out;
+    out.reserve(text.size());
+    size_t from = 0;
+    for (size_t at = 0; at < text.size();) {
+        const auto& candidates = byFirstByte_[static_cast<unsigned char>(text[at])];
+        const Entry* found = nullptr;
+        for (const size_t index : candidates) {
+            const Entry& entry = entries_[index];
+            if (text.compare(at, entry.code.size(), entry.code) == 0) {
+                found = &entry;
+                break;
+            }
         }
-        replaced.append(out, from, std::string::npos);
-        out = std::move(replaced);
+        if (!found) {
+            ++at;
+            continue;
+        }
+        out.append(text, from, at - from);
+        out += found->token;
+        at += found->code.size();
+        from = at;
     }
+    out.append(text, from, std::string::npos);
     return out;
 }
 

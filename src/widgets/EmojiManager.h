@@ -10,6 +10,7 @@
 // lookups (the rich text view's code-to-image mapping).
 #include "platform/ui/Image.h"
 
+#include <array>
 #include <map>
 #include <optional>
 #include <string>
@@ -45,8 +46,8 @@ public:
     // The table in its stable order.
     const std::vector<Entry>& entries() const { return entries_; }
 
-    // Every occurrence of every code replaced by its token, entry by entry in
-    // the stable order.
+    // Every code replaced by its token in one pass over the text; where two codes
+    // start at one place, the first in the stable order.
     std::string replaceEmojiText(const std::string& text) const;
 
     // The token's describing text; loads "emojitable" on first need and tries
@@ -65,6 +66,8 @@ public:
 private:
     std::map<std::string, std::string> emojiTable_;
     std::vector<Entry> entries_;
+    // Indices into entries_ (in their order) of the codes beginning with each byte.
+    std::array<std::vector<size_t>, 256> byFirstByte_;
     std::map<std::string, std::string> emojiDict_;
     bool dictLoaded_ = false;
     std::optional<std::vector<Emotion>> emotions_;

@@ -4,6 +4,8 @@
 
 #include "platform/foundation/Regex.h"
 
+#include <algorithm>
+
 namespace hs {
 
 namespace {
@@ -40,10 +42,38 @@ MarkupParser::MarkupParser()
     images_.reserve(100);
 }
 
+std::vector<std::string_view> MarkupParser::markupPieces(std::string_view markup)
+{
+    // The pieces "(.*?)(<[^>]+>|\\z)" finds, in one pass: each runs to the end
+    // of the next tag ("<", at least one character, then the first ">"), or to
+    // the end. The first ">" after each "<" is remembered, so a "<" that opens no
+    // tag costs one step: no search starts again from each.
+    std::vector<std::string_view> pieces;
+    size_t at = 0, close = 0;
+    bool closeKnown = false;
+    while (at < markup.size()) {
+        size_t end = markup.size();
+        for (size_t open = markup.find('<', at); open != std::string_view::npos;
+             open = markup.find('<', open + 1)) {
+            if (!closeKnown || (close != std::string_view::npos && close < open + 1)) {
+                close = markup.find('>', open + 1);
+                closeKnown = true;
+            }
+            if (close == std::string_view::npos)
+                break; // no tag in the rest: it is text
+            if (close > open + 1) {
+                end = close + 1;
+                break;
+            }
+        }
+        pieces.push_back(markup.substr(at, end - at));
+        at = end;
+    }
+    return pieces;
+}
+
 platform::AttributedString MarkupParser::attrStringFromMarkup(const std::string& markup)
 {
-    static const platform::Regex pieces(
-        "(.*?)(<[^>]+>|\\z)", platform::Regex::CaseInsensitive | platform::Regex::DotMatchesLineSeparators);
     static const platform::Regex source("(?<=src=\")[^\"]+");
 
     platform::AttributedString result;
@@ -53,20 +83,17 @@ platform::AttributedString MarkupParser::attrStringFromMarkup(const std::string&
     placeholder.inlineBox = platform::InlineBox{kImageAscent, kImageDescent, kImageWidth};
     placeholder.color = platform::Color::clear();
 
-    for (const auto& match : pieces.matches(markup)) {
-        const std::string piece = platform::Regex::groupText(markup, match);
-        if (piece.empty())
-            continue;
+    for (const std::string_view piece : markupPieces(markup)) {
         // Piece 0 is the text, piece 1 the tag body; anything after a second "<" is lost.
         const size_t open = piece.find('<');
-        const std::string text = piece.substr(0, open);
+        const std::string text(piece.substr(0, open));
         if (!text.empty())
             result.appendText(markupUnescaped(text), textAttributes);
-        if (open == std::string::npos)
+        if (open == std::string_view::npos)
             continue;
         const size_t next = piece.find('<', open + 1);
-        const std::string tag
-            = piece.substr(open + 1, next == std::string::npos ? std::string::npos : next - open - 1);
+        const std::string tag(
+            piece.substr(open + 1, next == std::string_view::npos ? std::string_view::npos : next - open - 1));
         if (tag.rfind("img", 0) != 0)
             continue;
         for (const auto& src : source.matches(tag)) {
@@ -103,14 +130,29 @@ std::string MarkupParser::escapeText(const std::string& text)
 std::string MarkupParser::markupFromText(const std::string& text)
 {
     const auto& table = GlintTextEmojiRun::emojiTable();
+    // No code is longer than the table's longest: a longer bracket is no code,
+    // and is neither copied nor looked up.
+    size_t longest = 0;
+    for (const auto& entry : table)
+        longest = std::max(longest, entry.first.size());
     std::string out;
+    out.reserve(text.size());
     size_t done = 0;
+    // The first "]" and ")" at or after the place each was last looked for from:
+    // found once for all the openers before it, so no search starts again from
+    // each "[" or "(".
+    size_t closes[2] = {0, 0};
+    bool known[2] = {false, false};
     for (size_t i = 0; i < text.size(); ++i) {
-        const char close = text[i] == '[' ? ']' : text[i] == '(' ? ')' : 0;
-        if (!close)
+        const int kind = text[i] == '[' ? 0 : text[i] == '(' ? 1 : -1;
+        if (kind < 0)
             continue;
-        const size_t end = text.find(close, i + 1);
-        if (end == std::string::npos)
+        size_t& end = closes[kind];
+        if (!known[kind] || (end != std::string::npos && end < i + 1)) {
+            end = text.find(kind == 0 ? ']' : ')', i + 1);
+            known[kind] = true;
+        }
+        if (end == std::string::npos || end + 1 - i > longest)
             continue;
         auto found = table.find(text.substr(i, end + 1 - i));
         if (found == table.end())

@@ -8,6 +8,7 @@
 #include "platform/ui/AttributedString.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace hs {
@@ -43,7 +44,12 @@ public:
     // The markup of a message as screens show it: the message's own text escaped
     // (so a "<" in it stays text and cannot open a tag) and each emoji code an
     // image tag of its token.
+    // One pass over the text: a bracket with no close, or longer than any code,
+    // is text, found once however many openers precede it.
     static std::string markupFromText(const std::string& text);
+    // The pieces the parser reads in turn: text up to and including the next tag
+    // ("<" and at least one character up to the first ">"), or the rest. One pass.
+    static std::vector<std::string_view> markupPieces(std::string_view markup);
     static std::string escapeText(const std::string& text);
 
 private:

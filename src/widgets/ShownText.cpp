@@ -8,13 +8,17 @@
 
 namespace hs {
 
+namespace {
+// The stretch around a cut that the character iterator is shown.
+constexpr std::size_t kContext = 64;
+} // namespace
+
 std::size_t ShownText::boundaryBefore(const std::u16string& text, std::size_t at)
 {
     if (at >= text.size())
         return text.size();
     // Only the characters around the cut are asked about: the iterator sees a
     // stretch before it and one character's worth after.
-    constexpr std::size_t kContext = 64;
     const std::size_t from = at > kContext ? at - kContext : 0;
     const std::size_t to = std::min(text.size(), at + kContext);
     UErrorCode status = U_ZERO_ERROR;
@@ -37,11 +41,14 @@ std::size_t ShownText::boundaryBefore(const std::u16string& text, std::size_t at
 
 std::string ShownText::cut(const std::string& text, std::size_t maxLength)
 {
-    // Most texts are short: only a text that may be too long is converted.
+    // Most texts are short: only a text that may be too long is looked at, and of
+    // a long one only its start (what is kept and the stretch after it), so a
+    // megabyte costs what its first characters cost.
     if (text.size() <= maxLength)
         return text;
-    const std::u16string units = platform::Utf16::toUtf16(text);
-    if (units.size() <= maxLength)
+    const std::size_t window = platform::Utf16::byteOffset(text, maxLength + kContext);
+    const std::u16string units = platform::Utf16::toUtf16(std::string_view(text).substr(0, window));
+    if (window == text.size() && units.size() <= maxLength)
         return text;
     const std::size_t kept = boundaryBefore(units, maxLength > 0 ? maxLength - 1 : 0);
     return platform::Utf16::fromUtf16(std::u16string_view(units).substr(0, kept)) + kEllipsis;

@@ -6,6 +6,7 @@
 #include "clients/chat/IMGoupInfo.h"
 #include "clients/chat/IMRevMsgInfo.h"
 #include "platform/foundation/Json.h"
+#include "platform/foundation/Utf16.h"
 
 using platform::Json;
 
@@ -125,6 +126,14 @@ TEST_F(ChatRecordsTest, IdsTextsBannerTextsAndMessageFrames)
             {"http://h/a.jpg", "[图片]"}, {"http://h/a.JPG", "http://h/a.JPG"}, {"你好", "你好"}, {"", ""}};
     for (const auto& [content, detail] : details)
         EXPECT_EQ(IMClient::detailText(content), detail) << content;
+    // A banner's line is given the start of a long text, cut between characters.
+    std::string longText;
+    while (longText.size() < 1024 * 1024)
+        longText += "早上好😀";
+    const std::string cut = IMClient::detailText(longText);
+    EXPECT_LE(platform::Utf16::length(cut), IMClient::kMaxDetailLength);
+    EXPECT_EQ(cut, platform::Utf16::cut(longText, IMClient::kMaxDetailLength - 1) + "…");
+    EXPECT_EQ(platform::Utf16::toUtf16(cut).find(u'\xFFFD'), std::u16string::npos) << "no pair is halved";
 
     ChatDetailInfo info;
     info.content = "hi";

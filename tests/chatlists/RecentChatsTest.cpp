@@ -22,6 +22,7 @@
 #include "platform/foundation/Json.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/foundation/Utf16.h"
 #include "platform/render/ViewRenderer.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/BarButtonItem.h"
@@ -402,4 +403,66 @@ TEST_F(RecentChatsTest, ALongPreviewIsOneLineCutInsideItsRow)
     }
     EXPECT_TRUE(layoutHolds(*window));
     shoot("chatlists-recent-long-previews.png");
+}
+
+// The places a preview may be cut, as the one-line search takes them: every
+// character's start, none inside a "[…]" code; an unclosed "[" or one that
+// another "[" follows before its "]" is no code.
+TEST(RecentChatPreview, CutsFallBetweenCharactersAndNeverInsideACode)
+{
+    struct Case {
+        std::string text;
+        std::vector<size_t> cuts;
+    };
+    const std::vector<Case> cases = {
+        {"", {}},
+        {"abc", {1, 2}},
+        {"a[b]c", {1, 4}},
+        {"[微笑]x", {8}},
+        {"a[b[c]d", {1, 2, 3, 6}},
+        {"[[[", {1, 2}},
+        {"]a[", {1, 2}},
+        {"好的", {3}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(MessageTableViewCell::previewCuts(c.text), c.cuts) << c.text;
+}
+
+// A last message of a megabyte: the row looks at no more of it than a line can
+// show, cut before any search or layout, and is one line ending in the mark;
+// the store keeps the whole message. The list opens, scrolls and opens the chat.
+TEST_F(RecentChatsTest, AMegabyteLastMessageIsCutBeforeThePreviewLooksAtIt)
+{
+    std::string message;
+    while (message.size() < 1024 * 1024)
+        message += "[";
+    const std::string line = MessageTableViewCell::previewLine(message);
+    EXPECT_LE(platform::Utf16::length(line), MessageTableViewCell::kMaxPreviewLength);
+    EXPECT_EQ(line.substr(line.size() - std::string("…").size()), "…");
+    EXPECT_EQ(MessageTableViewCell::previewCuts(line).size(), line.size() - std::string("…").size())
+        << "every character's start but the first, and the mark's";
+
+    const long long t = 1765600000;
+    for (int i = 0; i < 12; ++i)
+        recentSave(recentRecord("receive", std::to_string(2001 + i), "老师" + std::to_string(i),
+            i == 0 ? message : "短的", "txt", t - i));
+    open();
+    ASSERT_EQ(screen_->tableView()->numberOfRowsInSection(0), 12);
+    auto cell = row(0);
+    ASSERT_NE(cell, nullptr);
+    const GlintTextView& preview = *cell->message();
+    EXPECT_LE(platform::Utf16::length(preview.text()), MessageTableViewCell::kMaxPreviewLength);
+    EXPECT_EQ(preview.lines().size(), 1u);
+    EXPECT_EQ(preview.text().substr(preview.text().size() - std::string("…").size()), "…");
+    EXPECT_EQ(line.compare(0, preview.text().size() - std::string("…").size(), preview.text(), 0,
+                  preview.text().size() - std::string("…").size()),
+        0)
+        << "the preview is a start of the cut line";
+    EXPECT_EQ(ChatDetailDB().findWithName("2001", kRecentLogin).at(0).content, message);
+
+    EXPECT_TRUE(UiMotion(ui_).scrollToEndAndBack(*screen_->tableView()));
+    ASSERT_TRUE(ui_.tap("老师0"));
+    ui_.finishAnimations();
+    ui_.runPending();
+    EXPECT_TRUE(MainLoopWait::until([&] { return ui_.topScreenAs<MessageDisplayViewController>() != nullptr; }));
 }

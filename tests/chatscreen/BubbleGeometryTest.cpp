@@ -54,7 +54,9 @@ TEST(BubbleGeometry, EmotionCodesAreMeasuredAsTwoCharacters)
     const Case cases[] = {
         {"hello(#ab)", "hello@@"},
         {"(#)", "(#)"},
-        {"(#abc", "@@"},
+        // An opener with no close is text, measured as itself.
+        {"(#abc", "(#abc"},
+        {"(#a)(#bcd", "@@(#bcd"},
         {"(#a)(#b)x", "@@@@x"},
         {"plain", "plain"},
     };

@@ -54,21 +54,38 @@ ChatKitMessage baseMessage(const std::string& text, int side)
 
 class ChatScreenBaseTest : public ScreenTest { };
 
-TEST_F(ChatScreenBaseTest, AddedMessagesKeepTheirOrderAndReceivedRowsAreTaller)
+// A received row makes room for its sender's name only where names are shown
+// (a group chat): in a direct chat it is as high as a sent one, with no blank
+// band between the bubbles.
+TEST_F(ChatScreenBaseTest, AddedMessagesKeepTheirOrderAndReceivedRowsMakeRoomOnlyForAShownName)
 {
-    auto screen = std::make_shared<BaseProbeScreen>();
-    UiDriver ui = show(screen);
-    screen->addMessage(baseMessage("one", ChatKitMessage::Sending));
-    screen->addMessage(baseMessage("two", ChatKitMessage::Receiving));
-    ui.layout();
-    ASSERT_EQ(screen->messages().size(), 2u);
-    EXPECT_EQ(screen->messages()[1].text, "two");
-    EXPECT_TRUE(ui.shows("one"));
-    EXPECT_TRUE(ui.shows("two"));
-    auto& table = *screen->messageTableView();
-    const double sent = screen->heightForRowAtIndexPath(table, platform::IndexPath::forRow(0, 0));
-    const double received = screen->heightForRowAtIndexPath(table, platform::IndexPath::forRow(1, 0));
-    EXPECT_DOUBLE_EQ(received - sent, 20);
+    for (const bool names : {false, true}) {
+        SCOPED_TRACE(names ? "names shown" : "a direct chat");
+        auto screen = std::make_shared<BaseProbeScreen>();
+        screen->setIsShowSendName(names);
+        UiDriver ui = show(screen);
+        screen->addMessage(baseMessage("one", ChatKitMessage::Sending));
+        screen->addMessage(baseMessage("two", ChatKitMessage::Receiving));
+        screen->addMessage(baseMessage("three", ChatKitMessage::Sending));
+        ui.layout();
+        ASSERT_EQ(screen->messages().size(), 3u);
+        EXPECT_EQ(screen->messages()[1].text, "two");
+        EXPECT_TRUE(ui.shows("one"));
+        EXPECT_TRUE(ui.shows("two"));
+        auto& table = *screen->messageTableView();
+        const double sent = screen->heightForRowAtIndexPath(table, platform::IndexPath::forRow(0, 0));
+        const double received = screen->heightForRowAtIndexPath(table, platform::IndexPath::forRow(1, 0));
+        EXPECT_DOUBLE_EQ(received - sent, names ? 20 : 0);
+        // As drawn: the received bubble's top lies as far below its row's top as
+        // the sent one's (20 more under a shown name), and the next row follows
+        // the received bubble as closely as the received follows the sent.
+        const auto one = ui.find("one"), two = ui.find("two"), three = ui.find("three");
+        ASSERT_TRUE(one && two && three);
+        const platform::Rect first = ui.visibleRect(*one), second = ui.visibleRect(*two),
+                             third = ui.visibleRect(*three);
+        EXPECT_NEAR(second.y() - first.y(), sent + (names ? 20 : 0), 0.5);
+        EXPECT_NEAR(third.y() - second.y(), received - (names ? 20 : 0), 0.5);
+    }
 }
 
 TEST_F(ChatScreenBaseTest, SendingHandsTheTextOnAndEmptiesTheBar)

@@ -9,6 +9,7 @@
 #include "chat/MessageDisplayViewController.h"
 #include "chat/QVDisplayMediaViewController.h"
 #include "chat/QVMessageBubbleView.h"
+#include "chat/QVMessageTableViewCell.h"
 #include "core/DatabaseQueue.h"
 #include "core/SDBManager.h"
 #include "core/TimeHelper.h"
@@ -18,6 +19,7 @@
 #include "support/ScreenTest.h"
 #include "support/UiMotion.h"
 #include "widgets/GlintTextView.h"
+#include "widgets/ShownText.h"
 
 #include "platform/audio/AudioHardware.h"
 #include "platform/audio/AudioSink.h"
@@ -27,6 +29,7 @@
 #include "platform/foundation/FileSystem.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Utf16.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/WallClock.h"
 #include "platform/ui/ActivityIndicatorView.h"
@@ -454,6 +457,60 @@ TEST_F(ConversationScreenTest, TimeLinesSplitRowsMoreThanFiveMinutesApart)
     for (int row = 0; row < 3; ++row)
         lines.push_back(screen->shouldDisplayTimestampForRowAtIndexPath(platform::IndexPath::forRow(row, 0)));
     EXPECT_EQ(lines, (std::vector<bool>{true, false, true}));
+}
+
+// A received message of a megabyte (an older store, another server or a peer
+// sends what it likes): the row is measured and drawn from the message cut to
+// what a bubble shows, before its emoji codes are looked for, whatever its
+// shape; the store and the record a copy or a forward reads keep it whole. The
+// list opens and scrolls both ways.
+TEST_F(ConversationScreenTest, AMegabyteReceivedMessageIsMeasuredAndShownCut)
+{
+    const std::pair<const char*, const char*> shapes[]
+        = {{"openers without a close", "(#"}, {"emoji codes", "(#呵呵)"}, {"brackets", "["}};
+    for (const auto& [name, unit] : shapes) {
+        SCOPED_TRACE(name);
+        std::string message;
+        while (message.size() < 1024 * 1024)
+            message += unit;
+        ChatDetailDB store;
+        store.createDataBase();
+        store.saveChatDetail(convRecord("receive", "2001", "", "早上好", "txt", 1700000000), kConvLogin);
+        store.saveChatDetail(convRecord("receive", "2001", "", message, "txt", 1700000001), kConvLogin);
+        store.saveChatDetail(convRecord("send", "2001", "", "收到", "txt", 1700000002), kConvLogin);
+        auto screen = open(1, "2001");
+        ASSERT_EQ(screen->messages().size(), 3u);
+        EXPECT_EQ(screen->messages()[1].text, message) << "the record keeps the whole message";
+        auto& table = *screen->messageTableView();
+        ui_.layout();
+
+        // What is measured and drawn is the cut text.
+        const std::string shown = QVMessageBubbleView::shownText(message);
+        EXPECT_LE(platform::Utf16::length(shown), QVMessageBubbleView::kMaxShownLength);
+        EXPECT_EQ(shown, ShownText::cut(message, QVMessageBubbleView::kMaxShownLength));
+        ChatKitMessage cut = screen->messages()[1];
+        cut.text = shown;
+        const platform::IndexPath row = platform::IndexPath::forRow(1, 0);
+        EXPECT_DOUBLE_EQ(screen->heightForRowAtIndexPath(table, row),
+            QVMessageTableViewCell::calculateCellHeightWithMessage(
+                cut, screen->shouldDisplayTimestampForRowAtIndexPath(row)));
+        EXPECT_EQ(QVMessageBubbleView::getBubbleFrameWithMessage(screen->messages()[1]),
+            QVMessageBubbleView::getBubbleFrameWithMessage(cut));
+
+        // Read through to the end and back by finger: the rows are drawn, the
+        // long bubble's text view holding the cut text only.
+        EXPECT_TRUE(UiMotion(ui_).scrollToEndAndBack(table));
+        EXPECT_TRUE(ui_.showing("早上好"));
+        bool drawn = false;
+        for (const auto& view : ui_.allOfType<GlintTextView>()) {
+            EXPECT_LE(platform::Utf16::length(view->text()), QVMessageBubbleView::kMaxShownLength);
+            drawn = drawn || view->text() == shown;
+        }
+        EXPECT_TRUE(drawn) << "the long bubble is on screen with its cut text";
+        EXPECT_EQ(convStored("2001")[1].content, message) << "the store keeps the whole message";
+        ChatDetailDB().deleteWithName("2001", kConvLogin);
+        DatabaseQueue::shared().drain();
+    }
 }
 
 TEST_F(ConversationScreenTest, StoredRecordsBecomeRowsAndUnknownKindsAreSkipped)

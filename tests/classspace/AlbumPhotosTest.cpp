@@ -7,6 +7,7 @@
 #include "classspace/AlbumsClassDetailBrowerVC.h"
 #include "classspace/AlbumsClassDetailViewController.h"
 #include "classspace/CommentRows.h"
+#include "classspace/FeedInput.h"
 #include "classspace/PhotoCommentListViewController.h"
 #include "classspace/UploadImageViewController.h"
 #include "screenkit/ScreenRegistry.h"
@@ -15,6 +16,7 @@
 #include "widgets/GlintTextEmojiRun.h"
 #include "widgets/GlintTextView.h"
 
+#include "platform/foundation/Regex.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImagePickerController.h"
@@ -480,6 +482,20 @@ TEST(PhotoCommentRowsTest, CommunityEmotionCodesBecomeTheirPicturesTokens)
         {"(#)", "(#)"}, {"", ""}};
     for (const Case& c : cases)
         EXPECT_EQ(CommentRows::withEmotionPictures(c.text), c.shown) << c.text;
+
+    // A megabyte of openers that one ")" closes at its end: no code, each opener
+    // read once (the close is found once for all of them, and no bracket longer
+    // than a code is copied to be looked up).
+    std::string openers;
+    while (openers.size() < 1024 * 1024)
+        openers += "(#";
+    EXPECT_EQ(CommentRows::withEmotionPictures(openers + ")"), openers + ")");
+    EXPECT_EQ(CommentRows::withEmotionPictures(openers + "(#微笑)"), openers + "[001]");
+    // As measured, each code one stand-in, as "\\(#.*?\\)" finds codes.
+    const platform::Regex lazy("\\(#.*?\\)", platform::Regex::CaseInsensitive);
+    for (const char* text : {"努力(#微笑)", "(#(#微笑)", "a(#b\n)c(#d)", "(#)", "无", "(#a)(#b"})
+        EXPECT_EQ(FeedInput::emotionsAs(text, "...."), lazy.replace(text, "....")) << text;
+    EXPECT_EQ(FeedInput::emotionsAs(openers, "...."), openers);
 }
 
 } // namespace

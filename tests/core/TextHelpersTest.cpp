@@ -2,6 +2,7 @@
 #include "core/FilteredText.h"
 #include "core/QueryText.h"
 #include "core/TextSplitter.h"
+#include "support/EveryText.h"
 
 #include "platform/foundation/AppPaths.h"
 #include "platform/foundation/Regex.h"
@@ -42,6 +43,34 @@ TEST(TextSplitter, RangeCountsUtf16Units)
     EXPECT_EQ(TextSplitter::splitByMatchesInString(tag, "😀[a]x[b]", {4, 100}), (Pieces{"😀[a]x", "[b]", ""}));
     EXPECT_EQ(TextSplitter::splitByMatchesInString(tag, "😀[a]x[b]", {2, 3}), (Pieces{"😀", "[a]", "x[b]"}));
     EXPECT_FALSE(TextSplitter::splitByMatchesInString(tag, "[a]", {50, 3}));
+}
+
+// The one-pass scan for "(#…)" codes cuts where the lazy expression does, on
+// every short text of openers, closes, line ends and characters; and on a
+// megabyte of openers with no close it finds nothing, each opener read once.
+TEST(TextSplitter, CodesFoundInOnePassAreThoseOfTheLazyExpression)
+{
+    const platform::Regex lazy("\\(#.*?\\)", platform::Regex::CaseInsensitive);
+    // Every text of up to four units: 14 + 14² + 14³ + 14⁴ texts.
+    forEveryText({"(#", "(", "#", ")", "a", "呵", "😀", "\n", "\r", "\v", "\f", "\xC2\x85", "\xE2\x80\xA8",
+                     "\xE2\x80\xA9"},
+        4, [&](const std::string& text) {
+            ASSERT_EQ(TextSplitter::splitAtCodes(text, "(#", ')'), TextSplitter::splitByMatchesInString(lazy, text))
+                << text;
+        });
+    EXPECT_EQ(TextSplitter::splitAtCodes("(#呵呵)好(#)", "(#", ')'), (Pieces{"", "(#呵呵)", "好", "(#)", ""}));
+    EXPECT_EQ(TextSplitter::splitAtCodes("(#a\n(#b)", "(#", ')'), (Pieces{"(#a\n", "(#b)", ""}));
+
+    std::string openers;
+    while (openers.size() < 1024 * 1024)
+        openers += "(#";
+    EXPECT_FALSE(TextSplitter::splitAtCodes(openers, "(#", ')'));
+    std::string codes;
+    while (codes.size() < 1024 * 1024)
+        codes += "(#呵呵)";
+    const auto pieces = TextSplitter::splitAtCodes(codes, "(#", ')');
+    ASSERT_TRUE(pieces);
+    EXPECT_EQ(pieces->size(), 2 * (codes.size() / std::string("(#呵呵)").size()) + 1);
 }
 
 TEST(DocumentPath, StaysInsideDocuments)

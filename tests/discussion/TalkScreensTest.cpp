@@ -39,6 +39,7 @@
 #include "widgets/FaceBoard.h"
 #include "widgets/FaceButton.h"
 #include "widgets/FamilySchoolCell.h"
+#include "widgets/ShownText.h"
 
 #include <nlohmann/json.hpp>
 
@@ -199,6 +200,58 @@ TEST_F(TalkScreensTest, PagesOfFifteenFillTheirDisplayTextsBeforeRowsAreMeasured
     platform::NotificationCenter::defaultCenter().post(TalkListViewController::kMonthChangedNotification);
     settle();
     EXPECT_EQ(terminal.commands("getdiscusslist").back().field("msgid"), "0");
+}
+
+// Twenty rows of posts of half a megabyte and a megabyte of emoji codes (a
+// reply holds at most 8 MB, so they come in two pages): each post's page and
+// height are built from the post cut to what a row shows, before its codes are
+// looked for; the record keeps the whole post. The list opens, scrolls both
+// ways and opens a post.
+TEST_F(TalkScreensTest, TwentyRowsOfMegabytePostsBuildTheirPagesFromTheCutPost)
+{
+    const auto codes = [](size_t bytes) {
+        std::string text;
+        while (text.size() < bytes)
+            text += "[微笑]";
+        return text;
+    };
+    const std::string half = codes(512 * 1024), whole = codes(1024 * 1024);
+    terminal.on("getdiscusslist", [&](const testsupport::ServiceCommand& command) {
+        Json items = Json::array();
+        const bool first = command.field("msgid") == "0";
+        for (int id = first ? 100 : 85; id > (first ? 85 : 80); --id)
+            items.push_back(talk(id, first ? half : whole));
+        return LoopbackReply::json(page(items));
+    });
+    auto list = std::make_shared<TalkListViewController>();
+    driver = show(list);
+    settle();
+    ASSERT_EQ(list->records().size(), 15u);
+    list->didSelectRowAtIndexPath(*list->tableView(), platform::IndexPath::forRow(15, 0));
+    settle();
+    ASSERT_EQ(list->records().size(), 20u);
+    for (const TalkInfo& post : list->records()) {
+        ASSERT_GE(post.m_strMessage.size(), half.size()) << "the record keeps the whole post";
+        const std::string cut = ShownText::cut(post.m_strMessage, TalkText::kMaxShownLength);
+        EXPECT_LE(platform::Utf16::length(cut), TalkText::kMaxShownLength);
+        EXPECT_EQ(post.m_strHtmlMessage, TalkText::page(cut));
+        EXPECT_DOUBLE_EQ(post.m_contentHeight,
+            DiscussionText::height(cut, TalkText::kTextWidth, TalkText::kMaxShownLength) + TalkText::kLineSlack);
+    }
+
+    auto& table = *list->tableView();
+    driver.layout();
+    EXPECT_TRUE(UiMotion(driver).scrollToEndAndBack(table));
+    for (const auto& cell : table.visibleCells()) {
+        if (auto row = std::dynamic_pointer_cast<Talk_StatusCell>(cell)) {
+            EXPECT_EQ(row->label()->loadedHTML(), list->records()[0].m_strHtmlMessage);
+        }
+    }
+    list->didSelectRowAtIndexPath(table, platform::IndexPath::forRow(0, 0));
+    driver.finishAnimations();
+    settle();
+    auto detail = top<TalkDetailStatusVC>();
+    ASSERT_NE(detail, nullptr);
 }
 
 TEST_F(TalkScreensTest, PicturesShowUnderTheirTextsAndAReusedRowHidesWhatItsPostLacks)
@@ -744,6 +797,10 @@ TEST_F(TalkScreensTest, TheListsTextHelpersAndRefreshTalkServeWhatTheDesignKeeps
     EXPECT_EQ(TalkDetailStatusVC::transformString("[微笑]好"), TalkListViewController::transformString("[微笑]好"));
     EXPECT_EQ(TalkDetailStatusVC::addHttpArr("看 http://a.cn/x?y=1 和 ftp://f.cn/z 吧"),
         (std::vector<std::string>{"http://a.cn/x?y=1", "ftp://f.cn/z"}));
+    // A scheme is tried where a run of letters starts, not from inside it: a
+    // megabyte of letters is read in one pass (and holds no address).
+    EXPECT_TRUE(TalkDetailStatusVC::addHttpArr(std::string(1024 * 1024, 'h')).empty());
+    EXPECT_EQ(TalkDetailStatusVC::addHttpArr("xxhttp://a.cn"), std::vector<std::string>{"xxhttp://a.cn"});
     // The pair a post's measured text is made of: one picture, the text in 17 points.
     const auto [parser, text] = TalkListViewController::transformString2("春游[微笑]");
     EXPECT_EQ(parser.images().size(), 1u);

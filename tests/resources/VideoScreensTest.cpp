@@ -12,7 +12,9 @@
 #include "support/MainLoopWait.h"
 #include "support/ScreenTest.h"
 #include "support/UiMotion.h"
+#include "widgets/InlayLabel.h"
 #include "widgets/LPBaseCell.h"
+#include "widgets/ShownText.h"
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/media/MoviePlayerController.h"
@@ -189,6 +191,43 @@ TEST_F(VideoScreensTest, RowsShowTheVideosAndATapPlaysTheMp4Copy)
         ui.finishAnimations();
         EXPECT_FALSE(navigation->presentedViewController()) << loads;
     }
+}
+
+// A description of a megabyte of emoji codes: each row parses and lays out no
+// more of it than a row shows (cut before its codes are looked for), once for
+// its height and once in the row; the list keeps the whole description. The
+// list opens, scrolls and plays.
+TEST_F(VideoScreensTest, AMegabyteDescriptionIsCutBeforeItsCodesAreParsed)
+{
+    std::string description;
+    while (description.size() < 1024 * 1024)
+        description += "[微笑]";
+    Json list = Json::array();
+    for (int i = 0; i < 6; ++i)
+        list.push_back(video("视频" + std::to_string(i), "2014-05-06 10:11:12.0", i % 2 ? "短的" : description));
+    reply = Json{{"code", "0"}, {"msg", list}};
+    UiDriver ui = open();
+    ASSERT_EQ(screen->videos().size(), 6u);
+    EXPECT_EQ(screen->videos()[0].description, description) << "the list keeps the whole description";
+    EXPECT_TRUE(ui.showing("视频0"));
+
+    // Each code of the cut description is one picture; the row is as high as
+    // the cut description makes it.
+    const std::string cut = ShownText::cut(description, VideoCell::kMaxShownLength);
+    auto& table = *screen->tableView();
+    EXPECT_DOUBLE_EQ(table.rectForRowAtIndexPath(platform::IndexPath{0, 0}).height(), VideoCell::cellHeight(cut));
+    const auto labels = ui.allOfType<InlayLabel>();
+    ASSERT_FALSE(labels.empty());
+    for (const auto& label : labels) {
+        EXPECT_LE(label->attributedText().length(), VideoCell::kMaxShownLength + 1) << "the description and its blank";
+        EXPECT_LE(label->images().size(), VideoCell::kMaxShownLength / 4);
+    }
+    EXPECT_FALSE(labels.front()->images().empty());
+
+    EXPECT_TRUE(UiMotion(ui).scrollToEndAndBack(table));
+    ASSERT_TRUE(ui.tap("视频0"));
+    ui.finishAnimations();
+    EXPECT_TRUE(std::dynamic_pointer_cast<CustomMoviePlayerViewController>(navigation->presentedViewController()));
 }
 
 TEST_F(VideoScreensTest, ARowDrawsItsBackgroundAndAsksAgainForAThumbnailThatFailed)

@@ -2,7 +2,10 @@
 // of text and tags, and markup built from messages that survives any text.
 #include "widgets/MarkupParser.h"
 
+#include "support/EveryText.h"
+
 #include "platform/foundation/Json.h"
+#include "platform/foundation/Regex.h"
 #include "platform/foundation/Utf16.h"
 
 #include <gtest/gtest.h>
@@ -101,6 +104,44 @@ TEST(MarkupParser, MessagesKeepTheirOwnTextAndOnlyEmojiCodesBecomePictures)
         EXPECT_EQ(Utf16::toUtf16(result.string()), c.text) << c.markup;
         EXPECT_EQ(parser.images(), c.images) << c.markup;
     }
+}
+
+// The parser reads its pieces in one pass where "(.*?)(<[^>]+>|\\z)" found
+// them: the same pieces for every short text of "<", ">", letters and line
+// ends; a megabyte of "<" with no ">" is one piece of text.
+TEST(MarkupParser, PiecesFoundInOnePassAreThoseOfTheLazyExpression)
+{
+    const Regex lazy("(.*?)(<[^>]+>|\\z)", Regex::CaseInsensitive | Regex::DotMatchesLineSeparators);
+    forEveryText({"<", ">", "a", "img", "\n", "呵"}, 6, [&](const std::string& markup) {
+        std::vector<std::string> expected, found;
+        for (const auto& match : lazy.matches(markup))
+            if (auto piece = Regex::groupText(markup, match); !piece.empty())
+                expected.push_back(piece);
+        for (const auto piece : MarkupParser::markupPieces(markup))
+            found.emplace_back(piece);
+        ASSERT_EQ(found, expected) << markup;
+    });
+    const std::string openers(1024 * 1024, '<');
+    ASSERT_EQ(MarkupParser::markupPieces(openers).size(), 1u);
+    EXPECT_EQ(MarkupParser().attrStringFromMarkup(openers).length(), openers.size());
+}
+
+// A megabyte of openers with no close, or a bracket longer than any code, is
+// text: found once, not looked up, whatever follows.
+TEST(MarkupParser, OpenersWithoutACodeStayTextInAMegabyteMessage)
+{
+    for (const char* unit : {"[", "(", "[(", "[微笑"}) {
+        SCOPED_TRACE(unit);
+        std::string message;
+        while (message.size() < 1024 * 1024)
+            message += unit;
+        EXPECT_EQ(MarkupParser::markupFromText(message), MarkupParser::escapeText(message));
+        // Closed at last: no code (a last "[微笑]" would be one).
+        if (std::string(unit) != "[微笑") {
+            EXPECT_EQ(MarkupParser::markupFromText(message + "]"), MarkupParser::escapeText(message + "]"));
+        }
+    }
+    EXPECT_EQ(MarkupParser::markupFromText("[[微笑]"), "[<img src=\"[001]\" width=\"16\" height=\"16\">");
 }
 
 } // namespace

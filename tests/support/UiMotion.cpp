@@ -40,6 +40,24 @@ void UiMotion::dragFrom(Point start, double dx, double dy, int steps)
     move(start, dx, dy, steps, true);
 }
 
+bool UiMotion::scrollToEndAndBack(ScrollView& view, int maxDrags)
+{
+    const auto through = [&](double dy) {
+        for (int i = 0; i < maxDrags; ++i) {
+            const double before = view.contentOffset().y;
+            drag(view, 0, dy);
+            driver_.finishAnimations();
+            driver_.layout();
+            if (view.contentOffset().y == before)
+                return true;
+        }
+        return false;
+    };
+    const double half = view.bounds().height() / 2;
+    const bool end = through(-half);
+    return through(half) && end;
+}
+
 void UiMotion::fling(const View& view, double dx, double dy, int steps)
 {
     move(centreOf(view), dx, dy, steps, false);

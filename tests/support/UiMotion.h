@@ -32,6 +32,12 @@ public:
     void press(const platform::View& view);
     void release();
 
+    // Drags the scroll view's content up half its height at a time until its
+    // end shows (a drag moves it no further), then down until its start shows,
+    // as a person reads a list through and back; at most `maxDrags` each way.
+    // True when both ends were reached.
+    bool scrollToEndAndBack(platform::ScrollView& view, int maxDrags = 400);
+
     // Two-finger gestures: the driver hands them to the scroll view or to the
     // recogniser, as the window knows one finger only.
     void pinch(platform::ScrollView& view, double scale);

@@ -1,5 +1,7 @@
 #include "clients/chat/IMClient.h"
 
+#include "platform/foundation/Utf16.h"
+
 #include "clients/chat/ChatDB.h"
 #include "clients/chat/ChatDetailDB.h"
 #include "clients/community/CommunityClient.h"
@@ -17,6 +19,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/foundation/Utf16.h"
 #include "platform/net/HttpDownloadOperation.h"
 #include "platform/net/WebSocket.h"
 #include "platform/ui/AlertView.h"
@@ -792,7 +795,12 @@ std::string IMClient::detailText(const std::string& content)
         return "[语音]";
     if (imEndsWith(content, "png") || imEndsWith(content, "jpg"))
         return "[图片]";
-    return content;
+    // The banner shows one line: a longer text is cut where it enters, on a
+    // character boundary, so a megabyte's message is never laid out in it.
+    if (content.size() <= kMaxDetailLength)
+        return content;
+    const std::string cut = platform::Utf16::cut(content, kMaxDetailLength - 1);
+    return cut.size() < content.size() ? cut + "…" : content;
 }
 
 } // namespace hs

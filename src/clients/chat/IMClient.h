@@ -154,7 +154,9 @@ public:
     void sendMessage(const std::string& text);
     // The chat message frame of a record.
     static platform::Json messageFrame(const ChatDetailInfo& info, const std::string& loginName);
-    // "[语音]", "[图片]" or the content itself.
+    // The most of a text a banner's one line is given, in UTF-16 units.
+    static constexpr std::size_t kMaxDetailLength = 200;
+    // "[语音]", "[图片]" or the content itself, cut to kMaxDetailLength with "…".
     static std::string detailText(const std::string& content);
 
     // Handles one text frame as if the current connection received it (the

@@ -1,0 +1,200 @@
+// What a long text from someone else costs where it enters a screen, at 10,
+// 100 and 1,000 KB: a received chat message's row (height, then the row drawn),
+// a recent-chats row's one-line preview, a video row's description, and a
+// discussion post's page and height. Each cuts the text to what its screen
+// shows before anything in it is looked for, so from 10 KB on the cost should
+// stay flat (the fitted exponent is printed). Then the scanners of emoji codes
+// and markup on the whole text, which must grow in step with it.
+//
+// "peak MB" is the process's largest resident size so far (it only grows: read
+// it on the 1,000 KB rows).
+#include "chat/MessageTableViewCell.h"
+#include "chat/QVMessageBubbleView.h"
+#include "chat/QVMessageTableViewCell.h"
+#include "clients/discussion/TalkInfo.h"
+#include "core/TextSplitter.h"
+#include "discussion/TalkText.h"
+#include "resources/VideoCell.h"
+#include "widgets/EmojiManager.h"
+#include "widgets/MarkupParser.h"
+
+#include "platform/ui/ChatKitMessage.h"
+
+#include "BenchMain.h"
+
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+
+#include <string>
+
+using namespace hs;
+using namespace platform;
+
+namespace {
+
+// `kilobytes` of one unit repeated, and `last` (rounds alternate between two texts).
+std::string enteringText(const char* unit, std::size_t kilobytes, const char* last = "")
+{
+    std::string text;
+    while (text.size() < kilobytes * 1024)
+        text += unit;
+    return text + last;
+}
+
+void enteringSizes(benchmark::internal::Benchmark* bench)
+{
+    bench->ArgName("KB");
+    for (int kilobytes : {10, 100, 1000})
+        bench->Arg(kilobytes);
+    bench->Unit(benchmark::kMillisecond)->MinWarmUpTime(0.1)->MinTime(0.3)->Complexity(benchmark::oN);
+}
+
+void peakMemory(benchmark::State& state)
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    state.counters["peak MB"] = double(usage.ru_maxrss) / 1024;
+}
+
+const char* const kChatShapes[] = {"(#", "(#呵呵)", "["};
+
+// A received message's row: its height as the list asks for it, then the row
+// built, configured and laid out as the list shows it.
+void BM_ReceivedMessageRow(benchmark::State& state, int shape)
+{
+    ChatKitMessage messages[2];
+    for (int i = 0; i < 2; ++i) {
+        messages[i].text = enteringText(kChatShapes[shape], std::size_t(state.range(0)), i ? "a" : "b");
+        messages[i].bubbleMessageType = ChatKitMessage::Receiving;
+    }
+    int round = 0;
+    double height = 0;
+    for (auto _ : state) {
+        const ChatKitMessage& message = messages[++round % 2];
+        height = QVMessageTableViewCell::calculateCellHeightWithMessage(message, true);
+        auto cell = std::make_shared<QVMessageTableViewCell>(message, true, "QVMessageTableViewCell");
+        cell->configureCellWithMessage(message, true);
+        cell->setFrame(Rect(0, 0, 320, height));
+        cell->layoutIfNeeded();
+        benchmark::DoNotOptimize(cell);
+    }
+    state.counters["height"] = height;
+    state.SetComplexityN(state.range(0));
+    peakMemory(state);
+}
+BENCHMARK_CAPTURE(BM_ReceivedMessageRow, openers, 0)->Apply(enteringSizes);
+BENCHMARK_CAPTURE(BM_ReceivedMessageRow, codes, 1)->Apply(enteringSizes);
+BENCHMARK_CAPTURE(BM_ReceivedMessageRow, brackets, 2)->Apply(enteringSizes);
+
+// A recent-chats row's preview of a last message of "[".
+void BM_RecentChatPreview(benchmark::State& state)
+{
+    const std::string texts[] = {enteringText("[", std::size_t(state.range(0)), "a"),
+        enteringText("[", std::size_t(state.range(0)), "b")};
+    MessageTableViewCell cell;
+    int round = 0;
+    for (auto _ : state)
+        cell.setPreviewText(texts[++round % 2]);
+    state.SetComplexityN(state.range(0));
+    peakMemory(state);
+}
+BENCHMARK(BM_RecentChatPreview)->Apply(enteringSizes);
+
+// A video row of a description of "[微笑]": its height, then the row set up.
+void BM_VideoRow(benchmark::State& state)
+{
+    VideoInfo videos[2];
+    for (int i = 0; i < 2; ++i)
+        videos[i].description = enteringText("[微笑]", std::size_t(state.range(0)), i ? "a" : "b");
+    int round = 0;
+    double height = 0;
+    for (auto _ : state) {
+        const VideoInfo& video = videos[++round % 2];
+        height = VideoCell::cellHeight(*video.description);
+        VideoCell cell;
+        cell.setupCell(video);
+        benchmark::DoNotOptimize(cell);
+    }
+    state.counters["height"] = height;
+    state.SetComplexityN(state.range(0));
+    peakMemory(state);
+}
+BENCHMARK(BM_VideoRow)->Apply(enteringSizes);
+
+// A discussion post of "[微笑]": its page and height as a page of the list fills them.
+void BM_DiscussionPost(benchmark::State& state)
+{
+    const std::string texts[] = {enteringText("[微笑]", std::size_t(state.range(0)), "a"),
+        enteringText("[微笑]", std::size_t(state.range(0)), "b")};
+    int round = 0;
+    std::size_t page = 0;
+    for (auto _ : state) {
+        TalkInfo post;
+        post.m_strMessage = texts[++round % 2];
+        TalkText::fillDisplay(post);
+        page = post.m_strHtmlMessage.size();
+        benchmark::DoNotOptimize(post);
+    }
+    state.counters["page KB"] = double(page) / 1024;
+    state.SetComplexityN(state.range(0));
+    peakMemory(state);
+}
+BENCHMARK(BM_DiscussionPost)->Apply(enteringSizes);
+
+// --- the scanners on the whole text: one pass each
+
+void BM_EmotionCodeSplit(benchmark::State& state, int shape)
+{
+    const std::string text = enteringText(kChatShapes[shape], std::size_t(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(TextSplitter::splitAtCodes(text, "(#", ')'));
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK_CAPTURE(BM_EmotionCodeSplit, openers, 0)->Apply(enteringSizes);
+BENCHMARK_CAPTURE(BM_EmotionCodeSplit, codes, 1)->Apply(enteringSizes);
+
+void BM_PreviewCuts(benchmark::State& state)
+{
+    const std::string text = enteringText("[", std::size_t(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(MessageTableViewCell::previewCuts(text));
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_PreviewCuts)->Apply(enteringSizes);
+
+void BM_MarkupFromText(benchmark::State& state, const char* unit)
+{
+    const std::string text = enteringText(unit, std::size_t(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(MarkupParser::markupFromText(text));
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK_CAPTURE(BM_MarkupFromText, brackets, "[")->Apply(enteringSizes);
+BENCHMARK_CAPTURE(BM_MarkupFromText, codes, "[微笑]")->Apply(enteringSizes);
+
+void BM_MarkupPieces(benchmark::State& state)
+{
+    const std::string text = enteringText("<", std::size_t(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(MarkupParser::markupPieces(text));
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_MarkupPieces)->Apply(enteringSizes);
+
+void BM_ReplaceEmojiText(benchmark::State& state)
+{
+    const std::string text = enteringText("[微笑][", std::size_t(state.range(0)));
+    const EmojiManager& emoji = EmojiManager::sharedInstance();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(emoji.replaceEmojiText(text));
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_ReplaceEmojiText)->Apply(enteringSizes);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return runBenchmarksOnTheMainLoop(argc, argv);
+}
