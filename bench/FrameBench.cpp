@@ -134,7 +134,7 @@ BENCHMARK(BM_RecipientPickerFrame)->Unit(benchmark::kMillisecond);
 // The program with --first-frame: launch, lay out and draw the first screen once,
 // then quit. Wall time is the manual time; the child's processor time (user and
 // system) and page faults are counters, medians of the launches.
-// Goal: 150 ms of processor time (median of 10 launches). RelWithDebInfo without
+// First goal: 150 ms of processor time (median of 10 launches). RelWithDebInfo without
 // sanitizers, on a shared 8-core virtual machine (figures vary by a fifth from run
 // to run, and double when the machine is loaded: compare back to back): 291-347 ms
 // with 114 libraries loaded at start (5,520 page faults); 249-264 ms with SDL2
@@ -155,7 +155,18 @@ BENCHMARK(BM_RecipientPickerFrame)->Unit(benchmark::kMillisecond);
 // launches: the guide's background, hidden under its opaque first page, neither
 // drawn nor decoded: 199 million instructions and 111 ms before (the page
 // marked not known opaque, so the background is drawn), 140 million and 84-106
-// ms after (runs taken in turn; the load moves them by a fifth).
+// ms after (runs taken in turn; the load moves them by a fifth). The PDF
+// engine (poppler-glib) then joined the link for the document preview, and
+// with it sixteen libraries a start never uses (poppler, nss3, nssutil3,
+// smime3, nspr4, plc4, plds4, lcms2, openjp2, tiff, jbig, Lerc, deflate, webp,
+// zstd and poppler-glib): 72 libraries at start and 94 ms of processor time
+// (median of 10, idle pinned core). Measured on an empty program linked with
+// the program's other libraries, with and without poppler-glib: 53 and 69
+// libraries, 19.8 and 35.6 million instructions (callgrind), 11,360 and
+// 17,570 symbol relocations and 42,270 and 70,910 relative ones (the dynamic
+// loader's statistics), 731 and 996 page faults. poppler is now opened by the
+// first PDF preview (PopplerLibrary). Goal: under 40 ms of processor time
+// (Release, median of 10 launches on an idle pinned core).
 void BM_StartToFirstFrame(benchmark::State& state)
 {
     std::vector<double> cpuMs, pageFaults;

@@ -158,31 +158,47 @@ void BM_PageOfHugePictures(benchmark::State& state)
 }
 BENCHMARK(BM_PageOfHugePictures)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// Each hostile picture is refused by its bound (or, for the PNGs, decoded as far
+// as its pixels need), never by the time backstop: a run where the backstop
+// decided fails.
 void BM_DecodeHostile(benchmark::State& state)
 {
     std::vector<std::uint8_t> bytes;
+    Image::Refusal expected = Image::Refusal::None;
     switch (state.range(0)) {
     case 0: // a progressive 4096 × 4096 JPEG of 10,000 scans without data (100 KB)
         bytes = testsupport::jpegOfEmptyScans(4096, 4096, 10000);
+        expected = Image::Refusal::OverWork;
         break;
     case 1: // a 1 × 1 PNG whose image data inflates to 1 GB past its pixels (1 MB)
         bytes = testsupport::flatPng(1, 1, size_t(1) << 30);
         break;
-    default: // twenty text chunks that inflate to 8 MB each
+    case 2: // twenty text chunks that inflate to 8 MB each
         bytes = testsupport::flatPng(1, 1, 0, 20, 8u << 20);
         break;
+    default: // a PNG declaring 1,000,000 × 1,000,000 pixels
+        bytes = testsupport::pngDeclaring(1000000, 1000000);
+        expected = Image::Refusal::OverBudget;
+        break;
     }
+    Image::Refusal refusal = Image::Refusal::None;
     for (auto _ : state)
-        benchmark::DoNotOptimize(Image::fromData(bytes));
+        benchmark::DoNotOptimize(Image::fromData(bytes, 1, refusal));
+    if (refusal != expected)
+        state.SkipWithError("not refused by its bound");
     state.counters["KB"] = double(bytes.size()) / 1024;
+    state.counters["produced_MB"] = double(Image::lastDecodeWork().bytesProduced) / (1 << 20);
 }
-BENCHMARK(BM_DecodeHostile)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodeHostile)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
 
 void BM_DecodeWholeBudgetPng(benchmark::State& state)
 {
     const auto bytes = testsupport::flatPng(4096, 4096);
+    Image::Refusal refusal = Image::Refusal::None;
     for (auto _ : state)
-        benchmark::DoNotOptimize(Image::fromData(bytes));
+        benchmark::DoNotOptimize(Image::fromData(bytes, 1, refusal));
+    if (refusal != Image::Refusal::None)
+        state.SkipWithError("a valid picture was refused");
 }
 BENCHMARK(BM_DecodeWholeBudgetPng)->Unit(benchmark::kMillisecond)->MinWarmUpTime(0.2);
 

@@ -19,7 +19,8 @@ pkg_check_modules(PANGOCAIRO REQUIRED IMPORTED_TARGET pangocairo)
 pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
 pkg_check_modules(SNDFILE REQUIRED IMPORTED_TARGET sndfile)
 pkg_check_modules(MPG123 REQUIRED IMPORTED_TARGET libmpg123)
-# The document preview draws PDF pages with poppler on cairo.
+# The document preview draws PDF pages with poppler on cairo (opened at its
+# first use; the headers come from here, the library stays installed).
 pkg_check_modules(POPPLER REQUIRED IMPORTED_TARGET poppler-glib)
 if(HS_BUILD_TESTS)
   find_package(GTest REQUIRED)

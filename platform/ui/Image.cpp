@@ -82,8 +82,8 @@ bool pngDeclaredSize(const std::vector<std::uint8_t>& bytes, unsigned long long&
     return true;
 }
 
-// The processor time this thread has spent: what a decode may take is measured
-// in it, so that a busy machine does not refuse a picture that takes little work.
+// The processor time this thread has spent: the backstop is measured in it,
+// so that a busy machine's other work does not count against a decode.
 double threadSeconds()
 {
     timespec now{};
@@ -91,17 +91,13 @@ double threadSeconds()
     return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
 }
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr double kDecodeSlowdown = 10; // instrumented decoders are that much slower
-#else
-constexpr double kDecodeSlowdown = 1;
-#endif
+std::atomic<double> decodeBackstop{Image::kMaxDecodeSeconds};
 
-// A decode's end: past it, the picture is refused.
+// A decode's far backstop: past it, the picture is refused for now.
 class DecodeDeadline {
 public:
-    DecodeDeadline() : end_(threadSeconds() + Image::kMaxDecodeSeconds * kDecodeSlowdown) { }
-    bool passed() const { return threadSeconds() > end_; }
+    DecodeDeadline() : end_(threadSeconds() + decodeBackstop.load()) { }
+    bool passed() const { return threadSeconds() >= end_; }
 
 private:
     double end_;
@@ -126,10 +122,14 @@ struct PngRead {
     std::uint8_t* out = nullptr;
     std::size_t stride = 0;
     png_uint_32 rows = 0;
+    std::size_t rowBytes = 0;
+    std::size_t produced = 0; // bytes of rows decoded, every pass counted
+    std::size_t maxProduced = 0; // every row once a pass
     bool interlaced = false;
     bool lastRow = false; // the last row came, in some pass
     bool done = false;
     bool tooSlow = false;
+    bool overWork = false;
 };
 
 template<class Target>
@@ -160,6 +160,8 @@ void pngInfo(png_structp png, png_infop info)
     if (!read.out || read.stride < std::size_t(width) * 4)
         png_error(png, "no room for the pixels");
     read.rows = height;
+    read.rowBytes = std::size_t(width) * 4;
+    read.maxProduced = read.rowBytes * height * std::size_t(std::max(passes, 1));
     read.interlaced = passes > 1;
 }
 
@@ -170,6 +172,12 @@ void pngRow(png_structp png, png_bytep row, png_uint_32 number, int pass)
     if (read.deadline.passed()) {
         read.tooSlow = true;
         png_error(png, "decoding took too long");
+    }
+    read.produced += read.rowBytes;
+    lastWork.bytesProduced = read.produced;
+    if (read.produced > read.maxProduced) {
+        read.overWork = true;
+        png_error(png, "more rows than the picture's passes hold");
     }
     if (row && number < read.rows)
         png_progressive_combine_row(png, read.out + std::size_t(number) * read.stride, row);
@@ -198,12 +206,12 @@ void pngWarning(png_structp, png_const_charp) { }
 
 // Decodes PNG bytes as straight pixels (`format`: libpng's four-channel layout)
 // into the rows `target(width, height, stride)` gives (nullptr refuses the
-// picture): `stride` bytes a row, at least width × 4; `tooSlow` tells a picture
-// refused at the deadline. No C++ object with a destructor lives between
-// libpng's setjmp and its longjmp.
+// picture): `stride` bytes a row, at least width × 4; `refusal` tells why a
+// picture was refused (Damaged unless it took too much work or time). No C++
+// object with a destructor lives between libpng's setjmp and its longjmp.
 template<class Target>
 bool decodePngInto(const std::vector<std::uint8_t>& bytes, Target target, png_uint_32 format = PNG_FORMAT_RGBA,
-    bool* tooSlow = nullptr)
+    Image::Refusal* refusal = nullptr)
 {
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, pngError, pngWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
@@ -212,9 +220,12 @@ bool decodePngInto(const std::vector<std::uint8_t>& bytes, Target target, png_ui
         return false;
     }
     PngRead<Target> read{target, format, DecodeDeadline()};
+    lastWork.bytesProduced = 0;
     if (setjmp(png_jmpbuf(png))) {
-        if (tooSlow)
-            *tooSlow = read.tooSlow;
+        if (refusal)
+            *refusal = read.tooSlow ? Image::Refusal::TookTooLong
+                : read.overWork     ? Image::Refusal::OverWork
+                                    : Image::Refusal::Damaged;
         png_destroy_read_struct(&png, &info, nullptr);
         return false;
     }
@@ -239,21 +250,28 @@ bool decodePngInto(const std::vector<std::uint8_t>& bytes, Target target, png_ui
     }
     const bool complete = read.done && read.out;
     png_destroy_read_struct(&png, &info, nullptr);
+    if (!complete && refusal)
+        *refusal = Image::Refusal::Damaged;
     return complete;
 }
 
 bool decodePng(const std::vector<std::uint8_t>& bytes, int& w, int& h, std::vector<std::uint8_t>& out,
-    bool* tooSlow = nullptr)
+    Image::Refusal* refusal = nullptr)
 {
-    return decodePngInto(
+    bool noMemory = false;
+    const bool decoded = decodePngInto(
         bytes,
         [&](int width, int height, std::size_t& stride) -> std::uint8_t* {
             w = width;
             h = height;
             stride = std::size_t(width) * 4;
-            return allocatePixels(out, stride * std::size_t(height)) ? out.data() : nullptr;
+            noMemory = !allocatePixels(out, stride * std::size_t(height));
+            return noMemory ? nullptr : out.data();
         },
-        PNG_FORMAT_RGBA, tooSlow);
+        PNG_FORMAT_RGBA, refusal);
+    if (!decoded && noMemory && refusal)
+        *refusal = Image::Refusal::NoMemory;
+    return decoded;
 }
 
 struct JpegError {
@@ -275,6 +293,7 @@ struct JpegProgress {
     jpeg_progress_mgr mgr;
     DecodeDeadline deadline;
     bool overWork = false;
+    bool tooSlow = false;
 };
 
 void jpegProgress(j_common_ptr info)
@@ -283,9 +302,12 @@ void jpegProgress(j_common_ptr info)
     const auto* decompress = reinterpret_cast<j_decompress_ptr>(info);
     if (info->is_decompressor)
         lastWork.scans = decompress->input_scan_number;
-    if ((info->is_decompressor && decompress->input_scan_number > Image::kMaxJpegScans)
-        || progress->deadline.passed()) {
+    if (info->is_decompressor && decompress->input_scan_number > Image::kMaxJpegScans) {
         progress->overWork = true;
+        info->err->error_exit(info);
+    }
+    if (progress->deadline.passed()) {
+        progress->tooSlow = true;
         info->err->error_exit(info);
     }
 }
@@ -309,10 +331,13 @@ bool decodeJpeg(const std::vector<std::uint8_t>& bytes, int& w, int& h, std::vec
     err.mgr.emit_message = jpegQuiet;
     if (setjmp(err.jump)) {
         jpeg_destroy_decompress(&info);
-        refusal = progress.overWork ? Image::Refusal::OverWork : Image::Refusal::Damaged;
+        refusal = progress.tooSlow ? Image::Refusal::TookTooLong
+            : progress.overWork    ? Image::Refusal::OverWork
+                                   : Image::Refusal::Damaged;
         return false;
     }
     jpeg_create_decompress(&info);
+    lastWork.bytesProduced = 0;
     info.progress = &progress.mgr;
     info.mem->max_memory_to_use = kJpegWorkingMemory;
     jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
@@ -327,15 +352,21 @@ bool decodeJpeg(const std::vector<std::uint8_t>& bytes, int& w, int& h, std::vec
     jpeg_start_decompress(&info);
     w = static_cast<int>(info.output_width);
     h = static_cast<int>(info.output_height);
-    if (!withinBudget(info.output_width, info.output_height)
-        || !allocatePixels(out, static_cast<size_t>(w) * h * 4)) {
+    if (!withinBudget(info.output_width, info.output_height)) {
         jpeg_destroy_decompress(&info);
         refusal = Image::Refusal::Damaged;
         return false;
     }
+    if (!allocatePixels(out, static_cast<size_t>(w) * h * 4)) {
+        jpeg_destroy_decompress(&info);
+        refusal = Image::Refusal::NoMemory;
+        return false;
+    }
     while (info.output_scanline < info.output_height) {
         JSAMPROW row = out.data() + static_cast<size_t>(info.output_scanline) * w * 4;
-        jpeg_read_scanlines(&info, &row, 1);
+        if (jpeg_read_scanlines(&info, &row, 1) != 1)
+            break; // suspended: the data ended (libjpeg fills the rest as grey)
+        lastWork.bytesProduced += static_cast<size_t>(w) * 4;
     }
     jpeg_finish_decompress(&info);
     jpeg_destroy_decompress(&info);
@@ -595,11 +626,8 @@ ImagePtr Image::fromData(const std::vector<std::uint8_t>& bytes, double scale, R
                 refusal = Refusal::OverBudget;
                 return nullptr;
             }
-            bool tooSlow = false;
-            if (!decodePng(bytes, w, h, image->pixels_->rgba, &tooSlow)) {
-                refusal = tooSlow ? Refusal::OverWork : Refusal::Damaged;
+            if (!decodePng(bytes, w, h, image->pixels_->rgba, &refusal))
                 return nullptr;
-            }
         } else if (isJpeg(bytes)) {
             if (!decodeJpeg(bytes, w, h, image->pixels_->rgba, refusal))
                 return nullptr;
@@ -613,9 +641,14 @@ ImagePtr Image::fromData(const std::vector<std::uint8_t>& bytes, double scale, R
         image->scale_ = scale > 0 ? scale : 1;
         return image;
     } catch (const std::bad_alloc&) {
-        refusal = Refusal::Damaged;
+        refusal = Refusal::NoMemory;
         return nullptr;
     }
+}
+
+void Image::setDecodeBackstopForTests(double seconds)
+{
+    decodeBackstop = seconds < 0 ? kMaxDecodeSeconds : seconds;
 }
 
 namespace {

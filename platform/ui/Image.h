@@ -34,31 +34,50 @@ public:
     // before allocating anything for it. 16.7 million pixels (64 MB decoded)
     // hold a phone camera's photo (12 million) and anything a phone screen shows.
     static constexpr long long kMaxPixels = 16LL * 1024 * 1024;
-    // The work one decode may take: a picture whose decoding has taken this much
-    // of its thread's processor time is refused (on this machine a picture of the
-    // whole budget decodes in a fifth of it), and a progressive JPEG may have at
-    // most kMaxJpegScans scans, each a pass over the whole picture (cameras and
+    // The work one decode may take, bounded by what the picture is: its pixels
+    // (kMaxPixels, from the header, before decoding), its bytes (kMaxFileBytes),
+    // its passes and what decoding produces. A progressive JPEG may have at most
+    // kMaxJpegScans scans, each a pass over the whole picture (cameras and
     // encoders write about ten; a scan can be a few bytes, so 110 KB can hold
     // 10,000 of them). A PNG is read as far as its pixels need: its text chunks,
-    // colour profile and unknown chunks are skipped uninflated, and image data
-    // past the last row is not inflated.
-    static constexpr double kMaxDecodeSeconds = 1;
+    // colour profile and unknown chunks are skipped uninflated, image data past
+    // the last row is not inflated, and its rows may come at most once a pass
+    // (seven passes when interlaced). A GIF gives its first frame, its frames
+    // bounded as AnimatedImage bounds them.
     static constexpr int kMaxJpegScans = 100;
+    // A far backstop, not a limit a picture is held to: a decode that has taken
+    // this much of its thread's processor time is refused (TookTooLong). A
+    // picture of the whole budget decodes in about a fifth of a second on this
+    // machine, a few seconds sanitized or on a slow, loaded machine; this is the
+    // same in every build. What is refused for it is tried again when next shown.
+    static constexpr double kMaxDecodeSeconds = 60;
     // What the last decode on this thread read (tests and benchmarks): the
-    // bytes handed to the decoder, and a JPEG's scans.
+    // bytes handed to the decoder, a JPEG's scans, and the bytes of rows the
+    // decoder produced (every pass counted).
     struct DecodeWork {
         std::size_t bytesRead = 0;
         int scans = 0;
+        std::size_t bytesProduced = 0;
     };
     static DecodeWork lastDecodeWork();
-    // Why fromData gave no picture.
-    enum class Refusal { None, NotAPicture, Damaged, OverBudget, OverWork };
+    // Why fromData gave no picture. NotAPicture, Damaged, OverBudget and
+    // OverWork are what the bytes are: the same bytes are refused again.
+    // TookTooLong (the backstop) and NoMemory depend on the machine at that
+    // moment: the same bytes may decode later.
+    enum class Refusal { None, NotAPicture, Damaged, OverBudget, OverWork, TookTooLong, NoMemory };
+    static bool refusesTheBytes(Refusal refusal)
+    {
+        return refusal != Refusal::None && refusal != Refusal::TookTooLong && refusal != Refusal::NoMemory;
+    }
+    // Tests only: the backstop in processor seconds (negative: kMaxDecodeSeconds
+    // again), so that a refusal for time can be made without a slow machine.
+    static void setDecodeBackstopForTests(double seconds);
 
     // Decodes PNG or JPEG bytes (a GIF gives its first frame); nullptr when they
     // are none of these, are damaged, declare more than kMaxPixels or take more
     // work than a picture may (`refusal` says which). A failed allocation refuses
-    // the picture as damaged. Decoding can take up to kMaxDecodeSeconds: screens
-    // decode on a background thread (Image::decodeInBackground).
+    // the picture for NoMemory. Decoding a large picture takes a good part of a
+    // second: screens decode on a background thread (Image::decodeInBackground).
     static ImagePtr fromData(const std::vector<std::uint8_t>& bytes, double scale = 1);
     static ImagePtr fromData(const std::vector<std::uint8_t>& bytes, double scale, Refusal& refusal);
     // Decodes on a background thread of the shared pool and hands the picture

@@ -1,13 +1,13 @@
 #include "platform/ui/PdfPages.h"
 
 #include "platform/foundation/FileSystem.h"
+#include "platform/ui/PopplerLibrary.h"
 
 #include <cairo.h>
-#include <poppler.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 
@@ -21,11 +21,19 @@ struct GObjectRelease {
 template<class T>
 using GOwned = std::unique_ptr<T, GObjectRelease>;
 
+// The processor time this thread has spent.
+double threadSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
 // One page drawn on white at `pixelWidth` pixels, its height bounded.
-ImagePtr drawPdfPage(PopplerPage* page, int pixelWidth)
+ImagePtr drawPdfPage(const PopplerLibrary& poppler, PopplerPage* page, int pixelWidth)
 {
     double pointWidth = 0, pointHeight = 0;
-    poppler_page_get_size(page, &pointWidth, &pointHeight);
+    poppler.pageGetSize(page, &pointWidth, &pointHeight);
     if (!(pointWidth > 0) || !(pointHeight > 0))
         return nullptr;
     const double scale = pixelWidth / pointWidth;
@@ -40,7 +48,7 @@ ImagePtr drawPdfPage(PopplerPage* page, int pixelWidth)
     cairo_set_source_rgb(cr, 1, 1, 1);
     cairo_paint(cr);
     cairo_scale(cr, scale, scale);
-    poppler_page_render(page, cr);
+    poppler.pageRender(page, cr);
     cairo_destroy(cr);
     cairo_surface_flush(surface);
     // RGB24 keeps each pixel as a native 32-bit word 0xXXRRGGBB, opaque.
@@ -66,6 +74,10 @@ ImagePtr drawPdfPage(PopplerPage* page, int pixelWidth)
 PdfPages::Result PdfPages::render(const std::string& path, double width, const std::atomic<bool>& stop)
 {
     Result result;
+    std::string missing;
+    const PopplerLibrary* poppler = PopplerLibrary::load(missing);
+    if (!poppler)
+        return result; // no PDF engine: the preview says it cannot show the file
     std::error_code error;
     const auto size = std::filesystem::file_size(path, error);
     if (error || size > kMaxFileBytes)
@@ -75,23 +87,23 @@ PdfPages::Result PdfPages::render(const std::string& path, double width, const s
         return result;
     GBytes* data = g_bytes_new(bytes->data(), bytes->size());
     GError* failure = nullptr;
-    GOwned<PopplerDocument> document(poppler_document_new_from_bytes(data, nullptr, &failure));
+    GOwned<PopplerDocument> document(poppler->documentNewFromBytes(data, nullptr, &failure));
     g_bytes_unref(data);
     if (failure)
         g_error_free(failure);
     if (!document)
         return result;
     result.readable = true;
-    result.pageCount = poppler_document_get_n_pages(document.get());
+    result.pageCount = poppler->documentGetNPages(document.get());
     const int pixelWidth = std::max(1, int(std::lround(width * kPixelsPerPoint)));
-    const auto start = std::chrono::steady_clock::now();
+    const double end = threadSeconds() + kMaxProcessorSeconds;
     for (int i = 0; i < std::min(result.pageCount, kMaxPages) && !stop.load(); ++i) {
-        if (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() > kMaxSeconds)
+        if (threadSeconds() > end)
             break;
-        GOwned<PopplerPage> page(poppler_document_get_page(document.get(), i));
+        GOwned<PopplerPage> page(poppler->documentGetPage(document.get(), i));
         if (!page)
             break;
-        if (auto picture = drawPdfPage(page.get(), pixelWidth))
+        if (auto picture = drawPdfPage(*poppler, page.get(), pixelWidth))
             result.pages.push_back(std::move(picture));
     }
     return result;

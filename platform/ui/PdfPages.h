@@ -2,8 +2,8 @@
 // The first pages of a PDF file as pictures, for the document preview. A PDF
 // comes from a download and may be made to stall whatever draws it (thousands
 // of pages, a page of 1 by 100,000 points, content slow to draw), so what is
-// drawn is bounded: the file's size, the number of pages, the pixels of a page
-// and the time spent, and the caller may stop it between pages. It draws on the
+// drawn is bounded by what it is: the file's size, the number of pages and the
+// pixels of a page; the caller may stop it between pages (a closed preview). It draws on the
 // calling thread, one document at a time (poppler makes state its documents
 // share without a lock): the preview runs it on one thread of its own.
 #include "platform/ui/Image.h"
@@ -25,8 +25,11 @@ public:
     // and at most kMaxAspect times as high as wide (a taller page is cut).
     static constexpr double kPixelsPerPoint = 2;
     static constexpr double kMaxAspect = 3;
-    // No further page is started once drawing has taken this long.
-    static constexpr double kMaxSeconds = 5;
+    // A far backstop, never met by a real document on a slow, loaded machine:
+    // no further page is started once drawing has taken this much of the
+    // drawing thread's processor time (the same in every build). Which pages
+    // show is decided by kMaxPages, not by the machine's speed.
+    static constexpr double kMaxProcessorSeconds = 60;
 
     struct Result {
         bool readable = false; // a PDF that opened

@@ -13,6 +13,18 @@ namespace platform {
 
 namespace {
 
+const char* const kNotNow = "the picture could not be decoded now";
+
+// Whether a failed download is what the address gives (a reply with an error
+// status, an empty or oversized one), so that it stays refused; a time-out, a
+// lost connection or an unreachable host is tried again when next shown.
+bool replyRefused(const NetError& error)
+{
+    return error.code == NetError::BadServerResponse || error.code == NetError::ZeroByteResource
+        || error.code == NetError::DataLengthExceedsMaximum || error.code == NetError::CannotDecodeContentData
+        || error.code == NetError::CannotParseResponse;
+}
+
 // Counts the body as it arrives and reports it on the main loop.
 class ImageOperation : public HttpRequestOperation {
 public:
@@ -136,9 +148,16 @@ void RemoteImageLoader::decodeDiskCopy(const std::string& url)
     const Size cover = pending_[url].decodedFor = coverForWaiters(url);
     Image::decodeFileInBackground(
         cache_.diskPath(url),
-        [this, url, serial](ImagePtr image, Image::Refusal) {
+        [this, url, serial](ImagePtr image, Image::Refusal refusal) {
             if (!isCurrent(url, serial))
                 return; // cancelled meanwhile
+            if (!image && !Image::refusesTheBytes(refusal)) {
+                // The copy may be sound (the machine ran short): kept, and tried
+                // again when the picture is next shown.
+                finish(url, nullptr, NetError{.code = NetError::CannotDecodeContentData, .message = kNotNow},
+                    RemoteImageCache::Source::None, {}, false);
+                return;
+            }
             if (!image) {
                 // A damaged or oversized copy is worth nothing: fetch the picture again.
                 cache_.removeDiskFile(url);
@@ -170,19 +189,23 @@ void RemoteImageLoader::startDownload(const std::string& url)
             std::vector<std::uint8_t> bytes;
             if (body.is_binary())
                 bytes.assign(body.get_binary().begin(), body.get_binary().end());
-            // Decoded off the main loop: a hostile picture may take up to
-            // Image::kMaxDecodeSeconds before it is refused.
+            // Decoded off the main loop: a large picture takes a good part of a
+            // second; a hostile one is refused by its bounds.
             std::string file(bytes.begin(), bytes.end());
             const Size cover = pending_[url].decodedFor = coverForWaiters(url);
             Image::decodeInBackground(
                 std::move(bytes),
-                [this, url, serial, file = std::move(file)](ImagePtr image, Image::Refusal) {
+                [this, url, serial, file = std::move(file)](ImagePtr image, Image::Refusal refusal) {
                     if (!isCurrent(url, serial))
                         return; // cancelled meanwhile
                     if (!image) {
+                        // Only bytes that are no picture stay refused; one the
+                        // machine could not decode now is fetched again when next shown.
+                        const bool lasting = Image::refusesTheBytes(refusal);
                         finish(url, nullptr,
                             NetError{.code = NetError::CannotDecodeContentData,
-                                .message = "the reply is no picture"});
+                                .message = lasting ? "the reply is no picture" : kNotNow},
+                            RemoteImageCache::Source::None, {}, lasting);
                         return;
                     }
                     const Size stored = remoteStoredPixels(image);
@@ -193,13 +216,13 @@ void RemoteImageLoader::startDownload(const std::string& url)
         },
         [this, url, serial](const HttpRequestOperation::Ptr&, const NetError& error) {
             if (isCurrent(url, serial))
-                finish(url, nullptr, error);
+                finish(url, nullptr, error, RemoteImageCache::Source::None, {}, replyRefused(error));
         });
     operation->start();
 }
 
 void RemoteImageLoader::finish(const std::string& url, ImagePtr image, const std::optional<NetError>& error,
-    RemoteImageCache::Source source, Size storedPixels)
+    RemoteImageCache::Source source, Size storedPixels, bool lasting)
 {
     auto it = pending_.find(url);
     if (it == pending_.end())
@@ -208,7 +231,7 @@ void RemoteImageLoader::finish(const std::string& url, ImagePtr image, const std
     const unsigned options = it->second.options;
     const Size decodedFor = it->second.decodedFor;
     pending_.erase(it);
-    if (image)
+    if (image || !lasting)
         failed_.erase(url);
     else
         failed_.insert(url);

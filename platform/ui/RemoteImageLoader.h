@@ -26,8 +26,11 @@ class HttpRequestOperation;
 class RemoteImageLoader {
 public:
     enum Option : unsigned {
-        // Try an address again although it failed before (without it, a failed
-        // address fails at once until forgetFailedURLs()).
+        // Try an address again although it failed before (without it, an
+        // address whose reply was no picture, or came with an error status,
+        // fails at once until forgetFailedURLs(); one that failed for a
+        // passing reason, a time-out, a lost connection, a decode the machine
+        // could not finish now, is tried again at its next request).
         RetryFailed = 1,
         LowPriority = 2,
         // Skip the cache and download again.
@@ -88,8 +91,10 @@ private:
     Size coverForWaiters(const std::string& url) const;
     void decodeDiskCopy(const std::string& url);
     void startDownload(const std::string& url);
+    // `lasting`: a failure that the same address would give again (remembered in failed_).
     void finish(const std::string& url, ImagePtr image, const std::optional<NetError>& error,
-        RemoteImageCache::Source source = RemoteImageCache::Source::None, Size storedPixels = {});
+        RemoteImageCache::Source source = RemoteImageCache::Source::None, Size storedPixels = {},
+        bool lasting = true);
     void reportProgress(const std::string& url, long long received, long long expected);
 
     std::map<std::string, Pending> pending_;

@@ -53,6 +53,7 @@ struct RemoteImageFixture : testing::Test {
     }
     void TearDown() override
     {
+        Image::setDecodeBackstopForTests(-1);
         RemoteImageLoader::sharedLoader().cancelAll();
         RunLoop::main().discardPending();
     }
@@ -214,6 +215,40 @@ TEST_F(RemoteImageFixture, WhatIsNotAPictureOrNotOnTheWebFails)
     EXPECT_EQ(server->requestCount(), before);
 }
 
+// A picture refused for a reason of the moment (its decode met the time
+// backstop) is not remembered as no picture: its next showing fetches it again
+// and shows it (what is truly no picture stays refused:
+// WhatIsNotAPictureOrNotOnTheWebFails).
+TEST_F(RemoteImageFixture, APictureRefusedForTimeIsTriedAgainAtItsNextShowing)
+{
+    const std::string url = server->url("/photo.png");
+    const auto show = [&](std::optional<NetError>& error) {
+        auto view = std::make_shared<ImageView>(Rect(0, 0, 40, 30));
+        bool done = false;
+        RemoteImage::setImage(*view, url, placeholder, 0,
+            [&](ImagePtr, const std::optional<NetError>& e, RemoteImageCache::Source) {
+                error = e;
+                done = true;
+            });
+        EXPECT_TRUE(MainLoopWait::until([&] { return done; }));
+        return view->image();
+    };
+    Image::setDecodeBackstopForTests(0); // every decode past its backstop at once
+    std::optional<NetError> error;
+    EXPECT_EQ(show(error), placeholder);
+    Image::setDecodeBackstopForTests(-1);
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(error->code, NetError::CannotDecodeContentData);
+    EXPECT_NE(error->message, "the reply is no picture");
+    EXPECT_FALSE(RemoteImageLoader::sharedLoader().hasFailed(url));
+
+    const ImagePtr shown = show(error);
+    EXPECT_FALSE(error.has_value());
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->pixelWidth(), 40);
+    EXPECT_EQ(server->requestCount(), 2u);
+}
+
 TEST_F(RemoteImageFixture, ProgressComesBeforeThePicture)
 {
     auto view = std::make_shared<ImageView>();
@@ -274,18 +309,25 @@ TEST_F(RemoteImageFixture, LargePicturesShownInRowsStayWithinTheCacheBudget)
     // Rows of a list: a picture of 80 × 60 points in each.
     auto list = std::make_shared<View>(Rect(0, 0, 320, 60.0 * pictures));
     std::vector<std::shared_ptr<ImageView>> rows;
-    int arrived = 0;
+    int arrived = 0, answered = 0;
+    std::vector<std::string> refused;
     for (int i = 0; i < pictures; ++i) {
         auto row = std::make_shared<ImageView>(Rect(10, 60.0 * i, 80, 60));
         row->setContentMode(ContentMode::ScaleAspectFill);
         list->addSubview(row);
         RemoteImage::setImage(*row, server->url("/large" + std::to_string(i) + ".png"), placeholder, 0,
-            [&](ImagePtr image, const std::optional<NetError>&, RemoteImageCache::Source) {
+            [&](ImagePtr image, const std::optional<NetError>& error, RemoteImageCache::Source) {
+                ++answered;
                 arrived += image != nullptr;
+                if (error)
+                    refused.push_back(error->message);
             });
         rows.push_back(row);
     }
-    ASSERT_TRUE(MainLoopWait::until([&] { return arrived == pictures; }, 120));
+    // However busy the machine, every valid picture shows: none is refused for
+    // the time its decode took.
+    ASSERT_TRUE(MainLoopWait::until([&] { return answered == pictures; }, 600));
+    ASSERT_EQ(arrived, pictures) << testing::PrintToString(refused);
     ViewRenderer::renderPixels(*list, 2); // every picture drawn: each keeps its drawing surface
 
     std::set<const Image*> held;

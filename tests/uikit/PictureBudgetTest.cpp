@@ -119,6 +119,32 @@ TEST(PictureBudget, DecodingDoesNoMoreWorkThanThePixelsNeed)
     EXPECT_EQ(texts->rgba().size(), 16u * 8 * 4);
 }
 
+// A picture of the whole budget is decoded by its rows, each produced once;
+// only the far time backstop, which no valid picture meets, refuses it for a
+// reason of the moment (the same bytes decode later), unlike what the bytes are.
+TEST(PictureBudget, OnlyTheTimeBackstopRefusesAValidPictureAndOnlyForNow)
+{
+    const auto whole = flatPng(4096, 4096);
+    Image::Refusal refusal = Image::Refusal::None;
+    const auto image = Image::fromData(whole, 1, refusal);
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(Image::lastDecodeWork().bytesProduced, std::size_t(Image::kMaxPixels) * 4);
+
+    Image::setDecodeBackstopForTests(0);
+    EXPECT_EQ(Image::fromData(whole, 1, refusal), nullptr);
+    EXPECT_EQ(refusal, Image::Refusal::TookTooLong);
+    EXPECT_EQ(Image::fromData(smallPicture(false), 1, refusal), nullptr);
+    EXPECT_EQ(refusal, Image::Refusal::TookTooLong);
+    Image::setDecodeBackstopForTests(-1);
+    EXPECT_NE(Image::fromData(whole, 1, refusal), nullptr);
+
+    EXPECT_FALSE(Image::refusesTheBytes(Image::Refusal::TookTooLong));
+    EXPECT_FALSE(Image::refusesTheBytes(Image::Refusal::NoMemory));
+    for (auto lasting : {Image::Refusal::NotAPicture, Image::Refusal::Damaged, Image::Refusal::OverBudget,
+             Image::Refusal::OverWork})
+        EXPECT_TRUE(Image::refusesTheBytes(lasting));
+}
+
 TEST(PictureBudget, PicturesDecodedInTheBackgroundArriveOnTheMainLoop)
 {
     const auto mainThread = std::this_thread::get_id();
