@@ -173,6 +173,7 @@ void PageWork::start()
 {
     spent_ = 0;
     over_ = false;
+    why_ = Over::No;
     nextClockCheck_ = 0;
     end_ = threadSeconds() + kMaxSeconds * kSlowdown;
 }
@@ -185,10 +186,12 @@ bool PageWork::spend(long units)
     most_ = std::max(most_, spent_);
     if (spent_ > kMaxUnits) {
         over_ = true;
+        why_ = Over::Units;
     } else if (spent_ >= nextClockCheck_) {
         // Reading the clock costs about what a unit does: once every thousand.
         nextClockCheck_ = spent_ + 1000;
         over_ = threadSeconds() > end_;
+        why_ = over_ ? Over::Time : Over::No;
     }
     return !over_;
 }
