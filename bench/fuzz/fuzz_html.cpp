@@ -53,8 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
     RunLoop::main().runUntil([&] { return web->page() != nullptr; }, 60); // the renderer's answer
     // The notice may also come from the engine's own tree, measured after the
     // bounds, or from its work: the page is then its words, and says why.
-    FUZZ_CHECK(web->page()
-        && (web->page()->notice() == bounded.notice || web->page()->fallback().has_value()));
+    FUZZ_CHECK(
+        web->page() && (web->page()->notice() == bounded.notice || web->page()->fallback().has_value()));
     FUZZ_CHECK(HelperCrashes::count() == crashes);
     const HtmlPage::Nesting nesting = web->page()->nesting();
     FUZZ_CHECK(nesting.tables <= HtmlBounds::kMaxTableDepth && nesting.depth <= HtmlBounds::kMaxBuiltDepth);

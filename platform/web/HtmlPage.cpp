@@ -877,7 +877,8 @@ private:
     // Why a step over its work ends: its units, or the backstop of its time.
     HtmlBounds::Fallback overWork() const
     {
-        return work_.why() == PageWork::Over::Time ? HtmlBounds::Fallback::TooSlow : HtmlBounds::Fallback::TooMuch;
+        return work_.why() == PageWork::Over::Time ? HtmlBounds::Fallback::TooSlow
+                                                   : HtmlBounds::Fallback::TooMuch;
     }
 
     // The page as its words alone, under the notice of why; false when it is

@@ -48,7 +48,8 @@ std::atomic<double> processorLimitForTests{0};
 std::string endedHow(int status)
 {
     if (WIFSIGNALED(status))
-        return std::string("signal ") + std::to_string(WTERMSIG(status)) + " (" + strsignal(WTERMSIG(status)) + ")";
+        return std::string("signal ") + std::to_string(WTERMSIG(status)) + " (" + strsignal(WTERMSIG(status))
+            + ")";
     if (WIFEXITED(status))
         return "exit status " + std::to_string(WEXITSTATUS(status));
     return "status " + std::to_string(status);
@@ -250,7 +251,8 @@ struct PageRenderer::Impl {
         if (read == Read::TimedOut) {
             stop(false);
             hung = true;
-            Log::line(std::string("page renderer hung ") + when + ": the pages after it are shown as their words");
+            Log::line(
+                std::string("page renderer hung ") + when + ": the pages after it are shown as their words");
             return HtmlBounds::Fallback::TooSlow;
         }
         const bool exiting = read == Read::Closed;
@@ -290,14 +292,16 @@ struct PageRenderer::Impl {
         posix_spawn_file_actions_adddup2(&actions, pair[1], STDOUT_FILENO);
         posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
         const std::string budget = std::to_string(kMaxBytes);
-        std::vector<char*> argv{const_cast<char*>(program.c_str()), const_cast<char*>(budget.c_str()), nullptr};
+        std::vector<char*> argv{
+            const_cast<char*>(program.c_str()), const_cast<char*>(budget.c_str()), nullptr};
         std::vector<std::string> environment = rendererEnvironment();
         std::vector<char*> envp;
         for (auto& entry : environment)
             envp.push_back(entry.data());
         envp.push_back(nullptr);
         pid_t child = -1;
-        const int refused = ::posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+        const int refused
+            = ::posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), envp.data());
         posix_spawn_file_actions_destroy(&actions);
         ::close(pair[1]);
         if (refused != 0) {

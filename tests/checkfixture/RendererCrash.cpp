@@ -21,8 +21,8 @@ namespace {
 // Shows a page whose renderer ends by `how` (a shell command); its notice.
 std::string noticeWhenTheRenderer(const std::string& how)
 {
-    const auto path = std::filesystem::temp_directory_path()
-        / ("hs-fixture-renderer-" + std::to_string(::getpid()));
+    const auto path
+        = std::filesystem::temp_directory_path() / ("hs-fixture-renderer-" + std::to_string(::getpid()));
     std::ofstream(path) << "#!/bin/sh\necho ready\nread head\n" << how << "\n";
     std::filesystem::permissions(path, std::filesystem::perms::owner_all);
     PageRenderer::setProgramForTests(path.string());

@@ -109,7 +109,9 @@ constexpr double kHostileSeconds = 1;
 // The longest the main loop may be held by a page, in real time on a busy
 // machine (the pages here held it for seconds to minutes): the program builds
 // only pages the renderer finished, or their words (with its fonts, the first time).
-const double kLongestTurn = 5 * kHostileSeconds * (PageRendererWire::kInstrumented ? 2 : 1);
+// A page the renderer finished within its second is about as much work for
+// the program: two and a half times that, as slow as the build is.
+const double kLongestTurn = 2.5 * kHostileSeconds * PageRendererWire::kSlowdown;
 
 Opened openWhileATimerRuns(const std::string& html)
 {
@@ -167,8 +169,9 @@ TEST_F(HostilePages, PagesOfWorkNothingCountedEndWithinTheRenderersLimits)
         // but the page it shows.
         EXPECT_LT(opened.longestTurn, kLongestTurn);
         const std::string& notice = opened.web->page()->notice();
-        EXPECT_TRUE(notice.empty() || notice == HtmlBounds::kFlattenedNotice || notice == HtmlBounds::kCutNotice
-            || notice == HtmlBounds::kTooMuchNotice || notice == HtmlBounds::kTooSlowNotice)
+        EXPECT_TRUE(notice.empty() || notice == HtmlBounds::kFlattenedNotice
+            || notice == HtmlBounds::kCutNotice || notice == HtmlBounds::kTooMuchNotice
+            || notice == HtmlBounds::kTooSlowNotice)
             << notice;
         // A page the renderer could not finish ended it within its processor
         // time (and what reading the page and giving its memory back at its
@@ -301,8 +304,8 @@ namespace {
 // test's home.
 std::string standInRenderer(const std::string& name, const std::string& body)
 {
-    const auto path = std::filesystem::temp_directory_path()
-        / ("hs-renderer-" + std::to_string(::getpid()) + "-" + name);
+    const auto path
+        = std::filesystem::temp_directory_path() / ("hs-renderer-" + std::to_string(::getpid()) + "-" + name);
     std::ofstream(path) << "#!/bin/sh\n" << body << "\n";
     std::filesystem::permissions(path, std::filesystem::perms::owner_all);
     return path.string();
@@ -350,7 +353,8 @@ TEST_F(StandInRenderers, ARendererThatCannotStartCrashesOrHangsSaysSoInItsNotice
     EXPECT_TRUE(PageRenderer::shared().lastEnded().crashed);
     EXPECT_EQ(PageRenderer::shared().lastEnded().signal, SIGABRT);
 
-    PageRenderer::setProgramForTests(renderer("answers-nonsense", "echo ready; read head; echo nonsense; sleep 60"));
+    PageRenderer::setProgramForTests(
+        renderer("answers-nonsense", "echo ready; read head; echo nonsense; exec sleep 60"));
     EXPECT_EQ(noticeOf("<p>胡言</p>"), HtmlBounds::kUnreadableNotice);
     EXPECT_EQ(HelperCrashes::take(), 1);
 
@@ -377,8 +381,9 @@ TEST_F(StandInRenderers, ARendererThatCannotStartCrashesOrHangsSaysSoInItsNotice
 // whether the program opened it close-on-exec or not.
 TEST_F(StandInRenderers, ARendererHoldsNoneOfTheProgramsDescriptors)
 {
-    const std::string file = (std::filesystem::temp_directory_path()
-        / ("hs-renderer-fd-" + std::to_string(::getpid()))).string();
+    const std::string file
+        = (std::filesystem::temp_directory_path() / ("hs-renderer-fd-" + std::to_string(::getpid())))
+              .string();
     const int held = ::open(file.c_str(), O_CREAT | O_RDWR, 0600);
     int pair[2] = {-1, -1};
     ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);

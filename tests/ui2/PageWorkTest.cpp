@@ -60,8 +60,8 @@ TEST(PageWork, HostilePagesEndWithinTheWorkOfAPage)
             formattingAcrossBlocks(100, 9000), HtmlBounds::kCutNotice},
         // Found by fuzzing: each '}' before the next '{' begins a rule whose
         // selectors are all the text up to that '{'. The sheet is left out.
-        {"a style sheet read as selectors again at every '}'", sheetReadAgainAtEveryBrace(330) + "<p>最深处</p>",
-            HtmlBounds::kFlattenedNotice},
+        {"a style sheet read as selectors again at every '}'",
+            sheetReadAgainAtEveryBrace(330) + "<p>最深处</p>", HtmlBounds::kFlattenedNotice},
         // Cut where the reopened elements nest too deep, and what is left still
         // nests the elements it reopens 128 deep: its words.
         {"new formatting elements each round", newFormattingEachRound(12000), HtmlBounds::kFlattenedNotice},
@@ -89,10 +89,11 @@ TEST(PageWork, APageOfHoverAndActiveRulesAnswersATapWithinItsWork)
     // Each state restyles every nested div and all that is inside it.
     std::string rules = "<style>";
     for (int i = 0; rules.size() < 11 * 1024; ++i)
-        rules += "div:hover .h" + std::to_string(i) + ", div:active .a" + std::to_string(i)
-            + " { color: #" + std::to_string(100000 + i) + " }\n";
+        rules += "div:hover .h" + std::to_string(i) + ", div:active .a" + std::to_string(i) + " { color: #"
+            + std::to_string(100000 + i) + " }\n";
     rules += "div:hover { color: red } div:active { color: blue }</style>";
-    const std::string hostile = rules + repeated("<div>层", 120) + "<p>抽奖规则：每人一次</p>" + repeated("</div>", 120);
+    const std::string hostile
+        = rules + repeated("<div>层", 120) + "<p>抽奖规则：每人一次</p>" + repeated("</div>", 120);
     const std::string ordinary = "<style>a:hover { color: red } a:active { color: blue }</style>"
                                  "<p>家长会通知</p><p><a href=\"http://example.com/next\">下一页</a></p>";
     struct Case {
@@ -100,8 +101,9 @@ TEST(PageWork, APageOfHoverAndActiveRulesAnswersATapWithinItsWork)
         std::string html;
         const char* notice;
     };
-    for (const Case& c : {Case{"120 nested divs of hover and active rules", hostile, HtmlBounds::kTooMuchNotice},
-             Case{"a link of hover and active rules", ordinary, ""}}) {
+    for (const Case& c :
+        {Case{"120 nested divs of hover and active rules", hostile, HtmlBounds::kTooMuchNotice},
+            Case{"a link of hover and active rules", ordinary, ""}}) {
         SCOPED_TRACE(c.what);
         const WorkedPage opened = openPage(c.html);
         ASSERT_NE(opened.page, nullptr);
