@@ -63,8 +63,8 @@ TEST(PageWork, HostilePagesEndWithinTheWorkOfAPage)
         {"a style sheet read as selectors again at every '}'",
             sheetReadAgainAtEveryBrace(330) + "<p>最深处</p>", HtmlBounds::kFlattenedNotice},
         // Cut where the reopened elements nest too deep, and what is left still
-        // nests the elements it reopens 128 deep: its words.
-        {"new formatting elements each round", newFormattingEachRound(12000), HtmlBounds::kFlattenedNotice},
+        // reopens them in every block: its words, over its work.
+        {"new formatting elements each round", newFormattingEachRound(12000), HtmlBounds::kTooMuchNotice},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -86,14 +86,16 @@ TEST(PageWork, HostilePagesEndWithinTheWorkOfAPage)
 // whose tap is over its work is its words before anyone taps it.
 TEST(PageWork, APageOfHoverAndActiveRulesAnswersATapWithinItsWork)
 {
-    // Each state restyles every nested div and all that is inside it.
+    // 11 KB of rules for the spans of a hovered or pressed div: a tap on any
+    // span restyles every span at each of its four changes, about four times
+    // the work of building the page. Built, the page takes about half a
+    // step's work; tapped, about twice a step's.
     std::string rules = "<style>";
-    for (int i = 0; rules.size() < 11 * 1024; ++i)
-        rules += "div:hover .h" + std::to_string(i) + ", div:active .a" + std::to_string(i) + " { color: #"
-            + std::to_string(100000 + i) + " }\n";
-    rules += "div:hover { color: red } div:active { color: blue }</style>";
+    for (int i = 0; i < 160; ++i)
+        rules += "div:hover span { color: #" + std::to_string(100000 + i) + " } div:active span { color: #"
+            + std::to_string(200000 + i) + " }\n";
     const std::string hostile
-        = rules + repeated("<div>层", 120) + "<p>抽奖规则：每人一次</p>" + repeated("</div>", 120);
+        = rules + "</style><p>抽奖规则：每人一次</p><div>" + repeated("<span>字</span>", 2600) + "</div>";
     const std::string ordinary = "<style>a:hover { color: red } a:active { color: blue }</style>"
                                  "<p>家长会通知</p><p><a href=\"http://example.com/next\">下一页</a></p>";
     struct Case {
@@ -101,9 +103,8 @@ TEST(PageWork, APageOfHoverAndActiveRulesAnswersATapWithinItsWork)
         std::string html;
         const char* notice;
     };
-    for (const Case& c :
-        {Case{"120 nested divs of hover and active rules", hostile, HtmlBounds::kTooMuchNotice},
-            Case{"a link of hover and active rules", ordinary, ""}}) {
+    for (const Case& c : {Case{"2,600 spans of hover and active rules", hostile, HtmlBounds::kTooMuchNotice},
+             Case{"a link of hover and active rules", ordinary, ""}}) {
         SCOPED_TRACE(c.what);
         const WorkedPage opened = openPage(c.html);
         ASSERT_NE(opened.page, nullptr);
