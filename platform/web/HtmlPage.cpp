@@ -120,11 +120,7 @@ center { text-align: center; }
 a:link, a { color: #0645ad; text-decoration: underline; cursor: pointer; }
 img { display: inline-block; }
 br { display: block; }
-)"
-                                      // A <br> ends the line it is in; one right after another ends a line of
-                                      // its own, empty, as browsers show it: a line's height (the engine
-                                      // gives an empty block none).
-                                      "br + br { height: 1.2em; }\n";
+)";
 
 litehtml::context& sharedContext()
 {

@@ -39,4 +39,7 @@ TEST(WebViewLines, EveryBreakEndsALineSoTwoLeaveABlankLine)
     EXPECT_GT(line, 10) << "the second line";
     EXPECT_NEAR(two - one, line, 2) << "a blank line between them";
     EXPECT_NEAR(three - two, line, 2) << "two blank lines";
+    // A break after words ends their line only, however many lines follow.
+    const double lines = shownHeight("<p>时间：周六<br/>地点：礼堂<br/>主持：王老师</p>");
+    EXPECT_NEAR(lines - one, line, 2) << "three lines, none blank";
 }
