@@ -5,6 +5,7 @@
 // test.
 #include "platform/foundation/AppPaths.h"
 #include "platform/foundation/FileSystem.h"
+#include "platform/foundation/HelperCrashes.h"
 #include "platform/foundation/MainThread.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/ThreadCheckSuppressions.h"
@@ -69,6 +70,16 @@ class FreshHomePerTest : public testing::EmptyTestEventListener {
     std::string home_;
 };
 
+// A helper process (the page renderer) that crashed during a test fails it,
+// whatever the page it was asked about then showed.
+class HelperCrashFails : public testing::EmptyTestEventListener {
+    void OnTestEnd(const testing::TestInfo&) override
+    {
+        if (const int crashes = platform::HelperCrashes::take())
+            ADD_FAILURE() << crashes << " helper process(es) crashed during the test (see the log)";
+    }
+};
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -84,6 +95,7 @@ int main(int argc, char** argv)
     // Every home here is thrown away: nothing needs to wait for the disk.
     platform::FileSystem::setFlushesToDisk(false);
     testing::UnitTest::GetInstance()->listeners().Append(new FreshHomePerTest);
+    testing::UnitTest::GetInstance()->listeners().Append(new HelperCrashFails);
     const int status = RUN_ALL_TESTS();
     if (__lsan_do_leak_check == nullptr)
         return status;

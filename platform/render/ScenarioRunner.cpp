@@ -1,6 +1,7 @@
 #include "platform/render/ScenarioRunner.h"
 
 #include "platform/foundation/AwaitedAnswers.h"
+#include "platform/foundation/HelperCrashes.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/TypeName.h"
 #include "platform/net/NetworkActivity.h"
@@ -222,6 +223,7 @@ ScenarioRunner::Result ScenarioRunner::run(const std::string& script)
 {
     result_ = {};
     strictLayout_ = false;
+    const int crashesBefore = HelperCrashes::count();
     std::istringstream lines(script);
     std::string line;
     int number = 0;
@@ -248,6 +250,12 @@ ScenarioRunner::Result ScenarioRunner::run(const std::string& script)
             return result_;
         }
         RunLoop::main().runUntilIdle();
+    }
+    // A helper process that crashed during the walk fails it, whatever its
+    // screen then showed (a page the renderer crashed on shows as its words).
+    if (const int crashes = HelperCrashes::count() - crashesBefore; crashes > 0) {
+        result_.ok = false;
+        result_.message = std::to_string(crashes) + " helper process(es) crashed during the walk";
     }
     return result_;
 }

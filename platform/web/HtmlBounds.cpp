@@ -227,8 +227,9 @@ std::string noticeBlock(const std::string& notice)
 
 class BoundsScanner {
 public:
-    explicit BoundsScanner(const std::string& html)
-        : in_(html), collapse_(!boundsMentions(html, "white-space"))
+    // `cutBefore`: the page was cut where it entered.
+    explicit BoundsScanner(const std::string& html, bool cutBefore = false)
+        : in_(html), collapse_(!boundsMentions(html, "white-space")), cutBefore_(cutBefore)
     {
         out_.reserve(html.size());
     }
@@ -244,7 +245,9 @@ public:
             markup(open);
         }
         HtmlBounds::Result result;
-        result.notice = cut_ ? HtmlBounds::kCutNotice : flattened_ ? HtmlBounds::kFlattenedNotice : "";
+        result.notice = cut_ || cutBefore_ ? HtmlBounds::kCutNotice
+            : flattened_                   ? HtmlBounds::kFlattenedNotice
+                                           : "";
         if (!result.notice.empty())
             out_.insert(bodyAt_, noticeBlock(result.notice));
         result.html = std::move(out_);
@@ -878,6 +881,7 @@ private:
     int droppedTables_ = 0; // open tables left out
     // Blanks are collapsed unless a style may keep them ("white-space").
     bool collapse_ = true;
+    bool cutBefore_ = false; // the page was cut where it entered
 
     // The grid of an open table as the engine will lay it out.
     struct TableGrid {
@@ -893,8 +897,22 @@ private:
 
 } // namespace
 
+std::size_t HtmlBounds::enteringBytes(std::string_view html)
+{
+    if (html.size() <= kMaxPageBytes)
+        return html.size();
+    std::size_t kept = kMaxPageBytes;
+    while (kept > 0 && (static_cast<unsigned char>(html[kept]) & 0xC0) == 0x80)
+        --kept;
+    return kept;
+}
+
 HtmlBounds::Result HtmlBounds::apply(const std::string& html)
 {
+    // A page cut where it entered is within a character of the bound; a longer
+    // one (a caller past the web view) is cut here.
+    if (html.size() + 4 > kMaxPageBytes)
+        return BoundsScanner(html.substr(0, enteringBytes(html)), true).run();
     return BoundsScanner(html).run();
 }
 
@@ -933,7 +951,22 @@ std::string HtmlBounds::words(const std::string& html)
     return out;
 }
 
-HtmlBounds::Result HtmlBounds::plainPage(const std::string& text)
+const char* HtmlBounds::noticeFor(Fallback why)
+{
+    switch (why) {
+    case Fallback::TooMuch:
+        return kTooMuchNotice;
+    case Fallback::TooSlow:
+        return kTooSlowNotice;
+    case Fallback::Unreadable:
+        return kUnreadableNotice;
+    case Fallback::TooDeep:
+        break;
+    }
+    return kFlattenedNotice;
+}
+
+HtmlBounds::Result HtmlBounds::plainPage(const std::string& text, Fallback why)
 {
     std::string escaped;
     escaped.reserve(text.size());
@@ -967,7 +1000,7 @@ HtmlBounds::Result HtmlBounds::plainPage(const std::string& text)
         i += step.length;
     }
     Result result;
-    result.notice = kFlattenedNotice;
+    result.notice = noticeFor(why);
     result.html = "<html><body>" + noticeBlock(result.notice) + "<p>" + escaped + "</p></body></html>";
     return result;
 }

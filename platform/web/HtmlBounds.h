@@ -9,6 +9,7 @@
 // kMaxItems elements and words; either way a notice at the top says so.
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -60,8 +61,26 @@ public:
     // picture whose declared size would go past it is not decoded.
     static constexpr std::size_t kMaxPagePictureBytes = std::size_t(2 * 4 * 16LL * 1024 * 1024);
 
+    // The most of a page that is read at all: a longer page is cut where it
+    // enters the web view (enteringBytes), on a character's start, before it is
+    // copied, kept or sent to the renderer, and shows the cut notice. Far more
+    // than kMaxItems elements and words of any page take.
+    static constexpr std::size_t kMaxPageBytes = std::size_t(4) << 20;
+    // How many of the bytes of `html` a page keeps: all, or kMaxPageBytes at
+    // most, cut at a character's start.
+    static std::size_t enteringBytes(std::string_view html);
+
     static constexpr const char* kFlattenedNotice = "此页面层次过深，部分排版已简化。";
     static constexpr const char* kCutNotice = "此页面内容过多，只显示了前面的部分。";
+    // A page shown as its words alone says why: its work (or its taps') went
+    // past what a page may take, it took the renderer past its processor time
+    // (or the renderer hung), or it could not be read (the engine refused it,
+    // or the renderer is missing or ended for no limit).
+    static constexpr const char* kTooMuchNotice = "此页面内容过多，只显示了其中的文字。";
+    static constexpr const char* kTooSlowNotice = "此页面显示用时过长，只显示了其中的文字。";
+    static constexpr const char* kUnreadableNotice = "此页面无法正常显示，只显示了其中的文字。";
+    enum class Fallback { TooDeep, TooMuch, TooSlow, Unreadable };
+    static const char* noticeFor(Fallback why);
 
     struct Result {
         std::string html;
@@ -71,8 +90,8 @@ public:
     // The words of markup: tags, comments, scripts and style sheets left out
     // (character references stay as written).
     static std::string words(const std::string& html);
-    // A page of `text` alone (escaped), under the flattened notice.
-    static Result plainPage(const std::string& text);
+    // A page of `text` alone (escaped), under the notice of why.
+    static Result plainPage(const std::string& text, Fallback why = Fallback::TooDeep);
 };
 
 } // namespace platform

@@ -297,7 +297,7 @@ public:
     {
         const std::string html = withoutNul(page);
         if (options_.asWords) {
-            showWords(HtmlBounds::words(html));
+            showWords(HtmlBounds::words(html), *options_.asWords);
             return;
         }
         HtmlBounds::Result bounded = HtmlBounds::apply(html);
@@ -309,14 +309,17 @@ public:
             // The engine's readers throw on some broken style sheets ("@media ({"):
             // the page is its words, read from the markup.
             document_.reset();
-            showWords(HtmlBounds::words(bounded.html));
+            showWords(HtmlBounds::words(bounded.html), HtmlBounds::Fallback::Unreadable);
             return;
         }
-        if (document_ && (work_.over() || !withinBuiltBounds(nesting())))
-            showWords();
+        if (document_ && work_.over())
+            showWords(overWork());
+        else if (document_ && !withinBuiltBounds(nesting()))
+            showWords(HtmlBounds::Fallback::TooDeep);
     }
 
     const std::string& notice() const { return notice_; }
+    std::optional<HtmlBounds::Fallback> fallback() const { return fallback_; }
     long mostWork() const { return work_.mostSpent(); }
     int picturesRefused() const { return refused_; }
     std::size_t pictureBytes() const { return reserved_; }
@@ -350,7 +353,7 @@ public:
         } catch (const std::exception&) {
             failed = true;
         }
-        if ((work_.over() || failed) && showWords()) {
+        if ((work_.over() || failed) && showWords(failed ? HtmlBounds::Fallback::Unreadable : overWork())) {
             work_.start();
             document_->render(int(std::lround(width_)));
         }
@@ -378,7 +381,7 @@ public:
             failed = true;
         }
         if (work_.over() || failed)
-            wordsLater();
+            wordsLater(failed ? HtmlBounds::Fallback::Unreadable : overWork());
     }
 
     bool tap(Point p)
@@ -389,19 +392,52 @@ public:
         litehtml::position::vector redraw;
         const int x = int(std::lround(p.x)), y = int(std::lround(p.y));
         bool failed = false;
+        // The four changes are one step: each matches every element's
+        // selectors again and restyles what changed, so a page of hover and
+        // active rules spends its work here, not in building.
+        work_.start();
         try {
-            work_.start();
             document_->on_mouse_over(x, y, x, y, redraw);
             document_->on_lbutton_down(x, y, x, y, redraw);
-            work_.start();
             document_->on_lbutton_up(x, y, x, y, redraw);
             document_->on_mouse_leave(redraw);
         } catch (const std::exception&) {
             failed = true;
         }
         if (work_.over() || failed)
-            wordsLater();
+            wordsLater(failed ? HtmlBounds::Fallback::Unreadable : overWork());
         return tappedLink_;
+    }
+
+    void tapWhereDeepest()
+    {
+        if (!document_ || words_ || !document_->root())
+            return;
+        // The first element at the greatest depth, walked without recursion.
+        std::vector<std::pair<litehtml::element::ptr, int>> pending{{document_->root(), 0}};
+        litehtml::element::ptr deepest;
+        int most = -1;
+        while (!pending.empty()) {
+            auto [element, depth] = std::move(pending.back());
+            pending.pop_back();
+            if (depth > most && element->get_display() != litehtml::display_none) {
+                most = depth;
+                deepest = element;
+            }
+            const size_t count = element->get_children_count();
+            for (size_t i = count; i > 0; --i)
+                if (auto child = element->get_child(int(i - 1)))
+                    pending.emplace_back(std::move(child), depth + 1);
+        }
+        if (!deepest)
+            return;
+        const litehtml::position at = deepest->get_placement();
+        const auto linkTapped = std::exchange(hooks_.linkTapped, nullptr);
+        tap(Point{at.x + at.width / 2.0, at.y + at.height / 2.0});
+        hooks_.linkTapped = linkTapped;
+        // Over its work, the page is its words now, not at the next turn.
+        if (work_.over() && showWords(overWork()))
+            layout(width_, height_);
     }
 
     ImagePtr picture(const std::string& url) const
@@ -839,15 +875,26 @@ private:
         }
     }
 
-    // The page as its words alone, under the flattened notice; false when it is
+    // Why a step over its work ends: its units, or the backstop of its time.
+    HtmlBounds::Fallback overWork() const
+    {
+        return work_.why() == PageWork::Over::Time ? HtmlBounds::Fallback::TooSlow
+                                                   : HtmlBounds::Fallback::TooMuch;
+    }
+
+    // The page as its words alone, under the notice of why; false when it is
     // that already.
-    bool showWords() { return document_ && showWords(shownText(document_->root())); }
-    bool showWords(const std::string& words)
+    bool showWords(HtmlBounds::Fallback why)
+    {
+        return document_ && showWords(shownText(document_->root()), why);
+    }
+    bool showWords(const std::string& words, HtmlBounds::Fallback why)
     {
         if (words_)
             return false;
         words_ = true;
-        const HtmlBounds::Result plain = HtmlBounds::plainPage(keptWords(words));
+        fallback_ = why;
+        const HtmlBounds::Result plain = HtmlBounds::plainPage(keptWords(words), why);
         notice_ = plain.notice;
         title_.clear();
         document_.reset();
@@ -858,12 +905,12 @@ private:
 
     // A step that must not change the page under its caller (a drawing, a tap)
     // went over its work: the page becomes its words at the next turn.
-    void wordsLater()
+    void wordsLater(HtmlBounds::Fallback why)
     {
         std::weak_ptr<Container> weak = weak_from_this();
-        RunLoop::main().post([weak] {
+        RunLoop::main().post([weak, why] {
             auto self = weak.lock();
-            if (!self || !self->showWords())
+            if (!self || !self->showWords(why))
                 return;
             self->layout(self->width_, self->height_);
             if (self->hooks_.changed)
@@ -913,6 +960,7 @@ private:
     std::string notice_;
     PageWork work_;
     bool words_ = false; // the page is shown as its words
+    std::optional<HtmlBounds::Fallback> fallback_; // and why
     std::size_t reserved_ = 0; // decoded bytes of the page's pictures, arrived or decoding
     int refused_ = 0; // pictures refused for the page's budget
     std::string title_;
@@ -942,6 +990,16 @@ HtmlPage::HtmlPage(
 const std::string& HtmlPage::notice() const
 {
     return container_->notice();
+}
+
+std::optional<HtmlBounds::Fallback> HtmlPage::fallback() const
+{
+    return container_->fallback();
+}
+
+void HtmlPage::tapWhereDeepest()
+{
+    container_->tapWhereDeepest();
 }
 
 long HtmlPage::mostWork() const

@@ -7,12 +7,14 @@
 // decides whether to follow it. Scripts are never run.
 #include "platform/ui/Geometry.h"
 #include "platform/ui/Image.h"
+#include "platform/web/HtmlBounds.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,9 +23,9 @@ typedef struct _cairo cairo_t;
 namespace platform {
 
 struct HtmlPageOptions {
-    // The page as its words alone, under the flattened notice: a page the
+    // The page as its words alone, under the notice of why: a page the
     // renderer process could not show within its limits (PageRenderer).
-    bool asWords = false;
+    std::optional<HtmlBounds::Fallback> asWords;
     // Pictures are fetched, read and decoded; the renderer process shows
     // pages without (it has no network, and pictures are no work of the engine's).
     bool fetchPictures = true;
@@ -63,6 +65,8 @@ public:
     // show whole (HtmlBounds), or took more work than a page may (PageWork) and
     // is shown as its words; "" when it shows as it came.
     const std::string& notice() const;
+    // Why the page is shown as its words alone; none when it shows as built.
+    std::optional<HtmlBounds::Fallback> fallback() const;
     // The most work (PageWork units) one step of the page took: within
     // PageWork::kMaxUnits, else the page is its words.
     long mostWork() const;
@@ -81,8 +85,14 @@ public:
     Size size() const;
     // Draws the part of the page inside `clip` (page coordinates).
     void draw(cairo_t* cr, const Rect& clip) const;
-    // A tap at `point` (page coordinates); true when it hit a link.
+    // A tap at `point` (page coordinates); true when it hit a link. Its four
+    // changes of state (over, down, up, leave) are one step of the page's work.
     bool tap(Point point);
+    // A tap where the page nests deepest, as the renderer process tries one
+    // on every page (a link there is not followed): the tapped element and all
+    // its ancestors change state, so that is where a tap restyles the most. A
+    // page whose tap is over its work is its words from then on.
+    void tapWhereDeepest();
     // How deep the engine's own tree nests: elements in elements, and table
     // boxes in table boxes (its layout work doubles with each); within
     // HtmlBounds::kMaxBuiltDepth and kMaxTableDepth for every page.

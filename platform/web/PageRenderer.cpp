@@ -2,6 +2,8 @@
 #include "platform/web/PageRendererWire.h"
 
 #include "platform/foundation/AwaitedAnswers.h"
+#include "platform/foundation/HelperCrashes.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 
 #include <poll.h>
@@ -20,6 +22,7 @@
 #include <deque>
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -34,9 +37,23 @@ constexpr const char* kProgramName = "hs-page-renderer";
 // A renderer that neither answers nor dies (it waits on something, spending no
 // processor time) is ended after this much real time beyond its processor time.
 constexpr double kStuckSeconds = 10;
+// A renderer that closed its end is given this much real time to be reaped
+// (it is exiting) before it is ended.
+constexpr double kExitingSeconds = 5;
 
 // What processorLimit() gives instead of the build's own, when above 0.
 std::atomic<double> processorLimitForTests{0};
+
+// What ended a renderer that is no limit of its own: its status told.
+std::string endedHow(int status)
+{
+    if (WIFSIGNALED(status))
+        return std::string("signal ") + std::to_string(WTERMSIG(status)) + " (" + strsignal(WTERMSIG(status))
+            + ")";
+    if (WIFEXITED(status))
+        return "exit status " + std::to_string(WEXITSTATUS(status));
+    return "status " + std::to_string(status);
+}
 
 // The processor time a process has taken so far (user and system), from /proc.
 double processorSeconds(pid_t pid)
@@ -102,6 +119,7 @@ struct PageRenderer::Impl {
         Page page;
         std::weak_ptr<const void> owner;
         Answer answer;
+        std::optional<std::string> program; // a test's renderer program instead of a page
     };
 
     std::mutex mutex;
@@ -110,17 +128,22 @@ struct PageRenderer::Impl {
     bool running = false;
     int started = 0;
     Ended ended;
+    pid_t current = -1; // pid, for processId()
 
     // The renderer process (worker thread only).
     pid_t pid = -1;
     int socket = -1;
     double secondsBeforePage = 0; // the renderer's processor time when its last page was sent
+    std::string programForTests;
+    bool hung = false; // a renderer hung: the pages after it are their words at once
 
     void enqueue(Job job)
     {
         std::lock_guard lock(mutex);
+        const bool page = !job.program;
         jobs.push_back(std::move(job));
-        AwaitedAnswers::raise();
+        if (page)
+            AwaitedAnswers::raise();
         if (!running) {
             running = true;
             std::thread([this] { work(); }).detach();
@@ -137,6 +160,12 @@ struct PageRenderer::Impl {
                 wake.wait(lock, [&] { return !jobs.empty(); });
                 job = std::move(jobs.front());
                 jobs.pop_front();
+            }
+            if (job.program) {
+                stop(false);
+                programForTests = *job.program;
+                hung = false;
+                continue;
             }
             if (job.owner.expired()) {
                 AwaitedAnswers::lower();
@@ -155,8 +184,12 @@ struct PageRenderer::Impl {
 
     Verdict render(const Page& page)
     {
-        if (pid < 0 && !start())
-            return Verdict::OverLimits;
+        if (hung)
+            return HtmlBounds::Fallback::TooSlow;
+        if (pid < 0) {
+            if (const auto refused = start())
+                return refused;
+        }
         PageRendererWire::Head head;
         head.width = page.width;
         head.height = page.height;
@@ -170,16 +203,17 @@ struct PageRenderer::Impl {
             && sendAll(socket, page.html.data(), page.html.size());
         double seconds = 0;
         std::string answer;
-        if (sent && readLine(head.seconds + kStuckSeconds, answer)
-            && PageRendererWire::readShown(answer, seconds))
-            return seconds <= programLimit() ? Verdict::Shown : Verdict::OverProgramLimit;
-        stop();
-        return Verdict::OverLimits;
+        Verdict verdict;
+        const Read read = sent ? readLine(head.seconds + kStuckSeconds, answer) : Read::Closed;
+        if (read == Read::Line && PageRendererWire::readShown(answer, seconds, verdict))
+            return verdict;
+        return failed(read, "on a page");
     }
 
-    // True when the renderer said a whole line, `got`, within `wait` seconds
-    // of real time.
-    bool readLine(double wait, std::string& got)
+    enum class Read { Line, Closed, TimedOut, Malformed };
+
+    // Reads one line, `got`, within `wait` seconds of real time.
+    Read readLine(double wait, std::string& got)
     {
         got.clear();
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(wait);
@@ -187,88 +221,153 @@ struct PageRenderer::Impl {
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
                 deadline - std::chrono::steady_clock::now());
             if (left.count() <= 0)
-                return false;
+                return Read::TimedOut;
             pollfd fd{socket, POLLIN, 0};
             const int ready = ::poll(&fd, 1, int(left.count()));
             if (ready < 0 && errno == EINTR)
                 continue;
-            if (ready <= 0)
-                return false;
+            if (ready == 0)
+                return Read::TimedOut;
+            if (ready < 0)
+                return Read::Closed;
             char c = 0;
             const ssize_t n = ::recv(socket, &c, 1, 0);
             if (n < 0 && errno == EINTR)
                 continue;
-            if (n <= 0 || got.size() > 64)
-                return false; // it died
+            if (n <= 0)
+                return Read::Closed; // it ended
+            if (got.size() > 64)
+                return Read::Malformed;
             got += c;
         }
-        return true;
+        return Read::Line;
     }
 
-    bool start()
+    // The renderer did not answer as it should: it is ended, and the page is
+    // its words under the notice of why. Its own limits are a page's answer;
+    // anything else is a crash, logged and counted.
+    Verdict failed(Read read, const char* when)
     {
-        const std::string path = program();
-        if (path.empty())
-            return false;
+        if (read == Read::TimedOut) {
+            stop(false);
+            hung = true;
+            Log::line(
+                std::string("page renderer hung ") + when + ": the pages after it are shown as their words");
+            return HtmlBounds::Fallback::TooSlow;
+        }
+        const bool exiting = read == Read::Closed;
+        const Stopped was = stop(exiting);
+        if (exiting && was.signal == SIGPROF)
+            return HtmlBounds::Fallback::TooSlow;
+        if (exiting && was.exitStatus == PageRendererWire::kOutOfMemory)
+            return HtmlBounds::Fallback::TooMuch;
+        {
+            std::lock_guard lock(mutex);
+            ended.crashed = true;
+        }
+        HelperCrashes::report(std::string("page renderer ") + when + ": "
+            + (exiting ? "ended by " + endedHow(was.status) : std::string("answered no answer")));
+        return HtmlBounds::Fallback::Unreadable;
+    }
+
+    std::string path() const { return programForTests.empty() ? program() : programForTests; }
+
+    // Starts a renderer; none when it is ready, else why the page is its words.
+    Verdict start()
+    {
+        const std::string program = path();
+        if (program.empty()) {
+            Log::line("page renderer: no program to start");
+            return HtmlBounds::Fallback::Unreadable;
+        }
         int pair[2];
         if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0)
-            return false;
+            return HtmlBounds::Fallback::Unreadable;
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         // The renderer's standard input and output are its end of the pair; its
-        // error output stays the program's.
+        // error output stays the program's. It holds no other descriptor of
+        // the program's (sockets, files, pipes), whether opened close-on-exec or not.
         posix_spawn_file_actions_adddup2(&actions, pair[1], STDIN_FILENO);
         posix_spawn_file_actions_adddup2(&actions, pair[1], STDOUT_FILENO);
+        posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
         const std::string budget = std::to_string(kMaxBytes);
-        std::vector<char*> argv{const_cast<char*>(path.c_str()), const_cast<char*>(budget.c_str()), nullptr};
+        std::vector<char*> argv{
+            const_cast<char*>(program.c_str()), const_cast<char*>(budget.c_str()), nullptr};
         std::vector<std::string> environment = rendererEnvironment();
         std::vector<char*> envp;
         for (auto& entry : environment)
             envp.push_back(entry.data());
         envp.push_back(nullptr);
         pid_t child = -1;
-        const int failed = ::posix_spawn(&child, path.c_str(), &actions, nullptr, argv.data(), envp.data());
+        const int refused
+            = ::posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), envp.data());
         posix_spawn_file_actions_destroy(&actions);
         ::close(pair[1]);
-        if (failed != 0) {
+        if (refused != 0) {
             ::close(pair[0]);
-            return false;
+            Log::line("page renderer: cannot start " + program + ": " + std::strerror(refused));
+            return HtmlBounds::Fallback::Unreadable;
         }
         pid = child;
         socket = pair[0];
         {
             std::lock_guard lock(mutex);
             ++started;
+            current = pid;
         }
         // Its own setting up (fonts, the engine's style sheet) is not its first page's.
         std::string ready;
-        if (!readLine(kStuckSeconds + processorLimit(), ready) || ready != PageRendererWire::kReadyLine) {
-            stop();
-            return false;
-        }
-        return true;
+        const Read read = readLine(kStuckSeconds + processorLimit(), ready);
+        if (read == Read::Line && ready == PageRendererWire::kReadyLine)
+            return std::nullopt;
+        return failed(read == Read::Line ? Read::Malformed : read, "as it started");
     }
 
-    void stop()
+    // Ends the renderer (one `exiting`, whose end of the pair closed, is
+    // first given time to exit by itself) and tells how it ended.
+    struct Stopped {
+        int status = 0;
+        int signal = 0;
+        int exitStatus = -1;
+    };
+    Stopped stop(bool exiting)
     {
+        Stopped out;
         if (socket >= 0)
             ::close(socket);
         socket = -1;
         if (pid > 0) {
-            ::kill(pid, SIGKILL);
             int status = 0;
             rusage usage{};
-            while (::wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) { }
+            pid_t reaped = 0;
+            if (exiting) {
+                const auto deadline
+                    = std::chrono::steady_clock::now() + std::chrono::duration<double>(kExitingSeconds);
+                while ((reaped = ::wait4(pid, &status, WNOHANG, &usage)) == 0
+                    && std::chrono::steady_clock::now() < deadline)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+            if (reaped != pid) {
+                ::kill(pid, SIGKILL);
+                while (::wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) { }
+            }
+            out.status = status;
+            out.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+            out.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
             std::lock_guard lock(mutex);
             ended.seconds = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
                 + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
             ended.pageSeconds = ended.seconds - secondsBeforePage;
             ended.peakBytes = (long long)usage.ru_maxrss * 1024;
-            ended.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
-            ended.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            ended.signal = out.signal;
+            ended.exitStatus = out.exitStatus;
+            ended.crashed = false;
             ++ended.count;
+            current = -1;
         }
         pid = -1;
+        return out;
     }
 };
 
@@ -284,18 +383,13 @@ PageRenderer& PageRenderer::shared()
 
 void PageRenderer::ask(Page page, std::weak_ptr<const void> owner, Answer answer)
 {
-    impl_->enqueue({std::move(page), std::move(owner), std::move(answer)});
-}
-
-double PageRenderer::buildProcessorLimit()
-{
-    return PageRendererWire::kSlowdown * kMaxSeconds;
+    impl_->enqueue({std::move(page), std::move(owner), std::move(answer), std::nullopt});
 }
 
 double PageRenderer::processorLimit()
 {
     const double forTests = processorLimitForTests.load();
-    return forTests > 0 ? forTests : buildProcessorLimit();
+    return forTests > 0 ? forTests : PageRendererWire::kSlowdown * kMaxSeconds;
 }
 
 void PageRenderer::setProcessorLimitForTests(double seconds)
@@ -303,9 +397,17 @@ void PageRenderer::setProcessorLimitForTests(double seconds)
     processorLimitForTests.store(seconds);
 }
 
-double PageRenderer::programLimit()
+void PageRenderer::setProgramForTests(const std::string& path)
 {
-    return buildProcessorLimit() / kMaxSeconds * kMaxProgramSeconds;
+    Impl::Job job;
+    job.program = path;
+    shared().impl_->enqueue(std::move(job));
+}
+
+int PageRenderer::processId() const
+{
+    std::lock_guard lock(impl_->mutex);
+    return impl_->current;
 }
 
 std::string PageRenderer::program()

@@ -9,7 +9,11 @@
 // "ready" once it has set itself up (fonts, the engine's own style sheet),
 // before its first page, so that what its start took is not counted as the
 // page's.
+#include "platform/web/HtmlBounds.h"
+
 #include <cstdio>
+#include <cstring>
+#include <optional>
 #include <string>
 
 namespace platform::PageRendererWire {
@@ -66,16 +70,49 @@ inline bool readHead(const std::string& line, Head& head)
 
 inline constexpr const char* kReadyLine = "ready\n";
 
-inline std::string shownLine(double seconds)
+// The renderer's exit status when a page took more memory than its budget.
+inline constexpr int kOutOfMemory = 3;
+
+inline const char* howName(std::optional<HtmlBounds::Fallback> words)
+{
+    if (!words)
+        return "page";
+    switch (*words) {
+    case HtmlBounds::Fallback::TooDeep:
+        return "deep";
+    case HtmlBounds::Fallback::TooMuch:
+        return "much";
+    case HtmlBounds::Fallback::TooSlow:
+        return "slow";
+    case HtmlBounds::Fallback::Unreadable:
+        break;
+    }
+    return "unreadable";
+}
+
+inline std::string shownLine(double seconds, std::optional<HtmlBounds::Fallback> words)
 {
     char line[64];
-    std::snprintf(line, sizeof line, "shown %.4f\n", seconds);
+    std::snprintf(line, sizeof line, "shown %.4f %s\n", seconds, howName(words));
     return line;
 }
 
-inline bool readShown(const std::string& line, double& seconds)
+// False when `line` is no answer.
+inline bool readShown(const std::string& line, double& seconds, std::optional<HtmlBounds::Fallback>& words)
 {
-    return std::sscanf(line.c_str(), "shown %lf", &seconds) == 1;
+    char how[16] = {};
+    if (std::sscanf(line.c_str(), "shown %lf %15s", &seconds, how) != 2)
+        return false;
+    words.reset();
+    if (std::strcmp(how, "page") == 0)
+        return true;
+    for (const auto why : {HtmlBounds::Fallback::TooDeep, HtmlBounds::Fallback::TooMuch,
+             HtmlBounds::Fallback::TooSlow, HtmlBounds::Fallback::Unreadable})
+        if (std::strcmp(how, howName(why)) == 0) {
+            words = why;
+            return true;
+        }
+    return false;
 }
 
 } // namespace platform::PageRendererWire

@@ -39,7 +39,7 @@ constexpr double kSlowdown = 1;
 // over its bounds, selectors match nothing and nothing more is laid out or
 // drawn, so the step ends soon; its result is thrown away.
 template<class Base>
-class Metered final : public Base {
+class Metered : public Base {
 public:
     Metered(const std::shared_ptr<litehtml::document>& document, PageWork& work) : Base(document), work_(work)
     {
@@ -161,6 +161,57 @@ private:
     PageWork& work_;
 };
 
+// Where the last break was found among its parent's children: the engine
+// styles them in order, so each is looked for from there on.
+struct FoundBreak {
+    const litehtml::element* parent = nullptr;
+    int at = -1;
+};
+thread_local FoundBreak found;
+
+// A <br> is a block (the engine's own style sheet), which the engine gives no
+// height when it is empty: one that follows another, with nothing but blanks
+// between, ends a line of its own, a line high, as browsers show it.
+class Break final : public Metered<litehtml::el_break> {
+public:
+    using Metered::Metered;
+
+    void parse_styles(bool reparse) override
+    {
+        Metered::parse_styles(reparse);
+        if (afterBreak())
+            m_css_height.set_value(float(m_line_height), litehtml::css_units_px);
+    }
+
+private:
+    bool afterBreak() const
+    {
+        const auto parent = this->parent();
+        if (!parent)
+            return false;
+        const int count = int(parent->get_children_count());
+        const int from = found.parent == parent.get() ? found.at + 1 : 0;
+        int at = -1;
+        for (int i = from; i < count && at < 0; ++i)
+            if (parent->get_child(i).get() == this)
+                at = i;
+        for (int i = 0; i < std::min(from, count) && at < 0; ++i)
+            if (parent->get_child(i).get() == this)
+                at = i;
+        if (at < 0)
+            return false;
+        found = {parent.get(), at};
+        for (int i = at - 1; i >= 0; --i) {
+            const auto before = parent->get_child(i);
+            if (before->is_white_space())
+                continue;
+            const char* tag = before->get_tagName();
+            return tag && std::strcmp(tag, "br") == 0;
+        }
+        return false;
+    }
+};
+
 template<class Base>
 litehtml::element::ptr metered(const std::shared_ptr<litehtml::document>& document, PageWork& work)
 {
@@ -173,6 +224,7 @@ void PageWork::start()
 {
     spent_ = 0;
     over_ = false;
+    why_ = Over::No;
     nextClockCheck_ = 0;
     end_ = threadSeconds() + kMaxSeconds * kSlowdown;
 }
@@ -185,10 +237,12 @@ bool PageWork::spend(long units)
     most_ = std::max(most_, spent_);
     if (spent_ > kMaxUnits) {
         over_ = true;
+        why_ = Over::Units;
     } else if (spent_ >= nextClockCheck_) {
         // Reading the clock costs about what a unit does: once every thousand.
         nextClockCheck_ = spent_ + 1000;
         over_ = threadSeconds() > end_;
+        why_ = over_ ? Over::Time : Over::No;
     }
     return !over_;
 }
@@ -201,7 +255,7 @@ litehtml::element::ptr PageWork::createElement(const char* tag, const std::share
     if (is("script") || is("style"))
         return nullptr;
     if (is("br"))
-        return metered<litehtml::el_break>(document, *this);
+        return std::make_shared<Break>(document, *this);
     if (is("p"))
         return metered<litehtml::el_para>(document, *this);
     if (is("img"))

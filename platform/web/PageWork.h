@@ -8,9 +8,11 @@
 // element laid out (floats and tables lay out their content more than once,
 // nested, so the work multiplies level by level) with the floats its lines are
 // fitted around, every sibling counted for :nth-child, every element drawn.
-// Over kMaxUnits, or once the step has taken kMaxSeconds of the main thread's
-// processor time, the rest of the step is skipped and the page is shown as its
-// words (HtmlPage). The count is the engine's second line: what bounds the
+// Over kMaxUnits the rest of the step is skipped and the page is shown as its
+// words (HtmlPage), under the notice that it is too much. The units decide:
+// kMaxSeconds of the thread's processor time is only a far backstop, which no
+// page within the units meets on a slow, busy machine (it ends the step as
+// having taken too long). The count is the engine's second line: what bounds the
 // work of any page is the renderer process (PageRenderer), whose limits the
 // kernel keeps. Every element the page builds is made here (the
 // container's create_element), so each is counted.
@@ -25,15 +27,20 @@ public:
     // An ordinary page (a notice of a few hundred words, a timetable, a news
     // page with pictures) takes tens to hundreds of thousands of units; on this
     // machine a unit is some tens of nanoseconds, so the bound is a few tenths
-    // of a second of work.
+    // of a second of work. A tap (its four changes of state, each matching the
+    // page's selectors again and restyling what changed) is one step.
     static constexpr long kMaxUnits = 10'000'000;
-    static constexpr double kMaxSeconds = 1;
+    static constexpr double kMaxSeconds = 5;
+
+    enum class Over { No, Units, Time };
 
     // A new step begins: nothing spent.
     void start();
     // Spends `units`; false once the step is over its bounds (and from then on).
     bool spend(long units);
     bool over() const { return over_; }
+    // Why the step is over: its units, or the backstop of its time.
+    Over why() const { return why_; }
     long spent() const { return spent_; }
     // The most one step of this page spent.
     long mostSpent() const { return most_; }
@@ -47,6 +54,7 @@ private:
     long nextClockCheck_ = 0;
     double end_ = 0;
     bool over_ = false;
+    Over why_ = Over::No;
 };
 
 } // namespace platform

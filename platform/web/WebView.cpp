@@ -5,6 +5,7 @@
 #include "platform/net/HttpRequestOperation.h"
 #include "platform/net/URLEncoding.h"
 #include "platform/ui/ScrollView.h"
+#include "platform/web/HtmlBounds.h"
 #include "platform/web/HtmlDocumentView.h"
 #include "platform/web/HtmlPage.h"
 #include "platform/web/PageFolder.h"
@@ -143,7 +144,7 @@ void WebView::show(const std::string& html, const std::string& base, HtmlPage::S
                 return;
             self->rendering_.reset();
             HtmlPage::Options options;
-            options.asWords = verdict != PageRenderer::Verdict::Shown;
+            options.asWords = verdict;
             self->page_ = std::make_shared<HtmlPage>(rendering->html, rendering->base,
                 std::move(rendering->hooks), std::move(rendering->supplied), options);
             self->layoutPage();
@@ -224,9 +225,14 @@ void WebView::fetch(const HttpRequest& request)
             case ReplyKind::Film:
                 self->showMovie(base);
                 break;
-            case ReplyKind::Page:
-                self->show(response.decodeText(bytes).value_or(bytes), base);
+            case ReplyKind::Page: {
+                // Cut where it enters (HtmlBounds::kMaxPageBytes), before it is
+                // copied, kept or sent to the renderer.
+                std::string page = response.decodeText(bytes).value_or(std::move(bytes));
+                page.resize(HtmlBounds::enteringBytes(page));
+                self->show(page, base);
                 break;
+            }
             }
             self->finishWhenComplete();
         },
@@ -299,8 +305,11 @@ void WebView::loadURL(const std::string& url)
     loadRequest(r);
 }
 
-void WebView::loadHTMLString(const std::string& html, const std::string& baseURL)
+void WebView::loadHTMLString(const std::string& whole, const std::string& baseURL)
 {
+    // Cut where it enters (HtmlBounds::kMaxPageBytes), before it is copied,
+    // kept or sent to the renderer.
+    const std::string html(whole, 0, HtmlBounds::enteringBytes(whole));
     HttpRequest r;
     std::string base
         = URLEncoding::isWebAddress(baseURL) || PageFolder::isFileAddress(baseURL) ? baseURL : std::string();

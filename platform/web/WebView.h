@@ -12,7 +12,7 @@
 // over the page (movie()). A page is parsed, laid out and drawn first in the
 // renderer process, under its limits of processor time and memory
 // (PageRenderer), while the main loop goes on; one it could not show is shown
-// as its words. A load finishes when the page and its
+// as its words, under the notice of why. A load finishes when the page and its
 // pictures are in, or when the test driver ends it first (finishLoad /
 // failLoad; what arrives later is still shown but reported no more). Scripts
 // are never run: they are recorded, and answer what the driver set.
@@ -63,7 +63,8 @@ public:
     void loadURL(const std::string& url);
     // Shows the HTML with relative addresses resolved against `baseURL` (http,
     // https, or a file address whose folder's pictures the page may show;
-    // anything else counts as none).
+    // anything else counts as none). A page past HtmlBounds::kMaxPageBytes is
+    // cut here, where it enters, and shows the cut notice.
     void loadHTMLString(const std::string& html, const std::string& baseURL);
     void reload();
     void stopLoading();

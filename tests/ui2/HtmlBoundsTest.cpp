@@ -355,3 +355,22 @@ TEST(HtmlBounds, APageOfItsWordsAloneIsBoundedByWhatTheEngineMakesOfThem)
     EXPECT_NE(blanks.html.find("<p>甲 乙 &lt;丙&gt;</p>"), std::string::npos);
     EXPECT_EQ(blanks.notice, HtmlBounds::kFlattenedNotice);
 }
+
+// A page is cut where it enters the web view, before it is copied, kept or
+// sent to the renderer: past HtmlBounds::kMaxPageBytes nothing is read.
+TEST(HtmlBounds, APageIsCutWhereItEntersTheWebView)
+{
+    const std::string page
+        = "<p>开头</p><!--" + std::string(6 << 20, 'x') + "--><p>结尾</p>" + boundsRepeated("字", 1000);
+    auto web = std::make_shared<platform::WebView>(platform::Rect(0, 0, 320, 480));
+    web->loadHTMLString(page, "");
+    EXPECT_LE(web->loadedHTML().size(), HtmlBounds::kMaxPageBytes);
+    ASSERT_TRUE(MainLoopWait::until([&] { return web->page() != nullptr; }));
+    EXPECT_EQ(web->page()->notice(), HtmlBounds::kCutNotice);
+    EXPECT_NE(web->page()->text().find("开头"), std::string::npos);
+    EXPECT_EQ(web->page()->text().find("结尾"), std::string::npos);
+    // Cut on a character's start.
+    const std::string ideographs = boundsRepeated("字", int(HtmlBounds::kMaxPageBytes / 3) + 10);
+    EXPECT_EQ(HtmlBounds::enteringBytes(ideographs) % 3, 0u);
+    EXPECT_LE(HtmlBounds::enteringBytes(ideographs), HtmlBounds::kMaxPageBytes);
+}

@@ -7,6 +7,7 @@
 #include "platform/web/PageRenderer.h"
 #include "platform/crypto/Base64.h"
 #include "platform/foundation/AwaitedAnswers.h"
+#include "platform/foundation/HelperCrashes.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/render/ScenarioRunner.h"
 #include "platform/render/ViewRenderer.h"
@@ -15,6 +16,7 @@
 #include "platform/ui/Window.h"
 #include "platform/web/HtmlBounds.h"
 #include "platform/web/HtmlPage.h"
+#include "platform/web/PageRendererWire.h"
 #include "platform/web/WebView.h"
 #include "support/HostilePictures.h"
 #include "support/MainLoopWait.h"
@@ -22,9 +24,15 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
+#include <set>
 #include <string>
 
 using namespace platform;
@@ -93,11 +101,17 @@ struct Opened {
     double longestTurn = 0; // the longest real gap between two firings of a timer
 };
 
+// What the renderer may take of a hostile page here, in every build: an
+// instrumented build's thirty seconds would only make each take longer to
+// reach the same end.
+constexpr double kHostileSeconds = 1;
+
 // The longest the main loop may be held by a page, in real time on a busy
 // machine (the pages here held it for seconds to minutes): the program builds
-// only pages that took the renderer at most PageRenderer::programLimit() of
-// processor time, or their words (with its fonts, the first time).
-const double kLongestTurn = 5 * PageRenderer::programLimit();
+// only pages the renderer finished, or their words (with its fonts, the first time).
+// A page the renderer finished within its second is about as much work for
+// the program: two and a half times that, as slow as the build is.
+const double kLongestTurn = 2.5 * kHostileSeconds * PageRendererWire::kSlowdown;
 
 Opened openWhileATimerRuns(const std::string& html)
 {
@@ -119,12 +133,9 @@ Opened openWhileATimerRuns(const std::string& html)
     return opened;
 }
 
-// Hostile pages are stopped at the program's second of processor time in every
-// build: an instrumented build's ten seconds would only make each take longer
-// to reach the same end.
 class HostilePages : public ::testing::Test {
 protected:
-    void SetUp() override { PageRenderer::setProcessorLimitForTests(PageRenderer::kMaxSeconds); }
+    void SetUp() override { PageRenderer::setProcessorLimitForTests(kHostileSeconds); }
     void TearDown() override { PageRenderer::setProcessorLimitForTests(0); }
 };
 
@@ -158,8 +169,9 @@ TEST_F(HostilePages, PagesOfWorkNothingCountedEndWithinTheRenderersLimits)
         // but the page it shows.
         EXPECT_LT(opened.longestTurn, kLongestTurn);
         const std::string& notice = opened.web->page()->notice();
-        EXPECT_TRUE(
-            notice.empty() || notice == HtmlBounds::kFlattenedNotice || notice == HtmlBounds::kCutNotice)
+        EXPECT_TRUE(notice.empty() || notice == HtmlBounds::kFlattenedNotice
+            || notice == HtmlBounds::kCutNotice || notice == HtmlBounds::kTooMuchNotice
+            || notice == HtmlBounds::kTooSlowNotice)
             << notice;
         // A page the renderer could not finish ended it within its processor
         // time (and what reading the page and giving its memory back at its
@@ -174,23 +186,25 @@ TEST_F(HostilePages, PagesOfWorkNothingCountedEndWithinTheRenderersLimits)
     }
 }
 
-TEST_F(HostilePages, APageOverTheLimitsIsItsWordsUnderTheNotice)
+TEST_F(HostilePages, APageOverTheRenderersTimeIsItsWordsUnderTheNoticeThatSaysSo)
 {
-    // Style work that no bound before the engine counts (a span would be
-    // clamped): every rule tried on each of 5,000 elements, within the element bound.
+    // Reading a style sheet of 100,000 rules is work no bound counts (the
+    // rules are within the selector bound): tenths of a second at the least,
+    // far past the twentieth of a second it is given here.
+    PageRenderer::setProcessorLimitForTests(0.05);
     std::string rules = "<style>";
     for (int i = 0; i < 100000; ++i)
         rules += ".c" + std::to_string(i) + "{color:red}";
-    const Opened opened = openWhileATimerRuns(
-        "<title>通知</title><p>家长会改在周五</p>" + rules + "</style>" + repeat("<div class=c1>x</div>", 5000));
+    const Opened opened
+        = openWhileATimerRuns("<title>通知</title><p>家长会改在周五</p>" + rules + "</style><p>x</p>");
     ASSERT_NE(opened.web->page(), nullptr);
-    EXPECT_EQ(opened.web->page()->notice(), HtmlBounds::kFlattenedNotice);
+    EXPECT_EQ(opened.web->page()->notice(), HtmlBounds::kTooSlowNotice);
     const std::string text = opened.web->page()->text();
-    EXPECT_EQ(text.rfind(HtmlBounds::kFlattenedNotice, 0), 0u);
+    EXPECT_EQ(text.rfind(HtmlBounds::kTooSlowNotice, 0), 0u);
     EXPECT_NE(text.find("家长会改在周五"), std::string::npos);
     const PageRenderer::Ended ended = PageRenderer::shared().lastEnded();
-    EXPECT_TRUE(ended.signal == SIGPROF || ended.exitStatus == 3 || ended.signal == SIGKILL)
-        << ended.signal << " " << ended.exitStatus;
+    EXPECT_EQ(ended.signal, SIGPROF);
+    EXPECT_FALSE(ended.crashed);
 
     // The next page gets a renderer of its own and shows whole.
     const Opened next = openWhileATimerRuns("<p>下一页</p>");
@@ -282,4 +296,125 @@ TEST(PageRenderer, APageOfAGoneViewIsNotAwaited)
     web->loadHTMLString("<p>走了</p>", "");
     web.reset();
     EXPECT_TRUE(MainLoopWait::until([] { return AwaitedAnswers::count() == 0; }));
+}
+
+namespace {
+
+// A renderer program of the test's own: a shell script, in a folder of the
+// test's home.
+std::string standInRenderer(const std::string& name, const std::string& body)
+{
+    const auto path
+        = std::filesystem::temp_directory_path() / ("hs-renderer-" + std::to_string(::getpid()) + "-" + name);
+    std::ofstream(path) << "#!/bin/sh\n" << body << "\n";
+    std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+    return path.string();
+}
+
+// The renderer is the build's own again after the test.
+class StandInRenderers : public ::testing::Test {
+protected:
+    void TearDown() override
+    {
+        PageRenderer::setProgramForTests("");
+        PageRenderer::setProcessorLimitForTests(0);
+        for (const auto& path : made_)
+            std::filesystem::remove(path);
+    }
+    std::string renderer(const std::string& name, const std::string& body)
+    {
+        made_.push_back(standInRenderer(name, body));
+        return made_.back();
+    }
+
+    std::vector<std::string> made_;
+};
+
+std::string noticeOf(const std::string& html)
+{
+    const Opened opened = openWhileATimerRuns(html);
+    return opened.web->page() ? opened.web->page()->notice() : "(no page)";
+}
+
+} // namespace
+
+// A renderer that is missing, crashes or hangs: the page is its words under the
+// notice that tells why, a crash is counted (and fails the test that meets it,
+// unless taken), and a renderer known to hang costs the pages after it nothing.
+TEST_F(StandInRenderers, ARendererThatCannotStartCrashesOrHangsSaysSoInItsNotice)
+{
+    PageRenderer::setProgramForTests("/nonexistent/hs-page-renderer");
+    EXPECT_EQ(noticeOf("<p>无处渲染</p>"), HtmlBounds::kUnreadableNotice);
+    EXPECT_EQ(HelperCrashes::take(), 0) << "a renderer that is not there did not crash";
+
+    PageRenderer::setProgramForTests(renderer("aborts", "echo ready; read head; kill -ABRT $$"));
+    EXPECT_EQ(noticeOf("<p>崩溃</p>"), HtmlBounds::kUnreadableNotice);
+    EXPECT_EQ(HelperCrashes::take(), 1);
+    EXPECT_TRUE(PageRenderer::shared().lastEnded().crashed);
+    EXPECT_EQ(PageRenderer::shared().lastEnded().signal, SIGABRT);
+
+    PageRenderer::setProgramForTests(
+        renderer("answers-nonsense", "echo ready; read head; echo nonsense; exec sleep 60"));
+    EXPECT_EQ(noticeOf("<p>胡言</p>"), HtmlBounds::kUnreadableNotice);
+    EXPECT_EQ(HelperCrashes::take(), 1);
+
+    // One that ends at its limits crashed not.
+    PageRenderer::setProgramForTests(renderer("over-its-time", "echo ready; read head; kill -PROF $$"));
+    EXPECT_EQ(noticeOf("<p>超时</p>"), HtmlBounds::kTooSlowNotice);
+    PageRenderer::setProgramForTests(renderer("over-its-memory", "echo ready; read head; exit 3"));
+    EXPECT_EQ(noticeOf("<p>超量</p>"), HtmlBounds::kTooMuchNotice);
+    EXPECT_EQ(HelperCrashes::take(), 0);
+
+    // Alive and silent past its time: it hung. The pages after it start no renderer.
+    PageRenderer::setProcessorLimitForTests(0.1);
+    PageRenderer::setProgramForTests(renderer("hangs", "echo ready; exec sleep 600"));
+    const int startedBefore = PageRenderer::shared().started();
+    EXPECT_EQ(noticeOf("<p>卡住</p>"), HtmlBounds::kTooSlowNotice);
+    EXPECT_EQ(PageRenderer::shared().lastEnded().signal, SIGKILL);
+    for (const char* page : {"<p>第二页</p>", "<p>第三页</p>"})
+        EXPECT_EQ(noticeOf(page), HtmlBounds::kTooSlowNotice);
+    EXPECT_EQ(PageRenderer::shared().started(), startedBefore + 1);
+    EXPECT_EQ(HelperCrashes::take(), 0);
+}
+
+// The renderer parses hostile pages: it holds no descriptor of the program's,
+// whether the program opened it close-on-exec or not.
+TEST_F(StandInRenderers, ARendererHoldsNoneOfTheProgramsDescriptors)
+{
+    const std::string file
+        = (std::filesystem::temp_directory_path() / ("hs-renderer-fd-" + std::to_string(::getpid())))
+              .string();
+    const int held = ::open(file.c_str(), O_CREAT | O_RDWR, 0600);
+    int pair[2] = {-1, -1};
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
+    const int listening = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(held, 0);
+    ASSERT_GE(listening, 0);
+    const auto target = [](const std::string& link) {
+        std::error_code error;
+        const auto to = std::filesystem::read_symlink(link, error);
+        return error ? std::string() : to.string();
+    };
+    std::set<std::string> programs;
+    for (const int fd : {held, pair[0], pair[1], listening})
+        programs.insert(target("/proc/self/fd/" + std::to_string(fd)));
+
+    PageRenderer::setProgramForTests(""); // a renderer started from here on
+    const Opened opened = openWhileATimerRuns("<p>描述符</p>");
+    ASSERT_NE(opened.web->page(), nullptr);
+    EXPECT_EQ(opened.web->page()->notice(), "");
+    const int pid = PageRenderer::shared().processId();
+    ASSERT_GT(pid, 0);
+    std::set<int> standard;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd")) {
+        const int fd = std::stoi(entry.path().filename().string());
+        const std::string to = target(entry.path().string());
+        EXPECT_EQ(programs.count(to), 0u) << "descriptor " << fd << " is the program's: " << to;
+        if (fd <= STDERR_FILENO)
+            standard.insert(fd);
+    }
+    EXPECT_EQ(standard, (std::set<int>{STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}));
+    for (const int fd : {held, pair[0], pair[1], listening})
+        ::close(fd);
+    std::filesystem::remove(file);
 }

@@ -4,6 +4,7 @@
 // within the page's work: shown whole when it is within it, else cut or shown
 // as its words under the notice.
 #include "platform/web/PageWork.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/render/ViewRenderer.h"
 #include "platform/web/HtmlBounds.h"
 #include "platform/web/HtmlPage.h"
@@ -43,26 +44,27 @@ constexpr long kStepSlack = 100000;
 
 TEST(PageWork, HostilePagesEndWithinTheWorkOfAPage)
 {
-    enum class Shown { Whole, Words, Cut };
     struct Case {
         const char* what;
         std::string html;
-        Shown shown;
+        const char* notice; // and the words alone, unless the page was cut
     };
     const Case cases[] = {
-        {"a descendant rule of seven parts over 120 nested divs",
-            descendantRulePage(6, 120), Shown::Words},
-        {"40 floats left open, six nested tables, 40 floats", floatsAroundTables(40, true, HtmlBounds::kMaxTableDepth), Shown::Words},
-        {"five blocks of 120 nested floats with words at each level", nestedFloats(5, 120), Shown::Words},
+        {"a descendant rule of seven parts over 120 nested divs", descendantRulePage(6, 120),
+            HtmlBounds::kTooMuchNotice},
+        {"40 floats left open, six nested tables, 40 floats",
+            floatsAroundTables(40, true, HtmlBounds::kMaxTableDepth), HtmlBounds::kTooMuchNotice},
+        {"five blocks of 120 nested floats with words at each level", nestedFloats(5, 120),
+            HtmlBounds::kTooMuchNotice},
         {"100 formatting elements open across a block's end, then 9,000 blocks",
-            formattingAcrossBlocks(100, 9000), Shown::Cut},
+            formattingAcrossBlocks(100, 9000), HtmlBounds::kCutNotice},
         // Found by fuzzing: each '}' before the next '{' begins a rule whose
         // selectors are all the text up to that '{'. The sheet is left out.
-        {"a style sheet read as selectors again at every '}'", sheetReadAgainAtEveryBrace(330) + "<p>最深处</p>",
-            Shown::Words},
+        {"a style sheet read as selectors again at every '}'",
+            sheetReadAgainAtEveryBrace(330) + "<p>最深处</p>", HtmlBounds::kFlattenedNotice},
         // Cut where the reopened elements nest too deep, and what is left still
-        // nests the elements it reopens 128 deep: its words.
-        {"new formatting elements each round", newFormattingEachRound(12000), Shown::Words},
+        // reopens them in every block: its words, over its work.
+        {"new formatting elements each round", newFormattingEachRound(12000), HtmlBounds::kTooMuchNotice},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -73,13 +75,48 @@ TEST(PageWork, HostilePagesEndWithinTheWorkOfAPage)
         const HtmlPage::Nesting built = page.nesting();
         EXPECT_LE(built.depth, HtmlBounds::kMaxBuiltDepth);
         EXPECT_LE(built.elements, HtmlBounds::kMaxItems + 100) << "what the parser built";
-        const char* notice = c.shown == Shown::Whole ? ""
-            : c.shown == Shown::Words                ? HtmlBounds::kFlattenedNotice
-                                                     : HtmlBounds::kCutNotice;
-        EXPECT_EQ(page.notice(), notice);
-        if (c.shown != Shown::Whole) {
-            EXPECT_EQ(page.text().rfind(notice, 0), 0u) << page.text().substr(0, 80);
+        EXPECT_EQ(page.notice(), c.notice);
+        EXPECT_EQ(page.text().rfind(c.notice, 0), 0u) << page.text().substr(0, 80);
+    }
+}
+
+// A tap changes the state of the tapped element and its ancestors four times
+// (over, down, up, leave), and each change matches every element's selectors
+// again and restyles what changed: the renderer taps every page, and a page
+// whose tap is over its work is its words before anyone taps it.
+TEST(PageWork, APageOfHoverAndActiveRulesAnswersATapWithinItsWork)
+{
+    // 11 KB of rules for the spans of a hovered or pressed div: a tap on any
+    // span restyles every span at each of its four changes, about four times
+    // the work of building the page. Built, the page takes about half a
+    // step's work; tapped, about twice a step's.
+    std::string rules = "<style>";
+    for (int i = 0; i < 160; ++i)
+        rules += "div:hover span { color: #" + std::to_string(100000 + i) + " } div:active span { color: #"
+            + std::to_string(200000 + i) + " }\n";
+    const std::string hostile
+        = rules + "</style><p>抽奖规则：每人一次</p><div>" + repeated("<span>字</span>", 2600) + "</div>";
+    const std::string ordinary = "<style>a:hover { color: red } a:active { color: blue }</style>"
+                                 "<p>家长会通知</p><p><a href=\"http://example.com/next\">下一页</a></p>";
+    struct Case {
+        const char* what;
+        std::string html;
+        const char* notice;
+    };
+    for (const Case& c : {Case{"2,600 spans of hover and active rules", hostile, HtmlBounds::kTooMuchNotice},
+             Case{"a link of hover and active rules", ordinary, ""}}) {
+        SCOPED_TRACE(c.what);
+        const WorkedPage opened = openPage(c.html);
+        ASSERT_NE(opened.page, nullptr);
+        EXPECT_EQ(opened.page->notice(), c.notice);
+        // A tap anywhere, down the page, is within the work of a step.
+        const Size size = opened.page->size();
+        for (double y = 1; y < size.height; y += std::max(1.0, size.height / 8)) {
+            opened.page->tap(Point{size.width / 4, y});
+            EXPECT_LE(opened.page->mostWork(), PageWork::kMaxUnits + kStepSlack);
         }
+        RunLoop::main().runUntilIdle();
+        EXPECT_EQ(opened.page->notice(), c.notice) << "a tap left the page as it was";
     }
 }
 
@@ -106,7 +143,7 @@ TEST(PageWork, APageWhoseStyleSheetTheEngineCannotReadIsItsWords)
     const WorkedPage opened = openPage("<style>@media ({float: left; width: 4max-width: 400px) { .d1 p span "
                                    "{ display: block; float: right } }</style><p>通知正文</p>");
     ASSERT_NE(opened.page, nullptr);
-    EXPECT_EQ(opened.page->notice(), HtmlBounds::kFlattenedNotice);
+    EXPECT_EQ(opened.page->notice(), HtmlBounds::kUnreadableNotice);
     EXPECT_NE(opened.page->text().find("通知正文"), std::string::npos);
     EXPECT_EQ(opened.page->text().find("float"), std::string::npos);
 }
@@ -116,7 +153,7 @@ TEST(PageWork, TheWordsOfAPageOverItsWorkAreKept)
     const WorkedPage opened = openPage("<title>规则</title><style>p div div div div div div { color: red }</style>"
         + repeated("<div>", 120) + "<p>抽奖规则：每人一次</p>" + repeated("</div>", 120));
     ASSERT_NE(opened.page, nullptr);
-    EXPECT_EQ(opened.page->notice(), HtmlBounds::kFlattenedNotice);
+    EXPECT_EQ(opened.page->notice(), HtmlBounds::kTooMuchNotice);
     const std::string text = opened.page->text();
     EXPECT_NE(text.find("抽奖规则：每人一次"), std::string::npos);
     EXPECT_EQ(text.find("color: red"), std::string::npos) << "a style sheet is no words";

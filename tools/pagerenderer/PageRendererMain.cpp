@@ -1,11 +1,14 @@
-// hs-page-renderer: parses, lays out and draws the pages the web view sends
-// it (PageRendererWire), one after another, each under limits the kernel
+// hs-page-renderer: parses, lays out, draws and taps the pages the web view
+// sends it (PageRendererWire), one after another, each under limits the kernel
 // keeps: the processor time the page came with (a profiling timer, whose
 // signal ends the process) and the memory budget given on the command line
 // (the address space it may grow by past what it holds when idle). A page
 // that goes past either ends the renderer, which is the answer the web view
-// reads: the page is then shown as its words. Started by PageRenderer with
-// posix_spawn; it reads from standard input and answers on standard output.
+// reads: the page is then shown as its words. A page within them is answered
+// with how it ended: as built, or as its words and why (its work, or its tap's,
+// went past PageWork's units; its engine's tree nests too deep; the engine
+// could not read it). Started by PageRenderer with posix_spawn; it reads from
+// standard input and answers on standard output.
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/ThreadCheckSuppressions.h"
 #include "platform/web/HtmlPage.h"
@@ -22,14 +25,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <new>
+#include <optional>
 #include <string>
 
 using namespace platform;
 
 namespace {
-
-// Exit statuses: the page took more memory than the budget.
-constexpr int kOutOfMemory = 3;
 
 bool readExactly(std::string& out, unsigned long long size)
 {
@@ -99,9 +100,11 @@ void limitMemory(long long budget)
     ::setrlimit(RLIMIT_AS, &bound);
 }
 
-// One page, as the web view shows it: built, laid out at its width, and drawn
-// whole (the view draws what is in sight; the whole page is the most it draws).
-void render(const std::string& html, const std::string& base, double width, double height)
+// One page, as the web view shows it: built, laid out at its width, drawn
+// whole (the view draws what is in sight; the whole page is the most it
+// draws) and tapped where it nests deepest; how it ended.
+std::optional<HtmlBounds::Fallback> render(
+    const std::string& html, const std::string& base, double width, double height)
 {
     HtmlPage::Options options;
     options.fetchPictures = false;
@@ -113,7 +116,11 @@ void render(const std::string& html, const std::string& base, double width, doub
     page.draw(cr, Rect(0, 0, std::max(1.0, size.width), std::max(1.0, size.height)));
     cairo_destroy(cr);
     cairo_surface_destroy(surface);
+    page.tapWhereDeepest();
+    // A drawing over its work makes the page its words at the next turn.
+    RunLoop::main().runUntilIdle();
     RunLoop::main().discardPending();
+    return page.fallback();
 }
 
 } // namespace
@@ -135,7 +142,7 @@ int main(int argc, char** argv)
     // are the renderer's, not the page's.
     render("<p>字 a</p>", "", 320, 480);
     limitMemory(argc > 1 ? std::atoll(argv[1]) : 0);
-    std::set_new_handler([] { std::_Exit(kOutOfMemory); });
+    std::set_new_handler([] { std::_Exit(PageRendererWire::kOutOfMemory); });
     const std::string ready = PageRendererWire::kReadyLine;
     if (::write(STDOUT_FILENO, ready.data(), ready.size()) != ssize_t(ready.size()))
         return 1;
@@ -148,9 +155,9 @@ int main(int argc, char** argv)
             return 1;
         const double before = processorSeconds();
         limitProcessorTime(head.seconds);
-        render(html, base, head.width, head.height);
+        const auto how = render(html, base, head.width, head.height);
         limitProcessorTime(0);
-        const std::string shown = PageRendererWire::shownLine(processorSeconds() - before);
+        const std::string shown = PageRendererWire::shownLine(processorSeconds() - before, how);
         if (::write(STDOUT_FILENO, shown.data(), shown.size()) != ssize_t(shown.size()))
             return 1;
     }
