@@ -1,4 +1,5 @@
 #include "platform/ui/Image.h"
+#include "platform/foundation/ThreadTime.h"
 
 #include "platform/foundation/AppPaths.h"
 #include "platform/foundation/DispatchQueue.h"
@@ -82,22 +83,13 @@ bool pngDeclaredSize(const std::vector<std::uint8_t>& bytes, unsigned long long&
     return true;
 }
 
-// The processor time this thread has spent: the backstop is measured in it,
-// so that a busy machine's other work does not count against a decode.
-double threadSeconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
-}
-
 std::atomic<double> decodeBackstop{Image::kMaxDecodeSeconds};
 
 // A decode's far backstop: past it, the picture is refused for now.
 class DecodeDeadline {
 public:
-    DecodeDeadline() : end_(threadSeconds() + decodeBackstop.load()) { }
-    bool passed() const { return threadSeconds() >= end_; }
+    DecodeDeadline() : end_(threadProcessorSeconds() + decodeBackstop.load()) { }
+    bool passed() const { return threadProcessorSeconds() >= end_; }
 
 private:
     double end_;

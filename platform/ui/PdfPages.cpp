@@ -1,4 +1,5 @@
 #include "platform/ui/PdfPages.h"
+#include "platform/foundation/ThreadTime.h"
 
 #include "platform/foundation/FileSystem.h"
 #include "platform/ui/PopplerLibrary.h"
@@ -20,14 +21,6 @@ struct GObjectRelease {
 };
 template<class T>
 using GOwned = std::unique_ptr<T, GObjectRelease>;
-
-// The processor time this thread has spent.
-double threadSeconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
-}
 
 // One page drawn on white at `pixelWidth` pixels, its height bounded.
 ImagePtr drawPdfPage(const PopplerLibrary& poppler, PopplerPage* page, int pixelWidth)
@@ -96,9 +89,9 @@ PdfPages::Result PdfPages::render(const std::string& path, double width, const s
     result.readable = true;
     result.pageCount = poppler->documentGetNPages(document.get());
     const int pixelWidth = std::max(1, int(std::lround(width * kPixelsPerPoint)));
-    const double end = threadSeconds() + kMaxProcessorSeconds;
+    const double end = threadProcessorSeconds() + kMaxProcessorSeconds;
     for (int i = 0; i < std::min(result.pageCount, kMaxPages) && !stop.load(); ++i) {
-        if (threadSeconds() > end)
+        if (threadProcessorSeconds() > end)
             break;
         GOwned<PopplerPage> page(poppler->documentGetPage(document.get(), i));
         if (!page)

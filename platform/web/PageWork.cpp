@@ -1,4 +1,5 @@
 #include "platform/web/PageWork.h"
+#include "platform/foundation/ThreadTime.h"
 
 #include <litehtml/el_anchor.h>
 #include <litehtml/el_base.h>
@@ -21,13 +22,6 @@
 namespace platform {
 
 namespace {
-
-double threadSeconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
-}
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 constexpr double kSlowdown = 10; // instrumented, the engine is that much slower
@@ -226,7 +220,7 @@ void PageWork::start()
     over_ = false;
     why_ = Over::No;
     nextClockCheck_ = 0;
-    end_ = threadSeconds() + kMaxSeconds * kSlowdown;
+    end_ = threadProcessorSeconds() + kMaxSeconds * kSlowdown;
 }
 
 bool PageWork::spend(long units)
@@ -241,7 +235,7 @@ bool PageWork::spend(long units)
     } else if (spent_ >= nextClockCheck_) {
         // Reading the clock costs about what a unit does: once every thousand.
         nextClockCheck_ = spent_ + 1000;
-        over_ = threadSeconds() > end_;
+        over_ = threadProcessorSeconds() > end_;
         why_ = over_ ? Over::Time : Over::No;
     }
     return !over_;
