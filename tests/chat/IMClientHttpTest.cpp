@@ -1,5 +1,6 @@
 #include "ChatFixture.h"
 
+#include "clients/account/SessionSignOut.h"
 #include "clients/chat/ChatDB.h"
 #include "core/LoginerUtil.h"
 #include "platform/foundation/FileSystem.h"
@@ -9,6 +10,7 @@
 #include "support/MainLoopWait.h"
 
 #include <filesystem>
+#include <future>
 
 using platform::Json;
 using testsupport::FakeChatServer;
@@ -106,6 +108,40 @@ TEST_F(IMClientHttpTest, TheContactListReplacesTheContactsThenLooksUpCommunityId
     ASSERT_TRUE(MainLoopWait::until([&] { return replaced.has_value(); }));
     EXPECT_FALSE(*replaced);
     EXPECT_EQ(lookups.size(), 2u);
+}
+
+TEST_F(IMClientHttpTest, ASignOutWhileTheContactListIsInFlightStoresAndLooksUpNothing)
+{
+    FakeChatServer server;
+    server.setGroups(kImHttpGroups);
+    // The list is answered only once the user has signed out.
+    auto gate = std::make_shared<std::promise<void>>();
+    std::shared_future<void> opened = gate->get_future().share();
+    server.http().route("POST", "/group/checkgrouplist", [opened](const testsupport::RecordedRequest&) {
+        opened.wait();
+        return LoopbackReply::json({{"code", "1"}, {"value", "ok"}, {"type", "0"}, {"list", kImHttpGroups}});
+    });
+    std::vector<std::string> lookups;
+    IMClient::setCommunityLookup({[&](const std::string& teachers, const std::string& parents) {
+                                      lookups.push_back(teachers + "|" + parents);
+                                  },
+        {}});
+    ChatDB store;
+    store.createDataBase();
+
+    IMClient client;
+    std::optional<bool> replaced;
+    client.getFriendList("chat-token-1", [&](bool done) { replaced = done; });
+    ASSERT_TRUE(MainLoopWait::until([&] { return server.http().requestCount() == 1; }));
+    // A sign-out keeps "login_name" and ends the session.
+    SessionSignOut::closeSessions();
+    gate->set_value();
+    ASSERT_TRUE(MainLoopWait::until([&] { return replaced.has_value(); }));
+    DatabaseQueue::shared().drain();
+    platform::RunLoop::main().runUntilIdle();
+    EXPECT_FALSE(*replaced);
+    EXPECT_TRUE(lookups.empty()) << "no lookup with the departed user's contacts";
+    EXPECT_TRUE(store.findWithContactType("13800000001", "group").empty());
 }
 
 TEST_F(IMClientHttpTest, UploadsCarryTheirFieldsAndOnlyAJsonReplyIsAnAnswer)
