@@ -7,12 +7,16 @@
 #include "clients/chat/IMClient.h"
 #include "core/Global.h"
 #include "news/PushMessageViewController.h"
+#include "news/QLNYHGGTableViewCell.h"
 #include "news/QLNYHGGViewController.h"
 #include "news/QLNYHWBViewController.h"
 #include "screenkit/ScreenRegistry.h"
+#include "support/HostilePictures.h"
 
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/TableView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NotificationBanner.h"
@@ -20,6 +24,9 @@
 #include "platform/web/WebView.h"
 
 #include <nlohmann/json.hpp>
+
+#include <future>
+#include <optional>
 
 using namespace hs;
 using platform::Json;
@@ -156,6 +163,40 @@ TEST_F(OffersListTest, OpeningAnOfferLowersTheCountOncePerOfferAndShowsItsPage)
     // Never below none, even for an offer the count never knew.
     OffersBadgeCount::offerOpened("9003");
     EXPECT_EQ(Global::shareInstance().tongzhicount, 0);
+}
+
+TEST_F(OffersListTest, AnOffersPictureIsFetchedOnceHoweverOftenItsRowIsFilled)
+{
+    // The picture is answered only once the rows have been filled again and again.
+    auto gate = std::make_shared<std::promise<void>>();
+    std::shared_future<void> opened = gate->get_future().share();
+    const auto picture = testsupport::smallPicture(true);
+    news.route("GET", "/offer.png", [opened, picture](const testsupport::RecordedRequest&) {
+        opened.wait();
+        return testsupport::LoopbackReply::text(std::string(picture.begin(), picture.end()), "image/png");
+    });
+    struct Release {
+        std::shared_ptr<std::promise<void>> gate;
+        ~Release() { gate->set_value(); }
+    };
+    std::optional<Release> release{Release{gate}};
+    UiDriver ui = open();
+    ASSERT_TRUE(waitForRequests("/offer.png", 1));
+    auto row = [&] {
+        return std::dynamic_pointer_cast<QLNYHGGTableViewCell>(
+            screen->tableView()->cellForRowAtIndexPath(platform::IndexPath(0, 0)));
+    };
+    for (int fill = 0; fill < 3; ++fill) {
+        screen->tableView()->reloadData();
+        ui.layout();
+    }
+    release.reset();
+    ASSERT_TRUE(MainLoopWait::until("the picture shown", [&] { return row() && row()->msgImg()->image(); }));
+    screen->tableView()->reloadData();
+    ui.layout();
+    ASSERT_TRUE(row());
+    EXPECT_TRUE(row()->msgImg()->image()) << "a fill clears the picture that came";
+    EXPECT_EQ(requests("/offer.png"), 1u) << "the picture is fetched on every fill";
 }
 
 TEST_F(OffersListTest, AnOffersReplyWithoutAListShowsNone)
