@@ -330,13 +330,7 @@ TEST_F(BadgeTabBarTest, CountsThatArriveLaterReachBothRedPointsWithoutTheirTabsO
 
 TEST_F(BadgeTabBarTest, ATappedChatBannerOpensItsConversationOverWhateverIsInFront)
 {
-    UserDefaults::standard().setString("login_name", "parent01");
-    IMGoupInfo classGroup;
-    classGroup.group_id = "31";
-    classGroup.group_name = "一年级1班";
-    ChatDB contacts;
-    contacts.createDataBase();
-    ASSERT_TRUE(contacts.saveContactGroup(classGroup, "group", "parent01"));
+    ASSERT_TRUE(signInWithClassGroup("parent01", "31", "一年级1班"));
     auto ui = showMain();
     // A page already presented over the tabs (a service screen) stays under the chat.
     auto page = std::make_shared<NavigationController>(std::make_shared<Page>("服务"));
