@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <future>
+#include <utility>
 
 using platform::Json;
 using testsupport::FakeChatServer;
@@ -121,6 +122,16 @@ TEST_F(IMClientHttpTest, ASignOutWhileTheContactListIsInFlightStoresAndLooksUpNo
         opened.wait();
         return LoopbackReply::json({{"code", "1"}, {"value", "ok"}, {"type", "0"}, {"list", kImHttpGroups}});
     });
+    // Answered at the latest when the test ends, so that the server can stop.
+    struct Release {
+        std::shared_ptr<std::promise<void>> gate;
+        ~Release()
+        {
+            if (gate)
+                gate->set_value();
+        }
+    };
+    Release release{gate};
     std::vector<std::string> lookups;
     IMClient::setCommunityLookup({[&](const std::string& teachers, const std::string& parents) {
                                       lookups.push_back(teachers + "|" + parents);
@@ -135,7 +146,7 @@ TEST_F(IMClientHttpTest, ASignOutWhileTheContactListIsInFlightStoresAndLooksUpNo
     ASSERT_TRUE(MainLoopWait::until([&] { return server.http().requestCount() == 1; }));
     // A sign-out keeps "login_name" and ends the session.
     SessionSignOut::closeSessions();
-    gate->set_value();
+    std::exchange(release.gate, nullptr)->set_value();
     ASSERT_TRUE(MainLoopWait::until([&] { return replaced.has_value(); }));
     DatabaseQueue::shared().drain();
     platform::RunLoop::main().runUntilIdle();
