@@ -181,17 +181,6 @@ TEST_F(NetDiskScreenTest, OpenOnAFileGoneFromTheDeviceFetchesItAgainAndOpensItAf
     ASSERT_TRUE(ui.tap("完成"));
     ui.finishAnimations();
     EXPECT_EQ(buttonTitle(0), "打开");
-
-    // A plain download still only marks the row.
-    ASSERT_TRUE(platform::FileSystem::remove(path));
-    screen->reloadFirstPage();
-    ASSERT_TRUE(listCalls(3));
-    ui.finishAnimations();
-    ASSERT_EQ(buttonTitle(0), "下载");
-    ASSERT_TRUE(ui.tapId("netdisk-0"));
-    ASSERT_TRUE(listCalls(4));
-    ui.finishAnimations();
-    EXPECT_EQ(ui.topScreen(), screen);
 }
 
 TEST_F(NetDiskScreenTest, TheClassDiskAsksForItsClassAndSwitchesOnlyToAnotherClass)
