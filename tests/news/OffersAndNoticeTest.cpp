@@ -26,7 +26,7 @@
 #include <nlohmann/json.hpp>
 
 #include <future>
-#include <optional>
+#include <utility>
 
 using namespace hs;
 using platform::Json;
@@ -175,11 +175,16 @@ TEST_F(OffersListTest, AnOffersPictureIsFetchedOnceHoweverOftenItsRowIsFilled)
         opened.wait();
         return testsupport::LoopbackReply::text(std::string(picture.begin(), picture.end()), "image/png");
     });
+    // Answered at the latest when the test ends, so that the server can stop.
     struct Release {
         std::shared_ptr<std::promise<void>> gate;
-        ~Release() { gate->set_value(); }
+        ~Release()
+        {
+            if (gate)
+                gate->set_value();
+        }
     };
-    std::optional<Release> release{Release{gate}};
+    Release release{gate};
     UiDriver ui = open();
     ASSERT_TRUE(waitForRequests("/offer.png", 1));
     auto row = [&] {
@@ -190,7 +195,7 @@ TEST_F(OffersListTest, AnOffersPictureIsFetchedOnceHoweverOftenItsRowIsFilled)
         screen->tableView()->reloadData();
         ui.layout();
     }
-    release.reset();
+    std::exchange(release.gate, nullptr)->set_value();
     ASSERT_TRUE(MainLoopWait::until("the picture shown", [&] { return row() && row()->msgImg()->image(); }));
     screen->tableView()->reloadData();
     ui.layout();
