@@ -191,15 +191,12 @@ TEST_F(OffersListTest, AnOffersPictureIsFetchedOnceHoweverOftenItsRowIsFilled)
         return std::dynamic_pointer_cast<QLNYHGGTableViewCell>(
             screen->tableView()->cellForRowAtIndexPath(platform::IndexPath(0, 0)));
     };
-    for (int fill = 0; fill < 3; ++fill) {
-        screen->tableView()->reloadData();
-        ui.layout();
-    }
+    ASSERT_TRUE(row());
+    for (int fill = 0; fill < 3; ++fill)
+        row()->fill(screen->records()[0]);
     std::exchange(release.gate, nullptr)->set_value();
     ASSERT_TRUE(MainLoopWait::until("the picture shown", [&] { return row() && row()->msgImg()->image(); }));
-    screen->tableView()->reloadData();
-    ui.layout();
-    ASSERT_TRUE(row());
+    row()->fill(screen->records()[0]);
     EXPECT_TRUE(row()->msgImg()->image()) << "a fill clears the picture that came";
     EXPECT_EQ(requests("/offer.png"), 1u) << "the picture is fetched on every fill";
 }
