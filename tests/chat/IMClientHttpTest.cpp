@@ -7,11 +7,10 @@
 #include "platform/foundation/Json.h"
 #include "platform/ui/Image.h"
 #include "support/FakeChatServer.h"
+#include "support/HeldReply.h"
 #include "support/MainLoopWait.h"
 
 #include <filesystem>
-#include <future>
-#include <utility>
 
 using platform::Json;
 using testsupport::FakeChatServer;
@@ -116,22 +115,13 @@ TEST_F(IMClientHttpTest, ASignOutWhileTheContactListIsInFlightStoresAndLooksUpNo
     FakeChatServer server;
     server.setGroups(kImHttpGroups);
     // The list is answered only once the user has signed out.
-    auto gate = std::make_shared<std::promise<void>>();
-    std::shared_future<void> opened = gate->get_future().share();
-    server.http().route("POST", "/group/checkgrouplist", [opened](const testsupport::RecordedRequest&) {
-        opened.wait();
-        return LoopbackReply::json({{"code", "1"}, {"value", "ok"}, {"type", "0"}, {"list", kImHttpGroups}});
-    });
-    // Answered at the latest when the test ends, so that the server can stop.
-    struct Release {
-        std::shared_ptr<std::promise<void>> gate;
-        ~Release()
-        {
-            if (gate)
-                gate->set_value();
-        }
-    };
-    Release release{gate};
+    testsupport::HeldReply held;
+    server.http().route(
+        "POST", "/group/checkgrouplist", [opened = held.opened()](const testsupport::RecordedRequest&) {
+            opened.wait();
+            return LoopbackReply::json(
+                {{"code", "1"}, {"value", "ok"}, {"type", "0"}, {"list", kImHttpGroups}});
+        });
     std::vector<std::string> lookups;
     IMClient::setCommunityLookup({[&](const std::string& teachers, const std::string& parents) {
                                       lookups.push_back(teachers + "|" + parents);
@@ -146,7 +136,7 @@ TEST_F(IMClientHttpTest, ASignOutWhileTheContactListIsInFlightStoresAndLooksUpNo
     ASSERT_TRUE(MainLoopWait::until([&] { return server.http().requestCount() == 1; }));
     // A sign-out keeps "login_name" and ends the session.
     SessionSignOut::closeSessions();
-    std::exchange(release.gate, nullptr)->set_value();
+    held.release();
     ASSERT_TRUE(MainLoopWait::until([&] { return replaced.has_value(); }));
     DatabaseQueue::shared().drain();
     platform::RunLoop::main().runUntilIdle();
@@ -227,7 +217,8 @@ TEST_F(IMClientHttpTest, APictureGoesUpAsAJpegPart)
     EXPECT_EQ(file.contentType, "image/jpg");
     EXPECT_EQ(file.content.substr(0, 2), "\xFF\xD8");
     // The person at the other end sees the picture, not blocks of its average colour.
-    auto received = platform::Image::fromData(std::vector<std::uint8_t>(file.content.begin(), file.content.end()));
+    auto received
+        = platform::Image::fromData(std::vector<std::uint8_t>(file.content.begin(), file.content.end()));
     ASSERT_TRUE(received && received->pixelWidth() == kSide && received->pixelHeight() == kSide);
     double difference = 0;
     for (std::size_t i = 0; i < rgba.size(); ++i)

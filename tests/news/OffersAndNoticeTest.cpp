@@ -11,22 +11,20 @@
 #include "news/QLNYHGGViewController.h"
 #include "news/QLNYHWBViewController.h"
 #include "screenkit/ScreenRegistry.h"
+#include "support/HeldReply.h"
 #include "support/HostilePictures.h"
 
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
-#include "platform/ui/TableView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NotificationBanner.h"
+#include "platform/ui/TableView.h"
 #include "platform/ui/TextView.h"
 #include "platform/web/WebView.h"
 
 #include <nlohmann/json.hpp>
-
-#include <future>
-#include <utility>
 
 using namespace hs;
 using platform::Json;
@@ -167,24 +165,13 @@ TEST_F(OffersListTest, OpeningAnOfferLowersTheCountOncePerOfferAndShowsItsPage)
 
 TEST_F(OffersListTest, AnOffersPictureIsFetchedOnceHoweverOftenItsRowIsFilled)
 {
-    // The picture is answered only once the rows have been filled again and again.
-    auto gate = std::make_shared<std::promise<void>>();
-    std::shared_future<void> opened = gate->get_future().share();
+    // The picture is answered only once the row has been filled again and again.
+    testsupport::HeldReply held;
     const auto picture = testsupport::smallPicture(true);
-    news.route("GET", "/offer.png", [opened, picture](const testsupport::RecordedRequest&) {
+    news.route("GET", "/offer.png", [opened = held.opened(), picture](const testsupport::RecordedRequest&) {
         opened.wait();
         return testsupport::LoopbackReply::text(std::string(picture.begin(), picture.end()), "image/png");
     });
-    // Answered at the latest when the test ends, so that the server can stop.
-    struct Release {
-        std::shared_ptr<std::promise<void>> gate;
-        ~Release()
-        {
-            if (gate)
-                gate->set_value();
-        }
-    };
-    Release release{gate};
     UiDriver ui = open();
     ASSERT_TRUE(waitForRequests("/offer.png", 1));
     auto row = [&] {
@@ -194,7 +181,7 @@ TEST_F(OffersListTest, AnOffersPictureIsFetchedOnceHoweverOftenItsRowIsFilled)
     ASSERT_TRUE(row());
     for (int fill = 0; fill < 3; ++fill)
         row()->fill(screen->records()[0]);
-    std::exchange(release.gate, nullptr)->set_value();
+    held.release();
     ASSERT_TRUE(MainLoopWait::until("the picture shown", [&] { return row() && row()->msgImg()->image(); }));
     row()->fill(screen->records()[0]);
     EXPECT_TRUE(row()->msgImg()->image()) << "a fill clears the picture that came";
