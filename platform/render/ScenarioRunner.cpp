@@ -14,6 +14,7 @@
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NotificationBanner.h"
+#include "platform/ui/RemoteImageLoader.h"
 #include "platform/ui/ViewFinder.h"
 #include "platform/ui/Window.h"
 
@@ -130,6 +131,24 @@ bool scenarioAwaitAnswers(double seconds)
         return false;
     RunLoop::main().runUntilIdle();
     return true;
+}
+
+// Pictures on their way to the screen (a row's picture, an avatar): the loads
+// of the remote image loaders, queued or downloading. A screenshot waits for
+// them as a person looks once a list has filled; a picture server that never
+// answers only holds it this long (a hang guard: the loader's own time limit
+// ends a download before it), and the shot then shows what came.
+constexpr double kPictureLoadsSeconds = 45;
+
+int scenarioPictureLoads()
+{
+    return static_cast<int>(
+        RemoteImageLoader::sharedLoader().runningCount() + RemoteImageLoader::secondLoader().runningCount());
+}
+
+bool scenarioFetchesDone()
+{
+    return NetworkActivity::count() == 0 && scenarioPictureLoads() == 0;
 }
 
 // How long a tap waits for something lying over its target to go: 3 s of the clock.
@@ -420,13 +439,14 @@ bool ScenarioRunner::step(
             error = "\"" + args[0] + "\" is not a number";
             return false;
         }
+        // A picture load waiting for a free connection is no request yet.
         const auto settled = [] {
-            return NetworkActivity::count() == 0 && Image::backgroundDecodes() == 0
-                && AwaitedAnswers::count() == 0;
+            return scenarioFetchesDone() && Image::backgroundDecodes() == 0 && AwaitedAnswers::count() == 0;
         };
         if (!RunLoop::main().runUntil(settled, seconds)) {
             error = "requests, pictures or pages still in flight after " + formatSeconds(seconds) + " s ("
                 + std::to_string(NetworkActivity::count()) + " requests, "
+                + std::to_string(scenarioPictureLoads()) + " picture loads, "
                 + std::to_string(Image::backgroundDecodes()) + " pictures, "
                 + std::to_string(AwaitedAnswers::count()) + " other answers)";
             return false;
@@ -454,8 +474,12 @@ bool ScenarioRunner::step(
         auto window = keyWindow(error);
         if (!window)
             return false;
-        // What a screen shows a moment after a load (a page the renderer is
-        // still on) is in the picture, as a person would look.
+        // What a screen shows a moment after a load (pictures on their way, a
+        // page the renderer is still on) is in the picture, as a person
+        // would look.
+        if (!RunLoop::main().runUntil([] { return scenarioPictureLoads() == 0; }, kPictureLoadsSeconds))
+            std::fprintf(stderr, "screenshot %s: %d picture load(s) still out after %s s\n", args[0].c_str(),
+                scenarioPictureLoads(), formatSeconds(kPictureLoadsSeconds).c_str());
         if (!scenarioAwaitAnswers(kAwaitedAnswersSeconds)) {
             error = std::to_string(AwaitedAnswers::count()) + " answer(s) the screen awaits (pages with the "
                 + "page renderer) and " + std::to_string(Image::backgroundDecodes())

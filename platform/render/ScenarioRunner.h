@@ -15,15 +15,16 @@
 //   return                 the return key
 //   key <name>             a key that moves the caret: left, right, up, down, home, end
 //   wait <text> [seconds]  until the text (or #identifier) shows (real time; default 10 s)
-//   settle [seconds]       until no HTTP request is in flight, no picture is being
+//   settle [seconds]       until no HTTP request or picture load is in flight, no picture is being
 //                          decoded and no other answer is awaited (AwaitedAnswers: a page
 //                          with the page renderer), and what they brought has run (real
 //                          time; default 10 s)
 //   expect <text>          the text shows now
 //   advance <seconds>      moves the run loop's clock (manual clock only)
-//   screenshot <file.png>  once no answer is awaited and no picture is being decoded
-//                          (awaitsNothing; up to 60 s of real time, else the run
-//                          fails), the key window at scale 2 into the output folder,
+//   screenshot <file.png>  once the picture loads in flight have ended (up to 45 s
+//                          of real time, then as it is) and no answer is
+//                          awaited and no picture is being decoded (awaitsNothing; up
+//                          to 60 s of real time, else the run fails), the key window at scale 2 into the output folder,
 //                          then the layout check over it (LayoutCheck)
 //   layout strict|report   whether the layout check's findings fail the run
 //                          (strict) or are only written to the log (report: the default)

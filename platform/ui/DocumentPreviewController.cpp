@@ -1,5 +1,6 @@
 #include "platform/ui/DocumentPreviewController.h"
 
+#include "platform/foundation/AwaitedAnswers.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/FileSystem.h"
 #include "platform/foundation/RunLoop.h"
@@ -247,9 +248,13 @@ void DocumentPreviewController::loadPdf()
     // A page can be slow to draw: the pages are drawn on a thread of their own,
     // which stops between pages once the preview is gone.
     const double width = Screen::kWidth - 2 * kPageGap;
-    pdfDrawingQueue().async([path = path_, width, stop = stop_, weak = weak_from_this()] {
+    // The pages are an answer the screen awaits (a screenshot waits for them)
+    // until they are shown or will never be.
+    AwaitedAnswers::raise();
+    auto shown = std::shared_ptr<void>(nullptr, [](void*) { AwaitedAnswers::lower(); });
+    pdfDrawingQueue().async([path = path_, width, stop = stop_, weak = weak_from_this(), shown] {
         auto result = std::make_shared<PdfPages::Result>(PdfPages::render(path, width, *stop));
-        RunLoop::main().post([weak, result] {
+        RunLoop::main().post([weak, result, shown] {
             auto self = std::static_pointer_cast<DocumentPreviewController>(weak.lock());
             if (!self)
                 return;

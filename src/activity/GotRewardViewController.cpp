@@ -76,6 +76,15 @@ void GotRewardViewController::viewDidLoad()
     table_->setDataSource(sharedAs<GotRewardViewController>());
     table_->setDelegate(sharedAs<GotRewardViewController>());
     view()->addSubview(table_);
+    // Shown once an answer says there is no prize: the panel is not left bare.
+    noPrizes_ = std::make_shared<platform::Label>(Rect(10, table_->frame().y() + 40, screen.width() - 20, 24));
+    noPrizes_->setText(kNoPrizes);
+    noPrizes_->setTextAlignment(platform::TextAlignment::Center);
+    noPrizes_->setFont(platform::Font::systemFont(15));
+    noPrizes_->setTextColor(ColorHelper::colorWithHex(kTextColour));
+    noPrizes_->setBackgroundColor(platform::Color::clear());
+    noPrizes_->setHidden(true);
+    view()->addSubview(noPrizes_);
 
     draw_->setUp(*this);
 }
@@ -108,6 +117,7 @@ void GotRewardViewController::loadRewards()
                 rows_.clear();
                 if (const Json* list = platform::jsonFind(reply, "dataList"); list && list->is_array())
                     rows_.assign(list->begin(), list->end());
+                noPrizes_->setHidden(!rows_.empty());
             }
             table_->reloadData();
         });

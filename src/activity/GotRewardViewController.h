@@ -1,7 +1,8 @@
 #pragma once
 // "中奖信息": the prizes the signed-in user won in the lucky draw, one row per
-// prize (activity, time, prize) under a three-column header. Asked for again at
-// every appearance; carries the lucky draw with page "31".
+// prize (activity, time, prize) under a three-column header; an answer without
+// prizes says so in the panel ("暂无中奖信息") rather than leaving it bare. Asked
+// for again at every appearance; carries the lucky draw with page "31".
 #include "screenkit/HuoDongBaseVC.h"
 #include "core/RequestSlot.h"
 #include "platform/foundation/JsonFwd.h"
@@ -12,7 +13,8 @@
 
 namespace platform {
 class ImageView;
-}
+class Label;
+} // namespace platform
 
 namespace hs {
 
@@ -27,6 +29,7 @@ public:
     static constexpr double kRowHeight = 40;
     static constexpr unsigned kCellColour = 0xE85340;
     static constexpr unsigned kTextColour = 0xFFC907;
+    static constexpr const char* kNoPrizes = "暂无中奖信息";
 
     GotRewardViewController();
     ~GotRewardViewController() override;
@@ -54,6 +57,7 @@ private:
     std::shared_ptr<DailyDrawHook> draw_;
     std::shared_ptr<platform::ImageView> header_;
     std::shared_ptr<platform::TableView> table_;
+    std::shared_ptr<platform::Label> noPrizes_;
     std::vector<platform::Json> rows_;
     RequestSlot rewards_{RequestSlot::Policy::ReplaceRunning};
 };

@@ -5,6 +5,7 @@
 #include "clients/chat/ChatDetailDB.h"
 #include "chat/FriendTableViewController.h"
 #include "clients/chat/IMClient.h"
+#include "chat/ChatScreens.h"
 #include "chat/MessageDisplayViewController.h"
 #include "chat/MessageTableViewCell.h"
 #include "clients/community/CommunityClient.h"
@@ -211,12 +212,7 @@ void IMTableViewController::didSelectRowAtIndexPath(
     if (row >= arrayList_.size())
         return;
     const ChatDetailInfo& info = arrayList_[row];
-    auto chat = std::make_shared<MessageDisplayViewController>();
-    chat->type = 1;
-    chat->setTitle(info.contact_name);
-    chat->contact_id = info.contact_id;
-    chat->numberid = CommunityClient::sharedClient().getCommunityWithId(info.contact_id).value_or("");
-    presentViewController(std::make_shared<platform::NavigationController>(chat), true);
+    presentViewController(std::make_shared<platform::NavigationController>(ChatScreens::conversationOf(info)), true);
     table.deselectRowAtIndexPath(indexPath, true);
 }
 

@@ -9,6 +9,7 @@
 #include "chat/QVDisplayMediaViewController.h"
 #include "chat/QVMessageBubbleView.h"
 #include "clients/community/CommunityClient.h"
+#include "core/ImageUtility.h"
 #include "core/ServerConfig.h"
 #include "core/TimeHelper.h"
 #include "core/UserScoped.h"
@@ -34,6 +35,8 @@
 #include "platform/ui/WeakBind.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <filesystem>
 #include <cstdio>
 
 namespace hs {
@@ -321,6 +324,20 @@ void MessageDisplayViewController::loadOlderPage()
     table.setContentOffset({offset.x, offset.y + table.contentSize().height - height});
 }
 
+// A picture waiting in the outbox, decoded before its row shows it; nothing
+// for a file that is gone, no picture, or larger than a picture may be.
+platform::ImagePtr MessageDisplayViewController::outboxPicture(const std::string& file)
+{
+    std::error_code error;
+    const auto size = std::filesystem::file_size(file, error);
+    if (error || size > platform::Image::kMaxFileBytes)
+        return nullptr;
+    const auto bytes = platform::FileSystem::readFile(file);
+    if (!bytes || bytes->size() > platform::Image::kMaxFileBytes)
+        return nullptr;
+    return ImageUtility::fastImageWithData(std::vector<std::uint8_t>(bytes->begin(), bytes->end()));
+}
+
 ChatKitMessage MessageDisplayViewController::messageFromOutbox(const ChatDetailInfo& info,
     const std::string& file, double voiceTime, int state, long long uid) const
 {
@@ -329,7 +346,7 @@ ChatKitMessage MessageDisplayViewController::messageFromOutbox(const ChatDetailI
     message.sender = title();
     if (info.content_type == "picture") {
         message.messageMediaType = ChatKitMessage::Photo;
-        message.photo = platform::Image::fromFile(file);
+        message.photo = outboxPicture(file);
         if (!message.photo)
             message.photo = platform::Image::named("placeholderImage");
     } else if (info.content_type == "audio") {

@@ -114,6 +114,7 @@ private:
     bool showWaiting();
     platform::ChatKitMessage messageFromOutbox(const ChatDetailInfo& info, const std::string& file,
         double voiceTime, int state, long long uid) const;
+    static platform::ImagePtr outboxPicture(const std::string& file);
     void deleteConversation();
     void stopCurrentAnimation();
 

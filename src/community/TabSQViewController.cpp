@@ -36,14 +36,6 @@ using namespace platform;
 namespace {
 
 // Element `row` of a user-defaults array as text; nothing past its end.
-std::optional<std::string> tabSqArrayElement(const std::string& key, int row)
-{
-    const Json value = UserDefaults::standard().objectForKey(key);
-    if (!value.is_array() || row < 0 || static_cast<size_t>(row) >= value.size())
-        return std::nullopt;
-    return jsonText(value[static_cast<size_t>(row)]);
-}
-
 std::shared_ptr<Button> tabSqEntryButton(const std::string& title, const Rect& frame)
 {
     auto button = std::make_shared<Button>(frame, ButtonType::System);
@@ -261,29 +253,10 @@ void TabSQViewController::changeclass()
     if (!classSwitch_) {
         classSwitch_ = std::make_shared<ClassSwitchPopup>();
         classSwitch_->setFailureOffset(kToastOffset);
-        classSwitch_->setStore(&TabSQViewController::storeClass);
         classSwitch_->setChosenHandler(bindWeakCall(
             this, [this] { className_->setText(UserDefaults::standard().stringForKey("classname")); }));
     }
     classSwitch_->open(*view());
-}
-
-bool TabSQViewController::storeClass(const ClassSwitchPopup::Classes& classes, int row)
-{
-    if (std::holds_alternative<std::vector<ContactGroupList>>(classes))
-        return ClassSwitchPopup::storeChoice(classes, row);
-    const auto& children = std::get<std::vector<ClazzInfo>>(classes);
-    // The class and child ids come from the stored arrays by row: a row past
-    // either array changes nothing rather than read beyond it.
-    const auto classId = tabSqArrayElement("parentclassid", row);
-    const auto childId = tabSqArrayElement("parentid", row);
-    if (row < 0 || static_cast<size_t>(row) >= children.size() || !classId || !childId)
-        return false;
-    auto& defaults = UserDefaults::standard();
-    defaults.setString("classname", children[static_cast<size_t>(row)].m_strClassName);
-    defaults.setString("classid", *classId);
-    defaults.setString("id", *childId);
-    return true;
 }
 
 } // namespace hs

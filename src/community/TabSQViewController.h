@@ -47,10 +47,6 @@ public:
 
     bool signedIn() const { return sqLogin_flag_; }
     const std::shared_ptr<ClassSwitchPopup>& classSwitch() const { return classSwitch_; }
-    // A teacher's group as it is; a parent's class with the ids of the stored
-    // arrays "parentclassid" and "parentid" at its row, and nothing for a row
-    // past either of them.
-    static bool storeClass(const ClassSwitchPopup::Classes& classes, int row);
 
 private:
     void entry(const std::string& code);

@@ -2,6 +2,9 @@
 
 #include "clients/familyschool/MessageScreenParams.h"
 #include "clients/familyschool/SMSMsg.h"
+#include "core/ClazzInfo.h"
+#include "core/LoginerUtil.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/ui/AttributedString.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -13,6 +16,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 namespace hs {
 
@@ -24,6 +29,22 @@ constexpr double kBaseCellTextSize = 13;
 constexpr double kBaseCellMaxTextHeight = 10000;
 // Under the text block, before the next row's title.
 constexpr double kRowBottomMargin = 8;
+
+// The child an inbox message is about, for a parent of several children ("" for
+// one child, a teacher, or a message about no child of the list): the same
+// notice sent about two children is two rows, each saying whose it is.
+std::string baseCellChildOf(const SMSMsg& message)
+{
+    if (message.student_id.empty() || platform::UserDefaults::standard().stringForKey("type") == "1")
+        return {};
+    const std::vector<ClazzInfo> children = LoginerUtil::getChildrensClassesList();
+    if (children.size() < 2)
+        return {};
+    for (const ClazzInfo& child : children)
+        if (child.m_strParentId == message.student_id)
+            return child.m_strChildrenName;
+    return {};
+}
 
 double baseCellTextHeight(const std::string& text, double width)
 {
@@ -112,7 +133,8 @@ void FamilySchoolTableViewBaseCell::setValueWith(const SMSMsg& message)
         const double height = baseCellTextHeight(text.string(), blockWidth);
         textLabel_->setFrame(Rect(kTitleX, title.maxY() + 10, blockWidth, height));
     } else {
-        titleLabel_->setText(message.sendername);
+        const std::string child = baseCellChildOf(message);
+        titleLabel_->setText(child.empty() ? message.sendername : message.sendername + "（" + child + "）");
         textLabel_->setTextColor(Color::gray());
         textLabel_->setText(message.content);
         const double height = baseCellTextHeight(message.content, blockWidth);

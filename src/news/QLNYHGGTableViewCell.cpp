@@ -32,10 +32,21 @@ void QLNYHGGTableViewCell::fill(const QLNYHGGModel& offer)
 {
     msgTitle_->setText(offer.msg_title);
     msgTime_->setText(offer.msg_time);
+    // The picture already shown, or on its way, for this row stays: a new fill
+    // (each reload fills every row) neither clears it nor fetches it again. One
+    // that failed is asked for again.
+    if (!offer.msg_img.empty() && RemoteImage::url(*msgImg_) == offer.msg_img && !*pictureFailed_)
+        return;
     msgImg_->setImage(nullptr);
     RemoteImage::cancel(*msgImg_);
+    pictureFailed_ = std::make_shared<bool>(false);
     if (!offer.msg_img.empty())
-        RemoteImage::setImage(*msgImg_, offer.msg_img);
+        RemoteImage::setImage(*msgImg_, offer.msg_img, nullptr, 0,
+            [failed = std::weak_ptr<bool>(pictureFailed_)](platform::ImagePtr image,
+                const std::optional<platform::NetError>&, platform::RemoteImageCache::Source) {
+                if (auto flag = failed.lock())
+                    *flag = !image;
+            });
 }
 
 } // namespace hs

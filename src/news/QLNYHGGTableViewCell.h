@@ -30,6 +30,8 @@ private:
     std::shared_ptr<platform::ImageView> msgImg_;
     std::shared_ptr<platform::Label> msgTitle_;
     std::shared_ptr<platform::Label> msgTime_;
+    // The last picture asked for failed to come (a new fill asks again).
+    std::shared_ptr<bool> pictureFailed_ = std::make_shared<bool>(false);
 };
 
 } // namespace hs

@@ -271,23 +271,37 @@ void NewNetDiskListViewController::onDownload(Control& sender)
     const NetDiskItemModel& record = records()[static_cast<size_t>(row)];
     if (isDownloaded(record)) {
         // The file on the device: no request.
-        // The preview's bar wears the current skin with a black item.
-        auto preview = std::make_shared<DocumentPreviewController>(*localPath(record));
-        preview->setBarItemTintColor(Color::black());
-        preview->setBarBackgroundImage(Image::named(UserDefaults::standard().stringForKey("skin_title")));
-        presentViewController(preview, true);
+        openPreview(*localPath(record));
         return;
     }
+    // The row offered "打开", but the file has gone from the device since: it is
+    // fetched again and opened, so the one tap does what the button said.
+    const auto* button = dynamic_cast<const Button*>(&sender);
+    openWhenArrived_ = button && button->currentTitle() == kOpenTitle ? record.localFileName() : std::string();
     auto sheet = std::make_shared<DownloadView>(kSheetTitle, record.file_url, record.localFileName(),
         std::dynamic_pointer_cast<DownloadViewDelegate>(shared_from_this()));
     sheet->setDisplayName(record.file_name);
     sheet->showInViewController(*this);
 }
 
-void NewNetDiskListViewController::downloadViewCompleted(DownloadView&)
+void NewNetDiskListViewController::downloadViewCompleted(DownloadView& sheet)
 {
     // The reload marks the new file as downloaded.
     reloadFirstPage();
+    if (openWhenArrived_.empty() || sheet.resourceName() != openWhenArrived_)
+        return;
+    openWhenArrived_.clear();
+    if (FileSystem::exists(sheet.targetPath()))
+        openPreview(sheet.targetPath());
+}
+
+void NewNetDiskListViewController::openPreview(const std::string& path)
+{
+    // The preview's bar wears the current skin with a black item.
+    auto preview = std::make_shared<DocumentPreviewController>(path);
+    preview->setBarItemTintColor(Color::black());
+    preview->setBarBackgroundImage(Image::named(UserDefaults::standard().stringForKey("skin_title")));
+    presentViewController(preview, true);
 }
 
 void NewNetDiskListViewController::onUpload()

@@ -109,11 +109,14 @@ private:
     // Opens the drop-down menu of the classes, or closes it when it is open.
     void showMenu();
     void setClassLabel(size_t index);
+    void openPreview(const std::string& path);
 
     long long diskType_ = 0;
     std::string currentClassId_;
     bool isFirstEnter_ = true;
     bool bDropMenu_ = false;
+    // The file an "打开" found gone from the device: it opens once it is back.
+    std::string openWhenArrived_;
     std::shared_ptr<DailyDrawHook> draw_;
     platform::View::Ptr classBar_;
     std::shared_ptr<platform::Label> classLabel_;

@@ -6,6 +6,7 @@
 #include "clients/account/SessionSignOut.h"
 #include "clients/activity/OffersBadgeCount.h"
 #include "clients/chat/IMClient.h"
+#include "core/FilteredText.h"
 #include "core/Global.h"
 #include "core/LoginerUtil.h"
 #include "core/ServerConfig.h"
@@ -215,7 +216,7 @@ void MineHomeVC::refreshHeader()
                     return;
                 const Json* data = jsonFind(reply.value(), "data");
                 if (data && !data->is_null())
-                    header_->titleLable->setText(jsonText(reply.value(), "dn"));
+                    header_->titleLable->setText(FilteredText::stringWithFilted(reply.value(), "dn"));
             });
     }
     const std::string phone = defaults.stringForKey("tel");
@@ -229,9 +230,9 @@ void MineHomeVC::refreshHeader()
                 return;
             }
             header_->titleLable->setText(phone);
-            header_->descLable->setText("昵称 " + jsonText(*data, "nickName"));
+            header_->descLable->setText("昵称 " + FilteredText::stringWithFilted(*data, "nickName"));
             RemoteImageLoader::sharedLoader().clearDiskCache();
-            RemoteImage::setImage(*header_->BgImage, LoginerUtil::iconOfUser() + jsonText(*data, "picture"),
+            RemoteImage::setImage(*header_->BgImage, LoginerUtil::iconOfUser() + FilteredText::stringWithFilted(*data, "picture"),
                 Image::named(kPlaceholderAvatar), RemoteImageLoader::RetryFailed);
         });
 }

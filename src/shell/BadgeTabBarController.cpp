@@ -1,5 +1,8 @@
 #include "shell/BadgeTabBarController.h"
 #include "core/ViewUtil.h"
+#include "chat/ChatScreens.h"
+#include "clients/chat/ChatDetailInfo.h"
+#include "clients/chat/IMClient.h"
 
 #include "shell/BadgeTabContainerView.h"
 #include "screenkit/BadgeTabScreen.h"
@@ -23,6 +26,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/WeakBind.h"
 
 #include <algorithm>
 
@@ -64,6 +68,26 @@ BadgeTabBarController::BadgeTabBarController(unsigned tabBarHeight) : tabBarHeig
     // The counts come after the launch's sign-in, whichever tab is shown: the
     // red points follow them without waiting for their tab to be opened.
     observe(UnreadCountSync::kUnreadCountsDidSync, &BadgeTabBarController::countsSynchronised);
+}
+
+void BadgeTabBarController::setIsMainTabbar(bool main)
+{
+    isMainTabbar_ = main;
+    bannerObserver_.reset();
+    if (main)
+        bannerObserver_ = NotificationCenter::defaultCenter().addObserver(IMClient::kBannerTapped,
+            platform::bindWeakCall(this, [this](const Notification& note) { openChatOfBanner(note); }));
+}
+
+void BadgeTabBarController::openChatOfBanner(const Notification& note)
+{
+    const auto* message = std::any_cast<ChatDetailInfo>(&note.object);
+    if (!message)
+        return;
+    ViewController* top = this;
+    while (top->presentedViewController())
+        top = top->presentedViewController().get();
+    top->presentViewController(std::make_shared<NavigationController>(ChatScreens::conversationOf(*message)), true);
 }
 
 void BadgeTabBarController::countsSynchronised()

@@ -60,7 +60,9 @@ public:
     double minimumHeightToDisplayTitle() const { return minimumHeightToDisplayTitle_; }
     void setMinimumHeightToDisplayTitle(double height) { minimumHeightToDisplayTitle_ = height; }
     bool isMainTabbar() const { return isMainTabbar_; }
-    void setIsMainTabbar(bool main) { isMainTabbar_ = main; }
+    // The main tab bar also opens the conversation of a tapped chat banner, over
+    // whatever is presented on top of it.
+    void setIsMainTabbar(bool main);
     std::vector<platform::Color> iconColors;
     std::vector<platform::Color> selectedIconColors;
     std::vector<platform::Color> tabColors;
@@ -112,6 +114,7 @@ private:
     void buildTabs();
     void addBadge(const std::shared_ptr<BadgeTabView>& tab, long long sum, bool capped, bool learning);
     void showSelectedInContent();
+    void openChatOfBanner(const platform::Notification& note);
 
     std::vector<Ptr> controllers_;
     Ptr selected_;
@@ -127,6 +130,7 @@ private:
     // will-show for its "hides the bar" flag.
     std::vector<std::shared_ptr<platform::ViewController>> storedStack_;
     platform::ObserverToken editObserver_;
+    platform::ObserverToken bannerObserver_;
 };
 
 } // namespace hs

@@ -54,7 +54,7 @@ void ClassSwitchPopup::showAlert()
     std::weak_ptr<ClassSwitchPopup> self = weak_from_this();
     alert_->setSelectionHandler([self](int row) {
         auto alive = self.lock();
-        if (alive && alive->store_(alive->tablist_, row) && alive->chosen_)
+        if (alive && storeChoice(alive->tablist_, row) && alive->chosen_)
             alive->chosen_();
     });
     alert_->setCancelHandler([self] {

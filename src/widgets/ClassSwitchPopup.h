@@ -35,13 +35,9 @@ public:
     static constexpr const char* kClose = "关闭";
 
     using Classes = std::variant<std::vector<ContactGroupList>, std::vector<ClazzInfo>>;
-    // Stores row `row` of `classes`; false when nothing was stored.
-    using Store = std::function<bool(const Classes& classes, int row)>;
 
     // Runs after a choice was stored.
     void setChosenHandler(std::function<void()> handler) { chosen_ = std::move(handler); }
-    // How a choice is stored; `storeChoice` unless a page keeps its ids elsewhere.
-    void setStore(Store store) { store_ = std::move(store); }
     // Runs when the popup closes without a choice.
     void setClosedHandler(std::function<void()> handler) { closed_ = std::move(handler); }
     // How far below the caller view's centre a failed class query's message stands.
@@ -49,7 +45,9 @@ public:
 
     // By the user default "type": a teacher ("1") asks for the classes first.
     void open(platform::View& view);
-    // Stores row `row` of `classes`; false (nothing stored) for a row outside them.
+    // Stores row `row` of `classes` with the chosen class's own ids (never the
+    // stored id arrays by row, whose order need not be the list's); false
+    // (nothing stored) for a row outside them.
     static bool storeChoice(const Classes& classes, int row);
 
     bool isBusy() const { return classes_.isBusy(); }
@@ -67,7 +65,6 @@ private:
     Classes tablist_;
     std::shared_ptr<platform::ListPopup> alert_;
     RequestSlot classes_{RequestSlot::Policy::RefuseWhileBusy};
-    Store store_ = &ClassSwitchPopup::storeChoice;
     std::function<void()> chosen_;
     std::function<void()> closed_;
     double failureOffset_ = OverlayHudHelper::kYOffset;

@@ -1,5 +1,7 @@
 #include "widgets/KeyBordVIew.h"
 
+#include "core/StrethImage.h"
+
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
@@ -60,8 +62,7 @@ void KeyBordVIew::initialData()
 
     // Built for a background and a row of image buttons that the toolbar does not show.
     backImageView_ = std::make_shared<platform::ImageView>(b);
-    auto bar = platform::Image::named("toolbar_bottom_bar.png");
-    backImageView_->setImage(bar->stretchable(bar->size().width * 0.5, bar->size().height * 0.5));
+    backImageView_->setImage(StrethImage::strethImageWith("toolbar_bottom_bar.png"));
     voiceBtn_
         = buttonWith("chat_bottom_voice_nor.png", "chat_bottom_voice_press.png", &KeyBordVIew::voiceBtnPress);
     imageBtn_

@@ -1,11 +1,13 @@
 #include "ChatFixture.h"
 
+#include "clients/account/SessionSignOut.h"
 #include "clients/chat/ChatDB.h"
 #include "core/LoginerUtil.h"
 #include "platform/foundation/FileSystem.h"
 #include "platform/foundation/Json.h"
 #include "platform/ui/Image.h"
 #include "support/FakeChatServer.h"
+#include "support/HeldReply.h"
 #include "support/MainLoopWait.h"
 
 #include <filesystem>
@@ -108,6 +110,41 @@ TEST_F(IMClientHttpTest, TheContactListReplacesTheContactsThenLooksUpCommunityId
     EXPECT_EQ(lookups.size(), 2u);
 }
 
+TEST_F(IMClientHttpTest, ASignOutWhileTheContactListIsInFlightStoresAndLooksUpNothing)
+{
+    FakeChatServer server;
+    server.setGroups(kImHttpGroups);
+    // The list is answered only once the user has signed out.
+    testsupport::HeldReply held;
+    server.http().route(
+        "POST", "/group/checkgrouplist", [opened = held.opened()](const testsupport::RecordedRequest&) {
+            opened.wait();
+            return LoopbackReply::json(
+                {{"code", "1"}, {"value", "ok"}, {"type", "0"}, {"list", kImHttpGroups}});
+        });
+    std::vector<std::string> lookups;
+    IMClient::setCommunityLookup({[&](const std::string& teachers, const std::string& parents) {
+                                      lookups.push_back(teachers + "|" + parents);
+                                  },
+        {}});
+    ChatDB store;
+    store.createDataBase();
+
+    IMClient client;
+    std::optional<bool> replaced;
+    client.getFriendList("chat-token-1", [&](bool done) { replaced = done; });
+    ASSERT_TRUE(MainLoopWait::until([&] { return server.http().requestCount() == 1; }));
+    // A sign-out keeps "login_name" and ends the session.
+    SessionSignOut::closeSessions();
+    held.release();
+    ASSERT_TRUE(MainLoopWait::until([&] { return replaced.has_value(); }));
+    DatabaseQueue::shared().drain();
+    platform::RunLoop::main().runUntilIdle();
+    EXPECT_FALSE(*replaced);
+    EXPECT_TRUE(lookups.empty()) << "no lookup with the departed user's contacts";
+    EXPECT_TRUE(store.findWithContactType("13800000001", "group").empty());
+}
+
 TEST_F(IMClientHttpTest, UploadsCarryTheirFieldsAndOnlyAJsonReplyIsAnAnswer)
 {
     FakeChatServer server;
@@ -180,7 +217,8 @@ TEST_F(IMClientHttpTest, APictureGoesUpAsAJpegPart)
     EXPECT_EQ(file.contentType, "image/jpg");
     EXPECT_EQ(file.content.substr(0, 2), "\xFF\xD8");
     // The person at the other end sees the picture, not blocks of its average colour.
-    auto received = platform::Image::fromData(std::vector<std::uint8_t>(file.content.begin(), file.content.end()));
+    auto received
+        = platform::Image::fromData(std::vector<std::uint8_t>(file.content.begin(), file.content.end()));
     ASSERT_TRUE(received && received->pixelWidth() == kSide && received->pixelHeight() == kSide);
     double difference = 0;
     for (std::size_t i = 0; i < rgba.size(); ++i)

@@ -314,7 +314,7 @@ TEST_F(CommunityScreensTest, UploadPageNeedsAnAlbumAndKeepsTheCaptionToThirtyCha
     EXPECT_EQ(fields["caption"], std::string(30, 'x'));
 }
 
-TEST_F(CommunityScreensTest, TabEntriesRunAtOnceOnceSignedInAndTheClassSwitchChecksItsArrays)
+TEST_F(CommunityScreensTest, TabEntriesRunAtOnceOnceSignedInAndTheClassSwitchStoresTheChosenClasssOwnIds)
 {
     terminal.on("getalbums", {{"result", 1}, {"msglist", Json::array()}});
     auto& defaults = platform::UserDefaults::standard();
@@ -335,23 +335,28 @@ TEST_F(CommunityScreensTest, TabEntriesRunAtOnceOnceSignedInAndTheClassSwitchChe
     ui.finishAnimations();
     EXPECT_TRUE(ui.topScreenAs<TabSQViewController>());
 
-    // A parent with two classes whose stored id arrays hold one entry: the
-    // second row changes nothing instead of reading past them.
-    LoginerUtil::setChildrensClasses({{"a", {{"children_className", "一(1)班"}, {"children_CLASS_ID", "101"}}},
-        {"b", {{"children_className", "二(2)班"}, {"children_CLASS_ID", "102"}}}});
-    defaults.setObject("parentclassid", Json::array({"101"}));
-    defaults.setObject("parentid", Json::array({"4001"}));
+    // A parent with two classes whose stored id arrays are in another order and
+    // one entry short: each choice stores the chosen class's own ids.
+    LoginerUtil::setChildrensClasses({{"a",
+                                          {{"children_className", "一(1)班"}, {"children_CLASS_ID", "101"},
+                                              {"child_parentId", "4001"}}},
+        {"b", {{"children_className", "二(2)班"}, {"children_CLASS_ID", "102"}, {"child_parentId", "4002"}}}});
+    defaults.setObject("parentclassid", Json::array({"102"}));
+    defaults.setObject("parentid", Json::array({"4002"}));
     ASSERT_TRUE(ui.tap("切换班级"));
     ASSERT_TRUE(tab->classSwitch() && tab->classSwitch()->popup());
     EXPECT_EQ(tab->classSwitch()->popup()->tableView()->numberOfRowsInSection(0), 2);
     ASSERT_TRUE(ui.tap("二(2)班"));
     EXPECT_FALSE(tab->classSwitch()->popup()->isShown());
-    EXPECT_EQ(defaults.stringForKey("classname"), "三(3)班");
+    EXPECT_EQ(defaults.stringForKey("classname"), "二(2)班");
+    EXPECT_EQ(defaults.stringForKey("classid"), "102");
+    EXPECT_EQ(defaults.stringForKey("id"), "4002");
+    EXPECT_TRUE(ui.showing("二(2)班"));
     ASSERT_TRUE(ui.tap("切换班级"));
     ASSERT_TRUE(ui.tap("一(1)班"));
     EXPECT_EQ(defaults.stringForKey("classid"), "101");
-    EXPECT_TRUE(ui.showing("一(1)班"));
     EXPECT_EQ(defaults.stringForKey("id"), "4001");
+    EXPECT_TRUE(ui.showing("一(1)班"));
 }
 
 TEST_F(CommunityScreensTest, TheGridsAndUploadPagesAnswerTheChatBannerWhileOnScreenOnly)

@@ -1,6 +1,8 @@
 // The message row: what it shows per box, its check box and its long press.
 #include "familyschool/FamilySchoolTableViewBaseCell.h"
 #include "clients/familyschool/SMSMsg.h"
+#include "core/LoginerUtil.h"
+#include "platform/foundation/Json.h"
 #include "platform/ui/TextMeasure.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/AttributedString.h"
@@ -77,6 +79,42 @@ TEST(MessageCell, TheBoxDecidesTitleAndTextOnEveryFill)
             EXPECT_GE(text.height(), 20 + 13);
         }
     }
+}
+
+TEST(MessageCell, AnInboxRowOfAParentOfSeveralChildrenNamesTheChildItIsAbout)
+{
+    auto& defaults = platform::UserDefaults::standard();
+    defaults.setString("commandType", "receive_box");
+    defaults.setString("type", "3");
+    FamilySchoolTableViewBaseCell cell(platform::TableViewCellStyle::Subtitle, "Cell");
+    cell.setFrame(platform::Rect(0, 0, 320, 60));
+    SMSMsg notice = cellMessage("本周五下午开家长会", "");
+    auto titleAbout = [&](const std::string& student) {
+        notice.student_id = student;
+        cell.setValueWith(notice);
+        return cell.titleLabel()->text();
+    };
+    // One child: the row is the sender's, as always.
+    LoginerUtil::setChildrensClasses(platform::Json{
+        {"101", {{"child_parentId", "4003"}, {"children_CLASS_ID", "101"}, {"children_name", "陈小刚"}}}});
+    EXPECT_EQ(titleAbout("4003"), "张老师");
+    // Two children: the same notice about each is told apart by the child's name.
+    LoginerUtil::setChildrensClasses(platform::Json{
+        {"101", {{"child_parentId", "4003"}, {"children_CLASS_ID", "101"}, {"children_name", "陈小刚"}}},
+        {"102", {{"child_parentId", "4004"}, {"children_CLASS_ID", "102"}, {"children_name", "陈小丽"}}}});
+    EXPECT_EQ(titleAbout("4003"), "张老师（陈小刚）");
+    EXPECT_EQ(titleAbout("4004"), "张老师（陈小丽）");
+    EXPECT_EQ(titleAbout(""), "张老师");
+    EXPECT_EQ(titleAbout("9999"), "张老师");
+    // A teacher's inbox and an outbox row name no child.
+    defaults.setString("type", "1");
+    EXPECT_EQ(titleAbout("4003"), "张老师");
+    defaults.setString("type", "3");
+    defaults.setString("commandType", "send_box");
+    EXPECT_EQ(titleAbout("4003"), "本周五下午开家长会");
+    LoginerUtil::setChildrensClasses(platform::Json::object());
+    defaults.removeObjectForKey("type");
+    defaults.removeObjectForKey("commandType");
 }
 
 TEST(MessageCell, OnlyTheFirstFourCharactersOfTheRecipientsLineAreGrey)

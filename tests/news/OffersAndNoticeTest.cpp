@@ -7,15 +7,20 @@
 #include "clients/chat/IMClient.h"
 #include "core/Global.h"
 #include "news/PushMessageViewController.h"
+#include "news/QLNYHGGTableViewCell.h"
 #include "news/QLNYHGGViewController.h"
 #include "news/QLNYHWBViewController.h"
 #include "screenkit/ScreenRegistry.h"
+#include "support/HeldReply.h"
+#include "support/HostilePictures.h"
 
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NotificationBanner.h"
+#include "platform/ui/TableView.h"
 #include "platform/ui/TextView.h"
 #include "platform/web/WebView.h"
 
@@ -156,6 +161,31 @@ TEST_F(OffersListTest, OpeningAnOfferLowersTheCountOncePerOfferAndShowsItsPage)
     // Never below none, even for an offer the count never knew.
     OffersBadgeCount::offerOpened("9003");
     EXPECT_EQ(Global::shareInstance().tongzhicount, 0);
+}
+
+TEST_F(OffersListTest, AnOffersPictureIsFetchedOnceHoweverOftenItsRowIsFilled)
+{
+    // The picture is answered only once the row has been filled again and again.
+    testsupport::HeldReply held;
+    const auto picture = testsupport::smallPicture(true);
+    news.route("GET", "/offer.png", [opened = held.opened(), picture](const testsupport::RecordedRequest&) {
+        opened.wait();
+        return testsupport::LoopbackReply::text(std::string(picture.begin(), picture.end()), "image/png");
+    });
+    UiDriver ui = open();
+    ASSERT_TRUE(waitForRequests("/offer.png", 1));
+    auto row = [&] {
+        return std::dynamic_pointer_cast<QLNYHGGTableViewCell>(
+            screen->tableView()->cellForRowAtIndexPath(platform::IndexPath(0, 0)));
+    };
+    ASSERT_TRUE(row());
+    for (int fill = 0; fill < 3; ++fill)
+        row()->fill(screen->records()[0]);
+    held.release();
+    ASSERT_TRUE(MainLoopWait::until("the picture shown", [&] { return row() && row()->msgImg()->image(); }));
+    row()->fill(screen->records()[0]);
+    EXPECT_TRUE(row()->msgImg()->image()) << "a fill clears the picture that came";
+    EXPECT_EQ(requests("/offer.png"), 1u) << "the picture is fetched on every fill";
 }
 
 TEST_F(OffersListTest, AnOffersReplyWithoutAListShowsNone)

@@ -7,16 +7,22 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NotificationBanner.h"
+#include "platform/ui/RemoteImage.h"
+#include "platform/ui/RemoteImageLoader.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
+#include "support/LoopbackHttpServer.h"
 #include "support/UiDriver.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <vector>
 
 using namespace platform;
 
@@ -189,4 +195,40 @@ TEST_F(ScenarioRunnerTest, ATargetThatStaysCoveredIsNamedNotTappedThrough)
     EXPECT_FALSE(result.ok);
     EXPECT_NE(result.message.find("line 1"), std::string::npos) << result.message;
     EXPECT_NE(result.message.find("stays covered by View"), std::string::npos) << result.message;
+}
+
+TEST_F(ScenarioRunnerTest, AScreenshotShowsTheRowPicturesThatWereOnTheirWay)
+{
+    // A row's picture that the server sends a moment after the list showed.
+    std::vector<std::uint8_t> rgba(16 * 16 * 4, 0);
+    for (size_t i = 0; i < rgba.size(); i += 4) {
+        rgba[i] = 255; // red
+        rgba[i + 3] = 255;
+    }
+    const auto png = Image::fromPixels(16, 16, std::move(rgba))->pngData();
+    testsupport::LoopbackHttpServer pictures;
+    pictures.route("GET", "/row.png", [png](const testsupport::RecordedRequest&) {
+        auto reply = testsupport::LoopbackReply::text(std::string(png.begin(), png.end()), "image/png");
+        reply.delaySeconds = 0.5;
+        return reply;
+    });
+    auto picture = std::make_shared<ImageView>(Rect(20, 240, 40, 40));
+    picture->setContentMode(ContentMode::ScaleToFill);
+    screen->view()->addSubview(picture);
+    RemoteImageLoader::sharedLoader().cache().clearMemory();
+    RemoteImage::setImage(*picture, pictures.url("/row.png"));
+
+    ScenarioRunner runner(out);
+    const auto result = runner.run("screenshot rows.png");
+    ASSERT_TRUE(result.ok) << result.message;
+    ASSERT_EQ(result.screenshots.size(), 1u);
+    const ImagePtr shot = Image::fromFile(result.screenshots[0]);
+    ASSERT_TRUE(shot);
+    // The middle of the picture's place, at scale 2.
+    const auto& px = shot->rgba();
+    const size_t at = (static_cast<size_t>(260 * 2) * shot->pixelWidth() + 40 * 2) * 4;
+    ASSERT_LT(at + 3, px.size());
+    EXPECT_EQ((std::vector<int>{px[at], px[at + 1], px[at + 2]}), (std::vector<int>{255, 0, 0}))
+        << "the screenshot was taken before the row's picture came";
+    RemoteImage::cancel(*picture);
 }

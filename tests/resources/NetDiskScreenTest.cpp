@@ -23,6 +23,7 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
+#include "platform/foundation/FileSystem.h"
 #include "platform/ui/DocumentPreviewController.h"
 #include "platform/ui/DropDownMenu.h"
 #include "platform/ui/Image.h"
@@ -158,6 +159,28 @@ TEST_F(NetDiskScreenTest, ADownloadFromARowReloadsTheListAndTheRowThenOpens)
     EXPECT_EQ(readWholeFile(*DownloadFolder::targetPath("8_班级公约.pdf")), files.content());
     EXPECT_EQ(buttonTitle(0), "打开");
     EXPECT_TRUE(ui.showsOverlayText(DownloadView::kSucceeded));
+}
+
+TEST_F(NetDiskScreenTest, OpenOnAFileGoneFromTheDeviceFetchesItAgainAndOpensItAfterOneTap)
+{
+    listReply = Json::array({file("7", "作业.pdf")});
+    const std::string path = *DownloadFolder::targetPath("7_作业.pdf");
+    writeWholeFile(path, pdfWithPages({{595, 842}}));
+    UiDriver ui = open(0);
+    ASSERT_EQ(buttonTitle(0), "打开");
+    // The file is deleted behind the list's back.
+    ASSERT_TRUE(platform::FileSystem::remove(path));
+    ASSERT_TRUE(ui.tapId("netdisk-0"));
+    ASSERT_TRUE(listCalls(2)) << "the finished download reloads the list";
+    ui.finishAnimations();
+    EXPECT_EQ(files.http.requestCount(), 1u);
+    EXPECT_EQ(readWholeFile(path), files.content());
+    auto preview = ui.topScreenAs<platform::DocumentPreviewController>();
+    ASSERT_TRUE(preview) << "the one tap on 打开 opens nothing";
+    EXPECT_EQ(preview->filePath(), path);
+    ASSERT_TRUE(ui.tap("完成"));
+    ui.finishAnimations();
+    EXPECT_EQ(buttonTitle(0), "打开");
 }
 
 TEST_F(NetDiskScreenTest, TheClassDiskAsksForItsClassAndSwitchesOnlyToAnotherClass)

@@ -63,6 +63,10 @@ TEST(KeyBordVIew, BuildsTheFieldAndSendButtonWithTheTalkButtonHidden)
     EXPECT_EQ(bar.voiceBtn()->superview(), nullptr);
     EXPECT_EQ(bar.voiceBtn()->center(), (Point{30, 22}));
     EXPECT_EQ(bar.backImageView()->superview(), nullptr);
+    // Its background stretches from the middle of the bar picture (320 × 44).
+    ASSERT_TRUE(bar.backImageView()->image());
+    EXPECT_EQ(bar.backImageView()->image()->leftCapWidth(), 160);
+    EXPECT_EQ(bar.backImageView()->image()->topCapHeight(), 22);
 }
 
 TEST(KeyBordVIew, OnlySendTellsTheTextAndReturnPutsTheKeyboardAway)

@@ -11,12 +11,14 @@
 #include "clients/resources/ResumableDownloadOperation.h"
 #include "core/QLNEncrypt.h"
 #include "platform/foundation/FileSystem.h"
+#include "platform/ui/PdfPages.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/net/URLEncoding.h"
 #include "platform/ui/Image.h"
 #include "support/MainLoopWait.h"
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <optional>
 
@@ -95,6 +97,28 @@ TEST_F(ResourcesServiceTest, TheFileHostAnswersRangesOfTheSameVersionOnly)
     EXPECT_EQ(bodyOf(changed), document);
 
     EXPECT_EQ(statusOf(get("files", target, "Range: bytes=99999999-\r\n")), 416);
+}
+
+TEST_F(ResourcesServiceTest, TheSeededDocumentIsAPageWithContent)
+{
+    const std::string path = dataFolder_ + "/files/downloads/class-rules.pdf";
+    const std::atomic<bool> stop{false};
+    const auto drawn = platform::PdfPages::render(path, 320, stop);
+    ASSERT_TRUE(drawn.readable);
+    EXPECT_EQ(drawn.pageCount, 1);
+    ASSERT_EQ(drawn.pages.size(), 1u);
+    // Dark text and the coloured title band, not a blank page.
+    size_t dark = 0, coloured = 0;
+    const auto& px = drawn.pages[0]->rgba();
+    for (size_t i = 0; i + 3 < px.size(); i += 4) {
+        if (px[i] < 80 && px[i + 1] < 80 && px[i + 2] < 80)
+            ++dark;
+        else if (px[i] < 235 && px[i + 1] > 225 && px[i + 2] > 225)
+            ++coloured;
+    }
+    const size_t all = px.size() / 4;
+    EXPECT_GT(dark, all / 200) << "no text on the page";
+    EXPECT_GT(coloured, all / 20) << "no title band";
 }
 
 TEST_F(ResourcesServiceTest, TheProgramsDownloadResumesOnTheFileHost)

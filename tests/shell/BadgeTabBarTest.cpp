@@ -3,6 +3,11 @@
 #include "ShellFixture.h"
 
 #include "activity/HuoDongHomeVC.h"
+#include "chat/MessageDisplayViewController.h"
+#include "clients/chat/ChatDB.h"
+#include "clients/chat/ChatDetailInfo.h"
+#include "clients/chat/IMClient.h"
+#include "clients/chat/IMGoupInfo.h"
 #include "shell/BadgeTabContainerView.h"
 #include "shell/BadgeTabView.h"
 #include "screenkit/HuoDongBaseVC.h"
@@ -16,6 +21,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationItem.h"
+#include "platform/ui/NotificationBanner.h"
 #include "platform/ui/Window.h"
 
 using namespace hs;
@@ -320,4 +326,54 @@ TEST_F(BadgeTabBarTest, CountsThatArriveLaterReachBothRedPointsWithoutTheirTabsO
     NotificationCenter::defaultCenter().post(UnreadCountSync::kUnreadCountsDidSync);
     EXPECT_TRUE(QLNGlable::shareInstance().bgimageView1->isHidden());
     EXPECT_TRUE(QLNGlable::shareInstance().bgimageView3->isHidden());
+}
+
+TEST_F(BadgeTabBarTest, ATappedChatBannerOpensItsConversationOverWhateverIsInFront)
+{
+    ASSERT_TRUE(signInWithClassGroup("parent01", "31", "一年级1班"));
+    auto ui = showMain();
+    // A page already presented over the tabs (a service screen) stays under the chat.
+    auto page = std::make_shared<NavigationController>(std::make_shared<Page>("服务"));
+    tabs->presentViewController(page, false);
+    ui.finishAnimations();
+    struct Tap {
+        const char* group;
+        const char* title;
+        const char* contact;
+        bool isGroup;
+    };
+    for (const Tap t : {Tap{"", "王老师", "2001", false}, Tap{"31", "一年级1班", "31", true}}) {
+        SCOPED_TRACE(t.title);
+        ChatDetailInfo message;
+        message.contact_id = "2001";
+        message.contact_name = "王老师";
+        message.group_id = t.group;
+        message.content = "明天带尺子";
+        // The banner of an arriving message, as the chat client shows it.
+        auto banner = NotificationBanner::show(message.contact_name, message.content, nullptr, 5,
+            [message] { NotificationCenter::defaultCenter().post(IMClient::kBannerTapped, message); });
+        ui.layout();
+        ASSERT_TRUE(ui.tap(*banner));
+        ui.finishAnimations();
+        auto stack = std::dynamic_pointer_cast<NavigationController>(page->presentedViewController());
+        ASSERT_TRUE(stack) << "the banner's tap opens nothing";
+        auto chat = std::dynamic_pointer_cast<MessageDisplayViewController>(stack->viewControllers().front());
+        ASSERT_TRUE(chat);
+        EXPECT_EQ(chat->title(), t.title);
+        EXPECT_EQ(chat->contact_id, t.contact);
+        EXPECT_EQ(chat->type == 0, t.isGroup);
+        EXPECT_EQ(ui.navigationTitle(), t.title);
+        page->dismissViewController(false);
+        ui.finishAnimations();
+    }
+    // Another tab bar (the family numbers) leaves banners to the main one.
+    auto numbers = std::make_shared<BadgeTabBarController>(50);
+    ChatDetailInfo message;
+    message.contact_id = "2001";
+    message.contact_name = "王老师";
+    tabs.reset();
+    showRoot(numbers);
+    NotificationCenter::defaultCenter().post(IMClient::kBannerTapped, message);
+    ui.finishAnimations();
+    EXPECT_FALSE(numbers->presentedViewController());
 }

@@ -420,13 +420,7 @@ TEST_F(OlderShellTest, TheChatSignInKeepsItsTokenInTheCredentialStore)
 
 TEST_F(OlderShellTest, ATappedChatBannerOpensTheChatOfItsMessage)
 {
-    UserDefaults::standard().setString("login_name", "parent01");
-    IMGoupInfo classGroup;
-    classGroup.group_id = "31";
-    classGroup.group_name = "一年级1班";
-    ChatDB contacts;
-    contacts.createDataBase();
-    ASSERT_TRUE(contacts.saveContactGroup(classGroup, "group", "parent01"));
+    ASSERT_TRUE(signInWithClassGroup("parent01", "31", "一年级1班"));
     struct Tap {
         const char* group;
         const char* id;

@@ -2,6 +2,8 @@
 // The screen-test fixture with clean session counters for each shell test, and
 // a helper that looks inside the root tab bar.
 #include "shell/BadgeTabBarController.h"
+#include "clients/chat/ChatDB.h"
+#include "clients/chat/IMGoupInfo.h"
 #include "core/Global.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
@@ -37,6 +39,18 @@ protected:
                  &g.homework_count, &g.remark_count, &g.safemsg_count, &g.score_count})
             count->clear();
         g.czbs_count = g.tgjy_count = g.qkt_count = 0;
+    }
+
+    // `login` is signed in, with the chat group of a class among their contacts.
+    static bool signInWithClassGroup(const std::string& login, const std::string& id, const std::string& name)
+    {
+        platform::UserDefaults::standard().setString("login_name", login);
+        IMGoupInfo classGroup;
+        classGroup.group_id = id;
+        classGroup.group_name = name;
+        ChatDB contacts;
+        contacts.createDataBase();
+        return contacts.saveContactGroup(classGroup, "group", login);
     }
 
     // The navigation stack of the selected tab.

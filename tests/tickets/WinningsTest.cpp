@@ -75,6 +75,7 @@ TEST_F(WinningsTest, RowsFollowRetOneAndStayOtherwise)
     EXPECT_EQ(sent.field("userId"), "3001");
     EXPECT_EQ(sent.field("userType"), "3");
 
+    EXPECT_FALSE(ui().showing(GotRewardViewController::kNoPrizes));
     const struct {
         const char* name;
         LoopbackReply reply;
@@ -87,6 +88,9 @@ TEST_F(WinningsTest, RowsFollowRetOneAndStayOtherwise)
                 Json{{"ret", "1"}, {"dataList", {prize("a", "t1", "p1"), prize("b", "t2", "p2")}}}),
             2},
         {"ret 1 without a list clears them", LoopbackReply::json(Json{{"ret", 1}}), 0},
+        {"ret 1 with rows again", LoopbackReply::json(Json{{"ret", 1}, {"dataList", {prize("a", "t1", "p1")}}}),
+            1},
+        {"ret 1 with an empty list", LoopbackReply::json(Json{{"ret", 1}, {"dataList", Json::array()}}), 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -97,7 +101,19 @@ TEST_F(WinningsTest, RowsFollowRetOneAndStayOtherwise)
         ASSERT_TRUE(MainLoopWait::until([&] { return !screen->isLoadingRewards(); }));
         EXPECT_EQ(screen->m_arrData().size(), c.rows);
         EXPECT_EQ(rows(*screen).size(), c.rows);
+        // No prize is said in the panel, not left as a bare panel.
+        EXPECT_EQ(ui().showing(GotRewardViewController::kNoPrizes), c.rows == 0);
     }
+}
+
+TEST_F(WinningsTest, AnAnswerThatFailedSaysNothingAboutPrizes)
+{
+    userCenter.on("myRewardResult", Json{{"ret", 0}});
+    auto screen = std::make_shared<GotRewardViewController>();
+    show(screen);
+    ASSERT_TRUE(MainLoopWait::until([&] { return !screen->isLoadingRewards(); }));
+    EXPECT_TRUE(screen->m_arrData().empty());
+    EXPECT_FALSE(ui().showing(GotRewardViewController::kNoPrizes)) << "no answer is no news of no prize";
 }
 
 TEST_F(WinningsTest, TheHeaderSplitsTheWidthIntoThreeWholeColumns)

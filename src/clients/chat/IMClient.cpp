@@ -9,6 +9,7 @@
 #include "core/LoginerUtil.h"
 #include "core/SNUser.h"
 #include "core/ServerConfig.h"
+#include "core/UserScoped.h"
 #include "platform/crypto/Digest.h"
 #include "platform/crypto/Hex.h"
 #include "platform/foundation/AppPaths.h"
@@ -209,25 +210,31 @@ IMClient::Ptr IMClient::getGroupList(const std::string& token,
 IMClient::Ptr IMClient::getFriendList(const std::string& token, std::function<void(bool replaced)> completed)
 {
     auto done = std::make_shared<std::function<void(bool)>>(std::move(completed));
+    // The list is the contacts of the user it was asked for: once their session
+    // ended (a sign-out keeps "login_name"), it is neither stored nor looked up.
     return postForm(
         ServerConfig::entry(ServerConfig::kIMGroupListPath),
         {{"userid", ""}, {"group", ""}, {"type", "0"}, {"token", token}, {"v", "1.0"}},
-        [done](const Json& reply) {
+        [done, owner = UserScope::owner()](const Json& reply) {
+            if (!owner.current()) {
+                if (*done)
+                    (*done)(false);
+                return;
+            }
             auto list = std::make_shared<IMFriendList>(IMFriendList::fromDict(reply));
-            const std::string loginName = imLoginName();
             // The old contacts and the new ones change places in one transaction,
             // off the main thread; the lookup follows on the main loop.
-            DatabaseQueue::shared().async([list, loginName, done](SqliteDatabase&) {
+            DatabaseQueue::shared().async([list, owner, done](SqliteDatabase&) {
                 ChatDB store;
                 store.createDataBase();
-                const bool replaced = store.replaceContacts(loginName, *list);
-                platform::RunLoop::main().post([list, loginName, done, replaced] {
-                    // The community ids are looked up for whoever is signed in now:
+                const bool replaced = store.replaceContacts(owner.user(), *list);
+                platform::RunLoop::main().post([list, owner, done, replaced] {
+                    // The community ids are looked up in the session that asked:
                     // never with the contacts of a user who has left.
-                    if (loginName == imLoginName())
+                    if (owner.current())
                         imLookUpCommunityIds(*list);
                     if (*done)
-                        (*done)(replaced);
+                        (*done)(replaced && owner.current());
                 });
             });
         },
@@ -298,14 +305,21 @@ void IMClient::uploadPictureFile(const std::string& filePath, UploadCompletion c
 void IMClient::uploadFile(const std::string& contentType, const std::string& fileName,
     const std::string& mimeType, const std::string& filePath, UploadCompletion completion)
 {
-    platform::dispatchBackground([this, life = life(), contentType, fileName, mimeType, filePath,
-                                     completion = std::move(completion)]() mutable {
+    platform::dispatchBackground([this, life = life(), owner = UserScope::owner(), contentType, fileName,
+                                     mimeType, filePath, completion = std::move(completion)]() mutable {
         auto content = platform::FileSystem::readFile(filePath);
         platform::RunLoop::main().post(
-            [this, life, contentType, fileName, mimeType, content = std::move(content),
+            [this, life, owner, contentType, fileName, mimeType, content = std::move(content),
                 completion = std::move(completion)]() mutable {
                 if (!life.lock())
                     return;
+                // The user who sent the file signed out while it was read: it
+                // does not go up without their chat token.
+                if (!owner.current()) {
+                    if (completion)
+                        completion(std::nullopt, imError(NetError::Cancelled, "The session has ended."));
+                    return;
+                }
                 if (!content) {
                     Log::line("ERR: the file to upload cannot be read");
                     if (completion)
@@ -680,7 +694,7 @@ void IMClient::receivedMessage(const Json& frame, const std::string& loginName)
         return;
     const ChatDetailInfo& info = *stored;
     if (!chatOnScreen(info))
-        announce(info, loginName);
+        announce(info);
     platform::NotificationCenter::defaultCenter().post(kReloadMsgList, info);
 }
 
@@ -691,7 +705,7 @@ bool IMClient::chatOnScreen(const ChatDetailInfo& info)
                                  : defaults.boolForKey(kChattingInGroupUI);
 }
 
-void IMClient::announce(const ChatDetailInfo& info, const std::string& loginName)
+void IMClient::announce(const ChatDetailInfo& info)
 {
     const std::string title = info.contact_name, detail = detailText(info.content);
     std::optional<std::string> communityId;
@@ -707,11 +721,11 @@ void IMClient::announce(const ChatDetailInfo& info, const std::string& loginName
     const std::string avatar
         = ServerConfig::entry(ServerConfig::kCommunityBaseURL) + "/avatar/" + *communityId + "/big";
     platform::RemoteImageLoader::sharedLoader().load(avatar, 0,
-        [title, detail, info, loginName, tapped, life = life()](platform::ImagePtr image,
+        [title, detail, info, owner = UserScope::owner(), tapped, life = life()](platform::ImagePtr image,
             const std::optional<NetError>& error, platform::RemoteImageCache::Source) {
             // The session ended, or another user signed in, while the avatar
             // loaded: the message is not theirs to see.
-            if (!life.lock() || loginName != imLoginName())
+            if (!life.lock() || !owner.current())
                 return;
             // The chats came on screen while the avatar loaded: they show the
             // message already, and a banner would lie over their bar.

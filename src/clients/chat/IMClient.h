@@ -190,8 +190,8 @@ private:
     void receivedMessage(const platform::Json& frame, const std::string& loginName);
     void receivedContacts(const platform::Json& frame, const std::string& loginName);
     void receivedNotice(const platform::Json& frame, const std::string& type);
-    // Vibrates and shows the banner of a message received for `loginName`.
-    void announce(const ChatDetailInfo& info, const std::string& loginName);
+    // Vibrates and shows the banner of a message received in the session signed in.
+    void announce(const ChatDetailInfo& info);
     // A chat of the message is on screen (the recent chats or its conversation).
     static bool chatOnScreen(const ChatDetailInfo& info);
     Ptr postForm(const std::string& path, const platform::FormFields& fields,

@@ -1,6 +1,7 @@
 #include "clients/familyschool/SMSMsg.h"
 
 #include "clients/familyschool/MessageScreenParams.h"
+#include "core/FilteredText.h"
 #include "platform/foundation/Json.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Screen.h"
@@ -19,7 +20,7 @@ constexpr double kSmsMsgMaxHeight = 10000;
 SMSMsg SMSMsg::fromDict(const platform::Json& dict)
 {
     SMSMsg m;
-    m.msg_id = platform::jsonText(dict, "msg_id");
+    m.msg_id = FilteredText::stringWithFilted(dict, "msg_id");
     m.content = platform::jsonText(dict, "content");
     m.timestamp = platform::jsonText(dict, "timestamp");
     m.sendername = platform::jsonText(dict, "sendername");
