@@ -69,6 +69,21 @@ class FreshHomePerTest : public testing::EmptyTestEventListener {
     std::string home_;
 };
 
+// Runs what the cases left on the main loop (a late reply, a task posted last)
+// after the last case and before GoogleTest writes its result, so that a
+// failure it raises (an EXPECT in a callback, an exception reaching the escape
+// handler) is in the result file and in RUN_ALL_TESTS's status. With the cases
+// shuffled, any case can be last.
+class DrainMainLoopAfterTheCases : public testing::Environment {
+    void TearDown() override { platform::RunLoop::main().runUntilIdle(); }
+};
+
+// Whether a failure was raised after GoogleTest's end, outside every case.
+bool failedAfterTheCases()
+{
+    return testing::UnitTest::GetInstance()->ad_hoc_test_result().Failed();
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -84,9 +99,8 @@ int main(int argc, char** argv)
     // Every home here is thrown away: nothing needs to wait for the disk.
     platform::FileSystem::setFlushesToDisk(false);
     testing::UnitTest::GetInstance()->listeners().Append(new FreshHomePerTest);
+    testing::AddGlobalTestEnvironment(new DrainMainLoopAfterTheCases);
     const int status = RUN_ALL_TESTS();
-    if (__lsan_do_leak_check == nullptr)
-        return status;
     if (status != 0) {
         // The failure is told: a leak check would add nothing to it. (ctest's verdict
         // comes from GoogleTest's own result file whatever follows it: scripts/run-test.)
@@ -98,7 +112,15 @@ int main(int argc, char** argv)
     // thread ending under its tracer crashes the check on a loaded machine.
     // (Nothing waits for the background workers: a task among them may wait for
     // the main loop.) A leak ends the program here, before any static destructor.
+    // A failure raised even later than the drain after the cases (a background
+    // task's reply posted after it, run here) fails the program: its result file
+    // is written, so only the status can tell it (scripts/run-test).
     platform::RunLoop::main().runUntilIdle();
-    __lsan_do_leak_check();
+    if (failedAfterTheCases()) {
+        std::fflush(nullptr);
+        std::_Exit(1);
+    }
+    if (__lsan_do_leak_check != nullptr)
+        __lsan_do_leak_check();
     return status;
 }
