@@ -52,18 +52,27 @@ extern "C" const char* __tsan_default_suppressions()
 
 namespace {
 
-// Gives every test a home of its own and removes it after the test, so files
-// and user defaults never pass from one case to the next.
+// Gives every test a home of its own, so files and user defaults never pass
+// from one case to the next. A case's home is removed when the next case
+// starts (or the program ends), not when the case ends: the listeners that
+// tidy up after a case (tests/support/UiDriver.cpp: the sessions signed out,
+// the store closed) hear of its end after this one, and must find its home
+// still there, not write into a folder already gone.
 class FreshHomePerTest : public testing::EmptyTestEventListener {
     void OnTestStart(const testing::TestInfo&) override
     {
+        removeHome();
         home_ = platform::AppPaths::makeTemporaryHome();
         platform::AppPaths::setHome(home_);
     }
-    void OnTestEnd(const testing::TestInfo&) override
+    void OnTestProgramEnd(const testing::UnitTest&) override { removeHome(); }
+    void removeHome()
     {
+        if (home_.empty())
+            return;
         std::error_code ignored;
         std::filesystem::remove_all(home_, ignored);
+        home_.clear();
     }
 
     std::string home_;
