@@ -53,18 +53,27 @@ extern "C" const char* __tsan_default_suppressions()
 
 namespace {
 
-// Gives every test a home of its own and removes it after the test, so files
-// and user defaults never pass from one case to the next.
+// Gives every test a home of its own, so files and user defaults never pass
+// from one case to the next. A case's home is removed when the next case
+// starts (or the program ends), not when the case ends: the listeners that
+// tidy up after a case (tests/support/UiDriver.cpp: the sessions signed out,
+// the store closed) hear of its end after this one, and must find its home
+// still there, not write into a folder already gone.
 class FreshHomePerTest : public testing::EmptyTestEventListener {
     void OnTestStart(const testing::TestInfo&) override
     {
+        removeHome();
         home_ = platform::AppPaths::makeTemporaryHome();
         platform::AppPaths::setHome(home_);
     }
-    void OnTestEnd(const testing::TestInfo&) override
+    void OnTestProgramEnd(const testing::UnitTest&) override { removeHome(); }
+    void removeHome()
     {
+        if (home_.empty())
+            return;
         std::error_code ignored;
         std::filesystem::remove_all(home_, ignored);
+        home_.clear();
     }
 
     std::string home_;
@@ -79,6 +88,26 @@ class HelperCrashFails : public testing::EmptyTestEventListener {
             ADD_FAILURE() << crashes << " helper process(es) crashed during the test (see the log)";
     }
 };
+
+// Runs what the cases left on the main loop (a late reply, a task posted last)
+// after the last case and before GoogleTest writes its result, so that a
+// failure it raises (an EXPECT in a callback, an exception reaching the escape
+// handler) is in the result file and in RUN_ALL_TESTS's status. With the cases
+// shuffled, any case can be last.
+class DrainMainLoopAfterTheCases : public testing::Environment {
+    void TearDown() override
+    {
+        platform::RunLoop::main().runUntilIdle();
+        if (const int crashes = platform::HelperCrashes::take())
+            ADD_FAILURE() << crashes << " helper process(es) crashed after the last case (see the log)";
+    }
+};
+
+// Whether a failure was raised after GoogleTest's end, outside every case.
+bool failedAfterTheCases()
+{
+    return testing::UnitTest::GetInstance()->ad_hoc_test_result().Failed();
+}
 
 } // namespace
 
@@ -96,9 +125,8 @@ int main(int argc, char** argv)
     platform::FileSystem::setFlushesToDisk(false);
     testing::UnitTest::GetInstance()->listeners().Append(new FreshHomePerTest);
     testing::UnitTest::GetInstance()->listeners().Append(new HelperCrashFails);
+    testing::AddGlobalTestEnvironment(new DrainMainLoopAfterTheCases);
     const int status = RUN_ALL_TESTS();
-    if (__lsan_do_leak_check == nullptr)
-        return status;
     if (status != 0) {
         // The failure is told: a leak check would add nothing to it. (ctest's verdict
         // comes from GoogleTest's own result file whatever follows it: scripts/run-test.)
@@ -110,7 +138,15 @@ int main(int argc, char** argv)
     // thread ending under its tracer crashes the check on a loaded machine.
     // (Nothing waits for the background workers: a task among them may wait for
     // the main loop.) A leak ends the program here, before any static destructor.
+    // A failure raised even later than the drain after the cases (a background
+    // task's reply posted after it, run here) fails the program: its result file
+    // is written, so only the status can tell it (scripts/run-test).
     platform::RunLoop::main().runUntilIdle();
-    __lsan_do_leak_check();
+    if (failedAfterTheCases()) {
+        std::fflush(nullptr);
+        std::_Exit(1);
+    }
+    if (__lsan_do_leak_check != nullptr)
+        __lsan_do_leak_check();
     return status;
 }

@@ -45,6 +45,10 @@ public:
     {
         HuoDongBaseVC::viewDidLoad();
         hook->setUp(*this);
+        // A control of the host's own, clear of the box: whether the host still answers a tap.
+        probe = std::make_shared<platform::Button>(platform::Rect(200, 120, 100, 44));
+        probe->addAction(platform::ControlEvent::TouchUpInside, [this](platform::Control&) { ++probeTaps; });
+        view()->addSubview(probe);
     }
     void viewWillAppear(bool animated) override
     {
@@ -52,6 +56,8 @@ public:
         hook->viewWillAppear();
     }
     std::shared_ptr<DailyDrawHook> hook;
+    std::shared_ptr<platform::Button> probe;
+    int probeTaps = 0;
 };
 
 // 2026-12-29 10:00 in Shanghai: a day whose week-based year is already 2027.
@@ -390,8 +396,9 @@ TEST_F(DailyDrawTest, ReviewAccountsSeeNothingOfTheDraw)
     EXPECT_EQ(sent("getMojinMenu"), 0u);
 }
 
-// Every reply of the draw in every hostile shape: the host settles, and a drawn
-// box, its overlay and any alert can be answered.
+// Every reply of the draw in every hostile shape: the host settles, a drawn
+// box, its overlay and any alert can be answered, and then nothing is left over
+// the host: it answers a tap.
 TEST_F(DailyDrawTest, EveryHostileReplyLeavesTheHostUsable)
 {
     testsupport::HostileReplySweep sweep;
@@ -409,6 +416,9 @@ TEST_F(DailyDrawTest, EveryHostileReplyLeavesTheHostUsable)
         while (ui().topAlert())
             ui().answerAlert(0);
         ui().advance(2);
+        EXPECT_FALSE(coverShown(*host));
+        ASSERT_TRUE(ui().tap(*host->probe));
+        EXPECT_EQ(host->probeTaps, 1);
     });
 }
 

@@ -303,7 +303,8 @@ TEST_F(ActivityTabTest, ReviewModeHasNoEntranceNoOffersAndNoPosterDetail)
 }
 
 // Every reply of the tab (draw, posters, notices, offers) in every hostile shape:
-// the tab settles, lays its page out and scrolls to its notices.
+// the tab settles, lays its page out, scrolls to its notices, and still answers:
+// its notices' "更多" opens the list of activities.
 TEST_F(ActivityTabTest, EveryHostileReplyLeavesTheTabUsable)
 {
     testsupport::HostileReplySweep sweep;
@@ -321,5 +322,9 @@ TEST_F(ActivityTabTest, EveryHostileReplyLeavesTheTabUsable)
         while (ui().topAlert())
             ui().answerAlert(0);
         ui().advance(5);
+        ASSERT_TRUE(ui().tap("更多"));
+        ui().finishAnimations();
+        EXPECT_TRUE(ui().topScreenAs<MoreHuodongVC>());
+        navigation->popViewController(false);
     });
 }

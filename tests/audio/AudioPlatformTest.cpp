@@ -172,7 +172,7 @@ TEST_F(AudioPlatformTest, StoppedFilePlayerReportsNothing)
     player->setDelegate(listener);
     output->hold(true);
     player->play();
-    ASSERT_TRUE(output->waitForWaitingWriter());
+    ASSERT_TRUE(output->waitForWaitingWriter(MainLoopWait::kTimeout));
     player->stop();
     output->hold(false);
     MainLoopWait(0.05).wait();

@@ -80,7 +80,7 @@ TEST_F(PlayerManagerTest, StopTellsAtOnceAndNothingFollows)
 {
     output->hold(true);
     manager().playAudioWithFileName(voiceFile(2.0), first);
-    ASSERT_TRUE(output->waitForWaitingWriter());
+    ASSERT_TRUE(output->waitForWaitingWriter(MainLoopWait::kTimeout));
     auto reader = manager().decapsulator();
     manager().stopPlaying();
     EXPECT_EQ(first->stops, 1);
@@ -95,7 +95,7 @@ TEST_F(PlayerManagerTest, NewPlaybackStopsThePreviousAndTellsItsDelegateOnce)
 {
     output->hold(true);
     manager().playAudioWithFileName(voiceFile(2.0), first);
-    ASSERT_TRUE(output->waitForWaitingWriter());
+    ASSERT_TRUE(output->waitForWaitingWriter(MainLoopWait::kTimeout));
     auto earlier = manager().decapsulator();
     manager().playAudioWithFileName(voiceFile(0.5), second);
     EXPECT_EQ(first->stops, 1);
@@ -117,7 +117,8 @@ TEST_F(PlayerManagerTest, StopRightAfterTheVoiceEndedTellsOnce)
     manager().playAudioWithFileName(voiceFile(0.4), first);
     const auto streamSamples
         = [&] { return output->streamCount() ? output->samples(output->streamCount() - 1).size() : 0; };
-    for (int i = 0; i < 500 && streamSamples() < 3200u; ++i)
+    // Polled (no main loop runs here), as long as a main-loop wait would wait.
+    for (int i = 0; i < MainLoopWait::kTimeout * 100 && streamSamples() < 3200u; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     ASSERT_EQ(streamSamples(), 3200u);
     std::this_thread::sleep_for(std::chrono::milliseconds(200));

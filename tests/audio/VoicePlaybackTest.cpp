@@ -135,7 +135,7 @@ TEST_F(VoicePlaybackTest, StoppedPlaybackReportsNothing)
     reader->setDelegate(counter);
     output->hold(true);
     reader->play();
-    ASSERT_TRUE(output->waitForWaitingWriter());
+    ASSERT_TRUE(output->waitForWaitingWriter(MainLoopWait::kTimeout));
     reader->stopPlaying();
     output->hold(false);
     reader->waitUntilDecoded();
@@ -199,9 +199,9 @@ TEST_F(RawPlayerTest, FirstBufferGoesOutWithTheFourthPieceOfThreeHundredTwenty)
     player->startPlay();
     auto samples = audiotest::tone(500, 0.5);
     input(std::vector<std::int16_t>(samples.begin(), samples.begin() + 640), 320);
-    ASSERT_TRUE(output->waitForWaitingWriter());
+    ASSERT_TRUE(output->waitForWaitingWriter(MainLoopWait::kTimeout));
     output->hold(false);
-    ASSERT_TRUE(output->waitForSamples(0, 500));
+    ASSERT_TRUE(output->waitForSamples(0, 500, MainLoopWait::kTimeout));
     EXPECT_EQ(output->samples(0), std::vector<std::int16_t>(samples.begin(), samples.begin() + 500));
     player->stopPlay();
 }
@@ -224,7 +224,7 @@ TEST_F(RawPlayerTest, StopInTheMiddleReportsNothingAfterwards)
     player->startPlay();
     input(audiotest::tone(500, 1.0), 320);
     player->setIsDataInputOver(true);
-    ASSERT_TRUE(output->waitForWaitingWriter());
+    ASSERT_TRUE(output->waitForWaitingWriter(MainLoopWait::kTimeout));
     player->stopPlay();
     output->hold(false);
     player->inputNewDataFromBuffer(reinterpret_cast<const std::uint8_t*>("abcd"), 4);

@@ -187,7 +187,7 @@ TEST_F(MeetingListTest, ALoadThatFailsOrGetsNoTokenEndsQuietlyAndKeepsTheRows)
         // Pulled down: loads again, with its overlay.
         screen_->refresh();
         if (c.signIns) {
-            EXPECT_TRUE(ui_.showsOverlayText(VoiceMeetingViewController::kLoadingText));
+            EXPECT_TRUE(ui_.showsOverlayText("加载中..."));
         }
         settle();
         EXPECT_EQ(server.requests("/api/login").size(), c.signIns);

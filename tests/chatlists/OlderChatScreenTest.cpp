@@ -293,7 +293,7 @@ TEST_F(OlderChatScreenTest, ALongPressCopiesTheRowsContent)
     auto& menu = platform::EditMenu::sharedMenu();
     ASSERT_TRUE(menu.isMenuVisible());
     ASSERT_EQ(menu.menuItems().size(), 1u);
-    EXPECT_TRUE(menu.chooseItem(ChatCustomCell::kCopyTitle));
+    EXPECT_TRUE(menu.chooseItem("复制"));
     EXPECT_EQ(platform::Pasteboard::generalPasteboard().string(), "明天见");
 }
 

@@ -1,14 +1,15 @@
 // Pictures of the older chat pieces for checking by eye: the older chat screen
 // with received bubbles (emotion pictures among the characters), the contacts
 // screen on both tabs and chat list rows.
-#include "clients/chat/ChatDB.h"
 #include "chat/ChatViewController.h"
 #include "chat/IMContactListViewController.h"
-#include "clients/chat/IMFriendList.h"
 #include "chat/IMListCell.h"
+#include "clients/chat/ChatDB.h"
+#include "clients/chat/IMFriendList.h"
 #include "clients/chat/IMRevMsgInfo.h"
 #include "core/DatabaseQueue.h"
 #include "core/SDBManager.h"
+#include "support/LayoutHolds.h"
 #include "support/ScreenTest.h"
 
 #include "platform/foundation/Json.h"
@@ -60,6 +61,7 @@ protected:
         const std::string path = screenshotPath(name);
         ASSERT_TRUE(platform::ViewRenderer::writePNG(*window, path, 2));
         EXPECT_NE(platform::Image::fromFile(path), nullptr);
+        EXPECT_TRUE(layoutHolds(*window)) << name;
     }
 };
 

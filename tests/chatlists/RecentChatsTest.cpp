@@ -199,7 +199,7 @@ TEST_F(RecentChatsTest, TheEmptyNoticeGoesWhenAMessageArrivesWhichRaisesNoBanner
     connect();
     open();
     ASSERT_NE(screen_->noDataLabel(), nullptr);
-    EXPECT_TRUE(ui_.showing(IMTableViewController::kNoDataText));
+    EXPECT_TRUE(ui_.showing("暂无数据"));
     // Centred in the table.
     const auto table = screen_->tableView()->frame();
     EXPECT_NEAR(screen_->noDataLabel()->center().x, table.width() / 2, 0.5);
@@ -212,7 +212,7 @@ TEST_F(RecentChatsTest, TheEmptyNoticeGoesWhenAMessageArrivesWhichRaisesNoBanner
     ui_.runPending();
     ui_.layout();
     EXPECT_EQ(screen_->noDataLabel(), nullptr);
-    EXPECT_TRUE(ui_.notShowing(IMTableViewController::kNoDataText));
+    EXPECT_TRUE(ui_.notShowing("暂无数据"));
     EXPECT_TRUE(ui_.showing("放学了"));
     EXPECT_EQ(platform::NotificationBanner::current(), nullptr) << "the list itself shows the message";
 
@@ -269,7 +269,7 @@ TEST_F(RecentChatsTest, DeletesRemoveTheRowAndOnlyTheSignedInLoginNamesMessages)
     UiMotion motion(ui_);
     motion.longPress(*row(0), 1);
     ASSERT_NE(ui_.topAlert(), nullptr);
-    EXPECT_EQ(ui_.topAlert()->message(), IMTableViewController::kDeletePrompt);
+    EXPECT_EQ(ui_.topAlert()->message(), "是否删除该会话?");
     ASSERT_TRUE(ui_.answerAlert("取消"));
     EXPECT_EQ(recentStored("2001", kRecentLogin), 2u);
     motion.longPress(*row(0), 1);

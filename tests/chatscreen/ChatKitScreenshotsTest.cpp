@@ -12,6 +12,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ProgressHud.h"
+#include "support/LayoutHolds.h"
 #include "support/ScreenTest.h"
 #include "widgets/GlintTextView.h"
 
@@ -26,6 +27,7 @@ protected:
     {
         ui().finishAnimations();
         saveScreenshot(name);
+        EXPECT_TRUE(layoutHolds(*window)) << name;
     }
 
     void push(const platform::ViewController::Ptr& screen)

@@ -164,7 +164,7 @@ TEST_F(ChatScreenBaseTest, HoldToTalkShowsTheOverlayAndCancelsWhenDraggedOut)
     ASSERT_TRUE(screen->isRecording());
     const auto overlay = screen->HUD();
     ASSERT_NE(overlay, nullptr);
-    EXPECT_TRUE(ui.showsOverlayText(QVMessageTableViewController::kRecordHint));
+    EXPECT_TRUE(ui.showsOverlayText("手指上划,取消发送"));
     // A second finger-down keeps the running recording and its overlay.
     screen->didStartRecordingVoiceAction();
     EXPECT_EQ(screen->HUD(), overlay);
@@ -174,7 +174,7 @@ TEST_F(ChatScreenBaseTest, HoldToTalkShowsTheOverlayAndCancelsWhenDraggedOut)
     screen->didFinishRecoingVoiceAction();
     ui.finishAnimations();
     EXPECT_FALSE(screen->isRecording());
-    EXPECT_FALSE(ui.showsOverlayText(QVMessageTableViewController::kRecordHint));
+    EXPECT_FALSE(ui.showsOverlayText("手指上划,取消发送"));
     // The cancelled recording reports no file.
     MainLoopWait::until([] { return false; }, 0.3);
     EXPECT_TRUE(screen->recordings.empty());

@@ -844,11 +844,11 @@ TEST_F(ConversationScreenTest, NoMicrophoneOrAVoiceThatCannotPlayIsToldNotSilent
     auto screen = open(1, "2001");
     screen->didStartRecordingVoiceAction();
     ASSERT_TRUE(MainLoopWait::until([&] { return ui_.topAlert() != nullptr; }));
-    EXPECT_EQ(ui_.topAlert()->message(), RecorderManager::kFailureMessage);
+    EXPECT_EQ(ui_.topAlert()->message(), "程序错误，无法继续录音，请重启程序试试");
     screen->didFinishRecoingVoiceAction();
     ui_.finishAnimations();
     EXPECT_FALSE(screen->isRecording());
-    EXPECT_FALSE(ui_.showsOverlayText(QVMessageTableViewController::kRecordHint));
+    EXPECT_FALSE(ui_.showsOverlayText("手指上划,取消发送"));
     EXPECT_TRUE(ui_.answerAlert("确定"));
     EXPECT_TRUE(server.frames("send").empty());
     RecorderManager::sharedManager().setDelegate({});

@@ -56,7 +56,7 @@ TEST_F(KitInputBarTest, TheVoiceToggleSetsTheTypedTextAsideAndBringsItBack)
     EXPECT_EQ(bar->inputedText(), "明天见");
     EXPECT_FALSE(bar->inputTextView()->isFirstResponder());
     EXPECT_TRUE(ui.isOnScreen(*bar->holdDownButton()));
-    EXPECT_TRUE(ui.showing(QVMessageInputView::kTalkTitle));
+    EXPECT_TRUE(ui.showing("按住 说话"));
 
     ASSERT_TRUE(ui.tap(*bar->voiceChangeButton()));
     ui.advance(QVMessageInputView::kFadeDuration);
@@ -89,7 +89,7 @@ TEST_F(KitInputBarTest, HoldToTalkAndReturn)
     ui.advance(QVMessageInputView::kFadeDuration);
     UiMotion motion(ui);
     motion.press(*bar->holdDownButton());
-    EXPECT_TRUE(ui.showing(QVMessageInputView::kReleaseTitle));
+    EXPECT_TRUE(ui.showing("松开 结束"));
     motion.release();
     motion.press(*bar->holdDownButton());
     ui.touch(platform::TouchPhase::Moved, {160, 20});

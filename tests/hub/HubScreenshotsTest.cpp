@@ -1,5 +1,6 @@
 // Pictures of the micro-campus tab and the message detail, written into the
 // build's screenshots folder (prefix "hub-") to be checked by eye.
+#include "support/LayoutHolds.h"
 #include "support/MainLoopWait.h"
 #include "support/ScreenTest.h"
 
@@ -33,6 +34,7 @@ void hubShoot(platform::Window& window, const std::string& name)
     const std::string path = (folder / name).string();
     ASSERT_TRUE(platform::ViewRenderer::writePNG(window, path, 2)) << path;
     EXPECT_TRUE(platform::Image::fromFile(path));
+    EXPECT_TRUE(layoutHolds(window)) << name;
 }
 
 class HubScreenshotsTest : public ScreenTest {

@@ -512,7 +512,7 @@ TEST_F(HubTest, WithoutABoundServiceAccountTheBindingScreenShowsAndNoDraw)
     userCenter.on("getMojinMenu", Json{{"ret", 1}, {"msg", "102,1,2"}});
     UiDriver ui;
     openHub(&ui);
-    EXPECT_EQ(ui.navigationTitle(), WeiXiaoYuanVC::kBindingTitle);
+    EXPECT_EQ(ui.navigationTitle(), "绑定");
     auto binding = std::dynamic_pointer_cast<MyBindingViewController>(hub->bindingScreen());
     ASSERT_TRUE(binding);
     EXPECT_EQ(binding->flag(), 0);

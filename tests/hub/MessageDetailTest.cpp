@@ -114,7 +114,7 @@ TEST_F(MessageDetailTest, ButtonsAndCaptionFollowTheBoxAndCategory)
         const bool favBox = std::string(c.box) == "fav_box";
         EXPECT_EQ(
             detail->navigationFavButton()->currentImage()->name(), favBox ? "newsms_fav" : "title_btn_unfav");
-        EXPECT_EQ(ui.shows(SMSDetailViewController::kUnfavTitle), favBox);
+        EXPECT_EQ(ui.shows("取消收藏"), favBox);
     }
 }
 
@@ -124,7 +124,7 @@ TEST_F(MessageDetailTest, FavouriteFromTheInboxSendsTheHandedOverTypeAndStays)
     terminal.on("fav_msg", Json{{"result", "0"}, {"desc", "已经收藏过了"}});
     UiDriver ui = open();
     ASSERT_TRUE(ui.tap(*detail->favButton()));
-    EXPECT_TRUE(ui.showsOverlayText(SMSDetailViewController::kLoadingText));
+    EXPECT_TRUE(ui.showsOverlayText("加载中..."));
     // A second press (on the bar) while the request runs sends nothing more.
     ASSERT_TRUE(ui.tap(*detail->navigationFavButton()));
     ASSERT_TRUE(MainLoopWait::until([&] { return ui.topAlert() != nullptr; }));
@@ -138,10 +138,10 @@ TEST_F(MessageDetailTest, FavouriteFromTheInboxSendsTheHandedOverTypeAndStays)
     EXPECT_EQ(sent.field("send_content"), "明天春游，请带水壶。");
     EXPECT_EQ(sent.field("send_date"), "2026-12-10 08:30");
     EXPECT_EQ(sent.field("student_id"), "501");
-    EXPECT_EQ(ui.topAlert()->title(), SMSDetailViewController::kFavAlertTitle);
+    EXPECT_EQ(ui.topAlert()->title(), "收藏信息");
     EXPECT_EQ(ui.topAlert()->message(), "已经收藏过了");
     ui.finishAnimations();
-    EXPECT_FALSE(ui.showsOverlayText(SMSDetailViewController::kLoadingText));
+    EXPECT_FALSE(ui.showsOverlayText("加载中..."));
     ASSERT_TRUE(ui.answerAlert("确定"));
     ui.finishAnimations();
     EXPECT_EQ(ui.topScreen(), detail);
@@ -196,7 +196,7 @@ TEST_F(MessageDetailTest, RemovingAFavouriteTellsTheDelegateFirstAndClosesAfterT
     EXPECT_EQ(terminal.lastCommand().field("msg_id"), "77");
     EXPECT_EQ(listener->cancelled, 1);
     EXPECT_EQ(listener->alertsWhenTold, 0u);
-    EXPECT_EQ(ui.topAlert()->title(), SMSDetailViewController::kUnfavAlertTitle);
+    EXPECT_EQ(ui.topAlert()->title(), "取消收藏");
     EXPECT_EQ(ui.topAlert()->message(), "已取消收藏");
     EXPECT_EQ(ui.topScreen(), detail);
     ASSERT_TRUE(ui.answerAlert("确定"));
@@ -213,10 +213,9 @@ TEST_F(MessageDetailTest, TransportFailuresShowTheCommunicationToastAndKeepTheSc
             terminal.on(command, [](const auto&) { return LoopbackReply::text("down", "text/plain", 500); });
         UiDriver ui = open();
         ASSERT_TRUE(ui.tap(*detail->navigationFavButton()));
-        ASSERT_TRUE(MainLoopWait::until(
-            [&] { return ui.showsOverlayText(SMSDetailViewController::kTransportFailure); }));
+        ASSERT_TRUE(MainLoopWait::until([&] { return ui.showsOverlayText("通讯失败"); }));
         ui.finishAnimations();
-        EXPECT_FALSE(ui.showsOverlayText(SMSDetailViewController::kLoadingText));
+        EXPECT_FALSE(ui.showsOverlayText("加载中..."));
         EXPECT_FALSE(ui.topAlert());
         EXPECT_EQ(listener->cancelled, 0);
         EXPECT_EQ(ui.topScreen(), detail);
@@ -245,7 +244,7 @@ TEST_F(MessageDetailTest, ReportSendsTheTextAndJudgesTheResultAlone)
         else
             terminal.on("feedback", c.reply);
         UiDriver ui = open();
-        ASSERT_TRUE(ui.tap(SMSDetailViewController::kReportTitle));
+        ASSERT_TRUE(ui.tap("举报"));
         ASSERT_TRUE(MainLoopWait::until([&] { return ui.showsOverlayText(c.toast); }));
         if (!c.fails) {
             EXPECT_EQ(
@@ -276,7 +275,7 @@ TEST_F(MessageDetailTest, ReplyAndForwardHandTheMessageToCompose)
     auto forwards = platform::NotificationCenter::defaultCenter().addObserver(
         SMSDetailViewController::kForwardNotification, record);
 
-    ASSERT_TRUE(ui.tap(SMSDetailViewController::kReplyTitle));
+    ASSERT_TRUE(ui.tap("回复"));
     ui.finishAnimations();
     ASSERT_EQ(seen.size(), 1u);
     // A reply is announced once compose is on the stack, a forward before it is.
@@ -288,7 +287,7 @@ TEST_F(MessageDetailTest, ReplyAndForwardHandTheMessageToCompose)
     platform::UserDefaults::standard().setString("reply", "0");
     navigation->popViewController(false);
     ui.finishAnimations();
-    ASSERT_TRUE(ui.tap(SMSDetailViewController::kForwardTitle));
+    ASSERT_TRUE(ui.tap("转发"));
     ui.finishAnimations();
     ASSERT_EQ(seen.size(), 2u);
     EXPECT_EQ(seen[1].name, SMSDetailViewController::kForwardNotification);
@@ -331,14 +330,14 @@ TEST_F(MessageDetailTest, EveryHostileReplyEndsWithAMessage)
             ASSERT_TRUE(ui.tap(*detail->navigationFavButton()));
             ASSERT_TRUE(testsupport::settleRequests());
             ui.finishAnimations();
-            EXPECT_FALSE(ui.showsOverlayText(SMSDetailViewController::kLoadingText));
-            EXPECT_TRUE(ui.topAlert() || ui.showsOverlayText(SMSDetailViewController::kTransportFailure));
+            EXPECT_FALSE(ui.showsOverlayText("加载中..."));
+            EXPECT_TRUE(ui.topAlert() || ui.showsOverlayText("通讯失败"));
             while (ui.topAlert())
                 ui.answerAlert(0);
             ui.advance(2);
         }
         UiDriver ui = open();
-        ASSERT_TRUE(ui.tap(SMSDetailViewController::kReportTitle));
+        ASSERT_TRUE(ui.tap("举报"));
         ASSERT_TRUE(testsupport::settleRequests());
         EXPECT_TRUE(ui.showsOverlayText(SMSDetailViewController::kReportDone)
             || ui.showsOverlayText(SMSDetailViewController::kReportFailed));

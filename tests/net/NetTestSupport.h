@@ -55,7 +55,8 @@ inline std::shared_ptr<RequestOutcome> runRequest(
 
 // Waits for `done` without turning the main loop, so replies stay queued for it
 // (to cancel a request whose reply is already on its way to the main loop).
-inline bool waitWithoutMainLoop(const std::function<bool()>& done, double timeoutSeconds = 5)
+inline bool waitWithoutMainLoop(
+    const std::function<bool()>& done, double timeoutSeconds = MainLoopWait::kTimeout)
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
     while (!done()) {

@@ -176,7 +176,7 @@ TEST_F(CropScreensTest, TheAvatarCutIsUploadedThenChangeAvatarIsPostedAndTheScre
 
     auto write = cropper->navigationItem().rightBarButtonItem()->customView();
     ASSERT_TRUE(ui.tap(*write));
-    EXPECT_TRUE(ui.showsOverlayText(CropperViewController::kUploadingText));
+    EXPECT_TRUE(ui.showsOverlayText("上传中..."));
     // Pressing again while it uploads sends nothing more.
     ASSERT_TRUE(ui.tap(*write));
     auto cut = cropper->oneImage();
@@ -187,15 +187,13 @@ TEST_F(CropScreensTest, TheAvatarCutIsUploadedThenChangeAvatarIsPostedAndTheScre
     EXPECT_EQ(photostest::pixelAt(*cut, 170, 170), (std::array<std::uint8_t, 3>{20, 20, 250}));
 
     // A failed upload leaves the screen as it was.
-    ASSERT_TRUE(
-        MainLoopWait::until([&] { return !ui.showsOverlayText(CropperViewController::kUploadingText); }));
+    ASSERT_TRUE(MainLoopWait::until([&] { return !ui.showsOverlayText("上传中..."); }));
     EXPECT_EQ(uploads, 1);
     EXPECT_EQ(changes, 0);
     EXPECT_NE(navigation->presentedViewController(), nullptr);
 
     ASSERT_TRUE(ui.tap(*write));
-    ASSERT_TRUE(
-        MainLoopWait::until([&] { return ui.showsOverlayText(CropperViewController::kUploadedText); }));
+    ASSERT_TRUE(MainLoopWait::until([&] { return ui.showsOverlayText("上传成功"); }));
     EXPECT_EQ(uploads, 2);
     auto call = community.lastCall();
     EXPECT_TRUE(call.ok()) << call.describeProblems();

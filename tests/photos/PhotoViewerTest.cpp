@@ -104,8 +104,8 @@ TEST_F(PhotoViewerTest, SaveAnswersWithAnAlertAndReturnSlidesTheViewerAway)
     ASSERT_TRUE(ui.tap("保存"));
     ui.runPending();
     ASSERT_NE(ui.topAlert(), nullptr);
-    EXPECT_EQ(ui.topAlert()->title(), PhotoViewer::kSavedTitle);
-    EXPECT_EQ(ui.topAlert()->message(), PhotoViewer::kSavedMessage);
+    EXPECT_EQ(ui.topAlert()->title(), "成功提示");
+    EXPECT_EQ(ui.topAlert()->message(), "成功保存到相冊");
     EXPECT_EQ(SavedPhotosAlbum::savedPaths().size(), 1u);
     ASSERT_TRUE(ui.answerAlert("知道了"));
 
@@ -113,7 +113,7 @@ TEST_F(PhotoViewerTest, SaveAnswersWithAnAlertAndReturnSlidesTheViewerAway)
     ASSERT_TRUE(ui.tap("保存"));
     ui.runPending();
     ASSERT_NE(ui.topAlert(), nullptr);
-    EXPECT_EQ(ui.topAlert()->title(), PhotoViewer::kFailedTitle);
+    EXPECT_EQ(ui.topAlert()->title(), "失败提示");
     EXPECT_FALSE(ui.topAlert()->message().empty());
     ASSERT_TRUE(ui.answerAlert("知道了"));
 

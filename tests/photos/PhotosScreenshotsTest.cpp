@@ -1,6 +1,7 @@
 // Pictures of the photo widgets as a person sees them, written into the
 // build's screenshots folder (photos-*.png) to be checked by eye.
 #include "PhotoPictures.h"
+#include "support/LayoutHolds.h"
 
 #include "support/MainLoopWait.h"
 #include "support/ScreenTest.h"
@@ -43,6 +44,7 @@ std::string photosShotPath(const std::string& name)
 void photosShoot(UiDriver& ui, const std::string& name)
 {
     ui.layout();
+    EXPECT_TRUE(layoutHolds(ui.window())) << name;
     const std::string path = photosShotPath(name);
     ASSERT_TRUE(ViewRenderer::writePNG(ui.window(), path, 2)) << path;
     auto image = Image::fromFile(path);

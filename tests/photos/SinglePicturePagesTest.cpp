@@ -108,7 +108,7 @@ TEST_F(SinglePicturePagesTest, PreviewTakesThePictureByNotificationAndDeletesOnC
     ASSERT_TRUE(ui.tap("删除"));
     ASSERT_NE(ui.topAlert(), nullptr);
     EXPECT_EQ(ui.topAlert()->title(), "删除");
-    EXPECT_EQ(ui.topAlert()->message(), ShowPhotoViewController::kDeleteMessage);
+    EXPECT_EQ(ui.topAlert()->message(), "您确定要删除此图片?");
     ASSERT_TRUE(ui.answerAlert("取消"));
     EXPECT_EQ(deletions, 0);
     EXPECT_EQ(navigation->presentedViewController(), wrapper);

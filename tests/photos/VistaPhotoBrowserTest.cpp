@@ -273,7 +273,7 @@ TEST_F(VistaPhotoBrowserTest, ProgressWhileLoadingAndTheFailureText)
     auto failed = VistaPhotoView::create(Rect(0, 0, 320, 568));
     failed->setPhoto(missing);
     ASSERT_TRUE(MainLoopWait::until([&] { return failed->loadingView()->isFailed(); }));
-    EXPECT_EQ(failed->loadingView()->displayText(), VistaPhotoLoadingView::kFailureText);
+    EXPECT_EQ(failed->loadingView()->displayText(), "网络不给力，图片下载失败");
     EXPECT_EQ(failed->loadingView()->superview(), failed.get());
     EXPECT_FALSE(failed->isScrollEnabled());
     // Shown again, the page tries once more.
@@ -365,11 +365,11 @@ TEST_F(VistaPhotoBrowserTest, SavesToTheAlbumWithItsNoticeAndReportsAFailure)
     ui.runPending();
     ASSERT_EQ(SavedPhotosAlbum::savedPaths().size(), 1u);
     EXPECT_EQ(Image::fromFile(SavedPhotosAlbum::savedPaths()[0])->pixelWidth(), 640);
-    EXPECT_TRUE(ui.showsOverlayText(VistaPhotoToolbar::kSavedText));
+    EXPECT_TRUE(ui.showsOverlayText("成功保存到相册"));
     EXPECT_TRUE(browser->photos()[0]->save);
     EXPECT_FALSE(save->isEnabled());
     ui.advance(2);
-    EXPECT_FALSE(ui.showsOverlayText(VistaPhotoToolbar::kSavedText));
+    EXPECT_FALSE(ui.showsOverlayText("成功保存到相册"));
 
     // Paging away and back makes it savable again; a refused album fails.
     browser->pager()->setContentOffset({340, 0});
@@ -378,7 +378,7 @@ TEST_F(VistaPhotoBrowserTest, SavesToTheAlbumWithItsNoticeAndReportsAFailure)
     SavedPhotosAlbum::setAccessDenied(true);
     ASSERT_TRUE(ui.tap(*save));
     ui.runPending();
-    EXPECT_TRUE(ui.showsOverlayText(VistaPhotoToolbar::kSaveFailedText));
+    EXPECT_TRUE(ui.showsOverlayText("保存失败"));
     EXPECT_TRUE(save->isEnabled());
     EXPECT_EQ(SavedPhotosAlbum::savedPaths().size(), 1u);
 }
@@ -390,8 +390,8 @@ TEST_F(VistaPhotoBrowserTest, DeletingClosesTheBrowserBeforeTheDelegateHearsTheI
     browser->pager()->setContentOffset({2 * 340, 0});
     ASSERT_TRUE(ui.tapId("vista.delete"));
     ASSERT_NE(ui.topAlert(), nullptr);
-    EXPECT_EQ(ui.topAlert()->title(), VistaPhotoBrowser::kDeleteTitle);
-    EXPECT_EQ(ui.topAlert()->message(), VistaPhotoBrowser::kDeleteMessage);
+    EXPECT_EQ(ui.topAlert()->title(), "图片");
+    EXPECT_EQ(ui.topAlert()->message(), "需要删除这张照片吗?");
     ASSERT_TRUE(ui.answerAlert("取消"));
     EXPECT_TRUE(log->deleted.empty());
     EXPECT_EQ(navigation->viewControllers().size(), 2u);

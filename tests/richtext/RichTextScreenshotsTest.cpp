@@ -2,6 +2,7 @@
 // screenshots folder, to be checked by eye; the checks only make sure each
 // picture was written and holds more than the background.
 #include "richtext/RowLabel.h"
+#include "support/LayoutHolds.h"
 #include "support/UiDriver.h"
 
 #include "widgets/ChartCell.h"
@@ -41,6 +42,7 @@ std::string richShotPath(const std::string& name)
 void richShoot(Window& window, const std::string& name)
 {
     UiDriver(std::static_pointer_cast<Window>(window.sharedView())).layout();
+    EXPECT_TRUE(layoutHolds(window)) << name;
     const std::string path = richShotPath(name);
     ASSERT_TRUE(ViewRenderer::writePNG(window, path, 2)) << path;
     auto image = Image::fromFile(path);

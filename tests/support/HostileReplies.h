@@ -19,6 +19,7 @@
 // For each reply point and each of its shapes, every other point answers its good
 // reply; the scenario runs under a trace naming the point and the shape.
 #include "platform/foundation/Json.h"
+#include "support/MainLoopWait.h"
 
 #include <gtest/gtest.h>
 
@@ -45,8 +46,10 @@ const std::string& hostileLongText();
 // Runs the main loop until no HTTP request is in flight and every reply has
 // reached its callback (requests those callbacks start are waited for too, and
 // the pictures they brought, decoded off the main loop), and what they posted
-// has run. Fails, with the count still in flight, at the time-out.
-testing::AssertionResult settleRequests(double timeoutSeconds = 5);
+// has run. Fails, with the count still in flight, at the time-out: the main-loop
+// waits' generous one, a backstop against a hang only (a loaded machine may
+// take seconds for a round trip that takes milliseconds alone).
+testing::AssertionResult settleRequests(double timeoutSeconds = MainLoopWait::kTimeout);
 
 class HostileReplySweep {
 public:

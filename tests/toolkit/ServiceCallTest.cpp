@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <optional>
 #include <vector>
 
@@ -193,9 +194,11 @@ TEST_F(ServiceCallTest, RecordsAreReadOffTheMainThread)
 
 TEST_F(ServiceCallTest, ACancelledCallNeverCompletes)
 {
-    terminal.on("getnotice", [](const auto&) {
+    // The second call's reply leaves the server after the first one's would.
+    std::atomic<int> served = 0;
+    terminal.on("getnotice", [&served](const auto&) {
         LoopbackReply reply = LoopbackReply::json({{"result", "1"}});
-        reply.delaySeconds = 0.2;
+        reply.delaySeconds = ++served == 1 ? 0.2 : 0.4;
         return reply;
     });
     int calls = 0;
@@ -203,8 +206,12 @@ TEST_F(ServiceCallTest, ACancelledCallNeverCompletes)
         ResultCheck::None, [&calls](ServiceResult<Json>) { ++calls; });
     ASSERT_TRUE(operation);
     operation->cancel();
-    MainLoopWait::until([&] { return terminal.commandCount() == 1; });
-    MainLoopWait::until([] { return false; }, 0.4);
+    // A call made after it completes: by then the cancelled one's reply had come too.
+    bool laterCompleted = false;
+    ASSERT_TRUE(client.call<Json>(ServiceHttpClient::Command::terminal("getnotice", {}, std::string()),
+        ResultCheck::None, [&laterCompleted](ServiceResult<Json>) { laterCompleted = true; }));
+    ASSERT_TRUE(MainLoopWait::until("the later call to complete", [&] { return laterCompleted; }));
+    platform::RunLoop::main().runUntilIdle();
     EXPECT_EQ(calls, 0);
 }
 

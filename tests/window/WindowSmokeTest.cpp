@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -132,7 +133,9 @@ std::string readUntilClosed(int fd, double seconds)
 } // namespace
 
 // Without a display the program says so in one line, names what to do and
-// ends with a failure, instead of running on with a window nobody sees.
+// ends with its failing status, 1, instead of running on with a window nobody
+// sees. Its output is the test's too (the check reads a sanitizer's report
+// there); a sanitizer that stops it ends it with another status.
 TEST(DesktopWindow, WithoutADisplayTheProgramSaysSoAndExits)
 {
     const fs::path program = programPath();
@@ -152,16 +155,19 @@ TEST(DesktopWindow, WithoutADisplayTheProgramSaysSoAndExits)
         ASSERT_EQ(pipe(fds), 0);
         std::vector<std::string> env = c.env;
         env.push_back("SDL_VIDEODRIVER=");
-        env.push_back("ASAN_OPTIONS=detect_leaks=0");
+        env.push_back("ASAN_OPTIONS=detect_leaks=0:exitcode=23");
         env.push_back("HS_APP_HOME=" + platform::AppPaths::home());
         const pid_t app = spawn({program.string()}, env, -1, fds[1]);
         close(fds[1]);
         ASSERT_GT(app, 0);
         const std::string output = readUntilClosed(fds[0], 60);
         close(fds[0]);
+        std::fprintf(stderr, "%s", output.c_str());
         const int status = waitFor(app, 60);
-        EXPECT_NE(status, 0) << output;
         EXPECT_NE(status, -1) << "the program did not end by itself";
+        EXPECT_EQ(status, 1) << output;
+        EXPECT_EQ(output.find("Sanitizer"), std::string::npos) << output;
+        EXPECT_EQ(output.find("runtime error: "), std::string::npos) << output;
         EXPECT_NE(output.find("no display found: "), std::string::npos) << output;
         EXPECT_NE(output.find("--headless SCENARIO"), std::string::npos) << output;
     }
