@@ -134,9 +134,11 @@ protected:
 // The index a backlog message carries at its head ("000123…"), -1 for another frame.
 long messageIndex(const Json& frame)
 {
-    if (platform::jsonText(frame, "type") != "message")
-        return -1;
-    return std::atol(platform::jsonText(frame, "content").substr(0, 6).c_str());
+    const std::string content = platform::jsonText(frame, "content");
+    if (platform::jsonText(frame, "type") != "message" || content.size() < 6
+        || content.find_first_not_of("0123456789") < 6)
+        return -1; // the seed's own messages
+    return std::atol(content.substr(0, 6).c_str());
 }
 
 // A backlog of over 8 MB to one parent, read slowly, arrives whole and in order;
@@ -203,7 +205,8 @@ TEST_F(ServiceUserPlacesTest, ABacklogOfMegabytesArrivesWholeAsTheSocketDrainsAn
         else
             ASSERT_EQ(index, ++last) << "out of order or missing";
     }
-    EXPECT_LE(start, seenByFirst) << "messages after the cut reader's were lost";
+    // The kernel's buffers of the two sockets hold a few hundred KiB: 64 messages are 512 KiB.
+    EXPECT_LE(start, seenByFirst + 64) << "messages after the cut reader's were lost";
     EXPECT_TRUE(program.alive());
 }
 
@@ -271,7 +274,7 @@ TEST_F(ServiceUserPlacesTest, AnonymousConnectionsAtTheCapLeaveASignedInUserServ
         }
     // Every place taken: the kept-alive connection and 31 held ones (the 32nd closed or refused).
     ASSERT_TRUE(MainLoopWait::until([&] { return programDescriptors() >= before + 31; }))
-        << programDescriptors() - before << " connections held";
+        << programDescriptors() << " descriptors, " << before << " before; files port " << files;
 
     EXPECT_TRUE(readAnswered("127.0.0.7", token)) << "a signed-in user's new connection was not served";
     // More anonymous newcomers: their room comes from the held anonymous ones.

@@ -865,6 +865,10 @@ struct ServiceHttp::Impl::Socket : WebSocketPeer, std::enable_shared_from_this<S
             self->drop();
         });
         ws.read_message_max(server->limits.webSocketMessageBytes);
+        // A frame counts as delivered once written: the kernel holds little of what
+        // is written, so a peer cut off loses little that it was never given.
+        beast::error_code ignored;
+        beast::get_lowest_layer(ws).socket().set_option(asio::socket_base::send_buffer_size(64 * 1024), ignored);
         // The web socket keeps its own time: pings at half the idle time, closed after all of it.
         beast::get_lowest_layer(ws).expires_never();
         websocket::stream_base::timeout timeout;
