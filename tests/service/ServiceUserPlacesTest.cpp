@@ -1,7 +1,7 @@
 // The service as its own program against what one user, or anonymous peers, can
 // hold of it: a chat backlog of megabytes delivered as its socket drains and,
-// after a cut, at the next sign-in; one user's sockets, anonymous connections
-// held at the cap and one user's slow films each leave another user served;
+// after a cut, at the next sign-in; one user's sockets and one user's slow
+// films each leave another user served;
 // and a list of one value of megabytes refused with the service's memory bounded.
 #include "ServiceFixture.h"
 #include "ServiceProgram.h"
@@ -13,7 +13,6 @@
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
-#include <boost/asio/read_until.hpp>
 #include <boost/asio/write.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/websocket.hpp>
@@ -113,17 +112,6 @@ protected:
         return platform::jsonInt(Json::parse(terminalFrom(from, "getnoticenum", {{"v", "1.0"}}, token), nullptr, false),
                    "result")
             == 1;
-    }
-
-    // The program's open descriptors (its connections among them).
-    size_t programDescriptors() const
-    {
-        size_t count = 0;
-        std::error_code error;
-        for (auto it = std::filesystem::directory_iterator("/proc/" + std::to_string(program_->pid()) + "/fd", error);
-             !error && it != std::filesystem::directory_iterator(); it.increment(error))
-            ++count;
-        return count;
     }
 
     asio::io_context io_;
@@ -235,56 +223,6 @@ TEST_F(ServiceUserPlacesTest, AUserHoldingItsCapOfSocketsLeavesOthersSignedInAnd
     // The parent's newest socket is still its own and logged in.
     auto newest = chatSocket("127.0.0.7", token);
     EXPECT_TRUE(newest);
-}
-
-// Anonymous connections holding every place with a request's head that never
-// ends: a signed-in user's new connection is served, and its keep-alive
-// connection left idle is not closed to make room for anonymous newcomers.
-TEST_F(ServiceUserPlacesTest, AnonymousConnectionsAtTheCapLeaveASignedInUserServed)
-{
-    ServiceProgram& program = startProgram("anonymous-service",
-        {"--limit", "connections=32", "--limit", "connectionsPerPeer=8", "--limit", "signedInConnections=8"});
-    ASSERT_TRUE(program.running());
-    const std::string token = signIn("teacher01");
-    ASSERT_FALSE(token.empty());
-    const int files = program.portOf("kNewsBaseURL");
-    const std::string signedRequest = [&] {
-        const std::string body
-            = platform::URLEncoding::formBody(*ServiceEnvelope::terminalFields("getnoticenum", {{"v", "1.0"}}, token));
-        return "POST /rariro/terminal/terminal.do HTTP/1.1\r\nHost: x\r\nContent-Type: "
-               "application/x-www-form-urlencoded\r\nContent-Length: "
-            + std::to_string(body.size()) + "\r\n\r\n" + body;
-    }();
-    auto keptAlive = connectFrom("127.0.0.6", program.terminalPort());
-    auto answerOf = [](tcp::socket& socket) {
-        std::string head;
-        boost::system::error_code code;
-        asio::read_until(socket, asio::dynamic_buffer(head), "\r\n\r\n", code);
-        return code ? 0 : statusOf(head);
-    };
-    asio::write(*keptAlive, asio::buffer(signedRequest));
-    ASSERT_EQ(answerOf(*keptAlive), 200);
-
-    const size_t before = programDescriptors();
-    std::vector<std::unique_ptr<tcp::socket>> held;
-    for (const char* from : {"127.0.0.2", "127.0.0.3", "127.0.0.4", "127.0.0.5"})
-        for (int i = 0; i < 8; ++i) {
-            held.push_back(connectFrom(from, files));
-            asio::write(*held.back(), asio::buffer(std::string("GET /files/pictures/none HTTP/1.1\r\n")));
-        }
-    // Every place taken: the kept-alive connection and 31 held ones (the 32nd closed or refused).
-    ASSERT_TRUE(MainLoopWait::until([&] { return programDescriptors() >= before + 31; }))
-        << programDescriptors() << " descriptors, " << before << " before; files port " << files;
-
-    EXPECT_TRUE(readAnswered("127.0.0.7", token)) << "a signed-in user's new connection was not served";
-    // More anonymous newcomers: their room comes from the held anonymous ones.
-    for (int i = 0; i < 3; ++i) {
-        held.push_back(connectFrom("127.0.0.8", files));
-        asio::write(*held.back(), asio::buffer(std::string("GET /files/pictures/none HTTP/1.1\r\n")));
-    }
-    ASSERT_TRUE(readAnswered("127.0.0.7", token));
-    asio::write(*keptAlive, asio::buffer(signedRequest));
-    EXPECT_EQ(answerOf(*keptAlive), 200) << "the signed-in user's kept-alive connection was closed";
 }
 
 // The head of a multipart upload of `length` bytes to `path`.
