@@ -370,21 +370,33 @@ BENCHMARK(ReadsWhileSigningIn)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 
-void MemoryAfterStoredMessages()
+// False (with why on the error output) when a message was refused: a figure of
+// fewer messages than it says would mislead.
+bool MemoryAfterStoredMessages()
 {
     Client client;
     const std::string token = client.signIn("teacher01");
     const long before = residentKilobytes(service().pid);
     int stored = 0;
+    std::string refusal;
     for (int i = 0; i < sized(10000); ++i) {
         auto reply = client.command("sendmsg",
             {{"msgtype", "2"}, {"sendid", "2001"}, {"recivid", "4001"},
                 {"messagecontent", "通知 " + std::to_string(i)}},
             token);
-        stored += reply.value("result", 0) == 1;
+        if (reply.is_object() && reply.value("result", 0) == 1)
+            ++stored;
+        else if (refusal.empty())
+            refusal = reply.dump();
     }
     const long after = residentKilobytes(service().pid);
     std::printf("service memory: %ld KiB before, %ld KiB after %d stored messages\n", before, after, stored);
+    if (stored != sized(10000)) {
+        std::fprintf(stderr, "the service stored %d of %d messages; it answered %s\n", stored, sized(10000),
+            refusal.c_str());
+        return false;
+    }
+    return true;
 }
 
 // Peaks of the service's resident size under the floods a hostile client tried:
@@ -395,7 +407,7 @@ void MemoryAfterStoredMessages()
 // loopback network, one each: one address may hold only two of them at once
 // (ServiceLimits::bufferedBodyBytesPerPeer), and the service closes the rest
 // mid-write; the downloads, which hold no body, come from one.
-void MemoryUnderFloods()
+bool MemoryUnderFloods()
 {
     asio::io_context context;
     auto connect = [&](int port, int from) {
@@ -445,10 +457,14 @@ void MemoryUnderFloods()
         form("commandtype=login2&origin=x&extend=00&password=" + std::string(body - 48, 'p')), true);
 
     const std::string big = service().data + "/files/downloads/flood.bin";
-    platform::FileSystem::writeAtomically(big, std::string(8 * 1024 * 1024, 'd'), 0644);
-    if (service().filesPort > 0)
-        flood("250 unread 8 MB downloads", service().filesPort, 250, 1,
-            "GET /files/downloads/flood.bin HTTP/1.1\r\nHost: x\r\n\r\n", false);
+    if (service().filesPort <= 0
+        || !platform::FileSystem::writeAtomically(big, std::string(8 * 1024 * 1024, 'd'), 0644)) {
+        std::fprintf(stderr, "no file host to flood with downloads\n");
+        return false;
+    }
+    flood("250 unread 8 MB downloads", service().filesPort, 250, 1,
+        "GET /files/downloads/flood.bin HTTP/1.1\r\nHost: x\r\n\r\n", false);
+    return true;
 }
 
 } // namespace
@@ -469,8 +485,10 @@ int main(int argc, char** argv)
     int status = 0;
     try {
         benchmark::RunSpecifiedBenchmarks();
-        MemoryAfterStoredMessages();
-        MemoryUnderFloods();
+        if (!MemoryAfterStoredMessages())
+            status = 1;
+        if (!MemoryUnderFloods())
+            status = 1;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "stopped: %s\n", e.what());
         status = 1;

@@ -5,6 +5,7 @@
 // disk (a 50 MiB film) and the long names it never keeps, measured on the
 // service's own program (which ends with the test program, however it ends).
 #include "ServiceFixture.h"
+#include "ServiceProgram.h"
 
 #include "core/CommunitySigning.h"
 #include "core/QLNEncrypt.h"
@@ -322,93 +323,6 @@ TEST_F(ServiceFloodTest, ConnectionsReopenedAtTheCapNeverStopTheService)
     EXPECT_TRUE(signedInReadAnswered(token));
     RawConnection late("127.0.0.6", port);
     EXPECT_EQ(late.exchange(request), 404) << "the service no longer answers";
-}
-
-// The service as its own program, on its own data folder: its memory is its own.
-class ServiceProgram {
-public:
-    explicit ServiceProgram(const std::string& folder) : folder_(folder)
-    {
-        const std::string entries = folder + "/client.conf";
-        // Under the address sanitizer freed memory waits in a quarantine, which
-        // the peak would count as the service's own: the program keeps none.
-        const char* sanitizerOptions = std::getenv("ASAN_OPTIONS");
-        const std::string noQuarantine = "ASAN_OPTIONS=" + std::string(sanitizerOptions ? sanitizerOptions : "")
-            + ":quarantine_size_mb=0:thread_local_quarantine_size_kb=0";
-        std::vector<char*> environment;
-        for (char** variable = environ; *variable; ++variable)
-            if (std::string_view(*variable).rfind("ASAN_OPTIONS=", 0) != 0)
-                environment.push_back(*variable);
-        environment.push_back(const_cast<char*>(noQuarantine.c_str()));
-        environment.push_back(nullptr);
-        const pid_t parent = getpid();
-        pid_ = fork();
-        if (pid_ == 0) {
-            // The service ends with this program, however it ends: an orphan would
-            // hold the test's output open.
-            prctl(PR_SET_PDEATHSIG, SIGTERM);
-            if (getppid() != parent)
-                _exit(1);
-            execle(HS_SERVICE_PROGRAM, HS_SERVICE_PROGRAM, "--data", folder.c_str(), "--entries-out",
-                entries.c_str(), "--quiet", static_cast<char*>(nullptr), environment.data());
-            _exit(127);
-        }
-        for (int i = 0; i < 200 && !std::filesystem::exists(entries); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        std::ifstream in(entries);
-        for (std::string line; std::getline(in, line);) {
-            const size_t equals = line.find('=');
-            if (line.empty() || line[0] == '#' || equals == std::string::npos)
-                continue;
-            ServerConfig::setEntry(ServerConfig::indexOf(line.substr(0, equals)), line.substr(equals + 1));
-            if (line.rfind("kTerminalBaseURL=", 0) == 0)
-                terminalPort_ = std::atoi(line.substr(line.rfind(':') + 1).c_str());
-        }
-    }
-    ~ServiceProgram()
-    {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-    bool running() const { return terminalPort_ > 0; }
-    pid_t pid() const { return pid_; }
-    int terminalPort() const { return terminalPort_; }
-    // The program's peak resident memory so far, in KiB.
-    long peakKiB() const
-    {
-        std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
-        for (std::string line; std::getline(status, line);)
-            if (line.rfind("VmHWM:", 0) == 0)
-                return std::atol(line.c_str() + 6);
-        return -1;
-    }
-
-private:
-    std::string folder_;
-    pid_t pid_ = -1;
-    int terminalPort_ = 0;
-};
-
-// Whether the program's peak resident memory is the service's own. Under
-// ThreadSanitizer it is mostly the tool's: a shadow of every byte the program
-// touches and an allocator that keeps freed memory back, which grow with the
-// traffic whatever the service keeps. There the scenarios still run, for their
-// races; their memory bounds are held in the other builds.
-#if defined(__SANITIZE_THREAD__)
-constexpr bool kPeakIsTheServices = false;
-#else
-constexpr bool kPeakIsTheServices = true;
-#endif
-
-// Expects the service's peak (peakKiB) to have grown by less than `boundKiB` from `before` to `after`.
-void expectPeakGrowthBelow(long before, long after, long boundKiB)
-{
-    if (kPeakIsTheServices) {
-        EXPECT_LT(after - before, boundKiB)
-            << "the service's peak grew from " << before << " to " << after << " KiB";
-    }
 }
 
 TEST_F(ServiceFloodTest, AFilmOfFiftyMebibytesIsStreamedToDiskWithTheServicesMemoryBounded)

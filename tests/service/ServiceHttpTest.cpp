@@ -380,9 +380,11 @@ TEST_F(ServiceHttpTest, ABodyThatStopsComingClosesItsConnection)
     announced.connect(endpoint());
     asio::write(
         announced, asio::buffer(std::string("POST / HTTP/1.1\r\nHost: x\r\nContent-Length: 100\r\n\r\nab")));
-    ASSERT_TRUE(MainLoopWait::until([&] { return http_->openConnections() == 1; }));
-    EXPECT_TRUE(MainLoopWait::until([&] { return http_->openConnections() == 0; }))
+    // Waited for by what closes it: on a busy machine the connection may be gone
+    // before its opening is ever seen.
+    EXPECT_TRUE(MainLoopWait::until([&] { return http_->counters().slowRequestsClosed == 1; }))
         << "a body silent beyond its time still holds its connection";
+    EXPECT_TRUE(MainLoopWait::until([&] { return http_->openConnections() == 0; }));
     EXPECT_EQ(http_->bufferedBodyBytes(), 0u);
 }
 
@@ -390,12 +392,14 @@ TEST_F(ServiceHttpTest, SocketsThatDoNotSignInTakeOnlyTheirShareTheOldestMakingR
 {
     ServiceLimits limits;
     limits.unsignedWebSockets = 2;
-    limits.webSocketSignInSeconds = 0.5;
+    // Far beyond what the sockets meant to sign in need, however busy the machine:
+    // those that never do are then closed by it.
+    limits.webSocketSignInSeconds = 5;
     auto s = site(ok);
     s->webSocketPath = "/ws";
     s->received = [](const std::shared_ptr<WebSocketPeer>& peer, const std::string& text) {
         if (text == "login")
-            peer->markSignedIn();
+            peer->markSignedIn("user:1");
     };
     start(s, limits);
     auto oldest = silentSocket("");

@@ -2,7 +2,11 @@
 //
 //   homeschool-service [--data DIR] [--port NAME=PORT]... [--base-port N]
 //                      [--token-lifetime SECONDS] [--writes-per-second N] [--entries-out FILE]
-//                      [--quiet]
+//                      [--limit NAME=COUNT]... [--quiet]
+//
+// --limit sets one of the front's bounds of places (a smaller service, for
+// trying what happens at them): connections, connectionsPerPeer,
+// signedInConnections, connectionsPerUser, webSocketsPerUser.
 //
 // NAME is one of terminal, usercentre, chat, community, communityfiles, imoauth,
 // partneroauth, partner, files; --base-port N gives them N, N+1, ... in this order.
@@ -26,7 +30,8 @@ int usage(const char* message)
 {
     std::fprintf(stderr, "homeschool-service: %s\n", message);
     std::fputs("usage: homeschool-service [--data DIR] [--port NAME=PORT]... [--base-port N] "
-               "[--token-lifetime SECONDS] [--writes-per-second N] [--entries-out FILE] [--quiet]\n",
+               "[--token-lifetime SECONDS] [--writes-per-second N] [--entries-out FILE] "
+               "[--limit NAME=COUNT]... [--quiet]\n",
         stderr);
     return 2;
 }
@@ -39,6 +44,18 @@ bool parsePort(const std::string& text, int& port)
         return false;
     port = static_cast<int>(value);
     return true;
+}
+
+// The front's bounds --limit may set.
+size_t* namedLimit(ServiceLimits& limits, const std::string& name)
+{
+    const std::pair<const char*, size_t*> named[] = {{"connections", &limits.connections},
+        {"connectionsPerPeer", &limits.connectionsPerPeer}, {"signedInConnections", &limits.signedInConnections},
+        {"connectionsPerUser", &limits.connectionsPerUser}, {"webSocketsPerUser", &limits.webSocketsPerUser}};
+    for (const auto& [key, value] : named)
+        if (name == key)
+            return value;
+    return nullptr;
 }
 
 } // namespace
@@ -74,6 +91,15 @@ int main(int argc, char** argv)
             options.writesPerSecond = std::atof(value.c_str());
             if (options.writesPerSecond < 0)
                 return usage("--writes-per-second needs a number, 0 for no rate");
+        } else if (arg == "--limit") {
+            const size_t equals = value.find('=');
+            size_t* limit = equals == std::string::npos ? nullptr : namedLimit(options.limits, value.substr(0, equals));
+            char* end = nullptr;
+            const std::string count = equals == std::string::npos ? "" : value.substr(equals + 1);
+            const unsigned long long parsed = std::strtoull(count.c_str(), &end, 10);
+            if (!limit || count.empty() || *end != '\0' || parsed == 0 || parsed > 1000000)
+                return usage(("--limit takes NAME=COUNT with a known name and a count from 1: " + value).c_str());
+            *limit = static_cast<size_t>(parsed);
         } else if (arg == "--port") {
             const size_t equals = value.find('=');
             int port = 0;

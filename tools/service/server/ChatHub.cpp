@@ -9,8 +9,10 @@ using platform::Json;
 
 namespace {
 
-// Messages read from the store at once for one device.
+// Messages read from the store at once for one device, and the bytes of their
+// frames a page holds at most (one frame at least): far below a socket's queue.
 constexpr long long kDeliveryPage = 200;
+constexpr size_t kDeliveryPageBytes = 1024 * 1024;
 
 // Members of a class: its teachers and the parents of its children.
 std::vector<Row> classMembers(ServiceStore& store, long long classId)
@@ -160,7 +162,7 @@ void ChatHub::received(const std::shared_ptr<WebSocketPeer>& peer, const std::st
             return;
         }
         login(peer, *subject, token);
-        peer->markSignedIn();
+        peer->markSignedIn(userOwner(*subject));
         peer->send(Json{{"type", "auth-success"}}.dump());
         deliverPending(*subject);
         return;
@@ -185,7 +187,7 @@ void ChatHub::login(const std::shared_ptr<WebSocketPeer>& peer, long long userId
         // A socket that logs in again leaves its earlier login.
         if (auto earlier = users_.find(peer.get()); earlier != users_.end())
             peers_[earlier->second.user].erase(peer);
-        users_[peer.get()] = {userId, token};
+        users_[peer.get()] = {userId, token, ++logins_};
         auto& sockets = peers_[userId];
         others = sockets.size();
         sockets.insert(peer);
@@ -282,45 +284,95 @@ void ChatHub::send(const std::shared_ptr<WebSocketPeer>& from, const Json& frame
 
 void ChatHub::deliverPending(long long userId)
 {
-    // Under the lock, so two deliveries never send one message twice to a device.
     std::lock_guard lock(mutex_);
     auto found = peers_.find(userId);
-    if (found == peers_.end() || found->second.empty())
+    if (found == peers_.end())
         return;
-    std::map<std::string, std::vector<std::shared_ptr<WebSocketPeer>>> byDevice;
+    std::set<std::string> tokens;
     for (const auto& peer : found->second)
-        byDevice[users_[peer.get()].token].push_back(peer);
-    for (const auto& [token, sockets] : byDevice) {
-        // A page at a time: what waited for a device since long is never in memory whole.
-        while (true) {
-            auto rows = context_.store.query(
-                "SELECT m.id, COALESCE(f.frame, m.frame) FROM chat_messages m "
-                "LEFT JOIN chat_frames f ON f.id = m.frame_id JOIN chat_devices d ON d.token = ? "
-                "WHERE m.recipient_id = ? AND (m.delivered = 0 OR m.stored_at >= d.first_login) "
-                "AND NOT EXISTS (SELECT 1 FROM chat_deliveries x WHERE x.message_id = m.id AND x.token = ?) "
-                "ORDER BY m.id LIMIT ?",
-                {token, userId, token, kDeliveryPage});
-            if (rows.empty())
-                break;
-            const bool recorded = context_.store.transaction([&] {
-                for (const auto& row : rows) {
-                    context_.store.query(
-                        "UPDATE chat_messages SET delivered = 1 WHERE id = ?", {number(row, 0)});
-                    context_.store.query(
-                        "INSERT OR IGNORE INTO chat_deliveries(message_id, token) VALUES(?, ?)",
-                        {number(row, 0), token});
-                }
-                return true;
-            });
-            for (const auto& row : rows) {
-                const std::string frame = chatFrameForDelivery(context_, text(row, 1)).dump();
-                for (const auto& peer : sockets)
-                    peer->send(frame);
-            }
-            if (!recorded)
-                break; // not marked sent: the next page would be this one again
-        }
+        tokens.insert(users_[peer.get()].token);
+    for (const auto& token : tokens)
+        sendNextPageLocked(token, userId);
+}
+
+void ChatHub::sendNextPageLocked(const std::string& token, long long userId)
+{
+    Device& device = devices_[token];
+    if (device.sending) {
+        device.again = true; // asked again when the page under way has left
+        return;
     }
+    device.again = false;
+    // The device's newest socket: a phone that reconnects reads on its new one.
+    std::shared_ptr<WebSocketPeer> socket;
+    unsigned long long newest = 0;
+    if (auto found = peers_.find(userId); found != peers_.end())
+        for (const auto& peer : found->second) {
+            const Login& login = users_[peer.get()];
+            if (login.token == token && login.order >= newest) {
+                socket = peer;
+                newest = login.order;
+            }
+        }
+    if (!socket) {
+        devices_.erase(token);
+        return;
+    }
+    // A page at a time: what waited for a device since long is never in memory whole,
+    // nor queued at its socket faster than the socket drains.
+    const auto rows = context_.store.query(
+        "SELECT m.id, COALESCE(f.frame, m.frame) FROM chat_messages m "
+        "LEFT JOIN chat_frames f ON f.id = m.frame_id JOIN chat_devices d ON d.token = ? "
+        "WHERE m.recipient_id = ? AND (m.delivered = 0 OR m.stored_at >= d.first_login) "
+        "AND NOT EXISTS (SELECT 1 FROM chat_deliveries x WHERE x.message_id = m.id AND x.token = ?) "
+        "ORDER BY m.id LIMIT ?",
+        {token, userId, token, kDeliveryPage});
+    std::vector<std::string> frames;
+    std::vector<long long> ids;
+    size_t bytes = 0;
+    for (const auto& row : rows) {
+        std::string frame = chatFrameForDelivery(context_, text(row, 1)).dump();
+        if (!frames.empty() && bytes + frame.size() > kDeliveryPageBytes)
+            break;
+        bytes += frame.size();
+        frames.push_back(std::move(frame));
+        ids.push_back(number(row, 0));
+    }
+    if (frames.empty())
+        return;
+    device.sending = true;
+    for (size_t i = 0; i + 1 < frames.size(); ++i)
+        socket->send(std::move(frames[i]));
+    socket->send(std::move(frames.back()), [this, token, userId, ids = std::move(ids)](bool written) {
+        pageWritten(token, userId, ids, written);
+    });
+}
+
+void ChatHub::pageWritten(const std::string& token, long long userId, const std::vector<long long>& ids, bool written)
+{
+    bool recorded = true;
+    if (written) {
+        recorded = context_.store.transaction([&] {
+            for (long long id : ids) {
+                context_.store.query("UPDATE chat_messages SET delivered = 1 WHERE id = ?", {id});
+                context_.store.query(
+                    "INSERT OR IGNORE INTO chat_deliveries(message_id, token) VALUES(?, ?)", {id, token});
+            }
+            return true;
+        });
+        if (!recorded)
+            context_.log("could not record a page of chat messages as delivered");
+    }
+    std::lock_guard lock(mutex_);
+    auto found = devices_.find(token);
+    if (found == devices_.end())
+        return;
+    found->second.sending = false;
+    // The next page, or this one again on another socket of the device when it did
+    // not leave (none left: it waits for the next sign-in). A page written but not
+    // recorded would come again: the device waits for the next message instead.
+    if (recorded)
+        sendNextPageLocked(token, userId);
 }
 
 void ChatHub::closed(const std::shared_ptr<WebSocketPeer>& peer)
@@ -329,8 +381,19 @@ void ChatHub::closed(const std::shared_ptr<WebSocketPeer>& peer)
     auto found = users_.find(peer.get());
     if (found == users_.end())
         return;
-    peers_[found->second.user].erase(peer);
+    const Login login = found->second;
+    peers_[login.user].erase(peer);
+    if (peers_[login.user].empty())
+        peers_.erase(login.user);
     users_.erase(found);
+    // A device without sockets is forgotten, unless a page of it is under way
+    // (its end forgets it).
+    bool socketsLeft = false;
+    if (auto others = peers_.find(login.user); others != peers_.end())
+        for (const auto& other : others->second)
+            socketsLeft = socketsLeft || users_[other.get()].token == login.token;
+    if (auto device = devices_.find(login.token); !socketsLeft && device != devices_.end() && !device->second.sending)
+        devices_.erase(device);
 }
 
 } // namespace hs::service

@@ -14,6 +14,12 @@
 // waiting messages stay the user's: a client that restarts (and signs in anew)
 // gets what arrived while it was away. A second concurrent login of one user is
 // logged.
+//
+// A device's messages go out a page at a time, as its socket drains: the next
+// page is read only when the last frame of the previous one has been written,
+// and a message counts as delivered (to the device, and for the user) only then.
+// A socket that stops reading is closed by the front with nothing lost: what it
+// was not written waits for the user's next sign-in.
 #include "server/ServiceContext.h"
 
 #include <map>
@@ -37,6 +43,13 @@ private:
     struct Login {
         long long user = 0;
         std::string token;
+        unsigned long long order = 0; // later logins are higher
+    };
+    // A device whose sockets are logged in: a page under way, and whether more
+    // may have come meanwhile.
+    struct Device {
+        bool sending = false;
+        bool again = false;
     };
 
     platform::Json groups(long long userId);
@@ -45,12 +58,19 @@ private:
     std::string issueChatToken(long long userId);
     void login(const std::shared_ptr<WebSocketPeer>& peer, long long userId, const std::string& token);
     void deliverPending(long long userId);
+    // Sends the device `token` of `userId` its next page when none is under way
+    // (on its newest socket), under mutex_.
+    void sendNextPageLocked(const std::string& token, long long userId);
+    // The page of messages `ids` to the device has left (`written`) or not.
+    void pageWritten(const std::string& token, long long userId, const std::vector<long long>& ids, bool written);
     void send(const std::shared_ptr<WebSocketPeer>& from, const platform::Json& frame, long long senderId);
 
     ServiceContext& context_;
     std::mutex mutex_;
     std::map<WebSocketPeer*, Login> users_; // signed-in sockets
     std::map<long long, std::set<std::shared_ptr<WebSocketPeer>>> peers_;
+    std::map<std::string, Device> devices_; // by chat token
+    unsigned long long logins_ = 0;
 };
 
 } // namespace hs::service

@@ -18,10 +18,10 @@ bool CommandServer::isSlow(const ServiceRequest& request) const
     return slow_.count(request.field("commandtype")) != 0;
 }
 
-bool CommandServer::signedIn(const ServiceRequest& request) const
+std::string CommandServer::signedInUser(const ServiceRequest& request) const
 {
     const Envelope envelope = EnvelopeReader::read(request.fields, kind_ == hs::ServiceServer::UserCentre);
-    return envelope.ok() && envelope.token && context_.store.tokenLive(*envelope.token);
+    return envelope.ok() && envelope.token ? tokenOwner(context_.store, *envelope.token) : std::string();
 }
 
 platform::Json CommandServer::failure(const std::string& message) const

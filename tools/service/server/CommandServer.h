@@ -44,8 +44,9 @@ public:
     std::optional<ServiceReply> admit(const ServiceRequest& request) const;
     static const std::vector<std::string>& envelopeFields();
     bool isSlow(const ServiceRequest& request) const;
-    // Whether the command comes from a signed-in user: the token inside its envelope is live.
-    bool signedIn(const ServiceRequest& request) const;
+    // The signed-in user a command comes from (tokenOwner of the live token inside
+    // its envelope), "" for none.
+    std::string signedInUser(const ServiceRequest& request) const;
     // {"result": 0, "desc": message} or {"ret": 0, "msg": message}.
     platform::Json failure(const std::string& message) const;
 

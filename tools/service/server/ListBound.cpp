@@ -25,15 +25,20 @@ bool listWithin(std::string_view text, const ListBound& bound)
             continue; // between values: separators, spaces, and what the parser will refuse
         if (++values > maxValues)
             return false;
+        const size_t start = at;
         if (c == '"') {
             // A string (a key or a value): skipped whole, its escapes with it.
             for (++at; at < text.size() && text[at] != '"'; ++at)
                 if (text[at] == '\\')
                     ++at;
+            if (at - start > bound.bytesPerItem)
+                return false;
         } else if (literal) {
-            // A number, true, false or null: one value, however long.
+            // A number, true, false or null: one value, as long as a number may be.
             while (at + 1 < text.size() && partOfNumberOrLiteral(text[at + 1]))
                 ++at;
+            if (at + 1 - start > kMaxLiteralBytes)
+                return false;
         }
     }
     return true;

@@ -4,12 +4,18 @@
 // of three bytes becomes an object of a hundred. So a list is measured before
 // it is parsed, without building anything: its bytes against its item limit
 // times what one item may take, and its values (every string, number, object
-// and array at any depth) against the same limit times the values one item has.
-// A list within both costs a bounded amount to parse, however it is made.
+// and array at any depth) against the same limit times the values one item has,
+// and each value by its own size: a string at most what one item may take, a
+// number or literal at most kMaxLiteralBytes (a number of megabytes is one value,
+// but the parser holds and converts all of it). A list within these costs a
+// bounded amount to parse, however it is made.
 #include <cstddef>
 #include <string_view>
 
 namespace hs::service {
+
+// The longest number, true, false or null a list may hold: any id or count fits.
+constexpr size_t kMaxLiteralBytes = 64;
 
 struct ListBound {
     size_t items; // the most a request may name

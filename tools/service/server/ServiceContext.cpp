@@ -134,6 +134,15 @@ std::string netKey(long long netId)
     return "net:" + std::to_string(netId);
 }
 
+std::string tokenOwner(ServiceStore& store, const std::string& token)
+{
+    auto holder = store.tokenHolder(token);
+    if (!holder)
+        return {};
+    const bool account = holder->first == "ucenter" || holder->first == kPartnerGrantToken;
+    return account ? netKey(holder->second) : userOwner(holder->second);
+}
+
 std::optional<std::string> passwordAttempt(ServiceContext& context, const std::string& name,
     const std::string& peer, const std::function<std::optional<std::string>()>& find,
     const std::function<bool()>& matches, const std::string& wrong)
@@ -622,8 +631,16 @@ std::optional<std::string> insertChargedRows(ServiceContext& context, const std:
 std::optional<std::string> updateChargedRow(ServiceContext& context, const std::string& owner,
     const std::string& sql, const SqliteArguments& arguments)
 {
-    return storeChargedRows(
-        context, owner, storedFieldBytes(arguments), [&] { return context.store.update(sql, arguments); });
+    // An update that matched no row keeps nothing: its bytes go back, as a refused one's.
+    const std::uint64_t bytes = storedFieldBytes(arguments);
+    if (auto refusal = context.quota.chargeBytes(owner, bytes))
+        return refusal;
+    const int changed = context.store.updateCounting(sql, arguments);
+    if (changed <= 0)
+        context.quota.refundBytes(owner, bytes);
+    if (changed < 0)
+        return std::string(kStoreFailed);
+    return std::nullopt;
 }
 
 } // namespace hs::service

@@ -140,6 +140,9 @@ std::optional<std::string> passwordAttempt(ServiceContext& context, const std::s
     const std::function<bool()>& matches, const std::string& wrong);
 // The key of an internet account, as userOwner() is a service user's.
 std::string netKey(long long netId);
+// The owner of a live token of any kind (userOwner, or netKey for the user
+// centre's accounts), "" when it is not live.
+std::string tokenOwner(ServiceStore& store, const std::string& token);
 // A request for a new verification code of the account keyed `account`: nothing
 // (and counted) when it may be sent now, else the refusal.
 std::optional<std::string> codeRequestRefusal(
@@ -220,7 +223,8 @@ constexpr const char* kStoreFailed = "操作失败";
 std::optional<std::string> insertChargedRow(ServiceContext& context, const std::string& owner,
     const std::string& sql, const SqliteArguments& arguments, long long* id = nullptr);
 // As insertChargedRow, for a write that keeps its fields by one statement of
-// its own (an INSERT OR REPLACE, or an UPDATE that sets a stored text).
+// its own (an INSERT OR REPLACE, or an UPDATE that sets a stored text); one
+// that matched no row is no refusal, and costs none of the day.
 std::optional<std::string> updateChargedRow(ServiceContext& context, const std::string& owner,
     const std::string& sql, const SqliteArguments& arguments);
 // As insertChargedRow, for `rows` of one statement kept together in one transaction

@@ -541,6 +541,8 @@ struct ServiceHttp::Impl : std::enable_shared_from_this<ServiceHttp::Impl> {
     size_t connections = 0;
     size_t anonymous = 0; // connections that have not carried a signed-in request
     std::list<std::weak_ptr<Connection>> live; // oldest first
+    std::map<std::string, size_t> connectionsByUser; // HTTP connections that proved the user
+    std::map<std::string, size_t> socketsByUser; // web sockets signed in as the user
     size_t unsignedSockets = 0;
     std::map<std::string, size_t> unsignedByPeer;
     std::list<std::weak_ptr<Socket>> unsignedList; // oldest first
@@ -548,6 +550,7 @@ struct ServiceHttp::Impl : std::enable_shared_from_this<ServiceHttp::Impl> {
     std::uint64_t spooled = 0;
     std::uint64_t spooledAnonymous = 0; // of `spooled`
     std::map<std::string, std::uint64_t> spooledByPeer;
+    std::map<std::string, std::uint64_t> spooledByUser;
 
     std::atomic<size_t> bufferedBytes{0};
     ServiceHttpCounters counters;
@@ -597,8 +600,13 @@ public:
         if (mine() >= server->limits.connectionsPerPeer
             && !evictIdle(*server, pinned, [&](const Connection& c) { return c.peer_ == peer; }))
             return nullptr;
-        if (server->connections >= server->limits.connections
-            && !evictIdle(*server, pinned, [](const Connection& c) { return c.anonymous_; })
+        // Room at the cap comes from connections that never proved a user: an idle
+        // one, else the oldest busy one (a newcomer is the youngest, so the last
+        // to go before its first request shows who it is); only when every place
+        // is a signed-in user's does an idle one of theirs make room.
+        const auto unproven = [](const Connection& c) { return c.user_.empty(); };
+        if (server->connections >= server->limits.connections && !evictIdle(*server, pinned, unproven)
+            && !evictOldest(*server, pinned, unproven, server->counters.anonymousConnectionsClosed)
             && !evictIdle(*server, pinned, [](const Connection&) { return true; }))
             return nullptr;
         const size_t anonymousShare = server->limits.connections
@@ -638,14 +646,31 @@ public:
         idleSince_ = std::chrono::steady_clock::now();
         return !released_;
     }
-    // It carried a signed-in request: it leaves the anonymous share and its probation.
-    void markSignedIn()
+    // It carried a request of the signed-in `user` (or is a web socket signed in
+    // as the user): it leaves the anonymous share and its probation, and counts
+    // among the user's connections (or sockets), closing the user's oldest of
+    // that kind when the user holds its cap of them.
+    void markSignedIn(const std::string& user, bool socket)
     {
+        Pinned<Connection> pinned;
         std::lock_guard lock(server_->mutex);
-        if (anonymous_ && !released_)
+        if (released_)
+            return;
+        if (anonymous_)
             --server_->anonymous;
         anonymous_ = false;
         probation_ = false;
+        if (user_ == user && socket_ == socket)
+            return;
+        leaveUserLocked();
+        auto& held = socket ? server_->socketsByUser : server_->connectionsByUser;
+        const size_t cap = std::max<size_t>(1,
+            socket ? server_->limits.webSocketsPerUser : server_->limits.connectionsPerUser);
+        const auto same = [&](const Connection& c) { return c.user_ == user && c.socket_ == socket; };
+        while (held[user] >= cap && evictOldest(*server_, pinned, same, server_->counters.userConnectionsClosed)) { }
+        user_ = user;
+        socket_ = socket;
+        ++held[user];
     }
     bool idle() const { return idle_; } // under the server's lock
     bool probation() const
@@ -662,6 +687,23 @@ private:
     // Closes the idle connection idle longest among those `wanted` (under the
     // server's lock): its place is free at once. False when there is none. The
     // connections it looks at stay in `pinned` until the lock is let go.
+    // Closes the oldest connection among those `wanted`, busy or idle (under the
+    // server's lock), counting it in `closed`. False when there is none.
+    template<typename Wanted>
+    static bool evictOldest(Impl& server, Pinned<Connection>& pinned, Wanted wanted, std::atomic<long>& closed)
+    {
+        for (const auto& weak : server.live) {
+            Connection* c = pinned.lock(weak);
+            if (!c || c->released_ || !wanted(*c))
+                continue;
+            c->releaseLocked();
+            ++closed;
+            if (c->closer_)
+                c->closer_();
+            return true;
+        }
+        return false;
+    }
     template<typename Wanted>
     static bool evictIdle(Impl& server, Pinned<Connection>& pinned, Wanted wanted)
     {
@@ -687,9 +729,20 @@ private:
         --server_->connections;
         if (anonymous_)
             --server_->anonymous;
+        leaveUserLocked();
         auto found = server_->connectionsByPeer.find(peer_);
         if (found != server_->connectionsByPeer.end() && --found->second == 0)
             server_->connectionsByPeer.erase(found);
+    }
+    void leaveUserLocked()
+    {
+        if (user_.empty())
+            return;
+        auto& held = socket_ ? server_->socketsByUser : server_->connectionsByUser;
+        auto found = held.find(user_);
+        if (found != held.end() && --found->second == 0)
+            held.erase(found);
+        user_.clear();
     }
 
     std::shared_ptr<Impl> server_;
@@ -700,6 +753,8 @@ private:
     bool anonymous_ = true;
     bool probation_ = false;
     bool released_ = false;
+    std::string user_; // the signed-in user it proved, "" until then
+    bool socket_ = false; // counted among the user's web sockets rather than its connections
     std::function<void()> closer_;
 };
 
@@ -749,7 +804,9 @@ private:
 
 // A web-socket connection: reads frames one after another, writes queued frames in
 // order. A peer that lets its queue grow beyond the bound is closed, as is one
-// that answers neither frames nor pings for the idle time.
+// that answers neither frames nor pings for the idle time. The frame being
+// written is owned by its write until the write ends, whatever ends the socket
+// meanwhile; each frame's sender learns whether it left (send with `written`).
 struct ServiceHttp::Impl::Socket : WebSocketPeer, std::enable_shared_from_this<Socket> {
     Socket(std::shared_ptr<Impl> server, std::shared_ptr<Site> site, beast::tcp_stream stream,
         std::shared_ptr<Connection> connection)
@@ -765,8 +822,13 @@ struct ServiceHttp::Impl::Socket : WebSocketPeer, std::enable_shared_from_this<S
     websocket::stream<beast::tcp_stream> ws;
     std::shared_ptr<Connection> connection;
     beast::flat_buffer buffer;
-    std::deque<std::string> outgoing;
-    size_t queuedBytes = 0;
+    struct Frame {
+        std::string text;
+        std::function<void(bool)> written; // may be empty
+    };
+    std::deque<Frame> outgoing; // not yet being written
+    bool writing = false;
+    size_t queuedBytes = 0; // of `outgoing` and the frame being written
     bool ended = false;
     bool counted = false; // among the unsigned sockets (Impl::takeUnsignedPlace); under the server's lock
     std::optional<asio::steady_timer> signInDeadline;
@@ -777,11 +839,13 @@ struct ServiceHttp::Impl::Socket : WebSocketPeer, std::enable_shared_from_this<S
         return counted;
     }
 
-    void markSignedIn() override
+    void markSignedIn(const std::string& user) override
     {
-        asio::post(ws.get_executor(), [self = shared_from_this()] {
+        asio::post(ws.get_executor(), [self = shared_from_this(), user] {
+            if (self->ended)
+                return;
             self->server->leaveUnsignedPlace(*self);
-            self->connection->markSignedIn();
+            self->connection->markSignedIn(user, true);
             if (self->signInDeadline)
                 self->signInDeadline->cancel();
         });
@@ -801,6 +865,10 @@ struct ServiceHttp::Impl::Socket : WebSocketPeer, std::enable_shared_from_this<S
             self->drop();
         });
         ws.read_message_max(server->limits.webSocketMessageBytes);
+        // A frame counts as delivered once written: the kernel holds little of what
+        // is written, so a peer cut off loses little that it was never given.
+        beast::error_code ignored;
+        beast::get_lowest_layer(ws).socket().set_option(asio::socket_base::send_buffer_size(64 * 1024), ignored);
         // The web socket keeps its own time: pings at half the idle time, closed after all of it.
         beast::get_lowest_layer(ws).expires_never();
         websocket::stream_base::timeout timeout;
@@ -842,36 +910,51 @@ struct ServiceHttp::Impl::Socket : WebSocketPeer, std::enable_shared_from_this<S
         });
     }
 
-    void send(std::string text) override
+    void send(std::string text) override { send(std::move(text), nullptr); }
+
+    void send(std::string text, std::function<void(bool)> written) override
     {
-        asio::post(ws.get_executor(), [self = shared_from_this(), text = std::move(text)]() mutable {
-            if (self->ended)
-                return;
-            if (self->queuedBytes + text.size() > self->server->limits.webSocketQueueBytes) {
-                // A peer that does not read would hold every frame sent to it in memory.
-                ++self->server->counters.slowConsumersClosed;
-                self->server->tell(
-                    "closed a web socket of " + self->connection->peer() + " that does not read");
-                self->drop();
-                return;
-            }
-            self->queuedBytes += text.size();
-            self->outgoing.push_back(std::move(text));
-            if (self->outgoing.size() == 1)
-                self->write();
-        });
+        asio::post(ws.get_executor(),
+            [self = shared_from_this(), frame = Frame{std::move(text), std::move(written)}]() mutable {
+                if (self->ended) {
+                    if (frame.written)
+                        frame.written(false);
+                    return;
+                }
+                if (self->queuedBytes + frame.text.size() > self->server->limits.webSocketQueueBytes) {
+                    // A peer that does not read would hold every frame sent to it in memory.
+                    ++self->server->counters.slowConsumersClosed;
+                    self->server->tell(
+                        "closed a web socket of " + self->connection->peer() + " that does not read");
+                    self->drop();
+                    if (frame.written)
+                        frame.written(false);
+                    return;
+                }
+                self->queuedBytes += frame.text.size();
+                self->outgoing.push_back(std::move(frame));
+                if (!self->writing)
+                    self->write();
+            });
     }
 
+    // Writes the oldest queued frame: the write owns it until its handler runs.
     void write()
     {
+        writing = true;
+        auto frame = std::make_shared<Frame>(std::move(outgoing.front()));
+        outgoing.pop_front();
         ws.text(true);
-        ws.async_write(
-            asio::buffer(outgoing.front()), [self = shared_from_this()](beast::error_code code, std::size_t) {
+        ws.async_write(asio::buffer(frame->text),
+            [self = shared_from_this(), frame](beast::error_code code, std::size_t) {
+                self->writing = false;
+                self->queuedBytes -= frame->text.size();
+                // The socket ends before its sender hears, so that it sends nothing more here.
                 if (code)
-                    return self->end();
-                self->queuedBytes -= self->outgoing.front().size();
-                self->outgoing.pop_front();
-                if (!self->outgoing.empty())
+                    self->end();
+                if (frame->written)
+                    frame->written(!code);
+                if (!code && !self->outgoing.empty() && !self->ended)
                     self->write();
             });
     }
@@ -898,14 +981,22 @@ struct ServiceHttp::Impl::Socket : WebSocketPeer, std::enable_shared_from_this<S
         server->leaveUnsignedPlace(*this);
         if (signInDeadline)
             signInDeadline->cancel();
-        outgoing.clear();
-        queuedBytes = 0;
+        // The site hears of the end first, so that senders told below that their
+        // frames did not leave no longer count on this socket.
         if (site->closed) {
             try {
                 site->closed(shared_from_this());
             } catch (...) {
                 server->tell("a web socket's end failed");
             }
+        }
+        // Frames not yet being written go; the one being written stays its write's.
+        auto unsent = std::move(outgoing);
+        outgoing.clear();
+        for (auto& frame : unsent) {
+            queuedBytes -= frame.text.size();
+            if (frame.written)
+                frame.written(false);
         }
     }
 };
@@ -1007,6 +1098,11 @@ struct ServiceHttp::Impl::Session : std::enable_shared_from_this<Session> {
     std::string spoolPath;
     std::uint64_t spoolHeld = 0;
     bool spoolAnonymous = false; // spoolHeld counts in the anonymous share too
+    std::string spoolUser; // spoolHeld counts in this user's share too
+    // The announced bytes of a signed-in user's upload held from the user's day
+    // (Site::holdUpload) until its body has been read or the upload has ended.
+    std::uint64_t dayHeld = 0;
+    std::string dayUser;
 
     static bool ended(const beast::error_code& code)
     {
@@ -1081,7 +1177,7 @@ struct ServiceHttp::Impl::Session : std::enable_shared_from_this<Session> {
                 return answer(plainReply(413, "Request Entity Too Large"), false);
             // The envelope, when the address carries it, is checked before the
             // upload takes any of the spool; without one the upload is anonymous.
-            bool signedIn = false;
+            std::string user;
             try {
                 ServiceRequest head = readHeader(parser->get());
                 head.peer = connection->peer();
@@ -1090,12 +1186,19 @@ struct ServiceHttp::Impl::Session : std::enable_shared_from_this<Session> {
                         ++server->counters.refusedUnparsed;
                         return answer(std::move(*refused), false);
                     }
-                    signedIn = site->signedIn && site->signedIn(head);
+                    user = signedInUser(head);
+                }
+                // A user's film takes its bytes from the user's day before any of the spool.
+                if (!user.empty() && site->holdUpload) {
+                    if (auto refused = site->holdUpload(user, *length))
+                        return answer(std::move(*refused), false);
+                    dayHeld = *length;
+                    dayUser = user;
                 }
             } catch (...) {
                 return answer(failed("reading an upload's head", nullptr), false);
             }
-            if (!startSpool(*length, signedIn)) {
+            if (!startSpool(*length, user)) {
                 ++server->counters.refusedBodies;
                 return answer(plainReply(503, "Service Unavailable"), false);
             }
@@ -1146,26 +1249,35 @@ struct ServiceHttp::Impl::Session : std::enable_shared_from_this<Session> {
     }
 
     // A film's body goes to a file of the spool folder as it comes; its announced
-    // length is taken from the disk's budget (and the peer's share, and for one
-    // not known to be signed in, the anonymous share) at once.
-    bool startSpool(std::uint64_t length, bool signedIn)
+    // length is taken from the disk's budget (and the peer's share, and the
+    // signed-in `user`'s share, or for one not known to be signed in, the
+    // anonymous share) at once.
+    bool startSpool(std::uint64_t length, const std::string& user)
     {
+        const bool signedIn = !user.empty();
         {
             std::lock_guard lock(server->mutex);
             std::uint64_t& mine = server->spooledByPeer[connection->peer()];
+            const std::uint64_t usersOwn = signedIn ? server->spooledByUser[user] : 0;
             if (server->spooled + length > server->limits.spooledBytes
                 || mine + length > server->limits.spooledBytesPerPeer
+                || (signedIn && usersOwn + length > server->limits.spooledBytesPerUser)
                 || (!signedIn && server->spooledAnonymous + length > server->limits.anonymousSpooledBytes)) {
                 if (mine == 0)
                     server->spooledByPeer.erase(connection->peer());
+                if (signedIn && usersOwn == 0)
+                    server->spooledByUser.erase(user);
                 return false;
             }
             mine += length;
             server->spooled += length;
-            if (!signedIn)
+            if (signedIn)
+                server->spooledByUser[user] += length;
+            else
                 server->spooledAnonymous += length;
             spoolHeld = length;
             spoolAnonymous = !signedIn;
+            spoolUser = user;
         }
         std::string path = server->limits.spoolFolder + "/upload-XXXXXX";
         const int file = mkstemp(path.data());
@@ -1204,6 +1316,7 @@ struct ServiceHttp::Impl::Session : std::enable_shared_from_this<Session> {
 
     void handleSpooled()
     {
+        giveBackDay(); // the handler charges what it keeps
         auto message = spoolParser->release();
         spoolParser.reset();
         message.body().close();
@@ -1231,9 +1344,17 @@ struct ServiceHttp::Impl::Session : std::enable_shared_from_this<Session> {
         serve(std::move(*request), keepAlive);
     }
 
-    // The file of a large upload and its place in the disk's budget go.
+    void giveBackDay()
+    {
+        if (dayHeld > 0 && site->giveBackUpload)
+            site->giveBackUpload(dayUser, dayHeld);
+        dayHeld = 0;
+    }
+
+    // The file of a large upload and its place in the disk's budget (and the day's bytes it holds) go.
     void dropSpool()
     {
+        giveBackDay();
         spoolParser.reset();
         if (!spoolPath.empty())
             std::remove(spoolPath.c_str());
@@ -1247,6 +1368,10 @@ struct ServiceHttp::Impl::Session : std::enable_shared_from_this<Session> {
         auto found = server->spooledByPeer.find(connection->peer());
         if (found != server->spooledByPeer.end() && (found->second -= spoolHeld) == 0)
             server->spooledByPeer.erase(found);
+        if (auto user = server->spooledByUser.find(spoolUser);
+            !spoolUser.empty() && user != server->spooledByUser.end() && (user->second -= spoolHeld) == 0)
+            server->spooledByUser.erase(user);
+        spoolUser.clear();
         spoolHeld = 0;
     }
 
@@ -1274,6 +1399,11 @@ struct ServiceHttp::Impl::Session : std::enable_shared_from_this<Session> {
                     std::erase_if(server->peers, [](const auto& weak) { return weak.expired(); });
                     server->peers.push_back(socket);
                 }
+                // The connection's stream is the socket's now: closing it to make room closes the socket.
+                connection->setCloser([weak = std::weak_ptr<Socket>(socket)] {
+                    if (auto socket = weak.lock())
+                        socket->close();
+                });
                 socket->start(std::move(message));
                 return;
             }
@@ -1302,14 +1432,9 @@ struct ServiceHttp::Impl::Session : std::enable_shared_from_this<Session> {
     // share; on a signed-in place (probation) only signed-in requests are served.
     void serve(ServiceRequest request, bool keepAlive)
     {
-        bool signedIn = false;
-        try {
-            signedIn = site->signedIn && site->signedIn(request);
-        } catch (...) {
-            signedIn = false;
-        }
-        if (signedIn) {
-            connection->markSignedIn();
+        const std::string user = signedInUser(request);
+        if (!user.empty()) {
+            connection->markSignedIn(user, false);
         } else if (connection->probation()) {
             ++server->counters.anonymousRefused;
             return answer(plainReply(503, "Service Unavailable"), false);
@@ -1342,6 +1467,16 @@ struct ServiceHttp::Impl::Session : std::enable_shared_from_this<Session> {
         if (refusal)
             ++server->counters.refusedUnparsed;
         return refusal;
+    }
+
+    // The signed-in user `request` proves, "" for none.
+    std::string signedInUser(const ServiceRequest& request) const
+    {
+        try {
+            return site->signedInUser ? site->signedInUser(request) : std::string();
+        } catch (...) {
+            return {};
+        }
     }
 
     // Whether a request's address names any of the fields the site checks first.

@@ -7,7 +7,8 @@
 // disk as they come), and requests Beast cannot parse, get an error reply
 // without reaching a handler; a handler that fails answers 500 and the service
 // goes on. Connections, buffered bodies, a request's time and each web socket's
-// outgoing queue are bounded, in all and per address (ServiceLimits).
+// outgoing queue are bounded, in all and per address, and connections, web
+// sockets and the spool per signed-in user too (ServiceLimits).
 #include "platform/foundation/Json.h"
 #include "platform/net/URLEncoding.h"
 
@@ -77,10 +78,16 @@ class WebSocketPeer {
 public:
     virtual ~WebSocketPeer() = default;
     virtual void send(std::string text) = 0;
+    // Queues `text` and tells `written`, on the socket's own thread and never
+    // from within this call, whether the frame left whole (true) or the socket
+    // ended first (false): a sender that waits for it sends no faster than the
+    // peer reads.
+    virtual void send(std::string text, std::function<void(bool written)> written) = 0;
     virtual void close() = 0;
-    // The socket's user has signed in: it no longer counts against the sockets
-    // that have not (ServiceLimits::unsignedWebSockets) and is not closed for that.
-    virtual void markSignedIn() = 0;
+    // The socket's user (a key, "user:<id>") has signed in: it no longer counts
+    // against the sockets that have not (ServiceLimits::unsignedWebSockets), is not
+    // closed for that, and counts among the user's (ServiceLimits::webSocketsPerUser).
+    virtual void markSignedIn(const std::string& user) = 0;
 };
 
 struct Site {
@@ -99,9 +106,16 @@ struct Site {
     // before it takes any of the spool.
     std::vector<std::string> firstFields;
     std::function<std::optional<ServiceReply>(const ServiceRequest&)> admit;
-    // Whether a request comes from a signed-in user (a live token of its own): its
-    // connection then no longer counts against the anonymous peers' share.
-    std::function<bool(const ServiceRequest&)> signedIn;
+    // The signed-in user a request proves (a live token of its own), as a key
+    // ("user:<id>", "net:<id>"), or "": its connection then no longer counts
+    // against the anonymous peers' share, and counts among the user's.
+    std::function<std::string(const ServiceRequest&)> signedInUser;
+    // A signed-in user's large upload takes its announced bytes from the user's
+    // day at its head, before it holds any of the spool: the refusal, or nothing
+    // (then `giveBackUpload` returns them once the upload is read or has ended;
+    // its handler charges what it keeps).
+    std::function<std::optional<ServiceReply>(const std::string& user, std::uint64_t bytes)> holdUpload;
+    std::function<void(const std::string& user, std::uint64_t bytes)> giveBackUpload;
     // Multipart bodies beyond kBodyLimit (films), up to ServiceLimits::spooledBodyBytes,
     // are written to disk as they come instead of being held in memory.
     bool largeUploads = false;
@@ -110,9 +124,11 @@ struct Site {
 // The bounds of one ServiceHttp. A school's busiest moment is a few hundred
 // phones at once (the morning's sign-ins); the defaults leave room for that.
 // Whatever anonymous peers do, they hold a bounded share of each: one address
-// its share of the bodies, idle connections are closed first when room is
-// needed, slow requests end at their deadline, and signed-in users keep places
-// of their own among the connections and web sockets.
+// its share of the bodies, connections that never proved a user are closed
+// first when room is needed (idle ones, then the oldest busy ones), slow requests
+// end at their deadline, and signed-in users keep places of their own among the
+// connections and web sockets. Whatever one signed-in user does, it holds its
+// own share of connections, web sockets and the spool, from any address.
 struct ServiceLimits {
     size_t connections = 1024; // open HTTP and web-socket connections in all
     size_t connectionsPerPeer = 256; // from one address
@@ -121,6 +137,11 @@ struct ServiceLimits {
     // share (when no idle anonymous one can make room) is served only if its
     // requests are signed in.
     size_t signedInConnections = 256;
+    // One signed-in user's connections (its HTTP ones, and its web sockets apart):
+    // one beyond either closes the user's oldest of its kind, so a user's places
+    // are its own to lose and never the whole service's.
+    size_t connectionsPerUser = 64;
+    size_t webSocketsPerUser = 8;
     // Request-body bytes received and held until their request is answered, in
     // all: charged as they arrive, so an announced body holds nothing.
     size_t bufferedBodyBytes = 64 * 1024 * 1024;
@@ -142,6 +163,7 @@ struct ServiceLimits {
     std::uint64_t spooledBodyBytes = 101 * 1024 * 1024;
     std::uint64_t spooledBytes = 512ull * 1024 * 1024;
     std::uint64_t spooledBytesPerPeer = 128ull * 1024 * 1024;
+    std::uint64_t spooledBytesPerUser = 128ull * 1024 * 1024; // one signed-in user's, from any address
     // Of `spooledBytes`, what uploads not known to be a signed-in user's may hold
     // at once: those whose head carries no envelope, or one without a live token
     // (a head with an envelope that does not hold is refused before it holds any).
@@ -177,6 +199,8 @@ struct ServiceHttpCounters {
     std::atomic<long> slowRequestsClosed{0}; // below the minimum rate or past the deadline
     std::atomic<long> unsignedSocketsEvicted{0}; // closed to make room for a new one
     std::atomic<long> anonymousRefused{0}; // requests on a signed-in place that were not signed in
+    std::atomic<long> anonymousConnectionsClosed{0}; // busy anonymous ones closed to make room at the cap
+    std::atomic<long> userConnectionsClosed{0}; // a user's oldest, for its newest beyond its cap
 };
 
 class ServiceHttp {

@@ -565,6 +565,17 @@ std::optional<long long> ServiceStore::tokenSubject(const std::string& token, co
     return number(*row, 0);
 }
 
+std::optional<std::pair<std::string, long long>> ServiceStore::tokenHolder(const std::string& token)
+{
+    if (token.empty())
+        return std::nullopt;
+    auto row = queryOne(
+        "SELECT kind, subject FROM tokens WHERE token = ? AND expires_at > ?", {token, platform::WallClock::now()});
+    if (!row)
+        return std::nullopt;
+    return std::make_pair(text(*row, 0), number(*row, 1));
+}
+
 bool ServiceStore::tokenLive(const std::string& token)
 {
     return !token.empty()

@@ -49,6 +49,8 @@ public:
     std::optional<long long> tokenSubject(const std::string& token, const std::string& kind);
     // Whether `token` is a live token of any kind.
     bool tokenLive(const std::string& token);
+    // The kind and subject of a live token of any kind; nothing when unknown or expired.
+    std::optional<std::pair<std::string, long long>> tokenHolder(const std::string& token);
 
 private:
     bool createSchema();

@@ -211,20 +211,33 @@ bool StandInService::startServers(const ServiceOptions& options, std::string& er
     // A request is a signed-in user's when it names a live token of its own: in
     // its envelope (the command servers) or in "access_token" or "token".
     const auto fieldToken = [context](const ServiceRequest& request) {
-        return context->store.tokenLive(request.field("access_token"))
-            || context->store.tokenLive(request.field("token"));
+        std::string user = tokenOwner(context->store, request.field("access_token"));
+        return user.empty() ? tokenOwner(context->store, request.field("token")) : user;
+    };
+    const auto either = [](const std::string& first, const std::function<std::string()>& second) {
+        return first.empty() ? second() : first;
     };
     for (const auto& [name, site] : sites)
-        site->signedIn = fieldToken;
-    sites["terminal"]->signedIn = [terminal, fieldToken](const ServiceRequest& request) {
-        return terminal->signedIn(request) || fieldToken(request);
+        site->signedInUser = fieldToken;
+    sites["terminal"]->signedInUser = [terminal, fieldToken, either](const ServiceRequest& request) {
+        return either(terminal->signedInUser(request), [&] { return fieldToken(request); });
     };
-    sites["usercentre"]->signedIn = [userCentre, fieldToken](const ServiceRequest& request) {
-        return userCentre->signedIn(request) || fieldToken(request);
+    sites["usercentre"]->signedInUser = [userCentre, fieldToken, either](const ServiceRequest& request) {
+        return either(userCentre->signedInUser(request), [&] { return fieldToken(request); });
     };
-    sites["communityfiles"]->signedIn = [studyRes, fieldToken](const ServiceRequest& request) {
-        return (isStudyResCommand(request) && studyRes->signedIn(request)) || fieldToken(request);
+    sites["communityfiles"]->signedInUser = [studyRes, fieldToken, either](const ServiceRequest& request) {
+        return either(isStudyResCommand(request) ? studyRes->signedInUser(request) : std::string(),
+            [&] { return fieldToken(request); });
     };
+    // A signed-in user's film holds its announced bytes of the user's day while it comes.
+    sites["terminal"]->holdUpload
+        = [context, terminal](const std::string& user, std::uint64_t bytes) -> std::optional<ServiceReply> {
+        if (auto refusal = context->quota.chargeBytes(user, bytes))
+            return ServiceReply::json(terminal->failure(*refusal));
+        return std::nullopt;
+    };
+    sites["terminal"]->giveBackUpload
+        = [context](const std::string& user, std::uint64_t bytes) { context->quota.refundBytes(user, bytes); };
     // Works (films up to the client's 100 MiB) go to the terminal: written to
     // disk as they come, never held in memory.
     sites["terminal"]->largeUploads = true;
