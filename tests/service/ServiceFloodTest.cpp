@@ -472,15 +472,6 @@ TEST_F(ServiceFloodTest, WriteListsPastTheirItemLimitsAreRefusedWithTheServicesM
     std::filesystem::remove_all(folder, error);
 }
 
-// The head of a multipart upload of `length` bytes in all to `path` of the terminal.
-std::string uploadHead(const std::string& path, size_t length)
-{
-    return "POST " + path
-        + " HTTP/1.1\r\nHost: x\r\nConnection: close\r\nContent-Type: multipart/form-data; "
-          "boundary=b0undary\r\nContent-Length: "
-        + std::to_string(length) + "\r\n\r\n";
-}
-
 // The address of a work of `event` uploaded by `token`'s user, with its envelope.
 std::string workPath(const std::string& token, const std::string& event)
 {

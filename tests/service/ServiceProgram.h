@@ -135,4 +135,13 @@ inline void expectPeakGrowthBelow(long before, long after, long boundKiB)
     }
 }
 
+// The head of a multipart upload (boundary "b0undary") of `length` bytes in all to `path`.
+inline std::string uploadHead(const std::string& path, size_t length)
+{
+    return "POST " + path
+        + " HTTP/1.1\r\nHost: x\r\nConnection: close\r\nContent-Type: multipart/form-data; "
+          "boundary=b0undary\r\nContent-Length: "
+        + std::to_string(length) + "\r\n\r\n";
+}
+
 } // namespace hs

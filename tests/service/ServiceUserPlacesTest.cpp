@@ -225,15 +225,6 @@ TEST_F(ServiceUserPlacesTest, AUserHoldingItsCapOfSocketsLeavesOthersSignedInAnd
     EXPECT_TRUE(newest);
 }
 
-// The head of a multipart upload of `length` bytes to `path`.
-std::string uploadHead(const std::string& path, size_t length)
-{
-    return "POST " + path
-        + " HTTP/1.1\r\nHost: x\r\nConnection: close\r\nContent-Type: multipart/form-data; "
-          "boundary=b0undary\r\nContent-Length: "
-        + std::to_string(length) + "\r\n\r\n";
-}
-
 // A parent's films of 101 MiB announced from five addresses and sent slowly hold
 // only the parent's share of the spool: a teacher's film is taken meanwhile.
 TEST_F(ServiceUserPlacesTest, OneUsersSlowFilmsLeaveRoomForAnothersFilm)
