@@ -58,25 +58,39 @@ namespace {
 // starts (or the program ends), not when the case ends: the listeners that
 // tidy up after a case (tests/support/UiDriver.cpp: the sessions signed out,
 // the store closed) hear of its end after this one, and must find its home
-// still there, not write into a folder already gone.
+// still there, not write into a folder already gone. A suite's set-up
+// (SetUpTestSuite) works in a home of the suite's own, there until the suite
+// has ended, so what it leaves for its cases outlives the cases' homes.
 class FreshHomePerTest : public testing::EmptyTestEventListener {
+    void OnTestSuiteStart(const testing::TestSuite&) override
+    {
+        remove(caseHome_);
+        remove(suiteHome_);
+        suiteHome_ = platform::AppPaths::makeTemporaryHome();
+        platform::AppPaths::setHome(suiteHome_);
+    }
     void OnTestStart(const testing::TestInfo&) override
     {
-        removeHome();
-        home_ = platform::AppPaths::makeTemporaryHome();
-        platform::AppPaths::setHome(home_);
+        remove(caseHome_);
+        caseHome_ = platform::AppPaths::makeTemporaryHome();
+        platform::AppPaths::setHome(caseHome_);
     }
-    void OnTestProgramEnd(const testing::UnitTest&) override { removeHome(); }
-    void removeHome()
+    void OnTestProgramEnd(const testing::UnitTest&) override
     {
-        if (home_.empty())
+        remove(caseHome_);
+        remove(suiteHome_);
+    }
+    static void remove(std::string& home)
+    {
+        if (home.empty())
             return;
         std::error_code ignored;
-        std::filesystem::remove_all(home_, ignored);
-        home_.clear();
+        std::filesystem::remove_all(home, ignored);
+        home.clear();
     }
 
-    std::string home_;
+    std::string suiteHome_;
+    std::string caseHome_;
 };
 
 // A helper process (the page renderer) that crashed during a test fails it,

@@ -136,9 +136,9 @@ bool scenarioAwaitAnswers(double seconds)
 // Pictures on their way to the screen (a row's picture, an avatar): the loads
 // of the remote image loaders, queued or downloading. A screenshot waits for
 // them as a person looks once a list has filled; a picture server that never
-// answers only holds it this long (a hang guard: the loader's own time limit
-// ends a download before it), and the shot then shows what came.
-constexpr double kPictureLoadsSeconds = 45;
+// answers only holds it this long, and the shot then shows what came. (What
+// the shot shows is all it decides: a walk's verdict never rests on it.)
+constexpr double kPictureLoadsSeconds = 10;
 
 int scenarioPictureLoads()
 {

@@ -6,6 +6,8 @@
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/Window.h"
 
+#include <algorithm>
+
 using namespace platform;
 
 Point UiMotion::centreOf(const View& view) const
@@ -42,10 +44,21 @@ void UiMotion::dragFrom(Point start, double dx, double dy, int steps)
 
 bool UiMotion::scrollToEndAndBack(ScrollView& view, int maxDrags)
 {
-    const auto through = [&](double dy) {
+    // A drag goes no further than the end it moves to: one past the start
+    // would pull the list to refresh, one past the end to load more.
+    const auto top = [&] { return -view.contentInset().top; };
+    const auto bottom = [&] {
+        return std::max(top(), view.contentSize().height + view.contentInset().bottom - view.bounds().height());
+    };
+    const double half = view.bounds().height() / 2;
+    const auto through = [&](bool down) {
         for (int i = 0; i < maxDrags; ++i) {
             const double before = view.contentOffset().y;
-            drag(view, 0, dy);
+            const double left = down ? bottom() - before : before - top();
+            if (left < 1)
+                return true;
+            const double step = std::min(half, left);
+            drag(view, 0, down ? -step : step);
             driver_.finishAnimations();
             driver_.layout();
             if (view.contentOffset().y == before)
@@ -53,9 +66,8 @@ bool UiMotion::scrollToEndAndBack(ScrollView& view, int maxDrags)
         }
         return false;
     };
-    const double half = view.bounds().height() / 2;
-    const bool end = through(-half);
-    return through(half) && end;
+    const bool end = through(true);
+    return through(false) && end;
 }
 
 void UiMotion::fling(const View& view, double dx, double dy, int steps)

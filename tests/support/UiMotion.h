@@ -33,7 +33,7 @@ public:
     void release();
 
     // Drags the scroll view's content up half its height at a time until its
-    // end shows (a drag moves it no further), then down until its start shows,
+    // end shows, then down until its start shows, never past either end,
     // as a person reads a list through and back; at most `maxDrags` each way.
     // True when both ends were reached.
     bool scrollToEndAndBack(platform::ScrollView& view, int maxDrags = 400);
