@@ -10,6 +10,7 @@
 // bounded length, so each costs in step with its length: the "Shape" cases lay
 // the whole text out; the "Shown" cases are what the client pays, since the views
 // cut what they show at their longest shown text.
+#include "BenchSizes.h"
 #include "discussion/DiscussionText.h"
 #include "widgets/GlintTextView.h"
 #include "widgets/InlayLabel.h"
@@ -108,7 +109,7 @@ std::string hostileText(int shape, std::size_t kilobytes, const char* last)
         : shape == kAddresses             ? "http://www.qln.cn/notice?id=12"
                                           : "    ";
     std::string text = "x";
-    while (text.size() < kilobytes * 1024)
+    while (text.size() < benchSized(kilobytes) * 1024)
         text += unit;
     return text + last;
 }

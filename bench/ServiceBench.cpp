@@ -7,6 +7,7 @@
 // program (next to this one in the build) on a fresh data folder, and ends it
 // however this program ends (an abort included: the service would hold the
 // output open).
+#include "BenchSizes.h"
 #include "core/QLNEncrypt.h"
 #include "core/ServiceEnvelope.h"
 #include "platform/foundation/AppPaths.h"
@@ -58,23 +59,6 @@ Service& service()
 {
     static Service s;
     return s;
-}
-
-// HS_BENCH_SMALLEST (set by scripts/run-benches) runs every figure at its
-// smallest size: the check runs each bench once to see it reach its end, and
-// the fixed counts below would otherwise take minutes in a sanitized build.
-bool smallestSizes()
-{
-    static const bool smallest = [] {
-        const char* given = std::getenv("HS_BENCH_SMALLEST");
-        return given && *given && std::string_view(given) != "0";
-    }();
-    return smallest;
-}
-
-int sized(int full)
-{
-    return smallestSizes() ? std::max(1, full / 100) : full;
 }
 
 std::string selfFolder()
@@ -230,9 +214,9 @@ void TerminalRoundTrips(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(TerminalRoundTrips)->Iterations(sized(2000))->Threads(1)->UseRealTime();
-BENCHMARK(TerminalRoundTrips)->Iterations(sized(500))->Threads(8)->UseRealTime();
-BENCHMARK(TerminalRoundTrips)->Iterations(sized(100))->Threads(64)->UseRealTime();
+BENCHMARK(TerminalRoundTrips)->Iterations(benchSized(2000))->Threads(1)->UseRealTime();
+BENCHMARK(TerminalRoundTrips)->Iterations(benchSized(500))->Threads(8)->UseRealTime();
+BENCHMARK(TerminalRoundTrips)->Iterations(benchSized(100))->Threads(64)->UseRealTime();
 
 // 64 clients signing in over and over (each sign-in hashes a password) until
 // stopped, as teacher01 and parent01; a connection the service drops is made again.
@@ -379,7 +363,7 @@ bool MemoryAfterStoredMessages()
     const long before = residentKilobytes(service().pid);
     int stored = 0;
     std::string refusal;
-    for (int i = 0; i < sized(10000); ++i) {
+    for (int i = 0; i < benchSized(10000); ++i) {
         auto reply = client.command("sendmsg",
             {{"msgtype", "2"}, {"sendid", "2001"}, {"recivid", "4001"},
                 {"messagecontent", "通知 " + std::to_string(i)}},
@@ -391,8 +375,8 @@ bool MemoryAfterStoredMessages()
     }
     const long after = residentKilobytes(service().pid);
     std::printf("service memory: %ld KiB before, %ld KiB after %d stored messages\n", before, after, stored);
-    if (stored != sized(10000)) {
-        std::fprintf(stderr, "the service stored %d of %d messages; it answered %s\n", stored, sized(10000),
+    if (stored != benchSized(10000)) {
+        std::fprintf(stderr, "the service stored %d of %d messages; it answered %s\n", stored, benchSized(10000),
             refusal.c_str());
         return false;
     }
