@@ -1,7 +1,7 @@
 // Floods of anonymous peers against the stand-in service's front, each with a
 // signed-in user still served: bodies trickled a byte at a time, keep-alive
-// connections held idle, busy connections beyond the anonymous share, and web
-// sockets reopened as they close; and the large uploads the front streams to
+// connections held idle, busy connections beyond the anonymous share and at
+// the cap, and web sockets reopened as they close; and the large uploads the front streams to
 // disk (a 50 MiB film) and the long names it never keeps, measured on the
 // service's own program (which ends with the test program, however it ends).
 #include "ServiceFixture.h"
@@ -12,6 +12,7 @@
 #include "core/ServerConfig.h"
 #include "core/ServiceEnvelope.h"
 #include "platform/foundation/AppPaths.h"
+#include "platform/net/URLEncoding.h"
 #include "support/MainLoopWait.h"
 
 #include <boost/asio/connect.hpp>
@@ -197,6 +198,75 @@ TEST_F(ServiceFloodTest, BusyAnonymousConnectionsLeaveSignedInUsersTheirPlaces)
     EXPECT_EQ(service_->http().counters().anonymousRefused, 1);
     for (int i = 0; i < 3; ++i)
         EXPECT_TRUE(signedInReadAnswered(token)) << "read " << i;
+}
+
+// Anonymous connections from four addresses hold every place left at the cap
+// with a request's head that never ends: a signed-in user's new connection is
+// served (room made from them), and its kept-alive connection, idle, is not
+// closed to make room for more anonymous newcomers.
+TEST_F(ServiceFloodTest, AnonymousConnectionsAtTheCapLeaveASignedInUserServed)
+{
+    stopService();
+    service::ServiceLimits limits;
+    limits.connections = 32;
+    limits.connectionsPerPeer = 8;
+    limits.signedInConnections = 8;
+    limits.headerSeconds = 600; // the held heads stay held, however slow the machine
+    startService(3600, limits);
+    const std::string token = signIn("teacher01");
+    ASSERT_FALSE(token.empty());
+    const int terminalPort = service_->port("terminal");
+    const std::string signedBody
+        = platform::URLEncoding::formBody(*ServiceEnvelope::terminalFields("getnoticenum", {{"v", "1.0"}}, token));
+    const std::string signedRequest = "POST /rariro/terminal/terminal.do HTTP/1.1\r\nHost: x\r\nContent-Type: "
+                                      "application/x-www-form-urlencoded\r\nContent-Length: "
+        + std::to_string(signedBody.size()) + "\r\n\r\n" + signedBody;
+    const std::string heldHead = "GET /files/pictures/none HTTP/1.1\r\n";
+
+    // The user's kept-alive connection: a signed-in one, idle after its answer.
+    auto keptAlive = connectFrom("127.0.0.6", "terminal");
+    timeval wait{30, 0}; // a service that stops answering fails the test rather than hanging it
+    setsockopt(keptAlive->native_handle(), SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+    ASSERT_TRUE(put(*keptAlive, signedRequest));
+    ASSERT_EQ(statusOf(answerHead(*keptAlive)), 200);
+
+    // 31 held heads fill the cap beside it, eight from each address but the last.
+    const char* addresses[] = {"127.0.0.2", "127.0.0.3", "127.0.0.4", "127.0.0.5"};
+    std::vector<std::unique_ptr<Socket>> held;
+    for (size_t i = 0; i + 1 < limits.connections; ++i) {
+        held.push_back(connectFrom(addresses[i / limits.connectionsPerPeer], "files"));
+        ASSERT_TRUE(put(*held.back(), heldHead));
+    }
+    // Every place taken, and every held one has its head's first bytes read: busy.
+    // The one idle place is the user's (any the client kept from signing in were
+    // idle anonymous ones, closed first to make room).
+    const auto full = [&] {
+        return service_->http().openConnections() == limits.connections && service_->http().idleConnections() == 1;
+    };
+    ASSERT_TRUE(MainLoopWait::until(full)) << service_->http().openConnections() << " open, "
+                                           << service_->http().idleConnections() << " idle";
+
+    const std::string answer = formPost(terminalPort, "/rariro/terminal/terminal.do",
+        *ServiceEnvelope::terminalFields("getnoticenum", {{"v", "1.0"}}, token), "127.0.0.7");
+    EXPECT_EQ(platform::jsonInt(Json::parse(bodyOf(answer), nullptr, false), "result"), 1)
+        << "a signed-in user's new connection was not served: " << answer;
+    EXPECT_EQ(service_->http().counters().anonymousConnectionsClosed, 1);
+
+    // Anonymous newcomers at the cap, one after another, each known taken in
+    // before the next: the first into the place the user's new connection left,
+    // each later one by closing the oldest held one, never the user's idle one.
+    ASSERT_TRUE(MainLoopWait::until([&] { return service_->http().openConnections() == limits.connections - 1; }));
+    for (long newcomer = 0; newcomer < 3; ++newcomer) {
+        held.push_back(connectFrom("127.0.0.8", "files"));
+        ASSERT_TRUE(put(*held.back(), heldHead));
+        ASSERT_TRUE(MainLoopWait::until(
+            [&] { return full() && service_->http().counters().anonymousConnectionsClosed == 1 + newcomer; }))
+            << "newcomer " << newcomer << ": " << service_->http().openConnections() << " open, "
+            << service_->http().idleConnections() << " idle";
+    }
+    ASSERT_TRUE(put(*keptAlive, signedRequest));
+    EXPECT_EQ(statusOf(answerHead(*keptAlive)), 200) << "the user's kept-alive connection was closed";
+    EXPECT_EQ(service_->http().counters().refusedConnections, 0);
 }
 
 TEST_F(ServiceFloodTest, SocketsReopenedAsTheyCloseNeverKeepAUserFromSigningIn)
