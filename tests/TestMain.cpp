@@ -58,39 +58,25 @@ namespace {
 // starts (or the program ends), not when the case ends: the listeners that
 // tidy up after a case (tests/support/UiDriver.cpp: the sessions signed out,
 // the store closed) hear of its end after this one, and must find its home
-// still there, not write into a folder already gone. A suite's set-up
-// (SetUpTestSuite) works in a home of the suite's own, there until the suite
-// has ended, so what it leaves for its cases outlives the cases' homes.
+// still there, not write into a folder already gone.
 class FreshHomePerTest : public testing::EmptyTestEventListener {
-    void OnTestSuiteStart(const testing::TestSuite&) override
-    {
-        remove(caseHome_);
-        remove(suiteHome_);
-        suiteHome_ = platform::AppPaths::makeTemporaryHome();
-        platform::AppPaths::setHome(suiteHome_);
-    }
     void OnTestStart(const testing::TestInfo&) override
     {
-        remove(caseHome_);
-        caseHome_ = platform::AppPaths::makeTemporaryHome();
-        platform::AppPaths::setHome(caseHome_);
+        removeHome();
+        home_ = platform::AppPaths::makeTemporaryHome();
+        platform::AppPaths::setHome(home_);
     }
-    void OnTestProgramEnd(const testing::UnitTest&) override
+    void OnTestProgramEnd(const testing::UnitTest&) override { removeHome(); }
+    void removeHome()
     {
-        remove(caseHome_);
-        remove(suiteHome_);
-    }
-    static void remove(std::string& home)
-    {
-        if (home.empty())
+        if (home_.empty())
             return;
         std::error_code ignored;
-        std::filesystem::remove_all(home, ignored);
-        home.clear();
+        std::filesystem::remove_all(home_, ignored);
+        home_.clear();
     }
 
-    std::string suiteHome_;
-    std::string caseHome_;
+    std::string home_;
 };
 
 // A helper process (the page renderer) that crashed during a test fails it,

@@ -32,12 +32,19 @@ std::vector<std::uint8_t> gradient(int w, int h)
     return px;
 }
 
-// A bundle folder in the test's home with a few images.
+// A bundle folder of the suite's own with a few images: a case's home goes
+// with its case, the folder stays until the suite has ended.
 class BundleImages : public ::testing::Test {
 protected:
+    static std::string& folder()
+    {
+        static std::string dir;
+        return dir;
+    }
     static void SetUpTestSuite()
     {
-        std::string dir = AppPaths::home() + "/bundle-images";
+        folder() = AppPaths::makeTemporaryHome() + "/bundle-images";
+        const std::string& dir = folder();
         std::filesystem::create_directories(dir);
         auto write = [&](const std::string& name, int w, int h) {
             auto png = Image::fromPixels(w, h, gradient(w, h))->pngData();
@@ -50,6 +57,11 @@ protected:
 
         AppPaths::addBundleFolder(dir);
         Image::clearCache();
+    }
+    static void TearDownTestSuite()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(std::filesystem::path(folder()).parent_path(), ignored);
     }
 };
 
