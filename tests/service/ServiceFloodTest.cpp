@@ -231,11 +231,16 @@ TEST_F(ServiceFloodTest, AnonymousConnectionsAtTheCapLeaveASignedInUserServed)
     ASSERT_EQ(statusOf(answerHead(*keptAlive)), 200);
 
     // 31 held heads fill the cap beside it, eight from each address but the last.
+    // Each is known busy before the next comes: one taken in but not yet read from
+    // is idle, and past the anonymous share an idle anonymous place is the first
+    // to make room.
     const char* addresses[] = {"127.0.0.2", "127.0.0.3", "127.0.0.4", "127.0.0.5"};
     std::vector<std::unique_ptr<Socket>> held;
+    const auto busy = [&] { return service_->http().openConnections() - service_->http().idleConnections(); };
     for (size_t i = 0; i + 1 < limits.connections; ++i) {
         held.push_back(connectFrom(addresses[i / limits.connectionsPerPeer], "files"));
         ASSERT_TRUE(put(*held.back(), heldHead));
+        ASSERT_TRUE(MainLoopWait::until([&] { return busy() == i + 1; })) << "held " << i << ": " << busy() << " busy";
     }
     // Every place taken, and every held one has its head's first bytes read: busy.
     // The one idle place is the user's (any the client kept from signing in were
