@@ -156,7 +156,7 @@ TEST_F(AlbumListTest, AFailedPageKeepsTheRowsAndSaysSo)
     EXPECT_TRUE(ui().showsOverlayText("通讯失败"));
     EXPECT_EQ(list->records().size(), 2u);
     ui().finishAnimations();
-    EXPECT_FALSE(ui().showsOverlayText(AlbumsClassViewController::kLoadingText))
+    EXPECT_FALSE(ui().showsOverlayText("加载中..."))
         << "the overlay ends with the reply";
 }
 

@@ -275,7 +275,7 @@ TEST_F(AlbumPhotosTest, APickedPictureGoesUprightIntoTheAlbumShownAndTheGridRead
     EXPECT_EQ(upload->entity()->aid, 5);
     EXPECT_EQ(upload->image()->orientation(), platform::ImageOrientation::Up);
     EXPECT_EQ(upload->folderTextField()->text(), "照片上传至:运动会");
-    EXPECT_TRUE(driver.shows(UploadImageViewController::kClassAlbumHint)) << "the page says the class will see it";
+    EXPECT_TRUE(driver.shows("班级相册：全班的老师和家长都能看到")) << "the page says the class will see it";
 
     const size_t reads = community.calls("api/photo.get").size();
     ASSERT_TRUE(driver.tapId("send"));

@@ -86,7 +86,7 @@ TEST_F(FeedTest, FifteenItemsShowTheLoadMoreRowFourteenDoNot)
     }
     feed->tableView()->scrollToRowAtIndexPath(
         platform::IndexPath::forRow(15, 0), platform::TableViewScrollPosition::Bottom, false);
-    EXPECT_TRUE(ui().showing(RecordListBase::kLoadMoreText));
+    EXPECT_TRUE(ui().showing("点击加载更多"));
 }
 
 TEST_F(FeedTest, LoadMoreAppendsAndAFailedPageIsAskedForAgain)
@@ -102,7 +102,7 @@ TEST_F(FeedTest, LoadMoreAppendsAndAFailedPageIsAskedForAgain)
         feed->tableView()->scrollToRowAtIndexPath(platform::IndexPath::forRow(rows() - 1, 0),
             platform::TableViewScrollPosition::Bottom, false);
         ui().layout();
-        ASSERT_TRUE(ui().tap(RecordListBase::kLoadMoreText));
+        ASSERT_TRUE(ui().tap("点击加载更多"));
         settle();
     };
     tapLoadMore();

@@ -21,7 +21,7 @@ protected:
         feed->tableView()->scrollToRowAtIndexPath(
             platform::IndexPath::forRow(rows() - 1, 0), platform::TableViewScrollPosition::Bottom, false);
         ui().layout();
-        ASSERT_TRUE(ui().tap(RecordListBase::kLoadMoreText));
+        ASSERT_TRUE(ui().tap("点击加载更多"));
         ASSERT_TRUE(until([&] { return !feed->isLoading(); }));
         ui().runPending();
     }
@@ -51,11 +51,11 @@ TEST_F(MoodFeedPagesTest, AShortPageKeepsTheRowAndAnEmptyOneSaysThereIsNoMore)
     EXPECT_EQ(community.lastCall().field("page"), "2");
     EXPECT_EQ(feed->records().size(), 23u);
     EXPECT_EQ(rows(), 24) << "the row stays after a short page";
-    EXPECT_FALSE(ui().showsOverlayText(TalkTableViewController::kNoData));
+    EXPECT_FALSE(ui().showsOverlayText("没有数据"));
 
     tapLoadMore();
     EXPECT_EQ(community.lastCall().field("page"), "3");
-    EXPECT_TRUE(ui().showsOverlayText(TalkTableViewController::kNoData));
+    EXPECT_TRUE(ui().showsOverlayText("没有数据"));
     EXPECT_EQ(feed->records().size(), 23u) << "the moods shown stay";
     EXPECT_EQ(rows(), 24);
 }

@@ -211,7 +211,7 @@ TEST_F(SpaceTabTest, APickedPhotoReachesTheUploadPageUprightAndUncropped)
     EXPECT_EQ(upload->image()->size().width, sideways->size().width);
     EXPECT_EQ(upload->image()->size().height, sideways->size().height);
     EXPECT_EQ(upload->image()->pixelWidth(), 6) << "the whole picture, redrawn upright";
-    EXPECT_TRUE(driver.shows(UploadImageViewController::kPersonalAlbumHint))
+    EXPECT_TRUE(driver.shows("个人相册：只有自己能看到。要让全班看到，请在班级相册里上传"))
         << "the page says the photo goes into a personal album";
 
     // An upright picture goes over as it is.

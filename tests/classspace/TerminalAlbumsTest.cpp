@@ -108,7 +108,7 @@ TEST_F(TerminalAlbumsTest, TheAlbumGridPagesAfterTheLastAlbumsIdAndSaysWhenNoneA
     auto grid = std::make_shared<AlbumViewController>();
     UiDriver ui = show(grid);
     ASSERT_TRUE(until([&] { return !grid->isBusy(); }));
-    EXPECT_EQ(ui.navigationTitle(), AlbumViewController::kTitle);
+    EXPECT_EQ(ui.navigationTitle(), "相册");
     EXPECT_EQ(terminal.lastCommand().field("clazz_id"), "101");
     EXPECT_EQ(terminal.lastCommand().field("msgid"), "0");
     ASSERT_EQ(ui.allOfType<FlipGridViewDefaultCell>().size(), 2u);
@@ -132,7 +132,7 @@ TEST_F(TerminalAlbumsTest, TheAlbumGridPagesAfterTheLastAlbumsIdAndSaysWhenNoneA
     grid->RefreshGrid();
     ASSERT_TRUE(until([&] { return !grid->isBusy(); }));
     EXPECT_TRUE(grid->albums().empty());
-    EXPECT_TRUE(ui.showsOverlayText(AlbumViewController::kNoAlbumsText));
+    EXPECT_TRUE(ui.showsOverlayText("此班级暂无相册"));
 }
 
 TEST_F(TerminalAlbumsTest, ANewAlbumReloadsOnlyTheFirstPage)
@@ -148,20 +148,20 @@ TEST_F(TerminalAlbumsTest, ANewAlbumReloadsOnlyTheFirstPage)
 
     terminal.on("addclazzalbum", Json{{"result", 1}, {"desc", "创建成功"}});
     terminal.on("getalbums", terminalPage({terminalAlbum(10, "秋游"), terminalAlbum(9, "运动会")}));
-    ASSERT_TRUE(ui.tap(AlbumViewController::kNewTitle));
+    ASSERT_TRUE(ui.tap("新建"));
     ASSERT_TRUE(grid->prompt() && grid->prompt()->passwordField());
     grid->prompt()->passwordField()->setText("秋游");
-    ASSERT_TRUE(ui.tap(ShakingAlertView::kConfirmTitle));
+    ASSERT_TRUE(ui.tap("确定"));
     ASSERT_TRUE(until([&] { return terminal.commands("getalbums").size() == 3 && !grid->isBusy(); }));
     EXPECT_EQ(terminal.commands("addclazzalbum").at(0).field("album_name"), "秋游");
     EXPECT_EQ(terminal.lastCommand().field("msgid"), "0");
     EXPECT_EQ(names(grid->albums()), (std::vector<std::string>{"秋游", "运动会"}));
 
     terminal.on("addclazzalbum", Json{{"result", 0}, {"desc", "名称重复"}});
-    ASSERT_TRUE(ui.tap(AlbumViewController::kNewTitle));
-    ASSERT_TRUE(ui.tap(ShakingAlertView::kConfirmTitle));
+    ASSERT_TRUE(ui.tap("新建"));
+    ASSERT_TRUE(ui.tap("确定"));
     ASSERT_TRUE(until([&] { return ui.topAlert() != nullptr; }));
-    EXPECT_EQ(ui.topAlert()->title(), AlbumViewController::kCreateFailureTitle);
+    EXPECT_EQ(ui.topAlert()->title(), "新增相册失败");
     EXPECT_EQ(ui.topAlert()->message(), "名称重复");
 }
 
@@ -207,16 +207,16 @@ TEST_F(TerminalAlbumsTest, APhotoGridPagesAfterItsLastPhotoAndSaysWhenTheAlbumIs
     auto photos = std::make_shared<AlbumDetailViewController>();
     UiDriver ui = show(photos);
     ASSERT_TRUE(until([&] { return !photos->isBusy(); }));
-    EXPECT_TRUE(ui.showsOverlayText(AlbumDetailViewController::kNoPhotosText));
+    EXPECT_TRUE(ui.showsOverlayText("此相册无照片"));
     // Once the toast has gone, the empty grid still says why it is empty.
     ui.advance(5);
-    EXPECT_TRUE(ui.showing(AlbumDetailViewController::kNoPhotosText));
+    EXPECT_TRUE(ui.showing("此相册无照片"));
     saveScreenshot("classspace-terminal-empty.png");
     terminal.on("getalbumsdetail", terminalPage({terminalPhoto(31), terminalPhoto(30)}));
     photos->RefreshGrid();
     ASSERT_TRUE(until([&] { return !photos->isBusy(); }));
     ui.layout();
-    EXPECT_TRUE(ui.notShowing(AlbumDetailViewController::kNoPhotosText)) << "the notice goes with the photos";
+    EXPECT_TRUE(ui.notShowing("此相册无照片")) << "the notice goes with the photos";
     // "aid" is read for every request.
     platform::UserDefaults::standard().setString("aid", "6");
     photos->loadMoreForGrid();
@@ -261,8 +261,8 @@ TEST_F(TerminalAlbumsTest, ThePhotoGridsMenuReadsTheFirstPageAgainOrOffersAPhoto
     ASSERT_TRUE(ui.tapId("photo-menu"));
     ui.finishAnimations();
     ASSERT_TRUE(photos->menu() && photos->menu()->isShown());
-    EXPECT_TRUE(ui.shows(AlbumDetailViewController::kRefreshItem));
-    EXPECT_TRUE(ui.shows(AlbumDetailViewController::kSendPhotoItem));
+    EXPECT_TRUE(ui.shows("刷新页面"));
+    EXPECT_TRUE(ui.shows("发照片"));
     saveScreenshot("classspace-terminal-photo-menu.png");
     photos->showMenu();
     ui.finishAnimations();
@@ -273,7 +273,7 @@ TEST_F(TerminalAlbumsTest, ThePhotoGridsMenuReadsTheFirstPageAgainOrOffersAPhoto
     const size_t before = terminal.commands("getalbumsdetail").size();
     ASSERT_TRUE(ui.tapId("photo-menu"));
     ui.finishAnimations();
-    ASSERT_TRUE(ui.tap(AlbumDetailViewController::kRefreshItem));
+    ASSERT_TRUE(ui.tap("刷新页面"));
     ui.finishAnimations();
     EXPECT_FALSE(photos->menu()->isShown());
     ASSERT_TRUE(until([&] {
@@ -285,7 +285,7 @@ TEST_F(TerminalAlbumsTest, ThePhotoGridsMenuReadsTheFirstPageAgainOrOffersAPhoto
     // "发照片" offers the camera and the library as "新建" does.
     ASSERT_TRUE(ui.tapId("photo-menu"));
     ui.finishAnimations();
-    ASSERT_TRUE(ui.tap(AlbumDetailViewController::kSendPhotoItem));
+    ASSERT_TRUE(ui.tap("发照片"));
     ui.finishAnimations();
     ASSERT_EQ(ui.actionSheets().size(), 1u);
     EXPECT_EQ(ui.actionSheets()[0]->title(), "上传图片");
@@ -307,7 +307,7 @@ TEST_F(TerminalAlbumsTest, ThePhotoPageSendsItsCommentAndEndsTheOverlay)
     EXPECT_EQ(page->captionLabel()->text(), "图片描述:接力赛");
 
     // The send button rides on the entry's keyboard; a tap on the page puts both away.
-    EXPECT_FALSE(ui.find(PhotoViewController::kSendTitle));
+    EXPECT_FALSE(ui.find("发表评论"));
     ASSERT_TRUE(ui.tap(*page->commentField()));
     ui.finishAnimations();
     ASSERT_TRUE(page->commentField()->isFirstResponder());
@@ -315,15 +315,15 @@ TEST_F(TerminalAlbumsTest, ThePhotoPageSendsItsCommentAndEndsTheOverlay)
     EXPECT_EQ(page->commentField()->inputAccessoryView()->frame().size, platform::Size(320, 30));
     ui.tapAt(platform::Point(4, 130)); // the margin beside the picture
     EXPECT_FALSE(page->commentField()->isFirstResponder());
-    EXPECT_FALSE(ui.find(PhotoViewController::kSendTitle));
+    EXPECT_FALSE(ui.find("发表评论"));
 
     // Spaces only: refused, nothing sent.
     page->commentField()->setText("   ");
     ASSERT_TRUE(ui.tap(*page->commentField()));
     ui.finishAnimations();
-    ASSERT_TRUE(ui.tap(PhotoViewController::kSendTitle));
+    ASSERT_TRUE(ui.tap("发表评论"));
     ASSERT_TRUE(ui.topAlert());
-    EXPECT_EQ(ui.topAlert()->message(), PhotoViewController::kEmptyText);
+    EXPECT_EQ(ui.topAlert()->message(), "内容不能为空。");
     ASSERT_TRUE(ui.answerAlert("确定"));
     EXPECT_EQ(terminal.commands("addalbumcomment").size(), 0u);
 
@@ -336,19 +336,19 @@ TEST_F(TerminalAlbumsTest, ThePhotoPageSendsItsCommentAndEndsTheOverlay)
     page->commentField()->setText(" 加油 ");
     ASSERT_TRUE(ui.tap(*page->commentField()));
     ui.finishAnimations();
-    ASSERT_TRUE(ui.tap(PhotoViewController::kSendTitle));
-    EXPECT_TRUE(ui.showsOverlayText(PhotoViewController::kSendingText));
+    ASSERT_TRUE(ui.tap("发表评论"));
+    EXPECT_TRUE(ui.showsOverlayText("正在发送..."));
     ASSERT_TRUE(until([&] { return !page->isSending(); }));
     ui.finishAnimations();
     EXPECT_EQ(page->commentField()->text(), " 加油 ");
     EXPECT_TRUE(ui.showsOverlayText("通讯失败"));
-    EXPECT_FALSE(ui.showsOverlayText(PhotoViewController::kSendingText));
+    EXPECT_FALSE(ui.showsOverlayText("正在发送..."));
     ui.advance(2); // the toast goes
 
     terminal.on("addalbumcomment", Json{{"result", 1}, {"desc", "评论成功"}});
     ASSERT_TRUE(ui.tap(*page->commentField()));
     ui.finishAnimations();
-    ASSERT_TRUE(ui.tap(PhotoViewController::kSendTitle));
+    ASSERT_TRUE(ui.tap("发表评论"));
     ASSERT_TRUE(until([&] { return !page->isSending(); }));
     ui.finishAnimations();
     const auto sent = terminal.lastCommand();
@@ -356,7 +356,7 @@ TEST_F(TerminalAlbumsTest, ThePhotoPageSendsItsCommentAndEndsTheOverlay)
     EXPECT_EQ(sent.field("content"), " 加油 ");
     EXPECT_EQ(page->commentField()->text(), "");
     EXPECT_EQ(page->countLabel()->text(), "评论数:3");
-    EXPECT_FALSE(ui.showsOverlayText(PhotoViewController::kSendingText));
+    EXPECT_FALSE(ui.showsOverlayText("正在发送..."));
 }
 
 TEST_F(TerminalAlbumsTest, EachCommentListDecidesItsOwnPages)
@@ -370,7 +370,7 @@ TEST_F(TerminalAlbumsTest, EachCommentListDecidesItsOwnPages)
     ASSERT_EQ(first->comments().size(), 2u);
     // The last row loads the page after the last comment.
     terminal.on("getalbumcomment", terminalPage(Json::array()));
-    ASSERT_TRUE(ui.tap(AlbumCommentViewController::kMoreText));
+    ASSERT_TRUE(ui.tap("点击加载更多"));
     ASSERT_TRUE(until([&] { return !first->isBusy(); }));
     EXPECT_EQ(terminal.lastCommand().field("msgid"), "6");
     EXPECT_TRUE(ui.showsOverlayText("已没有更多数据"));
@@ -387,7 +387,7 @@ TEST_F(TerminalAlbumsTest, EachCommentListDecidesItsOwnPages)
     EXPECT_EQ(second->tableView()->numberOfRowsInSection(0), 1);
     // Without a comment the last row sends nothing.
     const size_t asked = terminal.commands("getalbumcomment").size();
-    ASSERT_TRUE(other.tap(AlbumCommentViewController::kMoreText));
+    ASSERT_TRUE(other.tap("点击加载更多"));
     other.runPending();
     EXPECT_EQ(terminal.commands("getalbumcomment").size(), asked);
 }
@@ -421,17 +421,17 @@ TEST_F(TerminalAlbumsTest, TheChooserStoresTheChosenAlbumAndBackChangesNothing)
     upload->showImg(platform::Image::fromPixels(4, 4, std::vector<std::uint8_t>(64, 200)));
     UiDriver ui = show(upload);
     EXPECT_EQ(upload->albumName()->text(), "运动会");
-    ASSERT_TRUE(ui.tap(UploadPicViewController::kChangeTitle));
+    ASSERT_TRUE(ui.tap("选择相册"));
     ui.finishAnimations();
     auto chooser = ui.topScreenAs<ChangeAlbumViewController>();
     ASSERT_TRUE(chooser);
     ASSERT_TRUE(until([&] { return !chooser->isBusy(); }));
     EXPECT_EQ(ui.navigationTitle(), "一(1)班相册");
-    ASSERT_TRUE(ui.tap(ChangeAlbumViewController::kBackTitle));
+    ASSERT_TRUE(ui.tap("返回"));
     ui.finishAnimations();
     EXPECT_EQ(platform::UserDefaults::standard().stringForKey("aid"), "5");
 
-    ASSERT_TRUE(ui.tap(UploadPicViewController::kChangeTitle));
+    ASSERT_TRUE(ui.tap("选择相册"));
     ui.finishAnimations();
     chooser = ui.topScreenAs<ChangeAlbumViewController>();
     ASSERT_TRUE(until([&] { return chooser && !chooser->isBusy(); }));
@@ -455,13 +455,13 @@ TEST_F(TerminalAlbumsTest, AnEmptyChooserIsAPlainEmptyGridAndBothAlbumGridsTellT
     ui.runPending();
     EXPECT_TRUE(ui.overlayTexts().empty());
     EXPECT_FALSE(ui.shows("暂无数据"));
-    EXPECT_EQ(ui.texts(), (std::vector<std::string>{"一(1)班相册", ChangeAlbumViewController::kBackTitle}))
+    EXPECT_EQ(ui.texts(), (std::vector<std::string>{"一(1)班相册", "返回"}))
         << "nothing but the bar";
 
     auto grid = std::make_shared<AlbumViewController>();
     ui = show(grid);
     ASSERT_TRUE(until([&] { return !grid->isBusy(); }));
-    EXPECT_TRUE(ui.shows(AlbumViewController::kNoAlbumsText)) << "the album grid keeps its notice";
+    EXPECT_TRUE(ui.shows("此班级暂无相册")) << "the album grid keeps its notice";
     platform::Log::setCapture(nullptr);
     size_t lines = 0;
     for (size_t at = log.find("Sending notification"); at != std::string::npos;
@@ -476,20 +476,20 @@ TEST_F(TerminalAlbumsTest, TheUploadPageSendsToTheStoredAlbumOrRefusesWithoutOne
     auto upload = std::make_shared<UploadPicViewController>();
     upload->showImg(platform::Image::fromPixels(4, 4, std::vector<std::uint8_t>(64, 200)));
     UiDriver ui = show(upload);
-    EXPECT_EQ(upload->albumName()->text(), UploadPicViewController::kNoAlbumText);
+    EXPECT_EQ(upload->albumName()->text(), "未选择上传相册");
     EXPECT_EQ(upload->albumName()->textColor(), platform::Color::redColor());
-    ASSERT_TRUE(ui.tap(UploadPicViewController::kSendTitle));
+    ASSERT_TRUE(ui.tap("上传"));
     ASSERT_TRUE(ui.topAlert());
-    EXPECT_EQ(ui.topAlert()->message(), UploadPicViewController::kNoAlbumMessage);
+    EXPECT_EQ(ui.topAlert()->message(), "请选择相册，上传相册不能为空。");
     ASSERT_TRUE(ui.answerAlert("确定"));
     EXPECT_EQ(terminal.commands("send_photo").size(), 0u);
 
     platform::UserDefaults::standard().setString("aidname", "运动会");
     upload->viewWillAppear(false);
     terminal.on("send_photo", Json{{"result", 0}, {"desc", "相册已满"}});
-    ASSERT_TRUE(ui.tap(UploadPicViewController::kSendTitle));
+    ASSERT_TRUE(ui.tap("上传"));
     ASSERT_TRUE(until([&] { return !upload->isUploading(); }));
-    EXPECT_EQ(ui.topAlert()->title(), UploadPicViewController::kResultTitle);
+    EXPECT_EQ(ui.topAlert()->title(), "上传图片");
     EXPECT_EQ(ui.topAlert()->message(), "相册已满");
     ASSERT_TRUE(ui.answerAlert("确定"));
     EXPECT_EQ(terminal.lastCommand().field("aid"), "5");

@@ -109,7 +109,7 @@ TEST_F(DiscussionComposerTest, ARefusedUploadPostsNothingAndKeepsTheForm)
         const char* message;
     };
     for (const Case& c : {Case{"refused", Json{{"result", 0}, {"desc", "图片过大"}}, "图片过大"},
-             Case{"no name", Json{{"result", 1}, {"desc", ""}}, TwitterVC::kUploadRefused}}) {
+             Case{"no name", Json{{"result", 1}, {"desc", ""}}, "图片上传失败"}}) {
         SCOPED_TRACE(c.name);
         terminal.on("discusspic", c.reply);
         auto composer = std::make_shared<TwitterVC>("0");
@@ -360,7 +360,7 @@ TEST_F(DiscussionComposerTest, ThePictureIsSeenLargeAndDeletedOnlyWhenTheUserCon
         settle();
         ASSERT_TRUE(driver.tapId("composer-picture-delete"));
         ASSERT_NE(driver.topAlert(), nullptr);
-        EXPECT_EQ(driver.topAlert()->title(), TwitterVC::kDeleteTitle);
+        EXPECT_EQ(driver.topAlert()->title(), "删除");
         driver.answerAlert("取消");
         EXPECT_NE(composer->picture(), nullptr);
         ASSERT_TRUE(driver.tapId("composer-picture-delete"));

@@ -73,9 +73,9 @@ TEST_F(DiscussionListTest, OlderPagesFollowTheLastPostAndARepeatedTapAsksOnce)
     EXPECT_EQ(first.ownFields(), (std::map<std::string, std::string>{{"msgid", "0"}, {"page_size", "10"}, {"clazz_id", "101"}}));
     // A short first page still offers older posts.
     EXPECT_EQ(rows(), 3);
-    EXPECT_TRUE(driver.shows(RecordListBase::kLoadMoreText));
+    EXPECT_TRUE(driver.shows("点击加载更多"));
 
-    ASSERT_TRUE(driver.tap(RecordListBase::kLoadMoreText));
+    ASSERT_TRUE(driver.tap("点击加载更多"));
     // A second tap that gets past the loading overlay asks for nothing.
     screen->didSelectRowAtIndexPath(*screen->tableView(), platform::IndexPath::forRow(2, 0));
     settle();
@@ -88,7 +88,7 @@ TEST_F(DiscussionListTest, OlderPagesFollowTheLastPostAndARepeatedTapAsksOnce)
 
     // An empty older page ends the paging.
     driver.layout();
-    ASSERT_TRUE(driver.tap(RecordListBase::kLoadMoreText));
+    ASSERT_TRUE(driver.tap("点击加载更多"));
     settle();
     EXPECT_EQ(terminal.commands("getdiscusslist").back().field("msgid"), "5");
     EXPECT_TRUE(driver.showsOverlayText("已没有更多数据"));

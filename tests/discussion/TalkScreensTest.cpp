@@ -330,7 +330,7 @@ TEST_F(TalkScreensTest, AnEmptyPostIsToldByAToast)
     type(*composer, " \t ");
     composer->send();
     EXPECT_EQ(driver.topAlert(), nullptr);
-    EXPECT_TRUE(driver.showsOverlayText(TalkAddViewController::kEmptyToast));
+    EXPECT_TRUE(driver.showsOverlayText("发送内容不能为空"));
     EXPECT_TRUE(composer->sendItem()->isEnabled());
     EXPECT_TRUE(terminal.commands("adddiscuss").empty());
 }

@@ -268,8 +268,8 @@ TEST_F(NewsClientTest, TheOfflineAlertShowsOnceUntilItIsAnswered)
     ASSERT_TRUE(page(1, 10, 2));
     auto alerts = platform::AlertView::visibleAlerts();
     ASSERT_EQ(alerts.size(), 1u);
-    EXPECT_EQ(alerts[0]->title(), ZXHTTPClient::kOfflineTitle);
-    EXPECT_EQ(alerts[0]->message(), ZXHTTPClient::kOfflineMessage);
+    EXPECT_EQ(alerts[0]->title(), "无法连接网络");
+    EXPECT_EQ(alerts[0]->message(), "请检查您的网络设置");
     EXPECT_EQ(server.requestCount(), 3u);
 
     alerts[0]->tapButton(0);

@@ -183,7 +183,7 @@ TEST_F(NewsHomeTest, WoDeClosesAPresentedHomeAndTakesAPushedOneBackToItsTabsFirs
         = ScreenRegistry::shared().make("ZXMainViewController", ScreenParams::of(NewsHomeArgs{true}));
     root->presentViewController(std::make_shared<platform::NavigationController>(presented), false);
     ui.finishAnimations();
-    ASSERT_TRUE(ui.tap(ZXMainViewController::kWoDeTitle));
+    ASSERT_TRUE(ui.tap("我的"));
     ui.finishAnimations();
     EXPECT_FALSE(navigation->presentedViewController());
 

@@ -163,7 +163,7 @@ TEST_F(NewsListTest, TheNextPageLoadsByItselfNearTheEndShowingItsFooter)
     EXPECT_TRUE(footer->indicator()->isAnimating());
     // Further down, the footer under the last row comes into view.
     motion.drag(*table, 0, -120);
-    EXPECT_TRUE(ui.shows(FALoadMoreTableViewFooter::kLoadingText));
+    EXPECT_TRUE(ui.shows("正在加载"));
     ASSERT_TRUE(settled(2));
     EXPECT_EQ(news.lastRequest().formValue("pages"), "2");
     EXPECT_EQ(screen->records().size(), 50u);
@@ -238,7 +238,7 @@ TEST_F(NewsListTest, ARowOpensItsArticle)
     auto page = ui.topScreenAs<ZXContentViewController>();
     ASSERT_TRUE(page);
     EXPECT_EQ(page->dict().msg_id, "2");
-    EXPECT_EQ(ui.navigationTitle(), ZXContentViewController::kTitle);
+    EXPECT_EQ(ui.navigationTitle(), "详情");
 }
 
 } // namespace

@@ -126,7 +126,7 @@ TEST_F(NewsLoadMoreTest, AQuickMotionToTheEndAsksForTheNextPageOnce)
         ASSERT_TRUE(waitForRequests(kTopicPagePath, 2));
         EXPECT_EQ(lastPageAsked(), "2");
         EXPECT_TRUE(footer->indicator()->isAnimating());
-        EXPECT_TRUE(ui.shows(FALoadMoreTableViewFooter::kLoadingText));
+        EXPECT_TRUE(ui.shows("正在加载"));
         saveScreenshot(motion.screenshot);
 
         // Pulled again while the page is on its way: the same page is not asked twice.
@@ -137,7 +137,7 @@ TEST_F(NewsLoadMoreTest, AQuickMotionToTheEndAsksForTheNextPageOnce)
         EXPECT_EQ(screen->records().size(), 50u);
         EXPECT_FALSE(footer->indicator()->isAnimating()) << "the spinner rests once the page is shown";
         EXPECT_TRUE(footer->messageLabel()->isHidden());
-        EXPECT_FALSE(ui.shows(FALoadMoreTableViewFooter::kLoadingText));
+        EXPECT_FALSE(ui.shows("正在加载"));
         if (motion.fling)
             saveScreenshot("news-load-more-page-2.png");
         EXPECT_TRUE(testsupport::settleRequests());
@@ -237,7 +237,7 @@ TEST_F(NewsLoadMoreTest, ALastPageEndsTheAsking)
     EXPECT_NEAR(left(), 0, 0.5);
     EXPECT_EQ(requests(kTopicPagePath), 2u) << "no page after the last";
     EXPECT_TRUE(footer->messageLabel()->isHidden());
-    EXPECT_FALSE(ui.shows(FALoadMoreTableViewFooter::kLoadingText));
+    EXPECT_FALSE(ui.shows("正在加载"));
     EXPECT_TRUE(ui.shows("教育新闻第28篇"));
     saveScreenshot("news-load-more-last-page.png");
 }

@@ -117,7 +117,7 @@ TEST_F(OffersListTest, TheBannerOrdersThePackageOfTheLastQuery)
     ui.advance(2);
     ASSERT_TRUE(ui.tapId("free-package"));
     EXPECT_TRUE(
-        MainLoopWait::until([&] { return ui.showsOverlayText(QLNYHGGViewController::kOrderFailed); }));
+        MainLoopWait::until([&] { return ui.showsOverlayText("办理失败,请稍后再试"); }));
 
     // The query again (no control sends it) brings the package's new state.
     package["canClick"] = "1";
@@ -136,7 +136,7 @@ TEST_F(OffersListTest, OpeningAnOfferLowersTheCountOncePerOfferAndShowsItsPage)
         ui.finishAnimations();
         auto page = ui.topScreenAs<QLNYHWBViewController>();
         ASSERT_TRUE(page);
-        EXPECT_EQ(ui.navigationTitle(), QLNYHWBViewController::kTitle);
+        EXPECT_EQ(ui.navigationTitle(), "公告详情");
         // Its "btn" (no control sends it) closes what the stack presents, and only that.
         navigation->presentViewController(std::make_shared<platform::ViewController>(), false);
         ASSERT_TRUE(navigation->presentedViewController());
@@ -231,7 +231,7 @@ TEST_F(PushNoticeTest, AFrame1001OpensTheTextNoticeAndBackReturns)
         {{"type", "1001"}, {"title", "停课通知"}, {"content", "明天因台风停课一天。"},
             {"push_time", "2026-09-03 18:00"}});
     ASSERT_TRUE(page);
-    EXPECT_EQ(ui.navigationTitle(), PushMessageViewController::kTextTitle);
+    EXPECT_EQ(ui.navigationTitle(), "通知详情");
     EXPECT_TRUE(ui.shows("发件人:系统管理员"));
     EXPECT_TRUE(ui.shows("发送时间:2026-09-03 18:00"));
     EXPECT_EQ(page->contentView()->text(), "明天因台风停课一天。");
@@ -253,14 +253,14 @@ TEST_F(PushNoticeTest, AFrame1002LoadsItsWebPageAndAFailureSaysSo)
     auto page = receive(
         ui, {{"type", "1002"}, {"title", "新闻"}, {"url", news.url("/page.html")}, {"content", ""}});
     ASSERT_TRUE(page);
-    EXPECT_EQ(ui.navigationTitle(), PushMessageViewController::kPageTitle);
+    EXPECT_EQ(ui.navigationTitle(), "新闻详情");
     ASSERT_TRUE(page->webView());
     EXPECT_EQ(page->webView()->request().url, news.url("/page.html"));
-    EXPECT_TRUE(ui.showsOverlayText(PushMessageViewController::kLoading));
+    EXPECT_TRUE(ui.showsOverlayText("正在加载"));
     page->webView()->failLoad(platform::NetError{});
     ui.runPending();
-    EXPECT_TRUE(ui.shows(PushMessageViewController::kLoadFailed));
-    EXPECT_TRUE(ui.overlays().empty() || !ui.showsOverlayText(PushMessageViewController::kLoading));
+    EXPECT_TRUE(ui.shows("页面加载失败"));
+    EXPECT_TRUE(ui.overlays().empty() || !ui.showsOverlayText("正在加载"));
     saveScreenshot("push-notice-failed.png");
     ASSERT_TRUE(ui.tapId("back"));
     ui.finishAnimations();
@@ -271,7 +271,7 @@ TEST_F(PushNoticeTest, AFrame1002LoadsItsWebPageAndAFailureSaysSo)
         page = receive(ui, {{"type", "1002"}, {"title", "新闻"}, {"url", url}});
         ASSERT_TRUE(page);
         EXPECT_TRUE(page->webView()->request().url.empty());
-        EXPECT_TRUE(ui.shows(PushMessageViewController::kLoadFailed));
+        EXPECT_TRUE(ui.shows("页面加载失败"));
         ASSERT_TRUE(ui.tapId("back"));
         ui.finishAnimations();
     }

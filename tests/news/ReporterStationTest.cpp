@@ -101,7 +101,7 @@ TEST_F(ReporterStationTest, DaysRunAcrossPagesUntilOneBringsNothing)
     pages["3"] = stationPage(
         Json::array({stationItem(2, "2026-12-05 10:15:00"), stationItem(1, "2026-12-04 08:30:00")}));
     UiDriver ui = open();
-    EXPECT_EQ(ui.navigationTitle(), ReporterStationViewController::kTitle);
+    EXPECT_EQ(ui.navigationTitle(), "校园记者站");
     EXPECT_EQ(lastCursor(), "0");
     EXPECT_EQ(terminal.lastCommand().field("page_size"), "20");
     using Sections = std::vector<std::vector<std::string>>;
@@ -110,20 +110,20 @@ TEST_F(ReporterStationTest, DaysRunAcrossPagesUntilOneBringsNothing)
     EXPECT_TRUE(ui.shows("发稿时间: 14:00:00"));
     EXPECT_TRUE(ui.shows("校园新闻5"));
     // A first page shorter than 20 still offers more.
-    ASSERT_TRUE(ui.shows(ReporterStationViewController::kLoadMoreText));
+    ASSERT_TRUE(ui.shows("点击加载更多"));
     saveScreenshot("reporter-station.png");
 
-    ASSERT_TRUE(ui.tap(ReporterStationViewController::kLoadMoreText));
+    ASSERT_TRUE(ui.tap("点击加载更多"));
     settle(ui);
     EXPECT_EQ(lastCursor(), "3");
     EXPECT_EQ(sections(), (Sections{{"2026-12-06", "5", "4"}, {"2026-12-05", "3", "2"}, {"2026-12-04", "1"}}));
 
-    ASSERT_TRUE(ui.tap(ReporterStationViewController::kLoadMoreText));
+    ASSERT_TRUE(ui.tap("点击加载更多"));
     settle(ui);
     EXPECT_EQ(lastCursor(), "1");
-    EXPECT_TRUE(ui.showsOverlayText(ReporterStationViewController::kNoMoreData));
+    EXPECT_TRUE(ui.showsOverlayText("已没有更多数据"));
     EXPECT_FALSE(screen->offersMore());
-    EXPECT_FALSE(ui.shows(ReporterStationViewController::kLoadMoreText));
+    EXPECT_FALSE(ui.shows("点击加载更多"));
     EXPECT_EQ(sections().size(), 3u);
 
     // Pull-down (once the message has gone): the first page alone, and the row offered again.
@@ -134,7 +134,7 @@ TEST_F(ReporterStationTest, DaysRunAcrossPagesUntilOneBringsNothing)
     EXPECT_EQ(terminal.commands("getschoolnewslist").size(), 4u);
     EXPECT_EQ(lastCursor(), "0");
     EXPECT_EQ(sections(), (Sections{{"2026-12-06", "5", "4"}, {"2026-12-05", "3"}}));
-    EXPECT_TRUE(ui.shows(ReporterStationViewController::kLoadMoreText));
+    EXPECT_TRUE(ui.shows("点击加载更多"));
 }
 
 TEST_F(ReporterStationTest, AFirstPageThatIsEmptyRefusedOrLostShowsNoRows)
@@ -150,7 +150,7 @@ TEST_F(ReporterStationTest, AFirstPageThatIsEmptyRefusedOrLostShowsNoRows)
             [] { return testsupport::LoopbackReply::json(Json{{"result", 0}, {"desc", "无权查看该班新闻"}}); },
             "无权查看该班新闻", ""},
         {"lost", [] { return testsupport::LoopbackReply::text("", "text/html", 500); }, "",
-            ReporterStationViewController::kTransportFailed},
+            "通讯失败"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -158,12 +158,12 @@ TEST_F(ReporterStationTest, AFirstPageThatIsEmptyRefusedOrLostShowsNoRows)
         terminal.on("getschoolnewslist", [&c](const testsupport::ServiceCommand&) { return c.reply(); });
         UiDriver ui = open();
         EXPECT_TRUE(screen->tablist().empty());
-        EXPECT_FALSE(ui.shows(ReporterStationViewController::kLoadMoreText));
-        EXPECT_EQ(ui.shows(ReporterStationViewController::kEmptyText), std::string(c.name) == "empty");
+        EXPECT_FALSE(ui.shows("点击加载更多"));
+        EXPECT_EQ(ui.shows("暂无新闻"), std::string(c.name) == "empty");
         auto alert = ui.topAlert();
         EXPECT_EQ(alert ? alert->message() : "", c.alert);
         if (alert) {
-            EXPECT_EQ(alert->title(), ReporterStationViewController::kLoadFailedTitle);
+            EXPECT_EQ(alert->title(), "获取数据失败");
             ui.answerAlert("确定");
         }
         if (!c.overlay.empty()) {
@@ -270,7 +270,7 @@ TEST_F(ReporterStationDetailTest, AFailedItemKeepsTheHeadlineAndTimeFromTheList)
     auto refused = openDetailWithReply(ui);
     ASSERT_TRUE(refused);
     ASSERT_TRUE(ui.topAlert());
-    EXPECT_EQ(ui.topAlert()->title(), ReporterStationViewController::kLoadFailedTitle);
+    EXPECT_EQ(ui.topAlert()->title(), "获取数据失败");
     EXPECT_EQ(ui.topAlert()->message(), "新闻不存在");
     ui.answerAlert("确定");
     EXPECT_EQ(refused->news_title()->text(), "校园新闻5");
@@ -284,7 +284,7 @@ TEST_F(ReporterStationDetailTest, AFailedItemKeepsTheHeadlineAndTimeFromTheList)
     });
     auto lost = openDetailWithReply(ui);
     ASSERT_TRUE(lost);
-    EXPECT_TRUE(ui.showsOverlayText(ReporterStationViewController::kTransportFailed));
+    EXPECT_TRUE(ui.showsOverlayText("通讯失败"));
     EXPECT_EQ(lost->news_date()->text(), "2026-12-06 14:00:00");
     EXPECT_EQ(lost->news_content()->text(), "");
 }

@@ -89,7 +89,7 @@ TEST_F(VoiceHomeworkListTest, TeachersWriteAndDeleteParentsOnlyRead)
         EXPECT_EQ(driver.findById("writeHomework") != nullptr, c.teacher);
         longPress(*row(1));
         EXPECT_EQ(screen->deletePanel() != nullptr, c.teacher);
-        EXPECT_EQ(driver.shows(VoicehomeworkViewController::kDeleteQuestion), c.teacher);
+        EXPECT_EQ(driver.shows("确定删除该语音作业？"), c.teacher);
         if (!c.teacher)
             continue;
         // "取消" closes the panel and sends nothing; "确定" deletes the pressed homework.
@@ -242,7 +242,7 @@ TEST_F(VoiceHomeworkListTest, AFailedLoadKeepsTheRowsAndSaysSo)
     screen->getDataList();
     settle();
     ASSERT_NE(driver.topAlert(), nullptr);
-    EXPECT_EQ(driver.topAlert()->message(), VoicehomeworkViewController::kLoadFailed);
+    EXPECT_EQ(driver.topAlert()->message(), "获取数据失败");
     EXPECT_EQ(screen->records().size(), 1u);
     EXPECT_TRUE(driver.overlays().empty());
 }

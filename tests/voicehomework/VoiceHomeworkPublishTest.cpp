@@ -286,7 +286,7 @@ TEST_F(VoiceHomeworkPublishTest, HoldingTheButtonRecordsAndReleasingOutsideCance
     // Released outside: nothing is kept, and the next press records again.
     driver.touch(platform::TouchPhase::Began, centre);
     EXPECT_TRUE(screen->isRecording());
-    EXPECT_TRUE(driver.showsOverlayText(VoiceHomeworkPublishViewController::kRecordHint));
+    EXPECT_TRUE(driver.showsOverlayText("手指上划,取消发送"));
     const platform::Point away{centre.x, centre.y - 200};
     driver.touch(platform::TouchPhase::Moved, away);
     driver.touch(platform::TouchPhase::Ended, away);
@@ -322,11 +322,11 @@ TEST_F(VoiceHomeworkPublishTest, WithoutAMicrophoneHoldingTheButtonSaysRecording
     driver.touch(platform::TouchPhase::Began, centre);
     ASSERT_TRUE(MainLoopWait::until([&] { return driver.topAlert() != nullptr; }))
         << "waited for the alert that recording cannot start";
-    EXPECT_EQ(driver.topAlert()->message(), RecorderManager::kFailureMessage);
+    EXPECT_EQ(driver.topAlert()->message(), "程序错误，无法继续录音，请重启程序试试");
     driver.touch(platform::TouchPhase::Ended, centre);
     driver.finishAnimations();
     EXPECT_FALSE(screen->isRecording());
-    EXPECT_FALSE(driver.showsOverlayText(VoiceHomeworkPublishViewController::kRecordHint));
+    EXPECT_FALSE(driver.showsOverlayText("手指上划,取消发送"));
     EXPECT_TRUE(driver.answerAlert("确定"));
     driver.runPending();
     EXPECT_FALSE(screen->currentSpxFile()) << "nothing was recorded";
