@@ -87,10 +87,10 @@ TEST_F(AccountManageTest, TheBoundAccountsAreTheListOfTheReply)
         size_t rows;
         const char* header;
     } cases[] = {
-        {"two accounts", twoAccounts(), 2, MyAccountManageViewController::kBoundHeader},
-        {"no data", Json{{"ret", 1}}, 0, MyAccountManageViewController::kNoneBoundHeader},
-        {"null data", Json{{"ret", "1"}, {"data", nullptr}}, 0, MyAccountManageViewController::kNoneBoundHeader},
-        {"empty list", Json{{"ret", 1}, {"data", Json::array()}}, 0, MyAccountManageViewController::kNoneBoundHeader},
+        {"two accounts", twoAccounts(), 2, "已绑定的青澜账号"},
+        {"no data", Json{{"ret", 1}}, 0, "暂无绑定的账号"},
+        {"null data", Json{{"ret", "1"}, {"data", nullptr}}, 0, "暂无绑定的账号"},
+        {"empty list", Json{{"ret", 1}, {"data", Json::array()}}, 0, "暂无绑定的账号"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -99,7 +99,7 @@ TEST_F(AccountManageTest, TheBoundAccountsAreTheListOfTheReply)
         EXPECT_EQ(screen->arrCount().size(), c.rows);
         EXPECT_TRUE(ui.showing(c.header));
         // The row that binds one more account is always there.
-        EXPECT_TRUE(ui.showing(MyAccountManageViewController::kBindOtherTitle));
+        EXPECT_TRUE(ui.showing("绑定其他青澜账号"));
         // The screen also asks whether the activity ended; that request may land last.
         const auto asked = userCenter.commands("qryUcenterBindUserInfo");
         ASSERT_FALSE(asked.empty());
@@ -139,8 +139,8 @@ TEST_F(AccountManageTest, AFailedReloadKeepsTheRowsItShows)
     UiDriver ui = open();
     ASSERT_EQ(screen->arrCount().size(), 2u);
     for (const auto& [reply, message] :
-        {std::pair{Json{{"ret", 0}, {"msg", "no"}}, MyAccountManageViewController::kQueryFailed},
-            std::pair{Json(), MyAccountManageViewController::kNoNetwork}}) {
+        {std::pair{Json{{"ret", 0}, {"msg", "no"}}, "\u00a0数据查询失败"},
+            std::pair{Json(), "通讯失败，请检查网络是否正常！"}}) {
         if (reply.is_null())
             userCenter.on("qryUcenterBindUserInfo", [](const ServiceCommand&) { return LoopbackReply::closeConnection(); });
         else
@@ -158,8 +158,8 @@ TEST_F(AccountManageTest, AFailedReloadKeepsTheRowsItShows)
 TEST_F(AccountManageTest, SwitchingToTheAccountInUseSendsNothing)
 {
     UiDriver ui = open();
-    choose(ui, "王老师", MyAccountManageViewController::kSwitchTitle);
-    EXPECT_TRUE(ui.showsOverlayText(MyAccountManageViewController::kAlreadyCurrent));
+    choose(ui, "王老师", "切换账号");
+    EXPECT_TRUE(ui.showsOverlayText("已经是当前账号登录"));
     EXPECT_TRUE(userCenter.commands("updateUserBind").empty());
 }
 
@@ -167,7 +167,7 @@ TEST_F(AccountManageTest, ASwitchSignsInThroughTheWholeChainAndANewMainScreenTak
 {
     userCenter.on("updateUserBind", Json{{"ret", 1}, {"msg", "切换成功"}, {"data", "pw-of-2"}});
     UiDriver ui = open();
-    choose(ui, "二号", MyAccountManageViewController::kSwitchTitle);
+    choose(ui, "二号", "切换账号");
     waitForSwitch();
     const auto switched = userCenter.commands("updateUserBind");
     ASSERT_EQ(switched.size(), 1u);
@@ -195,7 +195,7 @@ TEST_F(AccountManageTest, WhenTheNewNameIsStoredTheLastUsersScreensAreOutOfTheWi
         return LoopbackReply::json(Json{{"ret", 1}, {"msg", ""}});
     });
     UiDriver ui = open();
-    choose(ui, "二号", MyAccountManageViewController::kSwitchTitle);
+    choose(ui, "二号", "切换账号");
     ASSERT_TRUE(MainLoopWait::until([&] { return !userCenter.commands("updateQlnPass").empty(); }));
     ui.runPending();
     EXPECT_EQ(stored("login_name"), "teacher02");
@@ -204,7 +204,7 @@ TEST_F(AccountManageTest, WhenTheNewNameIsStoredTheLastUsersScreensAreOutOfTheWi
         platform::Application::sharedApplication().keyWindow()->rootViewController());
     ASSERT_TRUE(root);
     EXPECT_TRUE(std::dynamic_pointer_cast<LoginPageViewController>(root->viewControllers().front()));
-    EXPECT_TRUE(UiDriver().showsOverlayText(LoginPageViewController::kSigningIn));
+    EXPECT_TRUE(UiDriver().showsOverlayText("正在登录..."));
     saveScreenshot("account-switch-window.png");
 
     letGo->set_value();
@@ -215,15 +215,15 @@ TEST_F(AccountManageTest, WhenTheNewNameIsStoredTheLastUsersScreensAreOutOfTheWi
 TEST_F(AccountManageTest, ARefusedOrFailedSwitchSaysSoAndStays)
 {
     for (const auto& [reply, message] :
-        {std::pair{Json{{"ret", "0"}, {"msg", "no"}}, MyAccountManageViewController::kSwitchFailed},
-            std::pair{Json(), MyAccountManageViewController::kNoNetwork}}) {
+        {std::pair{Json{{"ret", "0"}, {"msg", "no"}}, "切换账号失败"},
+            std::pair{Json(), "通讯失败，请检查网络是否正常！"}}) {
         SCOPED_TRACE(message);
         if (reply.is_null())
             userCenter.on("updateUserBind", [](const ServiceCommand&) { return LoopbackReply::closeConnection(); });
         else
             userCenter.on("updateUserBind", reply);
         UiDriver ui = open();
-        choose(ui, "二号", MyAccountManageViewController::kSwitchTitle);
+        choose(ui, "二号", "切换账号");
         settle();
         EXPECT_TRUE(ui.showsOverlayText(message));
         EXPECT_TRUE(terminal.commands("login2").empty());
@@ -238,9 +238,9 @@ TEST_F(AccountManageTest, ASwitchOrModifyAnsweredAfterItsUserLeftDoesNothingForT
         const char* command; // the step the user leaves during
         Json reply;
     } cases[] = {
-        {MyAccountManageViewController::kSwitchTitle, "updateUserBind",
+        {"切换账号", "updateUserBind",
             Json{{"ret", 1}, {"msg", "切换成功"}, {"data", "pw-of-2"}}},
-        {MyAccountManageViewController::kModifyTitle, "getBindUserInfo",
+        {"修改信息", "getBindUserInfo",
             Json{{"ret", 1}, {"msg", ""}, {"passwd", "bound-pw"}}},
     };
     for (const auto& c : cases) {
@@ -262,7 +262,7 @@ TEST_F(AccountManageTest, ASwitchOrModifyAnsweredAfterItsUserLeftDoesNothingForT
 TEST_F(AccountManageTest, TheSheetsOtherChoicesOpenTheirScreens)
 {
     UiDriver ui = open();
-    choose(ui, "二号", MyAccountManageViewController::kUnbindTitle);
+    choose(ui, "二号", "解绑账号");
     ui.finishAnimations();
     EXPECT_TRUE(ui.topScreenAs<MyUnBindingViewController>());
     // The tapped row is handed on through the user defaults.
@@ -273,7 +273,7 @@ TEST_F(AccountManageTest, TheSheetsOtherChoicesOpenTheirScreens)
     navigation->popViewController(false);
     settle();
     ui.layout();
-    ASSERT_TRUE(ui.tap(MyAccountManageViewController::kBindOtherTitle));
+    ASSERT_TRUE(ui.tap("绑定其他青澜账号"));
     ui.finishAnimations();
     auto binding = ui.topScreenAs<MyBindingViewController>();
     ASSERT_TRUE(binding);
@@ -301,7 +301,7 @@ TEST_F(AccountManageTest, ModifyingOpensTheProfileOfTheBoundAccount)
         reply["data"][1]["user_type"] = c.type;
         userCenter.on("qryUcenterBindUserInfo", reply);
         UiDriver ui = open();
-        choose(ui, "二号", MyAccountManageViewController::kModifyTitle);
+        choose(ui, "二号", "修改信息");
         settle();
         ui.finishAnimations();
         auto profile = ui.topScreenAs<personalViewController>();

@@ -79,9 +79,9 @@ TEST_F(MyBindingTest, AnEmptyFieldIsNamedAndNothingIsSent)
         const char* alias;
         const char* prompt;
     } cases[] = {
-        {"", "", "", MyBindingViewController::kNamePrompt},
-        {"teacher02", "", "二号", MyBindingViewController::kPasswordPrompt},
-        {"teacher02", "pw", "", MyBindingViewController::kAliasPrompt},
+        {"", "", "", "请输入您的用户名"},
+        {"teacher02", "", "二号", "请输入您的密码"},
+        {"teacher02", "pw", "", "给自己起个别名吧"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.prompt);
@@ -140,7 +140,7 @@ TEST_F(MyBindingTest, ASignInThatFailsAfterTheBindingTakesItsOverlayDownAndSaysW
         ASSERT_FALSE(terminal.commands("login2").empty());
         ui.finishAnimations();
         const auto texts = ui.overlayTexts();
-        EXPECT_EQ(std::count(texts.begin(), texts.end(), MyBindingViewController::kSigningIn), 0)
+        EXPECT_EQ(std::count(texts.begin(), texts.end(), "正在登录..."), 0)
             << "the overlay stays";
         EXPECT_FALSE(mainScreenIsRoot());
         EXPECT_EQ(ui.topScreen(), screen);
@@ -199,8 +199,8 @@ TEST_F(MyBindingTest, ABindingAnsweredAfterItsUserLeftSignsNoOneInAndMarksNothin
 TEST_F(MyBindingTest, ARefusalOrATransportFailureKeepsTheTypedFields)
 {
     UiDriver ui = open();
-    for (const auto& [reply, message] : {std::pair{Json{{"ret", 0}, {"msg", "密码错误"}}, MyBindingViewController::kFailed},
-             std::pair{Json(), MyBindingViewController::kNoNetwork}}) {
+    for (const auto& [reply, message] : {std::pair{Json{{"ret", 0}, {"msg", "密码错误"}}, "操作失败"},
+             std::pair{Json(), "通讯失败，请检查网络是否正常！"}}) {
         SCOPED_TRACE(message);
         if (reply.is_null())
             userCenter.on("bindQlnUserInfo", [](const ServiceCommand&) { return LoopbackReply::closeConnection(); });
@@ -261,7 +261,7 @@ TEST_F(UnbindingTest, TheQuestionNamesTheAliasAndCancelGoesBack)
     UiDriver ui = open("teacher02");
     EXPECT_TRUE(ui.showing("您确定要解除与账号 二号 的绑定吗"));
     saveScreenshot("account-unbinding.png");
-    ASSERT_TRUE(ui.tap(MyUnBindingViewController::kCancelTitle));
+    ASSERT_TRUE(ui.tap("取消"));
     ui.finishAnimations();
     EXPECT_NE(ui.topScreen(), screen);
     EXPECT_TRUE(userCenter.commands("unbindQlnUserInfo").empty());
@@ -301,7 +301,7 @@ TEST_F(UnbindingTest, WhatFollowsDependsOnTheAccountAndWhatStaysBound)
             reply["data"] = c.data;
         userCenter.on("unbindQlnUserInfo", reply);
         UiDriver ui = open(c.account);
-        ASSERT_TRUE(ui.tap(MyUnBindingViewController::kConfirmTitle));
+        ASSERT_TRUE(ui.tap("确定解绑"));
         if (c.mainScreen)
             waitForSwitch();
         else
@@ -326,10 +326,10 @@ TEST_F(UnbindingTest, WhatFollowsDependsOnTheAccountAndWhatStaysBound)
         if (!c.mainScreen && std::string(c.account) != "teacher01") {
             EXPECT_NE(ui.topScreen(), screen) << "back to account management";
         } else if (!c.mainScreen) {
-            EXPECT_TRUE(ui.showsOverlayText(MyUnBindingViewController::kNothingToSignIn));
+            EXPECT_TRUE(ui.showsOverlayText("没有可登录的账号"));
             EXPECT_TRUE(ui.alerts().empty()) << "a sign-in with an empty name";
             const auto texts = ui.overlayTexts();
-            EXPECT_EQ(std::count(texts.begin(), texts.end(), MyUnBindingViewController::kSigningIn), 0);
+            EXPECT_EQ(std::count(texts.begin(), texts.end(), "正在登录..."), 0);
         }
         EXPECT_TRUE(testsupport::settleRequests());
         window->setRootViewController(navigation);
@@ -343,7 +343,7 @@ TEST_F(UnbindingTest, AnUnbindingAnsweredAfterItsUserLeftHandsNothingOn)
     const Json reply = {{"ret", 1}, {"msg", "解绑成功"}, {"passwd", "pw-next"},
         {"data", Json::array({bindingRow("teacher02", 0), bindingRow("teacher04", 1)})}};
     answerAfterTheUserLeft(
-        "unbindQlnUserInfo", reply, [&] { ASSERT_TRUE(ui.tap(MyUnBindingViewController::kConfirmTitle)); });
+        "unbindQlnUserInfo", reply, [&] { ASSERT_TRUE(ui.tap("确定解绑")); });
     EXPECT_TRUE(terminal.commands("login2").empty());
     EXPECT_EQ(stored("login_name"), "teacher03");
     EXPECT_FALSE(LoginerUtil::secretForKey("next_passwd"));
@@ -355,9 +355,9 @@ TEST_F(UnbindingTest, ARefusalChangesNothing)
 {
     userCenter.on("unbindQlnUserInfo", Json{{"ret", 0}, {"msg", "未绑定该账号"}});
     UiDriver ui = open("teacher02");
-    ASSERT_TRUE(ui.tap(MyUnBindingViewController::kConfirmTitle));
+    ASSERT_TRUE(ui.tap("确定解绑"));
     settle();
-    EXPECT_TRUE(ui.showsOverlayText(MyUnBindingViewController::kRefused));
+    EXPECT_TRUE(ui.showsOverlayText("解绑失败"));
     EXPECT_EQ(ui.topScreen(), screen);
     EXPECT_EQ(stored("next_qln_user_id"), "stale01");
     EXPECT_EQ(stored("KEY_ISBINDING_SCHOOLPAPER"), "<null>");

@@ -50,7 +50,7 @@ TEST_F(LoginPageScreenshotsTest, TheSignInScreenInItsStates)
     screen->userName()->setText("teacher01");
     screen->pwd()->setText("123456");
     saveScreenshot("signin-service-filled.png");
-    ASSERT_TRUE(ui().tap(LoginPageViewController::kSignInTitle));
+    ASSERT_TRUE(ui().tap("登录"));
     ui().advance(0.5);
     saveScreenshot("signin-overlay.png");
     release.set_value();
@@ -62,7 +62,7 @@ TEST_F(LoginPageScreenshotsTest, TheSignInScreenInItsStates)
     SUserDB db;
     db.saveUser(SUser{"", "parent01", "123456", "", "yes"});
     db.saveUser(SUser{"", "13900000001", "", "123456", "yes"});
-    ASSERT_TRUE(ui().tap(LoginPageViewController::kSavedAccountsTitle));
+    ASSERT_TRUE(ui().tap("▼"));
     ui().advance(0.5);
     saveScreenshot("signin-saved-accounts.png");
     // A shown list keeps itself until it is closed.

@@ -118,7 +118,7 @@ protected:
         if (screen.SchoolPaperButton()->isSelected() != service) {
             ASSERT_TRUE(ui().tap(*screen.SchoolPaperButton()));
         }
-        ASSERT_TRUE(ui().tap(LoginPageViewController::kSignInTitle));
+        ASSERT_TRUE(ui().tap("登录"));
         ASSERT_TRUE(MainLoopWait::until([&] { return !screen.signingIn(); }));
         ui().runPending();
     }
@@ -126,7 +126,7 @@ protected:
     bool busy() const
     {
         for (const auto& overlay : ui().overlays())
-            if (overlay->labelText() == LoginPageViewController::kSigningIn && overlay->isShowing())
+            if (overlay->labelText() == "正在登录..." && overlay->isShowing())
                 return true;
         return false;
     }
@@ -230,7 +230,7 @@ TEST_F(LoginPageTest, SavedAccountsKeepBothPasswordsAndAreChosenOrDeleted)
 {
     auto screen = open();
     // No saved account: the list button does nothing.
-    ASSERT_TRUE(ui().tap(LoginPageViewController::kSavedAccountsTitle));
+    ASSERT_TRUE(ui().tap("▼"));
     EXPECT_FALSE(screen->alert());
 
     // The same login name once per account kind, then another name.
@@ -250,7 +250,7 @@ TEST_F(LoginPageTest, SavedAccountsKeepBothPasswordsAndAreChosenOrDeleted)
     EXPECT_EQ(rows[1].isSavePwd, "yes");
 
     // Choosing fills the password of the kind the switch shows.
-    ASSERT_TRUE(ui().tap(LoginPageViewController::kSavedAccountsTitle));
+    ASSERT_TRUE(ui().tap("▼"));
     ASSERT_TRUE(screen->alert() && screen->alert()->isShown());
     screen->alert()->didSelectRowAtIndexPath(
         *screen->alert()->tableView(), platform::IndexPath::forRow(1, 0));
@@ -258,13 +258,13 @@ TEST_F(LoginPageTest, SavedAccountsKeepBothPasswordsAndAreChosenOrDeleted)
     EXPECT_EQ(screen->pwd()->text(), "svc-pw");
     ASSERT_TRUE(ui().tap(*screen->SchoolPaperButton()));
     EXPECT_EQ(screen->pwd()->text(), "net-pw");
-    EXPECT_EQ(screen->userName()->placeholder(), LoginPageViewController::kInternetPlaceholder);
+    EXPECT_EQ(screen->userName()->placeholder(), "请输入互联网账户");
     ASSERT_TRUE(ui().tap(*screen->SchoolPaperButton()));
-    EXPECT_EQ(screen->userName()->placeholder(), LoginPageViewController::kServicePlaceholder);
+    EXPECT_EQ(screen->userName()->placeholder(), "请输入星桥学苑账户");
 
     // Deleting asks first; "取消" keeps the account, "确定" closes the list and deletes it.
     for (const char* answer : {"取消", "确定"}) {
-        ASSERT_TRUE(ui().tap(LoginPageViewController::kSavedAccountsTitle));
+        ASSERT_TRUE(ui().tap("▼"));
         auto popup = screen->alert();
         ASSERT_TRUE(popup && popup->isShown());
         auto cell = popup->tableView()->cellForRowAtIndexPath(platform::IndexPath::forRow(0, 0));
@@ -309,10 +309,10 @@ TEST_F(LoginPageTest, TheButtonsOpenRegistrationRecoveryNewsAndThePartnerPage)
         int num; // of the presented form; -1: not the form
     };
     for (const Case c :
-        {Case{LoginPageViewController::kRegisterTitle, false, FindPwdViewController::kRegister},
-            Case{LoginPageViewController::kRegisterTitle, true, FindPwdViewController::kRegister},
-            Case{LoginPageViewController::kForgotTitle, false, FindPwdViewController::kInternetReset},
-            Case{LoginPageViewController::kForgotTitle, true, FindPwdViewController::kServiceReset}}) {
+        {Case{"注册", false, FindPwdViewController::kRegister},
+            Case{"注册", true, FindPwdViewController::kRegister},
+            Case{"忘记密码", false, FindPwdViewController::kInternetReset},
+            Case{"忘记密码", true, FindPwdViewController::kServiceReset}}) {
         SCOPED_TRACE(std::string(c.button) + (c.service ? " service" : " internet"));
         auto screen = open();
         if (c.service) {
@@ -327,7 +327,7 @@ TEST_F(LoginPageTest, TheButtonsOpenRegistrationRecoveryNewsAndThePartnerPage)
         EXPECT_EQ(form->num(), c.num);
     }
     auto screen = open();
-    ASSERT_TRUE(ui().tap(LoginPageViewController::kNewsTitle));
+    ASSERT_TRUE(ui().tap("教育资讯"));
     auto nav
         = std::dynamic_pointer_cast<platform::NavigationController>(navigation->presentedViewController());
     ASSERT_TRUE(nav);
@@ -336,7 +336,7 @@ TEST_F(LoginPageTest, TheButtonsOpenRegistrationRecoveryNewsAndThePartnerPage)
     EXPECT_TRUE(news->isPresent());
     navigation->dismissViewController(false);
     ui().finishAnimations();
-    ASSERT_TRUE(ui().tap(LoginPageViewController::kPartnerTitle));
+    ASSERT_TRUE(ui().tap("合作伙伴"));
     ui().finishAnimations();
     EXPECT_TRUE(std::dynamic_pointer_cast<EducationWebViewController>(navigation->topViewController()));
 }
@@ -555,7 +555,7 @@ TEST_F(LoginPageTest, ASecondPressWhileTheChainRunsIsIgnored)
     type(*screen->pwd(), "typed-pw");
     ASSERT_TRUE(ui().tap(*screen->SchoolPaperButton()));
     // The overlay would stop the second tap; a direct second press must also be ignored.
-    ASSERT_TRUE(ui().tap(LoginPageViewController::kSignInTitle));
+    ASSERT_TRUE(ui().tap("登录"));
     EXPECT_TRUE(busy());
     screen->login();
     ASSERT_TRUE(MainLoopWait::until([&] { return !screen->signingIn(); }));
@@ -573,7 +573,7 @@ TEST_F(LoginPageTest, APressWhileASideBranchRunsShowsTheScreenBusy)
     type(*screen->userName(), "teacher01");
     type(*screen->pwd(), "typed-pw");
     ASSERT_TRUE(ui().tap(*screen->SchoolPaperButton()));
-    ASSERT_TRUE(ui().tap(LoginPageViewController::kSignInTitle));
+    ASSERT_TRUE(ui().tap("登录"));
     ASSERT_TRUE(MainLoopWait::until([&] { return !busy(); }));
     ASSERT_TRUE(screen->signingIn());
     // The failure's toast lies over the button: the press comes as the button's action.

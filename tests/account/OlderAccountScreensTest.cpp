@@ -79,7 +79,7 @@ TEST_F(OlderAccountScreensTest, TheNicknameFormShowsItsNameAndSendsNothing)
     screen->setName("旧昵称");
     UiDriver ui = push(screen);
     EXPECT_EQ(screen->userNameTextField()->text(), "旧昵称");
-    EXPECT_EQ(ui.navigationTitle(), UserNameViewController::kTitle);
+    EXPECT_EQ(ui.navigationTitle(), "修改昵称");
     screen->post();
     settle();
     EXPECT_EQ(terminal.commandCount() + userCenter.commandCount(), 0u);

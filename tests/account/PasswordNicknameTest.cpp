@@ -157,7 +157,7 @@ TEST_F(PasswordSetTest, EachCaseSendsItsRequestsAndUpdatesTheChangedAccountsPass
         userCenter.clear();
         UiDriver ui = open(c.jump);
         submit(ui, "old pw", "new pw", "new pw");
-        EXPECT_TRUE(ui.showsOverlayText(PasswordSetViewController::kChanging));
+        EXPECT_TRUE(ui.showsOverlayText("正在修改..."));
         settle();
         EXPECT_EQ(commandTypes(userCenter), c.centre);
         EXPECT_EQ(terminal.commands("setpwd").size(), c.setpwd ? 1u : 0u);
@@ -174,7 +174,7 @@ TEST_F(PasswordSetTest, EachCaseSendsItsRequestsAndUpdatesTheChangedAccountsPass
             EXPECT_EQ(row.desc, expected.desc) << expected.name;
             EXPECT_EQ(row.desc_net, expected.desc_net) << expected.name;
         }
-        EXPECT_EQ(answer(ui), (std::pair<std::string, std::string>{"", PasswordSetViewController::kChanged}));
+        EXPECT_EQ(answer(ui), (std::pair<std::string, std::string>{"", "密码修改成功!"}));
         EXPECT_FALSE(presented()) << "success closes the screen";
     }
 }
@@ -189,10 +189,10 @@ TEST_F(PasswordSetTest, TheFieldsAreCheckedInTurnBeforeAnythingIsSent)
         const char* again;
         const char* message;
     } cases[] = {
-        {"", "", "", PasswordSetViewController::kOldEmpty},
-        {"old", "", "new", PasswordSetViewController::kNewEmpty},
-        {"old", "new", "", PasswordSetViewController::kNewEmpty},
-        {"old", "new", "New", PasswordSetViewController::kMismatch},
+        {"", "", "", "旧密码不能为空！"},
+        {"old", "", "new", "新密码不能为空！"},
+        {"old", "new", "", "新密码不能为空！"},
+        {"old", "new", "New", "两次输入的新密码不相同！"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
@@ -224,7 +224,7 @@ TEST_F(PasswordSetTest, ARefusalShowsTheServersReasonAndChangesNothing)
     UiDriver ui = open(false);
     submit(ui, "wrong", "new pw", "new pw");
     settle();
-    EXPECT_EQ(answer(ui), (std::pair<std::string, std::string>{PasswordSetViewController::kFailed, "原密码错误"}));
+    EXPECT_EQ(answer(ui), (std::pair<std::string, std::string>{"密码修改失败!", "原密码错误"}));
     EXPECT_TRUE(presented());
     EXPECT_EQ(screen->oldPasswordTextField()->text(), "wrong");
     EXPECT_EQ(LoginerUtil::passwordNow().value_or(""), "launch-pw");
@@ -243,8 +243,8 @@ TEST_F(PasswordSetTest, AChangedServicePasswordWhoseCopyFailsIsReportedAsPartlyD
         submit(ui, "old pw", "new pw", "new pw");
         settle();
         auto [title, message] = answer(ui);
-        EXPECT_EQ(title, PasswordSetViewController::kPartlyTitle);
-        EXPECT_NE(message.find(PasswordSetViewController::kPartlyMessage), std::string::npos);
+        EXPECT_EQ(title, "密码已修改");
+        EXPECT_NE(message.find("新密码已生效，但互联网账号中的密码未能同步"), std::string::npos);
         // The service took the new password: the stored ones follow it.
         EXPECT_EQ(LoginerUtil::passwordNow().value_or(""), "new pw");
         EXPECT_EQ(savedRow("teacher01").desc, "new pw");
@@ -273,7 +273,7 @@ TEST_F(PasswordSetTest, ABindingQueryWithoutAnAccountEndsWithTheClosingAlert)
         UiDriver ui = open(false);
         submit(ui, "old pw", "new pw", "new pw");
         settle();
-        EXPECT_EQ(answer(ui), (std::pair<std::string, std::string>{"", PasswordSetViewController::kFailed}));
+        EXPECT_EQ(answer(ui), (std::pair<std::string, std::string>{"", "密码修改失败!"}));
         EXPECT_FALSE(presented());
         EXPECT_TRUE(userCenter.commands("updatePassword").empty());
     }
@@ -390,7 +390,7 @@ TEST_F(NickNameTest, EachCaseSendsItsRequestsAndOnlyTheUserCentresNicknameIsKept
         EXPECT_EQ(stored("NICKNAME"), c.keepsNickname ? "  新 昵称" : "<null>");
         // The screen waits for the answer and closes with the success alert.
         EXPECT_TRUE(presented());
-        EXPECT_EQ(answer(ui), (std::pair<std::string, std::string>{"", NickNameViewController::kChanged}));
+        EXPECT_EQ(answer(ui), (std::pair<std::string, std::string>{"", "昵称修改成功!"}));
         EXPECT_FALSE(presented());
     }
 }
@@ -415,11 +415,11 @@ TEST_F(NickNameTest, EveryFailureShowsOnTheScreenWithTheTextKept)
         const char* toast;
     } cases[] = {
         {"refused", "updateUserNickName", Json{{"ret", 0}, {"msg", "昵称含有敏感词"}},
-            {NickNameViewController::kFailed, "昵称含有敏感词"}, ""},
+            {"昵称修改失败!", "昵称含有敏感词"}, ""},
         {"no binding", "qryUcenterBindUserInfo", Json{{"ret", 1}, {"data", nullptr}},
-            {NickNameViewController::kNoBindingTitle, NickNameViewController::kNoBindingMessage}, ""},
-        {"transport", "updateUserNickName", Json(), {}, NickNameViewController::kNoNetwork},
-        {"binding transport", "qryUcenterBindUserInfo", Json(), {}, NickNameViewController::kNoNetwork},
+            {"昵称修改", "昵称修改失败"}, ""},
+        {"transport", "updateUserNickName", Json(), {}, "通讯失败"},
+        {"binding transport", "qryUcenterBindUserInfo", Json(), {}, "通讯失败"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -449,7 +449,7 @@ TEST_F(NickNameTest, AnEmptyOrUnchangedNicknameIsRefusedOnTheSpot)
 {
     UiDriver ui = open(false, "旧昵称");
     for (const auto& [text, message] :
-        {std::pair{"", NickNameViewController::kEmpty}, std::pair{"旧昵称", NickNameViewController::kUnchanged}}) {
+        {std::pair{"", "新昵称不能为空！"}, std::pair{"旧昵称", "新昵称不能和旧昵称一样"}}) {
         submit(ui, text);
         EXPECT_TRUE(ui.showsOverlayText(message)) << message;
         ui.advance(2);

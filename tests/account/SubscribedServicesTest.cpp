@@ -103,7 +103,7 @@ TEST_F(SubscribedServicesTest, AnEmptyListSaysSoAndAFailedBindingQueryStopsTheLo
     for (const Json& reply : {Json{{"ret", 1}}, Json{{"ret", 1}, {"data", nullptr}}, Json{{"ret", 1}, {"data", Json::array()}}}) {
         userCenter.on("queryMyAppsIndex", reply);
         UiDriver ui = open();
-        EXPECT_TRUE(ui.showsOverlayText(MyOrderViewController::kEmptyList)) << reply.dump();
+        EXPECT_TRUE(ui.showsOverlayText("返回列表为空")) << reply.dump();
         EXPECT_TRUE(list->dataArr().empty());
         ui.advance(2);
     }
@@ -129,7 +129,7 @@ TEST_F(SubscribedServicesTest, AServiceIsUnsubscribedThroughItsOrderDetails)
     EXPECT_EQ(background(), (std::vector<std::uint8_t>{229, 55, 63, 255}));
     ASSERT_TRUE(ui.tap(*detail->backOrderBtn()));
     ASSERT_TRUE(ui.topAlert());
-    EXPECT_EQ(ui.topAlert()->message(), DetailOfMyOrderViewController::kConfirmMessage);
+    EXPECT_EQ(ui.topAlert()->message(), "您确定要退订吗?");
     ASSERT_TRUE(ui.answerAlert("是"));
     settle();
     const auto details = userCenter.commands("getAppDesOrders");
@@ -141,7 +141,7 @@ TEST_F(SubscribedServicesTest, AServiceIsUnsubscribedThroughItsOrderDetails)
     EXPECT_EQ(orders[0].field("isOrder"), "0");
     EXPECT_EQ(orders[0].field("phone"), "13900000001");
     ASSERT_TRUE(ui.topAlert());
-    EXPECT_EQ(ui.topAlert()->message(), DetailOfMyOrderViewController::kUnsubscribed);
+    EXPECT_EQ(ui.topAlert()->message(), "退订成功");
     ui.answerAlert(0);
     ui.layout();
     // Under way: the state says so and the button rests.
@@ -162,15 +162,15 @@ TEST_F(SubscribedServicesTest, WhatTheOrderDetailsOrTheCancellationAnswerIsShown
         bool ordered; // "addPayOrder" was sent
     } cases[] = {
         {"refused", Json{{"ret", 1}, {"data", Json::array({{{"appName", "亲子阅读"}, {"boss_code", "FN601"}}})}},
-            Json{{"ret", 0}, {"msg", "未订购该业务"}}, DetailOfMyOrderViewController::kUnsubscribeRefused,
+            Json{{"ret", 0}, {"msg", "未订购该业务"}}, "退订失败",
             "未订购该业务", "", true},
         {"no details", Json{{"ret", 1}, {"data", Json::array()}}, Json(), "", "",
-            DetailOfMyOrderViewController::kNoFuncode, false},
+            "请求不到该应用的funcode", false},
         {"marked empty", Json{{"ret", 1}, {"data", Json::array({{{"appName", "NULL"}, {"boss_code", "X"}}})}}, Json(),
-            "", DetailOfMyOrderViewController::kEmptyDetails, "", false},
+            "", "数据为空无法退订", "", false},
         {"empty code", Json{{"ret", 1}, {"data", Json::array({{{"appName", "亲子阅读"}, {"boss_code", ""}}})}}, Json(),
-            "提示", DetailOfMyOrderViewController::kNoCode, "", false},
-        {"details failed", Json(), Json(), "提示", DetailOfMyOrderViewController::kDetailsFailed, "", false},
+            "提示", "请求数据空", "", false},
+        {"details failed", Json(), Json(), "提示", "请求数据失败", "", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

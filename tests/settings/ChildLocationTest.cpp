@@ -247,7 +247,7 @@ TEST_F(ChildLocationTest, WithoutASignedInUserNothingIsAsked)
     auto screen = std::make_shared<LocationViewController>();
     UiDriver ui = show(screen);
     ui.runPending();
-    EXPECT_TRUE(ui.showsOverlayText(LocationViewController::kNoUserText));
+    EXPECT_TRUE(ui.showsOverlayText("请先登录"));
     EXPECT_TRUE(community.calls().empty());
 }
 

@@ -103,7 +103,7 @@ TEST_F(OlderTabsTest, TheSettingsButtonsAskTheShellForTheirPages)
     // Sign-out acts only on "确定".
     posted.clear();
     ASSERT_TRUE(ui.tap("注销登录"));
-    EXPECT_EQ(ui.topAlert()->message(), TabSetViewController::kLogoutMessage);
+    EXPECT_EQ(ui.topAlert()->message(), "您确定要退出当前账号吗?");
     ASSERT_TRUE(ui.answerAlert("取消"));
     EXPECT_TRUE(posted.empty());
     ASSERT_TRUE(ui.tap("注销登录"));
@@ -122,10 +122,10 @@ TEST_F(OlderTabsTest, TheClearCacheAlertConfirmsWithItsFirstButton)
     ASSERT_TRUE(ui.tap("清空缓存"));
     ASSERT_EQ(ui.topAlert()->cancelButtonIndex(), 0);
     ASSERT_TRUE(ui.answerAlert(1));
-    EXPECT_FALSE(ui.showsOverlayText(TabSetViewController::kCleanedText));
+    EXPECT_FALSE(ui.showsOverlayText("清空缓存完成"));
     ASSERT_TRUE(ui.tap("清空缓存"));
     ASSERT_TRUE(ui.answerAlert(0));
-    EXPECT_TRUE(ui.showsOverlayText(TabSetViewController::kCleanedText));
+    EXPECT_TRUE(ui.showsOverlayText("清空缓存完成"));
 }
 
 TEST_F(OlderTabsTest, ATeachersClassSwitchOffersTheGroupsAndStoresTheChoice)
@@ -134,7 +134,7 @@ TEST_F(OlderTabsTest, ATeachersClassSwitchOffersTheGroupsAndStoresTheChoice)
     UiDriver ui;
     auto tab = open<TabSetViewController>(ui);
     ASSERT_TRUE(ui.tapId("class_label"));
-    EXPECT_TRUE(ui.showsOverlayText(ClassSwitchPopup::kLoadingText));
+    EXPECT_TRUE(ui.showsOverlayText("加载班级中..."));
     settle(ui, tab->classSwitch());
     EXPECT_EQ(terminal.lastCommand().field("type"), "2");
     EXPECT_EQ(terminal.lastCommand().field("grouptype"), "1");
@@ -156,14 +156,14 @@ TEST_F(OlderTabsTest, ATeachersClassSwitchOffersTheGroupsAndStoresTheChoice)
     ASSERT_TRUE(ui.tap("切换班级"));
     settle(ui, tab->classSwitch());
     ASSERT_TRUE(ui.topAlert());
-    EXPECT_EQ(ui.topAlert()->title(), ClassSwitchPopup::kRefusedTitle);
+    EXPECT_EQ(ui.topAlert()->title(), "获取数据失败");
     EXPECT_EQ(ui.topAlert()->message(), "暂无班级");
     ASSERT_TRUE(ui.answerAlert("确定"));
     terminal.on("getgroupinfo",
         [](const auto&) { return testsupport::LoopbackReply::text("down", "text/plain", 503); });
     ASSERT_TRUE(ui.tap("切换班级"));
     settle(ui, tab->classSwitch());
-    EXPECT_TRUE(ui.showsOverlayText(ClassSwitchPopup::kFailureText));
+    EXPECT_TRUE(ui.showsOverlayText("通讯失败"));
     EXPECT_FALSE(popup->isShown());
     EXPECT_EQ(defaults.stringForKey("classname"), "二(2)班");
 }
@@ -205,7 +205,7 @@ TEST_F(OlderTabsTest, AParentWithoutClassesGetsAnEmptyPopup)
     settle(ui, tab->classSwitch());
     ASSERT_TRUE(tab->classSwitch()->popup()->isShown());
     EXPECT_EQ(tab->classSwitch()->popup()->tableView()->numberOfRowsInSection(0), 0);
-    ASSERT_TRUE(ui.tap(ClassSwitchPopup::kClose));
+    ASSERT_TRUE(ui.tap("关闭"));
     settle(ui, tab->classSwitch());
     EXPECT_EQ(tab->rotationCount(), 1) << "the button does not turn the arrow; closing turns it";
 }
@@ -221,7 +221,7 @@ TEST_F(OlderTabsTest, BothSafetyButtonsMarkTheCalendarMonthSeen)
     EXPECT_EQ(tab->userName()->text(), "陈家长");
 
     defaults.setInteger("parent03202612safemsg_n", 3);
-    ASSERT_TRUE(ui.tap(TabSafeViewController::kMessagesTitle));
+    ASSERT_TRUE(ui.tap("平安短信"));
     EXPECT_EQ(defaults.integerForKey("parent03202612safemsg"), 3);
     EXPECT_FALSE(defaults.hasKey("parent03202712safemsg"));
     EXPECT_EQ(defaults.stringForKey("smstype"), "7");
@@ -230,11 +230,11 @@ TEST_F(OlderTabsTest, BothSafetyButtonsMarkTheCalendarMonthSeen)
 
     posted.clear();
     defaults.setInteger("parent03202612safemsg_n", 5);
-    ASSERT_TRUE(ui.tap(TabSafeViewController::kSwitchTitle));
+    ASSERT_TRUE(ui.tap("切换班级"));
     settle(ui, tab->classSwitch());
     EXPECT_EQ(defaults.integerForKey("parent03202612safemsg"), 5);
     EXPECT_EQ(posted, std::vector<std::string>{"HideNotific:2"});
-    ASSERT_TRUE(ui.tap(ClassSwitchPopup::kClose));
+    ASSERT_TRUE(ui.tap("关闭"));
 }
 
 TEST_F(OlderTabsTest, TheUnreadMarkShowsOnlyForKindTwo)

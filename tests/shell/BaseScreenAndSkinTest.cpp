@@ -204,7 +204,7 @@ TEST_F(BaseScreenAndSkinTest, ChooserBeforeAnySkinWasLoadedStartsFromSkinOne)
     ASSERT_TRUE(chooser);
     EXPECT_FALSE(chooser->blue_s->isHidden());
 
-    ASSERT_TRUE(ui.tap(ChangeSkinViewController::kSaveTitle));
+    ASSERT_TRUE(ui.tap("保存"));
     ui.finishAnimations();
     EXPECT_EQ(defaults.stringForKey("skin_title"), "iOS7NavBk1");
     EXPECT_EQ(defaults.stringForKey("skin_type"), "1");
@@ -242,7 +242,7 @@ TEST_F(SkinChooserTest, PreviewShowsOnlyOnTheChooserAndLeavingStoresNothing)
     EXPECT_TRUE(chooser->dailyDraw()->isSetUp());
     EXPECT_FALSE(chooser->blue_s->isHidden());
 
-    ASSERT_TRUE(ui.tap(ChangeSkinViewController::kYellowTitle));
+    ASSERT_TRUE(ui.tap("黄色"));
     EXPECT_TRUE(chooser->blue_s->isHidden());
     EXPECT_FALSE(chooser->yellow_s->isHidden());
     EXPECT_TRUE(chooser->green_s->isHidden());
@@ -266,8 +266,8 @@ TEST_F(SkinChooserTest, SavingStoresTheSkinForTheUserAndReskinsLoadedScreens)
     int changes = 0;
     auto heard = NotificationCenter::defaultCenter().addObserver(
         "kChangeSkin", [&](const Notification&) { ++changes; });
-    ASSERT_TRUE(ui.tap(ChangeSkinViewController::kGreenTitle));
-    ASSERT_TRUE(ui.tap(ChangeSkinViewController::kSaveTitle));
+    ASSERT_TRUE(ui.tap("绿色"));
+    ASSERT_TRUE(ui.tap("保存"));
     ui.finishAnimations();
 
     EXPECT_EQ(changes, 1);

@@ -219,7 +219,7 @@ TEST_F(GuideTest, ThreePagesWithTheStartButtonOnTheLastOnly)
     EXPECT_EQ(guide->scrollView->contentSize().width, 960);
     EXPECT_TRUE(guide->scrollView->isPagingEnabled());
     EXPECT_EQ(guide->pageControl->numberOfPages(), 3);
-    EXPECT_FALSE(ui.shows(NewGuideViewController::kStartTitle));
+    EXPECT_FALSE(ui.shows("立即体验"));
 
     struct Step {
         double offset;
@@ -231,7 +231,7 @@ TEST_F(GuideTest, ThreePagesWithTheStartButtonOnTheLastOnly)
         scrollTo(s.offset);
         ui.layout();
         EXPECT_EQ(guide->pageControl->currentPage(), s.page) << s.offset;
-        EXPECT_EQ(ui.shows(NewGuideViewController::kStartTitle), s.start) << s.offset;
+        EXPECT_EQ(ui.shows("立即体验"), s.start) << s.offset;
     }
 }
 
@@ -250,12 +250,12 @@ TEST_F(GuideTest, SwipingTurnsThePages)
     EXPECT_EQ(guide->pageControl->currentPage(), 1);
     swipe(-250);
     EXPECT_EQ(guide->pageControl->currentPage(), 2);
-    EXPECT_TRUE(ui.shows(NewGuideViewController::kStartTitle));
+    EXPECT_TRUE(ui.shows("立即体验"));
     // Reaching the last page is not finishing the guide: only the button is.
     EXPECT_TRUE(UserDefaults::standard().boolForKey("firstLaunch"));
     swipe(250);
     EXPECT_EQ(guide->pageControl->currentPage(), 1);
-    EXPECT_FALSE(ui.shows(NewGuideViewController::kStartTitle));
+    EXPECT_FALSE(ui.shows("立即体验"));
 }
 
 TEST_F(GuideTest, StartButtonEndsTheGuideForGoodAndOpensSignIn)
@@ -264,7 +264,7 @@ TEST_F(GuideTest, StartButtonEndsTheGuideForGoodAndOpensSignIn)
     scrollTo(640);
     ui.layout();
     EXPECT_EQ(guide->button->currentBackgroundImage()->name(), "guide_btn_bg");
-    ASSERT_TRUE(ui.tap(NewGuideViewController::kStartTitle));
+    ASSERT_TRUE(ui.tap("立即体验"));
     ui.finishAnimations();
 
     auto& d = UserDefaults::standard();

@@ -304,14 +304,14 @@ TEST_F(OlderShellTest, NoticeAcceptLeadsToSignInAndRefuseEndsTheProgram)
     auto notice = std::make_shared<NoticeViewController>();
     UiDriver driver = show(notice);
     EXPECT_TRUE(navigation->isNavigationBarHidden());
-    ASSERT_TRUE(driver.tap(NoticeViewController::kAcceptTitle));
+    ASSERT_TRUE(driver.tap("同意"));
     driver.finishAnimations();
     EXPECT_EQ(UserDefaults::standard().stringForKey("banquan"), "1");
     EXPECT_EQ(opened, std::vector<std::string>{"LoginPageViewController"});
     EXPECT_FALSE(Application::sharedApplication().exitStatus());
 
     notice->dismissViewController(false);
-    ASSERT_TRUE(driver.tap(NoticeViewController::kRefuseTitle));
+    ASSERT_TRUE(driver.tap("不同意"));
     EXPECT_EQ(Application::sharedApplication().exitStatus(), 0);
 }
 

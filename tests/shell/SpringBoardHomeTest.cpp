@@ -147,12 +147,12 @@ TEST_F(SpringBoardHomeTest, ClearingTheCacheEmptiesTheTemporaryAndOnlyTheUsersOw
     const auto clear = [&] {
         std::ofstream(AppPaths::tmp() + "/left.tmp") << "t";
         ASSERT_TRUE(driver.tap(*home->springView()->items()[6]->button()));
-        EXPECT_TRUE(driver.showsOverlayText(SpringBoardActions::kClearingText));
+        EXPECT_TRUE(driver.showsOverlayText("正在清空缓存."));
         // Nothing goes before the overlay has gone.
         EXPECT_TRUE(fs::exists(AppPaths::tmp() + "/left.tmp"));
         driver.advance(SpringBoardActions::kClearingSeconds + 0.5);
         driver.finishAnimations();
-        EXPECT_TRUE(driver.showsOverlayText(SpringBoardActions::kClearedText));
+        EXPECT_TRUE(driver.showsOverlayText("缓存已清空"));
         EXPECT_FALSE(fs::exists(AppPaths::tmp() + "/left.tmp"));
         driver.advance(1.5); // the toast goes, and the icon can be tapped again
         driver.finishAnimations();
@@ -212,7 +212,7 @@ TEST_F(SpringBoardHomeTest, TheVersionCheckOffersOnlyANewerVersionAndAForcedUpda
         ASSERT_EQ(bool(driver.topAlert()), newer);
         if (!newer) {
             // An equal or older version is up to date, forced or not.
-            EXPECT_TRUE(driver.showsOverlayText(SpringBoardActions::kUpToDateText));
+            EXPECT_TRUE(driver.showsOverlayText("已经是最新版本"));
             EXPECT_EQ(app.exitStatus(), std::nullopt);
             continue;
         }
