@@ -63,7 +63,7 @@ TEST_F(AppMarketTest, TheLookupOfTheStoreIdentifierListsItsApplications)
     EXPECT_EQ(request.path, "/lookup");
     EXPECT_EQ(request.queryValue("id"), StoreLookupClient::storeIdentifier());
     EXPECT_FALSE(StoreLookupClient::storeIdentifier().empty());
-    EXPECT_EQ(ui.navigationTitle(), ResourceSuperMarketViewController::kTitle);
+    EXPECT_EQ(ui.navigationTitle(), "应用超市");
     ASSERT_EQ(screen->arrayList().size(), 2u);
     EXPECT_TRUE(ui.showing("星桥学苑"));
     EXPECT_TRUE(ui.showing("版本:2.1"));
@@ -87,7 +87,7 @@ TEST_F(AppMarketTest, ARefusedMappingIsAnEmptyTableAndATransportFailureSaysSo)
         server.clearRequests();
         UiDriver ui = open();
         EXPECT_TRUE(screen->arrayList().empty()) << c.dump();
-        EXPECT_FALSE(ui.showsOverlayText(ResourceSuperMarketViewController::kFailed)) << c.dump();
+        EXPECT_FALSE(ui.showsOverlayText("加载失败")) << c.dump();
     }
     server.clearRequests();
     // A closed connection may be tried once more on a fresh one: close both.
@@ -95,7 +95,7 @@ TEST_F(AppMarketTest, ARefusedMappingIsAnEmptyTableAndATransportFailureSaysSo)
     server.enqueue(LoopbackReply::closeConnection());
     UiDriver ui = open();
     EXPECT_TRUE(screen->arrayList().empty());
-    EXPECT_TRUE(ui.showsOverlayText(ResourceSuperMarketViewController::kFailed));
+    EXPECT_TRUE(ui.showsOverlayText("加载失败"));
 }
 
 TEST_F(AppMarketTest, AProductPageOpensWhenItLoadsAndClosesWhenDone)

@@ -126,9 +126,9 @@ TEST_F(DocumentPreviewTest, APdfAndAPictureShowTheirContentAndWhatCannotBeShownS
         const auto shown = shownPictures(ui);
         EXPECT_EQ(shown.size(), c.pictures);
         if (c.pictures == 0) {
-            EXPECT_TRUE(ui.showing(platform::DocumentPreviewController::kCannotPreview));
+            EXPECT_TRUE(ui.showing("无法预览此文件"));
         } else {
-            EXPECT_TRUE(ui.notShowing(platform::DocumentPreviewController::kCannotPreview));
+            EXPECT_TRUE(ui.notShowing("无法预览此文件"));
             for (const auto& picture : shown) {
                 EXPECT_EQ(pixelAt(*picture, 0.5, 0.5), *c.middle) << "drawn, not a blank page";
                 EXPECT_EQ(pixelAt(*picture, 0.05, 0.05), *c.corner);

@@ -82,7 +82,7 @@ TEST_F(DownloadViewTest, ShowsProgressThenPausesAndResumesToTheWholeFile)
     EXPECT_EQ(RangeFileServer::md5Hex(readWholeFile(target())), RangeFileServer::md5Hex(server.content()));
     ui_.finishAnimations();
     EXPECT_FALSE(sheetShown());
-    EXPECT_TRUE(ui_.showsOverlayText(DownloadView::kSucceeded));
+    EXPECT_TRUE(ui_.showsOverlayText("下载成功"));
 }
 
 TEST_F(DownloadViewTest, RefusalsAndFailuresSayWhyAndLeaveNoFile)
@@ -98,10 +98,10 @@ TEST_F(DownloadViewTest, RefusalsAndFailuresSayWhyAndLeaveNoFile)
         size_t requests;
     };
     const Case cases[] = {
-        {"a file already there", [&] { writeWholeFile(target(), "mine"); }, server.url(), DownloadView::kExists, 0},
-        {"no login name", [] { setLoginName(""); }, server.url(), DownloadView::kNoLoginName, 0},
-        {"not a web address", [] {}, "file:///etc/passwd", DownloadView::kFailed, 0},
-        {"a missing file", [] {}, server.http.url("/files/gone.pdf"), DownloadView::kFailed, 1},
+        {"a file already there", [&] { writeWholeFile(target(), "mine"); }, server.url(), "文件已存在", 0},
+        {"no login name", [] { setLoginName(""); }, server.url(), "请先登录", 0},
+        {"not a web address", [] {}, "file:///etc/passwd", "无效的下载链接", 0},
+        {"a missing file", [] {}, server.http.url("/files/gone.pdf"), "无效的下载链接", 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

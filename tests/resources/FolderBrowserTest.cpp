@@ -66,7 +66,7 @@ TEST_F(FolderBrowserTest, ListsTheFolderWithoutDsStoreAndOpensFoldersInPlaceAndF
     EXPECT_EQ(ui.navigationTitle(), "已下载");
     EXPECT_EQ(sorted(screen->filePaths()), (std::vector<std::string>{"单元", "班级公约.pdf"}));
     EXPECT_TRUE(ui.notShowing(".DS_Store"));
-    EXPECT_TRUE(ui.notShowing(FolderViewController::kEmpty));
+    EXPECT_TRUE(ui.notShowing("还没有下载的文件"));
     auto folderRow = screen->tableView()->cellForRowAtIndexPath(platform::IndexPath{0, rowOf("单元")});
     ASSERT_TRUE(folderRow);
     ASSERT_TRUE(folderRow->imageView().image());
@@ -101,8 +101,8 @@ TEST_F(FolderBrowserTest, ASwipedEntryIsDeletedOnlyAfterConfirmation)
         ASSERT_TRUE(screen->tableView()->swipeToDelete(platform::IndexPath{0, rowOf("单元")}));
         ASSERT_TRUE(ui.tap("删除"));
         ASSERT_TRUE(ui.topAlert());
-        EXPECT_EQ(ui.topAlert()->title(), FolderViewController::kDeleteTitle);
-        EXPECT_EQ(ui.topAlert()->message(), FolderViewController::kDeleteMessage);
+        EXPECT_EQ(ui.topAlert()->title(), "删除文件");
+        EXPECT_EQ(ui.topAlert()->message(), "您确定要删除当前文件吗?");
         ASSERT_TRUE(ui.answerAlert(answer));
         ui.finishAnimations();
     }
@@ -134,5 +134,5 @@ TEST_F(FolderBrowserTest, AUserWhoNeverDownloadedSeesAnEmptyList)
     UiDriver ui = open(*DownloadFolder::userFolder(), false);
     EXPECT_TRUE(screen->filePaths().empty());
     EXPECT_EQ(screen->tableView()->numberOfRowsInSection(0), 0);
-    EXPECT_TRUE(ui.showing(FolderViewController::kEmpty));
+    EXPECT_TRUE(ui.showing("还没有下载的文件"));
 }

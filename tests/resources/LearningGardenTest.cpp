@@ -63,10 +63,10 @@ TEST_F(LearningGardenTest, TeachersSeeFiveEntriesAndParentsAlsoTheTrack)
         EXPECT_EQ(screen->numberOfSectionsInTableView(table), c.sections);
         EXPECT_EQ(screen->numberOfRowsInSection(table, 0), 4);
         EXPECT_EQ(screen->numberOfRowsInSection(table, 1), 1);
-        EXPECT_EQ(ui.navigationTitle(), LearnOnlineViewController::kTitle);
+        EXPECT_EQ(ui.navigationTitle(), "学习园地");
         for (const char* name : {"名校题库", "每周一练", "一天一练", "自主学习", "已下载"})
             EXPECT_TRUE(ui.showing(name)) << name;
-        EXPECT_EQ(ui.showing(LearnOnlineViewController::kTrackTitle), c.track);
+        EXPECT_EQ(ui.showing("轨迹"), c.track);
         EXPECT_EQ(screen->dailyDraw()->pageCode(), LearnOnlineViewController::kDrawPageCode);
         if (c.track)
             saveScreenshot("learning-garden-parent.png");
@@ -95,7 +95,7 @@ TEST_F(LearningGardenTest, EachRowOpensItsScreen)
         EXPECT_TRUE(ui.topScreenAs<ResoureMainViewController>());
         navigation->popToRootViewController(false);
     }
-    EXPECT_EQ(ui.navigationTitle(), LearnOnlineViewController::kTitle);
+    EXPECT_EQ(ui.navigationTitle(), "学习园地");
 
     tapRow(ui, 1, 0);
     auto folder = ui.topScreenAs<FolderViewController>();

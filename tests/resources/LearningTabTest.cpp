@@ -267,7 +267,7 @@ TEST_F(LearningTabTest, PartnerWebPagesLoadTheirAddressAndCarryTheDrawOnlyWithAU
         LoginerUtil::setAccessTokenNet(c.token ? std::optional<std::string>("net-token") : std::nullopt);
         auto page = std::make_shared<EducationWebViewController>(c.url);
         UiDriver ui = show(page);
-        EXPECT_EQ(ui.navigationTitle(), EducationWebViewController::kTitle);
+        EXPECT_EQ(ui.navigationTitle(), "生活气象");
         EXPECT_EQ(page->webView()->request().url, c.loads ? c.url : "");
         EXPECT_EQ(static_cast<bool>(page->dailyDraw()), c.token);
         // What the page built: the draw's box over the page only with the token,

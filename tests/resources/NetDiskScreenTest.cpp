@@ -114,7 +114,7 @@ TEST_F(NetDiskScreenTest, ThePersonalDiskAsksForClassZeroAndOpensAFileOnTheDevic
     writeWholeFile(*DownloadFolder::targetPath("7_作业.pdf"), pdfWithPages({{595, 842}}));
     UiDriver ui = open(0);
     EXPECT_EQ(lastClassId(), "0");
-    EXPECT_EQ(ui.navigationTitle(), NewNetDiskListViewController::kPersonalTitle);
+    EXPECT_EQ(ui.navigationTitle(), "个人网盘");
     EXPECT_TRUE(ui.showing("2026-09-02 08:30"));
     EXPECT_TRUE(ui.showing("第一单元"));
     EXPECT_EQ(buttonTitle(0), "打开");
@@ -150,7 +150,7 @@ TEST_F(NetDiskScreenTest, ADownloadFromARowReloadsTheListAndTheRowThenOpens)
     ASSERT_TRUE(MainLoopWait::until([&] { return running() && running()->done() == 16000; }));
     ui.finishAnimations();
     saveScreenshot("netdisk-download.png");
-    ASSERT_TRUE(ui.tap(DownloadView::kCancelTitle));
+    ASSERT_TRUE(ui.tap("取消"));
     ui.finishAnimations();
     EXPECT_EQ(buttonTitle(0), "下载");
     ASSERT_TRUE(ui.tapId("netdisk-0"));
@@ -158,7 +158,7 @@ TEST_F(NetDiskScreenTest, ADownloadFromARowReloadsTheListAndTheRowThenOpens)
     ui.finishAnimations();
     EXPECT_EQ(readWholeFile(*DownloadFolder::targetPath("8_班级公约.pdf")), files.content());
     EXPECT_EQ(buttonTitle(0), "打开");
-    EXPECT_TRUE(ui.showsOverlayText(DownloadView::kSucceeded));
+    EXPECT_TRUE(ui.showsOverlayText("下载成功"));
 }
 
 TEST_F(NetDiskScreenTest, OpenOnAFileGoneFromTheDeviceFetchesItAgainAndOpensItAfterOneTap)
@@ -282,7 +282,7 @@ TEST_F(NetDiskScreenTest, AFailedReloadKeepsTheRowsAndAnUploadReloads)
     navigation->popViewController(false);
     uploaded();
     ASSERT_TRUE(listCalls(2));
-    EXPECT_TRUE(ui.showsOverlayText(NewNetDiskListViewController::kFailed));
+    EXPECT_TRUE(ui.showsOverlayText("通讯失败"));
     EXPECT_EQ(screen->records().size(), 1u);
 }
 
@@ -293,12 +293,12 @@ TEST_F(NetDiskScreenTest, TheUploadPageChecksInOrderSendsItsFieldsAndReloadsTheC
     ui.finishAnimations();
     auto page = ui.topScreenAs<UploadFileViewController>();
     ASSERT_TRUE(page);
-    EXPECT_EQ(ui.navigationTitle(), UploadFileViewController::kTitle);
-    EXPECT_TRUE(ui.shows(UploadFileViewController::kChooseFile));
+    EXPECT_EQ(ui.navigationTitle(), "上传文件");
+    EXPECT_TRUE(ui.shows("请选择文件"));
 
     // The description is checked first, then the picture; nothing is sent.
     ASSERT_TRUE(ui.tapId("send"));
-    EXPECT_TRUE(ui.showsOverlayText(UploadFileViewController::kNoDescription));
+    EXPECT_TRUE(ui.showsOverlayText("内容不能为空"));
     ui.advance(2);
     ASSERT_TRUE(ui.tapId("change"));
     ui.finishAnimations();
@@ -308,7 +308,7 @@ TEST_F(NetDiskScreenTest, TheUploadPageChecksInOrderSendsItsFieldsAndReloadsTheC
     picker->pick(platform::Image::fromPixels(8, 8, std::move(rgba)));
     ui.finishAnimations();
     ASSERT_TRUE(ui.tapId("send"));
-    EXPECT_TRUE(ui.showsOverlayText(UploadFileViewController::kNoDescription))
+    EXPECT_TRUE(ui.showsOverlayText("内容不能为空"))
         << "a picture alone is not enough";
     ui.advance(2);
     EXPECT_EQ(page->fileLabel()->text(), page->filename());
@@ -322,7 +322,7 @@ TEST_F(NetDiskScreenTest, TheUploadPageChecksInOrderSendsItsFieldsAndReloadsTheC
     ASSERT_TRUE(ui.tapId("send")) << "a second press while the upload runs";
     ASSERT_TRUE(MainLoopWait::until([&] { return !page->isUploading(); }));
     EXPECT_EQ(community.calls("api/disk/uploadtonetdisk").size(), 1u) << "one press, one upload";
-    EXPECT_TRUE(ui.showsOverlayText(UploadFileViewController::kFailed));
+    EXPECT_TRUE(ui.showsOverlayText("上传失败"));
     EXPECT_EQ(ui.topScreen(), page) << "what was entered stays";
     EXPECT_EQ(page->descriptionView()->text(), "新学期班级公约");
     ui.advance(2);
@@ -358,7 +358,7 @@ TEST_F(NetDiskScreenTest, TheUploadDescriptionStopsAt140UnitsAndNamesThePhotoByI
     // A paste that runs past the limit is cut there, never inside the emoji that straddles it.
     text.insertText(std::string(139, 'a') + "😀" + std::string(60, 'b'));
     EXPECT_EQ(text.text(), std::string(139, 'a'));
-    EXPECT_TRUE(ui.showsOverlayText(UploadFileViewController::kTooLong));
+    EXPECT_TRUE(ui.showsOverlayText("字数不得超过140字"));
     text.insertText("c");
     EXPECT_EQ(platform::Utf16::length(text.text()), 140u);
     text.insertText("d");
@@ -388,7 +388,7 @@ TEST_F(NetDiskScreenTest, TheUploadDescriptionStopsAt140UnitsAndNamesThePhotoByI
     platform::ImagePickerController::setSourceTypeAvailable(
         platform::ImagePickerSourceType::PhotoLibrary, true);
     ASSERT_TRUE(ui.topAlert());
-    EXPECT_EQ(ui.topAlert()->message(), UploadFileViewController::kNoLibrary);
+    EXPECT_EQ(ui.topAlert()->message(), "当前设备不支持此功能");
     EXPECT_FALSE(ui.topScreenAs<platform::ImagePickerController>());
 }
 
@@ -422,11 +422,11 @@ TEST_F(NetDiskCellTest, TheDownloadButtonHandsTheRowsFileToTheDelegateWhileItLiv
     EXPECT_TRUE(ui.shows("12KB"));
 
     // Without a delegate the button does nothing.
-    ASSERT_TRUE(ui.tap(NetDiskCell::kDownloadTitle));
+    ASSERT_TRUE(ui.tap("下载"));
 
     auto downloads = std::make_shared<Downloads>();
     cell->delegate = downloads;
-    ASSERT_TRUE(ui.tap(NetDiskCell::kDownloadTitle));
+    ASSERT_TRUE(ui.tap("下载"));
     ASSERT_EQ(downloads->asked.size(), 1u);
     EXPECT_EQ(downloads->asked[0].first, "期中试卷.doc");
     EXPECT_EQ(downloads->asked[0].second, "http://127.0.0.1:1/files/exam.doc");
@@ -434,7 +434,7 @@ TEST_F(NetDiskCellTest, TheDownloadButtonHandsTheRowsFileToTheDelegateWhileItLiv
     // The row does not keep its delegate alive.
     downloads.reset();
     EXPECT_TRUE(cell->delegate.expired());
-    EXPECT_TRUE(ui.tap(NetDiskCell::kDownloadTitle));
+    EXPECT_TRUE(ui.tap("下载"));
 }
 
 } // namespace

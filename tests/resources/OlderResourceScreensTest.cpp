@@ -93,12 +93,12 @@ TEST_F(OlderStudyTabTest, OnlyConfirmingTheLogoutAlertSignsOut)
     open(ui);
     ASSERT_TRUE(ui.tap("关于"));
     ASSERT_TRUE(ui.topAlert());
-    EXPECT_EQ(ui.topAlert()->title(), TabStudyViewController::kAboutTitle);
+    EXPECT_EQ(ui.topAlert()->title(), "关于");
     EXPECT_NE(ui.topAlert()->message().find("1.1.0"), std::string::npos);
     ASSERT_TRUE(ui.answerAlert("确定"));
     ASSERT_TRUE(ui.tap("注销"));
     ASSERT_TRUE(ui.topAlert());
-    EXPECT_EQ(ui.topAlert()->message(), TabStudyViewController::kLogoutMessage);
+    EXPECT_EQ(ui.topAlert()->message(), "您确定要退出当前账号吗?");
     ASSERT_TRUE(ui.answerAlert("取消"));
     EXPECT_TRUE(shown.empty());
     ASSERT_TRUE(ui.tap("注销"));
@@ -158,21 +158,21 @@ TEST_F(OlderStudyTabTest, ATeachersClassesComeFromTheServiceAndFailuresSaySo)
     settle(ui);
     ASSERT_TRUE(page->classSwitch()->isShown());
     EXPECT_EQ(page->classSwitch()->tableView()->numberOfRowsInSection(0), 0) << "no classes: an empty list";
-    ASSERT_TRUE(ui.tap(OlderClassSwitch::kSwitchClose));
+    ASSERT_TRUE(ui.tap("关闭"));
     settle(ui);
 
     terminal.on("getgroupinfo", Json{{"result", 0}, {"desc", "暂无班级"}});
     ASSERT_TRUE(ui.tapId("study-class"));
     settle(ui);
     ASSERT_TRUE(ui.topAlert());
-    EXPECT_EQ(ui.topAlert()->title(), OlderClassSwitch::kClassFailureTitle);
+    EXPECT_EQ(ui.topAlert()->title(), "获取数据失败");
     EXPECT_EQ(ui.topAlert()->message(), "暂无班级");
     ASSERT_TRUE(ui.answerAlert("确定"));
 
     terminal.on("getgroupinfo", [](const ServiceCommand&) { return LoopbackReply::closeConnection(); });
     ASSERT_TRUE(ui.tapId("study-class"));
     settle(ui);
-    EXPECT_TRUE(ui.showsOverlayText(OlderClassSwitch::kFailureText));
+    EXPECT_TRUE(ui.showsOverlayText("通讯失败"));
     EXPECT_EQ(platform::UserDefaults::standard().stringForKey("classid"), "102") << "the class stays";
 }
 
@@ -202,7 +202,7 @@ protected:
     // Presents the chooser through "上传" and offers notes.txt for upload.
     std::shared_ptr<UploadNetdiskViewController> offerNotes(UiDriver& ui)
     {
-        EXPECT_TRUE(ui.tap(NetDiskViewController::kUploadTitle));
+        EXPECT_TRUE(ui.tap("上传"));
         ui.finishAnimations();
         auto chooser = ui.topScreenAs<UploadNetdiskViewController>();
         EXPECT_TRUE(chooser);
@@ -224,7 +224,7 @@ TEST_F(OlderNetDiskTest, TheMenuWritesTheFolderAnnouncesItAndTitlesAStackCentre)
     open(ui);
     EXPECT_EQ(platform::UserDefaults::standard().stringForKey(MenuViewController::kFolderKey), "0")
         << "the screen starts on the default category";
-    EXPECT_EQ(ui.navigationTitle(), NetDiskViewController::kTitle);
+    EXPECT_EQ(ui.navigationTitle(), "个人网盘");
     EXPECT_EQ(disk->categoryText(), "当前分类:默认分类");
 
     std::vector<std::string> announced;
@@ -243,7 +243,7 @@ TEST_F(OlderNetDiskTest, TheMenuWritesTheFolderAnnouncesItAndTitlesAStackCentre)
     EXPECT_EQ(platform::UserDefaults::standard().stringForKey(MenuViewController::kFolderKey), "5");
     EXPECT_FALSE(disk->isLeftOpen());
     EXPECT_EQ(disk->categoryText(), "当前分类:其他文件");
-    EXPECT_EQ(ui.navigationTitle(), NetDiskViewController::kTitle) << "a centre that is no stack keeps its title";
+    EXPECT_EQ(ui.navigationTitle(), "个人网盘") << "a centre that is no stack keeps its title";
 
     // Inside a container whose centre is a navigation stack, the stack's top takes the category's name.
     // It is named once the panel has closed, and the row chosen in its table is let go.
@@ -313,7 +313,7 @@ TEST_F(OlderNetDiskTest, TheChooserUploadsIntoTheFolderAndShowsEachReply)
     open(ui);
     auto chooser = offerNotes(ui);
     ASSERT_TRUE(chooser);
-    EXPECT_EQ(ui.navigationTitle(), UploadNetdiskViewController::kTitle);
+    EXPECT_EQ(ui.navigationTitle(), "选择上传");
     saveScreenshot("older-netdisk-chooser.png");
     ASSERT_TRUE(ui.answerActionSheet("取消"));
     testsupport::settleRequests();
@@ -322,16 +322,16 @@ TEST_F(OlderNetDiskTest, TheChooserUploadsIntoTheFolderAndShowsEachReply)
     const struct {
         LoopbackReply reply;
         const char* toast;
-    } cases[] = {{LoopbackReply::text(R"({"result":1,"desc":"ok"})", "text/html"), UploadNetdiskViewController::kSucceeded},
+    } cases[] = {{LoopbackReply::text(R"({"result":1,"desc":"ok"})", "text/html"), "上传成功"},
         {LoopbackReply::json(Json{{"result", 0}, {"desc", "空间已满"}}), "空间已满"},
-        {LoopbackReply::closeConnection(), UploadNetdiskViewController::kFailed}};
+        {LoopbackReply::closeConnection(), "上传失败"}};
     size_t sent = 0;
     for (const auto& c : cases) {
         partner.enqueue(c.reply);
         ASSERT_TRUE(ui.tap("notes.txt"));
         ui.finishAnimations();
         ASSERT_TRUE(ui.answerActionSheet("确定"));
-        EXPECT_TRUE(ui.showsOverlayText(UploadNetdiskViewController::kUploading));
+        EXPECT_TRUE(ui.showsOverlayText("正在上传..."));
         ASSERT_TRUE(MainLoopWait::until([&] { return !chooser->isUploading(); }));
         ui.runPending();
         EXPECT_TRUE(ui.showsOverlayText(c.toast)) << c.toast;

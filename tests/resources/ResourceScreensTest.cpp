@@ -123,7 +123,7 @@ TEST_F(ResourceScreensTest, TheTypePageOpensTheListOfTheSubjectAndTheSettings)
     ASSERT_TRUE(ui.topScreenAs<ResoureListViewController>());
     EXPECT_EQ(ui.navigationTitle(), "英语");
     navigation->popToRootViewController(false);
-    ASSERT_TRUE(ui.tap(ResoureMainViewController::kSettingsTitle));
+    ASSERT_TRUE(ui.tap("设置"));
     ui.finishAnimations();
     EXPECT_TRUE(ui.topScreenAs<SelectResoureSettingViewController>());
 }
@@ -201,7 +201,7 @@ TEST_F(ResourceScreensTest, TheSearchClosesAtOnceAndHandsItsTextOnAThirdOfASecon
         auto search = std::make_shared<ResourceSearchViewController>(delegate);
         navigation->pushViewController(search, false);
         ui.finishAnimations();
-        EXPECT_EQ(ui.navigationTitle(), ResourceSearchViewController::kTitle);
+        EXPECT_EQ(ui.navigationTitle(), "搜索");
         EXPECT_TRUE(search->searchView()->searchBar()->isFirstResponderInside()) << "the keyboard is up at once";
         search->searchView()->searchBar()->setText(text);
         ASSERT_TRUE(ui.tapId("resource-search"));
@@ -243,7 +243,7 @@ TEST_F(ResourceScreensTest, TheTypePagesSearchOpensTheSubjectsListSearchingForTh
     community.on("api/res/getreslist", Json{{"result", 1}, {"desc", ""}, {"obj", resourceRows(3, 1)}});
     auto page = std::make_shared<ResoureMainViewController>();
     UiDriver ui = show(page);
-    ASSERT_TRUE(ui.tap(ResoureMainViewController::kSearchTitle));
+    ASSERT_TRUE(ui.tap("搜索资源"));
     ui.finishAnimations();
     auto search = ui.topScreenAs<ResourceSearchViewController>();
     ASSERT_TRUE(search);
@@ -286,7 +286,7 @@ TEST_F(ResourceScreensTest, TheListAsksForItsTypeSubjectAndGradeAndTheMostDownlo
     EXPECT_TRUE(ui.shows("第19份练习"));
 
     for (int tap = 0; tap < 2; ++tap) {
-        ASSERT_TRUE(ui.tap(ResoureListViewController::kMostDownloadedTitle));
+        ASSERT_TRUE(ui.tap("下载最多"));
         ASSERT_TRUE(settled(list));
         ui.finishAnimations();
     }
@@ -335,7 +335,7 @@ TEST_F(ResourceScreensTest, APullUpSendsTheLastRowsIdAndAppends)
     list->pullUp();
     ASSERT_TRUE(settled(list));
     EXPECT_EQ(listCalls().back().field("last_id"), "7");
-    EXPECT_TRUE(ui.showsOverlayText(ResoureListViewController::kNoMoreData));
+    EXPECT_TRUE(ui.showsOverlayText("没有更多数据"));
     EXPECT_EQ(list->rows(0).size(), 14u) << "an empty page keeps the rows";
 }
 
@@ -346,7 +346,7 @@ TEST_F(ResourceScreensTest, SearchesEmptyAnswersAndFailures)
         [&](const testsupport::CommunityCall&) { return testsupport::LoopbackReply::json(reply); });
     UiDriver ui;
     auto list = openList(ui);
-    ASSERT_TRUE(ui.tap(ResoureListViewController::kSearchTitle));
+    ASSERT_TRUE(ui.tap("搜索"));
     ui.finishAnimations();
     ASSERT_TRUE(list->searchBar() && !list->searchBar()->isHidden());
     saveScreenshot("resource-list-search.png");
@@ -355,8 +355,8 @@ TEST_F(ResourceScreensTest, SearchesEmptyAnswersAndFailures)
     list->searchBar()->setText(" \t ");
     list->searchBarSearchButtonClicked(*list->searchBar());
     ASSERT_TRUE(ui.topAlert());
-    EXPECT_EQ(ui.topAlert()->title(), ResoureListViewController::kBlankSearch);
-    ASSERT_TRUE(ui.answerAlert(ResoureListViewController::kBlankSearchButton));
+    EXPECT_EQ(ui.topAlert()->title(), "请输入有效的搜索内容");
+    ASSERT_TRUE(ui.answerAlert("确认"));
     EXPECT_EQ(listCalls().size(), 1u);
 
     reply["obj"] = Json::array();
@@ -367,12 +367,12 @@ TEST_F(ResourceScreensTest, SearchesEmptyAnswersAndFailures)
     ASSERT_TRUE(settled(list));
     EXPECT_EQ(listCalls().back().field("tag"), "3");
     EXPECT_EQ(listCalls().back().field("keystring"), "钟表");
-    EXPECT_TRUE(ui.showsOverlayText(ResoureListViewController::kNoData));
+    EXPECT_TRUE(ui.showsOverlayText("没有相关数据"));
     ui.advance(2);
 
     // Closing the bar shows the page's own order again.
     reply["obj"] = resourceRows(20, 2);
-    ASSERT_TRUE(ui.tap(ResoureListViewController::kCloseSearchTitle));
+    ASSERT_TRUE(ui.tap("收起"));
     ASSERT_TRUE(settled(list));
     ui.finishAnimations();
     EXPECT_EQ(listCalls().back().field("tag"), "1");
@@ -402,7 +402,7 @@ TEST_F(ResourceScreensTest, SearchesEmptyAnswersAndFailures)
         community.on("api/res/getreslist", [&](const auto&) { return failure.reply(); });
         list->pullUp();
         ASSERT_TRUE(settled(list));
-        EXPECT_TRUE(ui.showsOverlayText(ResoureListViewController::kFailed));
+        EXPECT_TRUE(ui.showsOverlayText("通讯失败"));
         EXPECT_EQ(list->rows(0).size(), 2u);
     }
 }
@@ -490,8 +490,8 @@ TEST_F(ResourceDetailTest, ADownloadResumesAfterAPauseAndTheButtonThenOpensTheFi
     saveScreenshot("resource-detail-download.png");
     // A tap outside leaves the sheet; its cancel button pauses.
     ui.tapAt(platform::Point(10, 500));
-    ASSERT_TRUE(ui.find(DownloadView::kCancelTitle)) << "a tap outside does not close the sheet";
-    ASSERT_TRUE(ui.tap(DownloadView::kCancelTitle));
+    ASSERT_TRUE(ui.find("取消")) << "a tap outside does not close the sheet";
+    ASSERT_TRUE(ui.tap("取消"));
     ui.finishAnimations();
     ASSERT_TRUE(ui.findById("download")) << "a paused download leaves the button on download";
 
@@ -499,7 +499,7 @@ TEST_F(ResourceDetailTest, ADownloadResumesAfterAPauseAndTheButtonThenOpensTheFi
     ASSERT_TRUE(MainLoopWait::until([&] { return ui.findById("open") != nullptr; }));
     EXPECT_EQ(readWholeFile(target), files.content());
     EXPECT_NE(files.http.requests().back().header("Range"), "") << "the second transfer resumed";
-    EXPECT_TRUE(ui.showsOverlayText(DownloadView::kSucceeded));
+    EXPECT_TRUE(ui.showsOverlayText("下载成功"));
 
     ui.finishAnimations();
     ASSERT_TRUE(ui.tapId("open"));
@@ -562,7 +562,7 @@ TEST_F(ResourceDetailTest, NoResourceShowsTheFailureAndNoButton)
         community.on("api/res/getresinfo", reply);
         UiDriver ui;
         auto detail = openDetail(ui, "31");
-        EXPECT_TRUE(ui.showsOverlayText(ResoureDetailViewController::kFailed));
+        EXPECT_TRUE(ui.showsOverlayText("获取数据失败"));
         EXPECT_FALSE(detail->downloadButton());
         EXPECT_FALSE(detail->resourcedetail());
     }

@@ -157,7 +157,7 @@ TEST_F(VideoScreensTest, RowsShowTheVideosAndATapPlaysTheMp4Copy)
     reply = Json{{"code", "0"},
         {"msg", Json::array({video("春游", "2014-05-06 10:11:12.0", "孩子们在公园里[微笑]"), video("运动会", "1")})}};
     UiDriver ui = open();
-    EXPECT_EQ(ui.navigationTitle(), VideoListViewController::kTitle);
+    EXPECT_EQ(ui.navigationTitle(), "视频分享");
     ASSERT_EQ(screen->videos().size(), 2u);
     EXPECT_TRUE(ui.showing("春游"));
     EXPECT_TRUE(ui.showing("时间:2014-05-06 10:11:12"));
@@ -170,10 +170,10 @@ TEST_F(VideoScreensTest, RowsShowTheVideosAndATapPlaysTheMp4Copy)
     auto player = std::dynamic_pointer_cast<CustomMoviePlayerViewController>(navigation->presentedViewController());
     ASSERT_TRUE(player);
     EXPECT_EQ(player->movieURL(), server.url("/lvs/mp4/2014/春游.mp4"));
-    EXPECT_TRUE(ui.showing(CustomMoviePlayerViewController::kLoading));
+    EXPECT_TRUE(ui.showing("加载中..."));
     player->player()->reportLoadState(platform::MovieLoadState::Playable, 30);
     EXPECT_EQ(player->player()->playbackState(), platform::MoviePlaybackState::Playing);
-    EXPECT_FALSE(ui.showing(CustomMoviePlayerViewController::kLoading));
+    EXPECT_FALSE(ui.showing("加载中..."));
     saveScreenshot("video-playing.png");
     player->player()->finishPlayback(platform::MovieFinishReason::PlaybackEnded);
     ui.finishAnimations();
@@ -274,7 +274,7 @@ TEST_F(VideoScreensTest, AFailedPullKeepsTheListAndAListThatComesUnderThePlayerI
     server.enqueue(LoopbackReply::closeConnection());
     screen->startLoading();
     ASSERT_TRUE(settled(2));
-    EXPECT_TRUE(ui.showsOverlayText(VideoListViewController::kFailed));
+    EXPECT_TRUE(ui.showsOverlayText("通讯失败"));
     EXPECT_FALSE(screen->loading()) << "a failure ends the pull-down too";
     EXPECT_EQ(screen->videos().size(), 1u);
 
@@ -297,7 +297,7 @@ TEST_F(VideoScreensTest, AFailedPullKeepsTheListAndAListThatComesUnderThePlayerI
     screen->startLoading();
     ASSERT_TRUE(settled(4));
     EXPECT_TRUE(screen->videos().empty()) << "an empty list empties the table";
-    EXPECT_FALSE(ui.showsOverlayText(VideoListViewController::kFailed));
+    EXPECT_FALSE(ui.showsOverlayText("通讯失败"));
 }
 
 TEST_F(VideoScreensTest, AListThatComesWhileTheScreenIsStillComingInIsShown)

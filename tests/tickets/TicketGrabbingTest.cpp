@@ -270,7 +270,7 @@ TEST_F(TicketGrabbingTest, GrabbingFromARowShowsTheReplyAndKeepsTheList)
     }
     // The row of the ticket won shows it and rests; the sold-out row's button
     // does not react either, and a grab reloads nothing.
-    EXPECT_EQ(cell(*screen, 0)->statusLabel->text(), QiangPiaoCell::kGrabbedText);
+    EXPECT_EQ(cell(*screen, 0)->statusLabel->text(), "已抢到");
     EXPECT_FALSE(cell(*screen, 0)->qiangPiaoBtn->isEnabled());
     ui().tap(*cell(*screen, 0)->qiangPiaoBtn);
     ui().runPending();
@@ -283,13 +283,13 @@ TEST_F(TicketGrabbingTest, EventsTheUserHoldsATicketOfShowItWhenTheListLoads)
 {
     terminal.on("getusertickets", events({event(12, 3, at(-3600), at(7200))}));
     auto screen = open(events({event(11, 3, at(-3600), at(7200)), event(12, 3, at(-3600), at(7200))}), 2);
-    ASSERT_TRUE(MainLoopWait::until([&] { return cell(*screen, 1)->statusLabel->text() == QiangPiaoCell::kGrabbedText; }));
+    ASSERT_TRUE(MainLoopWait::until([&] { return cell(*screen, 1)->statusLabel->text() == "已抢到"; }));
     EXPECT_FALSE(cell(*screen, 1)->qiangPiaoBtn->isEnabled());
     EXPECT_TRUE(cell(*screen, 0)->qiangPiaoBtn->isEnabled()) << "another event's row still grabs";
     // A second grab of a ticket held already is refused by the service: the row follows too.
-    terminal.on("robticket", Json{{"result", 0}, {"desc", QiangPiaoVC::kAlreadyGrabbed}});
+    terminal.on("robticket", Json{{"result", 0}, {"desc", "您已抢到本场的票"}});
     ASSERT_TRUE(ui().tap(*cell(*screen, 0)->qiangPiaoBtn));
-    ASSERT_TRUE(MainLoopWait::until([&] { return cell(*screen, 0)->statusLabel->text() == QiangPiaoCell::kGrabbedText; }));
+    ASSERT_TRUE(MainLoopWait::until([&] { return cell(*screen, 0)->statusLabel->text() == "已抢到"; }));
 }
 
 TEST_F(TicketGrabbingTest, ARefusedOrLongEventsReply)

@@ -75,7 +75,7 @@ TEST_F(WinningsTest, RowsFollowRetOneAndStayOtherwise)
     EXPECT_EQ(sent.field("userId"), "3001");
     EXPECT_EQ(sent.field("userType"), "3");
 
-    EXPECT_FALSE(ui().showing(GotRewardViewController::kNoPrizes));
+    EXPECT_FALSE(ui().showing("暂无中奖信息"));
     const struct {
         const char* name;
         LoopbackReply reply;
@@ -102,7 +102,7 @@ TEST_F(WinningsTest, RowsFollowRetOneAndStayOtherwise)
         EXPECT_EQ(screen->m_arrData().size(), c.rows);
         EXPECT_EQ(rows(*screen).size(), c.rows);
         // No prize is said in the panel, not left as a bare panel.
-        EXPECT_EQ(ui().showing(GotRewardViewController::kNoPrizes), c.rows == 0);
+        EXPECT_EQ(ui().showing("暂无中奖信息"), c.rows == 0);
     }
 }
 
@@ -113,7 +113,7 @@ TEST_F(WinningsTest, AnAnswerThatFailedSaysNothingAboutPrizes)
     show(screen);
     ASSERT_TRUE(MainLoopWait::until([&] { return !screen->isLoadingRewards(); }));
     EXPECT_TRUE(screen->m_arrData().empty());
-    EXPECT_FALSE(ui().showing(GotRewardViewController::kNoPrizes)) << "no answer is no news of no prize";
+    EXPECT_FALSE(ui().showing("暂无中奖信息")) << "no answer is no news of no prize";
 }
 
 TEST_F(WinningsTest, TheHeaderSplitsTheWidthIntoThreeWholeColumns)

@@ -138,7 +138,7 @@ TEST_F(RoomsTest, APostReloadsTheRoomAndARefusalKeepsTheText)
     terminal.on("postinteraction", [](const auto&) { return testsupport::LoopbackReply::text("busy", "text/html", 500); });
     ASSERT_TRUE(ui().tap(*screen->keyBordView()->sendBtn()));
     ASSERT_TRUE(MainLoopWait::until([&] { return ui().topAlert() != nullptr; }));
-    EXPECT_EQ(ui().topAlert()->message(), HuDongDetailVC::kPostFailed);
+    EXPECT_EQ(ui().topAlert()->message(), "发送失败，请检查网络后重试");
     ui().answerAlert(0);
     EXPECT_EQ(field->text(), " 大家好 ");
 
@@ -226,7 +226,7 @@ TEST_F(RoomsTest, WithoutAMicrophoneHoldToTalkSaysRecordingCannotStartAndAddsNoB
     screen->beginRecord();
     EXPECT_FALSE(screen->recording());
     ASSERT_NE(ui().topAlert(), nullptr) << "waited for the alert that recording cannot start";
-    EXPECT_EQ(ui().topAlert()->message(), RecorderManager::kFailureMessage);
+    EXPECT_EQ(ui().topAlert()->message(), "程序错误，无法继续录音，请重启程序试试");
     const std::string name = screen->fileName();
     screen->finishRecord();
     EXPECT_TRUE(screen->cellFrames().empty()) << "no bubble for a clip that was never recorded";

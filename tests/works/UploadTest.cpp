@@ -240,7 +240,7 @@ TEST_F(UploadTest, AFailedTransferShowsTheFailureAndTheSameButtonSendsAgain)
     terminal.on("postwork", [](const auto&) { return testsupport::LoopbackReply::text("down", "text/plain", 503); });
     ASSERT_TRUE(ui().tap(*form->uploadButton()));
     ASSERT_TRUE(MainLoopWait::until([&] { return ui().topAlert() != nullptr; }));
-    EXPECT_EQ(ui().topAlert()->message(), UpLoadVC::kUploadFailed);
+    EXPECT_EQ(ui().topAlert()->message(), "上传失败，请检查网络后重试");
     ui().answerAlert(0);
     terminal.on("postwork", Json{{"result", 1}, {"desc", "上传成功"}});
     ASSERT_TRUE(ui().tap(*form->uploadButton()));
@@ -307,11 +307,11 @@ TEST_F(UploadTest, AFilmIsSentFromItsFileAndChecksItsSizeWhenSent)
     // Grown past the cap since it was picked, or gone: nothing to send.
     std::filesystem::resize_file(clip, PickedWorkFile::kMaxFilmBytes + 1);
     EXPECT_EQ(file.upload(problem).path, "");
-    EXPECT_EQ(problem, PickedWorkFile::kFilmTooLarge);
+    EXPECT_EQ(problem, "视频文件过大，请选择100MB以内的视频");
     std::filesystem::remove(clip);
     problem.clear();
     EXPECT_EQ(file.upload(problem).path, "");
-    EXPECT_EQ(problem, PickedWorkFile::kNoFile);
+    EXPECT_EQ(problem, "请选择文件");
 }
 
 TEST_F(UploadTest, AFieldThatTakesTheKeyboardFromAnotherStaysInSight)

@@ -199,9 +199,9 @@ TEST_F(VotesTest, TheDetailKeepsDesignedTextsForNullsAndEmptiesAbsentFields)
         const char* shown;
     } cases[] = {
         {"a title", {}, ZuoPingDetailBase::kTitle, "我最喜欢的书"},
-        {"a null school", {{"work_school", nullptr}}, ZuoPingDetailBase::kSchool, ZuoPingDetailBase::kDesignedText},
+        {"a null school", {{"work_school", nullptr}}, ZuoPingDetailBase::kSchool, "--"},
         {"no school", {{"work_school", "absent"}}, ZuoPingDetailBase::kSchool, ""},
-        {"a null author", {{"work_user", nullptr}}, ZuoPingDetailBase::kAuthor, ZuoPingDetailBase::kDesignedText},
+        {"a null author", {{"work_user", nullptr}}, ZuoPingDetailBase::kAuthor, "--"},
         {"a null count", {{"work_votes", nullptr}}, ZuoPingDetailBase::kVotes, ""},
         {"a null rank", {{"work_rank", nullptr}}, ZuoPingDetailBase::kRank, ""},
         {"a rank", {}, ZuoPingDetailBase::kRank, "1"},
@@ -220,7 +220,7 @@ TEST_F(VotesTest, TheDetailKeepsDesignedTextsForNullsAndEmptiesAbsentFields)
     auto refused = openDetail(Json{{"result", 0}, {"desc", "作品不存在"}});
     EXPECT_FALSE(refused->detailInfo());
     EXPECT_TRUE(ui().showsOverlayText("正在加载..."));
-    EXPECT_EQ(refused->label(ZuoPingDetailBase::kTitle)->text(), ZuoPingDetailBase::kDesignedText);
+    EXPECT_EQ(refused->label(ZuoPingDetailBase::kTitle)->text(), "--");
 }
 
 TEST_F(VotesTest, AVoteShowsTheListsCountPlusOneAndEveryAnswerItsDescription)
