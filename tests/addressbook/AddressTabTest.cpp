@@ -138,13 +138,13 @@ TEST_F(AddressTabTest, CallAndMessageActOnTheContactOfTheRow)
     // A phone without messaging says so.
     ASSERT_TRUE(ui.tap(*cells[0]->mailButton()));
     ASSERT_TRUE(ui.topAlert());
-    EXPECT_EQ(ui.topAlert()->title(), ContactDialer::kSmsTitle);
-    EXPECT_EQ(ui.topAlert()->message(), ContactDialer::kSmsUnsupported);
+    EXPECT_EQ(ui.topAlert()->title(), "发送短信功能");
+    EXPECT_EQ(ui.topAlert()->message(), "此不支持");
     ASSERT_TRUE(ui.answerAlert("确定"));
     // A member without a number gets no address.
     ASSERT_TRUE(ui.tap(*cells[1]->telButton()));
     EXPECT_EQ(opened.size(), 2u);
-    EXPECT_EQ(ui.topAlert()->message(), ContactDialer::kBadNumber);
+    EXPECT_EQ(ui.topAlert()->message(), "号码格式不正确");
 }
 
 TEST_F(AddressTabTest, ATeachersClassSwitchStoresTheChosenGroupAndKeepsTheContacts)
@@ -174,7 +174,7 @@ TEST_F(AddressTabTest, ATeachersClassSwitchStoresTheChosenGroupAndKeepsTheContac
     ASSERT_TRUE(ui.tap(*page->changeClassButton()));
     settle(ui, page);
     ASSERT_TRUE(ui.topAlert());
-    EXPECT_EQ(ui.topAlert()->title(), TabAddrListViewController::kClassFailureTitle);
+    EXPECT_EQ(ui.topAlert()->title(), "获取数据失败");
     EXPECT_EQ(ui.topAlert()->message(), "暂无班级");
     EXPECT_FALSE(page->classSwitch()->isShown());
 }
@@ -212,7 +212,7 @@ TEST_F(AddressTabTest, ClosingTheSwitchTurnsTheArrowBack)
         settle(ui, page);
         ASSERT_TRUE(page->classSwitch()->isShown());
         EXPECT_EQ(page->classSwitch()->tableView()->numberOfRowsInSection(0), 0);
-        ASSERT_TRUE(ui.tap(TabAddrListViewController::kSwitchClose));
+        ASSERT_TRUE(ui.tap("关闭"));
         settle(ui, page);
         EXPECT_EQ(page->rotationCount(), 2 * time);
     }
@@ -244,7 +244,7 @@ TEST_F(AddressTabTest, TheTeachersBookHidesTheHeaderAndAsksWithItsType)
 {
     UiDriver ui;
     auto page = open(ui, "1");
-    EXPECT_EQ(ui.navigationTitle(), TabAddrListViewController::kTeacherTitle);
+    EXPECT_EQ(ui.navigationTitle(), "通讯录");
     EXPECT_EQ(terminal.commands("getgroupinfo").at(0).field("type"), "1");
     EXPECT_FALSE(ui.isOnScreen(*page->changeClassButton()));
     EXPECT_EQ(page->addrlistTableView()->frame().origin.y, 1);

@@ -95,13 +95,13 @@ TEST_F(ContactGroupScreenTest, GroupsShowTheirStatedCountsAndOpenOnlyFromOne)
 {
     UiDriver ui;
     auto screen = open(ui);
-    EXPECT_EQ(ui.navigationTitle(), ContactGroupViewController::kTitle);
+    EXPECT_EQ(ui.navigationTitle(), "通讯录");
     const auto request = terminal.commands("getgroupinfo").at(0);
     EXPECT_EQ(request.field("type"), "3");
     EXPECT_EQ(request.field("grouptype"), "0");
     EXPECT_EQ(request.field("groupid"), "0");
     // A refused result still lists what came, without a message.
-    EXPECT_FALSE(ui.showsOverlayText(ContactGroupViewController::kLoadingText));
+    EXPECT_FALSE(ui.showsOverlayText("加载中..."));
     const struct {
         const char* name;
         const char* count;
@@ -169,9 +169,9 @@ TEST_F(ContactGroupScreenTest, CallAndMessageHandTheRowsNumberToThePhoneUnchange
     ASSERT_TRUE(ui.tap(*buttons(ui, ContactGroupViewController::kCallTag).at(0)));
     EXPECT_EQ(opened.size(), 2u);
     ASSERT_EQ(ui.alerts().size(), 1u);
-    EXPECT_EQ(ui.topAlert()->title(), ContactDialer::kCallTitle);
-    EXPECT_EQ(ui.topAlert()->message(), ContactDialer::kBadNumber);
-    EXPECT_TRUE(ui.answerAlert(ContactDialer::kAlertButton));
+    EXPECT_EQ(ui.topAlert()->title(), "拨打电话功能");
+    EXPECT_EQ(ui.topAlert()->message(), "号码格式不正确");
+    EXPECT_TRUE(ui.answerAlert("确定"));
 }
 
 TEST_F(ContactGroupScreenTest, APhoneThatCannotOpenTheAddressSaysSo)
@@ -203,7 +203,7 @@ TEST_F(ContactGroupScreenTest, AFailedFirstLoadLeavesAnEmptyTableWithoutSeparato
     terminal.on("getgroupinfo", [](const ServiceCommand&) { return testsupport::LoopbackReply::closeConnection(); });
     UiDriver ui;
     auto screen = open(ui);
-    EXPECT_TRUE(ui.showsOverlayText(ContactGroupViewController::kFailureText));
+    EXPECT_TRUE(ui.showsOverlayText("通讯失败"));
     EXPECT_TRUE(screen->arrayList().empty());
     EXPECT_EQ(screen->tableView()->tableView()->separatorStyle(), platform::TableViewCellSeparatorStyle::None);
 }
@@ -226,7 +226,7 @@ TEST_F(ContactGroupScreenTest, EveryHostileReplyLeavesTheBookStanding)
         for (const auto& button : buttons(ui, ContactGroupViewController::kCallTag))
             ui.tap(*button);
         platform::AlertView::removeAll();
-        EXPECT_EQ(ui.navigationTitle(), ContactGroupViewController::kTitle);
+        EXPECT_EQ(ui.navigationTitle(), "通讯录");
     });
 }
 

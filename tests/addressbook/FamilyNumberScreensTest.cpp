@@ -79,7 +79,7 @@ TEST_F(FamilyNumberScreensTest, SlotsOneToFiveTakeTheirNumbersAndTheLaterOfTwoWi
     defaults().setString(FamiliarityViewController::kReloadKey, "1");
     UiDriver ui;
     auto page = openSlots(ui);
-    EXPECT_EQ(page->tabTitle(), FamiliarityViewController::kTabTitle);
+    EXPECT_EQ(page->tabTitle(), "亲情号码");
     EXPECT_EQ(page->tabImageName(), "");
     // Shown with the flag already set: a load when the view loads and one when it appears.
     EXPECT_EQ(count("query_familiarity_number"), 2u);
@@ -88,9 +88,9 @@ TEST_F(FamilyNumberScreensTest, SlotsOneToFiveTakeTheirNumbersAndTheLaterOfTwoWi
         int slot;
         const char* name;
         const char* tel;
-    } cases[] = {{1, "爸爸", "13900000021"}, {2, FamiliarityViewController::kEmptySlotText, ""},
-        {3, "外婆", "13900000023"}, {4, FamiliarityViewController::kEmptySlotText, ""},
-        {5, FamiliarityViewController::kEmptySlotText, ""}};
+    } cases[] = {{1, "爸爸", "13900000021"}, {2, "暂无数据可点击添加", ""},
+        {3, "外婆", "13900000023"}, {4, "暂无数据可点击添加", ""},
+        {5, "暂无数据可点击添加", ""}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.slot);
         const auto& slot = page->slot(c.slot);
@@ -173,7 +173,7 @@ TEST_F(FamilyNumberScreensTest, ARefusedOrFailedLoadKeepsTheSlotsAndTheFlag)
     terminal.on("query_familiarity_number", [](const ServiceCommand&) { return testsupport::LoopbackReply::closeConnection(); });
     page->getListData();
     settle(ui, page);
-    EXPECT_TRUE(ui.showsOverlayText(FamiliarityViewController::kFailureText));
+    EXPECT_TRUE(ui.showsOverlayText("通讯失败"));
     EXPECT_EQ(page->arrayTel()[0], "13900000021");
 }
 
@@ -186,12 +186,12 @@ TEST_F(FamilyNumberScreensTest, TheEditorSavesWhatWasTypedAndAsksThePageToReload
     terminal.on("editteacherfamiliaritynumber", Json{{"result", 0}, {"desc", "号码格式不正确"}});
     auto editor = std::make_shared<EditNumViewController>();
     UiDriver ui = show(editor);
-    EXPECT_EQ(ui.navigationTitle(), EditNumViewController::kTitle);
+    EXPECT_EQ(ui.navigationTitle(), "编辑号码");
     EXPECT_EQ(editor->name()->text(), "");
     EXPECT_EQ(editor->tel()->text(), "");
 
     // Empty texts go as typed; a refused save still asks the page to reload.
-    ASSERT_TRUE(ui.tap(EditNumViewController::kSaveTitle));
+    ASSERT_TRUE(ui.tap("确定"));
     ASSERT_TRUE(MainLoopWait::until([&] { return !editor->isSaving(); }));
     ui.runPending();
     EXPECT_TRUE(ui.showsOverlayText("号码格式不正确"));
@@ -211,10 +211,10 @@ TEST_F(FamilyNumberScreensTest, TheEditorSavesWhatWasTypedAndAsksThePageToReload
     platform::Keyboard::sharedKeyboard().paste("妈妈");
     ASSERT_TRUE(ui.tap(*editor->tel()));
     platform::Keyboard::sharedKeyboard().paste("13900000024");
-    ASSERT_TRUE(ui.tap(EditNumViewController::kSaveTitle));
+    ASSERT_TRUE(ui.tap("确定"));
     ASSERT_TRUE(MainLoopWait::until([&] { return !editor->isSaving(); }));
     ui.runPending();
-    EXPECT_TRUE(ui.showsOverlayText(EditNumViewController::kFailureText));
+    EXPECT_TRUE(ui.showsOverlayText("通讯失败"));
     save = terminal.lastCommand();
     EXPECT_EQ(save.field("name"), "妈妈");
     EXPECT_EQ(save.field("tel"), "13900000024");
@@ -228,9 +228,9 @@ TEST_F(FamilyNumberScreensTest, TheEditorSavesWhatWasTypedAndAsksThePageToReload
         gate.wait_for(std::chrono::duration<double>(MainLoopWait::kTimeout));
         return testsupport::LoopbackReply::json(Json{{"result", 1}, {"desc", "保存成功"}});
     });
-    ASSERT_TRUE(ui.tap(EditNumViewController::kSaveTitle));
+    ASSERT_TRUE(ui.tap("确定"));
     ASSERT_TRUE(MainLoopWait::until([&] { return terminal.commands("editteacherfamiliaritynumber").size() == 3; }));
-    ASSERT_TRUE(ui.tap(EditNumViewController::kSaveTitle));
+    ASSERT_TRUE(ui.tap("确定"));
     letSaveGo->set_value();
     ASSERT_TRUE(MainLoopWait::until([&] { return !editor->isSaving(); }));
     ASSERT_TRUE(testsupport::settleRequests());
@@ -285,7 +285,7 @@ TEST_F(FamilyTreeTest, AGroupFetchesItsStudentsOnceAndOnlyTheLastFetchedStaysOpe
 {
     UiDriver ui;
     auto tree = openTree(ui);
-    EXPECT_EQ(tree->tabTitle(), FamiliarityNumberViewController::kTabTitle);
+    EXPECT_EQ(tree->tabTitle(), "联系人");
     EXPECT_EQ(terminal.commands("getstudentinfo").at(0).field("groupid"), "");
     ASSERT_EQ(tree->data().size(), 3u);
     EXPECT_TRUE(ui.showing("二(2)班"));

@@ -80,8 +80,8 @@ TEST_F(LikesScreensTest, TheTeachersCountsShowZeroUntilTheyComeAndThenEachInItsR
     auto screen = std::make_shared<DianZanViewController>();
     UiDriver ui = show(screen);
     ui.layout();
-    EXPECT_EQ(ui.navigationTitle(), DianZanViewController::kTitle);
-    EXPECT_TRUE(ui.showsOverlayText(DianZanViewController::kLoadingText));
+    EXPECT_EQ(ui.navigationTitle(), "点赞");
+    EXPECT_TRUE(ui.showsOverlayText("获取中..."));
     for (const auto& label : {screen->label21(), screen->label22(), screen->label23()})
         EXPECT_EQ(label->text(), "收获点赞数: 0次");
     EXPECT_TRUE(ui.showing("开始日期: 2026-06月"));
@@ -91,7 +91,7 @@ TEST_F(LikesScreensTest, TheTeachersCountsShowZeroUntilTheyComeAndThenEachInItsR
     UiDriver again;
     screen = openTeacher(again);
     EXPECT_EQ(terminal.lastCommand().field("date"), "");
-    EXPECT_FALSE(again.showsOverlayText(DianZanViewController::kLoadingText));
+    EXPECT_FALSE(again.showsOverlayText("获取中..."));
     EXPECT_EQ(screen->label21()->text(), "收获点赞数: 2次");
     EXPECT_EQ(screen->label22()->text(), "收获点赞数: 7次");
     EXPECT_EQ(screen->label23()->text(), "收获点赞数: 0次");
@@ -137,7 +137,7 @@ TEST_F(LikesScreensTest, ARangeIsSentAsPickedAndItsRowShowsTheCount)
     EXPECT_EQ(screen->startLabel()->text(), "开始日期: 2026-09月");
     EXPECT_EQ(screen->endLabel()->text(), "结束日期: 2026-01月");
 
-    ASSERT_TRUE(ui.tap(DianZanViewController::kSearchTitle));
+    ASSERT_TRUE(ui.tap("查询"));
     ASSERT_TRUE(MainLoopWait::until([&] { return screen->isSearched(); }));
     EXPECT_EQ(terminal.lastCommand().field("date"), "202609-202601");
     ui.layout();
@@ -145,7 +145,7 @@ TEST_F(LikesScreensTest, ARangeIsSentAsPickedAndItsRowShowsTheCount)
     EXPECT_EQ(screen->tableView()->numberOfRowsInSection(0), 3);
 
     // A range reply without "querynum" shows 0; the counts of the table stay.
-    ASSERT_TRUE(ui.tap(DianZanViewController::kSearchTitle));
+    ASSERT_TRUE(ui.tap("查询"));
     ASSERT_TRUE(MainLoopWait::until([&] { return !screen->isLoading(); }));
     ui.runPending();
     EXPECT_EQ(screen->label3()->text(), "您被点赞了0次");
@@ -165,7 +165,7 @@ TEST_F(LikesScreensTest, AMonthPickedByAnotherScreenSetsTheMonthOfTheLastControl
     ui.runPending();
     center.post(TSLocateView::kMonthChangedNotification, std::string("202512"));
     // "全部", which another screen may offer, is no month: nothing changes.
-    center.post(TSLocateView::kMonthChangedNotification, std::string(TSLocateView::kAllRow));
+    center.post(TSLocateView::kMonthChangedNotification, std::string("全部"));
     EXPECT_EQ(screen->endtime(), "202512");
     EXPECT_EQ(screen->endLabel()->text(), "结束日期: 2025-12月");
     EXPECT_EQ(screen->starttime(), "202511");
@@ -177,10 +177,10 @@ TEST_F(LikesScreensTest, ATransportFailureSaysSoAndKeepsTheRows)
         [](const ServiceCommand&) { return testsupport::LoopbackReply::text("down", "text/plain", 500); });
     UiDriver ui;
     auto screen = openTeacher(ui);
-    EXPECT_TRUE(ui.showsOverlayText(DianZanViewController::kFailureText));
+    EXPECT_TRUE(ui.showsOverlayText("通讯失败"));
     EXPECT_EQ(screen->label21()->text(), "收获点赞数: 0次");
     ui.advance(2);
-    EXPECT_FALSE(ui.showsOverlayText(DianZanViewController::kFailureText));
+    EXPECT_FALSE(ui.showsOverlayText("通讯失败"));
 }
 
 TEST_F(LikesScreensTest, TheParentsTeachersShowUnderTheRuleWithTheirCounts)
@@ -190,8 +190,8 @@ TEST_F(LikesScreensTest, TheParentsTeachersShowUnderTheRuleWithTheirCounts)
             {"msglist", Json::array({teacherRow("2001", "王老师", 12), teacherRow("2002", "李老师", "3")})}});
     UiDriver ui;
     auto screen = openParent(ui);
-    EXPECT_EQ(ui.navigationTitle(), DianZanByParentViewController::kTitle);
-    EXPECT_TRUE(ui.showing(DianZanByParentViewController::kRuleText));
+    EXPECT_EQ(ui.navigationTitle(), "点赞");
+    EXPECT_TRUE(ui.showing("每天对每位老师只能点一次赞"));
     EXPECT_TRUE(ui.showing("王老师"));
     EXPECT_TRUE(ui.showing("点赞数 (12)"));
     EXPECT_TRUE(ui.showing("点赞数 (3)"));
@@ -207,7 +207,7 @@ TEST_F(LikesScreensTest, TheParentsTeachersShowUnderTheRuleWithTheirCounts)
     ASSERT_TRUE(MainLoopWait::until([&] { return screen->records().empty(); }));
     ui.layout();
     EXPECT_TRUE(ui.notShowing("王老师"));
-    EXPECT_TRUE(ui.showing(DianZanByParentViewController::kRuleText));
+    EXPECT_TRUE(ui.showing("每天对每位老师只能点一次赞"));
     // No separator lines below the last row: an empty, clear footer.
     const auto& footer = screen->tableView()->tableFooterView();
     ASSERT_TRUE(footer);
@@ -228,20 +228,20 @@ TEST_F(LikesScreensTest, TheParentsListPullsDownWithItsOwnTextsAndTheTimeOfTheLa
     UiDriver ui;
     auto screen = openParent(ui);
     ui.finishAnimations();
-    EXPECT_EQ(screen->refreshLabel()->text(), DianZanByParentViewController::kPullText);
+    EXPECT_EQ(screen->refreshLabel()->text(), "下拉可以刷新...");
     EXPECT_EQ(screen->lastUpdatedLabel()->text(), "最后更新于: 2026-06-15 12:00");
     auto& table = *screen->tableView();
     screen->scrollViewWillBeginDragging(table);
     table.setContentOffset(platform::Point(0, -30));
     screen->scrollViewDidScroll(table);
-    EXPECT_EQ(screen->refreshLabel()->text(), DianZanByParentViewController::kPullText);
+    EXPECT_EQ(screen->refreshLabel()->text(), "下拉可以刷新...");
     table.setContentOffset(platform::Point(0, -70));
     screen->scrollViewDidScroll(table);
-    EXPECT_EQ(screen->refreshLabel()->text(), DianZanByParentViewController::kReleaseText);
+    EXPECT_EQ(screen->refreshLabel()->text(), "松开即可刷新...");
     saveScreenshot("likes-parent-pulled.png");
     platform::WallClock::set(1781496000 + 3600);
     screen->scrollViewDidEndDragging(table, false);
-    EXPECT_EQ(screen->refreshLabel()->text(), DianZanByParentViewController::kLoadingTextOfHeader);
+    EXPECT_EQ(screen->refreshLabel()->text(), "载入中...");
     ASSERT_TRUE(MainLoopWait::until([&] { return !screen->isLoading(); }));
     ui.finishAnimations();
     EXPECT_EQ(screen->lastUpdatedLabel()->text(), "最后更新于: 2026-06-15 13:00");
@@ -323,7 +323,7 @@ TEST_F(LikesScreensTest, AFailedLikeOrLoadSaysSoAndKeepsTheRows)
     ASSERT_TRUE(ui.tap(*ui.findByTag(DianZanByParentViewController::kLikeTag)));
     ASSERT_TRUE(MainLoopWait::until([&] { return !screen->isLiking(); }));
     ui.runPending();
-    EXPECT_TRUE(ui.showsOverlayText(DianZanByParentViewController::kFailureText));
+    EXPECT_TRUE(ui.showsOverlayText("通讯失败"));
     EXPECT_EQ(terminal.commands("getpraisenum").size(), 1u);
 
     terminal.on("getpraisenum", [](const ServiceCommand&) { return testsupport::LoopbackReply::text("x", "text/plain", 500); });
@@ -348,9 +348,9 @@ TEST_F(LikesScreensTest, EveryHostileReplyLeavesBothScreensStanding)
         UiDriver ui;
         auto teacher = openTeacher(ui);
         ui.advance(2); // past a failure's message
-        ASSERT_TRUE(ui.tap(DianZanViewController::kSearchTitle));
+        ASSERT_TRUE(ui.tap("查询"));
         ASSERT_TRUE(testsupport::settleRequests());
-        EXPECT_EQ(ui.navigationTitle(), DianZanViewController::kTitle);
+        EXPECT_EQ(ui.navigationTitle(), "点赞");
 
         auto parent = openParent(ui);
         ui.advance(2);
@@ -359,7 +359,7 @@ TEST_F(LikesScreensTest, EveryHostileReplyLeavesBothScreensStanding)
         ASSERT_TRUE(testsupport::settleRequests());
         ui.runPending();
         ui.layout();
-        EXPECT_TRUE(ui.showing(DianZanByParentViewController::kRuleText));
+        EXPECT_TRUE(ui.showing("每天对每位老师只能点一次赞"));
     });
 }
 

@@ -120,7 +120,7 @@ TEST_F(TableLessonClientTest, ACommandWithoutAClassIsRefusedUnsent)
         auto outcome = run(send);
         ASSERT_TRUE(outcome && !outcome->ok());
         EXPECT_TRUE(outcome->error().isRefused());
-        EXPECT_EQ(outcome->error().desc, TableLessonClinet::kNoClass);
+        EXPECT_EQ(outcome->error().desc, "没有班级,无法读取课程表");
     }
     EXPECT_TRUE(terminal.commands().empty());
     // The signed-in user's own class is the one the sign-in stored.

@@ -101,7 +101,7 @@ TEST_F(TableViewControllerTest, PeriodsGoToTheirHalfOfTheDayNumberedWithinIt)
         }
         EXPECT_EQ(driver.shows("上午"), !c.sections.empty());
         EXPECT_EQ(driver.shows("下午"), !c.sections.empty());
-        EXPECT_EQ(driver.shows(TableViewController::kEmptyDay), c.sections.empty());
+        EXPECT_EQ(driver.shows("当天没有课程"), c.sections.empty());
         if (&c == &cases.front())
             saveScreenshot("timetable-day.png");
     }
@@ -127,7 +127,7 @@ TEST_F(TableViewControllerTest, DaysStepByTheCalendarAcrossTheYearsEndAndClockCh
     wait();
     EXPECT_EQ(lastDate(), "20261230");
     EXPECT_TRUE(driver.shows("2026-12-30"));
-    ASSERT_TRUE(driver.tap(TableViewController::kToday));
+    ASSERT_TRUE(driver.tap("今天"));
     wait();
     EXPECT_EQ(lastDate(), "20261231");
 
@@ -305,7 +305,7 @@ TEST_F(TableViewControllerTest, FailuresAreToldAndTheHeaderKeepsTheDayShown)
         [](const testsupport::ServiceCommand&) { return testsupport::LoopbackReply::closeConnection(); });
     ASSERT_TRUE(driver.tapId("next-day"));
     wait();
-    EXPECT_TRUE(driver.showsOverlayText(TableViewController::kNetworkFailed));
+    EXPECT_TRUE(driver.showsOverlayText("通讯失败"));
     dismissToast();
     EXPECT_EQ(screen->currentString(), "20261213");
     EXPECT_TRUE(driver.shows("2026-12-13"));

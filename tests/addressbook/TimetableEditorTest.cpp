@@ -387,7 +387,7 @@ TEST_F(TimetableEditorTest, TheDayEditorSavesNothingWhileADayLoads)
     ASSERT_TRUE(driver.tapId("next-day"));
     ASSERT_TRUE(editor->isLoading());
     editor->save();
-    EXPECT_TRUE(driver.showsOverlayText(QLNMoBanBianJiViewController::kWaitForLoad));
+    EXPECT_TRUE(driver.showsOverlayText("正在加载,请稍候"));
     dismissToast();
     EXPECT_TRUE(terminal.commands("saveschedule").empty());
 }
@@ -410,7 +410,7 @@ TEST_F(TimetableEditorTest, TheTemplateEditorSavesOnlyTheTemplateItLoaded)
     ASSERT_TRUE(driver.tap("添加"));
     EXPECT_EQ(editor->dataArr().size(), 1u);
     ASSERT_TRUE(driver.tap("保存"));
-    EXPECT_TRUE(driver.showsOverlayText(QLNKeChengBianJiViewController::kNotLoaded));
+    EXPECT_TRUE(driver.showsOverlayText("模板尚未读取,请稍候再保存"));
     dismissToast();
     EXPECT_TRUE(terminal.commands("savescheduletemplate").empty());
 
@@ -429,7 +429,7 @@ TEST_F(TimetableEditorTest, TheTemplateEditorSavesOnlyTheTemplateItLoaded)
     const size_t asked = terminal.commands("getscheduletemplate").size();
     ASSERT_TRUE(driver.tap("保存"));
     settle(driver, [&] { return editor->templateLoaded(); });
-    EXPECT_TRUE(driver.showsOverlayText(QLNKeChengBianJiViewController::kNotLoaded));
+    EXPECT_TRUE(driver.showsOverlayText("模板尚未读取,请稍候再保存"));
     dismissToast();
     EXPECT_EQ(terminal.commands("getscheduletemplate").size(), asked + 1);
     EXPECT_TRUE(terminal.commands("savescheduletemplate").empty());

@@ -69,7 +69,7 @@ TEST_F(ComposeScreenshotsTest, PickerAndCompose)
     Keyboard::sharedKeyboard().type("明天上午九点在操场开运动会，请穿运动服、带水杯。");
     ui.advance(0.5);
     shoot("compose-filled");
-    ASSERT_TRUE(ui.tap(NewSmsViewController::kSendTitle));
+    ASSERT_TRUE(ui.tap("发送"));
     shoot("compose-confirm");
 }
 

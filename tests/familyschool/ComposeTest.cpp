@@ -91,7 +91,7 @@ protected:
     // Presses "发送", confirms, and waits for the reply.
     void sendAndConfirm(UiDriver& ui)
     {
-        ASSERT_TRUE(ui.tap(NewSmsViewController::kSendTitle));
+        ASSERT_TRUE(ui.tap("发送"));
         ASSERT_NE(ui.topAlert(), nullptr);
         ASSERT_TRUE(ui.answerAlert("确定"));
         const std::size_t before = sentCount;
@@ -149,7 +149,7 @@ TEST_F(ComposeTest, NewMessageToChosenRecipientsGoesOutAndLeaves)
     EXPECT_FALSE(ui.shows("请输入短信内容..."));
     EXPECT_TRUE(ui.shows("还可以输入130字"));
 
-    ASSERT_TRUE(ui.tap(NewSmsViewController::kSendTitle));
+    ASSERT_TRUE(ui.tap("发送"));
     ASSERT_NE(ui.topAlert(), nullptr);
     EXPECT_EQ(ui.topAlert()->title(), "温馨提示");
     EXPECT_EQ(ui.topAlert()->message(), "你确定要发送如下信息：\n明天上午九点开运动会    \n ");
@@ -195,7 +195,7 @@ TEST_F(ComposeTest, ReplyAndForwardPrefill)
     EXPECT_EQ(forward->descTextView()->text(), "请带好运动服");
     EXPECT_TRUE(ui.shows("还可以输入134字"));
     EXPECT_FALSE(forward->userBtn()->isHidden());
-    ASSERT_TRUE(ui.tap(NewSmsViewController::kSendTitle));
+    ASSERT_TRUE(ui.tap("发送"));
     EXPECT_TRUE(ui.showsOverlayText("发送人不能为空，请选择！"));
     EXPECT_EQ(ui.topAlert(), nullptr);
 }
@@ -233,7 +233,7 @@ TEST_F(ComposeTest, OverlongForwardMustShrinkBeforeSending)
     UiDriver ui = open(forward);
     EXPECT_TRUE(ui.shows("还可以输入-10字"));
     chooseEveryone(ui);
-    ASSERT_TRUE(ui.tap(NewSmsViewController::kSendTitle));
+    ASSERT_TRUE(ui.tap("发送"));
     EXPECT_TRUE(ui.showsOverlayText("字数超过限制，请确认！"));
     EXPECT_EQ(ui.topAlert(), nullptr);
     ui.advance(2); // the message goes
@@ -252,7 +252,7 @@ TEST_F(ComposeTest, ChecksBeforeSendingAndFailuresKeepTheScreen)
     auto screen = ui.topScreenAs<NewSmsViewController>();
     chooseEveryone(ui);
     typeBody(ui, "   ");
-    ASSERT_TRUE(ui.tap(NewSmsViewController::kSendTitle));
+    ASSERT_TRUE(ui.tap("发送"));
     EXPECT_TRUE(ui.showsOverlayText("内容不能为空，请填写！"));
     EXPECT_EQ(ui.topAlert(), nullptr);
     ui.advance(2);
@@ -300,7 +300,7 @@ TEST_F(ComposeTest, EveryHostileReplyLeavesComposeUsable)
         if (!testsupport::chooseEveryoneInPicker(ui, *navigation, *screen))
             return;
         typeBody(ui, "明天开运动会");
-        ASSERT_TRUE(ui.tap(NewSmsViewController::kSendTitle));
+        ASSERT_TRUE(ui.tap("发送"));
         ASSERT_TRUE(ui.answerAlert("确定"));
         ASSERT_TRUE(testsupport::settleRequests());
         ui.finishAnimations();

@@ -370,7 +370,7 @@ TEST_F(OlderHomesTest, TheNewsButtonAsksTheShellForTheNewsHome)
         [&](const platform::Notification& note) { withObject.push_back(note.object.has_value()); });
     UiDriver ui;
     open<TabTeacherSMSViewController>(ui);
-    ASSERT_TRUE(ui.tap(OlderFamilyHome::kNewsButtonTitle));
+    ASSERT_TRUE(ui.tap("资讯"));
     EXPECT_EQ(withObject, std::vector<bool>{false});
 }
 
@@ -397,7 +397,7 @@ TEST_F(OlderHomesTest, TheSpringboardOpensComposeAndTheGeneralBoxOnTheOfficeCate
         navigation->presentViewController(stack, false);
         ui.finishAnimations();
         ui.layout();
-        EXPECT_EQ(ui.navigationTitle(), MyEmailViewController::kTitle);
+        EXPECT_EQ(ui.navigationTitle(), "办公短信");
         ASSERT_EQ(board->springView()->items().size(), 3u);
         const long long row = std::string(c.name) == "发信息" ? 0 : std::string(c.name) == "收件箱" ? 1 : 2;
         ASSERT_TRUE(ui.tap(*board->springView()->items()[static_cast<size_t>(row)]->button()));

@@ -162,7 +162,7 @@ TEST_F(MessageBoxTest, AParentsInboxAsksOnePageOfTheMonthAndShowsIt)
     EXPECT_TRUE(ui().shows("第1条消息"));
     EXPECT_EQ(ui().navigationTitle(), "通知公告");
     EXPECT_EQ(box->monthLabel()->text(), "2026 - 06月");
-    EXPECT_FALSE(ui().shows(MessageBoxBase::kLoadMoreText)) << "3 messages make no load-more row";
+    EXPECT_FALSE(ui().shows("点击加载更多")) << "3 messages make no load-more row";
     EXPECT_EQ(navigation->topViewController()->navigationItem().rightBarButtonItem(), nullptr)
         << "a parent's notices have no right button";
 }
@@ -246,10 +246,10 @@ TEST_F(MessageBoxTest, PagesFollowTheLastMessageIdUntilAnEmptyPage)
     box->tableView()->scrollToRowAtIndexPath(
         platform::IndexPath{0, 10}, platform::TableViewScrollPosition::Bottom, false);
     ui().layout();
-    ASSERT_TRUE(ui().shows(MessageBoxBase::kLoadMoreText)) << "10 messages offer more";
+    ASSERT_TRUE(ui().shows("点击加载更多")) << "10 messages offer more";
 
     terminal.on("receive_box", boxPage(0));
-    ASSERT_TRUE(ui().tap(MessageBoxBase::kLoadMoreText));
+    ASSERT_TRUE(ui().tap("点击加载更多"));
     waitForBoxRequests(box, 2);
     ASSERT_TRUE(MainLoopWait::until([&] { return !box->hasMore(); }));
     const ServiceCommand further = lastBoxRequest();
@@ -258,7 +258,7 @@ TEST_F(MessageBoxTest, PagesFollowTheLastMessageIdUntilAnEmptyPage)
     EXPECT_EQ(further.field("month"), "202606");
     EXPECT_TRUE(ui().showsOverlayText("已没有更多数据"));
     ui().layout();
-    EXPECT_FALSE(ui().shows(MessageBoxBase::kLoadMoreText));
+    EXPECT_FALSE(ui().shows("点击加载更多"));
     EXPECT_EQ(box->tablist().size(), 10u);
 
     terminal.on("receive_box", boxPage(9, 300));
@@ -266,13 +266,13 @@ TEST_F(MessageBoxTest, PagesFollowTheLastMessageIdUntilAnEmptyPage)
     waitForBoxRequests(box, 3);
     ASSERT_TRUE(MainLoopWait::until([&] { return box->tablist().size() == 9; }));
     ui().layout();
-    EXPECT_FALSE(ui().shows(MessageBoxBase::kLoadMoreText)) << "9 messages offer no more";
+    EXPECT_FALSE(ui().shows("点击加载更多")) << "9 messages offer no more";
 
     terminal.on("receive_box", boxPage(0));
     box->reloadFromTop();
     ASSERT_TRUE(MainLoopWait::until([&] { return box->tablist().empty(); }));
     ui().layout();
-    EXPECT_TRUE(ui().shows(MessageBoxBase::kNoData));
+    EXPECT_TRUE(ui().shows("暂无数据"));
 }
 
 TEST_F(MessageBoxTest, TheMonthSheetReloadsOnlyWhenAMonthIsChosen)
@@ -480,14 +480,14 @@ TEST_F(MessageBoxTest, TheMenuOpensFromTheRightButtonWithTheRowsTheUserMayUse)
         box->newSMS();
         ui().layout();
         ASSERT_NE(box->customMenuItem(), nullptr);
-        EXPECT_EQ(ui().shows(CustomMenuItem::kWriteTitle), c.writeRow);
+        EXPECT_EQ(ui().shows("写信息"), c.writeRow);
         const size_t before = boxRequests();
-        ASSERT_TRUE(ui().tap(CustomMenuItem::kOutboxTitle));
+        ASSERT_TRUE(ui().tap("发件箱"));
         waitForBoxRequests(box, before + 1);
         EXPECT_EQ(lastBoxRequest().commandtype, "send_box");
         EXPECT_EQ(lastBoxRequest().field("query_type"), c.userType == std::string("1") ? "8" : "2");
         ui().layout();
-        EXPECT_FALSE(ui().shows(CustomMenuItem::kInboxTitle)) << "the menu hides after a row";
+        EXPECT_FALSE(ui().shows("收件箱")) << "the menu hides after a row";
     }
 }
 

@@ -96,7 +96,7 @@ TEST_F(MessageSearchTest, NothingIsAskedBeforeTheFirstSearchAndAnEmptyKeywordIsR
     EXPECT_EQ(screen->monthLabel()->text(), "2026 - 06月");
 
     screen->doSearch();
-    EXPECT_TRUE(ui().showsOverlayText(SearchViewController::kEmptyKeyword));
+    EXPECT_TRUE(ui().showsOverlayText("输入不可为空"));
     ui().runPending();
     EXPECT_EQ(requests(), 0u);
     // The keyboard's own search key keeps the field focused to type the
@@ -104,7 +104,7 @@ TEST_F(MessageSearchTest, NothingIsAskedBeforeTheFirstSearchAndAnEmptyKeywordIsR
     EXPECT_TRUE(screen->searchBar()->isFirstResponderInside());
     ui().advance(2);
     ASSERT_TRUE(ui().tapId("searchButton"));
-    EXPECT_TRUE(ui().showsOverlayText(SearchViewController::kEmptyKeyword));
+    EXPECT_TRUE(ui().showsOverlayText("输入不可为空"));
     EXPECT_FALSE(screen->searchBar()->isFirstResponderInside());
     ui().runPending();
     EXPECT_EQ(requests(), 0u);
@@ -148,7 +148,7 @@ TEST_F(MessageSearchTest, ASearchAsksTenThenPagesOfTwentyInTheMonth)
     ASSERT_TRUE(MainLoopWait::until([&] { return screen->tablist().empty(); }));
     EXPECT_EQ(terminal.commands("receive_box").back().field("month"), "202605");
     EXPECT_EQ(terminal.commands("receive_box").back().field("msgid"), "0");
-    EXPECT_TRUE(ui().showsOverlayText(SearchViewController::kNoResults));
+    EXPECT_TRUE(ui().showsOverlayText("没有相关数据"));
 }
 
 TEST_F(MessageSearchTest, TheCategoryOfATeachersRepliesIsSearchedAsTwoInTheInboxOnly)
