@@ -860,7 +860,7 @@ TEST_F(ConversationScreenTest, NoMicrophoneOrAVoiceThatCannotPlayIsToldNotSilent
     ASSERT_NE(cell, nullptr);
     ASSERT_TRUE(ui_.tap(cell->messageBubbleView().bubbleImageView()));
     ASSERT_TRUE(MainLoopWait::until([&] { return ui_.topAlert() != nullptr; }));
-    EXPECT_EQ(ui_.topAlert()->message(), MessageDisplayViewController::kVoiceUnplayable);
+    EXPECT_EQ(ui_.topAlert()->message(), "语音无法播放");
     EXPECT_EQ(screen->currentSelectedCell(), nullptr);
     PlayerManager::sharedManager().setDelegate({});
     platform::AudioHardware::useDevices();

@@ -278,7 +278,7 @@ TEST_F(CommunityScreensTest, UploadPageNeedsAnAlbumAndKeepsTheCaptionToThirtyCha
     platform::NotificationCenter::defaultCenter().post(CommunityPhotoPicker::kUploadPicNotification, picture());
     UiDriver ui = show(page);
     EXPECT_TRUE(page->img());
-    EXPECT_TRUE(ui.showing(CommunityUploadPage::kNoAlbum));
+    EXPECT_TRUE(ui.showing("未选择上传相册"));
     ASSERT_TRUE(ui.tap("上传"));
     ASSERT_TRUE(ui.topAlert());
     EXPECT_EQ(ui.topAlert()->message(), "请选择相册，上传相册不能为空。");

@@ -101,7 +101,7 @@ TEST_F(MessageDetailTest, ButtonsAndCaptionFollowTheBoxAndCategory)
         SCOPED_TRACE(std::string(c.box) + " " + c.category);
         handOver(c.box, c.category);
         UiDriver ui = open();
-        EXPECT_EQ(ui.navigationTitle(), SMSDetailViewController::kTitle);
+        EXPECT_EQ(ui.navigationTitle(), "详细信息");
         EXPECT_EQ(shown(detail->replyButton(), ui), c.reply);
         EXPECT_EQ(shown(detail->forwardButton(), ui), c.forward);
         EXPECT_EQ(shown(detail->favButton(), ui), c.fav);

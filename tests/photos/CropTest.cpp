@@ -171,7 +171,7 @@ TEST_F(CropScreensTest, TheAvatarCutIsUploadedThenChangeAvatarIsPostedAndTheScre
     me->presentViewController(std::make_shared<NavigationController>(cropper), true);
     ui.finishAnimations();
     ui.layout();
-    EXPECT_EQ(ui.navigationTitle(), CropperViewController::kTitle);
+    EXPECT_EQ(ui.navigationTitle(), "裁剪头像");
     EXPECT_EQ(cropper->cropperView()->cropRect(), Rect(80, 170, 180, 180));
 
     auto write = cropper->navigationItem().rightBarButtonItem()->customView();
@@ -219,7 +219,7 @@ TEST_F(CropScreensTest, MoveAndScaleShowsThePictureStretchedAndCancelCloses)
     EXPECT_EQ(cropper->imageView()->frame(), Rect(0, 0, 320, 480));
     EXPECT_DOUBLE_EQ(cropper->scrollView()->zoomScale(), 1);
     EXPECT_DOUBLE_EQ(cropper->scrollView()->maximumZoomScale(), 2);
-    EXPECT_TRUE(ui.shows(ImageCropper::kTitle));
+    EXPECT_TRUE(ui.shows("Move and Scale"));
     ASSERT_TRUE(ui.tap("完成"));
     EXPECT_EQ(navigation->presentedViewController(), cropper);
     ASSERT_TRUE(ui.tap("取消"));

@@ -54,6 +54,10 @@ std::shared_ptr<HtmlPage> openBoundedPage(const std::string& html)
 
 } // namespace
 
+// The notices as a person reads them at the top of the page.
+constexpr const char* kFlattened = "此页面层次过深，部分排版已简化。";
+constexpr const char* kCut = "此页面内容过多，只显示了前面的部分。";
+
 TEST(HtmlBounds, OrdinaryPagesPassUntouched)
 {
     const std::string pages[] = {
@@ -89,7 +93,7 @@ TEST(HtmlBounds, DeepMarkupIsFlattenedAndItsTextKept)
     const int depth = HtmlBounds::kMaxDepth;
     const auto bounded = HtmlBounds::apply("<body>" + boundsRepeated("<div>", depth + 2) + "deep"
         + boundsRepeated("</div>", depth + 2) + "<p>after</p></body>");
-    EXPECT_EQ(bounded.notice, HtmlBounds::kFlattenedNotice);
+    EXPECT_EQ(bounded.notice, kFlattened);
     // The body and the divs up to the limit stay; the two beyond it and their end tags go.
     const std::string notice
         = "<div style=\"background-color: #fff3cd; color: #664d03; padding: 8px; margin: 0 0 8px 0;"
@@ -112,24 +116,24 @@ TEST(HtmlBounds, HostilePagesOpenFlattenedOrCutWithTheNotice)
     const int flat = 5000;
     const Case cases[] = {
         {"divs", boundsRepeated("<div>", deep) + "最深处" + boundsRepeated("</div>", deep),
-            HtmlBounds::kCutNotice},
-        {"inline tags", boundsRepeated("<b><i>", deep / 2) + "最深处", HtmlBounds::kCutNotice},
-        {"tables", boundsRepeated("<table><tr><td>", 20000) + "最深处", HtmlBounds::kCutNotice},
+            kCut},
+        {"inline tags", boundsRepeated("<b><i>", deep / 2) + "最深处", kCut},
+        {"tables", boundsRepeated("<table><tr><td>", 20000) + "最深处", kCut},
         {"divs within the budget", boundsRepeated("<div>", flat) + "最深处" + boundsRepeated("</div>", flat),
-            HtmlBounds::kFlattenedNotice},
+            kFlattened},
         {"unclosed spans within the budget", boundsRepeated("<span>", flat) + "最深处",
-            HtmlBounds::kFlattenedNotice},
+            kFlattened},
         {"tables within the budget", boundsRepeated("<table><tr><td>", flat / 3) + "最深处",
-            HtmlBounds::kFlattenedNotice},
+            kFlattened},
         // Read as the engine's parser reads tags: a quote in a name is part of it, and
         // a '>' inside a quoted value does not end the tag.
         {"tables after a quote in a tag's name",
             "<table><tr><td><table\"<tr><td>" + boundsRepeated("<table><tr><td>", flat / 3) + "最深处",
-            HtmlBounds::kFlattenedNotice},
+            kFlattened},
         {"tables after a comment that closes at once",
-            "<!-->" + boundsRepeated("<table><tr><td>", flat / 3) + "<!--->最深处", HtmlBounds::kFlattenedNotice},
+            "<!-->" + boundsRepeated("<table><tr><td>", flat / 3) + "<!--->最深处", kFlattened},
         {"tables with a '>' in a quoted value",
-            boundsRepeated("<table title=\"a>b\"><tr><td>", flat / 3) + "最深处", HtmlBounds::kFlattenedNotice},
+            boundsRepeated("<table title=\"a>b\"><tr><td>", flat / 3) + "最深处", kFlattened},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -138,7 +142,7 @@ TEST(HtmlBounds, HostilePagesOpenFlattenedOrCutWithTheNotice)
         EXPECT_EQ(page->notice(), c.notice);
         const std::string text = page->text();
         EXPECT_EQ(text.rfind(c.notice, 0), 0u) << text.substr(0, 80); // at the top
-        EXPECT_EQ(text.find("最深处") != std::string::npos, c.notice == HtmlBounds::kFlattenedNotice);
+        EXPECT_EQ(text.find("最深处") != std::string::npos, std::string_view(c.notice) == kFlattened);
     }
 }
 
@@ -146,7 +150,7 @@ TEST(HtmlBounds, AHugeTableShowsWhatFitsWithTheNotice)
 {
     const auto page = openBoundedPage(boundsTable(4000, 50));
     ASSERT_NE(page, nullptr);
-    EXPECT_EQ(page->notice(), HtmlBounds::kCutNotice);
+    EXPECT_EQ(page->notice(), kCut);
     const std::string text = page->text();
     EXPECT_NE(text.find("c49"), std::string::npos); // whole rows at the top
     EXPECT_EQ(text.find("END"), std::string::npos); // the tail is cut
@@ -191,7 +195,7 @@ TEST(HtmlBounds, WhatTheEngineBuildsIsBoundedWhateverTheEndTagsSay)
         EXPECT_LE(nesting.tables, HtmlBounds::kMaxTableDepth);
         EXPECT_LE(nesting.depth, HtmlBounds::kMaxBuiltDepth);
         EXPECT_GE(nesting.depth, 3) << "the page was kept or shown as text";
-        EXPECT_EQ(page->notice(), HtmlBounds::kFlattenedNotice);
+        EXPECT_EQ(page->notice(), kFlattened);
         EXPECT_NE(page->text().find("x"), std::string::npos) << "the words stay";
     }
 }
@@ -256,7 +260,7 @@ TEST(HtmlBounds, ThePageStyleSheetsAreReadWithinOneBoundTogether)
     };
     const Case cases[] = {
         {"one sheet just within the bound", sheetReadAgainAtEveryBrace(70), "", 1},
-        {"forty such sheets", boundsRepeated(sheetReadAgainAtEveryBrace(70), 40), HtmlBounds::kFlattenedNotice, 1},
+        {"forty such sheets", boundsRepeated(sheetReadAgainAtEveryBrace(70), 40), kFlattened, 1},
         {"two hundred ordinary sheets", boundsRepeated(ordinary, 200), "", 200},
     };
     for (const Case& c : cases) {
@@ -298,30 +302,30 @@ TEST(HtmlBounds, HostileShapesAreClampedOrCutBeforeTheEngineBuildsThem)
         {"ten cells of colspan 1,000,000", cells("<td colspan=1000000>甲</td>", 10), "", "<td colspan=1000>",
             "甲"},
         {"a hundred tables of a cell of colspan 1,000",
-            boundsRepeated("<table><tr><td colspan=1000>甲</td></tr></table>", 100), HtmlBounds::kCutNotice,
+            boundsRepeated("<table><tr><td colspan=1000>甲</td></tr></table>", 100), kCut,
             "<td colspan=1000>", "甲"},
-        {"a row wider than the grid's room", cells("<td colspan=900>甲</td>", 100), HtmlBounds::kCutNotice,
+        {"a row wider than the grid's room", cells("<td colspan=900>甲</td>", 100), kCut,
             "<td colspan=500>", "甲"},
         {"three thousand cells of rowspan 65534, then as many rows",
             "<table><tr>" + boundsRepeated("<td rowspan=65534>甲</td>", 3000) + "</tr>"
                 + boundsRepeated("<tr><td>乙</td></tr>", 3000) + "</table>",
-            HtmlBounds::kCutNotice, "<td rowspan=65534>", "乙"},
+            kCut, "<td rowspan=65534>", "乙"},
         {"a rowspan past the browsers' bound",
             "<table><tr><td rowspan=\"99999999999999\">甲</td></tr></table>", "", "<td rowspan=\"65534\">",
             "甲"},
         {"one tag with 100,000 attributes", "<p" + attributes + ">甲</p>", "", " a30=1 a31=1>甲</p>", "甲"},
         {"900,000 blanks in a paragraph", "<p>甲" + std::string(900000, ' ') + "乙</p>", "", "<p>甲 乙</p>",
             "乙"},
-        {"300,000 CJK ideographs", "<p>" + boundsRepeated("甲", 300000) + "</p>", HtmlBounds::kCutNotice,
+        {"300,000 CJK ideographs", "<p>" + boundsRepeated("甲", 300000) + "</p>", kCut,
             boundsRepeated("甲", 1000), "甲"},
         {"300,000 ideographs written as references", "<p>" + boundsRepeated("&#30002;", 300000) + "</p>",
-            HtmlBounds::kCutNotice, "&#30002;", "甲"},
+            kCut, "&#30002;", "甲"},
         {"1 MB of newlines in pre", "<pre>甲" + std::string(1 << 20, '\n') + "乙</pre>",
-            HtmlBounds::kCutNotice, "<pre>甲\n\n", "甲"},
+            kCut, "<pre>甲\n\n", "甲"},
         {"1 MB of newlines in a textarea", "<textarea>甲" + std::string(1 << 20, '\n') + "乙</textarea>",
-            HtmlBounds::kCutNotice, "<textarea>甲\n\n", "甲"},
+            kCut, "<textarea>甲\n\n", "甲"},
         {"blanks a style keeps", "<p style=\"white-space: pre\">甲" + std::string(100000, ' ') + "乙</p>",
-            HtmlBounds::kCutNotice, "甲   ", "甲"},
+            kCut, "甲   ", "甲"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -353,7 +357,7 @@ TEST(HtmlBounds, APageOfItsWordsAloneIsBoundedByWhatTheEngineMakesOfThem)
     EXPECT_EQ(count(ideographs.html, "甲"), std::size_t(HtmlBounds::kMaxItems));
     const HtmlBounds::Result blanks = HtmlBounds::plainPage("甲" + std::string(900000, ' ') + "乙 <丙>");
     EXPECT_NE(blanks.html.find("<p>甲 乙 &lt;丙&gt;</p>"), std::string::npos);
-    EXPECT_EQ(blanks.notice, HtmlBounds::kFlattenedNotice);
+    EXPECT_EQ(blanks.notice, kFlattened);
 }
 
 // A page is cut where it enters the web view, before it is copied, kept or
@@ -366,7 +370,7 @@ TEST(HtmlBounds, APageIsCutWhereItEntersTheWebView)
     web->loadHTMLString(page, "");
     EXPECT_LE(web->loadedHTML().size(), HtmlBounds::kMaxPageBytes);
     ASSERT_TRUE(MainLoopWait::until([&] { return web->page() != nullptr; }));
-    EXPECT_EQ(web->page()->notice(), HtmlBounds::kCutNotice);
+    EXPECT_EQ(web->page()->notice(), kCut);
     EXPECT_NE(web->page()->text().find("开头"), std::string::npos);
     EXPECT_EQ(web->page()->text().find("结尾"), std::string::npos);
     // Cut on a character's start.
