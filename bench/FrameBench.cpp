@@ -165,7 +165,13 @@ BENCHMARK(BM_RecipientPickerFrame)->Unit(benchmark::kMillisecond);
 // libraries, 19.8 and 35.6 million instructions (callgrind), 11,360 and
 // 17,570 symbol relocations and 42,270 and 70,910 relative ones (the dynamic
 // loader's statistics), 731 and 996 page faults. poppler is now opened by the
-// first PDF preview (PopplerLibrary). Goal: under 40 ms of processor time
+// first PDF preview (PopplerLibrary). Then opaque bundle pictures written
+// without row filters (the same pixels): 139.8 million instructions before,
+// 118.4 after, the guide page's decoding 54 M before and 33 M after; 65-68 ms
+// before and 60-62 ms after, the same program with each bundle, back to back on
+// a quiet pinned core. About half of it is system time, most of that page
+// faults (about 1,400), which are dear on these virtual machines: an empty C++
+// program takes 6.5 ms and 101 faults. Goal: under 40 ms of processor time
 // (Release, median of 10 launches on an idle pinned core).
 void BM_StartToFirstFrame(benchmark::State& state)
 {
