@@ -45,7 +45,8 @@ cairo_surface_t* makeSurface(const Image& image)
         return nullptr;
     }
     // Opaque pictures become surfaces without alpha, which cairo copies instead of blending.
-    const bool opaque = PixelConversion::premultiplyInPlace(pixels->data, w, h, stride);
+    // One known opaque by its header (every alpha filled in by the decoder) needs no pass.
+    const bool opaque = image.isKnownOpaque() || PixelConversion::premultiplyInPlace(pixels->data, w, h, stride);
     cairo_surface_t* s = cairo_image_surface_create_for_data(
         pixels->data, opaque ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32, w, h, stride);
     static cairo_user_data_key_t ownedPixels;
