@@ -169,7 +169,8 @@ BENCHMARK(BM_RecipientPickerFrame)->Unit(benchmark::kMillisecond);
 // without row filters (the same pixels): 139.8 million instructions before,
 // 118.4 after, the guide page's decoding 54 M before and 33 M after; 65-68 ms
 // before and 60-62 ms after, the same program with each bundle, back to back on
-// a quiet pinned core. About half of it is system time, most of that page
+// a quiet pinned core. A picture known opaque by its header then skipped its
+// premultiplying pass: 112.5 million. About half of it is system time, most of that page
 // faults (about 1,400), which are dear on these virtual machines: an empty C++
 // program takes 6.5 ms and 101 faults. Goal: under 40 ms of processor time
 // (Release, median of 10 launches on an idle pinned core).
