@@ -2,7 +2,10 @@
 
 #include "clients/account/SessionSignOut.h"
 #include "platform/foundation/DispatchQueue.h"
+#include "support/HeldReply.h"
 #include "support/HostileReplies.h"
+
+#include <atomic>
 
 namespace {
 
@@ -82,9 +85,33 @@ TEST_F(CommunityIdLookupTest, ASignOutEmptiesTheTableAndAFillStillUnderWayPublis
         return community.calls("api/userinfo.getteacheruserid").size() == 2
             && community.calls("api/userinfo.getparentuserid").size() == 2;
     }));
-    ASSERT_TRUE(testsupport::settleRequests());
-    platform::drainBackground(); // both halves have ended
+    ASSERT_TRUE(testsupport::settleRequests()); // both halves have ended
     EXPECT_TRUE(client().idsTable()->empty());
+}
+
+// Fills whose replies have not come hold no background worker: the work that
+// shares those workers (decoding pictures) goes on meanwhile. Three fills are
+// more halves than there are workers. The server holds the first lookup it
+// reads, and with it (one thread) every other.
+TEST_F(CommunityIdLookupTest, FillsAwaitingTheirRepliesHoldNoBackgroundWorker)
+{
+    signedInAs("TOK", "3001");
+    testsupport::HeldReply held;
+    for (const char* path : {"api/userinfo.getteacheruserid", "api/userinfo.getparentuserid"})
+        community.on(path, [opened = held.opened()](const auto&) {
+            opened.wait();
+            return testsupport::LoopbackReply::json({{"result", 1}, {"info", Json::array()}});
+        });
+    for (int i = 0; i < 3; ++i)
+        client().getgetCommunityIdV2("2001,", "3001,");
+    ASSERT_TRUE(MainLoopWait::until([&] { return !community.calls().empty(); }));
+
+    std::atomic<bool> ran{false};
+    platform::dispatchBackground([&ran] { ran = true; });
+    EXPECT_TRUE(MainLoopWait::until([&] { return ran.load(); })) << "every background worker waits on a reply";
+    held.release();
+    ASSERT_TRUE(testsupport::settleRequests());
+    EXPECT_EQ(client().idsTable()->size(), 2u);
 }
 
 TEST_F(CommunityIdLookupTest, AReplyThatArrivesBeforeTheWaitIsNotLost)

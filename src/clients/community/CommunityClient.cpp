@@ -5,7 +5,6 @@
 #include "core/JSonHelper.h"
 #include "core/QueryText.h"
 #include "core/ServerConfig.h"
-#include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
@@ -568,12 +567,11 @@ bool CommunityClient::IdLookup::ended() const
     return state_->ended;
 }
 
-CommunityClient::IdLookup CommunityClient::startCommunityIdLookup(const std::string& numbers, int type)
+void CommunityClient::lookUpCommunityIds(
+    const std::string& numbers, int type, std::function<void(std::vector<UserIdModel>)> done)
 {
-    IdLookup lookup;
-    lookup.state_ = std::make_shared<IdLookup::State>();
     // Sent from the main loop, where the client's requests are made and answered.
-    platform::RunLoop::main().post([state = lookup.state_, numbers, type] {
+    platform::RunLoop::main().post([numbers, type, done = std::move(done)]() mutable {
         const char* path = type == 0 ? "api/userinfo.getteacheruserid" : "api/userinfo.getparentuserid";
         ReplyReader<std::vector<UserIdModel>> reader
             = [](const Json& reply) -> std::optional<std::vector<UserIdModel>> {
@@ -586,9 +584,18 @@ CommunityClient::IdLookup CommunityClient::startCommunityIdLookup(const std::str
             return out;
         };
         sharedClient().signedCall<std::vector<UserIdModel>>("POST", path, {{"numbers", numbers}},
-            std::move(reader), [state](ServiceResult<std::vector<UserIdModel>> ids) {
-                state->end(ids ? std::move(ids.value()) : std::vector<UserIdModel>());
+            std::move(reader), [done = std::move(done)](ServiceResult<std::vector<UserIdModel>> ids) {
+                done(ids ? std::move(ids.value()) : std::vector<UserIdModel>());
             });
+    });
+}
+
+CommunityClient::IdLookup CommunityClient::startCommunityIdLookup(const std::string& numbers, int type)
+{
+    IdLookup lookup;
+    lookup.state_ = std::make_shared<IdLookup::State>();
+    lookUpCommunityIds(numbers, type, [state = lookup.state_](std::vector<UserIdModel> ids) {
+        state->end(std::move(ids));
     });
     return lookup;
 }
@@ -601,7 +608,6 @@ std::vector<UserIdModel> CommunityClient::getCommunityId(const std::string& numb
 void CommunityClient::getgetCommunityIdV2(const std::string& teacherIds, const std::string& parentIds)
 {
     struct Fill {
-        std::mutex mutex;
         int pending = 2;
         unsigned long generation = 0;
         IdsTable table{{"teacher", {}}, {"parent", {}}};
@@ -611,10 +617,8 @@ void CommunityClient::getgetCommunityIdV2(const std::string& teacherIds, const s
         std::lock_guard tableLock(idsMutex_);
         fill->generation = idsGeneration_;
     }
-    auto half = [this, fill](std::string key, std::string numbers, int type) {
-        return [this, fill, key = std::move(key), numbers = std::move(numbers), type] {
-            std::vector<UserIdModel> ids = getCommunityId(numbers, type);
-            std::lock_guard lock(fill->mutex);
+    auto half = [this, fill](std::string key) {
+        return [this, fill, key = std::move(key)](std::vector<UserIdModel> ids) {
             fill->table[key] = std::move(ids);
             if (--fill->pending > 0)
                 return;
@@ -626,8 +630,12 @@ void CommunityClient::getgetCommunityIdV2(const std::string& teacherIds, const s
                 idsTable_ = std::move(table);
         };
     };
-    platform::dispatchBackground(half("teacher", teacherIds, 0));
-    platform::dispatchBackground(half("parent", parentIds, 1));
+    // Both halves are gathered on the main loop as their replies come. No thread
+    // waits for a reply: one that never comes (dropped with its session, say)
+    // would hold a background worker for good, and with them the pictures'
+    // decoding that shares those workers.
+    lookUpCommunityIds(teacherIds, 0, half("teacher"));
+    lookUpCommunityIds(parentIds, 1, half("parent"));
 }
 
 std::shared_ptr<const CommunityClient::IdsTable> CommunityClient::idsTable() const

@@ -133,8 +133,9 @@ public:
     Ptr getPositionHistory(const std::string& requestText, Done<std::vector<PositionModel>> done);
 
     // --- Community-id table ---
-    // Looks both number lists ("n1,n2,") up on two background workers and then
-    // replaces the table in one step; a failed half stays empty. Returns at once.
+    // Looks both number lists ("n1,n2,") up and, once both have answered,
+    // replaces the table in one step; a failed half stays empty. Returns at once;
+    // no thread waits for the replies.
     void getgetCommunityIdV2(const std::string& teacherIds, const std::string& parentIds);
     // One lookup, sent on the main loop; wait() blocks until its reply or failure
     // has been handled (also when that came before the wait). Never wait on the
@@ -152,6 +153,10 @@ public:
     IdLookup startCommunityIdLookup(const std::string& numbers, int type);
     // Blocks the calling (background) thread: startCommunityIdLookup(...).wait().
     std::vector<UserIdModel> getCommunityId(const std::string& numbers, int type);
+    // Sends one lookup from the main loop; `done` gets the ids there (none when
+    // the lookup failed), and is dropped, never called, with a reply that never comes.
+    static void lookUpCommunityIds(
+        const std::string& numbers, int type, std::function<void(std::vector<UserIdModel>)> done);
     // The community user id of a service number: teachers for numbers beginning
     // with "2", parents for the rest; nothing before the first fill.
     std::optional<std::string> getCommunityWithId(const std::string& number) const;
