@@ -29,6 +29,8 @@
 #include "platform/ui/WeakBind.h"
 
 #include <algorithm>
+#include <initializer_list>
+#include <limits>
 
 namespace hs {
 
@@ -41,20 +43,31 @@ long long counter(const std::string& text)
     return textIntValue(text);
 }
 
+// The counters come from servers as text, as large as they like: their sum
+// stops at the ends of the range rather than overflowing.
+long long saturatingSum(std::initializer_list<long long> counts)
+{
+    long long sum = 0;
+    for (long long count : counts)
+        if (__builtin_add_overflow(sum, count, &sum))
+            sum = count > 0 ? std::numeric_limits<long long>::max() : std::numeric_limits<long long>::min();
+    return sum;
+}
+
 // What the micro-campus tab's red point counts: the unread messages of its kinds.
 long long campusSum()
 {
     const Global& global = Global::shareInstance();
-    return counter(global.jobmsg_count) + counter(global.voice_homework_count) + counter(global.notice_count)
-        + counter(global.homework_count) + counter(global.remark_count) + counter(global.safemsg_count)
-        + counter(global.score_count);
+    return saturatingSum({counter(global.jobmsg_count), counter(global.voice_homework_count),
+        counter(global.notice_count), counter(global.homework_count), counter(global.remark_count),
+        counter(global.safemsg_count), counter(global.score_count)});
 }
 
 // What the learning tab's red point counts: the partner entries not opened yet.
 long long learningSum()
 {
     const Global& global = Global::shareInstance();
-    return global.czbs_count + global.tgjy_count + global.qkt_count;
+    return saturatingSum({global.czbs_count, global.tgjy_count, global.qkt_count});
 }
 
 } // namespace

@@ -102,6 +102,8 @@ TEST_F(BadgeTabBarTest, MicroCampusRedPointCountsFamilySchoolItems)
         {{"2", "", "3", "0", "", "2", ""}, "7"},
         {{"10", "", "", "", "", "", ""}, "10"},
         {{"0", "", "", "", "", "", "0"}, nullptr},
+        // Counts past what a number holds are added without overflowing.
+        {{"9223372036854775807", "99999999999999999999", "", "", "", "", "1"}, "10+"},
     };
     for (const auto& c : cases) {
         reset();
