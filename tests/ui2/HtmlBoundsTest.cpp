@@ -52,11 +52,11 @@ std::shared_ptr<HtmlPage> openBoundedPage(const std::string& html)
     return web->page();
 }
 
-} // namespace
-
 // The notices as a person reads them at the top of the page.
 constexpr const char* kFlattened = "此页面层次过深，部分排版已简化。";
 constexpr const char* kCut = "此页面内容过多，只显示了前面的部分。";
+
+} // namespace
 
 TEST(HtmlBounds, OrdinaryPagesPassUntouched)
 {
