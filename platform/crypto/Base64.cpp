@@ -1,6 +1,6 @@
 #include "platform/crypto/Base64.h"
 
-#include <openssl/evp.h>
+#include "platform/crypto/CryptoLibrary.h"
 
 #include <climits>
 
@@ -8,12 +8,13 @@ namespace platform {
 
 std::string Base64::encode(std::string_view bytes)
 {
-    if (bytes.empty())
+    const CryptoLibrary* crypto = CryptoLibrary::load();
+    if (bytes.empty() || !crypto)
         return {};
     if (bytes.size() > static_cast<size_t>(INT_MAX / 4 * 3))
         return {};
     std::string out(4 * ((bytes.size() + 2) / 3) + 1, '\0');
-    const int written = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()),
+    const int written = crypto->encodeBlock(reinterpret_cast<unsigned char*>(out.data()),
         reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()));
     out.resize(static_cast<size_t>(written));
     return out;
@@ -23,7 +24,8 @@ std::optional<std::string> Base64::decode(std::string_view text)
 {
     if (text.empty())
         return std::string();
-    if (text.size() % 4 != 0 || text.size() > static_cast<size_t>(INT_MAX))
+    const CryptoLibrary* crypto = CryptoLibrary::load();
+    if (!crypto || text.size() % 4 != 0 || text.size() > static_cast<size_t>(INT_MAX))
         return std::nullopt;
     for (char c : text) {
         // EVP_DecodeBlock skips white space; a strict reader refuses it.
@@ -31,7 +33,7 @@ std::optional<std::string> Base64::decode(std::string_view text)
             return std::nullopt;
     }
     std::string out(text.size() / 4 * 3, '\0');
-    const int written = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(out.data()),
+    const int written = crypto->decodeBlock(reinterpret_cast<unsigned char*>(out.data()),
         reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
     if (written < 0)
         return std::nullopt;

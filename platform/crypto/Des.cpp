@@ -3,8 +3,7 @@
 // the deprecation warnings off).
 #include "platform/crypto/Des.h"
 
-#include <openssl/crypto.h>
-#include <openssl/des.h>
+#include "platform/crypto/CryptoLibrary.h"
 
 #include <cstring>
 
@@ -14,22 +13,23 @@ namespace {
 
 std::optional<std::string> ecb(std::string_view key, std::string_view data, int direction)
 {
-    if (key.size() != Des::kBlockSize || data.size() % Des::kBlockSize != 0)
+    const CryptoLibrary* crypto = CryptoLibrary::load();
+    if (!crypto || key.size() != Des::kBlockSize || data.size() % Des::kBlockSize != 0)
         return std::nullopt;
     DES_cblock keyBlock;
     std::memcpy(keyBlock, key.data(), Des::kBlockSize);
     DES_key_schedule schedule;
-    DES_set_key_unchecked(&keyBlock, &schedule);
+    crypto->desSetKeyUnchecked(&keyBlock, &schedule);
     std::string out(data.size(), '\0');
     for (size_t offset = 0; offset < data.size(); offset += Des::kBlockSize) {
         DES_cblock in;
         DES_cblock result;
         std::memcpy(in, data.data() + offset, Des::kBlockSize);
-        DES_ecb_encrypt(&in, &result, &schedule, direction);
+        crypto->desEcbEncrypt(&in, &result, &schedule, direction);
         std::memcpy(out.data() + offset, result, Des::kBlockSize);
     }
-    OPENSSL_cleanse(&schedule, sizeof schedule);
-    OPENSSL_cleanse(keyBlock, sizeof keyBlock);
+    crypto->cleanse(&schedule, sizeof schedule);
+    crypto->cleanse(keyBlock, sizeof keyBlock);
     return out;
 }
 

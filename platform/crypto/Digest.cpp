@@ -1,6 +1,6 @@
 #include "platform/crypto/Digest.h"
 
-#include <openssl/evp.h>
+#include "platform/crypto/CryptoLibrary.h"
 
 #include <stdexcept>
 
@@ -8,11 +8,13 @@ namespace platform {
 
 namespace {
 
-std::string digest(const EVP_MD* md, std::string_view data)
+// `method` picks the digest from the library's functions.
+std::string digest(decltype(CryptoLibrary::md5) CryptoLibrary::*method, std::string_view data)
 {
+    const CryptoLibrary* crypto = CryptoLibrary::load();
     unsigned char out[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
-    if (EVP_Digest(data.data(), data.size(), out, &length, md, nullptr) != 1)
+    if (!crypto || crypto->digest(data.data(), data.size(), out, &length, (crypto->*method)(), nullptr) != 1)
         throw std::runtime_error("message digest failed");
     return std::string(reinterpret_cast<const char*>(out), length);
 }
@@ -21,12 +23,12 @@ std::string digest(const EVP_MD* md, std::string_view data)
 
 std::string Digest::md5(std::string_view data)
 {
-    return digest(EVP_md5(), data);
+    return digest(&CryptoLibrary::md5, data);
 }
 
 std::string Digest::sha1(std::string_view data)
 {
-    return digest(EVP_sha1(), data);
+    return digest(&CryptoLibrary::sha1, data);
 }
 
 } // namespace platform

@@ -1,17 +1,18 @@
 #include "platform/crypto/Hex.h"
 
-#include <openssl/crypto.h>
+#include "platform/crypto/CryptoLibrary.h"
 
 namespace platform {
 
 std::string Hex::encode(std::string_view bytes, bool upperCase)
 {
-    if (bytes.empty())
+    const CryptoLibrary* crypto = CryptoLibrary::load();
+    if (bytes.empty() || !crypto)
         return {};
     // OpenSSL writes upper-case digits into a buffer of 2n+1 bytes.
     std::string out(bytes.size() * 2 + 1, '\0');
     size_t written = 0;
-    if (OPENSSL_buf2hexstr_ex(out.data(), out.size(), &written,
+    if (crypto->bufferToHex(out.data(), out.size(), &written,
             reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), '\0')
         != 1)
         return {};
@@ -27,13 +28,14 @@ std::string Hex::encode(std::string_view bytes, bool upperCase)
 
 std::optional<std::string> Hex::decode(std::string_view text)
 {
-    if (text.size() % 2 != 0)
+    const CryptoLibrary* crypto = CryptoLibrary::load();
+    if (text.size() % 2 != 0 || !crypto)
         return std::nullopt;
     std::string out;
     out.reserve(text.size() / 2);
     for (size_t i = 0; i < text.size(); i += 2) {
-        const int high = OPENSSL_hexchar2int(static_cast<unsigned char>(text[i]));
-        const int low = OPENSSL_hexchar2int(static_cast<unsigned char>(text[i + 1]));
+        const int high = crypto->hexDigitValue(static_cast<unsigned char>(text[i]));
+        const int low = crypto->hexDigitValue(static_cast<unsigned char>(text[i + 1]));
         if (high < 0 || low < 0)
             return std::nullopt;
         out.push_back(static_cast<char>((high << 4) | low));

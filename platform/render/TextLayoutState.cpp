@@ -4,6 +4,9 @@
 #include "platform/render/TextJustification.h"
 #include "platform/render/TextUtf.h"
 
+#include <fontconfig/fontconfig.h>
+#include <pango/pangofc-fontmap.h>
+
 #include <algorithm>
 #include <cmath>
 #include <mutex>
@@ -79,9 +82,40 @@ extern "C" const char* __lsan_default_suppressions()
     return "leak:libfontconfig.so\n";
 }
 
+namespace {
+
+// The system's font configuration (its fonts.conf, or FONTCONFIG_FILE's), made
+// current. Fontconfig's own start (FcInit, which pango calls) loads the same and
+// then parses every optional configuration file it ships, some sixty that nothing
+// includes, only to describe them: a fifth of the program's start. Null when the
+// configuration cannot be loaded; fontconfig then starts its own way.
+FcConfig* systemFontConfig()
+{
+    FcConfig* config = FcConfigCreate();
+    if (!config)
+        return nullptr;
+    if (!FcConfigParseAndLoad(config, nullptr, FcTrue) || !FcConfigBuildFonts(config)
+        || !FcConfigSetCurrent(config)) {
+        FcConfigDestroy(config);
+        return nullptr;
+    }
+    return config;
+}
+
+PangoFontMap* newFontMap()
+{
+    FcConfig* config = systemFontConfig();
+    PangoFontMap* map = pango_cairo_font_map_new();
+    if (config && PANGO_IS_FC_FONT_MAP(map))
+        pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(map), config);
+    return map;
+}
+
+} // namespace
+
 PangoContext* TextLayoutState::context(PangoDirection direction)
 {
-    static PangoFontMap* map = pango_cairo_font_map_new();
+    static PangoFontMap* map = newFontMap();
     const auto make = [](PangoDirection base) {
         PangoContext* ctx = pango_font_map_create_context(map);
         cairo_font_options_t* options = cairo_font_options_create();

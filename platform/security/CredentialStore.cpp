@@ -1,16 +1,17 @@
 #include "platform/security/CredentialStore.h"
 
+#include "platform/crypto/CryptoLibrary.h"
 #include "platform/foundation/AppPaths.h"
 #include "platform/foundation/FileSystem.h"
 #include "platform/foundation/JsonNesting.h"
 #include "platform/foundation/Log.h"
 
 #include <nlohmann/json.hpp>
-#include <openssl/evp.h>
-#include <openssl/rand.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <string_view>
+#include <sys/random.h>
 
 namespace platform {
 
@@ -37,46 +38,71 @@ bool writeFileOwnerOnly(const std::string& path, const Bytes& bytes)
         path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), 0600);
 }
 
+// Keys and nonces come from the kernel's generator, the one OpenSSL seeds its own
+// from: asking OpenSSL would start its whole random machinery (providers, their
+// configuration, a DRBG) at the first start of the program, for 32 bytes.
+bool fillRandom(unsigned char* out, std::size_t size)
+{
+    while (size > 0) {
+        const ssize_t got = getrandom(out, size, 0);
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        out += got;
+        size -= std::size_t(got);
+    }
+    return true;
+}
+
 struct CipherContext {
-    EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
-    ~CipherContext() { EVP_CIPHER_CTX_free(ctx); }
+    explicit CipherContext(const CryptoLibrary& library) : crypto(library) { }
+    ~CipherContext()
+    {
+        if (ctx)
+            crypto.cipherContextFree(ctx);
+    }
+    const CryptoLibrary& crypto;
+    EVP_CIPHER_CTX* ctx = crypto.cipherContextNew();
 };
 
-std::optional<Bytes> seal(const Bytes& key, const std::string& plain)
+std::optional<Bytes> seal(const CryptoLibrary& crypto, const Bytes& key, const std::string& plain)
 {
     Bytes out(kMagic.begin(), kMagic.end());
     Bytes nonce(kNonceSize);
-    if (RAND_bytes(nonce.data(), static_cast<int>(nonce.size())) != 1)
+    if (!fillRandom(nonce.data(), nonce.size()))
         return std::nullopt;
     out.insert(out.end(), nonce.begin(), nonce.end());
-    CipherContext c;
+    CipherContext c(crypto);
     int len = 0;
-    if (!c.ctx || EVP_EncryptInit_ex(c.ctx, EVP_aes_256_gcm(), nullptr, nullptr, nullptr) != 1
-        || EVP_CIPHER_CTX_ctrl(c.ctx, EVP_CTRL_GCM_SET_IVLEN, static_cast<int>(kNonceSize), nullptr) != 1
-        || EVP_EncryptInit_ex(c.ctx, nullptr, nullptr, key.data(), nonce.data()) != 1
-        || EVP_EncryptUpdate(c.ctx, nullptr, &len, reinterpret_cast<const unsigned char*>(kMagic.data()),
+    if (!c.ctx || crypto.encryptInit(c.ctx, crypto.aes256Gcm(), nullptr, nullptr, nullptr) != 1
+        || crypto.cipherContextControl(c.ctx, EVP_CTRL_GCM_SET_IVLEN, static_cast<int>(kNonceSize), nullptr)
+            != 1
+        || crypto.encryptInit(c.ctx, nullptr, nullptr, key.data(), nonce.data()) != 1
+        || crypto.encryptUpdate(c.ctx, nullptr, &len, reinterpret_cast<const unsigned char*>(kMagic.data()),
                static_cast<int>(kMagic.size()))
             != 1)
         return std::nullopt;
     Bytes cipher(plain.size() + 16);
-    if (EVP_EncryptUpdate(c.ctx, cipher.data(), &len, reinterpret_cast<const unsigned char*>(plain.data()),
+    if (crypto.encryptUpdate(c.ctx, cipher.data(), &len, reinterpret_cast<const unsigned char*>(plain.data()),
             static_cast<int>(plain.size()))
         != 1)
         return std::nullopt;
     int total = len;
-    if (EVP_EncryptFinal_ex(c.ctx, cipher.data() + total, &len) != 1)
+    if (crypto.encryptFinal(c.ctx, cipher.data() + total, &len) != 1)
         return std::nullopt;
     total += len;
     cipher.resize(static_cast<size_t>(total));
     Bytes tag(kTagSize);
-    if (EVP_CIPHER_CTX_ctrl(c.ctx, EVP_CTRL_GCM_GET_TAG, static_cast<int>(kTagSize), tag.data()) != 1)
+    if (crypto.cipherContextControl(c.ctx, EVP_CTRL_GCM_GET_TAG, static_cast<int>(kTagSize), tag.data()) != 1)
         return std::nullopt;
     out.insert(out.end(), cipher.begin(), cipher.end());
     out.insert(out.end(), tag.begin(), tag.end());
     return out;
 }
 
-std::optional<std::string> unseal(const Bytes& key, const Bytes& sealed)
+std::optional<std::string> unseal(const CryptoLibrary& crypto, const Bytes& key, const Bytes& sealed)
 {
     if (sealed.size() < kMagic.size() + kNonceSize + kTagSize
         || !std::equal(kMagic.begin(), kMagic.end(), sealed.begin()))
@@ -85,23 +111,24 @@ std::optional<std::string> unseal(const Bytes& key, const Bytes& sealed)
     const unsigned char* cipher = nonce + kNonceSize;
     size_t cipherSize = sealed.size() - kMagic.size() - kNonceSize - kTagSize;
     Bytes tag(cipher + cipherSize, cipher + cipherSize + kTagSize);
-    CipherContext c;
+    CipherContext c(crypto);
     int len = 0;
-    if (!c.ctx || EVP_DecryptInit_ex(c.ctx, EVP_aes_256_gcm(), nullptr, nullptr, nullptr) != 1
-        || EVP_CIPHER_CTX_ctrl(c.ctx, EVP_CTRL_GCM_SET_IVLEN, static_cast<int>(kNonceSize), nullptr) != 1
-        || EVP_DecryptInit_ex(c.ctx, nullptr, nullptr, key.data(), nonce) != 1
-        || EVP_DecryptUpdate(c.ctx, nullptr, &len, reinterpret_cast<const unsigned char*>(kMagic.data()),
+    if (!c.ctx || crypto.decryptInit(c.ctx, crypto.aes256Gcm(), nullptr, nullptr, nullptr) != 1
+        || crypto.cipherContextControl(c.ctx, EVP_CTRL_GCM_SET_IVLEN, static_cast<int>(kNonceSize), nullptr)
+            != 1
+        || crypto.decryptInit(c.ctx, nullptr, nullptr, key.data(), nonce) != 1
+        || crypto.decryptUpdate(c.ctx, nullptr, &len, reinterpret_cast<const unsigned char*>(kMagic.data()),
                static_cast<int>(kMagic.size()))
             != 1)
         return std::nullopt;
     std::string plain(cipherSize + 16, '\0');
-    if (EVP_DecryptUpdate(
+    if (crypto.decryptUpdate(
             c.ctx, reinterpret_cast<unsigned char*>(plain.data()), &len, cipher, static_cast<int>(cipherSize))
         != 1)
         return std::nullopt;
     int total = len;
-    if (EVP_CIPHER_CTX_ctrl(c.ctx, EVP_CTRL_GCM_SET_TAG, static_cast<int>(kTagSize), tag.data()) != 1
-        || EVP_DecryptFinal_ex(c.ctx, reinterpret_cast<unsigned char*>(plain.data()) + total, &len) != 1)
+    if (crypto.cipherContextControl(c.ctx, EVP_CTRL_GCM_SET_TAG, static_cast<int>(kTagSize), tag.data()) != 1
+        || crypto.decryptFinal(c.ctx, reinterpret_cast<unsigned char*>(plain.data()) + total, &len) != 1)
         return std::nullopt;
     total += len;
     plain.resize(static_cast<size_t>(total));
@@ -149,8 +176,7 @@ void CredentialStore::ensureLoaded() const
         if (storeExists && !setAside(filePath(), "the values, which need the old key"))
             return;
         Bytes fresh(kKeySize);
-        if (RAND_bytes(fresh.data(), static_cast<int>(fresh.size())) != 1
-            || !writeFileOwnerOnly(keyFilePath(), fresh)) {
+        if (!fillRandom(fresh.data(), fresh.size()) || !writeFileOwnerOnly(keyFilePath(), fresh)) {
             Log::line("credential store: cannot create its key");
             return;
         }
@@ -164,7 +190,12 @@ void CredentialStore::ensureLoaded() const
             key_.clear();
         return;
     }
-    auto plain = unseal(key_, *sealed);
+    const CryptoLibrary* crypto = CryptoLibrary::load();
+    if (!crypto) {
+        key_.clear(); // the values stay unread where they are; nothing is written over them
+        return;
+    }
+    auto plain = unseal(*crypto, key_, *sealed);
     auto parsed = plain ? parseJsonText(*plain).value_or(Json()) : Json();
     if (!parsed.is_object()) {
         if (!setAside(filePath(), "the values"))
@@ -190,12 +221,13 @@ bool CredentialStore::setAside(const std::string& path, const std::string& what)
 
 bool CredentialStore::save() const
 {
-    if (key_.size() != kKeySize)
+    const CryptoLibrary* crypto = CryptoLibrary::load();
+    if (!crypto || key_.size() != kKeySize)
         return false;
     nlohmann::json object = nlohmann::json::object();
     for (const auto& [key, value] : values_)
         object[key] = value;
-    auto sealed = seal(key_, object.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+    auto sealed = seal(*crypto, key_, object.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
     return sealed && writeFileOwnerOnly(filePath(), *sealed);
 }
 

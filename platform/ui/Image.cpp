@@ -118,6 +118,7 @@ struct PngRead {
     std::size_t produced = 0; // bytes of rows decoded, every pass counted
     std::size_t maxProduced = 0; // every row once a pass
     bool interlaced = false;
+    bool spreadsRgb = false; // rows of three channels, spread into four here
     bool lastRow = false; // the last row came, in some pass
     bool done = false;
     bool tooSlow = false;
@@ -133,20 +134,27 @@ void pngInfo(png_structp png, png_infop info)
     png_get_IHDR(png, info, &width, &height, &depth, &colour, &interlace, nullptr, nullptr);
     if (!withinBudget(width, height))
         png_error(png, "over the pixel budget");
-    // Whatever the file holds becomes four 8-bit channels in `format`'s order.
-    png_set_expand(png);
-    png_set_scale_16(png);
-    if (colour == PNG_COLOR_TYPE_GRAY || colour == PNG_COLOR_TYPE_GRAY_ALPHA)
-        png_set_gray_to_rgb(png);
-    if ((colour & PNG_COLOR_MASK_ALPHA) == 0 && !png_get_valid(png, info, PNG_INFO_tRNS))
-        png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
-    if (read.format == PNG_FORMAT_BGRA)
-        png_set_bgr(png);
-    if (read.format == PNG_FORMAT_ARGB)
-        png_set_swap_alpha(png);
+    // Whatever the file holds becomes four 8-bit channels in `format`'s order. An
+    // opaque 8-bit RGB picture in one pass (what the bundle holds) is spread into
+    // them by pngRow in one go, where libpng would make two passes over each row.
+    read.spreadsRgb = colour == PNG_COLOR_TYPE_RGB && depth == 8 && interlace == PNG_INTERLACE_NONE
+        && !png_get_valid(png, info, PNG_INFO_tRNS);
+    if (!read.spreadsRgb) {
+        png_set_expand(png);
+        png_set_scale_16(png);
+        if (colour == PNG_COLOR_TYPE_GRAY || colour == PNG_COLOR_TYPE_GRAY_ALPHA)
+            png_set_gray_to_rgb(png);
+        if ((colour & PNG_COLOR_MASK_ALPHA) == 0 && !png_get_valid(png, info, PNG_INFO_tRNS))
+            png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
+        if (read.format == PNG_FORMAT_BGRA)
+            png_set_bgr(png);
+        if (read.format == PNG_FORMAT_ARGB)
+            png_set_swap_alpha(png);
+    }
     const int passes = png_set_interlace_handling(png);
     png_read_update_info(png, info);
-    if (png_get_rowbytes(png, info) != std::size_t(width) * 4 || png_get_bit_depth(png, info) != 8)
+    if (png_get_rowbytes(png, info) != std::size_t(width) * (read.spreadsRgb ? 3 : 4)
+        || png_get_bit_depth(png, info) != 8)
         png_error(png, "unexpected row layout");
     read.out = read.target(static_cast<int>(width), static_cast<int>(height), read.stride);
     if (!read.out || read.stride < std::size_t(width) * 4)
@@ -155,6 +163,28 @@ void pngInfo(png_structp png, png_infop info)
     read.rowBytes = std::size_t(width) * 4;
     read.maxProduced = read.rowBytes * height * std::size_t(std::max(passes, 1));
     read.interlaced = passes > 1;
+}
+
+// One row of RGB as four opaque channels; R, G, B and A are where each goes.
+template<int R, int G, int B, int A>
+void spreadRgb(const png_byte* from, std::uint8_t* to, std::size_t pixels)
+{
+    for (std::size_t i = 0; i < pixels; ++i, from += 3, to += 4) {
+        to[R] = from[0];
+        to[G] = from[1];
+        to[B] = from[2];
+        to[A] = 0xFF;
+    }
+}
+
+void spreadRgbRow(const png_byte* from, std::uint8_t* to, std::size_t pixels, png_uint_32 format)
+{
+    if (format == PNG_FORMAT_BGRA)
+        spreadRgb<2, 1, 0, 3>(from, to, pixels);
+    else if (format == PNG_FORMAT_ARGB)
+        spreadRgb<1, 2, 3, 0>(from, to, pixels);
+    else
+        spreadRgb<0, 1, 2, 3>(from, to, pixels);
 }
 
 template<class Target>
@@ -171,8 +201,13 @@ void pngRow(png_structp png, png_bytep row, png_uint_32 number, int pass)
         read.overWork = true;
         png_error(png, "more rows than the picture's passes hold");
     }
-    if (row && number < read.rows)
-        png_progressive_combine_row(png, read.out + std::size_t(number) * read.stride, row);
+    if (row && number < read.rows) {
+        std::uint8_t* to = read.out + std::size_t(number) * read.stride;
+        if (read.spreadsRgb)
+            spreadRgbRow(row, to, read.rowBytes / 4, read.format);
+        else
+            png_progressive_combine_row(png, to, row);
+    }
     // The last row of the last pass; an interlaced picture too small to have
     // rows in the seventh pass is whole at its end, once its last row came.
     if (number + 1 == read.rows) {
@@ -199,11 +234,14 @@ void pngWarning(png_structp, png_const_charp) { }
 // Decodes PNG bytes as straight pixels (`format`: libpng's four-channel layout)
 // into the rows `target(width, height, stride)` gives (nullptr refuses the
 // picture): `stride` bytes a row, at least width × 4; `refusal` tells why a
-// picture was refused (Damaged unless it took too much work or time). No C++
-// object with a destructor lives between libpng's setjmp and its longjmp.
+// picture was refused (Damaged unless it took too much work or time). A file of
+// the program's own bundle (`bundled`), installed with the program itself, skips
+// the checksum of its inflated data, a third of its decoding; the chunks' own
+// checks stay. No C++ object with a destructor lives between libpng's setjmp and
+// its longjmp.
 template<class Target>
-bool decodePngInto(const std::vector<std::uint8_t>& bytes, Target target, png_uint_32 format = PNG_FORMAT_RGBA,
-    Image::Refusal* refusal = nullptr)
+bool decodePngInto(const std::vector<std::uint8_t>& bytes, Target target,
+    png_uint_32 format = PNG_FORMAT_RGBA, Image::Refusal* refusal = nullptr, bool bundled = false)
 {
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, pngError, pngWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
@@ -228,6 +266,8 @@ bool decodePngInto(const std::vector<std::uint8_t>& bytes, Target target, png_ui
     png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, 0);
     png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, kSkipped, 6);
     png_set_benign_errors(png, 1);
+    if (bundled)
+        png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
     png_set_progressive_read_fn(png, &read, pngInfo<Target>, pngRow<Target>, pngEnd<Target>);
     // Fed in pieces, so that decoding stops soon after the last row.
     constexpr std::size_t kPiece = 8192;
@@ -880,7 +920,7 @@ bool Image::copyPixels(std::uint8_t* out, std::size_t stride, ChannelOrder order
                     rowStride = stride;
                     return w == pixelWidth_ && h == pixelHeight_ ? out : nullptr;
                 },
-                format);
+                format, nullptr, true);
     }
     const std::vector<std::uint8_t>& pixels = rgba();
     if (pixels.size() < rowBytes * std::size_t(pixelHeight_))

@@ -2,6 +2,7 @@
 #include "platform/crypto/Des.h"
 #include "platform/crypto/Digest.h"
 #include "platform/crypto/Hex.h"
+#include "support/StartLibraries.h"
 
 #include <gtest/gtest.h>
 
@@ -104,4 +105,13 @@ TEST(Base64, RefusesMalformedText)
 {
     for (const char* text : {"Zg=", "Zg", "Z===", "Zm 9v", "Zm9v\n", "Z=g=", "Zm9*"})
         EXPECT_FALSE(Base64::decode(text)) << text;
+}
+
+// libcrypto is opened by the first digest, cipher or code, not at the start of
+// a program that links them: nothing loaded asks the loader for it.
+TEST(CryptoLibrary, IsNoLibraryOfTheStart)
+{
+    ASSERT_FALSE(testsupport::startLibraries().empty());
+    EXPECT_EQ(testsupport::startLibrariesAskingFor("libcrypto"), std::vector<std::string>());
+    EXPECT_EQ(Hex::encode("\x01\xab"), "01ab"); // and opened when first needed
 }

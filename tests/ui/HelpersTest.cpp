@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <png.h>
 
 using namespace hs;
 
@@ -54,6 +55,18 @@ protected:
         write("uitest_bubble@2x.png", 61, 41); // 30.5 x 20.5 points
         write("uitest_plain.png", 20, 30);
         write("uitest_copied.png", 5, 3); // decoded by one case only
+        // The same opaque pixels in three channels, as the bundle's pictures are written.
+        const auto opaque = gradient(5, 3);
+        std::vector<std::uint8_t> rgb;
+        for (std::size_t i = 0; i < opaque.size(); i += 4)
+            rgb.insert(rgb.end(), opaque.begin() + std::ptrdiff_t(i), opaque.begin() + std::ptrdiff_t(i + 3));
+        png_image three{};
+        three.version = PNG_IMAGE_VERSION;
+        three.width = 5;
+        three.height = 3;
+        three.format = PNG_FORMAT_RGB;
+        ASSERT_TRUE(png_image_write_to_file(
+            &three, (dir + "/uitest_copied_rgb.png").c_str(), 0, rgb.data(), 0, nullptr));
 
         AppPaths::addBundleFolder(dir);
         Image::clearCache();
@@ -102,44 +115,50 @@ TEST_F(BundleImages, BundleImagesByNameWithTheirPointSize)
 }
 
 // Pixels land in rows of any stride, the padding left alone: a bundle picture
-// not decoded yet straight from its file, one decoded from the pixels it keeps.
+// not decoded yet straight from its file, one decoded from the pixels it keeps;
+// a file of four channels and one of three alike.
 TEST_F(BundleImages, CopiesPixelsIntoPaddedRows)
 {
     const int w = 5, h = 3;
     const auto expected = gradient(w, h);
-    const auto image = Image::named("uitest_copied");
-    ASSERT_EQ(image->pixelWidth(), w);
+    for (const char* name : {"uitest_copied", "uitest_copied_rgb"}) {
+        SCOPED_TRACE(name);
+        const auto image = Image::named(name);
+        ASSERT_EQ(image->pixelWidth(), w);
 
-    // The same pixels in each channel order.
-    auto ordered = [&](Image::ChannelOrder order) {
-        std::vector<std::uint8_t> pixels = expected;
-        for (std::size_t i = 0; i < pixels.size(); i += 4) {
-            const std::uint8_t r = expected[i], g = expected[i + 1], b = expected[i + 2], a = expected[i + 3];
-            if (order == Image::ChannelOrder::Bgra)
-                pixels[i] = b, pixels[i + 2] = r;
-            else if (order == Image::ChannelOrder::Argb)
-                pixels[i] = a, pixels[i + 1] = r, pixels[i + 2] = g, pixels[i + 3] = b;
-        }
-        return pixels;
-    };
-    const std::size_t stride = w * 4 + 8;
-    for (const char* when : {"from the file", "from kept pixels"}) {
-        for (auto order : {Image::ChannelOrder::Bgra, Image::ChannelOrder::Argb, Image::ChannelOrder::Rgba}) {
-            const auto want = ordered(order);
-            std::vector<std::uint8_t> rows(stride * h, 0xAB);
-            ASSERT_TRUE(image->copyPixels(rows.data(), stride, order)) << when;
-            for (int y = 0; y < h; ++y) {
-                EXPECT_TRUE(std::equal(want.begin() + y * w * 4, want.begin() + (y + 1) * w * 4,
-                    rows.begin() + std::ptrdiff_t(y * stride)))
-                    << when << ", order " << int(order) << ", row " << y;
-                EXPECT_EQ(rows[y * stride + w * 4], 0xAB) << when << ", row " << y;
+        // The same pixels in each channel order.
+        auto ordered = [&](Image::ChannelOrder order) {
+            std::vector<std::uint8_t> pixels = expected;
+            for (std::size_t i = 0; i < pixels.size(); i += 4) {
+                const std::uint8_t r = expected[i], g = expected[i + 1], b = expected[i + 2],
+                                   a = expected[i + 3];
+                if (order == Image::ChannelOrder::Bgra)
+                    pixels[i] = b, pixels[i + 2] = r;
+                else if (order == Image::ChannelOrder::Argb)
+                    pixels[i] = a, pixels[i + 1] = r, pixels[i + 2] = g, pixels[i + 3] = b;
             }
+            return pixels;
+        };
+        const std::size_t stride = w * 4 + 8;
+        for (const char* when : {"from the file", "from kept pixels"}) {
+            for (auto order :
+                {Image::ChannelOrder::Bgra, Image::ChannelOrder::Argb, Image::ChannelOrder::Rgba}) {
+                const auto want = ordered(order);
+                std::vector<std::uint8_t> rows(stride * h, 0xAB);
+                ASSERT_TRUE(image->copyPixels(rows.data(), stride, order)) << when;
+                for (int y = 0; y < h; ++y) {
+                    EXPECT_TRUE(std::equal(want.begin() + y * w * 4, want.begin() + (y + 1) * w * 4,
+                        rows.begin() + std::ptrdiff_t(y * stride)))
+                        << when << ", order " << int(order) << ", row " << y;
+                    EXPECT_EQ(rows[y * stride + w * 4], 0xAB) << when << ", row " << y;
+                }
+            }
+            ASSERT_EQ(image->rgba(), expected); // decodes: the next turn copies what is kept
         }
-        ASSERT_EQ(image->rgba(), expected); // decodes: the next turn copies what is kept
+        std::vector<std::uint8_t> narrow(w * 4 * h);
+        EXPECT_FALSE(image->copyPixels(narrow.data(), w * 4 - 1));
     }
-
     std::vector<std::uint8_t> narrow(w * 4 * h);
-    EXPECT_FALSE(image->copyPixels(narrow.data(), w * 4 - 1));
     EXPECT_FALSE(Image::named("no_such_picture")->copyPixels(narrow.data(), w * 4));
 }
 

@@ -2,6 +2,7 @@
 // and the movie player.
 #include "support/MainLoopWait.h"
 #include "support/SamplePdf.h"
+#include "support/StartLibraries.h"
 #include "support/UiDriver.h"
 
 #include "platform/foundation/AppPaths.h"
@@ -21,41 +22,12 @@
 
 #include <gtest/gtest.h>
 
-#include <elf.h>
-#include <link.h>
-
 #include <string>
 #include <vector>
 
 using namespace platform;
 
 namespace {
-
-// The libraries each loaded object asks the loader for at start (its
-// DT_NEEDED entries), as "object: library".
-std::vector<std::string> startLibraries()
-{
-    std::vector<std::string> found;
-    dl_iterate_phdr(
-        [](dl_phdr_info* info, size_t, void* out) {
-            const std::string object = info->dlpi_name ? info->dlpi_name : "";
-            for (int i = 0; i < info->dlpi_phnum; ++i) {
-                if (info->dlpi_phdr[i].p_type != PT_DYNAMIC)
-                    continue;
-                const auto* dynamic = reinterpret_cast<const ElfW(Dyn)*>(info->dlpi_addr + info->dlpi_phdr[i].p_vaddr);
-                const char* strings = nullptr;
-                for (const auto* d = dynamic; d->d_tag != DT_NULL; ++d)
-                    if (d->d_tag == DT_STRTAB)
-                        strings = reinterpret_cast<const char*>(d->d_un.d_ptr); // relocated by glibc
-                for (const auto* d = dynamic; strings && d->d_tag != DT_NULL; ++d)
-                    if (d->d_tag == DT_NEEDED)
-                        static_cast<std::vector<std::string>*>(out)->push_back(object + ": " + (strings + d->d_un.d_val));
-            }
-            return 0;
-        },
-        &found);
-    return found;
-}
 
 ImagePtr picture(int w, int h)
 {
@@ -219,13 +191,8 @@ TEST(DocumentPreview, PdfPagesOfPreviewsOpenedAtOnceAreAllDrawn)
 // except poppler's own libraries once a preview has opened them.
 TEST(DocumentPreview, ThePdfEngineIsNoLibraryOfTheStart)
 {
-    const auto libraries = startLibraries();
-    ASSERT_FALSE(libraries.empty());
-    for (const std::string& entry : libraries) {
-        if (entry.find("libpoppler") < entry.find(": "))
-            continue; // poppler's own, loaded by a preview
-        EXPECT_EQ(entry.find("libpoppler"), std::string::npos) << entry;
-    }
+    ASSERT_FALSE(testsupport::startLibraries().empty());
+    EXPECT_EQ(testsupport::startLibrariesAskingFor("libpoppler"), std::vector<std::string>());
 }
 
 TEST(MoviePlayer, NotificationsFollowTheDriversReports)
