@@ -1,10 +1,10 @@
 #include "platform/render/TextLayoutState.h"
 
+#include "platform/render/FontConfiguration.h"
 #include "platform/render/LineMarks.h"
 #include "platform/render/TextJustification.h"
 #include "platform/render/TextUtf.h"
 
-#include <fontconfig/fontconfig.h>
 #include <pango/pangofc-fontmap.h>
 
 #include <algorithm>
@@ -84,27 +84,9 @@ extern "C" const char* __lsan_default_suppressions()
 
 namespace {
 
-// The system's font configuration (its fonts.conf, or FONTCONFIG_FILE's), made
-// current. Fontconfig's own start (FcInit, which pango calls) loads the same and
-// then parses every optional configuration file it ships, some sixty that nothing
-// includes, only to describe them: a fifth of the program's start. Null when the
-// configuration cannot be loaded; fontconfig then starts its own way.
-FcConfig* systemFontConfig()
-{
-    FcConfig* config = FcConfigCreate();
-    if (!config)
-        return nullptr;
-    if (!FcConfigParseAndLoad(config, nullptr, FcTrue) || !FcConfigBuildFonts(config)
-        || !FcConfigSetCurrent(config)) {
-        FcConfigDestroy(config);
-        return nullptr;
-    }
-    return config;
-}
-
 PangoFontMap* newFontMap()
 {
-    FcConfig* config = systemFontConfig();
+    FcConfig* config = FontConfiguration::current();
     PangoFontMap* map = pango_cairo_font_map_new();
     if (config && PANGO_IS_FC_FONT_MAP(map))
         pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(map), config);
