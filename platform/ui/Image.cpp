@@ -21,6 +21,7 @@
 #include <mutex>
 #include <new>
 
+#include <immintrin.h>
 #include <jpeglib.h>
 #include <png.h>
 
@@ -177,14 +178,49 @@ void spreadRgb(const png_byte* from, std::uint8_t* to, std::size_t pixels)
     }
 }
 
+// The same, four pixels a step with SSSE3's byte shuffle (twelve bytes in,
+// sixteen out): a full-screen picture's rows in a seventh of the instructions.
+template<int R, int G, int B, int A>
+__attribute__((target("ssse3"))) void spreadRgbShuffled(
+    const png_byte* from, std::uint8_t* to, std::size_t pixels)
+{
+    alignas(16) signed char order[16];
+    for (int p = 0; p < 4; ++p) {
+        order[4 * p + R] = static_cast<signed char>(3 * p);
+        order[4 * p + G] = static_cast<signed char>(3 * p + 1);
+        order[4 * p + B] = static_cast<signed char>(3 * p + 2);
+        order[4 * p + A] = -128; // a zero, then the opaque alpha
+    }
+    const __m128i shuffle = _mm_load_si128(reinterpret_cast<const __m128i*>(order));
+    const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xFFu << (8 * A)));
+    std::size_t i = 0;
+    // A step reads sixteen bytes, so six pixels (eighteen bytes) must remain.
+    for (; i + 6 <= pixels; i += 4, from += 12, to += 16) {
+        const __m128i rgb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+        _mm_storeu_si128(
+            reinterpret_cast<__m128i*>(to), _mm_or_si128(_mm_shuffle_epi8(rgb, shuffle), opaque));
+    }
+    spreadRgb<R, G, B, A>(from, to, pixels - i);
+}
+
+template<int R, int G, int B, int A>
+void spreadRgbOn(const png_byte* from, std::uint8_t* to, std::size_t pixels)
+{
+    static const bool shuffles = __builtin_cpu_supports("ssse3");
+    if (shuffles)
+        spreadRgbShuffled<R, G, B, A>(from, to, pixels);
+    else
+        spreadRgb<R, G, B, A>(from, to, pixels);
+}
+
 void spreadRgbRow(const png_byte* from, std::uint8_t* to, std::size_t pixels, png_uint_32 format)
 {
     if (format == PNG_FORMAT_BGRA)
-        spreadRgb<2, 1, 0, 3>(from, to, pixels);
+        spreadRgbOn<2, 1, 0, 3>(from, to, pixels);
     else if (format == PNG_FORMAT_ARGB)
-        spreadRgb<1, 2, 3, 0>(from, to, pixels);
+        spreadRgbOn<1, 2, 3, 0>(from, to, pixels);
     else
-        spreadRgb<0, 1, 2, 3>(from, to, pixels);
+        spreadRgbOn<0, 1, 2, 3>(from, to, pixels);
 }
 
 template<class Target>

@@ -54,15 +54,16 @@ protected:
         };
         write("uitest_bubble@2x.png", 61, 41); // 30.5 x 20.5 points
         write("uitest_plain.png", 20, 30);
-        write("uitest_copied.png", 5, 3); // decoded by one case only
+        // Decoded by one case only; wide enough for four pixels a step and a rest.
+        write("uitest_copied.png", 23, 3);
         // The same opaque pixels in three channels, as the bundle's pictures are written.
-        const auto opaque = gradient(5, 3);
+        const auto opaque = gradient(23, 3);
         std::vector<std::uint8_t> rgb;
         for (std::size_t i = 0; i < opaque.size(); i += 4)
             rgb.insert(rgb.end(), opaque.begin() + std::ptrdiff_t(i), opaque.begin() + std::ptrdiff_t(i + 3));
         png_image three{};
         three.version = PNG_IMAGE_VERSION;
-        three.width = 5;
+        three.width = 23;
         three.height = 3;
         three.format = PNG_FORMAT_RGB;
         ASSERT_TRUE(png_image_write_to_file(
@@ -119,7 +120,7 @@ TEST_F(BundleImages, BundleImagesByNameWithTheirPointSize)
 // a file of four channels and one of three alike.
 TEST_F(BundleImages, CopiesPixelsIntoPaddedRows)
 {
-    const int w = 5, h = 3;
+    const int w = 23, h = 3;
     const auto expected = gradient(w, h);
     for (const char* name : {"uitest_copied", "uitest_copied_rgb"}) {
         SCOPED_TRACE(name);
