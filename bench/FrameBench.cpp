@@ -134,46 +134,11 @@ BENCHMARK(BM_RecipientPickerFrame)->Unit(benchmark::kMillisecond);
 // The program with --first-frame: launch, lay out and draw the first screen once,
 // then quit. Wall time is the manual time; the child's processor time (user and
 // system) and page faults are counters, medians of the launches.
-// First goal: 150 ms of processor time (median of 10 launches). RelWithDebInfo without
-// sanitizers, on a shared 8-core virtual machine (figures vary by a fifth from run
-// to run, and double when the machine is loaded: compare back to back): 291-347 ms
-// with 114 libraries loaded at start (5,520 page faults); 249-264 ms with SDL2
-// opened only by the window and the sound devices (87 libraries, 5,300 faults,
-// 232 million instructions; 209 ms in perf stat on a quieter machine). Then,
-// medians of 11 launches taken in turn on a loaded machine (load 12; that build
-// took 386 ms there): bundle pictures decoded straight into their surfaces, and
-// libcurl and libsndfile opened at their first use (56 libraries, 14,400
-// relocations instead of 20,220, a dynamic loader of 22 million instructions
-// instead of 41) 299 ms, 3,530 faults; the pictures in cairo's byte order (197
-// million instructions) 282 ms; picture surfaces on huge pages 247 ms, 2,110
-// faults; the frame too 229-244 ms, 1,400 faults. What remains, in instructions:
-// decoding the two full-screen pictures drawn (the guide's page and the
-// background beneath it) 104 million (inflate 37, its checksum 16), fontconfig's
-// start in pango's thread 24, the dynamic loader 22, premultiplying 12; in page
-// faults: the loader's mapping and relocation of 56 libraries (about 600) and
-// the heap. Then, in a Release build (unity) on a loaded machine, medians of 10
-// launches: the guide's background, hidden under its opaque first page, neither
-// drawn nor decoded: 199 million instructions and 111 ms before (the page
-// marked not known opaque, so the background is drawn), 140 million and 84-106
-// ms after (runs taken in turn; the load moves them by a fifth). The PDF
-// engine (poppler-glib) then joined the link for the document preview, and
-// with it sixteen libraries a start never uses (poppler, nss3, nssutil3,
-// smime3, nspr4, plc4, plds4, lcms2, openjp2, tiff, jbig, Lerc, deflate, webp,
-// zstd and poppler-glib): 72 libraries at start and 94 ms of processor time
-// (median of 10, idle pinned core). Measured on an empty program linked with
-// the program's other libraries, with and without poppler-glib: 53 and 69
-// libraries, 19.8 and 35.6 million instructions (callgrind), 11,360 and
-// 17,570 symbol relocations and 42,270 and 70,910 relative ones (the dynamic
-// loader's statistics), 731 and 996 page faults. poppler is now opened by the
-// first PDF preview (PopplerLibrary). Then opaque bundle pictures written
-// without row filters (the same pixels): 139.8 million instructions before,
-// 118.4 after, the guide page's decoding 54 M before and 33 M after; 65-68 ms
-// before and 60-62 ms after, the same program with each bundle, back to back on
-// a quiet pinned core. A picture known opaque by its header then skipped its
-// premultiplying pass: 112.5 million. About half of it is system time, most of that page
-// faults (about 1,400), which are dear on these virtual machines: an empty C++
-// program takes 6.5 ms and 101 faults. Goal: under 40 ms of processor time
-// (Release, median of 10 launches on an idle pinned core).
+// Goal: under 40 ms of processor time (Release, median of 10 launches on an idle
+// pinned core). Where the start's cost lies and how to compare starts fairly is
+// in docs/rendering.md ("What the start costs"): on this project's virtual
+// machines, where a page fault is dear, compare builds back to back, or by
+// instruction count (callgrind), which no load moves.
 void BM_StartToFirstFrame(benchmark::State& state)
 {
     std::vector<double> cpuMs, pageFaults;
