@@ -98,25 +98,28 @@ PangoFontMap* newFontMap()
 PangoContext* TextLayoutState::context(PangoDirection direction)
 {
     static PangoFontMap* map = newFontMap();
-    const auto make = [](PangoDirection base) {
-        PangoContext* ctx = pango_font_map_create_context(map);
-        cairo_font_options_t* options = cairo_font_options_create();
-        cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-        cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
-        cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
-        pango_cairo_context_set_font_options(ctx, options);
-        cairo_font_options_destroy(options);
-        pango_cairo_context_set_resolution(ctx, 72);
-        pango_context_set_round_glyph_positions(ctx, FALSE);
-        pango_context_set_language(ctx, pango_language_from_string("zh-cn"));
-        pango_context_set_base_dir(ctx, base);
-        return ctx;
-    };
+    const auto make = [](PangoDirection base) { return newContext(map, base); };
     static PangoContext* leftToRight = make(PANGO_DIRECTION_LTR);
     if (direction != PANGO_DIRECTION_RTL)
         return leftToRight;
     static PangoContext* rightToLeft = make(PANGO_DIRECTION_RTL);
     return rightToLeft;
+}
+
+PangoContext* TextLayoutState::newContext(PangoFontMap* map, PangoDirection base)
+{
+    PangoContext* ctx = pango_font_map_create_context(map);
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+    cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+    pango_cairo_context_set_font_options(ctx, options);
+    cairo_font_options_destroy(options);
+    pango_cairo_context_set_resolution(ctx, 72);
+    pango_context_set_round_glyph_positions(ctx, FALSE);
+    pango_context_set_language(ctx, pango_language_from_string("zh-cn"));
+    pango_context_set_base_dir(ctx, base);
+    return ctx;
 }
 
 PangoFontDescription* TextLayoutState::fontDescription(const TextFont& font)

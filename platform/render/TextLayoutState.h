@@ -51,6 +51,8 @@ struct TextLayoutState {
     // The shared context: 72 dots per inch (one pango pixel is one point), unhinted
     // metrics; one whose base direction is right to left for pieces of such paragraphs.
     static PangoContext* context(PangoDirection direction = PANGO_DIRECTION_LTR);
+    // A new context with those settings on `map` (the caller owns it).
+    static PangoContext* newContext(PangoFontMap* map, PangoDirection base);
     static PangoFontDescription* fontDescription(const TextFont& font);
 
     std::size_t byteToIndex(int byte) const; // global index

@@ -15,24 +15,15 @@ using namespace platform;
 namespace {
 
 // The pixels of `text` at 17 points, regular or bold, drawn through a font map
-// on `config` with the engine's font options.
+// on `config` with the engine's settings.
 std::vector<unsigned char> drawn(FcConfig* config, const std::string& text, bool bold)
 {
     PangoFontMap* map = pango_cairo_font_map_new();
     pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(map), config);
-    PangoContext* context = pango_font_map_create_context(map);
-    cairo_font_options_t* options = cairo_font_options_create();
-    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
-    cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
-    pango_cairo_context_set_font_options(context, options);
-    cairo_font_options_destroy(options);
-    pango_cairo_context_set_resolution(context, 72);
-    pango_context_set_language(context, pango_language_from_string("zh-cn"));
+    PangoContext* context = TextLayoutState::newContext(map, PANGO_DIRECTION_LTR);
     PangoLayout* layout = pango_layout_new(context);
-    PangoFontDescription* font = pango_font_description_from_string("WenQuanYi Micro Hei");
-    pango_font_description_set_absolute_size(font, 17 * PANGO_SCALE);
-    pango_font_description_set_weight(font, bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+    PangoFontDescription* font
+        = TextLayoutState::fontDescription(bold ? TextFont::boldSystemFont(17) : TextFont::systemFont(17));
     pango_layout_set_font_description(layout, font);
     pango_layout_set_text(layout, text.c_str(), -1);
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 420, 40);
