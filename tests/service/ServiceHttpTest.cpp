@@ -385,7 +385,9 @@ TEST_F(ServiceHttpTest, ABodyThatStopsComingClosesItsConnection)
     EXPECT_TRUE(MainLoopWait::until([&] { return http_->counters().slowRequestsClosed == 1; }))
         << "a body silent beyond its time still holds its connection";
     EXPECT_TRUE(MainLoopWait::until([&] { return http_->openConnections() == 0; }));
-    EXPECT_EQ(http_->bufferedBodyBytes(), 0u);
+    // The body's budget goes back when the connection's last owner lets it go.
+    EXPECT_TRUE(MainLoopWait::until([&] { return http_->bufferedBodyBytes() == 0; }))
+        << "held: " << http_->bufferedBodyBytes();
 }
 
 TEST_F(ServiceHttpTest, SocketsThatDoNotSignInTakeOnlyTheirShareTheOldestMakingRoomAndAreClosedInTime)
@@ -416,7 +418,9 @@ TEST_F(ServiceHttpTest, SocketsThatDoNotSignInTakeOnlyTheirShareTheOldestMakingR
     auto another = silentSocket(""); // the place the signed-in socket left
     EXPECT_EQ(http_->counters().unsignedSocketsEvicted, 1);
     ASSERT_TRUE(MainLoopWait::until([&] { return http_->counters().unsignedSocketsClosed == 2; }));
-    EXPECT_EQ(http_->unsignedWebSockets(), 0u);
+    // Counted as it closes; its place is given back as it ends, a moment later.
+    EXPECT_TRUE(MainLoopWait::until([&] { return http_->unsignedWebSockets() == 0; }))
+        << "unsigned: " << http_->unsignedWebSockets();
     EXPECT_TRUE(MainLoopWait::until([&] { return http_->openConnections() == 1; }))
         << "the signed-in socket stays; open: " << http_->openConnections();
 }

@@ -307,3 +307,26 @@ TEST_F(ServiceUserPlacesTest, AListOfOneValueOfMegabytesIsRefusedWithTheServices
 }
 
 } // namespace
+
+// A text given at the start (--long-waiting-message COUNT:PIECE) waits at the chat
+// hub for the teacher from 陈家长, after the seed's own, as the walks use it.
+TEST_F(ServiceUserPlacesTest, ALongWaitingMessageGivenAtTheStartReachesTheTeachersNextLogin)
+{
+    ServiceProgram& program = startProgram("long-message-service", {"--long-waiting-message", "3:(#"});
+    ASSERT_TRUE(program.running());
+    const std::string token = chatSignIn("2001", signIn("teacher01"));
+    ASSERT_FALSE(token.empty());
+    auto chat = chatSocket("127.0.0.2", token);
+    ASSERT_TRUE(chat);
+    Json found;
+    for (int frame = 0; frame < 10 && found.is_null(); ++frame) {
+        const Json next = readFrame(*chat);
+        if (next.is_null())
+            break;
+        if (platform::jsonText(next, "content") == "(#(#(#")
+            found = next;
+    }
+    ASSERT_FALSE(found.is_null()) << "the long message never came";
+    EXPECT_EQ(platform::jsonText(found["from"], "id"), "3003");
+    EXPECT_EQ(platform::jsonText(found, "content_type"), "txt");
+}

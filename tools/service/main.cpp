@@ -2,7 +2,12 @@
 //
 //   homeschool-service [--data DIR] [--port NAME=PORT]... [--base-port N]
 //                      [--token-lifetime SECONDS] [--writes-per-second N] [--entries-out FILE]
-//                      [--limit NAME=COUNT]... [--quiet]
+//                      [--limit NAME=COUNT]... [--long-waiting-message COUNT:PIECE] [--quiet]
+//
+// --long-waiting-message adds a text of PIECE COUNT times over (at most a
+// megabyte) to what waits at the chat hub for the teacher, from 陈家长: what a
+// server without the hub's length cap may send, for walking how the program
+// shows it.
 //
 // --limit sets one of the front's bounds of places (a smaller service, for
 // trying what happens at them): connections, connectionsPerPeer,
@@ -26,12 +31,14 @@ using namespace hs::service;
 
 namespace {
 
+constexpr unsigned long long kMaxLongMessage = 1000 * 1000;
+
 int usage(const char* message)
 {
     std::fprintf(stderr, "homeschool-service: %s\n", message);
     std::fputs("usage: homeschool-service [--data DIR] [--port NAME=PORT]... [--base-port N] "
                "[--token-lifetime SECONDS] [--writes-per-second N] [--entries-out FILE] "
-               "[--limit NAME=COUNT]... [--quiet]\n",
+               "[--limit NAME=COUNT]... [--long-waiting-message COUNT:PIECE] [--quiet]\n",
         stderr);
     return 2;
 }
@@ -100,6 +107,17 @@ int main(int argc, char** argv)
             if (!limit || count.empty() || *end != '\0' || parsed == 0 || parsed > 1000000)
                 return usage(("--limit takes NAME=COUNT with a known name and a count from 1: " + value).c_str());
             *limit = static_cast<size_t>(parsed);
+        } else if (arg == "--long-waiting-message") {
+            const size_t colon = value.find(':');
+            char* end = nullptr;
+            const std::string count = value.substr(0, colon);
+            const unsigned long long times = std::strtoull(count.c_str(), &end, 10);
+            const std::string piece = colon == std::string::npos ? "" : value.substr(colon + 1);
+            if (count.empty() || *end != '\0' || piece.empty() || times == 0
+                || times > kMaxLongMessage / piece.size())
+                return usage("--long-waiting-message takes COUNT:PIECE, at most a megabyte in all");
+            for (unsigned long long n = 0; n < times; ++n)
+                options.longWaitingMessage += piece;
         } else if (arg == "--port") {
             const size_t equals = value.find('=');
             int port = 0;

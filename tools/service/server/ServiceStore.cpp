@@ -588,6 +588,16 @@ namespace {
 // Written into the build's resources by tools/voicegen.
 constexpr const char* kSeedVoiceResource = "service-welcome.spx";
 
+// A one-to-one message's frame as the chat hub stores it for its recipient.
+std::string waitingChatFrame(
+    long long from, const std::string& fromName, const std::string& kind, const std::string& content)
+{
+    return platform::Json{{"type", "message"}, {"from", {{"id", std::to_string(from)}, {"name", fromName}}},
+        {"content", content}, {"msg_type", ""}, {"content_type", kind},
+        {"usertype", from == 2001 ? "1" : "3"}, {"group_id", ""}, {"name", fromName}}
+        .dump();
+}
+
 // One-to-one chat messages waiting at the chat hub, delivered at the recipient's
 // next socket login (so once per data folder): the teacher's to the first
 // parent, and three parents' to the teacher. Text, a picture and a voice file;
@@ -614,15 +624,10 @@ bool seedChatMessages(SqliteDatabase& db, const std::string& files)
         {2001, 3003, "陈家长", "txt", "王老师,陈小丽明天请假一天。"},
     };
     bool ok = true;
-    for (const auto& p : pending) {
-        const platform::Json frame{{"type", "message"},
-            {"from", {{"id", std::to_string(p.from)}, {"name", p.fromName}}}, {"content", p.content},
-            {"msg_type", ""}, {"content_type", p.kind}, {"usertype", p.from == 2001 ? "1" : "3"},
-            {"group_id", ""}, {"name", p.fromName}};
+    for (const auto& p : pending)
         ok = ok
-            && db.executeUpdate(
-                "INSERT INTO chat_messages(recipient_id, frame) VALUES(?, ?)", {p.to, frame.dump()});
-    }
+            && db.executeUpdate("INSERT INTO chat_messages(recipient_id, frame) VALUES(?, ?)",
+                {p.to, waitingChatFrame(p.from, p.fromName, p.kind, p.content)});
     return ok;
 }
 
@@ -759,6 +764,13 @@ bool seedNewsContent(SqliteDatabase& db, const std::string& files, double now)
 }
 
 } // namespace
+
+bool ServiceStore::addWaitingChatMessage(long long to, long long from, const std::string& fromName,
+    const std::string& kind, const std::string& content)
+{
+    return update("INSERT INTO chat_messages(recipient_id, frame) VALUES(?, ?)",
+        {to, waitingChatFrame(from, fromName, kind, content)});
+}
 
 bool ServiceStore::seed()
 {

@@ -100,6 +100,11 @@ bool StandInService::startServers(const ServiceOptions& options, std::string& er
     }
     if (!context_->store.open(folder, error))
         return false;
+    if (!options.longWaitingMessage.empty()
+        && !context_->store.addWaitingChatMessage(2001, 3003, "陈家长", "txt", options.longWaitingMessage)) {
+        error = "cannot add the long waiting message to the database in " + folder;
+        return false;
+    }
     context_->store.setTokenLifetime(options.tokenLifetime);
     context_->quota.setWritesPerSecond(options.writesPerSecond);
     context_->quota.setStore(&context_->store);

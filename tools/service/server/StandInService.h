@@ -24,6 +24,10 @@ struct ServiceOptions {
     int threads = 4;
     ServiceLimits limits;
     bool quiet = false;
+    // A text added at the start to what waits at the chat hub for the teacher,
+    // from 陈家长, as a store of a server without the hub's length cap may hold
+    // one: for walking how the program shows what this service never sends.
+    std::string longWaitingMessage;
 };
 
 class StandInService {
