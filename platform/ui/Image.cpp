@@ -179,7 +179,7 @@ void spreadRgb(const png_byte* from, std::uint8_t* to, std::size_t pixels)
 }
 
 // The same, four pixels a step with SSSE3's byte shuffle (twelve bytes in,
-// sixteen out): a full-screen picture's rows in a seventh of the instructions.
+// sixteen out): a full-screen picture's rows in a fifth of the instructions.
 template<int R, int G, int B, int A>
 __attribute__((target("ssse3"))) void spreadRgbShuffled(
     const png_byte* from, std::uint8_t* to, std::size_t pixels)
@@ -272,7 +272,7 @@ void pngWarning(png_structp, png_const_charp) { }
 // picture): `stride` bytes a row, at least width × 4; `refusal` tells why a
 // picture was refused (Damaged unless it took too much work or time). A file of
 // the program's own bundle (`bundled`), installed with the program itself, skips
-// the checksum of its inflated data, a third of its decoding; the chunks' own
+// the checksum of its inflated data, a quarter of its decoding; the chunks' own
 // checks stay. No C++ object with a destructor lives between libpng's setjmp and
 // its longjmp.
 template<class Target>
@@ -324,7 +324,7 @@ bool decodePngInto(const std::vector<std::uint8_t>& bytes, Target target,
 }
 
 bool decodePng(const std::vector<std::uint8_t>& bytes, int& w, int& h, std::vector<std::uint8_t>& out,
-    Image::Refusal* refusal = nullptr)
+    Image::Refusal* refusal = nullptr, bool bundled = false)
 {
     bool noMemory = false;
     const bool decoded = decodePngInto(
@@ -336,7 +336,7 @@ bool decodePng(const std::vector<std::uint8_t>& bytes, int& w, int& h, std::vect
             noMemory = !allocatePixels(out, stride * std::size_t(height));
             return noMemory ? nullptr : out.data();
         },
-        PNG_FORMAT_RGBA, refusal);
+        PNG_FORMAT_RGBA, refusal, bundled);
     if (!decoded && noMemory && refusal)
         *refusal = Image::Refusal::NoMemory;
     return decoded;
@@ -927,7 +927,7 @@ const std::vector<std::uint8_t>& Image::rgba() const
         std::vector<std::uint8_t> bytes;
         int w = 0, h = 0;
         // A file that changed under us keeps its pixels only when its size still fits.
-        if (!readFile(p.lazyPath, bytes) || !decodePng(bytes, w, h, p.rgba) || w != pixelWidth_
+        if (!readFile(p.lazyPath, bytes) || !decodePng(bytes, w, h, p.rgba, nullptr, true) || w != pixelWidth_
             || h != pixelHeight_)
             p.rgba.clear();
         p.read = true;

@@ -306,8 +306,6 @@ TEST_F(ServiceUserPlacesTest, AListOfOneValueOfMegabytesIsRefusedWithTheServices
     EXPECT_TRUE(program.alive());
 }
 
-} // namespace
-
 // A text given at the start (--long-waiting-message COUNT:PIECE) waits at the chat
 // hub for the teacher from 陈家长, after the seed's own, as the walks use it.
 TEST_F(ServiceUserPlacesTest, ALongWaitingMessageGivenAtTheStartReachesTheTeachersNextLogin)
@@ -330,3 +328,5 @@ TEST_F(ServiceUserPlacesTest, ALongWaitingMessageGivenAtTheStartReachesTheTeache
     EXPECT_EQ(platform::jsonText(found["from"], "id"), "3003");
     EXPECT_EQ(platform::jsonText(found, "content_type"), "txt");
 }
+
+} // namespace

@@ -36,8 +36,9 @@ inline std::vector<std::string> startLibraries()
     return found;
 }
 
-// Entries that ask for `library` from an object other than its own kind (a
-// library it loads itself once opened is no start's).
+// The entries in which an object asks for `library`, leaving out the objects whose
+// own name holds it (the library itself, or its own kin such as libpoppler-glib
+// asking for libpoppler): those are loaded only once it is opened.
 inline std::vector<std::string> startLibrariesAskingFor(const std::string& library)
 {
     std::vector<std::string> asking;

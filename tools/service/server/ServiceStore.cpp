@@ -765,11 +765,11 @@ bool seedNewsContent(SqliteDatabase& db, const std::string& files, double now)
 
 } // namespace
 
-bool ServiceStore::addWaitingChatMessage(long long to, long long from, const std::string& fromName,
-    const std::string& kind, const std::string& content)
+bool ServiceStore::addWaitingChatText(
+    long long to, long long from, const std::string& fromName, const std::string& text)
 {
     return update("INSERT INTO chat_messages(recipient_id, frame) VALUES(?, ?)",
-        {to, waitingChatFrame(from, fromName, kind, content)});
+        {to, waitingChatFrame(from, fromName, "txt", text)});
 }
 
 bool ServiceStore::seed()

@@ -39,10 +39,10 @@ public:
     // The rows the last statement changed, for conditional statements inside a transaction.
     int changes() const { return db_.changes(); }
 
-    // Adds a one-to-one message waiting at the chat hub for `to`, delivered at its
-    // next socket login as the seeded ones are: `kind` "txt", "picture" or "audio".
-    bool addWaitingChatMessage(long long to, long long from, const std::string& fromName,
-        const std::string& kind, const std::string& content);
+    // Adds a one-to-one text waiting at the chat hub for `to`, delivered at its next
+    // socket login as the seeded messages are.
+    bool addWaitingChatText(
+        long long to, long long from, const std::string& fromName, const std::string& text);
 
     // Tokens: issued with the configured lifetime; nothing when unknown or expired.
     // An owner keeps its newest kLiveTokensPerOwner of a kind (each phone signs in

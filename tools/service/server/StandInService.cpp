@@ -101,7 +101,7 @@ bool StandInService::startServers(const ServiceOptions& options, std::string& er
     if (!context_->store.open(folder, error))
         return false;
     if (!options.longWaitingMessage.empty()
-        && !context_->store.addWaitingChatMessage(2001, 3003, "陈家长", "txt", options.longWaitingMessage)) {
+        && !context_->store.addWaitingChatText(2001, 3003, "陈家长", options.longWaitingMessage)) {
         error = "cannot add the long waiting message to the database in " + folder;
         return false;
     }
