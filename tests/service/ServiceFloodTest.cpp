@@ -169,13 +169,17 @@ TEST_F(ServiceFloodTest, IdleKeepAliveConnectionsMakeRoomForASignedInUser)
     EXPECT_NE(answerHead(*held.back()), "");
 }
 
-TEST_F(ServiceFloodTest, BusyAnonymousConnectionsLeaveSignedInUsersTheirPlaces)
+// Two addresses hold the whole anonymous share with busy connections: a
+// stranger of a third address is served all the same, a busy place of the
+// furthest beyond their share made to yield, and a signed-in user is served.
+TEST_F(ServiceFloodTest, BusyAnonymousConnectionsAtTheirShareYieldToAStranger)
 {
     stopService();
     service::ServiceLimits limits;
     limits.connections = 16;
     limits.connectionsPerPeer = 6;
     limits.signedInConnections = 4;
+    limits.headerSeconds = 600; // the held heads stay held, however slow the machine
     startService(3600, limits);
     const std::string token = signIn("teacher01");
     ASSERT_FALSE(token.empty());
@@ -190,32 +194,44 @@ TEST_F(ServiceFloodTest, BusyAnonymousConnectionsLeaveSignedInUsersTheirPlaces)
     ASSERT_TRUE(MainLoopWait::until([&] {
         return service_->http().anonymousConnections() == 12 && service_->http().idleConnections() <= 1;
     }));
-    // The anonymous share is full: a new anonymous request is turned away, a signed-in one is served.
     auto stranger = connectFrom("127.0.0.4", "files");
     ASSERT_TRUE(put(*stranger, "GET /files/pictures/none HTTP/1.1\r\nHost: x\r\n\r\n"));
-    const std::string refused = answerHead(*stranger);
-    EXPECT_EQ(statusOf(refused), 503) << refused;
-    EXPECT_EQ(service_->http().counters().anonymousRefused, 1);
+    const std::string served = answerHead(*stranger);
+    EXPECT_EQ(statusOf(served), 404) << served;
+    EXPECT_EQ(service_->http().counters().anonymousRefused, 0);
+    EXPECT_EQ(service_->http().counters().anonymousConnectionsClosed, 1);
+    timeval wait{30, 0}; // a place that never yields fails the test rather than hanging it
+    setsockopt(busy.front()->native_handle(), SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+    EXPECT_TRUE(closedByPeer(*busy.front())) << "the oldest place of the first address did not yield";
     for (int i = 0; i < 3; ++i)
         EXPECT_TRUE(signedInReadAnswered(token)) << "read " << i;
 }
 
 // Anonymous connections from four addresses hold every place left at the cap
 // with a request's head that never ends: a signed-in user's new connection is
-// served (room made from them), and its kept-alive connection, idle, is not
-// closed to make room for more anonymous newcomers.
+// served (room made from the addresses furthest beyond their shares), and its
+// kept-alive connection, idle, is not closed to make room for more anonymous
+// newcomers.
 TEST_F(ServiceFloodTest, AnonymousConnectionsAtTheCapLeaveASignedInUserServed)
 {
     stopService();
     service::ServiceLimits limits;
     limits.connections = 32;
     limits.connectionsPerPeer = 8;
-    limits.signedInConnections = 8;
+    limits.signedInConnections = 0; // anonymous connections may fill the service
     limits.headerSeconds = 600; // the held heads stay held, however slow the machine
     startService(3600, limits);
-    const std::string token = signIn("teacher01");
-    ASSERT_FALSE(token.empty());
     const int terminalPort = service_->port("terminal");
+    // Signed in on a connection that closes: the client keeps no place of its own.
+    const Json signedIn = Json::parse(bodyOf(formPost(terminalPort, "/rariro/terminal/terminal.do",
+                                          *ServiceEnvelope::terminalFields("login2",
+                                              {{"username", "teacher01"}, {"password", QLNEncrypt::QLNmd5("123456")},
+                                                  {"classid", "0"}, {"phone_model", "x86"}, {"phone_system", "1"},
+                                                  {"login_imei", ""}, {"login_key", "1"}},
+                                              std::string()))),
+        nullptr, false);
+    const std::string token = platform::jsonText(signedIn, "access_token");
+    ASSERT_FALSE(token.empty()) << signedIn.dump();
     const std::string signedBody
         = platform::URLEncoding::formBody(*ServiceEnvelope::terminalFields("getnoticenum", {{"v", "1.0"}}, token));
     const std::string signedRequest = "POST /rariro/terminal/terminal.do HTTP/1.1\r\nHost: x\r\nContent-Type: "
@@ -243,8 +259,7 @@ TEST_F(ServiceFloodTest, AnonymousConnectionsAtTheCapLeaveASignedInUserServed)
         ASSERT_TRUE(MainLoopWait::until([&] { return busy() == i + 1; })) << "held " << i << ": " << busy() << " busy";
     }
     // Every place taken, and every held one has its head's first bytes read: busy.
-    // The one idle place is the user's (any the client kept from signing in were
-    // idle anonymous ones, closed first to make room).
+    // The one idle place is the user's.
     const auto full = [&] {
         return service_->http().openConnections() == limits.connections && service_->http().idleConnections() == 1;
     };
@@ -259,7 +274,8 @@ TEST_F(ServiceFloodTest, AnonymousConnectionsAtTheCapLeaveASignedInUserServed)
 
     // Anonymous newcomers at the cap, one after another, each known taken in
     // before the next: the first into the place the user's new connection left,
-    // each later one by closing the oldest held one, never the user's idle one.
+    // each later one by closing the oldest held one of an address furthest
+    // beyond its share, never the user's idle one.
     ASSERT_TRUE(MainLoopWait::until([&] { return service_->http().openConnections() == limits.connections - 1; }));
     for (long newcomer = 0; newcomer < 3; ++newcomer) {
         held.push_back(connectFrom("127.0.0.8", "files"));

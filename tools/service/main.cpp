@@ -20,6 +20,7 @@
 #include "platform/foundation/FileSystem.h"
 #include "server/StandInService.h"
 
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -32,6 +33,9 @@ using namespace hs::service;
 namespace {
 
 constexpr unsigned long long kMaxLongMessage = 1000 * 1000;
+constexpr double kMinTokenLifetime = 1;
+constexpr double kMaxTokenLifetime = 10.0 * 365 * 24 * 3600;
+constexpr double kMaxWritesPerSecond = 1e6;
 
 int usage(const char* message)
 {
@@ -43,13 +47,31 @@ int usage(const char* message)
     return 2;
 }
 
+// Digits only: strtol and strtoull also take signs and leading blanks.
+bool allDigits(const std::string& text)
+{
+    return !text.empty() && text.size() <= 9 && text.find_first_not_of("0123456789") == std::string::npos;
+}
+
 bool parsePort(const std::string& text, int& port)
 {
     char* end = nullptr;
     const long value = std::strtol(text.c_str(), &end, 10);
-    if (text.empty() || *end != '\0' || value < 0 || value > 65535)
+    if (!allDigits(text) || *end != '\0' || value < 0 || value > 65535)
         return false;
     port = static_cast<int>(value);
+    return true;
+}
+
+// A number of the whole text, finite and within [low, high] (strtod alone
+// takes "nan", "inf" and a number followed by words).
+bool parseNumber(const std::string& text, double low, double high, double& number)
+{
+    char* end = nullptr;
+    const double value = std::strtod(text.c_str(), &end);
+    if (text.empty() || *end != '\0' || !std::isfinite(value) || value < low || value > high)
+        return false;
+    number = value;
     return true;
 }
 
@@ -91,20 +113,18 @@ int main(int argc, char** argv)
                 || basePort + static_cast<int>(StandInService::siteNames().size()) > 65536)
                 return usage("--base-port needs a port number");
         } else if (arg == "--token-lifetime") {
-            options.tokenLifetime = std::atof(value.c_str());
-            if (options.tokenLifetime <= 0)
-                return usage("--token-lifetime needs a number of seconds above 0");
+            if (!parseNumber(value, kMinTokenLifetime, kMaxTokenLifetime, options.tokenLifetime))
+                return usage("--token-lifetime needs a number of seconds from 1 to ten years");
         } else if (arg == "--writes-per-second") {
-            options.writesPerSecond = std::atof(value.c_str());
-            if (options.writesPerSecond < 0)
-                return usage("--writes-per-second needs a number, 0 for no rate");
+            if (!parseNumber(value, 0, kMaxWritesPerSecond, options.writesPerSecond))
+                return usage("--writes-per-second needs a number up to a million, 0 for no rate");
         } else if (arg == "--limit") {
             const size_t equals = value.find('=');
             size_t* limit = equals == std::string::npos ? nullptr : namedLimit(options.limits, value.substr(0, equals));
             char* end = nullptr;
             const std::string count = equals == std::string::npos ? "" : value.substr(equals + 1);
             const unsigned long long parsed = std::strtoull(count.c_str(), &end, 10);
-            if (!limit || count.empty() || *end != '\0' || parsed == 0 || parsed > 1000000)
+            if (!limit || !allDigits(count) || *end != '\0' || parsed == 0 || parsed > 1000000)
                 return usage(("--limit takes NAME=COUNT with a known name and a count from 1: " + value).c_str());
             *limit = static_cast<size_t>(parsed);
         } else if (arg == "--long-waiting-message") {
@@ -113,7 +133,7 @@ int main(int argc, char** argv)
             const std::string count = value.substr(0, colon);
             const unsigned long long times = std::strtoull(count.c_str(), &end, 10);
             const std::string piece = colon == std::string::npos ? "" : value.substr(colon + 1);
-            if (count.empty() || *end != '\0' || piece.empty() || times == 0
+            if (!allDigits(count) || *end != '\0' || piece.empty() || times == 0
                 || times > kMaxLongMessage / piece.size())
                 return usage("--long-waiting-message takes COUNT:PIECE, at most a megabyte in all");
             for (unsigned long long n = 0; n < times; ++n)

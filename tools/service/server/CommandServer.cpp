@@ -115,6 +115,11 @@ ServiceReply CommandServer::handle(const ServiceRequest& request)
         if (!call.subject)
             return ServiceReply::json(failure("token过期,请重新登录"));
     }
+    // Every check of the envelope has passed (unseen, its session live where the
+    // command needs one): its token proves its user to the front.
+    if (envelope.token)
+        if (std::string owner = tokenOwner(context_.store, *envelope.token); !owner.empty())
+            request.prove(owner);
     if (rule->writes) {
         call.writer = writerOf(request, call);
         if (auto refusal = writeRefusal(request, call))

@@ -62,6 +62,7 @@ std::optional<ServiceReply> communityCheck(ServiceContext& context, const Servic
         return communityError("invalid_token", "token过期,请重新登录");
     caller.userId = *subject;
     caller.user = *user;
+    request.prove(userOwner(*subject));
     return std::nullopt;
 }
 

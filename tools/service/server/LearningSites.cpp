@@ -132,6 +132,7 @@ std::optional<ServiceReply> handleOlderDiskUpload(ServiceContext& context, const
     auto owner = context.store.tokenSubject(request.field("access_token"), "partner");
     if (!owner)
         return ServiceReply::json({{"result", 0}, {"desc", "登录已失效,请重新登录"}});
+    request.prove(userOwner(*owner));
     const auto folder = learningNumber(request.field("folder_id"));
     if (!folder || *folder >= static_cast<long long>(std::size(kOlderDiskCategories)))
         return ServiceReply::json({{"result", 0}, {"desc", "分类不存在"}});

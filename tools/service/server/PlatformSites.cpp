@@ -117,6 +117,7 @@ ServiceReply handleCommunity(ServiceContext& context, const ServiceRequest& requ
         auto user = subject ? findUser(context.store, "id", *subject) : std::nullopt;
         if (!user)
             return error("invalid_token", "token过期,请重新登录");
+        request.prove(userOwner(*subject));
         return ServiceReply::json(communityUser(context, *user));
     }
     // "/avatar/<id>/big": every user shows the default picture.
@@ -144,6 +145,7 @@ ServiceReply handleChatOAuth(ServiceContext& context, const ServiceRequest& requ
         if (!owner)
             return ServiceReply::json(
                 {{"result", "0"}, {"desc", "token过期,请重新登录"}, {"description", ""}});
+        request.prove(userOwner(*owner));
         if (request.files.empty())
             return ServiceReply::json({{"result", "0"}, {"desc", "没有图片"}, {"description", ""}});
         if (auto refusal = context.quota.chargeWrite(userOwner(*owner)))
@@ -254,6 +256,7 @@ ServiceReply handlePartner(ServiceContext& context, const ServiceRequest& reques
     auto user = subject ? findUser(context.store, "id", *subject) : std::nullopt;
     if (!user)
         return error("invalid_token", "token过期,请重新登录");
+    request.prove(userOwner(*subject));
     Json record = communityUser(context, *user);
     Json classes = Json::array();
     for (const auto& c : record["clazz"])

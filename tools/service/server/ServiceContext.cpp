@@ -204,6 +204,24 @@ std::optional<std::string> codeRequestRefusal(
     return std::nullopt;
 }
 
+std::optional<std::string> registrationRefusal(ServiceContext& context, const std::string& phone,
+    const std::string& peer, const std::function<std::optional<std::string>()>& registration)
+{
+    const std::string number = "phone:" + phone, address = "peer:" + peer;
+    // Taken before the registration, so that registrations at once never pass the day's count.
+    const auto taken = takeFromBoth(context.registrationsByPhone, number, &context.registrationsByPeer, address);
+    if (taken.wait() > 0) {
+        context.log("registration of " + phone + " from " + peer + " held back for the day");
+        return std::string("今日注册次数已达上限,请明天再试");
+    }
+    auto refusal = registration();
+    if (refusal) {
+        context.registrationsByPhone.giveBack(number, taken.first);
+        context.registrationsByPeer.giveBack(address, taken.second);
+    }
+    return refusal;
+}
+
 std::optional<std::string> useVerificationCode(
     ServiceContext& context, const std::string& account, const std::string& code)
 {

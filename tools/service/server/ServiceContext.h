@@ -86,6 +86,11 @@ struct ServiceContext {
     GuessLimiter signInsByPeer{{20, 1, 300, 3600}};
     GuessLimiter codesByAccount{{1, 60, 3600, 3600}};
     GuessLimiter codesByPeer{{10, 60, 3600, 3600}};
+    // New internet accounts: three a day from one address, and a number registered
+    // three times a day at most (each account is a user of its own, with its own
+    // places at the front: accounts made at will would be places at will).
+    GuessLimiter registrationsByPeer{{3, 86400, 86400, 86400}};
+    GuessLimiter registrationsByPhone{{3, 86400, 86400, 86400}};
     ReplayGuard envelopes;
     UsageQuota quota;
 
@@ -147,6 +152,12 @@ std::string tokenOwner(ServiceStore& store, const std::string& token);
 // (and counted) when it may be sent now, else the refusal.
 std::optional<std::string> codeRequestRefusal(
     ServiceContext& context, const std::string& account, const std::string& peer);
+// Registers the internet account of `phone` from `peer` by `registration` (its
+// refusal, or nothing once registered) when neither the address nor the number
+// has used up its registrations of the day: the refusal, or nothing. Only a
+// registration that went through counts.
+std::optional<std::string> registrationRefusal(ServiceContext& context, const std::string& phone,
+    const std::string& peer, const std::function<std::optional<std::string>()>& registration);
 // Checks `code` against the live verification code of `account` (a key as above,
 // or "phone:<number>" for a number not registered yet): nothing when it is right
 // (the code is used up), else the refusal. A code dies at its fifth wrong try.

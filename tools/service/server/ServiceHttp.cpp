@@ -586,34 +586,35 @@ struct ServiceHttp::Impl : std::enable_shared_from_this<ServiceHttp::Impl> {
 class ServiceHttp::Impl::Connection {
 public:
     // Nothing when the service or this peer has no room for another connection
-    // and no idle one can make it. Beyond the anonymous share the connection is
-    // on probation: it is served only if its requests are signed in.
+    // and no holder beyond its fair share can make it. Beyond the anonymous share,
+    // when nobody in it can yield, the connection is on probation: it is served
+    // only if its requests claim a signed-in user.
     static std::shared_ptr<Connection> open(const std::shared_ptr<Impl>& server, const std::string& peer)
     {
         // Declared before the lock, so released after it: see Impl::Pinned.
         Pinned<Connection> pinned;
         std::lock_guard lock(server->mutex);
+        const std::string newcomer = addressHolder(peer);
         const auto mine = [&] {
             auto found = server->connectionsByPeer.find(peer);
             return found == server->connectionsByPeer.end() ? size_t(0) : found->second;
         };
+        // An address's places are shared among its own holders (the users who
+        // proved themselves from it, and its connections that proved nobody), the
+        // service's among everyone's, the anonymous share among addresses.
         if (mine() >= server->limits.connectionsPerPeer
-            && !evictIdle(*server, pinned, [&](const Connection& c) { return c.peer_ == peer; }))
+            && !yieldFairly(*server, pinned, server->limits.connectionsPerPeer, newcomer,
+                [&](const Connection& c) { return c.peer_ == peer; }))
             return nullptr;
-        // Room at the cap comes from connections that never proved a user: an idle
-        // one, else the oldest busy one (a newcomer is the youngest, so the last
-        // to go before its first request shows who it is); only when every place
-        // is a signed-in user's does an idle one of theirs make room.
-        const auto unproven = [](const Connection& c) { return c.user_.empty(); };
-        if (server->connections >= server->limits.connections && !evictIdle(*server, pinned, unproven)
-            && !evictOldest(*server, pinned, unproven, server->counters.anonymousConnectionsClosed)
-            && !evictIdle(*server, pinned, [](const Connection&) { return true; }))
+        if (server->connections >= server->limits.connections
+            && !yieldFairly(*server, pinned, server->limits.connections, newcomer, [](const Connection&) { return true; }))
             return nullptr;
         const size_t anonymousShare = server->limits.connections
             - std::min(server->limits.signedInConnections, server->limits.connections / 4);
         bool probation = false;
         if (server->anonymous >= anonymousShare)
-            probation = !evictIdle(*server, pinned, [](const Connection& c) { return c.anonymous_; });
+            probation = !yieldFairly(
+                *server, pinned, anonymousShare, newcomer, [](const Connection& c) { return c.anonymous_; });
         auto connection = std::shared_ptr<Connection>(new Connection(server, peer));
         connection->probation_ = probation;
         connection->anonymous_ = !probation;
@@ -669,6 +670,7 @@ public:
         const auto same = [&](const Connection& c) { return c.user_ == user && c.socket_ == socket; };
         while (held[user] >= cap && evictOldest(*server_, pinned, same, server_->counters.userConnectionsClosed)) { }
         user_ = user;
+        holder_ = user;
         socket_ = socket;
         ++held[user];
     }
@@ -678,17 +680,79 @@ public:
         std::lock_guard lock(server_->mutex);
         return probation_;
     }
+    // Still holding its place (not closed to make room for another).
+    bool holdsPlace() const
+    {
+        std::lock_guard lock(server_->mutex);
+        return !released_;
+    }
 
 private:
-    Connection(std::shared_ptr<Impl> server, std::string peer) : server_(std::move(server)), peer_(std::move(peer))
+    Connection(std::shared_ptr<Impl> server, std::string peer)
+        : server_(std::move(server)), peer_(std::move(peer)), holder_(addressHolder(peer_))
     {
     }
 
-    // Closes the idle connection idle longest among those `wanted` (under the
-    // server's lock): its place is free at once. False when there is none. The
-    // connections it looks at stay in `pinned` until the lock is let go.
+    static std::string addressHolder(const std::string& peer) { return "peer:" + peer; }
+
+    // Makes room among the connections `inScope` (under the server's lock), which
+    // share `places`: their holders, the newcomer's address among them, each have
+    // an equal share, and the holder furthest beyond it (of several, the one
+    // holding the oldest place) yields its idle place idle longest, else its
+    // oldest. When nobody is beyond, the newcomer's address yields one of its
+    // own if it holds any there. False when no place could be made.
+    template<typename InScope>
+    static bool yieldFairly(
+        Impl& server, Pinned<Connection>& pinned, size_t places, const std::string& newcomer, InScope inScope)
+    {
+        std::vector<Connection*> scope; // oldest first
+        std::map<std::string_view, size_t> held;
+        for (const auto& weak : server.live) {
+            Connection* c = pinned.lock(weak);
+            if (!c || c->released_ || !inScope(*c))
+                continue;
+            scope.push_back(c);
+            ++held[c->holder_];
+        }
+        held.try_emplace(newcomer, 0);
+        const size_t share = places / held.size();
+        size_t most = 0;
+        for (const auto& [holder, count] : held)
+            most = std::max(most, count);
+        std::string_view from;
+        if (most > share) {
+            for (const Connection* c : scope)
+                if (held[c->holder_] == most) {
+                    from = c->holder_;
+                    break;
+                }
+        } else if (held[newcomer] > 0) {
+            from = newcomer;
+        } else {
+            return false;
+        }
+        Connection* victim = nullptr;
+        for (Connection* c : scope)
+            if (c->holder_ == from && c->idle_ && (!victim || c->idleSince_ < victim->idleSince_))
+                victim = c;
+        if (!victim)
+            for (Connection* c : scope)
+                if (c->holder_ == from) {
+                    victim = c;
+                    break;
+                }
+        if (!victim)
+            return false;
+        auto& counted = victim->idle_ ? server.counters.idleConnectionsClosed
+            : victim->user_.empty()   ? server.counters.anonymousConnectionsClosed
+                                      : server.counters.provenConnectionsYielded;
+        victim->yieldLocked(counted);
+        return true;
+    }
+
     // Closes the oldest connection among those `wanted`, busy or idle (under the
-    // server's lock), counting it in `closed`. False when there is none.
+    // server's lock), counting it in `closed`. False when there is none. The
+    // connections it looks at stay in `pinned` until the lock is let go.
     template<typename Wanted>
     static bool evictOldest(Impl& server, Pinned<Connection>& pinned, Wanted wanted, std::atomic<long>& closed)
     {
@@ -696,30 +760,19 @@ private:
             Connection* c = pinned.lock(weak);
             if (!c || c->released_ || !wanted(*c))
                 continue;
-            c->releaseLocked();
-            ++closed;
-            if (c->closer_)
-                c->closer_();
+            c->yieldLocked(closed);
             return true;
         }
         return false;
     }
-    template<typename Wanted>
-    static bool evictIdle(Impl& server, Pinned<Connection>& pinned, Wanted wanted)
+    // Gives up the place at once (under the server's lock) and has the
+    // connection closed: after the answer it is being given, else now.
+    void yieldLocked(std::atomic<long>& counted)
     {
-        Connection* oldest = nullptr;
-        for (const auto& weak : server.live) {
-            Connection* c = pinned.lock(weak);
-            if (c && c->idle_ && !c->released_ && wanted(*c) && (!oldest || c->idleSince_ < oldest->idleSince_))
-                oldest = c;
-        }
-        if (!oldest)
-            return false;
-        oldest->releaseLocked();
-        ++server.counters.idleConnectionsClosed;
-        if (oldest->closer_)
-            oldest->closer_();
-        return true;
+        releaseLocked();
+        ++counted;
+        if (closer_)
+            closer_();
     }
     void releaseLocked()
     {
@@ -743,6 +796,7 @@ private:
         if (found != held.end() && --found->second == 0)
             held.erase(found);
         user_.clear();
+        holder_ = addressHolder(peer_);
     }
 
     std::shared_ptr<Impl> server_;
@@ -754,6 +808,7 @@ private:
     bool probation_ = false;
     bool released_ = false;
     std::string user_; // the signed-in user it proved, "" until then
+    std::string holder_; // whose share its place is of: its user once proved, else "peer:<address>"
     bool socket_ = false; // counted among the user's web sockets rather than its connections
     std::function<void()> closer_;
 };
@@ -1044,8 +1099,16 @@ bool ServiceHttp::Impl::takeUnsignedPlace(const std::shared_ptr<Socket>& socket)
     if (mine != unsignedByPeer.end() && mine->second >= limits.unsignedWebSocketsPerPeer
         && !evictOldest([&](const Socket& other) { return other.connection->peer() == peer; }))
         return false;
-    if (unsignedSockets >= limits.unsignedWebSockets && !evictOldest([](const Socket&) { return true; }))
-        return false;
+    // At the service's bound, the address holding the most unsigned sockets yields its oldest:
+    // an address reopening its sockets as they close takes them from itself, not from others.
+    if (unsignedSockets >= limits.unsignedWebSockets) {
+        auto most = std::max_element(unsignedByPeer.begin(), unsignedByPeer.end(),
+            [](const auto& a, const auto& b) { return a.second < b.second; });
+        const std::string holder = most == unsignedByPeer.end() ? std::string() : most->first;
+        if (!evictOldest([&](const Socket& other) { return other.connection->peer() == holder; })
+            && !evictOldest([](const Socket&) { return true; }))
+            return false;
+    }
     ++unsignedSockets;
     ++unsignedByPeer[peer];
     socket->counted = true;
@@ -1103,6 +1166,9 @@ struct ServiceHttp::Impl::Session : std::enable_shared_from_this<Session> {
     // (Site::holdUpload) until its body has been read or the upload has ended.
     std::uint64_t dayHeld = 0;
     std::string dayUser;
+    // A request has been read whole and its answer is not yet written: a place
+    // given up meanwhile closes the connection after the answer, not before.
+    bool serving = false;
 
     static bool ended(const beast::error_code& code)
     {
@@ -1119,6 +1185,7 @@ struct ServiceHttp::Impl::Session : std::enable_shared_from_this<Session> {
     // Waits for the next request; the connection is idle until its first byte comes.
     void read()
     {
+        serving = false;
         parser.emplace();
         parser->header_limit(kHeaderLimit);
         // A film's length passes the head; beginBody() decides what a body may be.
@@ -1428,28 +1495,42 @@ struct ServiceHttp::Impl::Session : std::enable_shared_from_this<Session> {
         serve(std::move(*request), keepAlive);
     }
 
-    // A whole request: a signed-in one frees its connection from the anonymous
-    // share; on a signed-in place (probation) only signed-in requests are served.
+    // A whole request, answered by the site. On a place kept for signed-in users
+    // (probation) only requests that claim one are let through, and the
+    // connection stays only if the handler proved the user. A request proves its
+    // user once every check of it has passed (ServiceRequest::prove), never
+    // before: only then does its connection leave the anonymous share, count
+    // among the user's and make the user's oldest yield.
     void serve(ServiceRequest request, bool keepAlive)
     {
-        const std::string user = signedInUser(request);
-        if (!user.empty()) {
-            connection->markSignedIn(user, false);
-        } else if (connection->probation()) {
+        const bool probation = connection->probation();
+        if (probation && signedInUser(request).empty()) {
             ++server->counters.anonymousRefused;
             return answer(plainReply(503, "Service Unavailable"), false);
         }
+        serving = true;
         if (site->slow && site->slow(request)) {
             // Off the I/O threads; the answer goes back through this connection's strand.
-            asio::post(server->workers, [self = shared_from_this(), request = std::move(request), keepAlive] {
+            asio::post(server->workers, [self = shared_from_this(), request = std::move(request), keepAlive, probation] {
                 ServiceReply reply = self->run(request);
-                asio::post(self->stream->get_executor(), [self, reply = std::move(reply), keepAlive]() mutable {
-                    self->answer(std::move(reply), keepAlive);
-                });
+                asio::post(self->stream->get_executor(),
+                    [self, reply = std::move(reply), proven = request.proven(), keepAlive, probation]() mutable {
+                        self->finish(std::move(reply), proven, keepAlive, probation);
+                    });
             });
             return;
         }
-        answer(run(request), keepAlive);
+        ServiceReply reply = run(request);
+        finish(std::move(reply), request.proven(), keepAlive, probation);
+    }
+
+    void finish(ServiceReply reply, const std::string& proven, bool keepAlive, bool probation)
+    {
+        if (!proven.empty())
+            connection->markSignedIn(proven, false);
+        else if (probation)
+            keepAlive = false; // a kept place is not held by a connection that proved nobody
+        answer(std::move(reply), keepAlive);
     }
 
     // The site's refusal of a request, given before its body is parsed into
@@ -1563,6 +1644,7 @@ struct ServiceHttp::Impl::Session : std::enable_shared_from_this<Session> {
     {
         budget.release();
         dropSpool();
+        keepAlive = keepAlive && connection->holdsPlace(); // one that gave its place up says so and closes
         if (!reply.file.empty()) {
             FileSlice slice;
             if (slice.openSlice(reply.file, reply.fileOffset, reply.fileLength))
@@ -1613,6 +1695,7 @@ struct ServiceHttp::Impl::Session : std::enable_shared_from_this<Session> {
 
     void shut()
     {
+        serving = false;
         budget.release();
         dropSpool();
         beast::error_code ignored;
@@ -1646,12 +1729,21 @@ void ServiceHttp::Impl::accept(
             const std::string peer = socket.remote_endpoint(ignored).address().to_string();
             if (auto connection = Connection::open(self, peer)) {
                 auto session = std::make_shared<Session>(self, site, std::move(socket), connection);
-                connection->setCloser([weak = std::weak_ptr<beast::tcp_stream>(session->stream)] {
-                    if (auto stream = weak.lock())
-                        asio::post(stream->get_executor(), [stream] {
+                // A connection that gives its place up while a request of it is
+                // being answered closes after that answer (answer() and read() see
+                // it has no place); one whose request is still coming, now.
+                // Called under the server's lock: the session is locked only on its
+                // strand, since its last owner's release takes that lock.
+                connection->setCloser([stream = std::weak_ptr<beast::tcp_stream>(session->stream),
+                                          weak = std::weak_ptr<Session>(session)] {
+                    if (auto held = stream.lock())
+                        asio::post(held->get_executor(), [weak] {
+                            auto session = weak.lock();
+                            if (!session || session->serving)
+                                return;
                             beast::error_code ignored;
-                            stream->socket().shutdown(tcp::socket::shutdown_both, ignored);
-                            stream->socket().close(ignored);
+                            session->stream->socket().shutdown(tcp::socket::shutdown_both, ignored);
+                            session->stream->socket().close(ignored);
                         });
                 });
                 self->track(session->stream);

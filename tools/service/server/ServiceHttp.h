@@ -55,6 +55,16 @@ struct ServiceRequest {
     std::string field(const std::string& name) const; // "" when absent
     std::string header(const std::string& name) const; // any case; "" when absent
     bool has(const std::string& name) const { return fields.count(name) != 0; }
+    // Called by the check that accepted the request's credentials (a live token,
+    // and its envelope unseen or its signature right) with the user they name
+    // ("user:<id>", "net:<id>"): only then does the request prove the user to
+    // the front (its connection leaves the anonymous share, counts among the
+    // user's). A request no check accepted proves nobody, whatever it carries.
+    void prove(const std::string& user) const { proven_ = user; }
+    const std::string& proven() const { return proven_; }
+
+private:
+    mutable std::string proven_;
 };
 
 struct ServiceReply {
@@ -106,9 +116,11 @@ struct Site {
     // before it takes any of the spool.
     std::vector<std::string> firstFields;
     std::function<std::optional<ServiceReply>(const ServiceRequest&)> admit;
-    // The signed-in user a request proves (a live token of its own), as a key
-    // ("user:<id>", "net:<id>"), or "": its connection then no longer counts
-    // against the anonymous peers' share, and counts among the user's.
+    // The signed-in user a request claims (a live token of its own), as a key
+    // ("user:<id>", "net:<id>"), or "": a claim only, read before the handler
+    // runs. It lets a request through on a connection kept for signed-in users
+    // (then the connection closes after the answer unless the handler proved the
+    // user, ServiceRequest::prove) and charges a large upload to the user's share.
     std::function<std::string(const ServiceRequest&)> signedInUser;
     // A signed-in user's large upload takes its announced bytes from the user's
     // day at its head, before it holds any of the spool: the refusal, or nothing
@@ -124,18 +136,26 @@ struct Site {
 // The bounds of one ServiceHttp. A school's busiest moment is a few hundred
 // phones at once (the morning's sign-ins); the defaults leave room for that.
 // Whatever anonymous peers do, they hold a bounded share of each: one address
-// its share of the bodies, connections that never proved a user are closed
-// first when room is needed (idle ones, then the oldest busy ones), slow requests
-// end at their deadline, and signed-in users keep places of their own among the
-// connections and web sockets. Whatever one signed-in user does, it holds its
-// own share of connections, web sockets and the spool, from any address.
+// its share of the bodies, slow requests end at their deadline, and signed-in
+// users keep places of their own among the connections and web sockets.
+// Whatever one signed-in user does, it holds its own share of connections, web
+// sockets and the spool, from any address.
+//
+// A full bound of connections (the service's, an address's, the anonymous
+// share) makes room by fair shares: the places are shared among their holders
+// (an address for the connections that proved nobody, a user for those that
+// proved one) and the newcomer counts as a holder of its address; the holder
+// furthest beyond its share yields a place, an idle one if it has any, else its
+// oldest busy one. A busy one that is being answered closes after its answer, a
+// request still coming closes at once. So a newcomer whose address holds less
+// than its share always gets a place, busy or idle as the others are.
 struct ServiceLimits {
     size_t connections = 1024; // open HTTP and web-socket connections in all
     size_t connectionsPerPeer = 256; // from one address
     // Of `connections` (a quarter at most), the places only connections that
-    // carried a signed-in request keep: a new connection beyond the anonymous
-    // share (when no idle anonymous one can make room) is served only if its
-    // requests are signed in.
+    // proved a user keep: a new connection beyond the anonymous share, when no
+    // holder is beyond its fair share of it, is served only if its requests
+    // claim a signed-in user.
     size_t signedInConnections = 256;
     // One signed-in user's connections (its HTTP ones, and its web sockets apart):
     // one beyond either closes the user's oldest of its kind, so a user's places
@@ -199,7 +219,8 @@ struct ServiceHttpCounters {
     std::atomic<long> slowRequestsClosed{0}; // below the minimum rate or past the deadline
     std::atomic<long> unsignedSocketsEvicted{0}; // closed to make room for a new one
     std::atomic<long> anonymousRefused{0}; // requests on a signed-in place that were not signed in
-    std::atomic<long> anonymousConnectionsClosed{0}; // busy anonymous ones closed to make room at the cap
+    std::atomic<long> anonymousConnectionsClosed{0}; // busy ones that proved nobody, yielded to a newcomer
+    std::atomic<long> provenConnectionsYielded{0}; // busy ones of a user beyond its fair share, yielded to a newcomer
     std::atomic<long> userConnectionsClosed{0}; // a user's oldest, for its newest beyond its cap
 };
 

@@ -213,8 +213,9 @@ bool StandInService::startServers(const ServiceOptions& options, std::string& er
         return serveFile(*context, r);
     });
 
-    // A request is a signed-in user's when it names a live token of its own: in
-    // its envelope (the command servers) or in "access_token" or "token".
+    // A request claims a signed-in user when it names a live token of its own: in
+    // its envelope (the command servers) or in "access_token" or "token". It
+    // proves the user only once the check of its handler accepts it (prove()).
     const auto fieldToken = [context](const ServiceRequest& request) {
         std::string user = tokenOwner(context->store, request.field("access_token"));
         return user.empty() ? tokenOwner(context->store, request.field("token")) : user;

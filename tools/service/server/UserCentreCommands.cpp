@@ -356,13 +356,16 @@ void addUserCentreCommands(CommandServer& server)
             return refused("手机号码不正确");
         if (netAccount(context.store, "phone", call.field("account")))
             return refused("该手机号已注册");
-        if (auto refusal = useVerificationCode(context, "phone:" + call.field("account"), call.field("smsCode")))
-            return refused(*refusal);
-        if (auto refusal = insertChargedRow(context, call.writer,
+        auto refusal = registrationRefusal(context, call.field("account"), call.peer(), [&] {
+            if (auto wrong = useVerificationCode(context, "phone:" + call.field("account"), call.field("smsCode")))
+                return wrong;
+            return insertChargedRow(context, call.writer,
                 "INSERT INTO net_accounts(phone, login_pass, nickname, user_type, picture) "
                 "VALUES(?, ?, ?, 2, '/files/avatars/default.png')",
                 {call.field("account"), context.store.secrets().seal(upper(call.field("password"))),
-                    call.field("account")}))
+                    call.field("account")});
+        });
+        if (refusal)
             return refused(*refusal);
         return ok(Json::object(), "注册成功");
     });

@@ -1,0 +1,415 @@
+// The service as its own program at its bounds of places, held by connections
+// kept busy (a request's head always coming, never idle): anonymous ones at
+// the anonymous share, and several users' at their caps filling the service;
+// another user still signs in and reads. A replayed envelope proves nobody, and
+// the program refuses options that are not numbers in range.
+#include "ServiceFixture.h"
+#include "ServiceProgram.h"
+
+#include "core/QLNEncrypt.h"
+#include "core/ServiceEnvelope.h"
+#include "platform/foundation/AppPaths.h"
+#include "platform/net/URLEncoding.h"
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <fcntl.h>
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <netinet/in.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+using namespace hs;
+using platform::Json;
+
+namespace {
+
+// A connection of the test's own from a loopback address of its choice; its
+// blocking reads and writes give up after 30 seconds (a service that stops
+// answering fails the test rather than hanging it).
+class Connection {
+public:
+    Connection(const std::string& from, int port)
+    {
+        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        timeval wait{30, 0};
+        setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+        setsockopt(fd_, SOL_SOCKET, SO_SNDTIMEO, &wait, sizeof wait);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        inet_pton(AF_INET, from.c_str(), &address.sin_addr);
+        open_ = ::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+        address.sin_port = htons(static_cast<uint16_t>(port));
+        inet_pton(AF_INET, "127.0.0.1", &address.sin_addr);
+        open_ = open_ && ::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    }
+    ~Connection() { ::close(fd_); }
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    bool put(const std::string& text)
+    {
+        open_ = open_ && ::send(fd_, text.data(), text.size(), MSG_NOSIGNAL) == ssize_t(text.size());
+        return open_;
+    }
+    // One whole answer (head and Content-Length body), "" when the connection closed first.
+    std::string answer()
+    {
+        while (open_) {
+            const size_t headEnd = pending_.find("\r\n\r\n");
+            if (headEnd != std::string::npos) {
+                const size_t length = contentLength(pending_.substr(0, headEnd));
+                if (pending_.size() >= headEnd + 4 + length) {
+                    std::string whole = pending_.substr(0, headEnd + 4 + length);
+                    pending_.erase(0, whole.size());
+                    return whole;
+                }
+            }
+            if (!receive(0))
+                break;
+        }
+        return {};
+    }
+    // Takes in what has arrived without waiting; false once the service has closed the connection.
+    bool drain()
+    {
+        while (open_ && receive(MSG_DONTWAIT)) { }
+        return open_;
+    }
+
+private:
+    bool receive(int flags)
+    {
+        char piece[4096];
+        const ssize_t got = ::recv(fd_, piece, sizeof piece, flags);
+        if (got > 0) {
+            pending_.append(piece, static_cast<size_t>(got));
+            if (pending_.size() > 1024 * 1024)
+                pending_.erase(0, pending_.size() - 64 * 1024); // a holder's answers are not read
+            return true;
+        }
+        if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && (flags & MSG_DONTWAIT))
+            return false;
+        open_ = false;
+        return false;
+    }
+    static size_t contentLength(const std::string& head)
+    {
+        const size_t at = head.find("Content-Length: ");
+        return at == std::string::npos ? 0 : std::strtoul(head.c_str() + at + 16, nullptr, 10);
+    }
+
+    int fd_ = -1;
+    bool open_ = false;
+    std::string pending_;
+};
+
+// Connections that keep a request's head always coming: each turn ends the
+// request a holder holds and begins the next in one write, so the service
+// never finds one idle. A holder the service closes is opened again, first
+// sending its proof (a whole signed request, when it has one) as an attacker
+// would, until the holders are stopped.
+class BusyHolders {
+public:
+    struct Holder {
+        std::string from;
+        int port = 0;
+        std::function<std::string()> proof; // a fresh signed request, or nothing
+        std::unique_ptr<Connection> connection;
+    };
+
+    ~BusyHolders() { stop(); }
+
+    // Opens a holder and waits for its proof's answer (a proved place) before it goes on.
+    bool add(const std::string& from, int port, std::function<std::string()> proof = nullptr)
+    {
+        Holder holder{from, port, std::move(proof), nullptr};
+        const bool opened = open(holder);
+        holders_.push_back(std::move(holder));
+        return opened;
+    }
+    void start()
+    {
+        pump_ = std::thread([this] {
+            // Bounded: a quarter second a turn, ten minutes at most.
+            for (int turn = 0; turn < 2400 && !stopping_; ++turn) {
+                for (auto& holder : holders_) {
+                    if (!holder.connection->drain() || !holder.connection->put(kHeadEnd + kHeadStart)) {
+                        ++reopened_;
+                        open(holder);
+                    }
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(250));
+            }
+        });
+    }
+    void stop()
+    {
+        stopping_ = true;
+        if (pump_.joinable())
+            pump_.join();
+    }
+    long reopened() const { return reopened_; }
+
+private:
+    static inline const std::string kHeadStart = "GET /files/pictures/none HTTP/1.1\r\n";
+    static inline const std::string kHeadEnd = "Host: x\r\n\r\n";
+
+    static bool open(Holder& holder)
+    {
+        holder.connection = std::make_unique<Connection>(holder.from, holder.port);
+        if (holder.proof) {
+            if (!holder.connection->put(holder.proof()))
+                return false;
+            const Json answer = Json::parse(ServiceFixture::bodyOf(holder.connection->answer()), nullptr, false);
+            if (platform::jsonInt(answer, "result") != 1 && platform::jsonInt(answer, "ret") != 1)
+                return false;
+        }
+        return holder.connection->put(kHeadStart);
+    }
+
+    std::vector<Holder> holders_;
+    std::thread pump_;
+    std::atomic<bool> stopping_{false};
+    std::atomic<long> reopened_{0};
+};
+
+// A keep-alive POST of form fields.
+std::string formRequest(const std::string& path, const platform::FormFields& fields)
+{
+    const std::string body = platform::URLEncoding::formBody(fields);
+    return "POST " + path
+        + " HTTP/1.1\r\nHost: x\r\nContent-Type: application/x-www-form-urlencoded\r\nContent-Length: "
+        + std::to_string(body.size()) + "\r\n\r\n" + body;
+}
+
+constexpr const char* kTerminalPath = "/rariro/terminal/terminal.do";
+constexpr const char* kUserCentrePath = "/educloud_yl/api/clicentApi/terminal";
+
+class ServiceFairSharesTest : public ServiceFixture {
+protected:
+    void TearDown() override
+    {
+        holders_.stop();
+        program_.reset();
+        std::error_code ignored;
+        if (!programFolder_.empty())
+            std::filesystem::remove_all(programFolder_, ignored);
+        ServiceFixture::TearDown();
+    }
+
+    // Starts the program on a folder of its own, with `options`; its entries become the client's.
+    ServiceProgram& startProgram(const std::string& name, const std::vector<std::string>& options = {})
+    {
+        programFolder_ = platform::AppPaths::makeTemporaryHome() + "/" + name;
+        program_ = std::make_unique<ServiceProgram>(programFolder_, options);
+        return *program_;
+    }
+
+    // A signed read of the service user of `token`, as a whole request.
+    static std::string signedRead(const std::string& token)
+    {
+        return formRequest(kTerminalPath, *ServiceEnvelope::terminalFields("getnoticenum", {{"v", "1.0"}}, token));
+    }
+    // A signed read of the internet account of `phone` with its user-centre token.
+    static std::string accountRead(const std::string& phone, const std::string& token)
+    {
+        return formRequest(
+            kUserCentrePath, *ServiceEnvelope::userCenterFields("qryUserInfo", {{"phone", phone}}, token, true));
+    }
+    // The user-centre sign-in of an internet account: its token, "" when refused.
+    static std::string accountSignIn(const std::string& phone)
+    {
+        const Json reply = userCentre("login", {{"account", phone}, {"password", QLNEncrypt::QLNmd5("123456")}}, "");
+        return reply.contains("data") ? platform::jsonText(reply.at("data"), "token") : std::string();
+    }
+    // Another user's work from an address of its own: `rounds` of a sign-in, a
+    // read on a new connection and a chat sign-in; what was answered of each.
+    struct Answered {
+        int signIns = 0, reads = 0, chatSignIns = 0;
+    };
+    Answered anotherUsersWork(int rounds)
+    {
+        Answered answered;
+        for (int round = 0; round < rounds; ++round) {
+            const std::string session = signIn("parent02");
+            answered.signIns += !session.empty();
+            Connection read("127.0.0.9", program_->terminalPort());
+            answered.reads += read.put(signedRead(session))
+                && platform::jsonInt(Json::parse(bodyOf(read.answer()), nullptr, false), "result") == 1;
+            answered.chatSignIns += !chatSignIn("3002", session).empty();
+        }
+        return answered;
+    }
+
+    std::string programFolder_;
+    std::unique_ptr<ServiceProgram> program_;
+    BusyHolders holders_;
+};
+
+// Three addresses hold the whole anonymous share with busy connections, and
+// reopen what is closed: a newcomer of another address takes a place from the
+// holder furthest beyond its share, so sign-ins, reads and chat sign-ins are
+// all answered.
+TEST_F(ServiceFairSharesTest, BusyAnonymousHoldersAtTheirShareLeaveSignInsAnswered)
+{
+    // 40 places, 10 kept for signed-in users: an anonymous share of 30, 10 an address.
+    ServiceProgram& program = startProgram("anonymous-service",
+        {"--limit", "connections=40", "--limit", "connectionsPerPeer=10", "--limit", "signedInConnections=10"});
+    ASSERT_TRUE(program.running());
+    const int files = program.portOf("kNewsBaseURL");
+    for (const char* from : {"127.0.0.2", "127.0.0.3", "127.0.0.4"})
+        for (int i = 0; i < 10; ++i)
+            ASSERT_TRUE(holders_.add(from, files)) << from << " holder " << i;
+    holders_.start();
+
+    const Answered answered = anotherUsersWork(8);
+    EXPECT_EQ(answered.signIns, 8);
+    EXPECT_EQ(answered.reads, 8);
+    EXPECT_EQ(answered.chatSignIns, 8);
+    EXPECT_TRUE(program.alive());
+}
+
+// Six users (three service users and three internet accounts) each hold their
+// cap of busy connections, proved, from four addresses: every place of the
+// service. Another user's sign-ins, reads and chat sign-ins are all answered,
+// room made from the users beyond their fair shares.
+TEST_F(ServiceFairSharesTest, UsersAtTheirCapsFillingTheServiceLeaveAnotherUserServed)
+{
+    ServiceProgram& program = startProgram("users-service",
+        {"--limit", "connections=48", "--limit", "connectionsPerUser=8", "--limit", "signedInConnections=12"});
+    ASSERT_TRUE(program.running());
+    const int terminal = program.terminalPort();
+    const int userCentre = program.portOf("kUserCenterBaseURL");
+    std::vector<std::pair<int, std::function<std::string()>>> users;
+    for (const char* login : {"teacher01", "parent01", "parent03"}) {
+        const std::string token = signIn(login);
+        ASSERT_FALSE(token.empty()) << login;
+        users.emplace_back(terminal, [token] { return signedRead(token); });
+    }
+    for (const char* phone : {"13900000001", "13900000011", "13900000013"}) {
+        const std::string token = accountSignIn(phone);
+        ASSERT_FALSE(token.empty()) << phone;
+        users.emplace_back(userCentre, [phone = std::string(phone), token] { return accountRead(phone, token); });
+    }
+    const char* addresses[] = {"127.0.0.2", "127.0.0.3", "127.0.0.4", "127.0.0.5"};
+    int opened = 0;
+    for (const auto& [port, proof] : users)
+        for (int i = 0; i < 8; ++i, ++opened)
+            ASSERT_TRUE(holders_.add(addresses[opened % 4], port, proof)) << "holder " << opened;
+    holders_.start();
+
+    const Answered answered = anotherUsersWork(8);
+    EXPECT_EQ(answered.signIns, 8);
+    EXPECT_EQ(answered.reads, 8);
+    EXPECT_EQ(answered.chatSignIns, 8);
+    EXPECT_TRUE(program.alive());
+}
+
+// A user at its cap of two connections: a copy of one of its requests, sent
+// again on a new connection, is refused as a replay and proves nobody, so the
+// user's oldest connection is not closed for it.
+TEST_F(ServiceFairSharesTest, AReplayedEnvelopeProvesNobody)
+{
+    ServiceProgram& program = startProgram("replay-service", {"--limit", "connectionsPerUser=2"});
+    ASSERT_TRUE(program.running());
+    const std::string token = signIn("parent01");
+    ASSERT_FALSE(token.empty());
+    const auto answeredOn = [](Connection& connection, const std::string& request) {
+        return connection.put(request)
+            && platform::jsonInt(Json::parse(bodyOf(connection.answer()), nullptr, false), "result") == 1;
+    };
+    Connection oldest("127.0.0.2", program.terminalPort());
+    ASSERT_TRUE(answeredOn(oldest, signedRead(token)));
+    Connection newest("127.0.0.3", program.terminalPort());
+    const std::string copied = signedRead(token);
+    ASSERT_TRUE(answeredOn(newest, copied));
+
+    Connection replay("127.0.0.4", program.terminalPort());
+    ASSERT_TRUE(replay.put(copied));
+    const Json refused = Json::parse(bodyOf(replay.answer()), nullptr, false);
+    EXPECT_EQ(platform::jsonInt(refused, "result"), 0) << refused.dump();
+    EXPECT_TRUE(answeredOn(oldest, signedRead(token))) << "the replay closed the user's oldest connection";
+    // A request that passes every check does prove the user: its oldest makes room.
+    Connection third("127.0.0.5", program.terminalPort());
+    EXPECT_TRUE(answeredOn(third, signedRead(token)));
+    EXPECT_FALSE(answeredOn(oldest, signedRead(token))) << "a proved third connection left the cap passed";
+}
+
+// The program's exit status with `options`, -1 when it is still running after
+// a generous wait (then it is stopped).
+int exitStatusWith(const std::string& folder, const std::vector<std::string>& options)
+{
+    std::vector<std::string> words{HS_SERVICE_PROGRAM, "--data", folder, "--quiet"};
+    words.insert(words.end(), options.begin(), options.end());
+    std::vector<char*> arguments;
+    for (auto& word : words)
+        arguments.push_back(word.data());
+    arguments.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t pid = -1;
+    const int spawned = posix_spawn(&pid, HS_SERVICE_PROGRAM, &actions, nullptr, arguments.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
+        return -2;
+    int status = 0;
+    for (int wait = 0; wait < 600; ++wait) {
+        if (waitpid(pid, &status, WNOHANG) == pid)
+            return WIFEXITED(status) ? WEXITSTATUS(status) : -3;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    kill(pid, SIGTERM);
+    waitpid(pid, &status, 0);
+    return -1;
+}
+
+TEST_F(ServiceFairSharesTest, OptionsThatAreNotNumbersInRangeAreRefused)
+{
+    const std::string folder = platform::AppPaths::makeTemporaryHome() + "/options-service";
+    const std::vector<std::vector<std::string>> refused{
+        {"--token-lifetime", "nan"},
+        {"--token-lifetime", "inf"},
+        {"--token-lifetime", "abc"},
+        {"--token-lifetime", "0"},
+        {"--token-lifetime", "-60"},
+        {"--token-lifetime", "60s"},
+        {"--token-lifetime", "1e300"},
+        {"--writes-per-second", "nan"},
+        {"--writes-per-second", "inf"},
+        {"--writes-per-second", "abc"},
+        {"--writes-per-second", "-1"},
+        {"--writes-per-second", ""},
+        {"--limit", "connections=abc"},
+        {"--limit", "connections=0"},
+        {"--limit", "connections=-1"},
+        {"--limit", "connections=+5"},
+        {"--limit", "connections= 5"},
+        {"--limit", "sockets=5"},
+        {"--base-port", "-0"},
+        {"--base-port", "+20000"},
+        {"--long-waiting-message", "-1:x"},
+    };
+    for (const auto& options : refused)
+        EXPECT_EQ(exitStatusWith(folder, options), 2) << options[0] << " " << options[1];
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+
+    // Numbers in range start the service.
+    ServiceProgram& program
+        = startProgram("options-service", {"--token-lifetime", "90.5", "--writes-per-second", "2.5"});
+    EXPECT_TRUE(program.running());
+}
+
+} // namespace
