@@ -25,14 +25,14 @@ constexpr std::size_t kLeastBytes = 100 * 1024 + 4096;
 constexpr const char* kFace = "WenQuanYi Micro Hei";
 
 const char* const kRules[] = {
-    "1. 每天早上7:50前到校,见到老师主动问好。",
-    "2. 别人发言时认真倾听,想说话先举手。",
+    "1. 每天早上7:50前到校，见到老师主动问好。",
+    "2. 别人发言时认真倾听，想说话先举手。",
     "3. 保持课桌整齐、教室干净。",
-    "4. 按时完成作业,书写工整。",
-    "5. 在走廊和楼梯上慢慢走,不追跑打闹。",
-    "6. 友爱同学,学会分享、互相帮助、轮流等候。",
+    "4. 按时完成作业，书写工整。",
+    "5. 在走廊和楼梯上慢慢走，不追跑打闹。",
+    "6. 友爱同学，学会分享、互相帮助、轮流等候。",
     "7. 爱护图书和学校的公共物品。",
-    "8. 遇到困难或危险,及时告诉老师。",
+    "8. 遇到困难或危险，及时告诉老师。",
 };
 
 void text(cairo_t* cr, double x, double y, double size, const std::string& line)
@@ -72,8 +72,8 @@ void drawPage(cairo_t* cr)
     cairo_rectangle(cr, kMargin, y + 4, kPageWidth - 2 * kMargin, 0.8);
     cairo_fill(cr);
     cairo_set_source_rgb(cr, 0, 0, 0);
-    text(cr, kMargin, y + 26, 14, "请家长和孩子一起阅读以上公约,签字后交回班主任。");
-    text(cr, kMargin, y + 76, 14, "家长签字:____________________      日期:____________");
+    text(cr, kMargin, y + 26, 14, "请家长和孩子一起阅读以上公约，签字后交回班主任。");
+    text(cr, kMargin, y + 76, 14, "家长签字：____________________      日期：____________");
 }
 
 // The file with comment lines before its cross-reference table (whose offset the
