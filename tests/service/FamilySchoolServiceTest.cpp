@@ -108,7 +108,7 @@ TEST_F(FamilySchoolServiceTest, EveryBoxListsTheSeededMessagesOfItsSide)
         {"parent01", "3", "receive_box", "5", {"王老师→李小明家长: 期中考试:语文95 数学98"}},
         {"parent02", "3", "receive_box", "4", {"王老师→张小红家长: 小红本周上课积极发言,值得表扬。"}},
         {"parent02", "3", "receive_box", "8", {}},
-        {"parent03", "3", "receive_box", "7", {"王老师→陈家长: 平安短信:陈小丽已于7:50到校。"}},
+        {"parent03", "3", "receive_box", "7", {"王老师→陈家长（陈小丽）: 平安短信:陈小丽已于7:50到校。"}},
         {"teacher01", "1", "receive_box", "2", {leave}},
         {"teacher01", "1", "send_box", "8", {answer}},
         {"teacher01", "1", "send_box", "2", {answer}},
