@@ -25,6 +25,9 @@ std::shared_ptr<ImageView> ChatKitVoiceAnimation::voiceAnimation(int bubbleMessa
     auto view = std::make_shared<ImageView>(Rect(0, 0, 20, 20));
     view->setImage(frames.back());
     view->setAnimationImages(std::move(frames));
+    // The three waves come in at a calm pace (a third of a second each), not at
+    // the default's 30 pictures a second.
+    view->setAnimationDuration(1.0);
     return view;
 }
 

@@ -806,10 +806,15 @@ TEST_F(ConversationScreenTest, AReceivedVoiceIsFetchedPlayedAndStoppedByASecondT
     EXPECT_TRUE(screen->voiceSpinners().empty());
     EXPECT_TRUE(animation->isAnimating());
     EXPECT_EQ(screen->currentSelectedCell(), cell);
+    // The waves move on the clock while it plays; stopped, the still picture shows.
+    const platform::ImagePtr wave = animation->currentImage();
+    platform::RunLoop::main().advance(0.4);
+    EXPECT_NE(animation->currentImage(), wave);
 
     // A second tap stops it.
     ASSERT_TRUE(ui_.tap(cell->messageBubbleView().bubbleImageView()));
     EXPECT_FALSE(animation->isAnimating());
+    EXPECT_EQ(animation->currentImage(), animation->image());
     EXPECT_EQ(screen->currentSelectedCell(), nullptr);
     output->hold(false);
 

@@ -1,5 +1,6 @@
 // Rendering checked by coarse pixel statistics, not by golden images.
 #include "platform/render/ViewRenderer.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/map/MapView.h"
 #include "platform/render/ImagePainter.h"
 #include "platform/render/PixelConversion.h"
@@ -640,4 +641,49 @@ TEST(ViewRenderer, TableRowsDrawTheirStandardAccessory)
     EXPECT_EQ(viewBlue, 0) << "an accessory view takes the tick's place";
     (void)tickGrey;
     (void)viewGrey;
+}
+
+// A running animation draws its pictures in turn, each for its share of the
+// duration on the run loop's clock, and in a window asks for a drawing at each
+// change; stopped, or off screen, it holds no timer and the image shows again.
+TEST(ViewRenderer, AnAnimatingImageViewDrawsItsPicturesInTurnOnTheClock)
+{
+    auto root = std::make_shared<ViewController>();
+    auto window = UiDriver::showInWindow(root);
+    auto view = std::make_shared<ImageView>(Rect(10, 10, 40, 40));
+    view->setImage(solid(4, 4, {128, 128, 128}));
+    view->setAnimationImages({solid(4, 4, {255, 0, 0}), solid(4, 4, {0, 255, 0}), solid(4, 4, {0, 0, 255})});
+    view->setAnimationDuration(0.3);
+    root->view()->addSubview(view);
+    RunLoop::main().advance(1); // the window's own transitions end
+    const auto drawn = [&] { return at(ViewRenderer::renderPixels(*root->view(), kScale), 30, 30); };
+    const size_t idleTimers = RunLoop::main().timerCount();
+    EXPECT_TRUE(near(drawn(), {128, 128, 128}));
+
+    view->startAnimating();
+    EXPECT_TRUE(near(drawn(), {255, 0, 0}));
+    EXPECT_EQ(RunLoop::main().timerCount(), idleTimers + 1);
+    const Rgb turns[] = {{0, 255, 0}, {0, 0, 255}, {255, 0, 0}};
+    RunLoop::main().advance(0.05);
+    for (const Rgb& next : turns) {
+        const int requests = view->displayRequests();
+        RunLoop::main().advance(0.1);
+        EXPECT_TRUE(near(drawn(), next));
+        EXPECT_EQ(view->displayRequests(), requests + 1) << "one drawing asked for at the change";
+    }
+
+    view->stopAnimating();
+    EXPECT_TRUE(near(drawn(), {128, 128, 128}));
+    EXPECT_EQ(RunLoop::main().timerCount(), idleTimers);
+    RunLoop::main().advance(0.1);
+    EXPECT_TRUE(near(drawn(), {128, 128, 128}));
+
+    // Off screen it still draws the picture of the moment, and holds no timer until it is back.
+    view->removeFromSuperview();
+    view->startAnimating();
+    EXPECT_EQ(RunLoop::main().timerCount(), idleTimers);
+    EXPECT_TRUE(near(at(ViewRenderer::renderPixels(*view, kScale), 20, 20), {255, 0, 0}));
+    root->view()->addSubview(view);
+    EXPECT_EQ(RunLoop::main().timerCount(), idleTimers + 1);
+    view->stopAnimating();
 }

@@ -62,7 +62,110 @@ protected:
         return ask<SMSMsgList>(SMSClinet::sharedClient(),
             [&](auto& c, auto done) { c.SMSbox(category, "receive_box", month, "0", "20", "", done); });
     }
+
+    // The rows a box of the signed-in user lists, newest first, as "sender→receiver: text".
+    // The seed's messages are of the last quarter of an hour: both months are asked
+    // when it began in the month before.
+    std::vector<std::string> boxRows(const std::string& box, const std::string& category)
+    {
+        const double now = platform::WallClock::now();
+        std::vector<std::string> months{platform::DateFormat::format(now, "yyyyMM")};
+        if (const std::string earlier = platform::DateFormat::format(now - 15 * 60, "yyyyMM"); earlier != months[0])
+            months.push_back(earlier);
+        std::vector<std::string> rows;
+        for (const std::string& month : months) {
+            const SMSMsgList list = ask<SMSMsgList>(SMSClinet::sharedClient(),
+                [&](auto& c, auto done) { c.SMSbox(category, box, month, "0", "20", "", done); });
+            for (const SMSMsg& m : list.msgList)
+                rows.push_back(m.sendername + "→" + m.receiver + ": " + m.content);
+        }
+        return rows;
+    }
 };
+
+// What each box screen asks for, as the seeded users: the parent's "联系教师"
+// inbox and the teacher's "家长回音" outbox ask "8", their other sides "2", and
+// a parent's outbox opened from the older home "8"; every other box its own kind.
+TEST_F(FamilySchoolServiceTest, EveryBoxListsTheSeededMessagesOfItsSide)
+{
+    using Rows = std::vector<std::string>;
+    const std::string leave = "李小明家长→王老师: 王老师,小明明天请假一天。";
+    const std::string answer = "王老师→李小明家长: 收到,祝小明早日康复。";
+    const std::string meeting = ": 通知:本周五下午开家长会,请准时参加。";
+    const std::string chinese = ": 今天的作业:语文第12课生字抄写两遍。";
+    const struct {
+        const char* login;
+        const char* type;
+        const char* box;
+        const char* category;
+        Rows rows;
+    } cases[] = {
+        {"parent01", "3", "receive_box", "8", {answer}},
+        {"parent01", "3", "send_box", "2", {leave}},
+        {"parent01", "3", "send_box", "8", {leave}},
+        {"parent01", "3", "receive_box", "3", {"王老师→李小明家长" + meeting}},
+        {"parent01", "3", "receive_box", "6", {"王老师→李小明家长" + chinese}},
+        {"parent01", "3", "receive_box", "5", {"王老师→李小明家长: 期中考试:语文95 数学98"}},
+        {"parent02", "3", "receive_box", "4", {"王老师→张小红家长: 小红本周上课积极发言,值得表扬。"}},
+        {"parent02", "3", "receive_box", "8", {}},
+        {"parent03", "3", "receive_box", "7", {"王老师→陈家长（陈小丽）: 平安短信:陈小丽已于7:50到校。"}},
+        {"teacher01", "1", "receive_box", "2", {leave}},
+        {"teacher01", "1", "send_box", "8", {answer}},
+        {"teacher01", "1", "send_box", "2", {answer}},
+        {"teacher01", "1", "receive_box", "1", {"王老师→王老师: 办公:周三下午教研活动在三楼会议室。"}},
+        {"teacher01", "1", "send_box", "1", {"王老师→王老师: 办公:周三下午教研活动在三楼会议室。"}},
+        // A parent of two children: the sent rows say which child each is about.
+        {"teacher01", "1", "send_box", "6",
+            {"王老师→陈家长（陈小丽）: 今天的作业:数学练习册第8页。", "王老师→陈家长（陈小刚）" + chinese,
+                "王老师→李小明家长" + chinese}},
+        {"teacher01", "1", "send_box", "3",
+            {"王老师→陈家长（陈小刚）" + meeting, "王老师→张小红家长" + meeting, "王老师→李小明家长" + meeting}},
+        {"teacher01", "1", "send_box", "5", {"王老师→李小明家长: 期中考试:语文95 数学98"}},
+        {"teacher01", "1", "send_box", "4", {"王老师→张小红家长: 小红本周上课积极发言,值得表扬。"}},
+    };
+    for (const auto& c : cases) {
+        signInAs(c.login, c.type);
+        EXPECT_EQ(boxRows(c.box, c.category), c.rows) << c.login << " " << c.box << " " << c.category;
+    }
+}
+
+// A parent's letter (compose sends "8") and the teacher's answer from the
+// replies box (its category "7") each land in the boxes of both sides, and
+// count among the letters received.
+TEST_F(FamilySchoolServiceTest, ALetterAndItsAnswerReachTheBoxesOfBothSides)
+{
+    const auto send = [&](const std::string& type, const std::string& from, const std::string& to,
+                          const std::string& text) {
+        ResultMsg sent = ask<ResultMsg>(SMSClinet::sharedClient(), [&](auto& c, auto done) {
+            c.sendMsg(type, from, "0", to, "", std::nullopt, "2026-12-13 09:00:00", text, false, done);
+        });
+        EXPECT_EQ(sent.resultValue(), 1) << sent.desc;
+    };
+    const auto letters = [&](const std::string& token) {
+        return platform::jsonInt(terminal("getnoticenum", {{"v", "1.0"}}, token), "homemsg_count");
+    };
+    const long long parentLetters = letters(signIn("parent01"));
+    const long long teacherLetters = letters(signIn("teacher01"));
+
+    signInAs("parent01", "3");
+    send("8", "3001", "2001", "王老师,明天的春游要带午饭吗?");
+    signInAs("teacher01", "1");
+    send("7", "2001", "3001", "要带,另外带一瓶水。");
+
+    const std::string question = "李小明家长→王老师: 王老师,明天的春游要带午饭吗?";
+    const std::string reply = "王老师→李小明家长: 要带,另外带一瓶水。";
+    const auto newest = [&](const std::string& box, const std::string& category) {
+        const auto rows = boxRows(box, category);
+        return rows.empty() ? std::string() : rows.front();
+    };
+    EXPECT_EQ(newest("receive_box", "2"), question);
+    EXPECT_EQ(newest("send_box", "8"), reply);
+    signInAs("parent01", "3");
+    EXPECT_EQ(newest("receive_box", "8"), reply);
+    EXPECT_EQ(newest("send_box", "2"), question);
+    EXPECT_EQ(letters(signIn("parent01")), parentLetters + 1);
+    EXPECT_EQ(letters(signIn("teacher01")), teacherLetters + 1);
+}
 
 TEST_F(FamilySchoolServiceTest, ContactGroupsOfTeacherAndParent)
 {

@@ -119,6 +119,12 @@ TEST_F(ResourcesServiceTest, TheSeededDocumentIsAPageWithContent)
     const size_t all = px.size() / 4;
     EXPECT_GT(dark, all / 200) << "no text on the page";
     EXPECT_GT(coloured, all / 20) << "no title band";
+    // The Chinese text is drawn in the program's face, embedded in the file: no
+    // viewer falls back on a Latin font of its own.
+    const std::string document = seededDocument();
+    EXPECT_NE(document.find("/FontFile2"), std::string::npos);
+    EXPECT_NE(document.find("+WenQuanYiMicroHei"), std::string::npos);
+    EXPECT_EQ(document.find("/Helvetica"), std::string::npos);
 }
 
 TEST_F(ResourcesServiceTest, TheProgramsDownloadResumesOnTheFileHost)

@@ -7,6 +7,7 @@
 #include "core/Global.h"
 #include "platform/audio/AudioHardware.h"
 #include "platform/audio/AudioSink.h"
+#include "platform/foundation/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
@@ -179,11 +180,19 @@ TEST_F(VoiceHomeworkListTest, AVoicePlaysStopsForAnotherAndReplaysFromANewFetch)
     EXPECT_TRUE(a->isPressVoiceButton());
     EXPECT_TRUE(a->voiceButton()->imageView()->isAnimating());
     EXPECT_EQ(screen->voicePlayer()->playingId(), "1");
+    // The waves move on the clock while it plays, a third of 0.7 s each.
+    const auto shown = [](const VoiceHomeworkTableViewCell& cell) {
+        return cell.voiceButton()->imageView()->currentImage()->name();
+    };
+    EXPECT_EQ(shown(*a), "chat_in_voice_playing_f1");
+    platform::RunLoop::main().advance(0.3);
+    EXPECT_EQ(shown(*a), "chat_in_voice_playing_f2");
 
     // Another row: the first stops, the second plays.
     ASSERT_TRUE(driver.tap(*b->voiceButton()));
     EXPECT_FALSE(a->isPressVoiceButton());
     EXPECT_FALSE(a->voiceButton()->imageView()->isAnimating());
+    EXPECT_EQ(shown(*a), "chat_in_voice_playing_f3");
     ASSERT_TRUE(MainLoopWait::until([&] { return b->isPressVoiceButton(); }));
     EXPECT_EQ(screen->voicePlayer()->playingId(), "2");
 

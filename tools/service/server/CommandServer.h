@@ -72,6 +72,14 @@ void addTerminalCommands(CommandServer& server);
 void addActivityCommands(CommandServer& server);
 // Score batches, favourites, likes, help and contact groups (FamilySchoolCommands.cpp).
 void addFamilySchoolCommands(CommandServer& server);
+// Categories of the family-school boxes: 1 office (between teachers), 2 letters
+// of parents to teachers, 3 notices, 4 comments, 5 scores, 6 homework, 7 safe
+// arrival, 8 letters of teachers to parents.
+constexpr long long kParentTeacherCategory = 2;
+constexpr long long kTeacherParentCategory = 8;
+// The category a message of the kind ("msgtype") is filed under, as sent by a
+// teacher or a parent to a teacher or a parent (TerminalCommands.cpp).
+long long messageCategory(const std::string& msgtype, bool teacherSender, bool teacherRecipient);
 // The voice homework: list, comments, publishing and deleting (VoiceHomeworkCommands.cpp).
 void addVoiceHomeworkCommands(CommandServer& server);
 // The class timetable: days and the period template (TimetableCommands.cpp).

@@ -56,12 +56,8 @@ Json sendBatch(ServiceContext& context, const CommandCall& call)
     for (const auto& entry : list)
         if (characterCount(platform::jsonText(entry, "messagecontent")) > kMaxTextCharacters)
             return {{"result", 0}, {"desc", "内容过长,最多" + std::to_string(kMaxTextCharacters) + "字"}};
-    const std::string msgtype = call.field("msgtype");
-    const int category = msgtype == "4" ? 5
-        : msgtype == "3"                ? 4
-        : msgtype == "10"               ? 6
-        : msgtype == "2"                ? 3
-                                        : 2;
+    // A teacher's batch goes to parents.
+    const long long category = messageCategory(call.field("msgtype"), true, false);
     const double now = platform::WallClock::now();
     const std::string sentAt = familyLocalTime("%Y-%m-%d %H:%M:%S", now),
                       month = familyLocalTime("%Y%m", now);

@@ -206,69 +206,6 @@ void seedPngChunk(std::string& out, const char* type, const std::string& data)
 // and a line for the parent's signature, set in the viewer's own Helvetica.
 // Padded with comment lines to a few hundred kilobytes so that a download of
 // it shows its progress.
-std::string seedDocument()
-{
-    const char* const rules[] = {
-        "1. Be at school by 7:50 and greet your teacher.",
-        "2. Listen when others speak; raise your hand to talk.",
-        "3. Keep your desk and the classroom tidy.",
-        "4. Hand in your homework on time, written neatly.",
-        "5. Walk in the corridors and on the stairs.",
-        "6. Be kind: share, help and take turns.",
-        "7. Look after books and school things.",
-        "8. Tell a teacher at once when something is wrong.",
-    };
-    // Text is written with the PDF string escapes for "(", ")" and "\\".
-    const auto text = [](double x, double y, const char* font, int size, const std::string& line) {
-        std::string escaped;
-        for (char c : line) {
-            if (c == '(' || c == ')' || c == '\\')
-                escaped += '\\';
-            escaped += c;
-        }
-        return "BT /" + std::string(font) + " " + std::to_string(size) + " Tf " + std::to_string(x) + " "
-            + std::to_string(y) + " Td (" + escaped + ") Tj ET\n";
-    };
-    std::string draw = "0.86 0.95 0.94 rg 0 742 595 100 re f\n0 0.6 0.55 rg 0 738 595 4 re f\n0.1 0.2 0.3 rg\n";
-    draw += text(56, 790, "F2", 30, "Class Rules");
-    draw += text(56, 760, "F1", 14, "Grade 1, Class 1 - autumn term 2026");
-    draw += "0 g\n";
-    double y = 680;
-    for (const char* rule : rules) {
-        draw += text(56, y, "F1", 15, rule);
-        y -= 40;
-    }
-    draw += "0.6 g 56 " + std::to_string(y - 4) + " 483 0.8 re f 0 g\n";
-    draw += text(56, y - 40, "F1", 13, "Read these rules together with your child.");
-    draw += text(56, y - 90, "F1", 13, "Parent's signature: ____________________      Date: ____________");
-    const std::string objects[] = {
-        "<< /Type /Catalog /Pages 2 0 R >>",
-        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 4 0 R /Resources << /Font << "
-        "/F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> "
-        "/F2 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica-Bold >> >> >> >>",
-        "<< /Length " + std::to_string(draw.size()) + " >>\nstream\n" + draw + "endstream",
-    };
-    std::string pdf = "%PDF-1.4\n";
-    for (int line = 0; line < 6000; ++line)
-        pdf += "% class rules of the seeded class, line " + std::to_string(line) + "\n";
-    std::vector<size_t> offsets;
-    for (size_t i = 0; i < std::size(objects); ++i) {
-        offsets.push_back(pdf.size());
-        pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-    }
-    const size_t table = pdf.size();
-    pdf += "xref\n0 " + std::to_string(std::size(objects) + 1) + "\n0000000000 65535 f \n";
-    for (size_t offset : offsets) {
-        char entry[32];
-        std::snprintf(entry, sizeof entry, "%010zu 00000 n \n", offset);
-        pdf += entry;
-    }
-    pdf += "trailer\n<< /Size " + std::to_string(std::size(objects) + 1) + " /Root 1 0 R >>\nstartxref\n"
-        + std::to_string(table) + "\n%%EOF\n";
-    return pdf;
-}
-
 std::string seedPicture(int width, int height, const int top[3], const int bottom[3])
 {
     std::string raw;
@@ -585,8 +522,9 @@ bool ServiceStore::tokenLive(const std::string& token)
 
 namespace {
 
-// Written into the build's resources by tools/voicegen.
+// Written into the build's resources by tools/voicegen and tools/docgen.
 constexpr const char* kSeedVoiceResource = "service-welcome.spx";
+constexpr const char* kSeedDocumentResource = "service-class-rules.pdf";
 
 // A one-to-one message's frame as the chat hub stores it for its recipient.
 std::string waitingChatFrame(
@@ -799,17 +737,23 @@ bool ServiceStore::seed()
         "一年级暑期阅读书目\n1. 小猪唏哩呼噜\n2. 没头脑和不高兴\n", 0644);
     platform::FileSystem::writeAtomically(
         files + "/downloads/times-table.txt", "九九乘法表\n1×1=1\n1×2=2 2×2=4\n", 0644);
-    platform::FileSystem::writeAtomically(files + "/downloads/class-rules.pdf", seedDocument(), 0644);
     // The voice message, a real Ogg Speex file written at build time by the
-    // client's own writer (tools/voicegen); without it the message has no file.
-    const std::optional<std::string> voice
-        = platform::FileSystem::readFile(platform::AppPaths::bundleResource(kSeedVoiceResource));
-    if (voice)
-        platform::FileSystem::writeAtomically(files + "/voice/welcome.spx", *voice, 0644);
-    else
-        std::fprintf(stderr,
-            "homeschool-service: the build's resources lack %s; the seeded voice message has no file\n",
-            kSeedVoiceResource);
+    // client's own writer (tools/voicegen), and the class document, a page in
+    // Chinese with its font embedded (tools/docgen); without them the message
+    // and the net disk's file have no file.
+    const struct {
+        const char* resource;
+        const char* path;
+        const char* what;
+    } built[] = {{kSeedVoiceResource, "/voice/welcome.spx", "the seeded voice message"},
+        {kSeedDocumentResource, "/downloads/class-rules.pdf", "the net disk's class document"}};
+    for (const auto& file : built) {
+        if (const auto bytes = platform::FileSystem::readFile(platform::AppPaths::bundleResource(file.resource)))
+            platform::FileSystem::writeAtomically(files + file.path, *bytes, 0644);
+        else
+            std::fprintf(stderr, "homeschool-service: the build's resources lack %s; %s has no file\n",
+                file.resource, file.what);
+    }
 
     const std::string password = ServiceSecrets::hashPassword("E10ADC3949BA59ABBE56E057F20F883E"); // "123456"
     const double now = platform::WallClock::now();
@@ -870,7 +814,7 @@ bool ServiceStore::seed()
             {5, 2001, 3001, 4001, "期中考试:语文95 数学98", 0},
             {4, 2001, 3002, 4002, "小红本周上课积极发言,值得表扬。", 0},
             {2, 3001, 2001, 4001, "王老师,小明明天请假一天。", 0},
-            {2, 2001, 3001, 4001, "收到,祝小明早日康复。", 1},
+            {8, 2001, 3001, 4001, "收到,祝小明早日康复。", 1},
             {7, 2001, 3003, 4004, "平安短信:陈小丽已于7:50到校。", 0},
             {1, 2001, 2001, 0, "办公:周三下午教研活动在三楼会议室。", 0},
         };

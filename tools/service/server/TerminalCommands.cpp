@@ -98,19 +98,14 @@ Json signIn(ServiceContext& context, const CommandCall& call)
     return userRecord(context.store, *user, token);
 }
 
-// Categories of the boxes: 1 office, 2 parents and teachers, 3 notices, 4 comments,
-// 5 scores, 6 homework, 7 safe arrival.
-int categoryOf(const std::string& msgtype, bool teacherSender, bool teacherRecipient)
+// Whether a box of the category lists the letters between parents and
+// teachers: a parent's inbox and a teacher's outbox ask "8", a teacher's inbox
+// and a parent's outbox "2", and the older home opens a parent's outbox as "8"
+// too, so either category names them all and each box finds every letter of its
+// own side.
+bool asksForLetters(long long category)
 {
-    if (msgtype == "2")
-        return 3;
-    if (msgtype == "3")
-        return 4;
-    if (msgtype == "4")
-        return 5;
-    if (msgtype == "10")
-        return 6;
-    return teacherSender && teacherRecipient ? 1 : 2;
+    return category == kParentTeacherCategory || category == kTeacherParentCategory;
 }
 
 Json messageJson(const Row& row)
@@ -157,16 +152,27 @@ Json box(ServiceContext& context, const CommandCall& call)
         cursor = std::numeric_limits<long long>::max();
     const long long pageSize = pageSizeOf(call);
     const std::string keyword = "%" + call.field("keystring") + "%";
+    const long long category = std::atoll(call.field("query_type").c_str());
+    // A parent of several children hears of each of them apart: the same notice
+    // about two children is two messages, and in the sent box the recipient of
+    // each names the child it is about.
     const std::string sql
-        = std::string("SELECT m.id, m.content, m.sent_at, s.name, s.id, m.category, r.name, "
+        = std::string("SELECT m.id, m.content, m.sent_at, s.name, s.id, m.category, "
+                      "CASE WHEN ch.name IS NOT NULL AND (SELECT COUNT(*) FROM children WHERE parent_id = "
+                      "m.recipient_id) > 1 THEN r.name || '（' || ch.name || '）' ELSE r.name END, "
                       "m.student_id FROM messages m JOIN users s ON s.id = m.sender_id "
-                      "JOIN users r ON r.id = m.recipient_id WHERE ")
+                      "JOIN users r ON r.id = m.recipient_id LEFT JOIN children ch ON ch.id = m.student_id "
+                      "AND ch.parent_id = m.recipient_id WHERE ")
         + (inbox ? "m.recipient_id = ? AND m.recipient_deleted = 0"
                  : "m.sender_id = ? AND m.sender_deleted = 0")
-        + " AND m.category = ? AND m.month = ? AND m.id < ? AND m.content LIKE ? ORDER BY m.id DESC LIMIT ?";
-    auto rows = context.store.query(sql,
-        {*call.subject, std::atoll(call.field("query_type").c_str()), call.field("month"), cursor, keyword,
-            pageSize});
+        + " AND m.category IN (?, ?) AND m.month = ? AND m.id < ? AND m.content LIKE ? ORDER BY m.id DESC LIMIT ?";
+    const SqliteArguments categories = asksForLetters(category)
+        ? SqliteArguments{kParentTeacherCategory, kTeacherParentCategory}
+        : SqliteArguments{category, category};
+    SqliteArguments arguments{*call.subject};
+    arguments.insert(arguments.end(), categories.begin(), categories.end());
+    arguments.insert(arguments.end(), {call.field("month"), cursor, keyword, pageSize});
+    auto rows = context.store.query(sql, arguments);
     Json list = Json::array();
     for (const auto& row : rows)
         list.push_back(messageJson(row));
@@ -250,7 +256,7 @@ Json sendMessage(ServiceContext& context, const CommandCall& call)
     const std::string sentAt = localTime("%Y-%m-%d %H:%M:%S"), month = localTime("%Y%m");
     std::vector<SqliteArguments> rows; // each recipient's copy counts against the sender's day
     for (const auto& r : recipients) {
-        const int category = categoryOf(call.field("msgtype"), teacherSender, r.teacher);
+        const long long category = messageCategory(call.field("msgtype"), teacherSender, r.teacher);
         rows.push_back({category, senderId, r.user, content, sentAt, month, r.student});
     }
     const auto refusal = insertChargedRows(context, userOwner(senderId),
@@ -281,13 +287,18 @@ Json noticeCounts(ServiceContext& context, const CommandCall& call)
     // the client counts a rise of this number as new unread messages and lowers
     // its own counters as messages are opened, so the number must only grow.
     Json reply{{"result", 1}, {"desc", ""}};
-    const std::pair<const char*, int> counts[]
-        = {{"jobmsg_count", 1}, {"homemsg_count", 2}, {"notice_count", 3}, {"remark_count", 4},
-            {"score_count", 5}, {"homework_count", 6}, {"safemsg_count", 7}};
-    for (const auto& [key, category] : counts) {
-        auto row
-            = context.store.queryOne("SELECT COUNT(*) FROM messages WHERE recipient_id = ? AND category = ?",
-                {*call.subject, category});
+    // The letters count together, whichever way they went.
+    struct Count {
+        const char* key;
+        long long category, alsoCategory;
+    };
+    const Count counts[] = {{"jobmsg_count", 1, 1},
+        {"homemsg_count", kParentTeacherCategory, kTeacherParentCategory}, {"notice_count", 3, 3},
+        {"remark_count", 4, 4}, {"score_count", 5, 5}, {"homework_count", 6, 6}, {"safemsg_count", 7, 7}};
+    for (const auto& [key, category, alsoCategory] : counts) {
+        auto row = context.store.queryOne(
+            "SELECT COUNT(*) FROM messages WHERE recipient_id = ? AND category IN (?, ?)",
+            {*call.subject, category, alsoCategory});
         reply[key] = row ? number(*row, 0) : 0;
     }
     // Kinds the terminal keeps no messages of here.
@@ -309,6 +320,21 @@ Json setPassword(
 }
 
 } // namespace
+
+long long messageCategory(const std::string& msgtype, bool teacherSender, bool teacherRecipient)
+{
+    if (msgtype == "2")
+        return 3;
+    if (msgtype == "3")
+        return 4;
+    if (msgtype == "4")
+        return 5;
+    if (msgtype == "10")
+        return 6;
+    if (!teacherRecipient)
+        return kTeacherParentCategory;
+    return teacherSender ? 1 : kParentTeacherCategory;
+}
 
 void addTerminalCommands(CommandServer& server)
 {
