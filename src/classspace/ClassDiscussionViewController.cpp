@@ -7,6 +7,8 @@
 #include "clients/community/FDModel.h"
 #include "widgets/DailyDrawHook.h"
 #include "widgets/OverlayHudHelper.h"
+#include "widgets/VistaPhoto.h"
+#include "widgets/VistaPhotoBrowser.h"
 
 #include "platform/ui/Application.h"
 #include "platform/ui/BarButtonItem.h"
@@ -40,7 +42,26 @@ const std::vector<CommentFDModel>* stripComments(CollectionView& strip)
     return comments && comments->item() ? &comments->item()->comments.comment : nullptr;
 }
 
+// The address without the extension of its last path component (a dot in a
+// host name or a folder is no extension).
+std::string withoutPathExtension(const std::string& address)
+{
+    const size_t slash = address.rfind('/');
+    const size_t dot = address.rfind('.');
+    return dot != std::string::npos && (slash == std::string::npos || dot > slash) ? address.substr(0, dot)
+                                                                                   : address;
+}
+
 } // namespace
+
+void ClassDiscussionViewController::ImageBtnClicked(
+    const std::shared_ptr<ImageView>& tapped, const AttachmentFDModel& attachment)
+{
+    auto photo = std::make_shared<VistaPhoto>();
+    photo->url = withoutPathExtension(attachment.scr);
+    photo->setSrcImageView(tapped);
+    VistaPhotoBrowser::showOverlay({photo});
+}
 
 std::shared_ptr<CommentStrip> ClassDiscussionViewController::commentStrip(
     std::shared_ptr<const FDModel> item, const Point& origin)

@@ -23,6 +23,7 @@ class GestureRecognizer;
 
 namespace hs {
 
+class AttachmentFDModel;
 class DailyDrawHook;
 class PhotoUploadPicker;
 
@@ -61,6 +62,10 @@ public:
     // section, the item's comments, each in a cell dequeued as "cell".
     std::shared_ptr<CommentStrip> commentStrip(
         std::shared_ptr<const FDModel> item, const platform::Point& origin);
+    // A tap on a picture view that shows an item's attachment: the browser over
+    // the window, growing out of the view, on the attachment's picture (its
+    // "scr" without the extension). No view of the feed carries an attachment.
+    void ImageBtnClicked(const std::shared_ptr<platform::ImageView>& tapped, const AttachmentFDModel& attachment);
     int numberOfSectionsInCollectionView(platform::CollectionView&) override { return 1; }
     int numberOfItemsInSection(platform::CollectionView& strip, int section) override;
     platform::CollectionViewCell::Ptr cellForItemAtIndexPath(

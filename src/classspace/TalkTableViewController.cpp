@@ -5,6 +5,7 @@
 #include "clients/community/CommunityClient.h"
 #include "widgets/DailyDrawHook.h"
 
+#include "platform/foundation/Utf16.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -96,7 +97,12 @@ void TalkTableViewController::getData()
 
 void TalkTableViewController::onWrite()
 {
-    inputView()->textView->becomeFirstResponder();
+    // The bar holds only what was not sent (a send empties it, a refusal keeps
+    // the words for another try): it stays, and the caret goes after it, at the
+    // start of an empty bar.
+    auto& text = *inputView()->textView;
+    text.becomeFirstResponder();
+    text.setSelectedRange({Utf16::length(text.text()), 0});
 }
 
 void TalkTableViewController::keyboardShow(const Notification& notification)

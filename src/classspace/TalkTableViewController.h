@@ -33,7 +33,8 @@ public:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
 
-    // The write button: the bar takes the cursor (its text stays), comment mode as it was.
+    // The write button: the bar takes the caret after what it holds (an unsent
+    // draft stays), comment mode as it was.
     void onWrite();
     const std::shared_ptr<DailyDrawHook>& dailyDraw() const { return draw_; }
     const std::shared_ptr<platform::Button>& hideKeyBoardBtn() const { return hideKeyBoardBtn_; }

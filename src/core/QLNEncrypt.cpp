@@ -53,6 +53,11 @@ std::optional<std::string> QLNEncrypt::extendDES(
     return DesUtil::encryptUseDES(padToBlock(text), envelopeKey());
 }
 
+std::optional<std::string> QLNEncrypt::extendDES2(std::string_view)
+{
+    return encodeDES(kSampleExtendText);
+}
+
 std::optional<std::string> QLNEncrypt::encodeDES(std::string_view plainText)
 {
     return DesUtil::encryptUseDES(padToBlock(plainText), envelopeKey());

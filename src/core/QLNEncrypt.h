@@ -22,6 +22,12 @@ public:
     static std::optional<std::string> extendDES(
         std::string_view token, double secondsSince1970, std::uint32_t randomDraw);
 
+    // The cipher of a fixed sample "extend" text (kSampleExtendText: no token, a
+    // fixed time stamp and draw), whatever the argument; for checking the
+    // envelope key against a server by hand. No request sends it.
+    static constexpr const char* kSampleExtendText = ",20140101120000,123456";
+    static std::optional<std::string> extendDES2(std::string_view ignored);
+
     // Blank-padded to whole blocks (by UTF-8 bytes), enciphered with the envelope key.
     static std::optional<std::string> encodeDES(std::string_view plainText);
     // The plain text of encodeDES() with its padding blanks; nothing on failure.

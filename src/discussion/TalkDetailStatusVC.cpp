@@ -7,6 +7,7 @@
 #include "discussion/DiscussionText.h"
 #include "discussion/TalkAddViewController.h"
 #include "discussion/TalkCommentViewController.h"
+#include "discussion/TalkForwardBox.h"
 #include "discussion/TalkText.h"
 #include "widgets/ClassChangeCell.h"
 #include "platform/foundation/Json.h"
@@ -33,7 +34,7 @@ using namespace platform;
 namespace {
 
 constexpr double kTalkDetailX = 22;
-constexpr double kTalkDetailWidth = 280;
+constexpr double kTalkDetailWidth = TalkForwardBox::kWidth;
 constexpr double kDetailPictureGap = 5;
 
 } // namespace
@@ -111,24 +112,12 @@ void TalkDetailStatusVC::gotoShow()
         scroll_->addSubview(contentImageV_);
 
     if (msg_.isForward()) {
-        // The forwarded post's box: near white, with a thin grey border.
-        reView_ = std::make_shared<View>(Rect(kTalkDetailX, 0, kTalkDetailWidth, msg_.m_oContentHeight + 37));
-        reView_->setBackgroundColor(Color::white(0.95));
-        reView_->layer().borderWidth = 0.5;
-        reView_->layer().borderColor = Color::lightGray();
-        auto name = DiscussionText::label(Rect(10, 4, 160, 22), 16, Color::black());
-        name->setFont(Font::boldSystemFont(16));
-        name->setText(msg_.m_strO_userName);
-        auto time = DiscussionText::label(Rect(165, 4, 110, 22), 10, Color::darkGray());
-        time->setTextAlignment(TextAlignment::Right);
-        time->setText(msg_.o_time());
-        auto text = TalkText::textView(Rect(4, 25, TalkText::kForwardWidth + 32, msg_.m_oContentHeight));
-        text->loadHTMLString(msg_.m_strO_htmlMessage, TalkText::baseURL());
-        for (const View::Ptr& item : std::initializer_list<View::Ptr>{name, time, text})
-            reView_->addSubview(item);
+        TalkForwardBox forwarded(kTalkDetailX, msg_.m_oContentHeight + 37);
+        forwarded.show(msg_);
+        reView_ = forwarded.view();
         if ((retwitterImageV_ = picture(msg_.m_strO_imageUrl))) {
             retwitterImageV_->setFrame(
-                Rect(8, text->frame().maxY() + kDetailPictureGap, kPictureSize, kPictureSize));
+                Rect(8, forwarded.text()->frame().maxY() + kDetailPictureGap, kPictureSize, kPictureSize));
             reView_->addSubview(retwitterImageV_);
             Rect box = reView_->frame();
             reView_->setFrame(Rect(box.x(), box.y(), box.width(), box.height() + kDetailPictureGap + kPictureSize));

@@ -2,6 +2,7 @@
 
 #include "clients/discussion/TalkInfo.h"
 #include "discussion/DiscussionText.h"
+#include "discussion/TalkForwardBox.h"
 #include "platform/foundation/AppPaths.h"
 #include "platform/foundation/FileSystem.h"
 #include "platform/foundation/Regex.h"
@@ -138,7 +139,7 @@ void TalkText::fillDisplay(TalkInfo& post)
     if (post.isForward()) {
         const std::string forwarded = ShownText::cut(post.m_strO_message, kMaxShownLength);
         post.m_strO_htmlMessage = page(forwarded);
-        post.m_oContentHeight = DiscussionText::height(forwarded, kForwardWidth, kMaxShownLength) + kLineSlack;
+        post.m_oContentHeight = DiscussionText::height(forwarded, TalkForwardBox::kTextWidth, kMaxShownLength) + kLineSlack;
     }
 }
 

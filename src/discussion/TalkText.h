@@ -23,7 +23,6 @@ class TalkText {
 public:
     static constexpr const char* kEmotionFolderName = "Emotions";
     static constexpr double kTextWidth = 260;
-    static constexpr double kForwardWidth = 240;
     // The web view's lines run a little taller than the label's that measures them.
     static constexpr double kLineSlack = 6;
     // The most of a post a row or the detail shows, in UTF-16 units: the

@@ -2,6 +2,7 @@
 
 #include "core/LoginerUtil.h"
 #include "discussion/DiscussionText.h"
+#include "discussion/TalkForwardBox.h"
 #include "discussion/TalkText.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
@@ -14,8 +15,6 @@ using namespace platform;
 
 namespace {
 
-// The box's header: the forwarded author and time above its text.
-constexpr double kTalkBoxHeader = 26;
 // Between a text and the picture under it.
 constexpr double kRowPictureGap = 5;
 
@@ -77,8 +76,8 @@ void Talk_StatusCell::reset()
     timeLB_->setText("");
     avatarImage_->setImage(nullptr);
     contentImage_->setHidden(true);
-    if (reView_)
-        reView_->setHidden(true);
+    if (reBox_)
+        reBox_->view()->setHidden(true);
 }
 
 std::string Talk_StatusCell::countText(const TalkInfo& post)
@@ -91,31 +90,50 @@ std::string Talk_StatusCell::countText(const TalkInfo& post)
 double Talk_StatusCell::rowHeight(const TalkInfo& post)
 {
     const double box = post.isForward()
-        ? post.m_oContentHeight + pictureRoom(post.m_strO_imageUrl) + kTalkBoxHeader + 8
+        ? post.m_oContentHeight + pictureRoom(post.m_strO_imageUrl) + TalkForwardBox::kTextTop + 8
         : 0;
     return kTextTop + post.m_contentHeight + pictureRoom(post.m_strImageUrl) + box + 12;
 }
 
 void Talk_StatusCell::makeBox()
 {
-    reView_ = std::make_shared<View>(Rect(kTextX, 0, TalkText::kTextWidth, 0));
-    reView_->setUserInteractionEnabled(false);
-    reView_->setBackgroundColor(Color::white(0.95));
-    reView_->layer().borderWidth = 0.5;
-    reView_->layer().borderColor = Color::lightGray();
-    reUsernameLabel_ = DiscussionText::label(Rect(10, 4, 160, 22), 16, Color::black());
-    reUsernameLabel_->setFont(Font::boldSystemFont(16));
-    // From x 165 to 10 points inside the box's right edge, right-aligned.
-    reTimeLabel_
-        = DiscussionText::label(Rect(165, 4, TalkText::kTextWidth - 165 - 10, 22), 10, Color::darkGray());
-    reTimeLabel_->setTextAlignment(TextAlignment::Right);
-    reLabel_ = TalkText::textView(Rect(10, kTalkBoxHeader, TalkText::kForwardWidth, 20));
+    reBox_ = std::make_unique<TalkForwardBox>(kForwardBoxX);
+    reBox_->view()->setUserInteractionEnabled(false);
     reContentImage_ = pictureView();
-    reView_->addSubview(reUsernameLabel_);
-    reView_->addSubview(reTimeLabel_);
-    reView_->addSubview(reLabel_);
-    reView_->addSubview(reContentImage_);
-    contentView()->addSubview(reView_);
+    reBox_->view()->addSubview(reContentImage_);
+    contentView()->addSubview(reBox_->view());
+}
+
+namespace {
+
+template<class Part>
+const std::shared_ptr<Part>& partOf(const std::unique_ptr<TalkForwardBox>& box,
+    const std::shared_ptr<Part>& (TalkForwardBox::*part)() const)
+{
+    static const std::shared_ptr<Part> none;
+    return box ? ((*box).*part)() : none;
+}
+
+} // namespace
+
+const std::shared_ptr<View>& Talk_StatusCell::reView() const
+{
+    return partOf(reBox_, &TalkForwardBox::view);
+}
+
+const std::shared_ptr<Label>& Talk_StatusCell::reUsernameLabel() const
+{
+    return partOf(reBox_, &TalkForwardBox::userName);
+}
+
+const std::shared_ptr<Label>& Talk_StatusCell::reTimeLabel() const
+{
+    return partOf(reBox_, &TalkForwardBox::time);
+}
+
+const std::shared_ptr<WebView>& Talk_StatusCell::reLabel() const
+{
+    return partOf(reBox_, &TalkForwardBox::text);
 }
 
 void Talk_StatusCell::setupCell(const TalkInfo& post)
@@ -130,21 +148,18 @@ void Talk_StatusCell::setupCell(const TalkInfo& post)
     showPicture(*contentImage_, post.m_strImageUrl, kTextX, label_->frame().maxY() + kRowPictureGap);
     if (!post.isForward()) {
         // A box left from an earlier post of this reused cell goes out of sight.
-        if (reView_)
-            reView_->setHidden(true);
+        if (reBox_)
+            reBox_->view()->setHidden(true);
         return;
     }
-    if (!reView_)
+    if (!reBox_)
         makeBox();
-    reView_->setHidden(false);
-    reUsernameLabel_->setText(post.m_strO_userName);
-    reTimeLabel_->setText(post.o_time());
-    reLabel_->setFrame(Rect(10, kTalkBoxHeader, TalkText::kForwardWidth, post.m_oContentHeight));
-    reLabel_->loadHTMLString(post.m_strO_htmlMessage, TalkText::baseURL());
-    showPicture(*reContentImage_, post.m_strO_imageUrl, 10, reLabel_->frame().maxY() + kRowPictureGap);
+    reBox_->view()->setHidden(false);
+    reBox_->show(post);
+    showPicture(*reContentImage_, post.m_strO_imageUrl, 8, reBox_->text()->frame().maxY() + kRowPictureGap);
     const double top = label_->frame().maxY() + pictureRoom(post.m_strImageUrl) + 4;
-    reView_->setFrame(Rect(kTextX, top, TalkText::kTextWidth,
-        post.m_oContentHeight + pictureRoom(post.m_strO_imageUrl) + kTalkBoxHeader + 4));
+    reBox_->view()->setFrame(Rect(kForwardBoxX, top, TalkForwardBox::kWidth,
+        post.m_oContentHeight + pictureRoom(post.m_strO_imageUrl) + TalkForwardBox::kTextTop + 4));
 }
 
 } // namespace hs

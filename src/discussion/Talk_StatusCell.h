@@ -20,12 +20,16 @@ class WebView;
 
 namespace hs {
 
+class TalkForwardBox;
+
 class Talk_StatusCell : public LPBaseCell {
 public:
     static constexpr const char* kReuseIdentifier = "Talk_StatusCell";
     static constexpr double kTextX = 50;
     static constexpr double kTextTop = 52;
     static constexpr double kPictureSize = 80;
+    // The forward box stands left of the texts, as wide as the row allows.
+    static constexpr double kForwardBoxX = 30;
 
     explicit Talk_StatusCell(platform::TableViewCellStyle style = platform::TableViewCellStyle::Default,
         const std::string& reuseIdentifier = kReuseIdentifier);
@@ -45,10 +49,10 @@ public:
     const std::shared_ptr<platform::Label>& fromLB() const { return fromLB_; }
     const std::shared_ptr<platform::WebView>& label() const { return label_; }
     // Nothing before the first forward this cell showed.
-    const std::shared_ptr<platform::View>& reView() const { return reView_; }
-    const std::shared_ptr<platform::Label>& reUsernameLabel() const { return reUsernameLabel_; }
-    const std::shared_ptr<platform::Label>& reTimeLabel() const { return reTimeLabel_; }
-    const std::shared_ptr<platform::WebView>& reLabel() const { return reLabel_; }
+    const std::shared_ptr<platform::View>& reView() const;
+    const std::shared_ptr<platform::Label>& reUsernameLabel() const;
+    const std::shared_ptr<platform::Label>& reTimeLabel() const;
+    const std::shared_ptr<platform::WebView>& reLabel() const;
     const std::shared_ptr<platform::ImageView>& contentImage() const { return contentImage_; }
     // Nothing before the first forward this cell showed.
     const std::shared_ptr<platform::ImageView>& reContentImage() const { return reContentImage_; }
@@ -62,10 +66,7 @@ private:
     std::shared_ptr<platform::Label> timeLB_;
     std::shared_ptr<platform::Label> fromLB_;
     std::shared_ptr<platform::WebView> label_;
-    std::shared_ptr<platform::View> reView_;
-    std::shared_ptr<platform::Label> reUsernameLabel_;
-    std::shared_ptr<platform::Label> reTimeLabel_;
-    std::shared_ptr<platform::WebView> reLabel_;
+    std::unique_ptr<TalkForwardBox> reBox_;
     std::shared_ptr<platform::ImageView> contentImage_;
     std::shared_ptr<platform::ImageView> reContentImage_;
 };

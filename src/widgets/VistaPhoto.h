@@ -30,7 +30,18 @@ public:
     const platform::ImagePtr& placeholder() const { return placeholder_; }
     const platform::ImagePtr& capture() const { return capture_; }
 
+    // Clears the thumbnail while its picture is in the browser. A picture the
+    // thumbnail was given since it was kept (its own, which was still loading
+    // when it was tapped) becomes what it gets back, and what the closing
+    // animation lands on.
+    void liftThumbnail();
+    // Gives the thumbnail its picture back: its own when that arrived while it
+    // was lifted, else the one kept.
+    void landThumbnail();
+
 private:
+    void keep(const platform::ImageView& view);
+
     std::shared_ptr<platform::ImageView> srcImageView_;
     platform::ImagePtr placeholder_;
     platform::ImagePtr capture_;

@@ -78,10 +78,9 @@ void VistaPhotoView::setPhoto(std::shared_ptr<VistaPhoto> photo)
     if (!photo_)
         return;
     if (photo_->firstShow) {
-        imageView_->setImage(photo_->placeholder());
         // The thumbnail seems to lift off the calling screen.
-        if (auto src = photo_->srcImageView())
-            src->setImage(nullptr);
+        photo_->liftThumbnail();
+        imageView_->setImage(photo_->placeholder());
         if (!vistaEndsWithGif(photo_->url)) {
             auto weak = weakSelf();
             auto photo = photo_;
@@ -176,8 +175,7 @@ void VistaPhotoView::adjustFrame()
     View::animate(
         kOpenDuration, [imageView, pictureFrame] { imageView->setFrame(pictureFrame); },
         [weak, photo](bool) {
-            if (auto src = photo->srcImageView())
-                src->setImage(photo->placeholder());
+            photo->landThumbnail();
             auto self = weak.lock();
             if (self && self->photo_ == photo)
                 self->photoStartLoad();
@@ -218,8 +216,7 @@ void VistaPhotoView::hide()
     loading_->removeFromSuperview();
     setContentOffset({0, 0});
     auto src = photo_->srcImageView();
-    if (src)
-        src->setImage(nullptr);
+    photo_->liftThumbnail();
     if (src && src->clipsToBounds()) {
         auto weak = weakSelf();
         captureTimer_ = RunLoop::main().postAfter(kCaptureDelay, [weak] {
@@ -245,8 +242,7 @@ void VistaPhotoView::hide()
     View::animate(
         kCloseDuration, [imageView, target] { imageView->setFrame(target); },
         [weak, photo](bool) {
-            if (auto src = photo->srcImageView())
-                src->setImage(photo->placeholder());
+            photo->landThumbnail();
             if (auto self = weak.lock())
                 if (auto d = self->photoViewDelegate())
                     d->photoViewDidEndZoom(*self);

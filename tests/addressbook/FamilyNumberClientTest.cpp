@@ -212,11 +212,26 @@ TEST_F(FamilyNumberClientTest, EveryHostileReplyReachesTheCompletionOnce)
                 {"groupList",
                     Json::array({{{"group_id", "101"}, {"group_name", "一(1)班"}, {"group_members_count", "1"},
                         {"group_members", Json::array({{{"id", "4001"}, {"studentname", "李小明"}}})}}})}});
-    sweep.run([&](const std::string&) {
-        ask<FamiliarityNumberList>([&](auto done) { client.queryTeacherFamiliarityNumber("", done); });
-        ask<ResultMsg>([&](auto done) { client.editteacherfamiliaritynumber("0", "1", "爸爸", "139", done); });
-        ask<ResultMsg>([&](auto done) { client.teacherp2pDial("0", "139", "", done); });
-        ask<StudentInfoList>([&](auto done) { client.getstudentinfo("2", "101", done); });
+    sweep.run([&](const std::string& shape) {
+        // Each call reaches its completion once (ask); a call whose reply is no
+        // object never reads as a success, and every other call reads its good reply.
+        const auto judge = [&shape](const std::string& command, const auto& outcome) {
+            ASSERT_TRUE(outcome.has_value()) << command;
+            const bool succeeded = outcome->ok() && platform::describe(outcome->value().result) == "1";
+            if (shape.rfind(command + " — ", 0) != 0) {
+                EXPECT_TRUE(succeeded) << command << " answered its good reply";
+            } else if (shape.find(" — top level") != std::string::npos) {
+                EXPECT_FALSE(succeeded) << command;
+            }
+        };
+        judge("query_familiarity_number",
+            ask<FamiliarityNumberList>([&](auto done) { client.queryTeacherFamiliarityNumber("", done); }));
+        judge("editteacherfamiliaritynumber",
+            ask<ResultMsg>([&](auto done) { client.editteacherfamiliaritynumber("0", "1", "爸爸", "139", done); }));
+        judge("teacher_p2p_dial",
+            ask<ResultMsg>([&](auto done) { client.teacherp2pDial("0", "139", "", done); }));
+        judge("getstudentinfo",
+            ask<StudentInfoList>([&](auto done) { client.getstudentinfo("2", "101", done); }));
     });
 }
 

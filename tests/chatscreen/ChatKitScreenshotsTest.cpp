@@ -1,6 +1,6 @@
 // Pictures of the chat kit's pieces, written into the build's screenshots folder
-// to be checked by eye: the hold-to-talk overlay at a few levels and cancelled,
-// the media display screen, the text, location and contact screens.
+// to be checked by eye: the media display screen, the text, location and
+// contact screens.
 #include "chat/MessageTableViewCell.h"
 #include "chat/QVDisplayMediaViewController.h"
 #include "chat/QVMessageInputView.h"
@@ -11,7 +11,6 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
-#include "platform/ui/ProgressHud.h"
 #include "support/LayoutHolds.h"
 #include "support/ScreenTest.h"
 #include "widgets/GlintTextView.h"
@@ -53,26 +52,6 @@ protected:
 };
 
 } // namespace
-
-TEST_F(ChatKitScreenshotsTest, TheHoldToTalkOverlay)
-{
-    auto screen = std::make_shared<platform::ViewController>();
-    show(screen);
-    screen->view()->setBackgroundColor(platform::Color::white());
-    for (const char* picture :
-        {"record_animate_01", "record_animate_07", "record_animate_14", "RecordCancel"}) {
-        auto level = std::make_shared<platform::ImageView>(platform::Rect(0, 0, 37, 55));
-        level->setImage(platform::Image::named(picture));
-        auto hud = std::make_shared<platform::ProgressHud>(*navigation->view());
-        navigation->view()->addSubview(hud);
-        hud->setMode(platform::HudMode::CustomView);
-        hud->setCustomView(level);
-        hud->setLabelText("手指上划,取消发送");
-        hud->show(false);
-        shoot(std::string("chatkit-record-") + picture + ".png");
-        hud->removeFromSuperview();
-    }
-}
 
 TEST_F(ChatKitScreenshotsTest, TheDisplayScreens)
 {

@@ -7,9 +7,13 @@
 #include "classspace/CommentListViewController.h"
 #include "classspace/TalkPublishViewController.h"
 #include "classspace/TalkTableViewController.h"
+#include "clients/community/AttachmentFDModel.h"
 #include "widgets/CustomTableMenu.h"
+#include "widgets/VistaPhoto.h"
+#include "widgets/VistaPhotoBrowser.h"
 
 #include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
@@ -289,6 +293,65 @@ TEST_F(FeedTest, TheMoodFeedAsksForMoodsAndItsPresentedRootClosesByDismissing)
     talk->onBack();
     ui().finishAnimations();
     EXPECT_EQ(ui().modalStack().size(), 1u);
+}
+
+// The mood feed's write button: an empty bar takes the caret at its start; a
+// draft the keyboard was closed on (never sent: a send empties the bar) stays,
+// the caret after it.
+TEST_F(FeedTest, TheMoodFeedsWriteButtonFocusesTheBarAndKeepsAnUnsentDraft)
+{
+    community.on("api/friend.getDyncamic", feedPage(3));
+    auto talk = std::make_shared<TalkTableViewController>();
+    show(talk);
+    ASSERT_TRUE(until([&] { return talk->records().size() == 3; }));
+    auto& bar = *talk->inputView()->textView;
+    ASSERT_TRUE(ui().tapId("write"));
+    EXPECT_TRUE(bar.isFirstResponder());
+    EXPECT_EQ(bar.text(), "");
+    EXPECT_EQ(bar.selectedRange(), (platform::Utf16Range{0, 0}));
+
+    platform::Keyboard::sharedKeyboard().type("周末去公园");
+    bar.setSelectedRange({1, 0});
+    talk->hideKeyboard();
+    ASSERT_FALSE(bar.isFirstResponder());
+    ASSERT_TRUE(ui().tapId("write"));
+    EXPECT_TRUE(bar.isFirstResponder());
+    EXPECT_EQ(bar.text(), "周末去公园");
+    EXPECT_EQ(bar.selectedRange(), (platform::Utf16Range{5, 0}));
+}
+
+// A picture view showing an attachment, tapped: the browser lies over the window
+// on the attachment's picture without its extension, growing out of that view,
+// and a single tap closes it.
+TEST_F(FeedTest, APictureViewsAttachmentOpensInTheOverlayBrowser)
+{
+    openClassFeed(Json::array());
+    auto picture = std::make_shared<platform::ImageView>(platform::Rect(20, 200, 80, 60));
+    feed->view()->addSubview(picture);
+    struct Case {
+        const char* scr;
+        const char* url;
+    };
+    for (const Case& c : {Case{"http://127.0.0.1:9/files/a.b/kite.jpg", "http://127.0.0.1:9/files/a.b/kite"},
+             Case{"http://127.0.0.1:9/files/a.b/kite", "http://127.0.0.1:9/files/a.b/kite"}}) {
+        SCOPED_TRACE(c.scr);
+        AttachmentFDModel attachment;
+        attachment.scr = c.scr;
+        feed->ImageBtnClicked(picture, attachment);
+        std::shared_ptr<VistaPhotoBrowser> browser;
+        for (const auto& child : window->rootViewController()->childViewControllers())
+            if (auto shown = std::dynamic_pointer_cast<VistaPhotoBrowser>(child))
+                browser = shown;
+        ASSERT_NE(browser, nullptr);
+        EXPECT_EQ(browser->view()->superview(), window.get());
+        EXPECT_EQ(browser->photoBrowserType(), 0u);
+        EXPECT_EQ(browser->currentPhotoIndex(), 0u);
+        ASSERT_EQ(browser->photos().size(), 1u);
+        EXPECT_EQ(browser->photos()[0]->url, c.url);
+        EXPECT_EQ(browser->photos()[0]->srcImageView(), picture);
+        browser->view()->removeFromSuperview();
+        browser->removeFromParentViewController();
+    }
 }
 
 TEST_F(FeedTest, ARefusedMoodShowsTheServicesWordsAndKeepsTheText)

@@ -96,6 +96,22 @@ TEST_F(QLNEncryptTest, ExtendNowHasTheLengthOfItsPaddedText)
     EXPECT_EQ(longToken->size(), 112u);
 }
 
+// The sample extend: the same cipher whatever its argument and the clock, of
+// a text that has no token, a whole time stamp and a draw.
+TEST_F(QLNEncryptTest, TheSampleExtendIsTheCipherOfItsFixedText)
+{
+    platform::WallClock::set(kInstant);
+    const auto sample = QLNEncrypt::extendDES2("");
+    ASSERT_TRUE(sample);
+    EXPECT_EQ(sample->size(), 48u);
+    const auto plain = QLNEncrypt::decryptDES(*sample);
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(trimBlanks(*plain), ",20140101120000,123456");
+    platform::WallClock::set(kInstant + 86400);
+    EXPECT_EQ(QLNEncrypt::extendDES2("a token"), sample);
+    EXPECT_NE(QLNEncrypt::extendDES(""), sample) << "a live extend carries the time";
+}
+
 TEST_F(QLNEncryptTest, ExtendUsesTheConfiguredKey)
 {
     const auto withDeployedKey = QLNEncrypt::extendDES("t", kInstant, 1);

@@ -293,10 +293,15 @@ TEST_F(TalkScreensTest, PicturesShowUnderTheirTextsAndAReusedRowHidesWhatItsPost
     EXPECT_FALSE(cell->reContentImage()->isHidden());
     EXPECT_LE(cell->reContentImage()->frame().maxY(), cell->reView()->bounds().height());
     EXPECT_LE(cell->reView()->frame().maxY(), height(1));
-    // Its author in bold 16, its time from x 165 to inside the box's edge.
+    // The box as the detail has it: 280 wide from x 30, its author in bold 16
+    // and its whole time, seconds included, inside the box's edge.
+    EXPECT_EQ(cell->reView()->frame().x(), 30);
+    EXPECT_EQ(cell->reView()->frame().width(), 280);
     EXPECT_EQ(cell->reUsernameLabel()->font(), platform::Font::boldSystemFont(16));
     EXPECT_EQ(cell->reUsernameLabel()->frame(), platform::Rect(10, 4, 160, 22));
-    EXPECT_EQ(cell->reTimeLabel()->frame().x(), 165);
+    EXPECT_EQ(cell->reTimeLabel()->text(), "2014-05-05 09:00:00");
+    EXPECT_LE(cell->reTimeLabel()->sizeThatFits({1000, 1000}).width, cell->reTimeLabel()->frame().width())
+        << "the time is cut short";
     EXPECT_LE(cell->reTimeLabel()->frame().maxX(), cell->reView()->bounds().width());
     ASSERT_NE(cell->fromLB(), nullptr);
     EXPECT_EQ(cell->fromLB()->text(), "") << "the row leaves its origin empty";

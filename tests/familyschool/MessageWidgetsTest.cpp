@@ -1,10 +1,10 @@
-// The message menu and the recipient cell as a person sees them, and their
-// screenshots (messaging-*.png in the build's screenshots folder, to be
-// checked by eye).
+// The message menu and the recipient cell as a person sees them, and as drawn
+// (messaging-*.png in the build's screenshots folder).
 #include "clients/familyschool/ContactItem.h"
 #include "familyschool/ContactTableCell.h"
 #include "familyschool/CustomMenuItem.h"
 
+#include "support/LayoutHolds.h"
 #include "support/ScreenTest.h"
 
 #include "platform/foundation/UserDefaults.h"
@@ -16,7 +16,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
 #include <filesystem>
+#include <functional>
 #include <set>
 
 using namespace hs;
@@ -89,15 +92,40 @@ std::shared_ptr<ContactItem> widgetContact(
 
 class MessageWidgetsTest : public ScreenTest {
 protected:
-    void shoot(const std::string& name)
+    // The window as drawn at scale 2, kept under <build>/screenshots; the
+    // layout check finds nothing in it.
+    ViewRenderer::Pixels shoot(const std::string& name)
     {
         const auto folder = std::filesystem::path(HS_BUILD_RESOURCE_DIR).parent_path() / "screenshots";
         std::filesystem::create_directories(folder);
         const std::string path = (folder / ("messaging-" + name + ".png")).string();
         ui().layout();
-        ASSERT_TRUE(ViewRenderer::writePNG(*window, path, 2)) << path;
-        EXPECT_NE(Image::fromFile(path), nullptr);
+        EXPECT_TRUE(ViewRenderer::writePNG(*window, path, 2)) << path;
+        EXPECT_TRUE(layoutHolds(*window)) << name;
+        return ViewRenderer::renderPixels(*window, 2);
     }
+
+    // The colour (red, green, blue) drawn at a window point.
+    static std::array<int, 3> colourAt(const ViewRenderer::Pixels& pixels, Point p)
+    {
+        const auto v = pixels.argb[static_cast<size_t>(std::lround(p.y * 2) * pixels.width + std::lround(p.x * 2))];
+        return {int((v >> 16) & 0xff), int((v >> 8) & 0xff), int(v & 0xff)};
+    }
+
+    // How many pixels of a view's rectangle (in the window) pass `test`.
+    int countIn(const ViewRenderer::Pixels& pixels, const View& view,
+        const std::function<bool(const std::array<int, 3>&)>& test) const
+    {
+        const Rect r = view.convertRectToView(view.bounds(), nullptr);
+        int count = 0;
+        for (double y = r.y(); y < r.maxY(); y += 0.5)
+            for (double x = r.x(); x < r.maxX(); x += 0.5)
+                count += test(colourAt(pixels, {x, y}));
+        return count;
+    }
+
+    static bool bright(const std::array<int, 3>& c) { return c[0] > 200 && c[1] > 200 && c[2] > 200; }
+    static bool dark(const std::array<int, 3>& c) { return c[0] < 120 && c[1] < 120 && c[2] < 120; }
 
     std::shared_ptr<WidgetMenuScreen> showMenu(const std::string& userType, const std::string& smstitle)
     {
@@ -219,19 +247,69 @@ TEST_F(MessageWidgetsTest, ContactRowsShowTheirItem)
     }
 }
 
-TEST_F(MessageWidgetsTest, Screenshots)
+// The menu as the boxes drop it and the recipient rows, drawn: each shown row of
+// the menu writes its white title on the dark menu (a teacher's replies box has
+// no write row), a chosen recipient's mark is drawn otherwise than the others',
+// a recipient without the service stands on grey, and a long name ends before
+// the mark.
+TEST_F(MessageWidgetsTest, TheMenuAndTheRecipientRowsAsDrawn)
 {
-    showMenu("3", "家校互动");
-    shoot("menu-three-rows");
-    showMenu("1", "家长回音");
-    shoot("menu-replies-box");
+    struct MenuCase {
+        const char* type;
+        const char* box;
+        const char* shot;
+        bool writeRow;
+    };
+    for (const MenuCase& c : {MenuCase{"3", "家校互动", "menu-three-rows", true},
+             MenuCase{"1", "家长回音", "menu-replies-box", false}}) {
+        SCOPED_TRACE(c.shot);
+        auto screen = showMenu(c.type, c.box);
+        const auto pixels = shoot(c.shot);
+        const auto& menu = *screen->menu;
+        const Rect inWindow = menu.convertRectToView(menu.bounds(), nullptr);
+        const auto ground = colourAt(pixels, {inWindow.maxX() - 4, inWindow.y() + 6});
+        EXPECT_TRUE(dark(ground)) << "the menu's ground: " << ground[0] << "," << ground[1] << "," << ground[2];
+        EXPECT_EQ(menu.sendmsgLabel()->isHidden(), !c.writeRow);
+        for (const auto& label : {menu.sendmsgLabel(), menu.receiveBoxLabel(), menu.sendBoxLabel()}) {
+            if (label->isHidden())
+                continue;
+            SCOPED_TRACE(label->text());
+            EXPECT_GT(countIn(pixels, *label, bright), 40) << "the title is written";
+        }
+    }
 
     auto chosen = widgetContact("王小明", "4001", "0");
     chosen->isChecked = true;
+    const std::string longName = "一个名字很长很长很长很长很长很长很长很长的家长";
     show(std::make_shared<WidgetContactList>(std::vector<std::shared_ptr<ContactItem>>{chosen,
         widgetContact("李华", "4002", "0"), widgetContact("赵雷（未开通）", "4003", "1"),
-        widgetContact("一个名字很长很长很长很长很长很长很长很长的家长", "4004", "0")}));
-    shoot("contact-cells");
+        widgetContact(longName, "4004", "0")}));
+    const auto pixels = shoot("contact-cells");
+    auto mark = [&](const std::string& name) {
+        std::vector<std::array<int, 3>> drawn;
+        const auto& view = *cellShowing(name)->rightImageView();
+        const Rect r = view.convertRectToView(view.bounds(), nullptr);
+        for (double y = r.y(); y < r.maxY(); y += 0.5)
+            for (double x = r.x(); x < r.maxX(); x += 0.5)
+                drawn.push_back(colourAt(pixels, {x, y}));
+        return drawn;
+    };
+    ASSERT_NE(cellShowing("王小明"), nullptr);
+    EXPECT_NE(mark("王小明"), mark("李华")) << "the chosen mark looks like the others";
+    EXPECT_EQ(mark("李华"), mark(longName));
+    const auto groundOf = [&](const std::string& name) {
+        const auto& cell = *cellShowing(name);
+        const Rect r = cell.convertRectToView(cell.bounds(), nullptr);
+        return colourAt(pixels, {r.x() + 270, r.y() + 8});
+    };
+    EXPECT_EQ(groundOf("李华"), (std::array<int, 3>{255, 255, 255}));
+    EXPECT_LT(groundOf("赵雷（未开通）")[0], 245) << "a recipient without the service stands on grey";
+    // The long name stops inside its label, short of the mark.
+    const auto& longRow = *cellShowing(longName);
+    const Rect label = longRow.nameLabel()->convertRectToView(longRow.nameLabel()->bounds(), nullptr);
+    for (double x = label.maxX() + 1; x < label.maxX() + 14; x += 0.5)
+        for (double y = label.y() + 8; y < label.maxY() - 8; y += 0.5)
+            ASSERT_FALSE(dark(colourAt(pixels, {x, y}))) << "the name runs on at x " << x;
 }
 
 } // namespace

@@ -528,11 +528,23 @@ TEST_F(MessageBoxTest, EveryHostilePageEndsTheLoad)
 {
     testsupport::HostileReplySweep sweep;
     sweep.command(terminal, "receive_box", boxPage(2)).command(terminal, "send_box", boxPage(2));
-    sweep.run([&](const std::string&) {
+    sweep.run([&](const std::string& shape) {
         for (const char* type : {"3", "1"}) {
+            const std::string command = std::string(type) == "1" ? "send_box" : "receive_box";
+            const bool swept = shape.rfind(command + " — ", 0) == 0;
             auto box = openNotices(type);
+            EXPECT_FALSE(box->loading()) << command;
             for (int row = 0; row < static_cast<int>(box->tablist().size()); ++row)
-                rowCell(*box, row);
+                EXPECT_NE(rowCell(*box, row), nullptr) << command << " row " << row;
+            const auto alert = ui().topAlert();
+            const bool failureSaid
+                = (alert && alert->title() == "获取数据失败") || ui().showsOverlayText("通讯失败");
+            if (!swept) {
+                EXPECT_FALSE(failureSaid) << command << " answered its good page";
+                EXPECT_EQ(box->tablist().size(), 2u) << command;
+            } else if (shape.find(" — top level") != std::string::npos) {
+                EXPECT_TRUE(failureSaid) << command << ": a page that is no object is a failure\n" << ui().dump();
+            }
             while (ui().topAlert())
                 ui().answerAlert(0);
             ui().advance(2);

@@ -8,12 +8,16 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/render/ViewRenderer.h"
+#include "support/LayoutHolds.h"
 #include "support/ScreenTest.h"
 #include "widgets/FileItemTableCell.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <optional>
 
 using namespace hs;
@@ -287,7 +291,10 @@ TEST_F(MultipleSelectionTest, ClosingWithoutAResultPostsNothing)
     EXPECT_TRUE(list->items().empty());
 }
 
-TEST_F(MultipleSelectionTest, Screenshot)
+// The list as drawn, with one member chosen before and one tapped: a ticked row
+// stands on the chosen blue with its mark drawn otherwise than an unticked
+// row's, an unticked one on white.
+TEST_F(MultipleSelectionTest, TickedRowsAreDrawnChosen)
 {
     ContactGroupList group = msClass();
     group.group_members.push_back(msMember("d4", "赵磊", "0"));
@@ -297,6 +304,49 @@ TEST_F(MultipleSelectionTest, Screenshot)
     tapRow("赵磊");
     ui().finishAnimations();
     saveScreenshot("multiselect-teacher.png");
+    EXPECT_TRUE(layoutHolds(*window));
+
+    const auto pixels = platform::ViewRenderer::renderPixels(*window, 2);
+    const auto colourAt = [&](platform::Point p) {
+        const auto v = pixels.argb[static_cast<size_t>(std::lround(p.y * 2) * pixels.width + std::lround(p.x * 2))];
+        return std::array<int, 3>{int((v >> 16) & 0xff), int((v >> 8) & 0xff), int(v & 0xff)};
+    };
+    const auto cellOf = [&](const std::string& name) -> std::shared_ptr<FileItemTableCell> {
+        for (const auto& cell : ui().allOfType<FileItemTableCell>())
+            if (cell->textLabel().text().rfind(name, 0) == 0)
+                return cell;
+        return nullptr;
+    };
+    const auto markOf = [&](const FileItemTableCell& cell) {
+        std::vector<std::array<int, 3>> drawn;
+        const platform::Rect r = ui().visibleRect(*cell.checkImageView());
+        for (double y = r.y(); y < r.maxY(); y += 0.5)
+            for (double x = r.x(); x < r.maxX(); x += 0.5)
+                drawn.push_back(colourAt({x, y}));
+        return drawn;
+    };
+    struct Case {
+        const char* name;
+        bool ticked;
+    };
+    const std::array<int, 3> blue{223, 230, 250}, white{255, 255, 255};
+    std::optional<std::vector<std::array<int, 3>>> tickedMark, plainMark;
+    for (const Case& c : {Case{"李明", true}, Case{"赵磊", true}, Case{"陈晨", false}}) {
+        SCOPED_TRACE(c.name);
+        auto cell = cellOf(c.name);
+        ASSERT_NE(cell, nullptr);
+        ASSERT_NE(cell->checkImageView(), nullptr);
+        const platform::Rect row = ui().visibleRect(*cell);
+        EXPECT_EQ(colourAt({row.maxX() - 12, row.y() + 4}), c.ticked ? blue : white);
+        auto& kept = c.ticked ? tickedMark : plainMark;
+        if (kept) {
+            EXPECT_EQ(markOf(*cell), *kept);
+        } else {
+            kept = markOf(*cell);
+        }
+    }
+    ASSERT_TRUE(tickedMark && plainMark);
+    EXPECT_NE(*tickedMark, *plainMark) << "a ticked mark looks like an unticked one";
 }
 
 } // namespace

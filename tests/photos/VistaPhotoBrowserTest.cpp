@@ -321,6 +321,43 @@ TEST_F(VistaPhotoBrowserTest, OverlayClosesIntoItsThumbnailUnlessADoubleTapFollo
     EXPECT_EQ(browser->parentViewController(), nullptr);
 }
 
+// A thumbnail tapped while its own picture was still loading: the browser kept
+// the grey stand-in it showed. The picture lands on the thumbnail (as its loader
+// sets it) while the browser is open, or while the closing flight is on its way:
+// once the browser has gone, the thumbnail shows its own picture.
+TEST_F(VistaPhotoBrowserTest, AThumbnailGetsItsOwnPictureBackWhenItArrivedWhileTheBrowserWasOpen)
+{
+    for (const bool duringTheFlight : {false, true}) {
+        SCOPED_TRACE(duringTheFlight ? "arrives during the closing flight" : "arrives while open");
+        grid = std::make_shared<VistaGridScreen>();
+        UiDriver ui = show(grid);
+        auto loading = photostest::twoColourPicture(50, 50, {128, 128, 128}, {128, 128, 128});
+        auto own = photostest::twoColourPicture(50, 50, {220, 40, 40}, {40, 40, 220});
+        grid->thumbs[0]->setImage(loading);
+        auto browser = showOverlay();
+        ASSERT_TRUE(MainLoopWait::until([&] { return loaded(*browser->photos()[0]); }));
+        ui.advance(1);
+        auto page = browser->pageAt(0);
+        if (!duringTheFlight)
+            grid->thumbs[0]->setImage(own);
+
+        ui.tapAt({160, 284}, 1);
+        ui.advance(VistaPhotoView::kHideDelay);
+        EXPECT_EQ(grid->thumbs[0]->image(), nullptr) << "the thumbnail is lifted for the flight";
+        if (duringTheFlight)
+            grid->thumbs[0]->setImage(own);
+        ui.advance(VistaPhotoView::kCloseDuration + 0.05);
+        ASSERT_EQ(browser->view()->superview(), nullptr);
+        EXPECT_EQ(grid->thumbs[0]->image(), own);
+        if (!duringTheFlight) {
+            // The flight lands on a likeness of the picture the thumbnail shows now.
+            ASSERT_NE(page->imageView()->image(), nullptr);
+            EXPECT_EQ(photostest::pixelAt(*page->imageView()->image(), 4, 25),
+                (std::array<std::uint8_t, 3>{220, 40, 40}));
+        }
+    }
+}
+
 TEST_F(VistaPhotoBrowserTest, AGifIsLoadedOnlyOnceTheOpeningAnimationEnded)
 {
     UiDriver ui = show(grid);
