@@ -2,8 +2,10 @@
 // each test works in a fresh temporary app home (the cases of a suite share a
 // process); user-interface changes and client callbacks off the main thread
 // stop the program; an exception escaping a main-loop task fails the running
-// test.
+// test; what the cases left running (a worker's reply, a timer) runs before the
+// result is written, and fails the program when it fails.
 #include "platform/foundation/AppPaths.h"
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/FileSystem.h"
 #include "platform/foundation/HelperCrashes.h"
 #include "platform/foundation/MainThread.h"
@@ -12,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -89,15 +93,55 @@ class HelperCrashFails : public testing::EmptyTestEventListener {
     }
 };
 
-// Runs what the cases left on the main loop (a late reply, a task posted last)
-// after the last case and before GoogleTest writes its result, so that a
-// failure it raises (an EXPECT in a callback, an exception reaching the escape
-// handler) is in the result file and in RUN_ALL_TESTS's status. With the cases
-// shuffled, any case can be last.
-class DrainMainLoopAfterTheCases : public testing::Environment {
+// Runs what the cases left behind after the last case and before GoogleTest
+// writes its result, so that a failure it raises (an EXPECT in a late reply, an
+// exception reaching the escape handler) is in the result file and in
+// RUN_ALL_TESTS's status, whichever case ran last: the main loop runs until no
+// task is posted, no background worker has work unfinished (a worker's reply is
+// posted when it ends) and no timer is left. A timer due past the bound cannot
+// be waited for; a worker or a timer still there at the bound is itself a
+// failure, named: what it would raise later could not be judged.
+class SettleAfterTheCases : public testing::Environment {
+    // A far backstop for work a case left running: under the sanitizers and a
+    // loaded machine a worker's task still ends well within it.
+    static constexpr double kBoundSeconds = 20;
+
+    // A timer that fires once, on the real clock, within `seconds` (a repeating
+    // one never lets the loop settle).
+    static bool timerFallsDueWithin(double seconds)
+    {
+        const auto& loop = platform::RunLoop::main();
+        if (loop.usesManualClock())
+            return false;
+        const auto timers = loop.scheduledTimers();
+        return std::any_of(timers.begin(), timers.end(),
+            [&](const auto& timer) { return !timer.repeats && timer.dueIn < seconds; });
+    }
+
     void TearDown() override
     {
-        platform::RunLoop::main().runUntilIdle();
+        auto& loop = platform::RunLoop::main();
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(kBoundSeconds);
+        for (;;) {
+            loop.runUntilIdle();
+            const double left
+                = std::chrono::duration<double>(deadline - std::chrono::steady_clock::now()).count();
+            const bool busy = loop.hasPostedTasks() || !platform::unfinishedBackgroundWork().empty();
+            if (!busy && !timerFallsDueWithin(left))
+                break; // nothing more can come in time
+            if (left <= 0)
+                break;
+            // Wakes for a reply posted or a timer due, else looks again soon.
+            loop.runOnce(std::min(left, 0.01));
+        }
+        for (const auto& work : platform::unfinishedBackgroundWork())
+            ADD_FAILURE() << "background work still unfinished " << kBoundSeconds
+                          << " s after the last case: " << work;
+        for (const auto& timer : loop.scheduledTimers())
+            ADD_FAILURE() << (timer.repeats ? "a repeating timer" : "a timer")
+                          << " still scheduled after the last case"
+                          << (loop.usesManualClock() ? " on the manual clock" : "") << ", due in " << timer.dueIn
+                          << " s: scheduled at " << timer.origin;
         if (const int crashes = platform::HelperCrashes::take())
             ADD_FAILURE() << crashes << " helper process(es) crashed after the last case (see the log)";
     }
@@ -125,7 +169,7 @@ int main(int argc, char** argv)
     platform::FileSystem::setFlushesToDisk(false);
     testing::UnitTest::GetInstance()->listeners().Append(new FreshHomePerTest);
     testing::UnitTest::GetInstance()->listeners().Append(new HelperCrashFails);
-    testing::AddGlobalTestEnvironment(new DrainMainLoopAfterTheCases);
+    testing::AddGlobalTestEnvironment(new SettleAfterTheCases);
     const int status = RUN_ALL_TESTS();
     if (status != 0) {
         // The failure is told: a leak check would add nothing to it. (ctest's verdict
@@ -136,11 +180,12 @@ int main(int argc, char** argv)
     // The leak check runs here, after the last test, and not at exit: there it
     // would stop the threads while static destructors end some of them, and a
     // thread ending under its tracer crashes the check on a loaded machine.
-    // (Nothing waits for the background workers: a task among them may wait for
-    // the main loop.) A leak ends the program here, before any static destructor.
-    // A failure raised even later than the drain after the cases (a background
-    // task's reply posted after it, run here) fails the program: its result file
-    // is written, so only the status can tell it (scripts/run-test).
+    // (The background workers are idle by now: SettleAfterTheCases waited for
+    // them, running the main loop, which a task among them may wait for.) A leak
+    // ends the program here, before any static destructor. A failure raised even
+    // later than the settling after the cases (a task another environment left,
+    // run here) fails the program: its result file is written, so only the status
+    // can tell it (scripts/run-test).
     platform::RunLoop::main().runUntilIdle();
     if (failedAfterTheCases()) {
         std::fflush(nullptr);

@@ -2,6 +2,7 @@
 
 #include <condition_variable>
 #include <deque>
+#include <map>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -41,6 +42,25 @@ struct QueueState {
     }
 };
 
+// "<place>: <n> task(s)".
+std::string unfinishedLine(const std::string& place, unsigned long count)
+{
+    return place + ": " + std::to_string(count) + (count == 1 ? " task" : " tasks");
+}
+
+// The serial queues alive, for unfinishedBackgroundWork(). Never destroyed: a
+// queue may end while the process exits.
+struct LiveQueues {
+    std::mutex mutex;
+    std::map<const void*, std::pair<std::string, std::weak_ptr<QueueState>>> queues;
+
+    static LiveQueues& shared()
+    {
+        static auto* live = new LiveQueues;
+        return *live;
+    }
+};
+
 } // namespace
 
 struct SerialQueue::Impl {
@@ -53,10 +73,18 @@ SerialQueue::SerialQueue(std::string name) : impl_(std::make_unique<Impl>())
 {
     impl_->name = std::move(name);
     impl_->worker = std::thread([state = impl_->state] { state->loop(); });
+    LiveQueues& live = LiveQueues::shared();
+    std::lock_guard lock(live.mutex);
+    live.queues[impl_.get()] = {impl_->name, impl_->state};
 }
 
 SerialQueue::~SerialQueue()
 {
+    {
+        LiveQueues& live = LiveQueues::shared();
+        std::lock_guard lock(live.mutex);
+        live.queues.erase(impl_.get());
+    }
     {
         std::lock_guard lock(impl_->state->mutex);
         impl_->state->stopping = true;
@@ -125,6 +153,12 @@ public:
         done_.wait(lock, [&] { return pending_ == 0; });
     }
 
+    unsigned long pending()
+    {
+        std::lock_guard lock(mutex_);
+        return pending_;
+    }
+
 private:
     static constexpr int kMaxWorkers = 4;
 
@@ -166,6 +200,24 @@ void dispatchBackground(std::function<void()> task)
 void drainBackground()
 {
     BackgroundPool::shared().drain();
+}
+
+std::vector<std::string> unfinishedBackgroundWork()
+{
+    std::vector<std::string> lines;
+    if (const unsigned long pending = BackgroundPool::shared().pending())
+        lines.push_back(unfinishedLine("background pool", pending));
+    LiveQueues& live = LiveQueues::shared();
+    std::lock_guard lock(live.mutex);
+    for (const auto& [queue, entry] : live.queues) {
+        const auto state = entry.second.lock();
+        if (!state)
+            continue;
+        std::lock_guard stateLock(state->mutex);
+        if (state->finished < state->submitted)
+            lines.push_back(unfinishedLine(entry.first, state->submitted - state->finished));
+    }
+    return lines;
 }
 
 } // namespace platform

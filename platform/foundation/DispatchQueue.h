@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -28,5 +29,11 @@ private:
 void dispatchBackground(std::function<void()> task);
 // Blocks until every background task submitted so far has finished (tests).
 void drainBackground();
+
+// The background work submitted and not yet finished, one line for each place
+// it runs that has some ("<queue name>: 2 tasks", the shared pool's as
+// "background pool: 1 task"); empty when every worker is idle. Asks, never
+// waits: a test program runs the main loop while its cases' workers finish.
+std::vector<std::string> unfinishedBackgroundWork();
 
 } // namespace platform

@@ -1,10 +1,14 @@
 #include "platform/foundation/Json.h"
 #include "platform/foundation/JsonNesting.h"
 
+#include <unicode/utf8.h>
+
 #include <algorithm>
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <cstdint>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -120,6 +124,120 @@ bool jsonTextNestingWithin(std::string_view text, int limit)
     return within;
 }
 
+namespace {
+
+constexpr std::string_view kReplacementCharacter = "\xEF\xBF\xBD";
+constexpr std::string_view kReplacementEscape = "\\ufffd";
+
+int hexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// The UTF-16 unit of the escape "\uXXXX" at `at`, or -1 when there is none there.
+long escapedUnit(std::string_view text, size_t at)
+{
+    if (at + 6 > text.size() || text[at] != '\\' || text[at + 1] != 'u')
+        return -1;
+    long unit = 0;
+    for (size_t i = at + 2; i < at + 6; ++i) {
+        const int digit = hexDigit(text[i]);
+        if (digit < 0)
+            return -1;
+        unit = unit * 16 + digit;
+    }
+    return unit;
+}
+
+bool isHighSurrogate(long unit)
+{
+    return unit >= 0xD800 && unit <= 0xDBFF;
+}
+
+bool isLowSurrogate(long unit)
+{
+    return unit >= 0xDC00 && unit <= 0xDFFF;
+}
+
+// Copies a JSON text while replacing spans of it, so that a text needing no
+// change is never copied.
+class TextMending {
+public:
+    explicit TextMending(std::string_view text) : text_(text) { }
+    void replace(size_t from, size_t to, std::string_view with)
+    {
+        if (!mended_)
+            mended_.emplace().reserve(text_.size() + 16);
+        mended_->append(text_.substr(kept_, from - kept_)).append(with);
+        kept_ = to;
+    }
+    std::optional<std::string> result() &&
+    {
+        if (mended_)
+            mended_->append(text_.substr(kept_));
+        return std::move(mended_);
+    }
+
+private:
+    std::string_view text_;
+    std::optional<std::string> mended_;
+    size_t kept_ = 0;
+};
+
+// A peer's text that spells a character badly still reads, the character as
+// U+FFFD, as the platform's own reader takes it: every ill-formed UTF-8
+// sequence (one replacement for each, as Utf16 counts them) and every "\u"
+// escape of a surrogate without its other half. The parser would refuse the
+// whole text for either. Nothing when the text has neither.
+std::optional<std::string> withBrokenCharactersReplaced(std::string_view text)
+{
+    TextMending mending(text);
+    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+    bool inText = false;
+    for (size_t i = 0; i < text.size();) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte >= 0x80) {
+            const auto window = static_cast<int32_t>(std::min<size_t>(4, text.size() - i));
+            int32_t length = 0;
+            UChar32 character;
+            U8_NEXT(bytes + i, length, window, character);
+            if (character < 0)
+                mending.replace(i, i + static_cast<size_t>(length), kReplacementCharacter);
+            i += static_cast<size_t>(length);
+            continue;
+        }
+        if (!inText || byte != '\\') {
+            if (byte == '"')
+                inText = !inText;
+            ++i;
+            continue;
+        }
+        const long unit = escapedUnit(text, i);
+        if (unit < 0) {
+            // Another escape: its character cannot end the text. (A byte past
+            // ASCII there is no escape the parser takes; it is read as a byte.)
+            i += i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) < 0x80 ? 2 : 1;
+            continue;
+        }
+        if (isHighSurrogate(unit) && isLowSurrogate(escapedUnit(text, i + 6))) {
+            i += 12; // a whole pair
+            continue;
+        }
+        if (isHighSurrogate(unit) || isLowSurrogate(unit))
+            mending.replace(i, i + 6, kReplacementEscape);
+        i += 6;
+    }
+    return std::move(mending).result();
+}
+
+} // namespace
+
 JsonTextRead readJsonText(std::string_view text, int limit)
 {
     JsonTextRead read;
@@ -128,8 +246,10 @@ JsonTextRead readJsonText(std::string_view text, int limit)
         read.error = "The JSON text is nested too deeply.";
         return read;
     }
+    const std::optional<std::string> mended = withBrokenCharactersReplaced(text);
+    const std::string_view readable = mended ? std::string_view(*mended) : text;
     try {
-        read.value = Json::parse(text.begin(), text.end());
+        read.value = Json::parse(readable.begin(), readable.end());
     } catch (const Json::exception& failure) {
         read.error = failure.what();
     }

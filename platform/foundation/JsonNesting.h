@@ -49,7 +49,10 @@ struct JsonTextRead {
 
 // The one way in for JSON from outside (replies, chat frames, upload replies,
 // files, request bodies): a text nested deeper than `limit` is refused before it
-// is parsed, so nothing later recurses through a hostile value.
+// is parsed, so nothing later recurses through a hostile value. A character
+// spelled badly (ill-formed UTF-8, an escaped surrogate without its other half)
+// reads as U+FFFD and the rest of the text as it is: a peer's broken character
+// never costs the whole message.
 JsonTextRead readJsonText(std::string_view text, int limit = kMaxJsonNesting);
 // The value of readJsonText, or nothing.
 std::optional<Json> parseJsonText(std::string_view text);

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <ctime>
 #include <mutex>
+#include <vector>
 
 namespace platform {
 
@@ -79,16 +80,81 @@ std::vector<std::uint8_t> base64Decode(std::string_view text)
     return out;
 }
 
-// Escapes XML's special characters; characters XML 1.0 cannot hold (control
-// characters, broken UTF-8) become U+FFFD so that the file stays readable.
+// One character of a text as XML 1.0 holds it: its length in bytes, and whether
+// XML can hold it. Broken UTF-8 (a stray byte, a cut sequence, an overlong form,
+// an encoded surrogate) counts a byte at a time.
+struct XmlCharacter {
+    size_t length = 1;
+    bool holdable = true;
+};
+
+XmlCharacter xmlCharacterAt(std::string_view text, size_t i)
+{
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c < 0x80)
+        return {1, c >= 0x20 ? c != 0x7F : c == '\t' || c == '\n' || c == '\r'};
+    size_t length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 0;
+    bool valid = length > 0 && c <= 0xF4 && i + length <= text.size() && !(c == 0xC0 || c == 0xC1);
+    for (size_t k = 1; valid && k < length; ++k)
+        valid = (static_cast<unsigned char>(text[i + k]) & 0xC0) == 0x80;
+    if (valid) {
+        unsigned char c1 = static_cast<unsigned char>(text[i + 1]);
+        if ((c == 0xE0 && c1 < 0xA0) || (c == 0xED && c1 >= 0xA0) || (c == 0xF0 && c1 < 0x90)
+            || (c == 0xF4 && c1 >= 0x90))
+            valid = false; // overlong, surrogate or beyond U+10FFFF: broken UTF-8
+    }
+    if (!valid)
+        return {1, false};
+    // U+FFFE and U+FFFF are UTF-8 but no XML characters.
+    const bool noCharacter = c == 0xEF && static_cast<unsigned char>(text[i + 1]) == 0xBF
+        && (static_cast<unsigned char>(text[i + 2]) & 0xFE) == 0xBE;
+    return {length, !noCharacter};
+}
+
+bool xmlHoldsText(std::string_view text)
+{
+    for (size_t i = 0; i < text.size();) {
+        const XmlCharacter character = xmlCharacterAt(text, i);
+        if (!character.holdable)
+            return false;
+        i += character.length;
+    }
+    return true;
+}
+
+// Every key of every dictionary in `value` is one XML holds as it is.
+bool keysHoldable(const Json& value)
+{
+    std::vector<const Json*> pending{&value};
+    while (!pending.empty()) {
+        const Json* container = pending.back();
+        pending.pop_back();
+        if (container->is_object())
+            for (auto it = container->begin(); it != container->end(); ++it)
+                if (!xmlHoldsText(it.key()))
+                    return false;
+        for (const Json& item : *container)
+            if (item.is_structured())
+                pending.push_back(&item);
+    }
+    return true;
+}
+
+// Escapes XML's special characters; in a text, characters XML 1.0 cannot hold
+// (control characters, broken UTF-8) become U+FFFD so that the file stays
+// readable. (Keys never hold one: canStore.)
 void appendEscaped(std::string& out, std::string_view text)
 {
     static const char kReplacement[] = "\xEF\xBF\xBD";
     size_t i = 0;
     while (i < text.size()) {
-        unsigned char c = static_cast<unsigned char>(text[i]);
-        if (c < 0x80) {
-            switch (c) {
+        const XmlCharacter character = xmlCharacterAt(text, i);
+        if (!character.holdable) {
+            out += kReplacement;
+        } else if (character.length > 1) {
+            out.append(text.substr(i, character.length));
+        } else {
+            switch (text[i]) {
             case '&':
                 out += "&amp;";
                 break;
@@ -98,46 +164,14 @@ void appendEscaped(std::string& out, std::string_view text)
             case '>':
                 out += "&gt;";
                 break;
-            case '\t':
-            case '\n':
-                out += static_cast<char>(c);
-                break;
             case '\r':
                 out += "&#13;";
                 break;
             default:
-                if (c < 0x20 || c == 0x7F)
-                    out += kReplacement;
-                else
-                    out += static_cast<char>(c);
+                out += text[i];
             }
-            ++i;
-            continue;
         }
-        size_t length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 0;
-        bool valid = length > 0 && c <= 0xF4 && i + length <= text.size() && !(c == 0xC0 || c == 0xC1);
-        for (size_t k = 1; valid && k < length; ++k)
-            valid = (static_cast<unsigned char>(text[i + k]) & 0xC0) == 0x80;
-        if (valid) {
-            unsigned char c1 = static_cast<unsigned char>(text[i + 1]);
-            if ((c == 0xE0 && c1 < 0xA0) || (c == 0xED && c1 >= 0xA0) || (c == 0xF0 && c1 < 0x90)
-                || (c == 0xF4 && c1 >= 0x90))
-                valid = false; // overlong, surrogate or beyond U+10FFFF: broken UTF-8
-        }
-        const bool wellFormed = valid;
-        if (valid && c == 0xEF && static_cast<unsigned char>(text[i + 1]) == 0xBF
-            && (static_cast<unsigned char>(text[i + 2]) & 0xFE) == 0xBE)
-            valid = false; // U+FFFE and U+FFFF are UTF-8 but no XML characters
-        if (valid) {
-            out.append(text.substr(i, length));
-            i += length;
-        } else {
-            // A character XML cannot hold becomes one replacement; broken UTF-8 (a
-            // stray byte, a cut sequence, an overlong form, an encoded surrogate)
-            // one per byte.
-            out += kReplacement;
-            i += wellFormed ? length : 1;
-        }
+        i += character.length;
     }
 }
 
@@ -640,7 +674,12 @@ Json PropertyList::readFile(const std::string& path)
 
 bool PropertyList::canStore(const Json& value)
 {
-    return jsonNestingWithin(value, kMaxJsonNesting);
+    return jsonNestingWithin(value, kMaxJsonNesting) && (!value.is_structured() || keysHoldable(value));
+}
+
+bool PropertyList::canHoldKey(std::string_view key)
+{
+    return xmlHoldsText(key);
 }
 
 std::string PropertyList::serialize(const Json& value)

@@ -17,8 +17,14 @@ public:
     static bool parse(std::string_view xml, Json& out, std::string* error = nullptr);
     // The file's value, or null when it is missing or no property list.
     static Json readFile(const std::string& path);
-    // False for a value nested deeper than kMaxJsonNesting (JsonNesting.h): it could not be read back.
+    // False for a value nested deeper than kMaxJsonNesting (JsonNesting.h), or
+    // holding a key with a character XML cannot hold (a control character,
+    // broken UTF-8): it could not be read back. (A text value holding one is
+    // written with U+FFFD in its place; a key so written would become another
+    // key, or merge with one and lose a value.)
     static bool canStore(const Json& value);
+    // Whether a dictionary key is written as it is (see canStore).
+    static bool canHoldKey(std::string_view key);
     // The XML text of a value; "" when it cannot be stored.
     static std::string serialize(const Json& value);
     // Writes the value atomically with `mode`; false (and nothing written) when it

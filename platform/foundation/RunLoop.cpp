@@ -220,6 +220,22 @@ size_t RunLoop::timerCount() const
     return impl_->timers.size();
 }
 
+bool RunLoop::hasPostedTasks() const
+{
+    std::lock_guard lock(impl_->mutex);
+    return !impl_->tasks.empty();
+}
+
+std::vector<RunLoop::ScheduledTimer> RunLoop::scheduledTimers() const
+{
+    std::lock_guard lock(impl_->mutex);
+    const double now = impl_->nowLocked();
+    std::vector<ScheduledTimer> timers;
+    for (const auto& [due, timer] : impl_->timers)
+        timers.push_back({escapeOrigin(timer->origin_), std::max(0.0, due.first - now), timer->repeats_});
+    return timers;
+}
+
 namespace {
 
 // Runs the tasks that were waiting when the turn began; later posts wait for the next turn.

@@ -14,6 +14,7 @@
 #include <source_location>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace platform {
 
@@ -74,6 +75,18 @@ public:
     void discardPending();
     // Number of scheduled timers (tests).
     size_t timerCount() const;
+    // Whether a posted task waits for the next turn.
+    bool hasPostedTasks() const;
+    // Every scheduled timer, earliest first: where it was scheduled
+    // ("file:line (function)"), and the seconds on the loop's clock until it
+    // falls due (0 when due), and whether it repeats. Tests: what a case left
+    // for the loop to run.
+    struct ScheduledTimer {
+        std::string origin;
+        double dueIn = 0;
+        bool repeats = false;
+    };
+    std::vector<ScheduledTimer> scheduledTimers() const;
 
     // For the timer class.
     void schedule(const std::shared_ptr<Timer>& timer);

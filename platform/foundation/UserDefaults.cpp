@@ -36,7 +36,9 @@ void UserDefaults::ensureLoaded() const
     if (!FileSystem::exists(path))
         return;
     Json stored = PropertyList::readFile(path);
-    if (stored.is_object()) {
+    // A store whose keys could not be written back is kept aside as well: every
+    // later write would be refused.
+    if (stored.is_object() && PropertyList::canStore(stored)) {
         values_ = std::move(stored);
         return;
     }
@@ -103,6 +105,12 @@ bool UserDefaults::setObject(const std::string& key, const Json& value)
     // The dictionary of the store is one level: its values may nest one less.
     if (!jsonNestingWithin(value, kMaxJsonNesting - 1)) {
         Log::line("user defaults: the value for " + key + " is nested too deeply to be stored");
+        return false;
+    }
+    // Refused, not written with U+FFFD in place of the character: the key would
+    // come back as another one, or as one it shares with another value.
+    if (!PropertyList::canHoldKey(key) || !PropertyList::canStore(value)) {
+        Log::line("user defaults: a key holding a character a property list cannot hold is not stored");
         return false;
     }
     std::lock_guard lock(mutex_);

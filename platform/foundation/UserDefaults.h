@@ -24,7 +24,9 @@ public:
     bool boolForKey(const std::string& key) const;
 
     // Null removes the key; false (and nothing stored) for a value nested too deeply
-    // to be read back (see kMaxJsonNesting).
+    // to be read back (see kMaxJsonNesting), or for a key, its own or one inside
+    // the value, holding a character a property list cannot hold (a control
+    // character, broken UTF-8: PropertyList::canStore).
     bool setObject(const std::string& key, const Json& value);
     void setString(const std::string& key, const std::string& value) { setObject(key, value); }
     void setInteger(const std::string& key, long long value) { setObject(key, value); }

@@ -174,7 +174,6 @@ TEST(JsonReaders, OutsideTextIsRefusedBeforeParsingWhenItNestsTooDeeply)
         {"5", true, false},
         {R"({"a": )", false, false},
         {"not json", false, false},
-        {"\"\xC3(\"", false, false}, // broken UTF-8
         {"", false, false},
     };
     for (const auto& c : cases) {
@@ -189,4 +188,34 @@ TEST(JsonReaders, OutsideTextIsRefusedBeforeParsingWhenItNestsTooDeeply)
         }
     }
     EXPECT_EQ(platform::parseJsonText(R"({"a": [1, "x"]})"), Json::parse(R"({"a": [1, "x"]})"));
+}
+
+// A peer's badly spelled character reads as U+FFFD and the rest of its text as
+// sent: ill-formed UTF-8 (one replacement a broken sequence) and escaped
+// surrogates without their other half; a whole pair, and escapes of a
+// backslash before "u", stay as they are.
+TEST(JsonText, BadlySpelledCharactersReadAsReplacements)
+{
+    const std::string r = "\xEF\xBF\xBD";
+    const std::pair<std::string, std::string> cases[] = {
+        {R"(["\ud800"])", r},
+        {R"(["a\uDBFFb"])", "a" + r + "b"},
+        {R"(["\udc00\ud800"])", r + r},
+        {R"(["\ud800\u0041"])", r + "A"},
+        {R"(["\ud83d\ude00"])", "\xF0\x9F\x98\x80"},
+        {R"(["\\ud800"])", "\\ud800"},
+        {"[\"x\xC3(y\"]", "x" + r + "(y"},
+        {"[\"\xE4\xB8\"]", r},
+        {"[\"\xFF\xFE\"]", r + r},
+        {"[\"\xED\xA0\x80\"]", r + r + r},
+        {"[\"\xE4\xB8\xAD\"]", "\xE4\xB8\xAD"},
+    };
+    for (const auto& [text, read] : cases) {
+        SCOPED_TRACE(text);
+        const auto value = platform::parseJsonText(text);
+        ASSERT_TRUE(value.has_value());
+        EXPECT_EQ(*value, Json::array({read}));
+    }
+    // A broken character outside every text is no JSON still.
+    EXPECT_FALSE(platform::parseJsonText("[1, \xC3]").has_value());
 }

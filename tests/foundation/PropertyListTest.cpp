@@ -2,6 +2,7 @@
 #include "platform/foundation/JsonNesting.h"
 
 #include "platform/foundation/AppPaths.h"
+#include "platform/foundation/FileSystem.h"
 
 #include <gtest/gtest.h>
 
@@ -45,6 +46,32 @@ TEST(PropertyList, TextsXmlCannotHoldStayReadable)
     EXPECT_EQ(back["broken"], "x\xEF\xBF\xBD(y");
     EXPECT_EQ(back["cr"], "a\r\nb");
     EXPECT_FALSE(back.contains("null"));
+}
+
+// Keys that differ only in a character XML cannot hold would be written as one
+// key: a value holding such a key anywhere is refused whole, never written
+// with another key.
+TEST(PropertyList, AKeyXmlCannotHoldIsRefusedNotMerged)
+{
+    const std::string keys[] = {std::string("a\x01"), std::string("a\x1F"), "a\x7F", "a\xC3", "a\xEF\xBF\xBE"};
+    const std::string path = platform::AppPaths::tmp() + "/keys.plist";
+    for (const auto& key : keys) {
+        SCOPED_TRACE(testing::PrintToString(key));
+        EXPECT_FALSE(PropertyList::canHoldKey(key));
+        for (const Json& value : {Json{{key, 1}, {"a\xEF\xBF\xBD", 2}}, Json{{"list", {Json{{key, 1}}}}}}) {
+            EXPECT_FALSE(PropertyList::canStore(value));
+            EXPECT_EQ(PropertyList::serialize(value), "");
+            EXPECT_FALSE(PropertyList::writeFile(path, value));
+        }
+    }
+    EXPECT_FALSE(platform::FileSystem::exists(path));
+    for (const std::string key : {"a\tb", "a\nb", "a\rb", "\xE4\xB8\xAD", "\xEF\xBF\xBD"}) {
+        SCOPED_TRACE(testing::PrintToString(key));
+        EXPECT_TRUE(PropertyList::canHoldKey(key));
+        Json back;
+        ASSERT_TRUE(PropertyList::parse(PropertyList::serialize(Json{{key, 1}, {"a", 2}}), back));
+        EXPECT_EQ(back, (Json{{key, 1}, {"a", 2}}));
+    }
 }
 
 TEST(PropertyList, BrokenUtf8BecomesOneReplacementPerStrayByte)

@@ -133,3 +133,16 @@ TEST_F(UserDefaultsTest, AValueTooDeepToReadBackIsRefusedWhenSet)
     EXPECT_EQ(defaults().objectForKey("fits"), fits);
     EXPECT_EQ(defaults().stringForKey("other"), "stays");
 }
+
+// A key with a control character is refused when set, its own or one inside the
+// value: written with U+FFFD in its place it would read back as another key.
+// The keys set beside it keep their values through a relaunch.
+TEST_F(UserDefaultsTest, AKeyAPropertyListCannotHoldIsRefusedAndNoOtherKeyIsLost)
+{
+    EXPECT_TRUE(defaults().setObject("a\xEF\xBF\xBD", 1));
+    EXPECT_FALSE(defaults().setObject(std::string("a\x01"), 2));
+    EXPECT_FALSE(defaults().setObject("nested", Json{{std::string("a\x02"), 3}, {"b", 4}}));
+    EXPECT_TRUE(defaults().setObject("kept", Json{{"a\tb", 5}}));
+    defaults().reload();
+    EXPECT_EQ(defaults().snapshot(), (Json{{"a\xEF\xBF\xBD", 1}, {"kept", {{"a\tb", 5}}}}));
+}
