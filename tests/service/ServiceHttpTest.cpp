@@ -316,7 +316,7 @@ TEST_F(ServiceHttpTest, ConnectionsOfOnePeerAndBufferedBodiesAreBounded)
     limits.connectionsPerPeer = 3;
     limits.bufferedBodyBytes = 1024 * 1024;
     start(site(ok), limits);
-    // Three connections busy with a request's head (idle ones would make room).
+    // Three connections busy with a request's head.
     std::vector<std::unique_ptr<tcp::socket>> held;
     for (int i = 0; i < 3; ++i) {
         held.push_back(std::make_unique<tcp::socket>(io_));
@@ -324,13 +324,11 @@ TEST_F(ServiceHttpTest, ConnectionsOfOnePeerAndBufferedBodiesAreBounded)
         asio::write(*held.back(), asio::buffer(std::string("GET / HTTP/1.1\r\n")));
     }
     ASSERT_TRUE(MainLoopWait::until([&] { return http_->openConnections() == 3; }));
-    // A short 503 and the connection closes (or only the close, when the request was still unread).
-    const std::string refused = exchange(httpGet("/"));
-    EXPECT_TRUE(ServiceFixture::statusOf(refused) == 503 || refused.empty()) << refused;
-    EXPECT_EQ(http_->counters().refusedConnections, 1);
-    held.pop_back();
+    // A fourth of the address takes the place of the address's own oldest: it never holds more.
+    EXPECT_EQ(ServiceFixture::statusOf(exchange(httpGet("/"))), 200);
+    EXPECT_EQ(http_->counters().refusedConnections, 0);
+    EXPECT_EQ(http_->counters().anonymousConnectionsClosed, 1);
     ASSERT_TRUE(MainLoopWait::until([&] { return http_->openConnections() == 2; }));
-    EXPECT_EQ(ServiceFixture::statusOf(exchange(httpGet("/"))), 200) << "room again once one closed";
 
     // A body announced holds nothing until its bytes come; what came is held, and
     // a body that would go beyond the budget is refused.
