@@ -202,10 +202,6 @@ void seedPngChunk(std::string& out, const char* type, const std::string& data)
     seedPngWord(out, seedPngCrc(out, start));
 }
 
-// A one-page PDF document: the class rules, a coloured title band, the rules
-// and a line for the parent's signature, set in the viewer's own Helvetica.
-// Padded with comment lines to a few hundred kilobytes so that a download of
-// it shows its progress.
 std::string seedPicture(int width, int height, const int top[3], const int bottom[3])
 {
     std::string raw;
