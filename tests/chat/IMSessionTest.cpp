@@ -402,6 +402,60 @@ TEST_F(IMSessionTest, AClosedConnectionIsReopenedWithABackOff)
     EXPECT_EQ(client.reconnectDelay(), IMClient::kFirstReconnectDelay); // reset by "auth-success"
 }
 
+// A badly spelled character costs only itself: the message is kept and shown
+// with U+FFFD in its place. An escaped surrogate without its other half comes
+// as any text frame; a stray byte comes through the session's entry for frames
+// (the socket's layer fails a text frame that is no UTF-8 before it gets there).
+TEST_F(IMSessionTest, AMessageWithABadlySpelledCharacterIsKeptAndShownWithAReplacement)
+{
+    IMClient client;
+    signIn(client);
+    const std::string r = "\xEF\xBF\xBD";
+    pushText(R"({"type": "message", "from": {"id": 2001, "name": "王老师"}, "content": "a\ud800b"})");
+    ASSERT_EQ(reloaded_.size(), 1u);
+    EXPECT_EQ(reloaded_.back().content, "a" + r + "b");
+    auto banner = NotificationBanner::current();
+    ASSERT_NE(banner, nullptr);
+    EXPECT_EQ(banner->detail(), "a" + r + "b");
+    client.handleFrame("{\"type\": \"message\", \"from\": {\"id\": 2001}, \"content\": \"c\xC3(d\"}");
+    ASSERT_EQ(reloaded_.size(), 2u);
+    EXPECT_EQ(reloaded_.back().content, "c" + r + "(d");
+    std::vector<ChatDetailInfo> kept;
+    ChatDetailDB().fetchChatContentWithLogoname(
+        "13800000001", "2001", 0, "", [&](const auto& list, long long) { kept = list; });
+    ASSERT_EQ(kept.size(), 2u);
+    EXPECT_EQ(kept[0].content, "a" + r + "b");
+    EXPECT_EQ(kept[1].content, "c" + r + "(d");
+}
+
+// A frame the session does not act on is logged once, with why, never with its text.
+TEST_F(IMSessionTest, ADroppedFrameIsLoggedOnceWithItsReasonAndNoneOfItsText)
+{
+    IMClient client;
+    signIn(client);
+    const std::string deep = std::string(1000, '[') + std::string(1000, ']');
+    const std::pair<std::string, std::string> cases[] = {
+        {"private words", "no JSON"},
+        {R"(["private words"])", "no JSON object"},
+        {R"({"type": "message", "content": )" + deep + "}", "nested too deeply"},
+        {R"({"type": "message", "content": "private words"})", "a message without a sender"},
+        {R"({"type": "gossip", "content": "private words"})", "a type the session does not know"},
+    };
+    for (const auto& [text, reason] : cases) {
+        SCOPED_TRACE(reason);
+        std::string log;
+        platform::Log::setCapture(&log);
+        pushText(text);
+        platform::Log::setCapture(nullptr);
+        const std::string told = "chat frame dropped: " + reason + "\n";
+        const size_t at = log.find(told);
+        EXPECT_NE(at, std::string::npos) << log;
+        EXPECT_EQ(log.find("chat frame dropped", at + told.size()), std::string::npos) << log;
+        EXPECT_EQ(log.find("private words"), std::string::npos) << log;
+    }
+    EXPECT_TRUE(reloaded_.empty());
+}
+
 TEST_F(IMSessionTest, HostileFramesAreDroppedAndAnOversizedOneReconnects)
 {
     IMClient client;

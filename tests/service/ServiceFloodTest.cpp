@@ -33,7 +33,6 @@
 #include <filesystem>
 #include <fstream>
 #include <netinet/in.h>
-#include <spawn.h>
 #include <string_view>
 #include <sys/prctl.h>
 #include <sys/socket.h>
@@ -41,8 +40,6 @@
 #include <thread>
 #include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 using namespace hs;
 using platform::Json;
@@ -717,39 +714,31 @@ TEST_F(ServiceFloodTest, SignInsWithLongNamesFromTenAddressesLeaveTheServicesMem
     std::filesystem::remove_all(folder, error);
 }
 
-// Run as a program of its own by the test below (skipped otherwise): starts the
-// service, tells its pid and aborts, as a failing test program would.
-TEST(ServiceProgramTest, AbandonedHelper)
-{
-    const char* pidFile = std::getenv("HS_ABANDONED_SERVICE_PID_FILE");
-    if (!pidFile)
-        GTEST_SKIP() << "run by ServiceProgramTest.EndsWithTheTestProgramHoweverItEnds";
-    ServiceProgram program(std::string(pidFile) + "-data");
-    std::ofstream(pidFile) << program.pid() << "\n";
-    std::abort();
-}
-
 // A test program that aborts leaves no service behind: an orphan would hold
-// CTest's output open until its time-out.
+// CTest's output open until its time-out. The program that aborts is this one
+// run again for the death test (a fresh process, as GoogleTest starts it in its
+// thread-safe style): it starts the service, writes its pid to a file named
+// after the process that started it, ours, and aborts.
 TEST(ServiceProgramTest, EndsWithTheTestProgramHoweverItEnds)
 {
-    const std::string pidFile = platform::AppPaths::makeTemporaryHome() + "/abandoned.pid";
-    const std::string variable = "HS_ABANDONED_SERVICE_PID_FILE=" + pidFile;
-    const std::string filter = "--gtest_filter=ServiceProgramTest.AbandonedHelper";
-    std::vector<char*> environment;
-    for (char** entry = environ; *entry; ++entry)
-        environment.push_back(*entry);
-    environment.push_back(const_cast<char*>(variable.c_str()));
-    environment.push_back(nullptr);
-    char self[] = "/proc/self/exe";
-    char* argv[] = {self, const_cast<char*>(filter.c_str()), nullptr};
-    pid_t helper = 0;
-    ASSERT_EQ(posix_spawn(&helper, self, nullptr, nullptr, argv, environment.data()), 0);
-    int status = 0;
-    ASSERT_EQ(waitpid(helper, &status, 0), helper);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "the helper did not abort";
+    const auto pidFileOf = [](pid_t tester) {
+        return (std::filesystem::temp_directory_path() / ("hs-abandoned-service-" + std::to_string(tester)))
+            .string();
+    };
+    const std::string pidFile = pidFileOf(getpid());
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const std::string file = pidFileOf(getppid());
+            ServiceProgram program(file + "-data");
+            std::ofstream(file) << program.pid() << "\n";
+            std::abort();
+        },
+        testing::KilledBySignal(SIGABRT), "");
     long service = 0;
     std::ifstream(pidFile) >> service;
+    std::error_code ignored;
+    std::filesystem::remove(pidFile, ignored);
     ASSERT_GT(service, 0);
     // Gone, or a zombie not yet reaped by whoever inherited it.
     const auto gone = [&] {
@@ -761,6 +750,7 @@ TEST(ServiceProgramTest, EndsWithTheTestProgramHoweverItEnds)
     if (!ended)
         kill(static_cast<pid_t>(service), SIGKILL);
     EXPECT_TRUE(ended) << "the service outlived the test program";
+    std::filesystem::remove_all(pidFile + "-data", ignored);
 }
 
 } // namespace

@@ -458,13 +458,12 @@ TEST_F(ServiceHttpTest, AnIdleSocketIsClosed)
     EXPECT_EQ(http_->counters().idleSocketsClosed, 1);
 }
 
+// Not a case of the sanitized builds: the sanitizers' runtime opens descriptors
+// of its own while checking (a type check reads memory through a pipe) and
+// reports a fault when it cannot. The release build's tests run it.
+#if !(defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__) || defined(HS_SANITIZER_RUNTIME))
 TEST_F(ServiceHttpTest, OutOfDescriptorsTheFrontBacksOffAndAnswersOnceSomeAreFree)
 {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__) || defined(HS_SANITIZER_RUNTIME)
-    // The sanitizers' runtime opens descriptors of its own while checking (a
-    // type check reads memory through a pipe) and reports a fault when it cannot.
-    GTEST_SKIP() << "needs free descriptors for the sanitizer runtime";
-#endif
     start(site(ok));
     tcp::socket waiting(io_);
     waiting.open(tcp::v4()); // its descriptor before the table is full
@@ -492,6 +491,7 @@ TEST_F(ServiceHttpTest, OutOfDescriptorsTheFrontBacksOffAndAnswersOnceSomeAreFre
     EXPECT_EQ(ServiceFixture::statusOf(reply), 200) << reply;
     EXPECT_EQ(ServiceFixture::statusOf(exchange(httpGet("/"))), 200);
 }
+#endif
 
 } // namespace
 

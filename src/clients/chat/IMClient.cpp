@@ -613,13 +613,29 @@ void IMClient::closed(unsigned long generation)
     retryLater();
 }
 
+namespace {
+
+// A frame the session does not act on is told once, with why: never with its
+// text, as the console never carries what people write.
+void dropFrame(const std::string& why)
+{
+    Log::line("chat frame dropped: " + why);
+}
+
+} // namespace
+
 void IMClient::received(unsigned long generation, const std::string& text)
 {
-    if (generation != generation_)
+    if (generation != generation_) {
+        dropFrame("it came on a connection the session left");
         return;
-    const Json frame = platform::parseJsonText(text).value_or(Json());
-    if (!frame.is_object())
-        return; // no JSON, nested too deeply, or no object: dropped
+    }
+    const platform::JsonTextRead read = platform::readJsonText(text);
+    if (!read.value || !read.value->is_object()) {
+        dropFrame(read.tooDeep ? "nested too deeply" : read.value ? "no JSON object" : "no JSON");
+        return;
+    }
+    const Json& frame = *read.value;
     const std::string type = jsonText(frame, "type");
     Log::line(type);
     const std::string loginName = connectionLogin_;
@@ -629,6 +645,8 @@ void IMClient::received(unsigned long generation, const std::string& text)
         // no one now), and the connection is theirs to lose.
         if (type == "message")
             storeMessage(frame, loginName);
+        else
+            dropFrame("it came for the user who signed out");
         retire();
         return;
     }
@@ -658,6 +676,8 @@ void IMClient::received(unsigned long generation, const std::string& text)
         receivedNotice(frame, type);
     } else if (type == "hb") {
         sendMessage(frameText(Json{{"action", "hb"}}, 2));
+    } else {
+        dropFrame("a type the session does not know");
     }
 }
 
@@ -674,14 +694,14 @@ std::optional<ChatDetailInfo> IMClient::storeMessage(const Json& frame, const st
 {
     ChatDetailInfo info = ChatDetailInfo::fromDict(frame, ChatDetailInfo::kReceive);
     if (info.contact_id.empty()) {
-        Log::line("message without a sender dropped");
+        dropFrame("a message without a sender");
         return std::nullopt;
     }
     ChatDetailDB store;
     store.createDataBase();
     // What was not kept is not shown as received: no banner, no reload.
     if (!store.saveChatDetail(info, loginName)) {
-        Log::line("ERR: a received message could not be kept");
+        dropFrame("the store could not keep the message");
         return std::nullopt;
     }
     return info;

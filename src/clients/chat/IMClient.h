@@ -160,8 +160,10 @@ public:
     static std::string detailText(const std::string& content);
 
     // Handles one text frame as if the current connection received it (the
-    // session's one entry for frames; a frame that is no JSON object, or nests
-    // deeper than kMaxJsonNesting, is dropped).
+    // session's one entry for frames). A badly spelled character in it reads as
+    // U+FFFD; a frame that is no JSON object, or nests deeper than
+    // kMaxJsonNesting, is dropped, and every dropped frame is logged once with
+    // why (never with its text).
     void handleFrame(const std::string& text) { received(generation_, text); }
 
     bool hasConnection() const { return socket_ != nullptr; }
