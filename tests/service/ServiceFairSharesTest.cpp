@@ -193,8 +193,8 @@ std::string formRequest(const std::string& path, const platform::FormFields& fie
         + std::to_string(body.size()) + "\r\n\r\n" + body;
 }
 
-constexpr const char* kTerminalPath = "/rariro/terminal/terminal.do";
-constexpr const char* kUserCentrePath = "/educloud_yl/api/clicentApi/terminal";
+constexpr const char* kTerminalAddress = "/rariro/terminal/terminal.do";
+constexpr const char* kUserCentreAddress = "/educloud_yl/api/clicentApi/terminal";
 
 class ServiceFairSharesTest : public ServiceFixture {
 protected:
@@ -219,13 +219,13 @@ protected:
     // A signed read of the service user of `token`, as a whole request.
     static std::string signedRead(const std::string& token)
     {
-        return formRequest(kTerminalPath, *ServiceEnvelope::terminalFields("getnoticenum", {{"v", "1.0"}}, token));
+        return formRequest(kTerminalAddress, *ServiceEnvelope::terminalFields("getnoticenum", {{"v", "1.0"}}, token));
     }
     // A signed read of the internet account of `phone` with its user-centre token.
     static std::string accountRead(const std::string& phone, const std::string& token)
     {
         return formRequest(
-            kUserCentrePath, *ServiceEnvelope::userCenterFields("qryUserInfo", {{"phone", phone}}, token, true));
+            kUserCentreAddress, *ServiceEnvelope::userCenterFields("qryUserInfo", {{"phone", phone}}, token, true));
     }
     // The user-centre sign-in of an internet account: its token, "" when refused.
     static std::string accountSignIn(const std::string& phone)
