@@ -67,13 +67,10 @@ std::string secondsText(double seconds)
 
 } // namespace
 
-MessageDisplayViewController::~MessageDisplayViewController()
-{
-    // A playback or fetch still running must not reach this screen.
-    auto& player = PlayerManager::sharedManager();
-    if (currentSelectedCell_ && player.delegate().get() == static_cast<PlayingDelegate*>(this))
-        player.setDelegate({});
-}
+// A playback still running cannot reach this screen: the player holds it weakly,
+// and a weak hold of a screen being destroyed no longer locks. Nothing here asks
+// the player: a screen may be destroyed after the process's singletons, at exit.
+MessageDisplayViewController::~MessageDisplayViewController() = default;
 
 const char* MessageDisplayViewController::flagKey() const
 {
