@@ -5,13 +5,10 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/ScreenContainer.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 
-#include "screenkit/ScreenRegistry.h"
 #include "shell/QLNAppDelegate.h"
 
 using namespace hs;
@@ -71,23 +68,4 @@ std::shared_ptr<Window> AppLauncher::launch()
     if (window)
         window->layoutIfNeeded();
     return window;
-}
-
-bool AppLauncher::openScreen(const std::string& name)
-{
-    auto window = Application::sharedApplication().keyWindow();
-    if (!window || !ScreenRegistry::shared().has(name))
-        return false;
-    // The innermost stack on the way to the screen in front.
-    std::shared_ptr<NavigationController> stack;
-    for (auto screen = window->rootViewController(); screen;) {
-        if (auto navigation = std::dynamic_pointer_cast<NavigationController>(screen))
-            stack = navigation;
-        auto* container = dynamic_cast<ScreenContainer*>(screen.get());
-        screen = container ? container->frontChild() : nullptr;
-    }
-    if (!stack)
-        return false;
-    stack->pushViewController(ScreenRegistry::shared().make(name), true);
-    return true;
 }
