@@ -338,8 +338,12 @@ TEST_F(FeedTest, APictureViewsAttachmentOpensInTheOverlayBrowser)
         AttachmentFDModel attachment;
         attachment.scr = c.scr;
         feed->ImageBtnClicked(picture, attachment);
+        // The screen in front keeps the browser: a navigation root's top screen.
+        platform::ViewController::Ptr keeper = window->rootViewController();
+        if (auto stack = std::dynamic_pointer_cast<platform::NavigationController>(keeper))
+            keeper = stack->topViewController();
         std::shared_ptr<VistaPhotoBrowser> browser;
-        for (const auto& child : window->rootViewController()->childViewControllers())
+        for (const auto& child : keeper->childViewControllers())
             if (auto shown = std::dynamic_pointer_cast<VistaPhotoBrowser>(child))
                 browser = shown;
         ASSERT_NE(browser, nullptr);
