@@ -745,6 +745,30 @@ TEST_F(IMSessionTest, ARenewalGivesUpOnAnOldConnectionThatCannotWriteAndOpensThe
     ASSERT_TRUE(MainLoopWait::until([&] { return client.isLoggedIn(); }));
 }
 
+// A message the service sends on the old connection while a renewal lets it
+// write what it was given is still the session's: kept and shown, not lost
+// between the two connections.
+TEST_F(IMSessionTest, AMessageArrivingOnTheOldConnectionDuringARenewalIsKept)
+{
+    IMClient client;
+    signIn(client);
+    server.answerNext("send", imSessionMessage("2001", "", "while the old connection wrote"));
+    // More than the system's buffers take: the old connection is still writing
+    // them when the answer to the first one comes back.
+    const std::string padding(64 * 1024, ' ');
+    for (int i = 0; i < 300; ++i) {
+        ChatDetailInfo info;
+        info.contact_id = "2001";
+        info.content = padding;
+        ASSERT_TRUE(client.sendMsg(info));
+    }
+    client.LoginIMServer(); // the renewal, before the main loop hears of any answer
+    ASSERT_TRUE(MainLoopWait::until([&] { return server.frameCount("login") == 2 && client.isLoggedIn(); }))
+        << "the new connection did not log in";
+    ASSERT_EQ(reloaded_.size(), 1u) << "the message sent on the old connection was lost";
+    EXPECT_EQ(reloaded_[0].content, "while the old connection wrote");
+}
+
 TEST_F(IMSessionTest, ADamagedStoreAtStartIsSetAsideAndTheNextMessageIsKept)
 {
     // A real store with enough rows to span many pages, to be cut short.
