@@ -71,6 +71,19 @@ protected:
         ASSERT_TRUE(MainLoopWait::until([&] { return server.frames("hb").size() == answers + heartbeats; }));
     }
 
+    // Sends `count` messages of 64 KiB each, numbered from 0 at their start:
+    // together more than the system's buffers take.
+    void sendLongMessages(IMClient& client, int count)
+    {
+        const std::string padding(64 * 1024, ' ');
+        for (int i = 0; i < count; ++i) {
+            ChatDetailInfo info;
+            info.contact_id = "2001";
+            info.content = std::to_string(i) + padding;
+            ASSERT_TRUE(client.sendMsg(info));
+        }
+    }
+
     FakeChatServer server;
     std::shared_ptr<platform::Window> window_;
     platform::ObserverToken reloads_;
@@ -690,13 +703,7 @@ TEST_F(IMSessionTest, ARenewalLetsTheOldConnectionWriteEverythingBeforeTheNewOne
     // the system's buffers take, when the renewal comes.
     server.holdFrames();
     constexpr int kSent = 300;
-    const std::string padding(64 * 1024, ' ');
-    for (int i = 0; i < kSent; ++i) {
-        ChatDetailInfo info;
-        info.contact_id = "2001";
-        info.content = std::to_string(i) + padding;
-        ASSERT_TRUE(client.sendMsg(info));
-    }
+    sendLongMessages(client, kSent);
     RunLoop::main().advance(IMClient::kRenewalInterval);
     server.releaseFrames();
     // Counted, not copied: copying every frame at each look held the server's
@@ -728,13 +735,7 @@ TEST_F(IMSessionTest, ARenewalGivesUpOnAnOldConnectionThatCannotWriteAndOpensThe
     IMClient client;
     signIn(client);
     server.holdFrames();
-    const std::string padding(64 * 1024, ' ');
-    for (int i = 0; i < 200; ++i) {
-        ChatDetailInfo info;
-        info.contact_id = "2001";
-        info.content = padding;
-        ASSERT_TRUE(client.sendMsg(info));
-    }
+    sendLongMessages(client, 200);
     RunLoop::main().advance(IMClient::kRenewalInterval);
     RunLoop::main().runUntilIdle();
     EXPECT_FALSE(client.hasConnection()) << "the next connection opened while the old one was writing";
@@ -753,15 +754,8 @@ TEST_F(IMSessionTest, AMessageArrivingOnTheOldConnectionDuringARenewalIsKept)
     IMClient client;
     signIn(client);
     server.answerNext("send", imSessionMessage("2001", "", "while the old connection wrote"));
-    // More than the system's buffers take: the old connection is still writing
-    // them when the answer to the first one comes back.
-    const std::string padding(64 * 1024, ' ');
-    for (int i = 0; i < 300; ++i) {
-        ChatDetailInfo info;
-        info.contact_id = "2001";
-        info.content = padding;
-        ASSERT_TRUE(client.sendMsg(info));
-    }
+    // The old connection is still writing them when the answer to the first one comes back.
+    sendLongMessages(client, 300);
     client.LoginIMServer(); // the renewal, before the main loop hears of any answer
     ASSERT_TRUE(MainLoopWait::until([&] { return server.frameCount("login") == 2 && client.isLoggedIn(); }))
         << "the new connection did not log in";
