@@ -97,10 +97,16 @@ NetError socketError(const beast::error_code& code, long fallback)
 
 } // namespace
 
-// The main-thread side: events reach the owner only while it is alive.
+// The main-thread side: events reach the owner only while it is alive. Once
+// it finishes the socket only messages do: what the peer sent before the
+// closing handshake is still meant for the owner, while the connection's own
+// end is told through finish's callback.
 struct WebSocket::Channel {
     WebSocket* owner = nullptr;
     bool alive = true;
+    bool finishing = false;
+
+    bool reaches(bool message) const { return alive && owner && (message || !finishing); }
 };
 
 // The I/O-thread side.
@@ -133,10 +139,10 @@ struct WebSocket::Connection : std::enable_shared_from_this<WebSocket::Connectio
     }
 
     template<typename Event>
-    void emit(Event event)
+    void emit(Event event, bool message = false)
     {
-        RunLoop::main().post([channel = channel, event = std::move(event)] {
-            if (channel->alive && channel->owner)
+        RunLoop::main().post([channel = channel, event = std::move(event), message] {
+            if (channel->reaches(message))
                 event(*channel->owner);
         });
     }
@@ -227,10 +233,12 @@ struct WebSocket::Connection : std::enable_shared_from_this<WebSocket::Connectio
                 return self->fail(code, NetError::NetworkConnectionLost);
             std::string text = beast::buffers_to_string(self->buffer.data());
             self->buffer.consume(self->buffer.size());
-            self->emit([text = std::move(text)](WebSocket& socket) {
-                if (socket.onMessage)
-                    socket.onMessage(text);
-            });
+            self->emit(
+                [text = std::move(text)](WebSocket& socket) {
+                    if (socket.onMessage)
+                        socket.onMessage(text);
+                },
+                true);
             self->read();
         });
     }
@@ -316,7 +324,7 @@ void WebSocket::open()
     if (!address.valid) {
         // Reported like any other failure: on a later turn of the main loop.
         RunLoop::main().post([channel = channel_, url = url_] {
-            if (!channel->alive || !channel->owner)
+            if (!channel->reaches(false))
                 return;
             channel->owner->state_ = ReadyState::Closed;
             if (channel->owner->onFailure)
@@ -342,7 +350,7 @@ void WebSocket::send(const std::string& text)
 void WebSocket::finish(std::function<void()> ended)
 {
     finished_ = true;
-    channel_->alive = false;
+    channel_->finishing = true;
     state_ = ReadyState::Closed;
     if (!connection_) {
         RunLoop::main().post(std::move(ended));

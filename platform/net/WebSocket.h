@@ -2,7 +2,7 @@
 // A web-socket client (ws:// addresses). The connection runs on the shared
 // web-socket I/O thread; its events (open, text message, failure, close) run on
 // the main loop. Once the owner closes or drops the socket, no further event
-// reaches it.
+// reaches it (after finish(), only messages do, until the connection is over).
 #include "platform/net/NetError.h"
 
 #include <cstddef>
@@ -45,7 +45,9 @@ public:
     void close(int code = 1000, const std::string& reason = "");
     // Writes every frame queued by send() first, then closes (1000); `ended`
     // runs on the main loop once the connection is over (closed, failed, or
-    // closed by a later close()). No other event reaches the owner after this call.
+    // closed by a later close()). Until then onMessage still gets the messages
+    // that arrive before the closing handshake begins (what comes after it the
+    // protocol discards); no other event reaches the owner after this call.
     void finish(std::function<void()> ended);
 
     ReadyState readyState() const { return state_; }

@@ -71,6 +71,19 @@ protected:
         ASSERT_TRUE(MainLoopWait::until([&] { return server.frames("hb").size() == answers + heartbeats; }));
     }
 
+    // Sends `count` messages of 64 KiB each, numbered from 0 at their start:
+    // together more than the system's buffers take.
+    void sendLongMessages(IMClient& client, int count)
+    {
+        const std::string padding(64 * 1024, ' ');
+        for (int i = 0; i < count; ++i) {
+            ChatDetailInfo info;
+            info.contact_id = "2001";
+            info.content = std::to_string(i) + padding;
+            ASSERT_TRUE(client.sendMsg(info));
+        }
+    }
+
     FakeChatServer server;
     std::shared_ptr<platform::Window> window_;
     platform::ObserverToken reloads_;
@@ -690,13 +703,7 @@ TEST_F(IMSessionTest, ARenewalLetsTheOldConnectionWriteEverythingBeforeTheNewOne
     // the system's buffers take, when the renewal comes.
     server.holdFrames();
     constexpr int kSent = 300;
-    const std::string padding(64 * 1024, ' ');
-    for (int i = 0; i < kSent; ++i) {
-        ChatDetailInfo info;
-        info.contact_id = "2001";
-        info.content = std::to_string(i) + padding;
-        ASSERT_TRUE(client.sendMsg(info));
-    }
+    sendLongMessages(client, kSent);
     RunLoop::main().advance(IMClient::kRenewalInterval);
     server.releaseFrames();
     // Counted, not copied: copying every frame at each look held the server's
@@ -728,13 +735,7 @@ TEST_F(IMSessionTest, ARenewalGivesUpOnAnOldConnectionThatCannotWriteAndOpensThe
     IMClient client;
     signIn(client);
     server.holdFrames();
-    const std::string padding(64 * 1024, ' ');
-    for (int i = 0; i < 200; ++i) {
-        ChatDetailInfo info;
-        info.contact_id = "2001";
-        info.content = padding;
-        ASSERT_TRUE(client.sendMsg(info));
-    }
+    sendLongMessages(client, 200);
     RunLoop::main().advance(IMClient::kRenewalInterval);
     RunLoop::main().runUntilIdle();
     EXPECT_FALSE(client.hasConnection()) << "the next connection opened while the old one was writing";
@@ -743,6 +744,23 @@ TEST_F(IMSessionTest, ARenewalGivesUpOnAnOldConnectionThatCannotWriteAndOpensThe
     EXPECT_TRUE(client.hasConnection());
     server.releaseFrames();
     ASSERT_TRUE(MainLoopWait::until([&] { return client.isLoggedIn(); }));
+}
+
+// A message the service sends on the old connection while a renewal lets it
+// write what it was given is still the session's: kept and shown, not lost
+// between the two connections.
+TEST_F(IMSessionTest, AMessageArrivingOnTheOldConnectionDuringARenewalIsKept)
+{
+    IMClient client;
+    signIn(client);
+    server.answerNext("send", imSessionMessage("2001", "", "while the old connection wrote"));
+    // The old connection is still writing them when the answer to the first one comes back.
+    sendLongMessages(client, 300);
+    client.LoginIMServer(); // the renewal, before the main loop hears of any answer
+    ASSERT_TRUE(MainLoopWait::until([&] { return server.frameCount("login") == 2 && client.isLoggedIn(); }))
+        << "the new connection did not log in";
+    ASSERT_EQ(reloaded_.size(), 1u) << "the message sent on the old connection was lost";
+    EXPECT_EQ(reloaded_[0].content, "while the old connection wrote");
 }
 
 TEST_F(IMSessionTest, ADamagedStoreAtStartIsSetAsideAndTheNextMessageIsKept)

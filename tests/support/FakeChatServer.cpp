@@ -79,6 +79,10 @@ FakeChatServer::FakeChatServer()
         std::unique_lock lock(state->mutex);
         state->released.wait(lock, [&] { return !state->holding; });
         state->frames.push_back(frame);
+        if (!state->answerAction.empty() && platform::jsonText(frame, "action") == state->answerAction) {
+            state->answerAction.clear();
+            return state->answer.dump();
+        }
         if (platform::jsonText(frame, "action") != "login" || !state->answersLogin)
             return std::nullopt;
         if (!state->token.empty() && platform::jsonText(frame, "token") == state->token
@@ -127,6 +131,13 @@ void FakeChatServer::releaseFrames()
         state_->holding = false;
     }
     state_->released.notify_all();
+}
+
+void FakeChatServer::answerNext(const std::string& action, const Json& reply)
+{
+    std::lock_guard lock(state_->mutex);
+    state_->answerAction = action;
+    state_->answer = reply;
 }
 
 void FakeChatServer::holdUploads()

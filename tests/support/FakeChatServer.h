@@ -38,6 +38,9 @@ public:
     // connection, until releaseFrames().
     void holdFrames();
     void releaseFrames();
+    // The next frame whose "action" is `action` is answered with `reply`, on its
+    // own connection (once).
+    void answerNext(const std::string& action, const platform::Json& reply);
     // Uploads that stall: from the next upload on none is answered until
     // releaseUploads() (the server's other HTTP calls wait behind them).
     void holdUploads();
@@ -65,6 +68,8 @@ private:
         std::unique_ptr<LoopbackReply> uploadReply;
         bool answersLogin = true;
         bool holding = false;
+        std::string answerAction;
+        platform::Json answer;
         bool holdingUploads = false;
         std::condition_variable released;
         std::vector<platform::Json> frames;
