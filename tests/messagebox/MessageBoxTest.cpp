@@ -536,8 +536,9 @@ TEST_F(MessageBoxTest, EveryHostilePageEndsTheLoad)
             EXPECT_FALSE(box->loading()) << command;
             // The first row kept is drawn (a row of a long text may push the
             // next one off the screen, where no cell is made for it).
-            if (!box->tablist().empty())
+            if (!box->tablist().empty()) {
                 EXPECT_NE(rowCell(*box, 0), nullptr) << command;
+            }
             const auto alert = ui().topAlert();
             const bool failureSaid
                 = (alert && alert->title() == "获取数据失败") || ui().showsOverlayText("通讯失败");
