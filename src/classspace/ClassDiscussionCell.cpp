@@ -88,13 +88,17 @@ double ClassDiscussionCell::rowHeight(const FDModel& item)
     return (item.attachment.empty() ? kRowWithoutPicture : kRowWithPicture) + getContentHeight(item.title);
 }
 
-std::string ClassDiscussionCell::webPictureURL(const std::string& scr)
+std::string ClassDiscussionCell::withoutPathExtension(const std::string& scr)
 {
-    // The extension of the last path component only; a dot in a host name is no extension.
     const size_t slash = scr.rfind('/');
     const size_t dot = scr.rfind('.');
     const bool hasExtension = dot != std::string::npos && (slash == std::string::npos || dot > slash);
-    return (hasExtension ? scr.substr(0, dot) : scr) + ".web";
+    return hasExtension ? scr.substr(0, dot) : scr;
+}
+
+std::string ClassDiscussionCell::webPictureURL(const std::string& scr)
+{
+    return withoutPathExtension(scr) + ".web";
 }
 
 void ClassDiscussionCell::configCellWithModel(const FDModel& item, const IndexPath& indexPath)

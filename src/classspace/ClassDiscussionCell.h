@@ -48,6 +48,9 @@ public:
     static double getContentHeight(const std::string& text);
     // The row height of an item: with or without its picture, plus its text.
     static double rowHeight(const FDModel& item);
+    // The picture's address without the extension of its last path component (a
+    // dot in a host name or a folder is no extension).
+    static std::string withoutPathExtension(const std::string& scr);
     // "<scr without its extension>.web", the platform's web rendition of a picture.
     static std::string webPictureURL(const std::string& scr);
 

@@ -1,5 +1,6 @@
 #include "classspace/ClassDiscussionViewController.h"
 
+#include "classspace/ClassDiscussionCell.h"
 #include "classspace/FeedInput.h"
 #include "classspace/PhotoUploadPicker.h"
 #include "classspace/TalkPublishViewController.h"
@@ -42,23 +43,13 @@ const std::vector<CommentFDModel>* stripComments(CollectionView& strip)
     return comments && comments->item() ? &comments->item()->comments.comment : nullptr;
 }
 
-// The address without the extension of its last path component (a dot in a
-// host name or a folder is no extension).
-std::string withoutPathExtension(const std::string& address)
-{
-    const size_t slash = address.rfind('/');
-    const size_t dot = address.rfind('.');
-    return dot != std::string::npos && (slash == std::string::npos || dot > slash) ? address.substr(0, dot)
-                                                                                   : address;
-}
-
 } // namespace
 
 void ClassDiscussionViewController::ImageBtnClicked(
     const std::shared_ptr<ImageView>& tapped, const AttachmentFDModel& attachment)
 {
     auto photo = std::make_shared<VistaPhoto>();
-    photo->url = withoutPathExtension(attachment.scr);
+    photo->url = ClassDiscussionCell::withoutPathExtension(attachment.scr);
     photo->setSrcImageView(tapped);
     VistaPhotoBrowser::showOverlay({photo});
 }
