@@ -162,7 +162,7 @@ PdfDrawing::Ended PdfDrawing::lastEnded()
 double PdfDrawing::pageSecondsLimit()
 {
     const double forTests = pageSecondsForTests.load();
-    return forTests > 0 ? forTests : HelperProcess::kSlowdown * kMaxPageSeconds;
+    return HelperProcess::kSlowdown * (forTests > 0 ? forTests : kMaxPageSeconds);
 }
 
 void PdfDrawing::setPageSecondsForTests(double seconds)

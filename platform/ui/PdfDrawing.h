@@ -66,7 +66,10 @@ public:
     static Ended lastEnded();
     // The processor time a page may take: this build's, unless a test set its own.
     static double pageSecondsLimit();
-    // Tests stop a page at `seconds` in every build (0: the build's own again).
+    // Tests stop a page at `seconds` of the plain build's, as many times more
+    // as this build is slower (0: the build's own limit again). The tests'
+    // own code is not instrumented even where the platform's is: the factor
+    // is applied here.
     static void setPageSecondsForTests(double seconds);
     // The helper's program: beside the running program, else where the build put it.
     static std::string program();

@@ -14,6 +14,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/PdfDrawing.h"
 #include "platform/ui/PdfPages.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
 
 #include <gtest/gtest.h>
@@ -100,6 +101,7 @@ TEST_F(PreviewLimitsTest, AClosedPreviewEndsItsHelperAndTheNextIsDrawn)
 // show, with the note of how many the document has; with none, the notice.
 TEST_F(PreviewLimitsTest, APagePastItsProcessorTimeEndsTheHelperAndThePagesBeforeItShow)
 {
+    // Ample for the plain page (and as many times more as the build is slower).
     PdfDrawing::setPageSecondsForTests(0.5);
     struct Case {
         int plainPages;
@@ -151,12 +153,15 @@ TEST_F(PreviewLimitsTest, ATextShowsAtMostItsCutAndSaysTheRestIsNotShown)
     std::string chinese;
     while (chinese.size() <= most)
         chinese += "汉字";
+    // The last letter's accents go past the cut.
+    std::string accented(most - 1, 'e');
+    accented += "e\xCC\x81\xCC\x81";
     const std::vector<Case> cases = {
         {"第一课.txt", "第一课", false},
         {"整好.txt", std::string(most, 'a'), false},
         {"括号.txt", std::string(1 << 20, '['), true},
         {"汉字.txt", chinese, true},
-        {"重音.txt", std::string(most - 1, 'e') + "e\xCC\x81\xCC\x81", true}, // the last letter's accents go past the cut
+        {"重音.txt", accented, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -171,7 +176,7 @@ TEST_F(PreviewLimitsTest, ATextShowsAtMostItsCutAndSaysTheRestIsNotShown)
     }
 }
 
-// A picture larger than the screen is kept at the pixels the screen shows.
+// A picture larger than the screen is kept at the pixels that cover the screen.
 TEST_F(PreviewLimitsTest, APictureIsKeptAtTheScreensPixels)
 {
     const int width = 3000, height = 2000;
@@ -179,7 +184,10 @@ TEST_F(PreviewLimitsTest, APictureIsKeptAtTheScreensPixels)
     open("大图.png", std::string(png.begin(), png.end()));
     const auto pictures = shownPages();
     ASSERT_EQ(pictures.size(), 1u);
-    EXPECT_LE(pictures[0]->pixelHeight(), 960);
+    const Screen& screen = Screen::mainScreen();
+    EXPECT_NEAR(pictures[0]->pixelHeight(), screen.bounds().height() * screen.scale(), 1)
+        << "as high as the screen, which it covers";
     EXPECT_LT(pictures[0]->pixelWidth(), width);
-    EXPECT_EQ(pictures[0]->size().width, width) << "shown as large as the picture";
+    // Reduced by a scale that is no whole number: its size comes back to within a pixel.
+    EXPECT_NEAR(pictures[0]->size().width, width, 1) << "shown as large as the picture";
 }

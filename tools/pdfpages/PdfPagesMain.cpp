@@ -106,7 +106,9 @@ int main(int argc, char** argv)
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
     std::signal(SIGPROF, SIG_DFL);
     const std::string path = argv[1];
-    const int pixelWidth = std::clamp(std::atoi(argv[2]), 1, 4096);
+    // A page is drawn on a surface of its own, which the bound on pictures must let through.
+    const int pixelWidth = std::clamp(std::atoi(argv[2]), 1, 2048);
+    static_assert(2048 * 2048 * PdfPages::kMaxAspect <= PdfPages::kMaxPicturePixels);
     const long long budget = std::atoll(argv[3]);
     const double pageSeconds = std::atof(argv[4]);
 
