@@ -2,8 +2,8 @@
 // draws forms that draw forms, a PDF holding one picture of 20,000² or 32,000²
 // pixels, and texts of a megabyte and more. Each is opened as a person opens
 // it, until the preview shows what it can. Counted: the main thread's
-// processor time from opening to shown (every turn of the main loop together,
-// so no one turn took more), the drawing helper's processor time and peak
+// processor time from opening to shown and that of its longest turn, the
+// program's peak memory, the drawing helper's processor time and peak
 // memory as the kernel counted them, and for the hostile PDF closed while it
 // draws, how long until the next preview's page shows.
 #include "support/SamplePdf.h"
@@ -20,6 +20,7 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 
@@ -41,19 +42,46 @@ double processPeakMegabytes()
     return double(usage.ru_maxrss) / 1024;
 }
 
-// Opens the preview of `path` in a window and runs the main loop until it
-// shows what it can; the main thread's processor time it took.
-double openUntilShown(const std::string& path, std::shared_ptr<DocumentPreviewController>& preview)
+// What opening a preview cost the main thread, in processor time: all of it
+// from opening to shown, and its longest turn (opening, each turn of the main
+// loop, the layout once shown).
+struct MainCost {
+    double total = 0;
+    double longestTurn = 0;
+};
+
+// Opens the preview of `path` in a window and runs the main loop, one turn at a
+// time, until it shows what it can.
+MainCost openUntilShown(const std::string& path, std::shared_ptr<DocumentPreviewController>& preview)
 {
-    const double before = threadProcessorSeconds();
-    preview = std::make_shared<DocumentPreviewController>(path);
+    MainCost cost;
+    const auto turn = [&cost](const auto& work) {
+        const double before = threadProcessorSeconds();
+        work();
+        const double took = threadProcessorSeconds() - before;
+        cost.total += took;
+        cost.longestTurn = std::max(cost.longestTurn, took);
+    };
     auto window = std::make_shared<Window>();
-    window->setRootViewController(preview);
-    window->makeKeyAndVisible();
-    window->layoutIfNeeded();
-    RunLoop::main().runUntil([&] { return !preview->isLoading(); }, 600);
-    window->layoutIfNeeded();
-    return threadProcessorSeconds() - before;
+    turn([&] {
+        preview = std::make_shared<DocumentPreviewController>(path);
+        window->setRootViewController(preview);
+        window->makeKeyAndVisible();
+        window->layoutIfNeeded();
+    });
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(10);
+    while (preview->isLoading() && std::chrono::steady_clock::now() < giveUp)
+        turn([] { RunLoop::main().runOnce(0.05); });
+    turn([&] { window->layoutIfNeeded(); });
+    return cost;
+}
+
+void mainCounters(benchmark::State& state, const MainCost& cost)
+{
+    state.counters["main_cpu_ms"] = cost.total * 1e3;
+    state.counters["main_longest_turn_cpu_ms"] = cost.longestTurn * 1e3;
+    // The process's peak over its life: run one benchmark a process to read it as this input's.
+    state.counters["main_peak_MB"] = processPeakMegabytes();
 }
 
 void helperCounters(benchmark::State& state)
@@ -72,7 +100,7 @@ void BM_PdfOfNestedForms(benchmark::State& state)
     const std::string path = downloaded("套娃.pdf", testsupport::pdfOfNestedForms(8, 10));
     for (auto _ : state) {
         std::shared_ptr<DocumentPreviewController> preview;
-        state.counters["main_cpu_s"] = openUntilShown(path, preview);
+        mainCounters(state, openUntilShown(path, preview));
         helperCounters(state);
     }
 }
@@ -97,7 +125,7 @@ void BM_PdfNextAfterAClosedHostileOne(benchmark::State& state)
         preview = nullptr;
         window = nullptr;
         std::shared_ptr<DocumentPreviewController> next;
-        state.counters["main_cpu_s"] = openUntilShown(plain, next);
+        mainCounters(state, openUntilShown(plain, next));
         state.counters["next_shown_s"]
             = std::chrono::duration<double>(std::chrono::steady_clock::now() - closed).count();
         helperCounters(state);
@@ -113,7 +141,7 @@ void BM_PdfOfOneHugePicture(benchmark::State& state)
         = downloaded("大图" + std::to_string(side) + ".pdf", testsupport::pdfWithPicture(side, side));
     for (auto _ : state) {
         std::shared_ptr<DocumentPreviewController> preview;
-        state.counters["main_cpu_s"] = openUntilShown(path, preview);
+        mainCounters(state, openUntilShown(path, preview));
         helperCounters(state);
     }
     state.counters["file_KB"] = double(FileSystem::readFile(path)->size()) / 1024;
@@ -131,9 +159,8 @@ void BM_TextOfMegabytes(benchmark::State& state)
     const std::string path = downloaded("长文.txt", text);
     for (auto _ : state) {
         std::shared_ptr<DocumentPreviewController> preview;
-        state.counters["main_cpu_s"] = openUntilShown(path, preview);
+        mainCounters(state, openUntilShown(path, preview));
     }
-    state.counters["process_peak_MB"] = processPeakMegabytes();
 }
 BENCHMARK(BM_TextOfMegabytes)->Args({1, 0})->Args({1, 1})->Args({10, 0})->Unit(benchmark::kMillisecond)->Iterations(5);
 
