@@ -48,11 +48,20 @@ std::vector<std::string> helperEnvironment(long long memoryBudget)
 
 std::unique_ptr<HelperProcess> HelperProcess::start(const std::vector<std::string>& arguments, long long memoryBudget)
 {
-    if (arguments.empty() || arguments[0].empty())
+    int pid = -1;
+    int socket = -1;
+    if (!spawn(arguments, memoryBudget, pid, socket))
         return nullptr;
+    return std::unique_ptr<HelperProcess>(new HelperProcess(pid, socket));
+}
+
+bool HelperProcess::spawn(const std::vector<std::string>& arguments, long long memoryBudget, int& pid, int& socket)
+{
+    if (arguments.empty() || arguments[0].empty())
+        return false;
     int pair[2];
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0)
-        return nullptr;
+        return false;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, pair[1], STDIN_FILENO);
@@ -74,9 +83,12 @@ std::unique_ptr<HelperProcess> HelperProcess::start(const std::vector<std::strin
     ::close(pair[1]);
     if (refused != 0) {
         ::close(pair[0]);
-        return nullptr;
+        errno = refused;
+        return false;
     }
-    return std::unique_ptr<HelperProcess>(new HelperProcess(child, pair[0]));
+    pid = child;
+    socket = pair[0];
+    return true;
 }
 
 HelperProcess::~HelperProcess()

@@ -26,10 +26,18 @@ public:
     // limit stands instead; under ThreadSanitizer time alone bounds a helper).
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     static constexpr bool kInstrumented = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+    static constexpr bool kInstrumented = true;
 #else
     static constexpr bool kInstrumented = false;
 #endif
-    // How many times slower than the plain build this build runs a helper's work.
+#else
+    static constexpr bool kInstrumented = false;
+#endif
+    // How many times slower than the plain build this build runs a helper's
+    // work. ThreadSanitizer's needs more than the address sanitizer's ten: at
+    // ten, a web page cut at its item bound went over its limit on two busy cores.
 #if defined(__SANITIZE_THREAD__)
     static constexpr double kSlowdown = 20;
 #else
@@ -48,6 +56,10 @@ public:
     // cannot be started. `memoryBudget` sets an instrumented build's
     // resident-memory limit (the helper sets its own address-space limit).
     static std::unique_ptr<HelperProcess> start(const std::vector<std::string>& arguments, long long memoryBudget);
+    // The same for an owner that keeps the process and its end of the socket
+    // pair itself (the web view's renderer outlives each page): false when it
+    // cannot be started.
+    static bool spawn(const std::vector<std::string>& arguments, long long memoryBudget, int& pid, int& socket);
     // Ends and reaps a helper that was not reaped yet.
     ~HelperProcess();
     HelperProcess(const HelperProcess&) = delete;
