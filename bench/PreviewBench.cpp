@@ -6,6 +6,7 @@
 // program's peak memory, the drawing helper's processor time and peak
 // memory as the kernel counted them, and for the hostile PDF closed while it
 // draws, how long until the next preview's page shows.
+#include "BenchSizes.h"
 #include "support/SamplePdf.h"
 
 #include "platform/foundation/AppPaths.h"
@@ -171,6 +172,10 @@ int main(int argc, char** argv)
     RunLoop::main().bindToCurrentThread();
     AppPaths::setHome(AppPaths::makeTemporaryHome());
     FileSystem::makeDirectories(AppPaths::documents() + "/downloads");
+    // The check runs each case once to see it end (scripts/run-benches): a
+    // hostile page is ended at a tenth of its processor time.
+    if (benchSmallestSizes())
+        PdfDrawing::setPageSecondsForTests(PdfDrawing::kMaxPageSeconds / 10);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
