@@ -101,10 +101,10 @@ TEST_F(ResourcesServiceTest, TheFileHostAnswersRangesOfTheSameVersionOnly)
 TEST_F(ResourcesServiceTest, TheSeededDocumentIsAPageWithContent)
 {
     const std::string path = dataFolder_ + "/files/downloads/class-rules.pdf";
-    const auto document = platform::PdfPages::fromFile(path);
-    ASSERT_TRUE(document.readable());
-    EXPECT_EQ(document.pageCount(), 1);
-    const auto drawn = document.draw(0, 640);
+    const auto pages = platform::PdfPages::fromFile(path);
+    ASSERT_TRUE(pages.readable());
+    EXPECT_EQ(pages.pageCount(), 1);
+    const auto drawn = pages.draw(0, 640);
     ASSERT_TRUE(drawn);
     // Dark text and the coloured title band, not a blank page.
     size_t dark = 0, coloured = 0;
