@@ -3,12 +3,12 @@
 
 #include "platform/foundation/AwaitedAnswers.h"
 #include "platform/foundation/HelperCrashes.h"
+#include "platform/foundation/HelperProcess.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -20,13 +20,10 @@
 #include <cstdio>
 #include <cstring>
 #include <deque>
-#include <filesystem>
 #include <mutex>
 #include <optional>
 #include <thread>
 #include <vector>
-
-extern char** environ;
 
 namespace platform {
 
@@ -86,30 +83,6 @@ bool sendAll(int fd, const char* data, size_t size)
         size -= size_t(sent);
     }
     return true;
-}
-
-// The environment the renderer starts with: the program's, with an
-// instrumented build's memory limit and no leak report (a renderer ended by
-// its limits leaves what it held).
-std::vector<std::string> rendererEnvironment()
-{
-    std::vector<std::string> out;
-    std::string asan;
-    for (char** e = environ; e && *e; ++e) {
-        if (std::strncmp(*e, "ASAN_OPTIONS=", 13) == 0)
-            asan = *e + 13;
-        else
-            out.emplace_back(*e);
-    }
-    if (PageRendererWire::kInstrumented) {
-        const long long megabytes = 4 * (PageRenderer::kMaxBytes >> 20);
-        asan += (asan.empty() ? "" : ":")
-            + std::string("detect_leaks=0:quarantine_size_mb=16:hard_rss_limit_mb=")
-            + std::to_string(megabytes);
-    }
-    if (!asan.empty())
-        out.push_back("ASAN_OPTIONS=" + asan);
-    return out;
 }
 
 } // namespace
@@ -280,37 +253,12 @@ struct PageRenderer::Impl {
             Log::line("page renderer: no program to start");
             return HtmlBounds::Fallback::Unreadable;
         }
-        int pair[2];
-        if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0)
-            return HtmlBounds::Fallback::Unreadable;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        // The renderer's standard input and output are its end of the pair; its
-        // error output stays the program's. It holds no other descriptor of
-        // the program's (sockets, files, pipes), whether opened close-on-exec or not.
-        posix_spawn_file_actions_adddup2(&actions, pair[1], STDIN_FILENO);
-        posix_spawn_file_actions_adddup2(&actions, pair[1], STDOUT_FILENO);
-        posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
-        const std::string budget = std::to_string(kMaxBytes);
-        std::vector<char*> argv{
-            const_cast<char*>(program.c_str()), const_cast<char*>(budget.c_str()), nullptr};
-        std::vector<std::string> environment = rendererEnvironment();
-        std::vector<char*> envp;
-        for (auto& entry : environment)
-            envp.push_back(entry.data());
-        envp.push_back(nullptr);
-        pid_t child = -1;
-        const int refused
-            = ::posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), envp.data());
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(pair[1]);
-        if (refused != 0) {
-            ::close(pair[0]);
-            Log::line("page renderer: cannot start " + program + ": " + std::strerror(refused));
+        // Its standard input and output are its end of a socket pair; it holds
+        // no other descriptor of the program's (HelperProcess).
+        if (!HelperProcess::spawn({program, std::to_string(kMaxBytes)}, kMaxBytes, pid, socket)) {
+            Log::line("page renderer: cannot start " + program + ": " + std::strerror(errno));
             return HtmlBounds::Fallback::Unreadable;
         }
-        pid = child;
-        socket = pair[0];
         {
             std::lock_guard lock(mutex);
             ++started;
@@ -412,18 +360,11 @@ int PageRenderer::processId() const
 
 std::string PageRenderer::program()
 {
-    std::error_code error;
-    const auto self = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (!error) {
-        const auto beside = self.parent_path() / kProgramName;
-        if (::access(beside.c_str(), X_OK) == 0)
-            return beside.string();
-    }
 #ifdef HS_PAGE_RENDERER_PROGRAM
-    if (::access(HS_PAGE_RENDERER_PROGRAM, X_OK) == 0)
-        return HS_PAGE_RENDERER_PROGRAM;
+    return HelperProcess::programBeside(kProgramName, HS_PAGE_RENDERER_PROGRAM);
+#else
+    return HelperProcess::programBeside(kProgramName, nullptr);
 #endif
-    return {};
 }
 
 PageRenderer::Ended PageRenderer::lastEnded() const
