@@ -321,6 +321,7 @@ public:
     const std::string& notice() const { return notice_; }
     std::optional<HtmlBounds::Fallback> fallback() const { return fallback_; }
     long mostWork() const { return work_.mostSpent(); }
+    long mostTapWork() const { return work_.mostSpent(PageWork::Step::Tap); }
     int picturesRefused() const { return refused_; }
     std::size_t pictureBytes() const { return reserved_; }
 
@@ -392,10 +393,10 @@ public:
         litehtml::position::vector redraw;
         const int x = int(std::lround(p.x)), y = int(std::lround(p.y));
         bool failed = false;
-        // The four changes are one step: each matches every element's
-        // selectors again and restyles what changed, so a page of hover and
-        // active rules spends its work here, not in building.
-        work_.start();
+        // The four changes are one step, a tap's: each matches every
+        // element's selectors again and restyles what changed, so a page of
+        // hover and active rules spends its work here, not in building.
+        work_.start(PageWork::Step::Tap);
         try {
             document_->on_mouse_over(x, y, x, y, redraw);
             document_->on_lbutton_down(x, y, x, y, redraw);
@@ -538,6 +539,7 @@ public:
         font.decoration = decoration;
         font.ascent = int(std::ceil(double(pango_font_metrics_get_ascent(metrics)) / PANGO_SCALE));
         font.descent = int(std::ceil(double(pango_font_metrics_get_descent(metrics)) / PANGO_SCALE));
+        font.size = size;
         pango_font_metrics_unref(metrics);
         if (fm) {
             fm->ascent = font.ascent;
@@ -579,24 +581,15 @@ public:
         if (it == fonts_.end())
             return;
         auto* cr = reinterpret_cast<cairo_t*>(hdc);
-        PangoLayout* layout = pango_layout_new(TextLayoutState::context());
-        pango_layout_set_font_description(layout, it->second.description);
-        pango_layout_set_text(layout, text, -1);
-        PangoAttrList* attributes = pango_attr_list_new();
-        if (it->second.decoration & litehtml::font_decoration_underline)
-            pango_attr_list_insert(attributes, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
-        if (it->second.decoration & litehtml::font_decoration_linethrough)
-            pango_attr_list_insert(attributes, pango_attr_strikethrough_new(TRUE));
-        pango_layout_set_attributes(layout, attributes);
-        pango_attr_list_unref(attributes);
-        const double baseline = double(pango_layout_get_baseline(layout)) / PANGO_SCALE;
+        const Font& font = it->second;
         cairo_save(cr);
         applyClips(cr);
         setSource(cr, color);
-        cairo_move_to(cr, pos.x, pos.y + it->second.ascent - baseline);
-        pango_cairo_show_layout(cr, layout);
+        if (font.size > kLargestDrawnFontSize)
+            drawEnlarged(cr, text, font, pos);
+        else
+            drawText(cr, text, font, font.description, pos.x, pos.y + font.ascent);
         cairo_restore(cr);
-        g_object_unref(layout);
     }
 
     int pt_to_px(int pt) const override { return int(std::lround(pt * 96.0 / 72.0)); }
@@ -865,7 +858,75 @@ private:
         unsigned decoration = 0;
         int ascent = 0;
         int descent = 0;
+        int size = 0; // px
     };
+
+    // Draws `text` in `description` with its baseline at `baselineY`, in the
+    // source and clip `cr` has.
+    static void drawText(cairo_t* cr, const char* text, const Font& font,
+        const PangoFontDescription* description, double x, double baselineY)
+    {
+        PangoLayout* layout = pango_layout_new(TextLayoutState::context());
+        pango_layout_set_font_description(layout, description);
+        pango_layout_set_text(layout, text, -1);
+        PangoAttrList* attributes = pango_attr_list_new();
+        if (font.decoration & litehtml::font_decoration_underline)
+            pango_attr_list_insert(attributes, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
+        if (font.decoration & litehtml::font_decoration_linethrough)
+            pango_attr_list_insert(attributes, pango_attr_strikethrough_new(TRUE));
+        pango_layout_set_attributes(layout, attributes);
+        pango_attr_list_unref(attributes);
+        const double baseline = double(pango_layout_get_baseline(layout)) / PANGO_SCALE;
+        cairo_move_to(cr, x, baselineY - baseline);
+        pango_cairo_show_layout(cr, layout);
+        g_object_unref(layout);
+    }
+
+    // Text larger than kLargestDrawnFontSize: the part of it in sight, drawn at
+    // that size and its pixels enlarged. Drawn at its own size, cairo would
+    // scale each glyph whole, in sight or not (a colour emoji's bitmap at a
+    // font size of 10,000 px: seconds and hundreds of megabytes), and keep it
+    // in its glyph cache.
+    static void drawEnlarged(cairo_t* cr, const char* text, const Font& font, const litehtml::position& pos)
+    {
+        const double factor = double(font.size) / kLargestDrawnFontSize;
+        // The word's box, with room for ink past it, within the clip.
+        double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+        cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
+        const double margin = font.size;
+        x1 = std::max(x1, pos.x - margin);
+        y1 = std::max(y1, pos.y - margin);
+        x2 = std::min(x2, double(pos.x) + pos.width + margin);
+        y2 = std::min(y2, double(pos.y) + pos.height + margin);
+        if (x2 <= x1 || y2 <= y1)
+            return;
+        // In device pixels, as the small drawing is made: within the clip.
+        double sx = 1, sy = 0;
+        cairo_user_to_device_distance(cr, &sx, &sy);
+        const double scale = std::clamp(std::hypot(sx, sy), 0.01, 16.0);
+        const int width = int(std::ceil((x2 - x1) / factor * scale));
+        const int height = int(std::ceil((y2 - y1) / factor * scale));
+        if (double(width) * height > double(Image::kMaxPixels))
+            return; // a clip no screen has
+        cairo_surface_t* small = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+        cairo_t* drawing = cairo_create(small);
+        cairo_set_source(drawing, cairo_get_source(cr));
+        cairo_scale(drawing, scale / factor, scale / factor);
+        cairo_translate(drawing, -x1, -y1);
+        // Page coordinates again, the text at the smaller size.
+        cairo_scale(drawing, factor, factor);
+        PangoFontDescription* smaller = pango_font_description_copy(font.description);
+        pango_font_description_set_absolute_size(smaller, kLargestDrawnFontSize * PANGO_SCALE);
+        drawText(drawing, text, font, smaller, pos.x / factor, (pos.y + font.ascent) / factor);
+        pango_font_description_free(smaller);
+        cairo_destroy(drawing);
+        cairo_translate(cr, x1, y1);
+        cairo_scale(cr, factor / scale, factor / scale);
+        cairo_set_source_surface(cr, small, 0, 0);
+        cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BILINEAR);
+        cairo_paint(cr);
+        cairo_surface_destroy(small);
+    }
 
     void applyClips(cairo_t* cr) const
     {
@@ -1005,6 +1066,11 @@ void HtmlPage::tapWhereDeepest()
 long HtmlPage::mostWork() const
 {
     return container_->mostWork();
+}
+
+long HtmlPage::mostTapWork() const
+{
+    return container_->mostTapWork();
 }
 
 int HtmlPage::picturesRefused() const

@@ -225,6 +225,30 @@ TEST(PageRenderer, WhatBrowsersReadDifferentlyFromTheEngine)
     EXPECT_NE(huge.web->page()->text().find("小"), std::string::npos);
 }
 
+// Text over the largest drawn font size is drawn at that size and enlarged,
+// the part in sight: it shows where its own size puts it.
+TEST(PageRenderer, TextOfAnyFontSizeShowsWhereItsSizePutsIt)
+{
+    struct Case {
+        int fontSize;
+        Point inside; // points inside the emoji's yellow face
+    };
+    for (const Case c : {Case{HtmlPage::kLargestDrawnFontSize, Point{37, 22}}, Case{400, Point{100, 180}}}) {
+        SCOPED_TRACE(c.fontSize);
+        const Opened opened = openWhileATimerRuns(
+            "<div style=\"margin: 0; font-size: " + std::to_string(c.fontSize) + "px\">😀</div>");
+        ASSERT_NE(opened.web->page(), nullptr);
+        EXPECT_EQ(opened.web->page()->notice(), "");
+        const auto pixels = ViewRenderer::renderPixels(*opened.web, 2);
+        const std::uint32_t argb
+            = pixels.argb[size_t(c.inside.y * 2) * size_t(pixels.width) + size_t(c.inside.x * 2)];
+        const int red = int((argb >> 16) & 0xff), green = int((argb >> 8) & 0xff), blue = int(argb & 0xff);
+        EXPECT_GT(red, 200);
+        EXPECT_GT(green, 120);
+        EXPECT_LT(blue, 100);
+    }
+}
+
 TEST(PageRenderer, ThousandsOfArrivingPicturesAreLaidOutOncePerTurn)
 {
     std::string html = "<p>图片</p>";
@@ -318,6 +342,7 @@ protected:
     {
         PageRenderer::setProgramForTests("");
         PageRenderer::setProcessorLimitForTests(0);
+        PageRenderer::setHangJudgementForTests(0, 0);
         for (const auto& path : made_)
             std::filesystem::remove(path);
     }
@@ -338,10 +363,10 @@ std::string noticeOf(const std::string& html)
 
 } // namespace
 
-// A renderer that is missing, crashes or hangs: the page is its words under the
-// notice that tells why, a crash is counted (and fails the test that meets it,
-// unless taken), and a renderer known to hang costs the pages after it nothing.
-TEST_F(StandInRenderers, ARendererThatCannotStartCrashesOrHangsSaysSoInItsNotice)
+// A renderer that is missing, crashes or ends at its limits: the page is its
+// words under the notice that tells why, and a crash is counted (and fails the
+// test that meets it, unless taken).
+TEST_F(StandInRenderers, ARendererThatCannotStartOrCrashesSaysSoInItsNotice)
 {
     PageRenderer::setProgramForTests("/nonexistent/hs-page-renderer");
     EXPECT_EQ(noticeOf("<p>无处渲染</p>"), HtmlBounds::kUnreadableNotice);
@@ -364,16 +389,44 @@ TEST_F(StandInRenderers, ARendererThatCannotStartCrashesOrHangsSaysSoInItsNotice
     PageRenderer::setProgramForTests(renderer("over-its-memory", "echo ready; read head; exit 3"));
     EXPECT_EQ(noticeOf("<p>超量</p>"), HtmlBounds::kTooMuchNotice);
     EXPECT_EQ(HelperCrashes::take(), 0);
+}
 
-    // Alive and silent past its time: it hung. The pages after it start no renderer.
-    PageRenderer::setProcessorLimitForTests(0.1);
-    PageRenderer::setProgramForTests(renderer("hangs", "echo ready; exec sleep 600"));
+// A renderer hangs when it makes no progress: stopped, it neither answers nor
+// spends. It is ended, its page is its words, and the next page has a fresh
+// renderer: one hang does not cost the pages after it.
+TEST_F(StandInRenderers, AHungRendererCostsItsPageAlone)
+{
+    PageRenderer::setHangJudgementForTests(0.5, 0);
+    PageRenderer::setProgramForTests("");
+    EXPECT_EQ(noticeOf("<p>第一页</p>"), "");
+    const int stopped = PageRenderer::shared().processId();
+    ASSERT_GT(stopped, 0);
+    ASSERT_EQ(::kill(stopped, SIGSTOP), 0);
     const int startedBefore = PageRenderer::shared().started();
     EXPECT_EQ(noticeOf("<p>卡住</p>"), HtmlBounds::kTooSlowNotice);
     EXPECT_EQ(PageRenderer::shared().lastEnded().signal, SIGKILL);
+    EXPECT_FALSE(PageRenderer::shared().lastEnded().crashed);
     for (const char* page : {"<p>第二页</p>", "<p>第三页</p>"})
-        EXPECT_EQ(noticeOf(page), HtmlBounds::kTooSlowNotice);
+        EXPECT_EQ(noticeOf(page), "");
     EXPECT_EQ(PageRenderer::shared().started(), startedBefore + 1);
+    EXPECT_NE(PageRenderer::shared().processId(), stopped);
+    EXPECT_EQ(HelperCrashes::take(), 0);
+}
+
+// A renderer that hangs page after page, each fresh, rests: the pages after it
+// are their words at once, under the notice that says so, and start none.
+TEST_F(StandInRenderers, ARendererThatHangsPageAfterPageRests)
+{
+    PageRenderer::setHangJudgementForTests(0.3, 600);
+    PageRenderer::setProgramForTests(renderer("hangs", "echo ready; exec sleep 600"));
+    const int startedBefore = PageRenderer::shared().started();
+    for (const char* page : {"<p>一</p>", "<p>二</p>", "<p>三</p>"})
+        EXPECT_EQ(noticeOf(page), HtmlBounds::kTooSlowNotice);
+    EXPECT_EQ(PageRenderer::shared().started(), startedBefore + 3)
+        << "each hung page had a renderer of its own";
+    for (const char* page : {"<p>第四页</p>", "<p>第五页</p>"})
+        EXPECT_EQ(noticeOf(page), HtmlBounds::kRestingNotice);
+    EXPECT_EQ(PageRenderer::shared().started(), startedBefore + 3);
     EXPECT_EQ(HelperCrashes::take(), 0);
 }
 
