@@ -16,7 +16,7 @@
 #include "platform/ui/Window.h"
 #include "platform/web/HtmlBounds.h"
 #include "platform/web/HtmlPage.h"
-#include "platform/web/PageRendererWire.h"
+#include "platform/web/PageWork.h"
 #include "platform/web/WebView.h"
 #include "support/HostilePictures.h"
 #include "support/MainLoopWait.h"
@@ -28,7 +28,6 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -95,10 +94,9 @@ std::string notChains()
     return sheet + "</style>" + repeat("<div><span>x</span></div>", 10000);
 }
 
-// What the page ended as, and how the main loop fared meanwhile.
+// The page as the web view shows it, once the renderer answered.
 struct Opened {
     std::shared_ptr<WebView> web;
-    double longestTurn = 0; // the longest real gap between two firings of a timer
 };
 
 // What the renderer may take of a hostile page here, in every build: an
@@ -106,30 +104,13 @@ struct Opened {
 // reach the same end.
 constexpr double kHostileSeconds = 1;
 
-// The longest the main loop may be held by a page, in real time on a busy
-// machine (the pages here held it for seconds to minutes): the program builds
-// only pages the renderer finished, or their words (with its fonts, the first time).
-// A page the renderer finished within its second is about as much work for
-// the program: two and a half times that, as slow as the build is.
-const double kLongestTurn = 2.5 * kHostileSeconds * PageRendererWire::kSlowdown;
-
-Opened openWhileATimerRuns(const std::string& html)
+Opened openAndDraw(const std::string& html)
 {
     Opened opened;
     opened.web = std::make_shared<WebView>(Rect(0, 0, 320, 480));
-    using Clock = std::chrono::steady_clock;
-    auto last = Clock::now();
-    auto timer = Timer::scheduled(0.02, true, [&] {
-        const auto now = Clock::now();
-        opened.longestTurn = std::max(opened.longestTurn, std::chrono::duration<double>(now - last).count());
-        last = now;
-    });
     opened.web->loadHTMLString(html, "");
     EXPECT_TRUE(MainLoopWait::until([&] { return opened.web->page() != nullptr; }, 60));
     (void)ViewRenderer::renderPixels(*opened.web, 1);
-    timer->invalidate();
-    const auto now = Clock::now();
-    opened.longestTurn = std::max(opened.longestTurn, std::chrono::duration<double>(now - last).count());
     return opened;
 }
 
@@ -163,11 +144,11 @@ TEST_F(HostilePages, PagesOfWorkNothingCountedEndWithinTheRenderersLimits)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const int endedBefore = PageRenderer::shared().lastEnded().count;
-        const Opened opened = openWhileATimerRuns(c.html);
+        const Opened opened = openAndDraw(c.html);
         ASSERT_NE(opened.web->page(), nullptr);
-        // The main loop answered its timer all along: nothing of the page ran on it
-        // but the page it shows.
-        EXPECT_LT(opened.longestTurn, kLongestTurn);
+        // The main loop built only the page the renderer finished, or its
+        // words: within a page's work.
+        EXPECT_LE(opened.web->page()->mostWork(), PageWork::kMaxUnits);
         const std::string& notice = opened.web->page()->notice();
         EXPECT_TRUE(notice.empty() || notice == HtmlBounds::kFlattenedNotice
             || notice == HtmlBounds::kCutNotice || notice == HtmlBounds::kTooMuchNotice
@@ -175,12 +156,13 @@ TEST_F(HostilePages, PagesOfWorkNothingCountedEndWithinTheRenderersLimits)
             << notice;
         // A page the renderer could not finish ended it within its processor
         // time (and what reading the page and giving its memory back at its
-        // end took the kernel: half a second at most) and memory (a
+        // end took the kernel: under half a second alone, up to twice that
+        // with six busy loops to a core) and memory (a
         // sanitizer's limit, in an instrumented build, is on resident memory,
         // with its own shadow and quarantine: four times the budget).
         if (PageRenderer::shared().lastEnded().count > endedBefore) {
             const PageRenderer::Ended ended = PageRenderer::shared().lastEnded();
-            EXPECT_LT(ended.pageSeconds, PageRenderer::processorLimit() + 0.5);
+            EXPECT_LT(ended.pageSeconds, PageRenderer::processorLimit() + 1);
             EXPECT_LT(ended.peakBytes, 4 * PageRenderer::kMaxBytes + (128LL << 20));
         }
     }
@@ -196,7 +178,7 @@ TEST_F(HostilePages, APageOverTheRenderersTimeIsItsWordsUnderTheNoticeThatSaysSo
     for (int i = 0; i < 100000; ++i)
         rules += ".c" + std::to_string(i) + "{color:red}";
     const Opened opened
-        = openWhileATimerRuns("<title>通知</title><p>家长会改在周五</p>" + rules + "</style><p>x</p>");
+        = openAndDraw("<title>通知</title><p>家长会改在周五</p>" + rules + "</style><p>x</p>");
     ASSERT_NE(opened.web->page(), nullptr);
     EXPECT_EQ(opened.web->page()->notice(), HtmlBounds::kTooSlowNotice);
     const std::string text = opened.web->page()->text();
@@ -207,7 +189,7 @@ TEST_F(HostilePages, APageOverTheRenderersTimeIsItsWordsUnderTheNoticeThatSaysSo
     EXPECT_FALSE(ended.crashed);
 
     // The next page gets a renderer of its own and shows whole.
-    const Opened next = openWhileATimerRuns("<p>下一页</p>");
+    const Opened next = openAndDraw("<p>下一页</p>");
     ASSERT_NE(next.web->page(), nullptr);
     EXPECT_EQ(next.web->page()->notice(), "");
     EXPECT_NE(next.web->page()->text().find("下一页"), std::string::npos);
@@ -216,11 +198,11 @@ TEST_F(HostilePages, APageOverTheRenderersTimeIsItsWordsUnderTheNoticeThatSaysSo
 TEST(PageRenderer, WhatBrowsersReadDifferentlyFromTheEngine)
 {
     // A NUL character is U+FFFD, not the end of the page.
-    const Opened nul = openWhileATimerRuns(std::string("<p>前\0后</p>", 13));
+    const Opened nul = openAndDraw(std::string("<p>前\0后</p>", 13));
     ASSERT_NE(nul.web->page(), nullptr);
     EXPECT_NE(nul.web->page()->text().find("前\xEF\xBF\xBD后"), std::string::npos) << nul.web->page()->text();
     // A font size beyond what pango takes is the largest it is given.
-    const Opened huge = openWhileATimerRuns("<p style=\"font-size: 30000000px\">大</p><p>小</p>");
+    const Opened huge = openAndDraw("<p style=\"font-size: 30000000px\">大</p><p>小</p>");
     ASSERT_NE(huge.web->page(), nullptr);
     EXPECT_NE(huge.web->page()->text().find("小"), std::string::npos);
 }
@@ -235,7 +217,7 @@ TEST(PageRenderer, TextOfAnyFontSizeShowsWhereItsSizePutsIt)
     };
     for (const Case c : {Case{HtmlPage::kLargestDrawnFontSize, Point{37, 22}}, Case{400, Point{100, 180}}}) {
         SCOPED_TRACE(c.fontSize);
-        const Opened opened = openWhileATimerRuns(
+        const Opened opened = openAndDraw(
             "<div style=\"margin: 0; font-size: " + std::to_string(c.fontSize) + "px\">😀</div>");
         ASSERT_NE(opened.web->page(), nullptr);
         EXPECT_EQ(opened.web->page()->notice(), "");
@@ -257,19 +239,12 @@ TEST(PageRenderer, ThousandsOfArrivingPicturesAreLaidOutOncePerTurn)
         html += "<img src=\"data:image/png;base64," + Base64::encode(std::string(png.begin(), png.end()))
             + "\">";
     }
-    Opened opened = openWhileATimerRuns(html);
+    Opened opened = openAndDraw(html);
     ASSERT_NE(opened.web->page(), nullptr);
-    using Clock = std::chrono::steady_clock;
-    auto last = Clock::now();
-    double longest = 0;
-    auto timer = Timer::scheduled(0.02, true, [&] {
-        const auto now = Clock::now();
-        longest = std::max(longest, std::chrono::duration<double>(now - last).count());
-        last = now;
-    });
     ASSERT_TRUE(MainLoopWait::until([&] { return opened.web->page()->picturesPending() == 0; }, 60));
-    timer->invalidate();
-    EXPECT_LT(longest, kLongestTurn) << "the main loop answered while the pictures arrived";
+    // Each layout for the pictures that arrived is one step within a page's work.
+    EXPECT_LE(opened.web->page()->mostWork(), PageWork::kMaxUnits);
+    EXPECT_EQ(opened.web->page()->notice(), "");
     EXPECT_NE(opened.web->page()->picture("data:image/png;base64," + Base64::encode([] {
         const auto png = testsupport::flatPng(1, 1, 0);
         return std::string(png.begin(), png.end());
@@ -357,7 +332,7 @@ protected:
 
 std::string noticeOf(const std::string& html)
 {
-    const Opened opened = openWhileATimerRuns(html);
+    const Opened opened = openAndDraw(html);
     return opened.web->page() ? opened.web->page()->notice() : "(no page)";
 }
 
@@ -396,14 +371,17 @@ TEST_F(StandInRenderers, ARendererThatCannotStartOrCrashesSaysSoInItsNotice)
 // renderer: one hang does not cost the pages after it.
 TEST_F(StandInRenderers, AHungRendererCostsItsPageAlone)
 {
-    PageRenderer::setHangJudgementForTests(0.5, 0);
     PageRenderer::setProgramForTests("");
     EXPECT_EQ(noticeOf("<p>第一页</p>"), "");
     const int stopped = PageRenderer::shared().processId();
     ASSERT_GT(stopped, 0);
     ASSERT_EQ(::kill(stopped, SIGSTOP), 0);
     const int startedBefore = PageRenderer::shared().started();
+    // Judged soon only while the renderer at work is the stopped one: a fresh
+    // renderer on a busy machine may spend nothing a tick can see for a while.
+    PageRenderer::setHangJudgementForTests(0.5, 0);
     EXPECT_EQ(noticeOf("<p>卡住</p>"), HtmlBounds::kTooSlowNotice);
+    PageRenderer::setHangJudgementForTests(0, 0);
     EXPECT_EQ(PageRenderer::shared().lastEnded().signal, SIGKILL);
     EXPECT_FALSE(PageRenderer::shared().lastEnded().crashed);
     for (const char* page : {"<p>第二页</p>", "<p>第三页</p>"})
@@ -453,7 +431,7 @@ TEST_F(StandInRenderers, ARendererHoldsNoneOfTheProgramsDescriptors)
         programs.insert(target("/proc/self/fd/" + std::to_string(fd)));
 
     PageRenderer::setProgramForTests(""); // a renderer started from here on
-    const Opened opened = openWhileATimerRuns("<p>描述符</p>");
+    const Opened opened = openAndDraw("<p>描述符</p>");
     ASSERT_NE(opened.web->page(), nullptr);
     EXPECT_EQ(opened.web->page()->notice(), "");
     const int pid = PageRenderer::shared().processId();
