@@ -77,23 +77,41 @@ std::string endedHow(int status)
     return "status " + std::to_string(status);
 }
 
-// The processor time a process has taken so far (user and system), from /proc.
-double processorSeconds(pid_t pid)
+// What /proc tells of a process: the processor time it has taken so far
+// (user and system), and whether it is runnable ('R': running, or waiting only
+// for a core of the busy machine).
+struct ProcessStat {
+    double seconds = 0;
+    bool runnable = false;
+};
+
+ProcessStat processStat(pid_t pid)
 {
+    ProcessStat out;
     FILE* file = std::fopen(("/proc/" + std::to_string(pid) + "/stat").c_str(), "r");
     if (!file)
-        return 0;
+        return out;
     char buffer[1024] = {};
     const size_t n = std::fread(buffer, 1, sizeof buffer - 1, file);
     std::fclose(file);
-    // The fields after the command's name, which ends at the last ')': utime and stime are the 12th and 13th.
+    // The fields after the command's name, which ends at the last ')': the
+    // state is the 3rd, utime and stime the 14th and 15th.
     const char* after = std::strrchr(buffer, ')');
     if (!after || n == 0)
-        return 0;
+        return out;
+    char state = 0;
     unsigned long long utime = 0, stime = 0;
-    if (std::sscanf(after + 1, " %*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %llu %llu", &utime, &stime) != 2)
-        return 0;
-    return double(utime + stime) / double(::sysconf(_SC_CLK_TCK));
+    if (std::sscanf(after + 1, " %c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %llu %llu", &state, &utime, &stime)
+        != 3)
+        return out;
+    out.seconds = double(utime + stime) / double(::sysconf(_SC_CLK_TCK));
+    out.runnable = state == 'R';
+    return out;
+}
+
+double processorSeconds(pid_t pid)
+{
+    return processStat(pid).seconds;
 }
 
 bool sendAll(int fd, const char* data, size_t size)
@@ -250,18 +268,20 @@ struct PageRenderer::Impl {
     enum class Read { Line, Closed, Stuck, Malformed };
 
     // Whether the renderer made progress since the last look: its processor
-    // time grew (a renderer on a busy machine gets some, however little).
+    // time grew, or it is runnable (a renderer on a busy machine waits for a
+    // core, and is not hung for the machine's being busy). A stopped renderer,
+    // or one asleep waiting on something, spends nothing and is not runnable.
     struct Progress {
         double seconds = -1;
         std::chrono::steady_clock::time_point since = std::chrono::steady_clock::now();
 
-        // False once `process` has spent nothing for stuckSeconds().
+        // False once `process` has made no progress for stuckSeconds().
         bool goesOn(pid_t process)
         {
-            const double now = processorSeconds(process);
+            const ProcessStat now = processStat(process);
             const auto clock = std::chrono::steady_clock::now();
-            if (now != seconds) {
-                seconds = now;
+            if (now.seconds != seconds || now.runnable) {
+                seconds = now.seconds;
                 since = clock;
             }
             return std::chrono::duration<double>(clock - since).count() < stuckSeconds();

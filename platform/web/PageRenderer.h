@@ -18,10 +18,10 @@
 // standard input and output (its end of a socket pair) and error, and no other
 // descriptor. It ends only by its limits: one that ends otherwise (a signal
 // not its own, an exit, a malformed answer) crashed, which HelperCrashes logs
-// and counts. A renderer hangs when it makes no progress: silent, and spending
-// no processor time, for a stretch (stopped, or waiting on something). A slow
-// renderer on a busy machine spends, however little, and is waited for, since
-// its processor time bounds its page. One that hung is ended and its page is
+// and counts. A renderer hangs when it makes no progress: silent, spending no
+// processor time and not runnable, for a stretch (stopped, or asleep waiting
+// on something). A slow renderer on a busy machine spends, or waits runnable
+// for a core, and is waited for, since its processor time bounds its page. One that hung is ended and its page is
 // its words; the next page starts a fresh renderer. Only after hangs page
 // after page does the renderer rest a while, its pages meanwhile their words
 // under the notice that says so.

@@ -5,6 +5,7 @@
 // of processor time and memory, while the main loop goes on answering; one it
 // cannot finish is shown as its words.
 #include "platform/web/PageRenderer.h"
+#include "platform/web/PageRendererWire.h"
 #include "platform/crypto/Base64.h"
 #include "platform/foundation/AwaitedAnswers.h"
 #include "platform/foundation/HelperCrashes.h"
@@ -109,7 +110,8 @@ Opened openAndDraw(const std::string& html)
     Opened opened;
     opened.web = std::make_shared<WebView>(Rect(0, 0, 320, 480));
     opened.web->loadHTMLString(html, "");
-    EXPECT_TRUE(MainLoopWait::until([&] { return opened.web->page() != nullptr; }, 60));
+    EXPECT_TRUE(
+        MainLoopWait::until([&] { return opened.web->page() != nullptr; }, MainLoopWait::kRendererAnswerTimeout));
     (void)ViewRenderer::renderPixels(*opened.web, 1);
     return opened;
 }
@@ -149,20 +151,23 @@ TEST_F(HostilePages, PagesOfWorkNothingCountedEndWithinTheRenderersLimits)
         // The main loop built only the page the renderer finished, or its
         // words: within a page's work.
         EXPECT_LE(opened.web->page()->mostWork(), PageWork::kMaxUnits);
+        EXPECT_LE(opened.web->page()->mostTapWork(), PageWork::kMaxTapUnits);
         const std::string& notice = opened.web->page()->notice();
         EXPECT_TRUE(notice.empty() || notice == HtmlBounds::kFlattenedNotice
             || notice == HtmlBounds::kCutNotice || notice == HtmlBounds::kTooMuchNotice
             || notice == HtmlBounds::kTooSlowNotice)
             << notice;
-        // A page the renderer could not finish ended it within its processor
-        // time (and what reading the page and giving its memory back at its
-        // end took the kernel: under half a second alone, up to twice that
-        // with six busy loops to a core) and memory (a
-        // sanitizer's limit, in an instrumented build, is on resident memory,
-        // with its own shadow and quarantine: four times the budget).
+        // A page the renderer could not finish ended it at one of its own
+        // limits, the kernel's verdict: its processor time (the profiling
+        // timer's signal) or its memory (the exit for memory refused), and
+        // within its memory (a sanitizer's limit, in an instrumented build, is
+        // on resident memory, with its own shadow and quarantine: four times
+        // the budget).
         if (PageRenderer::shared().lastEnded().count > endedBefore) {
             const PageRenderer::Ended ended = PageRenderer::shared().lastEnded();
-            EXPECT_LT(ended.pageSeconds, PageRenderer::processorLimit() + 1);
+            EXPECT_FALSE(ended.crashed);
+            EXPECT_TRUE(ended.signal == SIGPROF || ended.exitStatus == PageRendererWire::kOutOfMemory)
+                << "signal " << ended.signal << ", exit status " << ended.exitStatus;
             EXPECT_LT(ended.peakBytes, 4 * PageRenderer::kMaxBytes + (128LL << 20));
         }
     }
@@ -405,6 +410,24 @@ TEST_F(StandInRenderers, ARendererThatHangsPageAfterPageRests)
     for (const char* page : {"<p>第四页</p>", "<p>第五页</p>"})
         EXPECT_EQ(noticeOf(page), HtmlBounds::kRestingNotice);
     EXPECT_EQ(PageRenderer::shared().started(), startedBefore + 3);
+    EXPECT_EQ(HelperCrashes::take(), 0);
+}
+
+// A renderer that keeps working makes progress, however long its page takes
+// in real time: it is waited for past many stretches without an answer, and
+// its page shows as it answered.
+TEST_F(StandInRenderers, ARendererAtWorkIsWaitedForHoweverLongItTakes)
+{
+    PageRenderer::setHangJudgementForTests(0.05, 600);
+    // Counts to a million in the shell before it answers: tenths of a second
+    // of processor time at the least, many times the stretch.
+    PageRenderer::setProgramForTests(renderer("works-long",
+        "echo ready; while read head; do i=0; while [ $i -lt 1000000 ]; do i=$((i + 1)); done; "
+        "echo 'shown 0.5 page'; done"));
+    const int startedBefore = PageRenderer::shared().started();
+    EXPECT_EQ(noticeOf("<p>慢慢来</p>"), "");
+    EXPECT_EQ(PageRenderer::shared().started(), startedBefore + 1);
+    EXPECT_GT(PageRenderer::shared().processId(), 0) << "the renderer at work was not ended";
     EXPECT_EQ(HelperCrashes::take(), 0);
 }
 

@@ -32,7 +32,7 @@ WorkedPage openPage(const std::string& html)
 {
     auto web = std::make_shared<WebView>(Rect(0, 0, 320, 480));
     web->loadHTMLString(html, "");
-    EXPECT_TRUE(MainLoopWait::until([&] { return web->page() != nullptr; })); // the renderer's answer
+    EXPECT_TRUE(MainLoopWait::until([&] { return web->page() != nullptr; }, MainLoopWait::kRendererAnswerTimeout));
     (void)ViewRenderer::renderPixels(*web, 1);
     return {web, web->page()};
 }
