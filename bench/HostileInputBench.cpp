@@ -195,8 +195,8 @@ BENCHMARK(BM_PageHugeGlyph)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 
-// A page whose background is a `range(0)`-px square picture shrunk to a pixel
-// and repeated over the web view, drawn as the program draws its window
+// A page whose background is a `range(0)`-px square picture shrunk to
+// `range(1)` px and repeated over the web view, drawn as the program draws its window
 // (scale 2): each pixel drawn samples the picture as the shrinking's filter
 // does.
 void BM_PageBackgroundShrunk(benchmark::State& state)
@@ -206,7 +206,7 @@ void BM_PageBackgroundShrunk(benchmark::State& state)
     const std::string address = "data:image/png;base64," + Base64::encode(std::string(png.begin(), png.end()));
     auto web = std::make_shared<WebView>(Rect(0, 0, 320, 480));
     web->loadHTMLString("<div style=\"height: 2000px; background-image: url('" + address
-            + "'); background-size: 1px 1px\">背景</div>",
+            + "'); background-size: " + std::to_string(state.range(1)) + "px\">背景</div>",
         "");
     RunLoop::main().runUntil([&] { return web->page() && web->page()->picturesPending() == 0; }, 60);
     for (auto _ : state)
@@ -215,7 +215,7 @@ void BM_PageBackgroundShrunk(benchmark::State& state)
     state.counters["as_words"] = !web->page()->notice().empty();
     state.counters["peak_MB"] = peakMegabytes();
 }
-BENCHMARK(BM_PageBackgroundShrunk)->Arg(16)->Arg(4000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PageBackgroundShrunk)->Args({16, 1})->Args({16, 4})->Args({16, 8})->Args({16, 16})->Args({4000, 1})->Args({4000, 100})->Unit(benchmark::kMillisecond);
 
 // A tap on a 15 KB page of hover and active rules, on a span at its foot, as
 // the program taps it (the engine's page, not yet its words): the tap ends at
