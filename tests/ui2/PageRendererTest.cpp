@@ -236,6 +236,28 @@ TEST(PageRenderer, TextOfAnyFontSizeShowsWhereItsSizePutsIt)
     }
 }
 
+// A picture repeated in tiles much smaller than itself is drawn from a copy
+// shrunk once to the tile: the tiles show the picture, and the rest of the page
+// stays the page's.
+TEST(PageRenderer, APictureRepeatedInTinyTilesShowsInThem)
+{
+    const auto png = testsupport::flatPng(64, 64); // black
+    const std::string address = "data:image/png;base64," + Base64::encode(std::string(png.begin(), png.end()));
+    for (const char* tile : {"1px", "3px", "40px"}) {
+        SCOPED_TRACE(tile);
+        Opened opened = openAndDraw("<body style=\"margin: 0\"><div style=\"height: 100px; background-image: url('"
+            + address + "'); background-size: " + tile + "\"></div></body>");
+        ASSERT_NE(opened.web->page(), nullptr);
+        ASSERT_TRUE(MainLoopWait::until([&] { return opened.web->page()->picturesPending() == 0; }));
+        const auto pixels = ViewRenderer::renderPixels(*opened.web, 2);
+        const auto grey = [&](int x, int y) {
+            return int((pixels.argb[size_t(y * 2) * size_t(pixels.width) + size_t(x * 2)] >> 8) & 0xff);
+        };
+        EXPECT_LT(grey(100, 50), 40) << "inside the tiles";
+        EXPECT_GT(grey(100, 200), 215) << "below them";
+    }
+}
+
 TEST(PageRenderer, ThousandsOfArrivingPicturesAreLaidOutOncePerTurn)
 {
     std::string html = "<p>图片</p>";
