@@ -65,6 +65,7 @@ inline const char* howName(std::optional<HtmlBounds::Fallback> words)
     case HtmlBounds::Fallback::TooSlow:
         return "slow";
     case HtmlBounds::Fallback::Unreadable:
+    case HtmlBounds::Fallback::Resting: // the program's own verdict, never the renderer's
         break;
     }
     return "unreadable";
