@@ -74,6 +74,14 @@ public:
     }
     // Held requests answered 503 (made to yield), and those that ended otherwise.
     long refused() const { return refused_; }
+    // Waits for a held request's 503 to reach the pump (the yield's answer is
+    // written after the newcomer's room was made); far backstop of 30 seconds.
+    long refusedOnceAnswered() const
+    {
+        for (int wait = 0; wait < 1500 && refused_ == 0; ++wait)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        return refused_;
+    }
     long otherwiseEnded() const { return otherwiseEnded_; }
 
 private:
@@ -191,8 +199,9 @@ TEST_F(ServiceSharedBudgetsTest, BodiesHeldAtTheBudgetYieldToAnotherUsersRequest
         EXPECT_EQ(answered.signIns, 4);
         EXPECT_EQ(answered.reads, 4);
         EXPECT_EQ(answered.uploads, 4);
+        EXPECT_GE(holders.refusedOnceAnswered(), 1)
+            << "no held body gave its room up; ended otherwise: " << holders.otherwiseEnded();
         holders.stop();
-        EXPECT_GE(holders.refused(), 1) << "no held body gave its room up";
         EXPECT_TRUE(program.alive());
     }
 }
@@ -228,8 +237,8 @@ TEST_F(ServiceSharedBudgetsTest, FilmsHeldAtTheSpoolYieldToAnotherUsersFilm)
     for (int i = 0; i < 3; ++i)
         taken += filmTaken(parent, 9 * kSharedMiB, "127.0.0.9");
     EXPECT_EQ(taken, 3);
+    EXPECT_GE(holders.refusedOnceAnswered(), 1) << "no held film gave its room up";
     holders.stop();
-    EXPECT_GE(holders.refused(), 1) << "no held film gave its room up";
     EXPECT_TRUE(program.alive());
 }
 
