@@ -3,8 +3,7 @@
 // after a cut, at the next sign-in; one user's sockets and one user's slow
 // films each leave another user served;
 // and a list of one value of megabytes refused with the service's memory bounded.
-#include "ServiceFixture.h"
-#include "ServiceProgram.h"
+#include "ServiceProgramFixture.h"
 
 #include "core/ServiceEnvelope.h"
 #include "platform/foundation/AppPaths.h"
@@ -35,24 +34,8 @@ using tcp = asio::ip::tcp;
 
 namespace {
 
-class ServiceUserPlacesTest : public ServiceFixture {
+class ServiceUserPlacesTest : public ServiceProgramFixture {
 protected:
-    void TearDown() override
-    {
-        program_.reset();
-        std::error_code ignored;
-        if (!programFolder_.empty())
-            std::filesystem::remove_all(programFolder_, ignored);
-        ServiceFixture::TearDown();
-    }
-
-    // Starts the program on a folder of its own, with `options`; its entries become the client's.
-    ServiceProgram& startProgram(const std::string& name, const std::vector<std::string>& options = {})
-    {
-        programFolder_ = platform::AppPaths::makeTemporaryHome() + "/" + name;
-        program_ = std::make_unique<ServiceProgram>(programFolder_, options);
-        return *program_;
-    }
 
     // A connection from a loopback address of our choice to a port of the program;
     // its reads and writes give up after `seconds` (a service that stops answering
@@ -115,8 +98,6 @@ protected:
     }
 
     asio::io_context io_;
-    std::string programFolder_;
-    std::unique_ptr<ServiceProgram> program_;
 };
 
 // The index a backlog message carries at its head ("000123…"), -1 for another frame.
