@@ -32,6 +32,9 @@ CommentListViewController::~CommentListViewController() = default;
 void CommentListViewController::viewDidLoad()
 {
     DragReloadTableViewController::viewDidLoad();
+    // Rows are measured by laying their texts out: only those that come on
+    // screen are, the others stand at a comment of a line until then.
+    tableView()->setEstimatedRowHeight(60);
     setTitle(kTitle);
     observe(Keyboard::kWillShowNotification, &CommentListViewController::keyboardShow);
     observe(Keyboard::kWillHideNotification, &CommentListViewController::keyboardHide);

@@ -39,6 +39,9 @@ FeedListVC::FeedDone FeedListVC::feedPageDone(PageDone done)
 void FeedListVC::viewDidLoad()
 {
     RecordListVC::viewDidLoad();
+    // Rows are measured by laying their texts out: only those that come on
+    // screen are, the others stand at an item row without a picture until then.
+    tableView()->setEstimatedRowHeight(100);
     tableView()->setTableFooterView(std::make_shared<View>(Rect()));
     inputView_ = FeedInput::bottomBar(*view(), restingBarFrame(), faceBoard_, self_.as<FeedListVC>(this));
     previousTextViewContentHeight_ = FeedInput::fitNewBar(inputView_);

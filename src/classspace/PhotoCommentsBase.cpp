@@ -24,6 +24,9 @@ PhotoCommentsBase::~PhotoCommentsBase() = default;
 void PhotoCommentsBase::viewDidLoad()
 {
     DragReloadTableViewController::viewDidLoad();
+    // Rows are measured by laying their texts out: only those that come on
+    // screen are, the others stand at a comment of a line until then.
+    tableView()->setEstimatedRowHeight(60);
     observe(Keyboard::kWillShowNotification, &PhotoCommentsBase::keyboardShow);
     observe(Keyboard::kWillHideNotification, &PhotoCommentsBase::keyboardHide);
     const Rect bounds = view()->bounds();

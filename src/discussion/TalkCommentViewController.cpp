@@ -43,6 +43,9 @@ TalkCommentViewController::~TalkCommentViewController() = default;
 void TalkCommentViewController::viewDidLoad()
 {
     RecordListVC<TalkCommentRow>::viewDidLoad();
+    // Rows are measured by laying their texts out: only those that come on
+    // screen are, the others stand at a comment of a line until then.
+    tableView()->setEstimatedRowHeight(60);
     setBackPageItem();
     setTitle(kTitle);
     navigationItem().setRightBarButtonItem(ViewUtil::rightBarButtonItemWithTitle(

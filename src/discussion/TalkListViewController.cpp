@@ -32,6 +32,9 @@ void TalkListViewController::viewDidLoad()
     TalkText::fillEmotionFolder();
     UserDefaults::standard().setString(FaceBoard::kEmotionFlagKey, "IM");
     RecordListVC<TalkInfo>::viewDidLoad();
+    // Rows are measured by laying their texts out: only those that come on
+    // screen are, the others stand at a post of a few lines until then.
+    tableView()->setEstimatedRowHeight(100);
     setBackPageItem();
     setTitle(kTitle);
     navigationItem().setRightBarButtonItem(ViewUtil::rightBarButtonItemWithTitle(

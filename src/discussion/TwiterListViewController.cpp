@@ -26,6 +26,9 @@ TwiterListViewController::~TwiterListViewController() = default;
 void TwiterListViewController::viewDidLoad()
 {
     RecordListVC<TwiterInfo>::viewDidLoad();
+    // Rows are measured by laying their texts out: only those that come on
+    // screen are, the others stand at a post of a few lines until then.
+    tableView()->setEstimatedRowHeight(100);
     setBackPageItem();
     setTitle(kTitle);
     navigationItem().setRightBarButtonItem(

@@ -25,6 +25,9 @@ TwitterCommentViewController::~TwitterCommentViewController() = default;
 void TwitterCommentViewController::viewDidLoad()
 {
     RecordListVC<TwitterCommentInfo>::viewDidLoad();
+    // Rows are measured by laying their texts out: only those that come on
+    // screen are, the others stand at a comment of a line until then.
+    tableView()->setEstimatedRowHeight(60);
     // Its own back button, as the older pages have it.
     setBackPageItem();
     setTitle(kTitle);
