@@ -358,6 +358,38 @@ TEST(Framesetter, MarksStayWithTheirTextAndNoCharacterIsLeftAlone)
     }
 }
 
+// A run with no break in it, longer than the line (a peer's "[[[[…" or
+// "(#(#…"), is cut where it reaches the edge: each line holds what fits, the
+// next character would not. Moving a cut to keep an opening mark with what
+// follows only made the next character the cut's neighbour.
+TEST(Framesetter, ARunWithoutBreaksIsCutWhereItReachesTheEdge)
+{
+    const double width = 100;
+    for (const char* unit : {"[", "(#", "abc"}) {
+        SCOPED_TRACE(unit);
+        std::string body;
+        while (body.size() < 3000) // past a window of the engine, too
+            body += unit;
+        const AttributedText text = withFont(body);
+        const std::u16string units = text.utf16();
+        const TextFrame frame = Framesetter(text).createFrame({}, {0, 0, width, 100000});
+        const auto& lines = frame.lines();
+        ASSERT_GT(lines.size(), 10u);
+        // The line before the last may give a character to a lone last line.
+        for (std::size_t i = 0; i + 2 < lines.size(); ++i) {
+            const TextSpan r = lines[i].stringRange();
+            const std::u16string next = units.substr(r.end(), 1);
+            const double nextWidth = Framesetter(withFont(std::string(next.begin(), next.end())))
+                                         .createFrame({}, {0, 0, 1000, 100})
+                                         .lines()
+                                         .front()
+                                         .typographicBounds()
+                                         .width;
+            EXPECT_GT(lines[i].typographicBounds().width + nextWidth, width) << "line " << i;
+        }
+    }
+}
+
 // Colours are drawn from the runs, not handed to the engine: each run draws in its own.
 TEST(TextLine, DrawsEachRunInItsColour)
 {
