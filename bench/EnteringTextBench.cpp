@@ -1,5 +1,5 @@
 // What a long text from someone else costs where it enters a screen, at 10,
-// 100 and 1,000 KB: a received chat message's row (height, then the row drawn),
+// 100 and 1,000 KB (cut to what the row shows, 2,000 characters in a chat bubble): a received chat message's row (height, then the row drawn),
 // a recent-chats row's one-line preview, a video row's description, and a
 // discussion post's page and height. Each cuts the text to what its screen
 // shows before anything in it is looked for, so from 10 KB on the cost should
@@ -11,6 +11,7 @@
 #include "chat/MessageTableViewCell.h"
 #include "chat/QVMessageBubbleView.h"
 #include "chat/QVMessageTableViewCell.h"
+#include "chat/QVMessageTableViewController.h"
 #include "clients/discussion/TalkInfo.h"
 #include "core/TextSplitter.h"
 #include "discussion/TalkText.h"
@@ -18,7 +19,9 @@
 #include "widgets/EmojiManager.h"
 #include "widgets/MarkupParser.h"
 
+#include "platform/foundation/Utf16.h"
 #include "platform/ui/ChatKitMessage.h"
+#include "platform/ui/TableView.h"
 
 #include "BenchMain.h"
 
@@ -27,6 +30,7 @@
 #include <sys/resource.h>
 
 #include <string>
+#include <vector>
 
 using namespace hs;
 using namespace platform;
@@ -57,7 +61,7 @@ void peakMemory(benchmark::State& state)
     state.counters["peak MB"] = double(usage.ru_maxrss) / 1024;
 }
 
-const char* const kChatShapes[] = {"(#", "(#呵呵)", "["};
+const char* const kChatShapes[] = {"(#", "(#呵呵)", "[", "家", "abc"};
 
 // A received message's row: its height as the list asks for it, then the row
 // built, configured and laid out as the list shows it.
@@ -86,6 +90,54 @@ void BM_ReceivedMessageRow(benchmark::State& state, int shape)
 BENCHMARK_CAPTURE(BM_ReceivedMessageRow, openers, 0)->Apply(enteringSizes);
 BENCHMARK_CAPTURE(BM_ReceivedMessageRow, codes, 1)->Apply(enteringSizes);
 BENCHMARK_CAPTURE(BM_ReceivedMessageRow, brackets, 2)->Apply(enteringSizes);
+BENCHMARK_CAPTURE(BM_ReceivedMessageRow, chinese, 3)->Apply(enteringSizes);
+BENCHMARK_CAPTURE(BM_ReceivedMessageRow, latin, 4)->Apply(enteringSizes);
+
+// A conversation whose page holds `rows` received messages of 2,000 characters
+// opened: the list loaded and scrolled to its bottom, as the chat screen opens
+// it. Its rows are measured as they come on screen ("rows measured").
+struct MeasuredChat : QVMessageTableViewController {
+    int measured = 0;
+    double heightForRowAtIndexPath(TableView& table, const IndexPath& path) override
+    {
+        ++measured;
+        return QVMessageTableViewController::heightForRowAtIndexPath(table, path);
+    }
+};
+
+void BM_OpenConversation(benchmark::State& state, int shape)
+{
+    std::vector<ChatKitMessage> page(std::size_t(state.range(0)));
+    for (std::size_t i = 0; i < page.size(); ++i) {
+        std::string text;
+        while (platform::Utf16::length(text) < 2000)
+            text += kChatShapes[shape];
+        page[i].text = text + std::to_string(i);
+        page[i].bubbleMessageType = ChatKitMessage::Receiving;
+        page[i].timestamp = double(i);
+    }
+    int measured = 0;
+    for (auto _ : state) {
+        auto chat = std::make_shared<MeasuredChat>();
+        chat->view()->setFrame(Rect(0, 0, 320, 480)); // loaded: the list is made
+        chat->setMessages(page);
+        chat->messageTableView()->reloadData();
+        chat->scrollToBottomAnimated(false);
+        chat->messageTableView()->layoutIfNeeded();
+        measured = chat->measured;
+        benchmark::DoNotOptimize(chat);
+    }
+    state.counters["rows measured"] = measured;
+    peakMemory(state);
+}
+void conversationPages(benchmark::internal::Benchmark* bench)
+{
+    bench->ArgName("rows")->Arg(30)->Arg(50)->Unit(benchmark::kMillisecond)->MinTime(0.3);
+}
+BENCHMARK_CAPTURE(BM_OpenConversation, openers, 0)->Apply(conversationPages);
+BENCHMARK_CAPTURE(BM_OpenConversation, brackets, 2)->Apply(conversationPages);
+BENCHMARK_CAPTURE(BM_OpenConversation, chinese, 3)->Apply(conversationPages);
+BENCHMARK_CAPTURE(BM_OpenConversation, latin, 4)->Apply(conversationPages);
 
 // A recent-chats row's preview of a last message of "[".
 void BM_RecentChatPreview(benchmark::State& state)
