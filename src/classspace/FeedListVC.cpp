@@ -40,8 +40,9 @@ void FeedListVC::viewDidLoad()
 {
     RecordListVC::viewDidLoad();
     // Rows are measured by laying their texts out: only those that come on
-    // screen are, the others stand at an item row without a picture until then.
-    tableView()->setEstimatedRowHeight(100);
+    // screen are. The others stand at a height above most rows', so a scroll
+    // to where the estimates end does not stop short of the rows' end.
+    tableView()->setEstimatedRowHeight(300);
     tableView()->setTableFooterView(std::make_shared<View>(Rect()));
     inputView_ = FeedInput::bottomBar(*view(), restingBarFrame(), faceBoard_, self_.as<FeedListVC>(this));
     previousTextViewContentHeight_ = FeedInput::fitNewBar(inputView_);

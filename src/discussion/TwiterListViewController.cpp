@@ -27,8 +27,9 @@ void TwiterListViewController::viewDidLoad()
 {
     RecordListVC<TwiterInfo>::viewDidLoad();
     // Rows are measured by laying their texts out: only those that come on
-    // screen are, the others stand at a post of a few lines until then.
-    tableView()->setEstimatedRowHeight(100);
+    // screen are. The others stand at a height above most rows', so a scroll
+    // to where the estimates end does not stop short of the rows' end.
+    tableView()->setEstimatedRowHeight(300);
     setBackPageItem();
     setTitle(kTitle);
     navigationItem().setRightBarButtonItem(
