@@ -69,7 +69,7 @@ Size CommentCollectionViewCell::calculationCellSize(const std::vector<CommentFDM
     for (const CommentFDModel& comment : comments)
         height += 36
             + std::ceil(TextMeasure::measure(FeedInput::emotionsAs(ShownText::cut(comment.text), "..."),
-                Font("HelveticaNeue", 12), kStripWidth)
+                Font("HelveticaNeue", 12), kStripWidth, 0, kTextHeightLimit)
                             .height);
     return Size{kStripWidth, height};
 }

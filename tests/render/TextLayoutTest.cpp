@@ -1,5 +1,6 @@
 #include "platform/render/Framesetter.h"
 #include "platform/render/TextMeasurer.h"
+#include "platform/render/TextPieces.h"
 #include "platform/render/Typesetter.h"
 
 #include "platform/render/ImageContext.h"
@@ -387,6 +388,34 @@ TEST(Framesetter, ARunWithoutBreaksIsCutWhereItReachesTheEdge)
                                          .width;
             EXPECT_GT(lines[i].typographicBounds().width + nextWidth, width) << "line " << i;
         }
+    }
+}
+
+// A measure within a height (a row that shows its text that high) lays the
+// text out only as far as the lines that show: of a text of 200,000
+// characters, the pieces stop one piece past the height, and the size is that
+// of the lines within it. Without the stop every line is laid out.
+TEST(TextMeasurer, AMeasureWithinAHeightLaysOutNoFurther)
+{
+    for (const char* unit : {"家", "abc ", "["}) {
+        SCOPED_TRACE(unit);
+        std::string body;
+        while (body.size() < 200000)
+            body += unit;
+        const AttributedText text = withFont(body);
+        TextLayoutOptions options;
+        options.width = 242;
+        options.height = 3000;
+        options.stopsAtHeight = true;
+        const auto shown = TextPieces::make(text, {0, text.length()}, options);
+        ASSERT_FALSE(shown->lines.empty());
+        const TextLayoutState::LineBox last = shown->lines.back().box;
+        EXPECT_GT(last.bottom, options.height);
+        EXPECT_LT(last.end, text.length() / 5) << "laid out past the height";
+
+        const TextSize size = TextMeasurer::sizeOf(text, {242, 3000});
+        EXPECT_LE(size.height, 3000);
+        EXPECT_GT(size.height, 3000 - 2 * kFont.metrics().lineHeight);
     }
 }
 
