@@ -215,6 +215,14 @@ void TableView::keepMeasured()
     }
 }
 
+std::size_t TableView::measuredRowCount() const
+{
+    std::size_t count = 0;
+    for (const auto& info : sections_)
+        count += static_cast<std::size_t>(std::count(info.measured.begin(), info.measured.end(), 1));
+    return count;
+}
+
 void TableView::placeSections()
 {
     double y = tableHeaderView_ ? tableHeaderView_->frame().height() : 0;

@@ -115,6 +115,9 @@ public:
     // where they are on screen when rows above them are measured.
     double estimatedRowHeight() const { return estimatedRowHeight_; }
     void setEstimatedRowHeight(double h) { estimatedRowHeight_ = h; }
+    // The rows whose heights stand as the delegate gave them (every row without
+    // estimates): what the list has measured so far.
+    std::size_t measuredRowCount() const;
     double sectionHeaderHeight() const { return sectionHeaderHeight_; }
     void setSectionHeaderHeight(double h) { sectionHeaderHeight_ = h; }
     double sectionFooterHeight() const { return sectionFooterHeight_; }
