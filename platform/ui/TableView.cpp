@@ -249,7 +249,7 @@ bool TableView::measureRow(const IndexPath& ip)
     return true;
 }
 
-std::optional<IndexPath> TableView::firstRowInView(bool measuredOnly) const
+void TableView::forEachRowInView(const std::function<void(const IndexPath&, bool measured)>& visit) const
 {
     const Rect shown = bounds();
     for (int s = 0; s < static_cast<int>(sections_.size()); ++s) {
@@ -259,19 +259,51 @@ std::optional<IndexPath> TableView::firstRowInView(bool measuredOnly) const
         double y = info.rowsTop();
         for (int r = 0; r < static_cast<int>(info.rowHeights.size()) && y < shown.maxY(); ++r) {
             const double h = info.rowHeights[static_cast<size_t>(r)];
-            if (y + h > shown.minY() && h > 0 && (!measuredOnly || info.measured[static_cast<size_t>(r)]))
-                return IndexPath{s, r};
+            if (y + h > shown.minY() && h > 0)
+                visit(IndexPath{s, r}, info.measured[static_cast<size_t>(r)] != 0);
             y += h;
         }
     }
-    return std::nullopt;
+}
+
+std::optional<IndexPath> TableView::firstRowInView() const
+{
+    std::optional<IndexPath> first;
+    forEachRowInView([&](const IndexPath& ip, bool) {
+        if (!first)
+            first = ip;
+    });
+    return first;
+}
+
+// The first measured row below the last row in view that stands at an estimate:
+// rows measured above it grow upwards, and a row measured again (redrawn) keeps
+// its foot where it was. With no estimated row above a measured one, the first
+// measured row in view.
+std::optional<IndexPath> TableView::anchorRowInView() const
+{
+    std::optional<IndexPath> firstMeasured;
+    std::optional<IndexPath> belowEstimates;
+    bool estimateSeen = false;
+    forEachRowInView([&](const IndexPath& ip, bool measured) {
+        if (!measured) {
+            estimateSeen = true;
+            belowEstimates.reset();
+            return;
+        }
+        if (!firstMeasured)
+            firstMeasured = ip;
+        if (estimateSeen && !belowEstimates)
+            belowEstimates = ip;
+    });
+    return belowEstimates ? belowEstimates : firstMeasured;
 }
 
 // Measures the rows in view that stand at estimates, from the top down, each
 // placed after the ones measured before it, until every row in view is
-// measured. The first row in view that was measured before (it was on screen)
-// keeps its place on screen: rows measured above it move the offset with it, so
-// rows coming in from above grow upwards, not over what is read.
+// measured. A row in view measured before keeps its place on screen (see
+// anchorRowInView): rows measured above it move the offset with it, so rows
+// coming in from above grow upwards, not over what is read.
 void TableView::measureShownRows()
 {
     if (!estimates())
@@ -279,7 +311,7 @@ void TableView::measureShownRows()
     bool changed = false;
     for (bool measuredSome = true; measuredSome;) {
         measuredSome = false;
-        const std::optional<IndexPath> anchor = firstRowInView(true);
+        const std::optional<IndexPath> anchor = anchorRowInView();
         const double anchorTop = anchor ? rectForRowAtIndexPath(*anchor).minY() : 0;
         const Rect shown = bounds();
         double y = sections_.empty() ? 0 : sections_.front().top;
@@ -468,7 +500,7 @@ void TableView::insertRowsAtIndexPaths(const std::vector<IndexPath>& paths, Tabl
     keepMeasured();
     // With estimates, rows put in above those in view leave them where they are
     // on screen (a page of older messages above the one being read).
-    std::optional<IndexPath> anchor = estimates() ? firstRowInView(false) : std::nullopt;
+    std::optional<IndexPath> anchor = estimates() ? firstRowInView() : std::nullopt;
     const double anchorOnScreen = anchor ? rectForRowAtIndexPath(*anchor).minY() - contentOffset().y : 0;
     auto sorted = paths;
     std::sort(sorted.begin(), sorted.end());

@@ -229,8 +229,11 @@ private:
     void placeSections();
     bool measureRow(const IndexPath& ip);
     void measureShownRows();
-    // The first row in view (of those measured only, when asked).
-    std::optional<IndexPath> firstRowInView(bool measuredOnly) const;
+    // Each row in view from the top, with whether its height was asked.
+    void forEachRowInView(const std::function<void(const IndexPath&, bool measured)>& visit) const;
+    std::optional<IndexPath> firstRowInView() const;
+    // The row kept in place on screen while rows in view are measured.
+    std::optional<IndexPath> anchorRowInView() const;
     void measureAround(const IndexPath& ip, TableViewScrollPosition position);
     void layoutStatics();
     void tile();

@@ -751,6 +751,11 @@ TEST_F(ConversationScreenTest, EveryPullAtTheTopBringsThePageBeforeAndKeepsThePl
     size_t length = screen->messages().size();
     for (const auto& pull : pulls) {
         SCOPED_TRACE(pull.motion);
+        // The rows at the top measured, as they are once the list rests there
+        // (the rows of a page loaded before stand at estimates until in view).
+        table.setContentOffset({0, top});
+        ui_.layout();
+        const double before = table.rectForRowAtIndexPath(platform::IndexPath::forRow(0, 0)).maxY() - top;
         table.setContentOffset({0, top + pull.from});
         ui_.layout();
         const std::string first = rows(*screen).front();
@@ -758,9 +763,8 @@ TEST_F(ConversationScreenTest, EveryPullAtTheTopBringsThePageBeforeAndKeepsThePl
             return table.rectForRowAtIndexPath(platform::IndexPath::forRow(static_cast<int>(row), 0)).maxY()
                 - table.contentOffset().y;
         };
-        // Where the first row's foot is with the list at rest at its top, where
-        // every pull here goes back to.
-        const double before = table.rectForRowAtIndexPath(platform::IndexPath::forRow(0, 0)).maxY() - top;
+        // `before`: where the first row's foot is with the list at rest at its
+        // top, where every pull here goes back to.
         if (pull.held) {
             auto& window = ui_.window();
             const platform::Point finger = motion.centreOf(table);

@@ -385,6 +385,7 @@ namespace {
 // and stand at an estimate of 50 until then; it records the rows measured.
 struct MeasuredRows : TableViewDataSource, TableViewDelegate {
     int count = 100;
+    std::map<int, double> heights; // rows other than 300 points high
     std::vector<int> measured;
     int numberOfRowsInSection(TableView&, int) override { return count; }
     TableViewCell::Ptr cellForRowAtIndexPath(TableView&, const IndexPath&) override
@@ -394,7 +395,8 @@ struct MeasuredRows : TableViewDataSource, TableViewDelegate {
     double heightForRowAtIndexPath(TableView&, const IndexPath& ip) override
     {
         measured.push_back(ip.row);
-        return 300;
+        const auto height = heights.find(ip.row);
+        return height == heights.end() ? 300 : height->second;
     }
 };
 
@@ -477,4 +479,18 @@ TEST_F(EstimatedTable, APageInsertedAboveLeavesTheRowsInViewWhereTheyWere)
     table->reloadRowsAtIndexPaths({{0, 31}});
     EXPECT_EQ(rows->measured, (std::vector<int>{31}));
     EXPECT_EQ(onScreen(31), row1);
+}
+
+TEST_F(EstimatedTable, ARowRedrawnInViewKeepsItsFootWhereItWas)
+{
+    table->scrollToRowAtIndexPath({0, 99}, TableViewScrollPosition::Bottom, false);
+    // Row 97 measured and in view above row 98.
+    table->setContentOffset({0, table->contentOffset().y + onScreen(98) - 10});
+    ASSERT_EQ(onScreen(98), 10);
+    const double foot = onScreen(99);
+    rows->heights[98] = 250; // its time line went
+    table->reloadRowsAtIndexPaths({{0, 98}});
+    EXPECT_EQ(table->rectForRowAtIndexPath({0, 98}).height(), 250);
+    EXPECT_EQ(onScreen(99), foot);
+    EXPECT_EQ(onScreen(98), 60);
 }
