@@ -72,8 +72,6 @@ public:
         if (pump_.joinable())
             pump_.join();
     }
-    // Held requests answered 503 (made to yield), and those that ended otherwise.
-    long refused() const { return refused_; }
     // Waits for a held request to give its room up and that to reach the pump
     // (the yield is answered after the newcomer's room was made); far backstop
     // of 30 seconds. A yield is its 503, or the connection's end: the service
@@ -85,7 +83,6 @@ public:
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         return refused_ + otherwiseEnded_;
     }
-    long otherwiseEnded() const { return otherwiseEnded_; }
 
 private:
     static bool open(Holder& holder)
