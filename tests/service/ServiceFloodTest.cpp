@@ -4,8 +4,7 @@
 // the cap, and web sockets reopened as they close; and the large uploads the front streams to
 // disk (a 50 MiB film) and the long names it never keeps, measured on the
 // service's own program (which ends with the test program, however it ends).
-#include "ServiceFixture.h"
-#include "ServiceProgram.h"
+#include "ServiceProgramFixture.h"
 
 #include "core/CommunitySigning.h"
 #include "core/QLNEncrypt.h"
@@ -317,50 +316,6 @@ TEST_F(ServiceFloodTest, SocketsReopenedAsTheyCloseNeverKeepAUserFromSigningIn)
     EXPECT_EQ(service_->http().counters().unsignedSocketsRefused, 0);
 }
 
-// A connection of the test's own, from a loopback address of its choice, whose
-// reads give up after a few seconds: a service that stops answering fails the
-// test instead of hanging it.
-class RawConnection {
-public:
-    RawConnection(const std::string& from, int port)
-    {
-        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        timeval wait{5, 0};
-        setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
-        setsockopt(fd_, SOL_SOCKET, SO_SNDTIMEO, &wait, sizeof wait);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        inet_pton(AF_INET, from.c_str(), &address.sin_addr);
-        connected_ = ::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-        address.sin_port = htons(static_cast<uint16_t>(port));
-        inet_pton(AF_INET, "127.0.0.1", &address.sin_addr);
-        connected_ = connected_ && ::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-    }
-    ~RawConnection() { ::close(fd_); }
-    RawConnection(const RawConnection&) = delete;
-    RawConnection& operator=(const RawConnection&) = delete;
-    // Sends a request and reads its answer's status: 0 when none came.
-    int exchange(const std::string& request)
-    {
-        if (!connected_
-            || ::send(fd_, request.data(), request.size(), MSG_NOSIGNAL) != ssize_t(request.size()))
-            return 0;
-        std::string head;
-        char piece[512];
-        while (head.find("\r\n\r\n") == std::string::npos) {
-            const ssize_t got = ::recv(fd_, piece, sizeof piece, 0);
-            if (got <= 0)
-                return 0;
-            head.append(piece, static_cast<size_t>(got));
-        }
-        return head.rfind("HTTP/1.1 ", 0) == 0 ? std::atoi(head.c_str() + 9) : 0;
-    }
-
-private:
-    int fd_ = -1;
-    bool connected_ = false;
-};
-
 // Addresses that keep every connection of theirs, and of the service, taken,
 // opening another before they close their oldest: each new one makes room by
 // closing an idle one while others end of themselves, and the console counts
@@ -384,9 +339,9 @@ TEST_F(ServiceFloodTest, ConnectionsReopenedAtTheCapNeverStopTheService)
     std::vector<std::thread> churners;
     for (const std::string& from : addresses)
         churners.emplace_back([&, from] {
-            std::deque<std::unique_ptr<RawConnection>> held;
+            std::deque<std::unique_ptr<PeerConnection>> held;
             for (int i = 0; i < 600 && unanswered <= 20; ++i) {
-                held.push_back(std::make_unique<RawConnection>(from, port));
+                held.push_back(std::make_unique<PeerConnection>(from, port, 5));
                 // 404 served, or 503 when no room could be made at that moment.
                 if (held.back()->exchange(request) == 0)
                     ++unanswered;
@@ -409,7 +364,7 @@ TEST_F(ServiceFloodTest, ConnectionsReopenedAtTheCapNeverStopTheService)
     EXPECT_LE(unanswered, 20) << "the service stopped answering";
     EXPECT_GE(service_->http().counters().idleConnectionsClosed, 1) << "no churn at the cap";
     EXPECT_TRUE(signedInReadAnswered(token));
-    RawConnection late("127.0.0.6", port);
+    PeerConnection late("127.0.0.6", port, 5);
     EXPECT_EQ(late.exchange(request), 404) << "the service no longer answers";
 }
 

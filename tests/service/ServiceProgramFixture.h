@@ -69,14 +69,14 @@ protected:
 };
 
 // A connection of the test's own from a loopback address of its choice; its
-// blocking reads and writes give up after 30 seconds (a service that stops
+// blocking reads and writes give up after `waitSeconds` (a service that stops
 // answering fails the test rather than hanging it).
 class PeerConnection {
 public:
-    PeerConnection(const std::string& from, int port)
+    PeerConnection(const std::string& from, int port, int waitSeconds = 30)
     {
         fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        timeval wait{30, 0};
+        timeval wait{waitSeconds, 0};
         setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
         setsockopt(fd_, SOL_SOCKET, SO_SNDTIMEO, &wait, sizeof wait);
         sockaddr_in address{};
@@ -107,6 +107,14 @@ public:
                 break;
         }
         return takeAnswer();
+    }
+    // Sends a request and reads its whole answer: its status, 0 when none came.
+    int exchange(const std::string& request)
+    {
+        if (!put(request))
+            return 0;
+        const std::string whole = answer();
+        return whole.rfind("HTTP/1.1 ", 0) == 0 ? std::atoi(whole.c_str() + 9) : 0;
     }
     // Takes in what has arrived without waiting; false once the service has closed the connection.
     bool drain()
