@@ -158,6 +158,15 @@ void FamilySchoolTableViewBaseCell::fitRow(SMSMsg& message)
     message.totalheight = std::max(message.totalheight, contentRowHeight(message));
 }
 
+double FamilySchoolTableViewBaseCell::rowHeight(SMSMsg& message, HeightRule rule)
+{
+    if (message.totalheight <= 0) {
+        (message.*rule)();
+        fitRow(message);
+    }
+    return message.totalheight;
+}
+
 void FamilySchoolTableViewBaseCell::selectBtn()
 {
     selectBtn_->setSelected(!selectBtn_->isSelected());
