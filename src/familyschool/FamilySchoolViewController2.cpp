@@ -139,8 +139,7 @@ double FamilySchoolViewController2::heightForRowAtIndexPath(TableView&, const In
 const SMSMsg& FamilySchoolViewController2::measuredRecord(int row)
 {
     SMSMsg& record = recordAt(row);
-    if (record.totalheight <= 0)
-        record.calculateHeight();
+    FamilySchoolTableViewBaseCell::rowHeight(record, &SMSMsg::calculateHeight, false);
     return record;
 }
 

@@ -14,6 +14,7 @@
 #include "familyschool/SearchViewController.h"
 #include "platform/foundation/DateFormat.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/foundation/Utf16.h"
 #include "platform/foundation/WallClock.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/BarButtonItem.h"
@@ -26,6 +27,7 @@
 #include "support/MainLoopWait.h"
 #include "support/ScreenTest.h"
 #include "support/UiMotion.h"
+#include "widgets/ShownText.h"
 #include "widgets/TSLocateView.h"
 
 #include <gtest/gtest.h>
@@ -647,5 +649,7 @@ TEST_F(MessageBoxTest, APageOfLongLettersMeasuresOnlyTheRowsOnScreen)
         auto last = rowCell(*screen, 19);
         ASSERT_TRUE(last);
         EXPECT_LE(ui().visibleRect(*last->contentLabel()).maxY(), ui().visibleRect(*last).maxY());
+        EXPECT_LE(platform::Utf16::length(last->contentLabel()->text()), ShownText::kLongestKept)
+            << "a row is given as much of a letter as the service keeps";
     }
 }
