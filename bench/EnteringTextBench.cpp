@@ -13,13 +13,17 @@
 #include "chat/QVMessageTableViewCell.h"
 #include "chat/QVMessageTableViewController.h"
 #include "classspace/ClassDiscussionCell.h"
+#include "classspace/CommentRows.h"
 #include "classspace/CommentCollectionViewCell.h"
 #include "clients/community/CommentFDModel.h"
 #include "clients/community/FDModel.h"
 #include "clients/discussion/TalkInfo.h"
+#include "clients/familyschool/SMSMsg.h"
 #include "core/TextSplitter.h"
 #include "discussion/TalkText.h"
+#include "familyschool/FamilySchoolTableViewBaseCell.h"
 #include "resources/VideoCell.h"
+#include "widgets/ChartCell.h"
 #include "widgets/EmojiManager.h"
 #include "widgets/GlintTextView.h"
 #include "widgets/MarkupParser.h"
@@ -216,6 +220,79 @@ void BM_CommentItem(benchmark::State& state, int shape)
 }
 BENCHMARK_CAPTURE(BM_CommentItem, chinese, 0)->Apply(enteringSizes);
 BENCHMARK_CAPTURE(BM_CommentItem, latin, 1)->Apply(enteringSizes);
+
+// A comment row of the comment pages: its height, then the row filled and laid out.
+void BM_CommentRow(benchmark::State& state, int shape)
+{
+    const std::string texts[] = {enteringText(kFeedShapes[shape], std::size_t(state.range(0)), "a"),
+        enteringText(kFeedShapes[shape], std::size_t(state.range(0)), "b")};
+    TableView table(Rect(0, 0, 320, 480));
+    measuredAndDrawn(
+        state, texts, [](const std::string& text) { return CommentRows::rowHeight(text, "...."); },
+        [&table](const std::string& text, double height) {
+            auto cell = CommentRows::cell(table, CommentRows::Layout{});
+            CommentRows::fill(*cell, {"王老师", "", "09-12 11:00", text}, 320, CommentRows::Layout{});
+            cell->setFrame(Rect(0, 0, 320, height));
+            cell->layoutIfNeeded();
+            benchmark::DoNotOptimize(cell);
+        });
+}
+BENCHMARK_CAPTURE(BM_CommentRow, chinese, 0)->Apply(enteringSizes);
+BENCHMARK_CAPTURE(BM_CommentRow, latin, 1)->Apply(enteringSizes);
+
+// An interaction room's bubble row: its height, then the row configured.
+void BM_RoomBubbleRow(benchmark::State& state, int shape)
+{
+    ChartCellFrame frames[2];
+    for (int i = 0; i < 2; ++i) {
+        ChartMessage message;
+        message.messageType = ChartMessage::Other;
+        message.content = enteringText(kFeedShapes[shape], std::size_t(state.range(0)), i ? "a" : "b");
+        frames[i].setChartMessage(message);
+    }
+    measuredAndDrawn(
+        state, frames,
+        [](const ChartCellFrame& frame) {
+            ChartCellFrame fresh; // measured anew each round, as a row first shown
+            fresh.setChartMessage(frame.chartMessage());
+            return fresh.cellHeight();
+        },
+        [](const ChartCellFrame& frame, double height) {
+            auto cell = std::make_shared<ChartCell>();
+            cell->setCellFrame(frame);
+            cell->setFrame(Rect(0, 0, 320, height));
+            cell->layoutIfNeeded();
+            benchmark::DoNotOptimize(cell);
+        });
+}
+BENCHMARK_CAPTURE(BM_RoomBubbleRow, chinese, 0)->Apply(enteringSizes);
+BENCHMARK_CAPTURE(BM_RoomBubbleRow, latin, 1)->Apply(enteringSizes);
+
+// A family-school box row of a letter: its height as the box first asks it,
+// then the row filled.
+void BM_BoxLetterRow(benchmark::State& state)
+{
+    SMSMsg letters[2];
+    for (int i = 0; i < 2; ++i) {
+        letters[i].sendername = "王老师";
+        letters[i].timestamp = "2026-06-01 08:00";
+        letters[i].content = enteringText("请家长配合", std::size_t(state.range(0)), i ? "a" : "b");
+    }
+    measuredAndDrawn(
+        state, letters,
+        [](const SMSMsg& letter) {
+            SMSMsg fresh = letter;
+            return FamilySchoolTableViewBaseCell::rowHeight(fresh, &SMSMsg::calculateHeight);
+        },
+        [](const SMSMsg& letter, double height) {
+            auto cell = std::make_shared<FamilySchoolTableViewBaseCell>();
+            cell->setValueWith(letter);
+            cell->setFrame(Rect(0, 0, 320, height));
+            cell->layoutIfNeeded();
+            benchmark::DoNotOptimize(cell);
+        });
+}
+BENCHMARK(BM_BoxLetterRow)->Apply(enteringSizes);
 
 // A recent-chats row's preview of a last message of "[".
 void BM_RecentChatPreview(benchmark::State& state)

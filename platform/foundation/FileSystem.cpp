@@ -97,6 +97,18 @@ std::optional<std::string> FileSystem::readFirst(const std::string& path, std::s
     return data;
 }
 
+std::optional<std::string> FileSystem::readWithin(const std::string& path, std::size_t maxBytes)
+{
+    std::error_code error;
+    const auto size = std::filesystem::file_size(path, error);
+    if (error || size > maxBytes)
+        return std::nullopt;
+    auto bytes = readFirst(path, maxBytes == std::string().max_size() ? maxBytes : maxBytes + 1);
+    if (!bytes || bytes->size() > maxBytes)
+        return std::nullopt;
+    return bytes;
+}
+
 void FileSystem::setFlushesToDisk(bool flushes)
 {
     flushesToDisk.store(flushes, std::memory_order_relaxed);

@@ -25,6 +25,11 @@ public:
     // At most the first `maxBytes` bytes of the file (all of a shorter one),
     // or nothing when it cannot be read: what lies past them is never read.
     static std::optional<std::string> readFirst(const std::string& path, std::size_t maxBytes);
+    // The whole file when it holds no more than `maxBytes`; nothing when it
+    // holds more or cannot be read. A file whose size says more is not read; the
+    // size is only what the file held when looked at (it may grow, or a file of
+    // the system may say 0 and read on), so the read stops one byte past the cap.
+    static std::optional<std::string> readWithin(const std::string& path, std::size_t maxBytes);
     static bool exists(const std::string& path);
     // Creates the folder and its parents owner-only (0700, whatever the umask);
     // folders that exist keep their mode. True when it exists afterwards.

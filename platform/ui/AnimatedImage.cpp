@@ -4,8 +4,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 namespace platform {
 
@@ -221,15 +219,6 @@ std::shared_ptr<const AnimatedImage> AnimatedImage::fromData(
     if (result->frames_.empty())
         return nullptr;
     return result;
-}
-
-std::shared_ptr<const AnimatedImage> AnimatedImage::fromFile(const std::string& path, double scale)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return nullptr;
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return fromData(bytes, scale);
 }
 
 double AnimatedImage::totalDuration() const

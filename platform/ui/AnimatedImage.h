@@ -32,7 +32,6 @@ public:
     // Decoding stops after `frames` frames (Image::fromData wants the first only).
     static std::shared_ptr<const AnimatedImage> fromData(
         const std::vector<std::uint8_t>& bytes, double scale = 1, int frames = kMaxFrames);
-    static std::shared_ptr<const AnimatedImage> fromFile(const std::string& path, double scale = 1);
 
     const std::vector<ImagePtr>& frames() const { return frames_; }
     size_t frameCount() const { return frames_.size(); }

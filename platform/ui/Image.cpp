@@ -552,15 +552,6 @@ bool pngFileHeader(const std::string& path, int& w, int& h, bool& opaque)
     return withinBudget(image.width, image.height);
 }
 
-bool readFile(const std::string& path, std::vector<std::uint8_t>& out)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return true;
-}
-
 // Reads at most `limit` bytes; false when the file cannot be read or holds more
 // (then `out` holds one byte past the limit).
 bool readFileUpTo(const std::string& path, std::size_t limit, std::vector<std::uint8_t>& out)
@@ -927,8 +918,8 @@ const std::vector<std::uint8_t>& Image::rgba() const
         std::vector<std::uint8_t> bytes;
         int w = 0, h = 0;
         // A file that changed under us keeps its pixels only when its size still fits.
-        if (!readFile(p.lazyPath, bytes) || !decodePng(bytes, w, h, p.rgba, nullptr, true) || w != pixelWidth_
-            || h != pixelHeight_)
+        if (!readFileUpTo(p.lazyPath, Image::kMaxFileBytes, bytes) || !decodePng(bytes, w, h, p.rgba, nullptr, true)
+            || w != pixelWidth_ || h != pixelHeight_)
             p.rgba.clear();
         p.read = true;
         p.filled = true;
@@ -949,7 +940,7 @@ bool Image::copyPixels(std::uint8_t* out, std::size_t stride, ChannelOrder order
                                                                : PNG_FORMAT_RGBA;
         std::vector<std::uint8_t> bytes;
         pixels_->read = true;
-        return readFile(p.lazyPath, bytes)
+        return readFileUpTo(p.lazyPath, Image::kMaxFileBytes, bytes)
             && decodePngInto(
                 bytes,
                 [&](int w, int h, std::size_t& rowStride) -> std::uint8_t* {

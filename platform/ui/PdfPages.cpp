@@ -44,9 +44,7 @@ PdfPages::PdfPages(const std::string& bytes)
 
 PdfPages PdfPages::fromFile(const std::string& path)
 {
-    std::error_code error;
-    const auto size = std::filesystem::file_size(path, error);
-    const auto bytes = !error && size <= kMaxFileBytes ? FileSystem::readFirst(path, kMaxFileBytes) : std::nullopt;
+    const auto bytes = FileSystem::readWithin(path, kMaxFileBytes);
     // Bytes that are no PDF open no document.
     return PdfPages(bytes.value_or(std::string()));
 }

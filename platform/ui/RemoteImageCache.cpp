@@ -110,13 +110,8 @@ ImagePtr RemoteImageCache::imageFromMemory(const std::string& url, Size pixels)
 
 std::optional<std::vector<std::uint8_t>> RemoteImageCache::diskBytes(const std::string& url) const
 {
-    std::error_code error;
-    const std::string path = diskPath(url);
-    const auto size = std::filesystem::file_size(path, error);
-    if (error || size > Image::kMaxFileBytes)
-        return std::nullopt;
-    auto bytes = FileSystem::readFile(path);
-    if (!bytes || bytes->size() > Image::kMaxFileBytes)
+    const auto bytes = FileSystem::readWithin(diskPath(url), Image::kMaxFileBytes);
+    if (!bytes)
         return std::nullopt;
     return std::vector<std::uint8_t>(bytes->begin(), bytes->end());
 }

@@ -35,8 +35,8 @@ public:
     // picture when `pixels` is empty), or nullptr.
     ImagePtr imageFromMemory(const std::string& url, Size pixels);
     // The bytes kept on disk for the address, undecoded; nullopt when none, or
-    // when the file is larger than a picture may be (Image::kMaxFileBytes, not
-    // read). Loaders decode a disk copy from its path off the main loop.
+    // when the file is larger than a picture may be (Image::kMaxFileBytes: a file
+    // that says so is not read, and no read goes further). Loaders decode a disk copy from its path off the main loop.
     std::optional<std::vector<std::uint8_t>> diskBytes(const std::string& url) const;
     // Drops a disk copy that turned out damaged, so the next load fetches it again.
     void removeDiskFile(const std::string& url);

@@ -109,6 +109,9 @@ void HuDongDetailVC::viewDidLoad()
     tableView_->registerCell(TimeCell::kReuseIdentifier, [] { return std::make_shared<TimeCell>(); });
     tableView_->setSeparatorStyle(platform::TableViewCellSeparatorStyle::None);
     tableView_->setAllowsSelection(false);
+    // A bubble is measured as its row comes on screen: a room of many long
+    // messages costs the rows shown.
+    tableView_->setEstimatedRowHeight(kEstimatedBubbleHeight);
     auto background = std::make_shared<platform::ImageView>();
     background->setImage(platform::Image::named("chat_bg_default.jpg"));
     tableView_->setBackgroundView(background);
@@ -226,6 +229,11 @@ void HuDongDetailVC::tableViewScrollCurrentIndexPath()
 int HuDongDetailVC::numberOfRowsInSection(platform::TableView&, int)
 {
     return static_cast<int>(cellFrames_.size()) * 2;
+}
+
+double HuDongDetailVC::estimatedHeightForRowAtIndexPath(platform::TableView&, const platform::IndexPath& indexPath)
+{
+    return indexPath.row % 2 == 0 ? TimeCell::kRowHeight : kEstimatedBubbleHeight;
 }
 
 double HuDongDetailVC::heightForRowAtIndexPath(platform::TableView&, const platform::IndexPath& indexPath)

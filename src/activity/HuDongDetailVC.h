@@ -38,6 +38,8 @@ public:
     static constexpr const char* kTitle = "互动详情";
     static constexpr const char* kOtherIcon = "avatar_0.png";
     static constexpr double kBarHeight = 44;
+    // What a bubble row not yet on screen stands for: one line's bubble.
+    static constexpr double kEstimatedBubbleHeight = 56;
     static constexpr const char* kPostFailed = "发送失败，请检查网络后重试";
 
     explicit HuDongDetailVC(InteractivesInfo_sq rInfo);
@@ -62,6 +64,7 @@ public:
     void scrollViewWillBeginDragging(platform::ScrollView& scrollView) override;
 
     int numberOfRowsInSection(platform::TableView&, int section) override;
+    double estimatedHeightForRowAtIndexPath(platform::TableView&, const platform::IndexPath&) override;
     double heightForRowAtIndexPath(platform::TableView&, const platform::IndexPath&) override;
     platform::TableViewCell::Ptr cellForRowAtIndexPath(
         platform::TableView& table, const platform::IndexPath& indexPath) override;

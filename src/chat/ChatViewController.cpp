@@ -12,6 +12,7 @@
 #include "widgets/FaceBoard.h"
 #include "widgets/PhotoSourceSheet.h"
 
+#include "widgets/ShownText.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -485,7 +486,9 @@ platform::View::Ptr ChatViewController::assembleMessageAtIndex(const std::string
 
 platform::View::Ptr ChatViewController::bubbleView(const std::string& text, bool fromSelf)
 {
-    auto content = assembleMessageAtIndex(text, fromSelf);
+    // A bubble shows as much as the service keeps of a message: a longer one
+    // (from a peer) is cut before its characters are placed.
+    auto content = assembleMessageAtIndex(ShownText::cut(text, ShownText::kLongestKept), fromSelf);
     content->setBackgroundColor(platform::Color::clear());
     const double w = content->frame().width();
     const double h = content->frame().height();

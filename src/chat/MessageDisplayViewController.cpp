@@ -323,12 +323,8 @@ void MessageDisplayViewController::loadOlderPage()
 // for a file that is gone, no picture, or larger than a picture may be.
 platform::ImagePtr MessageDisplayViewController::outboxPicture(const std::string& file)
 {
-    std::error_code error;
-    const auto size = std::filesystem::file_size(file, error);
-    if (error || size > platform::Image::kMaxFileBytes)
-        return nullptr;
-    const auto bytes = platform::FileSystem::readFile(file);
-    if (!bytes || bytes->size() > platform::Image::kMaxFileBytes)
+    const auto bytes = platform::FileSystem::readWithin(file, platform::Image::kMaxFileBytes);
+    if (!bytes)
         return nullptr;
     return ImageUtility::fastImageWithData(std::vector<std::uint8_t>(bytes->begin(), bytes->end()));
 }

@@ -6,6 +6,7 @@
 #include "platform/ui/ChatKitMessage.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/View.h"
+#include "widgets/ShownText.h"
 
 #include <memory>
 #include <optional>
@@ -47,7 +48,7 @@ public:
     // longer one (an older store, another server, a peer) is cut to it
     // (ShownText) before anything in it is looked for or measured; the store,
     // the text a double tap opens, a copy and a forward keep it whole.
-    static constexpr std::size_t kMaxShownLength = 2000;
+    static constexpr std::size_t kMaxShownLength = ShownText::kLongestKept;
     static std::string shownText(const std::string& text);
     // The text as measured, each emoji code "(#…)" longer than 3 characters
     // counted as "@@"; the rest as it is.

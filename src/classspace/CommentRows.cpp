@@ -31,7 +31,7 @@ Part* commentRowPart(const TableViewCell& cell, int tag)
 // before its codes are looked for.
 double commentRowMeasure(const std::string& whole, const std::string& standIn, double size)
 {
-    const std::string text = ShownText::cut(whole);
+    const std::string text = CommentRows::shownText(whole);
     const std::string measured = standIn.empty() ? text : FeedInput::emotionsAs(text, standIn);
     return std::ceil(
         TextMeasure::measure(measured, Font("HelveticaNeue", size), CommentRows::kTextWidth).height);
@@ -65,6 +65,7 @@ TableViewCell::Ptr CommentRows::cell(TableView& table, const Layout& layout)
     text->setFont(Font("HelveticaNeue", 12));
     text->setTextColor(Color::gray());
     text->setBackgroundColor(Color::clear());
+    text->setMaxShownLength(kMaxShownLength);
     cell->contentView()->addSubview(text);
     return cell;
 }
@@ -88,11 +89,16 @@ void CommentRows::fill(TableViewCell& cell, const Comment& comment, double table
     }
     if (auto* text = commentRowPart<GlintTextView>(cell, kTextTag)) {
         // Measured and drawn as far as the text view shows it.
-        const std::string shown = ShownText::cut(comment.text, text->maxShownLength());
+        const std::string shown = shownText(comment.text);
         const double height = commentRowMeasure(shown, layout.emotionStandIn, 12);
         text->setFrame(Rect(layout.textLeft, 40, kTextWidth, height + layout.textPadding));
         text->setText(withEmotionPictures(shown));
     }
+}
+
+std::string CommentRows::shownText(const std::string& text)
+{
+    return ShownText::cut(text, kMaxShownLength);
 }
 
 std::string CommentRows::withEmotionPictures(const std::string& text)

@@ -5,7 +5,9 @@
 // found again by tag, so a reused row shows only its new comment.
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
+#include "widgets/ShownText.h"
 
+#include <cstddef>
 #include <string>
 
 namespace hs {
@@ -14,6 +16,9 @@ class CommentRows {
 public:
     static constexpr const char* kReuseIdentifier = "reuseIdentifier";
     static constexpr double kTextWidth = 250;
+    // The most of a comment a row shows and measures, in UTF-16 units: the
+    // longest text the service keeps, so every comment it passes shows whole.
+    static constexpr std::size_t kMaxShownLength = ShownText::kLongestKept;
     enum Tag { kAvatarTag = 1, kNameTag = 2, kTimeTag = 3, kTextTag = 4 };
 
     // One comment as a row shows it.
@@ -40,6 +45,8 @@ public:
     static platform::TableViewCell::Ptr cell(platform::TableView& table, const Layout& layout);
     static void fill(
         platform::TableViewCell& cell, const Comment& comment, double tableWidth, const Layout& layout);
+    // What a row shows of a comment's text: cut to kMaxShownLength (ShownText).
+    static std::string shownText(const std::string& text);
     // The text with every emotion code of the community ("(#微笑)") written as
     // the token of its picture, which the rich text view draws; other text,
     // and codes without a picture, stay as they are.

@@ -6,6 +6,7 @@
 // codes of the emoji table is escaped before the picture tags go in, so a text
 // can never open a tag or a script (the web view runs none either).
 #include "platform/ui/Geometry.h"
+#include "widgets/ShownText.h"
 
 #include <cstddef>
 #include <memory>
@@ -29,7 +30,7 @@ public:
     // longest text the service keeps, so every post it passes shows whole. A
     // longer one (another server, an older store) is cut to it (ShownText)
     // before its page is built or it is measured; the record keeps it whole.
-    static constexpr std::size_t kMaxShownLength = 2000;
+    static constexpr std::size_t kMaxShownLength = ShownText::kLongestKept;
 
     // <home>/Library/Emotions, created when missing (a plain file of that name
     // stays: its pictures then do not resolve).

@@ -4,6 +4,7 @@
 #include "clients/familyschool/SMSMsg.h"
 #include "core/ClazzInfo.h"
 #include "core/LoginerUtil.h"
+#include "widgets/ShownText.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/AttributedString.h"
 #include "platform/ui/Button.h"
@@ -50,7 +51,10 @@ double baseCellTextHeight(const std::string& text, double width)
 {
     if (text.empty())
         return 0;
-    const double height = TextMeasure::measure(text, Font::systemFont(kBaseCellTextSize), width).height;
+    // Laid out no further than the row shows it.
+    const double height = TextMeasure::measure(ShownText::cut(text, ShownText::kLongestKept),
+        Font::systemFont(kBaseCellTextSize), width, 0, kBaseCellMaxTextHeight)
+                              .height;
     return height > kBaseCellMaxTextHeight ? kBaseCellMaxTextHeight : height;
 }
 
@@ -120,8 +124,8 @@ void FamilySchoolTableViewBaseCell::setValueWith(const SMSMsg& message)
 
     const double blockWidth = screenWidth - 30;
     if (box == MessageScreenParams::kSendBox) {
-        titleLabel_->setText(message.content);
-        AttributedString text(std::string(kSentToPrefix) + message.receiver);
+        titleLabel_->setText(ShownText::cut(message.content, ShownText::kLongestKept));
+        AttributedString text(ShownText::cut(std::string(kSentToPrefix) + message.receiver, ShownText::kLongestKept));
         TextAttributes whole;
         whole.font = Font::systemFont(kBaseCellTextSize);
         whole.color = Color::blueColor();
@@ -136,7 +140,8 @@ void FamilySchoolTableViewBaseCell::setValueWith(const SMSMsg& message)
         const std::string child = baseCellChildOf(message);
         titleLabel_->setText(child.empty() ? message.sendername : message.sendername + "（" + child + "）");
         textLabel_->setTextColor(Color::gray());
-        textLabel_->setText(message.content);
+        // A row shows as much of a letter as the service keeps.
+        textLabel_->setText(ShownText::cut(message.content, ShownText::kLongestKept));
         const double height = baseCellTextHeight(message.content, blockWidth);
         textLabel_->setFrame(Rect(kTitleX, title.maxY() + 10, blockWidth, height + 20));
     }
@@ -156,6 +161,24 @@ double FamilySchoolTableViewBaseCell::contentRowHeight(const SMSMsg& message)
 void FamilySchoolTableViewBaseCell::fitRow(SMSMsg& message)
 {
     message.totalheight = std::max(message.totalheight, contentRowHeight(message));
+}
+
+double FamilySchoolTableViewBaseCell::rowHeight(SMSMsg& message, HeightRule rule, bool fitted)
+{
+    if (message.totalheight <= 0) {
+        // Measured as the row shows it: its texts cut where the service's end.
+        SMSMsg shown = message;
+        shown.content = ShownText::cut(message.content, ShownText::kLongestKept);
+        shown.receiver = ShownText::cut(message.receiver, ShownText::kLongestKept);
+        shown.sendername = ShownText::cut(message.sendername, ShownText::kLongestKept);
+        (shown.*rule)();
+        if (fitted)
+            fitRow(shown);
+        message.titleheight = shown.titleheight;
+        message.contentheight = shown.contentheight;
+        message.totalheight = shown.totalheight;
+    }
+    return message.totalheight;
 }
 
 void FamilySchoolTableViewBaseCell::selectBtn()

@@ -53,6 +53,15 @@ public:
     // Raises the record's `totalheight` to that: its height rule may leave
     // less (a text block measured narrower, or drawn 20 points taller).
     static void fitRow(SMSMsg& message);
+    using HeightRule = void (SMSMsg::*)();
+    // What a box row not yet measured stands for: a one-line message's row.
+    static constexpr double kEstimatedRowHeight = 80;
+    // The record's row height: measured by `rule` (and fitRow when `fitted`:
+    // this cell's rows) the first time it is asked (as the row comes on screen),
+    // then kept in the record, so a page costs the rows shown. Its texts are
+    // measured as far as the service keeps a text (ShownText::kLongestKept),
+    // which is as far as a row shows them.
+    static double rowHeight(SMSMsg& message, HeightRule rule, bool fitted = true);
 
     const std::shared_ptr<platform::Label>& titleLabel() const { return titleLabel_; }
     const std::shared_ptr<platform::Label>& timeLabel() const { return timeLabel_; }

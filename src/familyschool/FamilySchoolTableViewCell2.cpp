@@ -1,5 +1,6 @@
 #include "familyschool/FamilySchoolTableViewCell2.h"
 
+#include "widgets/ShownText.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TextMeasure.h"
@@ -65,10 +66,10 @@ void FamilySchoolTableViewCell2::freshLayout()
     timeLabel_->setText(smsmsg_.timestamp);
     const double titleWidth = std::max(0.0, std::min(kTitleWidth, timeX - 5 - title.x()));
     titleLabel_->setFrame(Rect(title.x(), title.y(), titleWidth, smsmsg_.titleheight));
-    titleLabel_->setText(smsmsg_.sendername);
+    titleLabel_->setText(ShownText::cut(smsmsg_.sendername, ShownText::kLongestKept));
     const Rect text = textlabel_->frame();
     textlabel_->setFrame(Rect(10, titleLabel_->frame().maxY() + 8, text.width(), smsmsg_.contentheight));
-    textlabel_->setText(smsmsg_.content);
+    textlabel_->setText(ShownText::cut(smsmsg_.content, ShownText::kLongestKept));
     const Rect line = lineview_->frame();
     lineview_->setFrame(Rect(line.x(), smsmsg_.totalheight - 1, line.width(), line.height()));
 }

@@ -1,6 +1,7 @@
 #include "familyschool/FamilySchoolViewController2.h"
 
 #include "widgets/DailyDrawHook.h"
+#include "familyschool/FamilySchoolTableViewBaseCell.h"
 #include "familyschool/FamilySchoolTableViewCell2.h"
 #include "clients/familyschool/MessageScreenParams.h"
 #include "clients/familyschool/SMSClinet.h"
@@ -41,6 +42,8 @@ void FamilySchoolViewController2::viewDidLoad()
     view()->addSubview(searchBar_);
     const Rect bounds = view()->bounds();
     tableView()->setFrame(Rect(0, kSearchViewHeight, Screen::kWidth, bounds.height() - kSearchViewHeight));
+    // Each message row is measured as it comes on screen.
+    tableView()->setEstimatedRowHeight(FamilySchoolTableViewBaseCell::kEstimatedRowHeight);
     tableView()->setSeparatorStyle(TableViewCellSeparatorStyle::None);
 }
 
@@ -83,8 +86,7 @@ HttpRequestOperation::Ptr FamilySchoolViewController2::requestPage(int page, Pag
                 done(refused);
                 return;
             }
-            for (SMSMsg& message : reply.msgList)
-                message.calculateHeight();
+            // Rows are measured as they come on screen (heightForRowAtIndexPath).
             done(std::move(reply.msgList));
         });
 }
@@ -111,8 +113,9 @@ void FamilySchoolViewController2::pageFailed(int page, const CallError& error)
         OverlayHudHelper::showMsg("通讯失败", *view());
 }
 
-TableViewCell::Ptr FamilySchoolViewController2::cellForRecord(TableView& table, const SMSMsg& record, int)
+TableViewCell::Ptr FamilySchoolViewController2::cellForRecord(TableView& table, const SMSMsg&, int row)
 {
+    const SMSMsg& record = measuredRecord(row);
     auto cell = std::dynamic_pointer_cast<FamilySchoolTableViewCell2>(
         table.dequeueReusableCellWithIdentifier(FamilySchoolTableViewCell2::kReuseIdentifier));
     if (!cell)
@@ -128,10 +131,23 @@ TableViewCell::Ptr FamilySchoolViewController2::cellForRecord(TableView& table, 
 
 double FamilySchoolViewController2::heightForRowAtIndexPath(TableView&, const IndexPath& path)
 {
-    const auto& list = records();
-    if (path.row >= 0 && static_cast<size_t>(path.row) < list.size())
-        return list[static_cast<size_t>(path.row)].totalheight;
-    return 44;
+    if (path.row < 0 || static_cast<size_t>(path.row) >= records().size())
+        return 44;
+    return measuredRecord(path.row).totalheight;
+}
+
+const SMSMsg& FamilySchoolViewController2::measuredRecord(int row)
+{
+    SMSMsg& record = recordAt(row);
+    FamilySchoolTableViewBaseCell::rowHeight(record, &SMSMsg::calculateHeight, false);
+    return record;
+}
+
+double FamilySchoolViewController2::estimatedHeightForRowAtIndexPath(TableView&, const IndexPath& path)
+{
+    return path.row >= 0 && static_cast<size_t>(path.row) < records().size()
+        ? FamilySchoolTableViewBaseCell::kEstimatedRowHeight
+        : 44;
 }
 
 void FamilySchoolViewController2::didSelectRecord(const SMSMsg& record, int)

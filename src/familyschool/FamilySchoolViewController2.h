@@ -43,6 +43,7 @@ public:
     void searchBarSearchButtonClicked(platform::SearchBar& bar) override;
 
     double heightForRowAtIndexPath(platform::TableView&, const platform::IndexPath& path) override;
+    double estimatedHeightForRowAtIndexPath(platform::TableView&, const platform::IndexPath& path) override;
 
 protected:
     platform::TableViewCell::Ptr cellForRecord(
@@ -56,6 +57,8 @@ protected:
     void pageFailed(int page, const CallError& error) override;
 
 private:
+    // The row's record with its heights worked out (the first time its row is asked about).
+    const SMSMsg& measuredRecord(int row);
     std::string smstype_;
     std::string commandType_;
     std::string loctime_;

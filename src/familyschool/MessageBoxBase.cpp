@@ -52,6 +52,8 @@ MessageBoxBase::~MessageBoxBase()
 void MessageBoxBase::viewDidLoad()
 {
     DragReloadTableViewController::viewDidLoad();
+    // Each message row is measured as it comes on screen.
+    tableView()->setEstimatedRowHeight(FamilySchoolTableViewBaseCell::kEstimatedRowHeight);
     b_more_ = false;
     b_flag_ = false;
     smstype_ = MessageScreenParams::smstype();
@@ -169,11 +171,7 @@ void MessageBoxBase::getListData(bool further)
 
 void MessageBoxBase::gotoShowList(std::vector<SMSMsg> page, bool further)
 {
-    const HeightRule rule = heightRule();
-    for (SMSMsg& message : page) {
-        (message.*rule)();
-        FamilySchoolTableViewBaseCell::fitRow(message);
-    }
+    // Rows are measured as they come on screen (heightForRowAtIndexPath).
     if (!further) {
         tablist_ = std::move(page);
         // A replaced list keeps no ticks of messages it no longer shows.
@@ -440,8 +438,15 @@ int MessageBoxBase::numberOfRowsInSection(TableView&, int)
 double MessageBoxBase::heightForRowAtIndexPath(TableView&, const IndexPath& path)
 {
     if (path.row >= 0 && static_cast<size_t>(path.row) < tablist_.size())
-        return tablist_[static_cast<size_t>(path.row)].totalheight;
+        return FamilySchoolTableViewBaseCell::rowHeight(tablist_[static_cast<size_t>(path.row)], heightRule());
     return kLoadMoreRowHeight;
+}
+
+double MessageBoxBase::estimatedHeightForRowAtIndexPath(TableView&, const IndexPath& path)
+{
+    return path.row >= 0 && static_cast<size_t>(path.row) < tablist_.size()
+        ? FamilySchoolTableViewBaseCell::kEstimatedRowHeight
+        : kLoadMoreRowHeight;
 }
 
 double MessageBoxBase::heightForHeaderInSection(TableView&, int)
@@ -480,7 +485,8 @@ TableViewCell::Ptr MessageBoxBase::cellForRowAtIndexPath(TableView& table, const
         cell = std::make_shared<FamilySchoolTableViewBaseCell>(
             TableViewCellStyle::Subtitle, kBoxCellIdentifier);
     cell->setDelegate(self_.as<FamilySchoolTableViewBaseCellDelegate>(this));
-    const SMSMsg& message = tablist_[static_cast<size_t>(path.row)];
+    SMSMsg& message = tablist_[static_cast<size_t>(path.row)];
+    FamilySchoolTableViewBaseCell::rowHeight(message, heightRule());
     cell->setValueWith(message);
     Button& box = *cell->selectButton();
     box.setHidden(!isCancle_);

@@ -124,6 +124,7 @@ public:
     platform::TableViewCell::Ptr cellForRowAtIndexPath(
         platform::TableView& table, const platform::IndexPath& path) override;
     double heightForRowAtIndexPath(platform::TableView&, const platform::IndexPath& path) override;
+    double estimatedHeightForRowAtIndexPath(platform::TableView&, const platform::IndexPath& path) override;
     double heightForHeaderInSection(platform::TableView&, int section) override;
     platform::View::Ptr viewForHeaderInSection(platform::TableView&, int section) override;
     void didSelectRowAtIndexPath(platform::TableView& table, const platform::IndexPath& path) override;
@@ -136,7 +137,7 @@ protected:
     virtual std::string firstPageSize() const = 0;
     // Works out a record's row heights when its page arrives (the search
     // opened from here uses the same rule).
-    using HeightRule = void (SMSMsg::*)();
+    using HeightRule = FamilySchoolTableViewBaseCell::HeightRule;
     virtual HeightRule heightRule() const = 0;
     // Unread lowering when a message is opened.
     virtual void lowerOnOpen(const SMSMsg& message) = 0;

@@ -61,6 +61,8 @@ void SearchViewController::viewDidLoad()
     tableView_ = std::make_shared<TableView>(view()->bounds());
     tableView_->setAutoresizingMask(Autoresizing::FlexibleWidth | Autoresizing::FlexibleHeight);
     tableView_->setRowHeight(60);
+    // Each result row is measured as it comes on screen.
+    tableView_->setEstimatedRowHeight(FamilySchoolTableViewBaseCell::kEstimatedRowHeight);
     tableView_->setSeparatorStyle(TableViewCellSeparatorStyle::None);
     tableView_->setDataSource(self_.as<TableViewDataSource>(this));
     tableView_->setDelegate(self_.as<TableViewDelegate>(this));
@@ -167,10 +169,7 @@ void SearchViewController::getListData(bool further)
 
 void SearchViewController::gotoShowList(std::vector<SMSMsg> page, bool further)
 {
-    for (SMSMsg& message : page) {
-        (message.*heightRule_)();
-        FamilySchoolTableViewBaseCell::fitRow(message);
-    }
+    // Rows are measured as they come on screen (heightForRowAtIndexPath).
     if (!further) {
         tablist_ = std::move(page);
         b_more_ = tablist_.size() > 9;
@@ -234,8 +233,15 @@ int SearchViewController::numberOfRowsInSection(TableView&, int)
 double SearchViewController::heightForRowAtIndexPath(TableView&, const IndexPath& path)
 {
     if (path.row >= 0 && static_cast<size_t>(path.row) < tablist_.size())
-        return tablist_[static_cast<size_t>(path.row)].totalheight;
+        return FamilySchoolTableViewBaseCell::rowHeight(tablist_[static_cast<size_t>(path.row)], heightRule_);
     return kLoadMoreRowHeight;
+}
+
+double SearchViewController::estimatedHeightForRowAtIndexPath(TableView&, const IndexPath& path)
+{
+    return path.row >= 0 && static_cast<size_t>(path.row) < tablist_.size()
+        ? FamilySchoolTableViewBaseCell::kEstimatedRowHeight
+        : kLoadMoreRowHeight;
 }
 
 double SearchViewController::heightForHeaderInSection(TableView&, int)
@@ -268,7 +274,8 @@ TableViewCell::Ptr SearchViewController::cellForRowAtIndexPath(TableView& table,
         table.dequeueReusableCellWithIdentifier(FamilySchoolTableViewBaseCell::kReuseIdentifier));
     if (!cell)
         cell = std::make_shared<FamilySchoolTableViewBaseCell>();
-    const SMSMsg& message = tablist_[static_cast<size_t>(path.row)];
+    SMSMsg& message = tablist_[static_cast<size_t>(path.row)];
+    FamilySchoolTableViewBaseCell::rowHeight(message, heightRule_);
     cell->setValueWith(message);
     cell->selectButton()->setHidden(true);
     ImageView& line = *cell->backgroudImageView();

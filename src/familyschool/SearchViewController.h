@@ -6,6 +6,7 @@
 // opener's rule, so the opener's own list is never touched.
 #include "clients/familyschool/SMSMsg.h"
 #include "core/RequestSlot.h"
+#include "familyschool/FamilySchoolTableViewBaseCell.h"
 #include "screenkit/ChatBannerAnswer.h"
 #include "screenkit/HuoDongBaseVC.h"
 #include "platform/foundation/ObserverToken.h"
@@ -52,7 +53,7 @@ public:
     {
         delegate_ = std::move(delegate);
     }
-    using HeightRule = void (SMSMsg::*)();
+    using HeightRule = FamilySchoolTableViewBaseCell::HeightRule;
     void setHeightRule(HeightRule rule) { heightRule_ = rule; }
 
     void viewDidLoad() override;
@@ -82,6 +83,7 @@ public:
     platform::TableViewCell::Ptr cellForRowAtIndexPath(
         platform::TableView& table, const platform::IndexPath& path) override;
     double heightForRowAtIndexPath(platform::TableView&, const platform::IndexPath& path) override;
+    double estimatedHeightForRowAtIndexPath(platform::TableView&, const platform::IndexPath& path) override;
     double heightForHeaderInSection(platform::TableView&, int section) override;
     platform::View::Ptr viewForHeaderInSection(platform::TableView&, int section) override;
     void didSelectRowAtIndexPath(platform::TableView& table, const platform::IndexPath& path) override;

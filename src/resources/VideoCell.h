@@ -7,6 +7,7 @@
 
 #include "platform/ui/Image.h"
 #include "platform/ui/TableViewCell.h"
+#include "widgets/ShownText.h"
 #include "widgets/LPBaseCell.h"
 
 #include <memory>
@@ -51,7 +52,7 @@ public:
     // The most of a description a row shows, in UTF-16 units (the longest text
     // the service keeps): a longer one is cut to it (ShownText) before its codes
     // are looked for; the list keeps the whole description.
-    static constexpr std::size_t kMaxShownLength = 2000;
+    static constexpr std::size_t kMaxShownLength = ShownText::kLongestKept;
     // The row height of a description.
     static double cellHeight(const std::string& description);
 

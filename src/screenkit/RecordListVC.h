@@ -38,6 +38,8 @@ protected:
         if (tableView())
             tableView()->reloadData();
     }
+    // The record of a row, to keep what is worked out for it when it shows.
+    Record& recordAt(int row) { return records_[static_cast<size_t>(row)]; }
     // Drops the rows shown (a list about to show other records, which may not come).
     void clearRecords()
     {

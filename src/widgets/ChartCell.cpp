@@ -53,7 +53,7 @@ void ChartCell::setCellFrame(const ChartCellFrame& frame)
     chartView_->setChartMessage(message);
     chartView_->setFrame(frame.chartViewRect());
     chartView_->backImageView()->setImage(bubbleImage(message.messageType, false));
-    chartView_->contentLabel()->setText(message.content);
+    chartView_->contentLabel()->setText(frame.shownText());
     chartView_->layoutIfNeeded();
 }
 

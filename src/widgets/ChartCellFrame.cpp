@@ -18,13 +18,27 @@ platform::Size ChartCellFrame::textSize(const std::string& content)
 void ChartCellFrame::setChartMessage(const ChartMessage& message)
 {
     chartMessage_ = message;
+    geometry_.reset();
+}
+
+std::string ChartCellFrame::shownText() const
+{
+    return ShownText::cut(chartMessage_.content, kMaxShownLength);
+}
+
+const ChartCellFrame::Geometry& ChartCellFrame::geometry() const
+{
+    if (geometry_)
+        return *geometry_;
+    Geometry g;
     const double screenWidth = platform::Screen::mainScreen().bounds().width();
-    const bool own = message.messageType == ChartMessage::Own;
-    iconRect_ = own ? platform::Rect(screenWidth - 45, 5, 40, 40) : platform::Rect(5, 5, 40, 40);
-    const platform::Size text = textSize(message.content);
-    const double x = own ? iconRect_.x() - 5 - text.width - 40 : iconRect_.maxX() + 5;
-    chartViewRect_ = platform::Rect(x, 5, text.width + 35, text.height + 30);
-    cellHeight_ = std::max(iconRect_.maxY(), chartViewRect_.maxY()) + 5;
+    const bool own = chartMessage_.messageType == ChartMessage::Own;
+    g.iconRect = own ? platform::Rect(screenWidth - 45, 5, 40, 40) : platform::Rect(5, 5, 40, 40);
+    const platform::Size text = textSize(shownText());
+    const double x = own ? g.iconRect.x() - 5 - text.width - 40 : g.iconRect.maxX() + 5;
+    g.chartViewRect = platform::Rect(x, 5, text.width + 35, text.height + 30);
+    g.cellHeight = std::max(g.iconRect.maxY(), g.chartViewRect.maxY()) + 5;
+    return geometry_.emplace(g);
 }
 
 } // namespace hs

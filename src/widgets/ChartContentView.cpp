@@ -60,7 +60,8 @@ void ChartContentView::longTap(platform::GestureRecognizer& recognizer)
 {
     if (recognizer.state() != platform::GestureRecognizerState::Began || !delegate_)
         return;
-    delegate_->chartContentViewLongPress(*this, contentLabel_->text());
+    // The message whole, not the part the bubble shows.
+    delegate_->chartContentViewLongPress(*this, chartMessage_.content);
 }
 
 void ChartContentView::tapPress(platform::GestureRecognizer& recognizer)
@@ -72,7 +73,7 @@ void ChartContentView::tapPress(platform::GestureRecognizer& recognizer)
     if (held == platform::GestureRecognizerState::Began || held == platform::GestureRecognizerState::Changed
         || held == platform::GestureRecognizerState::Ended)
         return;
-    delegate_->chartContentViewTapPress(*this, contentLabel_->text());
+    delegate_->chartContentViewTapPress(*this, chartMessage_.content);
 }
 
 } // namespace hs

@@ -18,6 +18,11 @@ public:
     // UTF-16 units, as the views count characters; 20,000 is ten times the
     // longest message the service stores.
     static constexpr std::size_t kMaxLength = 20000;
+    // The longest text the service keeps (a message, a post, a comment), in
+    // UTF-16 units: a row that shows a whole text, however many lines it takes,
+    // cuts it here, so all the service passes shows whole and a longer text (an
+    // older store, another server, a peer) costs a row no more.
+    static constexpr std::size_t kLongestKept = 2000;
     static constexpr const char* kEllipsis = "…";
 
     // The last character boundary of `text` at or before `at` (`at` past the end: the end).

@@ -6,6 +6,7 @@
 #include "clients/chat/ChatDetailDB.h"
 #include "clients/chat/ChatDetailInfo.h"
 #include "chat/ChatViewController.h"
+#include "widgets/ShownText.h"
 #include "widgets/FaceViewController.h"
 #include "clients/chat/IMRevMsgInfo.h"
 #include "core/DatabaseQueue.h"
@@ -295,6 +296,20 @@ TEST_F(OlderChatScreenTest, ALongPressCopiesTheRowsContent)
     ASSERT_EQ(menu.menuItems().size(), 1u);
     EXPECT_TRUE(menu.chooseItem("复制"));
     EXPECT_EQ(platform::Pasteboard::generalPasteboard().string(), "明天见");
+}
+
+// A peer's message far longer than the service keeps: its bubble places only
+// what a bubble shows of it; a copy keeps it whole.
+TEST_F(OlderChatScreenTest, ALongReceivedMessageIsCutBeforeItsCharactersArePlaced)
+{
+    auto screen = open();
+    const std::string whole(10 * ShownText::kLongestKept, 'x');
+    receive(olderReceived("李妈妈", whole, "txt"));
+    ASSERT_EQ(screen->chatArray.size(), 1u);
+    const auto& content = *screen->chatArray[0].view->subviews()[2];
+    EXPECT_LE(content.subviews().size(), ShownText::kLongestKept);
+    EXPECT_GT(content.subviews().size(), ShownText::kLongestKept / 2);
+    EXPECT_EQ(screen->chatArray[0].text.content, whole);
 }
 
 TEST_F(OlderChatScreenTest, APhraseChosenInThePickerJoinsTheMessageShownWhenTheScreenIsBack)

@@ -17,6 +17,7 @@
 #include "widgets/GlintTextView.h"
 
 #include "platform/foundation/Regex.h"
+#include "platform/foundation/Utf16.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImagePickerController.h"
@@ -445,6 +446,24 @@ TEST_F(AlbumPhotosTest, TheCommentListLoadsItsPhotosCommentsAndReportsAFailedFir
     EXPECT_TRUE(std::dynamic_pointer_cast<GlintTextEmojiRun>(faces[0]->richTextRunsArray()[0]));
     EXPECT_FALSE(driver.showsContaining("(#微笑)"));
     saveScreenshot("classspace-photo-comments-faces.png");
+}
+
+// A comment far longer than the service keeps: the row's text view is given,
+// and the row measures, only what the row shows of it.
+TEST(PhotoCommentRowsTest, ACommentIsDrawnAndMeasuredOnlyAsFarAsTheRowShowsIt)
+{
+    std::string whole;
+    while (platform::Utf16::length(whole) < 10 * CommentRows::kMaxShownLength)
+        whole += "谢谢老师(#微笑) thanks ";
+    platform::TableView table(platform::Rect(0, 0, 320, 480));
+    auto cell = CommentRows::cell(table, CommentRows::Layout{});
+    CommentRows::fill(*cell, {"王老师", "", "09-12 11:00", whole}, 320, CommentRows::Layout{});
+    auto* text = dynamic_cast<GlintTextView*>(cell->contentView()->viewWithTag(CommentRows::kTextTag));
+    ASSERT_TRUE(text);
+    const std::string shown = CommentRows::shownText(whole);
+    EXPECT_LE(platform::Utf16::length(shown), CommentRows::kMaxShownLength);
+    EXPECT_EQ(text->text(), CommentRows::withEmotionPictures(shown)) << "the view holds the cut text";
+    EXPECT_EQ(CommentRows::rowHeight(whole, "...."), CommentRows::rowHeight(shown, "....")) << "measured as cut";
 }
 
 TEST(PhotoCommentRowsTest, TheTimeStartsWhereEachPagePutsItAndEndsInsideTheRow)

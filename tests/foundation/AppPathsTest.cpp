@@ -36,3 +36,24 @@ TEST(Deployment, ValuesComeFromTheConfiguration)
     EXPECT_EQ(platform::Deployment::value("NO_SUCH_NAME"), "");
     EXPECT_EQ(platform::Deployment::compiledValues().count("TERMINAL_HOST"), 1u);
 }
+
+// A read under a cap gives a file of the cap whole and nothing of a larger one.
+TEST(FileSystemReads, AFileIsReadWithinItsCapOrNotAtAll)
+{
+    const std::string path = AppPaths::tmp() + "/within-cap.bin";
+    const struct {
+        std::size_t bytes;
+        bool whole;
+    } cases[] = {{0, true}, {9, true}, {10, true}, {11, false}, {100000, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        ASSERT_TRUE(platform::FileSystem::writeAtomically(path, std::string(c.bytes, 'x')));
+        const auto read = platform::FileSystem::readWithin(path, 10);
+        EXPECT_EQ(read.has_value(), c.whole);
+        if (read) {
+            EXPECT_EQ(read->size(), c.bytes);
+        }
+    }
+    platform::FileSystem::remove(path);
+    EXPECT_FALSE(platform::FileSystem::readWithin(path, 10)) << "a file that is gone";
+}

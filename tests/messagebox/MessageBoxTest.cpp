@@ -14,6 +14,7 @@
 #include "familyschool/SearchViewController.h"
 #include "platform/foundation/DateFormat.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/foundation/Utf16.h"
 #include "platform/foundation/WallClock.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/BarButtonItem.h"
@@ -26,6 +27,7 @@
 #include "support/MainLoopWait.h"
 #include "support/ScreenTest.h"
 #include "support/UiMotion.h"
+#include "widgets/ShownText.h"
 #include "widgets/TSLocateView.h"
 
 #include <gtest/gtest.h>
@@ -614,4 +616,40 @@ TEST_F(MessageBoxTest, EveryRowHoldsItsTextAndTheTimeShowsWhole)
     EXPECT_GE(time.width(), favourite->timeLabel()->sizeThatFits({1000, 100}).width) << "the time is cut off";
     EXPECT_LE(favourite->titleLabel()->frame().maxX(), time.x());
     EXPECT_LE(time.maxX(), 320);
+}
+
+// A page of long letters between parents and teachers: opening the inbox and
+// the outbox measures the rows on screen, the rest stand at estimates until a
+// scroll brings them into view.
+TEST_F(MessageBoxTest, APageOfLongLettersMeasuresOnlyTheRowsOnScreen)
+{
+    std::string longText;
+    for (int i = 0; i < 400; ++i)
+        longText += "请家长配合老师督促孩子按时完成作业。";
+    Json page = boxPage(20);
+    for (auto& letter : page["msglist"]) {
+        letter["content"] = longText;
+        letter["receiver"] = longText;
+    }
+    for (const char* box : {"receive_box", "send_box"}) {
+        SCOPED_TRACE(box);
+        terminal.on(box, page);
+        auto screen = openBox({"3", "2", box, "收件箱", "", "", "收件箱"});
+        ui().layout();
+        auto& table = *screen->tableView();
+        ASSERT_EQ(screen->tablist().size(), 20u);
+        const std::size_t shown = table.indexPathsForVisibleRows().size();
+        ASSERT_GT(shown, 0u);
+        EXPECT_LE(table.measuredRowCount(), shown + 1);
+        EXPECT_EQ(screen->tablist().back().totalheight, 0) << "a row off screen is not measured";
+
+        table.scrollToRowAtIndexPath(platform::IndexPath{0, 19}, platform::TableViewScrollPosition::Bottom, false);
+        ui().layout();
+        EXPECT_GT(screen->tablist().back().totalheight, 0) << "measured once it shows";
+        auto last = rowCell(*screen, 19);
+        ASSERT_TRUE(last);
+        EXPECT_LE(ui().visibleRect(*last->contentLabel()).maxY(), ui().visibleRect(*last).maxY());
+        EXPECT_LE(platform::Utf16::length(last->contentLabel()->text()), ShownText::kLongestKept)
+            << "a row is given as much of a letter as the service keeps";
+    }
 }

@@ -125,7 +125,7 @@ TEST_F(MessageSearchTest, ASearchAsksTenThenPagesOfTwentyInTheMonth)
         platform::IndexPath{0, 10}, platform::TableViewScrollPosition::Bottom, false);
     ui().layout();
     EXPECT_TRUE(ui().shows("点击加载更多"));
-    EXPECT_GT(screen->tablist().front().totalheight, 0) << "rows measured without the opener";
+    EXPECT_GT(screen->tablist()[9].totalheight, 0) << "rows shown measured without the opener";
 
     searchCount = 4;
     ASSERT_TRUE(ui().tap("点击加载更多"));

@@ -387,6 +387,25 @@ TEST_F(RemoteImageFixture, APictureShownAtTwoSizesIsSharpInBoth)
     EXPECT_EQ(server->requestCount(), 2u);
 }
 
+// A disk copy whose size says nothing of what reading it gives (a file that
+// grew after it was looked at; here a file of the system that says 0 bytes and
+// reads on for hundreds of gigabytes) is read no further than a picture may be.
+TEST_F(RemoteImageFixture, ADiskCopyIsReadNoFurtherThanAPictureMayBeWhateverItsSizeSaid)
+{
+    const std::string endless = "/proc/self/pagemap";
+    std::error_code error;
+    if (std::filesystem::file_size(endless, error) != 0 || error)
+        GTEST_SKIP() << "no endless file that says 0 bytes on this system";
+    const std::string url = server->url("/endless.png");
+    auto& cache = RemoteImageCache::sharedCache();
+    const std::string path = cache.diskPath(url);
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::filesystem::remove(path);
+    std::filesystem::create_symlink(endless, path);
+    EXPECT_EQ(cache.diskBytes(url), std::nullopt);
+    std::filesystem::remove(path);
+}
+
 TEST_F(RemoteImageFixture, ADiskCopyLargerThanAPictureMayBeIsRefusedAndFetchedAgain)
 {
     const std::string url = server->url("/photo.png");

@@ -12,6 +12,7 @@
 #include "platform/audio/AudioSink.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/foundation/FileSystem.h"
+#include "platform/foundation/Utf16.h"
 #include "platform/foundation/WallClock.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
@@ -113,6 +114,32 @@ TEST_F(RoomsTest, BubblesTakeTheirSideAndHeadFromTheType)
     }
     EXPECT_LT(screen->cellFrames()[0].iconRect().x(), screen->cellFrames()[1].iconRect().x());
     Global::shareInstance().userHeadImageStr.clear();
+}
+
+// A room of many messages longer than a bubble shows: opening it measures
+// the rows on screen, and a bubble lays out only what it shows; a copy keeps
+// the message whole.
+TEST_F(RoomsTest, ARoomOfLongMessagesMeasuresTheRowsShownAndCutsEachBubble)
+{
+    std::string longText;
+    while (platform::Utf16::length(longText) < 3 * ChartCellFrame::kMaxShownLength)
+        longText += "家校互动 long words ";
+    Json messages = Json::array();
+    for (int i = 0; i < 60; ++i)
+        messages.push_back(message(std::to_string(i) + longText, i % 2 ? "2" : "1"));
+    auto screen = openRoom(messages);
+    auto& table = *screen->tableView();
+    ASSERT_EQ(table.numberOfRowsInSection(0), 120);
+    const std::size_t shown = table.indexPathsForVisibleRows().size();
+    ASSERT_GT(shown, 0u);
+    EXPECT_LE(table.measuredRowCount(), shown + 2) << "the rows off screen stand at estimates";
+
+    const auto cell = bubble(*screen, 0); // the room opens at its first message
+    ASSERT_TRUE(cell);
+    const std::string drawn = cell->chartView()->contentLabel()->text();
+    EXPECT_LE(platform::Utf16::length(drawn), ChartCellFrame::kMaxShownLength);
+    EXPECT_GT(platform::Utf16::length(drawn), ChartCellFrame::kMaxShownLength / 2);
+    EXPECT_GT(screen->cellFrames()[0].chartMessage().content.size(), drawn.size()) << "the message stays whole";
 }
 
 TEST_F(RoomsTest, APostReloadsTheRoomAndARefusalKeepsTheText)

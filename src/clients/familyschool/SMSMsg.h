@@ -1,6 +1,6 @@
 #pragma once
 // One family-school message of a box page ("msglist" entry), with the heights of
-// its list row, worked out once when the page arrives.
+// its list row, worked out once when the row first comes on screen.
 #include "platform/foundation/JsonFwd.h"
 
 #include <string>
@@ -22,7 +22,7 @@ public:
     std::string student_id;
     double titleheight = 0;
     double contentheight = 0;
-    double totalheight = 0;
+    double totalheight = 0; // 0 until the row is measured
     bool isSelect = false;
     bool isClicked = false;
 

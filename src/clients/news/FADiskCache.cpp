@@ -52,12 +52,8 @@ std::optional<platform::Json> FADiskCache::objectForKey(const std::string& key)
     if (key.empty())
         return std::nullopt;
     const std::string path = pathForKey(key);
-    // Measured before reading: a file grown past any reply is not read at all.
-    std::error_code error;
-    const auto size = std::filesystem::file_size(path, error);
-    if (error || size > TolerantJSONRequestOperation::kMaxReplySize)
-        return std::nullopt;
-    auto bytes = platform::FileSystem::readFile(path);
+    // A file grown past any reply is not read past it.
+    auto bytes = platform::FileSystem::readWithin(path, TolerantJSONRequestOperation::kMaxReplySize);
     if (!bytes)
         return std::nullopt;
     auto object = platform::parseJsonText(*bytes);
