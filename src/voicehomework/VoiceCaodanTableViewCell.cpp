@@ -32,6 +32,9 @@ VoiceCaodanTableViewCell::VoiceCaodanTableViewCell()
     textView_->setTextColor(Color::gray());
     textView_->setFont(Font("HelveticaNeue", 12));
     textView_->setTag(4);
+    // A comment is shown whole up to the longest the service keeps; a longer
+    // one (another server, an older store) costs the row no more.
+    textView_->setMaxShownLength(ShownText::kLongestKept);
     for (const View::Ptr& part : std::initializer_list<View::Ptr>{icon_, name_, date_, textView_})
         contentView()->addSubview(part);
 }
@@ -51,7 +54,7 @@ void VoiceCaodanTableViewCell::setComment(const HomeworkComment& comment)
 
 double VoiceCaodanTableViewCell::heightFor(const HomeworkComment& comment)
 {
-    return TextMeasure::measure(ShownText::cut(comment.replycontent), Font("HelveticaNeue", 14), 240).height + 65;
+    return TextMeasure::measure(ShownText::cut(comment.replycontent, ShownText::kLongestKept), Font("HelveticaNeue", 14), 240).height + 65;
 }
 
 } // namespace hs

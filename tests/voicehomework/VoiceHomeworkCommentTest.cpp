@@ -14,6 +14,7 @@
 #include "voicehomework/VoiceHomeworkCommentViewController.h"
 #include "voicehomework/VoiceHomeworkTableViewCell.h"
 #include "widgets/GlintTextView.h"
+#include "widgets/ShownText.h"
 
 #include <nlohmann/json.hpp>
 
@@ -105,6 +106,22 @@ TEST_F(VoiceHomeworkCommentTest, TheHomeworkLeadsAndCommentsEndWithTheNewest)
     settle();
     EXPECT_EQ(shownComments().size(), 3u);
     EXPECT_TRUE(driver.alerts().empty());
+}
+
+// A comment is someone else's text of any length: its row shows, and is
+// measured by, no more than the service keeps of a comment.
+TEST_F(VoiceHomeworkCommentTest, ALongCommentIsCutWhereTheServiceKeepsNoMore)
+{
+    const std::string long_(100000, 'w');
+    terminal.on("homework_replylist",
+        Json{{"result", 1}, {"desc", ""}, {"msglist", Json::array({homeworkComment("1", "甲", long_)})}});
+    open();
+    const std::vector<std::string> shown = shownComments();
+    ASSERT_EQ(shown.size(), 1u);
+    const std::string text = shown[0].substr(shown[0].find(':') + 1);
+    EXPECT_LE(text.size(), ShownText::kLongestKept + 2); // the ellipsis takes three bytes for its one unit
+    EXPECT_GT(text.size(), ShownText::kLongestKept / 2);
+    EXPECT_EQ(text.substr(text.size() - 3), ShownText::kEllipsis);
 }
 
 TEST_F(VoiceHomeworkCommentTest, BlankCommentsAreRefusedAndALineBreakIsSent)
