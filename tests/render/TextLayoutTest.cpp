@@ -391,6 +391,84 @@ TEST(Framesetter, ARunWithoutBreaksIsCutWhereItReachesTheEdge)
     }
 }
 
+// Such a run is shaped once and each of its lines laid out alone: pango is
+// handed no more than the rest of the run that fits a line to break, and the
+// layouts made grow with the lines, not with the characters (pango searched
+// for each cut by shaping the run again, character after character). A cut
+// never parts a cluster ("a" and its combining accent, an emoji's two units);
+// lines before the run end where it starts, and the text after it goes on
+// its last line as before.
+TEST(Framesetter, ARunWithoutBreaksIsShapedOnceAndCutByItsClusters)
+{
+    struct Case {
+        const char* before;
+        const char* unit;
+        std::size_t unitLength; // UTF-16 units of one cluster
+        const char* after;
+    };
+    const Case cases[] = {
+        {"", "[", 1, ""},
+        {"", "(#", 1, ""},
+        {"", "abc", 1, ""},
+        {"", "a\u0301", 2, ""},
+        {"", "\U0001D400", 2, ""},
+        {"请看 ", "abc", 1, " 好的，谢谢。"},
+        {"see this: ", "(#", 1, " and more words here"},
+    };
+    const double width = 100;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.before) + c.unit + c.after);
+        std::string run;
+        while (run.size() < 6000)
+            run += c.unit;
+        const AttributedText text = withFont(c.before + run + c.after);
+        const std::size_t runStart = withFont(c.before).length();
+        const std::size_t runEnd = runStart + withFont(run).length();
+        const TextLayoutState::Tally before = TextLayoutState::tally();
+        const TextFrame frame = Framesetter(text).createFrame({}, {0, 0, width, 1e6});
+        const TextLayoutState::Tally after = TextLayoutState::tally();
+        const auto& lines = frame.lines();
+        ASSERT_GT(lines.size(), 10u);
+        EXPECT_LE(after.layouts - before.layouts, lines.size() + 12);
+        EXPECT_LT(after.unitsWrapped - before.unitsWrapped, 200u) << "pango searched the run for breaks";
+        bool startsAtRun = runStart == 0;
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            const TextSpan r = lines[i].stringRange();
+            startsAtRun = startsAtRun || r.location == runStart;
+            if (r.location > runStart && r.location < runEnd) {
+                EXPECT_EQ((r.location - runStart) % c.unitLength, 0u) << "a cluster parted at line " << i;
+            }
+            if (r.end() <= runEnd) {
+                EXPECT_LE(lines[i].typographicBounds().width, width + 1e-6) << "line " << i;
+            }
+        }
+        EXPECT_TRUE(startsAtRun) << "the run does not start a line";
+        EXPECT_EQ(lines.back().stringRange().end(), text.length());
+    }
+}
+
+// The breaks the typesetter suggests through such a run are the frame's lines.
+TEST(Typesetter, BreaksThroughARunWithoutBreaksAreTheFramesLines)
+{
+    std::string body = "long: ";
+    while (body.size() < 3000)
+        body += "[(#";
+    body += " end of it";
+    const AttributedText text = withFont(body);
+    const double width = 120;
+    const TextFrame frame = Framesetter(text).createFrame({}, {0, 0, width, 1e6});
+    const Typesetter setter(text);
+    std::size_t start = 0;
+    for (const TextLine& line : frame.lines()) {
+        ASSERT_EQ(start, line.stringRange().location);
+        start += setter.suggestLineBreak(start, width);
+        EXPECT_EQ(start, line.stringRange().end());
+        const TextLine alone = setter.createLine(line.stringRange());
+        EXPECT_NEAR(alone.typographicBounds().width, line.typographicBounds().width, 1e-6);
+    }
+    EXPECT_EQ(start, text.length());
+}
+
 // A measure within a height (a row that shows its text that high) lays the
 // text out only as far as the lines that show: of a text of 200,000
 // characters, the pieces stop one piece past the height, and the size is that
