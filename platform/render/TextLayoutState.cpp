@@ -385,6 +385,12 @@ std::shared_ptr<TextLayoutState> TextLayoutState::make(
         }
     }
     flushFont();
+    // A word cut where it reaches the edge is cut with no hyphen, as a run without
+    // breaks is cut by its clusters (UnbrokenRuns.h): with pango's hyphen such a
+    // word broke a character earlier than that run, and a window that ended inside
+    // the run had other lines than the whole text.
+    if (!state->utf8.empty())
+        addAttribute(list, pango_attr_insert_hyphens_new(FALSE), 0, int(state->utf8.size()));
     if (options.unbroken && !state->utf8.empty())
         addAttribute(list, pango_attr_allow_breaks_new(FALSE), 0, int(state->utf8.size()));
 

@@ -99,8 +99,13 @@ TextPieces::Piece TextPieces::layOutPiece(const AttributedText& text, std::size_
                 continue; // it fits a line
             // The lines before the run end where it starts: it fits no line after them.
             Piece piece;
-            if (run.location > start)
+            if (run.location > start) {
                 piece = layOutWindow(text, start, run.location, options, direction, true);
+                // It ended short of the run (at its paragraph's end): the next piece
+                // goes on from there and finds the run again.
+                if (piece.next < run.location)
+                    return piece;
+            }
             appendCutLines(piece, text, run.location, cuts, options);
             return piece;
         }
@@ -126,8 +131,15 @@ TextPieces::Piece TextPieces::layOutWindow(const AttributedText& text, std::size
                 piece.lines.push_back({state, int(i), boxes[i]});
         };
         if (stop == end) {
-            keep(boxes.size());
             piece.next = end;
+            if (continues && boxes.size() >= 2 && piecesIsLineEnd(text.utf16()[stop - 1])) {
+                // The text goes on after the window's line end: the empty line
+                // pango puts after it is no line, the text after starts there.
+                keep(boxes.size() - 1);
+                piece.nextTop = boxes.back().top;
+                return piece;
+            }
+            keep(boxes.size());
             piece.nextTop = boxes.back().bottom + piecesSpacing(*state);
             piece.nextDirection = continues ? piecesDirectionAfter(*state) : PANGO_DIRECTION_NEUTRAL;
             return piece;

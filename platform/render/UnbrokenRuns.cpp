@@ -21,6 +21,11 @@ char32_t codePointAt(const std::u16string& units, std::size_t at)
     return c;
 }
 
+bool unbrokenRunsTrails(char16_t c)
+{
+    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\u2028' || c == u'\u2029';
+}
+
 } // namespace
 
 std::vector<TextSpan> UnbrokenRuns::longRuns(const AttributedText& text, std::size_t start, std::size_t stop)
@@ -44,8 +49,14 @@ std::vector<TextSpan> UnbrokenRuns::longRuns(const AttributedText& text, std::si
         const bool last = i + 1 == characterUnits.size();
         if (!attrs[i].is_line_break && !last)
             continue;
-        if (characterUnits[i] - runStart >= kShortestCut)
-            runs.push_back({runStart, characterUnits[i] - runStart});
+        // Blanks and a line end before the break are no part of the run: blanks
+        // where a line wraps hang past its end, whole (a run cut through them
+        // started the next line with the rest of them, drawn as an indent).
+        std::size_t runEnd = characterUnits[i];
+        while (runEnd > runStart && unbrokenRunsTrails(units[runEnd - 1]))
+            --runEnd;
+        if (runEnd - runStart >= kShortestCut)
+            runs.push_back({runStart, runEnd - runStart});
         runStart = characterUnits[i];
     }
     return runs;

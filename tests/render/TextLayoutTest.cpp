@@ -5,6 +5,8 @@
 
 #include "platform/render/ImageContext.h"
 
+#include "support/Repeated.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -444,6 +446,37 @@ TEST(Framesetter, ARunWithoutBreaksIsShapedOnceAndCutByItsClusters)
         }
         EXPECT_TRUE(startsAtRun) << "the run does not start a line";
         EXPECT_EQ(lines.back().stringRange().end(), text.length());
+    }
+}
+
+// Text between two runs without breaks, across a line end, keeps its lines: the
+// window before the second run ended at the paragraph's end, short of the run,
+// and the run's lines were put after it all the same, so the lines between
+// were lost (the frame skipped them, the typesetter made them one line with
+// the run's first).
+TEST(Framesetter, LinesBetweenRunsWithoutBreaksAreAllKept)
+{
+    using testsupport::repeated;
+    const std::string texts[] = {
+        "请看 " + repeated("abc", 80) + " 好的(#呵呵)谢谢。\n第二行 " + repeated("[", 60),
+        repeated("(#", 100) + "\n" + repeated("[", 100),
+        repeated("abc", 60) + "\n\n短的\n" + repeated("abc", 60) + " end",
+        repeated("[", 90) + " 中文的句子。\n" + repeated("😀", 40) + "\n" + repeated("(#", 60),
+    };
+    const double width = 120;
+    for (const std::string& body : texts) {
+        SCOPED_TRACE(body.substr(0, 30));
+        const AttributedText text = withFont(body);
+        const TextFrame frame = Framesetter(text).createFrame({}, {0, 0, width, 1e6});
+        const Typesetter setter(text);
+        std::size_t start = 0;
+        for (const TextLine& line : frame.lines()) {
+            ASSERT_EQ(line.stringRange().location, start) << "lines lost before it";
+            const std::size_t suggested = setter.suggestLineBreak(start, width);
+            start = line.stringRange().end();
+            EXPECT_EQ(line.stringRange().location + suggested, start);
+        }
+        EXPECT_EQ(start, text.length());
     }
 }
 
