@@ -34,6 +34,8 @@ struct TextLayoutOptions {
     // The range is one line already cut (a line of a run without breaks): pango
     // takes no break inside it, so it searches for none.
     bool unbroken = false;
+
+    bool operator==(const TextLayoutOptions&) const = default;
 };
 
 struct TextLayoutState {

@@ -1,5 +1,6 @@
 #include "platform/render/TextPieces.h"
 
+#include "platform/render/TextPieceCache.h"
 #include "platform/render/UnbrokenRuns.h"
 
 #include <algorithm>
@@ -83,6 +84,16 @@ PangoDirection piecesDirectionAfter(const TextLayoutState& state)
 } // namespace
 
 TextPieces::Piece TextPieces::layOutPiece(const AttributedText& text, std::size_t start, std::size_t end,
+    const TextLayoutOptions& options, PangoDirection direction)
+{
+    if (auto kept = TextPieceCache::find(text, start, end, options, direction))
+        return *std::move(kept);
+    Piece piece = layOutNewPiece(text, start, end, options, direction);
+    TextPieceCache::keep(text, start, end, options, direction, piece);
+    return piece;
+}
+
+TextPieces::Piece TextPieces::layOutNewPiece(const AttributedText& text, std::size_t start, std::size_t end,
     const TextLayoutOptions& options, PangoDirection direction)
 {
     const bool wraps = !piecesUnbounded(options.width) && !options.singleLine

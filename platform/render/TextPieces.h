@@ -35,7 +35,8 @@ struct TextPieces {
     // their boxes as the window placed them, and where the next window starts.
     // Where a run without breaks wider than the line begins in the window, the
     // window ends before it and the piece goes on with the run's full lines, each
-    // a layout of its own (UnbrokenRuns.h).
+    // a layout of its own (UnbrokenRuns.h). A piece laid out lately for the same
+    // arguments on this thread is given again (TextPieceCache.h).
     struct Piece {
         std::vector<Line> lines; // the kept lines, from the first on, boxes from the piece's top
         std::size_t next = 0; // the index after the kept lines (`end` when the window reached it)
@@ -61,6 +62,8 @@ struct TextPieces {
     bool flushLeft = false; // lines start at the left edge
 
 private:
+    static Piece layOutNewPiece(const AttributedText& text, std::size_t start, std::size_t end,
+        const TextLayoutOptions& options, PangoDirection direction);
     static TextLayoutState::LineBox lowered(TextLayoutState::LineBox box, double by);
     // One window from `start` with pango's own breaks; `continues`: the
     // paragraph goes on past `end` (a line surely ends there).

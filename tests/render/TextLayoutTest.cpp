@@ -1,5 +1,6 @@
 #include "platform/render/Framesetter.h"
 #include "platform/render/TextMeasurer.h"
+#include "platform/render/TextPieceCache.h"
 #include "platform/render/TextPieces.h"
 #include "platform/render/Typesetter.h"
 
@@ -478,6 +479,41 @@ TEST(Framesetter, LinesBetweenRunsWithoutBreaksAreAllKept)
         }
         EXPECT_EQ(start, text.length());
     }
+}
+
+// A text measured by one setter and laid out again by another (a list row
+// measured, then drawn by a view of its own) is laid out once; the same text in
+// other attributes, or at another width, is laid out anew, and its lines are its own.
+TEST(Framesetter, TheSameTextLaidOutAgainReusesItsLayouts)
+{
+    TextPieceCache::clear();
+    const std::string body = testsupport::repeated("家长会改到周六下午。", 60) + testsupport::repeated("[", 80);
+    const AttributedText text = withFont(body);
+    const auto layoutsFor = [](const auto& layOut) {
+        const std::size_t before = TextLayoutState::tally().layouts;
+        layOut();
+        return TextLayoutState::tally().layouts - before;
+    };
+    TextSize measured;
+    EXPECT_GT(layoutsFor([&] { measured = Framesetter(text).suggestFrameSize({}, {150, 1e6}, nullptr); }), 0u);
+    std::size_t drawnLines = 0;
+    EXPECT_EQ(layoutsFor([&] { drawnLines = Framesetter(text).createFrame({}, {0, 0, 150, 1e6}).lines().size(); }),
+        0u);
+    EXPECT_EQ(layoutsFor([&] {
+        const Typesetter setter(text);
+        for (std::size_t start = 0; start < text.length();)
+            start += setter.suggestLineBreak(start, 150);
+    }),
+        0u);
+    EXPECT_GT(drawnLines, 30u);
+
+    AttributedText red = text;
+    red.setColor({1, 0, 0, 1});
+    TextFrame redFrame;
+    EXPECT_GT(layoutsFor([&] { redFrame = Framesetter(red).createFrame({}, {0, 0, 150, 1e6}); }), 0u);
+    ASSERT_FALSE(redFrame.lines().empty());
+    EXPECT_EQ(redFrame.lines().front().glyphRuns().front().attributes.color, red.runs().front().attributes.color);
+    EXPECT_GT(layoutsFor([&] { Framesetter(text).suggestFrameSize({}, {149, 1e6}, nullptr); }), 0u);
 }
 
 // The breaks the typesetter suggests through such a run are the frame's lines.
