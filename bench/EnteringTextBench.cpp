@@ -117,6 +117,39 @@ BENCHMARK_CAPTURE(BM_ReceivedMessageRow, brackets, 2)->Apply(enteringSizes);
 BENCHMARK_CAPTURE(BM_ReceivedMessageRow, chinese, 3)->Apply(enteringSizes);
 BENCHMARK_CAPTURE(BM_ReceivedMessageRow, latin, 4)->Apply(enteringSizes);
 
+// A received message's row whose text no row showed before: each round's text
+// begins with the round's number (the two texts above differ only past what a
+// bubble shows, so the layouts of one round serve the next). What a new
+// message costs its row, kept layouts or not.
+void BM_ReceivedMessageRowFirstSeen(benchmark::State& state, int shape)
+{
+    const std::string body = enteringText(kChatShapes[shape], 10);
+    ChatKitMessage message;
+    message.bubbleMessageType = ChatKitMessage::Receiving;
+    long round = 0;
+    double measured = 0;
+    for (auto _ : state) {
+        message.text = std::to_string(++round) + body;
+        measured = QVMessageTableViewCell::calculateCellHeightWithMessage(message, true);
+        auto cell = std::make_shared<QVMessageTableViewCell>(message, true, "QVMessageTableViewCell");
+        cell->configureCellWithMessage(message, true);
+        cell->setFrame(Rect(0, 0, 320, measured));
+        cell->layoutIfNeeded();
+        benchmark::DoNotOptimize(cell);
+    }
+    state.counters["height"] = measured;
+    peakMemory(state);
+}
+void firstSeenRows(benchmark::internal::Benchmark* bench)
+{
+    bench->Unit(benchmark::kMillisecond)->MinWarmUpTime(0.1)->MinTime(0.3);
+}
+BENCHMARK_CAPTURE(BM_ReceivedMessageRowFirstSeen, openers, 0)->Apply(firstSeenRows);
+BENCHMARK_CAPTURE(BM_ReceivedMessageRowFirstSeen, codes, 1)->Apply(firstSeenRows);
+BENCHMARK_CAPTURE(BM_ReceivedMessageRowFirstSeen, brackets, 2)->Apply(firstSeenRows);
+BENCHMARK_CAPTURE(BM_ReceivedMessageRowFirstSeen, chinese, 3)->Apply(firstSeenRows);
+BENCHMARK_CAPTURE(BM_ReceivedMessageRowFirstSeen, latin, 4)->Apply(firstSeenRows);
+
 // A conversation whose page holds `rows` received messages of 2,000 characters
 // opened: the list loaded and scrolled to its bottom, as the chat screen opens
 // it. Its rows are measured as they come on screen ("rows measured").

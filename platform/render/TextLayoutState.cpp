@@ -131,6 +131,17 @@ PangoFontDescription* TextLayoutState::fontDescription(const TextFont& font)
     return desc;
 }
 
+namespace {
+
+thread_local TextLayoutState::Tally layoutTally;
+
+} // namespace
+
+TextLayoutState::Tally TextLayoutState::tally()
+{
+    return layoutTally;
+}
+
 TextLayoutState::~TextLayoutState()
 {
     if (layout)
@@ -374,6 +385,14 @@ std::shared_ptr<TextLayoutState> TextLayoutState::make(
         }
     }
     flushFont();
+    // A word cut where it reaches the edge is cut with no hyphen, as a run without
+    // breaks is cut by its clusters (UnbrokenRuns.h): with pango's hyphen such a
+    // word broke a character earlier than that run, and a window that ended inside
+    // the run had other lines than the whole text.
+    if (!state->utf8.empty())
+        addAttribute(list, pango_attr_insert_hyphens_new(FALSE), 0, int(state->utf8.size()));
+    if (options.unbroken && !state->utf8.empty())
+        addAttribute(list, pango_attr_allow_breaks_new(FALSE), 0, int(state->utf8.size()));
 
     ParagraphStyle paragraph;
     if (!state->runs.empty() && state->runs.front().attributes.paragraph)
@@ -420,12 +439,15 @@ std::shared_ptr<TextLayoutState> TextLayoutState::make(
     }
     pango_layout_set_single_paragraph_mode(layout, options.singleLine);
     pango_layout_set_text(layout, state->utf8.data(), int(state->utf8.size()));
+    ++layoutTally.layouts;
+    if (!unbounded(options.width) && !options.singleLine && !options.unbroken)
+        layoutTally.unitsWrapped += range.length;
     // Pango keeps its lines in a list: walking it for every line made long texts quadratic.
     state->lines = linesOf(layout);
     // Where a line took a break that leaves a mark or one character alone, that
     // break is taken away and the text laid out again (marking every mark of the
     // text beforehand would cost pango a pass from the paragraph's start for each).
-    if (!unbounded(options.width) && !options.singleLine) {
+    if (!unbounded(options.width) && !options.singleLine && !options.unbroken) {
         std::vector<std::pair<int, int>> kept;
         std::vector<std::pair<int, int>> hung; // blanks that hang at a wrap (kept whole as well)
         const auto remember = [&kept](const std::pair<int, int>& fault) {

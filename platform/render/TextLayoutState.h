@@ -31,6 +31,11 @@ struct TextLayoutOptions {
     // The direction of the paragraph a piece starts inside, as its start gave it
     // (neutral: each paragraph's own first letters decide).
     PangoDirection direction = PANGO_DIRECTION_NEUTRAL;
+    // The range is one line already cut (a line of a run without breaks): pango
+    // takes no break inside it, so it searches for none.
+    bool unbroken = false;
+
+    bool operator==(const TextLayoutOptions&) const = default;
 };
 
 struct TextLayoutState {
@@ -57,6 +62,14 @@ struct TextLayoutState {
     // A new context with those settings on `map` (the caller owns it).
     static PangoContext* newContext(PangoFontMap* map, PangoDirection base);
     static PangoFontDescription* fontDescription(const TextFont& font);
+    // What this thread has handed pango so far: layouts made, and the UTF-16 units
+    // of those it was to break into lines at a width (its search for breaks goes
+    // over them; a cut line or an unwrapped text is no such search).
+    struct Tally {
+        std::size_t layouts = 0;
+        std::size_t unitsWrapped = 0;
+    };
+    static Tally tally();
 
     std::size_t byteToIndex(int byte) const; // global index
     int lineCount() const;

@@ -1,5 +1,8 @@
 #include "platform/render/TextPieces.h"
 
+#include "platform/render/TextPieceCache.h"
+#include "platform/render/UnbrokenRuns.h"
+
 #include <algorithm>
 
 namespace platform {
@@ -57,45 +60,141 @@ std::size_t piecesWindowEnd(
     return stop;
 }
 
+// Whether a paragraph ends at `at`: only blanks stand between it and a line end or `end`.
+bool piecesParagraphEndsAt(const std::u16string& units, std::size_t at, std::size_t end)
+{
+    while (at < end && (units[at] == u' ' || units[at] == u'\t'))
+        ++at;
+    return at == end || piecesIsLineEnd(units[at]);
+}
+
+// The extra room between two lines of a layout.
+double piecesSpacing(const TextLayoutState& state)
+{
+    return double(pango_layout_get_spacing(state.layout)) / PANGO_SCALE;
+}
+
+// The direction a layout's paragraph goes on in after its last line.
+PangoDirection piecesDirectionAfter(const TextLayoutState& state)
+{
+    PangoLayoutLine* last = state.lineAt(state.lineCount() - 1);
+    return last ? PangoDirection(last->resolved_dir) : PANGO_DIRECTION_NEUTRAL;
+}
+
 } // namespace
 
 TextPieces::Piece TextPieces::layOutPiece(const AttributedText& text, std::size_t start, std::size_t end,
     const TextLayoutOptions& options, PangoDirection direction)
 {
+    if (auto kept = TextPieceCache::find(text, start, end, options, direction))
+        return *std::move(kept);
+    Piece piece = layOutNewPiece(text, start, end, options, direction);
+    TextPieceCache::keep(text, start, end, options, direction, piece);
+    return piece;
+}
+
+TextPieces::Piece TextPieces::layOutNewPiece(const AttributedText& text, std::size_t start, std::size_t end,
+    const TextLayoutOptions& options, PangoDirection direction)
+{
+    const bool wraps = !piecesUnbounded(options.width) && !options.singleLine
+        && piecesLineBreak(text, {start, end - start}, options) != ParagraphStyle::LineBreak::CharWrap;
+    if (wraps && direction != PANGO_DIRECTION_RTL) {
+        const std::u16string& units = text.utf16();
+        const std::size_t stop = piecesWindowEnd(units, start, kWindowLength, end, false);
+        for (const TextSpan run : UnbrokenRuns::longRuns(text, start, stop)) {
+            // Only a run that ends in the window may end its paragraph.
+            const bool ends = (run.end() < stop || stop == end) && piecesParagraphEndsAt(units, run.end(), end);
+            const std::vector<std::size_t> cuts
+                = UnbrokenRuns::cuts(text, run.location, run.end(), options.width, direction, ends);
+            if (cuts.empty())
+                continue; // it fits a line
+            // The lines before the run end where it starts: it fits no line after them.
+            Piece piece;
+            if (run.location > start) {
+                piece = layOutWindow(text, start, run.location, options, direction, true);
+                // It ended short of the run (at its paragraph's end): the next piece
+                // goes on from there and finds the run again.
+                if (piece.next < run.location)
+                    return piece;
+            }
+            appendCutLines(piece, text, run.location, cuts, options);
+            return piece;
+        }
+    }
+    return layOutWindow(text, start, end, options, direction, false);
+}
+
+TextPieces::Piece TextPieces::layOutWindow(const AttributedText& text, std::size_t start, std::size_t end,
+    const TextLayoutOptions& options, PangoDirection direction, bool continues)
+{
     const bool keepsDirection = direction != PANGO_DIRECTION_NEUTRAL;
     for (std::size_t length = kWindowLength;; length *= 2) {
         const std::size_t stop = piecesWindowEnd(text.utf16(), start, length, end, keepsDirection);
         TextLayoutOptions windowOptions = options;
-        windowOptions.continues = stop < end;
+        windowOptions.continues = stop < end || continues;
         windowOptions.direction = direction;
+        const std::shared_ptr<const TextLayoutState> state = TextLayoutState::make(text, {start, stop - start}, windowOptions);
+        std::vector<TextLayoutState::LineBox> boxes = state->lineBoxes();
         Piece piece;
-        piece.state = TextLayoutState::make(text, {start, stop - start}, windowOptions);
-        std::vector<TextLayoutState::LineBox> boxes = piece.state->lineBoxes();
+        piece.flushLeft = state->flushLeft;
+        const auto keep = [&](std::size_t count) {
+            for (std::size_t i = 0; i < count; ++i)
+                piece.lines.push_back({state, int(i), boxes[i]});
+        };
         if (stop == end) {
-            piece.boxes = std::move(boxes);
             piece.next = end;
+            if (continues && boxes.size() >= 2 && piecesIsLineEnd(text.utf16()[stop - 1])) {
+                // The text goes on after the window's line end: the empty line
+                // pango puts after it is no line, the text after starts there.
+                keep(boxes.size() - 1);
+                piece.nextTop = boxes.back().top;
+                return piece;
+            }
+            keep(boxes.size());
+            piece.nextTop = boxes.back().bottom + piecesSpacing(*state);
+            piece.nextDirection = continues ? piecesDirectionAfter(*state) : PANGO_DIRECTION_NEUTRAL;
             return piece;
         }
         if (boxes.size() >= 3) {
             const std::size_t kept = boxes.size() - 2;
-            PangoLayoutLine* next = piece.state->lineAt(int(kept));
+            PangoLayoutLine* next = state->lineAt(int(kept));
             piece.next = boxes[kept - 1].end;
             piece.nextTop = boxes[kept].top;
             piece.nextDirection
                 = next->is_paragraph_start ? PANGO_DIRECTION_NEUTRAL : PangoDirection(next->resolved_dir);
-            boxes.resize(kept);
-            piece.boxes = std::move(boxes);
+            keep(kept);
             return piece;
         }
         if (boxes.size() >= 2 && piecesIsLineEnd(text.utf16()[stop - 1])) {
             // The window ends its paragraph: every line but the empty one after the line end is whole.
             piece.next = stop;
             piece.nextTop = boxes.back().top;
-            boxes.pop_back();
-            piece.boxes = std::move(boxes);
+            keep(boxes.size() - 1);
             return piece;
         }
     }
+}
+
+void TextPieces::appendCutLines(Piece& piece, const AttributedText& text, std::size_t from,
+    const std::vector<std::size_t>& cuts, const TextLayoutOptions& options)
+{
+    TextLayoutOptions one = options;
+    one.continues = true;
+    one.unbroken = true;
+    one.direction = PANGO_DIRECTION_LTR;
+    double top = piece.lines.empty() ? 0 : piece.nextTop;
+    for (std::size_t to : cuts) {
+        const std::shared_ptr<const TextLayoutState> state = TextLayoutState::make(text, {from, to - from}, one);
+        const std::vector<TextLayoutState::LineBox> boxes = state->lineBoxes();
+        if (piece.lines.empty())
+            piece.flushLeft = state->flushLeft;
+        piece.lines.push_back({state, 0, lowered(boxes.front(), top)});
+        top += boxes.front().bottom + piecesSpacing(*state);
+        from = to;
+    }
+    piece.next = from;
+    piece.nextTop = top;
+    piece.nextDirection = PANGO_DIRECTION_LTR;
 }
 
 TextLayoutState::LineBox TextPieces::lowered(TextLayoutState::LineBox box, double by)
@@ -108,8 +207,8 @@ TextLayoutState::LineBox TextPieces::lowered(TextLayoutState::LineBox box, doubl
 
 void TextPieces::keep(const Piece& piece, double top)
 {
-    for (std::size_t i = 0; i < piece.boxes.size(); ++i)
-        lines.push_back({piece.state, int(i), lowered(piece.boxes[i], top)});
+    for (const Line& line : piece.lines)
+        lines.push_back({line.state, line.index, lowered(line.box, top)});
 }
 
 std::shared_ptr<TextPieces> TextPieces::make(
@@ -117,18 +216,21 @@ std::shared_ptr<TextPieces> TextPieces::make(
 {
     auto pieces = std::make_shared<TextPieces>();
     pieces->range = range;
-    const bool oneLayout
-        = range.length <= kWindowLength || options.singleLine || piecesUnbounded(options.width);
+    const bool truncates = piecesTruncate(text, range, options);
+    // A short text is one layout, as a long one in pieces: only a run without
+    // breaks wider than the line is laid out apart.
+    const bool oneLayout = (range.length <= kWindowLength && truncates) || options.singleLine
+        || piecesUnbounded(options.width);
     if (oneLayout) {
-        Piece piece;
-        piece.state = TextLayoutState::make(text, range, options);
-        piece.boxes = piece.state->lineBoxes();
-        pieces->truncates = piece.state->truncates;
-        pieces->flushLeft = piece.state->flushLeft;
-        pieces->keep(piece, 0);
+        auto state = TextLayoutState::make(text, range, options);
+        const std::vector<TextLayoutState::LineBox> boxes = state->lineBoxes();
+        pieces->truncates = state->truncates;
+        pieces->flushLeft = state->flushLeft;
+        for (std::size_t i = 0; i < boxes.size(); ++i)
+            pieces->lines.push_back({state, int(i), boxes[i]});
         return pieces;
     }
-    if (piecesTruncate(text, range, options)) {
+    if (truncates) {
         pieces->truncates = true;
         pieces->layOutTruncated(text, options);
         return pieces;
@@ -142,7 +244,7 @@ std::shared_ptr<TextPieces> TextPieces::make(
     for (std::size_t start = range.location; start < range.end() && !shownAll();) {
         const Piece piece = layOutPiece(text, start, range.end(), options, direction);
         if (pieces->lines.empty())
-            pieces->flushLeft = piece.state->flushLeft;
+            pieces->flushLeft = piece.flushLeft;
         pieces->keep(piece, top);
         top += piece.nextTop;
         start = piece.next;
@@ -172,14 +274,14 @@ void TextPieces::layOutTruncated(const AttributedText& text, const TextLayoutOpt
     while (start < range.end() && !cut) {
         const Piece piece = layOutPiece(text, start, range.end(), plain, direction);
         if (lines.empty())
-            flushLeft = piece.state->flushLeft;
-        for (std::size_t i = 0; i < piece.boxes.size() && !cut; ++i) {
-            const TextLayoutState::LineBox box = lowered(piece.boxes[i], top);
+            flushLeft = piece.flushLeft;
+        for (const Line& line : piece.lines) {
+            const TextLayoutState::LineBox box = lowered(line.box, top);
             if (!shows(box, lines.size())) {
                 cut = true;
                 break;
             }
-            lines.push_back({piece.state, int(i), box});
+            lines.push_back({line.state, line.index, box});
         }
         top += piece.nextTop;
         start = piece.next;

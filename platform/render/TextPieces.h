@@ -10,7 +10,8 @@
 // may yet give a character to a lone last line of its paragraph), and the next
 // piece starts where the kept lines end, in the direction the paragraph's start
 // gave it. The lines are thus the lines one layout of the whole text makes.
-// Texts no longer than one window are one layout, as before. Include only from
+// Texts no longer than one window are one layout, as before, but for a run
+// without breaks wider than the line (UnbrokenRuns.h). Include only from
 // .cpp files.
 #include "platform/render/TextFrame.h"
 #include "platform/render/TextLayoutState.h"
@@ -32,12 +33,16 @@ struct TextPieces {
 
     // One window laid out from `start` (not past `end`): the lines it keeps, with
     // their boxes as the window placed them, and where the next window starts.
+    // Where a run without breaks wider than the line begins in the window, the
+    // window ends before it and the piece goes on with the run's full lines, each
+    // a layout of its own (UnbrokenRuns.h). A piece laid out lately for the same
+    // arguments on this thread is given again (TextPieceCache.h).
     struct Piece {
-        std::shared_ptr<TextLayoutState> state;
-        std::vector<TextLayoutState::LineBox> boxes; // the kept lines, from the first on
+        std::vector<Line> lines; // the kept lines, from the first on, boxes from the piece's top
         std::size_t next = 0; // the index after the kept lines (`end` when the window reached it)
-        double nextTop = 0; // where in the window the line after the kept ones starts
+        double nextTop = 0; // where in the piece the line after the kept ones starts
         PangoDirection nextDirection = PANGO_DIRECTION_NEUTRAL; // for the window that starts at `next`
+        bool flushLeft = false; // lines start at the left edge
     };
     static Piece layOutPiece(const AttributedText& text, std::size_t start, std::size_t end,
         const TextLayoutOptions& options, PangoDirection direction);
@@ -57,7 +62,16 @@ struct TextPieces {
     bool flushLeft = false; // lines start at the left edge
 
 private:
+    static Piece layOutNewPiece(const AttributedText& text, std::size_t start, std::size_t end,
+        const TextLayoutOptions& options, PangoDirection direction);
     static TextLayoutState::LineBox lowered(TextLayoutState::LineBox box, double by);
+    // One window from `start` with pango's own breaks; `continues`: the
+    // paragraph goes on past `end` (a line surely ends there).
+    static Piece layOutWindow(const AttributedText& text, std::size_t start, std::size_t end,
+        const TextLayoutOptions& options, PangoDirection direction, bool continues);
+    // The full lines of the run without breaks from `from` to `to` (`cuts`), after `piece`.
+    static void appendCutLines(Piece& piece, const AttributedText& text, std::size_t from,
+        const std::vector<std::size_t>& cuts, const TextLayoutOptions& options);
     void keep(const Piece& piece, double top);
     void layOutTruncated(const AttributedText& text, const TextLayoutOptions& options);
 };

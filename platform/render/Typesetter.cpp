@@ -46,10 +46,11 @@ std::size_t Typesetter::suggestLineBreak(std::size_t start, double width) const
         options.width = std::max(width, 0.01);
         const TextPieces::Piece piece
             = TextPieces::layOutPiece(text_, start, text_.length(), options, direction);
-        breaks_ = {width, start, {}, int(piece.nextDirection), piece.state, {}};
-        for (const auto& box : piece.boxes) {
-            breaks_.lineEnds.push_back(box.end);
-            breaks_.lineWidths.push_back(box.width);
+        breaks_ = {width, start, {}, int(piece.nextDirection), {}, {}, piece.flushLeft};
+        for (const auto& line : piece.lines) {
+            breaks_.lineEnds.push_back(line.box.end);
+            breaks_.lineWidths.push_back(line.box.width);
+            breaks_.layouts.emplace_back(line.state, line.index);
         }
         end = breaks_.lineEnds.empty() ? text_.length() : breaks_.lineEnds.front();
     }
@@ -62,7 +63,7 @@ TextLine Typesetter::createLine(TextSpan range) const
     range.length = std::min(range.length, text_.length() - range.location);
     // A line the last window broke as asked, flush left (not filled out to the
     // width): that line of the window's layout.
-    if (breaks_.state && breaks_.state->flushLeft) {
+    if (breaks_.flushLeft) {
         const auto& ends = breaks_.lineEnds;
         const auto at = std::lower_bound(ends.begin(), ends.end(), range.end());
         if (at != ends.end() && *at == range.end()) {
@@ -72,7 +73,8 @@ TextLine Typesetter::createLine(TextSpan range) const
                 TextLayoutState::LineBox box;
                 box.end = range.end();
                 box.width = breaks_.lineWidths[index];
-                TextLine line = breaks_.state->makeLine(breaks_.state, int(index), box);
+                const auto& [state, lineIndex] = breaks_.layouts[index];
+                TextLine line = state->makeLine(state, lineIndex, box);
                 line.range_ = range;
                 return line;
             }

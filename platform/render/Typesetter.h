@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -35,10 +36,11 @@ private:
         std::size_t start = 0;
         std::vector<std::size_t> lineEnds;
         int nextDirection = 0; // the engine's direction of the paragraph the next window starts inside
-        // The window's layout, whose lines serve createLine() for the same ranges
-        // (one layout a window, not one a line).
-        std::shared_ptr<const TextLayoutState> state;
+        // The layout of each line and its index there, whose lines serve
+        // createLine() for the same ranges (one layout a window, not one a line).
+        std::vector<std::pair<std::shared_ptr<const TextLayoutState>, int>> layouts;
         std::vector<double> lineWidths; // without trailing blanks
+        bool flushLeft = false;
     };
     // The end of the line starting at `start`, when the last layout has one.
     std::optional<std::size_t> knownLineEnd(std::size_t start, double width) const;

@@ -222,21 +222,31 @@ Size QVMessageBubbleView::neededSizeForText(const std::string& whole)
     // that line, so the widest is never wider: the text is laid out once.
     const bool lineEnds = measured.find_first_of("\r\n") != std::string::npos
         || measured.find("\u2028") != std::string::npos || measured.find("\u2029") != std::string::npos;
-    const double natural = lineEnds ? neededWidthForText(measured) : laid.width;
-    const double width = std::min(natural, laid.width) + 20 + 14;
+    // The first line's width rounded up, not to the nearest point: the text view
+    // is no wider than the text measured, and half a point less wrapped its last
+    // character.
+    const double natural = lineEnds
+        ? std::ceil(platform::TextMeasure::measure(measured, bubbleFont(), 0, 1).width)
+        : laid.width;
+    const double width = std::min(natural, laid.width) + kTextInsets;
     // The height is that of the lines the bubble's text view draws, at its width
-    // (the bubble's less 20) and with emoji codes as pictures, with a fifth of a
-    // line to spare as a one-line bubble has it (layout height × 1.2). The
-    // measured text's height, times 1.2, left long bubbles 40-50 points of empty
-    // space: measured narrower, it wraps into more lines than are drawn, and every
-    // line got its fifth.
-    GlintTextView drawn(Rect(0, 0, width - 20, 0));
+    // (textWidth) and with emoji codes as pictures, with a fifth of a line to
+    // spare as a one-line bubble has it (layout height × 1.2). The measured
+    // text's height, times 1.2, left long bubbles 40-50 points of empty space:
+    // measured narrower, it wraps into more lines than are drawn, and every line
+    // got its fifth.
+    GlintTextView drawn(Rect(0, 0, textWidth(std::ceil(width)), 0));
     drawn.setMaxShownLength(kMaxShownLength);
     drawn.setFont(bubbleFont());
     drawn.setLineSpacing(kLineSpacing);
     drawn.setText(text);
     const double line = platform::TextLayout::ascender(bubbleFont()) - platform::TextLayout::descender(bubbleFont());
     return Size{width, drawn.contentHeight() + line * 0.2};
+}
+
+double QVMessageBubbleView::textWidth(double bubbleWidth)
+{
+    return bubbleWidth - kTextInsets;
 }
 
 Size QVMessageBubbleView::neededSizeForPhoto(const platform::ImagePtr& photo)
@@ -327,8 +337,8 @@ void QVMessageBubbleView::layoutSubviews()
     case ChatKitMessage::Voice:
     case ChatKitMessage::Emotion: {
         bubbleImageView_->setFrame(b);
-        displayTextView_->setFrame(integralRect(Rect(
-            b.origin.x + 10 + (received ? 14 : 0), b.origin.y + 4, b.size.width - 20, b.size.height - 10)));
+        displayTextView_->setFrame(integralRect(Rect(b.origin.x + kTextMargin + (received ? kTailWidth : 0),
+            b.origin.y + 4, textWidth(b.size.width), b.size.height - 10)));
         if (animationVoiceImageView_) {
             Rect frame = animationVoiceImageView_->frame();
             frame.origin.x = received ? b.origin.x + 20 : b.origin.x + b.size.width - 20 - frame.size.width;

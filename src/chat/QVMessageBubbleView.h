@@ -54,6 +54,14 @@ public:
     // counted as "@@"; the rest as it is.
     static std::string measuredText(const std::string& text);
     static double neededWidthForText(const std::string& text);
+    // A text bubble holds its text between a margin on either side and the tail
+    // on the sender's side: its text view is as wide as the text was measured
+    // (wider, by the tail, a line cut where it reached the view's edge ran over
+    // the bubble's border).
+    static constexpr double kTextMargin = 10;
+    static constexpr double kTailWidth = 14;
+    static constexpr double kTextInsets = 2 * kTextMargin + kTailWidth;
+    static double textWidth(double bubbleWidth);
     static platform::Size neededSizeForText(const std::string& text);
     static platform::Size neededSizeForPhoto(const platform::ImagePtr& photo);
     static platform::Size neededSizeForVoicePath(

@@ -11,6 +11,9 @@
 #include "platform/ui/ChatKitViews.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/TextLayout.h"
+
+#include "support/Repeated.h"
 
 #include <gtest/gtest.h>
 
@@ -177,6 +180,59 @@ TEST(BubbleGeometry, ALongTextBubbleEndsWithItsLastLine)
             const double line = shown.font().lineHeight();
             EXPECT_GE(spare, -0.5) << "the last line is cut";
             EXPECT_LE(spare, line * 0.5) << "empty space below the last line";
+        }
+    }
+}
+
+// Every line a text bubble draws, and every emoji picture, lies inside the
+// bubble's body with the margin on either side, whatever the text: a run
+// without breaks is cut where it reaches the text view's edge, and that edge
+// reached past the bubble's border by the tail's width.
+TEST(BubbleGeometry, EveryLineKeepsTheBubblesMargins)
+{
+    using testsupport::repeated;
+    const std::string texts[] = {
+        repeated("(#", 300),
+        repeated("[", 400),
+        repeated("abc", 200),
+        repeated("家", 300),
+        repeated("(#呵呵)", 60),
+        repeated("see the notes ", 30),
+        repeated("😀", 120),
+        "请看 " + repeated("abc", 80) + " 好的(#呵呵)谢谢。\n第二行 " + repeated("[", 60),
+        "short",
+    };
+    for (int side : {ChatKitMessage::Sending, ChatKitMessage::Receiving}) {
+        for (const std::string& text : texts) {
+            SCOPED_TRACE(text.substr(0, 24) + (side == ChatKitMessage::Sending ? " sent" : " received"));
+            const ChatKitMessage message = geometryMessage(ChatKitMessage::Text, side, text);
+            const double height = QVMessageBubbleView::calculateCellHeightWithMessage(message);
+            auto bubble = std::make_shared<QVMessageBubbleView>(Rect(0, 0, 264, height), message);
+            bubble->configureCellWithMessage(message);
+            bubble->layoutIfNeeded();
+            const Rect b = bubble->bubbleFrame();
+            const bool received = side == ChatKitMessage::Receiving;
+            // The body: the bubble less its tail, on the sender's side.
+            const double left = b.origin.x + (received ? QVMessageBubbleView::kTailWidth : 0);
+            const double right = b.maxX() - (received ? 0 : QVMessageBubbleView::kTailWidth);
+            const double margin = QVMessageBubbleView::kTextMargin;
+            const GlintTextView& shown = bubble->displayTextView();
+            const Rect view = shown.frame();
+            const platform::TextLayout layout(shown.drawnText(), shown.drawnBase());
+            ASSERT_FALSE(shown.lines().empty());
+            for (const auto& placed : shown.lines()) {
+                const platform::TextLayoutLine line = layout.line(placed.range);
+                const double from = view.origin.x + placed.origin.x;
+                const double to = from + line.width - line.trailingWhitespaceWidth;
+                EXPECT_GE(from, left + margin - 0.5) << "line at " << placed.range.location;
+                EXPECT_LE(to, right - margin + 0.5) << "line at " << placed.range.location << "+" << placed.range.length << " w " << line.width << " t " << line.trailingWhitespaceWidth << " [" << shown.drawnText().string() << "]";
+            }
+            for (const auto& picture : shown.pictureViews()) {
+                if (picture->isHidden())
+                    continue;
+                EXPECT_GE(view.origin.x + picture->frame().origin.x, left + margin - 0.5);
+                EXPECT_LE(view.origin.x + picture->frame().maxX(), right - margin + 0.5);
+            }
         }
     }
 }

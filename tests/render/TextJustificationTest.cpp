@@ -103,7 +103,7 @@ TEST(TextJustification, OnlyLinesThatWrapIntoTheNextFillTheWidth)
         {"Latin words share the room among their blanks", "the quick brown fox jumps over the lazy dog", 100,
             {true, true, true, false}},
         {"one long word has nowhere to open up", "abcdefghijklmnopqrstuvwxyzabcdefghij", 100,
-            {false, false, false, false}},
+            {false, false, false}},
         {"a line of one word and the blank at its wrap", "information technology", 100, {false, false}},
     };
     for (const Case& c : cases) {

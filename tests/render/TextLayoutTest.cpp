@@ -1,9 +1,12 @@
 #include "platform/render/Framesetter.h"
 #include "platform/render/TextMeasurer.h"
+#include "platform/render/TextPieceCache.h"
 #include "platform/render/TextPieces.h"
 #include "platform/render/Typesetter.h"
 
 #include "platform/render/ImageContext.h"
+
+#include "support/Repeated.h"
 
 #include <gtest/gtest.h>
 
@@ -389,6 +392,150 @@ TEST(Framesetter, ARunWithoutBreaksIsCutWhereItReachesTheEdge)
             EXPECT_GT(lines[i].typographicBounds().width + nextWidth, width) << "line " << i;
         }
     }
+}
+
+// Such a run is shaped once and each of its lines laid out alone: pango is
+// handed no more than the rest of the run that fits a line to break, and the
+// layouts made grow with the lines, not with the characters (pango searched
+// for each cut by shaping the run again, character after character). A cut
+// never parts a cluster ("a" and its combining accent, an emoji's two units);
+// lines before the run end where it starts, and the text after it goes on
+// its last line as before.
+TEST(Framesetter, ARunWithoutBreaksIsShapedOnceAndCutByItsClusters)
+{
+    struct Case {
+        const char* before;
+        const char* unit;
+        std::size_t unitLength; // UTF-16 units of one cluster
+        const char* after;
+    };
+    const Case cases[] = {
+        {"", "[", 1, ""},
+        {"", "(#", 1, ""},
+        {"", "abc", 1, ""},
+        {"", "a\u0301", 2, ""},
+        {"", "\U0001D400", 2, ""},
+        {"请看 ", "abc", 1, " 好的，谢谢。"},
+        {"see this: ", "(#", 1, " and more words here"},
+    };
+    const double width = 100;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.before) + c.unit + c.after);
+        std::string run;
+        while (run.size() < 6000)
+            run += c.unit;
+        const AttributedText text = withFont(c.before + run + c.after);
+        const std::size_t runStart = withFont(c.before).length();
+        const std::size_t runEnd = runStart + withFont(run).length();
+        const TextLayoutState::Tally before = TextLayoutState::tally();
+        const TextFrame frame = Framesetter(text).createFrame({}, {0, 0, width, 1e6});
+        const TextLayoutState::Tally after = TextLayoutState::tally();
+        const auto& lines = frame.lines();
+        ASSERT_GT(lines.size(), 10u);
+        EXPECT_LE(after.layouts - before.layouts, lines.size() + 12);
+        EXPECT_LT(after.unitsWrapped - before.unitsWrapped, 200u) << "pango searched the run for breaks";
+        bool startsAtRun = runStart == 0;
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            const TextSpan r = lines[i].stringRange();
+            startsAtRun = startsAtRun || r.location == runStart;
+            if (r.location > runStart && r.location < runEnd) {
+                EXPECT_EQ((r.location - runStart) % c.unitLength, 0u) << "a cluster parted at line " << i;
+            }
+            if (r.end() <= runEnd) {
+                EXPECT_LE(lines[i].typographicBounds().width, width + 1e-6) << "line " << i;
+            }
+        }
+        EXPECT_TRUE(startsAtRun) << "the run does not start a line";
+        EXPECT_EQ(lines.back().stringRange().end(), text.length());
+    }
+}
+
+// Text between two runs without breaks, across a line end, keeps its lines: the
+// window before the second run ended at the paragraph's end, short of the run,
+// and the run's lines were put after it all the same, so the lines between
+// were lost (the frame skipped them, the typesetter made them one line with
+// the run's first).
+TEST(Framesetter, LinesBetweenRunsWithoutBreaksAreAllKept)
+{
+    using testsupport::repeated;
+    const std::string texts[] = {
+        "请看 " + repeated("abc", 80) + " 好的(#呵呵)谢谢。\n第二行 " + repeated("[", 60),
+        repeated("(#", 100) + "\n" + repeated("[", 100),
+        repeated("abc", 60) + "\n\n短的\n" + repeated("abc", 60) + " end",
+        repeated("[", 90) + " 中文的句子。\n" + repeated("😀", 40) + "\n" + repeated("(#", 60),
+    };
+    const double width = 120;
+    for (const std::string& body : texts) {
+        SCOPED_TRACE(body.substr(0, 30));
+        const AttributedText text = withFont(body);
+        const TextFrame frame = Framesetter(text).createFrame({}, {0, 0, width, 1e6});
+        const Typesetter setter(text);
+        std::size_t start = 0;
+        for (const TextLine& line : frame.lines()) {
+            ASSERT_EQ(line.stringRange().location, start) << "lines lost before it";
+            const std::size_t suggested = setter.suggestLineBreak(start, width);
+            start = line.stringRange().end();
+            EXPECT_EQ(line.stringRange().location + suggested, start);
+        }
+        EXPECT_EQ(start, text.length());
+    }
+}
+
+// A text measured by one setter and laid out again by another (a list row
+// measured, then drawn by a view of its own) is laid out once; the same text in
+// other attributes, or at another width, is laid out anew, and its lines are its own.
+TEST(Framesetter, TheSameTextLaidOutAgainReusesItsLayouts)
+{
+    TextPieceCache::clear();
+    const std::string body = testsupport::repeated("家长会改到周六下午。", 60) + testsupport::repeated("[", 80);
+    const AttributedText text = withFont(body);
+    const auto layoutsFor = [](const auto& layOut) {
+        const std::size_t before = TextLayoutState::tally().layouts;
+        layOut();
+        return TextLayoutState::tally().layouts - before;
+    };
+    TextSize measured;
+    EXPECT_GT(layoutsFor([&] { measured = Framesetter(text).suggestFrameSize({}, {150, 1e6}, nullptr); }), 0u);
+    std::size_t drawnLines = 0;
+    EXPECT_EQ(layoutsFor([&] { drawnLines = Framesetter(text).createFrame({}, {0, 0, 150, 1e6}).lines().size(); }),
+        0u);
+    EXPECT_EQ(layoutsFor([&] {
+        const Typesetter setter(text);
+        for (std::size_t start = 0; start < text.length();)
+            start += setter.suggestLineBreak(start, 150);
+    }),
+        0u);
+    EXPECT_GT(drawnLines, 30u);
+
+    AttributedText red = text;
+    red.setColor({1, 0, 0, 1});
+    TextFrame redFrame;
+    EXPECT_GT(layoutsFor([&] { redFrame = Framesetter(red).createFrame({}, {0, 0, 150, 1e6}); }), 0u);
+    ASSERT_FALSE(redFrame.lines().empty());
+    EXPECT_EQ(redFrame.lines().front().glyphRuns().front().attributes.color, red.runs().front().attributes.color);
+    EXPECT_GT(layoutsFor([&] { Framesetter(text).suggestFrameSize({}, {149, 1e6}, nullptr); }), 0u);
+}
+
+// The breaks the typesetter suggests through such a run are the frame's lines.
+TEST(Typesetter, BreaksThroughARunWithoutBreaksAreTheFramesLines)
+{
+    std::string body = "long: ";
+    while (body.size() < 3000)
+        body += "[(#";
+    body += " end of it";
+    const AttributedText text = withFont(body);
+    const double width = 120;
+    const TextFrame frame = Framesetter(text).createFrame({}, {0, 0, width, 1e6});
+    const Typesetter setter(text);
+    std::size_t start = 0;
+    for (const TextLine& line : frame.lines()) {
+        ASSERT_EQ(start, line.stringRange().location);
+        start += setter.suggestLineBreak(start, width);
+        EXPECT_EQ(start, line.stringRange().end());
+        const TextLine alone = setter.createLine(line.stringRange());
+        EXPECT_NEAR(alone.typographicBounds().width, line.typographicBounds().width, 1e-6);
+    }
+    EXPECT_EQ(start, text.length());
 }
 
 // A measure within a height (a row that shows its text that high) lays the

@@ -3,17 +3,11 @@
 // kilobytes each that once held the program for seconds or minutes. The tests
 // check that each ends within the page's bounds; the hostile-input benchmark
 // times the same pages.
+#include "support/Repeated.h"
+
 #include <string>
 
 namespace testsupport {
-
-inline std::string repeated(const std::string& piece, int times)
-{
-    std::string out;
-    for (int i = 0; i < times; ++i)
-        out += piece;
-    return out;
-}
 
 // A descendant rule of `levels` + 1 parts over `depth` nested divs: matching
 // backtracks over the ancestors.
