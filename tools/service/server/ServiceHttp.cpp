@@ -103,6 +103,9 @@ bool startsWithNoCase(const std::string& text, const std::string& prefix)
 constexpr size_t kHeaderLimit = 64 * 1024;
 // How long a reply's writing may take, whatever time its request had left.
 constexpr std::chrono::seconds kReplyTime{60};
+// The kernel's send buffer of a web socket: frames written into it count as
+// delivered, so what it holds is what a cut connection loses.
+constexpr int kWebSocketSendBufferBytes = 16 * 1024;
 
 // A file read from an offset for a length: the body of a file reply, read in
 // pieces as the connection takes them (http::basic_file_body's File).
@@ -920,10 +923,12 @@ struct ServiceHttp::Impl::Socket : WebSocketPeer, std::enable_shared_from_this<S
             self->drop();
         });
         ws.read_message_max(server->limits.webSocketMessageBytes);
-        // A frame counts as delivered once written: the kernel holds little of what
-        // is written, so a peer cut off loses little that it was never given.
+        // A frame counts as delivered once written, and the protocol has no
+        // acknowledgement: what the kernel holds at a cut is lost, so it holds
+        // little (the kernel doubles the size asked for).
         beast::error_code ignored;
-        beast::get_lowest_layer(ws).socket().set_option(asio::socket_base::send_buffer_size(64 * 1024), ignored);
+        beast::get_lowest_layer(ws).socket().set_option(
+            asio::socket_base::send_buffer_size(kWebSocketSendBufferBytes), ignored);
         // The web socket keeps its own time: pings at half the idle time, closed after all of it.
         beast::get_lowest_layer(ws).expires_never();
         websocket::stream_base::timeout timeout;
