@@ -61,19 +61,23 @@ protected:
     }
 
     // A chat socket from `from`, logged in with `token`: nothing when the handshake
-    // or the login did not succeed.
+    // or the login did not succeed (then chatRefusal_ says what came instead).
     std::unique_ptr<Chat> chatSocket(const std::string& from, const std::string& token, int receiveBuffer = 0)
     {
         auto ws = std::make_unique<Chat>(std::move(*connectFrom(from, program_->portOf("kIMBaseURL"), receiveBuffer)));
         boost::system::error_code code;
         ws->handshake("127.0.0.1", "/im", code);
-        if (code)
+        if (code) {
+            chatRefusal_ = "handshake: " + code.message();
             return nullptr;
+        }
         ws->write(
             boost::asio::buffer(platform::Json{{"action", "login"}, {"token", token}, {"from", "iOS"}}.dump()), code);
         const platform::Json reply = code ? platform::Json() : readFrame(*ws);
-        if (platform::jsonText(reply, "type") != "auth-success")
+        if (platform::jsonText(reply, "type") != "auth-success") {
+            chatRefusal_ = "login answered by " + (code ? code.message() : reply.dump());
             return nullptr;
+        }
         return ws;
     }
 
@@ -98,4 +102,5 @@ protected:
     boost::asio::io_context io_;
     std::string programFolder_;
     std::unique_ptr<hs::ServiceProgram> program_;
+    std::string chatRefusal_; // why chatSocket() gave nothing last
 };

@@ -161,7 +161,6 @@ void ChatHub::received(const std::shared_ptr<WebSocketPeer>& peer, const std::st
         }
         login(peer, *subject, token);
         peer->markSignedIn(userOwner(*subject));
-        peer->send(Json{{"type", "auth-success"}}.dump());
         deliverPending(*subject);
         return;
     }
@@ -186,6 +185,10 @@ void ChatHub::login(const std::shared_ptr<WebSocketPeer>& peer, long long userId
         if (auto earlier = users_.find(peer.get()); earlier != users_.end())
             peers_[earlier->second.user].erase(peer);
         users_[peer.get()] = {userId, token, ++logins_};
+        // The answer goes out before the socket can be given a message: a page of
+        // the device that ends on another thread (its earlier socket cut) goes on
+        // at once on this newest one.
+        peer->send(Json{{"type", "auth-success"}}.dump());
         auto& sockets = peers_[userId];
         others = sockets.size();
         sockets.insert(peer);

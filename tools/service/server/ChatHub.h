@@ -62,6 +62,8 @@ private:
     // `user` when `sessionToken` is a live service session of that user, else nothing.
     std::optional<Row> provenUser(std::optional<Row> user, const std::string& sessionToken);
     std::string issueChatToken(long long userId);
+    // Answers the socket's login ("auth-success") and makes it the newest of its
+    // device, in that order, so that its first frame is the answer.
     void login(const std::shared_ptr<WebSocketPeer>& peer, long long userId, const std::string& token);
     void deliverPending(long long userId);
     // Sends the device `token` of `userId` its next page when none is under way
