@@ -16,6 +16,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -157,6 +159,83 @@ void BM_PageOfHugePictures(benchmark::State& state)
     }
 }
 BENCHMARK(BM_PageOfHugePictures)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The process's resident memory at its most so far, in MB: run one of these
+// benchmarks alone (--benchmark_filter) for its own peak.
+double peakMegabytes()
+{
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1024;
+}
+
+// One emoji at a font size of `range(0)` px (`<div style="font-size:…">😀</div>`,
+// 80 bytes), shown and drawn as the program draws its window (scale 2). Each
+// round draws a size of its own, a pixel apart, so each draw scales the glyph
+// anew as the first draw of a page does.
+void BM_PageHugeGlyph(benchmark::State& state)
+{
+    int size = int(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto web = std::make_shared<WebView>(Rect(0, 0, 320, 480));
+        web->loadHTMLString("<div style=\"font-size:" + std::to_string(size++) + "px\">😀 字</div>", "");
+        RunLoop::main().runUntil([&] { return web->page() != nullptr; }, 60);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(ViewRenderer::renderPixels(*web, 2));
+        state.counters["as_words"] = !web->page()->notice().empty();
+    }
+    state.counters["peak_MB"] = peakMegabytes();
+}
+BENCHMARK(BM_PageHugeGlyph)
+    ->Arg(16)
+    ->Arg(400)
+    ->Arg(5000)
+    ->Arg(20000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
+// A page whose background is a `range(0)`-px square picture shrunk to
+// `range(1)` px and repeated over the web view, drawn as the program draws its window
+// (scale 2): each pixel drawn samples the picture as the shrinking's filter
+// does.
+void BM_PageBackgroundShrunk(benchmark::State& state)
+{
+    const int side = int(state.range(0));
+    const auto png = testsupport::flatPng(side, side);
+    const std::string address = "data:image/png;base64," + Base64::encode(std::string(png.begin(), png.end()));
+    auto web = std::make_shared<WebView>(Rect(0, 0, 320, 480));
+    web->loadHTMLString("<div style=\"height: 2000px; background-image: url('" + address
+            + "'); background-size: " + std::to_string(state.range(1)) + "px\">背景</div>",
+        "");
+    RunLoop::main().runUntil([&] { return web->page() && web->page()->picturesPending() == 0; }, 60);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ViewRenderer::renderPixels(*web, 2));
+    state.counters["picture_shown"] = web->page()->picture(address) != nullptr;
+    state.counters["as_words"] = !web->page()->notice().empty();
+    state.counters["peak_MB"] = peakMegabytes();
+}
+BENCHMARK(BM_PageBackgroundShrunk)->Args({16, 1})->Args({16, 4})->Args({16, 8})->Args({16, 16})->Args({4000, 1})->Args({4000, 100})->Unit(benchmark::kMillisecond);
+
+// A tap on a 15 KB page of hover and active rules, on a span at its foot, as
+// the program taps it (the engine's page, not yet its words): the tap ends at
+// its units. The renderer finds the same and shows such a page
+// as its words before anyone taps it.
+void BM_PageTapOfHoverRules(benchmark::State& state)
+{
+    const std::string html = testsupport::hoverRulesPage(int(state.range(0)), int(state.range(1)));
+    HtmlPage page(html, "", {});
+    page.layout(320, 480);
+    const Point onASpan{page.size().width / 4, page.size().height - 12};
+    for (auto _ : state)
+        benchmark::DoNotOptimize(page.tap(onASpan));
+    RunLoop::main().discardPending();
+    state.counters["KB"] = double(html.size()) / 1024;
+    state.counters["tap_units"] = double(page.mostTapWork());
+    state.counters["page_units"] = double(page.mostWork());
+    state.counters["peak_MB"] = peakMegabytes();
+}
+BENCHMARK(BM_PageTapOfHoverRules)->Args({100, 500})->Args({40, 2600})->Unit(benchmark::kMillisecond);
 
 // Each hostile picture is refused by its bound (or, for the PNGs, decoded as far
 // as its pixels need), never by the time backstop: a run where the backstop

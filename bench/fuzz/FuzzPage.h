@@ -33,14 +33,12 @@ inline void fuzzOpenPage(const std::string& html)
     static const bool quiet = (keepFetchesOnLoopback(), quietLogTurn(), true); // a web view logs its loads
     (void)quiet;
     auto web = std::make_shared<WebView>(Rect(0, 0, 320, 480));
-    const auto asked = std::chrono::steady_clock::now();
     web->loadHTMLString(html, "");
     const double cpuBefore = fuzzThreadSeconds();
+    // Answered, or ended by its limits: its processor time, its memory, or a
+    // stretch without progress (60 s of real time is only a far backstop).
     RunLoop::main().runUntil([&] { return web->page() != nullptr; }, 60);
-    const double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - asked).count();
-    // Answered or ended by its limits, within its processor time and the real
-    // time the renderer is given past it.
-    FUZZ_CHECK(web->page() && waited < PageRenderer::processorLimit() + 15);
+    FUZZ_CHECK(web->page());
     const HtmlPage::Nesting nesting = web->page()->nesting();
     FUZZ_CHECK(nesting.tables <= HtmlBounds::kMaxTableDepth && nesting.depth <= HtmlBounds::kMaxBuiltDepth);
     (void)ViewRenderer::renderPixels(*web, 1);

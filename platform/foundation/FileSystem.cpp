@@ -1,5 +1,6 @@
 #include "platform/foundation/FileSystem.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <fcntl.h>
@@ -70,13 +71,18 @@ bool FileSystem::remove(const std::string& path)
 
 std::optional<std::string> FileSystem::readFile(const std::string& path)
 {
+    return readFirst(path, std::string().max_size());
+}
+
+std::optional<std::string> FileSystem::readFirst(const std::string& path, std::size_t maxBytes)
+{
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return std::nullopt;
     std::string data;
     char buffer[65536];
-    for (;;) {
-        ssize_t n = ::read(fd, buffer, sizeof buffer);
+    while (data.size() < maxBytes) {
+        ssize_t n = ::read(fd, buffer, std::min(sizeof buffer, maxBytes - data.size()));
         if (n < 0) {
             if (errno == EINTR)
                 continue;

@@ -1,5 +1,6 @@
 #pragma once
 // Small file helpers: whole-file reads and atomic, permission-aware writes.
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
@@ -21,6 +22,9 @@ public:
         const std::string& path, const std::function<bool(const Put& put)>& write, unsigned mode = 0600);
     // The whole file, or nothing when it cannot be read.
     static std::optional<std::string> readFile(const std::string& path);
+    // At most the first `maxBytes` bytes of the file (all of a shorter one),
+    // or nothing when it cannot be read: what lies past them is never read.
+    static std::optional<std::string> readFirst(const std::string& path, std::size_t maxBytes);
     static bool exists(const std::string& path);
     // Creates the folder and its parents owner-only (0700, whatever the umask);
     // folders that exist keep their mode. True when it exists afterwards.

@@ -522,6 +522,15 @@ bool ScenarioRunner::step(
         strictLayout_ = args[0] == "strict";
         return true;
     }
+    if (command == "open") {
+        if (!needArgs(1))
+            return false;
+        if (!opener_ || !opener_(args[0])) {
+            error = "cannot open " + args[0];
+            return false;
+        }
+        return true;
+    }
     error = "unknown step \"" + command + "\"";
     return false;
 }

@@ -28,12 +28,15 @@
 //                          then the layout check over it (LayoutCheck)
 //   layout strict|report   whether the layout check's findings fail the run
 //                          (strict) or are only written to the log (report: the default)
+//   open <screen>          the host opens the screen it knows by that name (setOpener):
+//                          a walk reaches a page that no path of the program leads to
 //
 // After every step the run loop runs until idle. A step that cannot be done
 // stops the run with a message naming its line.
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -50,7 +53,11 @@ public:
         std::vector<std::string> layoutFindings; // "<file>: <finding>" of every screenshot
     };
 
+    // Opens a screen by its name; false when it cannot.
+    using Opener = std::function<bool(const std::string& screen)>;
+
     explicit ScenarioRunner(std::string outputFolder);
+    void setOpener(Opener opener) { opener_ = std::move(opener); }
 
     Result runFile(const std::string& path);
     Result run(const std::string& script);
@@ -72,6 +79,7 @@ private:
     std::string outputFolder_;
     Result result_;
     bool strictLayout_ = false;
+    Opener opener_;
 };
 
 } // namespace platform

@@ -4,15 +4,17 @@
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/FileSystem.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/Utf16.h"
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
-#include "platform/ui/PdfPages.h"
+#include "platform/ui/PdfDrawing.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScrollView.h"
+#include "platform/ui/TextClusters.h"
 
 #include <algorithm>
 #include <cctype>
@@ -37,16 +39,25 @@ std::string previewExtensionOf(const std::string& path)
 
 constexpr double kPreviewBarHeight = 64; // from the window's top: status bar and bar
 constexpr double kPageGap = 10;
+constexpr double kCutNoticeHeight = 30;
 
-// The one thread every preview's PDF pages are drawn on, one document after
-// another. poppler makes state its documents share without a lock (its colour
-// profiles, when a page is first drawn): two documents drawn at once on two
-// threads could each free what the other then uses. A preview closed while
-// its pages are drawn stops between pages, so the next waits a page at most.
-SerialQueue& pdfDrawingQueue()
+// What is shown of the text read: all of it when the file ends there, else up
+// to the last whole character read (the character read last may go on past
+// what was read: its accents, the rest of a joined emoji, its other bytes).
+std::string shownText(const std::string& read, bool fileGoesOn)
 {
-    static auto* queue = new SerialQueue("pdf.pages");
-    return *queue;
+    if (!fileGoesOn)
+        return read;
+    const std::u16string units = Utf16::toUtf16(read);
+    return Utf16::substringTo(read, TextClusters::before(units, units.size()));
+}
+
+// An answer the screen awaits (a screenshot waits for it) from now until the
+// returned token is gone: shown, or dropped unshown.
+std::shared_ptr<void> awaitedAnswer()
+{
+    AwaitedAnswers::raise();
+    return std::shared_ptr<void>(nullptr, [](void*) { AwaitedAnswers::lower(); });
 }
 } // namespace
 
@@ -61,7 +72,14 @@ DocumentPreviewController::DocumentPreviewController(std::string filePath) : pat
 
 DocumentPreviewController::~DocumentPreviewController()
 {
-    stop_->store(true);
+    stopDrawing();
+}
+
+void DocumentPreviewController::stopDrawing()
+{
+    if (drawing_)
+        drawing_->cancel();
+    drawing_ = nullptr;
 }
 
 DocumentPreviewController::Kind DocumentPreviewController::kindOf(const std::string& path)
@@ -86,16 +104,11 @@ std::string DocumentPreviewController::fileName() const
     return slash == std::string::npos ? path_ : path_.substr(slash + 1);
 }
 
-std::string DocumentPreviewController::textContent() const
-{
-    if (kindOf(path_) != Kind::Text)
-        return {};
-    return FileSystem::readFile(path_).value_or("");
-}
-
 void DocumentPreviewController::done()
 {
     auto keep = weak_from_this().lock();
+    // Nobody waits for its pages any more: the next preview is drawn at once.
+    stopDrawing();
     // However it was shown, "完成" closes it: pushed onto a stack it is popped
     // back to the screen under it; presented alone or as the root of a
     // presented stack it is dismissed.
@@ -142,18 +155,14 @@ void DocumentPreviewController::loadView()
 
     body_ = std::make_shared<Label>(Rect(10, kPreviewBarHeight + 10, Screen::kWidth - 20, 0));
     body_->setNumberOfLines(0);
-    body_->setAccessibilityIdentifier("previewBody");
+    body_->setAccessibilityIdentifier("previewNotice");
     root->addSubview(body_);
     root->addSubview(bar_);
     setView(root);
 
     switch (kindOf(path_)) {
     case Kind::Text:
-        if (auto text = FileSystem::readFile(path_)) {
-            body_->setText(*text);
-            break;
-        }
-        showNotice(kCannotPreview);
+        loadText();
         break;
     case Kind::Picture:
         loadPicture();
@@ -211,22 +220,40 @@ void DocumentPreviewController::applyBarLook()
         Application::sharedApplication().setStatusBarStyle(preferredStatusBarStyle());
 }
 
+void DocumentPreviewController::loadText()
+{
+    loading_ = true;
+    dispatchBackground([path = path_, weak = weak_from_this(), shown = awaitedAnswer()] {
+        // One byte past the most shown tells whether the file goes on.
+        auto read = FileSystem::readFirst(path, kMaxTextBytes + 1);
+        RunLoop::main().post([weak, read = std::move(read), shown] {
+            auto self = std::static_pointer_cast<DocumentPreviewController>(weak.lock());
+            if (!self)
+                return;
+            self->loading_ = false;
+            if (!read) {
+                self->showNotice(kCannotPreview);
+                return;
+            }
+            const bool cut = read->size() > kMaxTextBytes;
+            self->showText(shownText(cut ? read->substr(0, kMaxTextBytes) : *read, cut), cut);
+        });
+    });
+}
+
 void DocumentPreviewController::loadPicture()
 {
-    std::error_code error;
-    const auto size = std::filesystem::file_size(path_, error);
-    auto bytes = !error && size <= kMaxPictureFileBytes ? FileSystem::readFile(path_) : std::nullopt;
-    if (!bytes) {
-        showNotice(kCannotPreview);
-        return;
-    }
     loading_ = true;
     auto spinner = std::make_shared<ActivityIndicatorView>(ActivityIndicatorStyle::Gray);
     spinner->startAnimating();
     spinner_ = spinner;
     view()->addSubview(spinner_);
-    Image::decodeInBackground(std::vector<std::uint8_t>(bytes->begin(), bytes->end()),
-        [weak = weak_from_this()](ImagePtr picture, Image::Refusal) {
+    // Read and decoded off the main loop; kept at no more pixels than the screen shows.
+    const Screen& screen = Screen::mainScreen();
+    const Size screenPixels{screen.bounds().width() * screen.scale(), screen.bounds().height() * screen.scale()};
+    Image::decodeFileInBackground(
+        path_,
+        [weak = weak_from_this(), shown = awaitedAnswer()](ImagePtr picture, Image::Refusal) {
             auto self = std::static_pointer_cast<DocumentPreviewController>(weak.lock());
             if (!self)
                 return;
@@ -235,7 +262,8 @@ void DocumentPreviewController::loadPicture()
                 self->showPictures({picture}, false, "");
             else
                 self->showNotice(kCannotPreview);
-        });
+        },
+        1, screenPixels);
 }
 
 void DocumentPreviewController::loadPdf()
@@ -245,31 +273,48 @@ void DocumentPreviewController::loadPdf()
     spinner->startAnimating();
     spinner_ = spinner;
     view()->addSubview(spinner_);
-    // A page can be slow to draw: the pages are drawn on a thread of their own,
-    // which stops between pages once the preview is gone.
     const double width = Screen::kWidth - 2 * kPageGap;
-    // The pages are an answer the screen awaits (a screenshot waits for them)
-    // until they are shown or will never be.
-    AwaitedAnswers::raise();
-    auto shown = std::shared_ptr<void>(nullptr, [](void*) { AwaitedAnswers::lower(); });
-    pdfDrawingQueue().async([path = path_, width, stop = stop_, weak = weak_from_this(), shown] {
-        auto result = std::make_shared<PdfPages::Result>(PdfPages::render(path, width, *stop));
-        RunLoop::main().post([weak, result, shown] {
+    drawing_ = PdfDrawing::start(path_, width,
+        [weak = weak_from_this(), shown = awaitedAnswer()](PdfDrawing::Result result) {
             auto self = std::static_pointer_cast<DocumentPreviewController>(weak.lock());
             if (!self)
                 return;
             self->loading_ = false;
-            if (result->pages.empty()) {
+            self->drawing_ = nullptr;
+            if (result.pages.empty()) {
                 self->showNotice(kCannotPreview);
                 return;
             }
             std::string footnote;
-            if (result->pageCount > int(result->pages.size()))
-                footnote = "仅显示前 " + std::to_string(result->pages.size()) + " 页，共 "
-                    + std::to_string(result->pageCount) + " 页";
-            self->showPictures(result->pages, true, footnote);
+            if (result.pageCount > int(result.pages.size()))
+                footnote = "仅显示前 " + std::to_string(result.pages.size()) + " 页，共 "
+                    + std::to_string(result.pageCount) + " 页";
+            if (result.picturesLeftOff > 0)
+                footnote += (footnote.empty() ? "" : "；") + std::string(kPicturesLeftOffNotice);
+            self->showPictures(result.pages, true, footnote);
         });
-    });
+}
+
+void DocumentPreviewController::showText(const std::string& text, bool cut)
+{
+    textPage_ = std::make_shared<ScrollView>(Rect(0, kPreviewBarHeight, Screen::kWidth, 0));
+    textPage_->setAccessibilityIdentifier("previewText");
+    text_ = std::make_shared<Label>(Rect(10, 10, Screen::kWidth - 20, 0));
+    text_->setNumberOfLines(0);
+    text_->setText(text);
+    text_->setAccessibilityIdentifier("previewBody");
+    textPage_->addSubview(text_);
+    view()->insertSubviewBelow(textPage_, bar_.get());
+    if (cut) {
+        cutNotice_ = std::make_shared<Label>(Rect(0, 0, Screen::kWidth, kCutNoticeHeight));
+        cutNotice_->setText(kTextCutNotice);
+        cutNotice_->setFont(Font::systemFont(13));
+        cutNotice_->setTextColor(Color::darkGray());
+        cutNotice_->setTextAlignment(TextAlignment::Center);
+        cutNotice_->setBackgroundColor(Color(0.95, 0.95, 0.95, 1));
+        view()->insertSubviewBelow(cutNotice_, bar_.get());
+    }
+    layoutContent();
 }
 
 void DocumentPreviewController::showPictures(
@@ -334,6 +379,16 @@ void DocumentPreviewController::layoutContent()
     }
     if (spinner_)
         spinner_->setCenter(Point{content.midX(), content.midY()});
+    if (textPage_) {
+        // The text scrolls above the notice, which stays in sight at the screen's foot.
+        const double notice = cutNotice_ ? kCutNoticeHeight : 0;
+        textPage_->setFrame(Rect(content.x(), content.y(), content.width(), content.height() - notice));
+        if (cutNotice_)
+            cutNotice_->setFrame(Rect(0, content.maxY() - notice, content.width(), notice));
+        const double height = text_->sizeThatFits(Size{width, 1e9}).height;
+        text_->setFrame(Rect(10, 10, width, height));
+        textPage_->setContentSize(Size{content.width(), std::max(height + 20, textPage_->bounds().height())});
+    }
     if (!pages_)
         return;
     pages_->setFrame(content);

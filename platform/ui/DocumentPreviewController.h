@@ -2,9 +2,12 @@
 // Shows a downloaded file under a bar with its name and "完成": a plain-text
 // file as its text, a picture (PNG, JPEG, the first frame of a GIF) fitted to the
 // screen, a PDF as its first pages one under the other; any other kind, and a
-// file that does not read as its kind, says "无法预览此文件". Pictures are
-// decoded and PDF pages drawn off the main loop, within the bounds of Image and
-// PdfPages.
+// file that does not read as its kind, says "无法预览此文件". Nothing of the
+// file is read on the main loop: a text is read off it, at most kMaxTextBytes
+// of it, and a longer one says under what it shows that the rest is not
+// shown; a picture is decoded off it within Image's bounds and reduced to the
+// screen's pixels; PDF pages are drawn in a process of the preview's own under
+// hard limits (PdfDrawing), ended at once when the preview closes.
 //
 // It looks the same however it is opened (presented alone, as the root of a
 // presented stack, pushed onto a stack): it always draws its own bar and hides
@@ -19,7 +22,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/ViewController.h"
 
-#include <atomic>
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
@@ -41,8 +44,14 @@ public:
 class DocumentPreviewController : public ViewController {
 public:
     static constexpr const char* kCannotPreview = "无法预览此文件";
-    // A larger picture file is not read (PdfPages bounds a PDF's).
-    static constexpr std::uintmax_t kMaxPictureFileBytes = 32ULL * 1024 * 1024;
+    // The most of a text file read and shown: more than a screen holds of the
+    // narrowest letters (some 1,500 at the body's size), so a screen is never
+    // left short, while a file of megabytes costs what a screen costs.
+    static constexpr std::size_t kMaxTextBytes = 4096;
+    // Under a text cut at kMaxTextBytes.
+    static constexpr const char* kTextCutNotice = "文件较长，仅显示开头部分";
+    // Under pages one of whose pictures was too large to draw.
+    static constexpr const char* kPicturesLeftOffNotice = "部分图片过大，未显示";
     // The accessibility identifier of the bar's picture.
     static const char* const kBarPictureId;
 
@@ -54,9 +63,7 @@ public:
     const std::string& filePath() const { return path_; }
     std::string fileName() const;
     bool canPreview() const { return canPreviewItem(path_); }
-    // The file's text for plain-text files ("" otherwise).
-    std::string textContent() const;
-    // A picture is being decoded or PDF pages drawn.
+    // A text is being read, a picture decoded or PDF pages drawn.
     bool isLoading() const { return loading_; }
     void setDelegate(std::weak_ptr<DocumentPreviewDelegate> d) { delegate_ = std::move(d); }
 
@@ -80,8 +87,14 @@ public:
 private:
     enum class Kind { Text, Picture, Pdf, Other };
     static Kind kindOf(const std::string& path);
+    void loadText();
     void loadPicture();
     void loadPdf();
+    // The text read, in a page that scrolls, and under it the notice that
+    // the rest is not shown when it was cut.
+    void showText(const std::string& text, bool cut);
+    // Ends the drawing of PDF pages, if any.
+    void stopDrawing();
     // Pages of a document one under the other on grey, or one picture fitted on white.
     void showPictures(const std::vector<ImagePtr>& pictures, bool asPages, const std::string& footnote);
     void showNotice(const std::string& text);
@@ -93,8 +106,7 @@ private:
     std::string path_;
     std::weak_ptr<DocumentPreviewDelegate> delegate_;
     bool loading_ = false;
-    // Tells the drawing of PDF pages that nobody waits for them any more.
-    std::shared_ptr<std::atomic<bool>> stop_ = std::make_shared<std::atomic<bool>>(false);
+    std::shared_ptr<class PdfDrawing> drawing_;
     View::Ptr bar_;
     std::shared_ptr<ImageView> barPictureView_;
     View::Ptr barRule_;
@@ -106,6 +118,9 @@ private:
     std::shared_ptr<ScrollView> pages_;
     std::vector<std::shared_ptr<ImageView>> pageViews_;
     std::shared_ptr<Label> footnote_;
+    std::shared_ptr<ScrollView> textPage_;
+    std::shared_ptr<Label> text_;
+    std::shared_ptr<Label> cutNotice_;
     bool asPages_ = false;
     View::Ptr spinner_;
     // What it changed while up, to give back.

@@ -1,15 +1,14 @@
 #pragma once
-// The first pages of a PDF file as pictures, for the document preview. A PDF
-// comes from a download and may be made to stall whatever draws it (thousands
-// of pages, a page of 1 by 100,000 points, content slow to draw), so what is
-// drawn is bounded by what it is: the file's size, the number of pages and the
-// pixels of a page; the caller may stop it between pages (a closed preview). It draws on the
-// calling thread, one document at a time (poppler makes state its documents
-// share without a lock): the preview runs it on one thread of its own.
-#include "platform/ui/Image.h"
-
-#include <atomic>
+// The pages of one PDF document drawn as pixels, in the helper process that
+// draws a preview's pages (hs-pdf-pages, started by PdfDrawing): a PDF comes
+// from a download and may be made to take any time or memory inside poppler
+// (forms that draw forms, pictures of billions of pixels), which only the
+// helper's limits bound. What is asked of it is bounded by what it is: the
+// file's size, the number of pages and the pixels of a page. poppler makes
+// state its documents share without a lock: a process draws one document.
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,21 +24,30 @@ public:
     // and at most kMaxAspect times as high as wide (a taller page is cut).
     static constexpr double kPixelsPerPoint = 2;
     static constexpr double kMaxAspect = 3;
-    // A far backstop, never met by a real document on a slow, loaded machine:
-    // no further page is started once drawing has taken this much of the
-    // drawing thread's processor time (the same in every build). Which pages
-    // show is decided by kMaxPages, not by the machine's speed.
-    static constexpr double kMaxProcessorSeconds = 60;
+    // The most pixels a picture on a page is drawn from (a scanned A4 page at
+    // 300 dots an inch has 8.7 million; a phone camera's photo 12 million), as
+    // Image bounds a picture file. A larger one is left off its page.
+    static constexpr long long kMaxPicturePixels = 16LL * 1024 * 1024;
 
-    struct Result {
-        bool readable = false; // a PDF that opened
-        int pageCount = 0; // pages the document has
-        std::vector<ImagePtr> pages; // the pages drawn, first first (scale kPixelsPerPoint)
+    struct Page {
+        int width = 0;
+        int height = 0;
+        std::vector<std::uint8_t> rgba; // straight RGBA, opaque, row after row
     };
 
-    // Draws the pages of the file at `width` points wide; `stop` is read between
-    // pages.
-    static Result render(const std::string& path, double width, const std::atomic<bool>& stop);
+    // The document in `bytes` (no document: readable() is false).
+    explicit PdfPages(const std::string& bytes);
+    // The document in the file (a file over kMaxFileBytes is not read).
+    static PdfPages fromFile(const std::string& path);
+
+    bool readable() const { return document_ != nullptr; }
+    int pageCount() const;
+    // Page `index` drawn on white at `pixelWidth` pixels, its height bounded;
+    // nothing when the page has no size.
+    std::optional<Page> draw(int index, int pixelWidth) const;
+
+private:
+    std::shared_ptr<void> document_;
 };
 
 } // namespace platform

@@ -960,6 +960,8 @@ const char* HtmlBounds::noticeFor(Fallback why)
         return kTooSlowNotice;
     case Fallback::Unreadable:
         return kUnreadableNotice;
+    case Fallback::Resting:
+        return kRestingNotice;
     case Fallback::TooDeep:
         break;
     }

@@ -74,12 +74,14 @@ public:
     static constexpr const char* kCutNotice = "此页面内容过多，只显示了前面的部分。";
     // A page shown as its words alone says why: its work (or its taps') went
     // past what a page may take, it took the renderer past its processor time
-    // (or the renderer hung), or it could not be read (the engine refused it,
-    // or the renderer is missing or ended for no limit).
+    // (or the renderer hung on it), or it could not be read (the engine
+    // refused it, or the renderer is missing or ended for no limit), or the
+    // renderer hung page after page and rests a while.
     static constexpr const char* kTooMuchNotice = "此页面内容过多，只显示了其中的文字。";
     static constexpr const char* kTooSlowNotice = "此页面显示用时过长，只显示了其中的文字。";
     static constexpr const char* kUnreadableNotice = "此页面无法正常显示，只显示了其中的文字。";
-    enum class Fallback { TooDeep, TooMuch, TooSlow, Unreadable };
+    static constexpr const char* kRestingNotice = "页面显示接连无响应，暂时只显示其中的文字。";
+    enum class Fallback { TooDeep, TooMuch, TooSlow, Unreadable, Resting };
     static const char* noticeFor(Fallback why);
 
     struct Result {

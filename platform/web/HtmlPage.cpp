@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -321,6 +322,7 @@ public:
     const std::string& notice() const { return notice_; }
     std::optional<HtmlBounds::Fallback> fallback() const { return fallback_; }
     long mostWork() const { return work_.mostSpent(); }
+    long mostTapWork() const { return work_.mostSpent(PageWork::Step::Tap); }
     int picturesRefused() const { return refused_; }
     std::size_t pictureBytes() const { return reserved_; }
 
@@ -392,10 +394,10 @@ public:
         litehtml::position::vector redraw;
         const int x = int(std::lround(p.x)), y = int(std::lround(p.y));
         bool failed = false;
-        // The four changes are one step: each matches every element's
-        // selectors again and restyles what changed, so a page of hover and
-        // active rules spends its work here, not in building.
-        work_.start();
+        // The four changes are one step, a tap's: each matches every
+        // element's selectors again and restyles what changed, so a page of
+        // hover and active rules spends its work here, not in building.
+        work_.start(PageWork::Step::Tap);
         try {
             document_->on_mouse_over(x, y, x, y, redraw);
             document_->on_lbutton_down(x, y, x, y, redraw);
@@ -538,6 +540,7 @@ public:
         font.decoration = decoration;
         font.ascent = int(std::ceil(double(pango_font_metrics_get_ascent(metrics)) / PANGO_SCALE));
         font.descent = int(std::ceil(double(pango_font_metrics_get_descent(metrics)) / PANGO_SCALE));
+        font.size = size;
         pango_font_metrics_unref(metrics);
         if (fm) {
             fm->ascent = font.ascent;
@@ -579,24 +582,15 @@ public:
         if (it == fonts_.end())
             return;
         auto* cr = reinterpret_cast<cairo_t*>(hdc);
-        PangoLayout* layout = pango_layout_new(TextLayoutState::context());
-        pango_layout_set_font_description(layout, it->second.description);
-        pango_layout_set_text(layout, text, -1);
-        PangoAttrList* attributes = pango_attr_list_new();
-        if (it->second.decoration & litehtml::font_decoration_underline)
-            pango_attr_list_insert(attributes, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
-        if (it->second.decoration & litehtml::font_decoration_linethrough)
-            pango_attr_list_insert(attributes, pango_attr_strikethrough_new(TRUE));
-        pango_layout_set_attributes(layout, attributes);
-        pango_attr_list_unref(attributes);
-        const double baseline = double(pango_layout_get_baseline(layout)) / PANGO_SCALE;
+        const Font& font = it->second;
         cairo_save(cr);
         applyClips(cr);
         setSource(cr, color);
-        cairo_move_to(cr, pos.x, pos.y + it->second.ascent - baseline);
-        pango_cairo_show_layout(cr, layout);
+        if (font.size > kLargestDrawnFontSize)
+            drawEnlarged(cr, text, font, pos);
+        else
+            drawText(cr, text, font, font.description, pos.x, pos.y + font.ascent);
         cairo_restore(cr);
-        g_object_unref(layout);
     }
 
     int pt_to_px(int pt) const override { return int(std::lround(pt * 96.0 / 72.0)); }
@@ -699,22 +693,31 @@ public:
             setSource(cr, bg.color);
             cairo_paint(cr);
         }
-        ImagePtr image = bg.image.empty() ? nullptr : picture(pictureKey(bg.image, bg.baseurl));
+        const std::string key = bg.image.empty() ? std::string() : pictureKey(bg.image, bg.baseurl);
+        ImagePtr image = key.empty() ? nullptr : picture(key);
         cairo_surface_t* surface = ImagePainter::surface(image);
         if (surface && bg.image_size.width > 0 && bg.image_size.height > 0) {
-            cairo_pattern_t* pattern = cairo_pattern_create_for_surface(surface);
-            cairo_matrix_t m;
-            cairo_matrix_init_translate(&m, bg.position_x, bg.position_y);
-            cairo_matrix_scale(&m, double(bg.image_size.width) / image->pixelWidth(),
-                double(bg.image_size.height) / image->pixelHeight());
-            cairo_matrix_invert(&m);
-            cairo_pattern_set_matrix(pattern, &m);
-            cairo_pattern_set_filter(pattern, CAIRO_FILTER_GOOD);
-            double x = box.x, y = box.y, w = box.width, h = box.height;
             const bool repeatX = bg.repeat == litehtml::background_repeat_repeat
                 || bg.repeat == litehtml::background_repeat_repeat_x;
             const bool repeatY = bg.repeat == litehtml::background_repeat_repeat
                 || bg.repeat == litehtml::background_repeat_repeat_y;
+            int pixelWidth = image->pixelWidth(), pixelHeight = image->pixelHeight();
+            if (repeatX || repeatY) {
+                if (cairo_surface_t* tile = shrunkTile(cr, key, surface, pixelWidth, pixelHeight, bg.image_size)) {
+                    surface = tile;
+                    pixelWidth = cairo_image_surface_get_width(tile);
+                    pixelHeight = cairo_image_surface_get_height(tile);
+                }
+            }
+            cairo_pattern_t* pattern = cairo_pattern_create_for_surface(surface);
+            cairo_matrix_t m;
+            cairo_matrix_init_translate(&m, bg.position_x, bg.position_y);
+            cairo_matrix_scale(
+                &m, double(bg.image_size.width) / pixelWidth, double(bg.image_size.height) / pixelHeight);
+            cairo_matrix_invert(&m);
+            cairo_pattern_set_matrix(pattern, &m);
+            cairo_pattern_set_filter(pattern, CAIRO_FILTER_GOOD);
+            double x = box.x, y = box.y, w = box.width, h = box.height;
             // Padding keeps the edges of a scaled picture sharp inside its own box.
             cairo_pattern_set_extend(pattern, repeatX || repeatY ? CAIRO_EXTEND_REPEAT : CAIRO_EXTEND_PAD);
             if (!repeatX) {
@@ -865,7 +868,114 @@ private:
         unsigned decoration = 0;
         int ascent = 0;
         int descent = 0;
+        int size = 0; // px
     };
+
+    // A picture repeated in tiles of less than half its size, shrunk once to
+    // the tile's size in device pixels (kept for the frames after), or none
+    // when the tile does not shrink it so. Repeated as it is, cairo's filter
+    // samples the picture's worth of pixels for every pixel drawn, and slowly
+    // for a repeated pattern: a 16 px picture in tiles of one point, over a
+    // phone's screen, took six seconds a frame.
+    cairo_surface_t* shrunkTile(cairo_t* cr, const std::string& key, cairo_surface_t* picture, int pixelWidth,
+        int pixelHeight, const litehtml::size& tileSize)
+    {
+        double sx = 1, sy = 0;
+        cairo_user_to_device_distance(cr, &sx, &sy);
+        const double scale = std::clamp(std::hypot(sx, sy), 0.01, 16.0);
+        const int width = std::max(1, int(std::ceil(tileSize.width * scale)));
+        const int height = std::max(1, int(std::ceil(tileSize.height * scale)));
+        if (2 * width > pixelWidth && 2 * height > pixelHeight)
+            return nullptr;
+        const std::string tileKey = key + '\n' + std::to_string(width) + 'x' + std::to_string(height);
+        if (auto kept = shrunkTiles_.find(tileKey); kept != shrunkTiles_.end())
+            return kept->second.get();
+        // Each at most a quarter of its picture; all together at most this.
+        const long long bytes = 4LL * width * height;
+        if (bytes > kMaxShrunkTileBytes)
+            return nullptr;
+        if (shrunkTileBytes_ + bytes > kMaxShrunkTileBytes) {
+            shrunkTiles_.clear();
+            shrunkTileBytes_ = 0;
+        }
+        cairo_surface_t* tile = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+        cairo_t* drawing = cairo_create(tile);
+        cairo_scale(drawing, double(width) / pixelWidth, double(height) / pixelHeight);
+        cairo_set_source_surface(drawing, picture, 0, 0);
+        cairo_pattern_set_filter(cairo_get_source(drawing), CAIRO_FILTER_GOOD);
+        cairo_pattern_set_extend(cairo_get_source(drawing), CAIRO_EXTEND_PAD);
+        cairo_paint(drawing);
+        cairo_destroy(drawing);
+        shrunkTileBytes_ += bytes;
+        return shrunkTiles_.emplace(tileKey, SurfacePtr(tile, &cairo_surface_destroy)).first->second.get();
+    }
+
+    // Draws `text` in `description` with its baseline at `baselineY`, in the
+    // source and clip `cr` has.
+    static void drawText(cairo_t* cr, const char* text, const Font& font,
+        const PangoFontDescription* description, double x, double baselineY)
+    {
+        PangoLayout* layout = pango_layout_new(TextLayoutState::context());
+        pango_layout_set_font_description(layout, description);
+        pango_layout_set_text(layout, text, -1);
+        PangoAttrList* attributes = pango_attr_list_new();
+        if (font.decoration & litehtml::font_decoration_underline)
+            pango_attr_list_insert(attributes, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
+        if (font.decoration & litehtml::font_decoration_linethrough)
+            pango_attr_list_insert(attributes, pango_attr_strikethrough_new(TRUE));
+        pango_layout_set_attributes(layout, attributes);
+        pango_attr_list_unref(attributes);
+        const double baseline = double(pango_layout_get_baseline(layout)) / PANGO_SCALE;
+        cairo_move_to(cr, x, baselineY - baseline);
+        pango_cairo_show_layout(cr, layout);
+        g_object_unref(layout);
+    }
+
+    // Text larger than kLargestDrawnFontSize: the part of it in sight, drawn at
+    // that size and its pixels enlarged. Drawn at its own size, cairo would
+    // scale each glyph whole, in sight or not (a colour emoji's bitmap at a
+    // font size of 10,000 px: seconds and hundreds of megabytes), and keep it
+    // in its glyph cache.
+    static void drawEnlarged(cairo_t* cr, const char* text, const Font& font, const litehtml::position& pos)
+    {
+        const double factor = double(font.size) / kLargestDrawnFontSize;
+        // The word's box, with room for ink past it, within the clip.
+        double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+        cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
+        const double margin = font.size;
+        x1 = std::max(x1, pos.x - margin);
+        y1 = std::max(y1, pos.y - margin);
+        x2 = std::min(x2, double(pos.x) + pos.width + margin);
+        y2 = std::min(y2, double(pos.y) + pos.height + margin);
+        if (x2 <= x1 || y2 <= y1)
+            return;
+        // In device pixels, as the small drawing is made: within the clip.
+        double sx = 1, sy = 0;
+        cairo_user_to_device_distance(cr, &sx, &sy);
+        const double scale = std::clamp(std::hypot(sx, sy), 0.01, 16.0);
+        const int width = int(std::ceil((x2 - x1) / factor * scale));
+        const int height = int(std::ceil((y2 - y1) / factor * scale));
+        if (double(width) * height > double(Image::kMaxPixels))
+            return; // a clip no screen has
+        cairo_surface_t* small = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+        cairo_t* drawing = cairo_create(small);
+        cairo_set_source(drawing, cairo_get_source(cr));
+        cairo_scale(drawing, scale / factor, scale / factor);
+        cairo_translate(drawing, -x1, -y1);
+        // Page coordinates again, the text at the smaller size.
+        cairo_scale(drawing, factor, factor);
+        PangoFontDescription* smaller = pango_font_description_copy(font.description);
+        pango_font_description_set_absolute_size(smaller, kLargestDrawnFontSize * PANGO_SCALE);
+        drawText(drawing, text, font, smaller, pos.x / factor, (pos.y + font.ascent) / factor);
+        pango_font_description_free(smaller);
+        cairo_destroy(drawing);
+        cairo_translate(cr, x1, y1);
+        cairo_scale(cr, factor / scale, factor / scale);
+        cairo_set_source_surface(cr, small, 0, 0);
+        cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BILINEAR);
+        cairo_paint(cr);
+        cairo_surface_destroy(small);
+    }
 
     void applyClips(cairo_t* cr) const
     {
@@ -970,6 +1080,10 @@ private:
     std::map<litehtml::uint_ptr, Font> fonts_;
     litehtml::uint_ptr nextFont_ = 1;
     std::map<std::string, ImagePtr> pictures_;
+    using SurfacePtr = std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)>;
+    static constexpr long long kMaxShrunkTileBytes = 16LL << 20;
+    std::map<std::string, SurfacePtr> shrunkTiles_; // picture and tile size: the shrunk picture
+    long long shrunkTileBytes_ = 0;
     int pending_ = 0;
     std::vector<HttpRequestOperation::Ptr> operations_;
     std::vector<litehtml::position> clips_;
@@ -1005,6 +1119,11 @@ void HtmlPage::tapWhereDeepest()
 long HtmlPage::mostWork() const
 {
     return container_->mostWork();
+}
+
+long HtmlPage::mostTapWork() const
+{
+    return container_->mostTapWork();
 }
 
 int HtmlPage::picturesRefused() const

@@ -51,6 +51,10 @@ public:
     // The largest font size handed to pango (browsers stop at about this too;
     // pango's sizes overflow past a few million).
     static constexpr int kMaxFontSize = 10000;
+    // Text of a larger font size is drawn at this size and its pixels enlarged:
+    // what cairo keeps of a glyph grows with the square of its size (a colour
+    // emoji at 48 px, drawn at the program's scale of 2, is 36 KB).
+    static constexpr int kLargestDrawnFontSize = 48;
 
     // Parses `html` within HtmlBounds; relative addresses resolve against `baseURL` (an http,
     // https or file address, or "" for none: then only absolute web addresses load). A NUL
@@ -67,9 +71,11 @@ public:
     const std::string& notice() const;
     // Why the page is shown as its words alone; none when it shows as built.
     std::optional<HtmlBounds::Fallback> fallback() const;
-    // The most work (PageWork units) one step of the page took: within
-    // PageWork::kMaxUnits, else the page is its words.
+    // The most work (PageWork units) one step of the page took (building, a
+    // layout, a drawing): within PageWork::kMaxUnits, else the page is its words.
     long mostWork() const;
+    // The most one tap took: within PageWork::kMaxTapUnits, else the page is its words.
+    long mostTapWork() const;
     // Where the page's text may break a line: the words of `text` in order,
     // split at blanks, at every zero-width space and as the engine splits text,
     // a closing mark joined to the word before it and an opening mark to the

@@ -3,12 +3,12 @@
 
 #include "platform/foundation/AwaitedAnswers.h"
 #include "platform/foundation/HelperCrashes.h"
+#include "platform/foundation/HelperProcess.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -20,13 +20,10 @@
 #include <cstdio>
 #include <cstring>
 #include <deque>
-#include <filesystem>
 #include <mutex>
 #include <optional>
 #include <thread>
 #include <vector>
-
-extern char** environ;
 
 namespace platform {
 
@@ -34,15 +31,37 @@ namespace {
 
 constexpr const char* kProgramName = "hs-page-renderer";
 
-// A renderer that neither answers nor dies (it waits on something, spending no
-// processor time) is ended after this much real time beyond its processor time.
+// A renderer hangs when it makes no progress: it neither answers nor spends
+// processor time (it waits on something, or was stopped) for this long. One
+// that is slow because the machine is busy still spends, however little, and is
+// waited for: its processor time limit ends a page that is too much work.
 constexpr double kStuckSeconds = 10;
-// A renderer that closed its end is given this much real time to be reaped
-// (it is exiting) before it is ended.
-constexpr double kExitingSeconds = 5;
+// How often the renderer's processor time is looked at while it is silent.
+constexpr double kProgressCheckSeconds = 0.25;
+// A renderer that hangs this many pages in a row (each page's renderer fresh)
+// rests for kRestSeconds: the pages meanwhile are their words at once, under
+// the notice that says so, rather than each waiting out another hang.
+constexpr int kHangsBeforeRest = 3;
+constexpr double kRestSeconds = 60;
 
 // What processorLimit() gives instead of the build's own, when above 0.
 std::atomic<double> processorLimitForTests{0};
+// The stretch without progress that judges a renderer hung, and the rest
+// after hangs in a row, instead of the build's own, when above 0.
+std::atomic<double> stuckSecondsForTests{0};
+std::atomic<double> restSecondsForTests{0};
+
+double stuckSeconds()
+{
+    const double forTests = stuckSecondsForTests.load();
+    return forTests > 0 ? forTests : kStuckSeconds;
+}
+
+double restSeconds()
+{
+    const double forTests = restSecondsForTests.load();
+    return forTests > 0 ? forTests : kRestSeconds;
+}
 
 // What ended a renderer that is no limit of its own: its status told.
 std::string endedHow(int status)
@@ -55,23 +74,41 @@ std::string endedHow(int status)
     return "status " + std::to_string(status);
 }
 
-// The processor time a process has taken so far (user and system), from /proc.
-double processorSeconds(pid_t pid)
+// What /proc tells of a process: the processor time it has taken so far
+// (user and system), and whether it is runnable ('R': running, or waiting only
+// for a core of the busy machine).
+struct ProcessStat {
+    double seconds = 0;
+    bool runnable = false;
+};
+
+ProcessStat processStat(pid_t pid)
 {
+    ProcessStat out;
     FILE* file = std::fopen(("/proc/" + std::to_string(pid) + "/stat").c_str(), "r");
     if (!file)
-        return 0;
+        return out;
     char buffer[1024] = {};
     const size_t n = std::fread(buffer, 1, sizeof buffer - 1, file);
     std::fclose(file);
-    // The fields after the command's name, which ends at the last ')': utime and stime are the 12th and 13th.
+    // The fields after the command's name, which ends at the last ')': the
+    // state is the 3rd, utime and stime the 14th and 15th.
     const char* after = std::strrchr(buffer, ')');
     if (!after || n == 0)
-        return 0;
+        return out;
+    char state = 0;
     unsigned long long utime = 0, stime = 0;
-    if (std::sscanf(after + 1, " %*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %llu %llu", &utime, &stime) != 2)
-        return 0;
-    return double(utime + stime) / double(::sysconf(_SC_CLK_TCK));
+    if (std::sscanf(after + 1, " %c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %llu %llu", &state, &utime, &stime)
+        != 3)
+        return out;
+    out.seconds = double(utime + stime) / double(::sysconf(_SC_CLK_TCK));
+    out.runnable = state == 'R';
+    return out;
+}
+
+double processorSeconds(pid_t pid)
+{
+    return processStat(pid).seconds;
 }
 
 bool sendAll(int fd, const char* data, size_t size)
@@ -86,30 +123,6 @@ bool sendAll(int fd, const char* data, size_t size)
         size -= size_t(sent);
     }
     return true;
-}
-
-// The environment the renderer starts with: the program's, with an
-// instrumented build's memory limit and no leak report (a renderer ended by
-// its limits leaves what it held).
-std::vector<std::string> rendererEnvironment()
-{
-    std::vector<std::string> out;
-    std::string asan;
-    for (char** e = environ; e && *e; ++e) {
-        if (std::strncmp(*e, "ASAN_OPTIONS=", 13) == 0)
-            asan = *e + 13;
-        else
-            out.emplace_back(*e);
-    }
-    if (PageRendererWire::kInstrumented) {
-        const long long megabytes = 4 * (PageRenderer::kMaxBytes >> 20);
-        asan += (asan.empty() ? "" : ":")
-            + std::string("detect_leaks=0:quarantine_size_mb=16:hard_rss_limit_mb=")
-            + std::to_string(megabytes);
-    }
-    if (!asan.empty())
-        out.push_back("ASAN_OPTIONS=" + asan);
-    return out;
 }
 
 } // namespace
@@ -135,7 +148,8 @@ struct PageRenderer::Impl {
     int socket = -1;
     double secondsBeforePage = 0; // the renderer's processor time when its last page was sent
     std::string programForTests;
-    bool hung = false; // a renderer hung: the pages after it are their words at once
+    int hungInARow = 0; // pages whose renderer hung since one last answered
+    std::optional<std::chrono::steady_clock::time_point> restingUntil; // after hangs in a row
 
     void enqueue(Job job)
     {
@@ -164,7 +178,8 @@ struct PageRenderer::Impl {
             if (job.program) {
                 stop(false);
                 programForTests = *job.program;
-                hung = false;
+                hungInARow = 0;
+                restingUntil.reset();
                 continue;
             }
             if (job.owner.expired()) {
@@ -184,8 +199,8 @@ struct PageRenderer::Impl {
 
     Verdict render(const Page& page)
     {
-        if (hung)
-            return HtmlBounds::Fallback::TooSlow;
+        if (resting())
+            return HtmlBounds::Fallback::Resting;
         if (pid < 0) {
             if (const auto refused = start())
                 return refused;
@@ -204,30 +219,63 @@ struct PageRenderer::Impl {
         double seconds = 0;
         std::string answer;
         Verdict verdict;
-        const Read read = sent ? readLine(head.seconds + kStuckSeconds, answer) : Read::Closed;
-        if (read == Read::Line && PageRendererWire::readShown(answer, seconds, verdict))
+        const Read read = sent ? readLine(answer) : Read::Closed;
+        if (read == Read::Line && PageRendererWire::readShown(answer, seconds, verdict)) {
+            hungInARow = 0;
             return verdict;
+        }
         return failed(read, "on a page");
     }
 
-    enum class Read { Line, Closed, TimedOut, Malformed };
+    // Resting after hangs in a row; the rest over, renderers start again.
+    bool resting()
+    {
+        if (restingUntil && std::chrono::steady_clock::now() >= *restingUntil) {
+            restingUntil.reset();
+            hungInARow = 0;
+            Log::line("page renderer: rested, pages are rendered again");
+        }
+        return restingUntil.has_value();
+    }
 
-    // Reads one line, `got`, within `wait` seconds of real time.
-    Read readLine(double wait, std::string& got)
+    enum class Read { Line, Closed, Stuck, Malformed };
+
+    // Whether the renderer made progress since the last look: its processor
+    // time grew, or it is runnable (a renderer on a busy machine waits for a
+    // core, and is not hung for the machine's being busy). A stopped renderer,
+    // or one asleep waiting on something, spends nothing and is not runnable.
+    struct Progress {
+        double seconds = -1;
+        std::chrono::steady_clock::time_point since = std::chrono::steady_clock::now();
+
+        // False once `process` has made no progress for stuckSeconds().
+        bool goesOn(pid_t process)
+        {
+            const ProcessStat now = processStat(process);
+            const auto clock = std::chrono::steady_clock::now();
+            if (now.seconds != seconds || now.runnable) {
+                seconds = now.seconds;
+                since = clock;
+            }
+            return std::chrono::duration<double>(clock - since).count() < stuckSeconds();
+        }
+    };
+
+    // Reads one line, `got`, for as long as the renderer makes progress.
+    Read readLine(std::string& got)
     {
         got.clear();
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(wait);
+        Progress progress;
         while (got.empty() || got.back() != '\n') {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                deadline - std::chrono::steady_clock::now());
-            if (left.count() <= 0)
-                return Read::TimedOut;
             pollfd fd{socket, POLLIN, 0};
-            const int ready = ::poll(&fd, 1, int(left.count()));
+            const int ready = ::poll(&fd, 1, int(kProgressCheckSeconds * 1000));
             if (ready < 0 && errno == EINTR)
                 continue;
-            if (ready == 0)
-                return Read::TimedOut;
+            if (ready == 0) {
+                if (!progress.goesOn(pid))
+                    return Read::Stuck;
+                continue;
+            }
             if (ready < 0)
                 return Read::Closed;
             char c = 0;
@@ -248,11 +296,17 @@ struct PageRenderer::Impl {
     // anything else is a crash, logged and counted.
     Verdict failed(Read read, const char* when)
     {
-        if (read == Read::TimedOut) {
+        if (read == Read::Stuck) {
             stop(false);
-            hung = true;
-            Log::line(
-                std::string("page renderer hung ") + when + ": the pages after it are shown as their words");
+            if (++hungInARow < kHangsBeforeRest) {
+                Log::line(std::string("page renderer hung ") + when + ": the next page starts another");
+                return HtmlBounds::Fallback::TooSlow;
+            }
+            restingUntil = std::chrono::steady_clock::now()
+                + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                    std::chrono::duration<double>(restSeconds()));
+            Log::line(std::string("page renderer hung ") + when + ", " + std::to_string(hungInARow)
+                + " pages in a row: it rests, the pages meanwhile are shown as their words");
             return HtmlBounds::Fallback::TooSlow;
         }
         const bool exiting = read == Read::Closed;
@@ -280,37 +334,12 @@ struct PageRenderer::Impl {
             Log::line("page renderer: no program to start");
             return HtmlBounds::Fallback::Unreadable;
         }
-        int pair[2];
-        if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0)
-            return HtmlBounds::Fallback::Unreadable;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        // The renderer's standard input and output are its end of the pair; its
-        // error output stays the program's. It holds no other descriptor of
-        // the program's (sockets, files, pipes), whether opened close-on-exec or not.
-        posix_spawn_file_actions_adddup2(&actions, pair[1], STDIN_FILENO);
-        posix_spawn_file_actions_adddup2(&actions, pair[1], STDOUT_FILENO);
-        posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
-        const std::string budget = std::to_string(kMaxBytes);
-        std::vector<char*> argv{
-            const_cast<char*>(program.c_str()), const_cast<char*>(budget.c_str()), nullptr};
-        std::vector<std::string> environment = rendererEnvironment();
-        std::vector<char*> envp;
-        for (auto& entry : environment)
-            envp.push_back(entry.data());
-        envp.push_back(nullptr);
-        pid_t child = -1;
-        const int refused
-            = ::posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), envp.data());
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(pair[1]);
-        if (refused != 0) {
-            ::close(pair[0]);
-            Log::line("page renderer: cannot start " + program + ": " + std::strerror(refused));
+        // Its standard input and output are its end of a socket pair; it holds
+        // no other descriptor of the program's (HelperProcess).
+        if (!HelperProcess::spawn({program, std::to_string(kMaxBytes)}, kMaxBytes, pid, socket)) {
+            Log::line("page renderer: cannot start " + program + ": " + std::strerror(errno));
             return HtmlBounds::Fallback::Unreadable;
         }
-        pid = child;
-        socket = pair[0];
         {
             std::lock_guard lock(mutex);
             ++started;
@@ -318,7 +347,7 @@ struct PageRenderer::Impl {
         }
         // Its own setting up (fonts, the engine's style sheet) is not its first page's.
         std::string ready;
-        const Read read = readLine(kStuckSeconds + processorLimit(), ready);
+        const Read read = readLine(ready);
         if (read == Read::Line && ready == PageRendererWire::kReadyLine)
             return std::nullopt;
         return failed(read == Read::Line ? Read::Malformed : read, "as it started");
@@ -342,10 +371,9 @@ struct PageRenderer::Impl {
             rusage usage{};
             pid_t reaped = 0;
             if (exiting) {
-                const auto deadline
-                    = std::chrono::steady_clock::now() + std::chrono::duration<double>(kExitingSeconds);
-                while ((reaped = ::wait4(pid, &status, WNOHANG, &usage)) == 0
-                    && std::chrono::steady_clock::now() < deadline)
+                // It is exiting (giving its memory back) for as long as it makes progress.
+                Progress progress;
+                while ((reaped = ::wait4(pid, &status, WNOHANG, &usage)) == 0 && progress.goesOn(pid))
                     std::this_thread::sleep_for(std::chrono::milliseconds(2));
             }
             if (reaped != pid) {
@@ -397,6 +425,12 @@ void PageRenderer::setProcessorLimitForTests(double seconds)
     processorLimitForTests.store(seconds);
 }
 
+void PageRenderer::setHangJudgementForTests(double stuckSeconds, double restSeconds)
+{
+    stuckSecondsForTests.store(stuckSeconds);
+    restSecondsForTests.store(restSeconds);
+}
+
 void PageRenderer::setProgramForTests(const std::string& path)
 {
     Impl::Job job;
@@ -412,18 +446,11 @@ int PageRenderer::processId() const
 
 std::string PageRenderer::program()
 {
-    std::error_code error;
-    const auto self = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (!error) {
-        const auto beside = self.parent_path() / kProgramName;
-        if (::access(beside.c_str(), X_OK) == 0)
-            return beside.string();
-    }
 #ifdef HS_PAGE_RENDERER_PROGRAM
-    if (::access(HS_PAGE_RENDERER_PROGRAM, X_OK) == 0)
-        return HS_PAGE_RENDERER_PROGRAM;
+    return HelperProcess::programBeside(kProgramName, HS_PAGE_RENDERER_PROGRAM);
+#else
+    return HelperProcess::programBeside(kProgramName, nullptr);
 #endif
-    return {};
 }
 
 PageRenderer::Ended PageRenderer::lastEnded() const

@@ -18,10 +18,13 @@
 // standard input and output (its end of a socket pair) and error, and no other
 // descriptor. It ends only by its limits: one that ends otherwise (a signal
 // not its own, an exit, a malformed answer) crashed, which HelperCrashes logs
-// and counts. A renderer that hung (alive, spending nothing, past its real
-// time) ends, and the renderer is known to hang: the pages after it are their
-// words at once, under the notice that they took too long, rather than each
-// waiting out the same.
+// and counts. A renderer hangs when it makes no progress: silent, spending no
+// processor time and not runnable, for a stretch (stopped, or asleep waiting
+// on something). A slow renderer on a busy machine spends, or waits runnable
+// for a core, and is waited for, since its processor time bounds its page. One that hung is ended and its page is
+// its words; the next page starts a fresh renderer. Only after hangs page
+// after page does the renderer rest a while, its pages meanwhile their words
+// under the notice that says so.
 //
 // One renderer serves the program's pages one after another, on a thread of
 // its own that writes each page to it and reads its answer; the answer is
@@ -77,8 +80,12 @@ public:
     static std::string program();
     // Tests of how a renderer starts, fails or hangs run `path` as the
     // renderer from the next page on ("": program() again). The renderer at
-    // work ends, and a renderer known to hang is forgotten.
+    // work ends, and hangs in a row and a rest are forgotten.
     static void setProgramForTests(const std::string& path);
+    // Tests of renderers that hang (stopped, or waiting forever: no progress
+    // at all) judge them after `stuckSeconds` without progress, and rest
+    // `restSeconds` after hangs in a row (0: the build's own).
+    static void setHangJudgementForTests(double stuckSeconds, double restSeconds);
     // The renderer at work (-1 when none is).
     int processId() const;
 

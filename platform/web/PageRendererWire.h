@@ -9,6 +9,7 @@
 // "ready" once it has set itself up (fonts, the engine's own style sheet),
 // before its first page, so that what its start took is not counted as the
 // page's.
+#include "platform/foundation/HelperProcess.h"
 #include "platform/web/HtmlBounds.h"
 
 #include <cstdio>
@@ -18,31 +19,10 @@
 
 namespace platform::PageRendererWire {
 
-// A build under the address sanitizer or ThreadSanitizer: about ten times
-// slower, and its shadow memory takes terabytes of address space (no
-// address-space limit fits it: ThreadSanitizer's own mappings fail under one).
-// Only the address sanitizer has a resident-memory limit instead: under
-// ThreadSanitizer (a test build) the renderer is bounded by its time alone.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-inline constexpr bool kInstrumented = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-inline constexpr bool kInstrumented = true;
-#else
-inline constexpr bool kInstrumented = false;
-#endif
-#else
-inline constexpr bool kInstrumented = false;
-#endif
-
-// How many times slower than the plain build this build runs a page.
-// ThreadSanitizer's needs more than the address sanitizer's ten: at ten, a page
-// cut at the item bound went over the limit on two busy cores.
-#if defined(__SANITIZE_THREAD__)
-inline constexpr double kSlowdown = 20;
-#else
-inline constexpr double kSlowdown = kInstrumented ? 10 : 1;
-#endif
+// A build under a sanitizer, and how many times slower it runs a page: the
+// renderer is a helper process like any other (HelperProcess).
+inline constexpr bool kInstrumented = HelperProcess::kInstrumented;
+inline constexpr double kSlowdown = HelperProcess::kSlowdown;
 
 struct Head {
     double width = 0;
@@ -85,6 +65,7 @@ inline const char* howName(std::optional<HtmlBounds::Fallback> words)
     case HtmlBounds::Fallback::TooSlow:
         return "slow";
     case HtmlBounds::Fallback::Unreadable:
+    case HtmlBounds::Fallback::Resting: // the program's own verdict, never the renderer's
         break;
     }
     return "unreadable";

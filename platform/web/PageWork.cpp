@@ -214,8 +214,9 @@ litehtml::element::ptr metered(const std::shared_ptr<litehtml::document>& docume
 
 } // namespace
 
-void PageWork::start()
+void PageWork::start(Step step)
 {
+    step_ = step;
     spent_ = 0;
     over_ = false;
     why_ = Over::No;
@@ -228,8 +229,9 @@ bool PageWork::spend(long units)
     if (over_)
         return false;
     spent_ += units;
-    most_ = std::max(most_, spent_);
-    if (spent_ > kMaxUnits) {
+    long& most = most_[int(step_)];
+    most = std::max(most, spent_);
+    if (spent_ > maxUnits(step_)) {
         over_ = true;
         why_ = Over::Units;
     } else if (spent_ >= nextClockCheck_) {

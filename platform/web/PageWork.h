@@ -27,30 +27,39 @@ public:
     // An ordinary page (a notice of a few hundred words, a timetable, a news
     // page with pictures) takes tens to hundreds of thousands of units; on this
     // machine a unit is some tens of nanoseconds, so the bound is a few tenths
-    // of a second of work. A tap (its four changes of state, each matching the
-    // page's selectors again and restyling what changed) is one step.
+    // of a second of work, once for a page (building it, laying it out).
     static constexpr long kMaxUnits = 10'000'000;
+    // A tap (its four changes of state, each matching the page's selectors
+    // again and restyling what changed) is one step, and comes again with every
+    // tap: its bound is a frame's share, a fifth of a page's (a tap's units,
+    // restyling, cost about ninety nanoseconds each here).
+    static constexpr long kMaxTapUnits = kMaxUnits / 5;
     static constexpr double kMaxSeconds = 5;
 
     enum class Over { No, Units, Time };
 
+    // What a step is: a page's (building, a layout, a drawing) or a tap's.
+    enum class Step { Page, Tap };
+    static constexpr long maxUnits(Step step) { return step == Step::Tap ? kMaxTapUnits : kMaxUnits; }
+
     // A new step begins: nothing spent.
-    void start();
+    void start(Step step = Step::Page);
     // Spends `units`; false once the step is over its bounds (and from then on).
     bool spend(long units);
     bool over() const { return over_; }
     // Why the step is over: its units, or the backstop of its time.
     Over why() const { return why_; }
     long spent() const { return spent_; }
-    // The most one step of this page spent.
-    long mostSpent() const { return most_; }
+    // The most one step of this kind spent on this page.
+    long mostSpent(Step step = Step::Page) const { return most_[int(step)]; }
 
     // The element litehtml builds for a tag, counting its work here.
     litehtml::element::ptr createElement(const char* tag, const std::shared_ptr<litehtml::document>& document);
 
 private:
     long spent_ = 0;
-    long most_ = 0;
+    long most_[2] = {0, 0};
+    Step step_ = Step::Page;
     long nextClockCheck_ = 0;
     double end_ = 0;
     bool over_ = false;

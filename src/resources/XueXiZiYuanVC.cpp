@@ -43,18 +43,6 @@ const LearningEntryRow kLearningEntryRows[] = {
 
 constexpr int kLearningPartnerRows = 3;
 
-// The older shells' pages, which no other path reaches: the videos, the
-// application market, the older personal disk with its categories and the
-// class discussion of the second generation.
-const LearningEntryRow kLearningOlderRows[] = {
-    {"视频分享", "ic_video_share", nullptr},
-    {"应用超市", "ic_zycs_yycs", nullptr},
-    {"个人网盘", "ic_personal_network_disk", nullptr},
-    {"班级讨论", "ic_discuss_area", nullptr},
-};
-const char* const kLearningOlderScreens[] = {"VideoListViewController", "ResourceSuperMarketViewController",
-    "NetDiskViewController", "TalkListViewController"};
-static_assert(std::size(kLearningOlderRows) == std::size(kLearningOlderScreens));
 constexpr const char* kLearningInnerCellId = "HuoViewcell";
 
 } // namespace
@@ -155,8 +143,6 @@ int XueXiZiYuanVC::numberOfRowsInSection(TableView&, int section)
 {
     if (section == 0)
         return kLearningPartnerRows;
-    if (section == 2)
-        return static_cast<int>(std::size(kLearningOlderRows));
     return section == 1 ? static_cast<int>(std::size(kLearningEntryRows)) - kLearningPartnerRows : 0;
 }
 
@@ -187,13 +173,6 @@ TableViewCell::Ptr XueXiZiYuanVC::cellForRowAtIndexPath(TableView& table, const 
     if (!cell)
         cell = std::make_shared<HomeViewCell>(TableViewCellStyle::Default, kLearningInnerCellId);
     cell->redimage()->setHidden(true);
-    if (path.section == 2) {
-        if (path.row >= 0 && path.row < static_cast<int>(std::size(kLearningOlderRows))) {
-            const LearningEntryRow& row = kLearningOlderRows[path.row];
-            cell->configCell(MenuEntry::fromDict(Json{{"name", row.name}, {"icon", row.icon}}));
-        }
-        return cell;
-    }
     if (index < itemArray_.size())
         cell->configCell(itemArray_[index]);
     return cell;
@@ -206,8 +185,6 @@ void XueXiZiYuanVC::didSelectRowAtIndexPath(TableView& table, const IndexPath& p
         procellThreeAppWithIndex(path.row);
     else if (path.section == 1)
         procellZeroSectionWithIndex(path.row);
-    else if (path.section == 2 && path.row >= 0 && path.row < static_cast<int>(std::size(kLearningOlderScreens)))
-        push(ScreenRegistry::shared().make(kLearningOlderScreens[path.row]));
 }
 
 void XueXiZiYuanVC::procellZeroSectionWithIndex(int row)

@@ -71,7 +71,7 @@ public:
     // An account check is out.
     bool isChecking() const { return check_.isBusy(); }
 
-    int numberOfSectionsInTableView(platform::TableView&) override { return 3; }
+    int numberOfSectionsInTableView(platform::TableView&) override { return 2; }
     int numberOfRowsInSection(platform::TableView&, int section) override;
     platform::TableViewCell::Ptr cellForRowAtIndexPath(
         platform::TableView& table, const platform::IndexPath& path) override;

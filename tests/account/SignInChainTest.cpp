@@ -62,6 +62,7 @@ protected:
     int signInScreens = 0;
     int skins = 0;
     int refreshes = 0;
+    int ends = 0;
     platform::ObserverToken refreshToken;
     std::shared_ptr<SignInChain> chain;
     std::string log;
@@ -145,6 +146,7 @@ protected:
         SignInChain::Policy policy;
         policy.showSignIn = [this] { ++signInScreens; };
         policy.applySkin = [this] { ++skins; };
+        policy.ended = [this] { ++ends; };
         chain = SignInChain::startAutomatic(std::move(policy));
         ASSERT_TRUE(MainLoopWait::until([&] { return !chain->running(); }));
     }
@@ -369,42 +371,79 @@ TEST_F(SignInChainTest, ASignOutDuringTheBackgroundSignInStopsItAtItsNextStep)
 } // namespace
 
 // Every reply of the chain in every hostile shape (one test per server, so the
-// three run side by side): the chain always ends, and nothing escapes a
+// three run side by side): the chain always ends, once, and nothing escapes a
 // main-loop task (which fails the test).
 class SignInChainSweepTest : public SignInChainTest {
 protected:
-    void sweep(char server)
+    // One automatic chain run with one reply in one hostile shape.
+    struct SweepRun {
+        std::string shape;
+        bool internet;
+        bool running;
+        int ends;
+        int signInScreens;
+    };
+
+    std::vector<SweepRun> sweep(char server)
     {
         testsupport::HostileReplySweep sweep;
         for (const auto& reply : goodReplies())
             if (reply.server == server)
                 sweep.point(reply.name, reply.good, [this, reply](const Json& body) { reply.install(*this, body); });
-        const size_t runs = sweep.run([&](const std::string& shape) {
+        std::vector<SweepRun> runs;
+        sweep.run([&](const std::string& shape) {
             // The service account's chain reads every reply; the internet account's
             // reads its own sign-in reply differently.
             for (bool internet : {false, true}) {
                 if (internet && shape.rfind("login —", 0) != 0)
                     continue;
+                ends = signInScreens = 0;
                 run(internet);
-                chain.reset();
                 platform::RunLoop::main().runUntilIdle();
+                runs.push_back({shape, internet, chain->running(), ends, signInScreens});
+                chain.reset();
             }
         });
-        EXPECT_GT(runs, 20u);
+        return runs;
     }
+
+    static std::string named(const SweepRun& run) { return run.shape + (run.internet ? " (internet)" : ""); }
 };
 
 TEST_F(SignInChainSweepTest, EveryHostileTerminalReplyEndsTheChain)
 {
-    sweep('t');
+    const auto runs = sweep('t');
+    ASSERT_FALSE(runs.empty());
+    for (const SweepRun& r : runs) {
+        EXPECT_FALSE(r.running) << named(r);
+        EXPECT_EQ(r.ends, 1) << named(r);
+        EXPECT_LE(r.signInScreens, 1) << named(r);
+    }
 }
 
 TEST_F(SignInChainSweepTest, EveryHostileUserCentreReplyEndsTheChain)
 {
-    sweep('c');
+    const auto runs = sweep('c');
+    ASSERT_FALSE(runs.empty());
+    for (const SweepRun& r : runs) {
+        EXPECT_FALSE(r.running) << named(r);
+        EXPECT_EQ(r.ends, 1) << named(r);
+        EXPECT_LE(r.signInScreens, 1) << named(r);
+        // The internet account's sign-in reply that is no object refuses it: the sign-in screen comes back.
+        if (r.internet && r.shape.rfind("login — top level", 0) == 0) {
+            EXPECT_EQ(r.signInScreens, 1) << named(r);
+        }
+    }
 }
 
 TEST_F(SignInChainSweepTest, EveryHostileCommunityReplyEndsTheChain)
 {
-    sweep('m');
+    const auto runs = sweep('m');
+    ASSERT_FALSE(runs.empty());
+    for (const SweepRun& r : runs) {
+        EXPECT_FALSE(r.running) << named(r);
+        EXPECT_EQ(r.ends, 1) << named(r);
+        // The community sign-in is a side branch: its failure signs nobody out.
+        EXPECT_EQ(r.signInScreens, 0) << named(r);
+    }
 }

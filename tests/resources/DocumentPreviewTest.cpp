@@ -217,6 +217,8 @@ TEST_F(DocumentPreviewTest, TheBarWearsTheLookItsOpenerGivesAndTheStatusBarFollo
         list->presentViewController(preview, true);
         ui.finishAnimations();
         expectPreviewLook(ui, "通知.txt", c.shown);
+        ASSERT_TRUE(MainLoopWait::until("the text read", [&] { return !preview->isLoading(); }));
+        ui.layout();
         EXPECT_TRUE(ui.showing("明天八点到校。"));
 
         ASSERT_TRUE(ui.tap("完成"));

@@ -99,6 +99,12 @@ TEST_F(LearningTabTest, TeachersParentsAndReviewersSeeTheSameFiveEntries)
         EXPECT_EQ(shown, names);
         for (const auto& name : names)
             EXPECT_TRUE(ui.showing(name));
+        // The table lists those five and nothing else: three partners, then two inner rows.
+        auto& table = *screen->listTableView();
+        std::vector<int> rows;
+        for (int section = 0; section < screen->numberOfSectionsInTableView(table); ++section)
+            rows.push_back(screen->numberOfRowsInSection(table, section));
+        EXPECT_EQ(rows, std::vector<int>({3, 2}));
         EXPECT_TRUE(ui.showing("1000万家庭信赖的家庭教育神器。"));
         EXPECT_EQ(ui.navigationTitle(), "学习资源");
         EXPECT_EQ(static_cast<bool>(screen->navigationItem().rightBarButtonItem()), !c.review);

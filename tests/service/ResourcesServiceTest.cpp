@@ -18,7 +18,6 @@
 #include "support/MainLoopWait.h"
 
 #include <algorithm>
-#include <atomic>
 #include <filesystem>
 #include <optional>
 
@@ -102,14 +101,14 @@ TEST_F(ResourcesServiceTest, TheFileHostAnswersRangesOfTheSameVersionOnly)
 TEST_F(ResourcesServiceTest, TheSeededDocumentIsAPageWithContent)
 {
     const std::string path = dataFolder_ + "/files/downloads/class-rules.pdf";
-    const std::atomic<bool> stop{false};
-    const auto drawn = platform::PdfPages::render(path, 320, stop);
-    ASSERT_TRUE(drawn.readable);
-    EXPECT_EQ(drawn.pageCount, 1);
-    ASSERT_EQ(drawn.pages.size(), 1u);
+    const auto pages = platform::PdfPages::fromFile(path);
+    ASSERT_TRUE(pages.readable());
+    EXPECT_EQ(pages.pageCount(), 1);
+    const auto drawn = pages.draw(0, 640);
+    ASSERT_TRUE(drawn);
     // Dark text and the coloured title band, not a blank page.
     size_t dark = 0, coloured = 0;
-    const auto& px = drawn.pages[0]->rgba();
+    const auto& px = drawn->rgba;
     for (size_t i = 0; i + 3 < px.size(); i += 4) {
         if (px[i] < 80 && px[i + 1] < 80 && px[i + 2] < 80)
             ++dark;

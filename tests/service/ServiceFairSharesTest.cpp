@@ -3,8 +3,7 @@
 // the anonymous share, and several users' at their caps filling the service;
 // another user still signs in and reads. A replayed envelope proves nobody, and
 // the program refuses options that are not numbers in range.
-#include "ServiceFixture.h"
-#include "ServiceProgram.h"
+#include "ServiceProgramFixture.h"
 
 #include "core/QLNEncrypt.h"
 #include "core/ServiceEnvelope.h"
@@ -34,86 +33,6 @@ using platform::Json;
 
 namespace {
 
-// A connection of the test's own from a loopback address of its choice; its
-// blocking reads and writes give up after 30 seconds (a service that stops
-// answering fails the test rather than hanging it).
-class Connection {
-public:
-    Connection(const std::string& from, int port)
-    {
-        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        timeval wait{30, 0};
-        setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
-        setsockopt(fd_, SOL_SOCKET, SO_SNDTIMEO, &wait, sizeof wait);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        inet_pton(AF_INET, from.c_str(), &address.sin_addr);
-        open_ = ::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-        address.sin_port = htons(static_cast<uint16_t>(port));
-        inet_pton(AF_INET, "127.0.0.1", &address.sin_addr);
-        open_ = open_ && ::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-    }
-    ~Connection() { ::close(fd_); }
-    Connection(const Connection&) = delete;
-    Connection& operator=(const Connection&) = delete;
-
-    bool put(const std::string& text)
-    {
-        open_ = open_ && ::send(fd_, text.data(), text.size(), MSG_NOSIGNAL) == ssize_t(text.size());
-        return open_;
-    }
-    // One whole answer (head and Content-Length body), "" when the connection closed first.
-    std::string answer()
-    {
-        while (open_) {
-            const size_t headEnd = pending_.find("\r\n\r\n");
-            if (headEnd != std::string::npos) {
-                const size_t length = contentLength(pending_.substr(0, headEnd));
-                if (pending_.size() >= headEnd + 4 + length) {
-                    std::string whole = pending_.substr(0, headEnd + 4 + length);
-                    pending_.erase(0, whole.size());
-                    return whole;
-                }
-            }
-            if (!receive(0))
-                break;
-        }
-        return {};
-    }
-    // Takes in what has arrived without waiting; false once the service has closed the connection.
-    bool drain()
-    {
-        while (open_ && receive(MSG_DONTWAIT)) { }
-        return open_;
-    }
-
-private:
-    bool receive(int flags)
-    {
-        char piece[4096];
-        const ssize_t got = ::recv(fd_, piece, sizeof piece, flags);
-        if (got > 0) {
-            pending_.append(piece, static_cast<size_t>(got));
-            if (pending_.size() > 1024 * 1024)
-                pending_.erase(0, pending_.size() - 64 * 1024); // a holder's answers are not read
-            return true;
-        }
-        if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && (flags & MSG_DONTWAIT))
-            return false;
-        open_ = false;
-        return false;
-    }
-    static size_t contentLength(const std::string& head)
-    {
-        const size_t at = head.find("Content-Length: ");
-        return at == std::string::npos ? 0 : std::strtoul(head.c_str() + at + 16, nullptr, 10);
-    }
-
-    int fd_ = -1;
-    bool open_ = false;
-    std::string pending_;
-};
-
 // Connections that keep a request's head always coming: each turn ends the
 // request a holder holds and begins the next in one write, so the service
 // never finds one idle. A holder the service closes is opened again, first
@@ -125,7 +44,7 @@ public:
         std::string from;
         int port = 0;
         std::function<std::string()> proof; // a fresh signed request, or nothing
-        std::unique_ptr<Connection> connection;
+        std::unique_ptr<PeerConnection> connection;
     };
 
     ~BusyHolders() { stop(); }
@@ -167,7 +86,7 @@ private:
 
     static bool open(Holder& holder)
     {
-        holder.connection = std::make_unique<Connection>(holder.from, holder.port);
+        holder.connection = std::make_unique<PeerConnection>(holder.from, holder.port);
         if (holder.proof) {
             if (!holder.connection->put(holder.proof()))
                 return false;
@@ -184,42 +103,14 @@ private:
     std::atomic<long> reopened_{0};
 };
 
-// A keep-alive POST of form fields.
-std::string formRequest(const std::string& path, const platform::FormFields& fields)
-{
-    const std::string body = platform::URLEncoding::formBody(fields);
-    return "POST " + path
-        + " HTTP/1.1\r\nHost: x\r\nContent-Type: application/x-www-form-urlencoded\r\nContent-Length: "
-        + std::to_string(body.size()) + "\r\n\r\n" + body;
-}
-
-constexpr const char* kTerminalAddress = "/rariro/terminal/terminal.do";
 constexpr const char* kUserCentreAddress = "/educloud_yl/api/clicentApi/terminal";
 
-class ServiceFairSharesTest : public ServiceFixture {
+class ServiceFairSharesTest : public ServiceProgramFixture {
 protected:
     void TearDown() override
     {
         holders_.stop();
-        program_.reset();
-        std::error_code ignored;
-        if (!programFolder_.empty())
-            std::filesystem::remove_all(programFolder_, ignored);
-        ServiceFixture::TearDown();
-    }
-
-    // Starts the program on a folder of its own, with `options`; its entries become the client's.
-    ServiceProgram& startProgram(const std::string& name, const std::vector<std::string>& options = {})
-    {
-        programFolder_ = platform::AppPaths::makeTemporaryHome() + "/" + name;
-        program_ = std::make_unique<ServiceProgram>(programFolder_, options);
-        return *program_;
-    }
-
-    // A signed read of the service user of `token`, as a whole request.
-    static std::string signedRead(const std::string& token)
-    {
-        return formRequest(kTerminalAddress, *ServiceEnvelope::terminalFields("getnoticenum", {{"v", "1.0"}}, token));
+        ServiceProgramFixture::TearDown();
     }
     // A signed read of the internet account of `phone` with its user-centre token.
     static std::string accountRead(const std::string& phone, const std::string& token)
@@ -244,7 +135,7 @@ protected:
         for (int round = 0; round < rounds; ++round) {
             const std::string session = signIn("parent02");
             answered.signIns += !session.empty();
-            Connection read("127.0.0.9", program_->terminalPort());
+            PeerConnection read("127.0.0.9", program_->terminalPort());
             answered.reads += read.put(signedRead(session))
                 && platform::jsonInt(Json::parse(bodyOf(read.answer()), nullptr, false), "result") == 1;
             answered.chatSignIns += !chatSignIn("3002", session).empty();
@@ -252,8 +143,6 @@ protected:
         return answered;
     }
 
-    std::string programFolder_;
-    std::unique_ptr<ServiceProgram> program_;
     BusyHolders holders_;
 };
 
@@ -325,23 +214,23 @@ TEST_F(ServiceFairSharesTest, AReplayedEnvelopeProvesNobody)
     ASSERT_TRUE(program.running());
     const std::string token = signIn("parent01");
     ASSERT_FALSE(token.empty());
-    const auto answeredOn = [](Connection& connection, const std::string& request) {
+    const auto answeredOn = [](PeerConnection& connection, const std::string& request) {
         return connection.put(request)
             && platform::jsonInt(Json::parse(bodyOf(connection.answer()), nullptr, false), "result") == 1;
     };
-    Connection oldest("127.0.0.2", program.terminalPort());
+    PeerConnection oldest("127.0.0.2", program.terminalPort());
     ASSERT_TRUE(answeredOn(oldest, signedRead(token)));
-    Connection newest("127.0.0.3", program.terminalPort());
+    PeerConnection newest("127.0.0.3", program.terminalPort());
     const std::string copied = signedRead(token);
     ASSERT_TRUE(answeredOn(newest, copied));
 
-    Connection replay("127.0.0.4", program.terminalPort());
+    PeerConnection replay("127.0.0.4", program.terminalPort());
     ASSERT_TRUE(replay.put(copied));
     const Json refused = Json::parse(bodyOf(replay.answer()), nullptr, false);
     EXPECT_EQ(platform::jsonInt(refused, "result"), 0) << refused.dump();
     EXPECT_TRUE(answeredOn(oldest, signedRead(token))) << "the replay closed the user's oldest connection";
     // A request that passes every check does prove the user: its oldest makes room.
-    Connection third("127.0.0.5", program.terminalPort());
+    PeerConnection third("127.0.0.5", program.terminalPort());
     EXPECT_TRUE(answeredOn(third, signedRead(token)));
     EXPECT_FALSE(answeredOn(oldest, signedRead(token))) << "a proved third connection left the cap passed";
 }

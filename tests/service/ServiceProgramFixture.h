@@ -1,23 +1,34 @@
 #pragma once
-// A test of the service as its own program (ServiceProgram), reached over real
-// connections from loopback addresses of the test's choice, with chat sockets
-// that log in as the client's do.
+// The fixture of the tests that run the service as its own program on a data
+// folder of its own (ServiceProgram), reached over real connections from
+// loopback addresses of the test's choice: raw connections, as the holders and
+// newcomers of those tests open them, and chat sockets that log in as the
+// client's do.
 #include "ServiceFixture.h"
 #include "ServiceProgram.h"
 
+#include "core/ServiceEnvelope.h"
 #include "platform/foundation/AppPaths.h"
 #include "platform/foundation/Json.h"
+#include "platform/net/URLEncoding.h"
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/websocket.hpp>
 
+#include <arpa/inet.h>
+#include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <netinet/in.h>
 #include <string>
 #include <sys/socket.h>
+#include <unistd.h>
 #include <vector>
+
+namespace hs {
 
 class ServiceProgramFixture : public ServiceFixture {
 protected:
@@ -26,19 +37,41 @@ protected:
 
     void TearDown() override
     {
+        stopProgram();
+        ServiceFixture::TearDown();
+    }
+    // Stops the program and removes its folder.
+    void stopProgram()
+    {
         program_.reset();
         std::error_code ignored;
         if (!programFolder_.empty())
             std::filesystem::remove_all(programFolder_, ignored);
-        ServiceFixture::TearDown();
+        programFolder_.clear();
     }
 
     // Starts the program on a folder of its own, with `options`; its entries become the client's.
-    hs::ServiceProgram& startProgram(const std::string& name, const std::vector<std::string>& options = {})
+    ServiceProgram& startProgram(const std::string& name, const std::vector<std::string>& options = {})
     {
+        stopProgram();
         programFolder_ = platform::AppPaths::makeTemporaryHome() + "/" + name;
-        program_ = std::make_unique<hs::ServiceProgram>(programFolder_, options);
+        program_ = std::make_unique<ServiceProgram>(programFolder_, options);
         return *program_;
+    }
+
+    // A keep-alive POST of form fields.
+    static std::string formRequest(const std::string& path, const platform::FormFields& fields)
+    {
+        const std::string body = platform::URLEncoding::formBody(fields);
+        return "POST " + path
+            + " HTTP/1.1\r\nHost: x\r\nContent-Type: application/x-www-form-urlencoded\r\nContent-Length: "
+            + std::to_string(body.size()) + "\r\n\r\n" + body;
+    }
+    // A signed read of the service user of `token`, as a whole request.
+    static std::string signedRead(const std::string& token)
+    {
+        return formRequest(
+            "/rariro/terminal/terminal.do", *ServiceEnvelope::terminalFields("getnoticenum", {{"v", "1.0"}}, token));
     }
 
     // A connection from a loopback address of our choice to a port of the program
@@ -101,6 +134,95 @@ protected:
 
     boost::asio::io_context io_;
     std::string programFolder_;
-    std::unique_ptr<hs::ServiceProgram> program_;
+    std::unique_ptr<ServiceProgram> program_;
     std::string chatRefusal_; // why chatSocket() gave nothing last
 };
+
+// A connection of the test's own from a loopback address of its choice; its
+// blocking reads and writes give up after 30 seconds (a service that stops
+// answering fails the test rather than hanging it).
+class PeerConnection {
+public:
+    PeerConnection(const std::string& from, int port)
+    {
+        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        timeval wait{30, 0};
+        setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+        setsockopt(fd_, SOL_SOCKET, SO_SNDTIMEO, &wait, sizeof wait);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        inet_pton(AF_INET, from.c_str(), &address.sin_addr);
+        open_ = ::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+        address.sin_port = htons(static_cast<uint16_t>(port));
+        inet_pton(AF_INET, "127.0.0.1", &address.sin_addr);
+        open_ = open_ && ::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    }
+    ~PeerConnection() { ::close(fd_); }
+    PeerConnection(const PeerConnection&) = delete;
+    PeerConnection& operator=(const PeerConnection&) = delete;
+
+    int fd() const { return fd_; }
+    bool put(const std::string& text)
+    {
+        open_ = open_ && ::send(fd_, text.data(), text.size(), MSG_NOSIGNAL) == ssize_t(text.size());
+        return open_;
+    }
+    // One whole answer (head and Content-Length body), "" when the connection closed first.
+    std::string answer()
+    {
+        while (open_) {
+            if (auto whole = takeAnswer(); !whole.empty())
+                return whole;
+            if (!receive(0))
+                break;
+        }
+        return takeAnswer();
+    }
+    // Takes in what has arrived without waiting; false once the service has closed the connection.
+    bool drain()
+    {
+        while (open_ && receive(MSG_DONTWAIT)) { }
+        return open_;
+    }
+    // A whole answer among what has arrived, "" when none has yet.
+    std::string takeAnswer()
+    {
+        const size_t headEnd = pending_.find("\r\n\r\n");
+        if (headEnd == std::string::npos)
+            return {};
+        const size_t length = contentLength(pending_.substr(0, headEnd));
+        if (pending_.size() < headEnd + 4 + length)
+            return {};
+        std::string whole = pending_.substr(0, headEnd + 4 + length);
+        pending_.erase(0, whole.size());
+        return whole;
+    }
+
+private:
+    bool receive(int flags)
+    {
+        char piece[4096];
+        const ssize_t got = ::recv(fd_, piece, sizeof piece, flags);
+        if (got > 0) {
+            pending_.append(piece, static_cast<size_t>(got));
+            if (pending_.size() > 1024 * 1024)
+                pending_.erase(0, pending_.size() - 64 * 1024); // a holder's answers are not read
+            return true;
+        }
+        if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && (flags & MSG_DONTWAIT))
+            return false;
+        open_ = false;
+        return false;
+    }
+    static size_t contentLength(const std::string& head)
+    {
+        const size_t at = head.find("Content-Length: ");
+        return at == std::string::npos ? 0 : std::strtoul(head.c_str() + at + 16, nullptr, 10);
+    }
+
+    int fd_ = -1;
+    bool open_ = false;
+    std::string pending_;
+};
+
+} // namespace hs

@@ -66,4 +66,16 @@ inline std::string newFormattingEachRound(int rounds)
     return out;
 }
 
+// `rules` pairs of hover and active rules for the spans of a div, and `spans`
+// spans in one div: a tap on any span restyles every span at each of the tap's
+// four changes of state (over, down, up, leave).
+inline std::string hoverRulesPage(int rules, int spans)
+{
+    std::string sheet = "<style>";
+    for (int i = 0; i < rules; ++i)
+        sheet += "div:hover span { color: #" + std::to_string(100000 + i) + " } div:active span { color: #"
+            + std::to_string(200000 + i) + " }\n";
+    return sheet + "</style><p>抽奖规则：每人一次</p><div>" + repeated("<span>字</span>", spans) + "</div>";
+}
+
 } // namespace testsupport

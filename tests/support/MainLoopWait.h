@@ -21,6 +21,12 @@ public:
     static constexpr double kTimeout = 30;
 #endif
 
+    // A wait for the page renderer's answer: the renderer is ended by its own
+    // limits (its processor time, its memory, a stretch without progress), so
+    // the answer comes however busy the machine; this is only a far backstop
+    // (two busy cores slow a renderer at its processor limit tenfold and more).
+    static constexpr double kRendererAnswerTimeout = 300;
+
     explicit MainLoopWait(double timeoutSeconds = kTimeout);
 
     // Records one arrival; callable from any thread. Safe to call after the wait ended.

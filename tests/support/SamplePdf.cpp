@@ -4,27 +4,11 @@
 
 namespace testsupport {
 
-std::string pdfWithPages(const std::vector<std::pair<double, double>>& pageSizes)
+namespace {
+
+// A document of these objects (object 1 the catalog), with its cross-reference table.
+std::string pdfOf(const std::vector<std::string>& objects)
 {
-    // Objects 1 (catalog) and 2 (page tree), then a page and its content per page.
-    std::vector<std::string> objects = {"<< /Type /Catalog /Pages 2 0 R >>", ""};
-    std::string kids;
-    for (size_t i = 0; i < pageSizes.size(); ++i) {
-        const auto [width, height] = pageSizes[i];
-        const int page = int(objects.size()) + 1;
-        kids += std::to_string(page) + " 0 R ";
-        const std::string draw = "1 0 0 rg " + std::to_string(width / 4) + " " + std::to_string(height / 4)
-            + " " + std::to_string(width / 2) + " " + std::to_string(height / 2) + " re f 0 g BT /F1 "
-            + std::to_string(width / 12) + " Tf " + std::to_string(width / 10) + " "
-            + std::to_string(height * 0.85) + " Td (Page " + std::to_string(i + 1) + ") Tj ET";
-        objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + std::to_string(width) + " "
-            + std::to_string(height) + "] /Contents " + std::to_string(page + 1)
-            + " 0 R /Resources << /Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> >> >> "
-              ">>");
-        objects.push_back(
-            "<< /Length " + std::to_string(draw.size()) + " >>\nstream\n" + draw + "\nendstream");
-    }
-    objects[1] = "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pageSizes.size()) + " >>";
     std::string pdf = "%PDF-1.4\n";
     std::vector<size_t> offsets;
     for (size_t i = 0; i < objects.size(); ++i) {
@@ -38,9 +22,109 @@ std::string pdfWithPages(const std::vector<std::pair<double, double>>& pageSizes
         std::snprintf(entry, sizeof entry, "%010zu 00000 n \n", offset);
         pdf += entry;
     }
-    pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n"
+    return pdf + "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n"
         + std::to_string(table) + "\n%%EOF\n";
-    return pdf;
+}
+
+std::string stream(const std::string& dictionary, const std::string& data)
+{
+    return "<< " + dictionary + " /Length " + std::to_string(data.size()) + " >>\nstream\n" + data + "\nendstream";
+}
+
+const char* const kFont = "/Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> >>";
+
+// Adds a page of `width` × `height` points drawing as pdfWithPages draws its
+// page `number`; its object's number.
+int addPlainPage(std::vector<std::string>& objects, double width, double height, size_t number)
+{
+    const int page = int(objects.size()) + 1;
+    const std::string draw = "1 0 0 rg " + std::to_string(width / 4) + " " + std::to_string(height / 4) + " "
+        + std::to_string(width / 2) + " " + std::to_string(height / 2) + " re f 0 g BT /F1 "
+        + std::to_string(width / 12) + " Tf " + std::to_string(width / 10) + " " + std::to_string(height * 0.85)
+        + " Td (Page " + std::to_string(number) + ") Tj ET";
+    objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + std::to_string(width) + " "
+        + std::to_string(height) + "] /Contents " + std::to_string(page + 1) + " 0 R /Resources << " + kFont
+        + " >> >>");
+    objects.push_back(stream("", draw));
+    return page;
+}
+
+// The catalog and page tree around pages added after them by `addPages`.
+template<class AddPages>
+std::string document(AddPages addPages)
+{
+    std::vector<std::string> objects = {"<< /Type /Catalog /Pages 2 0 R >>", ""};
+    const std::vector<int> pages = addPages(objects);
+    std::string kids;
+    for (int page : pages)
+        kids += std::to_string(page) + " 0 R ";
+    objects[1] = "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages.size()) + " >>";
+    return pdfOf(objects);
+}
+
+} // namespace
+
+std::string pdfWithPages(const std::vector<std::pair<double, double>>& pageSizes)
+{
+    return document([&](std::vector<std::string>& objects) {
+        std::vector<int> pages;
+        for (size_t i = 0; i < pageSizes.size(); ++i)
+            pages.push_back(addPlainPage(objects, pageSizes[i].first, pageSizes[i].second, i + 1));
+        return pages;
+    });
+}
+
+std::string pdfOfNestedForms(int depth, int fan, int plainPages)
+{
+    return document([&](std::vector<std::string>& objects) {
+        std::vector<int> pages;
+        for (int i = 0; i < plainPages; ++i)
+            pages.push_back(addPlainPage(objects, 595, 842, size_t(i) + 1));
+        const int page = int(objects.size()) + 1;
+        pages.push_back(page);
+        objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents "
+            + std::to_string(page + 1) + " 0 R /Resources << /XObject << /X " + std::to_string(page + 2)
+            + " 0 R >> >> >>");
+        objects.push_back(stream("", "/X Do"));
+        std::string draws;
+        for (int i = 0; i < fan; ++i)
+            draws += "q /X Do Q ";
+        for (int level = 0; level < depth; ++level) {
+            const int form = int(objects.size()) + 1;
+            const bool last = level == depth - 1;
+            objects.push_back(stream("/Type /XObject /Subtype /Form /BBox [0 0 595 842]"
+                    + (last ? std::string()
+                            : " /Resources << /XObject << /X " + std::to_string(form + 1) + " 0 R >> >>"),
+                last ? "0 0 1 rg 10 10 100 100 re f" : draws));
+        }
+        return pages;
+    });
+}
+
+std::string pdfWithPicture(int width, int height)
+{
+    // Run-length coding: a run of n equal bytes (2 to 128) is 257 - n and the
+    // byte; a single byte is 0 (one byte as it is) and the byte.
+    const size_t bytes = size_t((width + 7) / 8) * size_t(height);
+    std::string runs;
+    for (size_t left = bytes; left > 0;) {
+        const size_t run = left < 128 ? left : 128;
+        runs += run == 1 ? '\x00' : char(257 - int(run));
+        runs += '\x00';
+        left -= run;
+    }
+    runs += '\x80';
+    return document([&](std::vector<std::string>& objects) {
+        const int page = int(objects.size()) + 1;
+        objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents "
+            + std::to_string(page + 1) + " 0 R /Resources << /XObject << /P " + std::to_string(page + 2)
+            + " 0 R >> >> >>");
+        objects.push_back(stream("", "q 595 0 0 842 0 0 cm /P Do Q"));
+        objects.push_back(stream("/Type /XObject /Subtype /Image /Width " + std::to_string(width) + " /Height "
+                + std::to_string(height) + " /ColorSpace /DeviceGray /BitsPerComponent 1 /Filter /RunLengthDecode",
+            runs));
+        return std::vector<int>{page};
+    });
 }
 
 } // namespace testsupport

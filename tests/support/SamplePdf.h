@@ -1,6 +1,7 @@
 #pragma once
 // Small PDF documents made in the test, for what draws PDF pages (the document
-// preview and its worker).
+// preview and its helper process): plain pages, and hostile ones that are
+// small files but huge work for a PDF engine.
 #include <string>
 #include <utility>
 #include <vector>
@@ -10,5 +11,14 @@ namespace testsupport {
 // A PDF of pages of these sizes (points), each with a red rectangle over the
 // middle half of the page on white and "Page <n>" near its top.
 std::string pdfWithPages(const std::vector<std::pair<double, double>>& pageSizes);
+
+// `plainPages` A4 pages as pdfWithPages draws them, then a page whose content
+// draws a form that draws the form below it `fan` times, `depth` forms deep:
+// fan^(depth-1) rectangles from a few kilobytes.
+std::string pdfOfNestedForms(int depth, int fan, int plainPages = 0);
+
+// One A4 page covered by a black-and-white picture of `width` × `height`
+// pixels (run-length coded: 50 megabytes of pixels take under a megabyte).
+std::string pdfWithPicture(int width, int height);
 
 } // namespace testsupport

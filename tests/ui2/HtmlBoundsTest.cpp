@@ -45,7 +45,7 @@ std::shared_ptr<HtmlPage> openBoundedPage(const std::string& html)
 {
     auto web = std::make_shared<platform::WebView>(platform::Rect(0, 0, 320, 480));
     web->loadHTMLString(html, "");
-    EXPECT_TRUE(MainLoopWait::until([&] { return web->page() != nullptr; })); // the renderer's answer
+    EXPECT_TRUE(MainLoopWait::until([&] { return web->page() != nullptr; }, MainLoopWait::kRendererAnswerTimeout));
     EXPECT_GT(web->page()->size().height, 0);
     const auto pixels = platform::ViewRenderer::renderPixels(*web, 1);
     EXPECT_EQ(pixels.width, 320);
@@ -369,7 +369,7 @@ TEST(HtmlBounds, APageIsCutWhereItEntersTheWebView)
     auto web = std::make_shared<platform::WebView>(platform::Rect(0, 0, 320, 480));
     web->loadHTMLString(page, "");
     EXPECT_LE(web->loadedHTML().size(), HtmlBounds::kMaxPageBytes);
-    ASSERT_TRUE(MainLoopWait::until([&] { return web->page() != nullptr; }));
+    ASSERT_TRUE(MainLoopWait::until([&] { return web->page() != nullptr; }, MainLoopWait::kRendererAnswerTimeout));
     EXPECT_EQ(web->page()->notice(), kCut);
     EXPECT_NE(web->page()->text().find("开头"), std::string::npos);
     EXPECT_EQ(web->page()->text().find("结尾"), std::string::npos);

@@ -138,6 +138,7 @@ TEST(DocumentPreview, PreviewsKnownKindsOfExistingFiles)
     EXPECT_EQ(preview->title(), "说明.TXT");
     auto window = UiDriver::showInWindow(preview);
     UiDriver ui(window);
+    ASSERT_TRUE(MainLoopWait::until("the text read", [&] { return !preview->isLoading(); }));
     EXPECT_TRUE(ui.shows("第一课"));
     auto other = std::make_shared<DocumentPreviewController>(dir + "/setup.exe");
     auto window2 = UiDriver::showInWindow(other);

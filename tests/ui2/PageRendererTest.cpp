@@ -5,6 +5,7 @@
 // of processor time and memory, while the main loop goes on answering; one it
 // cannot finish is shown as its words.
 #include "platform/web/PageRenderer.h"
+#include "platform/web/PageRendererWire.h"
 #include "platform/crypto/Base64.h"
 #include "platform/foundation/AwaitedAnswers.h"
 #include "platform/foundation/HelperCrashes.h"
@@ -16,7 +17,7 @@
 #include "platform/ui/Window.h"
 #include "platform/web/HtmlBounds.h"
 #include "platform/web/HtmlPage.h"
-#include "platform/web/PageRendererWire.h"
+#include "platform/web/PageWork.h"
 #include "platform/web/WebView.h"
 #include "support/HostilePictures.h"
 #include "support/MainLoopWait.h"
@@ -28,7 +29,6 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -95,10 +95,9 @@ std::string notChains()
     return sheet + "</style>" + repeat("<div><span>x</span></div>", 10000);
 }
 
-// What the page ended as, and how the main loop fared meanwhile.
+// The page as the web view shows it, once the renderer answered.
 struct Opened {
     std::shared_ptr<WebView> web;
-    double longestTurn = 0; // the longest real gap between two firings of a timer
 };
 
 // What the renderer may take of a hostile page here, in every build: an
@@ -106,30 +105,14 @@ struct Opened {
 // reach the same end.
 constexpr double kHostileSeconds = 1;
 
-// The longest the main loop may be held by a page, in real time on a busy
-// machine (the pages here held it for seconds to minutes): the program builds
-// only pages the renderer finished, or their words (with its fonts, the first time).
-// A page the renderer finished within its second is about as much work for
-// the program: two and a half times that, as slow as the build is.
-const double kLongestTurn = 2.5 * kHostileSeconds * PageRendererWire::kSlowdown;
-
-Opened openWhileATimerRuns(const std::string& html)
+Opened openAndDraw(const std::string& html)
 {
     Opened opened;
     opened.web = std::make_shared<WebView>(Rect(0, 0, 320, 480));
-    using Clock = std::chrono::steady_clock;
-    auto last = Clock::now();
-    auto timer = Timer::scheduled(0.02, true, [&] {
-        const auto now = Clock::now();
-        opened.longestTurn = std::max(opened.longestTurn, std::chrono::duration<double>(now - last).count());
-        last = now;
-    });
     opened.web->loadHTMLString(html, "");
-    EXPECT_TRUE(MainLoopWait::until([&] { return opened.web->page() != nullptr; }, 60));
+    EXPECT_TRUE(
+        MainLoopWait::until([&] { return opened.web->page() != nullptr; }, MainLoopWait::kRendererAnswerTimeout));
     (void)ViewRenderer::renderPixels(*opened.web, 1);
-    timer->invalidate();
-    const auto now = Clock::now();
-    opened.longestTurn = std::max(opened.longestTurn, std::chrono::duration<double>(now - last).count());
     return opened;
 }
 
@@ -163,24 +146,28 @@ TEST_F(HostilePages, PagesOfWorkNothingCountedEndWithinTheRenderersLimits)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const int endedBefore = PageRenderer::shared().lastEnded().count;
-        const Opened opened = openWhileATimerRuns(c.html);
+        const Opened opened = openAndDraw(c.html);
         ASSERT_NE(opened.web->page(), nullptr);
-        // The main loop answered its timer all along: nothing of the page ran on it
-        // but the page it shows.
-        EXPECT_LT(opened.longestTurn, kLongestTurn);
+        // The main loop built only the page the renderer finished, or its
+        // words: within a page's work.
+        EXPECT_LE(opened.web->page()->mostWork(), PageWork::kMaxUnits);
+        EXPECT_LE(opened.web->page()->mostTapWork(), PageWork::kMaxTapUnits);
         const std::string& notice = opened.web->page()->notice();
         EXPECT_TRUE(notice.empty() || notice == HtmlBounds::kFlattenedNotice
             || notice == HtmlBounds::kCutNotice || notice == HtmlBounds::kTooMuchNotice
             || notice == HtmlBounds::kTooSlowNotice)
             << notice;
-        // A page the renderer could not finish ended it within its processor
-        // time (and what reading the page and giving its memory back at its
-        // end took the kernel: half a second at most) and memory (a
-        // sanitizer's limit, in an instrumented build, is on resident memory,
-        // with its own shadow and quarantine: four times the budget).
+        // A page the renderer could not finish ended it at one of its own
+        // limits, the kernel's verdict: its processor time (the profiling
+        // timer's signal) or its memory (the exit for memory refused), and
+        // within its memory (a sanitizer's limit, in an instrumented build, is
+        // on resident memory, with its own shadow and quarantine: four times
+        // the budget).
         if (PageRenderer::shared().lastEnded().count > endedBefore) {
             const PageRenderer::Ended ended = PageRenderer::shared().lastEnded();
-            EXPECT_LT(ended.pageSeconds, PageRenderer::processorLimit() + 0.5);
+            EXPECT_FALSE(ended.crashed);
+            EXPECT_TRUE(ended.signal == SIGPROF || ended.exitStatus == PageRendererWire::kOutOfMemory)
+                << "signal " << ended.signal << ", exit status " << ended.exitStatus;
             EXPECT_LT(ended.peakBytes, 4 * PageRenderer::kMaxBytes + (128LL << 20));
         }
     }
@@ -196,7 +183,7 @@ TEST_F(HostilePages, APageOverTheRenderersTimeIsItsWordsUnderTheNoticeThatSaysSo
     for (int i = 0; i < 100000; ++i)
         rules += ".c" + std::to_string(i) + "{color:red}";
     const Opened opened
-        = openWhileATimerRuns("<title>通知</title><p>家长会改在周五</p>" + rules + "</style><p>x</p>");
+        = openAndDraw("<title>通知</title><p>家长会改在周五</p>" + rules + "</style><p>x</p>");
     ASSERT_NE(opened.web->page(), nullptr);
     EXPECT_EQ(opened.web->page()->notice(), HtmlBounds::kTooSlowNotice);
     const std::string text = opened.web->page()->text();
@@ -207,7 +194,7 @@ TEST_F(HostilePages, APageOverTheRenderersTimeIsItsWordsUnderTheNoticeThatSaysSo
     EXPECT_FALSE(ended.crashed);
 
     // The next page gets a renderer of its own and shows whole.
-    const Opened next = openWhileATimerRuns("<p>下一页</p>");
+    const Opened next = openAndDraw("<p>下一页</p>");
     ASSERT_NE(next.web->page(), nullptr);
     EXPECT_EQ(next.web->page()->notice(), "");
     EXPECT_NE(next.web->page()->text().find("下一页"), std::string::npos);
@@ -216,13 +203,59 @@ TEST_F(HostilePages, APageOverTheRenderersTimeIsItsWordsUnderTheNoticeThatSaysSo
 TEST(PageRenderer, WhatBrowsersReadDifferentlyFromTheEngine)
 {
     // A NUL character is U+FFFD, not the end of the page.
-    const Opened nul = openWhileATimerRuns(std::string("<p>前\0后</p>", 13));
+    const Opened nul = openAndDraw(std::string("<p>前\0后</p>", 13));
     ASSERT_NE(nul.web->page(), nullptr);
     EXPECT_NE(nul.web->page()->text().find("前\xEF\xBF\xBD后"), std::string::npos) << nul.web->page()->text();
     // A font size beyond what pango takes is the largest it is given.
-    const Opened huge = openWhileATimerRuns("<p style=\"font-size: 30000000px\">大</p><p>小</p>");
+    const Opened huge = openAndDraw("<p style=\"font-size: 30000000px\">大</p><p>小</p>");
     ASSERT_NE(huge.web->page(), nullptr);
     EXPECT_NE(huge.web->page()->text().find("小"), std::string::npos);
+}
+
+// Text over the largest drawn font size is drawn at that size and enlarged,
+// the part in sight: it shows where its own size puts it.
+TEST(PageRenderer, TextOfAnyFontSizeShowsWhereItsSizePutsIt)
+{
+    struct Case {
+        int fontSize;
+        Point inside; // points inside the emoji's yellow face
+    };
+    for (const Case c : {Case{HtmlPage::kLargestDrawnFontSize, Point{37, 22}}, Case{400, Point{100, 180}}}) {
+        SCOPED_TRACE(c.fontSize);
+        const Opened opened = openAndDraw(
+            "<div style=\"margin: 0; font-size: " + std::to_string(c.fontSize) + "px\">😀</div>");
+        ASSERT_NE(opened.web->page(), nullptr);
+        EXPECT_EQ(opened.web->page()->notice(), "");
+        const auto pixels = ViewRenderer::renderPixels(*opened.web, 2);
+        const std::uint32_t argb
+            = pixels.argb[size_t(c.inside.y * 2) * size_t(pixels.width) + size_t(c.inside.x * 2)];
+        const int red = int((argb >> 16) & 0xff), green = int((argb >> 8) & 0xff), blue = int(argb & 0xff);
+        EXPECT_GT(red, 200);
+        EXPECT_GT(green, 120);
+        EXPECT_LT(blue, 100);
+    }
+}
+
+// A picture repeated in tiles much smaller than itself is drawn from a copy
+// shrunk once to the tile: the tiles show the picture, and the rest of the page
+// stays the page's.
+TEST(PageRenderer, APictureRepeatedInTinyTilesShowsInThem)
+{
+    const auto png = testsupport::flatPng(64, 64); // black
+    const std::string address = "data:image/png;base64," + Base64::encode(std::string(png.begin(), png.end()));
+    for (const char* tile : {"1px", "3px", "40px"}) {
+        SCOPED_TRACE(tile);
+        Opened opened = openAndDraw("<body style=\"margin: 0\"><div style=\"height: 100px; background-image: url('"
+            + address + "'); background-size: " + tile + "\"></div></body>");
+        ASSERT_NE(opened.web->page(), nullptr);
+        ASSERT_TRUE(MainLoopWait::until([&] { return opened.web->page()->picturesPending() == 0; }));
+        const auto pixels = ViewRenderer::renderPixels(*opened.web, 2);
+        const auto grey = [&](int x, int y) {
+            return int((pixels.argb[size_t(y * 2) * size_t(pixels.width) + size_t(x * 2)] >> 8) & 0xff);
+        };
+        EXPECT_LT(grey(100, 50), 40) << "inside the tiles";
+        EXPECT_GT(grey(100, 200), 215) << "below them";
+    }
 }
 
 TEST(PageRenderer, ThousandsOfArrivingPicturesAreLaidOutOncePerTurn)
@@ -233,19 +266,12 @@ TEST(PageRenderer, ThousandsOfArrivingPicturesAreLaidOutOncePerTurn)
         html += "<img src=\"data:image/png;base64," + Base64::encode(std::string(png.begin(), png.end()))
             + "\">";
     }
-    Opened opened = openWhileATimerRuns(html);
+    Opened opened = openAndDraw(html);
     ASSERT_NE(opened.web->page(), nullptr);
-    using Clock = std::chrono::steady_clock;
-    auto last = Clock::now();
-    double longest = 0;
-    auto timer = Timer::scheduled(0.02, true, [&] {
-        const auto now = Clock::now();
-        longest = std::max(longest, std::chrono::duration<double>(now - last).count());
-        last = now;
-    });
     ASSERT_TRUE(MainLoopWait::until([&] { return opened.web->page()->picturesPending() == 0; }, 60));
-    timer->invalidate();
-    EXPECT_LT(longest, kLongestTurn) << "the main loop answered while the pictures arrived";
+    // Each layout for the pictures that arrived is one step within a page's work.
+    EXPECT_LE(opened.web->page()->mostWork(), PageWork::kMaxUnits);
+    EXPECT_EQ(opened.web->page()->notice(), "");
     EXPECT_NE(opened.web->page()->picture("data:image/png;base64," + Base64::encode([] {
         const auto png = testsupport::flatPng(1, 1, 0);
         return std::string(png.begin(), png.end());
@@ -318,6 +344,7 @@ protected:
     {
         PageRenderer::setProgramForTests("");
         PageRenderer::setProcessorLimitForTests(0);
+        PageRenderer::setHangJudgementForTests(0, 0);
         for (const auto& path : made_)
             std::filesystem::remove(path);
     }
@@ -332,16 +359,16 @@ protected:
 
 std::string noticeOf(const std::string& html)
 {
-    const Opened opened = openWhileATimerRuns(html);
+    const Opened opened = openAndDraw(html);
     return opened.web->page() ? opened.web->page()->notice() : "(no page)";
 }
 
 } // namespace
 
-// A renderer that is missing, crashes or hangs: the page is its words under the
-// notice that tells why, a crash is counted (and fails the test that meets it,
-// unless taken), and a renderer known to hang costs the pages after it nothing.
-TEST_F(StandInRenderers, ARendererThatCannotStartCrashesOrHangsSaysSoInItsNotice)
+// A renderer that is missing, crashes or ends at its limits: the page is its
+// words under the notice that tells why, and a crash is counted (and fails the
+// test that meets it, unless taken).
+TEST_F(StandInRenderers, ARendererThatCannotStartOrCrashesSaysSoInItsNotice)
 {
     PageRenderer::setProgramForTests("/nonexistent/hs-page-renderer");
     EXPECT_EQ(noticeOf("<p>无处渲染</p>"), HtmlBounds::kUnreadableNotice);
@@ -364,16 +391,65 @@ TEST_F(StandInRenderers, ARendererThatCannotStartCrashesOrHangsSaysSoInItsNotice
     PageRenderer::setProgramForTests(renderer("over-its-memory", "echo ready; read head; exit 3"));
     EXPECT_EQ(noticeOf("<p>超量</p>"), HtmlBounds::kTooMuchNotice);
     EXPECT_EQ(HelperCrashes::take(), 0);
+}
 
-    // Alive and silent past its time: it hung. The pages after it start no renderer.
-    PageRenderer::setProcessorLimitForTests(0.1);
+// A renderer hangs when it makes no progress: stopped, it neither answers nor
+// spends. It is ended, its page is its words, and the next page has a fresh
+// renderer: one hang does not cost the pages after it.
+TEST_F(StandInRenderers, AHungRendererCostsItsPageAlone)
+{
+    PageRenderer::setProgramForTests("");
+    EXPECT_EQ(noticeOf("<p>第一页</p>"), "");
+    const int stopped = PageRenderer::shared().processId();
+    ASSERT_GT(stopped, 0);
+    ASSERT_EQ(::kill(stopped, SIGSTOP), 0);
+    const int startedBefore = PageRenderer::shared().started();
+    // Judged soon only while the renderer at work is the stopped one: a fresh
+    // renderer on a busy machine may spend nothing a tick can see for a while.
+    PageRenderer::setHangJudgementForTests(0.5, 0);
+    EXPECT_EQ(noticeOf("<p>卡住</p>"), HtmlBounds::kTooSlowNotice);
+    PageRenderer::setHangJudgementForTests(0, 0);
+    EXPECT_EQ(PageRenderer::shared().lastEnded().signal, SIGKILL);
+    EXPECT_FALSE(PageRenderer::shared().lastEnded().crashed);
+    for (const char* page : {"<p>第二页</p>", "<p>第三页</p>"})
+        EXPECT_EQ(noticeOf(page), "");
+    EXPECT_EQ(PageRenderer::shared().started(), startedBefore + 1);
+    EXPECT_NE(PageRenderer::shared().processId(), stopped);
+    EXPECT_EQ(HelperCrashes::take(), 0);
+}
+
+// A renderer that hangs page after page, each fresh, rests: the pages after it
+// are their words at once, under the notice that says so, and start none.
+TEST_F(StandInRenderers, ARendererThatHangsPageAfterPageRests)
+{
+    PageRenderer::setHangJudgementForTests(0.3, 600);
     PageRenderer::setProgramForTests(renderer("hangs", "echo ready; exec sleep 600"));
     const int startedBefore = PageRenderer::shared().started();
-    EXPECT_EQ(noticeOf("<p>卡住</p>"), HtmlBounds::kTooSlowNotice);
-    EXPECT_EQ(PageRenderer::shared().lastEnded().signal, SIGKILL);
-    for (const char* page : {"<p>第二页</p>", "<p>第三页</p>"})
+    for (const char* page : {"<p>一</p>", "<p>二</p>", "<p>三</p>"})
         EXPECT_EQ(noticeOf(page), HtmlBounds::kTooSlowNotice);
+    EXPECT_EQ(PageRenderer::shared().started(), startedBefore + 3)
+        << "each hung page had a renderer of its own";
+    for (const char* page : {"<p>第四页</p>", "<p>第五页</p>"})
+        EXPECT_EQ(noticeOf(page), HtmlBounds::kRestingNotice);
+    EXPECT_EQ(PageRenderer::shared().started(), startedBefore + 3);
+    EXPECT_EQ(HelperCrashes::take(), 0);
+}
+
+// A renderer that keeps working makes progress, however long its page takes
+// in real time: it is waited for past many stretches without an answer, and
+// its page shows as it answered.
+TEST_F(StandInRenderers, ARendererAtWorkIsWaitedForHoweverLongItTakes)
+{
+    PageRenderer::setHangJudgementForTests(0.05, 600);
+    // Counts to a million in the shell before it answers: tenths of a second
+    // of processor time at the least, many times the stretch.
+    PageRenderer::setProgramForTests(renderer("works-long",
+        "echo ready; while read head; do i=0; while [ $i -lt 1000000 ]; do i=$((i + 1)); done; "
+        "echo 'shown 0.5 page'; done"));
+    const int startedBefore = PageRenderer::shared().started();
+    EXPECT_EQ(noticeOf("<p>慢慢来</p>"), "");
     EXPECT_EQ(PageRenderer::shared().started(), startedBefore + 1);
+    EXPECT_GT(PageRenderer::shared().processId(), 0) << "the renderer at work was not ended";
     EXPECT_EQ(HelperCrashes::take(), 0);
 }
 
@@ -400,7 +476,7 @@ TEST_F(StandInRenderers, ARendererHoldsNoneOfTheProgramsDescriptors)
         programs.insert(target("/proc/self/fd/" + std::to_string(fd)));
 
     PageRenderer::setProgramForTests(""); // a renderer started from here on
-    const Opened opened = openWhileATimerRuns("<p>描述符</p>");
+    const Opened opened = openAndDraw("<p>描述符</p>");
     ASSERT_NE(opened.web->page(), nullptr);
     EXPECT_EQ(opened.web->page()->notice(), "");
     const int pid = PageRenderer::shared().processId();

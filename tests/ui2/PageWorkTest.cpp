@@ -32,7 +32,7 @@ WorkedPage openPage(const std::string& html)
 {
     auto web = std::make_shared<WebView>(Rect(0, 0, 320, 480));
     web->loadHTMLString(html, "");
-    EXPECT_TRUE(MainLoopWait::until([&] { return web->page() != nullptr; })); // the renderer's answer
+    EXPECT_TRUE(MainLoopWait::until([&] { return web->page() != nullptr; }, MainLoopWait::kRendererAnswerTimeout));
     (void)ViewRenderer::renderPixels(*web, 1);
     return {web, web->page()};
 }
@@ -83,19 +83,14 @@ TEST(PageWork, HostilePagesEndWithinTheWorkOfAPage)
 // A tap changes the state of the tapped element and its ancestors four times
 // (over, down, up, leave), and each change matches every element's selectors
 // again and restyles what changed: the renderer taps every page, and a page
-// whose tap is over its work is its words before anyone taps it.
+// whose tap is over a tap's work is its words before anyone taps it.
 TEST(PageWork, APageOfHoverAndActiveRulesAnswersATapWithinItsWork)
 {
-    // 11 KB of rules for the spans of a hovered or pressed div: a tap on any
-    // span restyles every span at each of its four changes, about four times
-    // the work of building the page. Built, the page takes about half a
-    // step's work; tapped, about twice a step's.
-    std::string rules = "<style>";
-    for (int i = 0; i < 160; ++i)
-        rules += "div:hover span { color: #" + std::to_string(100000 + i) + " } div:active span { color: #"
-            + std::to_string(200000 + i) + " }\n";
-    const std::string hostile
-        = rules + "</style><p>抽奖规则：每人一次</p><div>" + repeated("<span>字</span>", 2600) + "</div>";
+    // Rules for the spans of a hovered or pressed div: a tap on any span
+    // restyles every span at each of its four changes. Built, the hostile page
+    // takes under a fifth of a page's work; its tap, the four restyles of
+    // every span, several times a tap's.
+    const std::string hostile = hoverRulesPage(40, 2600);
     const std::string ordinary = "<style>a:hover { color: red } a:active { color: blue }</style>"
                                  "<p>家长会通知</p><p><a href=\"http://example.com/next\">下一页</a></p>";
     struct Case {
@@ -103,21 +98,33 @@ TEST(PageWork, APageOfHoverAndActiveRulesAnswersATapWithinItsWork)
         std::string html;
         const char* notice;
     };
-    for (const Case& c : {Case{"2,600 spans of hover and active rules", hostile, HtmlBounds::kTooMuchNotice},
+    for (const Case& c : {Case{"spans of hover and active rules", hostile, HtmlBounds::kTooMuchNotice},
              Case{"a link of hover and active rules", ordinary, ""}}) {
         SCOPED_TRACE(c.what);
         const WorkedPage opened = openPage(c.html);
         ASSERT_NE(opened.page, nullptr);
         EXPECT_EQ(opened.page->notice(), c.notice);
-        // A tap anywhere, down the page, is within the work of a step.
+        // A tap anywhere, down the page, is within the work of a tap.
         const Size size = opened.page->size();
         for (double y = 1; y < size.height; y += std::max(1.0, size.height / 8)) {
             opened.page->tap(Point{size.width / 4, y});
-            EXPECT_LE(opened.page->mostWork(), PageWork::kMaxUnits + kStepSlack);
+            EXPECT_LE(opened.page->mostTapWork(), PageWork::kMaxTapUnits + kStepSlack);
         }
         RunLoop::main().runUntilIdle();
         EXPECT_EQ(opened.page->notice(), c.notice) << "a tap left the page as it was";
     }
+
+    // The engine's own page, before the renderer's verdict: built well within
+    // a page's work, and its tap ends at a tap's.
+    HtmlPage page(hostile, "", {});
+    page.layout(320, 480);
+    EXPECT_LE(page.mostWork(), PageWork::kMaxUnits / 4);
+    EXPECT_EQ(page.notice(), "");
+    page.tap(Point{page.size().width / 4, page.size().height - 12});
+    EXPECT_GT(page.mostTapWork(), PageWork::kMaxTapUnits);
+    EXPECT_LE(page.mostTapWork(), PageWork::kMaxTapUnits + kStepSlack);
+    RunLoop::main().runUntilIdle();
+    EXPECT_EQ(page.notice(), HtmlBounds::kTooMuchNotice) << "a tap over its work leaves the words";
 }
 
 TEST(PageWork, PagesJustWithinTheWorkShowWhole)

@@ -29,37 +29,37 @@ struct Recorder : ScrollViewDelegate {
     void scrollViewDidScroll(ScrollView&) override
     {
         if (events.empty() || events.back() != "scroll")
-            events.push_back("scroll");
+            events.emplace_back("scroll");
     }
-    void scrollViewWillBeginDragging(ScrollView&) override { events.push_back("will-begin-dragging"); }
+    void scrollViewWillBeginDragging(ScrollView&) override { events.emplace_back("will-begin-dragging"); }
     void scrollViewWillEndDragging(ScrollView&, Point v, Point& target) override
     {
         velocity = v;
         if (retarget)
             retarget(target);
-        events.push_back("will-end-dragging");
+        events.emplace_back("will-end-dragging");
     }
     void scrollViewDidEndDragging(ScrollView&, bool d) override
     {
         decelerate = d;
-        events.push_back(d ? "did-end-dragging(decelerate)" : "did-end-dragging");
+        events.emplace_back(d ? "did-end-dragging(decelerate)" : "did-end-dragging");
     }
     void scrollViewWillBeginDecelerating(ScrollView&) override
     {
-        events.push_back("will-begin-decelerating");
+        events.emplace_back("will-begin-decelerating");
     }
-    void scrollViewDidEndDecelerating(ScrollView&) override { events.push_back("did-end-decelerating"); }
-    void scrollViewDidEndScrollingAnimation(ScrollView&) override { events.push_back("did-end-animation"); }
+    void scrollViewDidEndDecelerating(ScrollView&) override { events.emplace_back("did-end-decelerating"); }
+    void scrollViewDidEndScrollingAnimation(ScrollView&) override { events.emplace_back("did-end-animation"); }
     View::Ptr viewForZoomingInScrollView(ScrollView&) override { return zoomView; }
-    void scrollViewWillBeginZooming(ScrollView&, View*) override { events.push_back("will-begin-zooming"); }
+    void scrollViewWillBeginZooming(ScrollView&, View*) override { events.emplace_back("will-begin-zooming"); }
     void scrollViewDidZoom(ScrollView&) override
     {
         if (events.empty() || events.back() != "zoom")
-            events.push_back("zoom");
+            events.emplace_back("zoom");
     }
     void scrollViewDidEndZooming(ScrollView&, View*, double scale) override
     {
-        events.push_back("did-end-zooming " + std::to_string(static_cast<int>(scale * 100)));
+        events.emplace_back("did-end-zooming " + std::to_string(static_cast<int>(scale * 100)));
     }
 };
 

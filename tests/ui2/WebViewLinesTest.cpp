@@ -21,7 +21,7 @@ double shownHeight(const std::string& html)
     auto web = std::make_shared<WebView>(screen->view()->bounds());
     screen->view()->addSubview(web);
     web->loadHTMLString(html, "");
-    EXPECT_TRUE(MainLoopWait::until([&] { return web->page() != nullptr; }));
+    EXPECT_TRUE(MainLoopWait::until([&] { return web->page() != nullptr; }, MainLoopWait::kRendererAnswerTimeout));
     UiDriver(window).layout();
     EXPECT_TRUE(UiDriver(window).isOnScreen(*web));
     return web->page() ? web->page()->size().height : 0;

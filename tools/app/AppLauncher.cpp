@@ -5,10 +5,13 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/ScreenContainer.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 
+#include "screenkit/ScreenRegistry.h"
 #include "shell/QLNAppDelegate.h"
 
 using namespace hs;
@@ -68,4 +71,29 @@ std::shared_ptr<Window> AppLauncher::launch()
     if (window)
         window->layoutIfNeeded();
     return window;
+}
+
+bool AppLauncher::openScreen(const std::string& name)
+{
+    auto window = Application::sharedApplication().keyWindow();
+    if (!window || !ScreenRegistry::shared().has(name))
+        return false;
+    // The innermost stack on the way to the screen in front: through what a
+    // screen presents (the guide presents the sign-in, which takes the main
+    // screen onto its own stack) and what a container shows.
+    std::shared_ptr<NavigationController> stack;
+    for (auto screen = window->rootViewController(); screen;) {
+        if (auto navigation = std::dynamic_pointer_cast<NavigationController>(screen))
+            stack = navigation;
+        if (auto presented = screen->presentedViewController()) {
+            screen = presented;
+            continue;
+        }
+        auto* container = dynamic_cast<ScreenContainer*>(screen.get());
+        screen = container ? container->frontChild() : nullptr;
+    }
+    if (!stack)
+        return false;
+    stack->pushViewController(ScreenRegistry::shared().make(name), true);
+    return true;
 }

@@ -96,6 +96,7 @@ int runHeadless(const std::string& scenario, const std::string& out, bool signed
         return 1;
     }
     platform::ScenarioRunner runner(out);
+    runner.setOpener(&AppLauncher::openScreen);
     const platform::ScenarioRunner::Result result = runner.runFile(scenario);
     // A scenario may end while typing: the keyboard lets go of its input now,
     // while the animations it would start on the way down can still be kept.

@@ -9,6 +9,7 @@
 // went past PageWork's units; its engine's tree nests too deep; the engine
 // could not read it). Started by PageRenderer with posix_spawn; it reads from
 // standard input and answers on standard output.
+#include "platform/foundation/HelperProcess.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/ThreadCheckSuppressions.h"
 #include "platform/web/HtmlPage.h"
@@ -73,32 +74,6 @@ double processorSeconds()
         + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-// The processor time the page may take from now; 0 disarms.
-void limitProcessorTime(double seconds)
-{
-    itimerval timer{};
-    timer.it_value.tv_sec = long(seconds);
-    timer.it_value.tv_usec = long((seconds - double(long(seconds))) * 1e6);
-    ::setitimer(ITIMER_PROF, &timer, nullptr);
-}
-
-// The address space may grow by `budget` bytes past what the renderer holds
-// now. An instrumented build reserves terabytes for its shadow memory: the
-// sanitizer's own resident-memory limit (set by PageRenderer) stands instead.
-void limitMemory(long long budget)
-{
-    if (PageRendererWire::kInstrumented || budget <= 0)
-        return;
-    long pages = 0;
-    if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(statm, "%ld", &pages) != 1)
-            pages = 0;
-        std::fclose(statm);
-    }
-    const rlim_t limit = rlim_t(pages) * rlim_t(::sysconf(_SC_PAGESIZE)) + rlim_t(budget);
-    const rlimit bound{limit, limit};
-    ::setrlimit(RLIMIT_AS, &bound);
-}
 
 // One page, as the web view shows it: built, laid out at its width, drawn
 // whole (the view draws what is in sight; the whole page is the most it
@@ -141,7 +116,7 @@ int main(int argc, char** argv)
     // Fonts and the engine's own style sheet are set up before any limit: they
     // are the renderer's, not the page's.
     render("<p>字 a</p>", "", 320, 480);
-    limitMemory(argc > 1 ? std::atoll(argv[1]) : 0);
+    HelperProcess::limitMemoryGrowth(argc > 1 ? std::atoll(argv[1]) : 0);
     std::set_new_handler([] { std::_Exit(PageRendererWire::kOutOfMemory); });
     const std::string ready = PageRendererWire::kReadyLine;
     if (::write(STDOUT_FILENO, ready.data(), ready.size()) != ssize_t(ready.size()))
@@ -154,9 +129,9 @@ int main(int argc, char** argv)
             || !readExactly(html, head.htmlBytes))
             return 1;
         const double before = processorSeconds();
-        limitProcessorTime(head.seconds);
+        HelperProcess::limitProcessorTime(head.seconds);
         const auto how = render(html, base, head.width, head.height);
-        limitProcessorTime(0);
+        HelperProcess::limitProcessorTime(0);
         const std::string shown = PageRendererWire::shownLine(processorSeconds() - before, how);
         if (::write(STDOUT_FILENO, shown.data(), shown.size()) != ssize_t(shown.size()))
             return 1;

@@ -190,17 +190,24 @@ void SignInChain::onMainQueue(std::function<void(SignInChain&)> step)
 
 void SignInChain::toSignIn()
 {
-    if (policy_.showSignIn)
-        policy_.showSignIn();
+    showSignInOnce();
     branchEnds();
+}
+
+void SignInChain::showSignInOnce()
+{
+    if (signInShown_ || !policy_.showSignIn)
+        return;
+    signInShown_ = true;
+    policy_.showSignIn();
 }
 
 void SignInChain::fail(
     bool signIn, bool removeOverlay, const std::string& toast, const std::optional<std::string>& alert)
 {
     if (!interactive_) {
-        if (signIn && policy_.showSignIn)
-            policy_.showSignIn();
+        if (signIn)
+            showSignInOnce();
         return branchEnds();
     }
     if (removeOverlay && policy_.removeOverlay)

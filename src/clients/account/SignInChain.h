@@ -100,6 +100,9 @@ private:
     void fetchPlainCounts();
 
     void toSignIn();
+    // Branches run side by side, and more than one may find the session gone:
+    // the user is sent to the sign-in screen once.
+    void showSignInOnce();
     // Interactive: the overlay goes and the message shows (either may be empty);
     // automatic: the sign-in screen when `signIn`. The branch ends either way.
     void fail(bool signIn, bool removeOverlay, const std::string& toast,
@@ -125,6 +128,7 @@ private:
     bool isb_ = false;
     int branches_ = 1;
     bool finished_ = false;
+    bool signInShown_ = false;
     unsigned long epoch_ = 0; // the chains' epoch this one started in
 };
 

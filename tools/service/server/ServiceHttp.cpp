@@ -501,11 +501,118 @@ void raiseDescriptorLimit()
     setrlimit(RLIMIT_NOFILE, &limit);
 }
 
+namespace {
+
+// One request's bytes taken from a budget shared by everyone (the bodies' in
+// memory, the spool's on disk), under the server's lock. Its holder is whose
+// share it counts in: the user its connection (or its envelope) proved, else
+// its address. While its bytes are still coming, or its request waits for its
+// turn, it yields them when a newcomer needs room and its holder is the one
+// furthest beyond its fair share; once its request is being answered, it holds.
+struct ByteClaim {
+    std::string holder; // "user:<id>", "net:<id>" or "peer:<address>"
+    std::string peer;
+    std::uint64_t bytes = 0;
+    bool anonymous = false; // of the spool's anonymous share too
+    bool firm = false; // being answered: no longer yields
+    bool yielded = false; // gave its bytes up: its request ends with a 503
+    std::function<void()> tell; // called under the server's lock when it yields: only posts
+};
+
+// Makes room for `more` bytes of `claim` among the claims of `claims` that are
+// `inScope` (its own among them), `capacity` bytes between them: each holder
+// (the claim's among them) has an equal share, and while the room is short the
+// holder furthest beyond its share gives up its largest claim that can still
+// yield (`yield` takes it out). False, and nothing more yields, when the
+// claim's own holder would pass its share or nobody else can give room: then
+// the claim's request is the one refused.
+template<typename InScope, typename Yield>
+bool roomFairly(const std::list<ByteClaim*>& claims, const ByteClaim& claim, std::uint64_t more,
+    std::uint64_t capacity, InScope inScope, Yield yield)
+{
+    while (true) {
+        std::map<std::string_view, std::uint64_t> held;
+        std::uint64_t total = 0;
+        for (const ByteClaim* c : claims)
+            if (inScope(*c)) {
+                held[c->holder] += c->bytes;
+                total += c->bytes;
+            }
+        if (total + more <= capacity)
+            return true;
+        held.try_emplace(claim.holder, 0);
+        const std::uint64_t share = capacity / held.size();
+        if (held[claim.holder] + more > share)
+            return false;
+        ByteClaim* from = nullptr;
+        for (ByteClaim* c : claims) {
+            if (!inScope(*c) || c->firm || c->holder == claim.holder || held[c->holder] <= share)
+                continue;
+            const bool further = from && held[c->holder] > held[from->holder];
+            const bool larger = from && held[c->holder] == held[from->holder] && c->bytes > from->bytes;
+            if (!from || further || larger)
+                from = c;
+        }
+        if (!from)
+            return false;
+        yield(*from);
+    }
+}
+
+// Slow requests (Site::slow) wait for the workers by holder: the workers take
+// the holders in turn, one request of each, so a holder with many waiting
+// never holds back the next one of another, who waits at most for one of each.
+class SlowTurns {
+public:
+    explicit SlowTurns(size_t workers) : workers_(workers) { }
+    void post(const std::string& holder, std::function<void()> job)
+    {
+        {
+            std::lock_guard lock(mutex_);
+            auto& queue = waiting_[holder];
+            if (queue.empty())
+                turns_.push_back(holder);
+            queue.push_back(std::move(job));
+        }
+        asio::post(workers_, [this] { runNext(); });
+    }
+    // Runs what is waiting and joins the workers.
+    void join() { workers_.join(); }
+
+private:
+    void runNext()
+    {
+        std::function<void()> job;
+        {
+            std::lock_guard lock(mutex_);
+            if (turns_.empty())
+                return;
+            const std::string holder = std::move(turns_.front());
+            turns_.pop_front();
+            auto found = waiting_.find(holder);
+            job = std::move(found->second.front());
+            found->second.pop_front();
+            if (found->second.empty())
+                waiting_.erase(found);
+            else
+                turns_.push_back(holder);
+        }
+        job();
+    }
+
+    std::mutex mutex_;
+    std::map<std::string, std::deque<std::function<void()>>> waiting_;
+    std::deque<std::string> turns_; // holders with requests waiting, whose turn is next first
+    asio::thread_pool workers_; // last: joined before the queues go
+};
+
+} // namespace
+
 struct ServiceHttp::Impl : std::enable_shared_from_this<ServiceHttp::Impl> {
     asio::io_context context;
     int threadCount;
     ServiceLimits limits;
-    asio::thread_pool workers;
+    SlowTurns slowTurns;
     std::vector<std::thread> threads;
     mutable std::mutex mutex;
     bool stopped = false;
@@ -550,6 +657,8 @@ struct ServiceHttp::Impl : std::enable_shared_from_this<ServiceHttp::Impl> {
     std::map<std::string, size_t> unsignedByPeer;
     std::list<std::weak_ptr<Socket>> unsignedList; // oldest first
     std::map<std::string, size_t> bufferedByPeer;
+    std::list<ByteClaim*> bodyClaims; // of `bufferedBytes`, each with bytes
+    std::list<ByteClaim*> spoolClaims; // of `spooled`, each with bytes
     std::uint64_t spooled = 0;
     std::uint64_t spooledAnonymous = 0; // of `spooled`
     std::map<std::string, std::uint64_t> spooledByPeer;
@@ -560,11 +669,16 @@ struct ServiceHttp::Impl : std::enable_shared_from_this<ServiceHttp::Impl> {
     std::function<void(const std::string&)> log;
 
     Impl(int threads, ServiceLimits limits)
-        : threadCount(threads), limits(limits), workers(static_cast<size_t>(std::max(1, limits.workers)))
+        : threadCount(threads), limits(limits), slowTurns(static_cast<size_t>(std::max(1, limits.workers)))
     {
     }
 
     void accept(tcp::acceptor& acceptor, std::shared_ptr<Site> site, std::chrono::milliseconds backoff);
+    // Takes `length` bytes of the spool for `claim` (its holder, peer and
+    // anonymity set), or false when no room can be made fairly; and gives a
+    // claim's bytes back (under `mutex`).
+    bool takeSpoolLocked(ByteClaim& claim, std::uint64_t length);
+    void giveBackSpoolLocked(ByteClaim& claim);
     size_t idleCount() const;
     // A place among the web sockets that have not signed in, made by closing the
     // oldest such socket (of the same address when it holds its share) if need be;
@@ -678,6 +792,8 @@ public:
         ++held[user];
     }
     bool idle() const { return idle_; } // under the server's lock
+    // Whose share its place is of (under the server's lock): its user once proved, else its address.
+    const std::string& holder() const { return holder_; }
     bool probation() const
     {
         std::lock_guard lock(server_->mutex);
@@ -817,47 +933,99 @@ private:
 };
 
 // Bytes of request bodies received, taken from the service's budget (and the
-// peer's share of it) as they arrive and given back when the request has been
-// answered.
+// address's share of it) as they arrive and given back when the request has
+// been answered. At a full budget, or a full share of the address, the bytes
+// come from the holder furthest beyond its fair share (roomFairly): a body
+// still coming, or a request waiting for its turn, of another holder yields
+// and its request is refused.
 class ServiceHttp::Impl::BodyBudget {
 public:
-    BodyBudget(Impl& server, std::string peer) : server_(server), peer_(std::move(peer)) { }
+    BodyBudget(Impl& server, std::shared_ptr<Connection> connection)
+        : server_(server), connection_(std::move(connection))
+    {
+        claim_.peer = connection_->peer();
+    }
     ~BodyBudget() { release(); }
-    // Holds `bytes` in all (more than before, or as before); false when the budget has no room.
+    void setTell(std::function<void()> tell)
+    {
+        std::lock_guard lock(server_.mutex);
+        claim_.tell = std::move(tell);
+    }
+    // Holds `bytes` in all (more than before, or as before); false when the
+    // budget has no room, or the bytes held have been given up to make room.
     bool grow(size_t bytes)
     {
-        if (bytes <= held_)
-            return true;
-        const size_t more = bytes - held_;
         std::lock_guard lock(server_.mutex);
-        size_t& mine = server_.bufferedByPeer[peer_];
-        if (server_.bufferedBytes + more > server_.limits.bufferedBodyBytes
-            || mine + more > server_.limits.bufferedBodyBytesPerPeer) {
-            if (mine == 0)
-                server_.bufferedByPeer.erase(peer_);
+        if (claim_.yielded)
             return false;
-        }
-        mine += more;
+        if (bytes <= claim_.bytes)
+            return true;
+        const std::uint64_t more = bytes - claim_.bytes;
+        if (claim_.bytes == 0)
+            claim_.holder = connection_->holder();
+        const auto yield = [this](ByteClaim& other) {
+            takeOutLocked(server_, other);
+            other.yielded = true;
+            ++server_.counters.bodiesYielded;
+            if (other.tell)
+                other.tell();
+        };
+        const auto mine = [&] {
+            auto found = server_.bufferedByPeer.find(claim_.peer);
+            return found == server_.bufferedByPeer.end() ? size_t(0) : found->second;
+        };
+        if (mine() + more > server_.limits.bufferedBodyBytesPerPeer
+            && !roomFairly(server_.bodyClaims, claim_, more, server_.limits.bufferedBodyBytesPerPeer,
+                [&](const ByteClaim& c) { return c.peer == claim_.peer; }, yield))
+            return false;
+        if (server_.bufferedBytes + more > server_.limits.bufferedBodyBytes
+            && !roomFairly(server_.bodyClaims, claim_, more, server_.limits.bufferedBodyBytes,
+                [](const ByteClaim&) { return true; }, yield))
+            return false;
+        if (claim_.bytes == 0)
+            server_.bodyClaims.push_back(&claim_);
+        server_.bufferedByPeer[claim_.peer] += more;
         server_.bufferedBytes += more;
-        held_ = bytes;
+        claim_.bytes += more;
         return true;
+    }
+    // The request is being answered: its bytes hold from now on. False when they
+    // have been given up to make room meanwhile.
+    bool firm()
+    {
+        std::lock_guard lock(server_.mutex);
+        claim_.firm = !claim_.yielded;
+        return claim_.firm;
+    }
+    bool yielded() const
+    {
+        std::lock_guard lock(server_.mutex);
+        return claim_.yielded;
     }
     void release()
     {
-        if (held_ == 0)
-            return;
         std::lock_guard lock(server_.mutex);
-        server_.bufferedBytes -= held_;
-        auto found = server_.bufferedByPeer.find(peer_);
-        if (found != server_.bufferedByPeer.end() && (found->second -= held_) == 0)
-            server_.bufferedByPeer.erase(found);
-        held_ = 0;
+        takeOutLocked(server_, claim_);
+        claim_.firm = false;
+        claim_.yielded = false;
     }
 
 private:
+    static void takeOutLocked(Impl& server, ByteClaim& claim)
+    {
+        if (claim.bytes == 0)
+            return;
+        server.bodyClaims.remove(&claim);
+        server.bufferedBytes -= claim.bytes;
+        auto found = server.bufferedByPeer.find(claim.peer);
+        if (found != server.bufferedByPeer.end() && (found->second -= claim.bytes) == 0)
+            server.bufferedByPeer.erase(found);
+        claim.bytes = 0;
+    }
+
     Impl& server_;
-    std::string peer_;
-    size_t held_ = 0;
+    std::shared_ptr<Connection> connection_;
+    ByteClaim claim_; // under the server's lock
 };
 
 // A web-socket connection: reads frames one after another, writes queued frames in
@@ -1061,6 +1229,63 @@ struct ServiceHttp::Impl::Socket : WebSocketPeer, std::enable_shared_from_this<S
     }
 };
 
+bool ServiceHttp::Impl::takeSpoolLocked(ByteClaim& claim, std::uint64_t length)
+{
+    const auto yield = [this](ByteClaim& other) {
+        giveBackSpoolLocked(other);
+        other.yielded = true;
+        ++counters.filmsYielded;
+        if (other.tell)
+            other.tell();
+    };
+    const auto held = [](const auto& map, const std::string& key) -> std::uint64_t {
+        auto found = map.find(key);
+        return found == map.end() ? 0 : found->second;
+    };
+    // A user's own share is its own: beyond it the user's film is refused, and nobody else's yields.
+    if (!claim.anonymous && held(spooledByUser, claim.holder) + length > limits.spooledBytesPerUser)
+        return false;
+    if (held(spooledByPeer, claim.peer) + length > limits.spooledBytesPerPeer
+        && !roomFairly(spoolClaims, claim, length, limits.spooledBytesPerPeer,
+            [&](const ByteClaim& c) { return c.peer == claim.peer; }, yield))
+        return false;
+    if (claim.anonymous && spooledAnonymous + length > limits.anonymousSpooledBytes
+        && !roomFairly(spoolClaims, claim, length, limits.anonymousSpooledBytes,
+            [](const ByteClaim& c) { return c.anonymous; }, yield))
+        return false;
+    if (spooled + length > limits.spooledBytes
+        && !roomFairly(spoolClaims, claim, length, limits.spooledBytes, [](const ByteClaim&) { return true; }, yield))
+        return false;
+    spooled += length;
+    spooledByPeer[claim.peer] += length;
+    if (claim.anonymous)
+        spooledAnonymous += length;
+    else
+        spooledByUser[claim.holder] += length;
+    claim.bytes = length;
+    spoolClaims.push_back(&claim);
+    return true;
+}
+
+void ServiceHttp::Impl::giveBackSpoolLocked(ByteClaim& claim)
+{
+    if (claim.bytes == 0)
+        return;
+    spoolClaims.remove(&claim);
+    spooled -= claim.bytes;
+    const auto giveBack = [&](auto& map, const std::string& key) {
+        auto found = map.find(key);
+        if (found != map.end() && (found->second -= claim.bytes) == 0)
+            map.erase(found);
+    };
+    giveBack(spooledByPeer, claim.peer);
+    if (claim.anonymous)
+        spooledAnonymous -= claim.bytes;
+    else
+        giveBack(spooledByUser, claim.holder);
+    claim.bytes = 0;
+}
+
 size_t ServiceHttp::Impl::idleCount() const
 {
     Pinned<Connection> pinned;
@@ -1145,7 +1370,7 @@ struct ServiceHttp::Impl::Session : std::enable_shared_from_this<Session> {
           site(std::move(site)),
           stream(std::make_shared<beast::tcp_stream>(std::move(socket))),
           connection(std::move(connection)),
-          budget(*this->server, this->connection->peer())
+          budget(*this->server, this->connection)
     {
     }
     ~Session() { dropSpool(); }
@@ -1164,9 +1389,10 @@ struct ServiceHttp::Impl::Session : std::enable_shared_from_this<Session> {
     // A large upload being written to disk (Site::largeUploads).
     std::optional<http::request_parser<http::file_body>> spoolParser;
     std::string spoolPath;
-    std::uint64_t spoolHeld = 0;
-    bool spoolAnonymous = false; // spoolHeld counts in the anonymous share too
-    std::string spoolUser; // spoolHeld counts in this user's share too
+    // Its announced length, taken from the spool's budget (its holder the
+    // signed-in user of its head, else its address) until it has been answered.
+    ByteClaim spool; // under the server's lock
+    std::uint64_t spoolHeld = 0; // the announced length, read on the strand
     // The announced bytes of a signed-in user's upload held from the user's day
     // (Site::holdUpload) until its body has been read or the upload has ended.
     std::uint64_t dayHeld = 0;
@@ -1174,6 +1400,58 @@ struct ServiceHttp::Impl::Session : std::enable_shared_from_this<Session> {
     // A request has been read whole and its answer is not yet written: a place
     // given up meanwhile closes the connection after the answer, not before.
     bool serving = false;
+    // A body is being read (a read of it is under way), or the request waits
+    // for its turn among the slow ones (`waiting`, emptied should it yield).
+    bool receiving = false;
+    bool awaitingTurn = false;
+    std::shared_ptr<ServiceRequest> waiting;
+
+    // Has the session told, on its strand, when the bytes of its body or film
+    // are given up to make room for another holder's (called under the server's
+    // lock, so it only posts).
+    void watchYields()
+    {
+        auto tell = [stream = std::weak_ptr<beast::tcp_stream>(stream), weak = weak_from_this()] {
+            if (auto held = stream.lock())
+                asio::post(held->get_executor(), [weak] {
+                    if (auto session = weak.lock())
+                        session->gaveUpRoom();
+                });
+        };
+        budget.setTell(tell);
+        std::lock_guard lock(server->mutex);
+        spool.tell = tell;
+    }
+
+    // Its bytes went to another holder: a body still coming stops being read
+    // (its read ends and the request is refused), a request waiting for its
+    // turn is refused now and never runs.
+    void gaveUpRoom()
+    {
+        if (receiving) {
+            stream->cancel();
+        } else if (awaitingTurn) {
+            awaitingTurn = false;
+            if (waiting)
+                *waiting = ServiceRequest();
+            waiting.reset();
+            refuseYielded();
+        }
+    }
+
+    bool gaveUp() const
+    {
+        if (budget.yielded())
+            return true;
+        std::lock_guard lock(server->mutex);
+        return spool.yielded;
+    }
+
+    void refuseYielded()
+    {
+        ++server->counters.refusedBodies;
+        answer(plainReply(503, "Service Unavailable"), false);
+    }
 
     static bool ended(const beast::error_code& code)
     {
@@ -1224,8 +1502,13 @@ struct ServiceHttp::Impl::Session : std::enable_shared_from_this<Session> {
     // the request was bad. False when the read went well.
     bool readFailed(const beast::error_code& code)
     {
+        receiving = false;
         if (!code)
             return false;
+        if (gaveUp()) {
+            refuseYielded();
+            return true;
+        }
         if (code == beast::error::timeout)
             ++server->counters.slowRequestsClosed;
         if (ended(code))
@@ -1306,6 +1589,7 @@ struct ServiceHttp::Impl::Session : std::enable_shared_from_this<Session> {
         if (parser->is_done())
             return handle(parser->release());
         expireForBody();
+        receiving = true;
         http::async_read_some(
             *stream, buffer, *parser, [self = shared_from_this()](beast::error_code code, std::size_t) {
                 if (self->readFailed(code))
@@ -1323,33 +1607,21 @@ struct ServiceHttp::Impl::Session : std::enable_shared_from_this<Session> {
     // A film's body goes to a file of the spool folder as it comes; its announced
     // length is taken from the disk's budget (and the peer's share, and the
     // signed-in `user`'s share, or for one not known to be signed in, the
-    // anonymous share) at once.
+    // anonymous share) at once. At a full budget or share other than the user's
+    // own, the room comes from the holder furthest beyond its fair share: a film
+    // of another holder still coming yields (roomFairly) and is refused.
     bool startSpool(std::uint64_t length, const std::string& user)
     {
-        const bool signedIn = !user.empty();
         {
             std::lock_guard lock(server->mutex);
-            std::uint64_t& mine = server->spooledByPeer[connection->peer()];
-            const std::uint64_t usersOwn = signedIn ? server->spooledByUser[user] : 0;
-            if (server->spooled + length > server->limits.spooledBytes
-                || mine + length > server->limits.spooledBytesPerPeer
-                || (signedIn && usersOwn + length > server->limits.spooledBytesPerUser)
-                || (!signedIn && server->spooledAnonymous + length > server->limits.anonymousSpooledBytes)) {
-                if (mine == 0)
-                    server->spooledByPeer.erase(connection->peer());
-                if (signedIn && usersOwn == 0)
-                    server->spooledByUser.erase(user);
+            spool.holder = user.empty() ? "peer:" + connection->peer() : user;
+            spool.peer = connection->peer();
+            spool.anonymous = user.empty();
+            spool.firm = false;
+            spool.yielded = false;
+            if (!server->takeSpoolLocked(spool, length))
                 return false;
-            }
-            mine += length;
-            server->spooled += length;
-            if (signedIn)
-                server->spooledByUser[user] += length;
-            else
-                server->spooledAnonymous += length;
             spoolHeld = length;
-            spoolAnonymous = !signedIn;
-            spoolUser = user;
         }
         std::string path = server->limits.spoolFolder + "/upload-XXXXXX";
         const int file = mkstemp(path.data());
@@ -1376,10 +1648,13 @@ struct ServiceHttp::Impl::Session : std::enable_shared_from_this<Session> {
         if (spoolParser->is_done())
             return handleSpooled();
         expireForBody();
+        receiving = true;
         http::async_read_some(
             *stream, buffer, *spoolParser, [self = shared_from_this()](beast::error_code code, std::size_t) {
                 if (self->readFailed(code))
                     return;
+                if (self->gaveUp())
+                    return self->refuseYielded();
                 beast::error_code ignored;
                 if (!self->tooSlow(self->spoolParser->get().body().file().pos(ignored)))
                     self->readSpooled();
@@ -1388,6 +1663,13 @@ struct ServiceHttp::Impl::Session : std::enable_shared_from_this<Session> {
 
     void handleSpooled()
     {
+        {
+            // Read whole: from now on the film holds its room until it is answered.
+            std::lock_guard lock(server->mutex);
+            spool.firm = !spool.yielded;
+        }
+        if (gaveUp())
+            return refuseYielded();
         giveBackDay(); // the handler charges what it keeps
         auto message = spoolParser->release();
         spoolParser.reset();
@@ -1434,16 +1716,9 @@ struct ServiceHttp::Impl::Session : std::enable_shared_from_this<Session> {
         if (spoolHeld == 0)
             return;
         std::lock_guard lock(server->mutex);
-        server->spooled -= spoolHeld;
-        if (spoolAnonymous)
-            server->spooledAnonymous -= spoolHeld;
-        auto found = server->spooledByPeer.find(connection->peer());
-        if (found != server->spooledByPeer.end() && (found->second -= spoolHeld) == 0)
-            server->spooledByPeer.erase(found);
-        if (auto user = server->spooledByUser.find(spoolUser);
-            !spoolUser.empty() && user != server->spooledByUser.end() && (user->second -= spoolHeld) == 0)
-            server->spooledByUser.erase(user);
-        spoolUser.clear();
+        server->giveBackSpoolLocked(spool);
+        spool.firm = false;
+        spool.yielded = false;
         spoolHeld = 0;
     }
 
@@ -1515,16 +1790,31 @@ struct ServiceHttp::Impl::Session : std::enable_shared_from_this<Session> {
         }
         serving = true;
         if (site->slow && site->slow(request)) {
-            // Off the I/O threads; the answer goes back through this connection's strand.
-            asio::post(server->workers, [self = shared_from_this(), request = std::move(request), keepAlive, probation] {
-                ServiceReply reply = self->run(request);
+            // Off the I/O threads, in its holder's turn; the answer goes back
+            // through this connection's strand. A request whose body yields
+            // while it waits is refused then (gaveUpRoom) and never runs.
+            awaitingTurn = true;
+            waiting = std::make_shared<ServiceRequest>(std::move(request));
+            std::string holder;
+            {
+                std::lock_guard lock(server->mutex);
+                holder = connection->holder();
+            }
+            server->slowTurns.post(holder, [self = shared_from_this(), request = waiting, keepAlive, probation] {
+                if (!self->budget.firm())
+                    return;
+                ServiceReply reply = self->run(*request);
                 asio::post(self->stream->get_executor(),
-                    [self, reply = std::move(reply), proven = request.proven(), keepAlive, probation]() mutable {
+                    [self, reply = std::move(reply), proven = request->proven(), keepAlive, probation]() mutable {
+                        self->awaitingTurn = false;
+                        self->waiting.reset();
                         self->finish(std::move(reply), proven, keepAlive, probation);
                     });
             });
             return;
         }
+        if (!budget.firm())
+            return refuseYielded();
         ServiceReply reply = run(request);
         finish(std::move(reply), request.proven(), keepAlive, probation);
     }
@@ -1752,6 +2042,7 @@ void ServiceHttp::Impl::accept(
                         });
                 });
                 self->track(session->stream);
+                session->watchYields();
                 session->read();
             } else {
                 // No room: a short answer and the connection closes, rather than a client waiting.
@@ -1870,7 +2161,7 @@ void ServiceHttp::stop()
     for (auto& thread : impl_->threads)
         thread.join();
     impl_->threads.clear();
-    impl_->workers.join();
+    impl_->slowTurns.join();
     for (auto& acceptor : impl_->acceptors) {
         beast::error_code ignored;
         acceptor->close(ignored);

@@ -149,6 +149,12 @@ struct Site {
 // oldest busy one. A busy one that is being answered closes after its answer, a
 // request still coming closes at once. So a newcomer whose address holds less
 // than its share always gets a place, busy or idle as the others are.
+//
+// The bodies' bytes and the spool are shared the same way: at a full budget
+// (or share of an address, or the spool's anonymous share) the holder furthest
+// beyond its equal share gives up its largest body or film still coming (or
+// request waiting for its turn), which is refused with a 503. Slow requests
+// wait for the workers by holder, in turn.
 struct ServiceLimits {
     size_t connections = 1024; // open HTTP and web-socket connections in all
     size_t connectionsPerPeer = 256; // from one address
@@ -201,7 +207,7 @@ struct ServiceLimits {
     size_t unsignedWebSockets = 512;
     size_t unsignedWebSocketsPerPeer = 128;
     double webSocketSignInSeconds = 10;
-    int workers = 2; // threads for slow requests
+    int workers = 2; // threads for slow requests, taken by holder in turn
 };
 
 // What the front has refused or closed so far (tests and the console).
@@ -222,6 +228,10 @@ struct ServiceHttpCounters {
     std::atomic<long> anonymousConnectionsClosed{0}; // busy ones that proved nobody, yielded to a newcomer
     std::atomic<long> provenConnectionsYielded{0}; // busy ones of a user beyond its fair share, yielded to a newcomer
     std::atomic<long> userConnectionsClosed{0}; // a user's oldest, for its newest beyond its cap
+    // Requests whose body still coming (or waiting for its turn), or whose film
+    // still coming, gave its bytes up to a newcomer: each answered 503.
+    std::atomic<long> bodiesYielded{0};
+    std::atomic<long> filmsYielded{0};
 };
 
 class ServiceHttp {

@@ -1,0 +1,183 @@
+// What hostile downloaded files cost the document preview: a PDF whose page
+// draws forms that draw forms, a PDF holding one picture of 20,000² or 32,000²
+// pixels, and texts of a megabyte and more. Each is opened as a person opens
+// it, until the preview shows what it can. Counted: the main thread's
+// processor time from opening to shown and that of its longest turn, the
+// program's peak memory, the drawing helper's processor time and peak
+// memory as the kernel counted them, and for the hostile PDF closed while it
+// draws, how long until the next preview's page shows.
+#include "BenchSizes.h"
+#include "support/SamplePdf.h"
+
+#include "platform/foundation/AppPaths.h"
+#include "platform/foundation/FileSystem.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/foundation/ThreadTime.h"
+#include "platform/ui/DocumentPreviewController.h"
+#include "platform/ui/PdfDrawing.h"
+#include "platform/ui/Window.h"
+
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+
+using namespace platform;
+
+namespace {
+
+std::string downloaded(const std::string& name, const std::string& bytes)
+{
+    const std::string path = AppPaths::documents() + "/downloads/" + name;
+    FileSystem::writeAtomically(path, bytes);
+    return path;
+}
+
+double processPeakMegabytes()
+{
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1024;
+}
+
+// What opening a preview cost the main thread, in processor time: all of it
+// from opening to shown, and its longest turn (opening, each turn of the main
+// loop, the layout once shown).
+struct MainCost {
+    double total = 0;
+    double longestTurn = 0;
+};
+
+// Opens the preview of `path` in a window and runs the main loop, one turn at a
+// time, until it shows what it can.
+MainCost openUntilShown(const std::string& path, std::shared_ptr<DocumentPreviewController>& preview)
+{
+    MainCost cost;
+    const auto turn = [&cost](const auto& work) {
+        const double before = threadProcessorSeconds();
+        work();
+        const double took = threadProcessorSeconds() - before;
+        cost.total += took;
+        cost.longestTurn = std::max(cost.longestTurn, took);
+    };
+    auto window = std::make_shared<Window>();
+    turn([&] {
+        preview = std::make_shared<DocumentPreviewController>(path);
+        window->setRootViewController(preview);
+        window->makeKeyAndVisible();
+        window->layoutIfNeeded();
+    });
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(10);
+    while (preview->isLoading() && std::chrono::steady_clock::now() < giveUp)
+        turn([] { RunLoop::main().runOnce(0.05); });
+    turn([&] { window->layoutIfNeeded(); });
+    return cost;
+}
+
+void mainCounters(benchmark::State& state, const MainCost& cost)
+{
+    state.counters["main_cpu_ms"] = cost.total * 1e3;
+    state.counters["main_longest_turn_cpu_ms"] = cost.longestTurn * 1e3;
+    // The process's peak over its life: run one benchmark a process to read it as this input's.
+    state.counters["main_peak_MB"] = processPeakMegabytes();
+}
+
+void helperCounters(benchmark::State& state)
+{
+    RunLoop::main().runUntil([] { return PdfDrawing::running() == 0; }, 600);
+    const auto ended = PdfDrawing::lastEnded();
+    state.counters["helper_cpu_s"] = ended.seconds;
+    state.counters["helper_peak_MB"] = double(ended.peakBytes) / (1 << 20);
+    state.counters["helper_signal"] = ended.signal;
+}
+
+// Eight forms deep, each drawing the one below ten times: drawn until the
+// page's processor time ends the helper.
+void BM_PdfOfNestedForms(benchmark::State& state)
+{
+    const std::string path = downloaded("套娃.pdf", testsupport::pdfOfNestedForms(8, 10));
+    for (auto _ : state) {
+        std::shared_ptr<DocumentPreviewController> preview;
+        mainCounters(state, openUntilShown(path, preview));
+        helperCounters(state);
+    }
+}
+BENCHMARK(BM_PdfOfNestedForms)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The same, closed while it draws; then a plain PDF opened: the real time
+// from the close until its page shows.
+void BM_PdfNextAfterAClosedHostileOne(benchmark::State& state)
+{
+    const std::string hostile = downloaded("套娃.pdf", testsupport::pdfOfNestedForms(8, 10));
+    const std::string plain = downloaded("一页.pdf", testsupport::pdfWithPages({{595, 842}}));
+    for (auto _ : state) {
+        auto preview = std::make_shared<DocumentPreviewController>(hostile);
+        auto window = std::make_shared<Window>();
+        window->setRootViewController(preview);
+        window->makeKeyAndVisible();
+        // Let its helper get well into the page.
+        const auto drawing = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+        RunLoop::main().runUntil([&] { return std::chrono::steady_clock::now() > drawing; });
+        const auto closed = std::chrono::steady_clock::now();
+        preview->done();
+        preview = nullptr;
+        window = nullptr;
+        std::shared_ptr<DocumentPreviewController> next;
+        mainCounters(state, openUntilShown(plain, next));
+        state.counters["next_shown_s"]
+            = std::chrono::duration<double>(std::chrono::steady_clock::now() - closed).count();
+        helperCounters(state);
+    }
+}
+BENCHMARK(BM_PdfNextAfterAClosedHostileOne)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// One A4 page covered by one picture of side × side pixels.
+void BM_PdfOfOneHugePicture(benchmark::State& state)
+{
+    const int side = int(state.range(0));
+    const std::string path
+        = downloaded("大图" + std::to_string(side) + ".pdf", testsupport::pdfWithPicture(side, side));
+    for (auto _ : state) {
+        std::shared_ptr<DocumentPreviewController> preview;
+        mainCounters(state, openUntilShown(path, preview));
+        helperCounters(state);
+    }
+    state.counters["file_KB"] = double(FileSystem::readFile(path)->size()) / 1024;
+}
+BENCHMARK(BM_PdfOfOneHugePicture)->Arg(20000)->Arg(32000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A downloaded text of `megabytes` of "[" (0) or of Chinese (1).
+void BM_TextOfMegabytes(benchmark::State& state)
+{
+    const auto megabytes = std::size_t(state.range(0));
+    const bool chinese = state.range(1) == 1;
+    std::string text;
+    while (text.size() < megabytes << 20)
+        text += chinese ? "汉字排版" : "[[[[";
+    const std::string path = downloaded("长文.txt", text);
+    for (auto _ : state) {
+        std::shared_ptr<DocumentPreviewController> preview;
+        mainCounters(state, openUntilShown(path, preview));
+    }
+}
+BENCHMARK(BM_TextOfMegabytes)->Args({1, 0})->Args({1, 1})->Args({10, 0})->Unit(benchmark::kMillisecond)->Iterations(5);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    RunLoop::main().bindToCurrentThread();
+    AppPaths::setHome(AppPaths::makeTemporaryHome());
+    FileSystem::makeDirectories(AppPaths::documents() + "/downloads");
+    // The check runs each case once to see it end (scripts/run-benches): a
+    // hostile page is ended at a tenth of its processor time.
+    if (benchSmallestSizes())
+        PdfDrawing::setPageSecondsForTests(PdfDrawing::kMaxPageSeconds / 10);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,139 @@
+// hs-pdf-pages: draws the first pages of one PDF file for a preview and
+// answers with their pixels (PdfDrawingWire), under limits the kernel keeps:
+// the processor time each page may take (a profiling timer, whose signal ends
+// the process) and the memory budget (the address space it may grow by past
+// what it holds once set up). A page that goes past either ends the helper,
+// which is the answer the preview reads. Started by PdfDrawing with its file,
+// the width to draw at in pixels, the budget and the seconds a page may take;
+// it answers on standard output and ends when it has drawn what it was to.
+#include "platform/foundation/HelperProcess.h"
+#include "platform/foundation/ThreadCheckSuppressions.h"
+#include "platform/ui/PdfDrawingWire.h"
+#include "platform/ui/PdfPages.h"
+
+#include <cairo.h>
+#include <dlfcn.h>
+#include <sys/prctl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+#include <iterator>
+#include <string>
+
+using namespace platform;
+
+namespace {
+
+// Pictures of the page being drawn that were left off for their size.
+int picturesLeftOff = 0;
+
+bool writeAll(const void* data, std::size_t size)
+{
+    const auto* at = static_cast<const char*>(data);
+    while (size > 0) {
+        const ssize_t n = ::write(STDOUT_FILENO, at, size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        at += n;
+        size -= std::size_t(n);
+    }
+    return true;
+}
+
+bool writeLine(const std::string& line)
+{
+    return writeAll(line.data(), line.size());
+}
+
+// A small page with text, drawn before any limit: the fonts and colour
+// profiles poppler sets up at its first page are the helper's, not a page's.
+std::string warmUpPage()
+{
+    const std::string draw = "BT /F1 12 Tf 10 50 Td (Page 1) Tj ET";
+    const std::string objects[] = {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] /Contents 4 0 R /Resources << /Font << /F1 << "
+        "/Type /Font /Subtype /Type1 /BaseFont /Helvetica >> >> >> >>",
+        "<< /Length " + std::to_string(draw.size()) + " >>\nstream\n" + draw + "\nendstream"};
+    std::string pdf = "%PDF-1.4\n";
+    std::string table = "xref\n0 5\n0000000000 65535 f \n";
+    for (std::size_t i = 0; i < std::size(objects); ++i) {
+        char entry[24];
+        std::snprintf(entry, sizeof entry, "%010zu 00000 n \n", pdf.size());
+        table += entry;
+        pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+    }
+    const std::size_t at = pdf.size();
+    return pdf + table + "trailer\n<< /Size 5 /Root 1 0 R >>\nstartxref\n" + std::to_string(at) + "\n%%EOF\n";
+}
+
+} // namespace
+
+// poppler makes every picture of a page a cairo image surface of the
+// picture's own pixels before drawing it at the page's size: a picture of
+// 20,000 by 20,000 pixels would take 1.6 GB. This program's definition comes
+// before cairo's for the engine it opens (it is exported to it), so a picture
+// past the bound is left off its page, counted, with nothing allocated for it.
+extern "C" cairo_surface_t* cairo_image_surface_create(cairo_format_t format, int width, int height)
+{
+    using Create = cairo_surface_t* (*)(cairo_format_t, int, int);
+    static const auto cairos = reinterpret_cast<Create>(::dlsym(RTLD_NEXT, "cairo_image_surface_create"));
+    if (width > 0 && height > 0 && (long long)width * height > PdfPages::kMaxPicturePixels) {
+        ++picturesLeftOff;
+        return cairos(format, -1, -1); // a surface in error, which the engine skips
+    }
+    return cairos(format, width, height);
+}
+
+// Under ThreadSanitizer (a test build), the same libraries are left alone as
+// in the test programs that start this one.
+extern "C" const char* __tsan_default_suppressions()
+{
+    return platform::threadCheckSuppressions();
+}
+
+int main(int argc, char** argv)
+{
+    if (argc != 5)
+        return 2;
+    // Ends with the program that started it.
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    std::signal(SIGPROF, SIG_DFL);
+    const std::string path = argv[1];
+    // A page is drawn on a surface of its own, which the bound on pictures must let through.
+    const int pixelWidth = std::clamp(std::atoi(argv[2]), 1, 2048);
+    static_assert(2048 * 2048 * PdfPages::kMaxAspect <= PdfPages::kMaxPicturePixels);
+    const long long budget = std::atoll(argv[3]);
+    const double pageSeconds = std::atof(argv[4]);
+
+    (void)PdfPages(warmUpPage()).draw(0, 64);
+    HelperProcess::limitMemoryGrowth(budget);
+    std::set_new_handler([] { std::_Exit(PdfDrawingWire::kOutOfMemory); });
+
+    // Reading and opening the document is its first page's work.
+    HelperProcess::limitProcessorTime(pageSeconds);
+    const PdfPages document = PdfPages::fromFile(path);
+    if (!document.readable())
+        return writeLine(std::string(PdfDrawingWire::kUnreadable) + "\n") ? 0 : 1;
+    const int count = document.pageCount();
+    if (!writeLine(PdfDrawingWire::pagesLine(count)))
+        return 1;
+    for (int i = 0; i < std::min(count, PdfPages::kMaxPages); ++i) {
+        HelperProcess::limitProcessorTime(pageSeconds);
+        picturesLeftOff = 0;
+        const auto page = document.draw(i, pixelWidth);
+        HelperProcess::limitProcessorTime(0);
+        if (!page)
+            continue;
+        if (!writeLine(PdfDrawingWire::pageLine({page->width, page->height, picturesLeftOff}))
+            || !writeAll(page->rgba.data(), page->rgba.size()))
+            return 1;
+    }
+    return writeLine(std::string(PdfDrawingWire::kEnd) + "\n") ? 0 : 1;
+}
