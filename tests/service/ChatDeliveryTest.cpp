@@ -4,6 +4,9 @@
 // device got twice (a repeat) and what it never got (lost) can be counted.
 #include "ServiceProgramFixture.h"
 
+#include "core/SqliteDatabase.h"
+#include "support/MainLoopWait.h"
+
 #include <boost/asio/write.hpp>
 
 #include <cstdio>
@@ -96,19 +99,24 @@ protected:
         }
     }
 
-    // The most messages `cuts` cut connections can lose: what the kernel's
-    // buffers held at each cut, the phone's receive buffer and the service's send
-    // buffer (16 KiB asked, doubled by the kernel), and the frame being read.
-    static long lossBound(int cuts, int frameBytes)
+    // The most messages `cuts` cut connections can lose, or repeat: what the
+    // phone's side held at each cut. A message is lost when the phone's TCP
+    // acknowledged it but the phone never read it (its receive buffer, doubled
+    // by the kernel, and the web socket's read-ahead of one TCP frame), and
+    // repeated when the phone read it but its TCP had not yet acknowledged it
+    // (no more than its receive window); and the frame being read. What the
+    // service's kernel held unacknowledged is sent again, and counts for neither.
+    static long receiveSideBound(int cuts, int frameBytes)
     {
-        return cuts * ((2 * kPhoneReceiveBuffer + 2 * 16 * 1024) / frameBytes + 1);
+        constexpr int kReadAhead = 1536;
+        return cuts * ((2 * kPhoneReceiveBuffer + kReadAhead) / frameBytes + 1);
     }
 };
 
 // 6,000 waiting messages read over 47 connections cut at different points of a
-// page: at most the frame under way at a cut comes again, and what is lost is what the
-// kernel's buffers held at the cuts.
-TEST_F(ChatDeliveryTest, ABacklogReadOverCutConnectionsRepeatsAtMostAFrameACutAndLosesOnlyWhatTheKernelHeld)
+// page: what is lost, or comes again, is what the phone's side held at the cuts
+// (acknowledged but not read, or read but not yet acknowledged).
+TEST_F(ChatDeliveryTest, ABacklogReadOverCutConnectionsLosesAndRepeatsOnlyWhatThePhoneHeld)
 {
     ServiceProgram& program = startProgram("backlog-cuts", {"--writes-per-second", "0"});
     ASSERT_TRUE(program.running());
@@ -135,14 +143,14 @@ TEST_F(ChatDeliveryTest, ABacklogReadOverCutConnectionsRepeatsAtMostAFrameACutAn
         phone.repeats(), phone.lost(kMessages));
     RecordProperty("repeats", std::to_string(phone.repeats()));
     RecordProperty("lost", std::to_string(phone.lost(kMessages)));
-    EXPECT_LE(phone.repeats(), phone.cuts);
-    EXPECT_LE(phone.lost(kMessages), lossBound(phone.cuts, 450));
+    EXPECT_LE(phone.repeats(), receiveSideBound(phone.cuts, 450));
+    EXPECT_LE(phone.lost(kMessages), receiveSideBound(phone.cuts, 450));
     EXPECT_TRUE(program.alive());
 }
 
 // Two devices of the parent read while the teacher sends: each gets every
 // message once, reading straight through or over cut connections (then
-// missing at most what the kernel held at its cuts).
+// missing, or getting again, at most what the phone's side held at its cuts).
 TEST_F(ChatDeliveryTest, TwoDevicesOfOneUserEachGetEveryMessageOnce)
 {
     struct Case {
@@ -177,8 +185,8 @@ TEST_F(ChatDeliveryTest, TwoDevicesOfOneUserEachGetEveryMessageOnce)
             EXPECT_TRUE(device->sawLast);
             std::printf("%s, a device: %ld repeated, %ld lost\n", c.name, device->repeats(),
                 device->lost(kMessages));
-            EXPECT_LE(device->repeats(), device->cuts);
-            EXPECT_LE(device->lost(kMessages), lossBound(device->cuts, 450));
+            EXPECT_LE(device->repeats(), receiveSideBound(device->cuts, 450));
+            EXPECT_LE(device->lost(kMessages), receiveSideBound(device->cuts, 450));
             if (c.cuts == 0) {
                 EXPECT_EQ(device->lost(kMessages), 0);
             }
@@ -203,8 +211,16 @@ TEST_F(ChatDeliveryTest, TheSeededNoticeIsPushedAtTheParentsLoginOnce)
     EXPECT_NE(platform::jsonText(notice, "content").find("秋季运动会"), std::string::npos);
     EXPECT_EQ(platform::jsonText(notice, "push_time").size(), 16u) << "a time to the minute";
 
-    // Another device signing in later finds nothing waiting: a message of its
-    // own, sent after, is the first frame it reads.
+    // Another device signing in later, once the notice is recorded as received
+    // (when the phone's TCP has acknowledged it), finds nothing waiting: a
+    // message of its own, sent after, is the first frame it reads.
+    SqliteDatabase store(programFolder_ + "/service.sqlite");
+    ASSERT_TRUE(store.open());
+    EXPECT_TRUE(MainLoopWait::until([&] {
+        const auto rows
+            = store.executeQuery("SELECT COUNT(*) FROM chat_messages WHERE recipient_id = 3002 AND delivered = 0");
+        return rows.size() == 1 && rows[0].size() == 1 && rows[0][0] == SqliteValue(0LL);
+    }));
     auto later = chatSocket("127.0.0.3", chatSignIn("3002", session));
     ASSERT_TRUE(later);
     auto teacher = chatSocket("127.0.0.4", chatSignIn("2001", signIn("teacher01")));

@@ -331,27 +331,26 @@ void ChatHub::sendNextPageLocked(const std::string& token, long long userId)
     if (frames.empty())
         return;
     device.sending = true;
-    // Each message counts as received as its own frame is written, so a cut
-    // repeats none that left whole; what left is recorded together once every
-    // frame of the page has been heard of.
+    // Each message counts as received once its own frame is acknowledged; what
+    // was is recorded together once every frame of the page has been heard of.
     for (size_t i = 0; i < frames.size(); ++i)
-        socket->send(std::move(frames[i]), [this, page, id = page->ids[i]](bool written) {
-            if (page->heard(id, written))
+        socket->send(std::move(frames[i]), [this, page, id = page->ids[i]](bool acknowledged) {
+            if (page->heard(id, acknowledged))
                 pageEnded(*page);
         });
 }
 
-bool ChatHub::PageUnderWay::heard(long long id, bool left)
+bool ChatHub::PageUnderWay::heard(long long id, bool wasAcknowledged)
 {
     std::lock_guard lock(mutex);
-    if (left)
-        written.push_back(id);
+    if (wasAcknowledged)
+        acknowledged.push_back(id);
     return ++answers == ids.size();
 }
 
 void ChatHub::pageEnded(const PageUnderWay& page)
 {
-    const bool recorded = page.written.empty() || mailbox_.markDelivered(page.token, page.written);
+    const bool recorded = page.acknowledged.empty() || mailbox_.markDelivered(page.token, page.acknowledged);
     if (!recorded)
         context_.log("could not record chat messages as delivered");
     std::lock_guard lock(mutex_);
@@ -360,9 +359,9 @@ void ChatHub::pageEnded(const PageUnderWay& page)
         return;
     found->second.sending = false;
     // The next page, or the rest of this one on another socket of the device when
-    // it did not all leave (none left: it waits for the next sign-in). Messages
-    // written but not recorded would come again: the device waits for the next
-    // message instead.
+    // it was not all acknowledged (no socket left: it waits for the next sign-in).
+    // Messages acknowledged but not recorded would come again: the device waits
+    // for the next message instead.
     if (recorded)
         sendNextPageLocked(page.token, page.user);
 }

@@ -16,13 +16,16 @@
 // logged.
 //
 // A device's messages go out a page at a time, as its socket drains: the next
-// page is read only when every frame of the previous one has been written or
-// has failed. A message counts as received (by the device, and for the user)
-// as its own frame is written, so a connection cut mid-page repeats nothing that
-// left whole; what did not leave waits for the device's next socket. A socket
-// that stops reading is closed by the front with nothing lost of what it was
-// not written. (The front keeps a socket's send buffer small: what the kernel
-// held at a cut is all a cut can lose, the protocol having no acknowledgement.)
+// page is read only when every frame of the previous one has been acknowledged
+// by the device's TCP or has failed. A message counts as received (by the
+// device, and for the user) once its own frame is acknowledged, so what the
+// service's kernel still held at a cut waits for the device's next socket. What
+// a cut can lose is what the device's TCP acknowledged but its program never
+// read, and what it can repeat is what the program read but its TCP had not yet
+// acknowledged (the protocol has no acknowledgement of its own). A device
+// signing in while a message is on its way to another device of the user, not
+// yet acknowledged, gets it too. A socket that stops reading is closed by the front with nothing lost of what
+// was not acknowledged.
 #include "server/ChatMailbox.h"
 #include "server/ServiceContext.h"
 
@@ -69,16 +72,16 @@ private:
     // Sends the device `token` of `userId` its next page when none is under way
     // (on its newest socket), under mutex_.
     void sendNextPageLocked(const std::string& token, long long userId);
-    // A page whose every frame has been heard of: what was written is recorded.
+    // A page whose every frame has been heard of: what was acknowledged is recorded.
     struct PageUnderWay {
         std::string token;
         long long user = 0;
         std::vector<long long> ids; // in the order sent
         std::mutex mutex;
-        std::vector<long long> written;
+        std::vector<long long> acknowledged;
         size_t answers = 0;
         // Records what the frame of `id` did; true when it was the page's last to be heard of.
-        bool heard(long long id, bool left);
+        bool heard(long long id, bool wasAcknowledged);
     };
     void pageEnded(const PageUnderWay& page);
     void send(const std::shared_ptr<WebSocketPeer>& from, const platform::Json& frame, long long senderId);

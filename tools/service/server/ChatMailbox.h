@@ -6,8 +6,8 @@
 //
 // A message is queued for every device its recipient has when it is stored; a
 // device, when it is first seen, gets what waits for its user then (stored and
-// received by no device yet). A message leaves a device's queue when its frame
-// has been written to that device's socket.
+// received by no device yet). A message leaves a device's queue when that
+// device's TCP has acknowledged its frame.
 #include "server/ServiceStore.h"
 
 #include <string>
@@ -30,8 +30,8 @@ public:
     };
     // The oldest `limit` messages the device `token` has yet to receive, oldest first.
     std::vector<Waiting> nextPage(const std::string& token, long long limit);
-    // The messages `ids` have been written to the device `token`: they leave its
-    // queue and count as received for their user.
+    // The messages `ids` have been acknowledged by the device `token`: they leave
+    // its queue and count as received for their user.
     bool markDelivered(const std::string& token, const std::vector<long long>& ids);
 
 private:

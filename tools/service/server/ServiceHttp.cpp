@@ -1,5 +1,7 @@
 #include "server/ServiceHttp.h"
 
+#include "server/AcknowledgementTracker.h"
+
 #include "platform/foundation/FileSystem.h"
 
 #include <boost/asio/io_context.hpp>
@@ -17,11 +19,13 @@
 #include <chrono>
 #include <cstdio>
 #include <deque>
+#include <linux/sockios.h>
 #include <fstream>
 #include <list>
 #include <map>
 #include <mutex>
 #include <optional>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <thread>
 #include <unistd.h>
@@ -103,9 +107,19 @@ bool startsWithNoCase(const std::string& text, const std::string& prefix)
 constexpr size_t kHeaderLimit = 64 * 1024;
 // How long a reply's writing may take, whatever time its request had left.
 constexpr std::chrono::seconds kReplyTime{60};
-// The kernel's send buffer of a web socket: frames written into it count as
-// delivered, so what it holds is what a cut connection loses.
+// The kernel's send buffer of a web socket: what it holds waits for the peer's
+// acknowledgement, kept small so that few frames are outstanding at once (and a
+// device's backlog waits in the store rather than in the kernel).
 constexpr int kWebSocketSendBufferBytes = 16 * 1024;
+// How often a socket with frames outstanding asks the kernel what the peer has acknowledged.
+constexpr std::chrono::milliseconds kAcknowledgementPoll{10};
+
+// The bytes a server's web-socket frame of `payload` bytes takes on the wire,
+// unmasked and in one frame (the socket does not fragment its messages).
+std::uint64_t webSocketFrameBytes(std::uint64_t payload)
+{
+    return payload + (payload <= 125 ? 2 : payload <= 65535 ? 4 : 10);
+}
 
 // A file read from an offset for a length: the body of a file reply, read in
 // pieces as the connection takes them (http::basic_file_body's File).
@@ -1032,7 +1046,10 @@ private:
 // order. A peer that lets its queue grow beyond the bound is closed, as is one
 // that answers neither frames nor pings for the idle time. The frame being
 // written is owned by its write until the write ends, whatever ends the socket
-// meanwhile; each frame's sender learns whether it left (send with `written`).
+// meanwhile; each frame's sender learns whether the peer's TCP acknowledged it
+// whole (send with `written`): a frame written to the kernel is outstanding until
+// then (AcknowledgementTracker), checked as each write ends, on a short timer
+// while any are outstanding, and a last time as the socket ends.
 struct ServiceHttp::Impl::Socket : WebSocketPeer, std::enable_shared_from_this<Socket> {
     Socket(std::shared_ptr<Impl> server, std::shared_ptr<Site> site, beast::tcp_stream stream,
         std::shared_ptr<Connection> connection)
@@ -1058,6 +1075,9 @@ struct ServiceHttp::Impl::Socket : WebSocketPeer, std::enable_shared_from_this<S
     bool ended = false;
     bool counted = false; // among the unsigned sockets (Impl::takeUnsignedPlace); under the server's lock
     std::optional<asio::steady_timer> signInDeadline;
+    AcknowledgementTracker acknowledgements; // of every frame written, told or not
+    std::optional<asio::steady_timer> acknowledgementPoll; // armed while frames are outstanding
+    bool polling = false;
 
     bool stillUnsigned()
     {
@@ -1091,9 +1111,16 @@ struct ServiceHttp::Impl::Socket : WebSocketPeer, std::enable_shared_from_this<S
             self->drop();
         });
         ws.read_message_max(server->limits.webSocketMessageBytes);
-        // A frame counts as delivered once written, and the protocol has no
-        // acknowledgement: what the kernel holds at a cut is lost, so it holds
-        // little (the kernel doubles the size asked for).
+        // A message is one frame, so that its bytes on the wire are known (webSocketFrameBytes).
+        ws.auto_fragment(false);
+        // A peer's closing frame is answered and the socket closed before the read
+        // ends: what the peer acknowledged is read while it is still open. (The
+        // stream owns this callback, hence no owning pointer to the socket.)
+        ws.control_callback([this](websocket::frame_type kind, beast::string_view) {
+            if (kind == websocket::frame_type::close)
+                checkAcknowledged();
+        });
+        // The kernel doubles the size asked for.
         beast::error_code ignored;
         beast::get_lowest_layer(ws).socket().set_option(
             asio::socket_base::send_buffer_size(kWebSocketSendBufferBytes), ignored);
@@ -1177,14 +1204,53 @@ struct ServiceHttp::Impl::Socket : WebSocketPeer, std::enable_shared_from_this<S
             [self = shared_from_this(), frame](beast::error_code code, std::size_t) {
                 self->writing = false;
                 self->queuedBytes -= frame->text.size();
+                if (!code && !self->ended) {
+                    // Whole in the kernel: its sender hears once the peer acknowledges it.
+                    self->acknowledgements.wrote(webSocketFrameBytes(frame->text.size()), std::move(frame->written));
+                    self->checkAcknowledged();
+                    if (!self->outgoing.empty())
+                        self->write();
+                    return;
+                }
                 // The socket ends before its sender hears, so that it sends nothing more here.
-                if (code)
-                    self->end();
+                self->end();
                 if (frame->written)
-                    frame->written(!code);
-                if (!code && !self->outgoing.empty() && !self->ended)
-                    self->write();
+                    frame->written(false);
             });
+    }
+
+    // The frames the peer's TCP has acknowledged by now (none once the socket is closed).
+    std::vector<AcknowledgementTracker::Told> takeAcknowledged()
+    {
+        auto& socket = beast::get_lowest_layer(ws).socket();
+        int unacknowledged = 0;
+        if (!socket.is_open() || ::ioctl(socket.native_handle(), SIOCOUTQ, &unacknowledged) != 0
+            || unacknowledged < 0)
+            return {};
+        return acknowledgements.acknowledged(static_cast<std::uint64_t>(unacknowledged));
+    }
+    static void tell(std::vector<AcknowledgementTracker::Told> told, bool acknowledged)
+    {
+        for (auto& sender : told)
+            if (sender)
+                sender(acknowledged);
+    }
+
+    // Tells the senders of the frames acknowledged by now, and looks again shortly while any are outstanding.
+    void checkAcknowledged()
+    {
+        tell(takeAcknowledged(), true);
+        if (ended || polling || !acknowledgements.outstanding())
+            return;
+        polling = true;
+        if (!acknowledgementPoll)
+            acknowledgementPoll.emplace(ws.get_executor());
+        acknowledgementPoll->expires_after(kAcknowledgementPoll);
+        acknowledgementPoll->async_wait([self = shared_from_this()](beast::error_code code) {
+            self->polling = false;
+            if (!code && !self->ended)
+                self->checkAcknowledged();
+        });
     }
 
     void close() override
@@ -1195,20 +1261,27 @@ struct ServiceHttp::Impl::Socket : WebSocketPeer, std::enable_shared_from_this<S
     // Ends the connection at once: pending reads and writes end with an error.
     void drop()
     {
+        // What the peer acknowledged is known only while the socket is open.
+        auto acknowledgedAtCut = takeAcknowledged();
         beast::error_code ignored;
         beast::get_lowest_layer(ws).socket().shutdown(tcp::socket::shutdown_both, ignored);
         beast::get_lowest_layer(ws).close();
-        end();
+        end(std::move(acknowledgedAtCut));
     }
 
-    void end()
+    void end(std::vector<AcknowledgementTracker::Told> acknowledgedAtCut = {})
     {
         if (ended)
             return;
         ended = true;
+        // A last look at what the peer acknowledged: the rest is told it did not arrive.
+        for (auto& sender : takeAcknowledged())
+            acknowledgedAtCut.push_back(std::move(sender));
         server->leaveUnsignedPlace(*this);
         if (signInDeadline)
             signInDeadline->cancel();
+        if (acknowledgementPoll)
+            acknowledgementPoll->cancel();
         // The site hears of the end first, so that senders told below that their
         // frames did not leave no longer count on this socket.
         if (site->closed) {
@@ -1218,6 +1291,8 @@ struct ServiceHttp::Impl::Socket : WebSocketPeer, std::enable_shared_from_this<S
                 server->tell("a web socket's end failed");
             }
         }
+        tell(std::move(acknowledgedAtCut), true);
+        tell(acknowledgements.cut(), false);
         // Frames not yet being written go; the one being written stays its write's.
         auto unsent = std::move(outgoing);
         outgoing.clear();

@@ -89,9 +89,10 @@ public:
     virtual ~WebSocketPeer() = default;
     virtual void send(std::string text) = 0;
     // Queues `text` and tells `written`, on the socket's own thread and never
-    // from within this call, whether the frame left whole (true) or the socket
-    // ended first (false): a sender that waits for it sends no faster than the
-    // peer reads.
+    // from within this call, whether the peer's TCP acknowledged the frame whole
+    // (true) or the socket ended first (false): a sender that waits for it sends
+    // no faster than the peer reads, and a frame the kernel still held at a cut
+    // is told false.
     virtual void send(std::string text, std::function<void(bool written)> written) = 0;
     virtual void close() = 0;
     // The socket's user (a key, "user:<id>") has signed in: it no longer counts
