@@ -1,5 +1,5 @@
 // What a long text from someone else costs where it enters a screen, at 10,
-// 100 and 1,000 KB: a received chat message's row (height, then the row drawn),
+// 100 and 1,000 KB (cut to what the row shows, 2,000 characters in a chat bubble): a received chat message's row (height, then the row drawn),
 // a recent-chats row's one-line preview, a video row's description, and a
 // discussion post's page and height. Each cuts the text to what its screen
 // shows before anything in it is looked for, so from 10 KB on the cost should
@@ -11,14 +11,22 @@
 #include "chat/MessageTableViewCell.h"
 #include "chat/QVMessageBubbleView.h"
 #include "chat/QVMessageTableViewCell.h"
+#include "chat/QVMessageTableViewController.h"
+#include "classspace/ClassDiscussionCell.h"
+#include "classspace/CommentCollectionViewCell.h"
+#include "clients/community/CommentFDModel.h"
+#include "clients/community/FDModel.h"
 #include "clients/discussion/TalkInfo.h"
 #include "core/TextSplitter.h"
 #include "discussion/TalkText.h"
 #include "resources/VideoCell.h"
 #include "widgets/EmojiManager.h"
+#include "widgets/GlintTextView.h"
 #include "widgets/MarkupParser.h"
 
+#include "platform/foundation/Utf16.h"
 #include "platform/ui/ChatKitMessage.h"
+#include "platform/ui/TableView.h"
 
 #include "BenchMain.h"
 
@@ -27,6 +35,7 @@
 #include <sys/resource.h>
 
 #include <string>
+#include <vector>
 
 using namespace hs;
 using namespace platform;
@@ -57,10 +66,27 @@ void peakMemory(benchmark::State& state)
     state.counters["peak MB"] = double(usage.ru_maxrss) / 1024;
 }
 
-const char* const kChatShapes[] = {"(#", "(#呵呵)", "["};
+const char* const kChatShapes[] = {"(#", "(#呵呵)", "[", "家", "abc"};
 
-// A received message's row: its height as the list asks for it, then the row
-// built, configured and laid out as the list shows it.
+// Rounds alternate between two rows' models: a row's height as the list asks
+// for it (`height`), then the row built, configured and laid out at that
+// height as the list shows it (`draw`).
+template<class Model, class Height, class Draw>
+void measuredAndDrawn(benchmark::State& state, const Model (&models)[2], Height height, Draw draw)
+{
+    int round = 0;
+    double measured = 0;
+    for (auto _ : state) {
+        const Model& model = models[++round % 2];
+        measured = height(model);
+        draw(model, measured);
+    }
+    state.counters["height"] = measured;
+    state.SetComplexityN(state.range(0));
+    peakMemory(state);
+}
+
+// A received message's row.
 void BM_ReceivedMessageRow(benchmark::State& state, int shape)
 {
     ChatKitMessage messages[2];
@@ -68,24 +94,128 @@ void BM_ReceivedMessageRow(benchmark::State& state, int shape)
         messages[i].text = enteringText(kChatShapes[shape], std::size_t(state.range(0)), i ? "a" : "b");
         messages[i].bubbleMessageType = ChatKitMessage::Receiving;
     }
-    int round = 0;
-    double height = 0;
-    for (auto _ : state) {
-        const ChatKitMessage& message = messages[++round % 2];
-        height = QVMessageTableViewCell::calculateCellHeightWithMessage(message, true);
-        auto cell = std::make_shared<QVMessageTableViewCell>(message, true, "QVMessageTableViewCell");
-        cell->configureCellWithMessage(message, true);
-        cell->setFrame(Rect(0, 0, 320, height));
-        cell->layoutIfNeeded();
-        benchmark::DoNotOptimize(cell);
-    }
-    state.counters["height"] = height;
-    state.SetComplexityN(state.range(0));
-    peakMemory(state);
+    measuredAndDrawn(
+        state, messages,
+        [](const ChatKitMessage& message) {
+            return QVMessageTableViewCell::calculateCellHeightWithMessage(message, true);
+        },
+        [](const ChatKitMessage& message, double height) {
+            auto cell = std::make_shared<QVMessageTableViewCell>(message, true, "QVMessageTableViewCell");
+            cell->configureCellWithMessage(message, true);
+            cell->setFrame(Rect(0, 0, 320, height));
+            cell->layoutIfNeeded();
+            benchmark::DoNotOptimize(cell);
+        });
 }
 BENCHMARK_CAPTURE(BM_ReceivedMessageRow, openers, 0)->Apply(enteringSizes);
 BENCHMARK_CAPTURE(BM_ReceivedMessageRow, codes, 1)->Apply(enteringSizes);
 BENCHMARK_CAPTURE(BM_ReceivedMessageRow, brackets, 2)->Apply(enteringSizes);
+BENCHMARK_CAPTURE(BM_ReceivedMessageRow, chinese, 3)->Apply(enteringSizes);
+BENCHMARK_CAPTURE(BM_ReceivedMessageRow, latin, 4)->Apply(enteringSizes);
+
+// A conversation whose page holds `rows` received messages of 2,000 characters
+// opened: the list loaded and scrolled to its bottom, as the chat screen opens
+// it. Its rows are measured as they come on screen ("rows measured").
+struct MeasuredChat : QVMessageTableViewController {
+    int measured = 0;
+    double heightForRowAtIndexPath(TableView& table, const IndexPath& path) override
+    {
+        ++measured;
+        return QVMessageTableViewController::heightForRowAtIndexPath(table, path);
+    }
+};
+
+void BM_OpenConversation(benchmark::State& state, int shape)
+{
+    std::vector<ChatKitMessage> page(std::size_t(state.range(0)));
+    for (std::size_t i = 0; i < page.size(); ++i) {
+        std::string text;
+        while (platform::Utf16::length(text) < 2000)
+            text += kChatShapes[shape];
+        page[i].text = text + std::to_string(i);
+        page[i].bubbleMessageType = ChatKitMessage::Receiving;
+        page[i].timestamp = double(i);
+    }
+    int measured = 0;
+    for (auto _ : state) {
+        auto chat = std::make_shared<MeasuredChat>();
+        chat->view()->setFrame(Rect(0, 0, 320, 480)); // loaded: the list is made
+        chat->setMessages(page);
+        chat->messageTableView()->reloadData();
+        chat->scrollToBottomAnimated(false);
+        chat->messageTableView()->layoutIfNeeded();
+        measured = chat->measured;
+        benchmark::DoNotOptimize(chat);
+    }
+    state.counters["rows measured"] = measured;
+    peakMemory(state);
+}
+void conversationPages(benchmark::internal::Benchmark* bench)
+{
+    bench->ArgName("rows")->Arg(30)->Arg(50)->Unit(benchmark::kMillisecond)->MinTime(0.3);
+}
+BENCHMARK_CAPTURE(BM_OpenConversation, openers, 0)->Apply(conversationPages);
+BENCHMARK_CAPTURE(BM_OpenConversation, brackets, 2)->Apply(conversationPages);
+BENCHMARK_CAPTURE(BM_OpenConversation, chinese, 3)->Apply(conversationPages);
+BENCHMARK_CAPTURE(BM_OpenConversation, latin, 4)->Apply(conversationPages);
+
+// A class feed row of a text of `kilobytes`: its height as the list asks for
+// it, then the row configured and laid out as the list shows it; and a
+// comment's item in the comment strip. Both show their text no higher than
+// their height limit, so from 10 KB on the cost should not grow.
+Json classFeedItem(const std::string& title)
+{
+    return {{"feed_type", 2}, {"href", ""}, {"source_id", "7"}, {"post_id", "7"}, {"title", title},
+        {"attachment", Json::array()}, {"prefix", ""}, {"message", ""},
+        {"user",
+            {{"type", "1"}, {"id", "2001"}, {"sex", "女"}, {"nickname", "王老师"}, {"school", "阳光实验小学"},
+                {"profile_url", ""}}},
+        {"update_time", "2026-09-12 10:05:00"}, {"comments", {{"count", 0}, {"comment", Json::array()}}}};
+}
+
+const char* const kFeedShapes[] = {"班级动态", "abc ", "[", "(#"};
+
+void BM_ClassFeedRow(benchmark::State& state, int shape)
+{
+    FDModel items[2];
+    for (int i = 0; i < 2; ++i)
+        items[i] = FDModel::fromDict(
+            classFeedItem(enteringText(kFeedShapes[shape], std::size_t(state.range(0)), i ? "a" : "b")))
+                       .value();
+    measuredAndDrawn(state, items, &ClassDiscussionCell::rowHeight, [](const FDModel& item, double height) {
+        auto cell = std::make_shared<ClassDiscussionCell>();
+        cell->configCellWithModel(item, IndexPath::forRow(0, 0));
+        cell->setFrame(Rect(0, 0, 320, height));
+        cell->layoutIfNeeded();
+        cell->contentLabel()->layoutIfNeeded();
+        benchmark::DoNotOptimize(cell);
+    });
+}
+BENCHMARK_CAPTURE(BM_ClassFeedRow, chinese, 0)->Apply(enteringSizes);
+BENCHMARK_CAPTURE(BM_ClassFeedRow, latin, 1)->Apply(enteringSizes);
+BENCHMARK_CAPTURE(BM_ClassFeedRow, brackets, 2)->Apply(enteringSizes);
+BENCHMARK_CAPTURE(BM_ClassFeedRow, openers, 3)->Apply(enteringSizes);
+
+void BM_CommentItem(benchmark::State& state, int shape)
+{
+    CommentFDModel comments[2];
+    for (int i = 0; i < 2; ++i)
+        comments[i] = CommentFDModel::fromDict(Json{{"comment_id", "1"}, {"time", "2026-09-12 11:00:00"},
+            {"text", enteringText(kFeedShapes[shape], std::size_t(state.range(0)), i ? "a" : "b")},
+            {"user", {{"id", "2001"}, {"nickname", "王老师"}, {"profile_url", ""}}}})
+                          .value();
+    measuredAndDrawn(
+        state, comments,
+        [](const CommentFDModel& comment) { return CommentCollectionViewCell::itemSize(comment).height; },
+        [](const CommentFDModel& comment, double height) {
+            CommentCollectionViewCell cell(Rect(0, 0, CommentCollectionViewCell::kItemWidth, height));
+            cell.configure(comment);
+            cell.layoutIfNeeded();
+            benchmark::DoNotOptimize(cell);
+        });
+}
+BENCHMARK_CAPTURE(BM_CommentItem, chinese, 0)->Apply(enteringSizes);
+BENCHMARK_CAPTURE(BM_CommentItem, latin, 1)->Apply(enteringSizes);
 
 // A recent-chats row's preview of a last message of "[".
 void BM_RecentChatPreview(benchmark::State& state)

@@ -14,6 +14,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -67,6 +69,58 @@ void BM_RenderScreen(benchmark::State& state)
         benchmark::DoNotOptimize(ViewRenderer::renderPixels(*screen, 2));
 }
 BENCHMARK(BM_RenderScreen)->Unit(benchmark::kMillisecond);
+
+// A full screen showing a 4096 × 4096 picture shrunk to fit 320 × 568 points at
+// scale `range(0)`, as an image view shows a downloaded picture smaller than
+// itself. The first frame makes the picture's surfaces; each later frame draws
+// what was made. Cairo's filter, shrinking at draw time, samples about as many
+// picture pixels for each pixel drawn as the picture is shrunk, squared.
+ImagePtr largePicture()
+{
+    constexpr int kSide = 4096;
+    std::vector<std::uint8_t> rgba(std::size_t(kSide) * kSide * 4);
+    for (std::size_t i = 0; i < rgba.size(); i += 4) {
+        const std::size_t pixel = i / 4;
+        rgba[i] = std::uint8_t(pixel % kSide);
+        rgba[i + 1] = std::uint8_t(pixel / kSide);
+        rgba[i + 2] = std::uint8_t(pixel * 7);
+        rgba[i + 3] = 255;
+    }
+    return Image::fromPixels(kSide, kSide, std::move(rgba));
+}
+
+std::shared_ptr<View> pictureScreen(const ImagePtr& picture)
+{
+    auto screen = std::make_shared<View>(Rect(0, 0, 320, 568));
+    auto view = std::make_shared<ImageView>(Rect(0, 0, 320, 568));
+    view->setContentMode(ContentMode::ScaleAspectFill);
+    view->setImage(picture);
+    screen->addSubview(view);
+    return screen;
+}
+
+void BM_ShrunkPictureFirstFrame(benchmark::State& state)
+{
+    const ImagePtr original = largePicture();
+    for (auto _ : state) {
+        state.PauseTiming();
+        // A fresh picture (its pixels copied) has made nothing yet.
+        std::vector<std::uint8_t> pixels = original->rgba();
+        auto screen = pictureScreen(Image::fromPixels(4096, 4096, std::move(pixels)));
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(ViewRenderer::renderPixels(*screen, double(state.range(0))));
+    }
+}
+BENCHMARK(BM_ShrunkPictureFirstFrame)->Arg(2)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_ShrunkPictureFrame(benchmark::State& state)
+{
+    auto screen = pictureScreen(largePicture());
+    ViewRenderer::renderPixels(*screen, double(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ViewRenderer::renderPixels(*screen, double(state.range(0))));
+}
+BENCHMARK(BM_ShrunkPictureFrame)->Arg(2)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // A message box measures each message's row with pango when its page arrives
 // (MessageBoxBase::takePage), and only the rows of that page: the pages shown

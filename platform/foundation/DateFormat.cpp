@@ -49,8 +49,15 @@ icu::SimpleDateFormat* formatterFor(std::string_view pattern, std::string_view l
         toIcuText(pattern), icu::Locale(std::string(locale).c_str()), status);
     if (U_FAILURE(status))
         return nullptr;
-    icu::TimeZone* zone = id.empty() ? icu::TimeZone::detectHostTimeZone()
-                                     : icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(id));
+    icu::TimeZone* zone = nullptr;
+    {
+        // Detecting the host's zone resets the C library's zone (tzset) under a
+        // lock of the C library's own, which the thread sanitizer cannot see:
+        // threads building their formatters take turns here.
+        std::lock_guard lock(zoneMutex);
+        zone = id.empty() ? icu::TimeZone::detectHostTimeZone()
+                          : icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(id));
+    }
     formatter->adoptTimeZone(zone);
     formatter->setLenient(false);
     return cache.emplace(std::move(key), std::move(formatter)).first->second.get();

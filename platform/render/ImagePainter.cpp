@@ -2,6 +2,7 @@
 
 #include "platform/render/PixelConversion.h"
 #include "platform/render/PixelMemory.h"
+#include "platform/render/ShrunkCopies.h"
 #include "platform/ui/View.h"
 
 #include <cairo.h>
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <memory>
 
 namespace platform {
 
@@ -60,9 +62,58 @@ cairo_surface_t* makeSurface(const Image& image)
     return s;
 }
 
-// The surface drawn in the image's own point size, orientation applied.
-void paintSurface(cairo_t* cr, const Image& image, cairo_surface_t* s, double alpha)
+// What is kept with a picture's pixels: its surface, and the copies of it
+// shrunk to the sizes it is drawn at.
+class KeptSurface final : public Image::DrawingSurface {
+public:
+    explicit KeptSurface(cairo_surface_t* surface)
+        : surface_(surface)
+        , shrunk_(surface)
+    {
+    }
+    ~KeptSurface() override { cairo_surface_destroy(surface_); }
+
+    cairo_surface_t* surface() const { return surface_; }
+    ShrunkCopies& shrunk() { return shrunk_; }
+    std::size_t heldBytes() const override
+    {
+        return std::size_t(cairo_image_surface_get_stride(surface_))
+            * std::size_t(cairo_image_surface_get_height(surface_))
+            + shrunk_.heldBytes();
+    }
+
+private:
+    cairo_surface_t* surface_;
+    ShrunkCopies shrunk_;
+};
+
+KeptSurface* keptSurface(const ImagePtr& image)
 {
+    if (!image)
+        return nullptr;
+    // Converted once, kept with the picture's pixels and released with them.
+    Image::Surface kept = image->drawingSurface([](const Image& pixels) -> Image::Surface {
+        cairo_surface_t* s = makeSurface(pixels);
+        if (!s)
+            return nullptr;
+        return std::make_shared<KeptSurface>(s);
+    });
+    return static_cast<KeptSurface*>(kept.get());
+}
+
+// The device pixels a distance of (dx, dy) in user space covers, rounded up.
+int devicePixels(cairo_t* cr, double dx, double dy)
+{
+    cairo_user_to_device_distance(cr, &dx, &dy);
+    return int(std::min(std::ceil(std::hypot(dx, dy)), double(Image::kMaxPixels)));
+}
+
+// The surface drawn in the image's own point size, orientation applied. A
+// picture drawn much smaller than its pixels draws from a copy shrunk to the
+// device pixels it covers.
+void paintSurface(cairo_t* cr, const Image& image, KeptSurface& kept, double alpha)
+{
+    cairo_surface_t* s = kept.surface();
     const double w = double(image.pixelWidth()) / image.scale();
     const double h = double(image.pixelHeight()) / image.scale();
     cairo_save(cr);
@@ -101,6 +152,13 @@ void paintSurface(cairo_t* cr, const Image& image, cairo_surface_t* s, double al
         break;
     }
     cairo_scale(cr, 1 / image.scale(), 1 / image.scale());
+    const int pixelWidth = cairo_image_surface_get_width(s), pixelHeight = cairo_image_surface_get_height(s);
+    const SurfaceRef shrunk = kept.shrunk().at(devicePixels(cr, pixelWidth, 0), devicePixels(cr, 0, pixelHeight));
+    if (shrunk) {
+        cairo_scale(cr, double(pixelWidth) / cairo_image_surface_get_width(shrunk.get()),
+            double(pixelHeight) / cairo_image_surface_get_height(shrunk.get()));
+        s = shrunk.get();
+    }
     cairo_set_source_surface(cr, s, 0, 0);
     cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
     cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
@@ -110,7 +168,7 @@ void paintSurface(cairo_t* cr, const Image& image, cairo_surface_t* s, double al
 
 // Draws the source region `from` (points of the image) into `to`.
 void drawPiece(
-    cairo_t* cr, const Image& image, cairo_surface_t* s, const Rect& from, const Rect& to, double alpha)
+    cairo_t* cr, const Image& image, KeptSurface& kept, const Rect& from, const Rect& to, double alpha)
 {
     if (from.width() <= 0 || from.height() <= 0 || to.width() <= 0 || to.height() <= 0)
         return;
@@ -120,7 +178,7 @@ void drawPiece(
     cairo_translate(cr, to.x(), to.y());
     cairo_scale(cr, to.width() / from.width(), to.height() / from.height());
     cairo_translate(cr, -from.x(), -from.y());
-    paintSurface(cr, image, s, alpha);
+    paintSurface(cr, image, kept, alpha);
     cairo_restore(cr);
 }
 
@@ -128,28 +186,32 @@ void drawPiece(
 
 cairo_surface_t* ImagePainter::surface(const ImagePtr& image)
 {
-    if (!image)
-        return nullptr;
-    // Converted once, kept with the picture's pixels and released with them.
-    Image::Surface kept = image->drawingSurface([](const Image& pixels) -> Image::Surface {
-        cairo_surface_t* s = makeSurface(pixels);
-        if (!s)
-            return nullptr;
-        return Image::Surface(s, [](void* p) { cairo_surface_destroy(static_cast<cairo_surface_t*>(p)); });
-    });
-    return static_cast<cairo_surface_t*>(kept.get());
+    KeptSurface* kept = keptSurface(image);
+    return kept ? kept->surface() : nullptr;
+}
+
+SurfaceRef ImagePainter::shrunkSurface(const ImagePtr& image, int width, int height)
+{
+    KeptSurface* kept = keptSurface(image);
+    return kept ? kept->shrunk().at(width, height) : nullptr;
+}
+
+int ImagePainter::shrunkCopiesMade(const ImagePtr& image)
+{
+    KeptSurface* kept = keptSurface(image);
+    return kept ? kept->shrunk().made() : 0;
 }
 
 void ImagePainter::draw(cairo_t* cr, const ImagePtr& image, const Rect& rect, double alpha)
 {
-    cairo_surface_t* s = surface(image);
-    if (!s || rect.width() <= 0 || rect.height() <= 0)
+    KeptSurface* kept = keptSurface(image);
+    if (!kept || rect.width() <= 0 || rect.height() <= 0)
         return;
     const Size size = image->size();
     if (size.width <= 0 || size.height <= 0)
         return;
     if (!image->isResizable()) {
-        drawPiece(cr, *image, s, Rect(0, 0, size.width, size.height), rect, alpha);
+        drawPiece(cr, *image, *kept, Rect(0, 0, size.width, size.height), rect, alpha);
         return;
     }
     // Nine pieces: corners keep their size, edges stretch one way, the middle both.
@@ -186,7 +248,7 @@ void ImagePainter::draw(cairo_t* cr, const ImagePtr& image, const Rect& rect, do
                 from = Rect(std::min(l, size.width - 1), from.y(), 1, from.height());
             if (from.height() <= 0 && row == 1)
                 from = Rect(from.x(), std::min(t, size.height - 1), from.width(), 1);
-            drawPiece(cr, *image, s, from,
+            drawPiece(cr, *image, *kept, from,
                 Rect(dx[col], dy[row], dx[col + 1] - dx[col], dy[row + 1] - dy[row]), alpha);
         }
 }

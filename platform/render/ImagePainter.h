@@ -1,12 +1,13 @@
 #pragma once
 // Draws the toolkit's images with cairo: whole, stretched by their caps, or
 // placed by a view's content mode. Each picture's surface is made once and kept
-// with the picture.
+// with the picture, and so is a copy shrunk to each size it is drawn at much
+// smaller than itself.
+#include "platform/render/ShrunkCopies.h"
 #include "platform/ui/Geometry.h"
 #include "platform/ui/Image.h"
 
 typedef struct _cairo cairo_t;
-typedef struct _cairo_surface cairo_surface_t;
 
 namespace platform {
 
@@ -24,6 +25,12 @@ public:
     // A premultiplied surface of the image's pixels as stored (ARGB, or RGB when
     // the picture is opaque); nullptr without pixels. Owned by the image.
     static cairo_surface_t* surface(const ImagePtr& image);
+    // The image's surface shrunk to `width` × `height` pixels (ShrunkCopies::at):
+    // made once and kept with the picture; nullptr when that does not shrink
+    // it to half or less one way, or without pixels.
+    static SurfaceRef shrunkSurface(const ImagePtr& image, int width, int height);
+    // The shrunk copies made of the image's surface so far.
+    static int shrunkCopiesMade(const ImagePtr& image);
 };
 
 } // namespace platform

@@ -241,17 +241,30 @@ std::vector<std::pair<int, int>> breakFaults(const TextLayoutState& state, bool 
     const std::vector<PangoLayoutLine*>& lines = state.lines;
     const std::string& utf8 = state.utf8;
     std::vector<std::pair<int, int>> faults;
+    int attrCount = 0;
+    const PangoLogAttr* attrs = pango_layout_get_log_attrs_readonly(state.layout, &attrCount);
+    // Wrapping at characters, every character boundary is a break: none is forced.
+    const bool wordWrap = pango_layout_get_wrap(state.layout) == PANGO_WRAP_WORD_CHAR;
+    long character = 0; // the character offset of the line's start
+    int counted = 0; // the byte `character` counts up to
     for (std::size_t i = 1; i < lines.size(); ++i) {
         PangoLayoutLine* before = lines[i - 1];
         PangoLayoutLine* line = lines[i];
         if (line->is_paragraph_start || line->length <= 0 || before->length <= 0)
             continue;
+        character += g_utf8_strlen(utf8.c_str() + counted, line->start_index - counted);
+        counted = line->start_index;
+        // A word longer than the line is cut where it reaches the edge, whatever
+        // stands there: gluing a mark to its text only moves that cut to the
+        // next character, which may be a mark as well ("[[[[…", "(#(#…"), and
+        // cost a layout of the text for each move.
+        const bool forced = wordWrap && character < attrCount && !attrs[character].is_line_break;
         const int beforeStart = before->start_index;
         // The last character of the line before, blanks at the wrap left out.
         int last = previousChar(utf8, line->start_index, beforeStart);
         while (last > beforeStart && isBlankOrLineEnd(charAt(utf8, last)))
             last = previousChar(utf8, last, beforeStart);
-        if (auto fault = markFault(state, before, line, last)) {
+        if (auto fault = forced ? std::nullopt : markFault(state, before, line, last)) {
             faults.push_back(*fault);
             continue;
         }

@@ -25,6 +25,9 @@ struct TextLayoutOptions {
     // A piece of a longer text (TextPieces): the text goes on after the range, so
     // its last line ends no paragraph.
     bool continues = false;
+    // A measure that shows only the lines within `height`: the pieces of a long
+    // text stop there (without truncation the height does not change a line).
+    bool stopsAtHeight = false;
     // The direction of the paragraph a piece starts inside, as its start gave it
     // (neutral: each paragraph's own first letters decide).
     PangoDirection direction = PANGO_DIRECTION_NEUTRAL;

@@ -24,6 +24,8 @@ TextSize TextMeasurer::sizeOf(const AttributedText& text, TextSize constraint, i
     options.width = constraint.width;
     options.height = constraint.height;
     options.maxLines = numberOfLines;
+    // Only the lines that fit count: those beyond are not laid out.
+    options.stopsAtHeight = true;
     auto layout = TextPieces::make(text, {0, text.length()}, options);
     TextSize size;
     int lines = 0;

@@ -135,7 +135,11 @@ std::shared_ptr<TextPieces> TextPieces::make(
     }
     double top = 0;
     PangoDirection direction = PANGO_DIRECTION_NEUTRAL;
-    for (std::size_t start = range.location; start < range.end();) {
+    const auto shownAll = [&] {
+        return options.stopsAtHeight
+            && (top > options.height || (options.maxLines > 0 && pieces->lines.size() >= std::size_t(options.maxLines)));
+    };
+    for (std::size_t start = range.location; start < range.end() && !shownAll();) {
         const Piece piece = layOutPiece(text, start, range.end(), options, direction);
         if (pieces->lines.empty())
             pieces->flushLeft = piece.state->flushLeft;

@@ -1,5 +1,6 @@
 #include "platform/render/Typesetter.h"
 
+#include "platform/render/TextLayoutState.h"
 #include "platform/render/TextPieces.h"
 
 #include <algorithm>
@@ -45,9 +46,11 @@ std::size_t Typesetter::suggestLineBreak(std::size_t start, double width) const
         options.width = std::max(width, 0.01);
         const TextPieces::Piece piece
             = TextPieces::layOutPiece(text_, start, text_.length(), options, direction);
-        breaks_ = {width, start, {}, int(piece.nextDirection)};
-        for (const auto& box : piece.boxes)
+        breaks_ = {width, start, {}, int(piece.nextDirection), piece.state, {}};
+        for (const auto& box : piece.boxes) {
             breaks_.lineEnds.push_back(box.end);
+            breaks_.lineWidths.push_back(box.width);
+        }
         end = breaks_.lineEnds.empty() ? text_.length() : breaks_.lineEnds.front();
     }
     return std::max<std::size_t>(1, *end - start);
@@ -57,6 +60,24 @@ TextLine Typesetter::createLine(TextSpan range) const
 {
     range.location = std::min(range.location, text_.length());
     range.length = std::min(range.length, text_.length() - range.location);
+    // A line the last window broke as asked, flush left (not filled out to the
+    // width): that line of the window's layout.
+    if (breaks_.state && breaks_.state->flushLeft) {
+        const auto& ends = breaks_.lineEnds;
+        const auto at = std::lower_bound(ends.begin(), ends.end(), range.end());
+        if (at != ends.end() && *at == range.end()) {
+            const std::size_t index = std::size_t(at - ends.begin());
+            const std::size_t lineStart = index == 0 ? breaks_.start : ends[index - 1];
+            if (lineStart == range.location) {
+                TextLayoutState::LineBox box;
+                box.end = range.end();
+                box.width = breaks_.lineWidths[index];
+                TextLine line = breaks_.state->makeLine(breaks_.state, int(index), box);
+                line.range_ = range;
+                return line;
+            }
+        }
+    }
     // A line end closing the line belongs to it but is not laid out.
     TextSpan shown = range;
     while (shown.length > 0 && isLineEnd(text_.utf16()[shown.end() - 1]))

@@ -7,10 +7,13 @@
 #include "platform/render/AttributedText.h"
 #include "platform/render/TextLine.h"
 
+#include <memory>
 #include <optional>
 #include <vector>
 
 namespace platform {
+
+struct TextLayoutState;
 
 class Typesetter {
 public:
@@ -32,6 +35,10 @@ private:
         std::size_t start = 0;
         std::vector<std::size_t> lineEnds;
         int nextDirection = 0; // the engine's direction of the paragraph the next window starts inside
+        // The window's layout, whose lines serve createLine() for the same ranges
+        // (one layout a window, not one a line).
+        std::shared_ptr<const TextLayoutState> state;
+        std::vector<double> lineWidths; // without trailing blanks
     };
     // The end of the line starting at `start`, when the last layout has one.
     std::optional<std::size_t> knownLineEnd(std::size_t start, double width) const;

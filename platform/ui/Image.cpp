@@ -992,7 +992,7 @@ std::size_t Image::heldBytes() const
     std::size_t bytes = pixels_->lazyPath.empty() || pixels_->filled ? pixels_->rgba.size() : 0;
     std::lock_guard lock(pixels_->surfaceMutex);
     if (pixels_->surface)
-        bytes += pixelBytes();
+        bytes += pixels_->surface->heldBytes();
     return bytes;
 }
 

@@ -133,7 +133,7 @@ public:
     std::size_t pixelBytes() const { return std::size_t(std::max(pixelWidth_, 0)) * std::size_t(std::max(pixelHeight_, 0)) * 4; }
     const std::vector<std::uint8_t>& rgba() const;
     // The memory the picture holds now: its pixels, when decoded, and the
-    // drawing surface kept with them, when made.
+    // drawing surface kept with them (and what the renderer keeps with it), when made.
     std::size_t heldBytes() const;
     // Writes the pixels, straight (not premultiplied), four bytes each in `order`,
     // into pixelHeight() rows of `stride` bytes (at least pixelWidth() × 4) at
@@ -162,8 +162,13 @@ public:
 
     // The renderer's drawing surface made from these pixels: made by `make` on
     // first use, then kept with the pixels (copies share it) and released with
-    // the last image that holds them.
-    using Surface = std::shared_ptr<void>;
+    // the last image that holds them. It says what memory it holds (with what
+    // the renderer keeps beside it), counted in heldBytes.
+    struct DrawingSurface {
+        virtual ~DrawingSurface() = default;
+        virtual std::size_t heldBytes() const = 0;
+    };
+    using Surface = std::shared_ptr<DrawingSurface>;
     Surface drawingSurface(const std::function<Surface(const Image&)>& make) const;
 
     Image() = default;

@@ -82,8 +82,10 @@ void TableView::setTableHeaderView(View::Ptr view)
     tableHeaderView_ = std::move(view);
     if (tableHeaderView_)
         addSubview(tableHeaderView_);
-    if (loaded_)
+    if (loaded_) {
+        keepMeasured();
         rebuild();
+    }
     setNeedsLayout();
 }
 
@@ -94,8 +96,10 @@ void TableView::setTableFooterView(View::Ptr view)
     tableFooterView_ = std::move(view);
     if (tableFooterView_)
         addSubview(tableFooterView_);
-    if (loaded_)
+    if (loaded_) {
+        keepMeasured();
         rebuild();
+    }
     setNeedsLayout();
 }
 
@@ -164,27 +168,231 @@ void TableView::rebuild()
         info.footerHeight = fh;
         int rows = std::max(0, ds->numberOfRowsInSection(*this, s));
         info.rowHeights.reserve(static_cast<size_t>(rows));
+        info.measured.reserve(static_cast<size_t>(rows));
         for (int r = 0; r < rows; ++r) {
-            double h = dg ? dg->heightForRowAtIndexPath(*this, {s, r}) : -1;
-            info.rowHeights.push_back(h < 0 ? rowHeight_ : h);
+            const IndexPath ip{s, r};
+            if (!estimates()) {
+                double h = dg ? dg->heightForRowAtIndexPath(*this, ip) : -1;
+                info.rowHeights.push_back(h < 0 ? rowHeight_ : h);
+                info.measured.push_back(1);
+                continue;
+            }
+            if (auto k = kept_.find(ip); k != kept_.end()) {
+                info.rowHeights.push_back(k->second.first);
+                info.measured.push_back(k->second.second ? 1 : 0);
+                continue;
+            }
+            double h = dg ? dg->estimatedHeightForRowAtIndexPath(*this, ip) : -1;
+            info.rowHeights.push_back(h < 0 ? estimatedRowHeight_ : h);
+            info.measured.push_back(0);
         }
         y += info.height();
         sections_.push_back(std::move(info));
     }
+    kept_.clear();
     for (auto& s : sections_) {
         if (s.headerView)
             addSubview(s.headerView);
         if (s.footerView)
             addSubview(s.footerView);
     }
-    double footer = tableFooterView_ ? tableFooterView_->frame().height() : 0;
-    ScrollView::setContentSize({bounds().width(), y + footer});
+    placeSections();
     // Rows that are gone lose their selection.
     for (auto it = selected_.begin(); it != selected_.end();)
         it = validPath(*it) ? std::next(it) : selected_.erase(it);
     if (swipedRow_ && !validPath(*swipedRow_))
         swipedRow_.reset();
     layoutStatics();
+}
+
+void TableView::keepMeasured()
+{
+    kept_.clear();
+    for (int s = 0; s < static_cast<int>(sections_.size()); ++s) {
+        const auto& info = sections_[static_cast<size_t>(s)];
+        for (int r = 0; r < static_cast<int>(info.rowHeights.size()); ++r)
+            kept_[IndexPath{s, r}] = {info.rowHeights[static_cast<size_t>(r)], info.measured[static_cast<size_t>(r)] != 0};
+    }
+}
+
+std::size_t TableView::measuredRowCount() const
+{
+    std::size_t count = 0;
+    for (const auto& info : sections_)
+        count += static_cast<std::size_t>(std::count(info.measured.begin(), info.measured.end(), 1));
+    return count;
+}
+
+void TableView::placeSections()
+{
+    double y = tableHeaderView_ ? tableHeaderView_->frame().height() : 0;
+    for (auto& info : sections_) {
+        info.top = y;
+        y += info.height();
+    }
+    double footer = tableFooterView_ ? tableFooterView_->frame().height() : 0;
+    ScrollView::setContentSize({bounds().width(), y + footer});
+}
+
+bool TableView::measureRow(const IndexPath& ip)
+{
+    if (!validPath(ip))
+        return false;
+    auto& info = sections_[static_cast<size_t>(ip.section)];
+    const auto row = static_cast<size_t>(ip.row);
+    if (info.measured[row])
+        return false;
+    auto dg = delegate_.lock();
+    const double h = dg ? dg->heightForRowAtIndexPath(*this, ip) : -1;
+    info.rowHeights[row] = h < 0 ? rowHeight_ : h;
+    info.measured[row] = 1;
+    return true;
+}
+
+void TableView::forEachRowInView(const std::function<void(const IndexPath&, bool measured)>& visit) const
+{
+    const Rect shown = bounds();
+    for (int s = 0; s < static_cast<int>(sections_.size()); ++s) {
+        const auto& info = sections_[static_cast<size_t>(s)];
+        if (info.top > shown.maxY())
+            break;
+        double y = info.rowsTop();
+        for (int r = 0; r < static_cast<int>(info.rowHeights.size()) && y < shown.maxY(); ++r) {
+            const double h = info.rowHeights[static_cast<size_t>(r)];
+            if (y + h > shown.minY() && h > 0)
+                visit(IndexPath{s, r}, info.measured[static_cast<size_t>(r)] != 0);
+            y += h;
+        }
+    }
+}
+
+std::optional<IndexPath> TableView::firstRowInView() const
+{
+    std::optional<IndexPath> first;
+    forEachRowInView([&](const IndexPath& ip, bool) {
+        if (!first)
+            first = ip;
+    });
+    return first;
+}
+
+// The first measured row below the last row in view that stands at an estimate:
+// rows measured above it grow upwards, and a row measured again (redrawn) keeps
+// its foot where it was. With no estimated row above a measured one, the first
+// measured row in view.
+std::optional<IndexPath> TableView::anchorRowInView() const
+{
+    std::optional<IndexPath> firstMeasured;
+    std::optional<IndexPath> belowEstimates;
+    bool estimateSeen = false;
+    forEachRowInView([&](const IndexPath& ip, bool measured) {
+        if (!measured) {
+            estimateSeen = true;
+            belowEstimates.reset();
+            return;
+        }
+        if (!firstMeasured)
+            firstMeasured = ip;
+        if (estimateSeen && !belowEstimates)
+            belowEstimates = ip;
+    });
+    return belowEstimates ? belowEstimates : firstMeasured;
+}
+
+// Measures the rows in view that stand at estimates, from the top down, each
+// placed after the ones measured before it, until every row in view is
+// measured. A row in view measured before keeps its place on screen (see
+// anchorRowInView): rows measured above it move the offset with it, so rows
+// coming in from above grow upwards, not over what is read.
+void TableView::measureShownRows()
+{
+    if (!estimates())
+        return;
+    bool changed = false;
+    for (bool measuredSome = true; measuredSome;) {
+        measuredSome = false;
+        const std::optional<IndexPath> anchor = anchorRowInView();
+        const double anchorTop = anchor ? rectForRowAtIndexPath(*anchor).minY() : 0;
+        const Rect shown = bounds();
+        double y = sections_.empty() ? 0 : sections_.front().top;
+        for (int s = 0; s < static_cast<int>(sections_.size()) && y < shown.maxY(); ++s) {
+            auto& info = sections_[static_cast<size_t>(s)];
+            y += info.headerHeight;
+            for (int r = 0; r < static_cast<int>(info.rowHeights.size()) && y < shown.maxY(); ++r) {
+                const auto row = static_cast<size_t>(r);
+                if (!info.measured[row] && (y + info.rowHeights[row] > shown.minY() || y >= shown.minY()))
+                    measuredSome = measureRow({s, r}) || measuredSome;
+                y += info.rowHeights[row];
+            }
+            y += info.footerHeight;
+        }
+        if (!measuredSome)
+            break;
+        changed = true;
+        placeSections();
+        const double moved = anchor ? rectForRowAtIndexPath(*anchor).minY() - anchorTop : 0;
+        if (moved != 0) {
+            Point o = contentOffset();
+            o.y = std::max(minimumContentOffset().y, o.y + moved);
+            setContentOffset(o);
+        }
+    }
+    if (changed)
+        layoutStatics();
+}
+
+// The row before (step -1) or after (+1) `ip`, across sections.
+static std::optional<IndexPath> neighbourRow(const std::vector<int>& counts, IndexPath ip, int step)
+{
+    ip.row += step;
+    while (ip.section >= 0 && ip.section < static_cast<int>(counts.size())) {
+        if (ip.row >= 0 && ip.row < counts[static_cast<size_t>(ip.section)])
+            return ip;
+        ip.section += step;
+        if (ip.section < 0 || ip.section >= static_cast<int>(counts.size()))
+            break;
+        ip.row = step < 0 ? counts[static_cast<size_t>(ip.section)] - 1 : 0;
+    }
+    return std::nullopt;
+}
+
+// Before scrolling to a row: the row and those that will be in view beside it,
+// so the offset is reckoned on heights that hold.
+void TableView::measureAround(const IndexPath& ip, TableViewScrollPosition position)
+{
+    if (!estimates() || !validPath(ip))
+        return;
+    bool changed = measureRow(ip);
+    std::vector<int> counts;
+    for (const auto& info : sections_)
+        counts.push_back(static_cast<int>(info.rowHeights.size()));
+    const double h = bounds().height();
+    const double target = sections_[static_cast<size_t>(ip.section)].rowHeights[static_cast<size_t>(ip.row)];
+    const auto cover = [&](double room, int step) {
+        double covered = 0;
+        for (auto at = neighbourRow(counts, ip, step); at && covered < room; at = neighbourRow(counts, *at, step)) {
+            changed = measureRow(*at) || changed;
+            covered += sections_[static_cast<size_t>(at->section)].rowHeights[static_cast<size_t>(at->row)];
+        }
+    };
+    switch (position) {
+    case TableViewScrollPosition::Top:
+        cover(h - target, 1);
+        break;
+    case TableViewScrollPosition::Middle:
+        cover((h - target) / 2, -1);
+        cover((h - target) / 2, 1);
+        break;
+    case TableViewScrollPosition::Bottom:
+        cover(h - target, -1);
+        break;
+    case TableViewScrollPosition::None:
+        break;
+    }
+    if (changed) {
+        placeSections();
+        layoutStatics();
+    }
 }
 
 void TableView::layoutStatics()
@@ -230,6 +438,7 @@ void TableView::reloadData()
     selected_.clear();
     clearSwipe();
     loaded_ = true;
+    kept_.clear();
     rebuild();
     tile();
 }
@@ -263,6 +472,11 @@ void TableView::shiftSelection(const std::function<std::optional<IndexPath>(cons
         if (auto n = map(ip))
             moved.insert(*n);
     selected_ = std::move(moved);
+    std::map<IndexPath, std::pair<double, bool>> kept;
+    for (auto& [ip, height] : kept_)
+        if (auto n = map(ip))
+            kept[*n] = height;
+    kept_ = std::move(kept);
     VisibleCells<TableViewCell>::Map cells;
     for (auto& [ip, cell] : visible_.all()) {
         if (auto n = map(ip)) {
@@ -283,6 +497,11 @@ void TableView::insertRowsAtIndexPaths(const std::vector<IndexPath>& paths, Tabl
         reloadData();
         return;
     }
+    keepMeasured();
+    // With estimates, rows put in above those in view leave them where they are
+    // on screen (a page of older messages above the one being read).
+    std::optional<IndexPath> anchor = estimates() ? firstRowInView() : std::nullopt;
+    const double anchorOnScreen = anchor ? rectForRowAtIndexPath(*anchor).minY() - contentOffset().y : 0;
     auto sorted = paths;
     std::sort(sorted.begin(), sorted.end());
     std::vector<int> expected;
@@ -292,11 +511,14 @@ void TableView::insertRowsAtIndexPaths(const std::vector<IndexPath>& paths, Tabl
         if (p.section < 0 || p.section >= static_cast<int>(expected.size()))
             continue;
         ++expected[static_cast<size_t>(p.section)];
-        shiftSelection([&](const IndexPath& ip) -> std::optional<IndexPath> {
+        const auto shift = [&](const IndexPath& ip) -> std::optional<IndexPath> {
             if (ip.section == p.section && ip.row >= p.row)
                 return IndexPath{ip.section, ip.row + 1};
             return ip;
-        });
+        };
+        shiftSelection(shift);
+        if (anchor)
+            anchor = shift(*anchor);
     }
     rebuild();
     bool consistent = expected.size() == sections_.size();
@@ -307,6 +529,11 @@ void TableView::insertRowsAtIndexPaths(const std::vector<IndexPath>& paths, Tabl
         reloadData();
         return;
     }
+    if (anchor) {
+        const double moved = rectForRowAtIndexPath(*anchor).minY() - anchorOnScreen - contentOffset().y;
+        if (moved != 0)
+            setContentOffset({contentOffset().x, contentOffset().y + moved});
+    }
     tile();
 }
 
@@ -316,6 +543,7 @@ void TableView::deleteRowsAtIndexPaths(const std::vector<IndexPath>& paths, Tabl
         reloadData();
         return;
     }
+    keepMeasured();
     auto sorted = paths;
     std::sort(sorted.rbegin(), sorted.rend());
     std::vector<int> expected;
@@ -355,14 +583,20 @@ void TableView::reloadRowsAtIndexPaths(const std::vector<IndexPath>& paths, Tabl
         reloadData();
         return;
     }
-    for (auto& p : paths)
+    keepMeasured();
+    for (auto& p : paths) {
         recycle(p);
+        // Asked again when next in view; its last height stands for it until then.
+        if (auto k = kept_.find(p); k != kept_.end())
+            k->second.second = false;
+    }
     rebuild();
     tile();
 }
 
 void TableView::insertSections(const std::set<int>& sections, TableViewRowAnimation)
 {
+    keepMeasured();
     for (int s : sections)
         shiftSelection([&](const IndexPath& ip) -> std::optional<IndexPath> {
             return ip.section >= s ? IndexPath{ip.section + 1, ip.row} : ip;
@@ -374,6 +608,7 @@ void TableView::insertSections(const std::set<int>& sections, TableViewRowAnimat
 
 void TableView::deleteSections(const std::set<int>& sections, TableViewRowAnimation)
 {
+    keepMeasured();
     for (auto it = sections.rbegin(); it != sections.rend(); ++it) {
         int s = *it;
         shiftSelection([&](const IndexPath& ip) -> std::optional<IndexPath> {
@@ -389,6 +624,8 @@ void TableView::deleteSections(const std::set<int>& sections, TableViewRowAnimat
 
 void TableView::reloadSections(const std::set<int>& sections, TableViewRowAnimation)
 {
+    keepMeasured();
+    std::erase_if(kept_, [&](const auto& entry) { return sections.count(entry.first.section) != 0; });
     for (auto& ip : visible_.indexPaths())
         if (sections.count(ip.section))
             recycle(ip);
@@ -508,6 +745,7 @@ void TableView::tile()
         return;
     tiling_ = true;
     auto keep = weak_from_this().lock();
+    measureShownRows();
     Rect visibleRect = bounds();
     double w = visibleRect.width();
     // Rows that left the visible area go back to the queue first, so the data
@@ -671,6 +909,9 @@ Rect TableView::rectForFooterInSection(int section)
 
 void TableView::scrollToRowAtIndexPath(const IndexPath& ip, TableViewScrollPosition position, bool animated)
 {
+    if (!loaded_)
+        reloadData();
+    measureAround(ip, position);
     Rect r = rectForRowAtIndexPath(ip);
     if (!validPath(ip))
         return;

@@ -1,7 +1,10 @@
 #pragma once
 // A scrolling list of sections of rows, asked of its data source and delegate
 // as the platform's table asks them: the counts and heights of everything at
-// each reload, and cells only for the rows that are on screen. Cells scrolled
+// each reload, and cells only for the rows that are on screen. With an
+// estimated row height, a row's height is asked only when the row first comes
+// on screen (or is scrolled to): the rest stand at their estimates, so a list
+// whose rows are measured by laying their texts out costs the rows shown. Cells scrolled
 // off go to a reuse queue by identifier and come back from
 // dequeueReusableCell(). Taps select rows; editing mode and a swipe to the left
 // offer deletion, which the data source commits. Row animations are not drawn:
@@ -54,6 +57,9 @@ public:
     // section heights: used when there is a title or view, else none in plain
     // tables and 10 points in grouped ones).
     virtual double heightForRowAtIndexPath(TableView&, const IndexPath&) { return -1; }
+    // With estimates on: what a row not yet measured stands for (negative: the
+    // table's estimatedRowHeight). Asked at each reload, so it should cost little.
+    virtual double estimatedHeightForRowAtIndexPath(TableView&, const IndexPath&) { return -1; }
     virtual double heightForHeaderInSection(TableView&, int) { return -1; }
     virtual double heightForFooterInSection(TableView&, int) { return -1; }
     virtual View::Ptr viewForHeaderInSection(TableView&, int) { return nullptr; }
@@ -103,6 +109,15 @@ public:
 
     double rowHeight() const { return rowHeight_; }
     void setRowHeight(double h) { rowHeight_ = h; }
+    // More than 0: rows are measured as they come on screen, the others stand
+    // at this estimate; a row that is measured keeps its height through row
+    // inserts and deletes, and the content above the rows in view keeps them
+    // where they are on screen when rows above them are measured.
+    double estimatedRowHeight() const { return estimatedRowHeight_; }
+    void setEstimatedRowHeight(double h) { estimatedRowHeight_ = h; }
+    // The rows whose heights stand as the delegate gave them (every row without
+    // estimates): what the list has measured so far.
+    std::size_t measuredRowCount() const;
     double sectionHeaderHeight() const { return sectionHeaderHeight_; }
     void setSectionHeaderHeight(double h) { sectionHeaderHeight_ = h; }
     double sectionFooterHeight() const { return sectionFooterHeight_; }
@@ -198,6 +213,7 @@ private:
         double headerHeight = 0;
         double footerHeight = 0;
         std::vector<double> rowHeights;
+        std::vector<char> measured; // with estimates: the row's height was asked
         double top = 0; // of the header
         std::string headerTitle;
         std::string footerTitle;
@@ -206,7 +222,19 @@ private:
         double rowsTop() const { return top + headerHeight; }
         double height() const;
     };
+    bool estimates() const { return estimatedRowHeight_ > 0; }
+    // The heights asked so far, by row: what rebuild() keeps (moved along by shiftSelection).
+    void keepMeasured();
     void rebuild();
+    void placeSections();
+    bool measureRow(const IndexPath& ip);
+    void measureShownRows();
+    // Each row in view from the top, with whether its height was asked.
+    void forEachRowInView(const std::function<void(const IndexPath&, bool measured)>& visit) const;
+    std::optional<IndexPath> firstRowInView() const;
+    // The row kept in place on screen while rows in view are measured.
+    std::optional<IndexPath> anchorRowInView() const;
+    void measureAround(const IndexPath& ip, TableViewScrollPosition position);
     void layoutStatics();
     void tile();
     void recycle(const IndexPath& indexPath);
@@ -224,6 +252,9 @@ private:
     std::weak_ptr<TableViewDataSource> dataSource_;
     std::weak_ptr<TableViewDelegate> delegate_;
     double rowHeight_ = kDefaultRowHeight;
+    double estimatedRowHeight_ = 0;
+    // Heights kept through a rebuild: measured (true) or a reloaded row's last height as its estimate.
+    std::map<IndexPath, std::pair<double, bool>> kept_;
     double sectionHeaderHeight_ = kDefaultSectionHeaderHeight;
     double sectionFooterHeight_ = kDefaultSectionFooterHeight;
     TableViewCellSeparatorStyle separatorStyle_ = TableViewCellSeparatorStyle::SingleLine;

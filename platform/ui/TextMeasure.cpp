@@ -26,11 +26,13 @@ double TextMeasure::lineHeight(const Font& font)
     return textFont(font).metrics().lineHeight;
 }
 
-Size TextMeasure::measure(std::string_view text, const Font& font, double maxWidth, int maxLines)
+Size TextMeasure::measure(std::string_view text, const Font& font, double maxWidth, int maxLines, double maxHeight)
 {
     TextSize constraint = TextSize::unbounded();
     if (maxWidth > 0)
         constraint.width = maxWidth;
+    if (maxHeight > 0)
+        constraint.height = maxHeight;
     const TextSize size = TextMeasurer::sizeOf(
         std::string(text), textFont(font), constraint, ParagraphStyle::LineBreak::WordWrap, maxLines);
     return {size.width, size.height};

@@ -693,8 +693,7 @@ public:
             setSource(cr, bg.color);
             cairo_paint(cr);
         }
-        const std::string key = bg.image.empty() ? std::string() : pictureKey(bg.image, bg.baseurl);
-        ImagePtr image = key.empty() ? nullptr : picture(key);
+        ImagePtr image = bg.image.empty() ? nullptr : picture(pictureKey(bg.image, bg.baseurl));
         cairo_surface_t* surface = ImagePainter::surface(image);
         if (surface && bg.image_size.width > 0 && bg.image_size.height > 0) {
             const bool repeatX = bg.repeat == litehtml::background_repeat_repeat
@@ -702,12 +701,18 @@ public:
             const bool repeatY = bg.repeat == litehtml::background_repeat_repeat
                 || bg.repeat == litehtml::background_repeat_repeat_y;
             int pixelWidth = image->pixelWidth(), pixelHeight = image->pixelHeight();
-            if (repeatX || repeatY) {
-                if (cairo_surface_t* tile = shrunkTile(cr, key, surface, pixelWidth, pixelHeight, bg.image_size)) {
-                    surface = tile;
-                    pixelWidth = cairo_image_surface_get_width(tile);
-                    pixelHeight = cairo_image_surface_get_height(tile);
-                }
+            // A picture shown (or repeated in tiles) much smaller than itself
+            // is drawn from a copy shrunk once to its size in device pixels:
+            // shrinking as it draws, cairo's filter samples up to 16 × 16 of
+            // the picture's pixels for every pixel, and slowly for a repeated
+            // pattern (a 16 px picture in tiles of one point, over a phone's
+            // screen, took six seconds a frame).
+            const SurfaceRef shrunk = ImagePainter::shrunkSurface(
+                image, devicePixels(cr, bg.image_size.width), devicePixels(cr, bg.image_size.height));
+            if (shrunk) {
+                surface = shrunk.get();
+                pixelWidth = cairo_image_surface_get_width(surface);
+                pixelHeight = cairo_image_surface_get_height(surface);
             }
             cairo_pattern_t* pattern = cairo_pattern_create_for_surface(surface);
             cairo_matrix_t m;
@@ -871,43 +876,13 @@ private:
         int size = 0; // px
     };
 
-    // A picture repeated in tiles of less than half its size, shrunk once to
-    // the tile's size in device pixels (kept for the frames after), or none
-    // when the tile does not shrink it so. Repeated as it is, cairo's filter
-    // samples the picture's worth of pixels for every pixel drawn, and slowly
-    // for a repeated pattern: a 16 px picture in tiles of one point, over a
-    // phone's screen, took six seconds a frame.
-    cairo_surface_t* shrunkTile(cairo_t* cr, const std::string& key, cairo_surface_t* picture, int pixelWidth,
-        int pixelHeight, const litehtml::size& tileSize)
+    // The device pixels `length` points of the page cover, rounded up.
+    static int devicePixels(cairo_t* cr, double length)
     {
         double sx = 1, sy = 0;
         cairo_user_to_device_distance(cr, &sx, &sy);
         const double scale = std::clamp(std::hypot(sx, sy), 0.01, 16.0);
-        const int width = std::max(1, int(std::ceil(tileSize.width * scale)));
-        const int height = std::max(1, int(std::ceil(tileSize.height * scale)));
-        if (2 * width > pixelWidth && 2 * height > pixelHeight)
-            return nullptr;
-        const std::string tileKey = key + '\n' + std::to_string(width) + 'x' + std::to_string(height);
-        if (auto kept = shrunkTiles_.find(tileKey); kept != shrunkTiles_.end())
-            return kept->second.get();
-        // Each at most a quarter of its picture; all together at most this.
-        const long long bytes = 4LL * width * height;
-        if (bytes > kMaxShrunkTileBytes)
-            return nullptr;
-        if (shrunkTileBytes_ + bytes > kMaxShrunkTileBytes) {
-            shrunkTiles_.clear();
-            shrunkTileBytes_ = 0;
-        }
-        cairo_surface_t* tile = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-        cairo_t* drawing = cairo_create(tile);
-        cairo_scale(drawing, double(width) / pixelWidth, double(height) / pixelHeight);
-        cairo_set_source_surface(drawing, picture, 0, 0);
-        cairo_pattern_set_filter(cairo_get_source(drawing), CAIRO_FILTER_GOOD);
-        cairo_pattern_set_extend(cairo_get_source(drawing), CAIRO_EXTEND_PAD);
-        cairo_paint(drawing);
-        cairo_destroy(drawing);
-        shrunkTileBytes_ += bytes;
-        return shrunkTiles_.emplace(tileKey, SurfacePtr(tile, &cairo_surface_destroy)).first->second.get();
+        return std::max(1, int(std::min(std::ceil(length * scale), double(Image::kMaxPixels))));
     }
 
     // Draws `text` in `description` with its baseline at `baselineY`, in the
@@ -1080,10 +1055,6 @@ private:
     std::map<litehtml::uint_ptr, Font> fonts_;
     litehtml::uint_ptr nextFont_ = 1;
     std::map<std::string, ImagePtr> pictures_;
-    using SurfacePtr = std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)>;
-    static constexpr long long kMaxShrunkTileBytes = 16LL << 20;
-    std::map<std::string, SurfacePtr> shrunkTiles_; // picture and tile size: the shrunk picture
-    long long shrunkTileBytes_ = 0;
     int pending_ = 0;
     std::vector<HttpRequestOperation::Ptr> operations_;
     std::vector<litehtml::position> clips_;

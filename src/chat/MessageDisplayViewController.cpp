@@ -313,12 +313,10 @@ void MessageDisplayViewController::loadOlderPage()
             keys.push_back({record.timestamp, record.uid});
         }
     stored_.insert(stored_.begin(), keys.begin(), keys.end());
-    // The rows come above those in view, which stay where they are on screen.
-    auto& table = *messageTableView();
-    const double height = table.contentSize().height;
-    const platform::Point offset = table.contentOffset();
+    // The rows come above those in view, which the table (its rows measured as
+    // they come on screen) keeps where they are on screen; the new rows are
+    // measured only as a scroll brings them.
     insertMessages(0, std::move(rows));
-    table.setContentOffset({offset.x, offset.y + table.contentSize().height - height});
 }
 
 // A picture waiting in the outbox, decoded before its row shows it; nothing

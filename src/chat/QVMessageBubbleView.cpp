@@ -212,12 +212,17 @@ Size QVMessageBubbleView::neededSizeForText(const std::string& whole)
     const std::string measured = measuredText(text);
     // The stand-in device is a phone.
     const double maxWidth = platform::Screen::mainScreen().bounds().width() * 0.55;
-    const double natural = neededWidthForText(measured);
     platform::TextAttributes attributes;
     attributes.font = bubbleFont();
     attributes.lineSpacing = kLineSpacing;
     const platform::TextLayout layout(platform::AttributedString(measured, attributes), attributes);
     const Size laid = layout.suggestFrameSize(Size{maxWidth, platform::TextLayout::kUnbounded});
+    // The bubble is as wide as the text's first line unwrapped, within the
+    // widest wrapped line. Without a line end the wrapped lines are parts of
+    // that line, so the widest is never wider: the text is laid out once.
+    const bool lineEnds = measured.find_first_of("\r\n") != std::string::npos
+        || measured.find("\u2028") != std::string::npos || measured.find("\u2029") != std::string::npos;
+    const double natural = lineEnds ? neededWidthForText(measured) : laid.width;
     const double width = std::min(natural, laid.width) + 20 + 14;
     // The height is that of the lines the bubble's text view draws, at its width
     // (the bubble's less 20) and with emoji codes as pictures, with a fifth of a

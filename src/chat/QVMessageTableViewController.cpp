@@ -60,6 +60,9 @@ void QVMessageTableViewController::viewDidLoad()
     messageTableView_->setDataSource(self_.as<platform::TableViewDataSource>(this));
     messageTableView_->setDelegate(self_.as<platform::TableViewDelegate>(this));
     messageTableView_->setSeparatorStyle(platform::TableViewCellSeparatorStyle::None);
+    // A row is measured by laying its text out: only the rows that come on
+    // screen are, the rest of a page stand at an estimate.
+    messageTableView_->setEstimatedRowHeight(kEstimatedRowHeight);
     headerContainerView_
         = std::make_shared<platform::View>(Rect(0, 0, bounds.width(), kLoadMoreHeaderHeight));
     loadMoreActivityIndicatorView_
@@ -385,8 +388,9 @@ platform::TableViewCell::Ptr QVMessageTableViewController::cellForRowAtIndexPath
 
 double QVMessageTableViewController::heightForRowAtIndexPath(platform::TableView&, const IndexPath& indexPath)
 {
-    // The table asks for every row's height at each change of its rows: a row
-    // is measured (its text laid out) only the first time.
+    // The table asks a row's height when the row first comes on screen, and
+    // again after the row is redrawn: a row is measured (its text laid out)
+    // once until then.
     const auto row = static_cast<size_t>(indexPath.row);
     if (row < heights_.size() && heights_[row] >= 0)
         return heights_[row];

@@ -26,6 +26,8 @@ AlbumCommentViewController::~AlbumCommentViewController() = default;
 void AlbumCommentViewController::viewDidLoad()
 {
     DragReloadTableViewController::viewDidLoad();
+    // Rows are measured by laying their texts out: only those that come on screen are.
+    tableView()->setEstimatedRowHeight(150);
     TerminalAlbumLook::styleBar(*this, kTitle, bindWeak(this, &AlbumCommentViewController::backPage));
     tableView()->setSeparatorColor(Color::clear());
     getListData("0", false);

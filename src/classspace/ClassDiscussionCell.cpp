@@ -41,6 +41,8 @@ ClassDiscussionCell::ClassDiscussionCell(std::string reuseIdentifier)
     contentLabel_->setBackgroundColor(Color::clear());
     // Names and topics in a post read as links, as the feed's other texts do.
     contentLabel_->setDetectsMentionsAndTopics(true);
+    // Its frame is as high as the measured text: what lies below is not shown.
+    contentLabel_->setLaysOutBelowBounds(false);
     contentLabel_->setUserInteractionEnabled(false);
     content->addSubview(contentLabel_);
 
@@ -79,8 +81,11 @@ ClassDiscussionCell::~ClassDiscussionCell() = default;
 
 double ClassDiscussionCell::getContentHeight(const std::string& text)
 {
-    // As far as the row's text view shows it.
-    return std::floor(TextMeasure::measure(ShownText::cut(text), Font::systemFont(14), kTextWidth).height) + 1;
+    // As far as the row shows it: the lines within the height limit, no more laid out.
+    return std::floor(
+               TextMeasure::measure(ShownText::cut(text), Font::systemFont(14), kTextWidth, 0, kTextHeightLimit)
+                   .height)
+        + 1;
 }
 
 double ClassDiscussionCell::rowHeight(const FDModel& item)

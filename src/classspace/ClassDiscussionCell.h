@@ -35,6 +35,8 @@ class ClassDiscussionCell : public platform::TableViewCell {
 public:
     static constexpr const char* kReuseIdentifier = "ClassDiscussionCellIdentify";
     static constexpr double kTextWidth = 242;
+    // The text shows no higher than this.
+    static constexpr double kTextHeightLimit = 3000;
     static constexpr double kBottomBarHeight = 30;
     // Row heights: the text's height plus these.
     static constexpr double kRowWithPicture = 180;
@@ -44,7 +46,8 @@ public:
     ~ClassDiscussionCell() override;
 
     void configCellWithModel(const FDModel& item, const platform::IndexPath& indexPath);
-    // The whole-point height of a text in the system font of 14 at the text width.
+    // The whole-point height of a text in the system font of 14 at the text
+    // width, as far as kTextHeightLimit (plus one).
     static double getContentHeight(const std::string& text);
     // The row height of an item: with or without its picture, plus its text.
     static double rowHeight(const FDModel& item);

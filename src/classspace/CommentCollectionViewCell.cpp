@@ -41,6 +41,7 @@ CommentCollectionViewCell::CommentCollectionViewCell(const Rect& frame, std::str
     content_->setFont(Font("HelveticaNeue", 12));
     content_->setTextColor(Color::gray());
     content_->setBackgroundColor(Color::clear());
+    content_->setLaysOutBelowBounds(false);
     addSubview(content_);
 }
 
@@ -53,9 +54,10 @@ void CommentCollectionViewCell::configure(const CommentFDModel& comment)
     owner_->setText(comment.user.nickname);
     time_->setText(comment.time);
     content_->setText(comment.text);
-    // Measured as far as the text view shows it.
-    const double height
-        = std::ceil(TextMeasure::measure(content_->text(), content_->font(), content_->frame().width()).height);
+    // Measured as far as the text view shows it: no higher than the limit.
+    const double height = std::ceil(
+        TextMeasure::measure(content_->text(), content_->font(), content_->frame().width(), 0, kTextHeightLimit)
+            .height);
     Rect frame = content_->frame();
     frame.size.height = height;
     content_->setFrame(frame);
@@ -67,15 +69,17 @@ Size CommentCollectionViewCell::calculationCellSize(const std::vector<CommentFDM
     for (const CommentFDModel& comment : comments)
         height += 36
             + std::ceil(TextMeasure::measure(FeedInput::emotionsAs(ShownText::cut(comment.text), "..."),
-                Font("HelveticaNeue", 12), kStripWidth)
+                Font("HelveticaNeue", 12), kStripWidth, 0, kTextHeightLimit)
                             .height);
     return Size{kStripWidth, height};
 }
 
 Size CommentCollectionViewCell::itemSize(const CommentFDModel& comment)
 {
-    const double text = TextMeasure::measure(ShownText::cut(comment.text), Font("HelveticaNeue", 12), kItemWidth).height;
-    return Size{kItemWidth, 36 + std::min(3000.0, std::ceil(text))};
+    const double text
+        = TextMeasure::measure(ShownText::cut(comment.text), Font("HelveticaNeue", 12), kItemWidth, 0, kTextHeightLimit)
+              .height;
+    return Size{kItemWidth, 36 + std::ceil(text)};
 }
 
 Size CommentCollectionViewCell::calculationCollectionViewSize(const FDModel& item)

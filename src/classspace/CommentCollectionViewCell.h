@@ -27,6 +27,8 @@ public:
     static constexpr const char* kReuseIdentifier = "cell";
     static constexpr double kStripWidth = 140;
     static constexpr double kItemWidth = 250;
+    // A comment's text shows no higher than this.
+    static constexpr double kTextHeightLimit = 3000;
 
     explicit CommentCollectionViewCell(const platform::Rect& frame, std::string reuseIdentifier = kReuseIdentifier);
     ~CommentCollectionViewCell() override;

@@ -32,6 +32,10 @@ CommentListViewController::~CommentListViewController() = default;
 void CommentListViewController::viewDidLoad()
 {
     DragReloadTableViewController::viewDidLoad();
+    // Rows are measured by laying their texts out: only those that come on
+    // screen are. The others stand at a height above most rows', so a scroll
+    // to where the estimates end does not stop short of the rows' end.
+    tableView()->setEstimatedRowHeight(150);
     setTitle(kTitle);
     observe(Keyboard::kWillShowNotification, &CommentListViewController::keyboardShow);
     observe(Keyboard::kWillHideNotification, &CommentListViewController::keyboardHide);

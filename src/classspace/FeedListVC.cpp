@@ -39,6 +39,10 @@ FeedListVC::FeedDone FeedListVC::feedPageDone(PageDone done)
 void FeedListVC::viewDidLoad()
 {
     RecordListVC::viewDidLoad();
+    // Rows are measured by laying their texts out: only those that come on
+    // screen are. The others stand at a height above most rows', so a scroll
+    // to where the estimates end does not stop short of the rows' end.
+    tableView()->setEstimatedRowHeight(300);
     tableView()->setTableFooterView(std::make_shared<View>(Rect()));
     inputView_ = FeedInput::bottomBar(*view(), restingBarFrame(), faceBoard_, self_.as<FeedListVC>(this));
     previousTextViewContentHeight_ = FeedInput::fitNewBar(inputView_);

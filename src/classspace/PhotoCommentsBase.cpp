@@ -24,6 +24,10 @@ PhotoCommentsBase::~PhotoCommentsBase() = default;
 void PhotoCommentsBase::viewDidLoad()
 {
     DragReloadTableViewController::viewDidLoad();
+    // Rows are measured by laying their texts out: only those that come on
+    // screen are. The others stand at a height above most rows', so a scroll
+    // to where the estimates end does not stop short of the rows' end.
+    tableView()->setEstimatedRowHeight(150);
     observe(Keyboard::kWillShowNotification, &PhotoCommentsBase::keyboardShow);
     observe(Keyboard::kWillHideNotification, &PhotoCommentsBase::keyboardHide);
     const Rect bounds = view()->bounds();

@@ -40,6 +40,8 @@ AlbumComment_sqViewController::~AlbumComment_sqViewController() = default;
 void AlbumComment_sqViewController::viewDidLoad()
 {
     DragReloadTableViewController::viewDidLoad();
+    // Rows are measured by laying their texts out: only those that come on screen are.
+    tableView()->setEstimatedRowHeight(150);
     setBackPageItem();
     setTitle(kTitle);
     tableView()->setSeparatorColor(Color::clear());

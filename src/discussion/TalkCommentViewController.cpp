@@ -43,6 +43,10 @@ TalkCommentViewController::~TalkCommentViewController() = default;
 void TalkCommentViewController::viewDidLoad()
 {
     RecordListVC<TalkCommentRow>::viewDidLoad();
+    // Rows are measured by laying their texts out: only those that come on
+    // screen are. The others stand at a height above most rows', so a scroll
+    // to where the estimates end does not stop short of the rows' end.
+    tableView()->setEstimatedRowHeight(150);
     setBackPageItem();
     setTitle(kTitle);
     navigationItem().setRightBarButtonItem(ViewUtil::rightBarButtonItemWithTitle(

@@ -32,6 +32,10 @@ void TalkListViewController::viewDidLoad()
     TalkText::fillEmotionFolder();
     UserDefaults::standard().setString(FaceBoard::kEmotionFlagKey, "IM");
     RecordListVC<TalkInfo>::viewDidLoad();
+    // Rows are measured by laying their texts out: only those that come on
+    // screen are. The others stand at a height above most rows', so a scroll
+    // to where the estimates end does not stop short of the rows' end.
+    tableView()->setEstimatedRowHeight(300);
     setBackPageItem();
     setTitle(kTitle);
     navigationItem().setRightBarButtonItem(ViewUtil::rightBarButtonItemWithTitle(

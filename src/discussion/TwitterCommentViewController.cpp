@@ -25,6 +25,10 @@ TwitterCommentViewController::~TwitterCommentViewController() = default;
 void TwitterCommentViewController::viewDidLoad()
 {
     RecordListVC<TwitterCommentInfo>::viewDidLoad();
+    // Rows are measured by laying their texts out: only those that come on
+    // screen are. The others stand at a height above most rows', so a scroll
+    // to where the estimates end does not stop short of the rows' end.
+    tableView()->setEstimatedRowHeight(150);
     // Its own back button, as the older pages have it.
     setBackPageItem();
     setTitle(kTitle);

@@ -46,6 +46,8 @@ ReporterStationViewController::~ReporterStationViewController() = default;
 void ReporterStationViewController::viewDidLoad()
 {
     DragReloadTableViewController::viewDidLoad();
+    // Rows are measured by laying their texts out: only those that come on screen are.
+    tableView()->setEstimatedRowHeight(150);
     setBackPageItem();
     setTitle(kTitle);
     view()->setBackgroundColor(Color::white());

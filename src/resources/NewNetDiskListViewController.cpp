@@ -70,6 +70,8 @@ void NewNetDiskListViewController::viewDidLoad()
     draw_ = std::make_shared<DailyDrawHook>(isClassDisk() ? kClassDrawPageCode : kPersonalDrawPageCode,
         DailyDrawHook::DayTest::AtMenuWithLoadDay);
     RecordListVC<NetDiskItemModel>::viewDidLoad();
+    // Rows are measured by laying their texts out: only those that come on screen are.
+    tableView()->setEstimatedRowHeight(120);
     setTitle(isClassDisk() ? kClassTitle : kPersonalTitle);
     draw_->setUp(*this);
 

@@ -25,6 +25,8 @@ VideoListViewController::~VideoListViewController() = default;
 void VideoListViewController::viewDidLoad()
 {
     DragReloadTableViewController::viewDidLoad();
+    // Rows are measured by laying their texts out: only those that come on screen are.
+    tableView()->setEstimatedRowHeight(150);
     // Its own back button, as the older pages have it.
     setBackPageItem();
     setTitle(kTitle);

@@ -47,6 +47,8 @@ VoiceHomeworkCommentViewController::~VoiceHomeworkCommentViewController() = defa
 void VoiceHomeworkCommentViewController::viewDidLoad()
 {
     DragReloadTableViewController::viewDidLoad();
+    // Rows are measured by laying their texts out: only those that come on screen are.
+    tableView()->setEstimatedRowHeight(150);
     setTitle(kTitle);
     const Rect bounds = view()->bounds();
     auto& table = *tableView();

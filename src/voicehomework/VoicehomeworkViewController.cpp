@@ -36,6 +36,8 @@ VoicehomeworkViewController::~VoicehomeworkViewController() = default;
 void VoicehomeworkViewController::viewDidLoad()
 {
     RecordListVC<HomeworkEntity>::viewDidLoad();
+    // Rows are measured by laying their texts out: only those that come on screen are.
+    tableView()->setEstimatedRowHeight(300);
     setTitle(kTitle);
     draw_->setUp(*this);
     teacher_ = UserDefaults::standard().stringForKey("type") == "1";

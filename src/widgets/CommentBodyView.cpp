@@ -15,9 +15,10 @@ namespace {
 
 Size commentBodyTextSize(const std::string& text, const Font& font)
 {
-    Size size = TextMeasure::measure(text, font, 255);
-    if (size.height > 10000)
-        size.height = 10000;
+    // Laid out no further than the body shows it.
+    constexpr double kShownHeight = 10000;
+    Size size = TextMeasure::measure(text, font, 255, 0, kShownHeight);
+    size.height = std::min(size.height, kShownHeight);
     return size;
 }
 

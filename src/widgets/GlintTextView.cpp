@@ -53,6 +53,12 @@ GlintTextView::GlintTextView() = default;
 
 GlintTextView::GlintTextView(const platform::Rect& frame) : TextLinesView(frame) { }
 
+void GlintTextView::setLaysOutBelowBounds(bool on)
+{
+    laysOutBelowBounds_ = on;
+    setNeedsDisplay();
+}
+
 void GlintTextView::setText(const std::string& text)
 {
     text_ = ShownText::cut(text, maxShownLength_);
@@ -177,7 +183,8 @@ void GlintTextView::relayout()
     size_t firstTouch = 0; // the first touch run that does not end before the current line
     std::vector<const GlintTextBaseRun*> drewPicture;
     // Nothing shows in a view without width; a line per character would be laid out for nothing.
-    for (size_t start = 0; width > 0 && start < layout.length();) {
+    const double shownBottom = laysOutBelowBounds_ ? platform::TextLayout::kUnbounded : bounds().maxY();
+    for (size_t start = 0; width > 0 && start < layout.length() && y - ascender < shownBottom;) {
         size_t count = layout.suggestLineBreak(start, width);
         platform::TextLayoutLine line = layout.line({start, count});
         // The engine may let the line reach past the edge (a piece that cannot be

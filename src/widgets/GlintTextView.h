@@ -46,6 +46,11 @@ public:
     // megabyte from someone else is not laid out whole; applies to texts set after.
     std::size_t maxShownLength() const { return maxShownLength_; }
     void setMaxShownLength(std::size_t length) { maxShownLength_ = length; }
+    // Off: lines that would start below the bottom edge are not laid out (a
+    // row that shows its text only as far as its height). On by default: a
+    // text view measured at no height lays out every line.
+    bool laysOutBelowBounds() const { return laysOutBelowBounds_; }
+    void setLaysOutBelowBounds(bool on);
     // Mentions ("@name") and topics ("#topic#") drawn and reported as links
     // too (off by default: most texts are messages, where they mean nothing).
     bool detectsMentionsAndTopics() const { return detectsTokens_; }
@@ -107,6 +112,7 @@ private:
 
     std::size_t maxShownLength_ = ShownText::kMaxLength;
     bool detectsTokens_ = false;
+    bool laysOutBelowBounds_ = true;
     std::string text_;
     platform::Font font_ = platform::Font::systemFont(12);
     platform::Color textColor_ = platform::Color::black();

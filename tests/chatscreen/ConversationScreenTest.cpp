@@ -41,6 +41,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -674,6 +675,48 @@ TEST_F(ConversationScreenTest, ALongHistoryOpensOnItsNewestMessagesAndScrollingU
     saveScreenshot("chat-conversation-oldest.png");
 }
 
+// Pages of long received messages: opening the conversation measures the rows
+// it shows (the newest, and those the first reload showed at the top), not the
+// page; a page of older ones put in above is measured only as far as a scroll
+// brings it into view.
+TEST_F(ConversationScreenTest, OpeningAndLoadingPagesOfLongMessagesMeasuresTheRowsShown)
+{
+    std::string text;
+    while (platform::Utf16::length(text) < QVMessageBubbleView::kMaxShownLength - 10)
+        text += "(#";
+    ChatDetailDB store;
+    store.createDataBase();
+    std::vector<ChatDetailInfo> records;
+    for (int i = 0; i < 2 * ChatDetailDB::kPageSize; ++i)
+        records.push_back(convRecord("receive", "2001", "", text + std::to_string(i), "txt", 1700000000 + i));
+    ASSERT_TRUE(store.saveChatDetails(records, kConvLogin));
+    auto screen = open(1, "2001");
+    ui_.layout();
+    auto& table = *screen->messageTableView();
+    ASSERT_EQ(screen->messages().size(), std::size_t(ChatDetailDB::kPageSize));
+    const auto shown = [&table] { return table.indexPathsForVisibleRows().size(); };
+    // A long row is taller than the screen: one or two rows show at either end.
+    EXPECT_LE(shown(), 2u);
+    EXPECT_LE(table.measuredRowCount(), 2 * shown() + 1);
+    const auto visible = table.indexPathsForVisibleRows();
+    EXPECT_NE(std::find(visible.begin(), visible.end(), platform::IndexPath::forRow(ChatDetailDB::kPageSize - 1, 0)),
+        visible.end())
+        << "opened at the newest";
+
+    UiMotion motion(ui_);
+    for (int pulls = 0; pulls < 400 && !screen->loadingMoreMessage(); ++pulls)
+        motion.drag(table, 0, 300);
+    ASSERT_TRUE(screen->loadingMoreMessage());
+    ui_.finishAnimations();
+    const std::size_t measuredBefore = table.measuredRowCount();
+    ui_.advance(1.1);
+    ASSERT_EQ(screen->messages().size(), std::size_t(2 * ChatDetailDB::kPageSize));
+    ui_.layout();
+    // The page came in above the rows in view: of its rows, those a scroll
+    // brought into view (none unless the list rested at its top) are measured.
+    EXPECT_LE(table.measuredRowCount(), measuredBefore + shown());
+}
+
 // However the top is reached, a pull there brings the page before: a quick
 // pull whose steps pass the header in one move, a pull from the list resting at
 // its top (below the bar, where no scrolling crosses the header again), a slow
@@ -708,6 +751,11 @@ TEST_F(ConversationScreenTest, EveryPullAtTheTopBringsThePageBeforeAndKeepsThePl
     size_t length = screen->messages().size();
     for (const auto& pull : pulls) {
         SCOPED_TRACE(pull.motion);
+        // The rows at the top measured, as they are once the list rests there
+        // (the rows of a page loaded before stand at estimates until in view).
+        table.setContentOffset({0, top});
+        ui_.layout();
+        const double before = table.rectForRowAtIndexPath(platform::IndexPath::forRow(0, 0)).maxY() - top;
         table.setContentOffset({0, top + pull.from});
         ui_.layout();
         const std::string first = rows(*screen).front();
@@ -715,9 +763,8 @@ TEST_F(ConversationScreenTest, EveryPullAtTheTopBringsThePageBeforeAndKeepsThePl
             return table.rectForRowAtIndexPath(platform::IndexPath::forRow(static_cast<int>(row), 0)).maxY()
                 - table.contentOffset().y;
         };
-        // Where the first row's foot is with the list at rest at its top, where
-        // every pull here goes back to.
-        const double before = table.rectForRowAtIndexPath(platform::IndexPath::forRow(0, 0)).maxY() - top;
+        // `before`: where the first row's foot is with the list at rest at its
+        // top, where every pull here goes back to.
         if (pull.held) {
             auto& window = ui_.window();
             const platform::Point finger = motion.centreOf(table);

@@ -17,6 +17,7 @@
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/RemoteImage.h"
+#include "platform/ui/TextLayout.h"
 #include "platform/ui/TextMeasure.h"
 
 #include <cmath>
@@ -365,3 +366,33 @@ TEST_F(PublishTest, ARefusedMoodShowsTheServicesWordsAndKeepsTheScreenAndText)
 }
 
 } // namespace
+
+// A text of a megabyte reaches the layout only as far as the row shows it: the
+// lines within the text's height limit, in the measure and in the text view.
+TEST(CommentCellTest, AVeryLongTextIsLaidOutOnlyAsFarAsTheRowShowsIt)
+{
+    std::string title;
+    while (title.size() < 1024 * 1024)
+        title += "班级动态";
+    ClassDiscussionCell cell;
+    const auto model = FDModel::fromDict(feedItem("7", title));
+    const double height = ClassDiscussionCell::getContentHeight(title);
+    EXPECT_LE(height, ClassDiscussionCell::kTextHeightLimit + 1);
+    EXPECT_GT(height, ClassDiscussionCell::kTextHeightLimit - 40);
+    cell.configCellWithModel(*model, platform::IndexPath::forRow(0, 0));
+    auto& text = *cell.contentLabel();
+    text.layoutIfNeeded();
+    const auto& lines = text.lines();
+    ASSERT_FALSE(lines.empty());
+    const platform::Rect shown = text.bounds();
+    // Every line laid out starts within the view; the text goes on past the last.
+    EXPECT_LT(lines.back().origin.y - platform::TextLayout::ascender(text.font()), shown.maxY());
+    const std::size_t laidOut = lines.back().range.location + lines.back().range.length;
+    EXPECT_LT(laidOut, 6000u);
+
+    const auto comment = *CommentFDModel::fromDict(Json{{"comment_id", "1"}, {"time", "2026-09-12 11:00:00"},
+        {"text", title}, {"user", {{"id", "2001"}, {"nickname", "王老师"}, {"profile_url", ""}}}});
+    const double item = CommentCollectionViewCell::itemSize(comment).height - 36;
+    EXPECT_LE(item, CommentCollectionViewCell::kTextHeightLimit);
+    EXPECT_GT(item, CommentCollectionViewCell::kTextHeightLimit - 40);
+}

@@ -93,6 +93,34 @@ TEST_F(FeedTest, FifteenItemsShowTheLoadMoreRowFourteenDoNot)
     EXPECT_TRUE(ui().showing("点击加载更多"));
 }
 
+// A page of items of long texts: the feed measures the rows it shows, not the
+// page; scrolled to its end it measures what comes into view there and shows the
+// load-more row whole at the bottom, the last item's row above it.
+TEST_F(FeedTest, APageOfLongItemsMeasuresTheRowsShownAndScrollsToItsEnd)
+{
+    std::string title;
+    while (title.size() < 100 * 1024)
+        title += "班级动态 ";
+    Json page = Json::array();
+    for (int i = 1; i <= 15; ++i)
+        page.push_back(feedItem(std::to_string(i), title + std::to_string(i)));
+    openClassFeed(page);
+    ui().layout();
+    auto& table = *feed->tableView();
+    ASSERT_EQ(rows(), 16);
+    EXPECT_LE(table.measuredRowCount(), table.indexPathsForVisibleRows().size());
+
+    const auto last = platform::IndexPath::forRow(15, 0);
+    table.scrollToRowAtIndexPath(last, platform::TableViewScrollPosition::Bottom, false);
+    ui().layout();
+    // The load-more row and the item above it (taller than the screen).
+    EXPECT_LE(table.measuredRowCount(), 2 + 2u);
+    EXPECT_EQ(table.rectForRowAtIndexPath(last).maxY(), table.contentSize().height);
+    EXPECT_EQ(table.contentOffset().y + table.bounds().height() - table.contentInset().bottom,
+        table.contentSize().height);
+    EXPECT_TRUE(ui().showing("点击加载更多"));
+}
+
 TEST_F(FeedTest, LoadMoreAppendsAndAFailedPageIsAskedForAgain)
 {
     openClassFeed(feedPage(15));

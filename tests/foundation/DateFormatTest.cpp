@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <thread>
+#include <vector>
+
 using platform::DateFormat;
 using platform::WallClock;
 
@@ -64,4 +68,22 @@ TEST_F(DateFormatTest, WallClockCanBeFixedForTests)
     EXPECT_EQ(DateFormat::format(WallClock::now(), "HH:mm"), "05:07");
     WallClock::clear();
     EXPECT_GT(WallClock::now(), kInstant); // the real clock again
+}
+
+// Threads that each build their first formatter of the host's zone at once (a
+// service's workers reading their first dated request): each read is right,
+// and the thread sanitizer sees no race in the zone's detection.
+TEST_F(DateFormatTest, ThreadsBuildTheirFormattersOfTheHostZoneAtOnce)
+{
+    DateFormat::setTimeZone("");
+    std::vector<std::optional<double>> parsed(4);
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < parsed.size(); ++i)
+        threads.emplace_back([&parsed, i] { parsed[i] = DateFormat::parse("2026-12-15", "yyyy-MM-dd"); });
+    for (auto& thread : threads)
+        thread.join();
+    for (const auto& value : parsed) {
+        ASSERT_TRUE(value.has_value());
+        EXPECT_EQ(*value, *parsed[0]);
+    }
 }

@@ -1,5 +1,6 @@
 #include "platform/render/Framesetter.h"
 #include "platform/render/TextMeasurer.h"
+#include "platform/render/TextPieces.h"
 #include "platform/render/Typesetter.h"
 
 #include "platform/render/ImageContext.h"
@@ -355,6 +356,66 @@ TEST(Framesetter, MarksStayWithTheirTextAndNoCharacterIsLeftAlone)
                 }
             }
         }
+    }
+}
+
+// A run with no break in it, longer than the line (a peer's "[[[[…" or
+// "(#(#…"), is cut where it reaches the edge: each line holds what fits, the
+// next character would not. Moving a cut to keep an opening mark with what
+// follows only made the next character the cut's neighbour.
+TEST(Framesetter, ARunWithoutBreaksIsCutWhereItReachesTheEdge)
+{
+    const double width = 100;
+    for (const char* unit : {"[", "(#", "abc"}) {
+        SCOPED_TRACE(unit);
+        std::string body;
+        while (body.size() < 3000) // past a window of the engine, too
+            body += unit;
+        const AttributedText text = withFont(body);
+        const std::u16string units = text.utf16();
+        const TextFrame frame = Framesetter(text).createFrame({}, {0, 0, width, 100000});
+        const auto& lines = frame.lines();
+        ASSERT_GT(lines.size(), 10u);
+        // The line before the last may give a character to a lone last line.
+        for (std::size_t i = 0; i + 2 < lines.size(); ++i) {
+            const TextSpan r = lines[i].stringRange();
+            const std::u16string next = units.substr(r.end(), 1);
+            const double nextWidth = Framesetter(withFont(std::string(next.begin(), next.end())))
+                                         .createFrame({}, {0, 0, 1000, 100})
+                                         .lines()
+                                         .front()
+                                         .typographicBounds()
+                                         .width;
+            EXPECT_GT(lines[i].typographicBounds().width + nextWidth, width) << "line " << i;
+        }
+    }
+}
+
+// A measure within a height (a row that shows its text that high) lays the
+// text out only as far as the lines that show: of a text of 200,000
+// characters, the pieces stop one piece past the height, and the size is that
+// of the lines within it. Without the stop every line is laid out.
+TEST(TextMeasurer, AMeasureWithinAHeightLaysOutNoFurther)
+{
+    for (const char* unit : {"家", "abc ", "["}) {
+        SCOPED_TRACE(unit);
+        std::string body;
+        while (body.size() < 200000)
+            body += unit;
+        const AttributedText text = withFont(body);
+        TextLayoutOptions options;
+        options.width = 242;
+        options.height = 3000;
+        options.stopsAtHeight = true;
+        const auto shown = TextPieces::make(text, {0, text.length()}, options);
+        ASSERT_FALSE(shown->lines.empty());
+        const TextLayoutState::LineBox last = shown->lines.back().box;
+        EXPECT_GT(last.bottom, options.height);
+        EXPECT_LT(last.end, text.length() / 5) << "laid out past the height";
+
+        const TextSize size = TextMeasurer::sizeOf(text, {242, 3000});
+        EXPECT_LE(size.height, 3000);
+        EXPECT_GT(size.height, 3000 - 2 * kFont.metrics().lineHeight);
     }
 }
 

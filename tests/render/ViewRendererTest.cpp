@@ -19,6 +19,7 @@
 #include "platform/ui/Window.h"
 #include "support/UiDriver.h"
 
+#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -686,4 +687,113 @@ TEST(ViewRenderer, AnAnimatingImageViewDrawsItsPicturesInTurnOnTheClock)
     root->view()->addSubview(view);
     EXPECT_EQ(RunLoop::main().timerCount(), idleTimers + 1);
     view->stopAnimating();
+}
+
+namespace {
+
+// A `side` px square picture in quadrants: red, green above; blue, white below.
+ImagePtr quadrants(int side)
+{
+    std::vector<std::uint8_t> rgba;
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
+            const bool right = 2 * x >= side, below = 2 * y >= side;
+            const Rgb c = below ? (right ? Rgb{255, 255, 255} : Rgb{0, 0, 255}) : (right ? Rgb{0, 255, 0} : Rgb{255, 0, 0});
+            rgba.insert(rgba.end(), {std::uint8_t(c.r), std::uint8_t(c.g), std::uint8_t(c.b), 255});
+        }
+    return Image::fromPixels(side, side, rgba);
+}
+
+// The picture shown in a `side`-point view at the canvas's corner.
+std::shared_ptr<View> showing(const ImagePtr& picture, double side)
+{
+    auto canvas = whiteCanvas(side + 10, side + 10);
+    auto view = std::make_shared<ImageView>(Rect(0, 0, side, side));
+    view->setImage(picture);
+    canvas->addSubview(view);
+    return canvas;
+}
+
+std::size_t surfaceBytes(const ImagePtr& picture)
+{
+    return std::size_t(picture->pixelWidth()) * std::size_t(picture->pixelHeight()) * 4;
+}
+
+} // namespace
+
+// A picture shown much smaller than itself is drawn from a copy shrunk once
+// to the device pixels it covers: it shows as the picture, turned as it is
+// turned, and every later frame draws the same copy.
+TEST(ShrunkPicture, ShowsThePictureFromOneCopyForManyFrames)
+{
+    struct Case {
+        ImageOrientation orientation;
+        Rgb topLeft, topRight, bottomLeft, bottomRight;
+    };
+    const Rgb red{255, 0, 0}, green{0, 255, 0}, blue{0, 0, 255}, white{255, 255, 255};
+    for (const Case& c : {Case{ImageOrientation::Up, red, green, blue, white},
+             Case{ImageOrientation::Right, blue, red, white, green},
+             Case{ImageOrientation::DownMirrored, blue, white, red, green}}) {
+        SCOPED_TRACE(int(c.orientation));
+        const ImagePtr picture = quadrants(512)->withOrientation(c.orientation);
+        const auto canvas = showing(picture, 40); // 80 device pixels: shrunk over 6 times
+        for (int frame = 0; frame < 5; ++frame) {
+            const auto p = ViewRenderer::renderPixels(*canvas, kScale);
+            EXPECT_TRUE(near(at(p, 10, 10), c.topLeft));
+            EXPECT_TRUE(near(at(p, 30, 10), c.topRight));
+            EXPECT_TRUE(near(at(p, 10, 30), c.bottomLeft));
+            EXPECT_TRUE(near(at(p, 30, 30), c.bottomRight));
+            EXPECT_TRUE(near(at(p, 45, 45), white)) << "nothing drawn past the view";
+        }
+        EXPECT_EQ(ImagePainter::shrunkCopiesMade(picture), 1);
+        EXPECT_GT(picture->heldBytes(), surfaceBytes(picture)) << "the copy is counted with the picture";
+    }
+}
+
+// Drawn at about its size or larger, a picture draws as it is, with no copy.
+TEST(ShrunkPicture, APictureNotMuchSmallerThanItselfIsDrawnAsItIs)
+{
+    for (const double side : {64.0, 40.0, 200.0}) { // at scale 2: 128 px of 128, 80 of 128 and 400 of 128
+        SCOPED_TRACE(side);
+        const ImagePtr picture = quadrants(128);
+        const auto p = ViewRenderer::renderPixels(*showing(picture, side), kScale);
+        EXPECT_TRUE(near(at(p, side / 4, side / 4), {255, 0, 0}));
+        EXPECT_TRUE(near(at(p, side * 3 / 4, side * 3 / 4), {255, 255, 255}));
+        EXPECT_EQ(ImagePainter::shrunkCopiesMade(picture), 0);
+        EXPECT_EQ(picture->heldBytes(), surfaceBytes(picture) + picture->rgba().size());
+    }
+}
+
+// The copies of a picture shown at many sizes hold at most half what the
+// picture does, the least recently drawn dropped first; they go with the picture.
+TEST(ShrunkPicture, CopiesKeepWithinHalfThePictureAndGoWithIt)
+{
+    ImagePtr picture = quadrants(256);
+    // The 64-point copy at scale 2 is a quarter of the picture: it fits with another.
+    auto small = showing(picture, 30), large = showing(picture, 64);
+    ViewRenderer::renderPixels(*small, kScale);
+    ViewRenderer::renderPixels(*large, kScale);
+    for (int frame = 0; frame < 3; ++frame) {
+        ViewRenderer::renderPixels(*small, kScale);
+        ViewRenderer::renderPixels(*large, kScale);
+    }
+    EXPECT_EQ(ImagePainter::shrunkCopiesMade(picture), 2) << "both kept";
+    for (const double side : {60.0, 56.0, 52.0, 48.0})
+        ViewRenderer::renderPixels(*showing(picture, side), kScale);
+    EXPECT_EQ(ImagePainter::shrunkCopiesMade(picture), 6);
+    EXPECT_LE(picture->heldBytes() - picture->rgba().size(), surfaceBytes(picture) * 3 / 2);
+    auto last = showing(picture, 48);
+    EXPECT_TRUE(near(at(ViewRenderer::renderPixels(*last, kScale), 36, 36), {255, 255, 255}));
+    EXPECT_EQ(ImagePainter::shrunkCopiesMade(picture), 6) << "the one drawn last is kept";
+    ViewRenderer::renderPixels(*large, kScale);
+    EXPECT_EQ(ImagePainter::shrunkCopiesMade(picture), 7) << "one drawn long ago made room";
+
+    const SurfaceRef copy = ImagePainter::shrunkSurface(picture, 60, 60);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(cairo_surface_get_reference_count(copy.get()), 2u) << "ours and the picture's";
+    small.reset();
+    large.reset();
+    last.reset();
+    picture.reset();
+    EXPECT_EQ(cairo_surface_get_reference_count(copy.get()), 1u) << "dropped with the picture";
 }

@@ -289,6 +289,9 @@ TEST_F(ServiceFairSharesTest, OptionsThatAreNotNumbersInRangeAreRefused)
         {"--base-port", "-0"},
         {"--base-port", "+20000"},
         {"--long-waiting-message", "-1:x"},
+        {"--long-waiting-messages", "0"},
+        {"--long-waiting-messages", "101"},
+        {"--long-waiting-messages", "+2"},
     };
     for (const auto& options : refused)
         EXPECT_EQ(exitStatusWith(folder, options), 2) << options[0] << " " << options[1];

@@ -72,17 +72,17 @@ public:
         if (pump_.joinable())
             pump_.join();
     }
-    // Held requests answered 503 (made to yield), and those that ended otherwise.
-    long refused() const { return refused_; }
-    // Waits for a held request's 503 to reach the pump (the yield's answer is
-    // written after the newcomer's room was made); far backstop of 30 seconds.
-    long refusedOnceAnswered() const
+    // Waits for a held request to give its room up and that to reach the pump
+    // (the yield is answered after the newcomer's room was made); far backstop
+    // of 30 seconds. A yield is its 503, or the connection's end: the service
+    // closes a yielded connection whose holder is still sending, and the reset
+    // that unread bytes cause can overtake the 503 on a slow machine.
+    long gaveWayOnceAnswered() const
     {
-        for (int wait = 0; wait < 1500 && refused_ == 0; ++wait)
+        for (int wait = 0; wait < 1500 && refused_ + otherwiseEnded_ == 0; ++wait)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        return refused_;
+        return refused_ + otherwiseEnded_;
     }
-    long otherwiseEnded() const { return otherwiseEnded_; }
 
 private:
     static bool open(Holder& holder)
@@ -199,8 +199,7 @@ TEST_F(ServiceSharedBudgetsTest, BodiesHeldAtTheBudgetYieldToAnotherUsersRequest
         EXPECT_EQ(answered.signIns, 4);
         EXPECT_EQ(answered.reads, 4);
         EXPECT_EQ(answered.uploads, 4);
-        EXPECT_GE(holders.refusedOnceAnswered(), 1)
-            << "no held body gave its room up; ended otherwise: " << holders.otherwiseEnded();
+        EXPECT_GE(holders.gaveWayOnceAnswered(), 1) << "no held body gave its room up";
         holders.stop();
         EXPECT_TRUE(program.alive());
     }
@@ -237,7 +236,7 @@ TEST_F(ServiceSharedBudgetsTest, FilmsHeldAtTheSpoolYieldToAnotherUsersFilm)
     for (int i = 0; i < 3; ++i)
         taken += filmTaken(parent, 9 * kSharedMiB, "127.0.0.9");
     EXPECT_EQ(taken, 3);
-    EXPECT_GE(holders.refusedOnceAnswered(), 1) << "no held film gave its room up";
+    EXPECT_GE(holders.gaveWayOnceAnswered(), 1) << "no held film gave its room up";
     holders.stop();
     EXPECT_TRUE(program.alive());
 }

@@ -16,6 +16,7 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/websocket.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -258,6 +259,29 @@ TEST_F(ServiceUserPlacesTest, ALongWaitingMessageGivenAtTheStartReachesTheTeache
     ASSERT_FALSE(found.is_null()) << "the long message never came";
     EXPECT_EQ(platform::jsonText(found["from"], "id"), "3003");
     EXPECT_EQ(platform::jsonText(found, "content_type"), "txt");
+}
+
+// With --long-waiting-messages N, N such texts wait, each ended with its number.
+TEST_F(ServiceUserPlacesTest, LongWaitingMessagesGivenAtTheStartWaitNumbered)
+{
+    ServiceProgram& program = startProgram(
+        "long-messages-service", {"--long-waiting-message", "3:(#", "--long-waiting-messages", "3"});
+    ASSERT_TRUE(program.running());
+    const std::string token = chatSignIn("2001", signIn("teacher01"));
+    ASSERT_FALSE(token.empty());
+    auto chat = chatSocket("127.0.0.2", token);
+    ASSERT_TRUE(chat);
+    std::vector<std::string> found;
+    for (int frame = 0; frame < 12 && found.size() < 3; ++frame) {
+        const Json next = readFrame(*chat);
+        if (next.is_null())
+            break;
+        const std::string content = platform::jsonText(next, "content");
+        if (content.rfind("(#(#(# ", 0) == 0)
+            found.push_back(content);
+    }
+    std::sort(found.begin(), found.end());
+    EXPECT_EQ(found, (std::vector<std::string>{"(#(#(# 1", "(#(#(# 2", "(#(#(# 3"}));
 }
 
 } // namespace

@@ -258,6 +258,39 @@ TEST(PageRenderer, APictureRepeatedInTinyTilesShowsInThem)
     }
 }
 
+// A picture shown much smaller than itself, as an image or a background
+// not repeated, is drawn from a copy shrunk to it: it shows as the picture.
+TEST(PageRenderer, APictureShownMuchSmallerThanItselfShowsAsThePicture)
+{
+    // 256 px: red and green above, blue and white below.
+    std::vector<std::uint8_t> rgba;
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 256; ++x) {
+            const bool right = x >= 128, below = y >= 128;
+            rgba.insert(rgba.end(), {std::uint8_t(right == below ? 255 : 0), std::uint8_t(right ? 255 : 0),
+                                        std::uint8_t(below ? 255 : 0), 255});
+        }
+    const auto png = Image::fromPixels(256, 256, rgba)->pngData();
+    const std::string address = "data:image/png;base64," + Base64::encode(std::string(png.begin(), png.end()));
+    for (const std::string& shown :
+        {"<img src=\"" + address + "\" width=\"40\" height=\"40\">",
+            "<div style=\"width: 40px; height: 40px; background: url('" + address
+                + "') no-repeat; background-size: 40px 40px\"></div>"}) {
+        SCOPED_TRACE(shown.substr(0, 5));
+        const Opened opened = openAndDraw("<body style=\"margin: 0\">" + shown + "</body>");
+        ASSERT_NE(opened.web->page(), nullptr);
+        ASSERT_TRUE(MainLoopWait::until([&] { return opened.web->page()->picturesPending() == 0; }));
+        const auto pixels = ViewRenderer::renderPixels(*opened.web, 2);
+        const auto colour = [&](int x, int y) {
+            return pixels.argb[size_t(y * 2) * size_t(pixels.width) + size_t(x * 2)] & 0xffffffu;
+        };
+        EXPECT_EQ(colour(10, 10), 0xff0000u);
+        EXPECT_EQ(colour(30, 10), 0x00ff00u);
+        EXPECT_EQ(colour(10, 30), 0x0000ffu);
+        EXPECT_EQ(colour(30, 30), 0xffffffu);
+    }
+}
+
 TEST(PageRenderer, ThousandsOfArrivingPicturesAreLaidOutOncePerTurn)
 {
     std::string html = "<p>图片</p>";

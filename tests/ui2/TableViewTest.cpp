@@ -378,3 +378,119 @@ TEST(TableViewCellLayout, ThePictureKeepsAMarginFromTheEdgeAndFromTheTexts)
         EXPECT_GE(cell->textLabel().frame().x() - picture.maxX(), picture.x()) << "the text crowds the picture";
     }
 }
+
+namespace {
+
+// A list whose rows are measured (each 300 points, as a long text would be)
+// and stand at an estimate of 50 until then; it records the rows measured.
+struct MeasuredRows : TableViewDataSource, TableViewDelegate {
+    int count = 100;
+    std::map<int, double> heights; // rows other than 300 points high
+    std::vector<int> measured;
+    int numberOfRowsInSection(TableView&, int) override { return count; }
+    TableViewCell::Ptr cellForRowAtIndexPath(TableView&, const IndexPath&) override
+    {
+        return std::make_shared<TableViewCell>(TableViewCellStyle::Default, "row");
+    }
+    double heightForRowAtIndexPath(TableView&, const IndexPath& ip) override
+    {
+        measured.push_back(ip.row);
+        const auto height = heights.find(ip.row);
+        return height == heights.end() ? 300 : height->second;
+    }
+};
+
+struct EstimatedTable : testing::Test {
+    std::shared_ptr<MeasuredRows> rows = std::make_shared<MeasuredRows>();
+    std::shared_ptr<TableView> table = std::make_shared<TableView>(Rect(0, 0, 320, 440));
+
+    void SetUp() override
+    {
+        table->setEstimatedRowHeight(50);
+        table->setDataSource(rows);
+        table->setDelegate(rows);
+        table->reloadData();
+    }
+    // Where the row's top is on screen.
+    double onScreen(int row) { return table->rectForRowAtIndexPath({0, row}).minY() - table->contentOffset().y; }
+};
+
+} // namespace
+
+TEST_F(EstimatedTable, AReloadMeasuresTheRowsInViewOnly)
+{
+    // Rows 0 and 1 fill 440 points once measured; the 98 others stand at 50.
+    EXPECT_EQ(rows->measured, (std::vector<int>{0, 1}));
+    EXPECT_EQ(table->contentSize().height, 2 * 300 + 98 * 50);
+    EXPECT_EQ(table->indexPathsForVisibleRows().size(), 2u);
+
+    // Without an estimate every row is measured at a reload, as before.
+    auto all = std::make_shared<TableView>(Rect(0, 0, 320, 440));
+    auto counted = std::make_shared<MeasuredRows>();
+    all->setDataSource(counted);
+    all->setDelegate(counted);
+    all->reloadData();
+    EXPECT_EQ(counted->measured.size(), 100u);
+}
+
+TEST_F(EstimatedTable, ScrollingToTheLastRowMeasuresWhatEndsInViewAndEndsAtTheBottom)
+{
+    rows->measured.clear();
+    table->scrollToRowAtIndexPath({0, 99}, TableViewScrollPosition::Bottom, false);
+    EXPECT_EQ(rows->measured, (std::vector<int>{99, 98}));
+    EXPECT_EQ(table->rectForRowAtIndexPath({0, 99}).maxY(), table->contentOffset().y + 440);
+    EXPECT_EQ(table->contentOffset().y, table->contentSize().height - 440);
+}
+
+TEST_F(EstimatedTable, RowsComingInFromAboveGrowUpwardsAndKeepWhatIsReadInPlace)
+{
+    table->scrollToRowAtIndexPath({0, 99}, TableViewScrollPosition::Bottom, false);
+    rows->measured.clear();
+    // Row 98's top 10 points down the screen: row 97, at its estimate, comes in above it.
+    table->setContentOffset({0, table->contentOffset().y + onScreen(98) - 10});
+    EXPECT_EQ(rows->measured, (std::vector<int>{97}));
+    EXPECT_EQ(onScreen(98), 10);
+    EXPECT_EQ(table->rectForRowAtIndexPath({0, 97}).height(), 300);
+    // Measured rows keep their heights through inserts and deletes above them.
+    rows->measured.clear();
+    rows->count += 1;
+    table->insertRowsAtIndexPaths({{0, 0}});
+    rows->count -= 1;
+    table->deleteRowsAtIndexPaths({{0, 0}});
+    EXPECT_TRUE(rows->measured.empty());
+    EXPECT_EQ(table->rectForRowAtIndexPath({0, 98}).height(), 300);
+}
+
+TEST_F(EstimatedTable, APageInsertedAboveLeavesTheRowsInViewWhereTheyWere)
+{
+    table->scrollToRowAtIndexPath({0, 0}, TableViewScrollPosition::Top, false);
+    table->setContentOffset({0, 100});
+    const double row1 = onScreen(1);
+    rows->measured.clear();
+    rows->count += 30;
+    std::vector<IndexPath> page;
+    for (int r = 0; r < 30; ++r)
+        page.push_back({0, r});
+    table->insertRowsAtIndexPaths(page);
+    EXPECT_EQ(onScreen(31), row1);
+    // Nothing of the new page was in view, so nothing of it was measured.
+    EXPECT_TRUE(rows->measured.empty());
+    // A reloaded row is measured again when in view, standing at its last height until then.
+    table->reloadRowsAtIndexPaths({{0, 31}});
+    EXPECT_EQ(rows->measured, (std::vector<int>{31}));
+    EXPECT_EQ(onScreen(31), row1);
+}
+
+TEST_F(EstimatedTable, ARowRedrawnInViewKeepsItsFootWhereItWas)
+{
+    table->scrollToRowAtIndexPath({0, 99}, TableViewScrollPosition::Bottom, false);
+    // Row 97 measured and in view above row 98.
+    table->setContentOffset({0, table->contentOffset().y + onScreen(98) - 10});
+    ASSERT_EQ(onScreen(98), 10);
+    const double foot = onScreen(99);
+    rows->heights[98] = 250; // its time line went
+    table->reloadRowsAtIndexPaths({{0, 98}});
+    EXPECT_EQ(table->rectForRowAtIndexPath({0, 98}).height(), 250);
+    EXPECT_EQ(onScreen(99), foot);
+    EXPECT_EQ(onScreen(98), 60);
+}

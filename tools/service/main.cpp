@@ -2,12 +2,14 @@
 //
 //   homeschool-service [--data DIR] [--port NAME=PORT]... [--base-port N]
 //                      [--token-lifetime SECONDS] [--writes-per-second N] [--entries-out FILE]
-//                      [--limit NAME=COUNT]... [--long-waiting-message COUNT:PIECE] [--quiet]
+//                      [--limit NAME=COUNT]... [--long-waiting-message COUNT:PIECE]
+//                      [--long-waiting-messages N] [--quiet]
 //
 // --long-waiting-message adds a text of PIECE COUNT times over (at most a
 // megabyte) to what waits at the chat hub for the teacher, from 陈家长: what a
 // server without the hub's length cap may send, for walking how the program
-// shows it.
+// shows it. --long-waiting-messages makes N such messages wait (at most 100),
+// each ended with its number.
 //
 // --limit sets one of the front's bounds of places (a smaller service, for
 // trying what happens at them): connections, connectionsPerPeer,
@@ -33,6 +35,7 @@ using namespace hs::service;
 namespace {
 
 constexpr unsigned long long kMaxLongMessage = 1000 * 1000;
+constexpr unsigned long long kMaxLongMessages = 100;
 constexpr double kMinTokenLifetime = 1;
 constexpr double kMaxTokenLifetime = 10.0 * 365 * 24 * 3600;
 constexpr double kMaxWritesPerSecond = 1e6;
@@ -42,7 +45,8 @@ int usage(const char* message)
     std::fprintf(stderr, "homeschool-service: %s\n", message);
     std::fputs("usage: homeschool-service [--data DIR] [--port NAME=PORT]... [--base-port N] "
                "[--token-lifetime SECONDS] [--writes-per-second N] [--entries-out FILE] "
-               "[--limit NAME=COUNT]... [--long-waiting-message COUNT:PIECE] [--quiet]\n",
+               "[--limit NAME=COUNT]... [--long-waiting-message COUNT:PIECE] [--long-waiting-messages N] "
+               "[--quiet]\n",
         stderr);
     return 2;
 }
@@ -138,6 +142,12 @@ int main(int argc, char** argv)
                 return usage("--long-waiting-message takes COUNT:PIECE, at most a megabyte in all");
             for (unsigned long long n = 0; n < times; ++n)
                 options.longWaitingMessage += piece;
+        } else if (arg == "--long-waiting-messages") {
+            char* end = nullptr;
+            const unsigned long long count = std::strtoull(value.c_str(), &end, 10);
+            if (!allDigits(value) || *end != '\0' || count == 0 || count > kMaxLongMessages)
+                return usage("--long-waiting-messages takes a count from 1 to 100");
+            options.longWaitingMessages = static_cast<int>(count);
         } else if (arg == "--port") {
             const size_t equals = value.find('=');
             int port = 0;

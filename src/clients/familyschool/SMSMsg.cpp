@@ -38,7 +38,8 @@ double SMSMsg::textHeight(const std::string& text, double size, bool bold, doubl
         return 0;
     const platform::Font font
         = bold ? platform::Font::boldSystemFont(size) : platform::Font::systemFont(size);
-    const double height = platform::TextMeasure::measure(text, font, width).height;
+    // Laid out no further than the row shows it.
+    const double height = platform::TextMeasure::measure(text, font, width, 0, kSmsMsgMaxHeight).height;
     return height > kSmsMsgMaxHeight ? kSmsMsgMaxHeight : height;
 }
 

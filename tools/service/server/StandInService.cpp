@@ -100,10 +100,12 @@ bool StandInService::startServers(const ServiceOptions& options, std::string& er
     }
     if (!context_->store.open(folder, error))
         return false;
-    if (!options.longWaitingMessage.empty()
-        && !context_->store.addWaitingChatText(2001, 3003, "陈家长", options.longWaitingMessage)) {
-        error = "cannot add the long waiting message to the database in " + folder;
-        return false;
+    for (int n = 1; !options.longWaitingMessage.empty() && n <= options.longWaitingMessages; ++n) {
+        const std::string numbered = options.longWaitingMessages > 1 ? " " + std::to_string(n) : "";
+        if (!context_->store.addWaitingChatText(2001, 3003, "陈家长", options.longWaitingMessage + numbered)) {
+            error = "cannot add the long waiting message to the database in " + folder;
+            return false;
+        }
     }
     context_->store.setTokenLifetime(options.tokenLifetime);
     context_->quota.setWritesPerSecond(options.writesPerSecond);

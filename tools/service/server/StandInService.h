@@ -28,6 +28,9 @@ struct ServiceOptions {
     // from 陈家长, as a store of a server without the hub's length cap may hold
     // one: for walking how the program shows what this service never sends.
     std::string longWaitingMessage;
+    // How many such messages wait (each ends with its number when more than
+    // one): a page of long messages, for walking a conversation full of them.
+    int longWaitingMessages = 1;
 };
 
 class StandInService {
