@@ -5,6 +5,7 @@
 #include "ServiceProgramFixture.h"
 
 #include "core/SqliteDatabase.h"
+#include "server/ServiceHttp.h"
 #include "support/MainLoopWait.h"
 
 #include <boost/asio/write.hpp>
@@ -99,24 +100,20 @@ protected:
         }
     }
 
-    // The most messages `cuts` cut connections can lose, or repeat: what the
-    // phone's side held at each cut. A message is lost when the phone's TCP
-    // acknowledged it but the phone never read it (its receive buffer, doubled
-    // by the kernel, and the web socket's read-ahead of one TCP frame), and
-    // repeated when the phone read it but its TCP had not yet acknowledged it
-    // (no more than its receive window); and the frame being read. What the
-    // service's kernel held unacknowledged is sent again, and counts for neither.
-    static long receiveSideBound(int cuts, int frameBytes)
+    // The most messages `cuts` cut connections can repeat: what the phone read
+    // after the last Pong that reached the service, at most the frames the
+    // service lets go unanswered at once. (None is lost: a message counts as
+    // read only once the Pong of a Ping written after it came back.)
+    static long repeatBound(int cuts)
     {
-        constexpr int kReadAhead = 1536;
-        return cuts * ((2 * kPhoneReceiveBuffer + kReadAhead) / frameBytes + 1);
+        return cuts * static_cast<long>(service::ServiceLimits().webSocketUnacknowledgedFrames);
     }
 };
 
 // 6,000 waiting messages read over 47 connections cut at different points of a
-// page: what is lost, or comes again, is what the phone's side held at the cuts
-// (acknowledged but not read, or read but not yet acknowledged).
-TEST_F(ChatDeliveryTest, ABacklogReadOverCutConnectionsLosesAndRepeatsOnlyWhatThePhoneHeld)
+// page: nothing is lost, and what comes again is what the phone read but had
+// not answered for at the cuts.
+TEST_F(ChatDeliveryTest, ABacklogReadOverCutConnectionsLosesNothingAndRepeatsOnlyWhatWasUnanswered)
 {
     ServiceProgram& program = startProgram("backlog-cuts", {"--writes-per-second", "0"});
     ASSERT_TRUE(program.running());
@@ -143,14 +140,14 @@ TEST_F(ChatDeliveryTest, ABacklogReadOverCutConnectionsLosesAndRepeatsOnlyWhatTh
         phone.repeats(), phone.lost(kMessages));
     RecordProperty("repeats", std::to_string(phone.repeats()));
     RecordProperty("lost", std::to_string(phone.lost(kMessages)));
-    EXPECT_LE(phone.repeats(), receiveSideBound(phone.cuts, 450));
-    EXPECT_LE(phone.lost(kMessages), receiveSideBound(phone.cuts, 450));
+    EXPECT_LE(phone.repeats(), repeatBound(phone.cuts));
+    EXPECT_EQ(phone.lost(kMessages), 0);
     EXPECT_TRUE(program.alive());
 }
 
 // Two devices of the parent read while the teacher sends: each gets every
-// message once, reading straight through or over cut connections (then
-// missing, or getting again, at most what the phone's side held at its cuts).
+// message, once reading straight through, and over cut connections getting
+// again at most what it had not answered for at its cuts.
 TEST_F(ChatDeliveryTest, TwoDevicesOfOneUserEachGetEveryMessageOnce)
 {
     struct Case {
@@ -185,11 +182,8 @@ TEST_F(ChatDeliveryTest, TwoDevicesOfOneUserEachGetEveryMessageOnce)
             EXPECT_TRUE(device->sawLast);
             std::printf("%s, a device: %ld repeated, %ld lost\n", c.name, device->repeats(),
                 device->lost(kMessages));
-            EXPECT_LE(device->repeats(), receiveSideBound(device->cuts, 450));
-            EXPECT_LE(device->lost(kMessages), receiveSideBound(device->cuts, 450));
-            if (c.cuts == 0) {
-                EXPECT_EQ(device->lost(kMessages), 0);
-            }
+            EXPECT_LE(device->repeats(), repeatBound(device->cuts));
+            EXPECT_EQ(device->lost(kMessages), 0);
         }
         EXPECT_TRUE(program.alive());
         program_.reset();
@@ -211,23 +205,25 @@ TEST_F(ChatDeliveryTest, TheSeededNoticeIsPushedAtTheParentsLoginOnce)
     EXPECT_NE(platform::jsonText(notice, "content").find("秋季运动会"), std::string::npos);
     EXPECT_EQ(platform::jsonText(notice, "push_time").size(), 16u) << "a time to the minute";
 
-    // Another device signing in later, once the notice is recorded as received
-    // (when the phone's TCP has acknowledged it), finds nothing waiting: a
-    // message of its own, sent after, is the first frame it reads.
-    SqliteDatabase store(programFolder_ + "/service.sqlite");
-    ASSERT_TRUE(store.open());
-    EXPECT_TRUE(MainLoopWait::until([&] {
-        const auto rows
-            = store.executeQuery("SELECT COUNT(*) FROM chat_messages WHERE recipient_id = 3002 AND delivered = 0");
-        return rows.size() == 1 && rows[0].size() == 1 && rows[0][0] == SqliteValue(0LL);
-    }));
-    auto later = chatSocket("127.0.0.3", chatSignIn("3002", session));
-    ASSERT_TRUE(later);
+    // The phone reads on (a message of the teacher's, sent after), which answers
+    // the Ping after the notice: the notice is recorded as received. Another
+    // device signing in later finds only the teacher's message waiting (the
+    // phone has not answered for it yet), never the notice again.
     auto teacher = chatSocket("127.0.0.4", chatSignIn("2001", signIn("teacher01")));
     ASSERT_TRUE(teacher);
     teacher->write(boost::asio::buffer(Json{{"action", "send"}, {"content", "张小红家长您好"},
         {"content_type", "txt"}, {"to", {{"type", "person"}, {"id", "3002"}}}}
                                            .dump()));
+    EXPECT_EQ(platform::jsonText(readFrame(*phone), "content"), "张小红家长您好");
+    SqliteDatabase store(programFolder_ + "/service.sqlite");
+    ASSERT_TRUE(store.open());
+    EXPECT_TRUE(MainLoopWait::until([&] {
+        const auto rows
+            = store.executeQuery("SELECT COUNT(*) FROM chat_messages WHERE recipient_id = 3002 AND delivered = 0");
+        return rows.size() == 1 && rows[0].size() == 1 && rows[0][0] == SqliteValue(1LL);
+    }));
+    auto later = chatSocket("127.0.0.3", chatSignIn("3002", session));
+    ASSERT_TRUE(later);
     EXPECT_EQ(platform::jsonText(readFrame(*later), "content"), "张小红家长您好");
 }
 

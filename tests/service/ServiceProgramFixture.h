@@ -99,6 +99,8 @@ protected:
     {
         auto ws = std::make_unique<Chat>(std::move(*connectFrom(from, program_->portOf("kIMBaseURL"), receiveBuffer)));
         boost::system::error_code code;
+        // As the phone's socket: a Pong leaves as it is written, never held back for the last one's ACK.
+        ws->next_layer().set_option(Tcp::no_delay(true), code);
         ws->handshake("127.0.0.1", "/im", code);
         if (code) {
             chatRefusal_ = "handshake: " + code.message();

@@ -331,7 +331,7 @@ void ChatHub::sendNextPageLocked(const std::string& token, long long userId)
     if (frames.empty())
         return;
     device.sending = true;
-    // Each message counts as received once its own frame is acknowledged; what
+    // Each message counts as received once its own frame is told read (a Pong came back for it); what
     // was is recorded together once every frame of the page has been heard of.
     for (size_t i = 0; i < frames.size(); ++i)
         socket->send(std::move(frames[i]), [this, page, id = page->ids[i]](bool acknowledged) {

@@ -16,16 +16,16 @@
 // logged.
 //
 // A device's messages go out a page at a time, as its socket drains: the next
-// page is read only when every frame of the previous one has been acknowledged
-// by the device's TCP or has failed. A message counts as received (by the
-// device, and for the user) once its own frame is acknowledged, so what the
-// service's kernel still held at a cut waits for the device's next socket. What
-// a cut can lose is what the device's TCP acknowledged but its program never
-// read, and what it can repeat is what the program read but its TCP had not yet
-// acknowledged (the protocol has no acknowledgement of its own). A device
-// signing in while a message is on its way to another device of the user, not
-// yet acknowledged, gets it too. A socket that stops reading is closed by the front with nothing lost of what
-// was not acknowledged.
+// page is read only when every frame of the previous one has been told read or
+// has failed. A message counts as received (by the device, and for the user)
+// once the device's program has read its frame, which the front learns from the
+// Pong of a Ping written after it (WebSocketPeer::send), so what a cut leaves
+// unanswered waits for the device's next socket: a cut loses nothing, and
+// repeats what the device read after its last Pong reached the service. A
+// device signing in while a message is on its way to another device of the
+// user, not yet answered for, gets it too. A socket that stops reading, or reads
+// but answers no Ping, is closed by the front with nothing lost of what was not
+// answered for.
 #include "server/ChatMailbox.h"
 #include "server/ServiceContext.h"
 
@@ -72,7 +72,7 @@ private:
     // Sends the device `token` of `userId` its next page when none is under way
     // (on its newest socket), under mutex_.
     void sendNextPageLocked(const std::string& token, long long userId);
-    // A page whose every frame has been heard of: what was acknowledged is recorded.
+    // A page whose every frame has been heard of: what was read is recorded.
     struct PageUnderWay {
         std::string token;
         long long user = 0;

@@ -7,7 +7,7 @@
 // A message is queued for every device its recipient has when it is stored; a
 // device, when it is first seen, gets what waits for its user then (stored and
 // received by no device yet). A message leaves a device's queue when that
-// device's TCP has acknowledged its frame.
+// device's program has read its frame (its socket's Pong said so).
 #include "server/ServiceStore.h"
 
 #include <string>
@@ -30,7 +30,7 @@ public:
     };
     // The oldest `limit` messages the device `token` has yet to receive, oldest first.
     std::vector<Waiting> nextPage(const std::string& token, long long limit);
-    // The messages `ids` have been acknowledged by the device `token`: they leave
+    // The messages `ids` have been read by the device `token`: they leave
     // its queue and count as received for their user.
     bool markDelivered(const std::string& token, const std::vector<long long>& ids);
 
