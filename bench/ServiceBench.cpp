@@ -161,7 +161,7 @@ void resetPeak(pid_t pid)
 }
 
 // A chat socket of the hub in this process: counts the frames it is given, and
-// tells their senders they were written when drain() runs (never within send(),
+// tells their senders they were read when drain() runs (never within send(),
 // as the front does).
 class CountingPeer : public service::WebSocketPeer {
 public:
