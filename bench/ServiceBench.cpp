@@ -3,7 +3,8 @@
 // same reads while 64 other clients sign in over and over (reads per second and
 // the 99th percentile of a read's latency); the service's resident memory
 // after 10,000 stored messages; and its peak resident size under the memory
-// floods of a hostile client (MemoryUnderFloods). It runs the real service
+// floods of a hostile client (MemoryUnderFloods); and the chat hub's cost of one
+// message to a recipient with 30,000 rows, the hub in this process. It runs the real service
 // program (next to this one in the build) on a fresh data folder, and ends it
 // however this program ends (an abort included: the service would hold the
 // output open).
@@ -13,6 +14,8 @@
 #include "platform/foundation/AppPaths.h"
 #include "platform/foundation/FileSystem.h"
 #include "platform/foundation/WallClock.h"
+#include "server/ChatHub.h"
+#include "server/ServiceContext.h"
 
 #include <benchmark/benchmark.h>
 #include <boost/asio/connect.hpp>
@@ -29,7 +32,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string_view>
@@ -154,6 +159,87 @@ void resetPeak(pid_t pid)
 {
     std::ofstream("/proc/" + std::to_string(pid) + "/clear_refs") << "5";
 }
+
+// A chat socket of the hub in this process: counts the frames it is given, and
+// tells their senders they were read when drain() runs (never within send(),
+// as the front does).
+class CountingPeer : public service::WebSocketPeer {
+public:
+    void send(std::string) override { ++frames; }
+    void send(std::string, std::function<void(bool)> written) override
+    {
+        std::lock_guard lock(mutex_);
+        ++frames;
+        waiting_.push_back(std::move(written));
+    }
+    void close() override { }
+    void markSignedIn(const std::string&) override { }
+    void drain()
+    {
+        std::vector<std::function<void(bool)>> waiting;
+        {
+            std::lock_guard lock(mutex_);
+            waiting.swap(waiting_);
+        }
+        for (auto& written : waiting)
+            written(true);
+    }
+    std::atomic<long> frames{0};
+
+private:
+    std::mutex mutex_;
+    std::vector<std::function<void(bool)>> waiting_;
+};
+
+// One chat message from the teacher to a parent whose socket is logged in and
+// who has 30,000 received messages in the store: the message is stored, queued
+// for the parent's device, sent on its socket and recorded as received. The chat
+// hub runs in this process on a store of its own (a fresh data folder).
+void ChatMessageToARecipientWithManyRows(benchmark::State& state)
+{
+    const std::string folder = platform::AppPaths::makeTemporaryHome() + "/chat-bench";
+    service::ServiceContext context;
+    context.quiet = true;
+    std::string error;
+    if (!context.store.open(folder, error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    context.quota.setStore(&context.store);
+    context.quota.setWritesPerSecond(0);
+    const long long rows = state.range(0);
+    context.store.transaction([&] {
+        bool ok = context.store.execute("INSERT INTO chat_frames(frame) VALUES('{\"type\":\"message\"}')");
+        const long long frame = context.store.lastInsertRowId();
+        for (long long i = 0; ok && i < rows; ++i)
+            ok = context.store.execute(
+                "INSERT INTO chat_messages(recipient_id, frame, frame_id, delivered) VALUES(3001, '', ?, 1)",
+                {frame});
+        return ok;
+    });
+    service::ChatHub hub(context);
+    auto teacher = std::make_shared<CountingPeer>();
+    auto parent = std::make_shared<CountingPeer>();
+    hub.received(teacher,
+        nlohmann::json{{"action", "login"}, {"token", context.store.issueToken("chat", 2001)}}.dump());
+    hub.received(
+        parent, nlohmann::json{{"action", "login"}, {"token", context.store.issueToken("chat", 3001)}}.dump());
+    parent->drain(); // the seed's waiting messages
+    const std::string message = nlohmann::json{{"action", "send"}, {"content", "明天早上八点到校"},
+        {"content_type", "txt"}, {"to", {{"type", "person"}, {"id", "3001"}}}}
+                                    .dump();
+    const long before = parent->frames;
+    for (auto _ : state) {
+        hub.received(teacher, message);
+        parent->drain();
+    }
+    if (parent->frames - before != state.iterations())
+        state.SkipWithError("a message did not reach the parent's socket once");
+    state.SetItemsProcessed(state.iterations());
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+}
+BENCHMARK(ChatMessageToARecipientWithManyRows)->Arg(30000)->Iterations(benchSized(500))->UseRealTime();
 
 // One client: a keep-alive connection posting terminal commands.
 class Client {

@@ -177,6 +177,11 @@ struct WebSocket::Connection : std::enable_shared_from_this<WebSocket::Connectio
                         if (self->closing)
                             return;
                         beast::get_lowest_layer(self->stream).expires_never();
+                        // Chat frames and the Pongs that tell the service what was read are
+                        // small: each leaves as it is written, never held back for the
+                        // acknowledgement of the one before (which a cut would lose).
+                        beast::error_code ignored;
+                        beast::get_lowest_layer(self->stream).socket().set_option(tcp::no_delay(true), ignored);
                         self->stream.set_option(
                             websocket::stream_base::timeout::suggested(beast::role_type::client));
                         self->stream.read_message_max(kMaxMessageSize);

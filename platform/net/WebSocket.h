@@ -3,6 +3,9 @@
 // web-socket I/O thread; its events (open, text message, failure, close) run on
 // the main loop. Once the owner closes or drops the socket, no further event
 // reaches it (after finish(), only messages do, until the connection is over).
+// A Ping is answered with a Pong of its payload as the reading reaches it, so
+// after every frame before it (the chat service counts a message read by that);
+// frames leave as they are written (no Nagle delay).
 #include "platform/net/NetError.h"
 
 #include <cstddef>

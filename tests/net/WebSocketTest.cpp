@@ -69,6 +69,28 @@ TEST(WebSocketTest, ExchangesTextFramesWithTheServer)
     EXPECT_TRUE(events.failures.empty());
 }
 
+// The chat service counts a message read once the Pong of a Ping written after
+// it comes back: the client answers every Ping with its payload, in order.
+TEST(WebSocketTest, AnswersEachPingWithAPongCarryingItsPayload)
+{
+    LoopbackWebSocketServer server;
+    WebSocket socket(server.url("/im"));
+    Events events;
+    events.attach(socket);
+    socket.open();
+    ASSERT_TRUE(MainLoopWait::until([&] { return events.opens == 1 && server.openConnections() == 1; }));
+    server.send("first");
+    server.ping("17");
+    server.send("second");
+    server.ping("18");
+    server.ping("");
+    ASSERT_TRUE(MainLoopWait::until([&] { return server.pongs().size() == 3 && events.messages.size() == 2; }));
+    EXPECT_EQ(server.pongs(), (std::vector<std::string>{"17", "18", ""}));
+    EXPECT_EQ(events.messages, (std::vector<std::string>{"first", "second"}));
+    EXPECT_TRUE(events.closes.empty());
+    EXPECT_TRUE(events.failures.empty());
+}
+
 TEST(WebSocketTest, ReportsAServerClose)
 {
     LoopbackWebSocketServer server;

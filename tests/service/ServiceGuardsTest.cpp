@@ -479,6 +479,10 @@ TEST_F(ServiceGuardsTest, OnlyTheUsersOwnSessionGetsAChatTokenAndEveryClientOfTh
     const std::string ownToken = own->token;
     own->socket->close();
     ASSERT_TRUE(MainLoopWait::until([&] { return service_->chat().socketsOf(2001) == 0; }));
+    // Recorded as received once their acknowledgement is seen, which may be as the socket ends.
+    ASSERT_TRUE(MainLoopWait::until([&] {
+        return count("SELECT COUNT(*) FROM chat_messages WHERE recipient_id = 2001 AND delivered = 0") == 0;
+    }));
     own.reset();
 
     ChatUser parent("13900000011");

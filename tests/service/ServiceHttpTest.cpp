@@ -21,9 +21,13 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <map>
 #include <mutex>
 #include <stdexcept>
 #include <sys/resource.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 using namespace hs::service;
@@ -442,6 +446,171 @@ TEST_F(ServiceHttpTest, ASocketThatDoesNotReadIsClosedAtItsQueueBound)
     ASSERT_TRUE(MainLoopWait::until([&] { return closed == 1; }));
     EXPECT_EQ(http_->counters().slowConsumersClosed, 1);
     EXPECT_TRUE(MainLoopWait::until([&] { return http_->openConnections() == 0; }));
+}
+
+// A peer with little room for what it receives: it asks for a reply larger than
+// that room (which the service's kernel then still holds), sends `head` and
+// `bodyBytes` of a body, and then reads: the status line of the answer to
+// `head`, "" when the connection ended first (a reset drops what the service's
+// kernel had not sent yet, and what the peer has not read).
+std::string statusLineAfterAReplyWaiting(int port, const std::string& head, size_t bodyBytes)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    const int room = 2048;
+    setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &room, sizeof room);
+    timeval wait{30, 0};
+    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+    setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &wait, sizeof wait);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    inet_pton(AF_INET, "127.0.0.1", &address.sin_addr);
+    const std::string requests = "GET /large HTTP/1.1\r\nHost: x\r\n\r\n" + head + std::string(bodyBytes, 'b');
+    std::string got;
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+        ::send(fd, requests.data(), requests.size(), MSG_NOSIGNAL);
+        char chunk[4096];
+        for (ssize_t n; (n = ::recv(fd, chunk, sizeof chunk, 0)) > 0;)
+            got.append(chunk, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    // The second answer's status line.
+    const size_t second = got.find("HTTP/1.1 ", 1);
+    return second == std::string::npos ? "" : got.substr(second, got.find("\r\n", second) - second);
+}
+
+// A refusal given while the peer is still sending its body reaches it, even
+// when the service's kernel cannot send it at once: the service stops writing,
+// takes in what the peer still sends (a bounded amount, for a short while) and
+// only then closes, so its close carries no reset that would drop the answer.
+TEST_F(ServiceHttpTest, ARefusalReachesAPeerStillSendingItsBody)
+{
+    struct Case {
+        const char* name;
+        size_t announced;
+        const char* status;
+    };
+    ServiceLimits limits;
+    limits.bufferedBodyBytesPerPeer = 64 * 1024;
+    start(site([](const ServiceRequest& request) {
+        return ServiceReply::bytes(std::string(request.path == "/large" ? 12 * 1024 : 2, 'r'), "text/plain");
+    }),
+        limits);
+    for (const Case& c : {Case{"too large at its head", 9 * 1024 * 1024, "HTTP/1.1 413 Payload Too Large"},
+             Case{"beyond the address's share", 1024 * 1024, "HTTP/1.1 503 Service Unavailable"}}) {
+        SCOPED_TRACE(c.name);
+        const std::string head = "POST / HTTP/1.1\r\nHost: x\r\nContent-Type: application/octet-stream\r\n"
+                                 "Content-Length: "
+            + std::to_string(c.announced) + "\r\n\r\n";
+        for (int attempt = 0; attempt < 10; ++attempt)
+            ASSERT_EQ(statusLineAfterAReplyWaiting(port_, head, 128 * 1024), c.status) << "attempt " << attempt;
+    }
+}
+
+// A site that, at a peer's "go", sends ten frames whose senders wait to hear
+// they were read ("m0" … "m9"), and at "last" one frame of no account; what each
+// sender heard, by frame.
+struct ReadFrames {
+    std::mutex mutex;
+    std::map<int, bool> heard;
+
+    std::shared_ptr<Site> site(std::function<ServiceReply(const ServiceRequest&)> handle)
+    {
+        auto s = std::make_shared<Site>();
+        s->name = "test";
+        s->handle = std::move(handle);
+        s->webSocketPath = "/ws";
+        s->received = [this](const std::shared_ptr<WebSocketPeer>& peer, const std::string& text) {
+            if (text == "last")
+                return peer->send("last");
+            for (int i = 0; i < 10; ++i)
+                peer->send("m" + std::to_string(i), [this, i](bool read) {
+                    std::lock_guard lock(mutex);
+                    heard[i] = read;
+                });
+        };
+        return s;
+    }
+    // "<frame>:yes" or "<frame>:no" for each sender that has heard.
+    std::vector<std::string> told()
+    {
+        std::lock_guard lock(mutex);
+        std::vector<std::string> list;
+        for (const auto& [frame, read] : heard)
+            list.push_back(std::to_string(frame) + (read ? ":yes" : ":no"));
+        return list;
+    }
+};
+
+// A frame counts as read once the Pong of a Ping written after it comes back:
+// a peer that reads all and on hears every frame read; one cut after reading
+// three, the two whose Pings it answered, and the rest not.
+TEST_F(ServiceHttpTest, ASendersFrameCountsAsReadOnceThePongOfAPingAfterItComesBack)
+{
+    ServiceLimits limits;
+    limits.webSocketUnacknowledgedFrames = 4;
+    ReadFrames frames;
+    start(frames.site(ok), limits);
+
+    auto reader = silentSocket("go");
+    for (int i = 0; i < 10; ++i) {
+        beast::flat_buffer buffer;
+        reader->read(buffer);
+        EXPECT_EQ(beast::buffers_to_string(buffer.data()), "m" + std::to_string(i));
+    }
+    reader->write(asio::buffer(std::string("last")));
+    beast::flat_buffer last;
+    reader->read(last); // past the Ping after "m9"
+    ASSERT_TRUE(MainLoopWait::until([&] { return frames.told().size() == 10; }));
+    EXPECT_EQ(frames.told(), (std::vector<std::string>{"0:yes", "1:yes", "2:yes", "3:yes", "4:yes", "5:yes",
+                                 "6:yes", "7:yes", "8:yes", "9:yes"}));
+    reader.reset();
+
+    ReadFrames cutFrames;
+    http_->stop();
+    start(cutFrames.site(ok), limits);
+    auto cut = silentSocket("go");
+    for (int i = 0; i < 3; ++i) {
+        beast::flat_buffer buffer;
+        cut->read(buffer);
+    }
+    boost::system::error_code ignored;
+    cut->next_layer().close(ignored);
+    ASSERT_TRUE(MainLoopWait::until([&] { return cutFrames.told().size() == 10; }));
+    EXPECT_EQ(cutFrames.told(), (std::vector<std::string>{"0:yes", "1:yes", "2:no", "3:no", "4:no", "5:no",
+                                    "6:no", "7:no", "8:no", "9:no"}));
+}
+
+// A peer that reads its frames but answers no Ping gets the window's frames and
+// no more, and is closed once it has made no progress for the backstop's time:
+// every sender hears its frame was not read.
+TEST_F(ServiceHttpTest, APeerThatAnswersNoPingGetsTheWindowAndIsClosed)
+{
+    ServiceLimits limits;
+    limits.webSocketUnacknowledgedFrames = 4;
+    limits.webSocketAcknowledgementSeconds = 0.5;
+    ReadFrames frames;
+    start(frames.site(ok), limits);
+    auto peer = silentSocket("go");
+    // Its bytes read as they come, past the web socket's reading (which would answer).
+    std::string bytes;
+    boost::system::error_code code;
+    for (char chunk[4096]; !code;) {
+        const size_t got = peer->next_layer().read_some(asio::buffer(chunk), code);
+        bytes.append(chunk, got);
+    }
+    // The service's frames are unmasked and short: an opcode byte, a length byte, the payload.
+    std::vector<std::string> seen;
+    for (size_t at = 0; at + 2 <= bytes.size() && (bytes[at] & 0x0f) != 0x8;) {
+        const size_t length = static_cast<unsigned char>(bytes[at + 1]) & 0x7f;
+        seen.push_back(((bytes[at] & 0x0f) == 0x9 ? "ping " : "") + bytes.substr(at + 2, length));
+        at += 2 + length;
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"m0", "ping 1", "m1", "ping 2", "m2", "ping 3", "m3", "ping 4"}));
+    EXPECT_EQ(http_->counters().unacknowledgingSocketsClosed, 1);
+    ASSERT_TRUE(MainLoopWait::until([&] { return frames.told().size() == 10; }));
+    EXPECT_EQ(frames.told(), (std::vector<std::string>{"0:no", "1:no", "2:no", "3:no", "4:no", "5:no", "6:no",
+                                 "7:no", "8:no", "9:no"}));
 }
 
 TEST_F(ServiceHttpTest, AnIdleSocketIsClosed)

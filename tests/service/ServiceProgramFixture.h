@@ -1,14 +1,21 @@
 #pragma once
 // The fixture of the tests that run the service as its own program on a data
-// folder of its own (ServiceProgram), and a raw connection of the test's own
-// from a loopback address of its choice, as the holders and newcomers of
-// those tests open them.
+// folder of its own (ServiceProgram), reached over real connections from
+// loopback addresses of the test's choice: raw connections, as the holders and
+// newcomers of those tests open them, and chat sockets that log in as the
+// client's do.
 #include "ServiceFixture.h"
 #include "ServiceProgram.h"
 
 #include "core/ServiceEnvelope.h"
 #include "platform/foundation/AppPaths.h"
+#include "platform/foundation/Json.h"
 #include "platform/net/URLEncoding.h"
+
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/websocket.hpp>
 
 #include <arpa/inet.h>
 #include <cerrno>
@@ -25,6 +32,9 @@ namespace hs {
 
 class ServiceProgramFixture : public ServiceFixture {
 protected:
+    using Tcp = boost::asio::ip::tcp;
+    using Chat = boost::beast::websocket::stream<Tcp::socket>;
+
     void TearDown() override
     {
         stopProgram();
@@ -64,8 +74,70 @@ protected:
             "/rariro/terminal/terminal.do", *ServiceEnvelope::terminalFields("getnoticenum", {{"v", "1.0"}}, token));
     }
 
+    // A connection from a loopback address of our choice to a port of the program
+    // (with a receive buffer of that size when given); its reads and writes give
+    // up after 30 s (a service that stops answering fails the test rather than
+    // hanging it).
+    std::unique_ptr<Tcp::socket> connectFrom(const std::string& from, int port, int receiveBuffer = 0)
+    {
+        auto socket = std::make_unique<Tcp::socket>(io_);
+        socket->open(Tcp::v4());
+        if (receiveBuffer > 0)
+            socket->set_option(boost::asio::socket_base::receive_buffer_size(receiveBuffer));
+        timeval wait{30, 0};
+        setsockopt(socket->native_handle(), SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+        setsockopt(socket->native_handle(), SOL_SOCKET, SO_SNDTIMEO, &wait, sizeof wait);
+        socket->bind({boost::asio::ip::make_address(from), 0});
+        boost::system::error_code code;
+        socket->connect({boost::asio::ip::make_address("127.0.0.1"), static_cast<unsigned short>(port)}, code);
+        return socket;
+    }
+
+    // A chat socket from `from`, logged in with `token`: nothing when the handshake
+    // or the login did not succeed (then chatRefusal_ says what came instead).
+    std::unique_ptr<Chat> chatSocket(const std::string& from, const std::string& token, int receiveBuffer = 0)
+    {
+        auto ws = std::make_unique<Chat>(std::move(*connectFrom(from, program_->portOf("kIMBaseURL"), receiveBuffer)));
+        boost::system::error_code code;
+        // As the phone's socket: a Pong leaves as it is written, never held back for the last one's ACK.
+        ws->next_layer().set_option(Tcp::no_delay(true), code);
+        ws->handshake("127.0.0.1", "/im", code);
+        if (code) {
+            chatRefusal_ = "handshake: " + code.message();
+            return nullptr;
+        }
+        ws->write(
+            boost::asio::buffer(platform::Json{{"action", "login"}, {"token", token}, {"from", "iOS"}}.dump()), code);
+        const platform::Json reply = code ? platform::Json() : readFrame(*ws);
+        if (platform::jsonText(reply, "type") != "auth-success") {
+            chatRefusal_ = "login answered by " + (code ? code.message() : reply.dump());
+            return nullptr;
+        }
+        return ws;
+    }
+
+    // The next frame of a chat socket, null when the socket ended.
+    static platform::Json readFrame(Chat& ws)
+    {
+        boost::beast::flat_buffer buffer;
+        boost::system::error_code code;
+        ws.read(buffer, code);
+        if (code)
+            return platform::Json();
+        return platform::Json::parse(boost::beast::buffers_to_string(buffer.data()), nullptr, false);
+    }
+
+    // Cuts a chat socket as a phone losing its network does: no closing handshake.
+    static void cut(Chat& ws)
+    {
+        boost::system::error_code ignored;
+        ws.next_layer().close(ignored);
+    }
+
+    boost::asio::io_context io_;
     std::string programFolder_;
     std::unique_ptr<ServiceProgram> program_;
+    std::string chatRefusal_; // why chatSocket() gave nothing last
 };
 
 // A connection of the test's own from a loopback address of its choice; its

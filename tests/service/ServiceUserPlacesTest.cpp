@@ -37,53 +37,6 @@ namespace {
 
 class ServiceUserPlacesTest : public ServiceProgramFixture {
 protected:
-
-    // A connection from a loopback address of our choice to a port of the program;
-    // its reads and writes give up after `seconds` (a service that stops answering
-    // fails the test rather than hanging it).
-    std::unique_ptr<tcp::socket> connectFrom(const std::string& from, int port, int receiveBuffer = 0)
-    {
-        auto socket = std::make_unique<tcp::socket>(io_);
-        socket->open(tcp::v4());
-        if (receiveBuffer > 0)
-            socket->set_option(asio::socket_base::receive_buffer_size(receiveBuffer));
-        timeval wait{30, 0};
-        setsockopt(socket->native_handle(), SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
-        setsockopt(socket->native_handle(), SOL_SOCKET, SO_SNDTIMEO, &wait, sizeof wait);
-        socket->bind({asio::ip::make_address(from), 0});
-        boost::system::error_code code;
-        socket->connect({asio::ip::make_address("127.0.0.1"), static_cast<unsigned short>(port)}, code);
-        return socket;
-    }
-
-    using Chat = websocket::stream<tcp::socket>;
-    // A chat socket from `from`, logged in with `token`: nothing when the handshake
-    // or the login did not succeed.
-    std::unique_ptr<Chat> chatSocket(const std::string& from, const std::string& token, int receiveBuffer = 0)
-    {
-        auto ws = std::make_unique<Chat>(std::move(*connectFrom(from, program_->portOf("kIMBaseURL"), receiveBuffer)));
-        boost::system::error_code code;
-        ws->handshake("127.0.0.1", "/im", code);
-        if (code)
-            return nullptr;
-        ws->write(asio::buffer(Json{{"action", "login"}, {"token", token}, {"from", "iOS"}}.dump()), code);
-        const Json reply = code ? Json() : readFrame(*ws);
-        if (platform::jsonText(reply, "type") != "auth-success")
-            return nullptr;
-        return ws;
-    }
-
-    // The next frame of a chat socket, null when the socket ended.
-    static Json readFrame(Chat& ws)
-    {
-        beast::flat_buffer buffer;
-        boost::system::error_code code;
-        ws.read(buffer, code);
-        if (code)
-            return Json();
-        return Json::parse(beast::buffers_to_string(buffer.data()), nullptr, false);
-    }
-
     // A terminal command with its envelope, as one raw exchange from `from` on a new connection.
     std::string terminalFrom(
         const std::string& from, const std::string& command, const platform::FormFields& fields, const std::string& token)
@@ -97,8 +50,6 @@ protected:
                    "result")
             == 1;
     }
-
-    asio::io_context io_;
 };
 
 // The index a backlog message carries at its head ("000123…"), -1 for another frame.
@@ -153,8 +104,7 @@ TEST_F(ServiceUserPlacesTest, ABacklogOfMegabytesArrivesWholeAsTheSocketDrainsAn
             if (seenByFirst % 50 == 0)
                 std::this_thread::sleep_for(std::chrono::milliseconds(20)); // a slow phone
         }
-        boost::system::error_code ignored;
-        reader->next_layer().close(ignored); // cut, no closing handshake
+        cut(*reader);
     }
     ASSERT_TRUE(program.alive()) << "the service ended while delivering the backlog";
 

@@ -351,7 +351,10 @@ TEST_F(StandInServiceTest, SeededChatsArriveOnceWithFullAddressesAndAClassIdReac
     EXPECT_EQ(byKind["picture"].rfind("http://127.0.0.1:", 0), 0u) << byKind["picture"];
     EXPECT_NE(byKind["picture"].find("/files/pictures/chat-sports-day.png"), std::string::npos);
     EXPECT_EQ(byKind["audio"].rfind("3,http://127.0.0.1:", 0), 0u) << byKind["audio"];
-    EXPECT_EQ(count("SELECT COUNT(*) FROM chat_messages WHERE recipient_id = 3001 AND delivered = 0"), 0);
+    // Recorded as received once the phone's TCP has acknowledged them, which the hub learns after.
+    EXPECT_TRUE(MainLoopWait::until([&] {
+        return count("SELECT COUNT(*) FROM chat_messages WHERE recipient_id = 3001 AND delivered = 0") == 0;
+    }));
 
     // Groups carry their class as description.
     const Json groups = call(ServerConfig::kIMBaseURL, "POST", "group/checkgrouplist",

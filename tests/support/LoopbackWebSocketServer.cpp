@@ -28,6 +28,7 @@ struct LoopbackWebSocketServer::Impl : std::enable_shared_from_this<LoopbackWebS
     Handler handler;
     std::vector<std::string> frames;
     std::vector<std::string> targets;
+    std::vector<std::string> pongs;
     int openCount = 0;
     int endedCount = 0;
     std::vector<std::weak_ptr<Connection>> connections; // I/O thread only
@@ -42,7 +43,11 @@ struct LoopbackWebSocketServer::Impl : std::enable_shared_from_this<LoopbackWebS
         websocket::stream<beast::tcp_stream> stream;
         beast::flat_buffer buffer;
         http::request<http::string_body> upgrade;
-        std::deque<std::string> outgoing;
+        struct Outgoing {
+            bool ping = false;
+            std::string text; // a ping's payload
+        };
+        std::deque<Outgoing> outgoing;
         bool open = false;
         bool writing = false;
         bool ended = false;
@@ -57,6 +62,13 @@ struct LoopbackWebSocketServer::Impl : std::enable_shared_from_this<LoopbackWebS
                         std::lock_guard lock(self->server->mutex);
                         self->server->targets.emplace_back(self->upgrade.target());
                     }
+                    self->stream.control_callback([server = self->server.get()](
+                                                      websocket::frame_type kind, beast::string_view payload) {
+                        if (kind != websocket::frame_type::pong)
+                            return;
+                        std::lock_guard lock(server->mutex);
+                        server->pongs.emplace_back(payload);
+                    });
                     self->stream.async_accept(self->upgrade, [self](beast::error_code code) {
                         if (code)
                             return self->end();
@@ -92,9 +104,9 @@ struct LoopbackWebSocketServer::Impl : std::enable_shared_from_this<LoopbackWebS
             });
         }
 
-        void send(std::string text)
+        void send(std::string text, bool ping = false)
         {
-            outgoing.push_back(std::move(text));
+            outgoing.push_back({ping, std::move(text)});
             flush();
         }
 
@@ -103,14 +115,17 @@ struct LoopbackWebSocketServer::Impl : std::enable_shared_from_this<LoopbackWebS
             if (!open || writing || ended || outgoing.empty())
                 return;
             writing = true;
-            stream.async_write(asio::buffer(outgoing.front()),
-                [self = shared_from_this()](beast::error_code code, std::size_t) {
-                    self->writing = false;
-                    self->outgoing.pop_front();
-                    if (code)
-                        return self->end();
-                    self->flush();
-                });
+            auto written = [self = shared_from_this()](beast::error_code code, std::size_t = 0) {
+                self->writing = false;
+                self->outgoing.pop_front();
+                if (code)
+                    return self->end();
+                self->flush();
+            };
+            if (outgoing.front().ping)
+                stream.async_ping(websocket::ping_data(outgoing.front().text), written);
+            else
+                stream.async_write(asio::buffer(outgoing.front().text), written);
         }
 
         void close(int code, const std::string& reason)
@@ -197,6 +212,17 @@ void LoopbackWebSocketServer::setHandler(Handler handler)
 void LoopbackWebSocketServer::send(const std::string& text)
 {
     impl_->forEachConnection([text](Impl::Connection& connection) { connection.send(text); });
+}
+
+void LoopbackWebSocketServer::ping(const std::string& payload)
+{
+    impl_->forEachConnection([payload](Impl::Connection& connection) { connection.send(payload, true); });
+}
+
+std::vector<std::string> LoopbackWebSocketServer::pongs() const
+{
+    std::lock_guard lock(impl_->mutex);
+    return impl_->pongs;
 }
 
 void LoopbackWebSocketServer::closeAll(int code, const std::string& reason)

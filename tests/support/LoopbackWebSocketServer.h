@@ -27,6 +27,10 @@ public:
     void setHandler(Handler handler);
     // Sends a text frame to every open connection.
     void send(const std::string& text);
+    // Sends a ping of `payload` to every open connection, after the frames sent before it.
+    void ping(const std::string& payload);
+    // The payloads of the pongs received so far, in order.
+    std::vector<std::string> pongs() const;
     // Closes every open connection with a code and reason.
     void closeAll(int code = 1000, const std::string& reason = "");
     // Drops every connection without a closing handshake (a lost network).

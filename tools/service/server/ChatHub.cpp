@@ -1,7 +1,6 @@
 #include "server/ChatHub.h"
 
 #include "platform/foundation/JsonNesting.h"
-#include "platform/foundation/WallClock.h"
 
 namespace hs::service {
 
@@ -132,7 +131,7 @@ std::optional<Row> ChatHub::provenUser(std::optional<Row> user, const std::strin
 {
     const auto owner = context_.store.tokenSubject(sessionToken, "terminal");
     if (!user || !owner || *owner != number(*user, kUserId)) {
-        context_.log("refused a chat sign-in without the user's service session");
+        context_.logRated("chat sign-in", "refused a chat sign-in without the user's service session");
         return std::nullopt;
     }
     return user;
@@ -143,8 +142,7 @@ std::string ChatHub::issueChatToken(long long userId)
     // The device receives from now on what is sent to its user, and what is still
     // waiting for the user (ChatHub.h).
     const std::string token = context_.store.issueToken("chat", userId);
-    context_.store.update("INSERT OR IGNORE INTO chat_devices(token, user_id, first_login) VALUES(?, ?, ?)",
-        {token, userId, platform::WallClock::now()});
+    mailbox_.addDevice(token, userId);
     return token;
 }
 
@@ -163,7 +161,6 @@ void ChatHub::received(const std::shared_ptr<WebSocketPeer>& peer, const std::st
         }
         login(peer, *subject, token);
         peer->markSignedIn(userOwner(*subject));
-        peer->send(Json{{"type", "auth-success"}}.dump());
         deliverPending(*subject);
         return;
     }
@@ -188,12 +185,16 @@ void ChatHub::login(const std::shared_ptr<WebSocketPeer>& peer, long long userId
         if (auto earlier = users_.find(peer.get()); earlier != users_.end())
             peers_[earlier->second.user].erase(peer);
         users_[peer.get()] = {userId, token, ++logins_};
+        // The answer goes out before the socket can be given a message: a page of
+        // the device that ends on another thread (its earlier socket cut) goes on
+        // at once on this newest one.
+        peer->send(Json{{"type", "auth-success"}}.dump());
         auto& sockets = peers_[userId];
         others = sockets.size();
         sockets.insert(peer);
     }
-    context_.store.update("INSERT OR IGNORE INTO chat_devices(token, user_id, first_login) VALUES(?, ?, ?)",
-        {token, userId, platform::WallClock::now()});
+    // A token issued before devices were kept becomes one at its first login.
+    mailbox_.addDevice(token, userId);
     if (others > 0)
         context_.log("chat user " + std::to_string(userId) + " logged in a second time while "
             + std::to_string(others) + " socket(s) of the user are logged in");
@@ -267,17 +268,11 @@ void ChatHub::send(const std::shared_ptr<WebSocketPeer>& from, const Json& frame
         from->send(Json{{"type", "send-failed"}, {"desc", *refusal}}.dump());
         return;
     }
-    const double now = platform::WallClock::now();
-    // The frame once, a row per recipient: a group message costs its size once.
-    context_.store.transaction([&] {
-        context_.store.query("INSERT INTO chat_frames(frame) VALUES(?)", {stored});
-        const long long frameId = context_.store.lastInsertRowId();
-        for (long long recipient : recipients)
-            context_.store.query(
-                "INSERT INTO chat_messages(recipient_id, frame, frame_id, stored_at) VALUES(?, '', ?, ?)",
-                {recipient, frameId, now});
-        return true;
-    });
+    if (!mailbox_.store(stored, recipients)) {
+        context_.quota.refundBytes(userOwner(senderId), stored.size() * recipients.size());
+        from->send(Json{{"type", "send-failed"}, {"desc", "保存失败,请重试"}}.dump());
+        return;
+    }
     for (long long recipient : recipients)
         deliverPending(recipient);
 }
@@ -320,59 +315,55 @@ void ChatHub::sendNextPageLocked(const std::string& token, long long userId)
     }
     // A page at a time: what waited for a device since long is never in memory whole,
     // nor queued at its socket faster than the socket drains.
-    const auto rows = context_.store.query(
-        "SELECT m.id, COALESCE(f.frame, m.frame) FROM chat_messages m "
-        "LEFT JOIN chat_frames f ON f.id = m.frame_id JOIN chat_devices d ON d.token = ? "
-        "WHERE m.recipient_id = ? AND (m.delivered = 0 OR m.stored_at >= d.first_login) "
-        "AND NOT EXISTS (SELECT 1 FROM chat_deliveries x WHERE x.message_id = m.id AND x.token = ?) "
-        "ORDER BY m.id LIMIT ?",
-        {token, userId, token, kDeliveryPage});
+    auto page = std::make_shared<PageUnderWay>();
+    page->token = token;
+    page->user = userId;
     std::vector<std::string> frames;
-    std::vector<long long> ids;
     size_t bytes = 0;
-    for (const auto& row : rows) {
-        std::string frame = chatFrameForDelivery(context_, text(row, 1)).dump();
+    for (auto& waiting : mailbox_.nextPage(token, kDeliveryPage)) {
+        std::string frame = chatFrameForDelivery(context_, waiting.frame).dump();
         if (!frames.empty() && bytes + frame.size() > kDeliveryPageBytes)
             break;
         bytes += frame.size();
         frames.push_back(std::move(frame));
-        ids.push_back(number(row, 0));
+        page->ids.push_back(waiting.id);
     }
     if (frames.empty())
         return;
     device.sending = true;
-    for (size_t i = 0; i + 1 < frames.size(); ++i)
-        socket->send(std::move(frames[i]));
-    socket->send(std::move(frames.back()), [this, token, userId, ids = std::move(ids)](bool written) {
-        pageWritten(token, userId, ids, written);
-    });
+    // Each message counts as received once its own frame is told read (a Pong came back for it); what
+    // was is recorded together once every frame of the page has been heard of.
+    for (size_t i = 0; i < frames.size(); ++i)
+        socket->send(std::move(frames[i]), [this, page, id = page->ids[i]](bool acknowledged) {
+            if (page->heard(id, acknowledged))
+                pageEnded(*page);
+        });
 }
 
-void ChatHub::pageWritten(const std::string& token, long long userId, const std::vector<long long>& ids, bool written)
+bool ChatHub::PageUnderWay::heard(long long id, bool wasAcknowledged)
 {
-    bool recorded = true;
-    if (written) {
-        recorded = context_.store.transaction([&] {
-            for (long long id : ids) {
-                context_.store.query("UPDATE chat_messages SET delivered = 1 WHERE id = ?", {id});
-                context_.store.query(
-                    "INSERT OR IGNORE INTO chat_deliveries(message_id, token) VALUES(?, ?)", {id, token});
-            }
-            return true;
-        });
-        if (!recorded)
-            context_.log("could not record a page of chat messages as delivered");
-    }
+    std::lock_guard lock(mutex);
+    if (wasAcknowledged)
+        acknowledged.push_back(id);
+    return ++answers == ids.size();
+}
+
+void ChatHub::pageEnded(const PageUnderWay& page)
+{
+    const bool recorded = page.acknowledged.empty() || mailbox_.markDelivered(page.token, page.acknowledged);
+    if (!recorded)
+        context_.log("could not record chat messages as delivered");
     std::lock_guard lock(mutex_);
-    auto found = devices_.find(token);
+    auto found = devices_.find(page.token);
     if (found == devices_.end())
         return;
     found->second.sending = false;
-    // The next page, or this one again on another socket of the device when it did
-    // not leave (none left: it waits for the next sign-in). A page written but not
-    // recorded would come again: the device waits for the next message instead.
+    // The next page, or the rest of this one on another socket of the device when
+    // it was not all acknowledged (no socket left: it waits for the next sign-in).
+    // Messages acknowledged but not recorded would come again: the device waits
+    // for the next message instead.
     if (recorded)
-        sendNextPageLocked(token, userId);
+        sendNextPageLocked(page.token, page.user);
 }
 
 void ChatHub::closed(const std::shared_ptr<WebSocketPeer>& peer)

@@ -10,22 +10,31 @@
 //
 // Delivery is kept per device, a device being a chat token (one chat sign-in):
 // a token receives everything sent to its user after it was issued, and what
-// was waiting for the user before that while no device has received it. So the
+// was waiting for the user then (received by no device yet). So the
 // waiting messages stay the user's: a client that restarts (and signs in anew)
 // gets what arrived while it was away. A second concurrent login of one user is
 // logged.
 //
 // A device's messages go out a page at a time, as its socket drains: the next
-// page is read only when the last frame of the previous one has been written,
-// and a message counts as delivered (to the device, and for the user) only then.
-// A socket that stops reading is closed by the front with nothing lost: what it
-// was not written waits for the user's next sign-in.
+// page is read only when every frame of the previous one has been told read or
+// has failed. A message counts as received (by the device, and for the user)
+// once the device's program has read its frame, which the front learns from the
+// Pong of a Ping written after it (WebSocketPeer::send), so what a cut leaves
+// unanswered waits for the device's next socket: a cut loses nothing, and
+// repeats what the device read after its last Pong reached the service. A
+// device signing in while a message is on its way to another device of the
+// user, not yet answered for, gets it too. A socket that stops reading, or reads
+// but answers no Ping, is closed by the front with nothing lost of what was not
+// answered for.
+#include "server/ChatMailbox.h"
 #include "server/ServiceContext.h"
 
 #include <map>
 #include <memory>
 #include <mutex>
 #include <set>
+#include <string>
+#include <vector>
 
 namespace hs::service {
 
@@ -56,16 +65,29 @@ private:
     // `user` when `sessionToken` is a live service session of that user, else nothing.
     std::optional<Row> provenUser(std::optional<Row> user, const std::string& sessionToken);
     std::string issueChatToken(long long userId);
+    // Answers the socket's login ("auth-success") and makes it the newest of its
+    // device, in that order, so that its first frame is the answer.
     void login(const std::shared_ptr<WebSocketPeer>& peer, long long userId, const std::string& token);
     void deliverPending(long long userId);
     // Sends the device `token` of `userId` its next page when none is under way
     // (on its newest socket), under mutex_.
     void sendNextPageLocked(const std::string& token, long long userId);
-    // The page of messages `ids` to the device has left (`written`) or not.
-    void pageWritten(const std::string& token, long long userId, const std::vector<long long>& ids, bool written);
+    // A page whose every frame has been heard of: what was read is recorded.
+    struct PageUnderWay {
+        std::string token;
+        long long user = 0;
+        std::vector<long long> ids; // in the order sent
+        std::mutex mutex;
+        std::vector<long long> acknowledged;
+        size_t answers = 0;
+        // Records what the frame of `id` did; true when it was the page's last to be heard of.
+        bool heard(long long id, bool wasAcknowledged);
+    };
+    void pageEnded(const PageUnderWay& page);
     void send(const std::shared_ptr<WebSocketPeer>& from, const platform::Json& frame, long long senderId);
 
     ServiceContext& context_;
+    ChatMailbox mailbox_{context_.store};
     std::mutex mutex_;
     std::map<WebSocketPeer*, Login> users_; // signed-in sockets
     std::map<long long, std::set<std::shared_ptr<WebSocketPeer>>> peers_;

@@ -43,7 +43,7 @@ std::optional<ServiceReply> CommandServer::refusal(const ServiceRequest& request
         return ServiceReply::bytes("Method Not Allowed", "text/plain", 405);
     envelope = EnvelopeReader::read(request.fields, kind_ == hs::ServiceServer::UserCentre);
     if (!envelope.ok()) {
-        context_.log("refused " + envelope.commandtype + ": " + envelope.describeProblems());
+        context_.logRated("envelope", "refused " + envelope.commandtype + ": " + envelope.describeProblems());
         return ServiceReply::json(failure("非法请求"));
     }
     return std::nullopt;
@@ -94,7 +94,7 @@ ServiceReply CommandServer::handle(const ServiceRequest& request)
         return *refused;
     // Judged on the deciphered envelope: hexadecimal in either case is one envelope.
     if (!context_.envelopes.firstUse(envelope.deciphered)) {
-        context_.log("refused a replayed " + envelope.commandtype + " from " + request.peer);
+        context_.logRated("replay", "refused a replayed " + envelope.commandtype + " from " + request.peer);
         return ServiceReply::json(failure("重复的请求,请重试"));
     }
     const CommandRule* rule = CommandRules::find(kind_, envelope.commandtype);

@@ -20,6 +20,33 @@
 
 namespace hs::service {
 
+std::string LineRate::pass(const std::string& kind, const std::string& line, double now)
+{
+    std::lock_guard lock(mutex_);
+    Kind& counts = kinds_[kind];
+    if (counts.written == 0 || now - counts.windowStart >= kWindowSeconds || now < counts.windowStart) {
+        counts.windowStart = now;
+        counts.written = 0;
+    }
+    if (counts.written >= kLinesPerWindow) {
+        ++counts.leftOut;
+        return "";
+    }
+    ++counts.written;
+    std::string written = counts.leftOut > 0
+        ? "(" + std::to_string(counts.leftOut) + " more of this kind not written) " + line
+        : line;
+    counts.leftOut = 0;
+    return written;
+}
+
+void ServiceContext::logRated(const std::string& kind, const std::string& line)
+{
+    const std::string written = lineRate.pass(kind, line, platform::WallClock::now());
+    if (!written.empty())
+        log(written);
+}
+
 void ServiceContext::log(const std::string& line) const
 {
     if (quiet && !logSink)
@@ -166,7 +193,7 @@ std::optional<std::string> passwordAttempt(ServiceContext& context, const std::s
     const auto taken = takeFromBoth(
         context.signInsByPeer, address, knownAddress ? nullptr : &context.signInsByAccount, account);
     if (taken.wait() > 0) {
-        context.log("sign-in of " + account + " from " + peer + " held back");
+        context.logRated("held back", "sign-in of " + account + " from " + peer + " held back");
         return waitText(taken.wait());
     }
     // A success clears the account and gives the address its attempt back; the

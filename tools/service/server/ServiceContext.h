@@ -67,6 +67,28 @@ private:
     double writesPerSecond_ = 1;
 };
 
+// Console lines that anyone outside can cause as often as they like (a refused
+// sign-in, a malformed request): at most kLinesPerWindow of one kind in
+// kWindowSeconds, the next one written telling how many were left out, so a
+// flood can neither fill the console nor the disk behind it.
+class LineRate {
+public:
+    static constexpr int kLinesPerWindow = 5;
+    static constexpr double kWindowSeconds = 10;
+    // The line to write now for a line of `kind` at `now`: `line`, after the
+    // number of its kind left out before it; "" when it is left out.
+    std::string pass(const std::string& kind, const std::string& line, double now);
+
+private:
+    struct Kind {
+        double windowStart = 0;
+        int written = 0;
+        long long leftOut = 0;
+    };
+    std::mutex mutex_;
+    std::map<std::string, Kind> kinds_;
+};
+
 // The key of a service user ("user:<id>"): the owner of its quota and write
 // rate, and the account of its guess limits and codes.
 std::string userOwner(long long userId);
@@ -98,6 +120,9 @@ struct ServiceContext {
     // one line: control characters are escaped and it is cut at kLogLineBytes,
     // so outside input can neither forge lines nor fill the disk.
     void log(const std::string& line) const;
+    // log() at LineRate's bound for lines of `kind`.
+    void logRated(const std::string& kind, const std::string& line);
+    LineRate lineRate;
     // Where lines go instead of the console (tests); set before requests are served.
     std::function<void(const std::string&)> logSink;
     static constexpr size_t kLogLineBytes = 400;

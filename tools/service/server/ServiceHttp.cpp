@@ -1,5 +1,7 @@
 #include "server/ServiceHttp.h"
 
+#include "server/PingAcknowledgements.h"
+
 #include "platform/foundation/FileSystem.h"
 
 #include <boost/asio/io_context.hpp>
@@ -103,6 +105,30 @@ bool startsWithNoCase(const std::string& text, const std::string& prefix)
 constexpr size_t kHeaderLimit = 64 * 1024;
 // How long a reply's writing may take, whatever time its request had left.
 constexpr std::chrono::seconds kReplyTime{60};
+// What a closing connection still reads of its peer, so that its close sends no
+// reset while the peer is sending (Session::shut).
+constexpr size_t kLingerBytes = 1024 * 1024;
+constexpr std::chrono::seconds kLingerTime{2};
+
+// Closes a socket refused at once, with its short answer written: what the peer
+// had sent by now is read first (up to kLingerBytes, without waiting), so that
+// the close sends no reset, which would drop the answer the kernel has not sent
+// yet. Nothing waits here: a service without room holds no socket longer.
+void closeTakingWhatArrived(tcp::socket& socket)
+{
+    beast::error_code ignored;
+    socket.shutdown(tcp::socket::shutdown_send, ignored);
+    socket.non_blocking(true, ignored);
+    char scratch[16 * 1024];
+    for (size_t taken = 0; taken < kLingerBytes;) {
+        beast::error_code code;
+        const size_t n = socket.read_some(asio::buffer(scratch), code);
+        if (code || n == 0)
+            break;
+        taken += n;
+    }
+    socket.close(ignored);
+}
 
 // A file read from an offset for a length: the body of a file reply, read in
 // pieces as the connection takes them (http::basic_file_body's File).
@@ -1029,7 +1055,13 @@ private:
 // order. A peer that lets its queue grow beyond the bound is closed, as is one
 // that answers neither frames nor pings for the idle time. The frame being
 // written is owned by its write until the write ends, whatever ends the socket
-// meanwhile; each frame's sender learns whether it left (send with `written`).
+// meanwhile; each frame's sender learns whether the peer's program read it
+// (send with `written`): such a frame is followed by a Ping, and counts as read
+// once the Pong of that Ping or a later one comes back (PingAcknowledgements).
+// At most ServiceLimits::webSocketUnacknowledgedFrames of them are outstanding
+// at once: the next waits in the queue, which stays bounded. A peer that reads
+// but answers no Ping is closed once it has made no progress for
+// webSocketAcknowledgementSeconds.
 struct ServiceHttp::Impl::Socket : WebSocketPeer, std::enable_shared_from_this<Socket> {
     Socket(std::shared_ptr<Impl> server, std::shared_ptr<Site> site, beast::tcp_stream stream,
         std::shared_ptr<Connection> connection)
@@ -1055,6 +1087,8 @@ struct ServiceHttp::Impl::Socket : WebSocketPeer, std::enable_shared_from_this<S
     bool ended = false;
     bool counted = false; // among the unsigned sockets (Impl::takeUnsignedPlace); under the server's lock
     std::optional<asio::steady_timer> signInDeadline;
+    PingAcknowledgements pings; // the frames written with a sender to tell, not yet told
+    std::optional<asio::steady_timer> acknowledgementDeadline; // armed while frames are outstanding
 
     bool stillUnsigned()
     {
@@ -1088,10 +1122,12 @@ struct ServiceHttp::Impl::Socket : WebSocketPeer, std::enable_shared_from_this<S
             self->drop();
         });
         ws.read_message_max(server->limits.webSocketMessageBytes);
-        // A frame counts as delivered once written: the kernel holds little of what
-        // is written, so a peer cut off loses little that it was never given.
-        beast::error_code ignored;
-        beast::get_lowest_layer(ws).socket().set_option(asio::socket_base::send_buffer_size(64 * 1024), ignored);
+        // Pongs come within a read, in the order the peer read our frames. (The
+        // stream owns this callback, hence no owning pointer to the socket.)
+        ws.control_callback([this](websocket::frame_type kind, beast::string_view payload) {
+            if (kind == websocket::frame_type::pong)
+                ponged(payload);
+        });
         // The web socket keeps its own time: pings at half the idle time, closed after all of it.
         beast::get_lowest_layer(ws).expires_never();
         websocket::stream_base::timeout timeout;
@@ -1161,25 +1197,91 @@ struct ServiceHttp::Impl::Socket : WebSocketPeer, std::enable_shared_from_this<S
             });
     }
 
-    // Writes the oldest queued frame: the write owns it until its handler runs.
+    // Writes the oldest queued frame: the write owns it until its handler runs. A
+    // frame with a sender to tell waits while the window of outstanding ones is
+    // full; once written, its Ping follows before anything else.
     void write()
     {
+        if (outgoing.front().written && pings.outstanding() >= server->limits.webSocketUnacknowledgedFrames)
+            return;
         writing = true;
         auto frame = std::make_shared<Frame>(std::move(outgoing.front()));
         outgoing.pop_front();
         ws.text(true);
         ws.async_write(asio::buffer(frame->text),
             [self = shared_from_this(), frame](beast::error_code code, std::size_t) {
-                self->writing = false;
                 self->queuedBytes -= frame->text.size();
-                // The socket ends before its sender hears, so that it sends nothing more here.
-                if (code)
+                if (code || self->ended) {
+                    self->writing = false;
+                    // The socket ends before its sender hears, so that it sends nothing more here.
                     self->end();
-                if (frame->written)
-                    frame->written(!code);
-                if (!code && !self->outgoing.empty() && !self->ended)
+                    if (frame->written)
+                        frame->written(false);
+                    return;
+                }
+                if (!frame->written)
+                    return self->wrote();
+                if (self->pings.outstanding() == 0)
+                    self->awaitProgress();
+                self->ws.async_ping(websocket::ping_data(self->pings.wrote(std::move(frame->written))),
+                    [self](beast::error_code code) {
+                        if (code)
+                            return self->end();
+                        self->wrote();
+                    });
+            });
+    }
+
+    // A write (and its Ping) ended: the next frame goes out.
+    void wrote()
+    {
+        writing = false;
+        if (!ended && !outgoing.empty())
+            write();
+    }
+
+    // A Pong: the frames it proves read are told so, and the window opens again.
+    void ponged(beast::string_view payload)
+    {
+        auto read = pings.ponged(std::string_view(payload.data(), payload.size()));
+        if (read.empty())
+            return;
+        if (pings.outstanding() > 0)
+            awaitProgress();
+        else if (acknowledgementDeadline)
+            acknowledgementDeadline->cancel();
+        tell(std::move(read), true);
+        // Called within the stream's read: the next write starts on a later turn.
+        if (!writing)
+            asio::post(ws.get_executor(), [self = shared_from_this()] {
+                if (!self->writing && !self->ended && !self->outgoing.empty())
                     self->write();
             });
+    }
+
+    static void tell(std::vector<PingAcknowledgements::Told> told, bool read)
+    {
+        for (auto& sender : told)
+            if (sender)
+                sender(read);
+    }
+
+    // A peer that reads but answers none of our Pings would hold its frames (and
+    // their senders) for good: it is closed when no Pong has told anything read
+    // for the whole time (each one that does starts it again).
+    void awaitProgress()
+    {
+        if (!acknowledgementDeadline)
+            acknowledgementDeadline.emplace(ws.get_executor());
+        acknowledgementDeadline->expires_after(std::chrono::milliseconds(
+            static_cast<long long>(server->limits.webSocketAcknowledgementSeconds * 1000)));
+        acknowledgementDeadline->async_wait([self = shared_from_this()](beast::error_code code) {
+            if (code || self->ended || self->pings.outstanding() == 0)
+                return;
+            ++self->server->counters.unacknowledgingSocketsClosed;
+            self->server->tell("closed a web socket of " + self->connection->peer() + " that answers no pings");
+            self->drop();
+        });
     }
 
     void close() override
@@ -1204,6 +1306,8 @@ struct ServiceHttp::Impl::Socket : WebSocketPeer, std::enable_shared_from_this<S
         server->leaveUnsignedPlace(*this);
         if (signInDeadline)
             signInDeadline->cancel();
+        if (acknowledgementDeadline)
+            acknowledgementDeadline->cancel();
         // The site hears of the end first, so that senders told below that their
         // frames did not leave no longer count on this socket.
         if (site->closed) {
@@ -1213,6 +1317,8 @@ struct ServiceHttp::Impl::Socket : WebSocketPeer, std::enable_shared_from_this<S
                 server->tell("a web socket's end failed");
             }
         }
+        // What the peer did not answer for is told it was not read.
+        tell(pings.cut(), false);
         // Frames not yet being written go; the one being written stays its write's.
         auto unsent = std::move(outgoing);
         outgoing.clear();
@@ -1732,8 +1838,7 @@ struct ServiceHttp::Impl::Session : std::enable_shared_from_this<Session> {
                     beast::error_code ignored;
                     auto& raw = beast::get_lowest_layer(socket->ws).socket();
                     asio::write(raw, asio::buffer(kBusy), ignored);
-                    raw.shutdown(tcp::socket::shutdown_both, ignored);
-                    raw.close(ignored);
+                    closeTakingWhatArrived(raw);
                     return;
                 }
                 {
@@ -1983,6 +2088,12 @@ struct ServiceHttp::Impl::Session : std::enable_shared_from_this<Session> {
             });
     }
 
+    // Ends the connection after what was written. Closed with input it has not
+    // read (a body still coming when it was refused), the socket would answer with
+    // a reset, which throws away what its kernel has not sent yet, the refusal
+    // among it, and what the peer has not read. So the writing side is shut, and
+    // what the peer still sends is read and dropped, at most kLingerBytes and for
+    // at most kLingerTime, before the socket closes.
     void shut()
     {
         serving = false;
@@ -1990,6 +2101,27 @@ struct ServiceHttp::Impl::Session : std::enable_shared_from_this<Session> {
         dropSpool();
         beast::error_code ignored;
         stream->socket().shutdown(tcp::socket::shutdown_send, ignored);
+        stream->expires_after(kLingerTime);
+        linger(0);
+    }
+
+    void linger(size_t drained)
+    {
+        if (drained >= kLingerBytes) {
+            beast::error_code ignored;
+            stream->socket().close(ignored);
+            return;
+        }
+        buffer.clear();
+        stream->async_read_some(buffer.prepare(16 * 1024),
+            [self = shared_from_this(), drained](beast::error_code code, std::size_t n) {
+                if (code) {
+                    beast::error_code ignored;
+                    self->stream->socket().close(ignored);
+                    return;
+                }
+                self->linger(drained + n);
+            });
     }
 };
 
@@ -2046,7 +2178,7 @@ void ServiceHttp::Impl::accept(
                     = "HTTP/1.1 503 Service Unavailable\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
                 socket.non_blocking(true, ignored);
                 socket.write_some(asio::buffer(kBusy), ignored);
-                socket.close(ignored);
+                closeTakingWhatArrived(socket);
             }
             self->accept(acceptor, site, std::chrono::milliseconds(0));
         });

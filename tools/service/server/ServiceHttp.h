@@ -89,9 +89,10 @@ public:
     virtual ~WebSocketPeer() = default;
     virtual void send(std::string text) = 0;
     // Queues `text` and tells `written`, on the socket's own thread and never
-    // from within this call, whether the frame left whole (true) or the socket
-    // ended first (false): a sender that waits for it sends no faster than the
-    // peer reads.
+    // from within this call, whether the peer's program read the frame (true:
+    // the Pong of a Ping written after it came back) or the socket ended first
+    // (false): a sender that waits for it sends no faster than the peer reads,
+    // and a frame the peer had not answered for at a cut is told false.
     virtual void send(std::string text, std::function<void(bool written)> written) = 0;
     virtual void close() = 0;
     // The socket's user (a key, "user:<id>") has signed in: it no longer counts
@@ -198,6 +199,13 @@ struct ServiceLimits {
     size_t webSocketMessageBytes = 64 * 1024; // one incoming frame (a chat message)
     size_t webSocketQueueBytes = 4 * 1024 * 1024; // unsent outgoing frames: beyond it the socket closes
     double webSocketIdleSeconds = 60; // a ping at half of it; nothing back for all of it closes
+    // Frames whose senders wait to hear they were read (WebSocketPeer::send with
+    // `written`) that may be written and not yet answered by a Pong: the next
+    // waits in the socket's queue. A cut repeats at most these.
+    size_t webSocketUnacknowledgedFrames = 16;
+    // A socket with such frames outstanding whose Pongs tell none of them read
+    // for this long is closed (a peer that reads but answers no Ping).
+    double webSocketAcknowledgementSeconds = 60;
     // Web sockets whose user has not signed in: at most this many at once (the
     // rest of the connections stay for signed-in users and requests), and from
     // one address at most its share; each closed when it has not signed in
@@ -217,6 +225,7 @@ struct ServiceHttpCounters {
     std::atomic<long> refusedBodies{0};
     std::atomic<long> slowConsumersClosed{0};
     std::atomic<long> idleSocketsClosed{0};
+    std::atomic<long> unacknowledgingSocketsClosed{0}; // read but answered no Ping for the time
     std::atomic<long> unsignedSocketsRefused{0}; // upgrades beyond unsignedWebSockets
     std::atomic<long> unsignedSocketsClosed{0}; // not signed in within webSocketSignInSeconds
     std::atomic<long> failedRequests{0};

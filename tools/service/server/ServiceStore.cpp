@@ -4,6 +4,7 @@
 #include "platform/foundation/FileSystem.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/WallClock.h"
+#include "server/ChatMailbox.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -83,8 +84,10 @@ CREATE TABLE IF NOT EXISTS sign_in_addresses(account TEXT NOT NULL, address TEXT
   PRIMARY KEY(account, address));
 CREATE TABLE IF NOT EXISTS usage_quota(owner TEXT PRIMARY KEY, day INTEGER NOT NULL, bytes INTEGER NOT NULL);
 CREATE TABLE IF NOT EXISTS chat_devices(token TEXT PRIMARY KEY, user_id INTEGER NOT NULL, first_login REAL NOT NULL);
-CREATE TABLE IF NOT EXISTS chat_deliveries(message_id INTEGER NOT NULL, token TEXT NOT NULL,
-  PRIMARY KEY(message_id, token));
+CREATE TABLE IF NOT EXISTS chat_queue(token TEXT NOT NULL, message_id INTEGER NOT NULL,
+  PRIMARY KEY(token, message_id)) WITHOUT ROWID;
+CREATE TRIGGER IF NOT EXISTS chat_devices_queue AFTER DELETE ON chat_devices
+  BEGIN DELETE FROM chat_queue WHERE token = OLD.token; END;
 CREATE TABLE IF NOT EXISTS activities(id INTEGER PRIMARY KEY, title TEXT NOT NULL, poster TEXT NOT NULL,
   draws_per_day INTEGER NOT NULL, menu TEXT NOT NULL);
 CREATE TABLE IF NOT EXISTS prizes(id INTEGER PRIMARY KEY, activity_id INTEGER NOT NULL, name TEXT NOT NULL);
@@ -379,13 +382,30 @@ bool ServiceStore::createSchema()
     // Data folders of earlier versions get the columns added since.
     return db_.executeStatements(kSchema) && ensureColumn("sms_codes", "tries", "INTEGER NOT NULL DEFAULT 0")
         && ensureColumn("chat_messages", "frame_id", "INTEGER")
-        && ensureColumn("chat_messages", "stored_at", "REAL NOT NULL DEFAULT 0")
+        && ensureColumn("chat_messages", "stored_at", "REAL NOT NULL DEFAULT 0") && queueChatDeliveries()
         // The alias a binding gave its service account (the account's nickname when none).
         && ensureColumn("bindings", "alias", "TEXT")
         // When an address last signed in to its account (older ones are forgotten).
         && ensureColumn("sign_in_addresses", "used_at", "REAL NOT NULL DEFAULT 0") && createCommunitySchema()
         && db_.executeStatements(kTimetableSchema) && createResourceSchema()
         && createSchoolNewsSchema();
+}
+
+bool ServiceStore::queueChatDeliveries()
+{
+    if (!db_.tableExists("chat_deliveries"))
+        return true;
+    // Earlier versions kept what each device had received; a device now keeps
+    // what it has yet to receive: what was stored for its user since it first
+    // logged in, or that waited unreceived, and that it has not received.
+    return db_.inTransaction([&] {
+        return db_.executeUpdate(
+                   "INSERT OR IGNORE INTO chat_queue(token, message_id) SELECT d.token, m.id "
+                   "FROM chat_devices d JOIN chat_messages m ON m.recipient_id = d.user_id "
+                   "WHERE (m.delivered = 0 OR m.stored_at >= d.first_login) AND NOT EXISTS "
+                   "(SELECT 1 FROM chat_deliveries x WHERE x.message_id = m.id AND x.token = d.token)")
+            && db_.executeUpdate("DROP TABLE chat_deliveries");
+    });
 }
 
 bool ServiceStore::ensureColumn(
@@ -438,6 +458,12 @@ bool ServiceStore::transaction(const std::function<bool()>& body)
         db_.executeStatements("ROLLBACK");
         throw;
     }
+}
+
+bool ServiceStore::execute(const std::string& sql, const SqliteArguments& arguments)
+{
+    std::lock_guard lock(mutex_);
+    return db_.executeUpdate(sql, arguments);
 }
 
 bool ServiceStore::update(const std::string& sql, const SqliteArguments& arguments)
@@ -563,6 +589,18 @@ bool seedChatMessages(SqliteDatabase& db, const std::string& files)
             && db.executeUpdate("INSERT INTO chat_messages(recipient_id, frame) VALUES(?, ?)",
                 {p.to, waitingChatFrame(p.from, p.fromName, p.kind, p.content)});
     return ok;
+}
+
+// A text notice the school pushed to the second parent (张小红家长, who has no
+// chat messages waiting): it arrives over the chat socket at the parent's next
+// login, once per data folder, as a banner that opens the notice's page.
+bool seedPushedNotice(SqliteDatabase& db, double now)
+{
+    const platform::Json notice{{"type", "1001"}, {"title", "运动会通知"},
+        {"content", "本周五上午九点在学校操场举行秋季运动会,请家长为孩子准备好运动服和运动鞋,"
+                    "八点半前到校。欢迎家长到场为孩子加油!"},
+        {"push_time", stamp(now - 3600, "%Y-%m-%d %H:%M")}};
+    return db.executeUpdate("INSERT INTO chat_messages(recipient_id, frame) VALUES(3002, ?)", {notice.dump()});
 }
 
 // Voice homework of the teacher: one to the three children of class 101 with a
@@ -702,8 +740,7 @@ bool seedNewsContent(SqliteDatabase& db, const std::string& files, double now)
 bool ServiceStore::addWaitingChatText(
     long long to, long long from, const std::string& fromName, const std::string& text)
 {
-    return update("INSERT INTO chat_messages(recipient_id, frame) VALUES(?, ?)",
-        {to, waitingChatFrame(from, fromName, "txt", text)});
+    return ChatMailbox(*this).store(waitingChatFrame(from, fromName, "txt", text), {to});
 }
 
 bool ServiceStore::seed()
@@ -845,7 +882,7 @@ bool ServiceStore::seed()
             && db_.executeUpdate(
                 "INSERT INTO chat_groups VALUES(501, 101, '一(1)班家长群'), (502, 102, '二(2)班家长群'),"
                 "(503, 101, '一(1)班家委会')");
-        ok = ok && seedChatMessages(db_, files);
+        ok = ok && seedChatMessages(db_, files) && seedPushedNotice(db_, now);
         ok = ok && seedVoiceHomework(db_, files, now);
         ok = ok && seedDiscussion(db_, files, now);
         ok = ok

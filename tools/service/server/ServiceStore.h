@@ -34,6 +34,8 @@ public:
     // One insert in its own transaction; the new row's id, or -1 when it failed.
     // (The id is read under the same lock: another request's insert may come next.)
     long long insert(const std::string& sql, const SqliteArguments& arguments = {});
+    // One statement inside a transaction (which holds the lock); false when it failed.
+    bool execute(const std::string& sql, const SqliteArguments& arguments = {});
     // The id of the last insert, for statements inside a transaction (which holds the lock).
     long long lastInsertRowId() const { return db_.lastInsertRowId(); }
     // The rows the last statement changed, for conditional statements inside a transaction.
@@ -61,6 +63,9 @@ private:
     bool createSchema();
     // Adds a column that a data folder of an earlier version lacks.
     bool ensureColumn(const std::string& table, const std::string& column, const std::string& definition);
+    // Turns an earlier version's record of what each chat device received into
+    // the queue of what it has yet to receive.
+    bool queueChatDeliveries();
     // Upload files a killed service left half written.
     void removeUnfinishedFiles();
     bool seed();
