@@ -3,6 +3,7 @@
 // the anonymous share, and several users' at their caps filling the service;
 // another user still signs in and reads. A replayed envelope proves nobody, and
 // the program refuses options that are not numbers in range.
+#include "ConnectionHolders.h"
 #include "ServiceProgramFixture.h"
 
 #include "core/QLNEncrypt.h"
@@ -35,72 +36,22 @@ namespace {
 
 // Connections that keep a request's head always coming: each turn ends the
 // request a holder holds and begins the next in one write, so the service
-// never finds one idle. A holder the service closes is opened again, first
-// sending its proof (a whole signed request, when it has one) as an attacker
-// would, until the holders are stopped.
-class BusyHolders {
+// never finds one idle; one the service closes is opened again.
+const std::string kBusyHeadStart = "GET /files/pictures/none HTTP/1.1\r\n";
+const std::string kBusyHeadEnd = "Host: x\r\n\r\n";
+
+class BusyHolders : public ConnectionHolders {
 public:
-    struct Holder {
-        std::string from;
-        int port = 0;
-        std::function<std::string()> proof; // a fresh signed request, or nothing
-        std::unique_ptr<PeerConnection> connection;
-    };
-
-    ~BusyHolders() { stop(); }
-
-    // Opens a holder and waits for its proof's answer (a proved place) before it goes on.
-    bool add(const std::string& from, int port, std::function<std::string()> proof = nullptr)
+    BusyHolders()
+        : ConnectionHolders([](PeerConnection& connection, int) {
+            return connection.drain() && connection.put(kBusyHeadEnd + kBusyHeadStart);
+        })
     {
-        Holder holder{from, port, std::move(proof), nullptr};
-        const bool opened = open(holder);
-        holders_.push_back(std::move(holder));
-        return opened;
     }
-    void start()
+    bool add(const std::string& from, int port, Request proof = nullptr)
     {
-        pump_ = std::thread([this] {
-            // Bounded: a quarter second a turn, ten minutes at most.
-            for (int turn = 0; turn < 2400 && !stopping_; ++turn) {
-                for (auto& holder : holders_) {
-                    if (!holder.connection->drain() || !holder.connection->put(kHeadEnd + kHeadStart)) {
-                        ++reopened_;
-                        open(holder);
-                    }
-                }
-                std::this_thread::sleep_for(std::chrono::milliseconds(250));
-            }
-        });
+        return ConnectionHolders::add(from, port, [] { return kBusyHeadStart; }, std::move(proof));
     }
-    void stop()
-    {
-        stopping_ = true;
-        if (pump_.joinable())
-            pump_.join();
-    }
-    long reopened() const { return reopened_; }
-
-private:
-    static inline const std::string kHeadStart = "GET /files/pictures/none HTTP/1.1\r\n";
-    static inline const std::string kHeadEnd = "Host: x\r\n\r\n";
-
-    static bool open(Holder& holder)
-    {
-        holder.connection = std::make_unique<PeerConnection>(holder.from, holder.port);
-        if (holder.proof) {
-            if (!holder.connection->put(holder.proof()))
-                return false;
-            const Json answer = Json::parse(ServiceFixture::bodyOf(holder.connection->answer()), nullptr, false);
-            if (platform::jsonInt(answer, "result") != 1 && platform::jsonInt(answer, "ret") != 1)
-                return false;
-        }
-        return holder.connection->put(kHeadStart);
-    }
-
-    std::vector<Holder> holders_;
-    std::thread pump_;
-    std::atomic<bool> stopping_{false};
-    std::atomic<long> reopened_{0};
 };
 
 constexpr const char* kUserCentreAddress = "/educloud_yl/api/clicentApi/terminal";

@@ -4,6 +4,7 @@
 // slow requests' workers by sign-ins sent as fast as they are answered.
 // Another user's sign-ins, reads and uploads are still answered, and a holder
 // made to give room up is refused with a 503.
+#include "ConnectionHolders.h"
 #include "ServiceProgramFixture.h"
 
 #include "core/QLNEncrypt.h"
@@ -23,86 +24,21 @@ namespace {
 constexpr size_t kSharedMiB = 1024 * 1024;
 
 // Requests whose bodies are sent all but their last bytes at once, then a byte
-// every two seconds, so they are held and never end. A holder whose request
-// is answered (made to give its room up, or refused) keeps the answer's status
-// and opens again, sending its proof first when it has one.
-class HeldBodies {
+// every two seconds, so they are held and never end; a holder whose request is
+// answered (made to give its room up, or refused) or closed opens again.
+class HeldBodies : public ConnectionHolders {
 public:
-    struct Holder {
-        std::string from;
-        int port = 0;
-        std::function<std::string()> head; // the request's head and its first bytes
-        std::function<std::string()> proof; // a fresh signed request, or nothing
-        std::unique_ptr<PeerConnection> connection;
-    };
-
-    ~HeldBodies() { stop(); }
-
-    bool add(const std::string& from, int port, std::function<std::string()> head,
-        std::function<std::string()> proof = nullptr)
-    {
-        Holder holder{from, port, std::move(head), std::move(proof), nullptr};
-        const bool opened = open(holder);
-        holders_.push_back(std::move(holder));
-        return opened;
-    }
-    void start()
-    {
-        pump_ = std::thread([this] {
-            // Bounded: a quarter second a turn, ten minutes at most.
-            for (int turn = 1; turn <= 2400 && !stopping_; ++turn) {
-                for (auto& holder : holders_) {
-                    const bool alive = holder.connection->drain();
-                    const std::string answer = holder.connection->takeAnswer();
-                    if (!answer.empty() || !alive) {
-                        const int status = answer.empty() ? 0 : ServiceFixture::statusOf(answer);
-                        ++(status == 503 ? refused_ : otherwiseEnded_);
-                        open(holder);
-                    } else if (turn % 8 == 0) {
-                        holder.connection->put("a");
-                    }
-                }
-                std::this_thread::sleep_for(std::chrono::milliseconds(250));
-            }
-        });
-    }
-    void stop()
-    {
-        stopping_ = true;
-        if (pump_.joinable())
-            pump_.join();
-    }
-    // Waits for a held request to give its room up and that to reach the pump
-    // (the yield is answered after the newcomer's room was made); far backstop
-    // of 30 seconds. A yield is its 503, or the connection's end: the service
-    // closes a yielded connection whose holder is still sending, and the reset
-    // that unread bytes cause can overtake the 503 on a slow machine.
-    long gaveWayOnceAnswered() const
-    {
-        for (int wait = 0; wait < 1500 && refused_ + otherwiseEnded_ == 0; ++wait)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        return refused_ + otherwiseEnded_;
-    }
-
-private:
-    static bool open(Holder& holder)
-    {
-        holder.connection = std::make_unique<PeerConnection>(holder.from, holder.port);
-        if (holder.proof) {
-            if (!holder.connection->put(holder.proof()))
+    HeldBodies()
+        : ConnectionHolders([](PeerConnection& connection, int turn) {
+            const bool alive = connection.drain();
+            if (!alive || !connection.takeAnswer().empty())
                 return false;
-            const Json answer = Json::parse(ServiceFixture::bodyOf(holder.connection->answer()), nullptr, false);
-            if (platform::jsonInt(answer, "result") != 1)
-                return false;
-        }
-        return holder.connection->put(holder.head());
+            if (turn % 8 == 0)
+                connection.put("a");
+            return true;
+        })
+    {
     }
-
-    std::vector<Holder> holders_;
-    std::thread pump_;
-    std::atomic<bool> stopping_{false};
-    std::atomic<long> refused_{0};
-    std::atomic<long> otherwiseEnded_{0};
 };
 
 // A form body of 8 MiB (the most a body may be) held all but its last 32 bytes.
@@ -199,7 +135,7 @@ TEST_F(ServiceSharedBudgetsTest, BodiesHeldAtTheBudgetYieldToAnotherUsersRequest
         EXPECT_EQ(answered.signIns, 4);
         EXPECT_EQ(answered.reads, 4);
         EXPECT_EQ(answered.uploads, 4);
-        EXPECT_GE(holders.gaveWayOnceAnswered(), 1) << "no held body gave its room up";
+        EXPECT_GE(holders.givenUpOnceAny(), 1) << "no held body gave its room up";
         holders.stop();
         EXPECT_TRUE(program.alive());
     }
@@ -236,7 +172,7 @@ TEST_F(ServiceSharedBudgetsTest, FilmsHeldAtTheSpoolYieldToAnotherUsersFilm)
     for (int i = 0; i < 3; ++i)
         taken += filmTaken(parent, 9 * kSharedMiB, "127.0.0.9");
     EXPECT_EQ(taken, 3);
-    EXPECT_GE(holders.gaveWayOnceAnswered(), 1) << "no held film gave its room up";
+    EXPECT_GE(holders.givenUpOnceAny(), 1) << "no held film gave its room up";
     holders.stop();
     EXPECT_TRUE(program.alive());
 }
