@@ -41,6 +41,13 @@ struct Events {
             closes.emplace_back(code, reason);
         };
     }
+    // Attaches to `socket`, opens it and waits until both ends hold the connection.
+    bool open(WebSocket& socket, LoopbackWebSocketServer& server)
+    {
+        attach(socket);
+        socket.open();
+        return MainLoopWait::until([&] { return opens == 1 && server.openConnections() == 1; });
+    }
 };
 
 } // namespace
@@ -76,9 +83,7 @@ TEST(WebSocketTest, AnswersEachPingWithAPongCarryingItsPayload)
     LoopbackWebSocketServer server;
     WebSocket socket(server.url("/im"));
     Events events;
-    events.attach(socket);
-    socket.open();
-    ASSERT_TRUE(MainLoopWait::until([&] { return events.opens == 1 && server.openConnections() == 1; }));
+    ASSERT_TRUE(events.open(socket, server));
     server.send("first");
     server.ping("17");
     server.send("second");
@@ -96,9 +101,7 @@ TEST(WebSocketTest, ReportsAServerClose)
     LoopbackWebSocketServer server;
     WebSocket socket(server.url("/im"));
     Events events;
-    events.attach(socket);
-    socket.open();
-    ASSERT_TRUE(MainLoopWait::until([&] { return events.opens == 1 && server.openConnections() == 1; }));
+    ASSERT_TRUE(events.open(socket, server));
     server.closeAll(4001, "kicked");
     ASSERT_TRUE(MainLoopWait::until([&] { return !events.closes.empty(); }));
     EXPECT_EQ(events.closes, (std::vector<std::pair<int, std::string>>{{4001, "kicked"}}));
@@ -112,9 +115,7 @@ TEST(WebSocketTest, AMessageOverTheLimitClosesWith1009)
     LoopbackWebSocketServer server;
     WebSocket socket(server.url("/im"));
     Events events;
-    events.attach(socket);
-    socket.open();
-    ASSERT_TRUE(MainLoopWait::until([&] { return events.opens == 1 && server.openConnections() == 1; }));
+    ASSERT_TRUE(events.open(socket, server));
     server.send(std::string(WebSocket::kMaxMessageSize, 'a'));
     server.send(std::string(WebSocket::kMaxMessageSize + 1, 'b'));
     ASSERT_TRUE(MainLoopWait::until([&] { return !events.closes.empty(); }));
