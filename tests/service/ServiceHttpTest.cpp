@@ -16,18 +16,20 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/websocket.hpp>
 
+#include <arpa/inet.h>
 #include <atomic>
+#include <chrono>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <future>
 #include <map>
 #include <mutex>
+#include <netinet/in.h>
 #include <stdexcept>
 #include <sys/resource.h>
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace hs::service;
@@ -508,8 +510,8 @@ TEST_F(ServiceHttpTest, ARefusalReachesAPeerStillSendingItsBody)
 }
 
 // A site that, at a peer's "go", sends ten frames whose senders wait to hear
-// they were read ("m0" … "m9"), and at "last" one frame of no account; what each
-// sender heard, by frame.
+// they were read ("m0" … "m9"), at "last" one frame of no account, and takes a
+// while over a "slow" one; what each sender heard, by frame.
 struct ReadFrames {
     std::mutex mutex;
     std::map<int, bool> heard;
@@ -523,6 +525,8 @@ struct ReadFrames {
         s->received = [this](const std::shared_ptr<WebSocketPeer>& peer, const std::string& text) {
             if (text == "last")
                 return peer->send("last");
+            if (text == "slow")
+                return std::this_thread::sleep_for(std::chrono::milliseconds(60));
             for (int i = 0; i < 10; ++i)
                 peer->send("m" + std::to_string(i), [this, i](bool read) {
                     std::lock_guard lock(mutex);
@@ -611,6 +615,36 @@ TEST_F(ServiceHttpTest, APeerThatAnswersNoPingGetsTheWindowAndIsClosed)
     ASSERT_TRUE(MainLoopWait::until([&] { return frames.told().size() == 10; }));
     EXPECT_EQ(frames.told(), (std::vector<std::string>{"0:no", "1:no", "2:no", "3:no", "4:no", "5:no", "6:no",
                                  "7:no", "8:no", "9:no"}));
+}
+
+// A peer busy sending has not stopped answering: its Pongs reach the service
+// behind its own frames, which the service reads first, however long that takes.
+TEST_F(ServiceHttpTest, APeerWhosePongsWaitBehindItsOwnFramesKeepsItsSocket)
+{
+    ServiceLimits limits;
+    limits.webSocketUnacknowledgedFrames = 4;
+    limits.webSocketAcknowledgementSeconds = 1;
+    ReadFrames frames;
+    start(frames.site(ok), limits);
+    auto peer = silentSocket("go");
+    // Sent before it reads: its first Pong comes after 30 frames of 60 ms each.
+    for (int i = 0; i < 30; ++i)
+        peer->write(asio::buffer(std::string("slow")));
+    boost::system::error_code code;
+    for (int i = 0; i < 10 && !code; ++i) {
+        beast::flat_buffer buffer;
+        peer->read(buffer, code);
+        EXPECT_EQ(beast::buffers_to_string(buffer.data()), "m" + std::to_string(i)) << code.message();
+    }
+    ASSERT_FALSE(code) << "the service closed a peer it had not finished reading";
+    peer->write(asio::buffer(std::string("last")));
+    beast::flat_buffer last;
+    peer->read(last); // past the Ping after "m9"
+    ASSERT_TRUE(MainLoopWait::until([&] { return frames.told().size() == 10; }));
+    EXPECT_EQ(frames.told(),
+        (std::vector<std::string>{
+            "0:yes", "1:yes", "2:yes", "3:yes", "4:yes", "5:yes", "6:yes", "7:yes", "8:yes", "9:yes"}));
+    EXPECT_EQ(http_->counters().unacknowledgingSocketsClosed, 0);
 }
 
 TEST_F(ServiceHttpTest, AnIdleSocketIsClosed)

@@ -75,9 +75,11 @@ protected:
     }
 
     // A connection from a loopback address of our choice to a port of the program
-    // (with a receive buffer of that size when given); its reads and writes give
-    // up after 30 s (a service that stops answering fails the test rather than
-    // hanging it).
+    // (with a receive buffer of that size when given). The kernel gives up its
+    // reads and writes after 30 s, but Asio's blocking calls then wait on for the
+    // socket to be ready: a chat socket's reads wait as long as the service takes
+    // (a service that stops delivering is caught by the test runner's bound, which
+    // logs the stacks).
     std::unique_ptr<Tcp::socket> connectFrom(const std::string& from, int port, int receiveBuffer = 0)
     {
         auto socket = std::make_unique<Tcp::socket>(io_);

@@ -1061,7 +1061,8 @@ private:
 // At most ServiceLimits::webSocketUnacknowledgedFrames of them are outstanding
 // at once: the next waits in the queue, which stays bounded. A peer that reads
 // but answers no Ping is closed once it has made no progress for
-// webSocketAcknowledgementSeconds.
+// webSocketAcknowledgementSeconds: no Pong telling a frame read, and no frame of
+// its own read (its Pongs wait behind those).
 struct ServiceHttp::Impl::Socket : WebSocketPeer, std::enable_shared_from_this<Socket> {
     Socket(std::shared_ptr<Impl> server, std::shared_ptr<Site> site, beast::tcp_stream stream,
         std::shared_ptr<Connection> connection)
@@ -1165,6 +1166,11 @@ struct ServiceHttp::Impl::Socket : WebSocketPeer, std::enable_shared_from_this<S
                     self->server->tell("a web-socket frame failed");
                 }
             }
+            // The peer's Pongs come after what it sent before them, which is read
+            // first: a peer whose frames keep the service reading has not stopped
+            // answering, however long the service takes over them.
+            if (!self->ended && self->pings.outstanding() > 0)
+                self->awaitProgress();
             self->read();
         });
     }
@@ -1268,7 +1274,8 @@ struct ServiceHttp::Impl::Socket : WebSocketPeer, std::enable_shared_from_this<S
 
     // A peer that reads but answers none of our Pings would hold its frames (and
     // their senders) for good: it is closed when no Pong has told anything read
-    // for the whole time (each one that does starts it again).
+    // for the whole time (each one that does starts it again, as does each frame
+    // of the peer's read meanwhile).
     void awaitProgress()
     {
         if (!acknowledgementDeadline)
@@ -1276,7 +1283,10 @@ struct ServiceHttp::Impl::Socket : WebSocketPeer, std::enable_shared_from_this<S
         acknowledgementDeadline->expires_after(std::chrono::milliseconds(
             static_cast<long long>(server->limits.webSocketAcknowledgementSeconds * 1000)));
         acknowledgementDeadline->async_wait([self = shared_from_this()](beast::error_code code) {
-            if (code || self->ended || self->pings.outstanding() == 0)
+            // A wait that had run out before it was armed again, while a frame was being
+            // handled, is answered too late to be cancelled: its deadline is gone.
+            if (code || self->ended || self->pings.outstanding() == 0
+                || self->acknowledgementDeadline->expiry() > asio::steady_timer::clock_type::now())
                 return;
             ++self->server->counters.unacknowledgingSocketsClosed;
             self->server->tell("closed a web socket of " + self->connection->peer() + " that answers no pings");
