@@ -125,6 +125,17 @@ protected:
     }
 
     // A web-socket client on "/ws" that never reads: it sends `frame` once after the handshake.
+    // `site` started with a window of four unanswered frames and a wait of
+    // `seconds` for a Pong that tells one read; a peer of it that said "go".
+    std::unique_ptr<websocket::stream<tcp::socket>> startWindowOfFour(
+        std::shared_ptr<Site> site, double seconds)
+    {
+        ServiceLimits limits;
+        limits.webSocketUnacknowledgedFrames = 4;
+        limits.webSocketAcknowledgementSeconds = seconds;
+        start(std::move(site), limits);
+        return silentSocket("go");
+    }
     std::unique_ptr<websocket::stream<tcp::socket>> silentSocket(const std::string& frame)
     {
         auto ws = std::make_unique<websocket::stream<tcp::socket>>(io_);
@@ -590,12 +601,8 @@ TEST_F(ServiceHttpTest, ASendersFrameCountsAsReadOnceThePongOfAPingAfterItComesB
 // every sender hears its frame was not read.
 TEST_F(ServiceHttpTest, APeerThatAnswersNoPingGetsTheWindowAndIsClosed)
 {
-    ServiceLimits limits;
-    limits.webSocketUnacknowledgedFrames = 4;
-    limits.webSocketAcknowledgementSeconds = 0.5;
     ReadFrames frames;
-    start(frames.site(ok), limits);
-    auto peer = silentSocket("go");
+    auto peer = startWindowOfFour(frames.site(ok), 0.5);
     // Its bytes read as they come, past the web socket's reading (which would answer).
     std::string bytes;
     boost::system::error_code code;
@@ -621,12 +628,8 @@ TEST_F(ServiceHttpTest, APeerThatAnswersNoPingGetsTheWindowAndIsClosed)
 // behind its own frames, which the service reads first, however long that takes.
 TEST_F(ServiceHttpTest, APeerWhosePongsWaitBehindItsOwnFramesKeepsItsSocket)
 {
-    ServiceLimits limits;
-    limits.webSocketUnacknowledgedFrames = 4;
-    limits.webSocketAcknowledgementSeconds = 1;
     ReadFrames frames;
-    start(frames.site(ok), limits);
-    auto peer = silentSocket("go");
+    auto peer = startWindowOfFour(frames.site(ok), 1);
     // Sent before it reads: its first Pong comes after 30 frames of 60 ms each.
     for (int i = 0; i < 30; ++i)
         peer->write(asio::buffer(std::string("slow")));
