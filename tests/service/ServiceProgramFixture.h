@@ -19,7 +19,9 @@
 
 #include <arpa/inet.h>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <netinet/in.h>
@@ -166,6 +168,14 @@ public:
     PeerConnection& operator=(const PeerConnection&) = delete;
 
     int fd() const { return fd_; }
+    // Has the kernel stamp what arrives: lastArrival() is then when the bytes
+    // read last reached this side, however late they were read.
+    void stampArrivals()
+    {
+        const int on = 1;
+        setsockopt(fd_, SOL_SOCKET, SO_TIMESTAMPNS, &on, sizeof on);
+    }
+    std::chrono::system_clock::time_point lastArrival() const { return lastArrival_; }
     bool put(const std::string& text)
     {
         open_ = open_ && ::send(fd_, text.data(), text.size(), MSG_NOSIGNAL) == ssize_t(text.size());
@@ -214,8 +224,16 @@ private:
     bool receive(int flags)
     {
         char piece[4096];
-        const ssize_t got = ::recv(fd_, piece, sizeof piece, flags);
+        iovec vector{piece, sizeof piece};
+        alignas(cmsghdr) char control[CMSG_SPACE(sizeof(timespec))];
+        msghdr message{};
+        message.msg_iov = &vector;
+        message.msg_iovlen = 1;
+        message.msg_control = control;
+        message.msg_controllen = sizeof control;
+        const ssize_t got = ::recvmsg(fd_, &message, flags);
         if (got > 0) {
+            noteArrival(message);
             pending_.append(piece, static_cast<size_t>(got));
             if (pending_.size() > 1024 * 1024)
                 pending_.erase(0, pending_.size() - 64 * 1024); // a holder's answers are not read
@@ -226,6 +244,18 @@ private:
         open_ = false;
         return false;
     }
+    void noteArrival(msghdr& message)
+    {
+        for (cmsghdr* c = CMSG_FIRSTHDR(&message); c; c = CMSG_NXTHDR(&message, c)) {
+            if (c->cmsg_level != SOL_SOCKET || c->cmsg_type != SCM_TIMESTAMPNS)
+                continue;
+            timespec stamp;
+            std::memcpy(&stamp, CMSG_DATA(c), sizeof stamp);
+            lastArrival_ = std::chrono::system_clock::time_point(
+                std::chrono::duration_cast<std::chrono::system_clock::duration>(
+                    std::chrono::seconds(stamp.tv_sec) + std::chrono::nanoseconds(stamp.tv_nsec)));
+        }
+    }
     static size_t contentLength(const std::string& head)
     {
         const size_t at = head.find("Content-Length: ");
@@ -235,6 +265,7 @@ private:
     int fd_ = -1;
     bool open_ = false;
     std::string pending_;
+    std::chrono::system_clock::time_point lastArrival_;
 };
 
 } // namespace hs

@@ -9,9 +9,12 @@
 
 #include "core/QLNEncrypt.h"
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <poll.h>
 #include <thread>
 #include <vector>
@@ -181,44 +184,56 @@ TEST_F(ServiceSharedBudgetsTest, FilmsHeldAtTheSpoolYieldToAnotherUsersFilm)
 // on 48 connections, each again as soon as it is answered, keep the workers'
 // queue full. Another user's sign-in waits for the turn of its own address,
 // not behind the whole queue: while it waits, a few of the others are
-// answered, never the queue.
+// answered, never the queue. What was answered while it waited is judged by
+// when each answer reached the test's side (the kernel's stamp), not by when
+// the test got round to reading it, so a slow reader counts nothing extra.
 TEST_F(ServiceSharedBudgetsTest, SignInsQueuedByOneAddressLeaveAnotherUsersSignInItsTurn)
 {
     ServiceProgram& program = startProgram("sign-ins-queued");
     ASSERT_TRUE(program.running());
-    const auto signInRequest = [] {
+    const auto signInRequest = [](const std::string& login) {
         return formRequest("/rariro/terminal/terminal.do",
             *ServiceEnvelope::terminalFields("login2",
-                {{"username", "teacher01"}, {"password", QLNEncrypt::QLNmd5("123456")}, {"classid", "0"},
+                {{"username", login}, {"password", QLNEncrypt::QLNmd5("123456")}, {"classid", "0"},
                     {"phone_model", "x86"}, {"phone_system", "1"}, {"login_imei", ""}, {"login_key", "1"}},
                 ""));
     };
+    using Clock = std::chrono::system_clock;
     constexpr int kQueued = 48;
     std::vector<std::unique_ptr<PeerConnection>> queued;
     for (int i = 0; i < kQueued; ++i) {
         queued.push_back(std::make_unique<PeerConnection>("127.0.0.2", program.terminalPort()));
-        ASSERT_TRUE(queued.back()->put(signInRequest()));
+        queued.back()->stampArrivals();
+        ASSERT_TRUE(queued.back()->put(signInRequest("teacher01")));
     }
+    std::mutex arrivalsLock;
+    std::vector<Clock::time_point> arrivals; // of the queue's answers
     std::atomic<long> answered{0};
     std::atomic<bool> stopping{false};
     std::thread pump([&] {
         std::vector<pollfd> polled;
         for (const auto& connection : queued)
             polled.push_back({connection->fd(), POLLIN, 0});
-        // Bounded: ten minutes of waits at most.
-        for (int wait = 0; wait < 6000 && !stopping; ++wait) {
-            if (::poll(polled.data(), polled.size(), 100) <= 0)
-                continue;
-            for (size_t i = 0; i < polled.size(); ++i) {
-                if (!(polled[i].revents & (POLLIN | POLLHUP | POLLERR)))
-                    continue;
-                if (!queued[i]->drain())
-                    polled[i].fd = -1;
-                while (!queued[i]->takeAnswer().empty()) {
-                    ++answered;
-                    queued[i]->put(signInRequest());
+        // Bounded: ten minutes of waits at most; once stopping, what has arrived is still read.
+        for (int wait = 0; wait < 6000; ++wait) {
+            const bool last = stopping;
+            if (::poll(polled.data(), polled.size(), last ? 0 : 100) > 0) {
+                for (size_t i = 0; i < polled.size(); ++i) {
+                    if (!(polled[i].revents & (POLLIN | POLLHUP | POLLERR)))
+                        continue;
+                    if (!queued[i]->drain())
+                        polled[i].fd = -1;
+                    while (!queued[i]->takeAnswer().empty()) {
+                        ++answered;
+                        const std::lock_guard hold(arrivalsLock);
+                        arrivals.push_back(queued[i]->lastArrival());
+                        if (!last)
+                            queued[i]->put(signInRequest("teacher01"));
+                    }
                 }
             }
+            if (last)
+                break;
         }
     });
     // Every connection's sign-in has come once as many have been answered (each asked again at once).
@@ -227,18 +242,31 @@ TEST_F(ServiceSharedBudgetsTest, SignInsQueuedByOneAddressLeaveAnotherUsersSignI
 
     constexpr int kRounds = 6;
     int signedIn = 0;
-    long mostAnsweredMeanwhile = 0;
+    std::vector<std::pair<Clock::time_point, Clock::time_point>> waits; // from its request sent to its answer
     for (int round = 0; round < kRounds; ++round) {
-        const long before = answered;
-        signedIn += !signIn("parent02").empty();
-        mostAnsweredMeanwhile = std::max(mostAnsweredMeanwhile, answered - before);
+        PeerConnection own("127.0.0.9", program.terminalPort(), 600);
+        own.stampArrivals();
+        if (!own.put(signInRequest("parent02")))
+            continue;
+        const Clock::time_point sent = Clock::now();
+        const Json reply = Json::parse(bodyOf(own.answer()), nullptr, false);
+        if (platform::jsonInt(reply, "result") != 1)
+            continue;
+        ++signedIn;
+        waits.emplace_back(sent, own.lastArrival());
     }
     stopping = true;
     pump.join();
     EXPECT_EQ(signedIn, kRounds);
+    long mostAnsweredMeanwhile = 0;
+    for (const auto& [sent, answer] : waits)
+        mostAnsweredMeanwhile = std::max<long>(mostAnsweredMeanwhile,
+            std::count_if(
+                arrivals.begin(), arrivals.end(), [&](auto at) { return at > sent && at < answer; }));
     // Its turn comes after the two sign-ins under way and the other address's
-    // next one: a few, with room for those that were being answered.
+    // next one: a few, with room for those the service was writing as it read it.
     EXPECT_LT(mostAnsweredMeanwhile, kQueued / 4) << "another user's sign-in waited behind the queue";
+    RecordProperty("most_answered_meanwhile", static_cast<int>(mostAnsweredMeanwhile));
     EXPECT_TRUE(program.alive());
 }
 
