@@ -124,7 +124,6 @@ protected:
         return {asio::ip::make_address("127.0.0.1"), static_cast<unsigned short>(port_)};
     }
 
-    // A web-socket client on "/ws" that never reads: it sends `frame` once after the handshake.
     // `site` started with a window of four unanswered frames and a wait of
     // `seconds` for a Pong that tells one read; a peer of it that said "go".
     std::unique_ptr<websocket::stream<tcp::socket>> startWindowOfFour(
@@ -136,6 +135,7 @@ protected:
         start(std::move(site), limits);
         return silentSocket("go");
     }
+    // A web-socket client on "/ws" that never reads: it sends `frame` once after the handshake.
     std::unique_ptr<websocket::stream<tcp::socket>> silentSocket(const std::string& frame)
     {
         auto ws = std::make_unique<websocket::stream<tcp::socket>>(io_);

@@ -14,7 +14,6 @@
 #include <chrono>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <poll.h>
 #include <thread>
 #include <vector>
@@ -206,8 +205,7 @@ TEST_F(ServiceSharedBudgetsTest, SignInsQueuedByOneAddressLeaveAnotherUsersSignI
         queued.back()->stampArrivals();
         ASSERT_TRUE(queued.back()->put(signInRequest("teacher01")));
     }
-    std::mutex arrivalsLock;
-    std::vector<Clock::time_point> arrivals; // of the queue's answers
+    std::vector<Clock::time_point> arrivals; // of the queue's answers, read once the pump has ended
     std::atomic<long> answered{0};
     std::atomic<bool> stopping{false};
     std::thread pump([&] {
@@ -225,7 +223,6 @@ TEST_F(ServiceSharedBudgetsTest, SignInsQueuedByOneAddressLeaveAnotherUsersSignI
                         polled[i].fd = -1;
                     while (!queued[i]->takeAnswer().empty()) {
                         ++answered;
-                        const std::lock_guard hold(arrivalsLock);
                         arrivals.push_back(queued[i]->lastArrival());
                         if (!last)
                             queued[i]->put(signInRequest("teacher01"));
