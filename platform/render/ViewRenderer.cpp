@@ -437,21 +437,38 @@ bool outOfSight(cairo_t* cr, const View& view)
         || -border >= y2;
 }
 
-// The top-most navigation bar that meets the status bar, if any.
-const NavigationBar* barUnderStatusBar(const View& view)
+// Walking in drawing order, what last covers the status bar's strip: a
+// navigation bar that meets it from below (its background reaches up behind
+// it), or a view drawn after that bar which covers the whole strip with an
+// opaque background of its own (a picture laid full screen over the window),
+// whose colour is then already there and is what the strip shows. `clip` is
+// what the view's ancestors let it draw, in window coordinates.
+void findStatusBarCover(const View& view, const Rect& clip, const Rect& strip, const NavigationBar*& bar)
 {
-    const NavigationBar* found = nullptr;
     if (view.isHidden() || view.alpha() < 0.01)
-        return nullptr;
-    if (auto* bar = dynamic_cast<const NavigationBar*>(&view)) {
-        const Rect r = bar->convertRectToView(bar->bounds(), nullptr);
+        return;
+    const Rect r = view.convertRectToView(view.bounds(), nullptr);
+    if (auto* navigationBar = dynamic_cast<const NavigationBar*>(&view)) {
         if (std::abs(r.y() - Screen::kStatusBarHeight) < 0.5 && r.x() <= 0.5)
-            found = bar;
+            bar = navigationBar;
+    } else if (bar && view.alpha() > 0.99 && view.backgroundColor().alpha() > 0.99) {
+        const Rect drawn = r.intersection(clip);
+        if (drawn.x() <= strip.x() + 0.5 && drawn.y() <= strip.y() + 0.5 && drawn.maxX() >= strip.maxX() - 0.5
+            && drawn.maxY() >= strip.maxY() - 0.5)
+            bar = nullptr;
     }
+    const Rect inner = view.clipsToBounds() ? clip.intersection(r) : clip;
     for (const auto& subview : view.subviews())
-        if (auto* bar = barUnderStatusBar(*subview))
-            found = bar;
-    return found;
+        findStatusBarCover(*subview, inner, strip, bar);
+}
+
+// The navigation bar whose background shows behind the status bar, if any.
+const NavigationBar* barUnderStatusBar(const Window& window)
+{
+    const NavigationBar* bar = nullptr;
+    const Rect whole = window.bounds();
+    findStatusBarCover(window, whole, Rect(0, 0, whole.width(), Screen::kStatusBarHeight), bar);
+    return bar;
 }
 
 // As on the phone, a bar at the top reaches up behind the status bar (its

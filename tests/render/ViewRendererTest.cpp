@@ -10,6 +10,9 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/NavigationBar.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/TextField.h"
@@ -386,6 +389,30 @@ TEST(ViewRenderer, AlertsShowAboveTheWindow)
     AlertView::removeAll();
     const auto after = ViewRenderer::renderPixels(*window, kScale);
     EXPECT_TRUE(near(at(after, 10, w.height() - 10), {255, 255, 255}));
+}
+
+TEST(ViewRenderer, TheStatusBarShowsWhatCoversTheTopEdge)
+{
+    auto screen = std::make_shared<ViewController>();
+    auto stack = std::make_shared<NavigationController>(screen);
+    auto window = UiDriver::showInWindow(stack);
+    stack->navigationBar()->setBarTintColor(Color(0, 0, 1));
+    const double right = window->bounds().width() - 60;
+    EXPECT_TRUE(near(at(ViewRenderer::renderPixels(*window, kScale), right, 3), {0, 0, 255}))
+        << "the bar reaches up behind the status bar";
+
+    // A black picture laid over the whole window: the strip is black too.
+    auto cover = std::make_shared<View>(window->bounds());
+    cover->setBackgroundColor(Color::black());
+    window->addSubview(cover);
+    EXPECT_TRUE(near(at(ViewRenderer::renderPixels(*window, kScale), right, 3), {0, 0, 0}));
+
+    // One below the status bar, or a see-through one, leaves the bar's colour there.
+    cover->setFrame(Rect(0, Screen::kStatusBarHeight, window->bounds().width(), 100));
+    EXPECT_TRUE(near(at(ViewRenderer::renderPixels(*window, kScale), right, 3), {0, 0, 255}));
+    cover->setFrame(window->bounds());
+    cover->setBackgroundColor(Color(0, 0, 0, 0.5));
+    EXPECT_TRUE(near(at(ViewRenderer::renderPixels(*window, kScale), right, 3), {0, 0, 255}));
 }
 
 TEST(ViewRenderer, InlinePicturesSitInTheirPlaceInTheText)
