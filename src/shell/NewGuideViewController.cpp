@@ -35,11 +35,6 @@ void NewGuideViewController::viewDidLoad()
     background->setFrame(b);
     root.addSubview(background);
 
-    pageControl = std::make_shared<PageControl>(Rect((w - 60) / 2, h - 67, 60, 16));
-    pageControl->setNumberOfPages(3);
-    pageControl->setCurrentPage(0);
-    root.addSubview(pageControl);
-
     Size screen = Screen::mainScreen().bounds().size;
     scrollView = std::make_shared<ScrollView>(b);
     scrollView->setDelegate(
@@ -54,6 +49,12 @@ void NewGuideViewController::viewDidLoad()
     }
     scrollView->setContentSize(Size{static_cast<double>(arrayPages.size()) * screen.width, 0});
     root.addSubview(scrollView);
+
+    // Above the pictures, which fill the screen: under them the dots would never be seen.
+    pageControl = std::make_shared<PageControl>(Rect((w - 60) / 2, h - 67, 60, 16));
+    pageControl->setNumberOfPages(3);
+    pageControl->setCurrentPage(0);
+    root.addSubview(pageControl);
 
     button = std::make_shared<Button>(Rect((w - 120) / 2, h - 47, 120, 37), ButtonType::System);
     button->setTitle(kStartTitle);

@@ -10,6 +10,7 @@
 #include "platform/foundation/AppPaths.h"
 #include "platform/foundation/FileSystem.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/render/ViewRenderer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationBar.h"
@@ -233,6 +234,17 @@ TEST_F(GuideTest, ThreePagesWithTheStartButtonOnTheLastOnly)
         EXPECT_EQ(guide->pageControl->currentPage(), s.page) << s.offset;
         EXPECT_EQ(ui.shows("立即体验"), s.start) << s.offset;
     }
+}
+
+TEST_F(GuideTest, ThePageDotsShowOverThePictures)
+{
+    guide->pageControl->setCurrentPageIndicatorTintColor(Color(1, 0, 0));
+    const auto pixels = ViewRenderer::renderPixels(*app->window(), 1);
+    // The current dot is the first of three, 16 points apart, centred in the control.
+    const Rect dots = guide->pageControl->convertRectToView(guide->pageControl->bounds(), nullptr);
+    const int x = static_cast<int>(dots.midX() - 16), y = static_cast<int>(dots.midY());
+    const std::uint32_t argb = pixels.argb[static_cast<std::size_t>(y * pixels.width + x)];
+    EXPECT_EQ(argb & 0xffffffu, 0xff0000u) << std::hex << argb;
 }
 
 TEST_F(GuideTest, SwipingTurnsThePages)
