@@ -309,7 +309,8 @@ void layoutCheckText(LayoutWalk& walk, const View& view, const Rect& r)
     }
 }
 
-void layoutVisit(LayoutWalk& walk, const View& view, bool inScroller, bool inOverlay)
+// `clip`: what the view's clipping ancestors let it show, in window coordinates.
+void layoutVisit(LayoutWalk& walk, const View& view, const Rect& clip, bool inScroller, bool inOverlay)
 {
     if (!layoutShows(view))
         return;
@@ -334,7 +335,9 @@ void layoutVisit(LayoutWalk& walk, const View& view, bool inScroller, bool inOve
     const bool background = r.x() <= walk.windowBounds.x() && r.y() <= walk.windowBounds.y()
         && r.maxX() >= walk.windowBounds.maxX() && r.maxY() >= walk.windowBounds.maxY();
     if (visible && !background && layoutIsControl(view)) {
-        if (!inScroller && layoutCrossesEdge(r, walk.windowBounds))
+        // What an ancestor cuts off (a wheel's rows at the wheel's edge) never reaches the window's edge.
+        if (const Rect shown = r.intersection(clip);
+            !inScroller && shown.width() > 0 && shown.height() > 0 && layoutCrossesEdge(shown, walk.windowBounds))
             layoutReport(walk, view, r, "cut by the window's edge");
         if (walk.tabBar && layoutOverlaps(r, walk.tabBarRect)) {
             if (walk.behindTabBar && !inScroller)
@@ -359,8 +362,9 @@ void layoutVisit(LayoutWalk& walk, const View& view, bool inScroller, bool inOve
     if (dynamic_cast<const Button*>(&view))
         return;
     const bool scrolls = inScroller || dynamic_cast<const ScrollView*>(&view) != nullptr;
+    const Rect inner = view.clipsToBounds() ? clip.intersection(r) : clip;
     for (const auto& child : view.subviews())
-        layoutVisit(walk, *child, scrolls, inOverlay);
+        layoutVisit(walk, *child, inner, scrolls, inOverlay);
 }
 
 std::shared_ptr<View> layoutFindTabBar(const View& view)
@@ -384,8 +388,9 @@ std::vector<std::string> LayoutCheck::check(Window& window)
     LayoutWalk walk{window, window.bounds(), layoutFindTabBar(window), Rect(), true, {}};
     if (walk.tabBar)
         walk.tabBarRect = walk.tabBar->convertRectToView(walk.tabBar->bounds(), nullptr);
+    const Rect everything(-1e9, -1e9, 2e9, 2e9);
     for (const auto& child : window.subviews())
-        layoutVisit(walk, *child, false, false);
+        layoutVisit(walk, *child, everything, false, false);
     return walk.findings;
 }
 

@@ -121,6 +121,8 @@ void PickerView::layoutSubviews()
     if (!rowsView_) {
         rowsView_ = std::make_shared<View>(bounds());
         rowsView_->setUserInteractionEnabled(false);
+        // As on the phone, the wheel's outer rows are cut at its edges.
+        rowsView_->setClipsToBounds(true);
         addSubview(rowsView_);
     }
     rowsView_->setFrame(bounds());

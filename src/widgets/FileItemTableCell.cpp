@@ -4,8 +4,6 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 
-#include <algorithm>
-
 namespace hs {
 
 using namespace platform;
@@ -74,13 +72,15 @@ void FileItemTableCell::setCheckImageViewCenter(Point center, double alpha, bool
 
 void FileItemTableCell::layoutSubviews()
 {
-    TableViewCell::layoutSubviews();
-    if (isEditing() && !editingControl()) {
-        Rect frame = contentView()->frame();
-        frame.origin.x += kEditingIndent;
-        frame.size.width = std::max(0.0, frame.size.width - kEditingIndent);
-        contentView()->setFrame(frame);
+    // Indented as a whole, so that the labels are laid out in the narrower
+    // content and end inside the row (the table's own editing control, when it
+    // shows, takes the mark's place).
+    const int level = isEditing() && !editingControl() ? 1 : 0;
+    if (indentationLevel() != level || indentationWidth() != kEditingIndent) {
+        setIndentationWidth(kEditingIndent);
+        setIndentationLevel(level);
     }
+    TableViewCell::layoutSubviews();
 }
 
 } // namespace hs

@@ -34,6 +34,8 @@ struct CrowdedScreen : ViewController {
     std::shared_ptr<Label> vote = std::make_shared<Label>(Rect(10, height - 40, 60, 20));
     std::shared_ptr<ScrollView> pages = std::make_shared<ScrollView>(Rect(0, 160, 320, 100));
     std::shared_ptr<View> box = std::make_shared<Button>(Rect(270, height - 60, 50, 50));
+    // A view that cuts its parts at its own edge, inside the window (a wheel's rows).
+    std::shared_ptr<View> wheel = std::make_shared<View>(Rect(240, 300, 80, 40));
 
     void viewDidLoad() override
     {
@@ -47,11 +49,15 @@ struct CrowdedScreen : ViewController {
         pages->addSubview(offPage);
         pages->setContentSize(Size{640, 100});
         tabBar->setAccessibilityIdentifier("tabBar");
+        auto outerRow = std::make_shared<Label>(Rect(40, 10, 60, 20));
+        outerRow->setText("全部");
+        wheel->setClipsToBounds(true);
+        wheel->addSubview(outerRow);
         // A background picture taller than the window is no cut control.
         auto background = std::make_shared<ImageView>(Rect(0, 0, 320, height + 18));
         background->setImage(Image::fromPixels(2, 2, std::vector<std::uint8_t>(16, 200)));
         view()->addSubview(background);
-        for (const View::Ptr& v : std::initializer_list<View::Ptr>{pencil, time, preview, confirm, vote, pages})
+        for (const View::Ptr& v : std::initializer_list<View::Ptr>{pencil, time, preview, confirm, vote, pages, wheel})
             view()->addSubview(v);
         view()->addSubview(tabBar);
         view()->addSubview(box);
@@ -87,6 +93,7 @@ TEST(LayoutCheck, FindsCutEdgesCoveredTabsAndCutTextsNamingTheScreen)
     EXPECT_TRUE(anyFinding(findings, "Button (270.0,", "covers the tab bar"));
     EXPECT_FALSE(anyFinding(findings, "xxxx")) << "a text longer than its row is cut on purpose";
     EXPECT_FALSE(anyFinding(findings, "下一页")) << "a scrolling view holds content beyond its edge";
+    EXPECT_FALSE(anyFinding(findings, "全部")) << "what its parent cuts off never reaches the edge";
     EXPECT_EQ(findings.size(), 5u);
 }
 

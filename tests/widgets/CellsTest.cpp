@@ -71,6 +71,13 @@ TEST_F(CellsTest, ACheckableRowTicksOnlyInEditingAndForgetsOnLeaving)
     EXPECT_EQ(cell.backgroundView()->backgroundColor(), Color::rgb255(223, 230, 250));
     EXPECT_EQ(cell.checkImageView()->center(), (Point{20.5, 25}));
     EXPECT_EQ(cell.checkImageView()->alpha(), 1);
+    // The texts move right of the mark and still end inside the row.
+    cell.layoutIfNeeded();
+    for (const Label* label : {&cell.textLabel(), cell.detailTextLabel()}) {
+        const Rect inRow = label->convertRectToView(label->bounds(), &cell);
+        EXPECT_GE(inRow.x(), cell.checkImageView()->frame().maxX()) << label->text();
+        EXPECT_LE(inRow.maxX(), cell.bounds().width()) << label->text();
+    }
     cell.setChecked(false);
     EXPECT_EQ(cell.checkImageView()->imageName(), "Unselected.png");
     EXPECT_EQ(cell.backgroundView()->backgroundColor(), Color::white());

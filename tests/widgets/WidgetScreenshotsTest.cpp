@@ -50,9 +50,8 @@ using namespace platform;
 
 namespace {
 
-// Writes the picture and holds it to the layout check, strictly; `layoutChecked`
-// false only where the check's findings are open (named at the call).
-void shootWidgets(Window& window, const std::string& name, bool layoutChecked = true)
+// Writes the picture and holds it to the layout check, strictly.
+void shootWidgets(Window& window, const std::string& name)
 {
     UiDriver(std::static_pointer_cast<Window>(window.sharedView())).layout();
     const auto folder = std::filesystem::path(HS_BUILD_RESOURCE_DIR).parent_path() / "screenshots";
@@ -60,9 +59,7 @@ void shootWidgets(Window& window, const std::string& name, bool layoutChecked = 
     const std::string path = (folder / ("widgets-" + name + ".png")).string();
     ASSERT_TRUE(ViewRenderer::writePNG(window, path, 2)) << path;
     EXPECT_NE(Image::fromFile(path), nullptr);
-    if (layoutChecked) {
-        EXPECT_TRUE(layoutHolds(window)) << name;
-    }
+    EXPECT_TRUE(layoutHolds(window)) << name;
 }
 
 class ShotList : public DragReloadTableViewController {
@@ -139,15 +136,13 @@ TEST(WidgetScreenshots, PagingGridClassMenuAndSheets)
     month->setIsShowAllBtn(true);
     month->configDataWithTitle("切换日期", "20151205", {}, "a");
     month->showInView(*screen->view(), 0);
-    // Open: the check finds the wheels' last rows 2 points past the window's bottom.
-    shootWidgets(*window, "month-sheet", false);
+    shootWidgets(*window, "month-sheet");
     month->removeFromSuperview();
 
     auto places = std::make_shared<TSPickerView>();
     places->configDataWithTitle("切换地点", {"北京", "上海", "广州", "深圳"}, "上海", {}, "b");
     places->showInView(*screen->view(), 0);
-    // Open: as the month sheet's.
-    shootWidgets(*window, "list-sheet", false);
+    shootWidgets(*window, "list-sheet");
     CommunityClient::sharedClient().setUserInfo(std::nullopt);
     WallClock::clear();
     DateFormat::setTimeZone("");
@@ -257,9 +252,7 @@ TEST(WidgetScreenshots, MenuCheckFoldingHeaderAndContactRows)
             screen->view()->addSubview(score);
         }
     }
-    // Open: the check finds the contact rows' name and number labels 300 points
-    // wide from x 48, past the window's right edge (their texts fit).
-    shootWidgets(*window, "rows", false);
+    shootWidgets(*window, "rows");
 }
 
 TEST(WidgetScreenshots, AlbumNamePrompt)
