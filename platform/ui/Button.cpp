@@ -213,18 +213,21 @@ double alignY(ContentVerticalAlignment a, const Rect& box, double height)
 
 Rect Button::imageRect() const
 {
-    Rect box = contentRect();
+    // The insets narrow the room the picture is placed in, as on the phone: an
+    // inset on one side moves the picture away from it, and the picture keeps
+    // its own size while it fits.
+    Rect box = imageInsets_.inset(contentRect());
     Size is = imageSize();
     if (is.width <= 0)
         return Rect(box.center(), Size{});
     Size ts = titleSize();
     double total = is.width + ts.width;
-    double x = alignX(contentHorizontalAlignment(), box, std::min(total, box.width()));
-    double w = std::min(is.width, box.width());
+    double x = alignX(contentHorizontalAlignment(), box, std::min(total, std::max(0.0, box.width())));
+    double w = std::clamp(box.width(), 0.0, is.width);
     double h = contentVerticalAlignment() == ContentVerticalAlignment::Fill
-        ? box.height()
-        : std::min(is.height, box.height());
-    return imageInsets_.inset(Rect(x, alignY(contentVerticalAlignment(), box, h), w, h));
+        ? std::max(0.0, box.height())
+        : std::clamp(box.height(), 0.0, is.height);
+    return Rect(x, alignY(contentVerticalAlignment(), box, h), w, h);
 }
 
 Rect Button::titleRect() const

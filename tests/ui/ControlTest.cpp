@@ -3,12 +3,16 @@
 
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
 
 using namespace platform;
 
@@ -158,4 +162,28 @@ TEST(Button, StateValuesFallBackToNormal)
     EXPECT_EQ(b.currentBackgroundImage()->name(), "btn_d");
     EXPECT_EQ(b.displayText(), "登录");
     EXPECT_EQ(b.titleLabel()->text(), "登录");
+}
+
+TEST(Button, ImageInsetsMoveThePictureWithoutSqueezingIt)
+{
+    auto button = std::make_shared<Button>(Rect(0, 0, 100, 30), ButtonType::Custom);
+    button->setImage(Image::fromPixels(20, 20, std::vector<std::uint8_t>(20 * 20 * 4, 200)));
+    button->setNeedsLayout();
+    button->layoutIfNeeded();
+    EXPECT_EQ(button->imageView()->frame(), Rect(40, 5, 20, 20));
+
+    struct Case {
+        EdgeInsets insets;
+        Rect picture;
+    } cases[] = {
+        {{0, 0, 0, 25}, Rect(27.5, 5, 20, 20)}, // room on the left: moved left, its own size
+        {{0, 2, 0, 0}, Rect(41, 5, 20, 20)},
+        {{0, 0, 20, 0}, Rect(40, 0, 20, 10)}, // less room than the picture: it shrinks to the room
+    };
+    for (const auto& c : cases) {
+        button->setImageEdgeInsets(c.insets);
+        button->layoutIfNeeded();
+        EXPECT_EQ(button->imageView()->frame(), c.picture)
+            << c.insets.top << "," << c.insets.left << "," << c.insets.bottom << "," << c.insets.right;
+    }
 }
