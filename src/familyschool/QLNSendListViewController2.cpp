@@ -8,6 +8,7 @@
 #include "familyschool/ContactViewController.h"
 #include "clients/familyschool/SMSClinet.h"
 #include "familyschool/ScoreBatchSender.h"
+#include "widgets/KeyboardMotion.h"
 #include "widgets/QLNTitleView2.h"
 
 #include "platform/foundation/NotificationCenter.h"
@@ -327,6 +328,8 @@ void QLNSendListViewController2::keyboardWasHidden()
     Rect frame = scrollView_->frame();
     frame.size.height = scrollViewHeight_;
     scrollView_->setFrame(frame);
+    // Scrolled while short, the grid would keep its header row cut.
+    KeyboardMotion::settleWithin(*scrollView_);
 }
 
 void QLNSendListViewController2::showMsg(const std::string& text)

@@ -6,8 +6,10 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/RichTextView.h"
+#include "platform/ui/TableView.h"
 #include "platform/ui/TextView.h"
 #include "voicehomework/VoiceCaodanTableViewCell.h"
+#include "widgets/KeyboardMotion.h"
 #include "widgets/OverlayHudHelper.h"
 
 #include <algorithm>
@@ -251,12 +253,14 @@ void VoiceHomeworkCommentViewController::placeInputBar(double duration)
     const double barHeight = kInputHeight + previousTextViewContentHeight_ - textBaseHeight_;
     const double top = bounds.height() - keyboardHeight_ - barHeight;
     std::weak_ptr<View> bar = inputView_;
-    std::weak_ptr<View> table = tableView();
+    std::weak_ptr<ScrollView> table = tableView();
     View::animate(duration, [bar, table, top, barHeight, width = bounds.width()] {
         if (auto view = bar.lock())
             view->setFrame(Rect(0, top, width, barHeight));
-        if (auto view = table.lock())
+        if (auto view = table.lock()) {
             view->setFrame(Rect(0, 0, width, top));
+            KeyboardMotion::settleWithin(*view);
+        }
     });
 }
 

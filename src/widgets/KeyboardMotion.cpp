@@ -3,6 +3,7 @@
 #include "platform/foundation/Json.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Keyboard.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/View.h"
 
 #include <algorithm>
@@ -21,6 +22,15 @@ double KeyboardMotion::duration(const Notification& notification)
 Rect KeyboardMotion::endFrame(const Notification& notification, const View& view)
 {
     return view.convertRectFromView(Keyboard::frameFromUserInfo(notification.userInfo, Keyboard::kFrameEndKey), nullptr);
+}
+
+void KeyboardMotion::settleWithin(ScrollView& scroll)
+{
+    const Point offset = scroll.contentOffset(), least = scroll.minimumContentOffset(),
+                most = scroll.maximumContentOffset();
+    const Point settled{std::clamp(offset.x, least.x, most.x), std::clamp(offset.y, least.y, most.y)};
+    if (!(settled == offset))
+        scroll.setContentOffset(settled);
 }
 
 void KeyboardMotion::carryBar(const std::shared_ptr<View>& bar, const Notification& notification, bool shown)

@@ -8,6 +8,7 @@
 
 namespace platform {
 struct Notification;
+class ScrollView;
 class View;
 } // namespace platform
 
@@ -26,6 +27,11 @@ public:
     // needed (shown) or back to its place (hidden), with the keyboard's motion.
     static void liftPage(const std::shared_ptr<platform::View>& page, const platform::View& field,
         const platform::Notification& notification, bool shown);
+    // For a scrolling view given its height back as the keyboard goes down:
+    // scrolled while short, it would keep its first rows out of sight (or a
+    // blank below its last) though it now has the room; its offset comes back
+    // within what its present size scrolls.
+    static void settleWithin(platform::ScrollView& scroll);
     // The observations that lift `page` with every keyboard, for as long as they are kept.
     struct Lift {
         platform::ObserverToken show;

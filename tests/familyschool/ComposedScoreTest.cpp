@@ -11,6 +11,7 @@
 #include "support/HostileReplies.h"
 #include "support/MainLoopWait.h"
 #include "support/ScreenTest.h"
+#include "support/UiMotion.h"
 #include "widgets/QLNTitleView1.h"
 #include "widgets/QLNTitleView3.h"
 
@@ -148,6 +149,45 @@ TEST_F(ComposedScoreTest, EachStudentGetsOneComposedText)
     screen->sendMsg();
     ui.runPending();
     EXPECT_EQ(terminal.commands("sendmsgbatch").size(), 1u);
+}
+
+TEST_F(ComposedScoreTest, TheGridShowsItsHeaderRowWholeAgainOnceTheKeyboardGoesDown)
+{
+    Json members = Json::array();
+    for (int i = 1; i <= 6; ++i)
+        members.push_back(composedMember(std::to_string(4100 + i), "学生" + std::to_string(i)));
+    terminal.on("getgroupinfo",
+        Json{{"result", 1},
+            {"groupList", {{{"group_id", "101"}, {"group_name", "一(1)班"}, {"group_members", members}}}}});
+    UiDriver ui = this->ui();
+    ASSERT_TRUE(ui.tap("选择学生"));
+    ui.finishAnimations();
+    auto picker = ui.topScreenAs<ContactViewController>();
+    ASSERT_NE(picker, nullptr);
+    ASSERT_TRUE(MainLoopWait::until([&] { return !picker->tablist().empty(); }));
+    ASSERT_TRUE(ui.tapId("selectAll"));
+    ASSERT_TRUE(ui.tap("确定(6)"));
+    ui.finishAnimations();
+    ASSERT_TRUE(ui.tap("增加科目"));
+    auto grid = screen->scrollView();
+    const double fullHeight = grid->frame().height();
+    ASSERT_LE(grid->contentSize().height, fullHeight) << "the whole grid fits without the keyboard";
+
+    // The keyboard up for the last score: the grid is shorter, and the teacher drags it to its end.
+    auto last = cell<QLNTitleView3>(6, 1);
+    ASSERT_NE(last, nullptr);
+    ASSERT_TRUE(ui.tap(*last->countTextField()));
+    ui.finishAnimations();
+    ASSERT_LT(grid->frame().height(), grid->contentSize().height);
+    UiMotion(ui).drag(*grid, 0, -(grid->contentSize().height - grid->frame().height()) - 20);
+    ui.finishAnimations();
+    ASSERT_GT(grid->contentOffset().y, 0);
+
+    ASSERT_TRUE(last->countTextField()->resignFirstResponder());
+    ui.finishAnimations();
+    EXPECT_EQ(grid->frame().height(), fullHeight);
+    EXPECT_EQ(grid->contentOffset(), grid->minimumContentOffset()) << "the header row is whole again";
+    EXPECT_TRUE(ui.shows("科目")) << "and its corner shows";
 }
 
 TEST_F(ComposedScoreTest, ChecksInOrderAndSubjectsShiftScores)

@@ -10,6 +10,7 @@
 #include "platform/ui/RichTextView.h"
 #include "support/HostileReplies.h"
 #include "support/MainLoopWait.h"
+#include "support/UiMotion.h"
 #include "voicehomework/VoiceCaodanTableViewCell.h"
 #include "voicehomework/VoiceHomeworkCommentViewController.h"
 #include "voicehomework/VoiceHomeworkTableViewCell.h"
@@ -245,6 +246,29 @@ TEST_F(VoiceHomeworkCommentTest, TheBarGrowsWithItsTextUpToALimit)
     bar.onSend();
     settle();
     EXPECT_DOUBLE_EQ(bar.frame().height(), VoiceHomeworkCommentViewController::kInputHeight);
+}
+
+TEST_F(VoiceHomeworkCommentTest, ReadToItsEndWithTheKeyboardUpTheListLeavesNoBlankBelowWhenItGoesDown)
+{
+    Json comments = Json::array();
+    for (int i = 1; i <= 9; ++i)
+        comments.push_back(homeworkComment(std::to_string(i), "家长" + std::to_string(i), "读得很好"));
+    terminal.on("homework_replylist", Json{{"result", 1}, {"desc", ""}, {"msglist", comments}});
+    open();
+    auto& table = *screen->tableView();
+    auto& bar = *screen->inputView();
+    bar.textView->becomeFirstResponder();
+    driver.finishAnimations();
+    ASSERT_GT(table.maximumContentOffset().y, 0);
+    UiMotion(driver).drag(table, 0, -table.contentSize().height);
+    driver.finishAnimations();
+    const double shortEnd = table.contentOffset().y;
+    ASSERT_GT(shortEnd, 0);
+
+    ASSERT_TRUE(bar.textView->resignFirstResponder());
+    driver.finishAnimations();
+    EXPECT_DOUBLE_EQ(table.frame().maxY(), bar.frame().y());
+    EXPECT_LE(table.contentOffset().y, table.maximumContentOffset().y) << "the last row ends at the bar";
 }
 
 TEST_F(VoiceHomeworkCommentTest, AnUnsentCommentIsNotShownToTheNextUser)
