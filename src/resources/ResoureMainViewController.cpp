@@ -3,7 +3,6 @@
 #include "core/ViewUtil.h"
 #include "resources/CAppButton.h"
 #include "resources/ResoureListViewController.h"
-#include "resources/ResourceSearchViewController.h"
 #include "resources/SelectResoureSettingViewController.h"
 
 #include "platform/foundation/Json.h"
@@ -18,8 +17,6 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/NavigationItem.h"
-
-#include <algorithm>
 
 namespace hs {
 
@@ -77,17 +74,6 @@ void ResoureMainViewController::viewDidLoad()
         holder->addSubview(button);
         view()->addSubview(holder);
     }
-    auto search = std::make_shared<Button>(Rect(16, 300, width - 32, 36), ButtonType::Custom);
-    search->setAccessibilityIdentifier("type-search");
-    search->setTitle(kSearchTitle);
-    search->setTitleColor(Color(0.45, 0.45, 0.45, 1), ControlState::Normal);
-    search->titleLabel()->setFont(Font::systemFont(15));
-    search->setBackgroundColor(Color(0.95, 0.95, 0.95, 1));
-    search->layer().borderWidth = 0.5;
-    search->layer().borderColor = Color::lightGray();
-    search->layer().cornerRadius = 18;
-    search->addTarget(this, &ResoureMainViewController::openSearch, ControlEvent::TouchUpInside);
-    view()->addSubview(search);
     navigationItem().setRightBarButtonItem(ViewUtil::rightBarButtonItemWithTitle(
         kSettingsTitle, this, &ResoureMainViewController::setVerionAndGrade, Rect(0, 0, 52, 30)));
 }
@@ -102,30 +88,6 @@ void ResoureMainViewController::btnClicked(Control& button)
     UserDefaults::standard().setObject(kSubjectKey, m_arData_[static_cast<size_t>(index)]);
     if (NavigationController* nav = navigationController())
         nav->pushViewController(std::make_shared<ResoureListViewController>(), true);
-}
-
-void ResoureMainViewController::openSearch()
-{
-    if (NavigationController* nav = navigationController())
-        nav->pushViewController(std::make_shared<ResourceSearchViewController>(
-                                    std::weak_ptr<ResourceSearchDelegate>(sharedAs<ResoureMainViewController>())),
-            true);
-}
-
-void ResoureMainViewController::search(const std::string& text)
-{
-    auto& defaults = UserDefaults::standard();
-    const std::string chosen = defaults.stringForKey(kSubjectKey);
-    if (m_arData_.empty())
-        return;
-    if (std::find(m_arData_.begin(), m_arData_.end(), chosen) == m_arData_.end())
-        defaults.setObject(kSubjectKey, m_arData_.front());
-    NavigationController* nav = navigationController();
-    if (!nav)
-        return;
-    auto list = std::make_shared<ResoureListViewController>();
-    nav->pushViewController(list, true);
-    list->search(text);
 }
 
 void ResoureMainViewController::setVerionAndGrade()

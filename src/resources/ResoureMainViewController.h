@@ -2,10 +2,8 @@
 // The page of one resource type ("studyres_type" "1" 名校题库 ... "4" 自主学习,
 // with its header picture; another value is its own title): one button per
 // subject, each storing its subject under "studyres_main_type" and opening the
-// resource list, and "设置" for the grade and textbook version. "搜索资源" opens
-// the search screen, whose text opens the list of the last subject chosen (the
-// first one before any) searching for it.
-#include "resources/ResoureSearchView.h"
+// resource list, and "设置" for the grade and textbook version. The resource
+// search screen is not opened from here: the list has its own search.
 #include "screenkit/HuoDongBaseVC.h"
 
 #include <memory>
@@ -19,12 +17,11 @@ class ImageView;
 
 namespace hs {
 
-class ResoureMainViewController : public HuoDongBaseVC, public ResourceSearchDelegate {
+class ResoureMainViewController : public HuoDongBaseVC {
 public:
     static constexpr const char* kTypeKey = "studyres_type";
     static constexpr const char* kSubjectKey = "studyres_main_type";
     static constexpr const char* kSettingsTitle = "设置";
-    static constexpr const char* kSearchTitle = "搜索资源";
 
     ResoureMainViewController();
     ~ResoureMainViewController() override;
@@ -34,8 +31,6 @@ public:
     void createData();
     void btnClicked(platform::Control& button);
     void setVerionAndGrade();
-    void openSearch();
-    void search(const std::string& text) override;
 
     // The title and header picture of a type ("" picture for an unknown one).
     static std::pair<std::string, std::string> typeTitleAndPicture(const std::string& type);

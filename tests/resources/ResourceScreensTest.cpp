@@ -238,29 +238,18 @@ TEST_F(ResourceScreensTest, TheSearchClosesAtOnceAndHandsItsTextOnAThirdOfASecon
     ui.advance(0.31);
 }
 
-TEST_F(ResourceScreensTest, TheTypePagesSearchOpensTheSubjectsListSearchingForTheText)
+TEST_F(ResourceScreensTest, TheTypePageOffersItsSubjectsAndSettingsAndNoSearch)
 {
-    community.on("api/res/getreslist", Json{{"result", 1}, {"desc", ""}, {"obj", resourceRows(3, 1)}});
     auto page = std::make_shared<ResoureMainViewController>();
     UiDriver ui = show(page);
-    ASSERT_TRUE(ui.tap("搜索资源"));
-    ui.finishAnimations();
-    auto search = ui.topScreenAs<ResourceSearchViewController>();
-    ASSERT_TRUE(search);
-    search->searchView()->searchBar()->setText("口算");
-    ASSERT_TRUE(ui.tapId("resource-search"));
-    ui.finishAnimations();
-    ui.advance(0.31);
-    ui.finishAnimations();
-    auto list = ui.topScreenAs<ResoureListViewController>();
-    ASSERT_TRUE(list);
-    EXPECT_EQ(ui.navigationTitle(), "数学");
-    ASSERT_TRUE(settled(list));
-    bool searched = false;
-    for (const auto& call : listCalls())
-        searched = searched || (call.field("tag") == "3" && call.field("keystring") == "口算");
-    EXPECT_TRUE(searched);
-    EXPECT_EQ(list->searchBar()->text(), "口算");
+    std::vector<std::string> subjects;
+    for (const auto& button : ui.allOfType<CAppButton>())
+        subjects.push_back(button->currentTitle());
+    EXPECT_EQ(subjects, (std::vector<std::string>{"语文", "数学", "英语"}));
+    EXPECT_TRUE(ui.shows("设置"));
+    // The search screen is opened by no screen: the list searches on its own.
+    EXPECT_FALSE(ui.showsContaining("搜索"));
+    EXPECT_EQ(ui.allOfType<ResoureSearchView>().size(), 0u);
 }
 
 TEST_F(ResourceScreensTest, TheListAsksForItsTypeSubjectAndGradeAndTheMostDownloadedOnce)
