@@ -414,6 +414,10 @@ const Shape dots = [](cairo_t* cr) {
     for (int i = 0; i < 3; ++i)
         cairo_arc(cr, 0.25 + i * 0.25, 0.5, 0.07, 0, 2 * M_PI), cairo_fill(cr);
 };
+const Shape boldDots = [](cairo_t* cr) {
+    for (int i = 0; i < 3; ++i)
+        cairo_arc(cr, 0.22 + i * 0.28, 0.5, 0.1, 0, 2 * M_PI), cairo_fill(cr);
+};
 const Shape arrowUp = lines({{{0.5, 0.85}, {0.5, 0.18}}, {{0.25, 0.42}, {0.5, 0.17}, {0.75, 0.42}}}, 0.09);
 // Out of the tray: the outbox.
 const Shape upload = lines(
@@ -925,10 +929,14 @@ void arrowsAndSmallIcons()
     }
     const std::pair<const char*, const Shape*> sms[]
         = {{"newsms_close", &cross}, {"newsms_delete", &trash}, {"newsms_interval", &clock},
-            {"newsms_more", &dots}, {"newsms_open", &envelope}, {"newsms_outbox", &upload},
-            {"newsms_writemessage", &pencil}};
+            {"newsms_open", &envelope}, {"newsms_outbox", &upload}};
     for (const auto& [name, shape] : sms)
         icon(name, 30, 30, *shape, kTeal);
+    // The box's menu and write buttons stand on the coloured title bars, over
+    // the bar buttons' light square: white, and the dots full-sized, as the
+    // bar's titles are.
+    icon("newsms_more", 30, 30, boldDots, kWhite);
+    icon("newsms_writemessage", 30, 30, pencil, kWhite);
     // The compose bar's "发送" lies on it as a button face (an arrow under the
     // title made it unreadable).
     buttonFace("newsms_send", 52, 30, kTeal, shade(kTeal, -0.2), 5);
