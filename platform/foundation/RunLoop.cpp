@@ -1,6 +1,7 @@
 #include "platform/foundation/RunLoop.h"
 
 #include "platform/foundation/Log.h"
+#include "platform/foundation/RunLoopWake.h"
 
 #include <algorithm>
 #include <cmath>
@@ -55,7 +56,34 @@ void reportEscape(const std::string& what, const std::source_location& origin)
     else
         Log::line(report);
 }
+// The handler a loop sleeping elsewhere set to be woken by posts.
+std::mutex& wakeMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::shared_ptr<const std::function<void()>>& wakeHandler()
+{
+    static std::shared_ptr<const std::function<void()>> handler;
+    return handler;
+}
 } // namespace
+
+void RunLoopWake::setHandler(std::function<void()> handler)
+{
+    std::lock_guard lock(wakeMutex());
+    wakeHandler() = handler ? std::make_shared<const std::function<void()>>(std::move(handler)) : nullptr;
+}
+
+double RunLoopWake::secondsUntilNextTimer()
+{
+    RunLoop& loop = RunLoop::main();
+    if (loop.usesManualClock())
+        return HUGE_VAL;
+    const auto timers = loop.scheduledTimers();
+    return timers.empty() ? HUGE_VAL : timers.front().dueIn;
+}
 
 void RunLoop::setEscapeHandler(EscapeHandler handler)
 {
@@ -144,6 +172,13 @@ void RunLoop::post(Task task, std::source_location origin)
         impl_->tasks.push_back(RunLoopPostedTask {std::move(task), origin});
     }
     impl_->wake.notify_all();
+    std::shared_ptr<const std::function<void()>> wake;
+    {
+        std::lock_guard lock(wakeMutex());
+        wake = wakeHandler();
+    }
+    if (wake)
+        (*wake)();
 }
 
 std::shared_ptr<Timer> RunLoop::postAfter(double seconds, Task task, std::source_location origin)

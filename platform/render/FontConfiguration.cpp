@@ -4,22 +4,39 @@ namespace platform {
 
 const char* FontConfiguration::text()
 {
-    // The font folders and caches of the system. Then: the generic families as
-    // Debian's configuration resolves them (pango draws an unknown character's
-    // code in "monospace"; its emoji runs ask for "emoji"); after the family
-    // asked for, DejaVu Sans for what it lacks; a colour emoji's bitmaps scaled
-    // to the size asked for; and bold drawn from a regular face where a family
+    // The folders of the fonts scripts/install-deps installs, and of these
+    // folders only the fonts it installs: whatever else a machine has there or
+    // elsewhere (more DejaVu faces, a Noto family, a Thai font) is not seen, so
+    // the text draws the same on every machine. The system's caches keep the
+    // start quick. Then: the generic families as Debian's configuration
+    // resolves them with these fonts (pango draws an unknown character's code
+    // in "monospace"; its emoji runs ask for "emoji"); after the family asked
+    // for, DejaVu Sans for what it lacks; a colour emoji's bitmaps scaled to
+    // the size asked for; and bold drawn from a regular face where a family
     // has no bold one. What these leave out (metric aliases of Windows and Mac
     // families, per-language preferences, hinting) the program never asks for
-    // or sets itself: its text draws to the pixel as under the full system
-    // configuration.
+    // or sets itself.
     return R"(<?xml version="1.0"?>
 <!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
 <fontconfig>
-  <dir>/usr/share/fonts</dir>
-  <dir>/usr/local/share/fonts</dir>
+  <dir>/usr/share/fonts/truetype/dejavu</dir>
+  <dir>/usr/share/fonts/truetype/wqy</dir>
+  <dir>/usr/share/fonts/truetype/noto</dir>
   <cachedir>/var/cache/fontconfig</cachedir>
   <cachedir prefix="xdg">fontconfig</cachedir>
+  <selectfont>
+    <acceptfont>
+      <glob>/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf</glob>
+      <glob>/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf</glob>
+      <glob>/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf</glob>
+      <glob>/usr/share/fonts/truetype/dejavu/DejaVuSansMono-Bold.ttf</glob>
+      <glob>/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf</glob>
+      <glob>/usr/share/fonts/truetype/dejavu/DejaVuSerif-Bold.ttf</glob>
+      <glob>/usr/share/fonts/truetype/wqy/wqy-microhei.ttc</glob>
+      <glob>/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf</glob>
+    </acceptfont>
+    <rejectfont><glob>*</glob></rejectfont>
+  </selectfont>
   <alias binding="same"><family>sans-serif</family><prefer><family>DejaVu Sans</family></prefer></alias>
   <alias binding="same"><family>serif</family><prefer><family>DejaVu Serif</family></prefer></alias>
   <alias binding="same"><family>monospace</family><prefer><family>DejaVu Sans Mono</family></prefer></alias>

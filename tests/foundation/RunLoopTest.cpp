@@ -1,15 +1,20 @@
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/RunLoopWake.h"
 
 #include "support/MainLoopWait.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
 using platform::RunLoop;
+using platform::RunLoopWake;
 using platform::Timer;
 
 namespace {
@@ -225,4 +230,38 @@ TEST_F(RunLoopTest, AnEscapingExceptionIsReportedWithItsOriginAndTheLoopGoesOn)
     EXPECT_NE(reports[0].find("posted fault"), std::string::npos) << reports[0];
     EXPECT_NE(reports[1].find("RunLoopTest.cpp:" + std::to_string(timerLine)), std::string::npos) << reports[1];
     EXPECT_NE(reports[1].find("unknown type"), std::string::npos) << reports[1];
+}
+
+// What a loop that sleeps on something else (a window's events) needs: how
+// long it may sleep before a timer falls due, and a call when a task comes.
+TEST_F(RunLoopTest, TellsALoopThatSleepsElsewhereWhenToWake)
+{
+    loop().useManualClock(false);
+    EXPECT_TRUE(std::isinf(RunLoopWake::secondsUntilNextTimer()));
+    auto timer = loop().postAfter(30, [] { });
+    const double dueIn = RunLoopWake::secondsUntilNextTimer();
+    EXPECT_GT(dueIn, 0);
+    EXPECT_LE(dueIn, 30);
+    loop().useManualClock(true); // manual time passes only when a test moves it
+    EXPECT_TRUE(std::isinf(RunLoopWake::secondsUntilNextTimer()));
+    timer->invalidate();
+
+    std::vector<std::thread::id> wokenOn;
+    std::mutex woken;
+    RunLoopWake::setHandler([&] {
+        std::lock_guard lock(woken);
+        wokenOn.push_back(std::this_thread::get_id());
+    });
+    std::thread::id poster;
+    std::thread worker([&] {
+        poster = std::this_thread::get_id();
+        loop().post([] { });
+    });
+    worker.join();
+    RunLoopWake::setHandler({});
+    std::lock_guard lock(woken);
+    const std::size_t calls = wokenOn.size();
+    EXPECT_NE(std::find(wokenOn.begin(), wokenOn.end(), poster), wokenOn.end());
+    loop().post([] { });
+    EXPECT_EQ(wokenOn.size(), calls);
 }

@@ -4,6 +4,7 @@
 #include "SdlWindowLibrary.h"
 
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/RunLoopWake.h"
 #include "platform/render/OverlayPainter.h"
 #include "platform/render/ScenarioRunner.h"
 #include "platform/render/ViewRenderer.h"
@@ -14,10 +15,12 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
 
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -65,6 +68,7 @@ void fingerprint(const View& view, std::size_t& seed)
         mix(seed, v);
     mix(seed, std::hash<std::string>{}(view.displayText()));
     mix(seed, std::hash<std::string>{}(view.describeProperties()));
+    mix(seed, std::size_t(view.displayRequests()));
     if (auto* imageView = dynamic_cast<const ImageView*>(&view))
         mix(seed, reinterpret_cast<std::size_t>(imageView->currentImage().get()));
     if (auto* button = dynamic_cast<const Button*>(&view)) {
@@ -217,22 +221,50 @@ int DesktopWindow::run(const Options& options)
     }
     int smokeStage = options.smoke ? 0 : -1;
     const Uint32 windowId = sdl.getWindowID(sdlWindow);
-    Uint64 lastPresent = 0;
     std::size_t lastFrame = 0;
     const Window* lastWindow = nullptr;
+    // A task posted to the main loop (a reply from the network thread, a
+    // worker's result) wakes the loop with an event of its own; one such event
+    // waits in the queue at a time.
+    auto wakePending = std::make_shared<std::atomic<bool>>(false);
+    RunLoopWake::setHandler([&sdl, wakePending] {
+        if (wakePending->exchange(true))
+            return;
+        SDL_Event wake{};
+        wake.type = SDL_USEREVENT;
+        sdl.pushEvent(&wake);
+    });
 
     while (running) {
         // Whatever became key (the app may replace its window) is what shows.
         if (auto key = Application::sharedApplication().keyWindow())
             window = key;
         SDL_Event e;
-        bool waited = false;
         bool changed = false;
-        while (
-            running && (sdl.pollEvent(&e) || (!waited && sdl.waitEventTimeout(&e, 15) && (waited = true)))) {
-            waited = true;
+        bool exposed = false;
+        // At rest the loop sleeps until an event, a posted task or the main
+        // loop's next timer; the smoke run steps through its stages turn by
+        // turn, so it never sleeps long.
+        bool pending = sdl.pollEvent(&e);
+        if (!pending) {
+            const double timer = RunLoopWake::secondsUntilNextTimer();
+            const int wait = smokeStage >= 0 ? 15 : std::isinf(timer) ? -1 : int(std::ceil(timer * 1000));
+            pending = wait != 0 && sdl.waitEventTimeout(&e, wait);
+        }
+        for (; running && pending; pending = sdl.pollEvent(&e)) {
             changed = true;
             switch (e.type) {
+            case SDL_USEREVENT:
+                wakePending->store(false);
+                changed = false;
+                break;
+            case SDL_WINDOWEVENT:
+                // Shown, uncovered or resized: the frame is drawn again.
+                changed = false;
+                exposed = exposed || e.window.event == SDL_WINDOWEVENT_EXPOSED
+                    || e.window.event == SDL_WINDOWEVENT_SHOWN || e.window.event == SDL_WINDOWEVENT_RESTORED
+                    || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED;
+                break;
             case SDL_QUIT:
                 running = false;
                 break;
@@ -285,15 +317,15 @@ int DesktopWindow::run(const Options& options)
         }
         changed = RunLoop::main().runOnce(0) || changed;
         RunLoop::main().runUntilIdle();
-        // Draw when what shows changed, and now and then for whatever moves by
-        // itself (carets, spinners); a turn that changed nothing draws nothing.
-        const Uint64 now = sdl.getTicks64();
-        if (changed || now - lastPresent > 250 || smokeStage >= 0) {
+        // Draw when what shows changed (see fingerprint: views moved, restyled,
+        // retitled or asking to be drawn again); a turn that changed nothing
+        // draws nothing. What moves by itself (an animated picture) moves by a
+        // main-loop timer, whose turn is such a change.
+        if (changed || exposed || smokeStage >= 0) {
             window->layoutIfNeeded();
             const std::size_t frame = fingerprint(*window);
-            if (frame != lastFrame || window.get() != lastWindow || now - lastPresent > 250) {
+            if (frame != lastFrame || window.get() != lastWindow || exposed) {
                 present(sdl, renderer, texture, *window);
-                lastPresent = now;
                 lastFrame = frame;
                 lastWindow = window.get();
             }
@@ -324,6 +356,7 @@ int DesktopWindow::run(const Options& options)
             running = false;
         }
     }
+    RunLoopWake::setHandler({});
     sdl.stopTextInput();
     sdl.destroyTexture(texture);
     sdl.destroyRenderer(renderer);
