@@ -15,6 +15,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdio>
@@ -132,7 +133,8 @@ std::string videoDrivers()
 
 int noDisplay(const std::string& why)
 {
-    std::fprintf(stderr, "no display found: %s; run it on a desktop, or with --headless SCENARIO for the walks\n",
+    std::fprintf(stderr,
+        "no display found: %s; run it on a desktop, or with --headless SCENARIO for the walks\n",
         why.c_str());
     return 1;
 }
@@ -189,8 +191,8 @@ int DesktopWindow::run(const Options& options)
     setenv(SDL_HINT_VIDEODRIVER, drivers.c_str(), 1);
     if (sdl.init(SDL_INIT_VIDEO) != 0) {
         const std::string named = namedDisplays();
-        return noDisplay((named.empty() ? std::string("no video driver answered") : "cannot reach " + named) + " ("
-            + sdl.getError() + ")");
+        return noDisplay((named.empty() ? std::string("no video driver answered") : "cannot reach " + named)
+            + " (" + sdl.getError() + ")");
     }
     const Rect screen = Screen::mainScreen().bounds();
     const double scale = options.scale > 0 ? options.scale : 1;
@@ -248,7 +250,11 @@ int DesktopWindow::run(const Options& options)
         bool pending = sdl.pollEvent(&e);
         if (!pending) {
             const double timer = RunLoopWake::secondsUntilNextTimer();
-            const int wait = smokeStage >= 0 ? 15 : std::isinf(timer) ? -1 : int(std::ceil(timer * 1000));
+            // A timer already due (it fell due after the last turn) waits for nothing:
+            // SDL reads a negative wait as one without end.
+            const int wait = smokeStage >= 0 ? 15
+                : std::isinf(timer)          ? -1
+                                             : int(std::ceil(std::clamp(timer, 0.0, 3600.0) * 1000));
             pending = wait != 0 && sdl.waitEventTimeout(&e, wait);
         }
         for (; running && pending; pending = sdl.pollEvent(&e)) {
