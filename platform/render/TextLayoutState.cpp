@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <mutex>
 
 namespace platform {
@@ -134,12 +135,38 @@ PangoFontDescription* TextLayoutState::fontDescription(const TextFont& font)
 namespace {
 
 thread_local TextLayoutState::Tally layoutTally;
+// Layouts made or given again, and the count past which they throw (LayoutBound).
+thread_local std::size_t layoutsCounted = 0;
+thread_local std::size_t layoutLimit = std::numeric_limits<std::size_t>::max();
+
+void countLayout()
+{
+    if (layoutsCounted >= layoutLimit)
+        throw TextLayoutState::TooManyLayouts("more layouts than the bound allows");
+    ++layoutsCounted;
+}
 
 } // namespace
 
 TextLayoutState::Tally TextLayoutState::tally()
 {
     return layoutTally;
+}
+
+TextLayoutState::LayoutBound::LayoutBound(std::size_t layouts) : outer_(layoutLimit)
+{
+    const std::size_t room = std::numeric_limits<std::size_t>::max() - layoutsCounted;
+    layoutLimit = std::min(outer_, layoutsCounted + std::min(layouts, room));
+}
+
+TextLayoutState::LayoutBound::~LayoutBound()
+{
+    layoutLimit = outer_;
+}
+
+void TextLayoutState::countReused()
+{
+    countLayout();
 }
 
 TextLayoutState::~TextLayoutState()
@@ -334,6 +361,7 @@ std::vector<PangoLayoutLine*> linesOf(PangoLayout* layout)
 std::shared_ptr<TextLayoutState> TextLayoutState::make(
     const AttributedText& text, TextSpan range, const TextLayoutOptions& options)
 {
+    countLayout();
     auto state = std::make_shared<TextLayoutState>();
     AttributedText part = text.substring(range);
     state->base = range.location;

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,25 @@ struct TextLayoutState {
         std::size_t unitsWrapped = 0;
     };
     static Tally tally();
+    // A bound on the layouts this thread makes while the bound stands, for a
+    // check that must see a layout that would not end as a failure, not as a
+    // program that hangs: past it, make() throws TooManyLayouts. A layout given
+    // again from those kept (countReused) counts as one made. Bounds nest (the
+    // tighter one holds).
+    class LayoutBound {
+    public:
+        explicit LayoutBound(std::size_t layouts);
+        ~LayoutBound();
+        LayoutBound(const LayoutBound&) = delete;
+        LayoutBound& operator=(const LayoutBound&) = delete;
+
+    private:
+        std::size_t outer_;
+    };
+    static void countReused();
+    struct TooManyLayouts : std::runtime_error {
+        using std::runtime_error::runtime_error;
+    };
 
     std::size_t byteToIndex(int byte) const; // global index
     int lineCount() const;

@@ -115,6 +115,7 @@ std::optional<TextPieces::Piece> TextPieceCache::find(const AttributedText& text
         if (!it->isFor(source))
             continue;
         TextPieces::Piece piece = it->piece;
+        TextLayoutState::countReused();
         // The newest again: it goes last.
         std::rotate(std::prev(it.base()), it.base(), pieces.end());
         return piece;

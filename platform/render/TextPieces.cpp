@@ -19,6 +19,13 @@ bool piecesIsLineEnd(char16_t c)
     return c == u'\n' || c == u'\r' || c == u'\u2028' || c == u'\u2029';
 }
 
+// A line end that also ends its paragraph: pango starts the next paragraph after
+// it, in a direction of its own. A line separator (U+2028) only ends the line.
+bool piecesEndsParagraph(char16_t c)
+{
+    return c == u'\n' || c == u'\r' || c == u'\u2029';
+}
+
 ParagraphStyle::LineBreak piecesLineBreak(
     const AttributedText& text, TextSpan range, const TextLayoutOptions& options)
 {
@@ -38,34 +45,37 @@ bool piecesTruncate(const AttributedText& text, TextSpan range, const TextLayout
 }
 
 // Where a window from `start` of `length` units ends: not past `end`, not
-// between the two halves of a surrogate pair nor of "\r\n", and for a piece that
-// keeps a direction, not past its paragraph's end (the paragraphs after find their own).
+// between the two halves of a surrogate pair, and never between the two units of
+// "\r\n" (the window takes the "\n" along: a window cut there held a line end
+// no layout of it saw, and one pushed back before the "\r" never grew). A piece
+// that keeps a direction ends with its paragraph (the paragraphs after find their own).
 std::size_t piecesWindowEnd(
     const std::u16string& units, std::size_t start, std::size_t length, std::size_t end, bool keepsDirection)
 {
     std::size_t stop = std::min(end, start + length);
     if (keepsDirection) {
         for (std::size_t i = start; i < stop; ++i)
-            if (piecesIsLineEnd(units[i])) {
+            if (piecesEndsParagraph(units[i])) {
                 stop = i + 1;
                 break;
             }
     }
-    if (stop < end && stop > start + 1) {
-        if (units[stop] >= 0xDC00 && units[stop] <= 0xDFFF)
-            --stop;
-        else if (units[stop] == u'\n' && units[stop - 1] == u'\r')
+    if (stop < end && stop > start) {
+        if (units[stop] == u'\n' && units[stop - 1] == u'\r')
+            ++stop;
+        else if (units[stop] >= 0xDC00 && units[stop] <= 0xDFFF && stop > start + 1)
             --stop;
     }
     return stop;
 }
 
-// Whether a paragraph ends at `at`: only blanks stand between it and a line end or `end`.
+// Whether a paragraph ends at `at`: only blanks stand between it and a
+// paragraph's end or `end` (after a line separator the paragraph goes on).
 bool piecesParagraphEndsAt(const std::u16string& units, std::size_t at, std::size_t end)
 {
     while (at < end && (units[at] == u' ' || units[at] == u'\t'))
         ++at;
-    return at == end || piecesIsLineEnd(units[at]);
+    return at == end || piecesEndsParagraph(units[at]);
 }
 
 // The extra room between two lines of a layout.
@@ -127,32 +137,43 @@ TextPieces::Piece TextPieces::layOutNewPiece(const AttributedText& text, std::si
 TextPieces::Piece TextPieces::layOutWindow(const AttributedText& text, std::size_t start, std::size_t end,
     const TextLayoutOptions& options, PangoDirection direction, bool continues)
 {
+    const std::u16string& units = text.utf16();
     const bool keepsDirection = direction != PANGO_DIRECTION_NEUTRAL;
+    // Each round's window is longer than the last one's, up to `end`: a window
+    // that could not grow would be laid out again for ever.
+    std::size_t stop = start;
     for (std::size_t length = kWindowLength;; length *= 2) {
-        const std::size_t stop = piecesWindowEnd(text.utf16(), start, length, end, keepsDirection);
+        const std::size_t before = stop;
+        stop = piecesWindowEnd(units, start, length, end, keepsDirection);
         TextLayoutOptions windowOptions = options;
         windowOptions.continues = stop < end || continues;
         windowOptions.direction = direction;
         const std::shared_ptr<const TextLayoutState> state = TextLayoutState::make(text, {start, stop - start}, windowOptions);
-        std::vector<TextLayoutState::LineBox> boxes = state->lineBoxes();
+        const std::vector<TextLayoutState::LineBox> boxes = state->lineBoxes();
         Piece piece;
         piece.flushLeft = state->flushLeft;
         const auto keep = [&](std::size_t count) {
             for (std::size_t i = 0; i < count; ++i)
                 piece.lines.push_back({state, int(i), boxes[i]});
         };
-        if (stop == end) {
-            piece.next = end;
-            if (continues && boxes.size() >= 2 && piecesIsLineEnd(text.utf16()[stop - 1])) {
-                // The text goes on after the window's line end: the empty line
-                // pango puts after it is no line, the text after starts there.
+        // A window that ends at a line end, or where the text or its paragraph
+        // ends (`continues`: a line surely ends there), holds whole lines only.
+        const bool closed = stop == end || piecesIsLineEnd(units[stop - 1]) || stop == before;
+        if (closed) {
+            piece.next = stop;
+            const bool goesOn = stop < end || continues;
+            // After a paragraph's end pango puts an empty line, where the text
+            // after starts (a line separator gets none: the line after it is
+            // the paragraph's own).
+            PangoLayoutLine* last = state->lineAt(state->lineCount() - 1);
+            if (goesOn && boxes.size() >= 2 && last->length == 0 && piecesEndsParagraph(units[stop - 1])) {
                 keep(boxes.size() - 1);
                 piece.nextTop = boxes.back().top;
                 return piece;
             }
             keep(boxes.size());
             piece.nextTop = boxes.back().bottom + piecesSpacing(*state);
-            piece.nextDirection = continues ? piecesDirectionAfter(*state) : PANGO_DIRECTION_NEUTRAL;
+            piece.nextDirection = goesOn ? piecesDirectionAfter(*state) : PANGO_DIRECTION_NEUTRAL;
             return piece;
         }
         if (boxes.size() >= 3) {
@@ -163,13 +184,6 @@ TextPieces::Piece TextPieces::layOutWindow(const AttributedText& text, std::size
             piece.nextDirection
                 = next->is_paragraph_start ? PANGO_DIRECTION_NEUTRAL : PangoDirection(next->resolved_dir);
             keep(kept);
-            return piece;
-        }
-        if (boxes.size() >= 2 && piecesIsLineEnd(text.utf16()[stop - 1])) {
-            // The window ends its paragraph: every line but the empty one after the line end is whole.
-            piece.next = stop;
-            piece.nextTop = boxes.back().top;
-            keep(boxes.size() - 1);
             return piece;
         }
     }

@@ -4,7 +4,7 @@
 // where it reaches the edge, but it finds that place by shaping the run again
 // for each character it tries, so a row of two thousand of them cost tens of
 // milliseconds. Here the run is shaped once, its glyph clusters' advances add
-// up to where each line ends (never inside a cluster), and each line is laid
+// up to where each line ends (never inside a character), and each line is laid
 // out alone as one line with no break search. Include only from .cpp files.
 #include "platform/render/AttributedText.h"
 
@@ -25,8 +25,8 @@ struct UnbrokenRuns {
     static std::vector<TextSpan> longRuns(const AttributedText& text, std::size_t start, std::size_t stop);
 
     // Where the run without breaks [from, to) is cut at `width` from `from` (a
-    // line's start) on: the end of each full line, where its next cluster would
-    // pass the edge (a line holds one cluster at least). The cuts stop where the
+    // line's start) on: the end of each full line, where its next character would
+    // pass the edge (a line holds one character at least; blanks after it hang). The cuts stop where the
     // rest fits a line; when the run ends its paragraph (`endsParagraph`) that
     // rest is not one character alone (with its closing marks) while the line
     // before keeps two. None when the run fits a line, or in right-to-left text.

@@ -1,0 +1,167 @@
+// A text laid out in pieces (windows of bounded length, runs without breaks cut
+// apart) has the lines one layout of the whole text makes, whatever line end,
+// blanks, marks, joined emoji or direction it holds; the typesetter's breaks,
+// which come from the same pieces, are those lines too. A layout that does not
+// end is a failure here, not a hung test: the layouts a text may take are
+// bounded by its length.
+#include "platform/render/TextLayoutState.h"
+#include "platform/render/TextPieceCache.h"
+#include "platform/render/TextPieces.h"
+#include "platform/render/Typesetter.h"
+
+#include "support/Repeated.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+using namespace platform;
+using testsupport::repeated;
+
+namespace {
+
+using Lines = std::vector<std::pair<std::size_t, std::size_t>>; // each line's start and end
+
+AttributedText withFont(const std::string& s)
+{
+    TextStyle a;
+    a.font = TextFont::systemFont(14);
+    return AttributedText(s, a);
+}
+
+TextLayoutOptions atWidth(double width)
+{
+    TextLayoutOptions options;
+    options.width = width;
+    return options;
+}
+
+Lines wholeTextLines(const AttributedText& text, double width)
+{
+    const auto state = TextLayoutState::make(text, {0, text.length()}, atWidth(width));
+    const std::vector<TextLayoutState::LineBox> boxes = state->lineBoxes();
+    Lines lines;
+    for (std::size_t i = 0; i < boxes.size(); ++i)
+        lines.emplace_back(state->byteToIndex(state->lineAt(int(i))->start_index), boxes[i].end);
+    return lines;
+}
+
+Lines pieceLines(const AttributedText& text, double width)
+{
+    const auto pieces = TextPieces::make(text, {0, text.length()}, atWidth(width));
+    Lines lines;
+    for (const TextPieces::Line& line : pieces->lines)
+        lines.emplace_back(line.state->byteToIndex(line.state->lineAt(line.index)->start_index), line.box.end);
+    return lines;
+}
+
+// The lines the typesetter suggests one after the other from the text's start.
+Lines typesetterLines(const AttributedText& text, double width)
+{
+    const Typesetter setter(text);
+    Lines lines;
+    for (std::size_t start = 0; start < text.length();) {
+        const std::size_t end = start + setter.suggestLineBreak(start, width);
+        lines.emplace_back(start, end);
+        start = end;
+    }
+    return lines;
+}
+
+// The lines `layOut` gives, or a failure where it makes more layouts than a
+// text of that length takes: a few for each line and window, which is far
+// below the bound; a loop that does not end passes any.
+std::optional<Lines> boundedLines(
+    const std::function<Lines(const AttributedText&, double)>& layOut, const AttributedText& text, double width)
+{
+    try {
+        const TextLayoutState::LayoutBound bound(64 + 4 * text.length());
+        return layOut(text, width);
+    } catch (const TextLayoutState::TooManyLayouts&) {
+        return std::nullopt;
+    }
+}
+
+struct Shape {
+    std::string name;
+    std::string text;
+};
+
+std::vector<Shape> shapes()
+{
+    std::vector<Shape> all;
+    const std::pair<const char*, const char*> lineEnds[] = {
+        {"\\n", "\n"}, {"\\r", "\r"}, {"\\r\\n", "\r\n"}, {"U+2028", "\u2028"}, {"U+2029", "\u2029"}};
+    for (const auto& [name, end] : lineEnds) {
+        const std::string e = end;
+        all.push_back({"a run, " + std::string(name), repeated("abc", 60) + e + "谢谢"});
+        all.push_back({"a run past a window, " + std::string(name),
+            repeated("abc", 500) + e + "谢谢" + e + repeated("(#", 40) + e});
+        all.push_back({"a long paragraph, " + std::string(name),
+            repeated("家长会改到周六下午，请准时参加。", 80) + e + "谢谢" + e + "好的"});
+        all.push_back({"a rule, " + std::string(name), repeated("=", 60) + e + "第二行" + e + repeated("-", 60) + e});
+        all.push_back({"words, " + std::string(name), repeated("see you at nine ", 90) + e + e + "ok"});
+    }
+    all.push_back({"blanks after a run", repeated("abc", 40) + "      xyz"});
+    all.push_back({"blanks inside a run", repeated("[", 22) + "        xyz " + repeated("(#", 30) + "   ]"});
+    all.push_back({"blanks at the end", repeated("abc", 30) + "    \n" + repeated("x", 50) + "\t\t"});
+    all.push_back({"combining marks", repeated("a\u0301", 17) + " " + repeated("e\u0301\u0302", 40)});
+    all.push_back({"joined emoji", repeated("👨\u200D", 300) + "👨 ok"});
+    all.push_back({"families and flags", repeated("👨\u200D👩\u200D👧", 40) + repeated("🇨🇳", 30)});
+    all.push_back({"right to left", repeated("שלום עולם ", 150) + "\r\n" + repeated("مرحبا بالعالم ", 20)});
+    all.push_back({"mixed directions", "abc " + repeated("שלום", 80) + "\u2028" + repeated("abc", 80) + "\n" + repeated("مرحبا", 40)});
+    all.push_back({"closing marks", repeated("好。", 300) + "\r\n" + repeated("“好”", 100)});
+    return all;
+}
+
+} // namespace
+
+// Every line end after a long run or a long paragraph ends a window whole: a
+// "\r\n" or a U+2028 there hung the layout for good (the window was cut before
+// the "\r" and doubled for ever). Blanks after a run hang at its last line's
+// end, and a character made of joined emoji stays whole on a line of its own.
+TEST(TextPieces, PiecesHaveTheLinesOfTheWholeText)
+{
+    for (const Shape& shape : shapes()) {
+        const AttributedText text = withFont(shape.text);
+        for (double width : {60.0, 100.0, 173.0, 240.0}) {
+            SCOPED_TRACE(shape.name + " at " + std::to_string(int(width)));
+            TextPieceCache::clear();
+            const std::optional<Lines> whole = boundedLines(wholeTextLines, text, width);
+            ASSERT_TRUE(whole.has_value());
+            const std::optional<Lines> pieces = boundedLines(pieceLines, text, width);
+            if (!pieces) {
+                ADD_FAILURE() << "the layout in pieces did not end";
+                continue;
+            }
+            EXPECT_EQ(*pieces, *whole);
+            const std::optional<Lines> suggested = boundedLines(typesetterLines, text, width);
+            if (!suggested) {
+                ADD_FAILURE() << "the typesetter's breaks did not end";
+                continue;
+            }
+            // After a line end at the text's end a layout has an empty line, where no break is asked for.
+            Lines shown = *whole;
+            if (shown.size() > 1 && shown.back().first == shown.back().second)
+                shown.pop_back();
+            EXPECT_EQ(*suggested, shown);
+        }
+    }
+}
+
+// The bound itself: past it a layout throws, and it holds only while it stands.
+TEST(TextPieces, ALayoutBoundStopsTheLayoutsPastIt)
+{
+    const AttributedText text = withFont(repeated("家长会改到周六下午。", 400));
+    EXPECT_THROW(
+        {
+            const TextLayoutState::LayoutBound bound(2);
+            pieceLines(text, 100);
+        },
+        TextLayoutState::TooManyLayouts);
+    EXPECT_FALSE(pieceLines(text, 100).empty());
+}
