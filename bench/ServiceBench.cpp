@@ -192,6 +192,37 @@ private:
     std::vector<std::function<void(bool)>> waiting_;
 };
 
+// Opens the chat bench's store in `folder` (the quota without its rate), with
+// `messages` rows for the first parent, all of the parent's received
+// (`delivered`) or waiting.
+bool openChatBenchStore(service::ServiceContext& context, const std::string& folder, long long messages,
+    bool delivered, benchmark::State& state)
+{
+    context.quiet = true;
+    std::string error;
+    if (!context.store.open(folder, error)) {
+        state.SkipWithError(error.c_str());
+        return false;
+    }
+    context.quota.setStore(&context.store);
+    context.quota.setWritesPerSecond(0);
+    const bool stored = context.store.transaction([&] {
+        bool ok = context.store.execute("INSERT INTO chat_frames(frame) VALUES('{\"type\":\"message\"}')");
+        const long long frame = context.store.lastInsertRowId();
+        for (long long i = 0; ok && i < messages; ++i)
+            ok = context.store.execute(
+                "INSERT INTO chat_messages(recipient_id, frame, frame_id, delivered) VALUES(3001, '', ?, ?)",
+                {frame, delivered ? 1 : 0});
+        // Received, the seed's waiting messages before them were too: a user's devices read in order.
+        return ok
+            && (!delivered
+                || context.store.execute("UPDATE chat_messages SET delivered = 1 WHERE recipient_id = 3001"));
+    });
+    if (!stored)
+        state.SkipWithError("could not store the chat rows");
+    return stored;
+}
+
 // One chat message from the teacher to a parent whose socket is logged in and
 // who has 30,000 received messages in the store: the message is stored, queued
 // for the parent's device, sent on its socket and recorded as received. The chat
@@ -200,24 +231,8 @@ void ChatMessageToARecipientWithManyRows(benchmark::State& state)
 {
     const std::string folder = platform::AppPaths::makeTemporaryHome() + "/chat-bench";
     service::ServiceContext context;
-    context.quiet = true;
-    std::string error;
-    if (!context.store.open(folder, error)) {
-        state.SkipWithError(error.c_str());
+    if (!openChatBenchStore(context, folder, state.range(0), true, state))
         return;
-    }
-    context.quota.setStore(&context.store);
-    context.quota.setWritesPerSecond(0);
-    const long long rows = state.range(0);
-    context.store.transaction([&] {
-        bool ok = context.store.execute("INSERT INTO chat_frames(frame) VALUES('{\"type\":\"message\"}')");
-        const long long frame = context.store.lastInsertRowId();
-        for (long long i = 0; ok && i < rows; ++i)
-            ok = context.store.execute(
-                "INSERT INTO chat_messages(recipient_id, frame, frame_id, delivered) VALUES(3001, '', ?, 1)",
-                {frame});
-        return ok;
-    });
     service::ChatHub hub(context);
     auto teacher = std::make_shared<CountingPeer>();
     auto parent = std::make_shared<CountingPeer>();
@@ -225,7 +240,7 @@ void ChatMessageToARecipientWithManyRows(benchmark::State& state)
         nlohmann::json{{"action", "login"}, {"token", context.store.issueToken("chat", 2001)}}.dump());
     hub.received(
         parent, nlohmann::json{{"action", "login"}, {"token", context.store.issueToken("chat", 3001)}}.dump());
-    parent->drain(); // the seed's waiting messages
+    parent->drain(); // nothing waits: the parent received everything
     const std::string message = nlohmann::json{{"action", "send"}, {"content", "明天早上八点到校"},
         {"content_type", "txt"}, {"to", {{"type", "person"}, {"id", "3001"}}}}
                                     .dump();
@@ -250,23 +265,8 @@ void ChatSignInAtABacklog(benchmark::State& state)
 {
     const std::string folder = platform::AppPaths::makeTemporaryHome() + "/chat-sign-in-bench";
     service::ServiceContext context;
-    context.quiet = true;
-    std::string error;
-    if (!context.store.open(folder, error)) {
-        state.SkipWithError(error.c_str());
+    if (!openChatBenchStore(context, folder, state.range(0), false, state))
         return;
-    }
-    context.quota.setStore(&context.store);
-    context.quota.setWritesPerSecond(0);
-    const long long waiting = state.range(0);
-    context.store.transaction([&] {
-        bool ok = context.store.execute("INSERT INTO chat_frames(frame) VALUES('{\"type\":\"message\"}')");
-        const long long frame = context.store.lastInsertRowId();
-        for (long long i = 0; ok && i < waiting; ++i)
-            ok = context.store.execute(
-                "INSERT INTO chat_messages(recipient_id, frame, frame_id) VALUES(3001, '', ?)", {frame});
-        return ok;
-    });
     service::ChatHub hub(context);
     service::ServiceRequest signIn;
     signIn.method = "POST";
