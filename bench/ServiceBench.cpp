@@ -4,7 +4,8 @@
 // the 99th percentile of a read's latency); the service's resident memory
 // after 10,000 stored messages; and its peak resident size under the memory
 // floods of a hostile client (MemoryUnderFloods); and the chat hub's cost of one
-// message to a recipient with 30,000 rows, the hub in this process. It runs the real service
+// message to a recipient with 30,000 rows and of a chat sign-in with 30,000
+// messages waiting, the hub in this process. It runs the real service
 // program (next to this one in the build) on a fresh data folder, and ends it
 // however this program ends (an abort included: the service would hold the
 // output open).
@@ -191,6 +192,37 @@ private:
     std::vector<std::function<void(bool)>> waiting_;
 };
 
+// Opens the chat bench's store in `folder` (the quota without its rate), with
+// `messages` rows for the first parent, all of the parent's received
+// (`delivered`) or waiting.
+bool openChatBenchStore(service::ServiceContext& context, const std::string& folder, long long messages,
+    bool delivered, benchmark::State& state)
+{
+    context.quiet = true;
+    std::string error;
+    if (!context.store.open(folder, error)) {
+        state.SkipWithError(error.c_str());
+        return false;
+    }
+    context.quota.setStore(&context.store);
+    context.quota.setWritesPerSecond(0);
+    const bool stored = context.store.transaction([&] {
+        bool ok = context.store.execute("INSERT INTO chat_frames(frame) VALUES('{\"type\":\"message\"}')");
+        const long long frame = context.store.lastInsertRowId();
+        for (long long i = 0; ok && i < messages; ++i)
+            ok = context.store.execute(
+                "INSERT INTO chat_messages(recipient_id, frame, frame_id, delivered) VALUES(3001, '', ?, ?)",
+                {frame, delivered ? 1 : 0});
+        // Received, the seed's waiting messages before them were too: a user's devices read in order.
+        return ok
+            && (!delivered
+                || context.store.execute("UPDATE chat_messages SET delivered = 1 WHERE recipient_id = 3001"));
+    });
+    if (!stored)
+        state.SkipWithError("could not store the chat rows");
+    return stored;
+}
+
 // One chat message from the teacher to a parent whose socket is logged in and
 // who has 30,000 received messages in the store: the message is stored, queued
 // for the parent's device, sent on its socket and recorded as received. The chat
@@ -199,24 +231,8 @@ void ChatMessageToARecipientWithManyRows(benchmark::State& state)
 {
     const std::string folder = platform::AppPaths::makeTemporaryHome() + "/chat-bench";
     service::ServiceContext context;
-    context.quiet = true;
-    std::string error;
-    if (!context.store.open(folder, error)) {
-        state.SkipWithError(error.c_str());
+    if (!openChatBenchStore(context, folder, state.range(0), true, state))
         return;
-    }
-    context.quota.setStore(&context.store);
-    context.quota.setWritesPerSecond(0);
-    const long long rows = state.range(0);
-    context.store.transaction([&] {
-        bool ok = context.store.execute("INSERT INTO chat_frames(frame) VALUES('{\"type\":\"message\"}')");
-        const long long frame = context.store.lastInsertRowId();
-        for (long long i = 0; ok && i < rows; ++i)
-            ok = context.store.execute(
-                "INSERT INTO chat_messages(recipient_id, frame, frame_id, delivered) VALUES(3001, '', ?, 1)",
-                {frame});
-        return ok;
-    });
     service::ChatHub hub(context);
     auto teacher = std::make_shared<CountingPeer>();
     auto parent = std::make_shared<CountingPeer>();
@@ -224,7 +240,7 @@ void ChatMessageToARecipientWithManyRows(benchmark::State& state)
         nlohmann::json{{"action", "login"}, {"token", context.store.issueToken("chat", 2001)}}.dump());
     hub.received(
         parent, nlohmann::json{{"action", "login"}, {"token", context.store.issueToken("chat", 3001)}}.dump());
-    parent->drain(); // the seed's waiting messages
+    parent->drain(); // nothing waits: the parent received everything
     const std::string message = nlohmann::json{{"action", "send"}, {"content", "明天早上八点到校"},
         {"content_type", "txt"}, {"to", {{"type", "person"}, {"id", "3001"}}}}
                                     .dump();
@@ -240,6 +256,41 @@ void ChatMessageToARecipientWithManyRows(benchmark::State& state)
     std::filesystem::remove_all(folder, ignored);
 }
 BENCHMARK(ChatMessageToARecipientWithManyRows)->Arg(30000)->Iterations(benchSized(500))->UseRealTime();
+
+// One chat sign-in of a parent with 30,000 messages waiting (received by no
+// device yet): the new device is made, its socket logs in and reads its first
+// page. Its counter "rows" is the rows the store wrote for it, which a backlog
+// should not multiply.
+void ChatSignInAtABacklog(benchmark::State& state)
+{
+    const std::string folder = platform::AppPaths::makeTemporaryHome() + "/chat-sign-in-bench";
+    service::ServiceContext context;
+    if (!openChatBenchStore(context, folder, state.range(0), false, state))
+        return;
+    service::ChatHub hub(context);
+    service::ServiceRequest signIn;
+    signIn.method = "POST";
+    signIn.path = "/api/login";
+    signIn.fields = {{"userid", "3001"}, {"token", context.store.issueToken("terminal", 3001)}};
+    const auto rowsWritten
+        = [&] { return service::number(*context.store.queryOne("SELECT total_changes()"), 0); };
+    long long rows = 0;
+    for (auto _ : state) {
+        const long long before = rowsWritten();
+        const auto reply = nlohmann::json::parse(hub.handle(signIn).body, nullptr, false);
+        auto phone = std::make_shared<CountingPeer>();
+        hub.received(phone, nlohmann::json{{"action", "login"}, {"token", reply.value("token", "")}}.dump());
+        rows += rowsWritten() - before;
+        if (phone->frames < 2)
+            state.SkipWithError("the device's first page did not go out");
+        hub.closed(phone);
+    }
+    state.counters["rows"]
+        = benchmark::Counter(static_cast<double>(rows), benchmark::Counter::kAvgIterations);
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+}
+BENCHMARK(ChatSignInAtABacklog)->Arg(30000)->Iterations(benchSized(50))->UseRealTime();
 
 // One client: a keep-alive connection posting terminal commands.
 class Client {

@@ -10,6 +10,7 @@
 
 #include <boost/asio/write.hpp>
 
+#include <chrono>
 #include <cstdio>
 #include <map>
 #include <sys/socket.h>
@@ -53,6 +54,7 @@ protected:
         int cuts = 0;
         bool sawLast = false;
         std::string failure; // why reading stopped early, "" when it did not
+        std::chrono::steady_clock::time_point firstAt; // when the first numbered message came
 
         long repeats() const
         {
@@ -90,6 +92,8 @@ protected:
                 if (platform::jsonText(frame, "type") != "message" || content.size() < 6
                     || content.find_first_not_of("0123456789") < 6)
                     continue; // the seed's own messages
+                if (device.received.empty())
+                    device.firstAt = std::chrono::steady_clock::now();
                 ++device.received[std::atol(content.substr(0, 6).c_str())];
                 ++read;
             }
@@ -142,6 +146,40 @@ TEST_F(ChatDeliveryTest, ABacklogReadOverCutConnectionsLosesNothingAndRepeatsOnl
     RecordProperty("lost", std::to_string(phone.lost(kMessages)));
     EXPECT_LE(phone.repeats(), repeatBound(phone.cuts));
     EXPECT_EQ(phone.lost(kMessages), 0);
+    EXPECT_TRUE(program.alive());
+}
+
+// A phone whose network vanished without a reset leaves its socket open and
+// silent in the middle of a page; its new socket (the same device) reads the
+// whole backlog at once, the silent one closed: nothing lost, nothing twice
+// (the silent socket read nothing).
+TEST_F(ChatDeliveryTest, ANewSocketReadsAtOnceWhatItsDevicesSilentSocketHeld)
+{
+    ServiceProgram& program = startProgram("silent-socket", {"--writes-per-second", "0"});
+    ASSERT_TRUE(program.running());
+    Device phone;
+    phone.token = chatSignIn("3001", signIn("parent01"));
+    ASSERT_FALSE(phone.token.empty());
+    auto sender = chatSocket("127.0.0.2", chatSignIn("2001", signIn("teacher01")));
+    ASSERT_TRUE(sender);
+    constexpr long kMessages = 400;
+    sendNumbered(*sender, kMessages);
+    say(*sender, kLastText);
+
+    auto silent = chatSocket("127.0.0.3", phone.token, kPhoneReceiveBuffer);
+    ASSERT_TRUE(silent) << chatRefusal_;
+    const auto reconnected = std::chrono::steady_clock::now();
+    readCutting(phone, "127.0.0.4", {});
+    ASSERT_EQ(phone.failure, "");
+    ASSERT_TRUE(phone.sawLast);
+    const auto firstAfter
+        = std::chrono::duration_cast<std::chrono::milliseconds>(phone.firstAt - reconnected).count();
+    std::printf("the new socket's first message came %lld ms after it opened\n", static_cast<long long>(firstAfter));
+    RecordProperty("first message ms", std::to_string(firstAfter));
+    EXPECT_EQ(phone.lost(kMessages), 0);
+    EXPECT_EQ(phone.repeats(), 0);
+    // The silent socket was closed: what it holds unread ends with the socket's end.
+    while (!readFrame(*silent).is_null()) { }
     EXPECT_TRUE(program.alive());
 }
 

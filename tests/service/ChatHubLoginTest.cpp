@@ -1,9 +1,13 @@
-// The chat hub's answer to a socket's login, with the hub in the test's own
-// process on sockets that record their frames: a phone reconnecting while its
-// device's page is under way on the cut socket reads the login's answer first.
+// The chat hub's sockets and devices, with the hub in the test's own process on
+// sockets that record their frames: a phone reconnecting while its device's
+// page is under way on the cut or silent socket reads the login's answer
+// first, then the page; a socket whose token ended is told; logins in a loop
+// write a few console lines; and a chat sign-in writes the same rows whatever
+// waits for its user.
 #include "platform/foundation/AppPaths.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/JsonNesting.h"
+#include "platform/foundation/WallClock.h"
 #include "server/ChatHub.h"
 #include "server/ServiceContext.h"
 
@@ -13,6 +17,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -23,7 +28,8 @@ namespace {
 
 // A chat socket that keeps the frames it is given and tells their senders
 // whether they left only when told to (as the front does, later, on the
-// socket's own thread).
+// socket's own thread). Closed, it ends as the front's do: what it was given
+// and did not tell read is told not read.
 class RecordingSocket : public service::WebSocketPeer {
 public:
     void send(std::string text) override { frames.push_back(typeOf(text)); }
@@ -32,7 +38,19 @@ public:
         frames.push_back(typeOf(text));
         unanswered_.push_back(std::move(written));
     }
-    void close() override { }
+    void close() override
+    {
+        closed = true;
+        cutOff();
+    }
+    // The phone read every frame given so far (their Pongs came back).
+    void readAll()
+    {
+        auto unanswered = std::move(unanswered_);
+        unanswered_.clear();
+        for (auto& written : unanswered)
+            written(true);
+    }
     void markSignedIn(const std::string&) override
     {
         if (onSignedIn)
@@ -49,6 +67,7 @@ public:
 
     std::vector<std::string> frames; // their "type"s, in order
     std::function<void()> onSignedIn;
+    bool closed = false;
 
 private:
     static std::string typeOf(const std::string& text)
@@ -70,6 +89,7 @@ protected:
     }
     void TearDown() override
     {
+        platform::WallClock::clear();
         hub_.reset();
         std::error_code ignored;
         std::filesystem::remove_all(folder_, ignored);
@@ -77,6 +97,29 @@ protected:
     void logIn(const std::shared_ptr<RecordingSocket>& socket, const std::string& token)
     {
         hub_->received(socket, Json{{"action", "login"}, {"token", token}}.dump());
+    }
+    // A chat sign-in of `userId` over the hub's HTTP call, with a service session of the user.
+    std::string chatSignIn(long long userId)
+    {
+        service::ServiceRequest request;
+        request.method = "POST";
+        request.path = "/api/login";
+        request.fields
+            = {{"userid", std::to_string(userId)}, {"token", context_.store.issueToken("terminal", userId)}};
+        return platform::jsonText(
+            platform::parseJsonText(hub_->handle(request).body).value_or(Json()), "token");
+    }
+    // Rows the store has written since it opened.
+    long long rowsWritten() { return service::number(*context_.store.queryOne("SELECT total_changes()"), 0); }
+    // A socket whose token has ended: its last frame is "auth-failed", and it
+    // closes once that is read.
+    static void expectToldItsTokenEnded(RecordingSocket& socket)
+    {
+        ASSERT_FALSE(socket.frames.empty());
+        EXPECT_EQ(socket.frames.back(), "auth-failed");
+        EXPECT_FALSE(socket.closed) << "closed only once the client has read why";
+        socket.readAll();
+        EXPECT_TRUE(socket.closed);
     }
 
     std::string folder_;
@@ -104,6 +147,148 @@ TEST_F(ChatHubLoginTest, AReconnectReadsTheLoginsAnswerBeforeTheMessagesTheCutSo
     EXPECT_EQ(reconnect->frames.front(), "auth-success");
     EXPECT_EQ(std::count(reconnect->frames.begin(), reconnect->frames.end(), "auth-success"), 1);
     EXPECT_EQ(reconnect->frames.size(), cutSocket->frames.size());
+}
+
+} // namespace
+
+namespace {
+
+// The old socket never answers and never closes (a network gone without a
+// reset): the device's new socket takes the page at once, and the old one is closed.
+TEST_F(ChatHubLoginTest, ADevicesNewSocketTakesThePageItsSilentOldSocketHeld)
+{
+    hub_ = std::make_unique<service::ChatHub>(context_);
+    const std::string device = context_.store.issueToken("chat", 3001);
+    auto silent = std::make_shared<RecordingSocket>();
+    logIn(silent, device);
+    ASSERT_GT(silent->frames.size(), 1u) << "the seed's waiting messages went out";
+
+    auto reconnect = std::make_shared<RecordingSocket>();
+    logIn(reconnect, device);
+    EXPECT_TRUE(silent->closed);
+    EXPECT_EQ(reconnect->frames, silent->frames) << "the answer, then the page the silent socket held";
+    EXPECT_EQ(hub_->socketsOf(3001), 1u);
+
+    reconnect->readAll();
+    auto later = std::make_shared<RecordingSocket>();
+    logIn(later, device);
+    EXPECT_EQ(later->frames, std::vector<std::string>{"auth-success"}) << "what was read is not sent again";
+}
+
+// 32 newer chat sign-ins of the user drop the oldest token (and its device),
+// or the token's lifetime runs out: its open socket is told, not left deaf.
+TEST_F(ChatHubLoginTest, ASocketWhoseTokenEndedIsToldAndClosed)
+{
+    hub_ = std::make_unique<service::ChatHub>(context_);
+    {
+        SCOPED_TRACE("dropped for newer sign-ins");
+        auto oldest = std::make_shared<RecordingSocket>();
+        logIn(oldest, chatSignIn(3001));
+        oldest->readAll();
+        for (long long i = 0; i < service::ServiceStore::kLiveTokensPerOwner; ++i)
+            ASSERT_NE(chatSignIn(3001), "");
+        expectToldItsTokenEnded(*oldest);
+        EXPECT_EQ(hub_->socketsOf(3001), 0u);
+    }
+    {
+        SCOPED_TRACE("expired");
+        platform::WallClock::set(platform::WallClock::now());
+        auto parent = std::make_shared<RecordingSocket>();
+        logIn(parent, chatSignIn(3002));
+        parent->readAll();
+        platform::WallClock::advance(context_.store.tokenLifetime() + 1);
+        auto teacher = std::make_shared<RecordingSocket>();
+        logIn(teacher, chatSignIn(2001));
+        hub_->received(teacher,
+            Json{{"action", "send"}, {"content", "明天八点到校"}, {"content_type", "txt"},
+                {"to", {{"type", "person"}, {"id", "3002"}}}}
+                .dump());
+        expectToldItsTokenEnded(*parent);
+        EXPECT_EQ(hub_->socketsOf(3002), 0u);
+    }
+}
+
+// One user's socket logs in over and over while another of the user's is
+// logged in: each login is answered, and the console gets a few lines.
+TEST_F(ChatHubLoginTest, LoginsInALoopWriteAFewConsoleLines)
+{
+    platform::WallClock::set(platform::WallClock::now()); // one window of the console's rate
+    std::mutex mutex;
+    size_t lines = 0;
+    context_.logSink = [&](const std::string&) {
+        std::lock_guard lock(mutex);
+        ++lines;
+    };
+    hub_ = std::make_unique<service::ChatHub>(context_);
+    auto phone = std::make_shared<RecordingSocket>();
+    logIn(phone, chatSignIn(2001));
+    auto looping = std::make_shared<RecordingSocket>();
+    const std::string token = chatSignIn(2001);
+    constexpr int kLogins = 200;
+    for (int i = 0; i < kLogins; ++i)
+        logIn(looping, token);
+    EXPECT_EQ(std::count(looping->frames.begin(), looping->frames.end(), "auth-success"), kLogins);
+    std::lock_guard lock(mutex);
+    EXPECT_GE(lines, 1u);
+    EXPECT_LE(lines, static_cast<size_t>(service::LineRate::kLinesPerWindow));
+}
+
+// A chat sign-in and its socket's login write the same rows with thousands of
+// messages waiting for the user as with a few.
+TEST_F(ChatHubLoginTest, ASignInAtALargeBacklogWritesTheRowsOfOneAtASmallOne)
+{
+    hub_ = std::make_unique<service::ChatHub>(context_);
+    const auto signInRows = [&] {
+        const long long before = rowsWritten();
+        auto phone = std::make_shared<RecordingSocket>();
+        logIn(phone, chatSignIn(3001));
+        EXPECT_GT(phone->frames.size(), 1u) << "the waiting messages went out";
+        hub_->closed(phone);
+        return rowsWritten() - before;
+    };
+    const long long atTheSeed = signInRows(); // three messages wait
+    ASSERT_TRUE(context_.store.transaction([&] {
+        bool ok = true;
+        for (int i = 0; ok && i < 2000; ++i)
+            ok = context_.store.execute("INSERT INTO chat_messages(recipient_id, frame) VALUES(3001, '{}')");
+        return ok;
+    }));
+    EXPECT_EQ(signInRows(), atTheSeed);
+}
+
+} // namespace
+
+namespace {
+
+// A data folder of the version that kept a queue per device opens with each
+// device placed before the oldest message it had queued: it gets that and what
+// follows, and the queue is gone.
+TEST_F(ChatHubLoginTest, AnEarlierFoldersDeviceQueuesBecomePositions)
+{
+    const std::string device = context_.store.issueToken("chat", 3001);
+    const auto waiting = context_.store.query("SELECT id FROM chat_messages WHERE recipient_id = 3001 ORDER BY id");
+    ASSERT_EQ(waiting.size(), 3u) << "the seed's messages for parent01";
+    ASSERT_TRUE(context_.store.transaction([&] {
+        return context_.store.execute("DROP TABLE chat_devices")
+            && context_.store.execute("CREATE TABLE chat_devices(token TEXT PRIMARY KEY, user_id INTEGER NOT NULL, "
+                                      "first_login REAL NOT NULL)")
+            && context_.store.execute("CREATE TABLE chat_queue(token TEXT NOT NULL, message_id INTEGER NOT NULL, "
+                                      "PRIMARY KEY(token, message_id)) WITHOUT ROWID")
+            && context_.store.execute("CREATE TRIGGER chat_devices_queue AFTER DELETE ON chat_devices "
+                                      "BEGIN DELETE FROM chat_queue WHERE token = OLD.token; END")
+            && context_.store.execute("INSERT INTO chat_devices VALUES(?, 3001, 0)", {device})
+            && context_.store.execute("INSERT INTO chat_queue VALUES(?, ?), (?, ?)",
+                {device, service::number(waiting[1], 0), device, service::number(waiting[2], 0)});
+    }));
+
+    // The same folder, opened again as a restart would.
+    service::ServiceStore again;
+    std::string error;
+    ASSERT_TRUE(again.open(folder_, error)) << error;
+    EXPECT_FALSE(again.queryOne("SELECT 1 FROM sqlite_master WHERE name IN ('chat_queue', 'chat_devices_queue')"));
+    const auto position = again.queryOne("SELECT position FROM chat_devices WHERE token = ?", {device});
+    ASSERT_TRUE(position);
+    EXPECT_EQ(service::number(*position, 0), service::number(waiting[1], 0) - 1);
 }
 
 } // namespace

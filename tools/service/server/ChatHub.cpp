@@ -12,6 +12,8 @@ namespace {
 // frames a page holds at most (one frame at least): far below a socket's queue.
 constexpr long long kDeliveryPage = 200;
 constexpr size_t kDeliveryPageBytes = 1024 * 1024;
+// What a socket whose token has ended is told: the client signs in anew.
+constexpr const char* kTokenEndedText = "token过期,请重新登录";
 
 // Members of a class: its teachers and the parents of its children.
 std::vector<Row> classMembers(ServiceStore& store, long long classId)
@@ -88,7 +90,7 @@ ServiceReply ChatHub::handle(const ServiceRequest& request)
             = provenUser(findUserByAnyId(context_.store, request.field("userid")), request.field("token"));
         const std::string token = user ? issueChatToken(number(*user, kUserId)) : "";
         return ServiceReply::json({{"access_token", token}, {"refresh_token", ""},
-            {"expires_in", user ? static_cast<long long>(context_.store.tokenLifetime()) : 0},
+            {"expires_in", token.empty() ? 0 : static_cast<long long>(context_.store.tokenLifetime())},
             {"scope", "code"}});
     }
     if (request.path == "/api/login") {
@@ -99,6 +101,8 @@ ServiceReply ChatHub::handle(const ServiceRequest& request)
         if (!user)
             return ServiceReply::json({{"token", ""}, {"user", nullptr}});
         const std::string token = issueChatToken(number(*user, kUserId));
+        if (token.empty())
+            return ServiceReply::json({{"token", ""}, {"user", nullptr}});
         return ServiceReply::json({{"token", token}, {"user", {{"remoteId", text(*user, kUserId)}}}});
     }
     auto subject = context_.store.tokenSubject(request.field("token"), "chat");
@@ -139,10 +143,16 @@ std::optional<Row> ChatHub::provenUser(std::optional<Row> user, const std::strin
 
 std::string ChatHub::issueChatToken(long long userId)
 {
+    // Sign-ins in a loop are writes in a loop: each is charged to the user's rate.
+    if (context_.quota.chargeWrite(userOwner(userId)))
+        return "";
     // The device receives from now on what is sent to its user, and what is still
     // waiting for the user (ChatHub.h).
     const std::string token = context_.store.issueToken("chat", userId);
     mailbox_.addDevice(token, userId);
+    // The user's oldest token may have been dropped for this one: its socket is told.
+    std::lock_guard lock(mutex_);
+    dismissEndedTokensLocked(userId);
     return token;
 }
 
@@ -165,12 +175,19 @@ void ChatHub::received(const std::shared_ptr<WebSocketPeer>& peer, const std::st
         return;
     }
     long long sender = 0;
+    std::string token;
     {
         std::lock_guard lock(mutex_);
         auto found = users_.find(peer.get());
         if (found == users_.end())
             return; // frames before a login are ignored
         sender = found->second.user;
+        token = found->second.token;
+    }
+    if (context_.store.tokenSubject(token, "chat") != sender) {
+        std::lock_guard lock(mutex_);
+        dismissEndedTokensLocked(sender);
+        return;
     }
     if (action == "send")
         send(peer, frame, sender);
@@ -179,11 +196,21 @@ void ChatHub::received(const std::shared_ptr<WebSocketPeer>& peer, const std::st
 void ChatHub::login(const std::shared_ptr<WebSocketPeer>& peer, long long userId, const std::string& token)
 {
     size_t others = 0;
+    std::vector<std::shared_ptr<WebSocketPeer>> superseded;
     {
         std::lock_guard lock(mutex_);
         // A socket that logs in again leaves its earlier login.
-        if (auto earlier = users_.find(peer.get()); earlier != users_.end())
-            peers_[earlier->second.user].erase(peer);
+        forgetSocketLocked(peer);
+        // The device's earlier sockets go: a phone reconnects when it has lost
+        // them, and one its network left open without a reset would otherwise
+        // hold the device's page until the front gave up waiting for its Pongs.
+        if (auto found = peers_.find(userId); found != peers_.end())
+            for (const auto& other : found->second)
+                if (auto login = users_.find(other.get());
+                    login != users_.end() && login->second.token == token)
+                    superseded.push_back(other);
+        for (const auto& old : superseded)
+            forgetSocketLocked(old);
         users_[peer.get()] = {userId, token, ++logins_};
         // The answer goes out before the socket can be given a message: a page of
         // the device that ends on another thread (its earlier socket cut) goes on
@@ -193,11 +220,15 @@ void ChatHub::login(const std::shared_ptr<WebSocketPeer>& peer, long long userId
         others = sockets.size();
         sockets.insert(peer);
     }
+    // Closed, its frames under way are told not read at once: the page goes on on this socket.
+    for (const auto& old : superseded)
+        old->close();
     // A token issued before devices were kept becomes one at its first login.
     mailbox_.addDevice(token, userId);
     if (others > 0)
-        context_.log("chat user " + std::to_string(userId) + " logged in a second time while "
-            + std::to_string(others) + " socket(s) of the user are logged in");
+        context_.logRated("chat second login",
+            "chat user " + std::to_string(userId) + " logged in a second time while " + std::to_string(others)
+                + " socket(s) of the user are logged in");
 }
 
 size_t ChatHub::socketsOf(long long userId)
@@ -280,6 +311,8 @@ void ChatHub::send(const std::shared_ptr<WebSocketPeer>& from, const Json& frame
 void ChatHub::deliverPending(long long userId)
 {
     std::lock_guard lock(mutex_);
+    // A socket whose token has ended would not hear what comes: it is told instead.
+    dismissEndedTokensLocked(userId);
     auto found = peers_.find(userId);
     if (found == peers_.end())
         return;
@@ -331,28 +364,47 @@ void ChatHub::sendNextPageLocked(const std::string& token, long long userId)
     if (frames.empty())
         return;
     device.sending = true;
-    // Each message counts as received once its own frame is told read (a Pong came back for it); what
-    // was is recorded together once every frame of the page has been heard of.
+    // Each message counts as received once its own frame is told read (a Pong came back for it).
     for (size_t i = 0; i < frames.size(); ++i)
-        socket->send(std::move(frames[i]), [this, page, id = page->ids[i]](bool acknowledged) {
-            if (page->heard(id, acknowledged))
-                pageEnded(*page);
-        });
+        socket->send(std::move(frames[i]), [this, page, i](bool read) { heard(*page, i, read); });
 }
 
-bool ChatHub::PageUnderWay::heard(long long id, bool wasAcknowledged)
+void ChatHub::heard(PageUnderWay& page, size_t index, bool wasRead)
 {
-    std::lock_guard lock(mutex);
-    if (wasAcknowledged)
-        acknowledged.push_back(id);
-    return ++answers == ids.size();
+    bool last = false;
+    {
+        std::lock_guard lock(page.mutex);
+        // Frames are told read in the order sent; one told read after one that was
+        // not (never, by the front) counts as not read: it comes again rather than be lost.
+        if (wasRead && index == page.read)
+            ++page.read;
+        if (page.read - page.recorded >= PageUnderWay::kRecordEvery)
+            recordRead(page); // a failure is tried again at the page's end
+        last = ++page.answers == page.ids.size();
+    }
+    if (last)
+        pageEnded(page);
 }
 
-void ChatHub::pageEnded(const PageUnderWay& page)
+bool ChatHub::recordRead(PageUnderWay& page)
 {
-    const bool recorded = page.acknowledged.empty() || mailbox_.markDelivered(page.token, page.acknowledged);
+    if (page.read == page.recorded)
+        return true;
+    if (!mailbox_.markDelivered(page.token, page.user, page.ids[page.read - 1]))
+        return false;
+    page.recorded = page.read;
+    return true;
+}
+
+void ChatHub::pageEnded(PageUnderWay& page)
+{
+    bool recorded = false;
+    {
+        std::lock_guard lock(page.mutex);
+        recorded = recordRead(page);
+    }
     if (!recorded)
-        context_.log("could not record chat messages as delivered");
+        context_.logRated("chat delivery", "could not record chat messages as delivered");
     std::lock_guard lock(mutex_);
     auto found = devices_.find(page.token);
     if (found == devices_.end())
@@ -369,22 +421,59 @@ void ChatHub::pageEnded(const PageUnderWay& page)
 void ChatHub::closed(const std::shared_ptr<WebSocketPeer>& peer)
 {
     std::lock_guard lock(mutex_);
+    forgetSocketLocked(peer);
+}
+
+void ChatHub::forgetSocketLocked(const std::shared_ptr<WebSocketPeer>& peer)
+{
     auto found = users_.find(peer.get());
     if (found == users_.end())
         return;
     const Login login = found->second;
-    peers_[login.user].erase(peer);
-    if (peers_[login.user].empty())
-        peers_.erase(login.user);
     users_.erase(found);
+    bool socketsLeft = false;
+    if (auto others = peers_.find(login.user); others != peers_.end()) {
+        others->second.erase(peer);
+        for (const auto& other : others->second)
+            if (auto otherLogin = users_.find(other.get()); otherLogin != users_.end())
+                socketsLeft = socketsLeft || otherLogin->second.token == login.token;
+        if (others->second.empty())
+            peers_.erase(others);
+    }
     // A device without sockets is forgotten, unless a page of it is under way
     // (its end forgets it).
-    bool socketsLeft = false;
-    if (auto others = peers_.find(login.user); others != peers_.end())
-        for (const auto& other : others->second)
-            socketsLeft = socketsLeft || users_[other.get()].token == login.token;
-    if (auto device = devices_.find(login.token); !socketsLeft && device != devices_.end() && !device->second.sending)
+    if (auto device = devices_.find(login.token);
+        !socketsLeft && device != devices_.end() && !device->second.sending)
         devices_.erase(device);
+}
+
+void ChatHub::dismissEndedTokensLocked(long long userId)
+{
+    auto found = peers_.find(userId);
+    if (found == peers_.end())
+        return;
+    std::map<std::string, bool> live; // by token, each looked up once
+    std::vector<std::shared_ptr<WebSocketPeer>> ended;
+    for (const auto& peer : found->second) {
+        auto login = users_.find(peer.get());
+        if (login == users_.end())
+            continue;
+        auto [token, fresh] = live.try_emplace(login->second.token, true);
+        if (fresh)
+            token->second = context_.store.tokenSubject(token->first, "chat") == userId;
+        if (!token->second)
+            ended.push_back(peer);
+    }
+    for (const auto& peer : ended) {
+        forgetSocketLocked(peer);
+        // Closed once the client has read it (it then signs in anew), or when the
+        // front gives up waiting for its Pong.
+        peer->send(Json{{"type", "auth-failed"}, {"desc", kTokenEndedText}}.dump(),
+            [socket = std::weak_ptr<WebSocketPeer>(peer)](bool) {
+                if (auto ending = socket.lock())
+                    ending->close();
+            });
+    }
 }
 
 } // namespace hs::service

@@ -12,8 +12,19 @@
 // a token receives everything sent to its user after it was issued, and what
 // was waiting for the user then (received by no device yet). So the
 // waiting messages stay the user's: a client that restarts (and signs in anew)
-// gets what arrived while it was away. A second concurrent login of one user is
-// logged.
+// gets what arrived while it was away. A chat sign-in is one of its user's
+// writes (UsageQuota::chargeWrite). A second concurrent login of one user is
+// logged, at the console's rate for lines a caller causes at will.
+//
+// A device reads on one socket, its newest: a login of the device's token
+// closes its earlier sockets (a phone whose network vanished without a reset
+// leaves one open and silent), so what the old one had under way is told not
+// read at once and goes on on the new one. A socket whose token has ended
+// (dropped for the user's newer sign-ins, or expired) is sent "auth-failed",
+// which the client answers by signing in anew, and is closed once that frame
+// is read (or at the front's wait for a Pong): it is checked when a chat
+// sign-in of its user is issued, when a message is to go to it, and at each
+// frame it sends.
 //
 // A device's messages go out a page at a time, as its socket drains: the next
 // page is read only when every frame of the previous one has been told read or
@@ -72,18 +83,32 @@ private:
     // Sends the device `token` of `userId` its next page when none is under way
     // (on its newest socket), under mutex_.
     void sendNextPageLocked(const std::string& token, long long userId);
-    // A page whose every frame has been heard of: what was read is recorded.
+    // A page on its way. The frames read are its first ones (a Pong proves every
+    // frame before its Ping read): what was read is recorded every
+    // kRecordEvery frames as they are told read, so that a service killed
+    // meanwhile repeats few, and the rest once every frame has been heard of.
     struct PageUnderWay {
+        static constexpr size_t kRecordEvery = 16;
         std::string token;
         long long user = 0;
         std::vector<long long> ids; // in the order sent
         std::mutex mutex;
-        std::vector<long long> acknowledged;
+        size_t read = 0; // the first `read` frames were told read
+        size_t recorded = 0; // of those, the store has the first `recorded`
         size_t answers = 0;
-        // Records what the frame of `id` did; true when it was the page's last to be heard of.
-        bool heard(long long id, bool wasAcknowledged);
     };
-    void pageEnded(const PageUnderWay& page);
+    // Hears what the `index`-th frame of `page` did.
+    void heard(PageUnderWay& page, size_t index, bool wasRead);
+    // Records the page's frames read and not yet recorded, under the page's
+    // mutex; false when the store could not.
+    bool recordRead(PageUnderWay& page);
+    void pageEnded(PageUnderWay& page);
+    // Lets the socket go: it no longer counts as logged in, nor its device when
+    // it was the device's last and no page of it is under way, under mutex_.
+    void forgetSocketLocked(const std::shared_ptr<WebSocketPeer>& peer);
+    // Sends "auth-failed" to every socket of `userId` whose token has ended and
+    // lets it go (it closes once the frame is read), under mutex_.
+    void dismissEndedTokensLocked(long long userId);
     void send(const std::shared_ptr<WebSocketPeer>& from, const platform::Json& frame, long long senderId);
 
     ServiceContext& context_;

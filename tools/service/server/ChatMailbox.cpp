@@ -6,18 +6,13 @@ namespace hs::service {
 
 bool ChatMailbox::addDevice(const std::string& token, long long userId)
 {
-    return store_.transaction([&] {
-        if (!store_.execute("INSERT OR IGNORE INTO chat_devices(token, user_id, first_login) VALUES(?, ?, ?)",
-                {token, userId, platform::WallClock::now()}))
-            return false;
-        if (store_.changes() == 0)
-            return true; // known already: its queue is kept as messages are stored
-        // What waits for the user: read through the index on the recipient and
-        // the delivery state, so only the waiting rows.
-        return store_.execute("INSERT OR IGNORE INTO chat_queue(token, message_id) "
-                              "SELECT ?, id FROM chat_messages WHERE recipient_id = ? AND delivered = 0",
-            {token, userId});
-    });
+    // One row, whatever waits: the first message no device has received is found
+    // through the index on the recipient and the delivery state.
+    return store_.update("INSERT OR IGNORE INTO chat_devices(token, user_id, first_login, position) "
+                         "VALUES(?, ?, ?, COALESCE((SELECT MIN(id) - 1 FROM chat_messages "
+                         "WHERE recipient_id = ? AND delivered = 0), "
+                         "(SELECT MAX(id) FROM chat_messages WHERE recipient_id = ?), 0))",
+        {token, userId, platform::WallClock::now(), userId, userId});
 }
 
 bool ChatMailbox::store(const std::string& frame, const std::vector<long long>& recipients)
@@ -28,17 +23,11 @@ bool ChatMailbox::store(const std::string& frame, const std::vector<long long>& 
         if (!store_.execute("INSERT INTO chat_frames(frame) VALUES(?)", {frame}))
             return false;
         const long long frameId = store_.lastInsertRowId();
-        for (long long recipient : recipients) {
+        for (long long recipient : recipients)
             if (!store_.execute(
                     "INSERT INTO chat_messages(recipient_id, frame, frame_id, stored_at) VALUES(?, '', ?, ?)",
                     {recipient, frameId, now}))
                 return false;
-            const long long messageId = store_.lastInsertRowId();
-            if (!store_.execute("INSERT INTO chat_queue(token, message_id) "
-                                "SELECT token, ? FROM chat_devices WHERE user_id = ?",
-                    {messageId, recipient}))
-                return false;
-        }
         return true;
     });
 }
@@ -46,23 +35,27 @@ bool ChatMailbox::store(const std::string& frame, const std::vector<long long>& 
 std::vector<ChatMailbox::Waiting> ChatMailbox::nextPage(const std::string& token, long long limit)
 {
     std::vector<Waiting> page;
-    for (const auto& row : store_.query("SELECT q.message_id, COALESCE(f.frame, m.frame) FROM chat_queue q "
-                                        "JOIN chat_messages m ON m.id = q.message_id "
+    // Through the index on the recipient (whose rows are in id order): the page and no more.
+    for (const auto& row : store_.query("SELECT m.id, COALESCE(f.frame, m.frame) FROM chat_devices d "
+                                        "JOIN chat_messages m INDEXED BY chat_messages_by_recipient "
+                                        "ON m.recipient_id = d.user_id AND m.id > d.position "
                                         "LEFT JOIN chat_frames f ON f.id = m.frame_id "
-                                        "WHERE q.token = ? ORDER BY q.message_id LIMIT ?",
+                                        "WHERE d.token = ? ORDER BY m.id LIMIT ?",
              {token, limit}))
         page.push_back({number(row, 0), text(row, 1)});
     return page;
 }
 
-bool ChatMailbox::markDelivered(const std::string& token, const std::vector<long long>& ids)
+bool ChatMailbox::markDelivered(const std::string& token, long long userId, long long lastId)
 {
     return store_.transaction([&] {
-        for (long long id : ids)
-            if (!store_.execute("DELETE FROM chat_queue WHERE token = ? AND message_id = ?", {token, id})
-                || !store_.execute("UPDATE chat_messages SET delivered = 1 WHERE id = ?", {id}))
-                return false;
-        return true;
+        return store_.execute("UPDATE chat_devices SET position = ? WHERE token = ? AND position < ?",
+                   {lastId, token, lastId})
+            // Only the rows not yet received, through the index on the recipient and the
+            // delivery state. Those before the device's first were received already.
+            && store_.execute(
+                "UPDATE chat_messages SET delivered = 1 WHERE recipient_id = ? AND delivered = 0 AND id <= ?",
+                {userId, lastId});
     });
 }
 

@@ -1,13 +1,19 @@
 #pragma once
 // What the chat hub keeps in the store. A message's frame is stored once, with a
-// row per recipient; each device (a chat token) has a queue of the messages it
-// has yet to receive, keyed by the device and the message, so that reading a
-// device's next page reads that page and no more, however much its user holds.
+// row per recipient; each device (a chat token) keeps a position in its user's
+// messages: the last one it has received. The devices of a user share the
+// user's rows, so storing a message writes its rows once however many devices
+// the user has, and a device's sign-in writes one row however many messages
+// wait; reading a device's next page reads that page and no more.
 //
-// A message is queued for every device its recipient has when it is stored; a
-// device, when it is first seen, gets what waits for its user then (stored and
-// received by no device yet). A message leaves a device's queue when that
-// device's program has read its frame (its socket's Pong said so).
+// A device, when it is first seen, starts before the first message of its user
+// that no device has received yet (what waits for the user then), so it gets
+// that and everything stored after it. Its position moves past a message once
+// the device's program has read its frame (its socket's Pong said so), and the
+// message then counts as received for its user. Messages are received in order
+// by every device, so what the user's devices have received is always the
+// user's oldest messages: where a new device starts leaves out only what some
+// device has.
 #include "server/ServiceStore.h"
 
 #include <string>
@@ -21,7 +27,7 @@ public:
 
     // Makes `token` a device of `userId` (once; later calls change nothing).
     bool addDevice(const std::string& token, long long userId);
-    // Stores `frame` for each of `recipients` and queues it for each of their devices.
+    // Stores `frame` for each of `recipients`: their devices will find it.
     bool store(const std::string& frame, const std::vector<long long>& recipients);
 
     struct Waiting {
@@ -30,9 +36,10 @@ public:
     };
     // The oldest `limit` messages the device `token` has yet to receive, oldest first.
     std::vector<Waiting> nextPage(const std::string& token, long long limit);
-    // The messages `ids` have been read by the device `token`: they leave
-    // its queue and count as received for their user.
-    bool markDelivered(const std::string& token, const std::vector<long long>& ids);
+    // The device `token` of `userId` has read its messages up to `lastId`: its
+    // position moves past them and they count as received for the user (also
+    // when the device has been dropped meanwhile).
+    bool markDelivered(const std::string& token, long long userId, long long lastId);
 
 private:
     ServiceStore& store_;

@@ -79,15 +79,13 @@ CREATE TABLE IF NOT EXISTS chat_groups(id INTEGER PRIMARY KEY, class_id INTEGER 
 CREATE TABLE IF NOT EXISTS chat_messages(id INTEGER PRIMARY KEY, recipient_id INTEGER NOT NULL,
   frame TEXT NOT NULL, delivered INTEGER NOT NULL DEFAULT 0, frame_id INTEGER, stored_at REAL NOT NULL DEFAULT 0);
 CREATE INDEX IF NOT EXISTS chat_messages_recipient ON chat_messages(recipient_id, delivered);
+CREATE INDEX IF NOT EXISTS chat_messages_by_recipient ON chat_messages(recipient_id);
 CREATE TABLE IF NOT EXISTS chat_frames(id INTEGER PRIMARY KEY, frame TEXT NOT NULL);
 CREATE TABLE IF NOT EXISTS sign_in_addresses(account TEXT NOT NULL, address TEXT NOT NULL,
   PRIMARY KEY(account, address));
 CREATE TABLE IF NOT EXISTS usage_quota(owner TEXT PRIMARY KEY, day INTEGER NOT NULL, bytes INTEGER NOT NULL);
-CREATE TABLE IF NOT EXISTS chat_devices(token TEXT PRIMARY KEY, user_id INTEGER NOT NULL, first_login REAL NOT NULL);
-CREATE TABLE IF NOT EXISTS chat_queue(token TEXT NOT NULL, message_id INTEGER NOT NULL,
-  PRIMARY KEY(token, message_id)) WITHOUT ROWID;
-CREATE TRIGGER IF NOT EXISTS chat_devices_queue AFTER DELETE ON chat_devices
-  BEGIN DELETE FROM chat_queue WHERE token = OLD.token; END;
+CREATE TABLE IF NOT EXISTS chat_devices(token TEXT PRIMARY KEY, user_id INTEGER NOT NULL, first_login REAL NOT NULL,
+  position INTEGER);
 CREATE TABLE IF NOT EXISTS activities(id INTEGER PRIMARY KEY, title TEXT NOT NULL, poster TEXT NOT NULL,
   draws_per_day INTEGER NOT NULL, menu TEXT NOT NULL);
 CREATE TABLE IF NOT EXISTS prizes(id INTEGER PRIMARY KEY, activity_id INTEGER NOT NULL, name TEXT NOT NULL);
@@ -382,7 +380,8 @@ bool ServiceStore::createSchema()
     // Data folders of earlier versions get the columns added since.
     return db_.executeStatements(kSchema) && ensureColumn("sms_codes", "tries", "INTEGER NOT NULL DEFAULT 0")
         && ensureColumn("chat_messages", "frame_id", "INTEGER")
-        && ensureColumn("chat_messages", "stored_at", "REAL NOT NULL DEFAULT 0") && queueChatDeliveries()
+        && ensureColumn("chat_messages", "stored_at", "REAL NOT NULL DEFAULT 0")
+        && ensureColumn("chat_devices", "position", "INTEGER") && queueChatDeliveries() && positionChatDevices()
         // The alias a binding gave its service account (the account's nickname when none).
         && ensureColumn("bindings", "alias", "TEXT")
         // When an address last signed in to its account (older ones are forgotten).
@@ -399,12 +398,31 @@ bool ServiceStore::queueChatDeliveries()
     // what it has yet to receive: what was stored for its user since it first
     // logged in, or that waited unreceived, and that it has not received.
     return db_.inTransaction([&] {
-        return db_.executeUpdate(
+        return db_.executeStatements("CREATE TABLE IF NOT EXISTS chat_queue(token TEXT NOT NULL, "
+                                     "message_id INTEGER NOT NULL, PRIMARY KEY(token, message_id)) WITHOUT ROWID")
+            && db_.executeUpdate(
                    "INSERT OR IGNORE INTO chat_queue(token, message_id) SELECT d.token, m.id "
                    "FROM chat_devices d JOIN chat_messages m ON m.recipient_id = d.user_id "
                    "WHERE (m.delivered = 0 OR m.stored_at >= d.first_login) AND NOT EXISTS "
                    "(SELECT 1 FROM chat_deliveries x WHERE x.message_id = m.id AND x.token = d.token)")
             && db_.executeUpdate("DROP TABLE chat_deliveries");
+    });
+}
+
+bool ServiceStore::positionChatDevices()
+{
+    if (!db_.tableExists("chat_queue"))
+        return true;
+    // Earlier versions kept each device's queue of what it had yet to receive; a
+    // device now keeps its position in its user's messages: before the oldest it
+    // had queued (what it received after that comes again, nothing is lost), or
+    // past all of them when nothing was queued.
+    return db_.inTransaction([&] {
+        return db_.executeUpdate(
+                   "UPDATE chat_devices SET position = COALESCE((SELECT MIN(q.message_id) - 1 FROM chat_queue q "
+                   "WHERE q.token = chat_devices.token), (SELECT MAX(m.id) FROM chat_messages m "
+                   "WHERE m.recipient_id = chat_devices.user_id), 0) WHERE position IS NULL")
+            && db_.executeStatements("DROP TRIGGER IF EXISTS chat_devices_queue; DROP TABLE chat_queue;");
     });
 }
 

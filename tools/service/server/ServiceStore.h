@@ -66,6 +66,8 @@ private:
     // Turns an earlier version's record of what each chat device received into
     // the queue of what it has yet to receive.
     bool queueChatDeliveries();
+    // Turns that queue into each device's position in its user's messages.
+    bool positionChatDevices();
     // Upload files a killed service left half written.
     void removeUnfinishedFiles();
     bool seed();
