@@ -74,27 +74,64 @@ std::optional<std::string> FileSystem::readFile(const std::string& path)
     return readFirst(path, std::string().max_size());
 }
 
-std::optional<std::string> FileSystem::readFirst(const std::string& path, std::size_t maxBytes)
+int FileSystem::openRegularFile(const std::string& path, int flags, unsigned mode)
 {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Without O_NONBLOCK, opening a pipe waits for its other end, for good when
+    // none comes; a regular file ignores the flag, which is taken off again.
+    const int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC, static_cast<mode_t>(mode));
     if (fd < 0)
-        return std::nullopt;
-    std::string data;
+        return -1;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)
+        || ((flags & O_NONBLOCK) == 0 && ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)) {
+        ::close(fd);
+        errno = EINVAL;
+        return -1;
+    }
+    return fd;
+}
+
+namespace {
+// Appends at most `maxBytes` bytes of the regular file to `out`; false when it
+// cannot be read.
+template<class Bytes>
+bool readFirstInto(const std::string& path, std::size_t maxBytes, Bytes& out)
+{
+    const int fd = FileSystem::openRegularFile(path, O_RDONLY);
+    if (fd < 0)
+        return false;
     char buffer[65536];
-    while (data.size() < maxBytes) {
-        ssize_t n = ::read(fd, buffer, std::min(sizeof buffer, maxBytes - data.size()));
+    std::size_t read = 0;
+    while (read < maxBytes) {
+        const ssize_t n = ::read(fd, buffer, std::min(sizeof buffer, maxBytes - read));
         if (n < 0) {
             if (errno == EINTR)
                 continue;
             ::close(fd);
-            return std::nullopt;
+            return false;
         }
         if (n == 0)
             break;
-        data.append(buffer, static_cast<size_t>(n));
+        out.insert(out.end(), buffer, buffer + n);
+        read += static_cast<std::size_t>(n);
     }
     ::close(fd);
+    return true;
+}
+} // namespace
+
+std::optional<std::string> FileSystem::readFirst(const std::string& path, std::size_t maxBytes)
+{
+    std::string data;
+    if (!readFirstInto(path, maxBytes, data))
+        return std::nullopt;
     return data;
+}
+
+bool FileSystem::readFirst(const std::string& path, std::size_t maxBytes, std::vector<std::uint8_t>& bytes)
+{
+    bytes.clear();
+    return readFirstInto(path, maxBytes, bytes);
 }
 
 std::optional<std::string> FileSystem::readWithin(const std::string& path, std::size_t maxBytes)

@@ -1,10 +1,12 @@
 #pragma once
 // Small file helpers: whole-file reads and atomic, permission-aware writes.
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -20,11 +22,23 @@ public:
     using Put = std::function<bool(std::string_view)>;
     static bool writeAtomically(
         const std::string& path, const std::function<bool(const Put& put)>& write, unsigned mode = 0600);
-    // The whole file, or nothing when it cannot be read.
+    // Opens `path` with `flags` (open(2)'s, close-on-exec added) only when it is
+    // a regular file, or creates one with O_CREAT; -1 otherwise. A name comes
+    // from outside (a download, an attachment, a preview) and may stand for a
+    // pipe, a device or a socket: opening one never waits for a writer or a
+    // reader (it is opened without blocking and looked at before it is used),
+    // and nothing is read from or written to it.
+    static int openRegularFile(const std::string& path, int flags, unsigned mode = 0600);
+    // The whole file, or nothing when it cannot be read. Only regular files
+    // are read (openRegularFile).
     static std::optional<std::string> readFile(const std::string& path);
     // At most the first `maxBytes` bytes of the file (all of a shorter one),
-    // or nothing when it cannot be read: what lies past them is never read.
+    // or nothing when it cannot be read or is no regular file: what lies past
+    // them is never read.
     static std::optional<std::string> readFirst(const std::string& path, std::size_t maxBytes);
+    // The same into `bytes` (for a picture's bytes, which are kept as such);
+    // false when it cannot be read.
+    static bool readFirst(const std::string& path, std::size_t maxBytes, std::vector<std::uint8_t>& bytes);
     // The whole file when it holds no more than `maxBytes`; nothing when it
     // holds more or cannot be read. A file whose size says more is not read; the
     // size is only what the file held when looked at (it may grow, or a file of

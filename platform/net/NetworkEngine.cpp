@@ -1,13 +1,17 @@
 #include "platform/net/NetworkEngine.h"
 
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/FileSystem.h"
 #include "platform/net/CurlLibrary.h"
 #include "platform/net/HttpRequestOperation.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -26,6 +30,9 @@ const CurlLibrary* curl = nullptr;
 class PieceReader {
 public:
     explicit PieceReader(const std::vector<HttpRequest::BodyPiece>& pieces) : pieces_(pieces) { }
+    ~PieceReader() { closeFile(); }
+    PieceReader(const PieceReader&) = delete;
+    PieceReader& operator=(const PieceReader&) = delete;
 
     // Up to `capacity` bytes into `buffer`; 0 at the end; CURL_READFUNC_ABORT with problem() set.
     size_t read(char* buffer, size_t capacity)
@@ -40,7 +47,7 @@ public:
                 return got;
             ++index_;
             offset_ = 0;
-            file_.close();
+            closeFile();
         }
         return 0;
     }
@@ -50,7 +57,7 @@ public:
     {
         index_ = 0;
         offset_ = 0;
-        file_.close();
+        closeFile();
         problem_.clear();
     }
 
@@ -67,15 +74,16 @@ private:
 
     size_t readFile(const HttpRequest::BodyPiece& piece, char* buffer, size_t capacity)
     {
-        if (offset_ == 0 && !file_.is_open()) {
-            std::error_code error;
-            const auto size = std::filesystem::file_size(piece.filePath, error);
-            file_.open(piece.filePath, std::ios::binary);
-            if (error || !file_) {
+        if (offset_ == 0 && file_ < 0) {
+            // Only a regular file is sent: a name that stands for a pipe would
+            // hold the network thread in open() for good.
+            file_ = platform::FileSystem::openRegularFile(piece.filePath, O_RDONLY);
+            struct stat info {};
+            if (file_ < 0 || ::fstat(file_, &info) != 0) {
                 problem_ = "The file to send cannot be read: " + piece.filePath;
                 return 0;
             }
-            if (size != piece.fileSize) {
+            if (std::uint64_t(info.st_size) != piece.fileSize) {
                 problem_ = "The file to send changed size: " + piece.filePath;
                 return 0;
             }
@@ -83,27 +91,42 @@ private:
         const std::uint64_t left = piece.fileSize - offset_;
         if (left == 0) {
             // Grown since it was measured: what went out is not the whole file.
-            if (file_.peek() != std::char_traits<char>::eof())
+            char past = 0;
+            if (readSome(&past, 1) != 0)
                 problem_ = "The file to send changed size: " + piece.filePath;
             return 0;
         }
-        const size_t want
-            = static_cast<size_t>(std::min<std::uint64_t>(left, std::min<size_t>(capacity, kChunk)));
-        file_.read(buffer, static_cast<std::streamsize>(want));
-        const auto got = static_cast<size_t>(file_.gcount());
-        if (got == 0) {
+        const ssize_t got
+            = readSome(buffer, static_cast<size_t>(std::min<std::uint64_t>(left, std::min<size_t>(capacity, kChunk))));
+        if (got <= 0) {
             problem_ = "The file to send changed size: " + piece.filePath;
             return 0;
         }
-        offset_ += got;
+        offset_ += static_cast<std::uint64_t>(got);
+        return static_cast<size_t>(got);
+    }
+
+    ssize_t readSome(char* buffer, size_t size) const
+    {
+        ssize_t got = 0;
+        do
+            got = ::read(file_, buffer, size);
+        while (got < 0 && errno == EINTR);
         return got;
+    }
+
+    void closeFile()
+    {
+        if (file_ >= 0)
+            ::close(file_);
+        file_ = -1;
     }
 
     static constexpr size_t kChunk = 64 * 1024;
     const std::vector<HttpRequest::BodyPiece>& pieces_;
     size_t index_ = 0;
     std::uint64_t offset_ = 0;
-    std::ifstream file_;
+    int file_ = -1;
     std::string problem_;
 };
 

@@ -3,6 +3,7 @@
 #include "platform/foundation/AwaitedAnswers.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/FileSystem.h"
+#include "platform/foundation/FileText.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/Utf16.h"
 #include "platform/ui/ActivityIndicatorView.h"
@@ -41,15 +42,16 @@ constexpr double kPreviewBarHeight = 64; // from the window's top: status bar an
 constexpr double kPageGap = 10;
 constexpr double kCutNoticeHeight = 30;
 
-// What is shown of the text read: all of it when the file ends there, else up
-// to the last whole character read (the character read last may go on past
-// what was read: its accents, the rest of a joined emoji, its other bytes).
+// What is shown of the bytes read, in the encoding they are written in: all
+// of it when the file ends there, else the characters before the one read
+// last (a character as the eye sees it, which may go on past what was read:
+// its accents, the rest of a joined emoji, its other bytes or units).
 std::string shownText(const std::string& read, bool fileGoesOn)
 {
-    if (!fileGoesOn)
-        return read;
-    const std::u16string units = Utf16::toUtf16(read);
-    return Utf16::substringTo(read, TextClusters::before(units, units.size()));
+    std::u16string units = FileText::decode(read, fileGoesOn);
+    if (fileGoesOn)
+        units.resize(TextClusters::before(units, units.size()));
+    return Utf16::fromUtf16(units);
 }
 
 // An answer the screen awaits (a screenshot waits for it) from now until the

@@ -3,6 +3,7 @@
 
 #include "platform/foundation/AppPaths.h"
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/FileSystem.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/AnimatedImage.h"
 
@@ -15,7 +16,6 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <map>
 #include <mutex>
@@ -553,21 +553,11 @@ bool pngFileHeader(const std::string& path, int& w, int& h, bool& opaque)
 }
 
 // Reads at most `limit` bytes; false when the file cannot be read or holds more
-// (then `out` holds one byte past the limit).
+// (then `out` holds one byte past the limit). Only a regular file is read: a
+// name that stands for a pipe is not waited on (FileSystem::readFirst).
 bool readFileUpTo(const std::string& path, std::size_t limit, std::vector<std::uint8_t>& out)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    out.clear();
-    char buffer[1 << 16];
-    while (in && out.size() <= limit) {
-        in.read(buffer, std::streamsize(std::min<std::size_t>(sizeof buffer, limit + 1 - out.size())));
-        out.insert(out.end(), buffer, buffer + in.gcount());
-        if (in.gcount() == 0)
-            break;
-    }
-    return !in.bad() && out.size() <= limit;
+    return FileSystem::readFirst(path, limit + 1, out) && out.size() <= limit;
 }
 
 std::mutex cacheMutex;

@@ -41,13 +41,22 @@ public:
     static PdfPages fromFile(const std::string& path);
 
     bool readable() const { return document_ != nullptr; }
-    int pageCount() const;
+    // The pages the document has, as far as they are looked for: what its page
+    // tree says, unless the tree ends before the kMaxPages it says it has at
+    // least. A count poppler takes for no pages (past the number of objects,
+    // or 0) is set to the pages written out in the file, when it has pages
+    // written out (not packed in compressed object streams).
+    int pageCount() const { return count_; }
     // Page `index` drawn on white at `pixelWidth` pixels, its height bounded;
     // nothing when the page has no size.
     std::optional<Page> draw(int index, int pixelWidth) const;
 
 private:
+    int declaredPages() const;
+    int foundPages() const;
+
     std::shared_ptr<void> document_;
+    int count_ = 0;
 };
 
 } // namespace platform

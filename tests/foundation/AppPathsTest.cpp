@@ -4,7 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <filesystem>
+#include <future>
+#include <optional>
 
 using platform::AppPaths;
 
@@ -56,4 +63,49 @@ TEST(FileSystemReads, AFileIsReadWithinItsCapOrNotAtAll)
     }
     platform::FileSystem::remove(path);
     EXPECT_FALSE(platform::FileSystem::readWithin(path, 10)) << "a file that is gone";
+}
+
+namespace {
+// What readFirst gives for `path`, read on a thread of its own. A read that
+// waits in open() on a pipe is let go (a writer opens the pipe and closes it)
+// once the backstop has passed, and counts as no answer.
+std::optional<std::optional<std::string>> readFirstOrLetGo(const std::string& path)
+{
+    auto read = std::async(std::launch::async, [path] { return platform::FileSystem::readFirst(path, 100); });
+    if (read.wait_for(std::chrono::seconds(30)) == std::future_status::ready)
+        return read.get();
+    const int writer = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (writer >= 0)
+        ::close(writer);
+    read.wait();
+    return std::nullopt;
+}
+} // namespace
+
+// A name may stand for a pipe, a device or a folder: only a regular file is
+// read, and nothing else is waited on (a pipe with no writer would hold the
+// reading thread in open() for good).
+TEST(FileSystemReads, OnlyARegularFileIsReadAndNothingElseIsWaitedOn)
+{
+    const std::string folder = AppPaths::makeTemporaryHome();
+    const std::string file = folder + "/note.txt", pipe = folder + "/pipe.txt";
+    ASSERT_TRUE(platform::FileSystem::writeAtomically(file, "abc"));
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const struct {
+        std::string path;
+        std::optional<std::string> read;
+    } cases[] = {{file, "abc"}, {pipe, std::nullopt}, {"/dev/null", std::nullopt}, {"/dev/zero", std::nullopt},
+        {folder, std::nullopt}, {folder + "/missing.txt", std::nullopt}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        const auto answer = readFirstOrLetGo(c.path);
+        ASSERT_TRUE(answer) << "the read waited in open()";
+        EXPECT_EQ(*answer, c.read);
+    }
+    // Opened to be written, a pipe with no reader is refused at once too.
+    EXPECT_EQ(platform::FileSystem::openRegularFile(pipe, O_WRONLY | O_TRUNC), -1);
+    const int fd = platform::FileSystem::openRegularFile(file, O_RDONLY);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(::fcntl(fd, F_GETFL) & O_NONBLOCK, 0) << "a file opened to be read blocks as usual";
+    ::close(fd);
 }

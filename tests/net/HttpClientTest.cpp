@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -160,6 +162,12 @@ TEST_F(HttpClientTest, AFileThatChangedBeforeItWasSentFailsTheRequest)
         {"removed", [](const std::string& path) { std::filesystem::remove(path); }},
         {"shortened", [](const std::string& path) { std::filesystem::resize_file(path, 1000); }},
         {"grown", [](const std::string& path) { std::ofstream(path, std::ios::app) << "more"; }},
+        // Opened to be read, a pipe with no writer would hold the network thread for good.
+        {"replaced by a pipe",
+            [](const std::string& path) {
+                std::filesystem::remove(path);
+                ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+            }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

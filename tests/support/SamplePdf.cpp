@@ -49,29 +49,33 @@ int addPlainPage(std::vector<std::string>& objects, double width, double height,
     return page;
 }
 
-// The catalog and page tree around pages added after them by `addPages`.
+// The catalog and page tree around pages added after them by `addPages`; the
+// tree says it holds `declaredCount` pages (-1: as many as it does).
 template<class AddPages>
-std::string document(AddPages addPages)
+std::string document(AddPages addPages, long long declaredCount = -1)
 {
     std::vector<std::string> objects = {"<< /Type /Catalog /Pages 2 0 R >>", ""};
     const std::vector<int> pages = addPages(objects);
     std::string kids;
     for (int page : pages)
         kids += std::to_string(page) + " 0 R ";
-    objects[1] = "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages.size()) + " >>";
+    const long long count = declaredCount < 0 ? (long long)pages.size() : declaredCount;
+    objects[1] = "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(count) + " >>";
     return pdfOf(objects);
 }
 
 } // namespace
 
-std::string pdfWithPages(const std::vector<std::pair<double, double>>& pageSizes)
+std::string pdfWithPages(const std::vector<std::pair<double, double>>& pageSizes, long long declaredCount)
 {
-    return document([&](std::vector<std::string>& objects) {
-        std::vector<int> pages;
-        for (size_t i = 0; i < pageSizes.size(); ++i)
-            pages.push_back(addPlainPage(objects, pageSizes[i].first, pageSizes[i].second, i + 1));
-        return pages;
-    });
+    return document(
+        [&](std::vector<std::string>& objects) {
+            std::vector<int> pages;
+            for (size_t i = 0; i < pageSizes.size(); ++i)
+                pages.push_back(addPlainPage(objects, pageSizes[i].first, pageSizes[i].second, i + 1));
+            return pages;
+        },
+        declaredCount);
 }
 
 std::string pdfOfNestedForms(int depth, int fan, int plainPages)

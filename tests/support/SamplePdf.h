@@ -9,8 +9,9 @@
 namespace testsupport {
 
 // A PDF of pages of these sizes (points), each with a red rectangle over the
-// middle half of the page on white and "Page <n>" near its top.
-std::string pdfWithPages(const std::vector<std::pair<double, double>>& pageSizes);
+// middle half of the page on white and "Page <n>" near its top. Its page tree
+// says it has `declaredCount` pages (-1: as many as it has).
+std::string pdfWithPages(const std::vector<std::pair<double, double>>& pageSizes, long long declaredCount = -1);
 
 // `plainPages` A4 pages as pdfWithPages draws them, then a page whose content
 // draws a form that draws the form below it `fan` times, `depth` forms deep:

@@ -1,13 +1,18 @@
 // What the document preview takes from a hostile file: PDF pages drawn by a
 // helper process that ends when the preview closes or a page passes its
-// limits, pictures too large for a page left off it, and a text read only as
-// far as it is shown.
+// limits, pictures too large for a page left off it, a PDF whose page count
+// lies, a text read only as far as it is shown and cut before a whole
+// character, in the encoding it is written in, and a name that stands for a
+// pipe.
 #include "support/MainLoopWait.h"
 #include "support/SamplePdf.h"
 #include "support/UiDriver.h"
 
 #include "platform/foundation/AppPaths.h"
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/FileSystem.h"
+#include "platform/foundation/Utf16.h"
+#include "platform/render/ViewRenderer.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/ui/DocumentPreviewController.h"
 #include "platform/ui/ImageView.h"
@@ -19,9 +24,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <array>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -42,12 +51,17 @@ protected:
         RunLoop::main().discardPending();
     }
 
+    static std::string downloaded(const std::string& name) { return AppPaths::documents() + "/downloads/" + name; }
     // Writes `bytes` as the downloaded file `name` and shows its preview once
     // it has shown what it can.
     std::shared_ptr<DocumentPreviewController> open(const std::string& name, const std::string& bytes)
     {
-        const std::string path = AppPaths::documents() + "/downloads/" + name;
-        EXPECT_TRUE(FileSystem::writeAtomically(path, bytes));
+        EXPECT_TRUE(FileSystem::writeAtomically(downloaded(name), bytes));
+        return show(downloaded(name));
+    }
+    // Shows the preview of `path` once it has shown what it can.
+    std::shared_ptr<DocumentPreviewController> show(const std::string& path)
+    {
         auto preview = std::make_shared<DocumentPreviewController>(path);
         window = UiDriver::showInWindow(preview);
         EXPECT_TRUE(MainLoopWait::until("the preview shown", [&] { return !preview->isLoading(); }));
@@ -62,6 +76,12 @@ protected:
             if (view->image() && view->image()->hasPixels())
                 pages.push_back(view->image());
         return pages;
+    }
+    // The text the preview shows ("" when it shows none).
+    std::string shownText() const
+    {
+        auto body = std::dynamic_pointer_cast<Label>(UiDriver(window).findById("previewBody"));
+        return body ? body->text() : std::string();
     }
     static std::array<int, 3> middleOf(const Image& page)
     {
@@ -140,28 +160,31 @@ TEST_F(PreviewLimitsTest, APictureOverThePixelBoundIsLeftOffItsPageWithANote)
     }
 }
 
-// A text is read only as far as a screen shows: a longer one is cut at the
-// last whole character read, and the screen says the rest is not shown.
+// A text is read only as far as a screen shows: a longer one is cut before
+// the character read last, and the screen says the rest is not shown.
 TEST_F(PreviewLimitsTest, ATextShowsAtMostItsCutAndSaysTheRestIsNotShown)
 {
     const std::size_t most = DocumentPreviewController::kMaxTextBytes;
     struct Case {
         std::string name;
         std::string text;
-        bool cut;
+        std::size_t shown; // bytes
     };
     std::string chinese;
     while (chinese.size() <= most)
         chinese += "汉字";
+    static_assert(DocumentPreviewController::kMaxTextBytes % 3 == 1);
     // The last letter's accents go past the cut.
     std::string accented(most - 1, 'e');
     accented += "e\xCC\x81\xCC\x81";
     const std::vector<Case> cases = {
-        {"第一课.txt", "第一课", false},
-        {"整好.txt", std::string(most, 'a'), false},
-        {"括号.txt", std::string(1 << 20, '['), true},
-        {"汉字.txt", chinese, true},
-        {"重音.txt", accented, true},
+        {"第一课.txt", "第一课", 9},
+        {"整好.txt", std::string(most, 'a'), most},
+        {"括号.txt", std::string(1 << 20, '['), most - 1},
+        // A byte of the next character read: the one read whole before it is
+        // the character read last.
+        {"汉字.txt", chinese, most - 1 - 3},
+        {"重音.txt", accented, most - 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -171,8 +194,8 @@ TEST_F(PreviewLimitsTest, ATextShowsAtMostItsCutAndSaysTheRestIsNotShown)
         const std::string& shown = body->text();
         // Cut, the character read last is left out (it may go on past the cut:
         // its other bytes, its accents).
-        EXPECT_EQ(shown, c.cut ? c.text.substr(0, most - 1) : c.text);
-        EXPECT_EQ(UiDriver(window).shows(DocumentPreviewController::kTextCutNotice), c.cut);
+        EXPECT_EQ(shown, c.text.substr(0, c.shown));
+        EXPECT_EQ(UiDriver(window).shows(DocumentPreviewController::kTextCutNotice), c.shown < c.text.size());
     }
 }
 
@@ -190,4 +213,135 @@ TEST_F(PreviewLimitsTest, APictureIsKeptAtTheScreensPixels)
     EXPECT_LT(pictures[0]->pixelWidth(), width);
     // Reduced by a scale that is no whole number: its size comes back to within a pixel.
     EXPECT_NEAR(pictures[0]->size().width, width, 1) << "shown as large as the picture";
+}
+
+namespace {
+std::string utf16Bytes(std::u16string_view units, bool bigEndian)
+{
+    std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (char16_t unit : units) {
+        const char high = char(unit >> 8), low = char(unit & 0xFF);
+        bytes += bigEndian ? std::string{high, low} : std::string{low, high};
+    }
+    return bytes;
+}
+} // namespace
+
+// Wherever the cut falls in a character as the eye sees it (a family joined by
+// zero-width joiners, a flag, a skin tone, a letter with two accents, a
+// surrogate pair of a UTF-16 file), the text shown ends before that character:
+// never a dangling joiner, half a flag or a bare accent.
+TEST_F(PreviewLimitsTest, TheCutNeverSplitsACharacter)
+{
+    const std::size_t most = DocumentPreviewController::kMaxTextBytes;
+    const std::u16string characters[] = {u"👨‍👩‍👧", u"🇨🇳", u"👍🏽", u"e\u0301\u0301", u"😀"};
+    for (const std::u16string& character : characters) {
+        for (const bool utf16 : {false, true}) {
+            const std::string asUtf8 = Utf16::fromUtf16(character);
+            // The bytes of the file the cut falls after, inside the character.
+            const std::size_t size = utf16 ? character.size() * 2 : asUtf8.size();
+            const std::u16string first = character.substr(0, character[0] >= 0xD800 && character[0] <= 0xDBFF ? 2 : 1);
+            const std::size_t firstCodePoint = utf16 ? first.size() * 2 : Utf16::fromUtf16(first).size();
+            const std::size_t room = utf16 ? most - 2 : most; // a UTF-16 file starts with its mark
+            for (std::size_t inside = utf16 ? 2 : 1; inside <= size; inside += utf16 ? 2 : 1) {
+                SCOPED_TRACE(asUtf8 + (utf16 ? " UTF-16, " : " UTF-8, ") + std::to_string(inside) + " bytes read");
+                const std::size_t before = (room - inside) / (utf16 ? 2 : 1);
+                const std::u16string text = std::u16string(before, u'a') + character + u"bc";
+                open("切开.txt", utf16 ? utf16Bytes(text, false) : Utf16::fromUtf16(text));
+                // Whole or not, the character read last may go on past the
+                // cut: left out, with the last "a" when not one of its code
+                // points was read whole (the "a" is then the last read).
+                EXPECT_EQ(shownText(), std::string(before - (inside < firstCodePoint ? 1 : 0), 'a'));
+                EXPECT_TRUE(UiDriver(window).shows(DocumentPreviewController::kTextCutNotice));
+            }
+        }
+    }
+}
+
+// A file with a UTF-16 byte-order mark is read as UTF-16 in its byte order,
+// one that is no UTF-8 as GB18030 (what Chinese Windows writes), cut as the
+// UTF-8 text is.
+TEST_F(PreviewLimitsTest, ATextIsReadInTheEncodingItIsWrittenIn)
+{
+    const std::string lesson = "第一课\r\n作业😀";
+    std::string longGbk = "a";
+    for (int i = 0; i < 3000; ++i)
+        longGbk += "\xBA\xBA"; // 汉
+    std::string longGbkShown = "a";
+    for (int i = 0; i < 2046; ++i) // 2047.5 read: the half and the last whole one left out
+        longGbkShown += "汉";
+    struct Case {
+        std::string name;
+        std::string bytes;
+        std::string shown;
+        bool cut;
+    };
+    const std::vector<Case> cases = {
+        {"小端.txt", utf16Bytes(Utf16::toUtf16(lesson), false), lesson, false},
+        {"大端.txt", utf16Bytes(Utf16::toUtf16(lesson), true), lesson, false},
+        {"带标记.txt", "\xEF\xBB\xBF" + lesson, lesson, false},
+        {"国标.txt", "\xB5\xDA\xD2\xBB\xBF\xCE\r\n\xD7\xF7\xD2\xB5", "第一课\r\n作业", false},
+        {"国标长.txt", longGbk, longGbkShown, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        open(c.name, c.bytes);
+        EXPECT_EQ(shownText(), c.shown);
+        EXPECT_EQ(UiDriver(window).shows(DocumentPreviewController::kTextCutNotice), c.cut);
+        // Looked at: the characters drawn, not boxes or substitutes.
+        if (c.name == "小端.txt" || c.name == "国标长.txt") {
+            const auto folder = std::filesystem::path(HS_BUILD_RESOURCE_DIR).parent_path() / "screenshots";
+            std::filesystem::create_directories(folder);
+            const std::string shot = c.name == "小端.txt" ? "preview-text-utf16.png" : "preview-text-gb18030.png";
+            EXPECT_TRUE(ViewRenderer::writePNG(*window, (folder / shot).string(), 2));
+        }
+    }
+}
+
+// A pipe named as a text file is not waited on: the preview says it cannot
+// show it, the worker that looked at it is free again, and the next preview
+// shows its text.
+TEST_F(PreviewLimitsTest, APipeNamedAsATextSaysItCannotBeShownAndHoldsNoWorker)
+{
+    const std::string pipe = downloaded("管道.txt");
+    ASSERT_TRUE(FileSystem::makeDirectories(AppPaths::documents() + "/downloads"));
+    FileSystem::remove(pipe);
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    struct LetGo {
+        std::string pipe;
+        // A reader left waiting in open() (the fault this shows) is let go, so
+        // that the program does not hang past the failure.
+        ~LetGo()
+        {
+            const int writer = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (writer >= 0)
+                ::close(writer);
+        }
+    } letGo{pipe};
+    show(pipe);
+    EXPECT_TRUE(UiDriver(window).shows(DocumentPreviewController::kCannotPreview)) << UiDriver(window).dump();
+    EXPECT_TRUE(MainLoopWait::until("the pool idle", [] { return unfinishedBackgroundWork().empty(); }));
+    open("下一个.txt", "第二课");
+    EXPECT_EQ(shownText(), "第二课");
+}
+
+// A PDF whose page tree says it has more pages than it holds (more than
+// poppler believes of a file of so few objects, or a few more) or none shows
+// the pages it has, with no note of pages left out.
+TEST_F(PreviewLimitsTest, APdfWhoseCountLiesShowsThePagesItHas)
+{
+    struct Case {
+        std::size_t pages;
+        long long declared;
+    };
+    for (const Case& c : std::vector<Case>{{1, 100000}, {2, 100000}, {1, 5}, {1, 0}}) {
+        SCOPED_TRACE(std::to_string(c.pages) + " of " + std::to_string(c.declared));
+        open("说谎.pdf", testsupport::pdfWithPages(std::vector<std::pair<double, double>>(c.pages, {595, 842}), c.declared));
+        const auto pages = shownPages();
+        ASSERT_EQ(pages.size(), c.pages) << UiDriver(window).dump();
+        for (const auto& page : pages)
+            EXPECT_EQ(middleOf(*page), (std::array<int, 3>{255, 0, 0}));
+        EXPECT_TRUE(UiDriver(window).notShowing(DocumentPreviewController::kCannotPreview));
+        EXPECT_FALSE(UiDriver(window).showsContaining("共")) << UiDriver(window).dump();
+    }
 }

@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
 
 namespace hs {
 
@@ -18,18 +17,17 @@ namespace {
 constexpr int kDecoderQuality = 4;
 constexpr long kHeaderBytes = 80;
 
-// The file's bytes, at most `cap` of them; empty when it cannot be read.
+// The file's bytes, at most `cap` of them; empty when it cannot be read or is
+// no regular file (a name that stands for a pipe is not waited on).
 std::string readCapped(const std::string& path, std::size_t cap)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return {};
-    std::string data(cap, '\0');
-    in.read(data.data(), static_cast<std::streamsize>(cap));
-    data.resize(static_cast<std::size_t>(in.gcount()));
-    if (in.peek() != std::char_traits<char>::eof())
+    // One byte past the cap tells whether the file goes on.
+    std::string data = platform::FileSystem::readFirst(path, cap + 1).value_or(std::string());
+    if (data.size() > cap) {
+        data.resize(cap);
         platform::Log::line(
             "voice file longer than " + std::to_string(cap) + " bytes, the rest is not played: " + path);
+    }
     return data;
 }
 
