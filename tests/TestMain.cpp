@@ -2,8 +2,10 @@
 // each test works in a fresh temporary app home (the cases of a suite share a
 // process); user-interface changes and client callbacks off the main thread
 // stop the program; an exception escaping a main-loop task fails the running
-// test; what the cases left running (a worker's reply, a timer) runs before the
-// result is written, and fails the program when it fails.
+// test; what the cases left running (a worker's reply, a timer, an HTTP
+// transfer, a helper process's answer) runs before the result is written, and
+// fails the program when it fails; a helper process that crashed, whenever it
+// did, fails the program.
 #include "platform/foundation/AppPaths.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/FileSystem.h"
@@ -11,6 +13,7 @@
 #include "platform/foundation/MainThread.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/ThreadCheckSuppressions.h"
+#include "platform/foundation/WorkInFlight.h"
 
 #include <gtest/gtest.h>
 
@@ -98,12 +101,16 @@ class HelperCrashFails : public testing::EmptyTestEventListener {
 // exception reaching the escape handler) is in the result file and in
 // RUN_ALL_TESTS's status, whichever case ran last: the main loop runs until no
 // task is posted, no background worker has work unfinished (a worker's reply is
-// posted when it ends) and no timer is left. A timer due past the bound cannot
-// be waited for; a worker or a timer still there at the bound is itself a
-// failure, named: what it would raise later could not be judged.
+// posted when it ends), no work is in flight on another thread or in a helper
+// process (WorkInFlight: an HTTP transfer, a page with the page renderer, a PDF
+// being drawn; each answer is posted when it comes) and no timer is left. A
+// timer due past the bound cannot be waited for; a worker, work in flight or a
+// timer still there at the bound is itself a failure, named: what it would
+// raise later could not be judged.
 class SettleAfterTheCases : public testing::Environment {
     // A far backstop for work a case left running: under the sanitizers and a
-    // loaded machine a worker's task still ends well within it.
+    // loaded machine a worker's task, a transfer to a local server and a
+    // helper's answer still end well within it.
     static constexpr double kBoundSeconds = 20;
 
     // A timer that fires once, on the real clock, within `seconds` (a repeating
@@ -126,7 +133,8 @@ class SettleAfterTheCases : public testing::Environment {
             loop.runUntilIdle();
             const double left
                 = std::chrono::duration<double>(deadline - std::chrono::steady_clock::now()).count();
-            const bool busy = loop.hasPostedTasks() || !platform::unfinishedBackgroundWork().empty();
+            const bool busy = loop.hasPostedTasks() || !platform::unfinishedBackgroundWork().empty()
+                || platform::WorkInFlight::count() > 0;
             if (!busy && !timerFallsDueWithin(left))
                 break; // nothing more can come in time
             if (left <= 0)
@@ -137,6 +145,8 @@ class SettleAfterTheCases : public testing::Environment {
         for (const auto& work : platform::unfinishedBackgroundWork())
             ADD_FAILURE() << "background work still unfinished " << kBoundSeconds
                           << " s after the last case: " << work;
+        for (const auto& work : platform::WorkInFlight::unfinished())
+            ADD_FAILURE() << "work still in flight " << kBoundSeconds << " s after the last case: " << work;
         for (const auto& timer : loop.scheduledTimers())
             ADD_FAILURE() << (timer.repeats ? "a repeating timer" : "a timer")
                           << " still scheduled after the last case"
@@ -187,6 +197,14 @@ int main(int argc, char** argv)
     // run here) fails the program: its result file is written, so only the status
     // can tell it (scripts/run-test).
     platform::RunLoop::main().runUntilIdle();
+    // A helper process found crashed after the settling (its answer came when
+    // nothing was waiting for it any more) fails the program too: no crash
+    // passes, whenever it came.
+    if (const int crashes = platform::HelperCrashes::count()) {
+        std::fprintf(stderr, "%d helper process(es) crashed after GoogleTest's result (see the log)\n", crashes);
+        std::fflush(nullptr);
+        std::_Exit(1);
+    }
     if (failedAfterTheCases()) {
         std::fflush(nullptr);
         std::_Exit(1);

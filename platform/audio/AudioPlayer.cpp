@@ -3,6 +3,7 @@
 #include "platform/audio/AudioHardware.h"
 #include "platform/foundation/FileSystem.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/WorkInFlight.h"
 
 #include <mpg123.h>
 
@@ -138,7 +139,12 @@ bool AudioPlayer::play()
     stopping_ = false;
     playing_ = true;
     self_ = shared_from_this();
-    thread_ = std::thread([this, generation = ++generation_] { run(generation); });
+    // In flight until its end is reported: a playing player holds itself, and
+    // its report comes from this thread, however long after its owner let go.
+    thread_ = std::thread(
+        [this, generation = ++generation_, inFlight = WorkInFlight::token("sound playing")] {
+            run(generation, inFlight);
+        });
     return true;
 }
 
@@ -152,7 +158,7 @@ void AudioPlayer::stop()
     self_.reset();
 }
 
-void AudioPlayer::run(std::uint64_t generation)
+void AudioPlayer::run(std::uint64_t generation, const std::shared_ptr<void>& inFlight)
 {
     bool finished = false;
     if (auto sink = AudioHardware::openOutput(format_)) {
@@ -171,7 +177,7 @@ void AudioPlayer::run(std::uint64_t generation)
     if (stopping_)
         return;
     // The report and the release happen on the main thread, after any stop there.
-    RunLoop::main().post([weak = weak_from_this(), generation, finished] {
+    RunLoop::main().post([weak = weak_from_this(), generation, finished, inFlight] {
         auto player = weak.lock();
         if (!player || generation != player->generation_)
             return;

@@ -45,7 +45,7 @@ public:
     AudioPlayer(std::string path, PcmFormat format, std::vector<std::int16_t> samples);
 
 private:
-    void run(std::uint64_t generation);
+    void run(std::uint64_t generation, const std::shared_ptr<void>& inFlight);
 
     std::string path_;
     PcmFormat format_;

@@ -1,28 +1,29 @@
 #include "platform/foundation/AwaitedAnswers.h"
 
-#include <atomic>
+#include "platform/foundation/WorkInFlight.h"
 
 namespace platform {
 
 namespace {
 
-std::atomic<int> awaitedAnswerCount{0};
+// How the work in flight names them.
+constexpr const char* kKind = "answer a screen awaits (a page with the page renderer, a preview's drawing)";
 
 } // namespace
 
 int AwaitedAnswers::count()
 {
-    return awaitedAnswerCount.load();
+    return WorkInFlight::count(kKind);
 }
 
 void AwaitedAnswers::raise()
 {
-    ++awaitedAnswerCount;
+    WorkInFlight::enter(kKind);
 }
 
 void AwaitedAnswers::lower()
 {
-    --awaitedAnswerCount;
+    WorkInFlight::leave(kKind);
 }
 
 } // namespace platform

@@ -4,7 +4,8 @@
 // work is handed out until its answer has been shown on the main loop. Lower
 // layers that only run the main loop (the headless scenario runner, the
 // screen tests' screenshots) wait for the count to reach zero, as a person
-// looks a moment after a load, without knowing who the work is for.
+// looks a moment after a load, without knowing who the work is for. They are
+// work in flight (WorkInFlight) of their own kind.
 namespace platform {
 
 class AwaitedAnswers {

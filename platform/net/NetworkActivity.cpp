@@ -1,6 +1,7 @@
 #include "platform/net/NetworkActivity.h"
 
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/WorkInFlight.h"
 
 #include <atomic>
 #include <mutex>
@@ -10,6 +11,9 @@ namespace platform {
 namespace {
 
 std::atomic<int> activityCount{0};
+// Each is work in flight of this kind too: a reply on its way is waited for
+// before a test program's result or a walk's end.
+constexpr const char* kInFlightKind = "HTTP transfer";
 // Changing the count and posting its announcement happen under one lock, so the
 // main loop receives the counts in the order of the changes (the last one it
 // receives is the count now) even when two threads change it at once.
@@ -50,6 +54,7 @@ void NetworkActivity::setObserver(std::function<void(int)> observer)
 void NetworkActivity::increment()
 {
     std::lock_guard lock(changeMutex);
+    WorkInFlight::enter(kInFlightKind);
     announce(++activityCount);
 }
 
@@ -57,6 +62,7 @@ void NetworkActivity::decrement()
 {
     std::lock_guard lock(changeMutex);
     announce(--activityCount);
+    WorkInFlight::leave(kInFlightKind);
 }
 
 } // namespace platform

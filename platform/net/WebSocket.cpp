@@ -4,6 +4,7 @@
 
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/WorkInFlight.h"
 
 #include <boost/asio/connect.hpp>
 #include <boost/asio/executor_work_guard.hpp>
@@ -361,9 +362,10 @@ void WebSocket::finish(std::function<void()> ended)
         RunLoop::main().post(std::move(ended));
         return;
     }
-    asio::post(
-        SocketThread::shared().context(), [connection = connection_, ended = std::move(ended)]() mutable {
-            connection->finish(std::move(ended));
+    // The closing handshake's end is an answer in flight until it is posted.
+    asio::post(SocketThread::shared().context(),
+        [connection = connection_, ended = std::move(ended), inFlight = WorkInFlight::token("web socket closing")]() mutable {
+            connection->finish([ended = std::move(ended), inFlight] { ended(); });
         });
 }
 

@@ -1,6 +1,7 @@
 #include "platform/render/ScenarioRunner.h"
 
 #include "platform/foundation/AwaitedAnswers.h"
+#include "platform/foundation/WorkInFlight.h"
 #include "platform/foundation/HelperCrashes.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/TypeName.h"
@@ -270,6 +271,18 @@ ScenarioRunner::Result ScenarioRunner::run(const std::string& script)
         }
         RunLoop::main().runUntilIdle();
     }
+    // The last step's answers still on their way (a page with the renderer, a
+    // transfer, a drawing) are waited for first: a helper that crashes on the
+    // last step is told only when its answer comes.
+    if (!RunLoop::main().runUntil([] { return WorkInFlight::count() == 0; }, kAwaitedAnswersSeconds)) {
+        std::string left;
+        for (const std::string& work : WorkInFlight::unfinished())
+            left += (left.empty() ? "" : ", ") + work;
+        result_.ok = false;
+        result_.message = "work still in flight " + formatSeconds(kAwaitedAnswersSeconds)
+            + " s after the last step: " + left;
+    }
+    RunLoop::main().runUntilIdle();
     // A helper process that crashed during the walk fails it, whatever its
     // screen then showed (a page the renderer crashed on shows as its words).
     if (const int crashes = HelperCrashes::count() - crashesBefore; crashes > 0) {

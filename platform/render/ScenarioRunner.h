@@ -32,7 +32,10 @@
 //                          a walk reaches a page that no path of the program leads to
 //
 // After every step the run loop runs until idle. A step that cannot be done
-// stops the run with a message naming its line.
+// stops the run with a message naming its line. After the last step the run
+// loop runs until no work is in flight (WorkInFlight: transfers, pages with the
+// page renderer, drawings; up to 60 s of real time, else the run fails, naming
+// what is left); then a helper process that crashed during the walk fails it.
 #include <functional>
 #include <memory>
 #include <string>

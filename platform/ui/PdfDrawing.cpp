@@ -4,6 +4,7 @@
 #include "platform/foundation/HelperProcess.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/WorkInFlight.h"
 #include "platform/ui/PdfDrawingWire.h"
 #include "platform/ui/PdfPages.h"
 
@@ -30,6 +31,8 @@ constexpr double kStuckSeconds = 10;
 
 std::atomic<int> helpersRunning{0};
 std::atomic<double> pageSecondsForTests{0};
+std::mutex programMutex;
+std::string programForTests;
 std::mutex endedMutex;
 PdfDrawing::Ended lastEndedHelper;
 
@@ -124,10 +127,13 @@ std::shared_ptr<PdfDrawing> PdfDrawing::start(const std::string& path, double wi
     const int pixelWidth = std::max(1, int(std::lround(width * PdfPages::kPixelsPerPoint)));
     const double pageSeconds = pageSecondsLimit();
     ++helpersRunning;
-    std::thread([state, path, pixelWidth, pageSeconds, done = std::move(done)]() mutable {
+    // In flight until its answer is posted: the thread is the program's own,
+    // and nothing else tells that an answer is still to come.
+    auto inFlight = WorkInFlight::token("PDF drawing");
+    std::thread([state, path, pixelWidth, pageSeconds, done = std::move(done), inFlight]() mutable {
         auto result = std::make_shared<Result>(draw(*state, path, pixelWidth, pageSeconds));
         --helpersRunning;
-        RunLoop::main().post([state, result, done = std::move(done)] {
+        RunLoop::main().post([state, result, done = std::move(done), inFlight] {
             if (!state->cancelled)
                 done(std::move(*result));
         });
@@ -170,8 +176,19 @@ void PdfDrawing::setPageSecondsForTests(double seconds)
     pageSecondsForTests.store(seconds);
 }
 
+void PdfDrawing::setProgramForTests(const std::string& path)
+{
+    std::lock_guard lock(programMutex);
+    programForTests = path;
+}
+
 std::string PdfDrawing::program()
 {
+    {
+        std::lock_guard lock(programMutex);
+        if (!programForTests.empty())
+            return programForTests;
+    }
 #ifdef HS_PDF_PAGES_PROGRAM
     return HelperProcess::programBeside("hs-pdf-pages", HS_PDF_PAGES_PROGRAM);
 #else

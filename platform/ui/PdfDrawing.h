@@ -71,8 +71,10 @@ public:
     // own code is not instrumented even where the platform's is: the factor
     // is applied here.
     static void setPageSecondsForTests(double seconds);
-    // The helper's program: beside the running program, else where the build put it.
+    // The helper's program: beside the running program, else where the build
+    // put it, unless a test set its own (empty: the program's again).
     static std::string program();
+    static void setProgramForTests(const std::string& path);
 
     struct State;
 

@@ -2,7 +2,9 @@
 
 #include "core/SDBManager.h"
 #include "platform/foundation/DispatchQueue.h"
+#include "platform/foundation/Log.h"
 
+#include <atomic>
 #include <future>
 
 namespace hs {
@@ -12,9 +14,15 @@ namespace {
 thread_local bool databaseQueueCurrent = false;
 // The database the work running on this thread was given, while it runs.
 thread_local SqliteDatabase* databaseOfRunningWork = nullptr;
+// Set by closeForExit: the stores are closed for good.
+std::atomic<bool> closedForExit{false};
 
 void runWork(const DatabaseQueue::Work& work)
 {
+    if (closedForExit.load()) {
+        platform::Log::line("database: work after the close at exit dropped");
+        return;
+    }
     // Work within work (a save inside a transaction) runs on the database of the
     // work around it: asking the manager again would take the manager's lock
     // while the transaction holds the database's, the reverse of the manager's
@@ -88,6 +96,20 @@ void DatabaseQueue::drain()
 {
     if (!databaseQueueCurrent)
         impl_->queue.drain();
+}
+
+void DatabaseQueue::closeForExit()
+{
+    sync([](SqliteDatabase&) {
+        closedForExit = true;
+        SDBManager::defaultDBManager().close();
+    });
+}
+
+void DatabaseQueue::reopenAfterExitForTests()
+{
+    drain();
+    closedForExit = false;
 }
 
 } // namespace hs

@@ -24,6 +24,14 @@ public:
     // True on the queue's own thread.
     static bool isCurrent();
 
+    // As the program exits: runs what was submitted so far, then closes the
+    // database before the home it lives in goes. Work submitted afterwards (a
+    // late reply's write) is dropped, logged, rather than run on a store that
+    // is closing: it would open the file again in a home being removed.
+    void closeForExit();
+    // Runs work again after closeForExit (tests, whose cases share a process).
+    void reopenAfterExitForTests();
+
     DatabaseQueue(const DatabaseQueue&) = delete;
     DatabaseQueue& operator=(const DatabaseQueue&) = delete;
 

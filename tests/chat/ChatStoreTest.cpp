@@ -4,7 +4,9 @@
 #include "clients/chat/ChatDetailDB.h"
 #include "clients/chat/ChatListDB.h"
 #include "core/SqliteDatabase.h"
+#include "platform/foundation/AppPaths.h"
 
+#include <filesystem>
 #include <mutex>
 #include <set>
 #include <string>
@@ -436,4 +438,33 @@ TEST_F(ChatStoreTest, EveryStatementOfTheChatStoresSeeksThroughAnIndex)
     }
     EXPECT_EQ(tablesSeen.size(), 3u);
     EXPECT_GE(planned, 18); // a statement for each call above
+}
+
+// As the program exits the stores close before the home goes: what was queued
+// before is written, and a late reply's write after it is dropped, not run on
+// a database opened again in a home being removed.
+TEST_F(ChatStoreTest, AWriteAfterTheCloseAtExitIsDroppedNotRunOnAClosingStore)
+{
+    ChatDB store;
+    store.createDataBase();
+    // A reply's write, as the contacts list's: queued, then run off the main loop.
+    const auto writeContacts = [&](bool& ran) {
+        DatabaseQueue::shared().async([&](SqliteDatabase&) {
+            ran = true;
+            store.createDataBase();
+            store.replaceContacts("alice", chatStoreContacts());
+        });
+    };
+    bool before = false;
+    writeContacts(before);
+    DatabaseQueue::shared().closeForExit();
+    EXPECT_TRUE(before);
+    std::filesystem::remove_all(platform::AppPaths::home());
+
+    bool after = false;
+    writeContacts(after);
+    DatabaseQueue::shared().drain();
+    EXPECT_FALSE(after);
+    EXPECT_FALSE(std::filesystem::exists(platform::AppPaths::home()));
+    DatabaseQueue::shared().reopenAfterExitForTests();
 }

@@ -1,16 +1,29 @@
 // A test program of the shared main (tests/TestMain.cpp), for the check's own
 // tests (check-fixture): each suite's one case passes, and leaves behind what
 // runs after it: a task on the main loop, a background worker whose reply comes
-// later, a timer due later. What that raises after the last case must fail the
-// program and its entry; what cannot be waited for fails it, named.
+// later, a timer due later, an HTTP transfer, a page with the page renderer, a
+// PDF being drawn, a helper process that crashes after the case. What that
+// raises after the last case must fail the program and its entry; what cannot
+// be waited for fails it, named.
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/net/HttpRequestOperation.h"
+#include "platform/ui/PdfDrawing.h"
+#include "platform/web/PageRenderer.h"
 
 #include <gtest/gtest.h>
 
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <memory>
 #include <stdexcept>
+#include <string>
 #include <thread>
 
 namespace {
@@ -37,6 +50,51 @@ void replyFromAWorkerAfter(double seconds, std::function<void()> reply)
         std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
         platform::RunLoop::main().post(reply);
     });
+}
+
+// A port on this machine that takes connections and never answers: a
+// transfer to it ends when its time is up. Open until the program ends.
+int silentPort()
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), length) != 0 || ::listen(fd, 4) != 0
+        || ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+        return -1;
+    return ntohs(address.sin_port);
+}
+
+// A helper program of the case's own (a shell script), kept until the program ends.
+std::string standInHelper(const std::string& name, const std::string& body)
+{
+    const auto path = std::filesystem::temp_directory_path()
+        / ("hs-fixture-" + name + "-" + std::to_string(::getpid()));
+    std::ofstream(path) << "#!/bin/sh\n" << body << "\n";
+    std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+    static std::vector<std::filesystem::path> made;
+    made.push_back(path);
+    static const auto removed = std::shared_ptr<void>(nullptr, [](void*) {
+        for (const auto& file : made)
+            std::filesystem::remove(file);
+    });
+    return path.string();
+}
+
+// Asks the page renderer about a page whose owner lives on past the case.
+void askThePageRenderer(platform::PageRenderer::Answer answer)
+{
+    static const auto owner = std::make_shared<int>(0);
+    platform::PageRenderer::shared().ask({"<p>late</p>", "", 320, 480}, owner, std::move(answer));
+}
+
+// Draws a PDF whose drawing lives on past the case (dropping it would cancel it).
+void drawAPdf(platform::PdfDrawing::Done done)
+{
+    static std::vector<std::shared_ptr<platform::PdfDrawing>> drawings;
+    drawings.push_back(platform::PdfDrawing::start("/nonexistent/late.pdf", 100, std::move(done)));
 }
 
 } // namespace
@@ -84,4 +142,43 @@ TEST(LateEscape, ThrowsAfterTheCase)
 TEST(LateAfterTheResult, FailsAfterGoogleTestsEnd)
 {
     leavesATaskAfterTheResult = true;
+}
+
+// A transfer the case started, whose failure comes when its time is up.
+TEST(LateHttpReply, FailsAfterTheCase)
+{
+    platform::HttpRequest request;
+    request.url = "http://127.0.0.1:" + std::to_string(silentPort()) + "/late";
+    request.timeoutSeconds = 0.5;
+    auto operation = std::make_shared<platform::HttpRequestOperation>(request);
+    operation->setCompletionBlockWithSuccess(
+        [](const auto&, const auto&) { ADD_FAILURE() << "a late HTTP reply's expectation"; },
+        [](const auto&, const auto&) { ADD_FAILURE() << "a late HTTP reply's expectation"; });
+    operation->start();
+}
+
+// The page renderer's answer comes from a thread of the program's own.
+TEST(LateRendererReply, FailsAfterTheCase)
+{
+    askThePageRenderer([](auto) { ADD_FAILURE() << "a late page renderer's answer"; });
+}
+
+TEST(LatePdfReply, FailsAfterTheCase)
+{
+    drawAPdf([](auto) { ADD_FAILURE() << "a late PDF drawing's reply"; });
+}
+
+// A page renderer that crashes once the case has ended: its page's answer
+// passes, the crash does not.
+TEST(LateRendererCrash, CrashesAfterTheCase)
+{
+    platform::PageRenderer::setProgramForTests(
+        standInHelper("renderer", "echo ready; read head; sleep 0.3; kill -ABRT $$"));
+    askThePageRenderer([](auto) { SUCCEED(); });
+}
+
+TEST(LatePdfHelperCrash, CrashesAfterTheCase)
+{
+    platform::PdfDrawing::setProgramForTests(standInHelper("pdf-pages", "sleep 0.3; kill -ABRT $$"));
+    drawAPdf([](auto) { SUCCEED(); });
 }

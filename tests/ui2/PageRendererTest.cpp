@@ -426,6 +426,26 @@ TEST_F(StandInRenderers, ARendererThatCannotStartOrCrashesSaysSoInItsNotice)
     EXPECT_EQ(HelperCrashes::take(), 0);
 }
 
+// A walk whose last step opens a page the renderer crashes on fails: its end
+// waits for the page's answer, which tells of the crash, before it counts them.
+TEST_F(StandInRenderers, AWalkWhoseLastStepCrashesTheRendererFails)
+{
+    PageRenderer::setProgramForTests(renderer("aborts-late", "echo ready; read head; sleep 0.2; kill -ABRT $$"));
+    auto screen = std::make_shared<ViewController>();
+    auto window = UiDriver::showInWindow(screen);
+    auto web = std::make_shared<WebView>(Rect(0, 0, 320, 480));
+    screen->view()->addSubview(web);
+    ScenarioRunner runner((std::filesystem::path(HS_BUILD_RESOURCE_DIR) / ".." / "screenshots").string());
+    runner.setOpener([&](const std::string&) {
+        web->loadHTMLString("<p>最后一步</p>", "");
+        return true;
+    });
+    const auto result = runner.run("open the-page\n");
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.message, "1 helper process(es) crashed during the walk");
+    EXPECT_EQ(HelperCrashes::take(), 1);
+}
+
 // A renderer hangs when it makes no progress: stopped, it neither answers nor
 // spends. It is ended, its page is its words, and the next page has a fresh
 // renderer: one hang does not cost the pages after it.

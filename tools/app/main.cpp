@@ -19,14 +19,15 @@
 #include "LaunchFlags.h"
 #include "ServerEntries.h"
 
+#include "core/DatabaseQueue.h"
 #include "core/ServerConfig.h"
 #include "platform/audio/AudioHardware.h"
 #include "platform/foundation/AppPaths.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/FileSystem.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/WorkInFlight.h"
 #include "platform/net/HttpRequestOperation.h"
-#include "platform/net/NetworkActivity.h"
 #include "platform/media/MoviePlayerController.h"
 #include "platform/render/ScenarioRunner.h"
 #include "platform/render/StandInDrawers.h"
@@ -72,6 +73,20 @@ void checkLeaksWhileIdle()
 #endif
 }
 
+// Work in flight as the program ends (replies on their way, pictures they
+// brought being decoded, a helper's answer) would be handed over while the
+// home is removed and the process's singletons destroyed: it lands first (a
+// bounded wait; a walk ends on a screen, not mid-request, so it is short),
+// then the stores close, and a reply later still writes nothing.
+void settleBeforeExit()
+{
+    platform::RunLoop::main().runUntil(
+        [] { return platform::WorkInFlight::count() == 0 && platform::Image::backgroundDecodes() == 0; }, 10);
+    platform::RunLoop::main().runUntilIdle();
+    platform::HttpRequestOperation::processingQueue().drain();
+    hs::DatabaseQueue::shared().closeForExit();
+}
+
 int runHeadless(const std::string& scenario, const std::string& out, bool signedIn, bool microphone)
 {
     // A scenario starts from a fresh install, thrown away at its end, unless a
@@ -101,14 +116,7 @@ int runHeadless(const std::string& scenario, const std::string& out, bool signed
     // A scenario may end while typing: the keyboard lets go of its input now,
     // while the animations it would start on the way down can still be kept.
     platform::Keyboard::sharedKeyboard().reset();
-    // Replies still on their way, and pictures they brought still being decoded
-    // off the main loop, would be handed over while the process's singletons are
-    // being destroyed: let them land first (a bounded wait; a walk ends on a
-    // screen, not mid-request, so it is short).
-    platform::RunLoop::main().runUntil(
-        [] { return platform::NetworkActivity::count() == 0 && platform::Image::backgroundDecodes() == 0; }, 10);
-    platform::RunLoop::main().runUntilIdle();
-    platform::HttpRequestOperation::processingQueue().drain();
+    settleBeforeExit();
     for (const auto& file : result.screenshots)
         std::printf("screenshot %s\n", file.c_str());
     if (!result.ok)
@@ -214,5 +222,7 @@ int main(int argc, char** argv)
         LaunchFlags::markSignedIn();
     // The window's device has a camera (it draws its shots).
     platform::ImagePickerController::setSourceTypeAvailable(platform::ImagePickerSourceType::Camera, true);
-    return DesktopWindow::run(window);
+    const int status = DesktopWindow::run(window);
+    settleBeforeExit();
+    return status;
 }
