@@ -171,12 +171,18 @@ void ContactViewController::pressSelectAll()
     selectallButton_->setSelected(on);
     selectallImageView_->setImage(Image::named(on ? "contact_selectall" : "contact_unselectall"));
     int count = 0;
-    for (auto& items : dataArray_)
-        for (auto& item : items)
+    for (std::size_t g = 0; g < dataArray_.size() && g < tablist_.size(); ++g) {
+        bool choosable = false;
+        for (auto& item : dataArray_[g])
             if (item->isChoosable()) {
                 item->isChecked = on;
+                choosable = true;
                 ++count;
             }
+        // Each group's circle says what select-all did to its members: ticked
+        // when they all are now, as its own button would leave it.
+        tablist_[g].isHidden = on && choosable;
+    }
     setConfirmCount(count);
     tableView_->reloadData();
 }

@@ -87,8 +87,12 @@ NewSmsViewController::Addressing NewSmsViewController::addressing(const std::str
     if (userType == "1") {
         if (category == "1" || category == "7")
             return {category, replyId};
-        if (category == "2")
-            return {"10", replyId};
+        // The letters between parents and teachers, listed as "2" or "8" by the
+        // box menu's inbox, outbox and new message, go out as the parents'
+        // replies box sends them: a teacher's letter is never filed as homework
+        // or under whatever "sendType" an earlier screen left.
+        if (category == "2" || category == "8")
+            return {kTeacherLetterType, replyId};
         return {sendType, replyId};
     }
     if (userType == "3") {

@@ -70,6 +70,10 @@ public:
     void setContantTitle(const std::string& text) { contantTitle_ = text; }
     const std::string& contantTitle() const { return contantTitle_; }
 
+    // The message type of a teacher's letter to parents (as the parents'
+    // replies box, category "7", sends it).
+    static constexpr const char* kTeacherLetterType = "7";
+
     // The message type and message id a send uses, from the user type, the
     // category, "sendType" and this screen's mode.
     struct Addressing {

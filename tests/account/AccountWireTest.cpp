@@ -33,7 +33,22 @@ namespace {
 constexpr const char* kWireServiceToken = "svc-token";
 constexpr const char* kWireNetToken = "net-token";
 
-enum class WireServer { Terminal, UserCentre };
+// The server and the table entry a command goes to: the terminal's first or
+// second address, or the user centre.
+enum class WireServer { Terminal, SecondTerminal, UserCentre };
+
+int wireEntry(WireServer server)
+{
+    switch (server) {
+    case WireServer::Terminal:
+        return ServerConfig::kTerminalBaseURL;
+    case WireServer::SecondTerminal:
+        return ServerConfig::kTerminalBaseURL2;
+    case WireServer::UserCentre:
+        return ServerConfig::kUserCenterBaseURL;
+    }
+    return -1;
+}
 
 // Hands one operation a completion of its own type that signals the wait.
 using WireSend = std::function<void(std::function<void()> signal)>;
@@ -109,6 +124,7 @@ protected:
             else
                 EXPECT_FALSE(command.hasField("token"));
             EXPECT_EQ(command.request.header("Accept"), c.accept);
+            EXPECT_EQ(command.entry, wireEntry(c.server));
         }
     }
 };
@@ -160,7 +176,7 @@ TEST_F(AccountWireTest, TerminalCommandsOfTheAccountClients)
             "send_pwd", {{"username", "parent01"}, {"usertype", "3"}, {"dentify", "123456"}},
             {{"newpassword", "n&w=pw"}}, {"original_pwd"}, kWireServiceToken, std::nullopt,
             "application/json"},
-        {"send_pwd2", WireServer::Terminal,
+        {"send_pwd2", WireServer::SecondTerminal,
             [&](auto s) { UserClient::send_pwd2("parent01", "123456", "pw2", "3", wireDone<ResultMsg>(s)); },
             "send_pwd", {{"username", "parent01"}, {"usertype", "3"}, {"dentify", "123456"}},
             {{"newpassword", "pw2"}}, {"original_pwd"}, kWireServiceToken, std::nullopt, "application/json"},

@@ -114,7 +114,13 @@ TEST(ComposeAddressing, MessageTypeAndIdByUserCategoryAndMode)
     const Case cases[] = {
         {"1", "7", "", true, "7", "880"},
         {"1", "1", "", false, "1", "0"},
-        {"1", "2", "", true, "10", "880"},
+        // A teacher's letters to parents, opened from the box menu's inbox, its
+        // outbox (a forward, under whatever "sendType" an earlier screen left)
+        // or its new message, go out as letters, never as homework.
+        {"1", "2", "", true, "7", "880"},
+        {"1", "2", "1", false, "7", "0"},
+        {"1", "8", "10", false, "7", "0"},
+        {"1", "6", "10", false, "10", "0"},
         {"1", "3", "2", false, "2", "0"},
         {"1", "5", "4", true, "4", "880"},
         {"3", "2", "", false, "8", "0"},
@@ -156,7 +162,7 @@ TEST_F(ComposeTest, NewMessageToChosenRecipientsGoesOutAndLeaves)
     ASSERT_TRUE(ui.answerAlert("确定"));
     ASSERT_TRUE(MainLoopWait::until([&] { return recorder->sent == 1; }));
     const auto command = terminal.lastCommand();
-    EXPECT_EQ(command.field("msgtype"), "10");
+    EXPECT_EQ(command.field("msgtype"), "7") << "a teacher's letter, not homework";
     EXPECT_EQ(command.field("msgid"), "0");
     EXPECT_EQ(command.field("recivid"), "4001,4002");
     EXPECT_EQ(command.field("recivclassid"), "");

@@ -13,6 +13,8 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 
 #include <gtest/gtest.h>
@@ -198,6 +200,50 @@ TEST_F(RecipientPickerTest, SelectAllAndGroupButtonsSkipMembersThatCannotBeChose
     EXPECT_EQ(selections[0].memberIds, "");
     EXPECT_EQ(selections[0].names, "");
     EXPECT_TRUE(selections[0].items.empty());
+}
+
+// The circle of a group's button, when the group is open: the picture's name.
+std::string groupCircle(UiDriver& ui, int section)
+{
+    auto button = ui.findById("chooseGroup" + std::to_string(section));
+    if (!button || button->subviews().empty())
+        return "";
+    auto mark = std::dynamic_pointer_cast<ImageView>(button->subviews().front());
+    return mark && mark->image() ? mark->image()->name() : "";
+}
+
+// A parent of two classes finds the one teacher of both in each class's group.
+TEST_F(RecipientPickerTest, SelectAllTicksEachGroupsCircleAndNamesAPersonOfTwoGroupsOnce)
+{
+    UserDefaults::standard().setString("type", "3");
+    terminal.on("getgroupinfo",
+        Json{{"result", "1"}, {"desc", ""},
+            {"groupList",
+                {{{"group_id", "101"}, {"group_name", "一(1)班"},
+                     {"group_members", {pickerMember("2001", "王老师")}}},
+                    {{"group_id", "102"}, {"group_name", "二(2)班"},
+                        {"group_members", {pickerMember("2001", "王老师")}}}}}});
+    openPicker();
+    UiDriver ui = this->ui();
+    ASSERT_TRUE(ui.tap("一(1)班"));
+    ASSERT_TRUE(ui.tap("二(2)班"));
+    EXPECT_EQ(groupCircle(ui, 0), "contact_unselectall");
+    ASSERT_TRUE(ui.tapId("selectAll"));
+    EXPECT_EQ(groupCircle(ui, 0), "contact_selectall");
+    EXPECT_EQ(groupCircle(ui, 1), "contact_selectall");
+    EXPECT_EQ(ui.findAll("1/1").size(), 2u);
+    // Select-all again empties the circles with the ticks.
+    ASSERT_TRUE(ui.tapId("selectAll"));
+    EXPECT_EQ(groupCircle(ui, 0), "contact_unselectall");
+    EXPECT_EQ(groupCircle(ui, 1), "contact_unselectall");
+    ASSERT_TRUE(ui.tapId("selectAll"));
+
+    ASSERT_TRUE(ui.tap("确定(2)"));
+    ASSERT_EQ(selections.size(), 1u);
+    EXPECT_EQ(selections[0].names, "王老师");
+    EXPECT_EQ(selections[0].memberIds, "2001");
+    EXPECT_EQ(selections[0].classIds, "101");
+    EXPECT_EQ(selections[0].items.size(), 1u);
 }
 
 TEST_F(RecipientPickerTest, RefusalsAndFailuresKeepTheTable)

@@ -167,6 +167,32 @@ TEST_F(FamilySchoolServiceTest, ALetterAndItsAnswerReachTheBoxesOfBothSides)
     EXPECT_EQ(letters(signIn("teacher01")), teacherLetters + 1);
 }
 
+// A parent of two children, both in the teacher's classes: the teacher's inbox
+// names the child an answer is about, and both children for a new letter, as
+// the sent boxes name the child of each message.
+TEST_F(FamilySchoolServiceTest, ALetterOfAParentOfTwoChildrenNamesTheChildInTheTeachersInbox)
+{
+    signInAs("parent03", "3");
+    const std::string month = platform::DateFormat::format(platform::WallClock::now(), "yyyyMM");
+    const SMSMsgList arrivals = ask<SMSMsgList>(SMSClinet::sharedClient(),
+        [&](auto& c, auto done) { c.SMSbox("7", "receive_box", month, "0", "20", "", done); });
+    ASSERT_EQ(arrivals.msgList.size(), 1u) << "the seeded arrival of 陈小丽";
+    const auto send = [&](const std::optional<std::string>& answered, const std::string& text) {
+        ResultMsg sent = ask<ResultMsg>(SMSClinet::sharedClient(), [&](auto& c, auto done) {
+            c.sendMsg("8", "3003", "0", "2001", "", answered, "2026-12-13 09:00:00", text, false, done);
+        });
+        EXPECT_EQ(sent.resultValue(), 1) << sent.desc;
+    };
+    send(arrivals.msgList[0].msg_id, "收到,谢谢王老师。");
+    send(std::nullopt, "王老师,两个孩子下周请假。");
+
+    signInAs("teacher01", "1");
+    const auto rows = boxRows("receive_box", "2");
+    ASSERT_GE(rows.size(), 2u);
+    EXPECT_EQ(rows[0], "陈家长（陈小刚、陈小丽）→王老师: 王老师,两个孩子下周请假。");
+    EXPECT_EQ(rows[1], "陈家长（陈小丽）→王老师: 收到,谢谢王老师。");
+}
+
 TEST_F(FamilySchoolServiceTest, ContactGroupsOfTeacherAndParent)
 {
     signInAs("teacher01", "1");

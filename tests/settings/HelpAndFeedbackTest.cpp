@@ -134,10 +134,34 @@ TEST_F(HelpTest, HostileRepliesLeaveTheScreensStanding)
         auto home = std::make_shared<QLNBZHFKViewController>();
         UiDriver ui = show(home);
         settle(ui);
+        // The home keeps its fixed rows, lists at most the one question sent,
+        // and still opens the feedback form.
+        EXPECT_TRUE(ui.shows("常见问题"));
+        EXPECT_TRUE(ui.shows("更多问题"));
+        EXPECT_LE(home->problemDataArray().size(), 1u);
+        EXPECT_TRUE(ui.overlayTexts().empty());
+        ASSERT_TRUE(ui.tap("意见反馈"));
+        ui.finishAnimations();
+        EXPECT_TRUE(ui.topScreenAs<QLNAdviceViewController>());
+        navigation->popToRootViewController(false);
+        ui.finishAnimations();
+
+        // The answer page stays on top under its title, blank or with what it could read.
         auto answer = std::make_shared<QLNProblemDetailViewController>();
         answer->setProblemId("1");
+        answer->setProblemTitle("问题");
         navigation->pushViewController(answer, false);
         settle(ui);
+        EXPECT_EQ(ui.topScreen(), answer);
+        EXPECT_EQ(ui.navigationTitle(), "问题详情");
+        if (answer->answerLabel()) {
+            EXPECT_TRUE(ui.shows("问题"));
+            EXPECT_EQ(answer->answerLabel()->text(), answer->solution_desc());
+        }
+        navigation->popViewController(false);
+        settle(ui);
+        EXPECT_EQ(ui.topScreen(), home);
+        EXPECT_TRUE(ui.shows("常见问题"));
     });
 }
 

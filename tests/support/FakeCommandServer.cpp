@@ -40,10 +40,16 @@ FakeCommandServer::FakeCommandServer(
     std::string basePath, std::string commandPath, std::vector<int> entries, bool userCentre)
     : basePath_(std::move(basePath)), entries_(std::move(entries)), userCentre_(userCentre)
 {
-    server_.route("", commandPath, [this](const RecordedRequest& request) { return handle(request); });
-    for (int entry : entries_) {
+    for (size_t i = 0; i < entries_.size(); ++i) {
+        const int entry = entries_[i];
+        LoopbackHttpServer* server = &server_;
+        if (i > 0)
+            server = furtherServers_.emplace_back(std::make_unique<LoopbackHttpServer>()).get();
+        server->route("", commandPath,
+            [this, entry](const RecordedRequest& request) { return handle(request, entry); });
         previousEntries_.push_back(ServerConfig::entry(entry));
-        ServerConfig::setEntry(entry, baseURL());
+        addresses_.push_back(server->url(basePath_));
+        ServerConfig::setEntry(entry, addresses_.back());
     }
 }
 
@@ -51,7 +57,7 @@ FakeCommandServer::~FakeCommandServer()
 {
     // Entries another fake took over since stay with it.
     for (size_t i = 0; i < entries_.size(); ++i)
-        if (ServerConfig::entry(entries_[i]) == baseURL())
+        if (ServerConfig::entry(entries_[i]) == addresses_[i])
             ServerConfig::setEntry(entries_[i], previousEntries_[i]);
 }
 
@@ -133,9 +139,10 @@ ServiceCommand FakeCommandServer::read(const RecordedRequest& request) const
     return command;
 }
 
-LoopbackReply FakeCommandServer::handle(const RecordedRequest& request)
+LoopbackReply FakeCommandServer::handle(const RecordedRequest& request, int entry)
 {
     ServiceCommand command = read(request);
+    command.entry = entry;
     Handler handler;
     {
         std::lock_guard lock(mutex_);
@@ -199,6 +206,8 @@ void FakeCommandServer::clear()
     std::lock_guard lock(mutex_);
     commands_.clear();
     server_.clearRequests();
+    for (const auto& server : furtherServers_)
+        server->clearRequests();
 }
 
 FakeServiceTerminal::FakeServiceTerminal()

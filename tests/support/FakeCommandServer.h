@@ -19,6 +19,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -37,6 +38,9 @@ struct ServiceCommand {
     std::string extendNumber;
     std::vector<std::string> problems; // what is wrong with the envelope; empty when sound
     RecordedRequest request;
+    // The server table entry whose address the command was sent to
+    // (ServerConfig::kTerminalBaseURL2, say): each entry has an address of its own.
+    int entry = -1;
 
     bool envelopeOk() const { return problems.empty(); }
     std::string describeProblems() const;
@@ -63,8 +67,11 @@ public:
     // This command's "extend" must carry this token (overrides expectToken()).
     void expectToken(const std::string& commandType, const std::optional<std::string>& token);
 
-    // The base address the configuration table points at.
+    // The base address the configuration table's first entry points at; each
+    // further entry points at a server of its own (another port, as the
+    // deployment's second terminal address is), answered from the same table.
     std::string baseURL() const;
+    // The server of the first entry.
     LoopbackHttpServer& http() { return server_; }
 
     std::vector<ServiceCommand> commands() const;
@@ -82,24 +89,27 @@ protected:
         std::string basePath, std::string commandPath, std::vector<int> entries, bool userCentre);
 
 private:
-    LoopbackReply handle(const RecordedRequest& request);
+    LoopbackReply handle(const RecordedRequest& request, int entry);
     ServiceCommand read(const RecordedRequest& request) const;
 
     std::string basePath_;
     std::vector<int> entries_;
     std::vector<std::string> previousEntries_;
+    std::vector<std::string> addresses_; // what each entry was pointed at
     bool userCentre_;
     mutable std::mutex mutex_;
     std::map<std::string, Handler> handlers_;
     std::optional<std::optional<std::string>> expectedToken_;
     std::map<std::string, std::optional<std::string>> expectedTokens_;
     std::vector<ServiceCommand> commands_;
-    // Last, so it stops (and no handler runs) before the members above go.
+    // Last, so they stop (and no handler runs) before the members above go.
     LoopbackHttpServer server_;
+    std::vector<std::unique_ptr<LoopbackHttpServer>> furtherServers_;
 };
 
 // The service terminal: commands posted to "<base>/terminal.do"; replies carry
-// "result" and "desc". Points kTerminalBaseURL and kTerminalBaseURL2 here.
+// "result" and "desc". Points kTerminalBaseURL here and kTerminalBaseURL2 at
+// its second server, so a command tells which address it went to.
 class FakeServiceTerminal : public FakeCommandServer {
 public:
     FakeServiceTerminal();

@@ -3,6 +3,8 @@
 #include "clients/addressbook/ContactGroupList.h"
 #include "clients/familyschool/ContactItem.h"
 
+#include <set>
+
 namespace hs {
 
 ContactSelection ContactSelection::collect(const std::vector<ContactGroupList>& groups,
@@ -10,9 +12,14 @@ ContactSelection ContactSelection::collect(const std::vector<ContactGroupList>& 
 {
     ContactSelection selection;
     bool first = true;
+    std::set<std::string> taken;
     for (std::size_t g = 0; g < groups.size() && g < items.size(); ++g) {
         for (const auto& item : items[g]) {
             if (!item || !item->isChecked)
+                continue;
+            // One person in two groups (the teacher of both a parent's
+            // classes) is one recipient of one message: named once.
+            if (!item->Id.empty() && !taken.insert(item->Id).second)
                 continue;
             if (!first) {
                 selection.classIds += ",";

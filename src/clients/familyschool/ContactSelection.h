@@ -2,7 +2,8 @@
 // What the recipient picker hands to the screen that opened it: the chosen
 // members' class ids, member ids and names, each joined with "," (one entry per
 // member, so a class id repeats for each chosen member of its class), and the
-// chosen items themselves, group by group in reply order.
+// chosen items themselves, group by group in reply order. A member ticked in
+// two groups (one id) is taken once, with the first group's class id.
 #include <memory>
 #include <string>
 #include <vector>

@@ -156,16 +156,26 @@ Json box(ServiceContext& context, const CommandCall& call)
     // A parent of several children hears of each of them apart: the same notice
     // about two children is two messages, and in the sent box the recipient of
     // each names the child it is about.
+    // A letter such a parent wrote names, in the same way, the child it answers
+    // about, else the children the parent has in the teacher's classes.
     const std::string sql
-        = std::string("SELECT m.id, m.content, m.sent_at, s.name, s.id, m.category, "
-                      "CASE WHEN ch.name IS NOT NULL AND (SELECT COUNT(*) FROM children WHERE parent_id = "
-                      "m.recipient_id) > 1 THEN r.name || '（' || ch.name || '）' ELSE r.name END, "
-                      "m.student_id FROM messages m JOIN users s ON s.id = m.sender_id "
-                      "JOIN users r ON r.id = m.recipient_id LEFT JOIN children ch ON ch.id = m.student_id "
-                      "AND ch.parent_id = m.recipient_id WHERE ")
+        = std::string(
+              "SELECT m.id, m.content, m.sent_at, "
+              "CASE WHEN (SELECT COUNT(*) FROM children WHERE parent_id = m.sender_id) > 1 "
+              "THEN COALESCE(s.name || '（' || COALESCE(sc.name, (SELECT group_concat(name, '、') "
+              "FROM (SELECT c.name FROM children c JOIN teaching t ON t.class_id = c.class_id "
+              "WHERE c.parent_id = m.sender_id AND t.user_id = m.recipient_id ORDER BY c.id))) || '）', "
+              "s.name) ELSE s.name END, s.id, m.category, "
+              "CASE WHEN ch.name IS NOT NULL AND (SELECT COUNT(*) FROM children WHERE parent_id = "
+              "m.recipient_id) > 1 THEN r.name || '（' || ch.name || '）' ELSE r.name END, "
+              "m.student_id FROM messages m JOIN users s ON s.id = m.sender_id "
+              "JOIN users r ON r.id = m.recipient_id LEFT JOIN children ch ON ch.id = m.student_id "
+              "AND ch.parent_id = m.recipient_id LEFT JOIN children sc ON sc.id = m.student_id "
+              "AND sc.parent_id = m.sender_id WHERE ")
         + (inbox ? "m.recipient_id = ? AND m.recipient_deleted = 0"
                  : "m.sender_id = ? AND m.sender_deleted = 0")
-        + " AND m.category IN (?, ?) AND m.month = ? AND m.id < ? AND m.content LIKE ? ORDER BY m.id DESC LIMIT ?";
+        + " AND m.category IN (?, ?) AND m.month = ? AND m.id < ? AND m.content LIKE ? ORDER BY m.id DESC "
+          "LIMIT ?";
     const SqliteArguments categories = asksForLetters(category)
         ? SqliteArguments{kParentTeacherCategory, kTeacherParentCategory}
         : SqliteArguments{category, category};
@@ -233,6 +243,13 @@ Json sendMessage(ServiceContext& context, const CommandCall& call)
         long long user, student;
         bool teacher;
     };
+    // A parent's answer is about the child the answered message was about.
+    std::optional<Row> answered;
+    if (!teacherSender)
+        answered = context.store.queryOne(
+            "SELECT m.sender_id, m.student_id FROM messages m JOIN children ch ON ch.id = m.student_id "
+            "AND ch.parent_id = m.recipient_id WHERE m.id = ? AND m.recipient_id = ?",
+            {std::atoll(call.field("msgid").c_str()), senderId});
     std::vector<Recipient> recipients;
     for (long long value : ids) {
         if (auto child
@@ -248,8 +265,9 @@ Json sendMessage(ServiceContext& context, const CommandCall& call)
         const bool teacherRecipient = number(*user, kUserType) == 1;
         const bool allowed = teacherSender ? teacherRecipient || sharesAClass(context.store, value, senderId)
                                            : teacherRecipient && sharesAClass(context.store, senderId, value);
+        const long long about = answered && number(*answered, 0) == value ? number(*answered, 1) : 0;
         if (allowed)
-            recipients.push_back({value, 0, teacherRecipient});
+            recipients.push_back({value, about, teacherRecipient});
     }
     if (recipients.empty())
         return {{"result", 0}, {"desc", "没有有效的收件人"}};
