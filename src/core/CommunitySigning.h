@@ -64,6 +64,9 @@ public:
     // The padded request text inside a positions "sig"; nothing when it does not decipher.
     static std::optional<std::string> positionText(std::string_view sig);
     static std::string positionKey();
+    // The header of the positions calls that carries the signed-in user's
+    // service session: whose children's positions may be answered.
+    static constexpr const char* kPositionSessionHeader = "X-Session-Token";
 };
 
 } // namespace hs

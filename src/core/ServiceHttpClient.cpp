@@ -138,9 +138,11 @@ ServiceHttpClient::Ptr ServiceHttpClient::send(
 {
     if (command.shape == Command::Shape::Plain) {
         refreshBaseURL();
-        auto operation = HTTPRequestOperationWithRequest(
-            requestWithMethod(command.method, command.path, command.parameters), std::move(success),
-            std::move(failure));
+        auto request = requestWithMethod(command.method, command.path, command.parameters);
+        for (const auto& [name, value] : command.headers)
+            request.setHeader(name, value);
+        auto operation
+            = HTTPRequestOperationWithRequest(std::move(request), std::move(success), std::move(failure));
         if (auto json = std::dynamic_pointer_cast<TolerantJSONRequestOperation>(operation))
             json->setReplyReader(std::move(readOnQueue));
         enqueueHTTPRequestOperation(operation);

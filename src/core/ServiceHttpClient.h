@@ -45,6 +45,7 @@ public:
         platform::FormFields parameters;
         std::optional<std::string> token; // enciphered into "extend"; nothing = absent
         bool sendToken = false; // user centre: "token" joins the fields
+        platform::HttpRequest::HeaderList headers; // Plain: besides the client's own
 
         // A terminal command with the stored service token "accessToken".
         static Command service(std::string commandType, platform::FormFields parameters);

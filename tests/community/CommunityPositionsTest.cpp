@@ -1,5 +1,8 @@
 #include "CommunityFixture.h"
 
+#include "core/CommunitySigning.h"
+#include "core/LoginerUtil.h"
+
 namespace {
 
 class CommunityPositionsTest : public CommunityTest { };
@@ -61,6 +64,33 @@ TEST_F(CommunityPositionsTest, AReplyThatIsNoListAndAnOverlongTextStillComplete)
     positions = run<std::vector<PositionModel>>([&](auto done) { client().getPositions("parent", done); });
     ASSERT_TRUE(positions && !positions->ok());
     EXPECT_TRUE(positions->error().isTransport());
+}
+
+// The "sig" is the client's fixed key: the signed-in user's service session goes
+// with both calls in a header, the query unchanged, and no header without one.
+TEST_F(CommunityPositionsTest, BothCallsCarryTheSignedInSessionInAHeader)
+{
+    community.on("api/getpositions", Json::array());
+    community.on("api/getchildpositions", Json::array());
+    const auto both = [&] {
+        EXPECT_TRUE(
+            run<std::vector<PositionModel>>([&](auto done) { client().getPositions("陈家长", done); }));
+        EXPECT_TRUE(run<std::vector<PositionModel>>(
+            [&](auto done) { client().getPositionHistory("158000004003|2026-09-12|20", done); }));
+    };
+    LoginerUtil::setSecret("accessToken", std::string("session-of-the-parent"));
+    both();
+    LoginerUtil::setSecret("accessToken", std::nullopt);
+    both();
+    const auto calls = community.calls();
+    ASSERT_EQ(calls.size(), 4u);
+    for (size_t i = 0; i < calls.size(); ++i) {
+        SCOPED_TRACE(calls[i].path);
+        EXPECT_TRUE(calls[i].ok()) << calls[i].describeProblems();
+        EXPECT_EQ(calls[i].request.header(CommunitySigning::kPositionSessionHeader),
+            i < 2 ? "session-of-the-parent" : "");
+        EXPECT_EQ(calls[i].request.hasHeader(CommunitySigning::kPositionSessionHeader), i < 2);
+    }
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // demo school and its signatures are checked there.
 #include "CommunityFixture.h"
 
+#include "core/LoginerUtil.h"
 #include "platform/foundation/UserDefaults.h"
 #include "server/StandInService.h"
 
@@ -28,6 +29,7 @@ protected:
     }
     void TearDown() override
     {
+        LoginerUtil::setSecret("accessToken", std::nullopt);
         service_.stop();
         ServerConfig::reset();
         client().setAccess_token(std::nullopt);
@@ -220,6 +222,8 @@ TEST_F(CommunityServiceTest, AClassSeesItsAlbumsAndOnlyTheUploaderOrTheClassTeac
 TEST_F(CommunityServiceTest, PositionsAndIdLookupsAreServedAndAWrongSignatureIsRefused)
 {
     const CommunityUserInfo parent = signIn("parent03");
+    // The positions server answers 陈家长's children to 陈家长's own service session.
+    LoginerUtil::setSecret("accessToken", service_.context().store.issueToken("terminal", 3003));
     auto positions
         = run<std::vector<PositionModel>>([&](auto done) { client().getPositions("陈家长", done); });
     ASSERT_TRUE(positions.ok());

@@ -2,6 +2,11 @@
 // the next line written tells how many were left out.
 #include "ServiceFixture.h"
 
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/websocket.hpp>
+
 #include <mutex>
 
 using namespace hs;
@@ -26,6 +31,11 @@ protected:
     void SetUp() override
     {
         ServiceFixture::SetUp();
+        listen();
+    }
+    // The console's lines go to lines_ (again, after the service has been started anew).
+    void listen()
+    {
         service_->context().logSink = [this](const std::string& line) {
             std::lock_guard lock(mutex_);
             lines_.push_back(line);
@@ -50,6 +60,35 @@ TEST_F(ServiceLogRateTest, RefusedChatSignInsWriteAFewLines)
     EXPECT_GE(lineCount(), 1u);
     // At most five a window of ten seconds: sixty refusals would take a minute to fill twelve windows.
     EXPECT_LT(lineCount(), static_cast<size_t>(kRefusals / 5));
+}
+
+// Chat sockets that never sign in, one after another, each closed by the
+// service at its sign-in time: the front's line of each closing is kept to the
+// console's rate like every line a peer causes at will.
+TEST_F(ServiceLogRateTest, SocketsClosedForNotSigningInWriteAFewLines)
+{
+    stopService();
+    service::ServiceLimits limits;
+    limits.webSocketSignInSeconds = 0.01;
+    startService(3600, limits);
+    listen();
+    constexpr int kSockets = 60;
+    boost::asio::io_context io;
+    for (int i = 0; i < kSockets; ++i) {
+        boost::beast::websocket::stream<boost::asio::ip::tcp::socket> ws(io);
+        ws.next_layer().connect(
+            {boost::asio::ip::make_address("127.0.0.1"), static_cast<unsigned short>(service_->port("chat"))});
+        // The service closes it, during the handshake or after it: the read ends.
+        boost::system::error_code code;
+        ws.handshake("127.0.0.1", "/im", code);
+        boost::beast::flat_buffer buffer;
+        if (!code)
+            ws.read(buffer, code);
+        ASSERT_TRUE(code);
+    }
+    EXPECT_EQ(service_->http().counters().unsignedSocketsClosed, kSockets);
+    EXPECT_GE(lineCount(), 1u);
+    EXPECT_LT(lineCount(), static_cast<size_t>(kSockets / 5));
 }
 
 } // namespace

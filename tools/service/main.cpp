@@ -19,10 +19,13 @@
 // partneroauth, partner, files; --base-port N gives them N, N+1, ... in this order.
 // Without ports, free ones are picked. The server entries are written to
 // --entries-out (default <data>/client.conf) for `homeschool --server-entries`.
+//
+// On SIGUSR1 the program writes <data>/service.holdings: one "name=count" line
+// for each list and map its front keeps by connection, socket, address or user
+// (what a connection that ended must not leave behind).
 #include "platform/foundation/FileSystem.h"
 #include "server/StandInService.h"
 
-#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -67,13 +70,19 @@ bool parsePort(const std::string& text, int& port)
     return true;
 }
 
-// A number of the whole text, finite and within [low, high] (strtod alone
-// takes "nan", "inf" and a number followed by words).
+// A plain decimal number of the whole text ("5", "0.5"), within [low, high].
+// strtod alone also takes blanks, signs ("-0" passing as 0), "0x10", exponents,
+// "nan", "inf" and a number followed by words.
 bool parseNumber(const std::string& text, double low, double high, double& number)
 {
-    char* end = nullptr;
-    const double value = std::strtod(text.c_str(), &end);
-    if (text.empty() || *end != '\0' || !std::isfinite(value) || value < low || value > high)
+    const size_t point = text.find('.');
+    const std::string whole = text.substr(0, point);
+    const std::string fraction = point == std::string::npos ? "0" : text.substr(point + 1);
+    if (!allDigits(whole) || fraction.empty() || fraction.size() > 9
+        || fraction.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    const double value = std::strtod(text.c_str(), nullptr);
+    if (value < low || value > high)
         return false;
     number = value;
     return true;
@@ -175,6 +184,7 @@ int main(int argc, char** argv)
     sigemptyset(&signals);
     sigaddset(&signals, SIGINT);
     sigaddset(&signals, SIGTERM);
+    sigaddset(&signals, SIGUSR1);
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
     // Every connection is a descriptor: the soft limit's default (often 1024) is
@@ -201,7 +211,12 @@ int main(int argc, char** argv)
     std::fflush(stdout);
 
     int received = 0;
-    sigwait(&signals, &received);
+    while (sigwait(&signals, &received) == 0 && received == SIGUSR1) {
+        std::string holdings;
+        for (const auto& [name, count] : service.http().holdings())
+            holdings += name + "=" + std::to_string(count) + "\n";
+        platform::FileSystem::writeAtomically(options.dataFolder + "/service.holdings", holdings, 0644);
+    }
     service.stop();
     platform::FileSystem::remove(options.dataFolder + "/service.pid");
     std::printf("homeschool-service: stopped\n");

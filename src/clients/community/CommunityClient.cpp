@@ -5,6 +5,7 @@
 #include "core/JSonHelper.h"
 #include "core/QueryText.h"
 #include "core/ServerConfig.h"
+#include "core/ServiceEnvelope.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
@@ -517,8 +518,14 @@ CommunityClient::Ptr CommunityClient::positions(
                 out.push_back(std::move(*position));
         return out;
     };
+    // The sig proves only the client's key, which every copy holds: the session
+    // says who asks, so that a child's positions go to its own parents alone. A
+    // header, which a server that does not know it passes over.
+    Command command = Command::plain("GET", path, {{"sig", *sig}});
+    if (auto session = ServiceEnvelope::storedServiceToken())
+        command.headers.emplace_back(CommunitySigning::kPositionSessionHeader, *session);
     return positions_->call<std::vector<PositionModel>>(
-        Command::plain("GET", path, {{"sig", *sig}}), ResultCheck::None, std::move(done), std::move(reader));
+        std::move(command), ResultCheck::None, std::move(done), std::move(reader));
 }
 
 CommunityClient::Ptr CommunityClient::getPositions(

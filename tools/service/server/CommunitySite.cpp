@@ -606,6 +606,14 @@ std::optional<ServiceReply> handlePositions(ServiceContext& context, const Servi
     if (!padded || padded->size() % 8 != 0)
         return communityError("invalid_signature", "签名错误");
     const std::string requestText(platform::TextTrim::trimmed(*padded));
+    // Anyone with the client's fixed key makes a right "sig": whose children may
+    // be answered comes from the signed-in user's service session alone.
+    const auto caller
+        = context.store.tokenSubject(request.header(CommunitySigning::kPositionSessionHeader), "terminal");
+    if (!caller)
+        return communityError("invalid_token", "token过期,请重新登录");
+    request.prove(userOwner(*caller));
+    const auto refused = [] { return communityError("permission_denied", "无权查看"); };
     auto position = [&](const Row& row) {
         // child id, child name, latitude, longtitude, reported_at
         return Json{{"child_id", number(row, 0)}, {"child_dn", childNumber(number(row, 0))},
@@ -614,14 +622,15 @@ std::optional<ServiceReply> handlePositions(ServiceContext& context, const Servi
     };
     Json out = Json::array();
     if (current) {
-        // The request text is the parent's name: the last position of each child.
-        for (const auto& row :
-            context.store.query(
-                "SELECT c.id, c.name, p.latitude, p.longtitude, p.reported_at FROM children c "
-                "JOIN users u ON u.id = c.parent_id JOIN community_positions p ON p.child_id = c.id "
-                "WHERE u.name = ? AND p.id = (SELECT MAX(id) FROM community_positions WHERE child_id = c.id) "
-                "ORDER BY c.id",
-                {requestText}))
+        // The request text is the parent's name: the caller's own, the last position of each child.
+        if (!context.store.queryOne("SELECT 1 FROM users WHERE id = ? AND name = ?", {*caller, requestText}))
+            return refused();
+        for (const auto& row : context.store.query(
+                 "SELECT c.id, c.name, p.latitude, p.longtitude, p.reported_at FROM children c "
+                 "JOIN community_positions p ON p.child_id = c.id "
+                 "WHERE c.parent_id = ? "
+                 "AND p.id = (SELECT MAX(id) FROM community_positions WHERE child_id = c.id) ORDER BY c.id",
+                 {*caller}))
             out.push_back(position(row));
         return ServiceReply::json(out);
     }
@@ -633,6 +642,9 @@ std::optional<ServiceReply> handlePositions(ServiceContext& context, const Servi
     const std::string prefix = childNumber(0).substr(0, 7);
     auto childId
         = number.rfind(prefix, 0) == 0 ? communityNumber(number.substr(prefix.size())) : std::nullopt;
+    if (!context.store.queryOne(
+            "SELECT 1 FROM children WHERE id = ? AND parent_id = ?", {childId.value_or(0), *caller}))
+        return refused();
     for (const auto& row :
         context.store.query("SELECT c.id, c.name, p.latitude, p.longtitude, p.reported_at FROM children c "
                             "JOIN community_positions p ON p.child_id = c.id WHERE c.id = ? AND "

@@ -238,7 +238,8 @@ std::optional<std::string> registrationRefusal(ServiceContext& context, const st
     // Taken before the registration, so that registrations at once never pass the day's count.
     const auto taken = takeFromBoth(context.registrationsByPhone, number, &context.registrationsByPeer, address);
     if (taken.wait() > 0) {
-        context.log("registration of " + phone + " from " + peer + " held back for the day");
+        context.logRated("registration held back",
+            "registration of " + phone + " from " + peer + " held back for the day");
         return std::string("今日注册次数已达上限,请明天再试");
     }
     auto refusal = registration();
@@ -268,7 +269,7 @@ std::optional<std::string> useVerificationCode(
         return std::nullopt;
     if (store.updateCounting("DELETE FROM sms_codes WHERE account = ? AND tries >= ?", {account, kCodeTries})
         == 1) {
-        context.log("verification code of " + account + " used up by wrong tries");
+        context.logRated("code used up", "verification code of " + account + " used up by wrong tries");
         return std::string("验证码错误次数过多,请重新获取");
     }
     return std::string("验证码错误");

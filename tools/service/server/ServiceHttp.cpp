@@ -640,8 +640,9 @@ struct ServiceHttp::Impl : std::enable_shared_from_this<ServiceHttp::Impl> {
     mutable std::mutex mutex;
     bool stopped = false;
     std::vector<std::unique_ptr<tcp::acceptor>> acceptors;
-    std::vector<std::weak_ptr<WebSocketPeer>> peers;
-    std::vector<std::weak_ptr<beast::tcp_stream>> streams;
+    // What stop() closes: each entry erased by its owner's end (~Socket, ~Session).
+    std::list<std::weak_ptr<WebSocketPeer>> peers;
+    std::list<std::weak_ptr<beast::tcp_stream>> streams;
 
     struct Socket;
     struct Session;
@@ -673,12 +674,15 @@ struct ServiceHttp::Impl : std::enable_shared_from_this<ServiceHttp::Impl> {
     std::map<std::string, size_t> connectionsByPeer;
     size_t connections = 0;
     size_t anonymous = 0; // connections that have not carried a signed-in request
-    std::list<std::weak_ptr<Connection>> live; // oldest first
+    std::list<std::weak_ptr<Connection>> live; // oldest first; each erased by its connection's end
     std::map<std::string, size_t> connectionsByUser; // HTTP connections that proved the user
     std::map<std::string, size_t> socketsByUser; // web sockets signed in as the user
     size_t unsignedSockets = 0;
     std::map<std::string, size_t> unsignedByPeer;
-    std::list<std::weak_ptr<Socket>> unsignedList; // oldest first
+    // Oldest first; each erased when its socket signs in, is evicted or ends. A
+    // weak pointer holds the block its socket was made in (make_shared): an
+    // entry left behind would keep a whole socket's memory.
+    std::list<std::weak_ptr<Socket>> unsignedList;
     std::map<std::string, size_t> bufferedByPeer;
     std::list<ByteClaim*> bodyClaims; // of `bufferedBytes`, each with bytes
     std::list<ByteClaim*> spoolClaims; // of `spooled`, each with bytes
@@ -689,7 +693,7 @@ struct ServiceHttp::Impl : std::enable_shared_from_this<ServiceHttp::Impl> {
 
     std::atomic<size_t> bufferedBytes{0};
     ServiceHttpCounters counters;
-    std::function<void(const std::string&)> log;
+    std::function<void(const std::string& kind, const std::string& line)> log;
 
     Impl(int threads, ServiceLimits limits)
         : threadCount(threads), limits(limits), slowTurns(static_cast<size_t>(std::max(1, limits.workers)))
@@ -708,16 +712,14 @@ struct ServiceHttp::Impl : std::enable_shared_from_this<ServiceHttp::Impl> {
     // false when none can be made.
     bool takeUnsignedPlace(const std::shared_ptr<Socket>& socket);
     void leaveUnsignedPlace(Socket& socket);
-    void track(const std::shared_ptr<beast::tcp_stream>& stream)
-    {
-        std::lock_guard lock(mutex);
-        std::erase_if(streams, [](const auto& weak) { return weak.expired(); });
-        streams.push_back(stream);
-    }
-    void tell(const std::string& line) const
+    void leaveUnsignedPlaceLocked(Socket& socket);
+    ServiceHttpHoldings holdings() const;
+    // Every line here is one a peer can cause as often as it likes: told with its
+    // kind, which the console keeps to a rate.
+    void tell(const std::string& kind, const std::string& line) const
     {
         if (log)
-            log(line);
+            log(kind, line);
     }
 };
 
@@ -761,15 +763,14 @@ public:
         server->anonymous += probation ? 0 : 1;
         ++server->connectionsByPeer[peer];
         ++server->connections;
-        if (server->live.size() > 2 * server->connections + 16)
-            server->live.remove_if([](const auto& weak) { return weak.expired(); });
-        server->live.push_back(connection);
+        connection->liveEntry_ = server->live.insert(server->live.end(), connection);
         return connection;
     }
     ~Connection()
     {
         std::lock_guard lock(server_->mutex);
         releaseLocked();
+        server_->live.erase(liveEntry_);
     }
     const std::string& peer() const { return peer_; }
     // How to close the connection from elsewhere (to make room); posted to its strand.
@@ -953,6 +954,7 @@ private:
     std::string holder_; // whose share its place is of: its user once proved, else "peer:<address>"
     bool socket_ = false; // counted among the user's web sockets rather than its connections
     std::function<void()> closer_;
+    std::list<std::weak_ptr<Connection>>::iterator liveEntry_; // its entry in the server's `live`
 };
 
 // Bytes of request bodies received, taken from the service's budget (and the
@@ -1072,6 +1074,14 @@ struct ServiceHttp::Impl::Socket : WebSocketPeer, std::enable_shared_from_this<S
           connection(std::move(connection))
     {
     }
+    // A socket the service stopped under, which never ended, leaves nothing behind either.
+    ~Socket()
+    {
+        std::lock_guard lock(server->mutex);
+        server->leaveUnsignedPlaceLocked(*this);
+        if (peerEntry)
+            server->peers.erase(*peerEntry);
+    }
 
     std::shared_ptr<Impl> server;
     std::shared_ptr<Site> site;
@@ -1086,7 +1096,11 @@ struct ServiceHttp::Impl::Socket : WebSocketPeer, std::enable_shared_from_this<S
     bool writing = false;
     size_t queuedBytes = 0; // of `outgoing` and the frame being written
     bool ended = false;
-    bool counted = false; // among the unsigned sockets (Impl::takeUnsignedPlace); under the server's lock
+    // Under the server's lock: among the unsigned sockets (Impl::takeUnsignedPlace),
+    // at `unsignedEntry` of their list; and its entry among the peers stop() closes.
+    bool counted = false;
+    std::list<std::weak_ptr<Socket>>::iterator unsignedEntry;
+    std::optional<std::list<std::weak_ptr<WebSocketPeer>>::iterator> peerEntry;
     std::optional<asio::steady_timer> signInDeadline;
     PingAcknowledgements pings; // the frames written with a sender to tell, not yet told
     std::optional<asio::steady_timer> acknowledgementDeadline; // armed while frames are outstanding
@@ -1118,7 +1132,7 @@ struct ServiceHttp::Impl::Socket : WebSocketPeer, std::enable_shared_from_this<S
             if (code || self->ended || !self->stillUnsigned())
                 return;
             ++self->server->counters.unsignedSocketsClosed;
-            self->server->tell(
+            self->server->tell("unsigned socket closed",
                 "closed a web socket of " + self->connection->peer() + " that did not sign in");
             self->drop();
         });
@@ -1149,7 +1163,8 @@ struct ServiceHttp::Impl::Socket : WebSocketPeer, std::enable_shared_from_this<S
         ws.async_read(buffer, [self = shared_from_this()](beast::error_code code, std::size_t) {
             if (code == beast::error::timeout) {
                 ++self->server->counters.idleSocketsClosed;
-                self->server->tell("closed an idle web socket of " + self->connection->peer());
+                self->server->tell(
+                    "idle socket closed", "closed an idle web socket of " + self->connection->peer());
             }
             if (code)
                 return self->end();
@@ -1160,10 +1175,11 @@ struct ServiceHttp::Impl::Socket : WebSocketPeer, std::enable_shared_from_this<S
                     self->site->received(self, text);
                 } catch (const std::exception& error) {
                     ++self->server->counters.failedRequests;
-                    self->server->tell("a web-socket frame failed: " + std::string(error.what()));
+                    self->server->tell(
+                        "web-socket frame failed", "a web-socket frame failed: " + std::string(error.what()));
                 } catch (...) {
                     ++self->server->counters.failedRequests;
-                    self->server->tell("a web-socket frame failed");
+                    self->server->tell("web-socket frame failed", "a web-socket frame failed");
                 }
             }
             // The peer's Pongs come after what it sent before them, which is read
@@ -1189,7 +1205,7 @@ struct ServiceHttp::Impl::Socket : WebSocketPeer, std::enable_shared_from_this<S
                 if (self->queuedBytes + frame.text.size() > self->server->limits.webSocketQueueBytes) {
                     // A peer that does not read would hold every frame sent to it in memory.
                     ++self->server->counters.slowConsumersClosed;
-                    self->server->tell(
+                    self->server->tell("slow socket closed",
                         "closed a web socket of " + self->connection->peer() + " that does not read");
                     self->drop();
                     if (frame.written)
@@ -1289,7 +1305,8 @@ struct ServiceHttp::Impl::Socket : WebSocketPeer, std::enable_shared_from_this<S
                 || self->acknowledgementDeadline->expiry() > asio::steady_timer::clock_type::now())
                 return;
             ++self->server->counters.unacknowledgingSocketsClosed;
-            self->server->tell("closed a web socket of " + self->connection->peer() + " that answers no pings");
+            self->server->tell("unacknowledging socket closed",
+                "closed a web socket of " + self->connection->peer() + " that answers no pings");
             self->drop();
         });
     }
@@ -1324,7 +1341,7 @@ struct ServiceHttp::Impl::Socket : WebSocketPeer, std::enable_shared_from_this<S
             try {
                 site->closed(shared_from_this());
             } catch (...) {
-                server->tell("a web socket's end failed");
+                server->tell("web-socket end failed", "a web socket's end failed");
             }
         }
         // What the peer did not answer for is told it was not read.
@@ -1415,21 +1432,12 @@ bool ServiceHttp::Impl::takeUnsignedPlace(const std::shared_ptr<Socket>& socket)
     std::lock_guard lock(mutex);
     // The oldest unsigned socket among those `wanted` closes; false when there is none.
     auto evictOldest = [&](auto wanted) {
-        for (auto it = unsignedList.begin(); it != unsignedList.end();) {
-            Socket* other = pinned.lock(*it);
-            if (!other || !other->counted) {
-                it = unsignedList.erase(it);
+        for (const auto& entry : unsignedList) {
+            // A socket being destroyed waits on the lock to leave the list: none to close.
+            Socket* other = pinned.lock(entry);
+            if (!other || !wanted(*other))
                 continue;
-            }
-            if (!wanted(*other)) {
-                ++it;
-                continue;
-            }
-            unsignedList.erase(it);
-            other->counted = false;
-            --unsignedSockets;
-            if (--unsignedByPeer[other->connection->peer()] == 0)
-                unsignedByPeer.erase(other->connection->peer());
+            leaveUnsignedPlaceLocked(*other);
             ++counters.unsignedSocketsEvicted;
             other->close();
             return true;
@@ -1453,19 +1461,25 @@ bool ServiceHttp::Impl::takeUnsignedPlace(const std::shared_ptr<Socket>& socket)
     ++unsignedSockets;
     ++unsignedByPeer[peer];
     socket->counted = true;
-    unsignedList.push_back(socket);
+    socket->unsignedEntry = unsignedList.insert(unsignedList.end(), socket);
     return true;
 }
 
 void ServiceHttp::Impl::leaveUnsignedPlace(Socket& socket)
 {
     std::lock_guard lock(mutex);
+    leaveUnsignedPlaceLocked(socket);
+}
+
+void ServiceHttp::Impl::leaveUnsignedPlaceLocked(Socket& socket)
+{
     if (!std::exchange(socket.counted, false))
         return;
+    unsignedList.erase(socket.unsignedEntry);
     --unsignedSockets;
-    const std::string& peer = socket.connection->peer();
-    if (--unsignedByPeer[peer] == 0)
-        unsignedByPeer.erase(peer);
+    auto mine = unsignedByPeer.find(socket.connection->peer());
+    if (mine != unsignedByPeer.end() && --mine->second == 0)
+        unsignedByPeer.erase(mine);
 }
 
 // One HTTP connection: requests one after another (keep-alive), each answered by
@@ -1484,11 +1498,19 @@ struct ServiceHttp::Impl::Session : std::enable_shared_from_this<Session> {
           budget(*this->server, this->connection)
     {
     }
-    ~Session() { dropSpool(); }
+    ~Session()
+    {
+        dropSpool();
+        std::lock_guard lock(server->mutex);
+        if (streamEntry)
+            server->streams.erase(*streamEntry);
+    }
 
     std::shared_ptr<Impl> server;
     std::shared_ptr<Site> site;
     std::shared_ptr<beast::tcp_stream> stream;
+    // Its entry among the streams stop() closes (under the server's lock).
+    std::optional<std::list<std::weak_ptr<beast::tcp_stream>>::iterator> streamEntry;
     std::shared_ptr<Connection> connection;
     BodyBudget budget;
     beast::flat_buffer buffer;
@@ -1688,7 +1710,8 @@ struct ServiceHttp::Impl::Session : std::enable_shared_from_this<Session> {
             || static_cast<double>(received) >= server->limits.minBodyBytesPerSecond * elapsed)
             return false;
         ++server->counters.slowRequestsClosed;
-        server->tell("closed a request of " + connection->peer() + " whose body came too slowly");
+        server->tell("slow request closed",
+            "closed a request of " + connection->peer() + " whose body came too slowly");
         shut();
         return true;
     }
@@ -1853,8 +1876,7 @@ struct ServiceHttp::Impl::Session : std::enable_shared_from_this<Session> {
                 }
                 {
                     std::lock_guard lock(server->mutex);
-                    std::erase_if(server->peers, [](const auto& weak) { return weak.expired(); });
-                    server->peers.push_back(socket);
+                    socket->peerEntry = server->peers.insert(server->peers.end(), socket);
                 }
                 // The connection's stream is the socket's now: closing it to make room closes the socket.
                 connection->setCloser([weak = std::weak_ptr<Socket>(socket)] {
@@ -2040,7 +2062,7 @@ struct ServiceHttp::Impl::Session : std::enable_shared_from_this<Session> {
     ServiceReply failed(const std::string& what, const char* why)
     {
         ++server->counters.failedRequests;
-        server->tell(
+        server->tell("failed request",
             "the " + site->name + " server failed on " + what + (why ? std::string(": ") + why : ""));
         return plainReply(500, "Internal Server Error");
     }
@@ -2147,7 +2169,8 @@ void ServiceHttp::Impl::accept(
                 // while nothing can be served. Wait, longer each time, up to a second.
                 ++self->counters.acceptErrors;
                 if (backoff.count() == 0)
-                    self->tell("cannot accept on the " + site->name + " port: " + code.message());
+                    self->tell(
+                        "accept failed", "cannot accept on the " + site->name + " port: " + code.message());
                 const auto wait = std::min(
                     std::chrono::milliseconds(1000), std::max(backoff * 2, std::chrono::milliseconds(10)));
                 auto timer = std::make_shared<asio::steady_timer>(acceptor.get_executor(), wait);
@@ -2178,7 +2201,10 @@ void ServiceHttp::Impl::accept(
                             session->stream->socket().close(ignored);
                         });
                 });
-                self->track(session->stream);
+                {
+                    std::lock_guard lock(self->mutex);
+                    session->streamEntry = self->streams.insert(self->streams.end(), session->stream);
+                }
                 session->watchYields();
                 session->read();
             } else {
@@ -2204,7 +2230,7 @@ ServiceHttp::~ServiceHttp()
     stop();
 }
 
-void ServiceHttp::setLog(std::function<void(const std::string&)> log)
+void ServiceHttp::setLog(std::function<void(const std::string& kind, const std::string& line)> log)
 {
     impl_->log = std::move(log);
 }
@@ -2252,6 +2278,22 @@ size_t ServiceHttp::unsignedWebSockets() const
 {
     std::lock_guard lock(impl_->mutex);
     return impl_->unsignedSockets;
+}
+
+ServiceHttpHoldings ServiceHttp::holdings() const
+{
+    return impl_->holdings();
+}
+
+ServiceHttpHoldings ServiceHttp::Impl::holdings() const
+{
+    std::lock_guard lock(mutex);
+    return {{"connections", live.size()}, {"connectionsByPeer", connectionsByPeer.size()},
+        {"connectionsByUser", connectionsByUser.size()}, {"socketsByUser", socketsByUser.size()},
+        {"unsignedSockets", unsignedList.size()}, {"unsignedByPeer", unsignedByPeer.size()},
+        {"webSockets", peers.size()}, {"streams", streams.size()}, {"bufferedByPeer", bufferedByPeer.size()},
+        {"bodyClaims", bodyClaims.size()}, {"spoolClaims", spoolClaims.size()},
+        {"spooledByPeer", spooledByPeer.size()}, {"spooledByUser", spooledByUser.size()}};
 }
 
 int ServiceHttp::listen(std::shared_ptr<Site> site, int port, std::string& error)

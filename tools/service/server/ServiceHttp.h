@@ -243,6 +243,11 @@ struct ServiceHttpCounters {
     std::atomic<long> filmsYielded{0};
 };
 
+// The entries of each list and map the front keeps by connection, socket,
+// address or user, by name: each is erased when what it names ends, so once
+// every connection has closed, all are empty.
+using ServiceHttpHoldings = std::vector<std::pair<std::string, size_t>>;
+
 class ServiceHttp {
 public:
     static constexpr size_t kBodyLimit = 8 * 1024 * 1024;
@@ -258,8 +263,10 @@ public:
     void start();
     // Closes every port and connection and joins the threads.
     void stop();
-    // Where refusals and failed requests are told (the service's console).
-    void setLog(std::function<void(const std::string&)> log);
+    // Where refusals and failed requests are told (the service's console): each
+    // line with its kind ("failed request"), for a console that keeps each kind
+    // to a rate, since peers cause them as often as they like.
+    void setLog(std::function<void(const std::string& kind, const std::string& line)> log);
     const ServiceHttpCounters& counters() const;
     // Open HTTP and web-socket connections now, and the request-body bytes they hold.
     size_t openConnections() const;
@@ -273,6 +280,7 @@ public:
     // waiting for a request with nothing of it received (idle).
     size_t anonymousConnections() const;
     size_t idleConnections() const;
+    ServiceHttpHoldings holdings() const;
 
 private:
     struct Impl;

@@ -264,7 +264,8 @@ bool StandInService::startServers(const ServiceOptions& options, std::string& er
         std::filesystem::create_directories(limits.spoolFolder, ignored);
     }
     http_ = std::make_unique<ServiceHttp>(options.threads, limits);
-    http_->setLog([context](const std::string& line) { context->log(line); });
+    http_->setLog(
+        [context](const std::string& kind, const std::string& line) { context->logRated(kind, line); });
     for (const auto& name : siteNames()) {
         auto given = options.ports.find(name);
         const int port = http_->listen(sites[name], given == options.ports.end() ? 0 : given->second, error);
