@@ -26,7 +26,7 @@ namespace {
 
 using Lines = std::vector<std::pair<std::size_t, std::size_t>>; // each line's start and end
 
-AttributedText withFont(const std::string& s)
+AttributedText inSystemFont(const std::string& s)
 {
     TextStyle a;
     a.font = TextFont::systemFont(14);
@@ -127,7 +127,7 @@ std::vector<Shape> shapes()
 TEST(TextPieces, PiecesHaveTheLinesOfTheWholeText)
 {
     for (const Shape& shape : shapes()) {
-        const AttributedText text = withFont(shape.text);
+        const AttributedText text = inSystemFont(shape.text);
         for (double width : {60.0, 100.0, 173.0, 240.0}) {
             SCOPED_TRACE(shape.name + " at " + std::to_string(int(width)));
             TextPieceCache::clear();
@@ -156,7 +156,7 @@ TEST(TextPieces, PiecesHaveTheLinesOfTheWholeText)
 // The bound itself: past it a layout throws, and it holds only while it stands.
 TEST(TextPieces, ALayoutBoundStopsTheLayoutsPastIt)
 {
-    const AttributedText text = withFont(repeated("家长会改到周六下午。", 400));
+    const AttributedText text = inSystemFont(repeated("家长会改到周六下午。", 400));
     EXPECT_THROW(
         {
             const TextLayoutState::LayoutBound bound(2);
