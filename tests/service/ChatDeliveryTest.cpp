@@ -34,7 +34,7 @@ protected:
     {
         const std::string filler(300, 'x'); // a frame of about 450 bytes
         for (long i = 0; i < count; ++i) {
-            char number[8];
+            char number[24]; // room for any long, as the compiler asks
             std::snprintf(number, sizeof number, "%06ld", i);
             say(sender, number + filler);
         }
