@@ -1,5 +1,6 @@
 #include "platform/foundation/WorkInFlight.h"
 
+#include <algorithm>
 #include <map>
 #include <mutex>
 
@@ -25,15 +26,20 @@ void WorkInFlight::enter(const std::string& kind)
 {
     Registry& registry = Registry::shared();
     std::lock_guard lock(registry.mutex);
-    ++registry.counts[kind];
+    const auto found = registry.counts.try_emplace(std::string(kind), 0).first;
+    if (++found->second == 0)
+        registry.counts.erase(found);
 }
 
 void WorkInFlight::leave(const std::string& kind)
 {
     Registry& registry = Registry::shared();
     std::lock_guard lock(registry.mutex);
-    const auto found = registry.counts.find(kind);
-    if (found != registry.counts.end() && --found->second == 0)
+    // A kind counted on two threads may leave before its entry is seen (the
+    // network thread's end of one transfer before the main thread's start of
+    // the next): the count goes below zero for a moment and still balances.
+    const auto found = registry.counts.try_emplace(std::string(kind), 0).first;
+    if (--found->second == 0)
         registry.counts.erase(found);
 }
 
@@ -49,7 +55,7 @@ int WorkInFlight::count()
     std::lock_guard lock(registry.mutex);
     int total = 0;
     for (const auto& [kind, count] : registry.counts)
-        total += count;
+        total += std::max(count, 0);
     return total;
 }
 
@@ -58,7 +64,7 @@ int WorkInFlight::count(const std::string& kind)
     Registry& registry = Registry::shared();
     std::lock_guard lock(registry.mutex);
     const auto found = registry.counts.find(kind);
-    return found == registry.counts.end() ? 0 : found->second;
+    return found == registry.counts.end() ? 0 : std::max(found->second, 0);
 }
 
 std::vector<std::string> WorkInFlight::unfinished()
@@ -67,7 +73,8 @@ std::vector<std::string> WorkInFlight::unfinished()
     std::lock_guard lock(registry.mutex);
     std::vector<std::string> lines;
     for (const auto& [kind, count] : registry.counts)
-        lines.push_back(kind + ": " + std::to_string(count));
+        if (count > 0)
+            lines.push_back(kind + ": " + std::to_string(count));
     return lines;
 }
 
