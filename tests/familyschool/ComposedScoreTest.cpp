@@ -58,7 +58,8 @@ protected:
         ui().finishAnimations();
     }
 
-    void chooseAll()
+    // Picks every pupil the class list offers: "确定(N)" names how many.
+    void chooseAll(const std::string& confirm = "确定(3)")
     {
         UiDriver ui = this->ui();
         ASSERT_TRUE(ui.tap("选择学生"));
@@ -67,7 +68,7 @@ protected:
         ASSERT_NE(picker, nullptr);
         ASSERT_TRUE(MainLoopWait::until([&] { return !picker->tablist().empty(); }));
         ASSERT_TRUE(ui.tapId("selectAll"));
-        ASSERT_TRUE(ui.tap("确定(3)"));
+        ASSERT_TRUE(ui.tap(confirm));
         ui.finishAnimations();
         ASSERT_EQ(ui.topScreen(), screen);
     }
@@ -159,15 +160,8 @@ TEST_F(ComposedScoreTest, TheGridShowsItsHeaderRowWholeAgainOnceTheKeyboardGoesD
     terminal.on("getgroupinfo",
         Json{{"result", 1},
             {"groupList", {{{"group_id", "101"}, {"group_name", "一(1)班"}, {"group_members", members}}}}});
+    ASSERT_NO_FATAL_FAILURE(chooseAll("确定(6)"));
     UiDriver ui = this->ui();
-    ASSERT_TRUE(ui.tap("选择学生"));
-    ui.finishAnimations();
-    auto picker = ui.topScreenAs<ContactViewController>();
-    ASSERT_NE(picker, nullptr);
-    ASSERT_TRUE(MainLoopWait::until([&] { return !picker->tablist().empty(); }));
-    ASSERT_TRUE(ui.tapId("selectAll"));
-    ASSERT_TRUE(ui.tap("确定(6)"));
-    ui.finishAnimations();
     ASSERT_TRUE(ui.tap("增加科目"));
     auto grid = screen->scrollView();
     const double fullHeight = grid->frame().height();
