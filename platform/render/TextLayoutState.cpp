@@ -4,6 +4,7 @@
 #include "platform/render/LineMarks.h"
 #include "platform/render/TextJustification.h"
 #include "platform/render/TextUtf.h"
+#include "platform/render/UnbrokenRuns.h"
 
 #include <pango/pangofc-fontmap.h>
 
@@ -212,6 +213,17 @@ bool isMarkAt(const TextLayoutState& state, int byte, bool (*isMark)(char32_t))
 // no line holds.
 constexpr int kMarksKeptTogether = 3;
 
+// Whether `line` starts where the line before wrapped: not a paragraph's first
+// line, nor one after a line separator (the text's own line ends).
+bool wrapsFrom(const TextLayoutState& state, PangoLayoutLine* before, PangoLayoutLine* line)
+{
+    if (line->is_paragraph_start)
+        return false;
+    const int beforeEnd = before->start_index + before->length;
+    return beforeEnd <= before->start_index
+        || charAt(state.utf8, previousChar(state.utf8, beforeEnd, before->start_index)) != 0x2028;
+}
+
 // The range to keep unbroken when the wrap between `before` and `line` parts a
 // mark from its text: a line that starts with a closing mark (it goes with the
 // character before) or one that ends with an opening mark (it goes with the
@@ -274,7 +286,8 @@ std::optional<std::pair<int, int>> loneLastLineFault(
 // line ends of the text. The last line ends a paragraph only when
 // `lastLineEndsParagraph` (an ellipsized layout's last line, or that of a piece
 // of a longer text, ends none).
-std::vector<std::pair<int, int>> breakFaults(const TextLayoutState& state, bool lastLineEndsParagraph)
+std::vector<std::pair<int, int>> breakFaults(
+    const TextLayoutState& state, bool lastLineEndsParagraph, const std::vector<int>& cutLineStarts)
 {
     const std::vector<PangoLayoutLine*>& lines = state.lines;
     const std::string& utf8 = state.utf8;
@@ -288,7 +301,10 @@ std::vector<std::pair<int, int>> breakFaults(const TextLayoutState& state, bool 
     for (std::size_t i = 1; i < lines.size(); ++i) {
         PangoLayoutLine* before = lines[i - 1];
         PangoLayoutLine* line = lines[i];
-        if (line->is_paragraph_start || line->length <= 0 || before->length <= 0)
+        if (!wrapsFrom(state, before, line) || line->length <= 0 || before->length <= 0)
+            continue;
+        // A line of a run without breaks wider than the line is where the run's cut put it.
+        if (std::binary_search(cutLineStarts.begin(), cutLineStarts.end(), line->start_index))
             continue;
         character += g_utf8_strlen(utf8.c_str() + counted, line->start_index - counted);
         counted = line->start_index;
@@ -337,7 +353,7 @@ std::vector<std::pair<int, int>> blanksSplitAtWraps(const TextLayoutState& state
         PangoLayoutLine* line = lines[i];
         const int start = line->start_index;
         const int end = start + line->length;
-        if (line->is_paragraph_start || line->length <= 0 || !blankAt(start))
+        if (!wrapsFrom(state, lines[i - 1], line) || line->length <= 0 || !blankAt(start))
             continue;
         int runEnd = start;
         while (runEnd < end && blankAt(runEnd))
@@ -346,6 +362,97 @@ std::vector<std::pair<int, int>> blanksSplitAtWraps(const TextLayoutState& state
         runs.emplace_back(kept < start && blankAt(kept) ? kept : start, runEnd);
     }
     return runs;
+}
+
+// Whether only blanks stand between `at` and a paragraph's end or `end`
+// (`atTextEnd`: it is `end`).
+bool paragraphEndsAt(const std::u16string& units, std::size_t at, std::size_t end, bool& atTextEnd)
+{
+    while (at < end && (units[at] == u' ' || units[at] == u'\t'))
+        ++at;
+    atTextEnd = at == end;
+    return atTextEnd || units[at] == u'\n' || units[at] == u'\r' || units[at] == u'\u2029';
+}
+
+// A run without breaks wider than the line is cut where UnbrokenRuns cuts it,
+// whether laid out in one layout or in pieces: each of its full lines is kept
+// unbroken (pango's breaks inside are taken away), so pango can wrap it only at
+// the cuts, and finds them without trying each character. Returns the bytes
+// where the run's lines start, in order: such a run starts a line of its own,
+// whatever mark it starts with (its first line is full).
+std::vector<int> keepRunsAtTheirCuts(const AttributedText& text, TextSpan range, const TextLayoutState& state,
+    const TextLayoutOptions& options, PangoAttrList* list)
+{
+    std::vector<int> starts;
+    const std::vector<TextSpan> runs = UnbrokenRuns::longRuns(text, range.location, range.end());
+    if (runs.empty())
+        return starts;
+    const std::vector<PangoDirection> directions
+        = UnbrokenRuns::paragraphDirections(text, range.location, runs, options.direction,
+            options.direction == PANGO_DIRECTION_RTL ? PANGO_DIRECTION_RTL : PANGO_DIRECTION_LTR);
+    const auto byte = [&](std::size_t index) { return state.unitToByte[index - range.location]; };
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        const TextSpan run = runs[i];
+        if (directions[i] == PANGO_DIRECTION_RTL || run.end() <= options.unbrokenTo)
+            continue;
+        bool atTextEnd = false;
+        const bool endsParagraph = paragraphEndsAt(text.utf16(), run.end(), range.end(), atTextEnd)
+            && !(atTextEnd && options.continues);
+        const UnbrokenRuns::Cuts cut = UnbrokenRuns::cuts(
+            text, run.location, run.end(), options.width, PANGO_DIRECTION_LTR, endsParagraph);
+        const std::vector<std::size_t>& cuts = cut.ends;
+        if (!cuts.empty())
+            starts.push_back(byte(run.location));
+        std::size_t from = run.location;
+        for (const std::size_t to : cuts) {
+            addAttribute(list, pango_attr_allow_breaks_new(FALSE), byte(from), byte(to));
+            starts.push_back(byte(to));
+            from = to;
+        }
+        // The rest is the paragraph's last line (the cuts chose where it starts, so
+        // that no character stands alone there): pango breaks it no more.
+        if (!cuts.empty() && endsParagraph && cut.through == run.end())
+            addAttribute(list, pango_attr_allow_breaks_new(FALSE), byte(from), byte(run.end()));
+    }
+    return starts;
+}
+
+// A piece that starts inside a paragraph: pango, not seeing the text before it,
+// finds breaks there that the whole text has not (after the "," of "1,234" cut
+// before the ","). Each such break is taken away.
+void keepBreaksOfTheWholeText(
+    const AttributedText& text, TextSpan range, const TextLayoutState& state, PangoAttrList* list)
+{
+    const std::vector<PangoLogAttr> whole = UnbrokenRuns::breaks(text, range.location, range.end());
+    std::vector<PangoLogAttr> own(whole.size());
+    pango_get_log_attrs(state.utf8.data(), int(state.utf8.size()), -1, pango_language_from_string("zh-cn"),
+        own.data(), int(own.size()));
+    const char* const utf8 = state.utf8.c_str();
+    const char* previous = utf8;
+    const char* at = utf8;
+    for (std::size_t c = 1; c + 1 < own.size(); ++c) {
+        at = g_utf8_next_char(at);
+        if (own[c].is_line_break && !whole[c].is_line_break)
+            addAttribute(list, pango_attr_allow_breaks_new(FALSE), int(previous - utf8),
+                int(g_utf8_next_char(at) - utf8));
+        previous = at;
+    }
+}
+
+// Whether the line holding the byte before `end` ends at `end`, but for line
+// ends of the text.
+bool endsItsLine(const TextLayoutState& state, int end)
+{
+    const std::vector<PangoLayoutLine*>& lines = state.lines;
+    auto after = std::upper_bound(lines.begin(), lines.end(), end - 1,
+        [](int byte, const PangoLayoutLine* line) { return byte < line->start_index; });
+    if (after == lines.begin())
+        return true;
+    const PangoLayoutLine* line = *std::prev(after);
+    for (int at = end; at < line->start_index + line->length; at = nextChar(state.utf8, at))
+        if (!isBlankOrLineEnd(charAt(state.utf8, at)) || isBlank(state.utf8[std::size_t(at)]))
+            return false;
+    return true;
 }
 
 std::vector<PangoLayoutLine*> linesOf(PangoLayout* layout)
@@ -426,7 +533,33 @@ std::shared_ptr<TextLayoutState> TextLayoutState::make(
     if (!state->runs.empty() && state->runs.front().attributes.paragraph)
         paragraph = *state->runs.front().attributes.paragraph;
     ParagraphStyle::LineBreak mode = options.lineBreakMode.value_or(paragraph.lineBreakMode);
-    pango_layout_set_attributes(layout, list);
+    const bool wraps = !unbounded(options.width) && !options.singleLine && !options.unbroken;
+    const bool wrapsWords = wraps && mode != ParagraphStyle::LineBreak::CharWrap;
+    if (wrapsWords && options.direction != PANGO_DIRECTION_NEUTRAL)
+        keepBreaksOfTheWholeText(text, range, *state, list);
+    const std::vector<int> cutLineStarts
+        = wrapsWords ? keepRunsAtTheirCuts(text, range, *state, options, list) : std::vector<int>{};
+    // A piece that starts inside a run without breaks: pango, not seeing the
+    // run's start, would find breaks in the run's rest ("1,234,567" cut before a
+    // ","). It takes none there, but where a fault below asks for one.
+    const int unbrokenEnd = wrapsWords && options.unbrokenTo > range.location
+        ? state->unitToByte[std::min(options.unbrokenTo, range.end()) - range.location]
+        : 0;
+    const auto keepRest
+        = [unbrokenEnd](PangoAttrList* attrs, const std::vector<std::pair<int, int>>& faults) {
+              int end = unbrokenEnd;
+              for (const auto& [from, to] : faults)
+                  if (from > 0 && from < end)
+                      end = from;
+              if (end > 0)
+                  addAttribute(attrs, pango_attr_allow_breaks_new(FALSE), 0, end);
+          };
+    {
+        PangoAttrList* first = pango_attr_list_copy(list);
+        keepRest(first, {});
+        pango_layout_set_attributes(layout, first);
+        pango_attr_list_unref(first);
+    }
 
     // Left and right swap in a right-to-left paragraph, as pango swaps them where it finds the direction.
     switch (paragraph.alignment) {
@@ -475,7 +608,7 @@ std::shared_ptr<TextLayoutState> TextLayoutState::make(
     // Where a line took a break that leaves a mark or one character alone, that
     // break is taken away and the text laid out again (marking every mark of the
     // text beforehand would cost pango a pass from the paragraph's start for each).
-    if (!unbounded(options.width) && !options.singleLine && !options.unbroken) {
+    if (wraps) {
         std::vector<std::pair<int, int>> kept;
         std::vector<std::pair<int, int>> hung; // blanks that hang at a wrap (kept whole as well)
         const auto remember = [&kept](const std::pair<int, int>& fault) {
@@ -484,20 +617,27 @@ std::shared_ptr<TextLayoutState> TextLayoutState::make(
             kept.push_back(fault);
             return true;
         };
-        for (int round = 0; round < 4; ++round) {
-            bool added = false;
-            const bool lastEndsParagraph = !options.continues && !pango_layout_is_ellipsized(layout);
-            for (const auto& fault : breakFaults(*state, lastEndsParagraph))
-                added = remember(fault) || added;
-            for (const auto& blanks : blanksSplitAtWraps(*state)) {
-                if (remember(blanks)) {
-                    hung.push_back(blanks);
-                    added = true;
+        // Blanks hung in a round before that no longer end their line: with no
+        // room they would hide between two words. They get their width back and
+        // hang no more (taking them in again and out would not end).
+        std::vector<std::pair<int, int>> dropped;
+        const auto dropStale = [&] {
+            bool any = false;
+            for (auto it = hung.begin(); it != hung.end();) {
+                if (endsItsLine(*state, it->second)) {
+                    ++it;
+                    continue;
                 }
+                dropped.push_back(*it);
+                kept.erase(std::find(kept.begin(), kept.end(), *it));
+                it = hung.erase(it);
+                any = true;
             }
-            if (!added)
-                break;
+            return any;
+        };
+        const auto layOutAgain = [&] {
             PangoAttrList* glued = pango_attr_list_copy(list);
+            keepRest(glued, kept);
             for (const auto& [from, to] : kept) {
                 PangoAttribute* keep = pango_attr_allow_breaks_new(FALSE);
                 keep->start_index = guint(from);
@@ -511,7 +651,25 @@ std::shared_ptr<TextLayoutState> TextLayoutState::make(
             pango_layout_set_attributes(layout, glued);
             pango_attr_list_unref(glued);
             state->lines = linesOf(layout);
+        };
+        bool settled = false;
+        for (int round = 0; round < 4 && !settled; ++round) {
+            bool added = dropStale();
+            const bool lastEndsParagraph = !options.continues && !pango_layout_is_ellipsized(layout);
+            for (const auto& fault : breakFaults(*state, lastEndsParagraph, cutLineStarts))
+                added = remember(fault) || added;
+            for (const auto& blanks : blanksSplitAtWraps(*state)) {
+                if (std::find(dropped.begin(), dropped.end(), blanks) == dropped.end() && remember(blanks)) {
+                    hung.push_back(blanks);
+                    added = true;
+                }
+            }
+            settled = !added;
+            if (!settled)
+                layOutAgain();
         }
+        if (!settled && dropStale())
+            layOutAgain();
     }
     pango_attr_list_unref(list);
     if (paragraph.alignment == ParagraphStyle::Alignment::Justified && !unbounded(options.width))

@@ -35,6 +35,11 @@ struct TextLayoutOptions {
     // The range is one line already cut (a line of a run without breaks): pango
     // takes no break inside it, so it searches for none.
     bool unbroken = false;
+    // A piece of a longer text that starts inside a run without breaks, after the
+    // run's cut lines (TextPieces.h): the run's rest, up to this index, takes no
+    // break (laid out from inside the run, pango would find breaks its start hides,
+    // as after the "," of "1,234,567").
+    std::size_t unbrokenTo = 0;
 
     bool operator==(const TextLayoutOptions&) const = default;
 };

@@ -47,7 +47,8 @@ bool piecesTruncate(const AttributedText& text, TextSpan range, const TextLayout
 // Where a window from `start` of `length` units ends: not past `end`, not
 // between the two halves of a surrogate pair, and never between the two units of
 // "\r\n" (the window takes the "\n" along: a window cut there held a line end
-// no layout of it saw, and one pushed back before the "\r" never grew). A piece
+// no layout of it saw, and one pushed back before the "\r" never grew), nor
+// between a line separator and a paragraph end straight after it. A piece
 // that keeps a direction ends with its paragraph (the paragraphs after find their own).
 std::size_t piecesWindowEnd(
     const std::u16string& units, std::size_t start, std::size_t length, std::size_t end, bool keepsDirection)
@@ -61,7 +62,11 @@ std::size_t piecesWindowEnd(
             }
     }
     if (stop < end && stop > start) {
-        if (units[stop] == u'\n' && units[stop - 1] == u'\r')
+        // A paragraph's end straight after a line separator ends the separator's
+        // line (the paragraph has no line after it): the window takes it along.
+        if (units[stop - 1] == u'\u2028' && piecesEndsParagraph(units[stop]))
+            stop += units[stop] == u'\r' && stop + 1 < end && units[stop + 1] == u'\n' ? 2 : 1;
+        else if (units[stop] == u'\n' && units[stop - 1] == u'\r')
             ++stop;
         else if (units[stop] >= 0xDC00 && units[stop] <= 0xDFFF && stop > start + 1)
             --stop;
@@ -111,11 +116,20 @@ TextPieces::Piece TextPieces::layOutNewPiece(const AttributedText& text, std::si
     if (wraps && direction != PANGO_DIRECTION_RTL) {
         const std::u16string& units = text.utf16();
         const std::size_t stop = piecesWindowEnd(units, start, kWindowLength, end, false);
-        for (const TextSpan run : UnbrokenRuns::longRuns(text, start, stop)) {
+        const std::vector<TextSpan> runs = UnbrokenRuns::longRuns(text, start, stop);
+        // A run in a right-to-left paragraph is left to pango, as in one layout of the text.
+        const std::vector<PangoDirection> directions
+            = UnbrokenRuns::paragraphDirections(text, start, runs, direction, PANGO_DIRECTION_LTR);
+        for (std::size_t i = 0; i < runs.size(); ++i) {
+            const TextSpan run = runs[i];
+            // The rest of a run cut before takes no break.
+            if (directions[i] == PANGO_DIRECTION_RTL || run.end() <= options.unbrokenTo)
+                continue;
             // Only a run that ends in the window may end its paragraph.
             const bool ends = (run.end() < stop || stop == end) && piecesParagraphEndsAt(units, run.end(), end);
-            const std::vector<std::size_t> cuts
+            const UnbrokenRuns::Cuts cut
                 = UnbrokenRuns::cuts(text, run.location, run.end(), options.width, direction, ends);
+            const std::vector<std::size_t>& cuts = cut.ends;
             if (cuts.empty())
                 continue; // it fits a line
             // The lines before the run end where it starts: it fits no line after them.
@@ -127,7 +141,9 @@ TextPieces::Piece TextPieces::layOutNewPiece(const AttributedText& text, std::si
                 if (piece.next < run.location)
                     return piece;
             }
-            appendCutLines(piece, text, run.location, cuts, options);
+            // The rest of a run that ends in the window, cut to its end, is one line.
+            const bool endsInWindow = (run.end() < stop || stop == end) && cut.through == run.end();
+            appendCutLines(piece, text, run.location, cuts, endsInWindow ? run.end() : 0, options);
             return piece;
         }
     }
@@ -190,9 +206,10 @@ TextPieces::Piece TextPieces::layOutWindow(const AttributedText& text, std::size
 }
 
 void TextPieces::appendCutLines(Piece& piece, const AttributedText& text, std::size_t from,
-    const std::vector<std::size_t>& cuts, const TextLayoutOptions& options)
+    const std::vector<std::size_t>& cuts, std::size_t runEnd, const TextLayoutOptions& options)
 {
     TextLayoutOptions one = options;
+    one.unbrokenTo = 0;
     one.continues = true;
     one.unbroken = true;
     one.direction = PANGO_DIRECTION_LTR;
@@ -209,6 +226,7 @@ void TextPieces::appendCutLines(Piece& piece, const AttributedText& text, std::s
     piece.next = from;
     piece.nextTop = top;
     piece.nextDirection = PANGO_DIRECTION_LTR;
+    piece.nextUnbrokenTo = runEnd;
 }
 
 TextLayoutState::LineBox TextPieces::lowered(TextLayoutState::LineBox box, double by)
@@ -255,14 +273,16 @@ std::shared_ptr<TextPieces> TextPieces::make(
         return options.stopsAtHeight
             && (top > options.height || (options.maxLines > 0 && pieces->lines.size() >= std::size_t(options.maxLines)));
     };
+    TextLayoutOptions pieceOptions = options;
     for (std::size_t start = range.location; start < range.end() && !shownAll();) {
-        const Piece piece = layOutPiece(text, start, range.end(), options, direction);
+        const Piece piece = layOutPiece(text, start, range.end(), pieceOptions, direction);
         if (pieces->lines.empty())
             pieces->flushLeft = piece.flushLeft;
         pieces->keep(piece, top);
         top += piece.nextTop;
         start = piece.next;
         direction = piece.nextDirection;
+        pieceOptions.unbrokenTo = piece.nextUnbrokenTo;
     }
     return pieces;
 }
@@ -287,6 +307,7 @@ void TextPieces::layOutTruncated(const AttributedText& text, const TextLayoutOpt
     bool cut = false;
     while (start < range.end() && !cut) {
         const Piece piece = layOutPiece(text, start, range.end(), plain, direction);
+        plain.unbrokenTo = piece.nextUnbrokenTo;
         if (lines.empty())
             flushLeft = piece.flushLeft;
         for (const Line& line : piece.lines) {

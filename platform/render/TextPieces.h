@@ -42,6 +42,8 @@ struct TextPieces {
         std::size_t next = 0; // the index after the kept lines (`end` when the window reached it)
         double nextTop = 0; // where in the piece the line after the kept ones starts
         PangoDirection nextDirection = PANGO_DIRECTION_NEUTRAL; // for the window that starts at `next`
+        std::size_t nextUnbrokenTo
+            = 0; // `next` is inside a run without breaks that ends here (TextLayoutOptions)
         bool flushLeft = false; // lines start at the left edge
     };
     static Piece layOutPiece(const AttributedText& text, std::size_t start, std::size_t end,
@@ -69,9 +71,10 @@ private:
     // paragraph goes on past `end` (a line surely ends there).
     static Piece layOutWindow(const AttributedText& text, std::size_t start, std::size_t end,
         const TextLayoutOptions& options, PangoDirection direction, bool continues);
-    // The full lines of the run without breaks from `from` to `to` (`cuts`), after `piece`.
+    // The full lines of the run without breaks from `from` (`cuts`), after `piece`;
+    // `runEnd`: where the run ends, when it ends in the window.
     static void appendCutLines(Piece& piece, const AttributedText& text, std::size_t from,
-        const std::vector<std::size_t>& cuts, const TextLayoutOptions& options);
+        const std::vector<std::size_t>& cuts, std::size_t runEnd, const TextLayoutOptions& options);
     void keep(const Piece& piece, double top);
     void layOutTruncated(const AttributedText& text, const TextLayoutOptions& options);
 };

@@ -38,15 +38,17 @@ std::size_t Typesetter::suggestLineBreak(std::size_t start, double width) const
     std::optional<std::size_t> end = knownLineEnd(start, width);
     if (!end) {
         // A window of the text from `start`; its lines serve the calls that follow.
-        // A window that starts where the last one's lines ended goes on in its paragraph's direction.
         const bool goesOn
             = breaks_.width == width && !breaks_.lineEnds.empty() && breaks_.lineEnds.back() == start;
+        // A window that starts where the last one's lines ended goes on in its
+        // paragraph's direction, and in the run without breaks it was cut in.
         const auto direction = goesOn ? PangoDirection(breaks_.nextDirection) : PANGO_DIRECTION_NEUTRAL;
         TextLayoutOptions options;
         options.width = std::max(width, 0.01);
+        options.unbrokenTo = goesOn ? breaks_.nextUnbrokenTo : 0;
         const TextPieces::Piece piece
             = TextPieces::layOutPiece(text_, start, text_.length(), options, direction);
-        breaks_ = {width, start, {}, int(piece.nextDirection), {}, {}, piece.flushLeft};
+        breaks_ = {width, start, {}, int(piece.nextDirection), piece.nextUnbrokenTo, {}, {}, piece.flushLeft};
         for (const auto& line : piece.lines) {
             breaks_.lineEnds.push_back(line.box.end);
             breaks_.lineWidths.push_back(line.box.width);

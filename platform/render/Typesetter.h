@@ -30,12 +30,14 @@ public:
 private:
     // The line ends of the last window laid out, for its width; `lineEnds` holds
     // the global index past each line, from the line that starts at `start`.
-    // The next window starts at the last of them, in `nextDirection`.
+    // The next window starts at the last of them, in `nextDirection`
+    // (TextPieces::Piece).
     struct Breaks {
         double width = -1;
         std::size_t start = 0;
         std::vector<std::size_t> lineEnds;
         int nextDirection = 0; // the engine's direction of the paragraph the next window starts inside
+        std::size_t nextUnbrokenTo = 0; // the end of the run without breaks the next window starts inside
         // The layout of each line and its index there, whose lines serve
         // createLine() for the same ranges (one layout a window, not one a line).
         std::vector<std::pair<std::shared_ptr<const TextLayoutState>, int>> layouts;

@@ -48,7 +48,75 @@ std::vector<bool> characterStarts(const TextLayoutState& state, std::size_t leng
     return starts;
 }
 
+bool unbrokenRunsEndsParagraph(char16_t c)
+{
+    return c == u'\n' || c == u'\r' || c == u'\u2029';
+}
+
 } // namespace
+
+std::vector<PangoDirection> UnbrokenRuns::paragraphDirections(const AttributedText& text, std::size_t start,
+    const std::vector<TextSpan>& runs, PangoDirection first, PangoDirection neutral)
+{
+    std::vector<PangoDirection> directions;
+    const std::u16string& units = text.utf16();
+    PangoDirection before = neutral;
+    std::size_t paragraph = start; // where the paragraph being looked at starts
+    std::size_t paragraphEnd = start; // its line end (the text's end where it has none)
+    PangoDirection direction = neutral;
+    bool found = false;
+    for (const TextSpan run : runs) {
+        while (!found || run.location > paragraphEnd) {
+            if (found) {
+                before = direction;
+                paragraph = paragraphEnd
+                    + (units[paragraphEnd] == u'\r' && paragraphEnd + 1 < units.size()
+                                && units[paragraphEnd + 1] == u'\n'
+                            ? 2
+                            : 1);
+            }
+            paragraphEnd = paragraph;
+            while (paragraphEnd < units.size() && !unbrokenRunsEndsParagraph(units[paragraphEnd]))
+                ++paragraphEnd;
+            if (!found && first != PANGO_DIRECTION_NEUTRAL) {
+                direction = first; // a piece of a paragraph keeps its direction
+            } else {
+                const std::string utf8 = TextUtf::toUtf8(units.substr(paragraph, paragraphEnd - paragraph));
+                // What a layout asks of each paragraph (pango marks it as deprecated for callers' own use).
+                G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+                direction = pango_find_base_dir(utf8.data(), int(utf8.size()));
+                G_GNUC_END_IGNORE_DEPRECATIONS
+                if (direction == PANGO_DIRECTION_NEUTRAL)
+                    direction = before;
+            }
+            found = true;
+        }
+        directions.push_back(direction);
+    }
+    return directions;
+}
+
+std::vector<PangoLogAttr> UnbrokenRuns::breaks(
+    const AttributedText& text, std::size_t start, std::size_t stop)
+{
+    const std::u16string& units = text.utf16();
+    std::size_t from = start;
+    while (from > 0 && start - from < kBreaksLookBack && !unbrokenRunsEndsParagraph(units[from - 1]))
+        --from;
+    if (from < start && units[from] >= 0xDC00 && units[from] <= 0xDFFF)
+        ++from; // not from inside a character
+    const std::string before = TextUtf::toUtf8(units.substr(from, start - from));
+    const std::string utf8 = before + TextUtf::toUtf8(units.substr(start, stop - start));
+    const long beforeCharacters = g_utf8_strlen(before.data(), long(before.size()));
+    std::vector<PangoLogAttr> attrs(std::size_t(g_utf8_strlen(utf8.data(), long(utf8.size()))) + 1);
+    pango_get_log_attrs(utf8.data(), int(utf8.size()), -1, pango_language_from_string("zh-cn"), attrs.data(),
+        int(attrs.size()));
+    attrs.erase(attrs.begin(), attrs.begin() + beforeCharacters);
+    // Nothing before `start` is laid out with it: a line may start there.
+    if (from < start)
+        attrs.front().is_line_break = attrs.front().is_char_break = true;
+    return attrs;
+}
 
 std::vector<TextSpan> UnbrokenRuns::longRuns(const AttributedText& text, std::size_t start, std::size_t stop)
 {
@@ -61,11 +129,7 @@ std::vector<TextSpan> UnbrokenRuns::longRuns(const AttributedText& text, std::si
     for (std::size_t at = start; at < stop; at += isHighSurrogate(units[at]) && at + 1 < stop ? 2 : 1)
         characterUnits.push_back(at);
     characterUnits.push_back(stop);
-    std::vector<int> unitToByte;
-    const std::string utf8 = TextUtf::toUtf8(units.substr(start, stop - start), unitToByte);
-    std::vector<PangoLogAttr> attrs(characterUnits.size());
-    pango_get_log_attrs(utf8.data(), int(utf8.size()), -1, pango_language_from_string("zh-cn"), attrs.data(),
-        int(attrs.size()));
+    const std::vector<PangoLogAttr> attrs = breaks(text, start, stop);
     std::size_t runStart = start;
     for (std::size_t i = 1; i < characterUnits.size(); ++i) {
         const bool last = i + 1 == characterUnits.size();
@@ -84,12 +148,13 @@ std::vector<TextSpan> UnbrokenRuns::longRuns(const AttributedText& text, std::si
     return runs;
 }
 
-std::vector<std::size_t> UnbrokenRuns::cuts(const AttributedText& text, std::size_t from, std::size_t to,
+UnbrokenRuns::Cuts UnbrokenRuns::cuts(const AttributedText& text, std::size_t from, std::size_t to,
     double width, PangoDirection direction, bool endsParagraph)
 {
-    std::vector<std::size_t> ends;
+    Cuts result{{}, from};
+    std::vector<std::size_t>& ends = result.ends;
     if (direction == PANGO_DIRECTION_RTL || to <= from)
-        return ends;
+        return result;
     // The run shaped once, on one line.
     TextLayoutOptions unwrapped;
     unwrapped.singleLine = true;
@@ -97,13 +162,24 @@ std::vector<std::size_t> UnbrokenRuns::cuts(const AttributedText& text, std::siz
     const auto state = TextLayoutState::make(text, {from, to - from}, unwrapped);
     PangoLayoutLine* line = state->lineAt(0);
     if (!line)
-        return ends;
-    for (GSList* l = line->runs; l; l = l->next)
-        if (static_cast<PangoGlyphItem*>(l->data)->item->analysis.level != 0)
-            return ends; // pango orders such a line's clusters itself
+        return result;
+    // Where the run turns right to left (its letters, or numbers after them):
+    // pango orders such a line's clusters itself, so the run is cut up to the
+    // line that would hold the first of them, and pango wraps the rest.
+    std::size_t turned = to;
+    for (GSList* l = line->runs; l; l = l->next) {
+        const PangoItem* item = static_cast<PangoGlyphItem*>(l->data)->item;
+        if (item->analysis.level != 0)
+            turned = std::min(turned, state->byteToIndex(item->offset));
+    }
+    if (turned <= from)
+        return result;
+    result.through = turned;
+    endsParagraph = endsParagraph && turned == to;
     // The clusters in the text's order (which is the line's, left to right: a
     // cluster that takes no room may sort either side of its neighbour by x).
     std::vector<TextCluster> clusters = TextLayoutState::clustersOf(state->line(state, 0));
+    std::erase_if(clusters, [turned](const TextCluster& c) { return c.characters.location >= turned; });
     std::sort(clusters.begin(), clusters.end(), [](const TextCluster& a, const TextCluster& b) {
         return a.characters.location < b.characters.location;
     });
@@ -139,7 +215,10 @@ std::vector<std::size_t> UnbrokenRuns::cuts(const AttributedText& text, std::siz
     std::vector<std::size_t> firsts;
     for (std::size_t k = 1; k < characters.size(); ++k) {
         past = past || characters[k].right - characters[lineFirst].x > width + 1e-9;
-        if (past && !blank(characters[k])) {
+        // A character that takes no room (a joiner after hanging blanks) stays
+        // on the line, as pango keeps it there.
+        const bool takesRoom = characters[k].right > characters[k].x + 1e-9;
+        if (past && !blank(characters[k]) && takesRoom) {
             firsts.push_back(k);
             lineFirst = k;
             past = false;
@@ -158,13 +237,14 @@ std::vector<std::size_t> UnbrokenRuns::cuts(const AttributedText& text, std::siz
     };
     for (int round = 0; round < 4 && endsParagraph && !firsts.empty() && loneLast(); ++round) {
         const std::size_t lineBefore = firsts.size() >= 2 ? firsts[firsts.size() - 2] : 0;
-        if (firsts.back() < lineBefore + 3)
+        // Blanks that hang at the line's end stay there: a line starts with none.
+        if (firsts.back() < lineBefore + 3 || blank(characters[firsts.back() - 1]))
             break;
         --firsts.back();
     }
     for (std::size_t k : firsts)
         ends.push_back(clusters[characters[k].first].characters.location);
-    return ends;
+    return result;
 }
 
 } // namespace platform

@@ -19,19 +19,44 @@ struct UnbrokenRuns {
     // Shorter runs are left to pango: they hold a few lines at most, which it finds quickly.
     static constexpr std::size_t kShortestCut = 32;
 
+    // How far back the breaks of a stretch that starts inside a paragraph look
+    // for the letters they depend on ("1,234": no break after the ","; "[   x":
+    // none after the blanks).
+    static constexpr std::size_t kBreaksLookBack = 32;
+    // Pango's break attributes of the characters of [start, stop), one past the
+    // last included, as the whole paragraph gives them: the text before `start`
+    // in its paragraph is looked at, up to kBreaksLookBack units.
+    static std::vector<PangoLogAttr> breaks(const AttributedText& text, std::size_t start, std::size_t stop);
+
     // The runs without a break opportunity of [start, stop) at least kShortestCut
-    // UTF-16 units long, in order (`start` counts as a line's start; the last may
-    // go on past `stop`).
+    // UTF-16 units long, in order (`start` counts as a line's start, and its
+    // paragraph's text before it is looked at as `breaks` does; the last may go
+    // on past `stop`).
     static std::vector<TextSpan> longRuns(const AttributedText& text, std::size_t start, std::size_t stop);
+
+    // The direction pango lays out the paragraph holding each of `runs` in, for a
+    // layout of the text from `start` on: `first` for the paragraph `start` is in
+    // when it is not neutral (a piece of a paragraph keeps its direction); else,
+    // and for the paragraphs after, each one's first strong letter's, or where
+    // it has none the paragraph before's (`neutral` before the first).
+    static std::vector<PangoDirection> paragraphDirections(const AttributedText& text, std::size_t start,
+        const std::vector<TextSpan>& runs, PangoDirection first, PangoDirection neutral);
 
     // Where the run without breaks [from, to) is cut at `width` from `from` (a
     // line's start) on: the end of each full line, where its next character would
-    // pass the edge (a line holds one character at least; blanks after it hang). The cuts stop where the
-    // rest fits a line; when the run ends its paragraph (`endsParagraph`) that
-    // rest is not one character alone (with its closing marks) while the line
-    // before keeps two. None when the run fits a line, or in right-to-left text.
-    static std::vector<std::size_t> cuts(const AttributedText& text, std::size_t from, std::size_t to,
-        double width, PangoDirection direction, bool endsParagraph);
+    // pass the edge (a line holds one character at least; blanks after it hang,
+    // and so does a character that takes no room). The cuts stop where the rest
+    // fits a line; when the run ends its paragraph (`endsParagraph`) that rest is
+    // not one character alone (with its closing marks) while the line before
+    // keeps two. Where the run turns right to left, the cuts stop before the line
+    // that would hold its first such character (pango wraps the rest). None when
+    // the run fits a line, or in right-to-left text.
+    struct Cuts {
+        std::vector<std::size_t> ends; // the end of each full line
+        std::size_t through = 0; // the end of the run, or where it turns right to left
+    };
+    static Cuts cuts(const AttributedText& text, std::size_t from, std::size_t to, double width,
+        PangoDirection direction, bool endsParagraph);
 };
 
 } // namespace platform

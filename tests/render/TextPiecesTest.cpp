@@ -115,6 +115,15 @@ std::vector<Shape> shapes()
     all.push_back({"right to left", repeated("שלום עולם ", 150) + "\r\n" + repeated("مرحبا بالعالم ", 20)});
     all.push_back({"mixed directions", "abc " + repeated("שלום", 80) + "\u2028" + repeated("abc", 80) + "\n" + repeated("مرحبا", 40)});
     all.push_back({"closing marks", repeated("好。", 300) + "\r\n" + repeated("“好”", 100)});
+    all.push_back({"runs with blanks inside, one after another",
+        repeated(repeated("[", 22) + "        abc(#(#(#(#", 12)});
+    all.push_back({"a closing quote after blanks", repeated("abc", 20) + "    ””" + repeated("abc", 20)});
+    all.push_back(
+        {"closing quotes ending runs", repeated("””abc[[[[[[        ", 8) + "””\n" + repeated("””abc", 9)});
+    all.push_back({"a number past a window", "long: " + repeated("1,234", 400) + " end"});
+    all.push_back({"a line separator before a window's end", repeated("\u2028", 1024) + "\r\n\r\nok"});
+    all.push_back({"a joiner after hanging blanks",
+        repeated("👨\u200D", 10) + "👨" + repeated("\t", 16) + "\u200D" + repeated("👨\u200D", 20)});
     return all;
 }
 
@@ -122,8 +131,14 @@ std::vector<Shape> shapes()
 
 // Every line end after a long run or a long paragraph ends a window whole: a
 // "\r\n" or a U+2028 there hung the layout for good (the window was cut before
-// the "\r" and doubled for ever). Blanks after a run hang at its last line's
+// the "\r" and doubled for ever), and a U+2028 straight before a paragraph's end
+// took an empty line of its own. Blanks after a run hang at its last line's
 // end, and a character made of joined emoji stays whole on a line of its own.
+// A run without breaks is cut alike in one layout and in pieces: blanks inside
+// hang at its lines' ends (one layout hid some mid-line), a joiner after hanging
+// blanks stays on the line, a closing quote starting a run does not pull the
+// word before along, and a piece that starts inside a run finds no break its
+// start hides ("1,234" cut before a ",").
 TEST(TextPieces, PiecesHaveTheLinesOfTheWholeText)
 {
     for (const Shape& shape : shapes()) {
