@@ -131,8 +131,10 @@ std::vector<TextSpan> UnbrokenRuns::longRuns(const AttributedText& text, std::si
     characterUnits.push_back(stop);
     const std::vector<PangoLogAttr> attrs = breaks(text, start, stop);
     std::size_t runStart = start;
+    std::size_t runCharacters = 0; // the characters (a letter with its marks, a chain of joined emoji) begun in the run
     for (std::size_t i = 1; i < characterUnits.size(); ++i) {
         const bool last = i + 1 == characterUnits.size();
+        runCharacters += attrs[i - 1].is_cursor_position ? 1 : 0;
         if (!attrs[i].is_line_break && !last)
             continue;
         // Blanks and a line end before the break are no part of the run: blanks
@@ -141,9 +143,12 @@ std::vector<TextSpan> UnbrokenRuns::longRuns(const AttributedText& text, std::si
         std::size_t runEnd = characterUnits[i];
         while (runEnd > runStart && unbrokenRunsTrails(units[runEnd - 1]))
             --runEnd;
-        if (runEnd - runStart >= kShortestCut)
+        // One character is never cut (a line holds one at least): shaping it to
+        // find so cost as much as laying it out (a chain of 3,000 joined emoji).
+        if (runEnd - runStart >= kShortestCut && runCharacters >= 2)
             runs.push_back({runStart, runEnd - runStart});
         runStart = characterUnits[i];
+        runCharacters = 0;
     }
     return runs;
 }

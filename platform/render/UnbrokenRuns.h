@@ -29,9 +29,9 @@ struct UnbrokenRuns {
     static std::vector<PangoLogAttr> breaks(const AttributedText& text, std::size_t start, std::size_t stop);
 
     // The runs without a break opportunity of [start, stop) at least kShortestCut
-    // UTF-16 units long, in order (`start` counts as a line's start, and its
-    // paragraph's text before it is looked at as `breaks` does; the last may go
-    // on past `stop`).
+    // UTF-16 units long and of two characters or more, in order (`start` counts
+    // as a line's start, and its paragraph's text before it is looked at as
+    // `breaks` does; the last may go on past `stop`).
     static std::vector<TextSpan> longRuns(const AttributedText& text, std::size_t start, std::size_t stop);
 
     // The direction pango lays out the paragraph holding each of `runs` in, for a
