@@ -1,6 +1,7 @@
 #include "server/ServiceHttp.h"
 
 #include "server/PingAcknowledgements.h"
+#include "server/SlowTurns.h"
 
 #include "platform/foundation/FileSystem.h"
 
@@ -13,7 +14,6 @@
 #include <boost/beast/websocket.hpp>
 
 #include <boost/asio/steady_timer.hpp>
-#include <boost/asio/thread_pool.hpp>
 
 #include <algorithm>
 #include <chrono>
@@ -581,53 +581,6 @@ bool roomFairly(const std::list<ByteClaim*>& claims, const ByteClaim& claim, std
         yield(*from);
     }
 }
-
-// Slow requests (Site::slow) wait for the workers by holder: the workers take
-// the holders in turn, one request of each, so a holder with many waiting
-// never holds back the next one of another, who waits at most for one of each.
-class SlowTurns {
-public:
-    explicit SlowTurns(size_t workers) : workers_(workers) { }
-    void post(const std::string& holder, std::function<void()> job)
-    {
-        {
-            std::lock_guard lock(mutex_);
-            auto& queue = waiting_[holder];
-            if (queue.empty())
-                turns_.push_back(holder);
-            queue.push_back(std::move(job));
-        }
-        asio::post(workers_, [this] { runNext(); });
-    }
-    // Runs what is waiting and joins the workers.
-    void join() { workers_.join(); }
-
-private:
-    void runNext()
-    {
-        std::function<void()> job;
-        {
-            std::lock_guard lock(mutex_);
-            if (turns_.empty())
-                return;
-            const std::string holder = std::move(turns_.front());
-            turns_.pop_front();
-            auto found = waiting_.find(holder);
-            job = std::move(found->second.front());
-            found->second.pop_front();
-            if (found->second.empty())
-                waiting_.erase(found);
-            else
-                turns_.push_back(holder);
-        }
-        job();
-    }
-
-    std::mutex mutex_;
-    std::map<std::string, std::deque<std::function<void()>>> waiting_;
-    std::deque<std::string> turns_; // holders with requests waiting, whose turn is next first
-    asio::thread_pool workers_; // last: joined before the queues go
-};
 
 } // namespace
 
@@ -2335,7 +2288,8 @@ void ServiceHttp::stop()
     }
     // Closing sockets from outside their strands is what Asio's stop() is for:
     // stop the context, then drop everything while no handler runs. Slow requests
-    // under way finish first; their answers find their connections closed.
+    // under way finish first; their answers find their connections closed. One
+    // read after that (its read had ended before the stop) is dropped, not queued.
     impl_->context.stop();
     for (auto& thread : impl_->threads)
         thread.join();
