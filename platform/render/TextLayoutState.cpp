@@ -364,16 +364,6 @@ std::vector<std::pair<int, int>> blanksSplitAtWraps(const TextLayoutState& state
     return runs;
 }
 
-// Whether only blanks stand between `at` and a paragraph's end or `end`
-// (`atTextEnd`: it is `end`).
-bool paragraphEndsAt(const std::u16string& units, std::size_t at, std::size_t end, bool& atTextEnd)
-{
-    while (at < end && (units[at] == u' ' || units[at] == u'\t'))
-        ++at;
-    atTextEnd = at == end;
-    return atTextEnd || units[at] == u'\n' || units[at] == u'\r' || units[at] == u'\u2029';
-}
-
 // A run without breaks wider than the line is cut where UnbrokenRuns cuts it,
 // whether laid out in one layout or in pieces: each of its full lines is kept
 // unbroken (pango's breaks inside are taken away), so pango can wrap it only at
@@ -396,7 +386,8 @@ std::vector<int> keepRunsAtTheirCuts(const AttributedText& text, TextSpan range,
         if (directions[i] == PANGO_DIRECTION_RTL || run.end() <= options.unbrokenTo)
             continue;
         bool atTextEnd = false;
-        const bool endsParagraph = paragraphEndsAt(text.utf16(), run.end(), range.end(), atTextEnd)
+        const bool endsParagraph
+            = UnbrokenRuns::paragraphEndsAt(text.utf16(), run.end(), range.end(), &atTextEnd)
             && !(atTextEnd && options.continues);
         const UnbrokenRuns::Cuts cut = UnbrokenRuns::cuts(
             text, run.location, run.end(), options.width, PANGO_DIRECTION_LTR, endsParagraph);

@@ -19,13 +19,6 @@ bool piecesIsLineEnd(char16_t c)
     return c == u'\n' || c == u'\r' || c == u'\u2028' || c == u'\u2029';
 }
 
-// A line end that also ends its paragraph: pango starts the next paragraph after
-// it, in a direction of its own. A line separator (U+2028) only ends the line.
-bool piecesEndsParagraph(char16_t c)
-{
-    return c == u'\n' || c == u'\r' || c == u'\u2029';
-}
-
 ParagraphStyle::LineBreak piecesLineBreak(
     const AttributedText& text, TextSpan range, const TextLayoutOptions& options)
 {
@@ -56,7 +49,7 @@ std::size_t piecesWindowEnd(
     std::size_t stop = std::min(end, start + length);
     if (keepsDirection) {
         for (std::size_t i = start; i < stop; ++i)
-            if (piecesEndsParagraph(units[i])) {
+            if (UnbrokenRuns::endsParagraph(units[i])) {
                 stop = i + 1;
                 break;
             }
@@ -64,7 +57,7 @@ std::size_t piecesWindowEnd(
     if (stop < end && stop > start) {
         // A paragraph's end straight after a line separator ends the separator's
         // line (the paragraph has no line after it): the window takes it along.
-        if (units[stop - 1] == u'\u2028' && piecesEndsParagraph(units[stop]))
+        if (units[stop - 1] == u'\u2028' && UnbrokenRuns::endsParagraph(units[stop]))
             stop += units[stop] == u'\r' && stop + 1 < end && units[stop + 1] == u'\n' ? 2 : 1;
         else if (units[stop] == u'\n' && units[stop - 1] == u'\r')
             ++stop;
@@ -72,15 +65,6 @@ std::size_t piecesWindowEnd(
             --stop;
     }
     return stop;
-}
-
-// Whether a paragraph ends at `at`: only blanks stand between it and a
-// paragraph's end or `end` (after a line separator the paragraph goes on).
-bool piecesParagraphEndsAt(const std::u16string& units, std::size_t at, std::size_t end)
-{
-    while (at < end && (units[at] == u' ' || units[at] == u'\t'))
-        ++at;
-    return at == end || piecesEndsParagraph(units[at]);
 }
 
 // The extra room between two lines of a layout.
@@ -126,7 +110,8 @@ TextPieces::Piece TextPieces::layOutNewPiece(const AttributedText& text, std::si
             if (directions[i] == PANGO_DIRECTION_RTL || run.end() <= options.unbrokenTo)
                 continue;
             // Only a run that ends in the window may end its paragraph.
-            const bool ends = (run.end() < stop || stop == end) && piecesParagraphEndsAt(units, run.end(), end);
+            const bool ends
+                = (run.end() < stop || stop == end) && UnbrokenRuns::paragraphEndsAt(units, run.end(), end);
             const UnbrokenRuns::Cuts cut
                 = UnbrokenRuns::cuts(text, run.location, run.end(), options.width, direction, ends);
             const std::vector<std::size_t>& cuts = cut.ends;
@@ -182,7 +167,8 @@ TextPieces::Piece TextPieces::layOutWindow(const AttributedText& text, std::size
             // after starts (a line separator gets none: the line after it is
             // the paragraph's own).
             PangoLayoutLine* last = state->lineAt(state->lineCount() - 1);
-            if (goesOn && boxes.size() >= 2 && last->length == 0 && piecesEndsParagraph(units[stop - 1])) {
+            if (goesOn && boxes.size() >= 2 && last->length == 0
+                && UnbrokenRuns::endsParagraph(units[stop - 1])) {
                 keep(boxes.size() - 1);
                 piece.nextTop = boxes.back().top;
                 return piece;

@@ -48,12 +48,21 @@ std::vector<bool> characterStarts(const TextLayoutState& state, std::size_t leng
     return starts;
 }
 
-bool unbrokenRunsEndsParagraph(char16_t c)
+} // namespace
+
+bool UnbrokenRuns::endsParagraph(char16_t c)
 {
     return c == u'\n' || c == u'\r' || c == u'\u2029';
 }
 
-} // namespace
+bool UnbrokenRuns::paragraphEndsAt(const std::u16string& units, std::size_t at, std::size_t end, bool* atEnd)
+{
+    while (at < end && (units[at] == u' ' || units[at] == u'\t'))
+        ++at;
+    if (atEnd)
+        *atEnd = at == end;
+    return at == end || endsParagraph(units[at]);
+}
 
 std::vector<PangoDirection> UnbrokenRuns::paragraphDirections(const AttributedText& text, std::size_t start,
     const std::vector<TextSpan>& runs, PangoDirection first, PangoDirection neutral)
@@ -76,7 +85,7 @@ std::vector<PangoDirection> UnbrokenRuns::paragraphDirections(const AttributedTe
                             : 1);
             }
             paragraphEnd = paragraph;
-            while (paragraphEnd < units.size() && !unbrokenRunsEndsParagraph(units[paragraphEnd]))
+            while (paragraphEnd < units.size() && !endsParagraph(units[paragraphEnd]))
                 ++paragraphEnd;
             if (!found && first != PANGO_DIRECTION_NEUTRAL) {
                 direction = first; // a piece of a paragraph keeps its direction
@@ -101,7 +110,7 @@ std::vector<PangoLogAttr> UnbrokenRuns::breaks(
 {
     const std::u16string& units = text.utf16();
     std::size_t from = start;
-    while (from > 0 && start - from < kBreaksLookBack && !unbrokenRunsEndsParagraph(units[from - 1]))
+    while (from > 0 && start - from < kBreaksLookBack && !endsParagraph(units[from - 1]))
         --from;
     if (from < start && units[from] >= 0xDC00 && units[from] <= 0xDFFF)
         ++from; // not from inside a character

@@ -11,6 +11,7 @@
 #include <pango/pango.h>
 
 #include <cstddef>
+#include <string>
 #include <vector>
 
 namespace platform {
@@ -18,6 +19,14 @@ namespace platform {
 struct UnbrokenRuns {
     // Shorter runs are left to pango: they hold a few lines at most, which it finds quickly.
     static constexpr std::size_t kShortestCut = 32;
+
+    // A line end that also ends its paragraph ("\n", "\r", U+2029; a line
+    // separator, U+2028, ends only its line).
+    static bool endsParagraph(char16_t c);
+    // Whether only blanks stand between `at` and a paragraph's end or `end`
+    // (`atEnd`, when given: it is `end`).
+    static bool paragraphEndsAt(
+        const std::u16string& units, std::size_t at, std::size_t end, bool* atEnd = nullptr);
 
     // How far back the breaks of a stretch that starts inside a paragraph look
     // for the letters they depend on ("1,234": no break after the ","; "[   x":

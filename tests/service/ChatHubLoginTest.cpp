@@ -44,26 +44,14 @@ public:
         cutOff();
     }
     // The phone read every frame given so far (their Pongs came back).
-    void readAll()
-    {
-        auto unanswered = std::move(unanswered_);
-        unanswered_.clear();
-        for (auto& written : unanswered)
-            written(true);
-    }
+    void readAll() { tellUnanswered(true); }
     void markSignedIn(const std::string&) override
     {
         if (onSignedIn)
             onSignedIn();
     }
     // The socket was cut: no frame given to it left.
-    void cutOff()
-    {
-        auto unanswered = std::move(unanswered_);
-        unanswered_.clear();
-        for (auto& written : unanswered)
-            written(false);
-    }
+    void cutOff() { tellUnanswered(false); }
 
     std::vector<std::string> frames; // their "type"s, in order
     std::function<void()> onSignedIn;
@@ -74,6 +62,15 @@ private:
     {
         return platform::jsonText(platform::parseJsonText(text).value_or(Json()), "type");
     }
+    // Tells each frame given and not yet told whether the phone read it.
+    void tellUnanswered(bool read)
+    {
+        auto unanswered = std::move(unanswered_);
+        unanswered_.clear();
+        for (auto& written : unanswered)
+            written(read);
+    }
+
     std::vector<std::function<void(bool)>> unanswered_;
 };
 

@@ -25,10 +25,14 @@ void SlowTurns::post(const std::string& holder, std::function<void()> job)
 void SlowTurns::join()
 {
     workers_.join();
-    std::lock_guard lock(mutex_);
-    joined_ = true;
-    waiting_.clear();
-    turns_.clear();
+    // What is left goes after the lock: a job's holdings may post again as they go.
+    std::map<std::string, std::deque<std::function<void()>>> left;
+    {
+        std::lock_guard lock(mutex_);
+        joined_ = true;
+        left.swap(waiting_);
+        turns_.clear();
+    }
 }
 
 void SlowTurns::runNext()
