@@ -3,16 +3,19 @@
 // pieces (windows of bounded length, runs without breaks cut apart) has lines
 // that follow each other from its start to its end, the same lines as one
 // layout of the whole text, and the typesetter's breaks are those lines.
-// The whole text's layout is held to up to the first line where it rests on
-// what pango or the engine's repair rounds decide from where they started, not
-// from the line itself:
-// - a line pango left wider than the width: cutting a word by its characters it
-//   looks for the cut only in the stretch of one script and font that
-//   overflows ("(#(#(#”" with the "”" paired with a Chinese "“");
+// Each line of the pieces is held to the whole text's line but where either
+// layout rests on what pango or the engine's repair rounds decide from where
+// they started, not from the line itself; from such a line (and the line
+// before it, whose break a repair may have moved with it) both are held again
+// from the next paragraph's start, where both must start a line:
+// - a line wider than the width: pango cuts a word by its characters only in
+//   the stretch of one script and font that overflows, and which stretch a
+//   character falls in can rest on the text before a piece (a digit after a
+//   joined emoji is shaped as an emoji; a "”" closing a Chinese "“");
 // - blanks at a wrap (two or more ending a line, or a line starting with them):
 //   which runs of blanks hang was found in rounds over the whole layout, and a
 //   run found hanging in one round may take room again in the next;
-// - a paragraph with right-to-left letters: pango cuts such a word by
+// - a line with right-to-left letters: pango cuts such a word by its
 //   characters from widths it estimated for the whole stretch.
 // The input's first byte gives the width; each byte after it one piece of text
 // (a run, a blank, a line end of each kind, marks, joined emoji, right-to-left
@@ -60,6 +63,12 @@ Lines linesOf(const TextPieces& laidOut, std::vector<double>& widths)
     return lines;
 }
 
+bool endsParagraph(const std::u16string& units, std::size_t at)
+{
+    const char16_t c = units[at];
+    return c == u'\n' || c == u'\u2029' || (c == u'\r' && (at + 1 == units.size() || units[at + 1] != u'\n'));
+}
+
 bool isBlank(char16_t c)
 {
     return c == u' ' || c == u'\t';
@@ -75,27 +84,36 @@ bool isRightToLeft(char16_t c)
     return c >= 0x0590 && c <= 0x08FF;
 }
 
-// The lines before the first that is no reference (above) and the line before it.
-std::size_t comparable(
-    const std::u16string& units, const Lines& lines, const std::vector<double>& widths, double width)
+// Whether line `i` is no reference (above).
+bool noReference(const std::u16string& units, const Lines& lines, const std::vector<double>& widths,
+    std::size_t i, double width)
 {
-    bool rightToLeft = false; // in the paragraph so far
-    std::size_t i = 0;
-    for (; i < lines.size(); ++i) {
-        const auto [start, end] = lines[i];
-        if (start > 0 && isLineEnd(units[start - 1]) && units[start - 1] != u'\u2028')
-            rightToLeft = false;
-        for (std::size_t at = start; at < end; ++at)
-            rightToLeft = rightToLeft || isRightToLeft(units[at]);
-        const bool afterWrap = start > 0 && !isLineEnd(units[start - 1]);
-        const bool blanksAtWrap
-            = (end - start >= 2 && end < units.size() && isBlank(units[end - 1]) && isBlank(units[end - 2]))
-            || (afterWrap && start < end && isBlank(units[start]));
-        if (widths[i] > width + 1e-6 || blanksAtWrap || rightToLeft)
-            break;
-    }
-    // Such a line's start was found with it (a repair moves the break before it as well).
-    return i < lines.size() && i > 0 ? i - 1 : i;
+    if (i >= lines.size())
+        return false;
+    const auto [start, end] = lines[i];
+    const bool afterWrap = start > 0 && !isLineEnd(units[start - 1]);
+    const bool blanksAtWrap
+        = (end - start >= 2 && end < units.size() && isBlank(units[end - 1]) && isBlank(units[end - 2]))
+        || (afterWrap && start < end && isBlank(units[start]));
+    const bool rightToLeft
+        = std::any_of(units.begin() + long(start), units.begin() + long(end), isRightToLeft);
+    return widths[i] > width + 1e-6 || blanksAtWrap || rightToLeft;
+}
+
+// Where the paragraph holding `at` ends: the start of the next one, or the text's end.
+std::size_t nextParagraph(const std::u16string& units, std::size_t at)
+{
+    while (at < units.size() && !endsParagraph(units, at))
+        ++at;
+    return std::min(at + 1, units.size());
+}
+
+// The index of the line starting at `start`, or the lines' count when none does.
+std::size_t lineStartingAt(const Lines& lines, std::size_t from, std::size_t start)
+{
+    while (from < lines.size() && lines[from].first < start)
+        ++from;
+    return from < lines.size() && lines[from].first == start ? from : lines.size();
 }
 
 // After a line end at the text's end a layout has an empty line, where no break is asked for.
@@ -111,11 +129,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
 {
     if (size < 2)
         return 0;
-    // Narrower than three characters a line, the engine's cut of a run and the
-    // whole text's layout may part a lone last character differently.
-    const double width = 40 + data[0];
+    // From narrower than one character (a line holds one at least) on.
+    const double width = 8 + data[0];
     std::string body;
-    for (size_t i = 1; i < size && body.size() < kLongestText; ++i) {
+    // A narrow line holds few characters: the text is shorter, as pango shapes
+    // the rest of a stretch again for each line it wraps in one layout.
+    const std::size_t longest = std::min(kLongestText, std::size_t(kLongestText * width / 48));
+    for (size_t i = 1; i < size && body.size() < longest; ++i) {
         const int times = 1 << ((data[i] / kPieceKinds) % 8);
         for (int t = 0; t < times; ++t)
             body += kPieces[data[i] % kPieceKinds];
@@ -152,16 +172,31 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
         next = end;
     }
     FUZZ_CHECK(next == text.length());
-    const std::size_t held = std::min(comparable(text.utf16(), whole, wholeWidths, width),
-        comparable(text.utf16(), pieces, pieceWidths, width));
-    if (held == whole.size() && held == pieces.size()) {
-        FUZZ_CHECK(pieces == whole);
-    } else {
-        // Both reach the first line that is no reference at the same place.
-        FUZZ_CHECK(held < whole.size() && held < pieces.size());
-        FUZZ_CHECK(std::equal(whole.begin(), whole.begin() + long(held), pieces.begin()));
-        FUZZ_CHECK(whole[held].first == pieces[held].first);
+    // Line by line, up to a line that is no reference in either layout, or the
+    // line before one; both take up again where the next paragraph starts.
+    const std::u16string& units = text.utf16();
+    const auto wholeHolds = [&](std::size_t i) { return !noReference(units, whole, wholeWidths, i, width); };
+    const auto piecesHold = [&](std::size_t i) { return !noReference(units, pieces, pieceWidths, i, width); };
+    std::size_t w = 0, p = 0;
+    while (w < whole.size() && p < pieces.size()) {
+        FUZZ_CHECK(whole[w].first == pieces[p].first);
+        if (wholeHolds(w) && wholeHolds(w + 1) && piecesHold(p) && piecesHold(p + 1)) {
+            FUZZ_CHECK(whole[w] == pieces[p]);
+            ++w;
+            ++p;
+            continue;
+        }
+        const std::size_t next = nextParagraph(units, whole[w].first);
+        if (next == units.size()) {
+            w = whole.size();
+            p = pieces.size();
+            break;
+        }
+        w = lineStartingAt(whole, w, next);
+        p = lineStartingAt(pieces, p, next);
+        FUZZ_CHECK(w < whole.size() && p < pieces.size());
     }
+    FUZZ_CHECK(w == whole.size() && p == pieces.size());
     dropEmptyLast(pieces);
     FUZZ_CHECK(suggested == pieces);
     return 0;

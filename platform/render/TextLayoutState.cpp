@@ -400,6 +400,14 @@ std::vector<int> keepRunsAtTheirCuts(const AttributedText& text, TextSpan range,
             starts.push_back(byte(to));
             from = to;
         }
+        // The last cut is also made a break between words, one pango may go back
+        // to: it takes a break between characters only in the stretch of one
+        // script and font that overflows, so a rest "bc”" whose "”" closes a
+        // Chinese "“" before (a stretch of its own) overflowed the line instead.
+        // The first cut stays a break between characters: as a break between
+        // words, a blank before the run would take its first line along.
+        if (cuts.size() >= 2)
+            addAttribute(list, pango_attr_word_new(), byte(from), byte(std::min(run.end(), range.end())));
         // The rest is the paragraph's last line (the cuts chose where it starts, so
         // that no character stands alone there): pango breaks it no more.
         if (!cuts.empty() && endsParagraph && cut.through == run.end())

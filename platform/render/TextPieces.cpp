@@ -80,6 +80,24 @@ PangoDirection piecesDirectionAfter(const TextLayoutState& state)
     return last ? PangoDirection(last->resolved_dir) : PANGO_DIRECTION_NEUTRAL;
 }
 
+// Where the stretch without a break that ends a layout starts (its end when a
+// break stands there).
+std::size_t piecesStretchAtEnd(const TextLayoutState& state)
+{
+    int count = 0;
+    const PangoLogAttr* attrs = pango_layout_get_log_attrs_readonly(state.layout, &count);
+    const char* const utf8 = state.utf8.c_str();
+    const char* at = utf8 + state.utf8.size();
+    // The last position is the layout's end, always a break.
+    for (int c = count - 1; c > 0;) {
+        --c;
+        at = g_utf8_prev_char(at);
+        if (attrs[c].is_line_break)
+            break;
+    }
+    return state.byteToIndex(int(at - utf8));
+}
+
 } // namespace
 
 TextPieces::Piece TextPieces::layOutPiece(const AttributedText& text, std::size_t start, std::size_t end,
@@ -114,9 +132,17 @@ TextPieces::Piece TextPieces::layOutNewPiece(const AttributedText& text, std::si
                 = (run.end() < stop || stop == end) && UnbrokenRuns::paragraphEndsAt(units, run.end(), end);
             const UnbrokenRuns::Cuts cut
                 = UnbrokenRuns::cuts(text, run.location, run.end(), options.width, direction, ends);
-            const std::vector<std::size_t>& cuts = cut.ends;
+            std::vector<std::size_t> cuts = cut.ends;
             if (cuts.empty())
                 continue; // it fits a line
+            // A run that may go on past the window leaves its lines near the
+            // window's end to the next piece, which then sees enough of it to cut
+            // it again, and judges its last line as one layout of the text does
+            // (a rest shorter than that was wrapped as words are).
+            if (run.end() == stop && stop < end) {
+                while (cuts.size() > 1 && stop - cuts.back() < UnbrokenRuns::kShortestCut)
+                    cuts.pop_back();
+            }
             // The lines before the run end where it starts: it fits no line after them.
             Piece piece;
             if (run.location > start) {
@@ -179,7 +205,20 @@ TextPieces::Piece TextPieces::layOutWindow(const AttributedText& text, std::size
             return piece;
         }
         if (boxes.size() >= 3) {
-            const std::size_t kept = boxes.size() - 2;
+            // The last two lines are laid out again with the text after. So are
+            // the line where a stretch without breaks that reaches the window's
+            // end starts, and the one before it, where that stretch is too short
+            // here to be cut as a run: it may go on to a run the next window
+            // cuts, which starts a line of its own, and the line before may have
+            // been repaired for a break inside it. (A longer stretch was seen
+            // here already; laying its lines out again cost a window a line.)
+            const std::size_t stretch = piecesStretchAtEnd(*state);
+            std::size_t holding = 0; // the line where the stretch starts
+            while (holding < boxes.size() && boxes[holding].end <= stretch)
+                ++holding;
+            std::size_t kept = boxes.size() - 2;
+            if (holding < boxes.size() && stop - stretch < UnbrokenRuns::kShortestCut)
+                kept = std::min(kept, std::max<std::size_t>(holding, 2) - 1);
             PangoLayoutLine* next = state->lineAt(int(kept));
             piece.next = boxes[kept - 1].end;
             piece.nextTop = boxes[kept].top;

@@ -124,6 +124,13 @@ std::vector<Shape> shapes()
     all.push_back({"a line separator before a window's end", repeated("\u2028", 1024) + "\r\n\r\nok"});
     all.push_back({"a joiner after hanging blanks",
         repeated("👨\u200D", 10) + "👨" + repeated("\t", 16) + "\u200D" + repeated("👨\u200D", 20)});
+    // The "”" closes the "“" before the run, so it is shaped apart from the run's letters.
+    all.push_back({"a run closing a Chinese quote",
+        "“谢谢" + repeated("abc", 13) + "”\n“谢谢" + repeated("abc", 15) + "”\n“谢谢" + repeated("abc", 21)
+            + "”\n“谢谢”"});
+    all.push_back({"a run of closing marks past a window", repeated("。", 1030)});
+    all.push_back(
+        {"a run starting at a window's end", repeated("see you ", 125) + "””" + repeated("=", 60) + "\n"});
     return all;
 }
 
@@ -138,7 +145,10 @@ std::vector<Shape> shapes()
 // hang at its lines' ends (one layout hid some mid-line), a joiner after hanging
 // blanks stays on the line, a closing quote starting a run does not pull the
 // word before along, and a piece that starts inside a run finds no break its
-// start hides ("1,234" cut before a ",").
+// start hides ("1,234" cut before a ","). A run's rest whose "”" closes a
+// Chinese "“" before the run stays within the line (one layout let the "”"
+// overflow it), and a run that reaches a window's end, at its start or at its
+// rest, is cut as one layout cuts it.
 TEST(TextPieces, PiecesHaveTheLinesOfTheWholeText)
 {
     for (const Shape& shape : shapes()) {
