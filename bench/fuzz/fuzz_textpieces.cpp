@@ -25,6 +25,7 @@
 #include "platform/render/TextLayoutState.h"
 #include "platform/render/TextPieces.h"
 #include "platform/render/Typesetter.h"
+#include "platform/render/UnbrokenRuns.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -63,12 +64,6 @@ Lines linesOf(const TextPieces& laidOut, std::vector<double>& widths)
     return lines;
 }
 
-bool endsParagraph(const std::u16string& units, std::size_t at)
-{
-    const char16_t c = units[at];
-    return c == u'\n' || c == u'\u2029' || (c == u'\r' && (at + 1 == units.size() || units[at + 1] != u'\n'));
-}
-
 bool isBlank(char16_t c)
 {
     return c == u' ' || c == u'\t';
@@ -103,7 +98,9 @@ bool noReference(const std::u16string& units, const Lines& lines, const std::vec
 // Where the paragraph holding `at` ends: the start of the next one, or the text's end.
 std::size_t nextParagraph(const std::u16string& units, std::size_t at)
 {
-    while (at < units.size() && !endsParagraph(units, at))
+    while (at < units.size() && !UnbrokenRuns::endsParagraph(units[at]))
+        ++at;
+    if (at + 1 < units.size() && units[at] == u'\r' && units[at + 1] == u'\n')
         ++at;
     return std::min(at + 1, units.size());
 }

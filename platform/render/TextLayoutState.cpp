@@ -407,7 +407,7 @@ std::vector<int> keepRunsAtTheirCuts(const AttributedText& text, TextSpan range,
         // The first cut stays a break between characters: as a break between
         // words, a blank before the run would take its first line along.
         if (cuts.size() >= 2)
-            addAttribute(list, pango_attr_word_new(), byte(from), byte(std::min(run.end(), range.end())));
+            addAttribute(list, pango_attr_word_new(), byte(from), byte(run.end()));
         // The rest is the paragraph's last line (the cuts chose where it starts, so
         // that no character stands alone there): pango breaks it no more.
         if (!cuts.empty() && endsParagraph && cut.through == run.end())

@@ -218,7 +218,7 @@ TextPieces::Piece TextPieces::layOutWindow(const AttributedText& text, std::size
                 ++holding;
             std::size_t kept = boxes.size() - 2;
             if (holding < boxes.size() && stop - stretch < UnbrokenRuns::kShortestCut)
-                kept = std::min(kept, std::max<std::size_t>(holding, 2) - 1);
+                kept = std::min(kept, holding >= 2 ? holding - 1 : 1); // a window keeps a line at least
             PangoLayoutLine* next = state->lineAt(int(kept));
             piece.next = boxes[kept - 1].end;
             piece.nextTop = boxes[kept].top;
