@@ -17,9 +17,10 @@
 //   run found hanging in one round may take room again in the next;
 // - a line with right-to-left letters: pango cuts such a word by its
 //   characters from widths it estimated for the whole stretch.
-// The input's first byte gives the width; each byte after it one piece of text
-// (a run, a blank, a line end of each kind, marks, joined emoji, right-to-left
-// words), repeated up to 128 times.
+// The input's first byte gives the width, in points; each byte after it one
+// piece of text (a run, a blank, a line end of each kind, marks, joined emoji,
+// right-to-left words, control characters, NUL among them), repeated up to 128
+// times.
 #include "FuzzCheck.h"
 
 #include "platform/render/TextLayoutState.h"
@@ -30,6 +31,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -37,9 +39,15 @@ using namespace platform;
 
 namespace {
 
-const char* const kPieces[] = {"abc", " ", "\n", "\r", "\r\n", "\u2028", "\u2029", "谢谢", "。", "“", "”", "[",
-    "(#", "\u0301", "👨", "\u200D", "שלום", "مرحبا", "\t", "=", "家长会改到周六下午", "see you ", "🇨🇳", "1,234"};
+using namespace std::string_view_literals;
+
+// 32 kinds, so that a byte is a kind and a count: NUL and other control
+// characters, forced line breaks inside a paragraph, a lone variation selector.
+const std::string_view kPieces[] = {"abc", " ", "\n", "\r", "\r\n", "\u2028", "\u2029", "谢谢", "。", "“",
+    "”", "[", "(#", "\u0301", "👨", "\u200D", "שלום", "مرحبا", "\t", "=", "家长会改到周六下午", "see you ",
+    "🇨🇳", "1,234", "\0"sv, "\x01", "\u0085", "\v", "\f", "\uFE0F", "𝐀", "ب"};
 constexpr std::size_t kPieceKinds = sizeof kPieces / sizeof *kPieces;
+static_assert(kPieceKinds == 32);
 // Past a few windows of the engine; the layout of the whole text it is held
 // to costs in step with the square of a run's length.
 constexpr std::size_t kLongestText = 6000;
@@ -126,14 +134,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
 {
     if (size < 2)
         return 0;
-    // From narrower than one character (a line holds one at least) on.
-    const double width = 8 + data[0];
+    // From no width at all on (a line holds one character at least).
+    const double width = data[0];
     std::string body;
     // A narrow line holds few characters: the text is shorter, as pango shapes
     // the rest of a stretch again for each line it wraps in one layout.
-    const std::size_t longest = std::min(kLongestText, std::size_t(kLongestText * width / 48));
+    const std::size_t longest = std::min(kLongestText, std::size_t(kLongestText * std::max(width, 8.0) / 48));
     for (size_t i = 1; i < size && body.size() < longest; ++i) {
-        const int times = 1 << ((data[i] / kPieceKinds) % 8);
+        const int times = 1 << (data[i] / kPieceKinds);
         for (int t = 0; t < times; ++t)
             body += kPieces[data[i] % kPieceKinds];
     }

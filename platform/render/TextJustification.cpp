@@ -1,6 +1,7 @@
 #include "platform/render/TextJustification.h"
 
 #include "platform/render/TextLayoutState.h"
+#include "platform/render/UnbrokenRuns.h"
 
 #include <vector>
 
@@ -28,12 +29,6 @@ bool isLineEndOrBlank(gunichar c)
 {
     return isJustifiedBlank(c) || c == '\t' || c == '\n' || c == '\r' || c == 0x2028 || c == 0x2029
         || c == 0x000B || c == 0x000C || c == 0x0085;
-}
-
-// A break the text asks for inside its paragraph: the line before it ends there, unfilled.
-bool isForcedBreak(gunichar c)
-{
-    return c == 0x2028 || c == 0x000B || c == 0x000C || c == 0x0085;
 }
 
 // A blank that holds an inline picture's place draws the picture: it is no blank here.
@@ -137,7 +132,9 @@ void justifyLines(TextLayoutState& state, int width)
         if (next->is_paragraph_start || next->start_index <= line->start_index)
             continue;
         const int lineEnd = next->start_index;
-        if (isForcedBreak(g_utf8_get_char(g_utf8_find_prev_char(text + line->start_index, text + lineEnd))))
+        // A break the text asks for inside its paragraph: the line before it ends there, unfilled.
+        if (UnbrokenRuns::forcesLineBreak(
+                g_utf8_get_char(g_utf8_find_prev_char(text + line->start_index, text + lineEnd))))
             continue;
         const int room = width - justifiedShownWidth(state, line, lineEnd);
         if (room <= 0)

@@ -214,14 +214,18 @@ bool isMarkAt(const TextLayoutState& state, int byte, bool (*isMark)(char32_t))
 constexpr int kMarksKeptTogether = 3;
 
 // Whether `line` starts where the line before wrapped: not a paragraph's first
-// line, nor one after a line separator (the text's own line ends).
+// line, nor one after a line end inside the paragraph (a line separator, VT, FF,
+// NEL: the text's own line ends). Keeping such a break with the character after
+// it ("\u0085”") is no break pango can take away: at a width under one
+// character it failed an assertion and ended the process.
 bool wrapsFrom(const TextLayoutState& state, PangoLayoutLine* before, PangoLayoutLine* line)
 {
     if (line->is_paragraph_start)
         return false;
     const int beforeEnd = before->start_index + before->length;
     return beforeEnd <= before->start_index
-        || charAt(state.utf8, previousChar(state.utf8, beforeEnd, before->start_index)) != 0x2028;
+        || !UnbrokenRuns::forcesLineBreak(
+            charAt(state.utf8, previousChar(state.utf8, beforeEnd, before->start_index)));
 }
 
 // The range to keep unbroken when the wrap between `before` and `line` parts a
@@ -306,7 +310,7 @@ std::vector<std::pair<int, int>> breakFaults(
         // A line of a run without breaks wider than the line is where the run's cut put it.
         if (std::binary_search(cutLineStarts.begin(), cutLineStarts.end(), line->start_index))
             continue;
-        character += g_utf8_strlen(utf8.c_str() + counted, line->start_index - counted);
+        character += TextUtf::codePoints(utf8.c_str() + counted, line->start_index - counted);
         counted = line->start_index;
         // A word longer than the line is cut where it reaches the edge, whatever
         // stands there: gluing a mark to its text only moves that cut to the
@@ -454,6 +458,28 @@ bool endsItsLine(const TextLayoutState& state, int end)
     return true;
 }
 
+// Pango was given U+0000 as TextUtf::kNulStandIn, which lays out as U+0000
+// does (no font has either): its box shows the code of the character the text
+// holds.
+void showNulBoxes(const TextLayoutState& state, const std::u16string& units)
+{
+    if (units.find(u'\0') == std::u16string::npos)
+        return;
+    const PangoGlyph standIn = PANGO_GET_UNKNOWN_GLYPH(gunichar(TextUtf::kNulStandIn));
+    for (PangoLayoutLine* line : state.lines)
+        for (GSList* l = line->runs; l; l = l->next) {
+            const auto* glyphItem = static_cast<PangoGlyphItem*>(l->data);
+            PangoGlyphString* glyphs = glyphItem->glyphs;
+            for (int g = 0; g < glyphs->num_glyphs; ++g) {
+                if (glyphs->glyphs[g].glyph != standIn)
+                    continue;
+                const int byte = glyphItem->item->offset + glyphs->log_clusters[g];
+                if (units[state.byteToIndex(byte) - state.base] == u'\0')
+                    glyphs->glyphs[g].glyph = PANGO_GET_UNKNOWN_GLYPH(0);
+            }
+        }
+}
+
 std::vector<PangoLayoutLine*> linesOf(PangoLayout* layout)
 {
     std::vector<PangoLayoutLine*> lines;
@@ -472,7 +498,7 @@ std::shared_ptr<TextLayoutState> TextLayoutState::make(
     AttributedText part = text.substring(range);
     state->base = range.location;
     state->runs = part.runs();
-    state->utf8 = TextUtf::toUtf8(part.utf16(), state->unitToByte);
+    state->utf8 = TextUtf::toLayoutUtf8(part.utf16(), state->unitToByte);
     // A piece that starts inside a paragraph keeps the paragraph's direction
     // (its own first letters might say otherwise).
     const bool rightToLeftPiece = options.direction == PANGO_DIRECTION_RTL;
@@ -673,6 +699,7 @@ std::shared_ptr<TextLayoutState> TextLayoutState::make(
     pango_attr_list_unref(list);
     if (paragraph.alignment == ParagraphStyle::Alignment::Justified && !unbounded(options.width))
         justifyLines(*state, units(options.width));
+    showNulBoxes(*state, part.utf16());
     return state;
 }
 

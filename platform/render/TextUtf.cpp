@@ -82,7 +82,9 @@ std::u16string TextUtf::toUtf16(const std::string& utf8)
     return out;
 }
 
-std::string TextUtf::toUtf8(const std::u16string& utf16, std::vector<int>& unitToByte)
+namespace {
+
+std::string layoutOrPlainUtf8(const std::u16string& utf16, std::vector<int>& unitToByte, bool forLayout)
 {
     std::string out;
     out.reserve(utf16.size() * 3);
@@ -98,6 +100,8 @@ std::string TextUtf::toUtf8(const std::u16string& utf16, std::vector<int>& unitT
             ++i;
         } else if (u >= 0xD800 && u <= 0xDFFF) {
             putUtf8(out, 0xFFFD);
+        } else if (u == 0 && forLayout) {
+            out += TextUtf::kNulStandIn;
         } else {
             putUtf8(out, u);
         }
@@ -106,10 +110,31 @@ std::string TextUtf::toUtf8(const std::u16string& utf16, std::vector<int>& unitT
     return out;
 }
 
+} // namespace
+
+std::string TextUtf::toLayoutUtf8(const std::u16string& utf16, std::vector<int>& unitToByte)
+{
+    return layoutOrPlainUtf8(utf16, unitToByte, true);
+}
+
+std::string TextUtf::toLayoutUtf8(const std::u16string& utf16)
+{
+    std::vector<int> map;
+    return layoutOrPlainUtf8(utf16, map, true);
+}
+
 std::string TextUtf::toUtf8(const std::u16string& utf16)
 {
     std::vector<int> map;
-    return toUtf8(utf16, map);
+    return layoutOrPlainUtf8(utf16, map, false);
+}
+
+long TextUtf::codePoints(const char* utf8, long length)
+{
+    long count = 0;
+    for (long i = 0; i < length; ++i)
+        count += (static_cast<unsigned char>(utf8[i]) & 0xC0) != 0x80 ? 1 : 0;
+    return count;
 }
 
 } // namespace platform

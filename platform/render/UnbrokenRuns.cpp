@@ -25,7 +25,7 @@ char32_t codePointAt(const std::u16string& units, std::size_t at)
 
 bool unbrokenRunsTrails(char16_t c)
 {
-    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\u2028' || c == u'\u2029';
+    return c == u' ' || c == u'\t' || UnbrokenRuns::endsParagraph(c) || UnbrokenRuns::forcesLineBreak(c);
 }
 
 // For each UTF-16 unit of a layout of `length` units: whether a character starts
@@ -53,6 +53,11 @@ std::vector<bool> characterStarts(const TextLayoutState& state, std::size_t leng
 bool UnbrokenRuns::endsParagraph(char16_t c)
 {
     return c == u'\n' || c == u'\r' || c == u'\u2029';
+}
+
+bool UnbrokenRuns::forcesLineBreak(char32_t c)
+{
+    return c == 0x2028 || c == 0x000B || c == 0x000C || c == 0x0085;
 }
 
 bool UnbrokenRuns::paragraphEndsAt(const std::u16string& units, std::size_t at, std::size_t end, bool* atEnd)
@@ -90,7 +95,8 @@ std::vector<PangoDirection> UnbrokenRuns::paragraphDirections(const AttributedTe
             if (!found && first != PANGO_DIRECTION_NEUTRAL) {
                 direction = first; // a piece of a paragraph keeps its direction
             } else {
-                const std::string utf8 = TextUtf::toUtf8(units.substr(paragraph, paragraphEnd - paragraph));
+                const std::string utf8
+                    = TextUtf::toLayoutUtf8(units.substr(paragraph, paragraphEnd - paragraph));
                 // What a layout asks of each paragraph (pango marks it as deprecated for callers' own use).
                 G_GNUC_BEGIN_IGNORE_DEPRECATIONS
                 direction = pango_find_base_dir(utf8.data(), int(utf8.size()));
@@ -109,15 +115,35 @@ std::vector<PangoLogAttr> UnbrokenRuns::breaks(
     const AttributedText& text, std::size_t start, std::size_t stop)
 {
     const std::u16string& units = text.utf16();
-    std::size_t from = start;
-    while (from > 0 && start - from < kBreaksLookBack && !endsParagraph(units[from - 1]))
+    // Marks (and controls, NUL among them) join the character before them, whose
+    // breaks they take: where a stretch of them comes before `start`, the look-back
+    // goes past it to that character (the stretch itself is no part of what pango
+    // is given, so a long one costs nothing).
+    std::size_t base = start;
+    while (base > 0 && start - base < kMarksLookBack && !endsParagraph(units[base - 1])) {
+        const std::size_t at = base >= 2 && isHighSurrogate(units[base - 2]) && units[base - 1] >= 0xDC00
+                && units[base - 1] <= 0xDFFF
+            ? base - 2
+            : base - 1;
+        const GUnicodeBreakType type = g_unichar_break_type(codePointAt(units, at));
+        if (type != G_UNICODE_BREAK_COMBINING_MARK && type != G_UNICODE_BREAK_ZERO_WIDTH_JOINER)
+            break;
+        base = at;
+    }
+    std::size_t from = base;
+    while (from > 0 && base - from < kBreaksLookBack && !endsParagraph(units[from - 1]))
         --from;
-    if (from < start && units[from] >= 0xDC00 && units[from] <= 0xDFFF)
+    if (from < base && units[from] >= 0xDC00 && units[from] <= 0xDFFF)
         ++from; // not from inside a character
-    const std::string before = TextUtf::toUtf8(units.substr(from, start - from));
-    const std::string utf8 = before + TextUtf::toUtf8(units.substr(start, stop - start));
-    const long beforeCharacters = g_utf8_strlen(before.data(), long(before.size()));
-    std::vector<PangoLogAttr> attrs(std::size_t(g_utf8_strlen(utf8.data(), long(utf8.size()))) + 1);
+    // The mark right before `start` stays (a joiner holds on to what follows it).
+    std::size_t lastMark = start;
+    if (base < start)
+        lastMark = start - (start - base >= 2 && isHighSurrogate(units[start - 2]) ? 2 : 1);
+    const std::string before
+        = TextUtf::toLayoutUtf8(units.substr(from, base - from) + units.substr(lastMark, start - lastMark));
+    const std::string utf8 = before + TextUtf::toLayoutUtf8(units.substr(start, stop - start));
+    const long beforeCharacters = TextUtf::codePoints(before.data(), long(before.size()));
+    std::vector<PangoLogAttr> attrs(std::size_t(TextUtf::codePoints(utf8.data(), long(utf8.size()))) + 1);
     pango_get_log_attrs(utf8.data(), int(utf8.size()), -1, pango_language_from_string("zh-cn"), attrs.data(),
         int(attrs.size()));
     attrs.erase(attrs.begin(), attrs.begin() + beforeCharacters);
@@ -224,15 +250,34 @@ UnbrokenRuns::Cuts UnbrokenRuns::cuts(const AttributedText& text, std::size_t fr
         const char16_t u = units[clusters[c.first].characters.location];
         return u == u' ' || u == u'\t';
     };
-    std::size_t lineFirst = 0; // the index of the character that starts the line
+    if (characters.empty())
+        return result;
+    // A variation selector alone (one the character before it does not take
+    // along, at the run's start) takes no room in the layout of the text, which
+    // shapes it in the font of the text before it; shaped here with none before
+    // it, it came in a font of its own, as wide as a letter, and made a line.
+    const auto takesRoom = [&](const Character& c) {
+        const char32_t first = codePointAt(units, clusters[c.first].characters.location);
+        const bool selector = (first >= 0xFE00 && first <= 0xFE0F) || (first >= 0xE0100 && first <= 0xE01EF);
+        return c.right > c.x + 1e-9 && !selector;
+    };
+    // The index of the character the line is measured from: the one that
+    // starts it, or the first that takes room, a line holding one at least
+    // (one that takes none is no line of its own).
+    std::size_t lineFirst = 0;
+    bool holdsRoom = takesRoom(characters.front());
     bool past = false; // the line has reached the edge; blanks after it hang
     std::vector<std::size_t> firsts;
     for (std::size_t k = 1; k < characters.size(); ++k) {
+        if (!holdsRoom && takesRoom(characters[k])) {
+            lineFirst = k;
+            holdsRoom = true;
+            continue;
+        }
         past = past || characters[k].right - characters[lineFirst].x > width + 1e-9;
         // A character that takes no room (a joiner after hanging blanks) stays
         // on the line, as pango keeps it there.
-        const bool takesRoom = characters[k].right > characters[k].x + 1e-9;
-        if (past && !blank(characters[k]) && takesRoom) {
+        if (past && !blank(characters[k]) && takesRoom(characters[k])) {
             firsts.push_back(k);
             lineFirst = k;
             past = false;

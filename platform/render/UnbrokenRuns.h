@@ -23,6 +23,9 @@ struct UnbrokenRuns {
     // A line end that also ends its paragraph ("\n", "\r", U+2029; a line
     // separator, U+2028, ends only its line).
     static bool endsParagraph(char16_t c);
+    // A line end the text asks for inside its paragraph (U+2028, VT, FF, NEL):
+    // the line after starts there, not where the line before wrapped.
+    static bool forcesLineBreak(char32_t c);
     // Whether only blanks stand between `at` and a paragraph's end or `end`
     // (`atEnd`, when given: it is `end`).
     static bool paragraphEndsAt(
@@ -32,6 +35,9 @@ struct UnbrokenRuns {
     // for the letters they depend on ("1,234": no break after the ","; "[   x":
     // none after the blanks).
     static constexpr std::size_t kBreaksLookBack = 32;
+    // How far back it goes over a stretch of marks (or controls) to the
+    // character they join.
+    static constexpr std::size_t kMarksLookBack = 8192;
     // Pango's break attributes of the characters of [start, stop), one past the
     // last included, as the whole paragraph gives them: the text before `start`
     // in its paragraph is looked at, up to kBreaksLookBack units.

@@ -600,3 +600,31 @@ TEST(TextLine, DrawsEachRunInItsColour)
     EXPECT_EQ(redsLeft, 0);
     EXPECT_EQ(bluesRight, 0);
 }
+
+// A NUL is a character like any other control character: it takes the room of
+// one (pango was given it as the text's end, and dropped what followed), and
+// its box shows its own code, not that of the character it is laid out as.
+TEST(TextLine, ANulMeasuresAndDrawsAsACharacter)
+{
+    const std::string nul(1, '\0');
+    const auto widthOf = [](const std::string& s) { return TextMeasurer::sizeOf(withFont(s)).width; };
+    EXPECT_EQ(widthOf("a" + nul + "b" + nul),
+        widthOf("a\x01"
+                "b\x01"));
+    EXPECT_GT(widthOf("a" + nul + "b"), widthOf("ab"));
+    EXPECT_GT(widthOf(nul + std::string(200, 'y')), widthOf(std::string(200, 'y')));
+    const auto drawn = [](const std::string& s) {
+        const TextFrame frame
+            = Framesetter(withFont(s, TextFont::systemFont(20))).createFrame({}, {0, 0, 400, 100});
+        EXPECT_EQ(frame.lines().size(), s.empty() ? 0u : 1u);
+        ImageContext canvas(Size(120, 40));
+        if (!frame.lines().empty())
+            frame.lines()[0].draw(canvas.cairo(), {0, 28});
+        return canvas.image()->rgba();
+    };
+    const std::vector<std::uint8_t> blank = drawn("");
+    const std::vector<std::uint8_t> ofNul = drawn(nul);
+    const std::vector<std::uint8_t> ofOne = drawn("\x01");
+    EXPECT_NE(ofNul, blank);
+    EXPECT_NE(ofNul, ofOne);
+}

@@ -4,10 +4,12 @@
 // which come from the same pieces, are those lines too. A layout that does not
 // end is a failure here, not a hung test: the layouts a text may take are
 // bounded by its length.
+#include "platform/render/TextPieces.h"
 #include "platform/render/TextLayoutState.h"
 #include "platform/render/TextPieceCache.h"
-#include "platform/render/TextPieces.h"
+#include "platform/render/TextUtf.h"
 #include "platform/render/Typesetter.h"
+#include "platform/render/UnbrokenRuns.h"
 
 #include "support/Repeated.h"
 
@@ -174,6 +176,72 @@ TEST(TextPieces, PiecesHaveTheLinesOfTheWholeText)
             if (shown.size() > 1 && shown.back().first == shown.back().second)
                 shown.pop_back();
             EXPECT_EQ(*suggested, shown);
+        }
+    }
+}
+
+// Any code point is a character of the text: a NUL (given to pango as if it
+// ended the text, it cut the layout short and its attributes were sized to the
+// NUL, then read past) and the other control characters lay out like any other
+// character, in runs, in words, at a line's start and end and after "\r\n". No
+// width ends the process: one too narrow for a character lays out one
+// character a line (pango failed an assertion where a NEL or VT was kept with
+// the closing quote after it). The pieces have the whole text's lines, and
+// every character but a line end is drawn by one of them.
+TEST(TextPieces, AnyCodePointIsACharacterAtAnyWidth)
+{
+    using namespace std::string_literals;
+    const std::string nul(1, '\0');
+    const std::string crash = repeated(" " + nul + repeated("y", 1000), 3);
+    const struct {
+        const char* name;
+        std::string text;
+        std::vector<double> widths;
+    } cases[] = {
+        {"NUL before runs (the crash)", crash, {100, 240}},
+        {"NUL in a run", repeated("abc", 30) + nul + repeated("abc", 30) + "\x01" + repeated("(#", 20),
+            {60, 173}},
+        {"NUL in words", repeated("see" + nul + "you " + nul + " 谢谢" + nul + "。", 40), {60, 173}},
+        {"NUL at a line's start and end",
+            nul + "abc\n" + nul + "谢谢" + nul + "\n" + nul + repeated("x", 40) + nul, {30, 100}},
+        {"NUL after \\r\\n", repeated("好的\r\n" + nul + nul + "\r\n" + nul + "=", 30), {30, 100}},
+        {"NUL alone", nul, {0, 100}},
+        {"a NEL before a closing quote", "\u0085”ب", {0, 1, 9, 14}},
+        {"a VT before a closing quote", "\v”ب", {0, 9}},
+        {"forced breaks, narrow", repeated("\v”ب\u0085“好”\f。" + nul, 20), {0, 5, 9}},
+        {"a run with NULs, narrow", repeated("y" + nul, 60) + "\r\n" + repeated("谢谢", 10), {0, 9}},
+    };
+    for (const auto& c : cases) {
+        const AttributedText text = inSystemFont(c.text);
+        ASSERT_EQ(text.length(), TextUtf::toUtf16(c.text).size()) << c.name;
+        for (double width : c.widths) {
+            SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(width));
+            TextPieceCache::clear();
+            const std::optional<Lines> whole = boundedLines(wholeTextLines, text, width);
+            const std::optional<Lines> pieces = boundedLines(pieceLines, text, width);
+            ASSERT_TRUE(whole && pieces);
+            EXPECT_EQ(*pieces, *whole);
+            ASSERT_FALSE(pieces->empty());
+            EXPECT_EQ(pieces->front().first, 0u);
+            EXPECT_EQ(pieces->back().second, text.length());
+            for (std::size_t i = 1; i < pieces->size(); ++i)
+                EXPECT_EQ((*pieces)[i].first, (*pieces)[i - 1].second);
+            // Every character but the line ends is drawn by a line, and a line
+            // too narrow for one holds one.
+            const auto laidOut = TextPieces::make(text, {0, text.length()}, atWidth(width));
+            std::vector<bool> drawn(text.length(), false);
+            for (std::size_t i = 0; i < laidOut->lines.size(); ++i)
+                for (const TextCluster& cluster : textLineClusters(laidOut->line(i)))
+                    for (std::size_t at = cluster.characters.location; at < cluster.characters.end(); ++at)
+                        drawn[at] = true;
+            const std::u16string& units = text.utf16();
+            for (std::size_t at = 0; at < units.size(); ++at) {
+                const char16_t u = units[at];
+                if (!UnbrokenRuns::endsParagraph(u) && !UnbrokenRuns::forcesLineBreak(u)) {
+                    EXPECT_TRUE(drawn[at])
+                        << "unit " << at << " (U+" << std::hex << int(u) << ") is not drawn";
+                }
+            }
         }
     }
 }
