@@ -17,6 +17,9 @@
 //   run found hanging in one round may take room again in the next;
 // - a line with right-to-left letters: pango cuts such a word by its
 //   characters from widths it estimated for the whole stretch.
+// - a line that starts after a stretch of marks or controls (NULs) longer than
+//   the engine's look-back: a piece that starts there finds its breaks as if
+//   the stretch began the text, not as the character the marks join gives them.
 // The input's first byte gives the width, in points; each byte after it one
 // piece of text (a run, a blank, a line end of each kind, marks, joined emoji,
 // right-to-left words, control characters, NUL among them), repeated up to 128
@@ -87,6 +90,23 @@ bool isRightToLeft(char16_t c)
     return c >= 0x0590 && c <= 0x08FF;
 }
 
+// Whether the character before `at` joins the one before it as a mark does
+// (marks, controls, NUL among them, and joiners), and so far back that a piece
+// starting at `at` does not see the character they join: pango finds the
+// piece's breaks as if the marks began the text (after "谢" and a hundred NULs,
+// a break before "="; from inside the NULs, none).
+bool afterLongMarks(const std::u16string& units, std::size_t at)
+{
+    std::size_t from = at;
+    while (from > 0) {
+        const GUnicodeBreakType type = g_unichar_break_type(units[from - 1]);
+        if (type != G_UNICODE_BREAK_COMBINING_MARK && type != G_UNICODE_BREAK_ZERO_WIDTH_JOINER)
+            break;
+        --from;
+    }
+    return at - from >= UnbrokenRuns::kBreaksLookBack;
+}
+
 // Whether line `i` is no reference (above).
 bool noReference(const std::u16string& units, const Lines& lines, const std::vector<double>& widths,
     std::size_t i, double width)
@@ -100,7 +120,7 @@ bool noReference(const std::u16string& units, const Lines& lines, const std::vec
         || (afterWrap && start < end && isBlank(units[start]));
     const bool rightToLeft
         = std::any_of(units.begin() + long(start), units.begin() + long(end), isRightToLeft);
-    return widths[i] > width + 1e-6 || blanksAtWrap || rightToLeft;
+    return widths[i] > width + 1e-6 || blanksAtWrap || rightToLeft || afterLongMarks(units, start);
 }
 
 // Where the paragraph holding `at` ends: the start of the next one, or the text's end.

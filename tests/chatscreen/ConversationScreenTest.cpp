@@ -514,6 +514,38 @@ TEST_F(ConversationScreenTest, AMegabyteReceivedMessageIsMeasuredAndShownCut)
     }
 }
 
+// A NUL in a received message is a character like any other: the message is
+// stored and shown whole, and its bubble measures as the same text with another
+// control character in the NUL's place (it measured 14, 33 or 1,142 points on
+// identical runs, the layout cut at the NUL and read past its attributes).
+TEST_F(ConversationScreenTest, AReceivedMessageHoldingANulIsStoredShownAndMeasuredWhole)
+{
+    std::string message, withControl;
+    for (int i = 0; i < 3; ++i) {
+        message += " " + std::string(1, '\0') + std::string(1000, 'y');
+        withControl += " \x01" + std::string(1000, 'y');
+    }
+    connect();
+    auto screen = open(1, "2001");
+    server.push({{"type", "message"}, {"from", {{"id", 2001}, {"name", "王老师"}}}, {"content", message},
+        {"msg_type", ""}, {"content_type", "txt"}, {"usertype", "2"}, {"name", "王老师"}});
+    ASSERT_TRUE(MainLoopWait::until([&] { return screen->messages().size() == 1; }));
+    EXPECT_EQ(screen->messages()[0].text, message);
+    ASSERT_TRUE(MainLoopWait::until([&] { return convStored("2001").size() == 1; }));
+    EXPECT_EQ(convStored("2001")[0].content, message);
+    ChatKitMessage control = screen->messages()[0];
+    control.text = withControl;
+    const platform::Size bubble = QVMessageBubbleView::getBubbleFrameWithMessage(screen->messages()[0]);
+    EXPECT_EQ(bubble, QVMessageBubbleView::getBubbleFrameWithMessage(control));
+    EXPECT_EQ(bubble, QVMessageBubbleView::getBubbleFrameWithMessage(screen->messages()[0]));
+    ui_.layout();
+    bool drawn = false;
+    for (const auto& view : ui_.allOfType<GlintTextView>())
+        drawn = drawn || view->text() == QVMessageBubbleView::shownText(message);
+    EXPECT_TRUE(drawn) << "the bubble is on screen with the message's text";
+    saveScreenshot("chat-nul-message.png");
+}
+
 TEST_F(ConversationScreenTest, StoredRecordsBecomeRowsAndUnknownKindsAreSkipped)
 {
     ChatDetailDB store;

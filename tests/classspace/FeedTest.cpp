@@ -121,6 +121,27 @@ TEST_F(FeedTest, APageOfLongItemsMeasuresTheRowsShownAndScrollsToItsEnd)
     EXPECT_TRUE(ui().showing("点击加载更多"));
 }
 
+// A NUL in an item's text is a character like any other: the row measures and
+// draws the whole text (its layout was cut at the NUL and read past its end,
+// which crashed the feed), and the rows after it show.
+TEST_F(FeedTest, AnItemWhoseTextHoldsANulShowsItWhole)
+{
+    std::string text;
+    for (int i = 0; i < 3; ++i)
+        text += " " + std::string(1, '\0') + std::string(1000, 'y');
+    openClassFeed(Json::array({feedItem("1", text), feedItem("2", "第二条动态")}));
+    ASSERT_EQ(feed->records().size(), 2u);
+    EXPECT_EQ(feed->records()[0]->title, text);
+    EXPECT_TRUE(ui().showing(text));
+    const platform::Rect first = feed->tableView()->rectForRowAtIndexPath(platform::IndexPath::forRow(0, 0));
+    // A thousand letters a line holds but some tens of: the row holds many lines.
+    EXPECT_GT(first.height(), 20 * 14.0);
+    feed->tableView()->scrollToRowAtIndexPath(
+        platform::IndexPath::forRow(1, 0), platform::TableViewScrollPosition::Bottom, false);
+    EXPECT_TRUE(ui().showing("第二条动态"));
+    saveScreenshot("classspace-nul-item.png");
+}
+
 TEST_F(FeedTest, LoadMoreAppendsAndAFailedPageIsAskedForAgain)
 {
     openClassFeed(feedPage(15));

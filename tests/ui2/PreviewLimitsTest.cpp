@@ -199,6 +199,28 @@ TEST_F(PreviewLimitsTest, ATextShowsAtMostItsCutAndSaysTheRestIsNotShown)
     }
 }
 
+// NULs are characters of a text like any others: a file of zeros and one of
+// the crash's shape show every character read (their layout was cut at the
+// first NUL and read past its end), and the screen draws.
+TEST_F(PreviewLimitsTest, ATextHoldingNulsShowsThemAsCharacters)
+{
+    std::string shape;
+    while (shape.size() < 3 * 1001)
+        shape += " " + std::string(1, '\0') + std::string(1000, 'y');
+    const std::pair<std::string, std::string> files[]
+        = {{"零.txt", std::string(4096, '\0')}, {"空格零.txt", shape}};
+    for (const auto& [name, bytes] : files) {
+        SCOPED_TRACE(name);
+        open(name, bytes);
+        EXPECT_EQ(shownText(), bytes);
+        auto body = std::dynamic_pointer_cast<Label>(UiDriver(window).findById("previewBody"));
+        ASSERT_TRUE(body);
+        // Many lines: a line holds some tens of the characters.
+        EXPECT_GT(body->frame().height(), 40 * body->font().lineHeight());
+        EXPECT_FALSE(ViewRenderer::renderPixels(*window, 1).argb.empty());
+    }
+}
+
 // A picture larger than the screen is kept at the pixels that cover the screen.
 TEST_F(PreviewLimitsTest, APictureIsKeptAtTheScreensPixels)
 {
