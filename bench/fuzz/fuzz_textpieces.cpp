@@ -17,6 +17,10 @@
 //   run found hanging in one round may take room again in the next;
 // - a line with right-to-left letters: pango cuts such a word by its
 //   characters from widths it estimated for the whole stretch.
+// - a line that starts with a variation selector no character takes along:
+//   pango shapes it in the font of the text before it, or at a layout's start
+//   in the next character's font (a window starting there made it as wide as
+//   a letter, where after a line end it takes no room);
 // - a line that starts after a stretch of marks or controls (NULs) longer than
 //   the engine's look-back: a piece that starts there finds its breaks as if
 //   the stretch began the text, not as the character the marks join gives them.
@@ -120,7 +124,10 @@ bool noReference(const std::u16string& units, const Lines& lines, const std::vec
         || (afterWrap && start < end && isBlank(units[start]));
     const bool rightToLeft
         = std::any_of(units.begin() + long(start), units.begin() + long(end), isRightToLeft);
-    return widths[i] > width + 1e-6 || blanksAtWrap || rightToLeft || afterLongMarks(units, start);
+    // A variation selector that starts a paragraph's line (no character takes it along).
+    const bool loneSelector = start < end && units[start] >= 0xFE00 && units[start] <= 0xFE0F;
+    return widths[i] > width + 1e-6 || blanksAtWrap || rightToLeft || afterLongMarks(units, start)
+        || loneSelector;
 }
 
 // Where the paragraph holding `at` ends: the start of the next one, or the text's end.
