@@ -21,9 +21,9 @@
 //   pango shapes it in the font of the text before it, or at a layout's start
 //   in the next character's font (a window starting there made it as wide as
 //   a letter, where after a line end it takes no room);
-// - a line that starts after a stretch of marks or controls (NULs) longer than
-//   the engine's look-back: a piece that starts there finds its breaks as if
-//   the stretch began the text, not as the character the marks join gives them.
+// - a line that starts after a mark or control (a NUL): a piece that starts
+//   there finds its breaks as if the stretch of them began the text, not as the
+//   character they join gives them.
 // The input's first byte gives the width, in points; each byte after it one
 // piece of text (a run, a blank, a line end of each kind, marks, joined emoji,
 // right-to-left words, control characters, NUL among them), repeated up to 128
@@ -95,20 +95,16 @@ bool isRightToLeft(char16_t c)
 }
 
 // Whether the character before `at` joins the one before it as a mark does
-// (marks, controls, NUL among them, and joiners), and so far back that a piece
-// starting at `at` does not see the character they join: pango finds the
-// piece's breaks as if the marks began the text (after "谢" and a hundred NULs,
-// a break before "="; from inside the NULs, none).
-bool afterLongMarks(const std::u16string& units, std::size_t at)
+// (marks, controls, NUL among them, and joiners): a piece starting at `at`
+// does not see the character they join, and pango finds the piece's breaks as
+// if the marks began the text (after "。" and NULs, a break before "abc"; from
+// inside the NULs, none).
+bool afterMarks(const std::u16string& units, std::size_t at)
 {
-    std::size_t from = at;
-    while (from > 0) {
-        const GUnicodeBreakType type = g_unichar_break_type(units[from - 1]);
-        if (type != G_UNICODE_BREAK_COMBINING_MARK && type != G_UNICODE_BREAK_ZERO_WIDTH_JOINER)
-            break;
-        --from;
-    }
-    return at - from >= UnbrokenRuns::kBreaksLookBack;
+    if (at == 0)
+        return false;
+    const GUnicodeBreakType type = g_unichar_break_type(units[at - 1]);
+    return type == G_UNICODE_BREAK_COMBINING_MARK || type == G_UNICODE_BREAK_ZERO_WIDTH_JOINER;
 }
 
 // Whether line `i` is no reference (above).
@@ -126,7 +122,7 @@ bool noReference(const std::u16string& units, const Lines& lines, const std::vec
         = std::any_of(units.begin() + long(start), units.begin() + long(end), isRightToLeft);
     // A variation selector that starts a paragraph's line (no character takes it along).
     const bool loneSelector = start < end && units[start] >= 0xFE00 && units[start] <= 0xFE0F;
-    return widths[i] > width + 1e-6 || blanksAtWrap || rightToLeft || afterLongMarks(units, start)
+    return widths[i] > width + 1e-6 || blanksAtWrap || rightToLeft || afterMarks(units, start)
         || loneSelector;
 }
 
