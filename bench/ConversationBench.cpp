@@ -20,6 +20,7 @@
 
 #include "BenchMain.h"
 #include "ChatBenchRow.h"
+#include "ChatBenchSession.h"
 
 #include <benchmark/benchmark.h>
 
@@ -154,19 +155,9 @@ BENCHMARK(BM_TalkReceiveOne)->Apply(talkSizes);
 void BM_TalkSendOne(benchmark::State& state)
 {
     fillTalk(static_cast<int>(state.range(0)));
-    // One chat server for every size, kept to the end of the program.
-    static auto* server = new testsupport::FakeChatServer;
-    auto& client = IMClient::sharedClient();
-    if (!client.isLoggedIn()) {
-        // No community look-ups: they would leave this machine.
-        IMClient::setCommunityLookup({[](const std::string&, const std::string&) {},
-            [](const std::string&) { return std::optional<std::string>(); }});
-        client.setImtoken(server->token());
-        client.LoginIMServer();
-        if (!MainLoopWait::until([&] { return client.isLoggedIn(); })) {
-            state.SkipWithError("the chat session did not log in");
-            return;
-        }
+    if (!chatBenchSession()) {
+        state.SkipWithError("the chat session did not log in");
+        return;
     }
     OpenTalk talk;
     for (auto _ : state) {

@@ -1,28 +1,30 @@
 // What hostile downloaded files cost the document preview: a PDF whose page
 // draws forms that draw forms, a PDF holding one picture of 20,000² or 32,000²
-// pixels, and texts of a megabyte and more. Each is opened as a person opens
+// pixels, texts of a megabyte and more, and texts of zeros or random bytes. Each is opened as a person opens
 // it, until the preview shows what it can. Counted: the main thread's
 // processor time from opening to shown and that of its longest turn, the
 // program's peak memory, the drawing helper's processor time and peak
 // memory as the kernel counted them, and for the hostile PDF closed while it
 // draws, how long until the next preview's page shows.
+#include "BenchCosts.h"
 #include "BenchSizes.h"
 #include "support/SamplePdf.h"
 
 #include "platform/foundation/AppPaths.h"
 #include "platform/foundation/FileSystem.h"
 #include "platform/foundation/RunLoop.h"
-#include "platform/foundation/ThreadTime.h"
+#include "platform/render/ViewRenderer.h"
 #include "platform/ui/DocumentPreviewController.h"
 #include "platform/ui/PdfDrawing.h"
 #include "platform/ui/Window.h"
 
 #include <benchmark/benchmark.h>
 
-#include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <random>
 #include <string>
 
 using namespace platform;
@@ -36,33 +38,14 @@ std::string downloaded(const std::string& name, const std::string& bytes)
     return path;
 }
 
-double processPeakMegabytes()
-{
-    rusage usage{};
-    ::getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_maxrss) / 1024;
-}
-
-// What opening a preview cost the main thread, in processor time: all of it
-// from opening to shown, and its longest turn (opening, each turn of the main
-// loop, the layout once shown).
-struct MainCost {
-    double total = 0;
-    double longestTurn = 0;
-};
-
 // Opens the preview of `path` in a window and runs the main loop, one turn at a
-// time, until it shows what it can.
-MainCost openUntilShown(const std::string& path, std::shared_ptr<DocumentPreviewController>& preview)
+// time, until it shows what it can. What that cost the main thread, in
+// processor time: all of it from opening to shown, and its longest turn
+// (opening, each turn of the main loop, the layout once shown).
+BenchTurns openUntilShown(const std::string& path, std::shared_ptr<DocumentPreviewController>& preview)
 {
-    MainCost cost;
-    const auto turn = [&cost](const auto& work) {
-        const double before = threadProcessorSeconds();
-        work();
-        const double took = threadProcessorSeconds() - before;
-        cost.total += took;
-        cost.longestTurn = std::max(cost.longestTurn, took);
-    };
+    BenchTurns cost;
+    const auto turn = [&cost](const auto& work) { cost.run(work); };
     auto window = std::make_shared<Window>();
     turn([&] {
         preview = std::make_shared<DocumentPreviewController>(path);
@@ -77,12 +60,12 @@ MainCost openUntilShown(const std::string& path, std::shared_ptr<DocumentPreview
     return cost;
 }
 
-void mainCounters(benchmark::State& state, const MainCost& cost)
+void mainCounters(benchmark::State& state, const BenchTurns& cost)
 {
     state.counters["main_cpu_ms"] = cost.total * 1e3;
-    state.counters["main_longest_turn_cpu_ms"] = cost.longestTurn * 1e3;
+    state.counters["main_longest_turn_cpu_ms"] = cost.longest * 1e3;
     // The process's peak over its life: run one benchmark a process to read it as this input's.
-    state.counters["main_peak_MB"] = processPeakMegabytes();
+    state.counters["main_peak_MB"] = benchPeakMegabytes();
 }
 
 void helperCounters(benchmark::State& state)
@@ -164,6 +147,42 @@ void BM_TextOfMegabytes(benchmark::State& state)
     }
 }
 BENCHMARK(BM_TextOfMegabytes)->Args({1, 0})->Args({1, 1})->Args({10, 0})->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// A downloaded .txt of hostile bytes: a megabyte of zeros (0), a sparse file
+// of 10 GB that reads as zeros (1), a megabyte of random bytes (2).
+void BM_TextOfHostileBytes(benchmark::State& state)
+{
+    std::string path;
+    switch (state.range(0)) {
+    case 0:
+        path = downloaded("零.txt", std::string(1 << 20, '\0'));
+        break;
+    case 1:
+        path = downloaded("稀疏.txt", "");
+        if (::truncate(path.c_str(), 10LL << 30) != 0) {
+            state.SkipWithError("no sparse file");
+            return;
+        }
+        break;
+    default: {
+        std::mt19937 random(117);
+        std::string bytes(1 << 20, '\0');
+        for (char& byte : bytes)
+            byte = char(random());
+        path = downloaded("随机.txt", bytes);
+        break;
+    }
+    }
+    for (auto _ : state) {
+        std::shared_ptr<DocumentPreviewController> preview;
+        BenchTurns cost = openUntilShown(path, preview);
+        // Its text is laid out where it is drawn: the first frame is a turn too.
+        cost.run([&] { benchmark::DoNotOptimize(ViewRenderer::renderPixels(*preview->view(), 2)); });
+        mainCounters(state, cost);
+    }
+    ::unlink(path.c_str());
+}
+BENCHMARK(BM_TextOfHostileBytes)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 
