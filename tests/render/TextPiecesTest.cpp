@@ -210,6 +210,12 @@ TEST(TextPieces, AnyCodePointIsACharacterAtAnyWidth)
         {"a VT before a closing quote", "\v”ب", {0, 9}},
         {"forced breaks, narrow", repeated("\v”ب\u0085“好”\f。" + nul, 20), {0, 5, 9}},
         {"a run with NULs, narrow", repeated("y" + nul, 60) + "\r\n" + repeated("谢谢", 10), {0, 9}},
+        // The lows: a lone variation selector made a line of its own in pieces,
+        // and a form feed after a run ended its line a character apart.
+        {"a lone variation selector before a run", "x\n\uFE0F" + repeated("𝐀", 10) + repeated("ש", 40),
+            {11, 15, 22, 23}},
+        {"form feeds after runs", repeated("abc", 40) + "\fabc\f\f" + repeated("(#", 40) + "\f谢谢",
+            {60, 100}},
     };
     for (const auto& c : cases) {
         const AttributedText text = inSystemFont(c.text);
