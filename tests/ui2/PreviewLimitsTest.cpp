@@ -345,3 +345,21 @@ TEST_F(PreviewLimitsTest, APdfWhoseCountLiesShowsThePagesItHas)
         EXPECT_FALSE(UiDriver(window).showsContaining("共")) << UiDriver(window).dump();
     }
 }
+
+// The repair of a lying count sets the page tree's count alone: a page whose
+// text reads like a count ("/Count 5") shows that text as a file whose count
+// is true shows it.
+TEST_F(PreviewLimitsTest, TheRepairOfALyingCountLeavesThePagesTextAsItIs)
+{
+    const std::string text = "/Count 5";
+    open("诚实.pdf", testsupport::pdfWithPageText(text));
+    const auto honest = shownPages();
+    ASSERT_EQ(honest.size(), 1u) << UiDriver(window).dump();
+    for (const long long declared : {100000LL, 0LL}) {
+        SCOPED_TRACE(declared);
+        open("说谎.pdf", testsupport::pdfWithPageText(text, declared));
+        const auto pages = shownPages();
+        ASSERT_EQ(pages.size(), 1u) << UiDriver(window).dump();
+        EXPECT_TRUE(pages[0]->rgba() == honest[0]->rgba());
+    }
+}
