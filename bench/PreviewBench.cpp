@@ -7,19 +7,17 @@
 // memory as the kernel counted them, and for the hostile PDF closed while it
 // draws, how long until the next preview's page shows.
 #include "BenchSizes.h"
+#include "MainLoopCost.h"
 #include "support/SamplePdf.h"
 
 #include "platform/foundation/AppPaths.h"
 #include "platform/foundation/FileSystem.h"
 #include "platform/foundation/RunLoop.h"
-#include "platform/foundation/ThreadTime.h"
 #include "platform/ui/DocumentPreviewController.h"
 #include "platform/ui/PdfDrawing.h"
 #include "platform/ui/Window.h"
 
 #include <benchmark/benchmark.h>
-
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -36,33 +34,12 @@ std::string downloaded(const std::string& name, const std::string& bytes)
     return path;
 }
 
-double processPeakMegabytes()
-{
-    rusage usage{};
-    ::getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_maxrss) / 1024;
-}
-
-// What opening a preview cost the main thread, in processor time: all of it
-// from opening to shown, and its longest turn (opening, each turn of the main
-// loop, the layout once shown).
-struct MainCost {
-    double total = 0;
-    double longestTurn = 0;
-};
-
 // Opens the preview of `path` in a window and runs the main loop, one turn at a
 // time, until it shows what it can.
-MainCost openUntilShown(const std::string& path, std::shared_ptr<DocumentPreviewController>& preview)
+MainLoopCost openUntilShown(const std::string& path, std::shared_ptr<DocumentPreviewController>& preview)
 {
-    MainCost cost;
-    const auto turn = [&cost](const auto& work) {
-        const double before = threadProcessorSeconds();
-        work();
-        const double took = threadProcessorSeconds() - before;
-        cost.total += took;
-        cost.longestTurn = std::max(cost.longestTurn, took);
-    };
+    MainLoopCost cost;
+    const auto turn = [&cost](const auto& work) { cost.turn(work); };
     auto window = std::make_shared<Window>();
     turn([&] {
         preview = std::make_shared<DocumentPreviewController>(path);
@@ -77,12 +54,9 @@ MainCost openUntilShown(const std::string& path, std::shared_ptr<DocumentPreview
     return cost;
 }
 
-void mainCounters(benchmark::State& state, const MainCost& cost)
+void mainCounters(benchmark::State& state, const MainLoopCost& cost)
 {
-    state.counters["main_cpu_ms"] = cost.total * 1e3;
-    state.counters["main_longest_turn_cpu_ms"] = cost.longestTurn * 1e3;
-    // The process's peak over its life: run one benchmark a process to read it as this input's.
-    state.counters["main_peak_MB"] = processPeakMegabytes();
+    cost.count(state);
 }
 
 void helperCounters(benchmark::State& state)
