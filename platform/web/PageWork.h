@@ -40,8 +40,9 @@ public:
     // share is shown as its words, so that no turn of the main loop takes more
     // than about a quarter of a second of processor time. Building a table
     // costs the most a unit here, about 130 nanoseconds (a grid of 2,000 rows
-    // beside a cell spanning them: 1.4 million units, 0.18 s).
-    static constexpr long kMaxTurnUnits = 1'500'000;
+    // beside a cell spanning them: 1.4 million units, 0.18-0.25 s on a busy
+    // machine), so the share is a million.
+    static constexpr long kMaxTurnUnits = 1'000'000;
     static constexpr double kMaxSeconds = 5;
 
     enum class Over { No, Units, Time };

@@ -88,6 +88,11 @@ TEST(PageTurns, APageOverATurnsShareOfWorkShowsAsItsWords)
             testsupport::repeated("<table width=100% border=1><tr><td width=50%>一 two 三</td><td>", 65)
                 + "最深处",
             HtmlBounds::kTooMuchNotice},
+        // 1.4 million units: a third of a second of a turn.
+        {"a grid of 2,000 rows beside a cell spanning them",
+            "<table><tr><td rowspan=2000>跨</td></tr>"
+                + testsupport::repeated("<tr><td>行</td><td>格</td></tr>", 2000) + "</table>最深处",
+            HtmlBounds::kTooMuchNotice},
         // 7 million units: within a page's work, over a turn's share.
         {"a descendant rule of five parts over 60 nested divs", testsupport::descendantRulePage(4, 60),
             HtmlBounds::kTooMuchNotice},
