@@ -94,23 +94,16 @@ void counters(benchmark::State& state, const MainLoopCost& cost)
     state.counters["turns"] = cost.turns;
 }
 
-void BM_PageNestedTables(benchmark::State& state)
+// 0: the nested tables, 1: the grid under spans.
+void BM_Page(benchmark::State& state)
 {
+    const std::string html = state.range(0) == 0 ? nestedTables() : rowspanGrid();
     MainLoopCost cost;
     for (auto _ : state)
-        cost = showUntilIn({{nestedTables(), ""}}, 480);
+        cost = showUntilIn({{html, ""}}, 480);
     counters(state, cost);
 }
-BENCHMARK(BM_PageNestedTables)->Unit(benchmark::kMillisecond)->Iterations(1);
-
-void BM_PageRowspanGrid(benchmark::State& state)
-{
-    MainLoopCost cost;
-    for (auto _ : state)
-        cost = showUntilIn({{rowspanGrid(), ""}}, 480);
-    counters(state, cost);
-}
-BENCHMARK(BM_PageRowspanGrid)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_Page)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // A page of the discussion list: 20 rows, each post 100,000 codes (cut to
 // what a row shows before its page is built).
