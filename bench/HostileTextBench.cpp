@@ -23,7 +23,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
 
-#include "BenchCosts.h"
+#include "MainLoopCost.h"
 #include "BenchMain.h"
 #include "ChatBenchSession.h"
 
@@ -59,10 +59,10 @@ std::string hostileText(long kind, std::size_t bytes)
     return text;
 }
 
-void counters(benchmark::State& state, const BenchTurns& turns, const std::string& text)
+void counters(benchmark::State& state, const MainLoopCost& turns, const std::string& text)
 {
-    state.counters["longest_turn_cpu_ms"] = turns.longest * 1e3;
-    state.counters["peak_MB"] = benchPeakMegabytes();
+    state.counters["longest_turn_cpu_ms"] = turns.longestTurn * 1e3;
+    state.counters["peak_MB"] = MainLoopCost::processPeakMegabytes();
     state.counters["text_KB"] = double(text.size()) / 1024;
 }
 
@@ -83,9 +83,9 @@ void BM_HostileTextClassRow(benchmark::State& state)
         state.SkipWithError("the item was not read");
         return;
     }
-    BenchTurns turns;
+    MainLoopCost turns;
     for (auto _ : state) {
-        turns.run([&] {
+        turns.turn([&] {
             const double height = ClassDiscussionCell::rowHeight(*model);
             auto cell = std::make_shared<ClassDiscussionCell>();
             cell->setFrame(platform::Rect(0, 0, 320, height));
@@ -108,9 +108,9 @@ void BM_HostileTextBubble(benchmark::State& state)
     message.text = text;
     message.sender = "王老师";
     message.timestamp = 1700000000;
-    BenchTurns turns;
+    MainLoopCost turns;
     for (auto _ : state) {
-        turns.run([&] {
+        turns.turn([&] {
             const double height = QVMessageTableViewCell::calculateCellHeightWithMessage(message, true);
             auto cell = std::make_shared<QVMessageTableViewCell>(message, true, "bench");
             cell->setFrame(platform::Rect(0, 0, 320, height));
@@ -135,7 +135,7 @@ void BM_HostileTextReceived(benchmark::State& state)
         state.SkipWithError("the chat session did not log in");
         return;
     }
-    BenchTurns turns;
+    MainLoopCost turns;
     for (auto _ : state) {
         auto screen = std::make_shared<MessageDisplayViewController>();
         screen->type = 1;
@@ -147,12 +147,12 @@ void BM_HostileTextReceived(benchmark::State& state)
             {"msg_type", ""}, {"content_type", "txt"}, {"usertype", "2"}, {"name", "王老师"}});
         const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(1);
         while (screen->messages().size() == before && std::chrono::steady_clock::now() < giveUp)
-            turns.run([] { platform::RunLoop::main().runOnce(0.05); });
+            turns.turn([] { platform::RunLoop::main().runOnce(0.05); });
         if (screen->messages().size() == before) {
             state.SkipWithError("the message was not shown");
             return;
         }
-        turns.run([&] {
+        turns.turn([&] {
             window->layoutIfNeeded();
             benchmark::DoNotOptimize(platform::ViewRenderer::renderPixels(*window, 2));
         });
@@ -169,9 +169,9 @@ void BM_HostileTextNarrow(benchmark::State& state)
     style.font = platform::TextFont::systemFont(14);
     const platform::AttributedText attributed(text, style);
     const double width = double(state.range(2));
-    BenchTurns turns;
+    MainLoopCost turns;
     for (auto _ : state)
-        turns.run([&] {
+        turns.turn([&] {
             benchmark::DoNotOptimize(
                 platform::TextMeasurer::sizeOf(attributed, {width, platform::TextSize::kUnbounded}));
         });

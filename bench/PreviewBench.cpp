@@ -6,8 +6,8 @@
 // program's peak memory, the drawing helper's processor time and peak
 // memory as the kernel counted them, and for the hostile PDF closed while it
 // draws, how long until the next preview's page shows.
-#include "BenchCosts.h"
 #include "BenchSizes.h"
+#include "MainLoopCost.h"
 #include "support/SamplePdf.h"
 
 #include "platform/foundation/AppPaths.h"
@@ -39,13 +39,11 @@ std::string downloaded(const std::string& name, const std::string& bytes)
 }
 
 // Opens the preview of `path` in a window and runs the main loop, one turn at a
-// time, until it shows what it can. What that cost the main thread, in
-// processor time: all of it from opening to shown, and its longest turn
-// (opening, each turn of the main loop, the layout once shown).
-BenchTurns openUntilShown(const std::string& path, std::shared_ptr<DocumentPreviewController>& preview)
+// time, until it shows what it can.
+MainLoopCost openUntilShown(const std::string& path, std::shared_ptr<DocumentPreviewController>& preview)
 {
-    BenchTurns cost;
-    const auto turn = [&cost](const auto& work) { cost.run(work); };
+    MainLoopCost cost;
+    const auto turn = [&cost](const auto& work) { cost.turn(work); };
     auto window = std::make_shared<Window>();
     turn([&] {
         preview = std::make_shared<DocumentPreviewController>(path);
@@ -60,12 +58,9 @@ BenchTurns openUntilShown(const std::string& path, std::shared_ptr<DocumentPrevi
     return cost;
 }
 
-void mainCounters(benchmark::State& state, const BenchTurns& cost)
+void mainCounters(benchmark::State& state, const MainLoopCost& cost)
 {
-    state.counters["main_cpu_ms"] = cost.total * 1e3;
-    state.counters["main_longest_turn_cpu_ms"] = cost.longest * 1e3;
-    // The process's peak over its life: run one benchmark a process to read it as this input's.
-    state.counters["main_peak_MB"] = benchPeakMegabytes();
+    cost.count(state);
 }
 
 void helperCounters(benchmark::State& state)
@@ -175,9 +170,9 @@ void BM_TextOfHostileBytes(benchmark::State& state)
     }
     for (auto _ : state) {
         std::shared_ptr<DocumentPreviewController> preview;
-        BenchTurns cost = openUntilShown(path, preview);
+        MainLoopCost cost = openUntilShown(path, preview);
         // Its text is laid out where it is drawn: the first frame is a turn too.
-        cost.run([&] { benchmark::DoNotOptimize(ViewRenderer::renderPixels(*preview->view(), 2)); });
+        cost.turn([&] { benchmark::DoNotOptimize(ViewRenderer::renderPixels(*preview->view(), 2)); });
         mainCounters(state, cost);
     }
     ::unlink(path.c_str());

@@ -5,8 +5,9 @@
 // file that does not read as its kind, says "无法预览此文件", as does a name
 // that stands for no regular file (a pipe, a device), which is never waited
 // on. Nothing of the file is read on the main loop: a text is read off it, at
-// most kMaxTextBytes of it, decoded from UTF-8, UTF-16 (its byte-order mark
-// says so) or GB18030 (FileText); a longer one is cut before a whole character
+// most kMaxTextBytes of it, decoded from the encoding it is written in
+// (FileText: a byte-order mark, UTF-8, UTF-16 told by its NULs, ICU's charset
+// detection, GB18030 for a short text); a longer one is cut before a whole character
 // and says under what it shows that the rest is not shown; a picture is decoded off it within Image's bounds and reduced to the
 // screen's pixels; PDF pages are drawn in a process of the preview's own under
 // hard limits (PdfDrawing), ended at once when the preview closes.

@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <optional>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace platform {
 
@@ -64,44 +66,112 @@ std::size_t skipSpace(std::string_view bytes, std::size_t at)
     return at;
 }
 
-// The page objects written out in the file ("/Type /Page"): as many as it
-// has pages at most, unless its objects are packed in compressed streams.
-std::size_t writtenPageObjects(std::string_view bytes)
+// Whether the keyword `word` stands whole at `at` ("obj", not the end of "endobj").
+bool keywordAt(std::string_view bytes, std::size_t at, std::string_view word)
 {
-    std::size_t pages = 0;
-    for (std::size_t at = findName(bytes, "/Type", 0); at != std::string_view::npos;
-         at = findName(bytes, "/Type", at + 1)) {
-        const std::size_t value = skipSpace(bytes, at + 5);
-        if (findName(bytes, "/Page", value) == value)
-            ++pages;
-    }
-    return pages;
+    return bytes.compare(at, word.size(), word) == 0 && (at == 0 || isDelimiterOrSpace(bytes[at - 1]))
+        && (at + word.size() == bytes.size() || isDelimiterOrSpace(bytes[at + word.size()]));
 }
 
-// `bytes` with each page count written out that differs from the page
-// objects written out ("/Count 100000", or 0, over one page) set to them, in
-// as many digits (leading zeros), so that no object moves; nothing when there
-// is no such count, or no page object to count.
+// Where the next keyword `word` stands whole in `bytes` from `at` on (npos when nowhere).
+std::size_t findKeyword(std::string_view bytes, std::string_view word, std::size_t at)
+{
+    for (at = bytes.find(word, at); at != std::string_view::npos; at = bytes.find(word, at + 1))
+        if (keywordAt(bytes, at, word))
+            return at;
+    return std::string_view::npos;
+}
+
+// The next place of a keyword from a place that only moves on: each keyword
+// is looked for once across the file, however many objects it has.
+class NextKeyword {
+public:
+    NextKeyword(std::string_view bytes, std::string_view word) : bytes_(bytes), word_(word) { }
+    std::size_t from(std::size_t at)
+    {
+        if (at_ != std::string_view::npos && (!found_ || at_ < at)) {
+            at_ = findKeyword(bytes_, word_, at);
+            found_ = true;
+        }
+        return at_;
+    }
+
+private:
+    std::string_view bytes_, word_;
+    std::size_t at_ = 0;
+    bool found_ = false;
+};
+
+// The objects written out in the file ("n g obj" … "endobj"), each up to its
+// stream, if it has one: what a page's content or a picture holds is no
+// object's dictionary, whatever it reads like ("(/Count 5) Tj").
+std::vector<std::pair<std::size_t, std::size_t>> writtenObjects(std::string_view bytes)
+{
+    NextKeyword object(bytes, "obj"), objectEnd(bytes, "endobj"), stream(bytes, "stream"),
+        streamEnd(bytes, "endstream");
+    std::vector<std::pair<std::size_t, std::size_t>> objects;
+    for (std::size_t at = object.from(0); at != std::string_view::npos;) {
+        const std::size_t start = at + 3;
+        const std::size_t end = std::min({objectEnd.from(start), stream.from(start), object.from(start)});
+        objects.emplace_back(start, std::min(end, bytes.size()));
+        if (end == std::string_view::npos)
+            break;
+        // A stream's bytes are passed over to its end.
+        const std::size_t next = keywordAt(bytes, end, "stream") ? streamEnd.from(end) : end;
+        if (next == std::string_view::npos)
+            break;
+        at = object.from(next + 1);
+    }
+    return objects;
+}
+
+// Whether the object's dictionary says it is of the type `type` ("/Pages").
+bool isOfType(std::string_view object, std::string_view type)
+{
+    for (std::size_t at = findName(object, "/Type", 0); at != std::string_view::npos;
+         at = findName(object, "/Type", at + 1)) {
+        const std::size_t value = skipSpace(object, at + 5);
+        if (findName(object, type, value) == value)
+            return true;
+    }
+    return false;
+}
+
+// `bytes` with the count of each page-tree object ("/Type /Pages") that
+// differs from the page objects written out ("/Type /Page": "/Count 100000",
+// or 0, over one page) set to them, in as many digits (leading zeros), so that
+// no object moves; nothing when there is no such count, or no page object to
+// count. Counts of other objects (an outline's) and the bytes of streams (a
+// page's text) are left as they are.
 std::optional<std::string> withCountsOfWrittenPages(const std::string& bytes)
 {
-    const std::size_t pages = writtenPageObjects(bytes);
+    const auto objects = writtenObjects(bytes);
+    const std::size_t pages = std::count_if(objects.begin(), objects.end(), [&](const auto& object) {
+        return isOfType(std::string_view(bytes).substr(object.first, object.second - object.first), "/Page");
+    });
     if (pages == 0)
         return std::nullopt;
     const std::string digits = std::to_string(pages);
     std::string fixed = bytes;
     bool changed = false;
-    for (std::size_t at = findName(fixed, "/Count", 0); at != std::string::npos; at = findName(fixed, "/Count", at + 1)) {
-        const std::size_t first = skipSpace(fixed, at + 6);
-        std::size_t end = first;
-        while (end < fixed.size() && std::isdigit(static_cast<unsigned char>(fixed[end])))
-            ++end;
-        // A sign, no number, or too few digits for the pages: left as it is.
-        if (end - first < digits.size())
+    for (const auto& [start, end] : objects) {
+        const std::string_view object = std::string_view(fixed).substr(start, end - start);
+        if (!isOfType(object, "/Pages"))
             continue;
-        const std::string count = std::string(end - first - digits.size(), '0') + digits;
-        if (fixed.compare(first, end - first, count) != 0) {
-            fixed.replace(first, count.size(), count);
-            changed = true;
+        for (std::size_t at = findName(object, "/Count", 0); at != std::string_view::npos;
+             at = findName(object, "/Count", at + 1)) {
+            const std::size_t first = start + skipSpace(object, at + 6);
+            std::size_t last = first;
+            while (last < end && std::isdigit(static_cast<unsigned char>(fixed[last])))
+                ++last;
+            // A sign, no number, or too few digits for the pages: left as it is.
+            if (last - first < digits.size())
+                continue;
+            const std::string count = std::string(last - first - digits.size(), '0') + digits;
+            if (fixed.compare(first, last - first, count) != 0) {
+                fixed.replace(first, count.size(), count);
+                changed = true;
+            }
         }
     }
     return changed ? std::optional<std::string>(std::move(fixed)) : std::nullopt;

@@ -1,6 +1,7 @@
 #include "platform/web/HtmlPage.h"
 #include "platform/web/HtmlBounds.h"
 #include "platform/web/PageFolder.h"
+#include "platform/web/PageTurns.h"
 #include "platform/web/PageWork.h"
 
 #include "platform/crypto/Base64.h"
@@ -993,7 +994,7 @@ private:
     void wordsLater(HtmlBounds::Fallback why)
     {
         std::weak_ptr<Container> weak = weak_from_this();
-        RunLoop::main().post([weak, why] {
+        PageTurns::later([weak, why] {
             auto self = weak.lock();
             if (!self || !self->showWords(why))
                 return;
@@ -1016,16 +1017,17 @@ private:
     }
 
     // A picture's size changes the layout of what follows it: the page is laid
-    // out again at the next turn, once for all the pictures that arrived
-    // before it (a page of thousands of small pictures was laid out twice for
-    // each, all in one turn).
+    // out again at a later turn (PageTurns: one page's step a turn), once for
+    // all the pictures that arrived before it (a page of thousands of small
+    // pictures was laid out twice for each, all in one turn; twenty pages
+    // whose pictures came in together were laid out again in one turn).
     void layoutLater()
     {
         if (layoutPosted_)
             return;
         layoutPosted_ = true;
         std::weak_ptr<Container> weak = weak_from_this();
-        RunLoop::main().post([weak] {
+        PageTurns::later([weak] {
             auto self = weak.lock();
             if (!self)
                 return;

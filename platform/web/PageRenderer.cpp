@@ -140,6 +140,7 @@ struct PageRenderer::Impl {
     std::deque<Job> jobs;
     bool running = false;
     int started = 0;
+    int answered = 0; // pages whose answers were posted to the main loop
     Ended ended;
     pid_t current = -1; // pid, for processId()
 
@@ -194,6 +195,10 @@ struct PageRenderer::Impl {
                 answer(verdict);
                 shown.reset();
             });
+            {
+                std::lock_guard lock(mutex);
+                ++answered;
+            }
         }
     }
 
@@ -463,6 +468,12 @@ int PageRenderer::started() const
 {
     std::lock_guard lock(impl_->mutex);
     return impl_->started;
+}
+
+int PageRenderer::answered() const
+{
+    std::lock_guard lock(impl_->mutex);
+    return impl_->answered;
 }
 
 } // namespace platform

@@ -91,6 +91,8 @@ public:
 
     // How many renderers were started (a page over the limits ends one).
     int started() const;
+    // How many pages were answered for (their answers posted to the main loop).
+    int answered() const;
     // The renderer that ended last, as the kernel counted it over its life.
     struct Ended {
         double seconds = 0; // processor time, user and system, over its life

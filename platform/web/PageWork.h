@@ -34,6 +34,15 @@ public:
     // tap: its bound is a frame's share, a fifth of a page's (a tap's units,
     // restyling, cost about ninety nanoseconds each here).
     static constexpr long kMaxTapUnits = kMaxUnits / 5;
+    // The program builds and lays out again, on its main loop, each page the
+    // renderer process showed, a step a turn (PageTurns): a page whose heaviest
+    // step (building, a layout, a drawing) took the renderer more than a turn's
+    // share is shown as its words, so that no turn of the main loop takes more
+    // than about a quarter of a second of processor time. Building a table
+    // costs the most a unit here, about 130 nanoseconds (a grid of 2,000 rows
+    // beside a cell spanning them: 1.4 million units, 0.18-0.25 s on a busy
+    // machine), so the share is a million.
+    static constexpr long kMaxTurnUnits = 1'000'000;
     static constexpr double kMaxSeconds = 5;
 
     enum class Over { No, Units, Time };

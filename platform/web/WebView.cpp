@@ -10,6 +10,7 @@
 #include "platform/web/HtmlPage.h"
 #include "platform/web/PageFolder.h"
 #include "platform/web/PageRenderer.h"
+#include "platform/web/PageTurns.h"
 
 namespace platform {
 
@@ -128,7 +129,7 @@ void WebView::show(const std::string& html, const std::string& base, HtmlPage::S
     showPageSize();
     scrollView_->setContentOffset(Point{0, 0});
     auto rendering
-        = std::make_shared<Rendering>(Rendering{html, base, std::move(hooks), std::move(supplied)});
+        = std::make_shared<Rendering>(Rendering{html, base, std::move(hooks), std::move(supplied), nullptr});
     rendering_ = rendering;
     PageRenderer::Page page;
     page.html = html;
@@ -142,14 +143,37 @@ void WebView::show(const std::string& html, const std::string& base, HtmlPage::S
             auto rendering = asked.lock();
             if (!self || !rendering || generation != self->generation_ || self->rendering_ != rendering)
                 return;
-            self->rendering_.reset();
-            HtmlPage::Options options;
-            options.asWords = verdict;
-            self->page_ = std::make_shared<HtmlPage>(rendering->html, rendering->base,
-                std::move(rendering->hooks), std::move(rendering->supplied), options);
-            self->layoutPage();
-            self->scrollView_->setContentOffset(Point{0, 0});
-            self->finishWhenComplete();
+            // Built at one turn and laid out at a later one, each page's step
+            // at a turn of its own (PageTurns): twenty pages answered at once
+            // are not all built in one turn.
+            const auto current
+                = [weak, generation,
+                      asked]() -> std::pair<std::shared_ptr<WebView>, std::shared_ptr<Rendering>> {
+                auto self = weak.lock();
+                auto rendering = asked.lock();
+                if (!self || !rendering || generation != self->generation_ || self->rendering_ != rendering)
+                    return {};
+                return {self, rendering};
+            };
+            PageTurns::later([current, verdict] {
+                const auto [self, rendering] = current();
+                if (!self)
+                    return;
+                HtmlPage::Options options;
+                options.asWords = verdict;
+                rendering->built = std::make_shared<HtmlPage>(rendering->html, rendering->base,
+                    std::move(rendering->hooks), std::move(rendering->supplied), options);
+                PageTurns::later([current] {
+                    const auto [self, rendering] = current();
+                    if (!self)
+                        return;
+                    self->rendering_.reset();
+                    self->page_ = std::move(rendering->built);
+                    self->layoutPage();
+                    self->scrollView_->setContentOffset(Point{0, 0});
+                    self->finishWhenComplete();
+                });
+            });
         });
 }
 

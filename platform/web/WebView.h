@@ -150,6 +150,7 @@ private:
         std::string base;
         HtmlPage::Hooks hooks;
         HtmlPage::SuppliedPictures supplied;
+        std::shared_ptr<HtmlPage> built; // built, to be laid out at a later turn
     };
     std::shared_ptr<Rendering> rendering_;
     std::shared_ptr<MoviePlayerController> movie_;

@@ -1,12 +1,8 @@
 #include "chat/QVMessageBubbleView.h"
 
-#include "core/TextSplitter.h"
 #include "widgets/GlintTextView.h"
 #include "widgets/ShownText.h"
 
-#include "platform/foundation/Regex.h"
-#include "platform/foundation/Utf16.h"
-#include "platform/ui/AttributedString.h"
 #include "platform/ui/ChatKitViews.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
@@ -181,24 +177,6 @@ std::string QVMessageBubbleView::shownText(const std::string& text)
     return ShownText::cut(text, kMaxShownLength);
 }
 
-std::string QVMessageBubbleView::measuredText(const std::string& text)
-{
-    // The emoji codes "\\(#.*?\\)" stands for, found in one pass; each longer
-    // than 3 characters counts as "@@". The text around them, even where it
-    // begins with "(#", is text and is measured as itself: measured as "@@", a
-    // long text that only began like a code made a bubble 62 points wide that
-    // wrapped the whole text into a column of 42.
-    const auto pieces = TextSplitter::splitAtCodes(text, "(#", ')');
-    if (!pieces)
-        return text;
-    std::string measured;
-    for (size_t i = 0; i < pieces->size(); ++i) {
-        const std::string& piece = (*pieces)[i];
-        measured += i % 2 && platform::Utf16::length(piece) > 3 ? "@@" : piece;
-    }
-    return measured;
-}
-
 double QVMessageBubbleView::neededWidthForText(const std::string& text)
 {
     return std::round(platform::TextMeasure::measure(text, bubbleFont(), 0, 1).width);
@@ -209,37 +187,26 @@ Size QVMessageBubbleView::neededSizeForText(const std::string& whole)
     // What the bubble shows, and so all that is measured: a message of a
     // megabyte is cut before its codes are looked for.
     const std::string text = shownText(whole);
-    const std::string measured = measuredText(text);
     // The stand-in device is a phone.
     const double maxWidth = platform::Screen::mainScreen().bounds().width() * 0.55;
-    platform::TextAttributes attributes;
-    attributes.font = bubbleFont();
-    attributes.lineSpacing = kLineSpacing;
-    const platform::TextLayout layout(platform::AttributedString(measured, attributes), attributes);
-    const Size laid = layout.suggestFrameSize(Size{maxWidth, platform::TextLayout::kUnbounded});
-    // The bubble is as wide as the text's first line unwrapped, within the
-    // widest wrapped line. Without a line end the wrapped lines are parts of
-    // that line, so the widest is never wider: the text is laid out once.
-    const bool lineEnds = measured.find_first_of("\r\n") != std::string::npos
-        || measured.find("\u2028") != std::string::npos || measured.find("\u2029") != std::string::npos;
-    // The first line's width rounded up, not to the nearest point: the text view
-    // is no wider than the text measured, and half a point less wrapped its last
-    // character.
-    const double natural = lineEnds
-        ? std::ceil(platform::TextMeasure::measure(measured, bubbleFont(), 0, 1).width)
-        : laid.width;
-    const double width = std::min(natural, laid.width) + kTextInsets;
-    // The height is that of the lines the bubble's text view draws, at its width
-    // (textWidth) and with emoji codes as pictures, with a fifth of a line to
-    // spare as a one-line bubble has it (layout height × 1.2). The measured
-    // text's height, times 1.2, left long bubbles 40-50 points of empty space:
-    // measured narrower, it wraps into more lines than are drawn, and every line
-    // got its fifth.
-    GlintTextView drawn(Rect(0, 0, textWidth(std::ceil(width)), 0));
+    // The text as the bubble's text view draws it (emoji codes as their
+    // pictures), laid out at the widest; the bubble is as wide as its widest
+    // line, rounded up so that the view at that width breaks the same lines
+    // (half a point less wrapped a line's last character). Measured apart from
+    // the drawing (codes as "@@", the first line alone), a message beginning
+    // with a line end got a text view of no width, one whose first line was
+    // short drew every line in that column, and emoticons widened the bubble.
+    GlintTextView drawn(Rect(0, 0, maxWidth, 0));
     drawn.setMaxShownLength(kMaxShownLength);
     drawn.setFont(bubbleFont());
     drawn.setLineSpacing(kLineSpacing);
     drawn.setText(text);
+    const double width = std::min(std::ceil(drawn.widestLine()), std::ceil(maxWidth)) + kTextInsets;
+    // The height is that of the lines the bubble's text view draws at its
+    // width (textWidth), with a fifth of a line to spare as a one-line bubble
+    // has it (layout height × 1.2); every line given its fifth left long
+    // bubbles 40-50 points of empty space.
+    drawn.setFrame(Rect(0, 0, textWidth(width), 0));
     const double line = platform::TextLayout::ascender(bubbleFont()) - platform::TextLayout::descender(bubbleFont());
     return Size{width, drawn.contentHeight() + line * 0.2};
 }

@@ -50,12 +50,10 @@ public:
     // the text a double tap opens, a copy and a forward keep it whole.
     static constexpr std::size_t kMaxShownLength = ShownText::kLongestKept;
     static std::string shownText(const std::string& text);
-    // The text as measured, each emoji code "(#…)" longer than 3 characters
-    // counted as "@@"; the rest as it is.
-    static std::string measuredText(const std::string& text);
     static double neededWidthForText(const std::string& text);
     // A text bubble holds its text between a margin on either side and the tail
-    // on the sender's side: its text view is as wide as the text was measured
+    // on the sender's side; it is as wide as the widest line its text view
+    // draws, up to 55 % of the screen: its text view is as wide as that line
     // (wider, by the tail, a line cut where it reached the view's edge ran over
     // the bubble's border).
     static constexpr double kTextMargin = 10;

@@ -153,6 +153,7 @@ void GlintTextView::relayout()
 {
     laidOutIn_ = bounds();
     picturesShown_ = 0;
+    widestLine_ = 0;
     analyzeText(text_);
     platform::TextAttributes base;
     base.font = font_;
@@ -196,6 +197,7 @@ void GlintTextView::relayout()
         }
         x0 = line.penOffsetForFlush(0, width);
         placed.push_back({{start, count}, {x0, y}});
+        widestLine_ = std::max(widestLine_, line.width - line.trailingWhitespaceWidth);
         drewPicture.clear();
         for (const auto& glyphRun : line.runs) {
             // Pictures next to each other share one glyph run (their boxes are alike).
@@ -214,6 +216,10 @@ void GlintTextView::relayout()
                 const double x = x0 + line.offsetForIndex(at);
                 // Lower edge kPictureDrop - descent below the baseline.
                 const platform::Rect rect(x, y + (kPictureDrop - descent) - h, w, h);
+                // A picture at a line's end stands on a blank, which hangs past
+                // the line's width: the line reaches as far as the picture.
+                if (run->type() == GlintTextBaseRun::Emoji)
+                    widestLine_ = std::max(widestLine_, rect.maxX() - x0);
                 if (run->drawRunWithRect(rect, *this) && run->isResponseTouch()) {
                     runRects_.emplace_back(rect, run);
                     drewPicture.push_back(run.get());

@@ -86,6 +86,14 @@ public:
     }
     // How far down from the top the lines and pictures reach, as drawn.
     double contentHeight() const;
+    // The width of the widest line as drawn, its pictures included and the
+    // blanks hanging at its end left out: the narrowest bounds that lay the
+    // text out in the same lines.
+    double widestLine() const
+    {
+        laidOut();
+        return widestLine_;
+    }
     // Lines of the layout: (characters, baseline origin).
     const std::vector<PlacedLine>& lines() const
     {
@@ -126,6 +134,7 @@ private:
     // Kept and reused: adding or removing one asks for layout again.
     std::vector<std::shared_ptr<platform::ImageView>> pictureViews_;
     size_t picturesShown_ = 0;
+    double widestLine_ = 0;
     // The bounds of the last layout; nothing after a change still to be laid out.
     std::optional<platform::Rect> laidOutIn_;
 };

@@ -48,28 +48,6 @@ void expectFrame(const Rect& frame, double x, double y, double w, double h)
 
 } // namespace
 
-TEST(BubbleGeometry, EmotionCodesAreMeasuredAsTwoCharacters)
-{
-    struct Case {
-        const char* text;
-        const char* measured;
-    };
-    const Case cases[] = {
-        {"hello(#ab)", "hello@@"},
-        {"(#)", "(#)"},
-        // An opener with no close is text, measured as itself.
-        {"(#abc", "(#abc"},
-        {"(#a)(#bcd", "@@(#bcd"},
-        {"(#a)(#b)x", "@@@@x"},
-        {"plain", "plain"},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(QVMessageBubbleView::measuredText(c.text), c.measured) << c.text;
-    // The measured form is what sizes the bubble.
-    EXPECT_EQ(QVMessageBubbleView::neededSizeForText("hello(#ab)").width,
-        QVMessageBubbleView::neededSizeForText("hello@@").width);
-}
-
 TEST(BubbleGeometry, TextWidthIsTheNaturalWidthPlusMarginsUpToTheMaximum)
 {
     const double natural = QVMessageBubbleView::neededWidthForText("hi");

@@ -546,6 +546,55 @@ TEST_F(ConversationScreenTest, AReceivedMessageHoldingANulIsStoredShownAndMeasur
     saveScreenshot("chat-nul-message.png");
 }
 
+// A received text's bubble holds every line of it, at the width of its widest
+// line as drawn: a message that begins with a line end (its text view had no
+// width, and showed nothing), one whose first line is short (every line was
+// drawn in that line's column), and emoticons, drawn as pictures (the bubble
+// was as wide as their codes as text).
+TEST_F(ConversationScreenTest, ABubbleHoldsEveryLineOfItsMessageAtItsWidestLine)
+{
+    const struct {
+        std::string text;
+        std::size_t lines;
+    } cases[] = {
+        {"\n明天九点开家长会", 2},
+        {"老师好\n明天九点开家长会", 2},
+        {"老师好\r\n明天九点\n开家长会", 3},
+        {"好的[微笑][微笑][微笑]谢谢", 1},
+        {"[色][得意]收到，谢谢老师[微笑]", 1},
+    };
+    ChatDetailDB store;
+    store.createDataBase();
+    long long at = 1700000000;
+    for (const auto& c : cases)
+        store.saveChatDetail(convRecord("receive", "2001", "", c.text, "txt", ++at), kConvLogin);
+    auto screen = open(1, "2001");
+    ASSERT_EQ(screen->messages().size(), std::size(cases));
+    ui_.layout();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::shared_ptr<GlintTextView> shown;
+        for (const auto& view : ui_.allOfType<GlintTextView>())
+            if (view->text() == c.text)
+                shown = view;
+        ASSERT_TRUE(shown) << "the bubble is on screen";
+        const double width = shown->bounds().width();
+        EXPECT_EQ(shown->lines().size(), c.lines) << "view " << width << " wide";
+        std::size_t held = 0;
+        for (const auto& placed : shown->lines())
+            held += placed.range.length;
+        EXPECT_EQ(held, shown->drawnText().length()) << "every character is on a line";
+        EXPECT_GT(width, 0);
+        EXPECT_LE(shown->widestLine(), width + 0.5) << "every line inside the text view";
+        EXPECT_LE(width, std::ceil(shown->widestLine()) + 0.5) << "the bubble is as wide as its widest line";
+        for (const auto& picture : shown->pictureViews())
+            EXPECT_LE(picture->frame().maxX(), width + 0.5) << "every picture inside the text view";
+    }
+    saveScreenshot("chat-bubble-lines");
+    ChatDetailDB().deleteWithName("2001", kConvLogin);
+    DatabaseQueue::shared().drain();
+}
+
 TEST_F(ConversationScreenTest, StoredRecordsBecomeRowsAndUnknownKindsAreSkipped)
 {
     ChatDetailDB store;

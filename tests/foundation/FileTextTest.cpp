@@ -1,32 +1,47 @@
-// The text of a file's first bytes: its encoding told from a byte-order mark
-// or from whether it is UTF-8, and a character cut off where the bytes stop
-// left out while the file goes on.
+// The text of a file's first bytes: its encoding told from a byte-order mark,
+// from whether it is UTF-8, from its NULs or by detection, and a character cut
+// off where the bytes stop left out while the file goes on.
 #include "platform/foundation/FileText.h"
 
 #include <gtest/gtest.h>
 
 using platform::FileText;
 
-TEST(FileText, TheEncodingIsToldByTheMarkOrByWhetherTheBytesAreUtf8)
+TEST(FileText, TheEncodingIsToldByTheMarkTheNulsOrTheDetection)
 {
     using Encoding = FileText::Encoding;
     const struct {
         std::string bytes;
         Encoding encoding;
     } cases[] = {
-        {"", Encoding::Utf8},
-        {"plain", Encoding::Utf8},
-        {"\xE6\xB1\x89\xE5\xAD\x97", Encoding::Utf8}, // 汉字
-        {"a\xE6\xB1", Encoding::Utf8}, // 汉 cut off: still UTF-8 as far as it goes
-        {"\xEF\xBB\xBFmark", Encoding::Utf8},
-        {std::string("\xFF\xFE" "a\0", 4), Encoding::Utf16LittleEndian},
-        {std::string("\xFE\xFF\0a", 4), Encoding::Utf16BigEndian},
-        {"\xBA\xBA\xD7\xD6", Encoding::Gb18030}, // 汉字 as Chinese Windows writes it
-        {"\xED\xA0\x80", Encoding::Gb18030}, // a surrogate written as UTF-8 is no UTF-8
+        {"", {"UTF-8"}}, {"plain", {"UTF-8"}}, {"\xE6\xB1\x89\xE5\xAD\x97", {"UTF-8"}}, // 汉字
+        {"a\xE6\xB1", {"UTF-8"}}, // 汉 cut off: still UTF-8 as far as it goes
+        {"\xEF\xBB\xBFmark", {"UTF-8", 3}},
+        {std::string("\xFF\xFE"
+                     "a\0",
+             4),
+            {"UTF-16LE", 2}},
+        {std::string("\xFE\xFF\0a", 4), {"UTF-16BE", 2}},
+        {std::string("\xFF\xFE\0\0a\0\0\0", 8), {"UTF-32LE", 4}}, // not UTF-16 beginning with a NUL
+        {std::string("\0\0\xFE\xFF\0\0\0a", 8), {"UTF-32BE", 4}},
+        // English in UTF-16 without a mark is UTF-8 too, with NULs between its letters.
+        {std::string("l\0i\0n\0e\0\n\0", 10), {"UTF-16LE"}},
+        {std::string("\0l\0i\0n\0e\0\n", 10), {"UTF-16BE"}},
+        // NULs on both sides, or a stray one, make no UTF-16.
+        {std::string(64, '\0'), {"UTF-8"}}, {std::string("a line with one NUL") + '\0' + " in it", {"UTF-8"}},
+        {"\xBA\xBA\xD7\xD6", {"GB18030"}}, // 汉字 as Chinese Windows writes it: too short to detect
+        {"R\xE9union \x85 f\xEAte de l'\xE9"
+         "cole",
+            {"windows-1252"}}, // GB18030 too, but sure to be western
+        {"R\xE9union des parents, f\xEAte de l'\xE9"
+         "cole",
+            {"windows-1252"}}, // Latin-1 read as Windows does
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.bytes));
-        EXPECT_EQ(FileText::encodingOf(c.bytes), c.encoding);
+        const Encoding found = FileText::encodingOf(c.bytes);
+        EXPECT_EQ(found.name, c.encoding.name);
+        EXPECT_EQ(found.markBytes, c.encoding.markBytes);
     }
 }
 

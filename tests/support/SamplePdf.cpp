@@ -34,14 +34,16 @@ std::string stream(const std::string& dictionary, const std::string& data)
 const char* const kFont = "/Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> >>";
 
 // Adds a page of `width` × `height` points drawing as pdfWithPages draws its
-// page `number`; its object's number.
-int addPlainPage(std::vector<std::string>& objects, double width, double height, size_t number)
+// page `number` (with `text` in place of "Page <n>" when given); its object's number.
+int addPlainPage(std::vector<std::string>& objects, double width, double height, size_t number,
+    const std::string& text = {})
 {
     const int page = int(objects.size()) + 1;
     const std::string draw = "1 0 0 rg " + std::to_string(width / 4) + " " + std::to_string(height / 4) + " "
         + std::to_string(width / 2) + " " + std::to_string(height / 2) + " re f 0 g BT /F1 "
-        + std::to_string(width / 12) + " Tf " + std::to_string(width / 10) + " " + std::to_string(height * 0.85)
-        + " Td (Page " + std::to_string(number) + ") Tj ET";
+        + std::to_string(width / 12) + " Tf " + std::to_string(width / 10) + " "
+        + std::to_string(height * 0.85) + " Td (" + (text.empty() ? "Page " + std::to_string(number) : text)
+        + ") Tj ET";
     objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + std::to_string(width) + " "
         + std::to_string(height) + "] /Contents " + std::to_string(page + 1) + " 0 R /Resources << " + kFont
         + " >> >>");
@@ -74,6 +76,15 @@ std::string pdfWithPages(const std::vector<std::pair<double, double>>& pageSizes
             for (size_t i = 0; i < pageSizes.size(); ++i)
                 pages.push_back(addPlainPage(objects, pageSizes[i].first, pageSizes[i].second, i + 1));
             return pages;
+        },
+        declaredCount);
+}
+
+std::string pdfWithPageText(const std::string& text, long long declaredCount)
+{
+    return document(
+        [&](std::vector<std::string>& objects) {
+            return std::vector<int>{addPlainPage(objects, 595, 842, 1, text)};
         },
         declaredCount);
 }

@@ -13,6 +13,10 @@ namespace testsupport {
 // says it has `declaredCount` pages (-1: as many as it has).
 std::string pdfWithPages(const std::vector<std::pair<double, double>>& pageSizes, long long declaredCount = -1);
 
+// One A4 page as pdfWithPages draws it, reading `text` (a PDF string's
+// characters) in place of "Page 1".
+std::string pdfWithPageText(const std::string& text, long long declaredCount = -1);
+
 // `plainPages` A4 pages as pdfWithPages draws them, then a page whose content
 // draws a form that draws the form below it `fan` times, `depth` forms deep:
 // fan^(depth-1) rectangles from a few kilobytes.

@@ -148,9 +148,13 @@ TEST(HtmlBounds, HostilePagesOpenFlattenedOrCutWithTheNotice)
 
 TEST(HtmlBounds, AHugeTableShowsWhatFitsWithTheNotice)
 {
-    const auto page = openBoundedPage(boundsTable(4000, 50));
+    const std::string huge = boundsTable(4000, 50);
+    EXPECT_EQ(HtmlBounds::apply(huge).notice, kCut);
+    // What fits is still over a turn's share of the main loop's work to build:
+    // its words, whole rows at the top.
+    const auto page = openBoundedPage(huge);
     ASSERT_NE(page, nullptr);
-    EXPECT_EQ(page->notice(), kCut);
+    EXPECT_EQ(page->notice(), HtmlBounds::kTooMuchNotice);
     const std::string text = page->text();
     EXPECT_NE(text.find("c49"), std::string::npos); // whole rows at the top
     EXPECT_EQ(text.find("END"), std::string::npos); // the tail is cut
@@ -168,13 +172,16 @@ TEST(HtmlBounds, WhatTheEngineBuildsIsBoundedWhateverTheEndTagsSay)
     struct Case {
         const char* what;
         std::string html;
+        const char* notice = kFlattened;
     };
     const Case cases[] = {
         // "</td>" inside a table that has no cell yet closes nothing: each step
         // nests one more table (411 bytes at 18 steps laid out for 50 s).
         {"cells ended inside the next table",
             "<table><tr><td>" + boundsRepeated("<table></td><tr><td>x", 18)},
-        {"the same, two thousand deep", "<table><tr><td>" + boundsRepeated("<table></td><tr><td>x", 2000)},
+        // Flattened, its six tables still hold a turn of the main loop too long: its words.
+        {"the same, two thousand deep", "<table><tr><td>" + boundsRepeated("<table></td><tr><td>x", 2000),
+            HtmlBounds::kTooMuchNotice},
         // An end tag of a span never closes past a div.
         {"spans ended past a div", boundsRepeated("<span><div>x</span>", 2000)},
         // A list item's end never closes past a list inside it.
@@ -194,8 +201,10 @@ TEST(HtmlBounds, WhatTheEngineBuildsIsBoundedWhateverTheEndTagsSay)
         const HtmlPage::Nesting nesting = page->nesting();
         EXPECT_LE(nesting.tables, HtmlBounds::kMaxTableDepth);
         EXPECT_LE(nesting.depth, HtmlBounds::kMaxBuiltDepth);
-        EXPECT_GE(nesting.depth, 3) << "the page was kept or shown as text";
-        EXPECT_EQ(page->notice(), kFlattened);
+        if (c.notice == kFlattened) {
+            EXPECT_GE(nesting.depth, 3) << "the page was kept or shown as text";
+        }
+        EXPECT_EQ(page->notice(), c.notice);
         EXPECT_NE(page->text().find("x"), std::string::npos) << "the words stay";
     }
 }

@@ -56,8 +56,10 @@ TEST(PageWork, HostilePagesEndWithinTheWorkOfAPage)
             floatsAroundTables(40, true, HtmlBounds::kMaxTableDepth), HtmlBounds::kTooMuchNotice},
         {"five blocks of 120 nested floats with words at each level", nestedFloats(5, 120),
             HtmlBounds::kTooMuchNotice},
+        // Cut where the reopened elements run out, and what is left still over
+        // a turn's share of the main loop's work: its words.
         {"100 formatting elements open across a block's end, then 9,000 blocks",
-            formattingAcrossBlocks(100, 9000), HtmlBounds::kCutNotice},
+            formattingAcrossBlocks(100, 9000), HtmlBounds::kTooMuchNotice},
         // Found by fuzzing: each '}' before the next '{' begins a rule whose
         // selectors are all the text up to that '{'. The sheet is left out.
         {"a style sheet read as selectors again at every '}'",

@@ -30,8 +30,10 @@
 #include <unistd.h>
 
 #include <array>
+#include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 using namespace platform;
@@ -238,14 +240,23 @@ TEST_F(PreviewLimitsTest, APictureIsKeptAtTheScreensPixels)
 }
 
 namespace {
-std::string utf16Bytes(std::u16string_view units, bool bigEndian)
+// The code units (of 16 or 32 bits) in that byte order, after their
+// byte-order mark when `marked`.
+template<class Unit>
+std::string unitBytes(std::basic_string_view<Unit> units, bool bigEndian, bool marked = true)
 {
-    std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
-    for (char16_t unit : units) {
-        const char high = char(unit >> 8), low = char(unit & 0xFF);
-        bytes += bigEndian ? std::string{high, low} : std::string{low, high};
-    }
+    std::string bytes;
+    for (const Unit unit : marked ? std::basic_string<Unit>(1, Unit(0xFEFF)) + std::basic_string<Unit>(units)
+                                  : std::basic_string<Unit>(units))
+        for (std::size_t i = 0; i < sizeof(Unit); ++i) {
+            const std::size_t shift = 8 * (bigEndian ? sizeof(Unit) - 1 - i : i);
+            bytes += char((std::uint32_t(unit) >> shift) & 0xFF);
+        }
     return bytes;
+}
+std::string utf16Bytes(std::u16string_view units, bool bigEndian, bool marked = true)
+{
+    return unitBytes(units, bigEndian, marked);
 }
 } // namespace
 
@@ -280,12 +291,16 @@ TEST_F(PreviewLimitsTest, TheCutNeverSplitsACharacter)
     }
 }
 
-// A file with a UTF-16 byte-order mark is read as UTF-16 in its byte order,
-// one that is no UTF-8 as GB18030 (what Chinese Windows writes), cut as the
-// UTF-8 text is.
+// A file with a byte-order mark is read as its mark says; one without as
+// UTF-8 when it is, as UTF-16 when its NULs say so, as ICU's detection finds
+// it (western, Japanese and traditional Chinese code pages), or as GB18030
+// (what Chinese Windows writes) where a short text leaves the detection
+// unsure; cut as the UTF-8 text is.
 TEST_F(PreviewLimitsTest, ATextIsReadInTheEncodingItIsWrittenIn)
 {
     const std::string lesson = "第一课\r\n作业😀";
+    // Without a mark, UTF-16 is told by the NULs of its Latin letters.
+    const std::string lessonOne = "第一课 Lesson one\r\n作业😀";
     std::string longGbk = "a";
     for (int i = 0; i < 3000; ++i)
         longGbk += "\xBA\xBA"; // 汉
@@ -304,6 +319,44 @@ TEST_F(PreviewLimitsTest, ATextIsReadInTheEncodingItIsWrittenIn)
         {"带标记.txt", "\xEF\xBB\xBF" + lesson, lesson, false},
         {"国标.txt", "\xB5\xDA\xD2\xBB\xBF\xCE\r\n\xD7\xF7\xD2\xB5", "第一课\r\n作业", false},
         {"国标长.txt", longGbk, longGbkShown, true},
+        {"无标记小端.txt", utf16Bytes(Utf16::toUtf16(lessonOne), false, false), lessonOne, false},
+        {"无标记大端.txt", utf16Bytes(Utf16::toUtf16(lessonOne), true, false), lessonOne, false},
+        {"无标记西文.txt", utf16Bytes(u"Réunion … fête de l'école", false, false),
+            "Réunion … fête de l'école", false},
+        {"三十二位小端.txt", unitBytes(std::u32string_view(U"第一课\r\n作业😀"), false), lesson, false},
+        {"三十二位大端.txt", unitBytes(std::u32string_view(U"第一课\r\n作业😀"), true), lesson, false},
+        {"无标记.txt", lesson, lesson, false},
+        {"西文.txt",
+            "R\xE9union \x85 f\xEAte de l'\xE9"
+            "cole",
+            "Réunion … fête de l'école", false},
+        {"拉丁.txt",
+            "R\xE9union des parents, f\xEAte de l'\xE9"
+            "cole",
+            "Réunion des parents, fête de l'école", false},
+        {"日文.txt",
+            "\x93\xFA\x96{\x8C\xEA\x82\xCC\x83"
+            "e\x83L\x83X\x83g\x82\xC5\x82\xB7\x81"
+            "B\x96\xBE\x93\xFA\x82\xCD"
+            "\x8Aw\x8DZ\x82\xCC\x89\x93\x91\xAB\x82\xAA\x82\xA0\x82\xE8\x82\xDC\x82\xB7\x81"
+            "B",
+            "日本語のテキストです。明日は学校の遠足があります。", false},
+        {"日文EUC.txt",
+            "\xC6\xFC\xCB\xDC\xB8\xEC\xA4\xCE\xA5\xC6\xA5\xAD\xA5\xB9\xA5\xC8\xA4\xC7\xA4\xB9\xA1\xA3\xCC\xC0"
+            "\xC6\xFC\xA4\xCF\xB3\xD8\xB9\xBB\xA4\xCE\xB1\xF3\xC2\xAD\xA4\xAC\xA4\xA2\xA4\xEA\xA4\xDE\xA4\xB9"
+            "\xA1\xA3",
+            "日本語のテキストです。明日は学校の遠足があります。", false},
+        {"繁体.txt",
+            "\xA9\xFA\xA4\xD1\xBE\xC7\xAE\xD5\xA6\xB3\xAE"
+            "a\xAA\xF8\xB7|\xA1"
+            "A\xBD\xD0\xA6U\xA6\xEC\xAE"
+            "a\xAA\xF8\xB7\xC7\xAE\xC9\xB0\xD1\xA5[\xA1"
+            "C",
+            "明天學校有家長會，請各位家長準時參加。", false},
+        {"国标句.txt",
+            "\xC3\xF7\xCC\xEC\xD1\xA7\xD0\xA3\xD3\xD0\xBC\xD2\xB3\xA4\xBB\xE1\xA3\xAC\xC7\xEB\xB8\xF7\xCE\xBB"
+            "\xBC\xD2\xB3\xA4\xD7\xBC\xCA\xB1\xB2\xCE\xBC\xD3\xA1\xA3",
+            "明天学校有家长会，请各位家长准时参加。", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -311,10 +364,12 @@ TEST_F(PreviewLimitsTest, ATextIsReadInTheEncodingItIsWrittenIn)
         EXPECT_EQ(shownText(), c.shown);
         EXPECT_EQ(UiDriver(window).shows(DocumentPreviewController::kTextCutNotice), c.cut);
         // Looked at: the characters drawn, not boxes or substitutes.
-        if (c.name == "小端.txt" || c.name == "国标长.txt") {
+        if (c.name == "小端.txt" || c.name == "国标长.txt" || c.name == "西文.txt") {
             const auto folder = std::filesystem::path(HS_BUILD_RESOURCE_DIR).parent_path() / "screenshots";
             std::filesystem::create_directories(folder);
-            const std::string shot = c.name == "小端.txt" ? "preview-text-utf16.png" : "preview-text-gb18030.png";
+            const std::string shot = c.name == "小端.txt" ? "preview-text-utf16.png"
+                : c.name == "西文.txt"                    ? "preview-text-cp1252.png"
+                                                          : "preview-text-gb18030.png";
             EXPECT_TRUE(ViewRenderer::writePNG(*window, (folder / shot).string(), 2));
         }
     }
@@ -365,5 +420,23 @@ TEST_F(PreviewLimitsTest, APdfWhoseCountLiesShowsThePagesItHas)
             EXPECT_EQ(middleOf(*page), (std::array<int, 3>{255, 0, 0}));
         EXPECT_TRUE(UiDriver(window).notShowing(DocumentPreviewController::kCannotPreview));
         EXPECT_FALSE(UiDriver(window).showsContaining("共")) << UiDriver(window).dump();
+    }
+}
+
+// The repair of a lying count sets the page tree's count alone: a page whose
+// text reads like a count ("/Count 5") shows that text as a file whose count
+// is true shows it.
+TEST_F(PreviewLimitsTest, TheRepairOfALyingCountLeavesThePagesTextAsItIs)
+{
+    const std::string text = "/Count 5";
+    open("诚实.pdf", testsupport::pdfWithPageText(text));
+    const auto honest = shownPages();
+    ASSERT_EQ(honest.size(), 1u) << UiDriver(window).dump();
+    for (const long long declared : {100000LL, 0LL}) {
+        SCOPED_TRACE(declared);
+        open("说谎.pdf", testsupport::pdfWithPageText(text, declared));
+        const auto pages = shownPages();
+        ASSERT_EQ(pages.size(), 1u) << UiDriver(window).dump();
+        EXPECT_TRUE(pages[0]->rgba() == honest[0]->rgba());
     }
 }
