@@ -49,33 +49,35 @@ TEST(ProgramEnd, EndsOnEveryKindOfScreen)
     struct Walk {
         const Case* what;
         std::unique_ptr<hs::ServiceProgram> service;
-        fs::path log;
+        fs::path root;
         pid_t pid = -1;
     };
     std::vector<Walk> walks;
-    // Each program ends with the test however it ends.
-    std::list<EndsWithTheTest> ends;
+    // The services start before any walk loads the machine.
     for (const Case& c : cases) {
         const fs::path root = fs::path(platform::AppPaths::tmp()) / fs::path(c.scenario).stem();
         fs::create_directories(root / "service");
         fs::create_directories(root / "home");
-        Walk walk{&c, std::make_unique<hs::ServiceProgram>((root / "service").string()), root / "walk.log"};
-        ASSERT_TRUE(walk.service->running()) << c.screen << ": the stand-in service did not start";
-        const int log = open(walk.log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        walks.push_back({&c, std::make_unique<hs::ServiceProgram>((root / "service").string()), root});
+        ASSERT_TRUE(walks.back().service->running()) << c.screen << ": the stand-in service did not start";
+    }
+    // Each program ends with the test however it ends.
+    std::list<EndsWithTheTest> ends;
+    for (Walk& walk : walks) {
+        const int log = open((walk.root / "walk.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         ASSERT_GE(log, 0);
-        const fs::path scenario = fs::path(HS_QUIT_SCENARIOS) / c.scenario;
-        walk.pid
-            = spawn({program.string(), "--headless", scenario.string(), "--out", (root / "shots").string(),
-                        "--server-entries", (root / "service" / "client.conf").string()},
-                {"HS_APP_HOME=" + (root / "home").string(), "DISPLAY=", "WAYLAND_DISPLAY="}, log, log);
+        const fs::path scenario = fs::path(HS_QUIT_SCENARIOS) / walk.what->scenario;
+        walk.pid = spawn(
+            {program.string(), "--headless", scenario.string(), "--out", (walk.root / "shots").string(),
+                "--server-entries", (walk.root / "service" / "client.conf").string()},
+            {"HS_APP_HOME=" + (walk.root / "home").string(), "DISPLAY=", "WAYLAND_DISPLAY="}, log, log);
         close(log);
         ASSERT_GT(walk.pid, 0);
         ends.emplace_back(walk.pid);
-        walks.push_back(std::move(walk));
     }
     for (Walk& walk : walks) {
         const int status = waitFor(walk.pid, kWalkAndEndBound);
-        const std::string output = readFile(walk.log);
+        const std::string output = readFile(walk.root / "walk.log");
         SCOPED_TRACE(walk.what->screen);
         EXPECT_NE(status, -1) << "the program did not end; its log:\n" << output;
         EXPECT_EQ(status, 0) << output;
