@@ -93,11 +93,15 @@ public:
     ~PlaybackDeviceSink() override { sdl_.closeAudioDevice(device_); }
     bool write(const std::int16_t* samples, std::size_t count, const std::atomic<bool>& stop) override
     {
-        Uint32 ahead = static_cast<Uint32>(format_.sampleRate * format_.bytesPerFrame() / 10);
-        while (sdl_.getQueuedAudioSize(device_) > ahead) {
+        const double bytesPerSecond = double(format_.sampleRate) * format_.bytesPerFrame();
+        const auto ahead = static_cast<Uint32>(bytesPerSecond / 10);
+        // Sleeps until the device has played what stands above a tenth of a
+        // second, not in short polls: a voice costs a few wakes a buffer, not
+        // two hundred a second.
+        for (Uint32 queued; (queued = sdl_.getQueuedAudioSize(device_)) > ahead;) {
             if (stop)
                 return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            sleepAtMostTillStop(double(queued - ahead) / bytesPerSecond);
         }
         return sdl_.queueAudio(device_, samples, static_cast<Uint32>(count * 2)) == 0 && !stop;
     }

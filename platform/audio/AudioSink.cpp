@@ -1,18 +1,27 @@
 #include "platform/audio/AudioSink.h"
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
 namespace platform {
 
+void sleepAtMostTillStop(double seconds)
+{
+    // A stop is seen within a fiftieth of a second (the queue's stop waits
+    // for it); a longer wait is taken in such steps by the caller.
+    constexpr double kStep = 0.02;
+    std::this_thread::sleep_for(std::chrono::duration<double>(std::clamp(seconds, 0.001, kStep)));
+}
+
 bool SilentAudioSink::write(const std::int16_t*, std::size_t count, const std::atomic<bool>& stop)
 {
     auto end = std::chrono::steady_clock::now()
         + std::chrono::duration<double>(static_cast<double>(count) / format_.channels / format_.sampleRate);
-    while (std::chrono::steady_clock::now() < end) {
+    for (auto now = std::chrono::steady_clock::now(); now < end; now = std::chrono::steady_clock::now()) {
         if (stop)
             return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        sleepAtMostTillStop(std::chrono::duration<double>(end - now).count());
     }
     return !stop;
 }

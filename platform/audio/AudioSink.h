@@ -20,6 +20,10 @@ public:
     virtual bool write(const std::int16_t* samples, std::size_t count, const std::atomic<bool>& stop) = 0;
 };
 
+// What a sink waiting for its device sleeps: up to `seconds`, but never longer
+// than a stop may wait to be seen.
+void sleepAtMostTillStop(double seconds);
+
 // Takes as long as the sound would play and keeps nothing.
 class SilentAudioSink : public AudioSink {
 public:

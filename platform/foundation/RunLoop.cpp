@@ -33,7 +33,8 @@ std::mutex& escapeHandlerMutex()
 
 RunLoop::EscapeHandler& escapeHandler()
 {
-    static RunLoop::EscapeHandler handler;
+    // Never destroyed: destructors and other threads may reach it during exit.
+    static RunLoop::EscapeHandler& handler = *new RunLoop::EscapeHandler;
     return handler;
 }
 
@@ -65,7 +66,9 @@ std::mutex& wakeMutex()
 
 std::shared_ptr<const std::function<void()>>& wakeHandler()
 {
-    static std::shared_ptr<const std::function<void()>> handler;
+    // Never destroyed: destructors and other threads may reach it during exit.
+    static std::shared_ptr<const std::function<void()>>& handler
+        = *new std::shared_ptr<const std::function<void()>>;
     return handler;
 }
 } // namespace

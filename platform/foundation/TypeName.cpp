@@ -35,7 +35,8 @@ std::string unqualified(const std::string& name)
 std::string typeName(const std::type_info& type)
 {
     static std::mutex mutex;
-    static std::map<std::type_index, std::string> names;
+    // Never destroyed: destructors and other threads may reach it during exit.
+    static std::map<std::type_index, std::string>& names = *new std::map<std::type_index, std::string>;
     std::lock_guard lock(mutex);
     auto it = names.find(type);
     if (it != names.end())

@@ -21,7 +21,8 @@ std::mutex changeMutex;
 std::mutex observerMutex;
 std::function<void(int)>& observerSlot()
 {
-    static std::function<void(int)> observer;
+    // Never destroyed: destructors and other threads may reach it during exit.
+    static std::function<void(int)>& observer = *new std::function<void(int)>;
     return observer;
 }
 

@@ -10,7 +10,9 @@ namespace platform {
 namespace {
 std::vector<std::weak_ptr<ReachabilityMonitor>>& running()
 {
-    static std::vector<std::weak_ptr<ReachabilityMonitor>> list;
+    // Never destroyed: destructors and other threads may reach it during exit.
+    static std::vector<std::weak_ptr<ReachabilityMonitor>>& list
+        = *new std::vector<std::weak_ptr<ReachabilityMonitor>>;
     return list;
 }
 } // namespace

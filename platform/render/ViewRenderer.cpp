@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <map>
 #include <optional>
@@ -571,27 +572,63 @@ void ViewRenderer::drawWindow(cairo_t* cr, const Window& window)
     }
 }
 
-ViewRenderer::Pixels ViewRenderer::renderPixels(const View& view, double scale)
+namespace {
+
+// Pixels of the size asked for, drawn straight into (rows of 4-byte pixels
+// need no padding) by `draw`.
+ViewRenderer::Pixels drawPixels(int width, int height, const std::function<void(cairo_t*)>& draw)
 {
-    Pixels pixels;
-    const Rect b = view.bounds();
-    pixels.width = std::max(1, int(std::lround(b.width() * scale)));
-    pixels.height = std::max(1, int(std::lround(b.height() * scale)));
-    // Drawn straight into the pixels handed back (rows of 4-byte pixels need no padding).
+    ViewRenderer::Pixels pixels;
+    pixels.width = width;
+    pixels.height = height;
     pixels.argb.assign(std::size_t(pixels.width) * std::size_t(pixels.height), 0);
     cairo_surface_t* surface
         = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(pixels.argb.data()),
             CAIRO_FORMAT_ARGB32, pixels.width, pixels.height, pixels.width * 4);
     cairo_t* cr = cairo_create(surface);
-    cairo_scale(cr, scale, scale);
-    if (auto* window = dynamic_cast<const Window*>(&view)) {
-        drawWindow(cr, *window);
-    } else if (!view.isHidden()) {
-        drawSubtree(cr, view);
-    }
+    draw(cr);
     cairo_destroy(cr);
     cairo_surface_flush(surface);
     cairo_surface_destroy(surface);
+    return pixels;
+}
+
+} // namespace
+
+ViewRenderer::Pixels ViewRenderer::renderPixels(const View& view, double scale)
+{
+    const Rect b = view.bounds();
+    return drawPixels(std::max(1, int(std::lround(b.width() * scale))),
+        std::max(1, int(std::lround(b.height() * scale))), [&](cairo_t* cr) {
+            cairo_scale(cr, scale, scale);
+            if (auto* window = dynamic_cast<const Window*>(&view)) {
+                drawWindow(cr, *window);
+            } else if (!view.isHidden()) {
+                drawSubtree(cr, view);
+            }
+        });
+}
+
+ViewRenderer::Pixels ViewRenderer::renderWindowRegion(const Window& window, const Rect& region, double scale)
+{
+    const Rect b = window.bounds();
+    const int width = std::max(1, int(std::lround(b.width() * scale)));
+    const int height = std::max(1, int(std::lround(b.height() * scale)));
+    const int x0 = std::clamp(int(std::floor(region.minX() * scale)), 0, width);
+    const int y0 = std::clamp(int(std::floor(region.minY() * scale)), 0, height);
+    const int x1 = std::clamp(int(std::ceil(region.maxX() * scale)), 0, width);
+    const int y1 = std::clamp(int(std::ceil(region.maxY() * scale)), 0, height);
+    if (x1 <= x0 || y1 <= y0)
+        return {};
+    Pixels pixels = drawPixels(x1 - x0, y1 - y0, [&](cairo_t* cr) {
+        cairo_translate(cr, -x0, -y0);
+        cairo_rectangle(cr, x0, y0, x1 - x0, y1 - y0);
+        cairo_clip(cr);
+        cairo_scale(cr, scale, scale);
+        drawWindow(cr, window);
+    });
+    pixels.x = x0;
+    pixels.y = y0;
     return pixels;
 }
 

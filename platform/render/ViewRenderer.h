@@ -4,6 +4,7 @@
 // registered here draw themselves. Output is a PNG or raw pixels at a scale
 // (2 for the phone's screen).
 #include "platform/render/PixelMemory.h"
+#include "platform/ui/Geometry.h"
 
 #include <cstdint>
 #include <functional>
@@ -51,8 +52,13 @@ public:
         int width = 0;
         int height = 0;
         std::vector<std::uint32_t, PixelAllocator<std::uint32_t>> argb;
+        int x = 0, y = 0; // where they start in the whole picture (a region's pixels)
     };
     static Pixels renderPixels(const View& view, double scale = 2);
+    // The pixels of a part of a window (`region` in points, widened to whole
+    // pixels), the same as those of renderPixels there: only what reaches into
+    // the part is drawn (views outside it are skipped). Empty outside the window.
+    static Pixels renderWindowRegion(const Window& window, const Rect& region, double scale = 2);
     static std::vector<std::uint8_t> renderPNG(const View& view, double scale = 2);
     static bool writePNG(const View& view, const std::string& path, double scale = 2);
 

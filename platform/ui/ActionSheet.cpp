@@ -7,7 +7,8 @@ namespace platform {
 namespace {
 std::vector<std::shared_ptr<ActionSheet>>& sheetsUp()
 {
-    static std::vector<std::shared_ptr<ActionSheet>> list;
+    // Never destroyed: destructors and other threads may reach it during exit.
+    static std::vector<std::shared_ptr<ActionSheet>>& list = *new std::vector<std::shared_ptr<ActionSheet>>;
     return list;
 }
 } // namespace

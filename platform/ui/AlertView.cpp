@@ -7,7 +7,8 @@ namespace platform {
 namespace {
 std::vector<std::shared_ptr<AlertView>>& alertsUp()
 {
-    static std::vector<std::shared_ptr<AlertView>> list;
+    // Never destroyed: destructors and other threads may reach it during exit.
+    static std::vector<std::shared_ptr<AlertView>>& list = *new std::vector<std::shared_ptr<AlertView>>;
     return list;
 }
 } // namespace

@@ -24,7 +24,8 @@ struct State {
 
 State& state()
 {
-    static State s;
+    // Never destroyed: destructors and other threads may reach it during exit.
+    static State& s = *new State;
     return s;
 }
 

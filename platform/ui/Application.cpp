@@ -1,6 +1,12 @@
 #include "platform/ui/Application.h"
 
+#include "platform/ui/ActionSheet.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Animator.h"
 #include "platform/ui/ApplicationDelegate.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/NotificationBanner.h"
+#include "platform/ui/PopupPresenter.h"
 #include "platform/ui/Window.h"
 
 #include <algorithm>
@@ -80,6 +86,19 @@ void Application::reset()
     opener_ = nullptr;
     exitStatus_.reset();
     exitHandler_ = nullptr;
+}
+
+void Application::closeScreens()
+{
+    AlertView::removeAll();
+    ActionSheet::removeAll();
+    // Custom alerts and menus keep themselves up past their window.
+    PopupPresenter::dismissAll();
+    Keyboard::sharedKeyboard().reset();
+    Animator::discardAll();
+    // Dropping the key window lets its screens go, and with them their timers.
+    reset();
+    NotificationBanner::dismissAll();
 }
 
 } // namespace platform

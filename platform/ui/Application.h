@@ -56,6 +56,12 @@ public:
 
     // Forgets the delegate, windows, hooks and recorded values (between tests).
     void reset();
+    // Lets every screen go, with what shows above them (alerts, sheets, popups,
+    // banners, the keyboard's input, animations), then resets: between tests,
+    // and in the program before main returns, while every registry a screen's
+    // destructor reaches is still there (among the static objects destroyed at
+    // exit, a window's screens would outlive what was made after the launch).
+    void closeScreens();
 
 private:
     Application() = default;

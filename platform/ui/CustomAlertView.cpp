@@ -14,7 +14,9 @@ namespace platform {
 namespace {
 std::vector<std::weak_ptr<CustomAlertView>>& registry()
 {
-    static std::vector<std::weak_ptr<CustomAlertView>> list;
+    // Never destroyed: destructors and other threads may reach it during exit.
+    static std::vector<std::weak_ptr<CustomAlertView>>& list
+        = *new std::vector<std::weak_ptr<CustomAlertView>>;
     return list;
 }
 const Color kLine(0.78, 0.78, 0.8);

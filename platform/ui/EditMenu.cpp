@@ -6,7 +6,8 @@ namespace platform {
 
 EditMenu& EditMenu::sharedMenu()
 {
-    static EditMenu menu;
+    // Never destroyed: destructors and other threads may reach it during exit.
+    static EditMenu& menu = *new EditMenu;
     return menu;
 }
 

@@ -563,7 +563,8 @@ bool readFileUpTo(const std::string& path, std::size_t limit, std::vector<std::u
 std::mutex cacheMutex;
 std::map<std::string, ImagePtr>& cache()
 {
-    static std::map<std::string, ImagePtr> c;
+    // Never destroyed: destructors and other threads may reach it during exit.
+    static std::map<std::string, ImagePtr>& c = *new std::map<std::string, ImagePtr>;
     return c;
 }
 

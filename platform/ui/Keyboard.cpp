@@ -20,7 +20,9 @@ Json rectJson(const Rect& r)
 // The system keys on screen: taps there type into the input.
 std::shared_ptr<SystemKeysView>& systemKeysView()
 {
-    static std::shared_ptr<SystemKeysView> keys = std::make_shared<SystemKeysView>();
+    // Never destroyed: destructors and other threads may reach it during exit.
+    static std::shared_ptr<SystemKeysView>& keys
+        = *new std::shared_ptr<SystemKeysView>(std::make_shared<SystemKeysView>());
     return keys;
 }
 
@@ -46,7 +48,8 @@ std::vector<std::string> characters(const std::string& text)
 
 Keyboard& Keyboard::sharedKeyboard()
 {
-    static Keyboard keyboard;
+    // Never destroyed: destructors and other threads may reach it during exit.
+    static Keyboard& keyboard = *new Keyboard;
     return keyboard;
 }
 

@@ -22,7 +22,9 @@ struct Running {
 
 std::map<const View*, std::map<std::string, Running>>& running()
 {
-    static std::map<const View*, std::map<std::string, Running>> map;
+    // Never destroyed: destructors and other threads may reach it during exit.
+    static std::map<const View*, std::map<std::string, Running>>& map
+        = *new std::map<const View*, std::map<std::string, Running>>;
     return map;
 }
 

@@ -11,7 +11,8 @@ namespace platform {
 namespace {
 std::weak_ptr<NotificationBanner>& shownBanner()
 {
-    static std::weak_ptr<NotificationBanner> banner;
+    // Never destroyed: destructors and other threads may reach it during exit.
+    static std::weak_ptr<NotificationBanner>& banner = *new std::weak_ptr<NotificationBanner>;
     return banner;
 }
 } // namespace

@@ -12,7 +12,8 @@ namespace platform {
 namespace {
 std::vector<std::weak_ptr<PopupPresenter>>& registry()
 {
-    static std::vector<std::weak_ptr<PopupPresenter>> list;
+    // Never destroyed: destructors and other threads may reach it during exit.
+    static std::vector<std::weak_ptr<PopupPresenter>>& list = *new std::vector<std::weak_ptr<PopupPresenter>>;
     return list;
 }
 } // namespace

@@ -24,9 +24,11 @@ struct Request {
     RemoteImageLoader* loader = nullptr;
 };
 
+// Never destroyed: a view's destructor cancels its loads here, and views can
+// go after the static objects made later than they were, at exit.
 std::map<std::pair<const View*, unsigned>, Request>& requests()
 {
-    static std::map<std::pair<const View*, unsigned>, Request> map;
+    static auto& map = *new std::map<std::pair<const View*, unsigned>, Request>;
     return map;
 }
 

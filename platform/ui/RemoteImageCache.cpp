@@ -11,13 +11,15 @@ namespace platform {
 
 RemoteImageCache& RemoteImageCache::sharedCache()
 {
-    static RemoteImageCache cache("RemoteImages");
+    // Never destroyed: destructors and other threads may reach it during exit.
+    static RemoteImageCache& cache = *new RemoteImageCache("RemoteImages");
     return cache;
 }
 
 RemoteImageCache& RemoteImageCache::secondCache()
 {
-    static RemoteImageCache cache("RemoteImages2");
+    // Never destroyed: destructors and other threads may reach it during exit.
+    static RemoteImageCache& cache = *new RemoteImageCache("RemoteImages2");
     return cache;
 }
 

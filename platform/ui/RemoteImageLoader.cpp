@@ -60,13 +60,15 @@ private:
 
 RemoteImageLoader& RemoteImageLoader::sharedLoader()
 {
-    static RemoteImageLoader loader(RemoteImageCache::sharedCache());
+    // Never destroyed: destructors and other threads may reach it during exit.
+    static RemoteImageLoader& loader = *new RemoteImageLoader(RemoteImageCache::sharedCache());
     return loader;
 }
 
 RemoteImageLoader& RemoteImageLoader::secondLoader()
 {
-    static RemoteImageLoader loader(RemoteImageCache::secondCache());
+    // Never destroyed: destructors and other threads may reach it during exit.
+    static RemoteImageLoader& loader = *new RemoteImageLoader(RemoteImageCache::secondCache());
     return loader;
 }
 

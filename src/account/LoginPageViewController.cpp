@@ -45,7 +45,9 @@ namespace {
 // while their chain runs.
 std::vector<std::shared_ptr<LoginPageViewController>>& loginPageHeadless()
 {
-    static std::vector<std::shared_ptr<LoginPageViewController>> screens;
+    // Never destroyed: destructors and other threads may reach it during exit.
+    static std::vector<std::shared_ptr<LoginPageViewController>>& screens
+        = *new std::vector<std::shared_ptr<LoginPageViewController>>;
     return screens;
 }
 

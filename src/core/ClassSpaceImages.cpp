@@ -16,7 +16,8 @@ std::mutex& classSpaceImagesMutex()
 
 std::string& classSpaceImagesBase()
 {
-    static std::string base;
+    // Never destroyed: destructors and other threads may reach it during exit.
+    static std::string& base = *new std::string;
     return base;
 }
 

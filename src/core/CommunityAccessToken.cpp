@@ -13,7 +13,8 @@ struct Holder {
 
 Holder& holder()
 {
-    static Holder h;
+    // Never destroyed: destructors and other threads may reach it during exit.
+    static Holder& h = *new Holder;
     return h;
 }
 

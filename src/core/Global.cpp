@@ -7,7 +7,8 @@ namespace hs {
 
 Global& Global::shareInstance()
 {
-    static Global instance;
+    // Never destroyed: destructors and other threads may reach it during exit.
+    static Global& instance = *new Global;
     static const bool loaded = (instance.loadData(), true);
     (void)loaded;
     return instance;

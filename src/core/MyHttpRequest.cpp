@@ -6,7 +6,8 @@ namespace hs {
 
 MyHttpRequest& MyHttpRequest::sharedClient()
 {
-    static MyHttpRequest client;
+    // Never destroyed: destructors and other threads may reach it during exit.
+    static MyHttpRequest& client = *new MyHttpRequest;
     return client;
 }
 

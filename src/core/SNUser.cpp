@@ -29,14 +29,16 @@ std::mutex& currentUserMutex()
 
 std::shared_ptr<SNUser>& currentUserSlot()
 {
-    static std::shared_ptr<SNUser> user;
+    // Never destroyed: destructors and other threads may reach it during exit.
+    static std::shared_ptr<SNUser>& user = *new std::shared_ptr<SNUser>;
     return user;
 }
 
 // Children's classes writes run one after another, so the latest sign-in's file wins.
 platform::SerialQueue& fileQueue()
 {
-    static platform::SerialQueue queue("childrenClasses");
+    // Never destroyed: destructors and other threads may reach it during exit.
+    static platform::SerialQueue& queue = *new platform::SerialQueue("childrenClasses");
     return queue;
 }
 

@@ -180,7 +180,8 @@ namespace {
 
 std::function<void(const std::string&)>& tokenExpiryPresenter()
 {
-    static std::function<void(const std::string&)> presenter;
+    // Never destroyed: destructors and other threads may reach it during exit.
+    static std::function<void(const std::string&)>& presenter = *new std::function<void(const std::string&)>;
     return presenter;
 }
 

@@ -32,7 +32,8 @@ struct ComposerDraft {
 UserScoped<std::map<std::string, ComposerDraft>>& composerDraftsOfUsers()
 {
     // The user's own: another user signed in on the phone starts with none.
-    static UserScoped<std::map<std::string, ComposerDraft>> drafts;
+    static UserScoped<std::map<std::string, ComposerDraft>>& drafts
+        = *new UserScoped<std::map<std::string, ComposerDraft>>;
     return drafts;
 }
 

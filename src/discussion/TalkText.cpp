@@ -35,7 +35,8 @@ std::string TalkText::baseURL()
 
 int TalkText::fillEmotionFolder()
 {
-    static std::set<std::string> filled;
+    // Never destroyed: destructors and other threads may reach it during exit.
+    static std::set<std::string>& filled = *new std::set<std::string>;
     const std::string folder = emotionDirPath();
     if (!filled.insert(folder).second)
         return 0;

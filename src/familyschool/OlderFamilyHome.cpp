@@ -33,7 +33,8 @@ constexpr double kHomeIconSize = 44;
 
 std::function<bool()>& homeUnreadSetting()
 {
-    static std::function<bool()> setting;
+    // Never destroyed: destructors and other threads may reach it during exit.
+    static std::function<bool()>& setting = *new std::function<bool()>;
     return setting;
 }
 

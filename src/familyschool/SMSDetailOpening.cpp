@@ -10,7 +10,8 @@ namespace {
 
 SMSDetailOpening::Factory& detailFactory()
 {
-    static SMSDetailOpening::Factory factory;
+    // Never destroyed: destructors and other threads may reach it during exit.
+    static SMSDetailOpening::Factory& factory = *new SMSDetailOpening::Factory;
     return factory;
 }
 

@@ -8,7 +8,8 @@ namespace hs {
 
 ScreenRegistry& ScreenRegistry::shared()
 {
-    static ScreenRegistry registry;
+    // Never destroyed: destructors and other threads may reach it during exit.
+    static ScreenRegistry& registry = *new ScreenRegistry;
     return registry;
 }
 

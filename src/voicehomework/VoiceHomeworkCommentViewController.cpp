@@ -25,7 +25,9 @@ namespace {
 // when the homework's comments open again, for the user who typed it only.
 UserScoped<std::map<std::string, std::string>>& commentDraftsOfUsers()
 {
-    static UserScoped<std::map<std::string, std::string>> drafts;
+    // Never destroyed: destructors and other threads may reach it during exit.
+    static UserScoped<std::map<std::string, std::string>>& drafts
+        = *new UserScoped<std::map<std::string, std::string>>;
     return drafts;
 }
 

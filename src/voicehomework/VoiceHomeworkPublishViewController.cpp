@@ -71,7 +71,8 @@ struct PublishDraft {
 
 UserScoped<std::optional<PublishDraft>>& publishDrafts()
 {
-    static UserScoped<std::optional<PublishDraft>> draft;
+    // Never destroyed: destructors and other threads may reach it during exit.
+    static UserScoped<std::optional<PublishDraft>>& draft = *new UserScoped<std::optional<PublishDraft>>;
     return draft;
 }
 

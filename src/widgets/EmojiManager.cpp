@@ -30,7 +30,8 @@ std::map<std::string, std::string> emojiReadDictionary(const std::string& fileNa
 
 EmojiManager& EmojiManager::sharedInstance()
 {
-    static EmojiManager manager;
+    // Never destroyed: destructors and other threads may reach it during exit.
+    static EmojiManager& manager = *new EmojiManager;
     return manager;
 }
 

@@ -162,6 +162,16 @@ protected:
                 bytes + at, static_cast<std::int32_t>(std::min(piece, samples.size() * 2 - at)));
     }
 
+    // Waits for the player to close the output stream it opened (the queue's
+    // thread closes it as it ends).
+    testing::AssertionResult outputCloses(std::size_t stream)
+    {
+        return MainLoopWait::until([&] {
+            auto streams = output->streams();
+            return stream < streams.size() && streams[stream].closed;
+        });
+    }
+
     std::shared_ptr<RawAudioDataPlayer> player = std::make_shared<RawAudioDataPlayer>();
     std::atomic<int> overs{0};
     platform::ObserverToken token;
@@ -189,6 +199,7 @@ TEST_F(RawPlayerTest, RemainderUnderOneBufferIsPlayedToo)
         player->setIsDataInputOver(true);
         ASSERT_TRUE(MainLoopWait::until([&] { return overs > 0; }));
         EXPECT_EQ(output->samples(stream), samples);
+        EXPECT_TRUE(outputCloses(stream)) << "the output stays open after the voice ended by itself";
         overs = 0;
     }
 }
@@ -216,6 +227,8 @@ TEST_F(RawPlayerTest, FastProducerIsPlayedWholeWithOneReport)
     MainLoopWait(0.05).wait();
     EXPECT_EQ(overs, 1);
     EXPECT_EQ(output->samples(0), samples);
+    // The device is let go as a stop lets it go: it takes no silence after the voice.
+    EXPECT_TRUE(outputCloses(0)) << "the output stays open after the voice ended by itself";
 }
 
 TEST_F(RawPlayerTest, StopInTheMiddleReportsNothingAfterwards)

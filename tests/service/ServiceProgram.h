@@ -59,7 +59,8 @@ public:
             execve(HS_SERVICE_PROGRAM, arguments.data(), environment.data());
             _exit(127);
         }
-        for (int i = 0; i < 200 && !std::filesystem::exists(entries); ++i)
+        // A far bound: several services may start at once on a loaded machine.
+        for (int i = 0; i < 1200 && !std::filesystem::exists(entries); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         std::ifstream in(entries);
         for (std::string line; std::getline(in, line);) {

@@ -53,15 +53,9 @@ class UiTestCleanup : public ::testing::EmptyTestEventListener {
     }
     void OnTestEnd(const ::testing::TestInfo&) override
     {
-        AlertView::removeAll();
-        ActionSheet::removeAll();
-        // Custom alerts and menus keep themselves up past their window.
-        PopupPresenter::dismissAll();
-        Keyboard::sharedKeyboard().reset();
-        Animator::discardAll();
-        // Dropping the key window lets its screens go, and with them their timers.
-        Application::sharedApplication().reset();
-        NotificationBanner::dismissAll();
+        // Alerts, sheets, popups, banners, the keyboard's input, animations and
+        // the key window with its screens, and with them their timers.
+        Application::sharedApplication().closeScreens();
         SystemSound::reset();
         AudioSession::sharedInstance().reset();
         ProximitySensor::shared().reset();

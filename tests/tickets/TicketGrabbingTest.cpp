@@ -6,6 +6,7 @@
 #include "activity/QiangPiaoCell.h"
 #include "activity/QiangPiaoVC.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/render/FrameDamage.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -206,6 +207,28 @@ TEST_F(TicketGrabbingTest, ACountdownStopsAtZeroAndAGrabWithoutEndShowsNone)
     // The date line shows the day the grabbing starts.
     EXPECT_EQ(starting->timeLabel->text(), at(2).substr(0, 10));
     EXPECT_EQ(starting->statusLabel->text(), "即将开始");
+}
+
+// A running countdown changes only its label each second: the window on
+// screen draws that part again, not the whole list.
+TEST_F(TicketGrabbingTest, ACountdownsSecondChangesOnlyItsLabel)
+{
+    auto screen = open(events({event(11, 3, at(-3600), at(3903)), event(12, 1, at(-3600), at(3600))}), 2);
+    auto row = cell(*screen, 0);
+    ASSERT_TRUE(row);
+    ui().layout();
+    const platform::FrameDamage::Frame before = platform::FrameDamage::capture(*window);
+    pass(ui(), 1);
+    ASSERT_EQ(countdown(*row), "01:05:02");
+    ui().layout();
+    const auto part
+        = platform::FrameDamage::changed(before, platform::FrameDamage::capture(*window), *window);
+    ASSERT_TRUE(part.has_value()) << "the whole window is drawn again";
+    const platform::Rect label = row->lastTimeLabel->convertRectToView(row->lastTimeLabel->bounds(), nullptr);
+    // The label and a point of its edge.
+    EXPECT_EQ(part->intersection(label.insetBy(-1, -1)), *part)
+        << part->toString() << " reaches past the label at " << label.toString();
+    EXPECT_FALSE(part->isEmpty());
 }
 
 TEST_F(TicketGrabbingTest, AReloadedRowDropsItsEarlierCountdown)

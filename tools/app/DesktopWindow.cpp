@@ -5,12 +5,11 @@
 
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/RunLoopWake.h"
+#include "platform/render/FrameDamage.h"
 #include "platform/render/OverlayPainter.h"
 #include "platform/render/ScenarioRunner.h"
 #include "platform/render/ViewRenderer.h"
 #include "platform/ui/Application.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/ImageView.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
@@ -39,59 +38,18 @@ Point toPoint(int x, int y, double scale)
     return {x / scale, y / scale};
 }
 
-void mix(std::size_t& seed, std::size_t value)
+// Draws the window again where it changed (its whole picture when `region` is
+// nullopt): only that part is drawn and sent to the texture, the rest of which
+// still holds the last frame.
+void present(const SdlWindowLibrary& sdl, SDL_Renderer* renderer, SDL_Texture* texture, const Window& window,
+    const std::optional<Rect>& region)
 {
-    seed ^= value + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2);
-}
-
-void mix(std::size_t& seed, double value)
-{
-    mix(seed, std::hash<double>{}(value));
-}
-
-// What a frame of the tree would show, folded into one number: places, sizes,
-// visibility, colours, pictures and texts of the visible views. A turn of the
-// run loop that leaves it alone needs no new frame.
-void fingerprint(const View& view, std::size_t& seed)
-{
-    mix(seed, reinterpret_cast<std::size_t>(&view));
-    mix(seed, std::size_t(view.isHidden()));
-    if (view.isHidden())
+    const ViewRenderer::Pixels pixels = region ? ViewRenderer::renderWindowRegion(window, *region, 2)
+                                               : ViewRenderer::renderPixels(window, 2);
+    if (pixels.argb.empty())
         return;
-    const Rect f = view.frame(), b = view.bounds();
-    for (double v : {f.x(), f.y(), f.width(), f.height(), b.x(), b.y(), view.alpha()})
-        mix(seed, v);
-    const AffineTransform& t = view.transform();
-    for (double v : {t.a, t.b, t.c, t.d, t.tx, t.ty})
-        mix(seed, v);
-    const Color& c = view.backgroundColor();
-    for (double v : {c.red(), c.green(), c.blue(), c.alpha()})
-        mix(seed, v);
-    mix(seed, std::hash<std::string>{}(view.displayText()));
-    mix(seed, std::hash<std::string>{}(view.describeProperties()));
-    mix(seed, std::size_t(view.displayRequests()));
-    if (auto* imageView = dynamic_cast<const ImageView*>(&view))
-        mix(seed, reinterpret_cast<std::size_t>(imageView->currentImage().get()));
-    if (auto* button = dynamic_cast<const Button*>(&view)) {
-        mix(seed, reinterpret_cast<std::size_t>(button->currentBackgroundImage().get()));
-        mix(seed, reinterpret_cast<std::size_t>(button->currentImage().get()));
-    }
-    for (const auto& subview : view.subviews())
-        fingerprint(*subview, seed);
-}
-
-std::size_t fingerprint(const Window& window)
-{
-    std::size_t seed = 0;
-    fingerprint(window, seed);
-    mix(seed, std::size_t(OverlayPainter::isShowing()));
-    return seed;
-}
-
-void present(const SdlWindowLibrary& sdl, SDL_Renderer* renderer, SDL_Texture* texture, const Window& window)
-{
-    ViewRenderer::Pixels pixels = ViewRenderer::renderPixels(window, 2);
-    sdl.updateTexture(texture, nullptr, pixels.argb.data(), pixels.width * 4);
+    const SDL_Rect place{pixels.x, pixels.y, pixels.width, pixels.height};
+    sdl.updateTexture(texture, region ? &place : nullptr, pixels.argb.data(), pixels.width * 4);
     sdl.renderClear(renderer);
     sdl.renderCopy(renderer, texture, nullptr, nullptr);
     sdl.renderPresent(renderer);
@@ -223,7 +181,7 @@ int DesktopWindow::run(const Options& options)
     }
     int smokeStage = options.smoke ? 0 : -1;
     const Uint32 windowId = sdl.getWindowID(sdlWindow);
-    std::size_t lastFrame = 0;
+    FrameDamage::Frame lastFrame;
     const Window* lastWindow = nullptr;
     // A task posted to the main loop (a reply from the network thread, a
     // worker's result) wakes the loop with an event of its own; one such event
@@ -323,16 +281,21 @@ int DesktopWindow::run(const Options& options)
         }
         changed = RunLoop::main().runOnce(0) || changed;
         RunLoop::main().runUntilIdle();
-        // Draw when what shows changed (see fingerprint: views moved, restyled,
-        // retitled or asking to be drawn again); a turn that changed nothing
-        // draws nothing. What moves by itself (an animated picture) moves by a
-        // main-loop timer, whose turn is such a change.
+        // Draw where what shows changed (FrameDamage: views moved, restyled,
+        // retitled or asking to be drawn again), the whole window when it was
+        // shown, uncovered or replaced; a turn that changed nothing draws
+        // nothing. What moves by itself (an animated picture, a countdown)
+        // moves by a main-loop timer, whose turn is such a change, and is drawn
+        // alone.
         if (changed || exposed || smokeStage >= 0) {
             window->layoutIfNeeded();
-            const std::size_t frame = fingerprint(*window);
-            if (frame != lastFrame || window.get() != lastWindow || exposed) {
-                present(sdl, renderer, texture, *window);
-                lastFrame = frame;
+            FrameDamage::Frame frame = FrameDamage::capture(*window);
+            const bool whole = window.get() != lastWindow || exposed;
+            const std::optional<Rect> region
+                = whole ? std::nullopt : FrameDamage::changed(lastFrame, frame, *window);
+            if (whole || !region || !region->isEmpty()) {
+                present(sdl, renderer, texture, *window, region);
+                lastFrame = std::move(frame);
                 lastWindow = window.get();
             }
         }

@@ -19,6 +19,7 @@
 #include "LaunchFlags.h"
 #include "ServerEntries.h"
 
+#include "clients/chat/PlayerManager.h"
 #include "core/DatabaseQueue.h"
 #include "core/ServerConfig.h"
 #include "platform/audio/AudioHardware.h"
@@ -27,11 +28,12 @@
 #include "platform/foundation/FileSystem.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/WorkInFlight.h"
-#include "platform/net/HttpRequestOperation.h"
 #include "platform/media/MoviePlayerController.h"
+#include "platform/net/HttpRequestOperation.h"
 #include "platform/render/ScenarioRunner.h"
 #include "platform/render/StandInDrawers.h"
 #include "platform/render/ViewRenderer.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImagePickerController.h"
 #include "platform/ui/Keyboard.h"
@@ -80,6 +82,12 @@ void checkLeaksWhileIdle()
 // then the stores close, and a reply later still writes nothing.
 void settleBeforeExit()
 {
+    // The screens go first, in order, while every registry their destructors
+    // reach is still there (among the static objects destroyed after main, a
+    // window's screens would outlive those made after the launch, and walk what
+    // was already destroyed); a voice still playing stops with them.
+    hs::PlayerManager::sharedManager().stopPlaying();
+    platform::Application::sharedApplication().closeScreens();
     platform::RunLoop::main().runUntil(
         [] { return platform::WorkInFlight::count() == 0 && platform::Image::backgroundDecodes() == 0; }, 10);
     platform::RunLoop::main().runUntilIdle();
@@ -113,9 +121,8 @@ int runHeadless(const std::string& scenario, const std::string& out, bool signed
     platform::ScenarioRunner runner(out);
     runner.setOpener(&AppLauncher::openScreen);
     const platform::ScenarioRunner::Result result = runner.runFile(scenario);
-    // A scenario may end while typing: the keyboard lets go of its input now,
-    // while the animations it would start on the way down can still be kept.
-    platform::Keyboard::sharedKeyboard().reset();
+    // A scenario may end while typing: the keyboard lets go of its input with
+    // the screens, before the animations it would start on the way down go too.
     settleBeforeExit();
     for (const auto& file : result.screenshots)
         std::printf("screenshot %s\n", file.c_str());

@@ -36,7 +36,8 @@ ReplyReader<ActList_sq> huoDongEventsReader()
 
 HuoDongClient_sq& HuoDongClient_sq::sharedClient()
 {
-    static HuoDongClient_sq client;
+    // Never destroyed: destructors and other threads may reach it during exit.
+    static HuoDongClient_sq& client = *new HuoDongClient_sq;
     return client;
 }
 

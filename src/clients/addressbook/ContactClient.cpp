@@ -8,7 +8,8 @@ namespace hs {
 
 ContactClient& ContactClient::sharedClient()
 {
-    static ContactClient client;
+    // Never destroyed: destructors and other threads may reach it during exit.
+    static ContactClient& client = *new ContactClient;
     return client;
 }
 

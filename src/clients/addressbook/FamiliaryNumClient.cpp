@@ -8,7 +8,8 @@ namespace hs {
 
 FamiliaryNumClient& FamiliaryNumClient::sharedClient()
 {
-    static FamiliaryNumClient client;
+    // Never destroyed: destructors and other threads may reach it during exit.
+    static FamiliaryNumClient& client = *new FamiliaryNumClient;
     return client;
 }
 

@@ -29,7 +29,8 @@ std::string timetableListText(const std::vector<TableLessonMsg>& periods, bool w
 
 TableLessonClinet& TableLessonClinet::sharedClient()
 {
-    static TableLessonClinet client;
+    // Never destroyed: destructors and other threads may reach it during exit.
+    static TableLessonClinet& client = *new TableLessonClinet;
     return client;
 }
 

@@ -52,7 +52,9 @@ std::string frameText(const Json& frame, int indent)
 
 std::function<void(const IMClient::PushNotice&)>& imPushNoticePresenter()
 {
-    static std::function<void(const IMClient::PushNotice&)> presenter;
+    // Never destroyed: destructors and other threads may reach it during exit.
+    static std::function<void(const IMClient::PushNotice&)>& presenter
+        = *new std::function<void(const IMClient::PushNotice&)>;
     return presenter;
 }
 

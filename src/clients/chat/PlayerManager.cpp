@@ -12,7 +12,8 @@ using platform::AudioSession;
 
 PlayerManager& PlayerManager::sharedManager()
 {
-    static std::shared_ptr<PlayerManager> manager = [] {
+    // Never destroyed: screens reach it from their destructors, whenever they go.
+    static std::shared_ptr<PlayerManager>& manager = *new std::shared_ptr<PlayerManager>([] {
         std::shared_ptr<PlayerManager> made(new PlayerManager);
         std::weak_ptr<PlayerManager> weak = made;
         made->sensorToken_ = platform::NotificationCenter::defaultCenter().addObserver(
@@ -21,7 +22,7 @@ PlayerManager& PlayerManager::sharedManager()
                     self->sensorStateChange(n);
             });
         return made;
-    }();
+    }());
     return *manager;
 }
 

@@ -55,11 +55,15 @@ void RawAudioDataPlayer::startPlay()
         postPlayingOver();
         return;
     }
-    std::lock_guard lock(synlock_);
-    // With no data yet every buffer starts idle.
-    for (auto* buffer : audioQueueBuffers_)
-        putEmptyBuffer(buffer);
-    fillIdleBuffersLocked();
+    std::unique_ptr<platform::AudioOutputQueue> played;
+    {
+        std::lock_guard lock(synlock_);
+        // With no data yet every buffer starts idle.
+        for (auto* buffer : audioQueueBuffers_)
+            putEmptyBuffer(buffer);
+        played = fillIdleBuffersLocked();
+    }
+    closeOutput(std::move(played));
 }
 
 void RawAudioDataPlayer::stopPlay()
@@ -71,45 +75,38 @@ void RawAudioDataPlayer::stopPlay()
         queue = std::move(audioQueue_);
     }
     // Outside the lock: the queue's callback may be waiting for it.
-    if (queue)
-        queue->stop();
+    closeOutput(std::move(queue));
 }
 
 void RawAudioDataPlayer::inputNewDataFromBuffer(const std::uint8_t* bytes, std::int32_t size)
 {
     if (size <= 0)
         return;
-    std::lock_guard lock(synlock_);
-    if (finished_)
-        return;
-    mPcmData_.insert(mPcmData_.end(), bytes, bytes + size);
-    fillIdleBuffersLocked();
+    std::unique_ptr<platform::AudioOutputQueue> played;
+    {
+        std::lock_guard lock(synlock_);
+        if (finished_)
+            return;
+        mPcmData_.insert(mPcmData_.end(), bytes, bytes + size);
+        played = fillIdleBuffersLocked();
+    }
+    closeOutput(std::move(played));
 }
 
 void RawAudioDataPlayer::setIsDataInputOver(bool over)
 {
-    std::unique_ptr<platform::AudioOutputQueue> queue;
+    std::unique_ptr<platform::AudioOutputQueue> played;
     {
         std::lock_guard lock(synlock_);
         if (finished_)
             return;
         isDataInputOver_ = over;
-        if (!over)
-            return;
-        bool allIdle = emptyAudioQueueBufferIndexs_.size() == kBufferCount;
-        if (allIdle && mPcmData_.size() == readedBytes_) {
-            // Nothing is queued and nothing is left: the end is now.
-            platform::Log::line("audio queue play over");
-            finished_ = true;
-            queue = std::move(audioQueue_);
-            postPlayingOver();
-        } else {
-            // A remainder under one buffer's fill is played too; its return ends playback.
-            fillIdleBuffersLocked();
-        }
+        // Nothing queued and nothing left ends playback now; a remainder under
+        // one buffer's fill is played too, and its return ends playback.
+        if (over)
+            played = fillIdleBuffersLocked();
     }
-    if (queue)
-        queue->stop();
+    closeOutput(std::move(played));
 }
 
 bool RawAudioDataPlayer::isDataInputOver() const
@@ -120,27 +117,36 @@ bool RawAudioDataPlayer::isDataInputOver() const
 
 void RawAudioDataPlayer::outputCallback(platform::AudioQueueBuffer* buffer)
 {
-    std::lock_guard lock(synlock_);
-    if (finished_)
-        return;
-    putEmptyBuffer(buffer);
-    fillIdleBuffersLocked();
+    std::unique_ptr<platform::AudioOutputQueue> played;
+    {
+        std::lock_guard lock(synlock_);
+        if (finished_)
+            return;
+        putEmptyBuffer(buffer);
+        played = fillIdleBuffersLocked();
+    }
+    // On the queue's own thread: stopping only tells it to end, and the
+    // output closes as it does.
+    closeOutput(std::move(played));
 }
 
-void RawAudioDataPlayer::fillIdleBuffersLocked()
+std::unique_ptr<platform::AudioOutputQueue> RawAudioDataPlayer::fillIdleBuffersLocked()
 {
     if (finished_ || !audioQueue_)
-        return;
+        return nullptr;
     while (!emptyAudioQueueBufferIndexs_.empty()) {
         std::size_t available = mPcmData_.size() - readedBytes_;
         if (available < kFillBytes && !isDataInputOver_)
-            return;
+            return nullptr;
         if (available == 0) {
-            if (emptyAudioQueueBufferIndexs_.size() == kBufferCount && !overPosted_) {
-                platform::Log::line("audio queue play over");
-                postPlayingOver();
-            }
-            return;
+            if (emptyAudioQueueBufferIndexs_.size() < kBufferCount || overPosted_)
+                return nullptr;
+            // Everything was played: the output closes as after a stop, so the
+            // device takes no silence after the voice.
+            platform::Log::line("audio queue play over");
+            finished_ = true;
+            postPlayingOver();
+            return std::move(audioQueue_);
         }
         auto* buffer = audioQueueBuffers_[emptyAudioQueueBufferIndexs_.front()];
         removeEmptyBuffer(buffer);
@@ -150,6 +156,13 @@ void RawAudioDataPlayer::fillIdleBuffersLocked()
         readedBytes_ += n;
         audioQueue_->enqueueBuffer(buffer);
     }
+    return nullptr;
+}
+
+void RawAudioDataPlayer::closeOutput(std::unique_ptr<platform::AudioOutputQueue> queue)
+{
+    if (queue)
+        queue->stop();
 }
 
 void RawAudioDataPlayer::putEmptyBuffer(platform::AudioQueueBuffer* buffer)

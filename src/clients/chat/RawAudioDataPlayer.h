@@ -3,7 +3,8 @@
 // thread hands over in pieces, through an output queue of four buffers of at
 // most 1000 bytes each that are refilled as they come back. When the producer
 // has said that no more will come and everything was played, "playingOver" is
-// posted once (sender: the player) on the thread that saw the end.
+// posted once (sender: the player) on the thread that saw the end, and the
+// output is closed as a stop closes it.
 #include "platform/audio/AudioQueue.h"
 
 #include <array>
@@ -39,8 +40,12 @@ private:
     void prepare();
     void outputCallback(platform::AudioQueueBuffer* buffer);
     // Called with synlock held. Fills idle buffers while there is enough data,
-    // or the rest once input is over; posts the end when all is played.
-    void fillIdleBuffersLocked();
+    // or the rest once input is over; posts the end when all is played and
+    // then hands back the queue, for the caller to close outside the lock.
+    [[nodiscard]] std::unique_ptr<platform::AudioOutputQueue> fillIdleBuffersLocked();
+    // Stops a queue taken out of the player (outside synlock: a stop from
+    // another thread waits for the queue's thread, whose callback takes it).
+    static void closeOutput(std::unique_ptr<platform::AudioOutputQueue> queue);
     void putEmptyBuffer(platform::AudioQueueBuffer* buffer);
     void removeEmptyBuffer(platform::AudioQueueBuffer* buffer);
     int checkUsedQueueBuffer(platform::AudioQueueBuffer* buffer) const;

@@ -112,7 +112,9 @@ void PcmQueueRecorder::MyInputBufferHandler(
 
 RecorderManager& RecorderManager::sharedManager()
 {
-    static std::shared_ptr<RecorderManager> manager(new RecorderManager);
+    // Never destroyed: destructors and other threads may reach it during exit.
+    static std::shared_ptr<RecorderManager>& manager
+        = *new std::shared_ptr<RecorderManager>(new RecorderManager);
     return *manager;
 }
 

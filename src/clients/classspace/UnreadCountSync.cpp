@@ -20,7 +20,8 @@ struct UnreadSyncState {
 
 UnreadSyncState& unreadSyncState()
 {
-    static UnreadSyncState state; // main thread only
+    // Never destroyed: destructors and other threads may reach it during exit.
+    static UnreadSyncState& state = *new UnreadSyncState; // main thread only
     return state;
 }
 

@@ -29,7 +29,8 @@ platform::FormFields talkPageFields(long long postId, long long msgId, int pageC
 
 TalkClient_sq& TalkClient_sq::sharedClient()
 {
-    static TalkClient_sq client;
+    // Never destroyed: destructors and other threads may reach it during exit.
+    static TalkClient_sq& client = *new TalkClient_sq;
     return client;
 }
 

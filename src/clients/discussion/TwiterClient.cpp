@@ -34,7 +34,8 @@ TwiterClient::Done<T> loggingFailure(const char* what, TwiterClient::Done<T> don
 
 TwiterClient& TwiterClient::sharedClient()
 {
-    static TwiterClient client;
+    // Never destroyed: destructors and other threads may reach it during exit.
+    static TwiterClient& client = *new TwiterClient;
     return client;
 }
 

@@ -51,7 +51,8 @@ constexpr const char* kBoxError = "send sms error,reason = ";
 
 SMSClinet& SMSClinet::sharedClient()
 {
-    static SMSClinet client;
+    // Never destroyed: destructors and other threads may reach it during exit.
+    static SMSClinet& client = *new SMSClinet;
     return client;
 }
 

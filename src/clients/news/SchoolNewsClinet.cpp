@@ -7,7 +7,8 @@ namespace hs {
 
 SchoolNewsClinet& SchoolNewsClinet::sharedClient()
 {
-    static SchoolNewsClinet client;
+    // Never destroyed: destructors and other threads may reach it during exit.
+    static SchoolNewsClinet& client = *new SchoolNewsClinet;
     return client;
 }
 

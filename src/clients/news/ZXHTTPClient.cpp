@@ -16,7 +16,8 @@ using platform::Json;
 
 ZXHTTPClient& ZXHTTPClient::sharedClient()
 {
-    static ZXHTTPClient client;
+    // Never destroyed: destructors and other threads may reach it during exit.
+    static ZXHTTPClient& client = *new ZXHTTPClient;
     return client;
 }
 

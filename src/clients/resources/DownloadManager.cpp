@@ -13,7 +13,8 @@ namespace hs {
 
 DownloadManager& DownloadManager::shared()
 {
-    static DownloadManager manager;
+    // Never destroyed: destructors and other threads may reach it during exit.
+    static DownloadManager& manager = *new DownloadManager;
     return manager;
 }
 

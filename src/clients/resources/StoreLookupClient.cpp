@@ -17,7 +17,8 @@ struct StoreLookupAddress {
 
 StoreLookupAddress& storeLookupAddress()
 {
-    static StoreLookupAddress address;
+    // Never destroyed: destructors and other threads may reach it during exit.
+    static StoreLookupAddress& address = *new StoreLookupAddress;
     return address;
 }
 
@@ -25,7 +26,8 @@ StoreLookupAddress& storeLookupAddress()
 
 StoreLookupClient& StoreLookupClient::sharedClient()
 {
-    static StoreLookupClient client;
+    // Never destroyed: destructors and other threads may reach it during exit.
+    static StoreLookupClient& client = *new StoreLookupClient;
     return client;
 }
 

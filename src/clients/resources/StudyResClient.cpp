@@ -41,7 +41,8 @@ std::string studyResPartFileName(const std::string& path)
 
 StudyResClient& StudyResClient::sharedClient()
 {
-    static StudyResClient client;
+    // Never destroyed: destructors and other threads may reach it during exit.
+    static StudyResClient& client = *new StudyResClient;
     return client;
 }
 

@@ -17,7 +17,8 @@ void videoReplaceAll(std::string& text, const std::string& from, const std::stri
 
 VideoClient& VideoClient::sharedClient()
 {
-    static VideoClient client;
+    // Never destroyed: destructors and other threads may reach it during exit.
+    static VideoClient& client = *new VideoClient;
     return client;
 }
 

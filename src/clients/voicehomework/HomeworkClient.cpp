@@ -66,7 +66,8 @@ platform::NetError homeworkFileError(std::string message)
 
 HomeworkClient& HomeworkClient::sharedClient()
 {
-    static HomeworkClient client;
+    // Never destroyed: destructors and other threads may reach it during exit.
+    static HomeworkClient& client = *new HomeworkClient;
     return client;
 }
 
