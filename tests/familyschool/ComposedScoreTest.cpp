@@ -73,6 +73,20 @@ protected:
         ASSERT_EQ(ui.topScreen(), screen);
     }
 
+    // A class of six, all chosen, with one subject: a grid taller than what the keyboard leaves.
+    void sixPupilsOneSubject()
+    {
+        Json members = Json::array();
+        for (int i = 1; i <= 6; ++i)
+            members.push_back(composedMember(std::to_string(4100 + i), "学生" + std::to_string(i)));
+        terminal.on("getgroupinfo",
+            Json{{"result", 1},
+                {"groupList",
+                    {{{"group_id", "101"}, {"group_name", "一(1)班"}, {"group_members", members}}}}});
+        ASSERT_NO_FATAL_FAILURE(chooseAll("确定(6)"));
+        ASSERT_TRUE(ui().tap("增加科目"));
+    }
+
     template<class Cell>
     std::shared_ptr<Cell> cell(int row, int column) const
     {
@@ -154,15 +168,8 @@ TEST_F(ComposedScoreTest, EachStudentGetsOneComposedText)
 
 TEST_F(ComposedScoreTest, TheGridShowsItsHeaderRowWholeAgainOnceTheKeyboardGoesDown)
 {
-    Json members = Json::array();
-    for (int i = 1; i <= 6; ++i)
-        members.push_back(composedMember(std::to_string(4100 + i), "学生" + std::to_string(i)));
-    terminal.on("getgroupinfo",
-        Json{{"result", 1},
-            {"groupList", {{{"group_id", "101"}, {"group_name", "一(1)班"}, {"group_members", members}}}}});
-    ASSERT_NO_FATAL_FAILURE(chooseAll("确定(6)"));
+    ASSERT_NO_FATAL_FAILURE(sixPupilsOneSubject());
     UiDriver ui = this->ui();
-    ASSERT_TRUE(ui.tap("增加科目"));
     auto grid = screen->scrollView();
     const double fullHeight = grid->frame().height();
     ASSERT_LE(grid->contentSize().height, fullHeight) << "the whole grid fits without the keyboard";
@@ -186,15 +193,8 @@ TEST_F(ComposedScoreTest, TheGridShowsItsHeaderRowWholeAgainOnceTheKeyboardGoesD
 
 TEST_F(ComposedScoreTest, AScoreTappedInTheLastRowsShowsAboveTheKeyboard)
 {
-    Json members = Json::array();
-    for (int i = 1; i <= 6; ++i)
-        members.push_back(composedMember(std::to_string(4100 + i), "学生" + std::to_string(i)));
-    terminal.on("getgroupinfo",
-        Json{{"result", 1},
-            {"groupList", {{{"group_id", "101"}, {"group_name", "一(1)班"}, {"group_members", members}}}}});
-    ASSERT_NO_FATAL_FAILURE(chooseAll("确定(6)"));
+    ASSERT_NO_FATAL_FAILURE(sixPupilsOneSubject());
     UiDriver ui = this->ui();
-    ASSERT_TRUE(ui.tap("增加科目"));
     auto grid = screen->scrollView();
     Keyboard& keyboard = Keyboard::sharedKeyboard();
     // The first score typed, then the grid dragged to its end for each of the
