@@ -338,7 +338,7 @@ void layoutVisit(LayoutWalk& walk, const View& view, const Rect& clip, bool inSc
         // What an ancestor cuts off (a wheel's rows at the wheel's edge) never reaches the window's edge.
         if (const Rect shown = r.intersection(clip);
             !inScroller && shown.width() > 0 && shown.height() > 0 && layoutCrossesEdge(shown, walk.windowBounds))
-            layoutReport(walk, view, r, "cut by the window's edge");
+            layoutReport(walk, view, r, LayoutCheck::kCutByEdge);
         if (walk.tabBar && layoutOverlaps(r, walk.tabBarRect)) {
             if (walk.behindTabBar && !inScroller)
                 layoutReport(walk, view, r, "under the tab bar");
@@ -380,6 +380,23 @@ std::shared_ptr<View> layoutFindTabBar(const View& view)
     return nullptr;
 }
 
+// The input the keyboard types into, shown in this window, must lie above the
+// keys: a person types into what they see.
+void layoutCheckTypedInput(LayoutWalk& walk)
+{
+    const Keyboard& keyboard = Keyboard::sharedKeyboard();
+    auto* input = keyboard.isVisible() ? dynamic_cast<View*>(keyboard.client()) : nullptr;
+    if (!input || input->window() != &walk.window)
+        return;
+    for (const View* v = input; v; v = v->superview())
+        if (!layoutShows(*v))
+            return;
+    const Rect r = input->convertRectToView(input->bounds(), nullptr);
+    const double keysTop = walk.window.convertRectFromView(keyboard.frame(), nullptr).y();
+    if (r.height() > 0 && r.maxY() > keysTop + kLayoutSlack)
+        layoutReport(walk, *input, r, LayoutCheck::kTypedUnderKeyboard);
+}
+
 } // namespace
 
 std::vector<std::string> LayoutCheck::check(Window& window)
@@ -391,7 +408,14 @@ std::vector<std::string> LayoutCheck::check(Window& window)
     const Rect everything(-1e9, -1e9, 2e9, 2e9);
     for (const auto& child : window.subviews())
         layoutVisit(walk, *child, everything, false, false);
+    layoutCheckTypedInput(walk);
     return walk.findings;
+}
+
+bool LayoutCheck::alwaysFails(const std::string& finding)
+{
+    return std::string_view(finding).ends_with(kCutByEdge)
+        || std::string_view(finding).ends_with(kTypedUnderKeyboard);
 }
 
 } // namespace platform

@@ -15,6 +15,7 @@
 //   - a wrap that parts a mark from its text or leaves a character alone: a
 //     line that starts with a closing mark ("。", "”"), one that ends with an
 //     opening mark ("“", "（"), a paragraph's last line of one character;
+//   - the text input being typed into lying (partly) under the keyboard;
 //   - a button showing a shape (a fill, a background picture, a border) whose
 //     title comes within a few points of the shape's left or right side
 //     (rounded corners bring the sides in where the letters stand).
@@ -33,6 +34,11 @@ class Window;
 class LayoutCheck {
 public:
     static std::vector<std::string> check(Window& window);
+    // The faults a headless walk never lets pass, strict or not, as the test
+    // shots do not (each finding ends with its fault).
+    static constexpr const char* kCutByEdge = "cut by the window's edge";
+    static constexpr const char* kTypedUnderKeyboard = "being typed, under the keyboard";
+    static bool alwaysFails(const std::string& finding);
 };
 
 } // namespace platform

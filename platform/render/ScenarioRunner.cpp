@@ -19,10 +19,11 @@
 #include "platform/ui/ViewFinder.h"
 #include "platform/ui/Window.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 namespace platform {
@@ -305,6 +306,35 @@ bool ScenarioRunner::step(
         return what.size() > 1 && what.front() == '#' ? findIdentifier(window, what.substr(1))
                                                       : findText(window, what);
     };
+    if (command == "inview") {
+        // The text (or #identifier) shows whole, where a person reads it: inside
+        // what the window and the views around it show, and above the keyboard.
+        if (!needArgs(1))
+            return false;
+        auto window = keyWindow(error);
+        if (!window)
+            return false;
+        auto view = findArgument(*window, args[0]);
+        if (!view) {
+            error = "nothing on screen shows \"" + args[0] + "\"";
+            return false;
+        }
+        const Rect whole = view->convertRectToView(view->bounds(), nullptr);
+        const Rect shown = visibleRect(*window, *view);
+        const Keyboard& keyboard = Keyboard::sharedKeyboard();
+        const double keysTop = keyboard.isVisible()
+            ? window->convertRectFromView(keyboard.frame(), nullptr).y()
+            : window->bounds().maxY();
+        if (!(shown == whole) || whole.maxY() > keysTop + 0.5) {
+            char where[128];
+            std::snprintf(where, sizeof where,
+                " (%.1f,%.1f %.1fx%.1f, shown %.1f,%.1f %.1fx%.1f, keys from %.1f)", whole.x(), whole.y(),
+                whole.width(), whole.height(), shown.x(), shown.y(), shown.width(), shown.height(), keysTop);
+            error = "\"" + args[0] + "\" is not whole in view above the keyboard" + where;
+            return false;
+        }
+        return true;
+    }
     if (command == "tap" || command == "longpress" || command == "expect") {
         if (!needArgs(1))
             return false;
@@ -521,6 +551,12 @@ bool ScenarioRunner::step(
         if (strictLayout_ && !findings.empty()) {
             error = "the layout check found " + std::to_string(findings.size()) + " fault(s) in " + name.string()
                 + ", the first: " + findings.front();
+            return false;
+        }
+        // A view cut by the window's edge, or a field typed under the keys, fails any walk.
+        if (auto failing = std::find_if(findings.begin(), findings.end(), LayoutCheck::alwaysFails);
+            failing != findings.end()) {
+            error = "the layout check found in " + name.string() + ": " + *failing;
             return false;
         }
         return true;

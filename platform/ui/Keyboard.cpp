@@ -4,9 +4,12 @@
 #include "platform/ui/Animator.h"
 #include "platform/ui/Responder.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/SystemKeysView.h"
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"
+
+#include <algorithm>
 
 namespace platform {
 
@@ -42,6 +45,39 @@ std::vector<std::string> characters(const std::string& text)
         i += n;
     }
     return out;
+}
+
+// Scrolls each scrolling view around `input`, the innermost first, so that the
+// input shows in the part of it the keyboard leaves uncovered (as far as the
+// view scrolls at rest): a field tapped in a list's last rows is not typed into
+// blind. A view wholly under the keyboard leaves the work to those around it.
+void revealAboveKeyboard(View& input, double keyboardTop)
+{
+    for (View* v = input.superview(); v; v = v->superview()) {
+        auto* scroll = dynamic_cast<ScrollView*>(v);
+        if (!scroll || !scroll->isScrollEnabled() || scroll->isHidden())
+            continue;
+        const Rect field = input.convertRectToView(input.bounds(), scroll);
+        Rect shown = scroll->bounds();
+        const double coveredFrom = scroll->convertPointFromView(Point{0, keyboardTop}, nullptr).y;
+        shown.size.height = std::min(shown.height(), coveredFrom - shown.y());
+        if (shown.height() <= 0)
+            continue;
+        // Past an edge by `over`, back by no more than brings the field's start in.
+        const auto moveBy = [](double start, double end, double shownStart, double shownEnd) {
+            if (end > shownEnd)
+                return std::max(0.0, std::min(end - shownEnd, start - shownStart));
+            return start < shownStart ? start - shownStart : 0.0;
+        };
+        const Point least = scroll->minimumContentOffset(), most = scroll->maximumContentOffset();
+        Point offset = scroll->contentOffset();
+        offset.x = std::clamp(offset.x + moveBy(field.minX(), field.maxX(), shown.minX(), shown.maxX()),
+            std::min(least.x, offset.x), std::max(most.x, offset.x));
+        offset.y = std::clamp(offset.y + moveBy(field.minY(), field.maxY(), shown.minY(), shown.maxY()),
+            std::min(least.y, offset.y), std::max(most.y, offset.y));
+        if (!(offset == scroll->contentOffset()))
+            scroll->setContentOffset(offset);
+    }
 }
 
 } // namespace
@@ -142,8 +178,18 @@ void Keyboard::inputDidBecomeFirstResponder(KeyboardInput* input, Responder* res
             }
         }
     }
-    if (!changed)
+    // The input shows above the keys once the page has made its room for them
+    // (the will-show observers below), and at once when the keyboard stays up.
+    const std::weak_ptr<void> life = clientLife_;
+    const auto reveal = [this, input, life, responder] {
+        auto* view = dynamic_cast<View*>(responder);
+        if (!life.expired() && client() == input && view && view->window() && view->isVisibleOnScreen())
+            revealAboveKeyboard(*view, frame_.y());
+    };
+    if (!changed) {
+        reveal();
         return;
+    }
     Rect begin
         = visible_ ? frame_ : Rect(next.x(), Screen::mainScreen().height(), next.width(), next.height());
     visible_ = true;
@@ -151,6 +197,7 @@ void Keyboard::inputDidBecomeFirstResponder(KeyboardInput* input, Responder* res
     unsigned long g = ++generation_;
     post(kWillChangeFrameNotification, begin, next);
     post(kWillShowNotification, begin, next);
+    reveal();
     Animator::after(kAnimationDuration, [this, g, begin, next] {
         if (g == generation_ && visible_) {
             post(kDidShowNotification, begin, next);

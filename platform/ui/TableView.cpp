@@ -174,17 +174,17 @@ void TableView::rebuild()
             if (!estimates()) {
                 double h = dg ? dg->heightForRowAtIndexPath(*this, ip) : -1;
                 info.rowHeights.push_back(h < 0 ? rowHeight_ : h);
-                info.measured.push_back(1);
+                info.measured.push_back(kMeasured);
                 continue;
             }
             if (auto k = kept_.find(ip); k != kept_.end()) {
                 info.rowHeights.push_back(k->second.first);
-                info.measured.push_back(k->second.second ? 1 : 0);
+                info.measured.push_back(k->second.second);
                 continue;
             }
             double h = dg ? dg->estimatedHeightForRowAtIndexPath(*this, ip) : -1;
             info.rowHeights.push_back(h < 0 ? estimatedRowHeight_ : h);
-            info.measured.push_back(0);
+            info.measured.push_back(kEstimated);
         }
         y += info.height();
         sections_.push_back(std::move(info));
@@ -211,7 +211,8 @@ void TableView::keepMeasured()
     for (int s = 0; s < static_cast<int>(sections_.size()); ++s) {
         const auto& info = sections_[static_cast<size_t>(s)];
         for (int r = 0; r < static_cast<int>(info.rowHeights.size()); ++r)
-            kept_[IndexPath{s, r}] = {info.rowHeights[static_cast<size_t>(r)], info.measured[static_cast<size_t>(r)] != 0};
+            kept_[IndexPath{s, r}]
+                = {info.rowHeights[static_cast<size_t>(r)], info.measured[static_cast<size_t>(r)]};
     }
 }
 
@@ -219,7 +220,7 @@ std::size_t TableView::measuredRowCount() const
 {
     std::size_t count = 0;
     for (const auto& info : sections_)
-        count += static_cast<std::size_t>(std::count(info.measured.begin(), info.measured.end(), 1));
+        count += static_cast<std::size_t>(std::count(info.measured.begin(), info.measured.end(), kMeasured));
     return count;
 }
 
@@ -240,12 +241,12 @@ bool TableView::measureRow(const IndexPath& ip)
         return false;
     auto& info = sections_[static_cast<size_t>(ip.section)];
     const auto row = static_cast<size_t>(ip.row);
-    if (info.measured[row])
+    if (info.measured[row] == kMeasured)
         return false;
     auto dg = delegate_.lock();
     const double h = dg ? dg->heightForRowAtIndexPath(*this, ip) : -1;
     info.rowHeights[row] = h < 0 ? rowHeight_ : h;
-    info.measured[row] = 1;
+    info.measured[row] = kMeasured;
     return true;
 }
 
@@ -260,7 +261,7 @@ void TableView::forEachRowInView(const std::function<void(const IndexPath&, bool
         for (int r = 0; r < static_cast<int>(info.rowHeights.size()) && y < shown.maxY(); ++r) {
             const double h = info.rowHeights[static_cast<size_t>(r)];
             if (y + h > shown.minY() && h > 0)
-                visit(IndexPath{s, r}, info.measured[static_cast<size_t>(r)] != 0);
+                visit(IndexPath{s, r}, info.measured[static_cast<size_t>(r)] == kMeasured);
             y += h;
         }
     }
@@ -320,7 +321,8 @@ void TableView::measureShownRows()
             y += info.headerHeight;
             for (int r = 0; r < static_cast<int>(info.rowHeights.size()) && y < shown.maxY(); ++r) {
                 const auto row = static_cast<size_t>(r);
-                if (!info.measured[row] && (y + info.rowHeights[row] > shown.minY() || y >= shown.minY()))
+                if (info.measured[row] != kMeasured
+                    && (y + info.rowHeights[row] > shown.minY() || y >= shown.minY()))
                     measuredSome = measureRow({s, r}) || measuredSome;
                 y += info.rowHeights[row];
             }
@@ -434,11 +436,22 @@ void TableView::layoutStatics()
 
 void TableView::reloadData()
 {
+    // With estimates, a row measured before stands at its last height until it
+    // is measured again in view, as a reloaded row does: forgotten, every row
+    // above the reader's place would go back to its estimate and the unchanged
+    // offset would show other rows (a page added at the end throwing the reader
+    // back). A row never measured asks its estimate afresh.
+    kept_.clear();
+    if (estimates() && loaded_) {
+        keepMeasured();
+        std::erase_if(kept_, [](const auto& entry) { return entry.second.second == kEstimated; });
+        for (auto& entry : kept_)
+            entry.second.second = kLastMeasured;
+    }
     recycleAll();
     selected_.clear();
     clearSwipe();
     loaded_ = true;
-    kept_.clear();
     rebuild();
     tile();
 }
@@ -472,7 +485,7 @@ void TableView::shiftSelection(const std::function<std::optional<IndexPath>(cons
         if (auto n = map(ip))
             moved.insert(*n);
     selected_ = std::move(moved);
-    std::map<IndexPath, std::pair<double, bool>> kept;
+    std::map<IndexPath, std::pair<double, char>> kept;
     for (auto& [ip, height] : kept_)
         if (auto n = map(ip))
             kept[*n] = height;
@@ -587,8 +600,8 @@ void TableView::reloadRowsAtIndexPaths(const std::vector<IndexPath>& paths, Tabl
     for (auto& p : paths) {
         recycle(p);
         // Asked again when next in view; its last height stands for it until then.
-        if (auto k = kept_.find(p); k != kept_.end())
-            k->second.second = false;
+        if (auto k = kept_.find(p); k != kept_.end() && k->second.second == kMeasured)
+            k->second.second = kLastMeasured;
     }
     rebuild();
     tile();

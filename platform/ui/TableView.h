@@ -111,7 +111,9 @@ public:
     void setRowHeight(double h) { rowHeight_ = h; }
     // More than 0: rows are measured as they come on screen, the others stand
     // at this estimate; a row that is measured keeps its height through row
-    // inserts and deletes, and the content above the rows in view keeps them
+    // inserts and deletes, and through a reload as its estimate until it is
+    // measured again in view (so rows read keep their place when a page is
+    // added); the content above the rows in view keeps them
     // where they are on screen when rows above them are measured.
     double estimatedRowHeight() const { return estimatedRowHeight_; }
     void setEstimatedRowHeight(double h) { estimatedRowHeight_ = h; }
@@ -213,7 +215,7 @@ private:
         double headerHeight = 0;
         double footerHeight = 0;
         std::vector<double> rowHeights;
-        std::vector<char> measured; // with estimates: the row's height was asked
+        std::vector<char> measured; // with estimates: kEstimated, kMeasured or kLastMeasured
         double top = 0; // of the header
         std::string headerTitle;
         std::string footerTitle;
@@ -253,8 +255,12 @@ private:
     std::weak_ptr<TableViewDelegate> delegate_;
     double rowHeight_ = kDefaultRowHeight;
     double estimatedRowHeight_ = 0;
-    // Heights kept through a rebuild: measured (true) or a reloaded row's last height as its estimate.
-    std::map<IndexPath, std::pair<double, bool>> kept_;
+    // What a row's height stands for: an estimate, the delegate's answer, or a
+    // row's last answer standing in until it is asked again in view (after a
+    // reload of the row or of the table), which later reloads keep as well.
+    static constexpr char kEstimated = 0, kMeasured = 1, kLastMeasured = 2;
+    // Heights kept through a rebuild, with what each stands for.
+    std::map<IndexPath, std::pair<double, char>> kept_;
     double sectionHeaderHeight_ = kDefaultSectionHeaderHeight;
     double sectionFooterHeight_ = kDefaultSectionFooterHeight;
     TableViewCellSeparatorStyle separatorStyle_ = TableViewCellSeparatorStyle::SingleLine;

@@ -21,6 +21,7 @@
 #include "platform/ui/NavigationItem.h"
 #include "platform/ui/RichTextView.h"
 
+#include <algorithm>
 
 namespace hs {
 
@@ -103,7 +104,12 @@ void ClassDiscussionViewController::viewDidLoad()
     view()->addSubview(classBar_);
     tableView()->setFrame(Rect(0, kHeadHeight, bounds.width(), bounds.height() - kHeadHeight - kBarHeight));
 
+    // The entry bar's media panel lies below its bar: the bar is only as tall as
+    // what shows of it above the view's foot, and cuts off the rest, so no part
+    // of it waits half out of the window.
     inputMediaView_ = MessageInputView::initWithMediaFrame(Rect(0, bounds.height() - kBarHeight, bounds.width(), kEntryBarHeight));
+    inputMediaView_->setClipsToBounds(true);
+    moveEntryBar(bounds.height() - kBarHeight, false);
     inputMediaView_->setAutoresizingMask(Autoresizing::FlexibleTopMargin | Autoresizing::FlexibleWidth);
     inputMediaView_->delegate = menuSelf_.as<MessageInputViewDelegate>(this);
     view()->addSubview(inputMediaView_);
@@ -162,9 +168,11 @@ void ClassDiscussionViewController::onWrite()
 void ClassDiscussionViewController::moveEntryBar(double top, bool animated)
 {
     auto bar = inputMediaView_;
-    auto move = [bar, top] {
+    const double foot = view()->bounds().height();
+    auto move = [bar, top, foot] {
         Rect frame = bar->frame();
         frame.origin.y = top;
+        frame.size.height = std::clamp(foot - top, 0.0, kEntryBarHeight);
         bar->setFrame(frame);
     };
     if (animated)

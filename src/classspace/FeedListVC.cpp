@@ -46,6 +46,7 @@ void FeedListVC::viewDidLoad()
     tableView()->setTableFooterView(std::make_shared<View>(Rect()));
     inputView_ = FeedInput::bottomBar(*view(), restingBarFrame(), faceBoard_, self_.as<FeedListVC>(this));
     previousTextViewContentHeight_ = FeedInput::fitNewBar(inputView_);
+    inputView_->setFrame(barAtRest(inputView_->frame()));
     observe(Keyboard::kWillShowNotification, &FeedListVC::keyboardShow);
     observe(Keyboard::kWillHideNotification, &FeedListVC::keyboardHide);
 }
@@ -87,11 +88,17 @@ void FeedListVC::keyboardShow(const Notification& notification)
 
 void FeedListVC::keyboardHide(const Notification& notification)
 {
-    View::animate(KeyboardMotion::duration(notification), [bar = inputView_, rest = restingBarFrame()] {
-        Rect frame = bar->frame();
-        frame.origin.y = rest.y() + rest.height() - frame.height();
-        bar->setFrame(frame);
-    });
+    View::animate(KeyboardMotion::duration(notification),
+        [bar = inputView_, rest = barAtRest(inputView_->frame())] { bar->setFrame(rest); });
+}
+
+Rect FeedListVC::barAtRest(Rect frame)
+{
+    // A bar resting in sight keeps its foot on the view's as it grows with its
+    // text; one resting out of sight stays wholly out of it.
+    const Rect rest = restingBarFrame();
+    frame.origin.y = rest.y() >= view()->bounds().height() ? rest.y() : rest.maxY() - frame.height();
+    return frame;
 }
 
 void FeedListVC::closeKeyboard()

@@ -93,6 +93,8 @@ protected:
 
     // The bar's final place while no keyboard shows.
     virtual platform::Rect restingBarFrame();
+    // The bar, at its present height, where it rests.
+    platform::Rect barAtRest(platform::Rect frame);
     virtual void keyboardShow(const platform::Notification& notification);
     virtual void keyboardHide(const platform::Notification& notification);
     void setCommentTarget(Item item) { commentTarget_ = std::move(item); }

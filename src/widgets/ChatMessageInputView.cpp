@@ -61,7 +61,8 @@ ChatMessageInputView::ChatMessageInputView(const Rect& frame) : ImageView(frame)
     textView->setDelegate(self_.as<RichTextViewDelegate>(this));
     addSubview(textView);
 
-    talkButton = std::make_shared<Button>(Rect(45, 2, 190, 40), ButtonType::Custom);
+    // Two points clear of the bar's top and foot, as the bar grows with its text.
+    talkButton = std::make_shared<Button>(Rect(45, 2, 190, 36), ButtonType::Custom);
     for (auto [name, state] : {std::pair{"VoiceBtn_Black", ControlState::Normal},
              std::pair{"VoiceBtn_BlackHL", ControlState::Highlighted}})
         if (auto image = Image::named(name))

@@ -73,6 +73,20 @@ protected:
         ASSERT_EQ(ui.topScreen(), screen);
     }
 
+    // A class of six, all chosen, with one subject: a grid taller than what the keyboard leaves.
+    void sixPupilsOneSubject()
+    {
+        Json members = Json::array();
+        for (int i = 1; i <= 6; ++i)
+            members.push_back(composedMember(std::to_string(4100 + i), "学生" + std::to_string(i)));
+        terminal.on("getgroupinfo",
+            Json{{"result", 1},
+                {"groupList",
+                    {{{"group_id", "101"}, {"group_name", "一(1)班"}, {"group_members", members}}}}});
+        ASSERT_NO_FATAL_FAILURE(chooseAll("确定(6)"));
+        ASSERT_TRUE(ui().tap("增加科目"));
+    }
+
     template<class Cell>
     std::shared_ptr<Cell> cell(int row, int column) const
     {
@@ -154,15 +168,8 @@ TEST_F(ComposedScoreTest, EachStudentGetsOneComposedText)
 
 TEST_F(ComposedScoreTest, TheGridShowsItsHeaderRowWholeAgainOnceTheKeyboardGoesDown)
 {
-    Json members = Json::array();
-    for (int i = 1; i <= 6; ++i)
-        members.push_back(composedMember(std::to_string(4100 + i), "学生" + std::to_string(i)));
-    terminal.on("getgroupinfo",
-        Json{{"result", 1},
-            {"groupList", {{{"group_id", "101"}, {"group_name", "一(1)班"}, {"group_members", members}}}}});
-    ASSERT_NO_FATAL_FAILURE(chooseAll("确定(6)"));
+    ASSERT_NO_FATAL_FAILURE(sixPupilsOneSubject());
     UiDriver ui = this->ui();
-    ASSERT_TRUE(ui.tap("增加科目"));
     auto grid = screen->scrollView();
     const double fullHeight = grid->frame().height();
     ASSERT_LE(grid->contentSize().height, fullHeight) << "the whole grid fits without the keyboard";
@@ -182,6 +189,35 @@ TEST_F(ComposedScoreTest, TheGridShowsItsHeaderRowWholeAgainOnceTheKeyboardGoesD
     EXPECT_EQ(grid->frame().height(), fullHeight);
     EXPECT_EQ(grid->contentOffset(), grid->minimumContentOffset()) << "the header row is whole again";
     EXPECT_TRUE(ui.shows("科目")) << "and its corner shows";
+}
+
+TEST_F(ComposedScoreTest, AScoreTappedInTheLastRowsShowsAboveTheKeyboard)
+{
+    ASSERT_NO_FATAL_FAILURE(sixPupilsOneSubject());
+    UiDriver ui = this->ui();
+    auto grid = screen->scrollView();
+    Keyboard& keyboard = Keyboard::sharedKeyboard();
+    // The first score typed, then the grid dragged to its end for each of the
+    // last rows: the tap ends the editing (the grid has its room back for a
+    // moment), and the tapped field takes the keyboard.
+    ASSERT_TRUE(ui.tap(*cell<QLNTitleView3>(1, 1)->countTextField()));
+    ui.finishAnimations();
+    for (int row : {6, 4, 5}) {
+        SCOPED_TRACE("row " + std::to_string(row));
+        UiMotion(ui).drag(*grid, 0, -(grid->contentSize().height - grid->frame().height()) - 20);
+        ui.finishAnimations();
+        auto field = cell<QLNTitleView3>(row, 1)->countTextField();
+        ASSERT_TRUE(ui.tap(*field));
+        ui.finishAnimations();
+        ASSERT_TRUE(field->isFirstResponder());
+        ASSERT_TRUE(keyboard.isVisible());
+        const Rect shown = field->convertRectToView(field->bounds(), nullptr);
+        const Rect gridShown = grid->convertRectToView(grid->bounds(), nullptr);
+        EXPECT_LE(shown.maxY(), keyboard.frame().y()) << "the field lies above the keyboard";
+        EXPECT_GE(shown.minY(), gridShown.minY()) << "and inside the grid";
+        ASSERT_TRUE(keyboard.type(std::to_string(80 + row)));
+        EXPECT_EQ(field->text(), std::to_string(80 + row));
+    }
 }
 
 TEST_F(ComposedScoreTest, ChecksInOrderAndSubjectsShiftScores)

@@ -137,6 +137,46 @@ TEST_F(ReporterStationTest, DaysRunAcrossPagesUntilOneBringsNothing)
     EXPECT_TRUE(ui.shows("点击加载更多"));
 }
 
+TEST_F(ReporterStationTest, APageLoadedAtTheEndLeavesTheRowsReadWhereTheyWere)
+{
+    // Twenty items, four a day, then a page of ten more.
+    const auto items = [](int newest, int oldest) {
+        Json page = Json::array();
+        for (int id = newest; id >= oldest; --id)
+            page.push_back(stationItem(id, "2026-12-" + std::to_string(10 + id / 4) + " 09:00:00"));
+        return stationPage(page);
+    };
+    pages["0"] = items(40, 21);
+    pages["21"] = items(20, 11);
+    UiDriver ui = open();
+    auto table = screen->tableView();
+    const auto onScreen = [&](const std::string& text) {
+        auto view = ui.find(text);
+        return view && ui.isOnScreen(*view);
+    };
+    const auto top = [&](const std::string& text) {
+        auto view = ui.find(text);
+        return view ? view->convertRectToView(view->bounds(), nullptr).minY() : -1e9;
+    };
+    // Read down to the list's end, where the load-more row shows.
+    for (int drag = 0; drag < 40 && !onScreen("点击加载更多"); ++drag) {
+        UiMotion(ui).drag(*table, 0, -200);
+        ui.finishAnimations();
+    }
+    ASSERT_TRUE(onScreen("点击加载更多"));
+    ASSERT_TRUE(onScreen("校园新闻22"));
+    const double read = top("校园新闻22"), last = top("校园新闻21");
+
+    ASSERT_TRUE(ui.tap("点击加载更多"));
+    settle(ui);
+    ASSERT_EQ(lastCursor(), "21");
+    EXPECT_EQ(top("校园新闻22"), read);
+    EXPECT_EQ(top("校园新闻21"), last);
+    // The new page follows where the load-more row was.
+    EXPECT_TRUE(onScreen("校园新闻20"));
+    EXPECT_GT(top("校园新闻20"), last);
+}
+
 TEST_F(ReporterStationTest, AFirstPageThatIsEmptyRefusedOrLostShowsNoRows)
 {
     struct Case {

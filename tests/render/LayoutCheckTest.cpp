@@ -9,6 +9,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScrollView.h"
+#include "platform/ui/TextField.h"
 #include "platform/ui/TextLinesView.h"
 #include "platform/ui/TextMeasure.h"
 #include "platform/ui/ViewController.h"
@@ -64,6 +65,17 @@ struct CrowdedScreen : ViewController {
     }
 };
 
+// Two fields on a page that does not scroll: one above the keyboard, one under it.
+struct TypingScreen : ViewController {
+    std::shared_ptr<TextField> high = std::make_shared<TextField>(Rect(10, 100, 200, 30));
+    std::shared_ptr<TextField> low = std::make_shared<TextField>(Rect(10, 480, 200, 30));
+    void viewDidLoad() override
+    {
+        view()->addSubview(high);
+        view()->addSubview(low);
+    }
+};
+
 // One button, dressed by the case, on a plain page.
 struct ButtonScreen : ViewController {
     std::shared_ptr<Button> button = std::make_shared<Button>();
@@ -97,19 +109,56 @@ TEST(LayoutCheck, FindsCutEdgesCoveredTabsAndCutTextsNamingTheScreen)
     EXPECT_EQ(findings.size(), 5u);
 }
 
-TEST(LayoutCheck, StrictScenariosFailOnAFindingAndReportOnesOnlyLogIt)
+TEST(LayoutCheck, StrictScenariosFailOnAFindingReportOnesOnACutEdgeOnly)
 {
     auto screen = std::make_shared<CrowdedScreen>();
     auto window = UiDriver::showInWindow(screen);
     const std::string out = (std::filesystem::path(AppPaths::tmp()) / "layout").string();
     ScenarioRunner runner(out);
+    // A cut edge fails any walk, as a test's shot does.
+    const auto cut = runner.run("screenshot crowded.png");
+    EXPECT_FALSE(cut.ok);
+    EXPECT_NE(
+        cut.message.find(
+            "crowded.png: CrowdedScreen: Button \"写\" (290.0,20.0 44.0x30.0): cut by the window's edge"),
+        std::string::npos)
+        << cut.message;
+    EXPECT_EQ(cut.layoutFindings.size(), 5u);
+    // The other findings a walk that only reports logs.
+    screen->pencil->setFrame(Rect(270, 20, 44, 30));
     const auto reported = runner.run("screenshot crowded.png");
     EXPECT_TRUE(reported.ok) << reported.message;
-    EXPECT_EQ(reported.layoutFindings.size(), 5u);
+    EXPECT_EQ(reported.layoutFindings.size(), 4u);
     const auto strict = runner.run("layout strict\nscreenshot crowded.png");
     EXPECT_FALSE(strict.ok);
-    EXPECT_NE(strict.message.find("the layout check found 5 fault(s) in crowded.png"), std::string::npos)
+    EXPECT_NE(strict.message.find("the layout check found 4 fault(s) in crowded.png"), std::string::npos)
         << strict.message;
+}
+
+TEST(LayoutCheck, FindsTheFieldBeingTypedUnderTheKeyboard)
+{
+    auto screen = std::make_shared<TypingScreen>();
+    auto window = UiDriver::showInWindow(screen);
+    ScenarioRunner runner((std::filesystem::path(AppPaths::tmp()) / "layout").string());
+    ASSERT_TRUE(screen->high->becomeFirstResponder());
+    EXPECT_TRUE(LayoutCheck::check(*window).empty());
+    ASSERT_TRUE(screen->low->becomeFirstResponder());
+    const auto findings = LayoutCheck::check(*window);
+    EXPECT_EQ(findings,
+        (std::vector<std::string>{
+            "TypingScreen: TextField (10.0,480.0 200.0x30.0): being typed, under the keyboard"}));
+    const auto walk = runner.run("screenshot typed.png");
+    EXPECT_FALSE(walk.ok);
+    EXPECT_NE(walk.message.find("being typed, under the keyboard"), std::string::npos) << walk.message;
+    // A walk's own check of a view in sight: whole in the window, above the keys.
+    screen->high->setAccessibilityIdentifier("high");
+    screen->low->setAccessibilityIdentifier("low");
+    const auto high = runner.run("inview #high");
+    EXPECT_TRUE(high.ok) << high.message;
+    const auto low = runner.run("inview #low");
+    EXPECT_FALSE(low.ok);
+    EXPECT_NE(low.message.find("\"#low\" is not whole in view above the keyboard"), std::string::npos)
+        << low.message;
 }
 
 TEST(LayoutCheck, FindsTitlesTouchingTheSidesOfTheirButtonsShape)

@@ -472,6 +472,27 @@ TEST_F(ServiceTrustTest, ARoomIsReadAPageAtATime)
     EXPECT_EQ(platform::jsonText(list.front(), "content"), "第150条");
 }
 
+TEST_F(ServiceTrustTest, ARoomsPostIsTheWritersOwnAndReceivedByEveryoneElse)
+{
+    const std::string parent = signIn("parent01"), teacher = signIn("teacher01");
+    ASSERT_EQ(platform::jsonInt(
+                  terminal("postinteraction", {{"event_id", "11"}, {"content", "我们下午两点到"}}, parent),
+                  "result"),
+        1);
+    // Each post as its reader sees it: its text and "Type" (1 received, 2 the reader's own).
+    const auto room = [&](const std::string& token) {
+        std::vector<std::pair<std::string, std::string>> posts;
+        const Json page
+            = terminal("getinteractions", {{"event_id", "11"}, {"msgid", "0"}, {"clazz_id", "101"}}, token);
+        for (const Json& post : page["msglist"])
+            posts.emplace_back(platform::jsonText(post, "content"), platform::jsonText(post, "Type"));
+        return posts;
+    };
+    using Posts = std::vector<std::pair<std::string, std::string>>;
+    EXPECT_EQ(room(parent), (Posts{{"欢迎来到绘本剧场!", "1"}, {"我们下午两点到", "2"}}));
+    EXPECT_EQ(room(teacher), (Posts{{"欢迎来到绘本剧场!", "1"}, {"我们下午两点到", "1"}}));
+}
+
 TEST_F(ServiceTrustTest, LikesAreAParentsForItsChildrensTeachersAndWorksNeedTheirEvent)
 {
     const std::string teacher = signIn("teacher01");

@@ -481,6 +481,29 @@ TEST_F(EstimatedTable, APageInsertedAboveLeavesTheRowsInViewWhereTheyWere)
     EXPECT_EQ(onScreen(31), row1);
 }
 
+TEST_F(EstimatedTable, APageAddedAtTheEndLeavesTheRowsReadWhereTheyWere)
+{
+    table->scrollToRowAtIndexPath({0, 99}, TableViewScrollPosition::Bottom, false);
+    // The reader at row 98, 10 points down the screen, row 97 measured above it.
+    table->setContentOffset({0, table->contentOffset().y + onScreen(98) - 10});
+    ASSERT_EQ(onScreen(98), 10);
+    rows->measured.clear();
+    rows->count += 20;
+    table->reloadData();
+    EXPECT_EQ(onScreen(97), -290);
+    EXPECT_EQ(onScreen(98), 10);
+    // The rows in view are asked again; the new page follows the last row, at its estimate until it shows.
+    EXPECT_EQ(rows->measured, (std::vector<int>{97, 98, 99}));
+    EXPECT_EQ(table->rectForRowAtIndexPath({0, 100}).minY(), table->rectForRowAtIndexPath({0, 99}).maxY());
+    EXPECT_EQ(table->rectForRowAtIndexPath({0, 100}).height(), 50);
+    // A row in view whose text changed is measured anew at the next reload.
+    rows->heights[99] = 120;
+    table->reloadData();
+    EXPECT_EQ(onScreen(98), 10);
+    EXPECT_EQ(table->rectForRowAtIndexPath({0, 99}).height(), 120);
+    EXPECT_EQ(onScreen(100), 430);
+}
+
 TEST_F(EstimatedTable, ARowRedrawnInViewKeepsItsFootWhereItWas)
 {
     table->scrollToRowAtIndexPath({0, 99}, TableViewScrollPosition::Bottom, false);

@@ -7,6 +7,7 @@
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/RichTextView.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/SystemKeysView.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextView.h"
@@ -446,4 +447,40 @@ TEST_F(TextFixture, CaretFollowsTapsArrowsAndTyping)
     chat.insertText("[大哭]");
     EXPECT_EQ(chat.text(), "你好[微笑][大哭]世界");
     EXPECT_EQ(chat.imageCount(), 2u);
+}
+
+namespace {
+
+// A long form that scrolls: a field near the window's foot (under the keys
+// once they rise) and one at its top.
+struct LongFormScreen : ViewController {
+    std::shared_ptr<ScrollView> form = std::make_shared<ScrollView>(Rect(0, 0, 320, 568));
+    std::shared_ptr<TextField> top = std::make_shared<TextField>(Rect(10, 20, 300, 30));
+    std::shared_ptr<TextField> foot = std::make_shared<TextField>(Rect(10, 500, 300, 30));
+    void viewDidLoad() override
+    {
+        form->setContentSize(Size{320, 1000});
+        form->addSubview(top);
+        form->addSubview(foot);
+        view()->addSubview(form);
+    }
+};
+
+} // namespace
+
+TEST(KeyboardReveal, AFieldTakingTheKeyboardScrollsIntoViewAboveIt)
+{
+    auto screen = std::make_shared<LongFormScreen>();
+    auto window = UiDriver::showInWindow(screen);
+    UiDriver ui(window);
+    Keyboard& keyboard = Keyboard::sharedKeyboard();
+    const auto shown = [](const View& field) { return field.convertRectToView(field.bounds(), nullptr); };
+    ASSERT_TRUE(ui.tap(*screen->foot));
+    ASSERT_TRUE(keyboard.isVisible());
+    EXPECT_EQ(shown(*screen->foot).maxY(), keyboard.frame().y()) << "just above the keys";
+    // The keyboard stays up while the caret moves to a field scrolled off the top.
+    ASSERT_TRUE(screen->top->becomeFirstResponder());
+    EXPECT_EQ(shown(*screen->top).minY(), 0);
+    EXPECT_TRUE(ui.isOnScreen(*screen->top));
+    keyboard.reset();
 }

@@ -502,12 +502,16 @@ void addActivityCommands(CommandServer& server)
     server.on("getinteractions", [](ServiceContext& context, const CommandCall& call) -> Json {
         // The newest page of the room, oldest first ("msgid" names the message before
         // which an earlier page ends; "0" the newest): never the whole room at once.
+        // A post is the caller's own ("2") or received ("1"), as the one who reads
+        // it sees it; the room's welcome is received by everyone.
         Json items = Json::array();
         const long long before = actNumberField(call, "msgid");
-        for (const auto& row : context.store.query(
-                 "SELECT content, time, type FROM (SELECT id, content, time, type FROM act_room_messages "
-                 "WHERE room_id = ? AND (? <= 0 OR id < ?) ORDER BY id DESC LIMIT ?) ORDER BY id",
-                 {actNumberField(call, "event_id"), before, before, kRoomPage}))
+        for (const auto& row :
+            context.store.query(
+                "SELECT content, time, CASE WHEN user_id = ? THEN '2' ELSE '1' END FROM (SELECT id, user_id, "
+                "content, time FROM act_room_messages WHERE room_id = ? AND (? <= 0 OR id < ?) ORDER BY id "
+                "DESC LIMIT ?) ORDER BY id",
+                {call.subject.value_or(0), actNumberField(call, "event_id"), before, before, kRoomPage}))
             items.push_back({{"content", text(row, 0)}, {"time", text(row, 1)}, {"Type", text(row, 2)}});
         return {{"desc", ""}, {"msglist", items}};
     });

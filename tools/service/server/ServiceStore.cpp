@@ -299,9 +299,10 @@ bool seedActivityContent(SqliteDatabase& db, double now)
         && db.executeUpdate("INSERT INTO act_rooms VALUES(11, '亲子阅读节', '绘本剧场互动室', ?, "
                             "'杭州少年儿童图书馆')",
             {poster});
+    // The room's welcome is its own, no user's (user 0): everyone receives it.
     ok = ok
         && db.executeUpdate("INSERT INTO act_room_messages(room_id, user_id, content, type, time) VALUES"
-                            "(11, 2001, '欢迎来到绘本剧场!', '0', ?)",
+                            "(11, 0, '欢迎来到绘本剧场!', '1', ?)",
             {past});
     ok = ok
         && db.executeUpdate("INSERT INTO act_notices(type, title, content, img, time) VALUES"
