@@ -88,6 +88,33 @@ std::set<std::string> namesOfLongLivedLibraryThreads()
     return registry.libraryNames;
 }
 
+namespace {
+
+std::set<pid_t> threadsNow()
+{
+    std::set<pid_t> ids;
+    if (DIR* folder = ::opendir("/proc/self/task")) {
+        while (const dirent* entry = ::readdir(folder))
+            if (const pid_t id = std::atoi(entry->d_name); id > 0)
+                ids.insert(id);
+        ::closedir(folder);
+    }
+    return ids;
+}
+
+} // namespace
+
+void keepThreadsStartedDuring(const std::function<void()>& start)
+{
+    const auto before = threadsNow();
+    start();
+    Registry& registry = Registry::shared();
+    std::lock_guard lock(registry.mutex);
+    for (const pid_t id : threadsNow())
+        if (!before.contains(id))
+            registry.threads.insert(id);
+}
+
 std::set<pid_t> threads()
 {
     Registry& registry = Registry::shared();

@@ -12,6 +12,7 @@
 // when it is still there (tests/TestMain.cpp): so every thread the program's
 // own code starts is named here, long-lived or not, and a thread left running
 // is named where it is found (/proc, ps, gdb show the name too).
+#include <functional>
 #include <set>
 #include <string>
 #include <sys/types.h>
@@ -26,6 +27,11 @@ void nameLongLivedThread(const std::string& name);
 // live as long (Asio's resolver thread under the web socket's): a new thread
 // takes its creator's name, and those of this name are counted long-lived too.
 void nameLongLivedThreadWithItsLibrarys(const std::string& name);
+// Runs `start` (a library's setting up) and counts the threads that came up
+// meanwhile long-lived: a library's own threads for good (SDL's device
+// watcher), under the names it gave them. (A thread another one started in the
+// meantime is counted too: setting up is done once, early.)
+void keepThreadsStartedDuring(const std::function<void()>& start);
 // Kernel ids of the long-lived threads now running.
 std::set<pid_t> threads();
 // The names under which a library's threads are long-lived (the kernel's 15 bytes).
