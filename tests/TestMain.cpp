@@ -5,11 +5,16 @@
 // test; what the cases left running (a worker's reply, a timer, an HTTP
 // transfer, a helper process's answer) runs before the result is written, and
 // fails the program when it fails; a helper process that crashed, whenever it
-// did, fails the program.
+// did, fails the program; what the process holds after the last case (a
+// thread, a child process, a socket) beyond what it held before the first and
+// what the platform keeps for good is waited for, and fails the program, named,
+// when it is still there; a failure raised after GoogleTest's result (a static
+// object's destructor, an exit handler) ends the program with a failing status.
 #include "platform/foundation/AppPaths.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/FileSystem.h"
 #include "platform/foundation/HelperCrashes.h"
+#include "platform/foundation/LongLived.h"
 #include "platform/foundation/MainThread.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/ThreadCheckSuppressions.h"
@@ -17,13 +22,22 @@
 
 #include <gtest/gtest.h>
 
+#include <dirent.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
 #include <string>
 #include <system_error>
+#include <vector>
 
 // The leak checker's own entry, there when the program runs with the address
 // sanitizer's runtime (a sanitized build links it into every program, whose own
@@ -96,6 +110,157 @@ class HelperCrashFails : public testing::EmptyTestEventListener {
     }
 };
 
+// What the process holds, read from /proc as it is: its threads (by kernel id,
+// with the name each was given), its child processes (alive or ended and not
+// yet waited for) and its open sockets (by inode). Not a list of kinds the
+// code reports: whatever started them, they are seen.
+class ProcessHoldings {
+public:
+    static ProcessHoldings now()
+    {
+        ProcessHoldings held;
+        for (const auto& task : numberedEntries("/proc/self/task")) {
+            held.threads_[task] = firstLine("/proc/self/task/" + std::to_string(task) + "/comm");
+            std::ifstream children("/proc/self/task/" + std::to_string(task) + "/children");
+            for (pid_t child = 0; children >> child;)
+                held.children_.insert(child);
+        }
+        held.sockets_ = platform::LongLived::openSockets();
+        return held;
+    }
+
+    // What this holds beyond `before` and what the platform keeps for good
+    // (platform::LongLived), one line each, naming it.
+    std::vector<std::string> beyond(const ProcessHoldings& before) const
+    {
+        std::vector<std::string> lines;
+        const auto longLivedThreads = platform::LongLived::threads();
+        const auto libraryThreads = platform::LongLived::namesOfLongLivedLibraryThreads();
+        const std::string programName = firstLine("/proc/self/comm");
+        for (const auto& [id, name] : threads_) {
+            if (before.threads_.contains(id) || longLivedThreads.contains(id)
+                || libraryThreads.contains(name))
+                continue;
+            lines.push_back("a thread: " + name + " (thread " + std::to_string(id) + ")"
+                + (name == programName ? ", unnamed: none of the platform's own" : ""));
+        }
+        const auto keptChildren = platform::LongLived::children();
+        for (const pid_t child : children_) {
+            if (before.children_.contains(child) || keptChildren.contains(child))
+                continue;
+            lines.push_back("a child process: " + describeProcess(child));
+        }
+        const auto keptSockets = platform::LongLived::sockets();
+        for (const unsigned long inode : sockets_) {
+            if (before.sockets_.contains(inode) || keptSockets.contains(inode))
+                continue;
+            lines.push_back("a socket: " + describeSocket(inode));
+        }
+        return lines;
+    }
+
+private:
+    static std::vector<long> numberedEntries(const char* path)
+    {
+        std::vector<long> numbers;
+        if (DIR* folder = ::opendir(path)) {
+            while (const dirent* entry = ::readdir(folder))
+                if (const long number = std::atol(entry->d_name); number > 0)
+                    numbers.push_back(number);
+            ::closedir(folder);
+        }
+        return numbers;
+    }
+
+    static std::string firstLine(const std::string& path)
+    {
+        std::ifstream in(path);
+        std::string line;
+        std::getline(in, line);
+        return line;
+    }
+
+    // "pid 123 (sleep), running" or "..., ended and never waited for".
+    static std::string describeProcess(pid_t pid)
+    {
+        const std::string stat = firstLine("/proc/" + std::to_string(pid) + "/stat");
+        const size_t open = stat.find('('), close = stat.rfind(')');
+        std::string text = "pid " + std::to_string(pid);
+        if (open == std::string::npos || close == std::string::npos || close + 2 >= stat.size())
+            return text;
+        text += " (" + stat.substr(open + 1, close - open - 1) + ")";
+        const char state = stat[close + 2];
+        text += state == 'Z' ? ", ended and never waited for: nobody judged its end" : ", running";
+        std::string command = firstLine("/proc/" + std::to_string(pid) + "/cmdline");
+        std::replace(command.begin(), command.end(), '\0', ' ');
+        if (!command.empty())
+            text += ": " + command;
+        return text;
+    }
+
+    // What the kernel's tables say of a socket: its protocol, addresses and state.
+    static std::string describeSocket(unsigned long inode)
+    {
+        static const char* const kTcpStates[]
+            = {"", "established", "connecting", "", "", "", "", "closed", "", "", "listening", "closing"};
+        for (const char* table : {"tcp", "tcp6", "udp", "udp6"}) {
+            std::ifstream in(std::string("/proc/net/") + table);
+            std::string line;
+            std::getline(in, line);
+            while (std::getline(in, line)) {
+                std::istringstream fields(line);
+                std::string slot, local, remote, state, queues, timer, retransmits, uid, timeout;
+                unsigned long node = 0;
+                fields >> slot >> local >> remote >> state >> queues >> timer >> retransmits >> uid >> timeout
+                    >> node;
+                if (node != inode)
+                    continue;
+                const unsigned stateNumber = std::stoul(state, nullptr, 16);
+                std::string text = std::string(table) + " " + address(local) + " to " + address(remote);
+                if (table[0] == 't') {
+                    text += " (";
+                    text += stateNumber < std::size(kTcpStates) && *kTcpStates[stateNumber]
+                        ? kTcpStates[stateNumber]
+                        : "state " + state;
+                    text += ")";
+                }
+                return text;
+            }
+        }
+        std::ifstream in("/proc/net/unix");
+        std::string line;
+        std::getline(in, line);
+        while (std::getline(in, line)) {
+            std::istringstream fields(line);
+            std::string slot, references, protocol, flags, type, state, path;
+            unsigned long node = 0;
+            fields >> slot >> references >> protocol >> flags >> type >> state >> node >> path;
+            if (node == inode)
+                return "unix socket " + std::to_string(inode)
+                    + (path.empty() ? " (unnamed, a pair's end)" : " " + path);
+        }
+        return "socket " + std::to_string(inode);
+    }
+
+    // "0100007F:1F90" as "127.0.0.1:8080" (IPv6 addresses stay as the kernel writes them).
+    static std::string address(const std::string& hex)
+    {
+        const size_t colon = hex.find(':');
+        if (colon == std::string::npos)
+            return hex;
+        const std::string port = std::to_string(std::stoul(hex.substr(colon + 1), nullptr, 16));
+        if (colon != 8)
+            return "[" + hex.substr(0, colon) + "]:" + port;
+        const unsigned long ip = std::stoul(hex.substr(0, colon), nullptr, 16);
+        return std::to_string(ip & 0xff) + "." + std::to_string((ip >> 8) & 0xff) + "."
+            + std::to_string((ip >> 16) & 0xff) + "." + std::to_string(ip >> 24) + ":" + port;
+    }
+
+    std::map<long, std::string> threads_;
+    std::set<pid_t> children_;
+    std::set<unsigned long> sockets_;
+};
+
 // Runs what the cases left behind after the last case and before GoogleTest
 // writes its result, so that a failure it raises (an EXPECT in a late reply, an
 // exception reaching the escape handler) is in the result file and in
@@ -107,6 +272,15 @@ class HelperCrashFails : public testing::EmptyTestEventListener {
 // timer due past the bound cannot be waited for; a worker, work in flight or a
 // timer still there at the bound is itself a failure, named: what it would
 // raise later could not be judged.
+//
+// Then it waits, still running the loop, for the process itself: until its
+// threads are those it had before the first case and those the platform keeps
+// for good (named, platform::LongLived), no child process it started is left
+// (running, or ended and never waited for), and no socket it opened is still
+// open but those the platform keeps. What is left at the bound fails the
+// program, named: a thread of nobody's registry (a detached thread that fails
+// later), a child that would write after the program's end, an open socket
+// whose next message nobody would judge.
 class SettleAfterTheCases : public testing::Environment {
     // A far backstop for work a case left running: under the sanitizers and a
     // loaded machine a worker's task, a transfer to a local server and a
@@ -125,20 +299,27 @@ class SettleAfterTheCases : public testing::Environment {
             [&](const auto& timer) { return !timer.repeats && timer.dueIn < seconds; });
     }
 
+    void SetUp() override { before_ = ProcessHoldings::now(); }
+
     void TearDown() override
     {
         auto& loop = platform::RunLoop::main();
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(kBoundSeconds);
+        std::vector<std::string> held;
         for (;;) {
             loop.runUntilIdle();
             const double left
                 = std::chrono::duration<double>(deadline - std::chrono::steady_clock::now()).count();
             const bool busy = loop.hasPostedTasks() || !platform::unfinishedBackgroundWork().empty()
                 || platform::WorkInFlight::count() > 0;
-            if (!busy && !timerFallsDueWithin(left))
+            // The process is looked at once nothing the registries count is left.
+            held = busy ? std::vector<std::string>() : ProcessHoldings::now().beyond(before_);
+            if (!busy && held.empty() && !timerFallsDueWithin(left))
                 break; // nothing more can come in time
-            if (left <= 0)
+            if (left <= 0) {
+                held = ProcessHoldings::now().beyond(before_);
                 break;
+            }
             // Wakes for a reply posted or a timer due, else looks again soon.
             loop.runOnce(std::min(left, 0.01));
         }
@@ -154,6 +335,36 @@ class SettleAfterTheCases : public testing::Environment {
                           << " s: scheduled at " << timer.origin;
         if (const int crashes = platform::HelperCrashes::take())
             ADD_FAILURE() << crashes << " helper process(es) crashed after the last case (see the log)";
+        for (const auto& what : held)
+            ADD_FAILURE() << "still there " << kBoundSeconds
+                          << " s after the last case, and not there before the "
+                          << "first: " << what;
+    }
+
+    ProcessHoldings before_;
+};
+
+// A failure raised once GoogleTest's result is written (a static object's
+// destructor, an exit handler, a thread nobody waited for) ends the program at
+// once with a failing status: the result file no longer changes, and the
+// status is what the check reads then (scripts/run-test).
+class FailsAfterTheResult : public testing::EmptyTestEventListener {
+public:
+    static std::atomic<bool>& resultWritten()
+    {
+        static std::atomic<bool> written{false};
+        return written;
+    }
+
+private:
+    void OnTestPartResult(const testing::TestPartResult& result) override
+    {
+        if (!resultWritten() || !result.failed())
+            return;
+        std::fprintf(stderr, "a failure after GoogleTest's result, at %s:%d: %s\n",
+            result.file_name() ? result.file_name() : "?", result.line_number(), result.message());
+        std::fflush(nullptr);
+        std::_Exit(1);
     }
 };
 
@@ -179,8 +390,10 @@ int main(int argc, char** argv)
     platform::FileSystem::setFlushesToDisk(false);
     testing::UnitTest::GetInstance()->listeners().Append(new FreshHomePerTest);
     testing::UnitTest::GetInstance()->listeners().Append(new HelperCrashFails);
+    testing::UnitTest::GetInstance()->listeners().Append(new FailsAfterTheResult);
     testing::AddGlobalTestEnvironment(new SettleAfterTheCases);
     const int status = RUN_ALL_TESTS();
+    FailsAfterTheResult::resultWritten() = true;
     if (status != 0) {
         // The failure is told: a leak check would add nothing to it. (ctest's verdict
         // comes from GoogleTest's own result file whatever follows it: scripts/run-test.)

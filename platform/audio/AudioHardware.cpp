@@ -2,6 +2,7 @@
 
 #include "platform/audio/SdlAudioLibrary.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/LongLived.h"
 
 #include <algorithm>
 #include <mutex>
@@ -30,7 +31,10 @@ const SdlAudioLibrary* sdlAudio()
             Log::line("audio: no sound devices: " + error);
             return nullptr;
         }
-        if (sdl->initSubSystem(SDL_INIT_AUDIO) != 0) {
+        // SDL's audio keeps a thread of its own for good (its device watcher).
+        int started = 0;
+        LongLived::keepThreadsStartedDuring([&] { started = sdl->initSubSystem(SDL_INIT_AUDIO); });
+        if (started != 0) {
             Log::line(std::string("audio: no sound driver: ") + sdl->getError());
             return nullptr;
         }

@@ -2,6 +2,7 @@
 
 #include "platform/audio/AudioHardware.h"
 #include "platform/foundation/FileSystem.h"
+#include "platform/foundation/LongLived.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/WorkInFlight.h"
 
@@ -141,10 +142,11 @@ bool AudioPlayer::play()
     self_ = shared_from_this();
     // In flight until its end is reported: a playing player holds itself, and
     // its report comes from this thread, however long after its owner let go.
-    thread_ = std::thread(
-        [this, generation = ++generation_, inFlight = WorkInFlight::token("sound playing")] {
-            run(generation, inFlight);
-        });
+    thread_
+        = std::thread([this, generation = ++generation_, inFlight = WorkInFlight::token("sound playing")] {
+              LongLived::nameThread("hs-audio-play");
+              run(generation, inFlight);
+          });
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "platform/audio/AudioQueue.h"
 
 #include "platform/audio/AudioHardware.h"
+#include "platform/foundation/LongLived.h"
 
 namespace platform {
 
@@ -61,7 +62,10 @@ std::int32_t AudioInputQueue::start()
     if (running_ || thread_.joinable())
         return kAudioQueueErrInvalidState;
     running_ = true;
-    thread_ = std::thread([this] { run(); });
+    thread_ = std::thread([this] {
+        LongLived::nameThread("hs-audio-in");
+        run();
+    });
     return kAudioQueueOK;
 }
 
@@ -227,7 +231,10 @@ std::int32_t AudioOutputQueue::start()
     if (!state_->sink)
         return kAudioQueueErrNoDevice;
     state_->running = true;
-    thread_ = std::thread([state = state_] { state->run(); });
+    thread_ = std::thread([state = state_] {
+        LongLived::nameThread("hs-audio-out");
+        state->run();
+    });
     return kAudioQueueOK;
 }
 

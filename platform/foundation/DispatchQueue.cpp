@@ -1,5 +1,7 @@
 #include "platform/foundation/DispatchQueue.h"
 
+#include "platform/foundation/LongLived.h"
+
 #include <condition_variable>
 #include <deque>
 #include <map>
@@ -72,7 +74,12 @@ struct SerialQueue::Impl {
 SerialQueue::SerialQueue(std::string name) : impl_(std::make_unique<Impl>())
 {
     impl_->name = std::move(name);
-    impl_->worker = std::thread([state = impl_->state] { state->loop(); });
+    // Long-lived for as long as its queue: the work it holds is judged by the
+    // queue's own count (unfinishedBackgroundWork).
+    impl_->worker = std::thread([state = impl_->state, name = impl_->name] {
+        LongLived::nameLongLivedThread("hs-q " + name);
+        state->loop();
+    });
     LiveQueues& live = LiveQueues::shared();
     std::lock_guard lock(live.mutex);
     live.queues[impl_.get()] = {impl_->name, impl_->state};
@@ -141,7 +148,10 @@ public:
             ++pending_;
             if (idleWorkers_ == 0 && workers_ < kMaxWorkers) {
                 ++workers_;
-                std::thread([this] { work(); }).detach();
+                std::thread([this] {
+                    LongLived::nameLongLivedThread("hs-pool");
+                    work();
+                }).detach();
             }
         }
         wake_.notify_one();

@@ -2,10 +2,12 @@
 
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/FileSystem.h"
+#include "platform/foundation/LongLived.h"
 #include "platform/net/CurlLibrary.h"
 #include "platform/net/HttpRequestOperation.h"
 
 #include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -230,6 +232,22 @@ NetError errorFor(CURLcode code, const char* detail)
     return error;
 }
 
+// libcurl keeps a connection open for the next transfer to its host: an idle
+// one brings nothing by itself (a transfer on it is work in flight), so it is
+// the engine's own for as long as it is kept.
+curl_socket_t openConnection(void*, curlsocktype, curl_sockaddr* address)
+{
+    const int fd = ::socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
+    LongLived::keepSocket(fd);
+    return fd < 0 ? CURL_SOCKET_BAD : fd;
+}
+
+int closeConnection(void*, curl_socket_t fd)
+{
+    LongLived::forgetSocket(fd);
+    return ::close(fd);
+}
+
 std::string noProxyList()
 {
     std::string list = "localhost,127.0.0.1,::1";
@@ -276,8 +294,17 @@ NetworkEngine::NetworkEngine() : impl_(std::make_unique<Impl>())
     if (!curl)
         return;
     curl->globalInit(CURL_GLOBAL_DEFAULT);
+    // The multi handle's wake-up pair lives with the engine.
+    const auto socketsBefore = LongLived::openSockets();
     impl_->multi = curl->multiInit();
-    impl_->thread = std::thread([impl = impl_.get()] { impl->loop(); });
+    auto socketsMade = LongLived::openSockets();
+    for (const unsigned long inode : socketsBefore)
+        socketsMade.erase(inode);
+    LongLived::keepSockets(socketsMade);
+    impl_->thread = std::thread([impl = impl_.get()] {
+        LongLived::nameLongLivedThread("hs-network");
+        impl->loop();
+    });
 }
 
 NetworkEngine::~NetworkEngine()
@@ -392,6 +419,8 @@ void NetworkEngine::Impl::begin(const std::shared_ptr<HttpRequestOperation>& ope
     curl->easySetopt(easy, CURLOPT_HEADERFUNCTION, onHeader);
     curl->easySetopt(easy, CURLOPT_HEADERDATA, transfer.get());
     curl->easySetopt(easy, CURLOPT_ERRORBUFFER, transfer->errorText);
+    curl->easySetopt(easy, CURLOPT_OPENSOCKETFUNCTION, openConnection);
+    curl->easySetopt(easy, CURLOPT_CLOSESOCKETFUNCTION, closeConnection);
 
     if (request.method == "GET") {
         curl->easySetopt(easy, CURLOPT_HTTPGET, 1L);

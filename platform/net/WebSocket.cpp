@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "platform/foundation/Log.h"
+#include "platform/foundation/LongLived.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/WorkInFlight.h"
 
@@ -44,7 +45,14 @@ public:
     }
 
 private:
-    SocketThread() : work_(asio::make_work_guard(context_)), thread_([this] { context_.run(); }) { }
+    SocketThread()
+        : work_(asio::make_work_guard(context_)), thread_([this] {
+              // Asio resolves names on a thread of its own, started from this one for good.
+              LongLived::nameLongLivedThreadWithItsLibrarys("hs-websocket");
+              context_.run();
+          })
+    {
+    }
     asio::io_context context_;
     asio::executor_work_guard<asio::io_context::executor_type> work_;
     std::thread thread_;
@@ -131,6 +139,10 @@ struct WebSocket::Connection : std::enable_shared_from_this<WebSocket::Connectio
     bool closing = false;
     bool finishing = false; // close once what is queued has been written
     std::function<void()> ended; // runs on the main loop once the connection is over
+    // An open socket is work in flight: a message may still come and be posted
+    // to its owner, however long after the one who opened it stopped waiting.
+    // It is over once the connection's last event has been posted.
+    std::shared_ptr<void> inFlight = WorkInFlight::token("web socket open");
 
     // Tells the one who finished the socket that it is over (once).
     void end()
@@ -152,14 +164,18 @@ struct WebSocket::Connection : std::enable_shared_from_this<WebSocket::Connectio
     {
         end();
         if (closing)
-            return;
+            return over();
         closing = true;
         emit([error = socketError(code, fallback)](WebSocket& socket) {
             socket.state_ = ReadyState::Closed;
             if (socket.onFailure)
                 socket.onFailure(error);
         });
+        over();
     }
+
+    // The connection is over and its last event posted.
+    void over() { inFlight.reset(); }
 
     void start()
     {
@@ -213,13 +229,14 @@ struct WebSocket::Connection : std::enable_shared_from_this<WebSocket::Connectio
     {
         end();
         if (closing)
-            return;
+            return over();
         closing = true;
         emit([code, reason = std::move(reason)](WebSocket& socket) {
             socket.state_ = ReadyState::Closed;
             if (socket.onClose)
                 socket.onClose(code, reason);
         });
+        over();
     }
 
     void read()
@@ -283,10 +300,12 @@ struct WebSocket::Connection : std::enable_shared_from_this<WebSocket::Connectio
             stream.async_close(closeReason, [self](beast::error_code) {
                 beast::get_lowest_layer(self->stream).close();
                 self->end();
+                self->over();
             });
         } else {
             beast::get_lowest_layer(stream).close();
             end();
+            over();
         }
     }
 
@@ -297,6 +316,7 @@ struct WebSocket::Connection : std::enable_shared_from_this<WebSocket::Connectio
         resolver.cancel();
         beast::get_lowest_layer(stream).close();
         end();
+        over();
     }
 
     void finish(std::function<void()> done)

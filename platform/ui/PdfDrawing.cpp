@@ -3,6 +3,7 @@
 #include "platform/foundation/HelperCrashes.h"
 #include "platform/foundation/HelperProcess.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/LongLived.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/WorkInFlight.h"
 #include "platform/ui/PdfDrawingWire.h"
@@ -131,6 +132,7 @@ std::shared_ptr<PdfDrawing> PdfDrawing::start(const std::string& path, double wi
     // and nothing else tells that an answer is still to come.
     auto inFlight = WorkInFlight::token("PDF drawing");
     std::thread([state, path, pixelWidth, pageSeconds, done = std::move(done), inFlight]() mutable {
+        LongLived::nameThread("hs-pdf-drawing");
         auto result = std::make_shared<Result>(draw(*state, path, pixelWidth, pageSeconds));
         --helpersRunning;
         RunLoop::main().post([state, result, done = std::move(done), inFlight] {

@@ -5,6 +5,7 @@
 #include "platform/foundation/HelperCrashes.h"
 #include "platform/foundation/HelperProcess.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/LongLived.h"
 #include "platform/foundation/RunLoop.h"
 
 #include <poll.h>
@@ -161,7 +162,11 @@ struct PageRenderer::Impl {
             AwaitedAnswers::raise();
         if (!running) {
             running = true;
-            std::thread([this] { work(); }).detach();
+            std::thread([this] {
+                // Waits for pages for good; its renderer is kept for the next one.
+                LongLived::nameLongLivedThread("hs-page-render");
+                work();
+            }).detach();
         }
         wake.notify_one();
     }
@@ -345,6 +350,9 @@ struct PageRenderer::Impl {
             Log::line("page renderer: cannot start " + program + ": " + std::strerror(errno));
             return HtmlBounds::Fallback::Unreadable;
         }
+        // Kept for the next page: its idle process and pair are the renderer's own.
+        LongLived::keepChild(pid);
+        LongLived::keepSocket(socket);
         {
             std::lock_guard lock(mutex);
             ++started;
@@ -368,6 +376,7 @@ struct PageRenderer::Impl {
     Stopped stop(bool exiting)
     {
         Stopped out;
+        LongLived::forgetSocket(socket);
         if (socket >= 0)
             ::close(socket);
         socket = -1;
@@ -385,6 +394,7 @@ struct PageRenderer::Impl {
                 ::kill(pid, SIGKILL);
                 while (::wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) { }
             }
+            LongLived::forgetChild(pid);
             out.status = status;
             out.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
             out.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;

@@ -2,19 +2,28 @@
 // tests (check-fixture): each suite's one case passes, and leaves behind what
 // runs after it: a task on the main loop, a background worker whose reply comes
 // later, a timer due later, an HTTP transfer, a page with the page renderer, a
-// PDF being drawn, a helper process that crashes after the case. What that
-// raises after the last case must fail the program and its entry; what cannot
-// be waited for fails it, named.
+// PDF being drawn, a helper process that crashes after the case; and what no
+// registry of the program counts: a thread of its own, a child process, a
+// grandchild that leaves the process group, an open web socket, a voice
+// playing, a static object's destructor. What that raises after the last case
+// must fail the program and its entry; what cannot be waited for fails it,
+// named.
+#include "clients/chat/Decapsulator.h"
+#include "clients/chat/Encapsulator.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/net/HttpRequestOperation.h"
+#include "platform/net/WebSocket.h"
 #include "platform/ui/PdfDrawing.h"
 #include "platform/web/PageRenderer.h"
+#include "support/LoopbackWebSocketServer.h"
 
 #include <gtest/gtest.h>
 
 #include <netinet/in.h>
+#include <spawn.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -42,6 +51,38 @@ class LeavesAFailingTaskAfterTheResult : public testing::Environment {
 
 testing::Environment* const afterTheResult
     = testing::AddGlobalTestEnvironment(new LeavesAFailingTaskAfterTheResult);
+
+// A static object whose destructor, at the program's exit, fails an
+// expectation, once its case asked for it.
+bool failsAtExit = false;
+struct FailsInItsDestructor {
+    ~FailsInItsDestructor()
+    {
+        if (failsAtExit)
+            ADD_FAILURE() << "a static object's destructor at exit";
+    }
+} failingAtExit;
+
+// The program's own command, to run as a child: a shell that says FAILED after
+// `seconds` and exits failing.
+const char* const kFailsLater = "sleep %s; echo FAILED: a child of the case, after it; exit 1";
+
+std::vector<std::string> failingShell(const std::string& seconds)
+{
+    char command[128];
+    std::snprintf(command, sizeof command, kFailsLater, seconds.c_str());
+    return {"/bin/sh", "-c", command};
+}
+
+pid_t spawn(const std::vector<std::string>& words)
+{
+    std::vector<char*> arguments;
+    for (const auto& word : words)
+        arguments.push_back(const_cast<char*>(word.c_str()));
+    arguments.push_back(nullptr);
+    pid_t pid = -1;
+    return ::posix_spawn(&pid, arguments[0], nullptr, nullptr, arguments.data(), environ) == 0 ? pid : -1;
+}
 
 // A worker's task that ends `seconds` after the case, then posts its reply.
 void replyFromAWorkerAfter(double seconds, std::function<void()> reply)
@@ -181,4 +222,95 @@ TEST(LatePdfHelperCrash, CrashesAfterTheCase)
 {
     platform::PdfDrawing::setProgramForTests(standInHelper("pdf-pages", "sleep 0.3; kill -ABRT $$"));
     drawAPdf([](auto) { SUCCEED(); });
+}
+
+// A thread no registry counts, which fails an expectation itself two seconds
+// after the case.
+TEST(LateDetachedThread, FailsAfterTheCase)
+{
+    std::thread([] {
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        ADD_FAILURE() << "a detached thread's expectation";
+    }).detach();
+}
+
+// The same thread, posting its failure to the main loop instead.
+TEST(LateThreadPost, FailsAfterTheCase)
+{
+    std::thread([] {
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        platform::RunLoop::main().post([] { ADD_FAILURE() << "a detached thread's posted expectation"; });
+    }).detach();
+}
+
+// A forked child that says FAILED and fails after the case; nobody waits for it.
+TEST(LateForkedChild, FailsAfterTheCase)
+{
+    const auto words = failingShell("2");
+    if (::fork() == 0) {
+        std::vector<char*> arguments;
+        for (const auto& word : words)
+            arguments.push_back(const_cast<char*>(word.c_str()));
+        arguments.push_back(nullptr);
+        ::execv(arguments[0], arguments.data());
+        ::_exit(127);
+    }
+}
+
+// The same, started by posix_spawn.
+TEST(LateSpawnedChild, FailsAfterTheCase)
+{
+    EXPECT_GT(spawn(failingShell("2")), 0);
+}
+
+// A grandchild in a session of its own, which says FAILED after the program
+// ended: the child that started it was waited for, so the program holds no
+// child; the process group it ran in is not the grandchild's.
+TEST(LateGrandchild, FailsAfterTheProgram)
+{
+    const pid_t child
+        = spawn({"/bin/sh", "-c", "setsid /bin/sh -c '" + std::string(failingShell("3")[2]) + "' &"});
+    ASSERT_GT(child, 0);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+}
+
+// A web socket left open, whose server sends a message after the case, which
+// fails in its callback.
+TEST(LateWebSocketMessage, FailsAfterTheCase)
+{
+    static testsupport::LoopbackWebSocketServer* const server = new testsupport::LoopbackWebSocketServer;
+    static auto* const socket = new platform::WebSocket(server->url());
+    socket->onOpen = [] { platform::RunLoop::main().postAfter(0.3, [] { server->send("late"); }); };
+    socket->onMessage
+        = [](const std::string& text) { ADD_FAILURE() << "a late web-socket message: " << text; };
+    socket->open();
+}
+
+// The chat voice player, whose end is told on its thread after the case.
+TEST(LateVoiceEnd, FailsAfterTheCase)
+{
+    struct Listener : hs::DecapsulatingDelegate {
+        void decapsulatingAndPlayingOver(hs::Decapsulator&) override
+        {
+            ADD_FAILURE() << "the voice player's end, after the case";
+        }
+    };
+    const std::string path = hs::Encapsulator::defaultFileName();
+    auto writer = hs::Encapsulator::initWithFileName(path);
+    writer->prepareForEncapsulating();
+    const std::vector<std::int16_t> second(8000, 0);
+    writer->inputPCMDataFromBuffer(
+        reinterpret_cast<const std::uint8_t*>(second.data()), static_cast<std::uint32_t>(second.size() * 2));
+    writer->stopEncapsulating(false);
+    writer->waitUntilFinished();
+    static const auto listener = std::make_shared<Listener>();
+    static const auto reader = hs::Decapsulator::initWithFileName(path);
+    reader->setDelegate(listener);
+    reader->play();
+}
+
+TEST(LateStaticDestructor, FailsAtExit)
+{
+    failsAtExit = true;
 }

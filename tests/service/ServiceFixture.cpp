@@ -68,10 +68,15 @@ void ServiceFixture::stopService()
 
 namespace {
 
+// A reply always comes: the transfer's own time limit (60 s) or the service's
+// end (a refused or cut connection) fails it sooner, however busy the machine.
+// The wait is for that reply; its bound is only a far backstop.
+constexpr double kReplyBackstopSeconds = 600;
+
 Json run(const std::function<void(ServiceHttpClient::Success, ServiceHttpClient::Failure)>& start)
 {
     auto reply = std::make_shared<Json>();
-    MainLoopWait wait;
+    MainLoopWait wait(kReplyBackstopSeconds);
     auto done = wait.signal();
     start(
         [reply, done](const auto&, const Json& value) {
@@ -94,7 +99,7 @@ Json call(
 {
     platform::HttpClient client(ServerConfig::entry(baseEntry));
     auto reply = std::make_shared<Json>();
-    MainLoopWait wait;
+    MainLoopWait wait(kReplyBackstopSeconds);
     auto done = wait.signal();
     auto request = client.requestWithMethod(method, path, fields);
     auto operation = client.HTTPRequestOperationWithRequest(

@@ -6,12 +6,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <poll.h>
 #include <string>
 #include <string_view>
 #include <sys/prctl.h>
@@ -42,9 +46,17 @@ public:
                 environment.push_back(*variable);
         environment.push_back(const_cast<char*>(noQuarantine.c_str()));
         environment.push_back(nullptr);
+        // The program says "ready" on its output once its entries are written:
+        // that line, or its end, is what is waited for (a busy machine may take
+        // long; the far backstop only guards against a program that neither
+        // answers nor ends).
+        int fds[2] = {-1, -1};
+        if (::pipe2(fds, O_CLOEXEC) != 0)
+            return;
         const pid_t parent = getpid();
         pid_ = fork();
         if (pid_ == 0) {
+            ::dup2(fds[1], STDOUT_FILENO);
             // The service ends with this program, however it ends: an orphan would
             // hold the test's output open.
             prctl(PR_SET_PDEATHSIG, SIGTERM);
@@ -59,9 +71,10 @@ public:
             execve(HS_SERVICE_PROGRAM, arguments.data(), environment.data());
             _exit(127);
         }
-        // A far bound: several services may start at once on a loaded machine.
-        for (int i = 0; i < 1200 && !std::filesystem::exists(entries); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        ::close(fds[1]);
+        output_ = fds[0];
+        if (!readUntilReady())
+            return;
         std::ifstream in(entries);
         for (std::string line; std::getline(in, line);) {
             const size_t equals = line.find('=');
@@ -78,6 +91,10 @@ public:
         if (pid_ > 0) {
             kill(pid_, SIGTERM);
             waitpid(pid_, nullptr, 0);
+        }
+        if (output_ >= 0) {
+            forwardOutput(0); // what it said at its end
+            ::close(output_);
         }
     }
     bool running() const { return terminalPort_ > 0; }
@@ -110,7 +127,58 @@ public:
     }
 
 private:
+    // A far backstop for the program's line "ready".
+    static constexpr int kReadyBackstopSeconds = 600;
+
+    // Copies the program's output to this one's as it comes, until its line
+    // "ready" (true) or its end or the backstop (false).
+    bool readUntilReady()
+    {
+        std::string line;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kReadyBackstopSeconds);
+        for (;;) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
+            pollfd readable{output_, POLLIN, 0};
+            if (left.count() <= 0 || ::poll(&readable, 1, int(left.count())) == 0) {
+                ADD_FAILURE() << "the service program said nothing for " << kReadyBackstopSeconds << " s";
+                return false;
+            }
+            char c = 0;
+            const ssize_t got = ::read(output_, &c, 1);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0)
+                return false; // it ended before it was ready
+            std::fputc(c, stdout);
+            if (c != '\n') {
+                line += c;
+                continue;
+            }
+            if (line.rfind("ready ", 0) == 0) {
+                std::fflush(stdout);
+                return true;
+            }
+            line.clear();
+        }
+    }
+
+    // Copies what the program wrote since, without waiting for more than `milliseconds`.
+    void forwardOutput(int milliseconds)
+    {
+        char buffer[4096];
+        pollfd readable{output_, POLLIN, 0};
+        while (::poll(&readable, 1, milliseconds) > 0) {
+            const ssize_t got = ::read(output_, buffer, sizeof buffer);
+            if (got <= 0)
+                break;
+            std::fwrite(buffer, 1, size_t(got), stdout);
+        }
+        std::fflush(stdout);
+    }
+
     std::string folder_;
+    int output_ = -1;
     pid_t pid_ = -1;
     int terminalPort_ = 0;
     std::map<std::string, std::string> entries_;

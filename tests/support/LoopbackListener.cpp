@@ -1,5 +1,7 @@
 #include "support/LoopbackListener.h"
 
+#include "platform/foundation/LongLived.h"
+
 #include <boost/asio/post.hpp>
 
 namespace testsupport {
@@ -19,7 +21,10 @@ int LoopbackListener::listen()
 
 void LoopbackListener::run()
 {
-    thread_ = std::thread([this] { context.run(); });
+    thread_ = std::thread([this] {
+        platform::LongLived::nameThread("hs-test-server");
+        context.run();
+    });
 }
 
 void LoopbackListener::stop(std::function<void()> closeRest)

@@ -4,6 +4,7 @@
 #include "clients/chat/SpeexCodec.h"
 #include "platform/foundation/FileSystem.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/LongLived.h"
 
 #include <ogg/ogg.h>
 
@@ -99,8 +100,10 @@ void Decapsulator::play()
     player->startPlay();
     std::string data = readCapped(mFileName_, kMaxFileBytes);
     // The thread keeps the reader alive until decoding ends.
-    decoder_ = std::thread(
-        [self = shared_from_this(), data = std::move(data)] { self->convertOggToPCMWithData(data); });
+    decoder_ = std::thread([self = shared_from_this(), data = std::move(data)] {
+        platform::LongLived::nameThread("hs-voice-decode");
+        self->convertOggToPCMWithData(data);
+    });
 }
 
 void Decapsulator::stopPlaying()

@@ -4,6 +4,7 @@
 #include "platform/foundation/AppPaths.h"
 #include "platform/foundation/FileSystem.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/LongLived.h"
 #include "platform/foundation/WallClock.h"
 
 #include <ogg/ogg.h>
@@ -103,7 +104,10 @@ void EncapsulatingOperation::writeHeaderWithComment(const std::string& vendor)
 
 void EncapsulatingOperation::start()
 {
-    thread_ = std::thread([this] { main(); });
+    thread_ = std::thread([this] {
+        platform::LongLived::nameThread("hs-voice-encode");
+        main();
+    });
 }
 
 void EncapsulatingOperation::join()

@@ -2,6 +2,7 @@
 
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/WorkInFlight.h"
 
 #include <algorithm>
 #include <cstring>
@@ -49,6 +50,10 @@ void RawAudioDataPlayer::startPlay()
     }
     initAudio();
     prepare();
+    {
+        std::lock_guard lock(synlock_);
+        playing_ = platform::WorkInFlight::token("voice playing");
+    }
     if (audioQueue_->start() != platform::kAudioQueueOK) {
         std::lock_guard lock(synlock_);
         finished_ = true;
@@ -73,6 +78,7 @@ void RawAudioDataPlayer::stopPlay()
         std::lock_guard lock(synlock_);
         finished_ = true;
         queue = std::move(audioQueue_);
+        playing_.reset();
     }
     // Outside the lock: the queue's callback may be waiting for it.
     closeOutput(std::move(queue));
@@ -196,6 +202,7 @@ void RawAudioDataPlayer::postPlayingOver()
     // being seen and being reported: one report per playback, none after a stop.
     overPosted_ = true;
     platform::NotificationCenter::defaultCenter().post(kPlayingOverNotification, {}, nullptr, this);
+    playing_.reset();
 }
 
 } // namespace hs

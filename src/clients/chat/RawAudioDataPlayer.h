@@ -60,6 +60,9 @@ private:
     std::vector<int> emptyAudioQueueBufferIndexs_;
     bool finished_ = false;
     bool overPosted_ = false;
+    // Work in flight from the start until the end is told or playback stops:
+    // the end's listeners hear of it on the audio thread, whoever still waits.
+    std::shared_ptr<void> playing_;
 };
 
 } // namespace hs
