@@ -330,6 +330,13 @@ void layoutVisit(LayoutWalk& walk, const View& view, const Rect& clip, bool inSc
         || (!walk.behindTabBar && view.superview() != &walk.window && r.width() >= walk.windowBounds.width()
             && r.height() >= walk.windowBounds.height());
     const bool visible = layoutOverlaps(r, walk.windowBounds);
+    // A page as wide as the window slid aside (a drawer open beside it) runs
+    // past the edge as a whole, on purpose: its parts are judged as a scrolling
+    // view's content is.
+    const bool slidAside = r.width() >= walk.windowBounds.width()
+        && (r.x() > walk.windowBounds.x() + kLayoutSlack
+            || r.maxX() < walk.windowBounds.maxX() - kLayoutSlack);
+    inScroller = inScroller || slidAside;
     // A picture behind the whole window (a page's background) may run past it
     // and lie under the bar.
     const bool background = r.x() <= walk.windowBounds.x() && r.y() <= walk.windowBounds.y()

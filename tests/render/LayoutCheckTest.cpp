@@ -109,6 +109,22 @@ TEST(LayoutCheck, FindsCutEdgesCoveredTabsAndCutTextsNamingTheScreen)
     EXPECT_EQ(findings.size(), 5u);
 }
 
+TEST(LayoutCheck, APageSlidAsideForADrawerIsNoCutControl)
+{
+    auto screen = std::make_shared<ButtonScreen>();
+    auto window = UiDriver::showInWindow(screen);
+    screen->button->setFrame(Rect(15, 20, 110, 34));
+    screen->button->setTitle("选择分类");
+    auto page = std::make_shared<View>(Rect(260, 0, 320, 504));
+    page->addSubview(screen->button);
+    screen->view()->addSubview(page);
+    EXPECT_TRUE(LayoutCheck::check(*window).empty());
+    // Alone, the same button there is cut.
+    screen->view()->addSubview(screen->button);
+    screen->button->setFrame(Rect(275, 20, 110, 34));
+    EXPECT_TRUE(anyFinding(LayoutCheck::check(*window), "\"选择分类\"", "cut by the window's edge"));
+}
+
 TEST(LayoutCheck, StrictScenariosFailOnAFindingReportOnesOnACutEdgeOnly)
 {
     auto screen = std::make_shared<CrowdedScreen>();
