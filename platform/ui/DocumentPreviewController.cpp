@@ -219,7 +219,7 @@ void DocumentPreviewController::applyBarLook()
         doneButton_->setTintColor(*barItemTint_);
     doneButton_->setTitle("完成");
     if (isVisible() || appearanceState() == AppearanceState::Appearing)
-        Application::sharedApplication().setStatusBarStyle(preferredStatusBarStyle());
+        statusBar_.take(preferredStatusBarStyle());
 }
 
 void DocumentPreviewController::loadText()
@@ -435,10 +435,7 @@ void DocumentPreviewController::viewWillAppear(bool animated)
             stackBarHidden_ = nav->isNavigationBarHidden();
         nav->setNavigationBarHidden(true);
     }
-    auto& app = Application::sharedApplication();
-    if (!programStatusBar_)
-        programStatusBar_ = app.statusBarStyle();
-    app.setStatusBarStyle(preferredStatusBarStyle());
+    statusBar_.take(preferredStatusBarStyle());
 }
 
 void DocumentPreviewController::viewWillDisappear(bool animated)
@@ -447,9 +444,7 @@ void DocumentPreviewController::viewWillDisappear(bool animated)
     if (NavigationController* nav = navigationController(); nav && stackBarHidden_)
         nav->setNavigationBarHidden(*stackBarHidden_);
     stackBarHidden_.reset();
-    if (programStatusBar_)
-        Application::sharedApplication().setStatusBarStyle(*programStatusBar_);
-    programStatusBar_.reset();
+    statusBar_.giveBack();
 }
 
 } // namespace platform

@@ -22,6 +22,7 @@
 // "完成" closes it however it was shown: popped from a stack it was pushed onto,
 // dismissed when presented (alone or as the root of a stack).
 #include "platform/ui/Image.h"
+#include "platform/ui/StatusBarHold.h"
 #include "platform/ui/ViewController.h"
 
 #include <cstddef>
@@ -127,7 +128,7 @@ private:
     View::Ptr spinner_;
     // What it changed while up, to give back.
     std::optional<bool> stackBarHidden_;
-    std::optional<StatusBarStyle> programStatusBar_;
+    StatusBarHold statusBar_;
 };
 
 } // namespace platform
