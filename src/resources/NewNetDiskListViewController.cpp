@@ -73,6 +73,7 @@ void NewNetDiskListViewController::viewDidLoad()
     // Rows are measured by laying their texts out: only those that come on screen are.
     tableView()->setEstimatedRowHeight(120);
     setTitle(isClassDisk() ? kClassTitle : kPersonalTitle);
+    setEmptyText(isClassDisk() ? kClassEmpty : kPersonalEmpty);
     draw_->setUp(*this);
 
     auto upload = std::make_shared<Button>(Rect(0, 0, 25, 25), ButtonType::Custom);

@@ -41,6 +41,9 @@ public:
     static constexpr const char* kOpenTitle = "打开";
     static constexpr const char* kDownloadTitle = "下载";
     static constexpr const char* kSheetTitle = "切换日期";
+    // Where the rows would be when the disk holds no file.
+    static constexpr const char* kPersonalEmpty = "网盘里还没有文件,点右上角上传一个";
+    static constexpr const char* kClassEmpty = "班级网盘里还没有文件";
     static constexpr double kClassBarHeight = 36;
     // The class bar's indicator: the list closed (it opens downwards) and open.
     static constexpr const char* kListClosedImage = "blackdown.png";
