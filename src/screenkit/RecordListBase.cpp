@@ -109,7 +109,8 @@ void RecordListBase::pageEnded(int page, bool ok, int count)
 {
     if (loadMoreIndicator_)
         loadMoreIndicator_->stopAnimating();
-    if (ok) {
+    const bool keptRows = page == kFirstPage && count == 0 && recordCount() > 0;
+    if (ok && !keptRows) {
         currentPage_ = page;
         hasMore_ = hasMoreAfter(page, count);
     }
