@@ -14,6 +14,7 @@
 #include "clients/resources/NetDiskItemModel.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace platform {
@@ -112,14 +113,15 @@ private:
     // Opens the drop-down menu of the classes, or closes it when it is open.
     void showMenu();
     void setClassLabel(size_t index);
-    void openPreview(const std::string& path);
+    // The record's file on the device, under the record's own name.
+    void openPreview(const NetDiskItemModel& record, const std::string& path);
 
     long long diskType_ = 0;
     std::string currentClassId_;
     bool isFirstEnter_ = true;
     bool bDropMenu_ = false;
     // The file an "打开" found gone from the device: it opens once it is back.
-    std::string openWhenArrived_;
+    std::optional<NetDiskItemModel> openWhenArrived_;
     std::shared_ptr<DailyDrawHook> draw_;
     platform::View::Ptr classBar_;
     std::shared_ptr<platform::Label> classLabel_;

@@ -133,7 +133,8 @@ TEST_F(NetDiskScreenTest, ThePersonalDiskAsksForClassZeroAndOpensAFileOnTheDevic
     // Presented with the current skin behind its bar and its item black, and
     // its "完成" closes it, back to the list.
     ASSERT_TRUE(MainLoopWait::until("the preview drawn", [&] { return !preview->isLoading(); }));
-    expectPreviewLook(ui, "7_作业.pdf", {"iOS7NavBk2", platform::Color::black()});
+    // Named as the disk names the file, not as the device stores it ("7_作业.pdf").
+    expectPreviewLook(ui, "作业.pdf", {"iOS7NavBk2", platform::Color::black()});
     saveScreenshot("preview-netdisk.png");
     ASSERT_TRUE(ui.tap("完成"));
     ui.finishAnimations();
@@ -179,6 +180,8 @@ TEST_F(NetDiskScreenTest, OpenOnAFileGoneFromTheDeviceFetchesItAgainAndOpensItAf
     auto preview = ui.topScreenAs<platform::DocumentPreviewController>();
     ASSERT_TRUE(preview) << "the one tap on 打开 opens nothing";
     EXPECT_EQ(preview->filePath(), path);
+    EXPECT_TRUE(ui.shows("作业.pdf"));
+    EXPECT_FALSE(ui.shows("7_作业.pdf"));
     ASSERT_TRUE(ui.tap("完成"));
     ui.finishAnimations();
     EXPECT_EQ(buttonTitle(0), "打开");
