@@ -359,7 +359,8 @@ TEST(MessageCellGeometry, VoiceDurationReadsWithSecondMarks)
 
 TEST(MessageCellGeometry, EveryVoiceLengthShowsWholeInsideItsBubble)
 {
-    for (const char* seconds : {"1", "7", "55", "60"}) {
+    // Received lengths are whole seconds; a voice sent from this device reads its tenths ("55.0").
+    for (const char* seconds : {"1", "7", "55", "60", "7.5", "55.0", "60.0"}) {
         for (int side : {ChatKitMessage::Sending, ChatKitMessage::Receiving}) {
             const ChatKitMessage voice = geometryMessage(ChatKitMessage::Voice, side, "", seconds);
             auto cell = std::make_shared<QVMessageTableViewCell>(voice, false, "QVMessageTableViewCell");
