@@ -127,6 +127,35 @@ void drawShadow(cairo_t* cr, const Layer& layer, double w, double h)
     cairo_fill(cr);
 }
 
+// The shadow of what a view drew, where its drawing is not simply its bounds (a
+// picture with clear parts, a view without a background and opaque subviews):
+// the drawing's coverage `shape` in the shadow's colour, offset, and spread over
+// the blur in rings of falling opacity, as drawShadow spreads a box.
+void drawShapeShadow(cairo_t* cr, const Layer& layer, cairo_pattern_t* shape)
+{
+    const double blur = std::max(0.0, layer.shadowRadius);
+    const int steps = std::max(1, int(std::ceil(blur)));
+    const Color& c = layer.shadowColor;
+    const double share = c.alpha() * layer.shadowOpacity / (steps + 1);
+    // A ring: the shape moved a distance each way, the share split among them.
+    constexpr int kDirections = 8;
+    const auto paintAt = [&](double dx, double dy, double alpha) {
+        cairo_save(cr);
+        cairo_translate(cr, layer.shadowOffset.width + dx, layer.shadowOffset.height + dy);
+        cairo_set_source_rgba(cr, c.red(), c.green(), c.blue(), alpha);
+        cairo_mask(cr, shape);
+        cairo_restore(cr);
+    };
+    for (int i = steps; i >= 1; --i) {
+        const double reach = blur * double(i) / steps / 2;
+        for (int k = 0; k < kDirections; ++k) {
+            const double turn = 2 * M_PI * k / kDirections;
+            paintAt(reach * std::cos(turn), reach * std::sin(turn), share / kDirections);
+        }
+    }
+    paintAt(0, 0, share);
+}
+
 void drawBar(cairo_t* cr, double w, double h, bool dark, bool lineAtBottom)
 {
     cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, 0, h);
@@ -378,17 +407,53 @@ std::vector<bool> coveredSubviews(cairo_t* cr, const std::vector<View::Ptr>& sub
     return covered;
 }
 
+// Whether a view's drawing covers its (rounded) bounds whole, so that its
+// shadow is the bounds' shadow: an opaque background, or an opaque picture
+// filling them.
+bool drawsItsWholeBounds(const View& view)
+{
+    const Color& background = view.backgroundColor();
+    return (background.patternImage().empty() && background.alpha() >= 1) || paintsBoundsOpaquely(view);
+}
+
+// The view's drawing but its shadow and its alpha: background, contents, own
+// content, subviews, border.
+void drawBody(cairo_t* cr, const View& view);
+
 void drawSubtree(cairo_t* cr, const View& view)
 {
-    const Rect b = view.bounds();
-    const double w = b.width(), h = b.height();
     const Layer& layer = view.layer();
     const bool grouped = view.alpha() < 1;
     if (grouped)
         cairo_push_group(cr);
 
-    if (layer.shadowOpacity > 0)
-        drawShadow(cr, layer, w, h);
+    if (layer.shadowOpacity <= 0) {
+        drawBody(cr, view);
+    } else if (drawsItsWholeBounds(view)) {
+        drawShadow(cr, layer, view.bounds().width(), view.bounds().height());
+        drawBody(cr, view);
+    } else {
+        // The shadow follows what was drawn (a picture's shape), not the bounds.
+        cairo_push_group(cr);
+        drawBody(cr, view);
+        cairo_pattern_t* body = cairo_pop_group(cr);
+        drawShapeShadow(cr, layer, body);
+        cairo_set_source(cr, body);
+        cairo_paint(cr);
+        cairo_pattern_destroy(body);
+    }
+
+    if (grouped) {
+        cairo_pop_group_to_source(cr);
+        cairo_paint_with_alpha(cr, std::max(0.0, view.alpha()));
+    }
+}
+
+void drawBody(cairo_t* cr, const View& view)
+{
+    const Rect b = view.bounds();
+    const double w = b.width(), h = b.height();
+    const Layer& layer = view.layer();
     cairo_save(cr);
     if (layer.masksToBounds) {
         RoundedRect::addPath(cr, 0, 0, w, h, layer.cornerRadius);
@@ -415,11 +480,6 @@ void drawSubtree(cairo_t* cr, const View& view)
         setSource(cr, layer.borderColor);
         cairo_set_line_width(cr, layer.borderWidth);
         cairo_stroke(cr);
-    }
-
-    if (grouped) {
-        cairo_pop_group_to_source(cr);
-        cairo_paint_with_alpha(cr, std::max(0.0, view.alpha()));
     }
 }
 

@@ -106,6 +106,14 @@ std::string DocumentPreviewController::fileName() const
     return slash == std::string::npos ? path_ : path_.substr(slash + 1);
 }
 
+void DocumentPreviewController::setDocumentName(const std::string& name)
+{
+    documentName_ = name;
+    setTitle(documentName());
+    if (name_)
+        name_->setText(documentName());
+}
+
 void DocumentPreviewController::done()
 {
     auto keep = weak_from_this().lock();
@@ -142,7 +150,7 @@ void DocumentPreviewController::loadView()
     // long name gets smaller before its middle gives way.
     auto titleSlot = std::make_shared<View>(Rect(64, 20, Screen::kWidth - 128, 44));
     name_ = std::make_shared<Label>(titleSlot->bounds());
-    name_->setText(fileName());
+    name_->setText(documentName());
     name_->setFont(Font::boldSystemFont(17));
     name_->setAdjustsFontSizeToFitWidth(true);
     name_->setMinimumScaleFactor(0.7);
@@ -219,7 +227,7 @@ void DocumentPreviewController::applyBarLook()
         doneButton_->setTintColor(*barItemTint_);
     doneButton_->setTitle("完成");
     if (isVisible() || appearanceState() == AppearanceState::Appearing)
-        Application::sharedApplication().setStatusBarStyle(preferredStatusBarStyle());
+        statusBar_.take(preferredStatusBarStyle());
 }
 
 void DocumentPreviewController::loadText()
@@ -435,10 +443,7 @@ void DocumentPreviewController::viewWillAppear(bool animated)
             stackBarHidden_ = nav->isNavigationBarHidden();
         nav->setNavigationBarHidden(true);
     }
-    auto& app = Application::sharedApplication();
-    if (!programStatusBar_)
-        programStatusBar_ = app.statusBarStyle();
-    app.setStatusBarStyle(preferredStatusBarStyle());
+    statusBar_.take(preferredStatusBarStyle());
 }
 
 void DocumentPreviewController::viewWillDisappear(bool animated)
@@ -447,9 +452,7 @@ void DocumentPreviewController::viewWillDisappear(bool animated)
     if (NavigationController* nav = navigationController(); nav && stackBarHidden_)
         nav->setNavigationBarHidden(*stackBarHidden_);
     stackBarHidden_.reset();
-    if (programStatusBar_)
-        Application::sharedApplication().setStatusBarStyle(*programStatusBar_);
-    programStatusBar_.reset();
+    statusBar_.giveBack();
 }
 
 } // namespace platform

@@ -23,6 +23,7 @@
 // "完成" closes it however it was shown: popped from a stack it was pushed onto,
 // dismissed when presented (alone or as the root of a stack).
 #include "platform/ui/Image.h"
+#include "platform/ui/StatusBarHold.h"
 #include "platform/ui/ViewController.h"
 
 #include <cstddef>
@@ -65,6 +66,11 @@ public:
     static bool canPreviewItem(const std::string& filePath);
     const std::string& filePath() const { return path_; }
     std::string fileName() const;
+    // The document's own name, which the bar shows, where the file is stored
+    // under another ("7_作业.pdf", made unique on the device, for "作业.pdf");
+    // the file's name when the opener gives none.
+    void setDocumentName(const std::string& name);
+    std::string documentName() const { return documentName_.empty() ? fileName() : documentName_; }
     bool canPreview() const { return canPreviewItem(path_); }
     // A text is being read, a picture decoded or PDF pages drawn.
     bool isLoading() const { return loading_; }
@@ -114,6 +120,7 @@ private:
     std::shared_ptr<ImageView> barPictureView_;
     View::Ptr barRule_;
     std::shared_ptr<Label> name_;
+    std::string documentName_;
     std::shared_ptr<class Button> doneButton_;
     ImagePtr barPicture_;
     std::optional<Color> barItemTint_;
@@ -128,7 +135,7 @@ private:
     View::Ptr spinner_;
     // What it changed while up, to give back.
     std::optional<bool> stackBarHidden_;
-    std::optional<StatusBarStyle> programStatusBar_;
+    StatusBarHold statusBar_;
 };
 
 } // namespace platform

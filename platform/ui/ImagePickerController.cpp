@@ -162,19 +162,14 @@ ImagePtr ImagePickerController::cameraShot(int number)
 void ImagePickerController::viewWillAppear(bool animated)
 {
     ViewController::viewWillAppear(animated);
-    auto& app = Application::sharedApplication();
-    if (!programStatusBar_)
-        programStatusBar_ = app.statusBarStyle();
     const bool darkBar = sourceType_ == ImagePickerSourceType::Camera || barTintColor_;
-    app.setStatusBarStyle(darkBar ? StatusBarStyle::LightContent : StatusBarStyle::Default);
+    statusBar_.take(darkBar ? StatusBarStyle::LightContent : StatusBarStyle::Default);
 }
 
 void ImagePickerController::viewWillDisappear(bool animated)
 {
     ViewController::viewWillDisappear(animated);
-    if (programStatusBar_)
-        Application::sharedApplication().setStatusBarStyle(*programStatusBar_);
-    programStatusBar_.reset();
+    statusBar_.giveBack();
 }
 
 void ImagePickerController::loadView()

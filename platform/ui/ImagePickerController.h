@@ -12,6 +12,7 @@
 // person moves. Tests call pick(), pickMovie() and cancel() directly.
 #include "platform/foundation/Json.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/StatusBarHold.h"
 #include "platform/ui/ViewController.h"
 
 #include <memory>
@@ -100,7 +101,7 @@ public:
     void viewWillDisappear(bool animated) override;
 
 private:
-    std::optional<StatusBarStyle> programStatusBar_;
+    StatusBarHold statusBar_;
     ImagePickerSourceType sourceType_ = ImagePickerSourceType::PhotoLibrary;
     bool allowsEditing_ = false;
     std::optional<Color> barTintColor_;

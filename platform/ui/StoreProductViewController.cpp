@@ -100,6 +100,18 @@ void StoreProductViewController::loadView()
     fillPage();
 }
 
+void StoreProductViewController::viewWillAppear(bool animated)
+{
+    ViewController::viewWillAppear(animated);
+    statusBar_.take(StatusBarStyle::Default);
+}
+
+void StoreProductViewController::viewWillDisappear(bool animated)
+{
+    ViewController::viewWillDisappear(animated);
+    statusBar_.giveBack();
+}
+
 void StoreProductViewController::fillPage()
 {
     auto root = view();

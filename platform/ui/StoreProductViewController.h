@@ -5,6 +5,7 @@
 // so, at once. Shown, it draws the product's identifier, an artwork
 // placeholder and a "完成" button that tells the delegate the user is done.
 #include "platform/foundation/Json.h"
+#include "platform/ui/StatusBarHold.h"
 #include "platform/ui/ViewController.h"
 
 #include <functional>
@@ -52,11 +53,15 @@ public:
     static void reset();
 
     void loadView() override;
+    // Its bar is light: dark status-bar text while it is up, the program's look again after.
+    void viewWillAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
 
 private:
     void fillPage();
 
     Json parameters_ = Json::object();
+    StatusBarHold statusBar_;
     LoadCompletion completion_;
     bool loaded_ = false;
     std::weak_ptr<StoreProductViewControllerDelegate> delegate_;

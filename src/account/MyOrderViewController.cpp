@@ -6,6 +6,7 @@
 #include "clients/account/OAuthClient_yunling.h"
 #include "clients/account/UserCentreReply.h"
 #include "core/UserScoped.h"
+#include "screenkit/EmptyListText.h"
 #include "widgets/DailyDrawHook.h"
 #include "widgets/OverlayHudHelper.h"
 
@@ -69,6 +70,7 @@ void MyOrderViewController::loadServices()
         [this](ServiceResult<Json> reply) {
             if (!reply.ok())
                 return;
+            listCame_ = true;
             if (const Json* rows = UserCentreReply::entries(reply.value()))
                 for (const Json& row : *rows)
                     dataArr_.push_back(MyOrderModel::fromDict(row));
@@ -88,10 +90,13 @@ void MyOrderViewController::createUI()
         table_->setDelegate(self_.as<TableViewDelegate>(this));
         table_->setTableFooterView(std::make_shared<View>(Rect()));
         view()->addSubview(table_);
+        emptyText_ = EmptyListText::make(kNoServices, bounds.width());
+        view()->addSubview(emptyText_);
     }
     table_->setFrame(Rect(0, 0, bounds.width(), std::min(rowsHeight, bounds.height())));
     table_->setScrollEnabled(rowsHeight > bounds.height());
     table_->reloadData();
+    EmptyListText::place(*emptyText_, Rect(0, 0, bounds.width(), 0), listCame_ && dataArr_.empty());
 }
 
 TableViewCell::Ptr MyOrderViewController::cellForRowAtIndexPath(TableView& table, const IndexPath& path)

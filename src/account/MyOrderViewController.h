@@ -5,11 +5,13 @@
 // Carries the daily lucky draw, page "30".
 //
 // The list is one table, reused by every reload, as high as its rows but no
-// higher than the view, and scrolls when they do not fit.
+// higher than the view, and scrolls when they do not fit; a list that came
+// without services says so where the rows would be.
 #include "clients/account/MyOrderModel.h"
 #include "core/RequestSlot.h"
 #include "screenkit/HuoDongBaseVC.h"
 
+#include "platform/ui/Label.h"
 #include "platform/ui/SelfDelegate.h"
 #include "platform/ui/TableView.h"
 
@@ -28,6 +30,8 @@ public:
     static constexpr const char* kTitle = "我的业务";
     static constexpr const char* kDrawPageCode = "30";
     static constexpr const char* kEmptyList = "返回列表为空";
+    // Stays over the empty list once the toast has gone.
+    static constexpr const char* kNoServices = "还没有订购的业务";
 
     MyOrderViewController();
     ~MyOrderViewController() override;
@@ -52,6 +56,9 @@ private:
 
     std::vector<MyOrderModel> dataArr_;
     std::shared_ptr<platform::TableView> table_;
+    std::shared_ptr<platform::Label> emptyText_;
+    // The list of services has come (its rows may be none).
+    bool listCame_ = false;
     std::shared_ptr<DailyDrawHook> draw_;
     RequestSlot load_{RequestSlot::Policy::ReplaceRunning};
     platform::SelfDelegate self_;

@@ -69,7 +69,7 @@ QVMessageBubbleView::QVMessageBubbleView(const Rect& frame, const ChatKitMessage
     geolocationsLabel_->setFont(platform::Font::systemFont(12));
     bubblePhotoImageView_->addSubview(geolocationsLabel_);
 
-    voiceDurationLabel_ = std::make_shared<platform::Label>(Rect(0, 15, 30, 30));
+    voiceDurationLabel_ = std::make_shared<platform::Label>(Rect(0, 15, kDurationWidth, 30));
     voiceDurationLabel_->setTextColor(platform::Color::lightGray());
     voiceDurationLabel_->setBackgroundColor(platform::Color::clear());
     voiceDurationLabel_->setFont(platform::Font::systemFont(13));
@@ -283,8 +283,11 @@ Rect QVMessageBubbleView::bubbleFrame() const
 
 void QVMessageBubbleView::resetVoiceDurationLabelFrameWithBubbleFrame(const Rect& bubbleFrame)
 {
-    // Inside the bubble, at the end away from the speaker picture, on its middle line.
+    // Inside the bubble, at the end away from the speaker picture, on its middle
+    // line; as wide as its text where that is wider than 30 points ("55''").
     Rect frame = voiceDurationLabel_->frame();
+    frame.size.width = std::max(kDurationWidth,
+        std::ceil(voiceDurationLabel_->sizeThatFits(Size{kDurationWidth * 4, frame.size.height}).width));
     const bool received = message_.bubbleMessageType == ChatKitMessage::Receiving;
     frame.origin.x = received ? bubbleFrame.origin.x + bubbleFrame.size.width - frame.size.width - 10
                               : bubbleFrame.origin.x + 10;

@@ -59,6 +59,8 @@ public:
     static constexpr double kTextMargin = 10;
     static constexpr double kTailWidth = 14;
     static constexpr double kTextInsets = 2 * kTextMargin + kTailWidth;
+    // The voice length's label: at least this wide, wider for a longer text.
+    static constexpr double kDurationWidth = 30;
     static double textWidth(double bubbleWidth);
     static platform::Size neededSizeForText(const std::string& text);
     static platform::Size neededSizeForPhoto(const platform::ImagePtr& photo);

@@ -46,6 +46,8 @@ public:
 protected:
     platform::HttpRequestOperation::Ptr requestPage(int page, PageDone done) override;
     bool hasMoreAfter(int page, int count) override;
+    // A refresh that finds no mood says "没有数据" over the moods shown.
+    bool keepsRowsOnEmptyFirstPage() const override { return true; }
     void pageFailed(int page, const CallError& error) override;
     std::optional<std::string> moodClassId() const override { return std::nullopt; }
     bool isBlank(const std::string& text) const override;

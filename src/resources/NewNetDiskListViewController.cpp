@@ -24,6 +24,7 @@
 #include "platform/ui/Screen.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace hs {
 
@@ -73,6 +74,7 @@ void NewNetDiskListViewController::viewDidLoad()
     // Rows are measured by laying their texts out: only those that come on screen are.
     tableView()->setEstimatedRowHeight(120);
     setTitle(isClassDisk() ? kClassTitle : kPersonalTitle);
+    setEmptyText(isClassDisk() ? kClassEmpty : kPersonalEmpty);
     draw_->setUp(*this);
 
     auto upload = std::make_shared<Button>(Rect(0, 0, 25, 25), ButtonType::Custom);
@@ -273,13 +275,15 @@ void NewNetDiskListViewController::onDownload(Control& sender)
     const NetDiskItemModel& record = records()[static_cast<size_t>(row)];
     if (isDownloaded(record)) {
         // The file on the device: no request.
-        openPreview(*localPath(record));
+        openPreview(record, *localPath(record));
         return;
     }
     // The row offered "打开", but the file has gone from the device since: it is
     // fetched again and opened, so the one tap does what the button said.
     const auto* button = dynamic_cast<const Button*>(&sender);
-    openWhenArrived_ = button && button->currentTitle() == kOpenTitle ? record.localFileName() : std::string();
+    openWhenArrived_.reset();
+    if (button && button->currentTitle() == kOpenTitle)
+        openWhenArrived_ = record;
     auto sheet = std::make_shared<DownloadView>(kSheetTitle, record.file_url, record.localFileName(),
         std::dynamic_pointer_cast<DownloadViewDelegate>(shared_from_this()));
     sheet->setDisplayName(record.file_name);
@@ -290,17 +294,18 @@ void NewNetDiskListViewController::downloadViewCompleted(DownloadView& sheet)
 {
     // The reload marks the new file as downloaded.
     reloadFirstPage();
-    if (openWhenArrived_.empty() || sheet.resourceName() != openWhenArrived_)
+    if (!openWhenArrived_ || sheet.resourceName() != openWhenArrived_->localFileName())
         return;
-    openWhenArrived_.clear();
+    const NetDiskItemModel record = *std::exchange(openWhenArrived_, std::nullopt);
     if (FileSystem::exists(sheet.targetPath()))
-        openPreview(sheet.targetPath());
+        openPreview(record, sheet.targetPath());
 }
 
-void NewNetDiskListViewController::openPreview(const std::string& path)
+void NewNetDiskListViewController::openPreview(const NetDiskItemModel& record, const std::string& path)
 {
     // The preview's bar wears the current skin with a black item.
     auto preview = std::make_shared<DocumentPreviewController>(path);
+    preview->setDocumentName(record.file_name);
     preview->setBarItemTintColor(Color::black());
     preview->setBarBackgroundImage(Image::named(UserDefaults::standard().stringForKey("skin_title")));
     presentViewController(preview, true);

@@ -14,6 +14,7 @@
 #include "clients/resources/NetDiskItemModel.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace platform {
@@ -41,6 +42,9 @@ public:
     static constexpr const char* kOpenTitle = "打开";
     static constexpr const char* kDownloadTitle = "下载";
     static constexpr const char* kSheetTitle = "切换日期";
+    // Where the rows would be when the disk holds no file.
+    static constexpr const char* kPersonalEmpty = "网盘里还没有文件,点右上角上传一个";
+    static constexpr const char* kClassEmpty = "班级网盘里还没有文件";
     static constexpr double kClassBarHeight = 36;
     // The class bar's indicator: the list closed (it opens downwards) and open.
     static constexpr const char* kListClosedImage = "blackdown.png";
@@ -109,14 +113,15 @@ private:
     // Opens the drop-down menu of the classes, or closes it when it is open.
     void showMenu();
     void setClassLabel(size_t index);
-    void openPreview(const std::string& path);
+    // The record's file on the device, under the record's own name.
+    void openPreview(const NetDiskItemModel& record, const std::string& path);
 
     long long diskType_ = 0;
     std::string currentClassId_;
     bool isFirstEnter_ = true;
     bool bDropMenu_ = false;
     // The file an "打开" found gone from the device: it opens once it is back.
-    std::string openWhenArrived_;
+    std::optional<NetDiskItemModel> openWhenArrived_;
     std::shared_ptr<DailyDrawHook> draw_;
     platform::View::Ptr classBar_;
     std::shared_ptr<platform::Label> classLabel_;

@@ -166,13 +166,18 @@ void ResoureDetailViewController::setButton(bool downloaded)
 
 std::string ResoureDetailViewController::fileName(const ResourceObj& resource)
 {
+    return std::to_string(resource.res_id) + "_" + documentName(resource);
+}
+
+std::string ResoureDetailViewController::documentName(const ResourceObj& resource)
+{
     std::string path = resource.res_url.substr(0, resource.res_url.find_first_of("?#"));
     const size_t slash = path.rfind('/');
     const std::string segment = slash == std::string::npos ? path : path.substr(slash + 1);
     const size_t dot = segment.rfind('.');
     const std::string extension
         = dot == std::string::npos || dot + 1 == segment.size() ? "" : segment.substr(dot);
-    return std::to_string(resource.res_id) + "_" + resource.res_name + extension;
+    return resource.res_name + extension;
 }
 
 std::optional<std::string> ResoureDetailViewController::localPath() const
@@ -209,7 +214,9 @@ void ResoureDetailViewController::open()
     if (!path || !FileSystem::exists(*path))
         return;
     // The preview has its own bar with its "完成" button.
-    presentViewController(std::make_shared<DocumentPreviewController>(*path), true);
+    auto preview = std::make_shared<DocumentPreviewController>(*path);
+    preview->setDocumentName(documentName(*resourcedetail_));
+    presentViewController(preview, true);
 }
 
 } // namespace hs

@@ -53,6 +53,9 @@ public:
 
     // The name the resource's file takes in the download folder (before cleaning).
     static std::string fileName(const ResourceObj& resource);
+    // The resource's own name with its address's extension ("期中试卷.pdf"):
+    // what the preview's bar shows of the file stored under fileName().
+    static std::string documentName(const ResourceObj& resource);
     // The file in the user's download folder; nothing without a login name.
     std::optional<std::string> localPath() const;
 

@@ -1,5 +1,7 @@
 #include "screenkit/RecordListBase.h"
 
+#include "screenkit/EmptyListText.h"
+
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TableViewCell.h"
@@ -23,11 +25,7 @@ void RecordListBase::viewDidLoad()
     footer_->setHidden(true);
     tableView()->addSubview(footer_);
 
-    emptyLabel_ = std::make_shared<Label>(Rect(0, 0, view()->bounds().width(), 44));
-    emptyLabel_->setTextAlignment(TextAlignment::Center);
-    emptyLabel_->setNumberOfLines(0);
-    emptyLabel_->setText(emptyText_);
-    emptyLabel_->setHidden(true);
+    emptyLabel_ = EmptyListText::make(emptyText_, view()->bounds().width());
     view()->addSubview(emptyLabel_);
 
     tableView()->reloadData();
@@ -111,7 +109,8 @@ void RecordListBase::pageEnded(int page, bool ok, int count)
 {
     if (loadMoreIndicator_)
         loadMoreIndicator_->stopAnimating();
-    if (ok) {
+    const bool keptRows = page == kFirstPage && count == 0 && recordCount() > 0;
+    if (ok && !keptRows) {
         currentPage_ = page;
         hasMore_ = hasMoreAfter(page, count);
     }
@@ -132,11 +131,8 @@ void RecordListBase::showEmptyState()
     if (!emptyLabel_)
         return;
     // At the table's top, wherever the screen placed the table (below a search bar, say).
-    if (const auto& table = tableView()) {
-        const Rect frame = table->frame();
-        emptyLabel_->setFrame(Rect(frame.x(), frame.y(), frame.width(), 44));
-    }
-    emptyLabel_->setHidden(recordCount() > 0 || emptyText_.empty());
+    const auto& table = tableView();
+    EmptyListText::place(*emptyLabel_, table ? table->frame() : emptyLabel_->frame(), recordCount() == 0);
 }
 
 void RecordListBase::loadMoreByRow()

@@ -79,6 +79,9 @@ protected:
     virtual void pageFailed(int page, const CallError& error) { }
     // Whether the list pages by a tapped last row instead of the pull-up footer.
     virtual bool showsLoadMoreRow() const { return false; }
+    // Whether a first page without records leaves the rows shown (and the paging
+    // as it was) instead of emptying the list.
+    virtual bool keepsRowsOnEmptyFirstPage() const { return false; }
 
     // For RecordListVC.
     virtual int recordCount() const = 0;
@@ -86,7 +89,8 @@ protected:
     virtual void didSelectRow(int row) = 0;
     // Starts the request for `page` through `slot` (RecordListVC does it).
     virtual void startPageRequest(RequestSlot& slot, int page) = 0;
-    // A page request ended: `count` records arrived (ok), or it failed.
+    // A page request ended: `count` records arrived (ok), or it failed. An empty
+    // first page that kept the rows shown changes neither the page nor the paging.
     void pageEnded(int page, bool ok, int count);
 
 private:

@@ -73,7 +73,7 @@ private:
                     return;
                 }
                 const int count = static_cast<int>(result.value().size());
-                if (page == kFirstPage)
+                if (page == kFirstPage && (count > 0 || !keepsRowsOnEmptyFirstPage()))
                     records_ = std::move(result.value());
                 else
                     records_.insert(records_.end(), std::make_move_iterator(result.value().begin()),

@@ -91,6 +91,7 @@ TEST_F(SubscribedServicesTest, TheListShowsEachServiceWithItsFeeAndBadge)
         EXPECT_EQ(badge ? badge->name() : std::string(), r.badge);
     }
     EXPECT_EQ(MyOrderTableViewCell::logoSite().substr(MyOrderTableViewCell::logoSite().size() - 5), "/zypt");
+    EXPECT_FALSE(ui.shows("还没有订购的业务"));
     // A reload reuses the one table, as high as its rows.
     auto table = list->tableView();
     list->createUI();
@@ -106,11 +107,16 @@ TEST_F(SubscribedServicesTest, AnEmptyListSaysSoAndAFailedBindingQueryStopsTheLo
         EXPECT_TRUE(ui.showsOverlayText("返回列表为空")) << reply.dump();
         EXPECT_TRUE(list->dataArr().empty());
         ui.advance(2);
+        ui.runPending();
+        EXPECT_FALSE(ui.showsOverlayText("返回列表为空"));
+        EXPECT_TRUE(ui.shows("还没有订购的业务")) << "the page says so after the toast: " << reply.dump();
     }
+    saveScreenshot("my-services-empty.png");
     userCenter.clear();
     userCenter.on("qryUcenterBindUserInfo", [](const ServiceCommand&) { return LoopbackReply::closeConnection(); });
-    open();
+    UiDriver ui = open();
     EXPECT_TRUE(userCenter.commands("queryMyAppsIndex").empty());
+    EXPECT_FALSE(ui.shows("还没有订购的业务")) << "no list came";
 }
 
 TEST_F(SubscribedServicesTest, AServiceIsUnsubscribedThroughItsOrderDetails)

@@ -335,6 +335,30 @@ TEST(MessageCellGeometry, VoiceDurationReadsWithSecondMarks)
     EXPECT_TRUE(cell->messageBubbleView().voiceDurationLabel().isHidden());
 }
 
+TEST(MessageCellGeometry, EveryVoiceLengthShowsWholeInsideItsBubble)
+{
+    // Received lengths are whole seconds; a voice sent from this device reads its tenths ("55.0").
+    for (const char* seconds : {"1", "7", "55", "60", "7.5", "55.0", "60.0"}) {
+        for (int side : {ChatKitMessage::Sending, ChatKitMessage::Receiving}) {
+            const ChatKitMessage voice = geometryMessage(ChatKitMessage::Voice, side, "", seconds);
+            auto cell = std::make_shared<QVMessageTableViewCell>(voice, false, "QVMessageTableViewCell");
+            cell->setFrame(
+                Rect(0, 0, 320, QVMessageTableViewCell::calculateCellHeightWithMessage(voice, false)));
+            cell->configureCellWithMessage(voice, false);
+            cell->layoutIfNeeded();
+            const auto& bubble = cell->messageBubbleView();
+            const platform::Label& length = bubble.voiceDurationLabel();
+            EXPECT_EQ(length.text(), std::string(seconds) + "''");
+            const Rect frame = length.frame();
+            EXPECT_GE(frame.width(), length.sizeThatFits(platform::Size{1000, frame.height()}).width)
+                << seconds << " s: the length is cut";
+            const Rect b = bubble.bubbleFrame();
+            EXPECT_GE(frame.x(), b.x()) << seconds << " s";
+            EXPECT_LE(frame.maxX(), b.maxX()) << seconds << " s";
+        }
+    }
+}
+
 TEST(BubbleGeometry, APhotoAtHandKeepsItsProportionsAndOneToLoadFillsASquare)
 {
     const struct {

@@ -8,17 +8,20 @@
 #include "classspace/TalkPublishViewController.h"
 #include "classspace/TalkTableViewController.h"
 #include "clients/community/AttachmentFDModel.h"
+#include "support/LoopbackHttpServer.h"
 #include "widgets/CustomTableMenu.h"
 #include "widgets/VistaPhoto.h"
 #include "widgets/VistaPhotoBrowser.h"
 
 #include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/RichTextView.h"
 
+#include <algorithm>
 #include <atomic>
 
 using namespace hs;
@@ -73,6 +76,44 @@ protected:
 
     std::shared_ptr<ClassDiscussionViewController> feed;
 };
+
+TEST_F(FeedTest, AnItemsPictureIsItsWebRenditionWhetherItsAddressHasAnExtensionOrNot)
+{
+    testsupport::LoopbackHttpServer pictures;
+    const struct {
+        const char* scr; // after the picture host
+        const char* asked;
+    } cases[] = {
+        {"/pictures/sports.jpg", "/pictures/sports.web"},
+        {"/pictures/kite", "/pictures/kite.web"},
+        {"/v1.2/pictures/kite", "/v1.2/pictures/kite.web"},
+        {"/pictures/map.old.png", "/pictures/map.old.web"},
+    };
+    Json items = Json::array();
+    for (const auto& c : cases) {
+        pictures.route("GET", c.asked, [](const testsupport::RecordedRequest&) {
+            const auto png = platform::Image::fromPixels(4, 4, std::vector<std::uint8_t>(64, 200))->pngData();
+            return testsupport::LoopbackReply::text(std::string(png.begin(), png.end()), "image/png");
+        });
+        const std::string id = std::to_string(items.size() + 1);
+        items.push_back(feedItem(id, "照片" + id, pictures.url() + c.scr));
+    }
+    openClassFeed(items);
+    ASSERT_EQ(rows(), static_cast<int>(std::size(cases)));
+    for (int row = 0; row < rows(); ++row) {
+        feed->tableView()->scrollToRowAtIndexPath(
+            platform::IndexPath::forRow(row, 0), platform::TableViewScrollPosition::Top, false);
+        ui().layout();
+    }
+    ASSERT_TRUE(until([&] { return pictures.requestCount() >= std::size(cases); }));
+    for (const auto& c : cases) {
+        EXPECT_EQ(ClassDiscussionCell::webPictureURL(pictures.url() + c.scr), pictures.url() + c.asked)
+            << c.scr;
+        const auto asked = pictures.requests();
+        EXPECT_TRUE(std::any_of(asked.begin(), asked.end(), [&](const auto& r) { return r.path == c.asked; }))
+            << c.scr << " asked for " << c.asked;
+    }
+}
 
 TEST_F(FeedTest, FifteenItemsShowTheLoadMoreRowFourteenDoNot)
 {

@@ -205,6 +205,38 @@ TEST(ViewRenderer, StretchableImagesKeepTheirCaps)
     EXPECT_TRUE(near(at(p, 5, 5), {255, 255, 255}));
 }
 
+TEST(ViewRenderer, AShadowFollowsThePicturesShapeAndABackgroundsBox)
+{
+    // 20 × 20 points, clear but for an L along the top and left edges, 4 wide:
+    // the shape of a crop frame's corner mark.
+    std::vector<std::uint8_t> rgba;
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 20; ++x)
+            rgba.insert(rgba.end(), {0, 0, 255, std::uint8_t(x < 4 || y < 4 ? 255 : 0)});
+    auto canvas = whiteCanvas(140, 60);
+    auto mark = std::make_shared<ImageView>(Rect(20, 20, 20, 20));
+    mark->setImage(Image::fromPixels(20, 20, rgba));
+    auto box = std::make_shared<View>(Rect(80, 20, 20, 20));
+    box->setBackgroundColor(Color(0, 0, 1));
+    for (View* shaded : {static_cast<View*>(mark.get()), box.get()}) {
+        shaded->layer().shadowColor = Color::black();
+        shaded->layer().shadowOffset = {3, 3};
+        shaded->layer().shadowOpacity = 0.6;
+        shaded->layer().shadowRadius = 1;
+    }
+    canvas->addSubview(mark);
+    canvas->addSubview(box);
+    const auto p = ViewRenderer::renderPixels(*canvas, kScale);
+    auto shaded = [](Rgb c) { return c.r < 200 && c.g < 200 && c.b < 200; };
+    EXPECT_TRUE(near(at(p, 22, 30), {0, 0, 255})) << "the mark itself";
+    EXPECT_TRUE(shaded(at(p, 32, 25.5))) << "under the top arm, moved by the offset";
+    EXPECT_TRUE(shaded(at(p, 25.5, 32))) << "beside the left arm, moved by the offset";
+    EXPECT_TRUE(near(at(p, 32, 32), {255, 255, 255})) << "the clear part of the picture casts nothing";
+    EXPECT_TRUE(near(at(p, 41.5, 41.5), {255, 255, 255})) << "nor does the corner of its bounds";
+    EXPECT_TRUE(shaded(at(p, 101.5, 30))) << "an opaque background shades its box";
+    EXPECT_TRUE(shaded(at(p, 101.5, 41.5)));
+}
+
 TEST(ViewRenderer, ButtonsDrawTheirState)
 {
     auto canvas = whiteCanvas(100, 60);

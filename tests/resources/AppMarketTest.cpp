@@ -9,6 +9,7 @@
 #include "support/MainLoopWait.h"
 #include "support/ScreenTest.h"
 
+#include "platform/ui/Application.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/StoreProductViewController.h"
@@ -101,6 +102,9 @@ TEST_F(AppMarketTest, ARefusedMappingIsAnEmptyTableAndATransportFailureSaysSo)
 TEST_F(AppMarketTest, AProductPageOpensWhenItLoadsAndClosesWhenDone)
 {
     reply = Json{{"resultCount", 1}, {"results", Json::array({storeApp("星桥学苑", "5")})}};
+    // The program's skinned bars carry light status-bar text.
+    auto& app = platform::Application::sharedApplication();
+    app.setStatusBarStyle(platform::StatusBarStyle::LightContent);
     UiDriver ui = open();
     ASSERT_TRUE(ui.tap("星桥学苑"));
     auto page = screen->productPage();
@@ -111,9 +115,12 @@ TEST_F(AppMarketTest, AProductPageOpensWhenItLoadsAndClosesWhenDone)
     ui.runPending();
     ui.finishAnimations();
     EXPECT_EQ(navigation->presentedViewController(), page);
+    EXPECT_EQ(app.statusBarStyle(), platform::StatusBarStyle::Default) << "dark text on the page's light bar";
+    saveScreenshot("app-market-product.png");
     page->done();
     ui.finishAnimations();
     EXPECT_FALSE(navigation->presentedViewController());
+    EXPECT_EQ(app.statusBarStyle(), platform::StatusBarStyle::LightContent) << "given back";
     EXPECT_FALSE(screen->productPage());
 
     ASSERT_TRUE(ui.tap("星桥学苑"));

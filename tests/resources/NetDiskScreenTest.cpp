@@ -13,6 +13,7 @@
 #include "screenkit/ScreenRegistry.h"
 #include "screenkit/Skin.h"
 #include "support/FakeCommunityServer.h"
+#include "support/LayoutHolds.h"
 #include "support/MainLoopWait.h"
 #include "support/ScreenTest.h"
 #include "support/UiMotion.h"
@@ -132,7 +133,8 @@ TEST_F(NetDiskScreenTest, ThePersonalDiskAsksForClassZeroAndOpensAFileOnTheDevic
     // Presented with the current skin behind its bar and its item black, and
     // its "完成" closes it, back to the list.
     ASSERT_TRUE(MainLoopWait::until("the preview drawn", [&] { return !preview->isLoading(); }));
-    expectPreviewLook(ui, "7_作业.pdf", {"iOS7NavBk2", platform::Color::black()});
+    // Named as the disk names the file, not as the device stores it ("7_作业.pdf").
+    expectPreviewLook(ui, "作业.pdf", {"iOS7NavBk2", platform::Color::black()});
     saveScreenshot("preview-netdisk.png");
     ASSERT_TRUE(ui.tap("完成"));
     ui.finishAnimations();
@@ -178,6 +180,8 @@ TEST_F(NetDiskScreenTest, OpenOnAFileGoneFromTheDeviceFetchesItAgainAndOpensItAf
     auto preview = ui.topScreenAs<platform::DocumentPreviewController>();
     ASSERT_TRUE(preview) << "the one tap on 打开 opens nothing";
     EXPECT_EQ(preview->filePath(), path);
+    EXPECT_TRUE(ui.shows("作业.pdf"));
+    EXPECT_FALSE(ui.shows("7_作业.pdf"));
     ASSERT_TRUE(ui.tap("完成"));
     ui.finishAnimations();
     EXPECT_EQ(buttonTitle(0), "打开");
@@ -257,6 +261,27 @@ TEST_F(NetDiskScreenTest, TheClassMenuGoesWithTheScreenWhenTheBackButtonLeavesIt
     EXPECT_EQ(ui.topScreen(), root);
     EXPECT_FALSE(screen->menu()->isShown());
     EXPECT_FALSE(ui.findById("popupDimming")) << "nothing of the menu stays over the screen below";
+}
+
+TEST_F(NetDiskScreenTest, AnEmptyDiskSaysSoWhereTheRowsWouldBe)
+{
+    const struct {
+        long long diskType;
+        const char* shown;
+    } cases[] = {{0, "网盘里还没有文件,点右上角上传一个"}, {1, "班级网盘里还没有文件"}};
+    for (const auto& c : cases) {
+        UiDriver ui = open(c.diskType);
+        ui.layout();
+        auto words = ui.find(c.shown);
+        ASSERT_TRUE(words) << ui.dump();
+        EXPECT_GE(ui.visibleRect(*words).minY(), ui.visibleRect(*screen->tableView()).minY())
+            << "at the top of the list, below the class bar";
+        saveScreenshot(c.diskType == 0 ? "netdisk-empty.png" : "netdisk-class-empty.png");
+        EXPECT_TRUE(layoutHolds(*window));
+    }
+    listReply = Json::array({file("9", "识字表.pdf")});
+    UiDriver ui = open(0);
+    EXPECT_FALSE(ui.shows("网盘里还没有文件,点右上角上传一个")) << "a disk with files lists them";
 }
 
 TEST_F(NetDiskScreenTest, AFailedReloadKeepsTheRowsAndAnUploadReloads)

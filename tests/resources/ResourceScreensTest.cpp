@@ -496,8 +496,9 @@ TEST_F(ResourceDetailTest, ADownloadResumesAfterAPauseAndTheButtonThenOpensTheFi
     auto preview = ui.topScreenAs<platform::DocumentPreviewController>();
     ASSERT_TRUE(preview);
     EXPECT_EQ(preview->filePath(), target);
-    // Presented alone it looks as it looks from anywhere.
-    expectPreviewLook(ui, preview->fileName());
+    // Presented alone it looks as it looks from anywhere, under the resource's
+    // own name, not the name it is stored under on the device.
+    expectPreviewLook(ui, "第一单元口算.pdf");
 }
 
 TEST_F(ResourceDetailTest, AFileOfTheResourceOpensAtOnceAndAnotherOfTheSameTitleDoesNot)

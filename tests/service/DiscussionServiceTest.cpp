@@ -71,6 +71,27 @@ TEST_F(DiscussionServiceTest, TheSeededBoardShowsItsForwardAndCounts)
     EXPECT_EQ(older->twiterList.size(), 2u);
 }
 
+TEST_F(DiscussionServiceTest, EveryWritersPictureIsAPictureAtTheSizeTheScreensAddToIt)
+{
+    signInTo("parent02", "101");
+    const auto list = page();
+    ASSERT_TRUE(list.ok()) << list.error().desc;
+    ASSERT_FALSE(list->twiterList.empty());
+    // The post cell and the post page show "<userimage>small".
+    auto isPicture = [](const std::string& address) {
+        const std::string answer = getAddress(address + "small");
+        return statusOf(answer) == 200 && bodyOf(answer).substr(0, 8) == "\x89PNG\r\n\x1a\n";
+    };
+    for (const TwiterInfo& post : list->twiterList)
+        EXPECT_TRUE(isPicture(post.userimage)) << post.twid << ": " << post.userimage;
+    const auto comments = runCall<TwitterCommentList>(
+        [&](auto done) { client.twittercommentlist(list->twiterList.back().twid, "0", "20", done); });
+    ASSERT_TRUE(comments && comments->ok());
+    ASSERT_FALSE(comments->value().twitterCommentList.empty());
+    for (const TwitterCommentInfo& comment : comments->value().twitterCommentList)
+        EXPECT_TRUE(isPicture(comment.userimage)) << comment.comment_id << ": " << comment.userimage;
+}
+
 TEST_F(DiscussionServiceTest, OnlyTheClassMembersReadAndWriteIt)
 {
     // parent01's only child is in class 101.

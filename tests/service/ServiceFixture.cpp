@@ -255,6 +255,16 @@ std::string ServiceFixture::formPost(
         from);
 }
 
+std::string ServiceFixture::getAddress(const std::string& url)
+{
+    const std::string here = "http://127.0.0.1:";
+    const size_t path = url.find('/', here.size());
+    if (url.rfind(here, 0) != 0 || path == std::string::npos)
+        return {};
+    return rawExchange(std::atoi(url.substr(here.size(), path - here.size()).c_str()),
+        "GET " + url.substr(path) + " HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
+}
+
 int ServiceFixture::statusOf(const std::string& answer)
 {
     return answer.size() > 12 ? std::atoi(answer.substr(9, 3).c_str()) : 0;

@@ -57,6 +57,9 @@ public:
         const std::string& from = "127.0.0.1");
     // A signed GET of the community site with the caller's token.
     static platform::Json community(const std::string& path, platform::FormFields fields, const std::string& token);
+    // A GET of an address of the service ("http://127.0.0.1:<port>/..."), as a
+    // picture loader sends it: the whole answer ("" for an address elsewhere).
+    static std::string getAddress(const std::string& url);
     static int statusOf(const std::string& answer);
     static std::string bodyOf(const std::string& answer);
 

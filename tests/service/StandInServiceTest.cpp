@@ -463,6 +463,25 @@ TEST_F(StandInServiceTest, MalformedRequestsGetAnErrorReplyAndChangeNothing)
     EXPECT_FALSE(signIn("parent01").empty()) << "the service still answers";
 }
 
+TEST_F(StandInServiceTest, APersonsPictureIsServedOnEveryHostTheClientAsksOneOf)
+{
+    const struct {
+        const char* who;
+        int base;
+        const char* path;
+    } cases[] = {
+        {"most screens", ServerConfig::kCommunityBaseURL, "/avatar/3001/big"},
+        {"the menu and the chat banner", ServerConfig::kCommunityBaseURL, "/avatar/3001/middle"},
+        {"highlight moments", ServerConfig::kCommunityFileBaseURL, "/avatar/3001/big"},
+        {"the older chat", ServerConfig::kIMOAuthBaseURL, "/avatar/13900000011/small"},
+    };
+    for (const auto& c : cases) {
+        const std::string answer = getAddress(ServerConfig::entry(c.base) + c.path);
+        EXPECT_EQ(statusOf(answer), 200) << c.who;
+        EXPECT_EQ(bodyOf(answer).substr(0, 8), "\x89PNG\r\n\x1a\n") << c.who;
+    }
+}
+
 TEST_F(StandInServiceTest, StartFailsClearlyOnAPortInUseOrAnUnusableDataFolder)
 {
     service::StandInService second;

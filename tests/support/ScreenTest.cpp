@@ -12,6 +12,7 @@
 #include "platform/render/ScenarioRunner.h"
 #include "platform/render/ViewRenderer.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RemoteImageLoader.h"
 #include "support/MainLoopWait.h"
 
 #include <filesystem>
@@ -35,6 +36,13 @@ ScreenTest::ScreenTest()
     hs::ServerConfig::setEntry(hs::ServerConfig::kNewsBaseURL, "http://127.0.0.1:9");
     // The same for the class space's user pictures, which older rows show.
     hs::ClassSpaceImages::setBaseAddress("http://127.0.0.1:9");
+    // No picture of an earlier case is still being fetched: a load left out would
+    // hold every screenshot's wait for pictures, and a load of the same address
+    // here would join it and never end.
+    EXPECT_EQ(
+        RemoteImageLoader::sharedLoader().runningCount() + RemoteImageLoader::secondLoader().runningCount(),
+        0u)
+        << "picture loads left running by an earlier case";
 }
 
 ScreenTest::~ScreenTest()

@@ -22,6 +22,7 @@
 #include "platform/ui/NotificationBanner.h"
 #include "platform/ui/PopupPresenter.h"
 #include "platform/ui/ProgressHud.h"
+#include "platform/ui/RemoteImageLoader.h"
 #include "platform/ui/StoreProductViewController.h"
 #include "platform/ui/SystemSound.h"
 #include "platform/ui/TabBarController.h"
@@ -67,6 +68,11 @@ class UiTestCleanup : public ::testing::EmptyTestEventListener {
         // already gone, it could store nothing more (chat messages lost).
         hs::DatabaseQueue::shared().drain();
         hs::SDBManager::defaultDBManager().close();
+        // Picture loads the case started end with it: their replies are about to
+        // be dropped below, which would leave each load out for good (a later
+        // load of its address joining it, every screenshot waiting for it).
+        RemoteImageLoader::sharedLoader().cancelAll();
+        RemoteImageLoader::secondLoader().cancelAll();
         // Replies, delayed calls and timers still pending belong to this test.
         RunLoop::main().discardPending();
         StoreProductViewController::reset();

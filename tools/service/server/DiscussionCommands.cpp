@@ -92,6 +92,13 @@ std::string discussTime(const std::string& time)
     return time.empty() ? time : time + ".0";
 }
 
+// A writer's picture as the board gives it: the folder of the person's
+// pictures, to which the client adds the size it shows ("small").
+std::string discussUserImage(ServiceContext& context, const std::string& userId)
+{
+    return context.communityBaseURL + "/avatar/" + userId + "/";
+}
+
 constexpr const char* kDiscussPostColumns
     = "p.id, p.content, p.picture, p.o_id, p.origin, p.sent_at, u.id, u.name, c.name, "
       "(SELECT COUNT(*) FROM discuss_comments m WHERE m.post_id = p.id AND m.forward = 0), "
@@ -103,8 +110,9 @@ Json discussPost(ServiceContext& context, const Row& row, const std::string& pre
     return {{prefix + "id", text(row, 0)}, {prefix + "message", text(row, 1)},
         {prefix + "imgurl", picture.empty() ? "" : context.filesBaseURL + picture},
         {prefix + "org", discussOrigin(text(row, 4))}, {prefix + "time", discussTime(text(row, 5))},
-        {prefix + "userid", text(row, 6)}, {prefix + (prefix.empty() ? "userName" : "username"), text(row, 7)},
-        {prefix + "userimage", context.filesBaseURL + "/files/avatars/default.png"},
+        {prefix + "userid", text(row, 6)},
+        {prefix + (prefix.empty() ? "userName" : "username"), text(row, 7)},
+        {prefix + "userimage", discussUserImage(context, text(row, 6))},
         {prefix + "clazz_name", text(row, 8)}, {prefix + "comment_count", text(row, 9)},
         {prefix + "forward_count", text(row, 10)}};
 }
@@ -211,9 +219,9 @@ Json discussComments(ServiceContext& context, const CommandCall& call)
         {*discussId(call.field("id")), discussCursor(call), discussPageSize(call)});
     Json list = Json::array();
     for (const auto& row : rows)
-        list.push_back({{"comment_id", text(row, 0)}, {"text", text(row, 1)}, {"time", discussTime(text(row, 2))},
-            {"userid", text(row, 3)}, {"userName", text(row, 4)},
-            {"userimage", context.filesBaseURL + "/files/avatars/default.png"}});
+        list.push_back({{"comment_id", text(row, 0)}, {"text", text(row, 1)},
+            {"time", discussTime(text(row, 2))}, {"userid", text(row, 3)}, {"userName", text(row, 4)},
+            {"userimage", discussUserImage(context, text(row, 3))}});
     return {{"result", 1}, {"desc", ""}, {"msglist", list}};
 }
 

@@ -89,6 +89,19 @@ Json communityUser(ServiceContext& context, const Row& user)
         {"dn", text(user, kUserTel)}};
 }
 
+// A person's picture, "/avatar/<id>/<size>", on every host the client asks one
+// of: the community site (most screens), its file host (highlight moments), the
+// chat sign-in host (the older chat) and the address the discussion board gives
+// with its posts. Every user shows the default picture.
+std::optional<ServiceReply> serveAvatar(ServiceContext& context, const ServiceRequest& request)
+{
+    if (request.path.rfind("/avatar/", 0) != 0)
+        return std::nullopt;
+    ServiceRequest file = request;
+    file.path = "/files/avatars/default.png";
+    return serveFile(context, file);
+}
+
 } // namespace
 
 Json communityUserRecord(ServiceContext& context, const Row& user)
@@ -101,6 +114,8 @@ ServiceReply handleCommunityFiles(ServiceContext& context, const ServiceRequest&
     if (request.path == "/oauth/token")
         return passwordGrant(context, request, ServerConfig::kCommunityClientId,
             ServerConfig::kCommunityClientSecret, "community", request.field("username"));
+    if (auto avatar = serveAvatar(context, request))
+        return *avatar;
     return serveFile(context, request);
 }
 
@@ -120,12 +135,8 @@ ServiceReply handleCommunity(ServiceContext& context, const ServiceRequest& requ
         request.prove(userOwner(*subject));
         return ServiceReply::json(communityUser(context, *user));
     }
-    // "/avatar/<id>/big": every user shows the default picture.
-    if (request.path.rfind("/avatar/", 0) == 0) {
-        ServiceRequest file = request;
-        file.path = "/files/avatars/default.png";
-        return serveFile(context, file);
-    }
+    if (auto avatar = serveAvatar(context, request))
+        return *avatar;
     return serveFile(context, request);
 }
 
@@ -155,6 +166,8 @@ ServiceReply handleChatOAuth(ServiceContext& context, const ServiceRequest& requ
         return ServiceReply::json({{"result", "1"}, {"desc", ""},
             {"description", storeUpload(context, "pictures", request.files[0], ".jpg")}});
     }
+    if (auto avatar = serveAvatar(context, request))
+        return *avatar;
     return serveFile(context, request);
 }
 
