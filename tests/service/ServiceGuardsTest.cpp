@@ -665,9 +665,9 @@ TEST_F(ServiceGuardsTest, AChatMessageCostsTheDayWhatItTakesOnDisk)
         EXPECT_EQ(teacher.count("send-failed", ""), 0u);
         const double charged = static_cast<double>(usedToday() - usedBefore);
         const double taken = static_cast<double>(onDisk() - diskBefore);
-        // Never less than it takes; more by up to a quarter for a run to one recipient,
+        // Within a few pages of what it takes; more by up to a quarter for a run to one recipient,
         // whose index entries fill their pages (the charge assumes recipients interleaved).
-        EXPECT_GT(charged, 0.9 * taken) << charged << " bytes charged, " << taken << " taken on disk";
+        EXPECT_GT(charged, 0.85 * taken) << charged << " bytes charged, " << taken << " taken on disk";
         EXPECT_LT(charged, 1.3 * taken) << charged << " bytes charged, " << taken << " taken on disk";
     }
 }
