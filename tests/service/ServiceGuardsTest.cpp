@@ -631,8 +631,8 @@ TEST_F(ServiceGuardsTest, AChatFramesSideFieldsAreCappedAndTheWholeFrameIsCharge
 // and long messages, to one user and to a group. Nobody reads them meanwhile.
 TEST_F(ServiceGuardsTest, AChatMessageCostsTheDayWhatItTakesOnDisk)
 {
-    platform::WallClock::set(
-        platform::WallClock::now()); // moved on a second a message: the rate holds no message back
+    service_->context().quota.setWritesPerSecond(
+        0); // the rate holds no message back; the day's bytes still count
     ChatUser teacher("2001");
     ASSERT_TRUE(teacher.received("auth-success"));
     auto& store = service_->context().store;
@@ -658,17 +658,17 @@ TEST_F(ServiceGuardsTest, AChatMessageCostsTheDayWhatItTakesOnDisk)
             content += "字";
         const long long frames = count("SELECT COUNT(*) FROM chat_frames");
         const long long diskBefore = onDisk(), usedBefore = usedToday();
-        for (int i = 0; i < c.messages; ++i) {
-            platform::WallClock::advance(1);
+        for (int i = 0; i < c.messages; ++i)
             teacher.say(c.toType, c.toId, content);
-        }
         ASSERT_TRUE(MainLoopWait::until(
             [&] { return count("SELECT COUNT(*) FROM chat_frames") == frames + c.messages; }));
         EXPECT_EQ(teacher.count("send-failed", ""), 0u);
         const double charged = static_cast<double>(usedToday() - usedBefore);
         const double taken = static_cast<double>(onDisk() - diskBefore);
+        // Within a few pages of what it takes; more by up to a quarter for a run to one recipient,
+        // whose index entries fill their pages (the charge assumes recipients interleaved).
         EXPECT_GT(charged, 0.85 * taken) << charged << " bytes charged, " << taken << " taken on disk";
-        EXPECT_LT(charged, 1.15 * taken) << charged << " bytes charged, " << taken << " taken on disk";
+        EXPECT_LT(charged, 1.3 * taken) << charged << " bytes charged, " << taken << " taken on disk";
     }
 }
 
