@@ -709,6 +709,13 @@ std::size_t TextLayoutState::byteToIndex(int byte) const
     return base + std::size_t(it - unitToByte.begin());
 }
 
+std::optional<int> TextLayoutState::indexToByte(std::size_t index) const
+{
+    if (index < base || index - base >= unitToByte.size())
+        return std::nullopt;
+    return unitToByte[index - base];
+}
+
 int TextLayoutState::lineCount() const
 {
     return int(lines.size());

@@ -97,6 +97,10 @@ struct TextLayoutState {
     };
 
     std::size_t byteToIndex(int byte) const; // global index
+    // The byte where global index `index` lies, its end included; nothing outside
+    // the text laid out (a line end that a line owns but that was left out of its
+    // layout lies past it).
+    std::optional<int> indexToByte(std::size_t index) const;
     int lineCount() const;
     PangoLayoutLine* lineAt(int index) const; // null outside the lines
     TextLine line(const std::shared_ptr<const TextLayoutState>& self, int index) const;

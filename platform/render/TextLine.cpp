@@ -3,6 +3,7 @@
 #include "platform/render/TextLayoutState.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace platform {
 
@@ -46,10 +47,11 @@ double TextLine::offsetForStringIndex(std::size_t index) const
     if (index >= range_.location + range_.length)
         return readsRightToLeft() ? 0 : bounds_.width;
     PangoLayoutLine* line = state_->lineAt(lineIndex_);
-    const int byte = state_->unitToByte[index - state_->base];
-    if (byte >= line->start_index + line->length) // the line end, which no run holds
+    // The line's range may own a line end its layout left out (Typesetter::createLine).
+    const std::optional<int> byte = state_->indexToByte(index);
+    if (!line || !byte || *byte >= line->start_index + line->length) // the line end, which no run holds
         return readsRightToLeft() ? 0 : bounds_.width;
-    return double(lineIndexToX(line, state_->utf8, byte)) / PANGO_SCALE;
+    return double(lineIndexToX(line, state_->utf8, *byte)) / PANGO_SCALE;
 }
 
 namespace {
@@ -107,14 +109,16 @@ std::vector<double> TextLine::caretOffsets() const
     else
         carets.back() = bounds_.width;
     PangoLayoutLine* line = state_->lineAt(lineIndex_);
-    const std::vector<int> edges = leadingEdgesOfLine(line, state_->utf8);
+    const std::vector<int> edges = line ? leadingEdgesOfLine(line, state_->utf8) : std::vector<int>{};
     for (std::size_t i = 1; i < range_.length; ++i) {
-        const int byte = state_->unitToByte[range_.location + i - state_->base];
-        if (edges.empty()) {
+        // Characters the layout does not hold (a line end left out of it) are
+        // answered as one by one: they sit at the line's end.
+        const std::optional<int> byte = state_->indexToByte(range_.location + i);
+        if (edges.empty() || !byte) {
             carets[i] = offsetForStringIndex(range_.location + i);
             continue;
         }
-        long at = std::clamp<long>(byte - line->start_index, 0, long(edges.size()) - 1);
+        long at = std::clamp<long>(*byte - line->start_index, 0, long(edges.size()) - 1);
         while (at > 0 && edges[std::size_t(at)] < 0) // inside a character: its leading edge
             --at;
         carets[i] = double(std::max(0, edges[std::size_t(at)])) / PANGO_SCALE;

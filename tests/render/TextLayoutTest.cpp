@@ -211,29 +211,53 @@ TEST(Typesetter, GlyphRunsFollowAttributesAndDelegates)
 
 // All of a line's carets at once match the carets asked for one by one, over
 // wrapped lines of mixed scripts, clusters, surrogate pairs, inline boxes and
-// line ends.
+// line ends; so do those of each line laid out alone, as a view that places its
+// lines draws them (its layout leaves out the line end that closes the line).
+// Chat bubbles 176 points wide hold pictures (boxes on blanks) and line ends of
+// every kind.
 TEST(Typesetter, CaretOffsetsOfALineMatchTheCaretsOneByOne)
 {
-    TextStyle box;
-    box.runDelegate = RunDelegate{16, 4, 20, nullptr};
-    AttributedText boxed = withFont("看[图]片 abc");
-    boxed.addAttributes(box, {1, 3});
-    const std::vector<AttributedText> texts = {
-        withFont(kChinese),
-        withFont("The quick brown fox jumps over the lazy dog, twice over."),
-        withFont("e\u0301te\u0301 😀👍🏽 家 ffi fl\nsecond line\n\nafter a blank line"),
-        boxed,
+    const auto boxed = [](const std::string& s, std::vector<std::size_t> pictures) {
+        AttributedText text = withFont(s);
+        TextStyle box;
+        box.runDelegate = RunDelegate{16, 4, 20, nullptr};
+        for (std::size_t at : pictures)
+            text.addAttributes(box, {at, 1});
+        return text;
     };
-    for (const AttributedText& text : texts) {
-        const TextFrame frame = Framesetter(text).createFrame({}, {0, 0, 120, 10000});
+    const struct {
+        AttributedText text;
+        double width;
+    } cases[] = {
+        {withFont(kChinese), 120},
+        {withFont("The quick brown fox jumps over the lazy dog, twice over."), 120},
+        {withFont("e\u0301te\u0301 😀👍🏽 家 ffi fl\nsecond line\n\nafter a blank line"), 120},
+        {boxed("看[图]片 abc", {1, 2, 3}), 120},
+        {withFont("\n明天九点开家长会"), 176},
+        {withFont("老师好\n明天九点开家长会"), 176},
+        {withFont("老师好\r\n明天九点\n开家长会"), 176},
+        {withFont("老师好\u2029明天九点\r开家长会\r\n"), 176},
+        {boxed("好的   谢谢", {2, 3, 4}), 176},
+        {boxed("  收到，谢谢老师 ", {0, 1, 9}), 176},
+    };
+    const auto expectCaretsOneByOne = [](const TextLine& line, const std::string& text) {
+        const TextSpan range = line.stringRange();
+        const std::vector<double> carets = line.caretOffsets();
+        ASSERT_EQ(carets.size(), range.length + 1);
+        for (std::size_t i = 0; i <= range.length; ++i)
+            EXPECT_NEAR(carets[i], line.offsetForStringIndex(range.location + i), 1e-3)
+                << text << " at " << range.location + i << " of line " << range.location << "+"
+                << range.length;
+    };
+    for (const auto& c : cases) {
+        const TextFrame frame = Framesetter(c.text).createFrame({}, {0, 0, c.width, 10000});
         ASSERT_FALSE(frame.lines().empty());
         for (const TextLine& line : frame.lines()) {
-            const TextSpan range = line.stringRange();
-            const std::vector<double> carets = line.caretOffsets();
-            ASSERT_EQ(carets.size(), range.length + 1);
-            for (std::size_t i = 0; i <= range.length; ++i)
-                EXPECT_NEAR(carets[i], line.offsetForStringIndex(range.location + i), 1e-3)
-                    << text.string() << " at " << range.location + i << " of line " << range.location << "+" << range.length;
+            expectCaretsOneByOne(line, c.text.string());
+            const TextLine alone = Typesetter(c.text).createLine(line.stringRange());
+            ASSERT_EQ(alone.stringRange(), line.stringRange());
+            expectCaretsOneByOne(alone, c.text.string());
+            EXPECT_EQ(alone.caretOffsets().back(), alone.typographicBounds().width);
         }
     }
 }

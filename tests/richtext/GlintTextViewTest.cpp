@@ -129,6 +129,38 @@ TEST(GlintTextView, LinesStepByTheFontHeightAndPicturesHangBelowTheBaseline)
     EXPECT_NEAR(view.lines()[1].origin.y - view.lines()[0].origin.y, ascender - descender + 3, 1e-6);
 }
 
+// Chat bubbles (55 % of a 320-point screen) with line ends of every kind and
+// pictures: each placed line, laid out alone from the drawn text as the view's
+// drawing and caret lay it out, holds its characters and its line end, with a
+// caret at each of them within the line.
+TEST(GlintTextView, PlacedLinesOfBubbleMessagesLayOutAloneWithACaretAtEachCharacter)
+{
+    for (const char* message :
+        {"\n明天九点开家长会", "老师好\n明天九点开家长会", "老师好\r\n明天九点\n开家长会",
+            "好的[微笑][微笑][微笑]谢谢", "[色][得意]收到，谢谢老师[微笑]"}) {
+        SCOPED_TRACE(message);
+        GlintTextView view(Rect(0, 0, 320 * 0.55, 400));
+        view.setFont(Font::systemFont(16));
+        view.setText(message);
+        ASSERT_FALSE(view.lines().empty());
+        const TextLayout alone(view.drawnText(), view.drawnBase());
+        size_t next = 0;
+        for (const auto& placed : view.lines()) {
+            EXPECT_EQ(placed.range.location, next);
+            next += placed.range.length;
+            const TextLayoutLine line = alone.line(placed.range);
+            EXPECT_EQ(line.range.location, placed.range.location);
+            EXPECT_EQ(line.range.length, placed.range.length);
+            ASSERT_EQ(line.carets.size(), placed.range.length + 1);
+            for (double caret : line.carets) {
+                EXPECT_GE(caret, 0);
+                EXPECT_LE(caret, line.width + 1e-6);
+            }
+        }
+        EXPECT_EQ(next, alone.length());
+    }
+}
+
 // A change lays the view out at once; a layout pass lays out again only for new bounds.
 TEST(GlintTextView, LaysOutOncePerChangeAndAgainForNewBounds)
 {
