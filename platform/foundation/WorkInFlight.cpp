@@ -49,14 +49,40 @@ std::shared_ptr<void> WorkInFlight::token(const std::string& kind)
     return std::shared_ptr<void>(nullptr, [kind](void*) { leave(kind); });
 }
 
-int WorkInFlight::count()
+namespace {
+
+int total(bool withConnections)
 {
     Registry& registry = Registry::shared();
     std::lock_guard lock(registry.mutex);
     int total = 0;
     for (const auto& [kind, count] : registry.counts)
-        total += std::max(count, 0);
+        if (withConnections || kind != WorkInFlight::kOpenConnection)
+            total += std::max(count, 0);
     return total;
+}
+
+std::vector<std::string> lines(bool withConnections)
+{
+    Registry& registry = Registry::shared();
+    std::lock_guard lock(registry.mutex);
+    std::vector<std::string> lines;
+    for (const auto& [kind, count] : registry.counts)
+        if (count > 0 && (withConnections || kind != WorkInFlight::kOpenConnection))
+            lines.push_back(kind + ": " + std::to_string(count));
+    return lines;
+}
+
+} // namespace
+
+int WorkInFlight::count()
+{
+    return total(true);
+}
+
+int WorkInFlight::answersAwaited()
+{
+    return total(false);
 }
 
 int WorkInFlight::count(const std::string& kind)
@@ -69,13 +95,12 @@ int WorkInFlight::count(const std::string& kind)
 
 std::vector<std::string> WorkInFlight::unfinished()
 {
-    Registry& registry = Registry::shared();
-    std::lock_guard lock(registry.mutex);
-    std::vector<std::string> lines;
-    for (const auto& [kind, count] : registry.counts)
-        if (count > 0)
-            lines.push_back(kind + ": " + std::to_string(count));
-    return lines;
+    return lines(true);
+}
+
+std::vector<std::string> WorkInFlight::unfinishedAnswers()
+{
+    return lines(false);
 }
 
 } // namespace platform

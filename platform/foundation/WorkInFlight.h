@@ -24,11 +24,20 @@ public:
     // it, is gone: a task that posts the answer holds it until it has.
     static std::shared_ptr<void> token(const std::string& kind);
 
+    // The kind of a connection kept open (a web socket): a message may still
+    // come while it is open, so a test program's end waits for it to close;
+    // a walk's end and the program's exit leave connections open by design and
+    // wait only for the answers on their way.
+    static constexpr const char* kOpenConnection = "web socket open";
+
     // Work in flight now, of every kind or of one.
     static int count();
     static int count(const std::string& kind);
     // "<kind>: <n>" for each kind with work in flight; empty when none.
     static std::vector<std::string> unfinished();
+    // The same, of every kind but open connections.
+    static int answersAwaited();
+    static std::vector<std::string> unfinishedAnswers();
 };
 
 } // namespace platform

@@ -142,7 +142,7 @@ struct WebSocket::Connection : std::enable_shared_from_this<WebSocket::Connectio
     // An open socket is work in flight: a message may still come and be posted
     // to its owner, however long after the one who opened it stopped waiting.
     // It is over once the connection's last event has been posted.
-    std::shared_ptr<void> inFlight = WorkInFlight::token("web socket open");
+    std::shared_ptr<void> inFlight = WorkInFlight::token(WorkInFlight::kOpenConnection);
 
     // Tells the one who finished the socket that it is over (once).
     void end()

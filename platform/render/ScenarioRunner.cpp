@@ -274,10 +274,12 @@ ScenarioRunner::Result ScenarioRunner::run(const std::string& script)
     }
     // The last step's answers still on their way (a page with the renderer, a
     // transfer, a drawing) are waited for first: a helper that crashes on the
-    // last step is told only when its answer comes.
-    if (!RunLoop::main().runUntil([] { return WorkInFlight::count() == 0; }, kAwaitedAnswersSeconds)) {
+    // last step is told only when its answer comes. A connection the walk
+    // leaves open (the chat's) is no answer on its way.
+    if (!RunLoop::main().runUntil(
+            [] { return WorkInFlight::answersAwaited() == 0; }, kAwaitedAnswersSeconds)) {
         std::string left;
-        for (const std::string& work : WorkInFlight::unfinished())
+        for (const std::string& work : WorkInFlight::unfinishedAnswers())
             left += (left.empty() ? "" : ", ") + work;
         result_.ok = false;
         result_.message = "work still in flight " + formatSeconds(kAwaitedAnswersSeconds)

@@ -56,12 +56,13 @@ std::optional<std::string> DesUtil::decryptUseDES(std::string_view cipherHex, st
     std::optional<std::string> plain;
     if (k && bytes && bytes->size() <= kMaxBytes)
         plain = platform::Des::ecbDecrypt(*k, *bytes);
-    // A failure is told (the console's own rate applies where a peer can cause
-    // it); a success is the normal case of every envelope read and says nothing.
+    // Both outcomes are told; where a peer can cause them (the stand-in
+    // service), the console's sink rates them.
     if (!plain) {
         platform::Log::line("DES解密失败");
         return std::nullopt;
     }
+    platform::Log::line("DES解密成功");
     if (!isValidUtf8(*plain))
         return std::nullopt;
     return plain;

@@ -1,7 +1,7 @@
 #pragma once
 // DES in ECB mode on text, with lower-case hexadecimal cipher text. Input must be
 // a whole number of 8-byte blocks and at most 1024 bytes; failures are logged and
-// give nothing, successes log nothing.
+// give nothing.
 #include <optional>
 #include <string>
 #include <string_view>

@@ -636,10 +636,13 @@ TEST_F(ServiceGuardsTest, AChatMessageCostsTheDayWhatItTakesOnDisk)
     ChatUser teacher("2001");
     ASSERT_TRUE(teacher.received("auth-success"));
     auto& store = service_->context().store;
+    // The pages of the chat tables and their indexes alone: the rest of the
+    // store (sessions, the day's counters, what the sweeps delete) moves on its
+    // own meanwhile, by whole pages.
     const auto onDisk = [&] {
         store.query("PRAGMA wal_checkpoint(TRUNCATE)");
-        return count("SELECT (p.page_count - f.freelist_count) * s.page_size "
-                     "FROM pragma_page_count() p, pragma_freelist_count() f, pragma_page_size() s");
+        return count("SELECT COALESCE(SUM(pgsize), 0) FROM dbstat WHERE name IN "
+                     "(SELECT name FROM sqlite_master WHERE tbl_name IN ('chat_frames', 'chat_messages'))");
     };
     const auto usedToday
         = [&] { return count("SELECT COALESCE(SUM(bytes), 0) FROM usage_quota WHERE owner = 'user:2001'"); };
@@ -649,9 +652,11 @@ TEST_F(ServiceGuardsTest, AChatMessageCostsTheDayWhatItTakesOnDisk)
         const char* toId;
         int characters, messages;
     };
-    for (const Case& c : {Case{"one character to one", "person", "3002", 1, 300},
-             Case{"2,000 characters to one", "person", "3002", 2000, 60},
-             Case{"one character to a group of three", "group", "501", 1, 200}}) {
+    // Enough messages that a page more or less in any of the tables is a few
+    // hundredths of what they take.
+    for (const Case& c : {Case{"one character to one", "person", "3002", 1, 1500},
+             Case{"2,000 characters to one", "person", "3002", 2000, 120},
+             Case{"one character to a group of three", "group", "501", 1, 600}}) {
         SCOPED_TRACE(c.what);
         std::string content;
         for (int i = 0; i < c.characters; ++i)

@@ -89,7 +89,10 @@ void settleBeforeExit()
     hs::PlayerManager::sharedManager().stopPlaying();
     platform::Application::sharedApplication().closeScreens();
     platform::RunLoop::main().runUntil(
-        [] { return platform::WorkInFlight::count() == 0 && platform::Image::backgroundDecodes() == 0; }, 10);
+        [] {
+            return platform::WorkInFlight::answersAwaited() == 0 && platform::Image::backgroundDecodes() == 0;
+        },
+        10);
     platform::RunLoop::main().runUntilIdle();
     platform::HttpRequestOperation::processingQueue().drain();
     hs::DatabaseQueue::shared().closeForExit();

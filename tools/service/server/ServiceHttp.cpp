@@ -4,6 +4,7 @@
 #include "server/SlowTurns.h"
 
 #include "platform/foundation/FileSystem.h"
+#include "platform/foundation/LongLived.h"
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
@@ -2281,7 +2282,10 @@ int ServiceHttp::listen(std::shared_ptr<Site> site, int port, std::string& error
 void ServiceHttp::start()
 {
     for (int i = 0; i < impl_->threadCount; ++i)
-        impl_->threads.emplace_back([impl = impl_] { impl->context.run(); });
+        impl_->threads.emplace_back([impl = impl_] {
+            platform::LongLived::nameThread("svc-http");
+            impl->context.run();
+        });
 }
 
 void ServiceHttp::stop()

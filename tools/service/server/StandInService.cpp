@@ -5,6 +5,7 @@
 #include "platform/foundation/AppPaths.h"
 #include "platform/foundation/FileSystem.h"
 #include "platform/foundation/LogSink.h"
+#include "platform/foundation/LongLived.h"
 #include "server/ChatHub.h"
 #include "server/CommandServer.h"
 #include "server/CommunitySite.h"
@@ -306,6 +307,7 @@ bool StandInService::startServers(const ServiceOptions& options, std::string& er
     http_->start();
     sweeping_ = true;
     sweeper_ = std::thread([this, context] {
+        platform::LongLived::nameThread("svc-sweeper");
         std::unique_lock lock(sweepMutex_);
         while (!sweepWake_.wait_for(lock, std::chrono::seconds(1), [this] { return !sweeping_; })) {
             lock.unlock();
