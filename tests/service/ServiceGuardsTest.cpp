@@ -569,14 +569,16 @@ TEST_F(ServiceGuardsTest, OnlyTheUsersOwnSessionGetsAChatTokenAndEveryClientOfTh
     EXPECT_EQ(again.count("message", "王老师,今天放学晚一点"), 1u);
     EXPECT_EQ(service_->chat().socketsOf(2001), 2u);
 
-    // A 2001-character message is refused to its sender and stored for nobody.
-    const long long frames = count("SELECT COUNT(*) FROM chat_frames");
+    // A 2001-character message is refused to its sender and stored for nobody
+    // (frames that every device has read may go meanwhile: none may come).
+    const auto longFrames = [&] { return count("SELECT COUNT(*) FROM chat_frames WHERE LENGTH(frame) >= 2001"); };
+    ASSERT_EQ(longFrames(), 0);
     std::string longText;
     for (int i = 0; i < 2001; ++i)
         longText += "字";
     parent.say("person", "2001", longText);
     EXPECT_TRUE(parent.received("send-failed"));
-    EXPECT_EQ(count("SELECT COUNT(*) FROM chat_frames"), frames);
+    EXPECT_EQ(longFrames(), 0);
 }
 
 TEST_F(ServiceGuardsTest, AGroupMessageIsStoredOnce)
