@@ -37,6 +37,7 @@
 #include <sstream>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 // The leak checker's own entry, there when the program runs with the address
@@ -299,7 +300,14 @@ class SettleAfterTheCases : public testing::Environment {
             [&](const auto& timer) { return !timer.repeats && timer.dueIn < seconds; });
     }
 
-    void SetUp() override { before_ = ProcessHoldings::now(); }
+    void SetUp() override
+    {
+        // ThreadSanitizer starts its own background thread at the program's
+        // first thread start, unnamed: a thread started and joined here brings
+        // it up before the holdings are taken, so it is among them.
+        std::thread([] {}).join();
+        before_ = ProcessHoldings::now();
+    }
 
     void TearDown() override
     {
