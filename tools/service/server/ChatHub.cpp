@@ -135,11 +135,7 @@ std::optional<Row> ChatHub::provenUser(std::optional<Row> user, const std::strin
 {
     const auto owner = context_.store.tokenSubject(sessionToken, "terminal");
     if (!user || !owner || *owner != number(*user, kUserId)) {
-        const std::string account = user ? userOwner(number(*user, kUserId)) : std::string();
-        context_.logRated("chat sign-in",
-            "refused a chat sign-in" + (user ? " of " + account : std::string())
-                + " without the user's service session",
-            {account, {}});
+        context_.logRated("chat sign-in", "refused a chat sign-in without the user's service session");
         return std::nullopt;
     }
     return user;
@@ -232,8 +228,7 @@ void ChatHub::login(const std::shared_ptr<WebSocketPeer>& peer, long long userId
     if (others > 0)
         context_.logRated("chat second login",
             "chat user " + std::to_string(userId) + " logged in a second time while " + std::to_string(others)
-                + " socket(s) of the user are logged in",
-            {userOwner(userId), {}});
+                + " socket(s) of the user are logged in");
 }
 
 size_t ChatHub::socketsOf(long long userId)
@@ -296,18 +291,16 @@ void ChatHub::send(const std::shared_ptr<WebSocketPeer>& from, const Json& frame
         {"content_type", platform::jsonText(frame, "content_type")},
         {"usertype", platform::jsonText(frame, "usertype")}, {"group_id", groupId}, {"name", sessionName}};
     const std::string stored = message.dump();
-    // What the message takes on disk counts against the day: the whole frame
-    // once, and a row for each recipient.
-    const std::uint64_t bytes = mailbox_.storedBytes(stored.size(), recipients.size());
+    // The whole frame, as stored and delivered to each recipient, counts against the day.
     auto refusal = context_.quota.chargeWrite(userOwner(senderId));
     if (!refusal)
-        refusal = context_.quota.chargeBytes(userOwner(senderId), bytes);
+        refusal = context_.quota.chargeBytes(userOwner(senderId), stored.size() * recipients.size());
     if (refusal) {
         from->send(Json{{"type", "send-failed"}, {"desc", *refusal}}.dump());
         return;
     }
     if (!mailbox_.store(stored, recipients)) {
-        context_.quota.refundBytes(userOwner(senderId), bytes);
+        context_.quota.refundBytes(userOwner(senderId), stored.size() * recipients.size());
         from->send(Json{{"type", "send-failed"}, {"desc", "保存失败,请重试"}}.dump());
         return;
     }
