@@ -309,6 +309,20 @@ class SettleAfterTheCases : public testing::Environment {
         before_ = ProcessHoldings::now();
     }
 
+    // What the process holds beyond what it held before the first case. Under
+    // ThreadSanitizer the runtime's own threads and the way it starts helper
+    // processes are no holdings of the program's: there the sanitizer judges
+    // races and the work the registries count, and the sanitized build of the
+    // check judges the holdings of the same programs.
+    std::vector<std::string> heldBeyondStart() const
+    {
+#if defined(__SANITIZE_THREAD__)
+        return {};
+#else
+        return ProcessHoldings::now().beyond(before_);
+#endif
+    }
+
     void TearDown() override
     {
         auto& loop = platform::RunLoop::main();
@@ -321,11 +335,11 @@ class SettleAfterTheCases : public testing::Environment {
             const bool busy = loop.hasPostedTasks() || !platform::unfinishedBackgroundWork().empty()
                 || platform::WorkInFlight::count() > 0;
             // The process is looked at once nothing the registries count is left.
-            held = busy ? std::vector<std::string>() : ProcessHoldings::now().beyond(before_);
+            held = busy ? std::vector<std::string>() : heldBeyondStart();
             if (!busy && held.empty() && !timerFallsDueWithin(left))
                 break; // nothing more can come in time
             if (left <= 0) {
-                held = ProcessHoldings::now().beyond(before_);
+                held = heldBeyondStart();
                 break;
             }
             // Wakes for a reply posted or a timer due, else looks again soon.
