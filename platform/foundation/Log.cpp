@@ -1,7 +1,9 @@
 #include "platform/foundation/Log.h"
+#include "platform/foundation/LogSink.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <mutex>
 
 namespace platform {
@@ -15,6 +17,7 @@ std::mutex& logMutex()
 }
 
 std::string* captureSink = nullptr;
+std::shared_ptr<const std::function<void(const std::string&)>> lineSink;
 
 bool isWordChar(char c)
 {
@@ -189,14 +192,26 @@ std::string Log::excerpt(std::string_view text)
 void Log::line(std::string_view text)
 {
     std::string masked = mask(text);
-    std::lock_guard lock(logMutex());
+    std::unique_lock lock(logMutex());
     if (captureSink) {
         captureSink->append(masked);
         captureSink->push_back('\n');
         return;
     }
+    if (auto sink = lineSink) {
+        lock.unlock(); // the sink may take locks of its own
+        (*sink)(masked);
+        return;
+    }
     masked.push_back('\n');
     std::fwrite(masked.data(), 1, masked.size(), stderr);
+}
+
+void LogSink::set(std::function<void(const std::string&)> sink)
+{
+    std::lock_guard lock(logMutex());
+    lineSink
+        = sink ? std::make_shared<const std::function<void(const std::string&)>>(std::move(sink)) : nullptr;
 }
 
 void Log::setCapture(std::string* sink)

@@ -56,6 +56,8 @@ std::optional<std::string> DesUtil::decryptUseDES(std::string_view cipherHex, st
     std::optional<std::string> plain;
     if (k && bytes && bytes->size() <= kMaxBytes)
         plain = platform::Des::ecbDecrypt(*k, *bytes);
+    // Both outcomes are told; where a peer can cause them (the stand-in
+    // service), the console's sink rates them.
     if (!plain) {
         platform::Log::line("DES解密失败");
         return std::nullopt;

@@ -15,8 +15,12 @@
 #include "server/ChatHub.h"
 #include "support/MainLoopWait.h"
 
+#include "wire/EnvelopeReader.h"
+
 #include <algorithm>
+#include <chrono>
 #include <set>
+#include <thread>
 
 using namespace hs;
 using platform::Json;
@@ -460,6 +464,65 @@ TEST_F(ServiceGuardsTest, AReplayedEnvelopeIsRefused)
         << "a fresh envelope is served";
 }
 
+// A terminal command from `from` in a sound envelope of `token` ("(null)": none)
+// whose number is `serial`, so that none repeats another: the reply's JSON.
+Json numberedCommand(int port, const std::string& command, const platform::FormFields& parameters,
+    const std::string& token, std::uint32_t serial, const std::string& from)
+{
+    auto fields = *ServiceEnvelope::terminalFields(command, parameters, token);
+    fields["extend"] = *QLNEncrypt::extendDES(token, platform::WallClock::now(), serial);
+    return Json::parse(
+        ServiceFixture::bodyOf(ServiceFixture::formPost(port, "/rariro/terminal/terminal.do", fields, from)),
+        nullptr, false);
+}
+
+// What a request has not earned keeps nothing: envelopes refused for their
+// session, or refused by their handler, are not kept; answered anonymous ones
+// are kept up to the address's share, other addresses still served; kept ones
+// leave at their expiry with no request coming.
+TEST_F(ServiceGuardsTest, OnlyAnsweredEnvelopesAreKeptAnAddressUpToItsShareAndTheyLeaveWithTime)
+{
+    auto& envelopes = service_->context().envelopes;
+    const int port = service_->port("terminal");
+    const size_t before = envelopes.remembered();
+    std::uint32_t serial = 0;
+    for (int i = 0; i < 300; ++i) {
+        const Json refused
+            = numberedCommand(port, "getnoticenum", {{"v", "1.0"}}, "never-issued", ++serial, "127.0.0.2");
+        ASSERT_EQ(platform::jsonText(refused, "desc"), "token过期,请重新登录") << refused.dump();
+        const Json unknown = numberedCommand(
+            port, "getnoticedetail", {{"notice_id", "424242"}}, "(null)", ++serial, "127.0.0.2");
+        ASSERT_EQ(platform::jsonInt(unknown, "result"), 0) << unknown.dump();
+    }
+    EXPECT_EQ(envelopes.remembered(), before) << "refused requests keep nothing";
+    EXPECT_EQ(envelopes.rememberedFrom("127.0.0.2"), 0u);
+
+    // Answered anonymous reads: kept up to the address's share, then refused for the rate.
+    for (size_t i = 0; i < service::ReplayGuard::kPerAddress; ++i)
+        ASSERT_EQ(platform::jsonInt(
+                      numberedCommand(port, "getactcities", {}, "(null)", ++serial, "127.0.0.4"), "result"),
+            1)
+            << i;
+    EXPECT_EQ(envelopes.rememberedFrom("127.0.0.4"), service::ReplayGuard::kPerAddress);
+    EXPECT_EQ(platform::jsonText(
+                  numberedCommand(port, "getactcities", {}, "(null)", ++serial, "127.0.0.4"), "desc"),
+        "操作过于频繁,请稍后再试");
+    EXPECT_EQ(platform::jsonInt(
+                  numberedCommand(port, "getactcities", {}, "(null)", ++serial, "127.0.0.5"), "result"),
+        1)
+        << "another address is served";
+    EXPECT_FALSE(signIn("parent01").empty()) << "so is a sign-in from another address";
+    EXPECT_LE(envelopes.remembered(), before + service::ReplayGuard::kPerAddress + 2);
+
+    // Past their expiry they leave with no request coming (the service's sweep).
+    platform::WallClock::set(platform::WallClock::now() + 2 * EnvelopeReader::kClockTolerance + 1);
+    for (int i = 0; i < 1000 && envelopes.remembered() > 0; ++i)
+        std::this_thread::sleep_for(
+            std::chrono::milliseconds(30)); // a far backstop: the sweep runs every second
+    EXPECT_EQ(envelopes.remembered(), 0u);
+    EXPECT_EQ(envelopes.addresses(), 0u);
+}
+
 TEST_F(ServiceGuardsTest, OnlyTheUsersOwnSessionGetsAChatTokenAndEveryClientOfTheUserGetsWhatWaits)
 {
     // The teacher has the seed's four one-to-one messages waiting. A stranger, or
@@ -506,14 +569,16 @@ TEST_F(ServiceGuardsTest, OnlyTheUsersOwnSessionGetsAChatTokenAndEveryClientOfTh
     EXPECT_EQ(again.count("message", "王老师,今天放学晚一点"), 1u);
     EXPECT_EQ(service_->chat().socketsOf(2001), 2u);
 
-    // A 2001-character message is refused to its sender and stored for nobody.
-    const long long frames = count("SELECT COUNT(*) FROM chat_frames");
+    // A 2001-character message is refused to its sender and stored for nobody
+    // (frames that every device has read may go meanwhile: none may come).
+    const auto longFrames = [&] { return count("SELECT COUNT(*) FROM chat_frames WHERE LENGTH(frame) >= 2001"); };
+    ASSERT_EQ(longFrames(), 0);
     std::string longText;
     for (int i = 0; i < 2001; ++i)
         longText += "字";
     parent.say("person", "2001", longText);
     EXPECT_TRUE(parent.received("send-failed"));
-    EXPECT_EQ(count("SELECT COUNT(*) FROM chat_frames"), frames);
+    EXPECT_EQ(longFrames(), 0);
 }
 
 TEST_F(ServiceGuardsTest, AGroupMessageIsStoredOnce)
@@ -561,6 +626,84 @@ TEST_F(ServiceGuardsTest, AChatFramesSideFieldsAreCappedAndTheWholeFrameIsCharge
     EXPECT_EQ(parent.count("send-failed", ""), refused);
     const long long stored = count("SELECT LENGTH(frame) FROM chat_frames ORDER BY id DESC LIMIT 1");
     EXPECT_GE(usedToday() - before, stored) << "only the content was charged";
+}
+
+// What a chat message costs its sender's day is what it takes on disk: the
+// store's pages for its frame, once, and a row for each recipient; for short
+// and long messages, to one user and to a group. Nobody reads them meanwhile.
+TEST_F(ServiceGuardsTest, AChatMessageCostsTheDayWhatItTakesOnDisk)
+{
+    service_->context().quota.setWritesPerSecond(
+        0); // the rate holds no message back; the day's bytes still count
+    ChatUser teacher("2001");
+    ASSERT_TRUE(teacher.received("auth-success"));
+    auto& store = service_->context().store;
+    // The pages of the chat tables and their indexes alone: the rest of the
+    // store (sessions, the day's counters, what the sweeps delete) moves on its
+    // own meanwhile, by whole pages.
+    const auto onDisk = [&] {
+        store.query("PRAGMA wal_checkpoint(TRUNCATE)");
+        return count("SELECT COALESCE(SUM(pgsize), 0) FROM dbstat WHERE name IN "
+                     "(SELECT name FROM sqlite_master WHERE tbl_name IN ('chat_frames', 'chat_messages'))");
+    };
+    const auto usedToday
+        = [&] { return count("SELECT COALESCE(SUM(bytes), 0) FROM usage_quota WHERE owner = 'user:2001'"); };
+    struct Case {
+        const char* what;
+        const char* toType;
+        const char* toId;
+        int characters, messages;
+    };
+    // Enough messages that a page more or less in any of the tables is a few
+    // hundredths of what they take.
+    for (const Case& c : {Case{"one character to one", "person", "3002", 1, 1500},
+             Case{"2,000 characters to one", "person", "3002", 2000, 120},
+             Case{"one character to a group of three", "group", "501", 1, 600}}) {
+        SCOPED_TRACE(c.what);
+        std::string content;
+        for (int i = 0; i < c.characters; ++i)
+            content += "字";
+        const long long frames = count("SELECT COUNT(*) FROM chat_frames");
+        const long long diskBefore = onDisk(), usedBefore = usedToday();
+        for (int i = 0; i < c.messages; ++i)
+            teacher.say(c.toType, c.toId, content);
+        ASSERT_TRUE(MainLoopWait::until(
+            [&] { return count("SELECT COUNT(*) FROM chat_frames") == frames + c.messages; }));
+        EXPECT_EQ(teacher.count("send-failed", ""), 0u);
+        const double charged = static_cast<double>(usedToday() - usedBefore);
+        const double taken = static_cast<double>(onDisk() - diskBefore);
+        // Within a few pages of what it takes; more by up to a quarter for a run to one recipient,
+        // whose index entries fill their pages (the charge assumes recipients interleaved).
+        EXPECT_GT(charged, 0.85 * taken) << charged << " bytes charged, " << taken << " taken on disk";
+        EXPECT_LT(charged, 1.3 * taken) << charged << " bytes charged, " << taken << " taken on disk";
+    }
+}
+
+// Rows every device of their recipient has read go, with frames no row needs:
+// what a device has not read stays.
+TEST_F(ServiceGuardsTest, ChatRowsGoOnceEveryDeviceHasReadThem)
+{
+    ChatUser parent("3001");
+    ASSERT_TRUE(parent.received("auth-success"));
+    const std::string slowToken = chatSignIn("3001", signIn("parent01")); // a second device, not reading now
+    ASSERT_FALSE(slowToken.empty());
+    ChatUser teacher("2001");
+    ASSERT_TRUE(teacher.received("auth-success"));
+    const auto rowsOf3001
+        = [&] { return count("SELECT COUNT(*) FROM chat_messages WHERE recipient_id = 3001"); };
+    const long long framesBefore = count("SELECT COUNT(*) FROM chat_frames");
+    for (int i = 0; i < 20; ++i)
+        teacher.say("person", "3001", "第" + std::to_string(i) + "条");
+    ASSERT_TRUE(MainLoopWait::until([&] { return parent.count("message", "第19条") == 1; }));
+    ASSERT_TRUE(MainLoopWait::until([&] {
+        return count("SELECT COUNT(*) FROM chat_messages WHERE recipient_id = 3001 AND delivered = 0") == 0;
+    }));
+    EXPECT_GE(rowsOf3001(), 20) << "the second device has not read them";
+    ChatUser second("3001", slowToken);
+    ASSERT_TRUE(MainLoopWait::until([&] { return second.count("message", "第19条") == 1; }));
+    EXPECT_EQ(second.count("message", "第0条"), 1u);
+    ASSERT_TRUE(MainLoopWait::until([&] { return rowsOf3001() == 0; })) << rowsOf3001() << " rows stay";
+    EXPECT_EQ(count("SELECT COUNT(*) FROM chat_frames"), framesBefore) << "their frames went with them";
 }
 
 TEST_F(ServiceGuardsTest, HalfWrittenUploadsAreRemovedAtStart)

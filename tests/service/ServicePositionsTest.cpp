@@ -5,6 +5,10 @@
 
 #include "core/CommunitySigning.h"
 
+#include <fcntl.h>
+#include <fstream>
+#include <unistd.h>
+
 using namespace hs;
 using platform::Json;
 
@@ -67,6 +71,45 @@ TEST_F(ServicePositionsTest, AChildsPositionsGoOnlyToItsOwnParentsSession)
             EXPECT_EQ(platform::jsonInt(reply, "result"), 0) << reply.dump();
         }
     }
+}
+
+// A flood of position requests whose "sig" does not decipher, with and without
+// a session, at the program: nothing is written to its console per request (the
+// cipher's lines go through the service's console, kept to its rate; the
+// program here is quiet, so none at all).
+TEST_F(ServicePositionsTest, AFloodOfPositionRequestsWritesNothingPerRequestToTheConsole)
+{
+    const std::string console = platform::AppPaths::makeTemporaryHome() + "/console.txt";
+    const int saved = ::dup(STDERR_FILENO);
+    const int file = ::open(console.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(file, 0);
+    ::dup2(file, STDERR_FILENO); // the program's standard error, as it starts
+    const bool running = startProgram("positions-console").running();
+    ::dup2(saved, STDERR_FILENO);
+    ::close(saved);
+    ::close(file);
+    ASSERT_TRUE(running);
+    const std::string session = signIn("parent03");
+    ASSERT_FALSE(session.empty());
+    constexpr int kRequests = 2000;
+    PeerConnection connection("127.0.0.2", program_->portOf("kPositionBaseURL"));
+    for (int i = 0; i < kRequests; ++i) {
+        std::string request = "GET /api/getpositions?sig=" + std::string(i % 2 ? "zz" : "0123456789abcdef")
+            + " HTTP/1.1\r\nHost: x\r\n";
+        if (i % 3)
+            request += std::string(CommunitySigning::kPositionSessionHeader) + ": " + session + "\r\n";
+        ASSERT_TRUE(connection.put(request + "\r\n"));
+        const Json reply = Json::parse(bodyOf(connection.answer()), nullptr, false);
+        ASSERT_EQ(platform::jsonInt(reply, "result"), 0) << reply.dump();
+    }
+    stopProgram();
+    std::ifstream in(console);
+    size_t lines = 0;
+    std::string first;
+    for (std::string line; std::getline(in, line); ++lines)
+        if (first.empty())
+            first = line;
+    EXPECT_LT(lines, 10u) << "the first: " << first;
 }
 
 } // namespace

@@ -22,7 +22,8 @@
 //
 // On SIGUSR1 the program writes <data>/service.holdings: one "name=count" line
 // for each list and map its front keeps by connection, socket, address or user
-// (what a connection that ended must not leave behind).
+// (what a connection that ended must not leave behind), and the envelopes and
+// their anonymous addresses it keeps.
 #include "platform/foundation/FileSystem.h"
 #include "server/StandInService.h"
 
@@ -105,6 +106,7 @@ size_t* namedLimit(ServiceLimits& limits, const std::string& name)
 int main(int argc, char** argv)
 {
     ServiceOptions options;
+    options.rateLibraryLines = true;
     std::string entriesOut;
     int basePort = -1;
     for (int i = 1; i < argc; ++i) {
@@ -215,6 +217,10 @@ int main(int argc, char** argv)
         std::string holdings;
         for (const auto& [name, count] : service.http().holdings())
             holdings += name + "=" + std::to_string(count) + "\n";
+        // What the service keeps of callers before it knows them, beside the front's.
+        ServiceContext& context = service.context();
+        holdings += "envelopes=" + std::to_string(context.envelopes.remembered()) + "\n";
+        holdings += "envelopeAddresses=" + std::to_string(context.envelopes.addresses()) + "\n";
         platform::FileSystem::writeAtomically(options.dataFolder + "/service.holdings", holdings, 0644);
     }
     service.stop();

@@ -135,7 +135,11 @@ std::optional<Row> ChatHub::provenUser(std::optional<Row> user, const std::strin
 {
     const auto owner = context_.store.tokenSubject(sessionToken, "terminal");
     if (!user || !owner || *owner != number(*user, kUserId)) {
-        context_.logRated("chat sign-in", "refused a chat sign-in without the user's service session");
+        const std::string account = user ? userOwner(number(*user, kUserId)) : std::string();
+        context_.logRated("chat sign-in",
+            "refused a chat sign-in" + (user ? " of " + account : std::string())
+                + " without the user's service session",
+            {account, {}});
         return std::nullopt;
     }
     return user;
@@ -228,7 +232,8 @@ void ChatHub::login(const std::shared_ptr<WebSocketPeer>& peer, long long userId
     if (others > 0)
         context_.logRated("chat second login",
             "chat user " + std::to_string(userId) + " logged in a second time while " + std::to_string(others)
-                + " socket(s) of the user are logged in");
+                + " socket(s) of the user are logged in",
+            {userOwner(userId), {}});
 }
 
 size_t ChatHub::socketsOf(long long userId)
@@ -291,16 +296,18 @@ void ChatHub::send(const std::shared_ptr<WebSocketPeer>& from, const Json& frame
         {"content_type", platform::jsonText(frame, "content_type")},
         {"usertype", platform::jsonText(frame, "usertype")}, {"group_id", groupId}, {"name", sessionName}};
     const std::string stored = message.dump();
-    // The whole frame, as stored and delivered to each recipient, counts against the day.
+    // What the message takes on disk counts against the day: the whole frame
+    // once, and a row for each recipient.
+    const std::uint64_t bytes = mailbox_.storedBytes(stored.size(), recipients.size());
     auto refusal = context_.quota.chargeWrite(userOwner(senderId));
     if (!refusal)
-        refusal = context_.quota.chargeBytes(userOwner(senderId), stored.size() * recipients.size());
+        refusal = context_.quota.chargeBytes(userOwner(senderId), bytes);
     if (refusal) {
         from->send(Json{{"type", "send-failed"}, {"desc", *refusal}}.dump());
         return;
     }
     if (!mailbox_.store(stored, recipients)) {
-        context_.quota.refundBytes(userOwner(senderId), stored.size() * recipients.size());
+        context_.quota.refundBytes(userOwner(senderId), bytes);
         from->send(Json{{"type", "send-failed"}, {"desc", "保存失败,请重试"}}.dump());
         return;
     }

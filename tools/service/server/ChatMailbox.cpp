@@ -2,7 +2,58 @@
 
 #include "platform/foundation/WallClock.h"
 
+#include <algorithm>
+
 namespace hs::service {
+
+namespace {
+
+size_t varintBytes(std::uint64_t value)
+{
+    size_t bytes = 1;
+    while (value >= 0x80 && bytes < 9) {
+        value >>= 7;
+        ++bytes;
+    }
+    return bytes;
+}
+
+// A message's row with its three index entries (recipient and delivery state,
+// recipient, frame), and what a frame's row costs besides its own cell (the
+// pages above the leaves, a leaf's unused end): measured with the store's
+// schema over messages of 1 to 2,000 characters to 1 and 30 recipients.
+constexpr std::uint64_t kRecipientRowBytes = 54;
+constexpr std::uint64_t kFrameRowBytes = 36;
+
+} // namespace
+
+ChatMailbox::ChatMailbox(ServiceStore& store) : store_(store)
+{
+    store_.execute("CREATE INDEX IF NOT EXISTS chat_messages_by_frame ON chat_messages(frame_id)");
+    if (auto row = store_.queryOne("PRAGMA page_size"); row && number(*row, 0) >= 512)
+        pageSize_ = number(*row, 0);
+}
+
+std::uint64_t ChatMailbox::storedBytes(size_t frameBytes, size_t recipients)
+{
+    // SQLite's cell of a table row: the record (its header: size, a NULL id, the
+    // text's type; then the text), a part of it kept in the leaf and the rest on
+    // whole overflow pages, each holding the page less a pointer.
+    const std::uint64_t page = static_cast<std::uint64_t>(pageSize_);
+    const std::uint64_t record = 2 + varintBytes(13 + 2 * frameBytes) + frameBytes;
+    const std::uint64_t maxLocal = page - 35, minLocal = (page - 12) * 32 / 255 - 23;
+    std::uint64_t local = record, overflowPages = 0;
+    if (record > maxLocal) {
+        const std::uint64_t rest = minLocal + (record - minLocal) % (page - 4);
+        local = rest <= maxLocal ? rest : minLocal;
+        overflowPages = (record - local + page - 5) / (page - 4);
+    }
+    const std::uint64_t cell = varintBytes(record) + 4 + local + (overflowPages ? 4 : 0) + 2;
+    // A leaf holds as many such cells as fit: a cell over half a page has a page of its own.
+    const std::uint64_t perLeaf = std::max<std::uint64_t>(1, (page - 8) / cell);
+    return (page + perLeaf - 1) / perLeaf + overflowPages * page + kFrameRowBytes
+        + kRecipientRowBytes * recipients;
+}
 
 bool ChatMailbox::addDevice(const std::string& token, long long userId)
 {
@@ -55,8 +106,34 @@ bool ChatMailbox::markDelivered(const std::string& token, long long userId, long
             // delivery state. Those before the device's first were received already.
             && store_.execute(
                 "UPDATE chat_messages SET delivered = 1 WHERE recipient_id = ? AND delivered = 0 AND id <= ?",
-                {userId, lastId});
+                {userId, lastId})
+            && pruneRead(userId);
     });
+}
+
+bool ChatMailbox::pruneRead(long long userId)
+{
+    // Read by every device whose token lives (a device whose token has ended
+    // reads nothing more, and one signing in starts at what no device received),
+    // all of them when none lives: received rows nobody will read again.
+    const SqliteArguments read{userId, platform::WallClock::now(), userId};
+    const char* readRows = "recipient_id = ? AND delivered = 1 AND id <= COALESCE((SELECT MIN(d.position) "
+                           "FROM chat_devices d JOIN tokens t ON t.token = d.token "
+                           "WHERE t.expires_at > ? AND d.user_id = ?), 9223372036854775807)";
+    std::vector<long long> frames;
+    for (const auto& row : store_.query(
+             std::string("SELECT DISTINCT frame_id FROM chat_messages WHERE frame_id IS NOT NULL AND ")
+                 + readRows,
+             read))
+        frames.push_back(number(row, 0));
+    if (!store_.execute(std::string("DELETE FROM chat_messages WHERE ") + readRows, read))
+        return false;
+    for (long long frame : frames)
+        if (!store_.execute("DELETE FROM chat_frames WHERE id = ? AND NOT EXISTS "
+                            "(SELECT 1 FROM chat_messages WHERE frame_id = ?)",
+                {frame, frame}))
+            return false;
+    return true;
 }
 
 } // namespace hs::service

@@ -16,6 +16,7 @@
 // device has.
 #include "server/ServiceStore.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -23,12 +24,18 @@ namespace hs::service {
 
 class ChatMailbox {
 public:
-    explicit ChatMailbox(ServiceStore& store) : store_(store) { }
+    // Makes the index that finds a frame's rows (for dropping a frame nobody
+    // needs any more) if the store has none yet.
+    explicit ChatMailbox(ServiceStore& store);
 
     // Makes `token` a device of `userId` (once; later calls change nothing).
     bool addDevice(const std::string& token, long long userId);
     // Stores `frame` for each of `recipients`: their devices will find it.
     bool store(const std::string& frame, const std::vector<long long>& recipients);
+    // What storing a frame of `frameBytes` for `recipients` takes on disk: the
+    // frame's row once (its share of a page, whole overflow pages beyond), and a
+    // row with its index entries per recipient. What the day's quota counts.
+    std::uint64_t storedBytes(size_t frameBytes, size_t recipients);
 
     struct Waiting {
         long long id = 0;
@@ -38,11 +45,17 @@ public:
     std::vector<Waiting> nextPage(const std::string& token, long long limit);
     // The device `token` of `userId` has read its messages up to `lastId`: its
     // position moves past them and they count as received for the user (also
-    // when the device has been dropped meanwhile).
+    // when the device has been dropped meanwhile). The user's rows that every
+    // device with a live token has read go, and so do frames no row needs: no
+    // device reads them again (a new device starts at what no device received).
     bool markDelivered(const std::string& token, long long userId, long long lastId);
 
 private:
+    // Rows of `userId` read by all its live devices, and the frames only they needed.
+    bool pruneRead(long long userId);
+
     ServiceStore& store_;
+    long long pageSize_ = 4096;
 };
 
 } // namespace hs::service

@@ -43,7 +43,9 @@ std::optional<ServiceReply> CommandServer::refusal(const ServiceRequest& request
         return ServiceReply::bytes("Method Not Allowed", "text/plain", 405);
     envelope = EnvelopeReader::read(request.fields, kind_ == hs::ServiceServer::UserCentre);
     if (!envelope.ok()) {
-        context_.logRated("envelope", "refused " + envelope.commandtype + ": " + envelope.describeProblems());
+        context_.logRated("envelope",
+            "refused " + envelope.commandtype + " from " + request.peer + ": " + envelope.describeProblems(),
+            {{}, request.peer});
         return ServiceReply::json(failure("非法请求"));
     }
     return std::nullopt;
@@ -86,23 +88,23 @@ std::optional<ServiceReply> CommandServer::admit(const ServiceRequest& request) 
     return refusal(request, envelope);
 }
 
+bool CommandServer::refused(const platform::Json& reply) const
+{
+    const platform::Json* code
+        = platform::jsonFind(reply, kind_ == hs::ServiceServer::Terminal ? "result" : "ret");
+    return code && ((code->is_number() && code->get<double>() == 0) || (code->is_string() && *code == "0"));
+}
+
 ServiceReply CommandServer::handle(const ServiceRequest& request)
 {
     const bool userCentre = kind_ == hs::ServiceServer::UserCentre;
     Envelope envelope;
     if (auto refused = refusal(request, envelope))
         return *refused;
-    // Judged on the deciphered envelope: hexadecimal in either case is one envelope.
-    if (!context_.envelopes.firstUse(envelope.deciphered)) {
-        context_.logRated("replay", "refused a replayed " + envelope.commandtype + " from " + request.peer);
-        return ServiceReply::json(failure("重复的请求,请重试"));
-    }
     const CommandRule* rule = CommandRules::find(kind_, envelope.commandtype);
     auto handler = handlers_.find(envelope.commandtype);
     if (!rule || handler == handlers_.end())
         return ServiceReply::json(failure("不支持的命令 " + envelope.commandtype));
-    if (auto missing = CommandRules::missingFields(*rule, request.fields); !missing.empty())
-        return ServiceReply::json(failure("缺少参数 " + missing.front()));
     CommandCall call{request, envelope, std::nullopt, {}, {}};
     if (rule->needsSession) {
         // The terminal takes its own tokens; the user centre also takes service tokens.
@@ -115,17 +117,36 @@ ServiceReply CommandServer::handle(const ServiceRequest& request)
         if (!call.subject)
             return ServiceReply::json(failure("token过期,请重新登录"));
     }
+    // The envelope is claimed only now, its credentials checked: a request refused
+    // so far, or refused below, keeps nothing. Judged on the deciphered envelope:
+    // hexadecimal in either case is one envelope. A request of nobody's (no live
+    // session) keeps its envelope in the anonymous store, bounded per address.
+    const std::string owner = envelope.token ? tokenOwner(context_.store, *envelope.token) : std::string();
+    auto claim = context_.envelopes.claim(envelope.deciphered, request.peer, owner.empty());
+    if (claim.use() == ReplayGuard::Use::Replay) {
+        context_.logRated("replay", "refused a replayed " + envelope.commandtype + " from " + request.peer,
+            {{}, request.peer});
+        return ServiceReply::json(failure("重复的请求,请重试"));
+    }
+    if (claim.use() == ReplayGuard::Use::Full)
+        return ServiceReply::json(failure("操作过于频繁,请稍后再试"));
+    if (auto missing = CommandRules::missingFields(*rule, request.fields); !missing.empty())
+        return ServiceReply::json(failure("缺少参数 " + missing.front()));
     // Every check of the envelope has passed (unseen, its session live where the
     // command needs one): its token proves its user to the front.
-    if (envelope.token)
-        if (std::string owner = tokenOwner(context_.store, *envelope.token); !owner.empty())
-            request.prove(owner);
+    if (!owner.empty())
+        request.prove(owner);
     if (rule->writes) {
         call.writer = writerOf(request, call);
         if (auto refusal = writeRefusal(request, call))
             return ServiceReply::json(failure(*refusal));
     }
-    return ServiceReply::json(handler->second(context_, call));
+    platform::Json reply = handler->second(context_, call);
+    // Answered: the envelope is spent. A refusal keeps nothing, and the same
+    // request again is judged again (and refused again).
+    if (!refused(reply))
+        claim.keep();
+    return ServiceReply::json(reply);
 }
 
 } // namespace hs::service

@@ -51,6 +51,8 @@ public:
     platform::Json failure(const std::string& message) const;
 
 private:
+    // Whether a handler's reply is a refusal (the server's failure code).
+    bool refused(const platform::Json& reply) const;
     std::optional<ServiceReply> refusal(const ServiceRequest& request, Envelope& envelope) const;
     // The refusal of a write command before its handler runs: a field over its
     // cap, or a writer over its write rate (which the call is charged against).

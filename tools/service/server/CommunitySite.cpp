@@ -602,16 +602,17 @@ std::optional<ServiceReply> handlePositions(ServiceContext& context, const Servi
     const bool current = request.path == "/api/getpositions";
     if (!current && request.path != "/api/getchildpositions")
         return std::nullopt;
-    auto padded = CommunitySigning::positionText(request.field("sig"));
-    if (!padded || padded->size() % 8 != 0)
-        return communityError("invalid_signature", "签名错误");
-    const std::string requestText(platform::TextTrim::trimmed(*padded));
     // Anyone with the client's fixed key makes a right "sig": whose children may
-    // be answered comes from the signed-in user's service session alone.
+    // be answered comes from the signed-in user's service session alone, checked
+    // first, so a caller without one costs no deciphering.
     const auto caller
         = context.store.tokenSubject(request.header(CommunitySigning::kPositionSessionHeader), "terminal");
     if (!caller)
         return communityError("invalid_token", "token过期,请重新登录");
+    auto padded = CommunitySigning::positionText(request.field("sig"));
+    if (!padded || padded->size() % 8 != 0)
+        return communityError("invalid_signature", "签名错误");
+    const std::string requestText(platform::TextTrim::trimmed(*padded));
     request.prove(userOwner(*caller));
     const auto refused = [] { return communityError("permission_denied", "无权查看"); };
     auto position = [&](const Row& row) {

@@ -83,6 +83,16 @@ size_t GuessLimiter::keyBytes()
     return bytes;
 }
 
+void GuessLimiter::sweep()
+{
+    std::lock_guard lock(mutex_);
+    const double now = platform::WallClock::now();
+    if (std::abs(now - lastSweep_) < 60)
+        return;
+    lastSweep_ = now;
+    forgetOld(now);
+}
+
 void GuessLimiter::forgetOld(double now)
 {
     sinceForget_ = 0;

@@ -51,6 +51,9 @@ public:
     void succeeded(const std::string& key);
     // The bytes of the keys kept now (what outside input costs here).
     size_t keyBytes();
+    // Forgets the keys whose failures have aged out, at most once a minute (the
+    // service's sweep): they go with time, not only as failures come.
+    void sweep();
 
 private:
     Entry& countFailure(const std::string& key, double now);
@@ -60,6 +63,7 @@ private:
     std::mutex mutex_;
     std::map<std::string, Entry> entries_;
     size_t sinceForget_ = 0;
+    double lastSweep_ = 0;
 };
 
 } // namespace hs::service

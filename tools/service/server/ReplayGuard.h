@@ -1,28 +1,82 @@
 #pragma once
-// The envelopes seen while they could still be accepted. An envelope's time may
-// stand up to the clock tolerance from now, so one accepted now is good for at
-// most twice that: a second use within it is a replay. Kept as 64-bit digests in
-// arrival order, dropped when they age out.
+// The envelopes accepted while they could still be accepted again. An envelope's
+// time may stand up to the clock tolerance from now, so one accepted now is good
+// for at most twice that: a second use within it is a replay.
+//
+// Only what a request has earned is kept. A request claims its envelope once its
+// credentials have been checked (so a claim pending stops the same envelope
+// arriving at once); a refused request gives the claim back, and it costs
+// nothing that lasts. Envelopes of signed-in users are kept as their requests
+// are answered; those of anonymous requests (no live session) in a store
+// bounded per address and in all, so a caller that is nobody holds at most its
+// share. Kept as 64-bit digests, each leaving at its expiry (forgetExpired,
+// which the service's sweep runs every second), not only when the next
+// request comes.
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <mutex>
 #include <string>
-#include <unordered_set>
+#include <unordered_map>
 
 namespace hs::service {
 
 class ReplayGuard {
 public:
-    // True the first time the deciphered envelope is seen within the window; false for a replay.
-    bool firstUse(const std::string& envelope);
+    // Anonymous envelopes kept from one address, and from every address together.
+    static constexpr size_t kPerAddress = 1024;
+    static constexpr size_t kAnonymous = 64 * 1024;
+
+    enum class Use { First, Replay, Full };
+
+    // A claim on an envelope, given back when it ends unless keep() was called.
+    class Claim {
+    public:
+        Claim() = default;
+        Claim(Claim&& other) noexcept;
+        Claim& operator=(Claim&&) = delete;
+        ~Claim();
+        Use use() const { return use_; }
+        // The request was answered: the envelope stays until its expiry.
+        void keep();
+
+    private:
+        friend class ReplayGuard;
+        ReplayGuard* guard_ = nullptr;
+        Use use_ = Use::Replay;
+        std::uint64_t digest_ = 0;
+        std::string address_; // of an anonymous claim; "" for a signed-in user's
+        double expires_ = 0;
+    };
+
+    // Claims the deciphered envelope of a request from `address`, a signed-in
+    // user's (`anonymous` false) or nobody's: First when it is unseen and may be
+    // served; Replay when it was used or is claimed now; Full when the address
+    // holds its share of anonymous envelopes.
+    Claim claim(const std::string& envelope, const std::string& address, bool anonymous);
+    // Forgets the envelopes that have expired at `now`.
+    void forgetExpired(double now);
     size_t remembered();
+    // Anonymous envelopes kept from `address`.
+    size_t rememberedFrom(const std::string& address);
+    // Addresses holding anonymous envelopes.
+    size_t addresses();
 
 private:
-    void forgetExpired(double now);
+    using Expiry = std::pair<double, std::uint64_t>;
+    void forgetExpiredLocked(double now);
+    size_t dropExpiredLocked(std::deque<Expiry>& kept, double now);
+    void release(Claim& claim);
+    void keep(Claim& claim);
+    // At the bound of all anonymous envelopes: the address holding the most (never
+    // below a newcomer's share) lets its oldest go. False when none can.
+    bool makeAnonymousRoomLocked(const std::string& newcomer);
 
     std::mutex mutex_;
-    std::unordered_set<std::uint64_t> seen_;
-    std::deque<std::pair<double, std::uint64_t>> byExpiry_;
+    std::unordered_map<std::uint64_t, bool> seen_; // digest -> kept (false: claimed, pending)
+    std::deque<Expiry> signedIn_; // kept for signed-in users, by expiry
+    std::map<std::string, std::deque<Expiry>> byAddress_; // kept anonymous ones, by expiry
+    size_t anonymous_ = 0;
 };
 
 } // namespace hs::service

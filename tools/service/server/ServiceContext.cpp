@@ -20,31 +20,134 @@
 
 namespace hs::service {
 
-std::string LineRate::pass(const std::string& kind, const std::string& line, double now)
+bool LineRate::windowEnded(const Count& count, double now)
 {
-    std::lock_guard lock(mutex_);
-    Kind& counts = kinds_[kind];
-    if (counts.written == 0 || now - counts.windowStart >= kWindowSeconds || now < counts.windowStart) {
-        counts.windowStart = now;
-        counts.written = 0;
-    }
-    if (counts.written >= kLinesPerWindow) {
-        ++counts.leftOut;
-        return "";
-    }
-    ++counts.written;
-    std::string written = counts.leftOut > 0
-        ? "(" + std::to_string(counts.leftOut) + " more of this kind not written) " + line
-        : line;
-    counts.leftOut = 0;
-    return written;
+    return now - count.windowStart >= kWindowSeconds || now < count.windowStart;
 }
 
-void ServiceContext::logRated(const std::string& kind, const std::string& line)
+bool LineRate::takeLocked(double now, bool account)
 {
-    const std::string written = lineRate.pass(kind, line, platform::WallClock::now());
+    if (std::floor(now) != second_) {
+        second_ = std::floor(now);
+        writtenInSecond_ = 0;
+    }
+    if (writtenInSecond_ >= kLinesPerSecond - (account ? 0 : kAccountLinesPerSecond))
+        return false;
+    ++writtenInSecond_;
+    return true;
+}
+
+std::string LineRate::pass(
+    const std::string& kind, const std::string& line, double now, const LineSubjects& subjects)
+{
+    std::lock_guard lock(mutex_);
+    std::vector<std::pair<const std::string*, Count*>> named;
+    for (const std::string* subject : {&subjects.account, &subjects.address}) {
+        if (subject->empty())
+            continue;
+        auto found = named_.find({kind, *subject});
+        if (found == named_.end() && named_.size() < kMaxSubjects)
+            found = named_.try_emplace({kind, *subject}).first;
+        if (found != named_.end())
+            named.emplace_back(subject, &found->second);
+    }
+    if (named.empty()) {
+        Count& counts = kinds_[kind];
+        if (counts.written == 0 || windowEnded(counts, now)) {
+            counts.windowStart = now;
+            counts.written = 0;
+        }
+        if (counts.written >= kLinesPerWindow || !takeLocked(now, false)) {
+            ++counts.leftOut;
+            return "";
+        }
+        ++counts.written;
+        std::string written = counts.leftOut > 0
+            ? "(" + std::to_string(counts.leftOut) + " more of this kind not written) " + line
+            : line;
+        counts.leftOut = 0;
+        return written;
+    }
+    bool due = false;
+    for (auto& [subject, count] : named) {
+        if (count->written == 0 || windowEnded(*count, now)) {
+            count->windowStart = now;
+            count->written = 0;
+        }
+        due = due || count->written == 0;
+    }
+    if (!due || !takeLocked(now, !subjects.account.empty())) {
+        for (auto& [subject, count] : named)
+            ++count->leftOut;
+        return "";
+    }
+    std::string told;
+    for (auto& [subject, count] : named) {
+        if (count->leftOut > 0)
+            told += "(" + std::to_string(count->leftOut) + " more of this kind for " + *subject
+                + " not written) ";
+        count->leftOut = 0;
+        count->written = 1;
+    }
+    return told + line;
+}
+
+std::vector<std::string> LineRate::sweep(double now)
+{
+    std::lock_guard lock(mutex_);
+    std::vector<std::string> lines;
+    for (auto it = named_.begin(); it != named_.end();) {
+        Count& count = it->second;
+        if (!windowEnded(count, now)) {
+            ++it;
+            continue;
+        }
+        const bool account
+            = it->first.second.rfind("user:", 0) == 0 || it->first.second.rfind("net:", 0) == 0;
+        if (count.leftOut > 0) {
+            if (!takeLocked(now, account)) {
+                ++it; // told at the next sweep with room
+                continue;
+            }
+            lines.push_back("(" + std::to_string(count.leftOut) + " more lines of \"" + it->first.first
+                + "\" for " + it->first.second + " not written)");
+        }
+        it = named_.erase(it);
+    }
+    for (auto& [kind, count] : kinds_) {
+        if (count.leftOut > 0 && windowEnded(count, now) && takeLocked(now, false)) {
+            lines.push_back(
+                "(" + std::to_string(count.leftOut) + " more lines of \"" + kind + "\" not written)");
+            count.leftOut = 0;
+            count.written = 0;
+        }
+    }
+    return lines;
+}
+
+size_t LineRate::subjects()
+{
+    std::lock_guard lock(mutex_);
+    return named_.size();
+}
+
+void ServiceContext::logRated(const std::string& kind, const std::string& line, const LineSubjects& subjects)
+{
+    const std::string written = lineRate.pass(kind, line, platform::WallClock::now(), subjects);
     if (!written.empty())
         log(written);
+}
+
+void ServiceContext::sweep()
+{
+    const double now = platform::WallClock::now();
+    envelopes.forgetExpired(now);
+    for (const std::string& line : lineRate.sweep(now))
+        log(line);
+    for (GuessLimiter* limiter : {&signInsByAccount, &signInsByPeer, &codesByAccount, &codesByPeer,
+             &registrationsByPeer, &registrationsByPhone})
+        limiter->sweep();
+    quota.sweep();
 }
 
 void ServiceContext::log(const std::string& line) const
@@ -180,7 +283,11 @@ std::optional<std::string> passwordAttempt(ServiceContext& context, const std::s
         context.signInsByPeer.failed(address);
         return wrong;
     }
-    const std::string account = find().value_or("name:" + name);
+    const auto found = find();
+    const std::string account = found.value_or("name:" + name);
+    // Named per account (one the service keeps) and per address, so a flood of
+    // made-up names never hides the lines of a real account.
+    const LineSubjects subjects{found.value_or(""), peer};
     // The delay slows the guesser, not the owner: every address waits for its own
     // failures, and the account's failures hold back only addresses that never
     // signed in to it, so strangers cannot lock the owner out.
@@ -193,7 +300,7 @@ std::optional<std::string> passwordAttempt(ServiceContext& context, const std::s
     const auto taken = takeFromBoth(
         context.signInsByPeer, address, knownAddress ? nullptr : &context.signInsByAccount, account);
     if (taken.wait() > 0) {
-        context.logRated("held back", "sign-in of " + account + " from " + peer + " held back");
+        context.logRated("held back", "sign-in of " + account + " from " + peer + " held back", subjects);
         return waitText(taken.wait());
     }
     // A success clears the account and gives the address its attempt back; the
@@ -216,7 +323,12 @@ std::optional<std::string> passwordAttempt(ServiceContext& context, const std::s
         });
         return std::nullopt;
     }
-    return wrong; // counted when it was taken
+    // Counted when it was taken. A run of wrong passwords of one account (or from
+    // one address) is told once a window, before any hold.
+    context.logRated("wrong password",
+        "wrong password for " + (found ? account : std::string("an unknown name")) + " from " + peer,
+        subjects);
+    return wrong;
 }
 
 std::optional<std::string> codeRequestRefusal(
@@ -239,7 +351,7 @@ std::optional<std::string> registrationRefusal(ServiceContext& context, const st
     const auto taken = takeFromBoth(context.registrationsByPhone, number, &context.registrationsByPeer, address);
     if (taken.wait() > 0) {
         context.logRated("registration held back",
-            "registration of " + phone + " from " + peer + " held back for the day");
+            "registration of " + phone + " from " + peer + " held back for the day", {{}, peer});
         return std::string("今日注册次数已达上限,请明天再试");
     }
     auto refusal = registration();
@@ -269,7 +381,9 @@ std::optional<std::string> useVerificationCode(
         return std::nullopt;
     if (store.updateCounting("DELETE FROM sms_codes WHERE account = ? AND tries >= ?", {account, kCodeTries})
         == 1) {
-        context.logRated("code used up", "verification code of " + account + " used up by wrong tries");
+        const bool kept = account.rfind("user:", 0) == 0 || account.rfind("net:", 0) == 0;
+        context.logRated("code used up", "verification code of " + account + " used up by wrong tries",
+            {kept ? account : std::string(), {}});
         return std::string("验证码错误次数过多,请重新获取");
     }
     return std::string("验证码错误");
@@ -328,6 +442,22 @@ std::optional<std::string> UsageQuota::chargeWrite(const std::string& owner)
         return std::string("操作过于频繁,请稍后再试");
     rate.tokens -= 1;
     return std::nullopt;
+}
+
+void UsageQuota::sweep()
+{
+    const double now = platform::WallClock::now();
+    {
+        std::lock_guard lock(mutex_);
+        if (std::abs(now - lastSweep_) < 60)
+            return;
+        lastSweep_ = now;
+        std::erase_if(rates_, [&](const auto& entry) {
+            return entry.second.tokens + (now - entry.second.at) * writesPerSecond_ >= kWriteBurst;
+        });
+    }
+    if (store_)
+        store_->update("DELETE FROM usage_quota WHERE day < ?", {static_cast<long long>(now / 86400)});
 }
 
 std::optional<std::string> UsageQuota::chargeBytes(const std::string& owner, std::uint64_t bytes)

@@ -55,6 +55,10 @@ public:
     std::optional<std::string> chargeBytes(const std::string& owner, std::uint64_t bytes);
     // Gives back bytes charged for a write that was refused after all.
     void refundBytes(const std::string& owner, std::uint64_t bytes);
+    // At most once a minute (the service's sweep): forgets the writers whose burst
+    // has refilled, and the day's bytes of days gone (the rows of addresses that
+    // wrote once would otherwise stay for good).
+    void sweep();
 
 private:
     struct Rate {
@@ -65,28 +69,58 @@ private:
     std::map<std::string, Rate> rates_;
     ServiceStore* store_ = nullptr;
     double writesPerSecond_ = 1;
+    double lastSweep_ = 0;
+};
+
+// Whom a console line names: an account the service keeps ("user:3",
+// "net:7"; a name that finds none is no account) and an address.
+struct LineSubjects {
+    std::string account;
+    std::string address;
 };
 
 // Console lines that anyone outside can cause as often as they like (a refused
-// sign-in, a malformed request): at most kLinesPerWindow of one kind in
-// kWindowSeconds, the next one written telling how many were left out, so a
-// flood can neither fill the console nor the disk behind it.
+// sign-in, a malformed request). A line naming nobody: at most kLinesPerWindow
+// of its kind in kWindowSeconds, the next one written telling how many were
+// left out. A line naming an account or an address is kept per kind and per
+// each of them: written when one of them has not been named in its kind within
+// the window, so a flood of one caller never hides another caller's lines, and
+// what was left out of a subject is told once its window has ended (sweep). In
+// all at most kLinesPerSecond a second, kAccountLinesPerSecond of them kept for
+// lines naming an account, so a flood can neither fill the console nor the disk
+// behind it, and a victim is named while addresses flood. At most kMaxSubjects
+// subjects are followed at once; lines of more go by their kind alone.
 class LineRate {
 public:
     static constexpr int kLinesPerWindow = 5;
     static constexpr double kWindowSeconds = 10;
-    // The line to write now for a line of `kind` at `now`: `line`, after the
-    // number of its kind left out before it; "" when it is left out.
-    std::string pass(const std::string& kind, const std::string& line, double now);
+    static constexpr int kLinesPerSecond = 50;
+    static constexpr int kAccountLinesPerSecond = 10;
+    static constexpr size_t kMaxSubjects = 8192;
+    // The line to write now for a line of `kind` at `now`: `line`, after what was
+    // left out before it; "" when it is left out.
+    std::string pass(
+        const std::string& kind, const std::string& line, double now, const LineSubjects& subjects = {});
+    // The lines telling what was left out in windows that have ended by `now`;
+    // subjects whose windows have ended are forgotten.
+    std::vector<std::string> sweep(double now);
+    // Subjects followed now (what outside input costs here).
+    size_t subjects();
 
 private:
-    struct Kind {
+    struct Count {
         double windowStart = 0;
         int written = 0;
         long long leftOut = 0;
     };
+    // One line of the second's budget; `account`: the line names an account.
+    bool takeLocked(double now, bool account);
+    static bool windowEnded(const Count& count, double now);
     std::mutex mutex_;
-    std::map<std::string, Kind> kinds_;
+    std::map<std::string, Count> kinds_;
+    std::map<std::pair<std::string, std::string>, Count> named_; // by kind and subject
+    double second_ = -1;
+    int writtenInSecond_ = 0;
 };
 
 // The key of a service user ("user:<id>"): the owner of its quota and write
@@ -120,8 +154,11 @@ struct ServiceContext {
     // one line: control characters are escaped and it is cut at kLogLineBytes,
     // so outside input can neither forge lines nor fill the disk.
     void log(const std::string& line) const;
-    // log() at LineRate's bound for lines of `kind`.
-    void logRated(const std::string& kind, const std::string& line);
+    // log() at LineRate's bound for lines of `kind` naming `subjects`.
+    void logRated(const std::string& kind, const std::string& line, const LineSubjects& subjects = {});
+    // What waits for time to pass, done every second by the service: envelopes and
+    // guesses that have expired go, and the console tells what it left out.
+    void sweep();
     LineRate lineRate;
     // Where lines go instead of the console (tests); set before requests are served.
     std::function<void(const std::string&)> logSink;

@@ -647,7 +647,7 @@ struct ServiceHttp::Impl : std::enable_shared_from_this<ServiceHttp::Impl> {
 
     std::atomic<size_t> bufferedBytes{0};
     ServiceHttpCounters counters;
-    std::function<void(const std::string& kind, const std::string& line)> log;
+    std::function<void(const std::string& kind, const std::string& line, const std::string& address)> log;
 
     Impl(int threads, ServiceLimits limits)
         : threadCount(threads), limits(limits), slowTurns(static_cast<size_t>(std::max(1, limits.workers)))
@@ -669,11 +669,11 @@ struct ServiceHttp::Impl : std::enable_shared_from_this<ServiceHttp::Impl> {
     void leaveUnsignedPlaceLocked(Socket& socket);
     ServiceHttpHoldings holdings() const;
     // Every line here is one a peer can cause as often as it likes: told with its
-    // kind, which the console keeps to a rate.
-    void tell(const std::string& kind, const std::string& line) const
+    // kind and the address it names, which the console keeps to a rate.
+    void tell(const std::string& kind, const std::string& line, const std::string& address = {}) const
     {
         if (log)
-            log(kind, line);
+            log(kind, line, address);
     }
 };
 
@@ -1087,7 +1087,8 @@ struct ServiceHttp::Impl::Socket : WebSocketPeer, std::enable_shared_from_this<S
                 return;
             ++self->server->counters.unsignedSocketsClosed;
             self->server->tell("unsigned socket closed",
-                "closed a web socket of " + self->connection->peer() + " that did not sign in");
+                "closed a web socket of " + self->connection->peer() + " that did not sign in",
+                self->connection->peer());
             self->drop();
         });
         ws.read_message_max(server->limits.webSocketMessageBytes);
@@ -1117,8 +1118,8 @@ struct ServiceHttp::Impl::Socket : WebSocketPeer, std::enable_shared_from_this<S
         ws.async_read(buffer, [self = shared_from_this()](beast::error_code code, std::size_t) {
             if (code == beast::error::timeout) {
                 ++self->server->counters.idleSocketsClosed;
-                self->server->tell(
-                    "idle socket closed", "closed an idle web socket of " + self->connection->peer());
+                self->server->tell("idle socket closed",
+                    "closed an idle web socket of " + self->connection->peer(), self->connection->peer());
             }
             if (code)
                 return self->end();
@@ -1160,7 +1161,8 @@ struct ServiceHttp::Impl::Socket : WebSocketPeer, std::enable_shared_from_this<S
                     // A peer that does not read would hold every frame sent to it in memory.
                     ++self->server->counters.slowConsumersClosed;
                     self->server->tell("slow socket closed",
-                        "closed a web socket of " + self->connection->peer() + " that does not read");
+                        "closed a web socket of " + self->connection->peer() + " that does not read",
+                        self->connection->peer());
                     self->drop();
                     if (frame.written)
                         frame.written(false);
@@ -1260,7 +1262,8 @@ struct ServiceHttp::Impl::Socket : WebSocketPeer, std::enable_shared_from_this<S
                 return;
             ++self->server->counters.unacknowledgingSocketsClosed;
             self->server->tell("unacknowledging socket closed",
-                "closed a web socket of " + self->connection->peer() + " that answers no pings");
+                "closed a web socket of " + self->connection->peer() + " that answers no pings",
+                self->connection->peer());
             self->drop();
         });
     }
@@ -1665,7 +1668,7 @@ struct ServiceHttp::Impl::Session : std::enable_shared_from_this<Session> {
             return false;
         ++server->counters.slowRequestsClosed;
         server->tell("slow request closed",
-            "closed a request of " + connection->peer() + " whose body came too slowly");
+            "closed a request of " + connection->peer() + " whose body came too slowly", connection->peer());
         shut();
         return true;
     }
@@ -2017,7 +2020,9 @@ struct ServiceHttp::Impl::Session : std::enable_shared_from_this<Session> {
     {
         ++server->counters.failedRequests;
         server->tell("failed request",
-            "the " + site->name + " server failed on " + what + (why ? std::string(": ") + why : ""));
+            "the " + site->name + " server failed on " + what + " from " + connection->peer()
+                + (why ? std::string(": ") + why : ""),
+            connection->peer());
         return plainReply(500, "Internal Server Error");
     }
 
@@ -2184,7 +2189,8 @@ ServiceHttp::~ServiceHttp()
     stop();
 }
 
-void ServiceHttp::setLog(std::function<void(const std::string& kind, const std::string& line)> log)
+void ServiceHttp::setLog(
+    std::function<void(const std::string& kind, const std::string& line, const std::string& address)> log)
 {
     impl_->log = std::move(log);
 }

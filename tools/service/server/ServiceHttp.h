@@ -266,7 +266,9 @@ public:
     // Where refusals and failed requests are told (the service's console): each
     // line with its kind ("failed request"), for a console that keeps each kind
     // to a rate, since peers cause them as often as they like.
-    void setLog(std::function<void(const std::string& kind, const std::string& line)> log);
+    void setLog(
+        std::function<void(const std::string& kind, const std::string& line, const std::string& address)>
+            log);
     const ServiceHttpCounters& counters() const;
     // Open HTTP and web-socket connections now, and the request-body bytes they hold.
     size_t openConnections() const;

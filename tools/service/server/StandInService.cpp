@@ -4,6 +4,8 @@
 #include "core/ServerConfig.h"
 #include "platform/foundation/AppPaths.h"
 #include "platform/foundation/FileSystem.h"
+#include "platform/foundation/LogSink.h"
+#include "platform/foundation/LongLived.h"
 #include "server/ChatHub.h"
 #include "server/CommandServer.h"
 #include "server/CommunitySite.h"
@@ -13,6 +15,7 @@
 #include "server/ServiceHttp.h"
 
 #include <algorithm>
+#include <chrono>
 #include <fcntl.h>
 #include <filesystem>
 #include <sys/file.h>
@@ -264,8 +267,9 @@ bool StandInService::startServers(const ServiceOptions& options, std::string& er
         std::filesystem::create_directories(limits.spoolFolder, ignored);
     }
     http_ = std::make_unique<ServiceHttp>(options.threads, limits);
-    http_->setLog(
-        [context](const std::string& kind, const std::string& line) { context->logRated(kind, line); });
+    http_->setLog([context](const std::string& kind, const std::string& line, const std::string& address) {
+        context->logRated(kind, line, {{}, address});
+    });
     for (const auto& name : siteNames()) {
         auto given = options.ports.find(name);
         const int port = http_->listen(sites[name], given == options.ports.end() ? 0 : given->second, error);
@@ -296,15 +300,40 @@ bool StandInService::startServers(const ServiceOptions& options, std::string& er
         {"kStoreLookupBaseURL", base("files")},
         {"kClassSpaceImageBaseURL", base("files")},
     };
+    if (options.rateLibraryLines) {
+        platform::LogSink::set([context](const std::string& line) { context->logRated("library", line); });
+        libraryLinesRated_ = true;
+    }
     http_->start();
+    sweeping_ = true;
+    sweeper_ = std::thread([this, context] {
+        platform::LongLived::nameThread("svc-sweeper");
+        std::unique_lock lock(sweepMutex_);
+        while (!sweepWake_.wait_for(lock, std::chrono::seconds(1), [this] { return !sweeping_; })) {
+            lock.unlock();
+            context->sweep();
+            lock.lock();
+        }
+    });
     return true;
 }
 
 void StandInService::stop()
 {
+    if (sweeper_.joinable()) {
+        {
+            std::lock_guard lock(sweepMutex_);
+            sweeping_ = false;
+        }
+        sweepWake_.notify_all();
+        sweeper_.join();
+    }
     if (http_)
         http_->stop();
     http_.reset();
+    if (libraryLinesRated_)
+        platform::LogSink::set(nullptr);
+    libraryLinesRated_ = false;
     terminal_.reset();
     studyRes_.reset();
     userCentre_.reset();

@@ -6,9 +6,12 @@
 #include "server/ServiceContext.h"
 #include "server/ServiceHttp.h"
 
+#include <condition_variable>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace hs::service {
@@ -24,6 +27,11 @@ struct ServiceOptions {
     int threads = 4;
     ServiceLimits limits;
     bool quiet = false;
+    // The lines of the code shared with the client (platform::Log: a cipher that
+    // failed, ...) go to the service's console at its rate, as lines of kind
+    // "library", instead of straight to standard error. The program sets it;
+    // tests in one process with the client leave the client's lines alone.
+    bool rateLibraryLines = false;
     // A text added at the start to what waits at the chat hub for the teacher,
     // from 陈家长, as a store of a server without the hub's length cap may hold
     // one: for walking how the program shows what this service never sends.
@@ -68,6 +76,12 @@ private:
     std::map<std::string, int> ports_;
     std::vector<std::pair<std::string, std::string>> entries_;
     int lockFile_ = -1;
+    bool libraryLinesRated_ = false;
+    // Sweeps the context every second (ServiceContext::sweep) while the servers run.
+    std::thread sweeper_;
+    std::mutex sweepMutex_;
+    std::condition_variable sweepWake_;
+    bool sweeping_ = false;
 };
 
 } // namespace hs::service
