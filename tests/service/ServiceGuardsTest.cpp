@@ -518,7 +518,7 @@ TEST_F(ServiceGuardsTest, OnlyAnsweredEnvelopesAreKeptAnAddressUpToItsShareAndTh
     platform::WallClock::set(platform::WallClock::now() + 2 * EnvelopeReader::kClockTolerance + 1);
     for (int i = 0; i < 1000 && envelopes.remembered() > 0; ++i)
         std::this_thread::sleep_for(
-            std::chrono::milliseconds(30)); // a far backstop: the sweep runs every second
+            std::chrono::milliseconds(30)); // a far backstop: the sweep runs within a second of the expiry
     EXPECT_EQ(envelopes.remembered(), 0u);
     EXPECT_EQ(envelopes.addresses(), 0u);
 }
@@ -680,7 +680,8 @@ TEST_F(ServiceGuardsTest, AChatMessageCostsTheDayWhatItTakesOnDisk)
 }
 
 // Rows every device of their recipient has read go, with frames no row needs:
-// what a device has not read stays.
+// what a device has not read stays, and so does the table's last row, so that a
+// message sent after still gets an id past what the devices read.
 TEST_F(ServiceGuardsTest, ChatRowsGoOnceEveryDeviceHasReadThem)
 {
     ChatUser parent("3001");
@@ -702,8 +703,14 @@ TEST_F(ServiceGuardsTest, ChatRowsGoOnceEveryDeviceHasReadThem)
     ChatUser second("3001", slowToken);
     ASSERT_TRUE(MainLoopWait::until([&] { return second.count("message", "第19条") == 1; }));
     EXPECT_EQ(second.count("message", "第0条"), 1u);
-    ASSERT_TRUE(MainLoopWait::until([&] { return rowsOf3001() == 0; })) << rowsOf3001() << " rows stay";
-    EXPECT_EQ(count("SELECT COUNT(*) FROM chat_frames"), framesBefore) << "their frames went with them";
+    ASSERT_TRUE(MainLoopWait::until([&] { return rowsOf3001() <= 1; })) << rowsOf3001() << " rows stay";
+    EXPECT_LE(count("SELECT COUNT(*) FROM chat_frames"), framesBefore + 1) << "their frames went with them";
+
+    teacher.say("person", "3001", "第20条");
+    EXPECT_TRUE(MainLoopWait::until([&] { return parent.count("message", "第20条") == 1; }));
+    EXPECT_TRUE(MainLoopWait::until([&] { return second.count("message", "第20条") == 1; }));
+    EXPECT_TRUE(MainLoopWait::until([&] { return rowsOf3001() == 1; }))
+        << "the newest stays, " << rowsOf3001();
 }
 
 TEST_F(ServiceGuardsTest, HalfWrittenUploadsAreRemovedAtStart)

@@ -116,8 +116,13 @@ bool ChatMailbox::pruneRead(long long userId)
     // Read by every device whose token lives (a device whose token has ended
     // reads nothing more, and one signing in starts at what no device received),
     // all of them when none lives: received rows nobody will read again.
+    // The table's last row stays, whoever it is for: SQLite gives a new row the
+    // id after the highest one left, and a device's position is an id, so with
+    // the last row gone the next message would take an id a device has read
+    // past already, and never reach it.
     const SqliteArguments read{userId, platform::WallClock::now(), userId};
-    const char* readRows = "recipient_id = ? AND delivered = 1 AND id <= COALESCE((SELECT MIN(d.position) "
+    const char* readRows = "recipient_id = ? AND delivered = 1 AND id < (SELECT MAX(id) FROM chat_messages) "
+                           "AND id <= COALESCE((SELECT MIN(d.position) "
                            "FROM chat_devices d JOIN tokens t ON t.token = d.token "
                            "WHERE t.expires_at > ? AND d.user_id = ?), 9223372036854775807)";
     std::vector<long long> frames;

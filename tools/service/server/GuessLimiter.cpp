@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace hs::service {
 
@@ -65,6 +66,11 @@ GuessLimiter::Entry& GuessLimiter::countFailure(const std::string& key, double n
     if (over >= 0)
         entry.until
             = now + std::min(policy_.maxDelay, policy_.firstDelay * std::ldexp(1.0, std::min(over, 30)));
+    const double forgettable = forgettableAt(entry);
+    if (entries_.size() == 1 || forgettable < earliestForgettable_)
+        earliestForgettable_ = forgettable;
+    if (schedule_)
+        schedule_->dueBy(std::max(forgettable, lastSweep_ + kSweepSeconds));
     return entry;
 }
 
@@ -83,21 +89,33 @@ size_t GuessLimiter::keyBytes()
     return bytes;
 }
 
-void GuessLimiter::sweep()
+double GuessLimiter::forgettableAt(const Entry& entry) const
+{
+    return std::max(entry.last + policy_.forgetAfter, entry.until);
+}
+
+std::optional<double> GuessLimiter::sweep()
 {
     std::lock_guard lock(mutex_);
     const double now = platform::WallClock::now();
-    if (std::abs(now - lastSweep_) < 60)
-        return;
-    lastSweep_ = now;
-    forgetOld(now);
+    if (!entries_.empty() && std::abs(now - lastSweep_) >= kSweepSeconds) {
+        lastSweep_ = now;
+        forgetOld(now);
+    }
+    if (entries_.empty())
+        return std::nullopt;
+    return std::max(earliestForgettable_, lastSweep_ + kSweepSeconds);
 }
 
 void GuessLimiter::forgetOld(double now)
 {
     sinceForget_ = 0;
+    earliestForgettable_ = std::numeric_limits<double>::infinity();
     std::erase_if(entries_, [&](const auto& item) {
-        return now - item.second.last > policy_.forgetAfter && now >= item.second.until;
+        if (now - item.second.last > policy_.forgetAfter && now >= item.second.until)
+            return true;
+        earliestForgettable_ = std::min(earliestForgettable_, forgettableAt(item.second));
+        return false;
     });
 }
 

@@ -9,14 +9,18 @@
 // wait, and given back when it turns out right: attempts judged at once (the
 // request threads' share) never pass the limit, as they would if each were
 // counted only once it had been judged.
+#include "server/SweepSchedule.h"
+
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 
 namespace hs::service {
 
 class GuessLimiter {
 public:
+    static constexpr double kSweepSeconds = 60; // the sweep forgets keys at most this often
     struct Policy {
         int freeFailures; // failures before the first delay
         double firstDelay; // seconds
@@ -51,19 +55,27 @@ public:
     void succeeded(const std::string& key);
     // The bytes of the keys kept now (what outside input costs here).
     size_t keyBytes();
+    // Where a failure counted tells when its key may be forgotten.
+    void setSchedule(SweepSchedule* schedule) { schedule_ = schedule; }
     // Forgets the keys whose failures have aged out, at most once a minute (the
-    // service's sweep): they go with time, not only as failures come.
-    void sweep();
+    // service's sweep): they go with time, not only as failures come. When the
+    // next may go, none when no key is kept.
+    std::optional<double> sweep();
 
 private:
     Entry& countFailure(const std::string& key, double now);
     void forgetOld(double now);
 
+    // When `entry` may be forgotten.
+    double forgettableAt(const Entry& entry) const;
+
     Policy policy_;
+    SweepSchedule* schedule_ = nullptr;
     std::mutex mutex_;
     std::map<std::string, Entry> entries_;
     size_t sinceForget_ = 0;
     double lastSweep_ = 0;
+    double earliestForgettable_ = 0; // none of the keys goes before (it may be earlier than any)
 };
 
 } // namespace hs::service

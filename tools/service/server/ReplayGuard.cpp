@@ -39,13 +39,10 @@ ReplayGuard::Claim ReplayGuard::claim(const std::string& envelope, const std::st
     if (anonymous)
         claim.address_ = address;
     std::lock_guard lock(mutex_);
-    // The rest expire in the sweep, every second: a request costs no walk over every address.
+    // The rest expire in the sweep: a request costs no walk over every address.
     dropExpiredLocked(signedIn_, now);
-    if (auto held = byAddress_.find(address); held != byAddress_.end()) {
-        anonymous_ -= dropExpiredLocked(held->second, now);
-        if (held->second.empty())
-            byAddress_.erase(held);
-    }
+    if (auto held = byAddress_.find(address); held != byAddress_.end())
+        dropExpiredFromLocked(held, now);
     if (seen_.count(claim.digest_))
         return claim; // a replay, or the same envelope under way
     if (anonymous) {
@@ -77,37 +74,62 @@ void ReplayGuard::keep(Claim& claim)
 {
     std::lock_guard lock(mutex_);
     seen_[claim.digest_] = true;
+    if (schedule_)
+        schedule_->dueBy(claim.expires_);
     if (claim.address_.empty()) {
         signedIn_.emplace_back(claim.expires_, claim.digest_);
         return;
     }
-    byAddress_[claim.address_].emplace_back(claim.expires_, claim.digest_);
+    auto& held = byAddress_[claim.address_];
+    const size_t before = held.size();
+    held.emplace_back(claim.expires_, claim.digest_);
     ++anonymous_;
+    reindexLocked(claim.address_, before, held.size());
+}
+
+void ReplayGuard::reindexLocked(const std::string& address, size_t before, size_t after)
+{
+    if (before == after)
+        return;
+    if (before > 0)
+        bySize_.erase({before, address});
+    if (after > 0)
+        bySize_.emplace(after, address);
 }
 
 bool ReplayGuard::makeAnonymousRoomLocked(const std::string& newcomer)
 {
-    auto largest = byAddress_.end();
-    for (auto it = byAddress_.begin(); it != byAddress_.end(); ++it)
-        if (largest == byAddress_.end() || it->second.size() > largest->second.size())
-            largest = it;
+    if (bySize_.empty())
+        return false;
+    const auto largest = byAddress_.find(bySize_.rbegin()->second);
     const auto own = byAddress_.find(newcomer);
     const size_t newcomerHolds = own == byAddress_.end() ? 0 : own->second.size();
     // The newcomer counts among the holders: room comes only from one holding more than it.
-    if (largest == byAddress_.end() || largest->second.size() <= newcomerHolds + 1)
+    if (largest->second.size() <= newcomerHolds + 1)
         return false;
+    const size_t before = largest->second.size();
     seen_.erase(largest->second.front().second);
     largest->second.pop_front();
     --anonymous_;
+    reindexLocked(largest->first, before, largest->second.size());
     if (largest->second.empty())
         byAddress_.erase(largest);
     return true;
 }
 
-void ReplayGuard::forgetExpired(double now)
+std::optional<double> ReplayGuard::forgetExpired(double now)
 {
     std::lock_guard lock(mutex_);
     forgetExpiredLocked(now);
+    std::optional<double> next;
+    const auto earlier = [&](const std::deque<Expiry>& kept) {
+        if (!kept.empty() && (!next || kept.front().first < *next))
+            next = kept.front().first;
+    };
+    earlier(signedIn_);
+    for (const auto& [address, kept] : byAddress_)
+        earlier(kept);
+    return next;
 }
 
 size_t ReplayGuard::dropExpiredLocked(std::deque<Expiry>& kept, double now)
@@ -121,13 +143,20 @@ size_t ReplayGuard::dropExpiredLocked(std::deque<Expiry>& kept, double now)
     return dropped;
 }
 
+ReplayGuard::Holders::iterator ReplayGuard::dropExpiredFromLocked(Holders::iterator held, double now)
+{
+    const size_t before = held->second.size();
+    const size_t dropped = dropExpiredLocked(held->second, now);
+    anonymous_ -= dropped;
+    reindexLocked(held->first, before, before - dropped);
+    return held->second.empty() ? byAddress_.erase(held) : std::next(held);
+}
+
 void ReplayGuard::forgetExpiredLocked(double now)
 {
     dropExpiredLocked(signedIn_, now);
-    for (auto it = byAddress_.begin(); it != byAddress_.end();) {
-        anonymous_ -= dropExpiredLocked(it->second, now);
-        it = it->second.empty() ? byAddress_.erase(it) : std::next(it);
-    }
+    for (auto it = byAddress_.begin(); it != byAddress_.end();)
+        it = dropExpiredFromLocked(it, now);
 }
 
 size_t ReplayGuard::remembered()

@@ -10,12 +10,16 @@
 // are answered; those of anonymous requests (no live session) in a store
 // bounded per address and in all, so a caller that is nobody holds at most its
 // share. Kept as 64-bit digests, each leaving at its expiry (forgetExpired,
-// which the service's sweep runs every second), not only when the next
+// which the service's sweep runs when one is due), not only when the next
 // request comes.
+#include "server/SweepSchedule.h"
+
 #include <cstdint>
 #include <deque>
 #include <map>
 #include <mutex>
+#include <optional>
+#include <set>
 #include <string>
 #include <unordered_map>
 
@@ -54,8 +58,11 @@ public:
     // served; Replay when it was used or is claimed now; Full when the address
     // holds its share of anonymous envelopes.
     Claim claim(const std::string& envelope, const std::string& address, bool anonymous);
-    // Forgets the envelopes that have expired at `now`.
-    void forgetExpired(double now);
+    // Where an envelope kept tells when it expires.
+    void setSchedule(SweepSchedule* schedule) { schedule_ = schedule; }
+    // Forgets the envelopes that have expired at `now`: when the next one
+    // expires, none when none is kept.
+    std::optional<double> forgetExpired(double now);
     size_t remembered();
     // Anonymous envelopes kept from `address`.
     size_t rememberedFrom(const std::string& address);
@@ -64,18 +71,28 @@ public:
 
 private:
     using Expiry = std::pair<double, std::uint64_t>;
+    using Holders = std::map<std::string, std::deque<Expiry>>;
     void forgetExpiredLocked(double now);
     size_t dropExpiredLocked(std::deque<Expiry>& kept, double now);
+    // Drops the expired envelopes of one address (and the address once it holds
+    // none): the next address.
+    Holders::iterator dropExpiredFromLocked(Holders::iterator held, double now);
+    // Moves `address` in the index by size from `before` envelopes to `after`.
+    void reindexLocked(const std::string& address, size_t before, size_t after);
     void release(Claim& claim);
     void keep(Claim& claim);
     // At the bound of all anonymous envelopes: the address holding the most (never
     // below a newcomer's share) lets its oldest go. False when none can.
     bool makeAnonymousRoomLocked(const std::string& newcomer);
 
+    SweepSchedule* schedule_ = nullptr;
     std::mutex mutex_;
     std::unordered_map<std::uint64_t, bool> seen_; // digest -> kept (false: claimed, pending)
     std::deque<Expiry> signedIn_; // kept for signed-in users, by expiry
-    std::map<std::string, std::deque<Expiry>> byAddress_; // kept anonymous ones, by expiry
+    Holders byAddress_; // kept anonymous ones, by expiry
+    // The addresses by how many they hold, so the largest holder is found at once
+    // however many addresses hold some.
+    std::set<std::pair<size_t, std::string>> bySize_;
     size_t anonymous_ = 0;
 };
 

@@ -59,6 +59,8 @@ std::string LineRate::pass(
         }
         if (counts.written >= kLinesPerWindow || !takeLocked(now, false)) {
             ++counts.leftOut;
+            if (schedule_)
+                schedule_->dueBy(counts.windowStart + kWindowSeconds);
             return "";
         }
         ++counts.written;
@@ -73,6 +75,8 @@ std::string LineRate::pass(
         if (count->written == 0 || windowEnded(*count, now)) {
             count->windowStart = now;
             count->written = 0;
+            if (schedule_)
+                schedule_->dueBy(now + kWindowSeconds); // the subject is forgotten then
         }
         due = due || count->written == 0;
     }
@@ -125,6 +129,22 @@ std::vector<std::string> LineRate::sweep(double now)
     return lines;
 }
 
+std::optional<double> LineRate::nextDue()
+{
+    std::lock_guard lock(mutex_);
+    std::optional<double> next;
+    const auto earlier = [&](const Count& count) {
+        if (!next || count.windowStart + kWindowSeconds < *next)
+            next = count.windowStart + kWindowSeconds;
+    };
+    for (const auto& [subject, count] : named_)
+        earlier(count);
+    for (const auto& [kind, count] : kinds_)
+        if (count.leftOut > 0)
+            earlier(count);
+    return next;
+}
+
 size_t LineRate::subjects()
 {
     std::lock_guard lock(mutex_);
@@ -138,16 +158,32 @@ void ServiceContext::logRated(const std::string& kind, const std::string& line, 
         log(written);
 }
 
-void ServiceContext::sweep()
+ServiceContext::ServiceContext()
 {
-    const double now = platform::WallClock::now();
-    envelopes.forgetExpired(now);
-    for (const std::string& line : lineRate.sweep(now))
-        log(line);
     for (GuessLimiter* limiter : {&signInsByAccount, &signInsByPeer, &codesByAccount, &codesByPeer,
              &registrationsByPeer, &registrationsByPhone})
-        limiter->sweep();
-    quota.sweep();
+        limiter->setSchedule(&sweepSchedule);
+    envelopes.setSchedule(&sweepSchedule);
+    quota.setSchedule(&sweepSchedule);
+    lineRate.setSchedule(&sweepSchedule);
+}
+
+std::optional<double> ServiceContext::sweep()
+{
+    const double now = platform::WallClock::now();
+    std::optional<double> next = envelopes.forgetExpired(now);
+    const auto earlier = [&](std::optional<double> due) {
+        if (due && (!next || *due < *next))
+            next = due;
+    };
+    for (const std::string& line : lineRate.sweep(now))
+        log(line);
+    earlier(lineRate.nextDue());
+    for (GuessLimiter* limiter : {&signInsByAccount, &signInsByPeer, &codesByAccount, &codesByPeer,
+             &registrationsByPeer, &registrationsByPhone})
+        earlier(limiter->sweep());
+    earlier(quota.sweep());
+    return next;
 }
 
 void ServiceContext::log(const std::string& line) const
@@ -315,8 +351,9 @@ std::optional<std::string> passwordAttempt(ServiceContext& context, const std::s
             context.store.query("INSERT OR REPLACE INTO sign_in_addresses(account, address, used_at) "
                                 "VALUES(?, ?, ?)",
                 {account, peer, now});
-            context.store.query("DELETE FROM sign_in_addresses WHERE account = ? AND address NOT IN (SELECT "
-                                "address FROM sign_in_addresses WHERE account = ? ORDER BY used_at DESC LIMIT 32)",
+            context.store.query(
+                "DELETE FROM sign_in_addresses WHERE account = ? AND address NOT IN (SELECT "
+                "address FROM sign_in_addresses WHERE account = ? ORDER BY used_at DESC LIMIT 32)",
                 {account, account});
             context.store.query("DELETE FROM sign_in_addresses WHERE used_at < ?", {now - 90 * 86400.0});
             return true;
@@ -348,7 +385,8 @@ std::optional<std::string> registrationRefusal(ServiceContext& context, const st
 {
     const std::string number = "phone:" + phone, address = "peer:" + peer;
     // Taken before the registration, so that registrations at once never pass the day's count.
-    const auto taken = takeFromBoth(context.registrationsByPhone, number, &context.registrationsByPeer, address);
+    const auto taken
+        = takeFromBoth(context.registrationsByPhone, number, &context.registrationsByPeer, address);
     if (taken.wait() > 0) {
         context.logRated("registration held back",
             "registration of " + phone + " from " + peer + " held back for the day", {{}, peer});
@@ -438,26 +476,44 @@ std::optional<std::string> UsageQuota::chargeWrite(const std::string& owner)
     if (!added)
         rate.tokens = std::min(kWriteBurst, rate.tokens + std::max(0.0, now - rate.at) * writesPerSecond_);
     rate.at = now;
+    if (added && schedule_)
+        schedule_->dueBy(std::max(now, lastSweep_) + kSweepSeconds);
     if (rate.tokens < 1)
         return std::string("操作过于频繁,请稍后再试");
     rate.tokens -= 1;
     return std::nullopt;
 }
 
-void UsageQuota::sweep()
+std::optional<double> UsageQuota::sweep()
 {
     const double now = platform::WallClock::now();
+    const long long today = static_cast<long long>(now / 86400);
+    bool forgetDays = false;
+    std::optional<double> next;
     {
         std::lock_guard lock(mutex_);
-        if (std::abs(now - lastSweep_) < 60)
-            return;
-        lastSweep_ = now;
-        std::erase_if(rates_, [&](const auto& entry) {
-            return entry.second.tokens + (now - entry.second.at) * writesPerSecond_ >= kWriteBurst;
-        });
+        if (!rates_.empty() && std::abs(now - lastSweep_) >= kSweepSeconds) {
+            lastSweep_ = now;
+            std::erase_if(rates_, [&](const auto& entry) {
+                return entry.second.tokens + (now - entry.second.at) * writesPerSecond_ >= kWriteBurst;
+            });
+        }
+        if (!rates_.empty())
+            next = lastSweep_ + kSweepSeconds; // a burst refills within a minute
+        forgetDays = !sweptDays_ || (oldestDay_ && *oldestDay_ < today);
+        sweptDays_ = true;
+        if (forgetDays) {
+            oldestDay_ = lastDay_ == today ? lastDay_ : std::nullopt;
+            lastDay_ = oldestDay_;
+        }
+        if (oldestDay_) {
+            const double dayEnds = static_cast<double>(*oldestDay_ + 1) * 86400;
+            next = next ? std::min(*next, dayEnds) : dayEnds;
+        }
     }
-    if (store_)
-        store_->update("DELETE FROM usage_quota WHERE day < ?", {static_cast<long long>(now / 86400)});
+    if (forgetDays && store_)
+        store_->update("DELETE FROM usage_quota WHERE day < ?", {today});
+    return next;
 }
 
 std::optional<std::string> UsageQuota::chargeBytes(const std::string& owner, std::uint64_t bytes)
@@ -469,7 +525,8 @@ std::optional<std::string> UsageQuota::chargeBytes(const std::string& owner, std
     // One transaction: two uploads at once cannot both take the day's last bytes.
     // A row per owner, replaced on its first write of a day.
     store_->transaction([&] {
-        auto row = store_->queryOne("SELECT bytes FROM usage_quota WHERE owner = ? AND day = ?", {owner, day});
+        auto row
+            = store_->queryOne("SELECT bytes FROM usage_quota WHERE owner = ? AND day = ?", {owner, day});
         const std::uint64_t used = row ? static_cast<std::uint64_t>(number(*row, 0)) : 0;
         if (used + bytes > kDailyBytes) {
             refusal = std::string("今日存储空间已用完,请明天再试");
@@ -479,6 +536,15 @@ std::optional<std::string> UsageQuota::chargeBytes(const std::string& owner, std
             {owner, day, static_cast<long long>(used + bytes)});
         return true;
     });
+    if (!refusal) {
+        std::lock_guard lock(mutex_);
+        if (!oldestDay_ || day < *oldestDay_)
+            oldestDay_ = day;
+        if (!lastDay_ || day > *lastDay_)
+            lastDay_ = day;
+        if (schedule_)
+            schedule_->dueBy(static_cast<double>(*oldestDay_ + 1) * 86400);
+    }
     return refusal;
 }
 

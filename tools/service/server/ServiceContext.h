@@ -5,6 +5,7 @@
 #include "server/ReplayGuard.h"
 #include "server/ServiceHttp.h"
 #include "server/ServiceStore.h"
+#include "server/SweepSchedule.h"
 
 #include <cstdint>
 #include <functional>
@@ -42,6 +43,7 @@ class UsageQuota {
 public:
     static constexpr std::uint64_t kDailyBytes = 200ull * 1024 * 1024;
     static constexpr double kWriteBurst = 60; // writes at once
+    static constexpr double kSweepSeconds = 60; // the sweep forgets writers at most this often
 
     void setStore(ServiceStore* store) { store_ = store; }
     // Writes per second a user keeps up after its burst (1); 0 lifts the rate (benchmarks).
@@ -55,10 +57,13 @@ public:
     std::optional<std::string> chargeBytes(const std::string& owner, std::uint64_t bytes);
     // Gives back bytes charged for a write that was refused after all.
     void refundBytes(const std::string& owner, std::uint64_t bytes);
+    // Where a write or a day's bytes tell when they may be forgotten.
+    void setSchedule(SweepSchedule* schedule) { schedule_ = schedule; }
     // At most once a minute (the service's sweep): forgets the writers whose burst
     // has refilled, and the day's bytes of days gone (the rows of addresses that
-    // wrote once would otherwise stay for good).
-    void sweep();
+    // wrote once would otherwise stay for good); those of earlier runs at its
+    // first call. When it has something to forget next, none when nothing.
+    std::optional<double> sweep();
 
 private:
     struct Rate {
@@ -70,6 +75,9 @@ private:
     ServiceStore* store_ = nullptr;
     double writesPerSecond_ = 1;
     double lastSweep_ = 0;
+    SweepSchedule* schedule_ = nullptr;
+    bool sweptDays_ = false; // the rows of earlier runs' days
+    std::optional<long long> oldestDay_, lastDay_; // days with bytes charged since the last sweep of days
 };
 
 // Whom a console line names: an account the service keeps ("user:3",
@@ -104,6 +112,10 @@ public:
     // The lines telling what was left out in windows that have ended by `now`;
     // subjects whose windows have ended are forgotten.
     std::vector<std::string> sweep(double now);
+    // When a window holding something ends next, none when none holds anything.
+    std::optional<double> nextDue();
+    // Where a window opened tells when it ends.
+    void setSchedule(SweepSchedule* schedule) { schedule_ = schedule; }
     // Subjects followed now (what outside input costs here).
     size_t subjects();
 
@@ -116,6 +128,7 @@ private:
     // One line of the second's budget; `account`: the line names an account.
     bool takeLocked(double now, bool account);
     static bool windowEnded(const Count& count, double now);
+    SweepSchedule* schedule_ = nullptr;
     std::mutex mutex_;
     std::map<std::string, Count> kinds_;
     std::map<std::pair<std::string, std::string>, Count> named_; // by kind and subject
@@ -128,11 +141,18 @@ private:
 std::string userOwner(long long userId);
 
 struct ServiceContext {
+    ServiceContext();
+    ServiceContext(const ServiceContext&) = delete;
+    ServiceContext& operator=(const ServiceContext&) = delete;
+
     ServiceStore store;
     std::string filesBaseURL; // "http://127.0.0.1:<port>" of the file host, no trailing "/"
     std::string communityBaseURL;
     ChatHub* chat = nullptr;
     bool quiet = false; // no console lines (tests)
+    // When sweep() is due: each structure below that keeps what leaves with time
+    // tells it when something of its own is.
+    SweepSchedule sweepSchedule;
 
     // Guessing: five wrong passwords of an account (twenty from one address) are
     // free, then each waits twice as long as the one before, up to 15 minutes (5
@@ -156,9 +176,10 @@ struct ServiceContext {
     void log(const std::string& line) const;
     // log() at LineRate's bound for lines of `kind` naming `subjects`.
     void logRated(const std::string& kind, const std::string& line, const LineSubjects& subjects = {});
-    // What waits for time to pass, done every second by the service: envelopes and
-    // guesses that have expired go, and the console tells what it left out.
-    void sweep();
+    // What waits for time to pass, done by the service's sweeping thread when
+    // something is due: envelopes and guesses that have expired go, and the
+    // console tells what it left out. When something is due next, none when nothing.
+    std::optional<double> sweep();
     LineRate lineRate;
     // Where lines go instead of the console (tests); set before requests are served.
     std::function<void(const std::string&)> logSink;

@@ -15,7 +15,6 @@
 #include "server/ServiceHttp.h"
 
 #include <algorithm>
-#include <chrono>
 #include <fcntl.h>
 #include <filesystem>
 #include <sys/file.h>
@@ -105,7 +104,8 @@ bool StandInService::startServers(const ServiceOptions& options, std::string& er
         return false;
     for (int n = 1; !options.longWaitingMessage.empty() && n <= options.longWaitingMessages; ++n) {
         const std::string numbered = options.longWaitingMessages > 1 ? " " + std::to_string(n) : "";
-        if (!context_->store.addWaitingChatText(2001, 3003, "陈家长", options.longWaitingMessage + numbered)) {
+        if (!context_->store.addWaitingChatText(
+                2001, 3003, "陈家长", options.longWaitingMessage + numbered)) {
             error = "cannot add the long waiting message to the database in " + folder;
             return false;
         }
@@ -247,8 +247,9 @@ bool StandInService::startServers(const ServiceOptions& options, std::string& er
             return ServiceReply::json(terminal->failure(*refusal));
         return std::nullopt;
     };
-    sites["terminal"]->giveBackUpload
-        = [context](const std::string& user, std::uint64_t bytes) { context->quota.refundBytes(user, bytes); };
+    sites["terminal"]->giveBackUpload = [context](const std::string& user, std::uint64_t bytes) {
+        context->quota.refundBytes(user, bytes);
+    };
     // Works (films up to the client's 100 MiB) go to the terminal: written to
     // disk as they come, never held in memory.
     sites["terminal"]->largeUploads = true;
@@ -305,15 +306,9 @@ bool StandInService::startServers(const ServiceOptions& options, std::string& er
         libraryLinesRated_ = true;
     }
     http_->start();
-    sweeping_ = true;
-    sweeper_ = std::thread([this, context] {
+    sweeper_ = std::thread([context] {
         platform::LongLived::nameThread("svc-sweeper");
-        std::unique_lock lock(sweepMutex_);
-        while (!sweepWake_.wait_for(lock, std::chrono::seconds(1), [this] { return !sweeping_; })) {
-            lock.unlock();
-            context->sweep();
-            lock.lock();
-        }
+        context->sweepSchedule.run([context] { return context->sweep(); });
     });
     return true;
 }
@@ -321,11 +316,7 @@ bool StandInService::startServers(const ServiceOptions& options, std::string& er
 void StandInService::stop()
 {
     if (sweeper_.joinable()) {
-        {
-            std::lock_guard lock(sweepMutex_);
-            sweeping_ = false;
-        }
-        sweepWake_.notify_all();
+        context_->sweepSchedule.stop();
         sweeper_.join();
     }
     if (http_)

@@ -6,10 +6,8 @@
 #include "server/ServiceContext.h"
 #include "server/ServiceHttp.h"
 
-#include <condition_variable>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -77,11 +75,9 @@ private:
     std::vector<std::pair<std::string, std::string>> entries_;
     int lockFile_ = -1;
     bool libraryLinesRated_ = false;
-    // Sweeps the context every second (ServiceContext::sweep) while the servers run.
+    // Sweeps the context (ServiceContext::sweep) while the servers run, when
+    // something it keeps is due.
     std::thread sweeper_;
-    std::mutex sweepMutex_;
-    std::condition_variable sweepWake_;
-    bool sweeping_ = false;
 };
 
 } // namespace hs::service

@@ -1,0 +1,73 @@
+// The replay store on its own: what a claim keeps, and where the room for a
+// newcomer comes from once anonymous envelopes fill it.
+#include "server/ReplayGuard.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using hs::service::ReplayGuard;
+
+namespace {
+
+std::string addressOf(int i)
+{
+    return "10.0.0." + std::to_string(i);
+}
+
+TEST(ReplayGuardTest, OnlyAKeptClaimStaysAndAPendingOneStopsTheSameEnvelope)
+{
+    ReplayGuard guard;
+    {
+        auto first = guard.claim("envelope", "10.0.0.1", true);
+        EXPECT_EQ(first.use(), ReplayGuard::Use::First);
+        EXPECT_EQ(guard.claim("envelope", "10.0.0.2", true).use(), ReplayGuard::Use::Replay)
+            << "the same envelope while the first is under way";
+    } // refused: given back
+    EXPECT_EQ(guard.remembered(), 0u);
+    EXPECT_EQ(guard.addresses(), 0u);
+
+    guard.claim("envelope", "10.0.0.1", true).keep();
+    guard.claim("signed", "10.0.0.1", false).keep();
+    EXPECT_EQ(guard.claim("envelope", "10.0.0.1", true).use(), ReplayGuard::Use::Replay);
+    EXPECT_EQ(guard.remembered(), 2u);
+    EXPECT_EQ(guard.rememberedFrom("10.0.0.1"), 1u) << "a signed-in user's is not the address's";
+
+    guard.forgetExpired(1e12);
+    EXPECT_EQ(guard.remembered(), 0u);
+    EXPECT_EQ(guard.addresses(), 0u);
+    EXPECT_EQ(guard.claim("envelope", "10.0.0.1", true).use(), ReplayGuard::Use::First);
+}
+
+// With every anonymous place taken, a newcomer's envelopes take the room of the
+// largest holders, one at a time, until it holds as much as they do; an address
+// at its own share gets no more.
+TEST(ReplayGuardTest, AFullStoreMakesRoomForANewcomerFromItsLargestHolders)
+{
+    ReplayGuard guard;
+    constexpr int kHolders = ReplayGuard::kAnonymous / ReplayGuard::kPerAddress;
+    int envelope = 0;
+    for (int holder = 0; holder < kHolders; ++holder)
+        for (size_t i = 0; i < ReplayGuard::kPerAddress; ++i) {
+            auto claim = guard.claim(std::to_string(envelope++), addressOf(holder), true);
+            ASSERT_EQ(claim.use(), ReplayGuard::Use::First);
+            claim.keep();
+        }
+    EXPECT_EQ(guard.claim(std::to_string(envelope++), addressOf(0), true).use(), ReplayGuard::Use::Full)
+        << "an address at its share";
+    ASSERT_EQ(guard.remembered(), ReplayGuard::kAnonymous);
+
+    const std::string newcomer = "10.0.1.1";
+    for (int i = 0; i < kHolders * 2; ++i) {
+        auto claim = guard.claim(std::to_string(envelope++), newcomer, true);
+        ASSERT_EQ(claim.use(), ReplayGuard::Use::First) << "claim " << i;
+        claim.keep();
+    }
+    EXPECT_EQ(guard.rememberedFrom(newcomer), size_t(kHolders * 2));
+    EXPECT_EQ(guard.remembered(), ReplayGuard::kAnonymous);
+    for (int holder = 0; holder < kHolders; ++holder)
+        EXPECT_EQ(guard.rememberedFrom(addressOf(holder)), ReplayGuard::kPerAddress - 2)
+            << "each of the largest gave the same";
+}
+
+} // namespace
