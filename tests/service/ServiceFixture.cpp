@@ -47,11 +47,16 @@ void ServiceFixture::signInAs(const std::string& loginName)
 
 void ServiceFixture::startService(double tokenLifetime, const service::ServiceLimits& limits)
 {
-    service_ = std::make_unique<service::StandInService>();
     service::ServiceOptions options;
-    options.dataFolder = dataFolder_;
     options.tokenLifetime = tokenLifetime;
     options.limits = limits;
+    startServiceWith(options);
+}
+
+void ServiceFixture::startServiceWith(service::ServiceOptions options)
+{
+    service_ = std::make_unique<service::StandInService>();
+    options.dataFolder = dataFolder_;
     options.quiet = true;
     std::string error;
     ASSERT_TRUE(service_->start(options, error)) << error;

@@ -69,6 +69,8 @@ protected:
 
     // Starts (again) on the fixture's data folder.
     void startService(double tokenLifetime = 3600, const hs::service::ServiceLimits& limits = {});
+    // The service on the case's data folder with `options`, quiet whatever they say.
+    void startServiceWith(hs::service::ServiceOptions options);
     void stopService();
 
     // The reply of a terminal or user-centre command, sent as the program's clients send them.

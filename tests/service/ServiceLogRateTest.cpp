@@ -206,15 +206,9 @@ TEST_F(ServiceLogRateTest, AFloodOfMadeUpNamesLeavesTheVictimNamed)
 TEST_F(ServiceLogRateTest, AFloodOfPositionRequestsWritesAFewLinesWhicheverCodeWritesThem)
 {
     stopService();
-    service_ = std::make_unique<service::StandInService>();
     service::ServiceOptions options;
-    options.dataFolder = dataFolder_;
-    options.quiet = true;
     options.rateLibraryLines = true;
-    std::string error;
-    ASSERT_TRUE(service_->start(options, error)) << error;
-    for (const auto& [name, value] : service_->entries())
-        ServerConfig::setEntry(ServerConfig::indexOf(name), value);
+    startServiceWith(options);
     listen();
     const std::string session = signIn("parent03");
     ASSERT_FALSE(session.empty());
