@@ -12,21 +12,21 @@ void SweepSchedule::dueBy(double at)
     // Most entries fall due after what is planned already: no lock for them.
     if (at >= planned_.load(std::memory_order_relaxed))
         return;
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(wake_->mutex);
     if (at < planned_.load(std::memory_order_relaxed)) {
         planned_.store(at, std::memory_order_relaxed);
-        wake_.notify_all();
+        wake_->changed.notify_all();
     }
 }
 
 void SweepSchedule::run(const std::function<std::optional<double>()>& sweep)
 {
     // A test moving the clock may bring a due time: look again.
-    const auto watch = platform::WallClock::watchMoves([this] {
-        std::lock_guard lock(mutex_);
-        wake_.notify_all();
+    const auto watch = platform::WallClock::watchMoves([wake = wake_] {
+        std::lock_guard lock(wake->mutex);
+        wake->changed.notify_all();
     });
-    std::unique_lock lock(mutex_);
+    std::unique_lock lock(wake_->mutex);
     double earliest = 0; // no sweep before this: a second after the last one
     while (true) {
         while (!stopped_) {
@@ -35,15 +35,15 @@ void SweepSchedule::run(const std::function<std::optional<double>()>& sweep)
             if (plan <= now)
                 break;
             if (plan == kNever) {
-                wake_.wait(lock);
+                wake_->changed.wait(lock);
                 continue;
             }
             // Woken earlier by a nearer due time, a test moving the clock or
             // stop(), else when the time has come (a fixed clock's never does).
             if (platform::WallClock::isFixed())
-                wake_.wait(lock);
+                wake_->changed.wait(lock);
             else
-                wake_.wait_for(lock, std::chrono::duration<double>(std::min(plan - now, 86400.0)));
+                wake_->changed.wait_for(lock, std::chrono::duration<double>(std::min(plan - now, 86400.0)));
         }
         if (stopped_)
             return;
@@ -60,9 +60,9 @@ void SweepSchedule::run(const std::function<std::optional<double>()>& sweep)
 
 void SweepSchedule::stop()
 {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(wake_->mutex);
     stopped_ = true;
-    wake_.notify_all();
+    wake_->changed.notify_all();
 }
 
 } // namespace hs::service

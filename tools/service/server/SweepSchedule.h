@@ -12,6 +12,7 @@
 #include <condition_variable>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <mutex>
 #include <optional>
 
@@ -29,8 +30,12 @@ public:
 
 private:
     static constexpr double kNever = std::numeric_limits<double>::infinity();
-    std::mutex mutex_;
-    std::condition_variable wake_;
+    // Shared with the clock's watcher, which may still be running as the schedule goes.
+    struct Wake {
+        std::mutex mutex;
+        std::condition_variable changed;
+    };
+    std::shared_ptr<Wake> wake_ = std::make_shared<Wake>();
     std::atomic<double> planned_{0}; // the first sweep at once
     bool stopped_ = false;
 };
