@@ -8,7 +8,10 @@
 #include "platform/foundation/Deployment.h"
 #include "platform/foundation/WallClock.h"
 
+#include <cmath>
+#include <mutex>
 #include <random>
+#include <unordered_set>
 
 namespace hs {
 
@@ -29,6 +32,44 @@ std::string secondKey()
     return key;
 }
 
+// The draws of the envelopes made within one second of the wall clock. Two
+// envelopes of a token made within one second differ by their draw alone, and
+// the service refuses an envelope it has seen: a draw already used in the
+// second is drawn again, so no new request is taken for a replay.
+class SecondsDraws {
+public:
+    std::uint32_t fresh(double secondsSince1970)
+    {
+        static constexpr std::uint32_t kValues = 999999; // what the text keeps of a draw
+        // Enough for any burst of requests; beyond, a repeat is as unlikely as one in a second.
+        static constexpr size_t kMostKept = 100000;
+        const double second = std::floor(secondsSince1970);
+        std::lock_guard lock(mutex_);
+        if (second != second_ || used_.size() >= kMostKept) {
+            second_ = second;
+            used_.clear();
+        }
+        std::uniform_int_distribution<std::uint32_t> draw;
+        std::uint32_t value;
+        do
+            value = draw(device_);
+        while (!used_.insert(value % kValues).second);
+        return value;
+    }
+
+private:
+    std::mutex mutex_;
+    std::random_device device_;
+    double second_ = -1;
+    std::unordered_set<std::uint32_t> used_;
+};
+
+SecondsDraws& secondsDraws()
+{
+    static auto* draws = new SecondsDraws; // never destroyed: requests may still be made at exit
+    return *draws;
+}
+
 } // namespace
 
 std::string QLNEncrypt::QLNmd5(std::string_view text)
@@ -38,9 +79,8 @@ std::string QLNEncrypt::QLNmd5(std::string_view text)
 
 std::optional<std::string> QLNEncrypt::extendDES(std::string_view token)
 {
-    std::random_device device;
-    std::uniform_int_distribution<std::uint32_t> draw;
-    return extendDES(token, platform::WallClock::now(), draw(device));
+    const double now = platform::WallClock::now();
+    return extendDES(token, now, secondsDraws().fresh(now));
 }
 
 std::optional<std::string> QLNEncrypt::extendDES(

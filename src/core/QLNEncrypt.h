@@ -17,6 +17,8 @@ public:
     // "token,yyyyMMddHHmmss,n" with the wall clock's local time and n a uniform
     // 32-bit draw modulo 999999, blank-padded to whole DES blocks, enciphered with
     // the envelope key, in lower-case hexadecimal. Nothing when the cipher fails.
+    // Within one second no two draws are the same modulo 999999, so no two
+    // envelopes of a token are the same (the service refuses one it has seen).
     static std::optional<std::string> extendDES(std::string_view token);
     // The same at a given instant (seconds since 1970, shown in local time) and draw.
     static std::optional<std::string> extendDES(

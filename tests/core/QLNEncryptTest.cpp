@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 using namespace hs;
 
 namespace {
@@ -98,6 +100,19 @@ TEST_F(QLNEncryptTest, ExtendNowHasTheLengthOfItsPaddedText)
 
 // The sample extend: the same cipher whatever its argument and the clock, of
 // a text that has no token, a whole time stamp and a draw.
+// Requests of one token within one second (a clock held still) each get an
+// envelope of their own: the service would refuse a second use as a replay.
+TEST_F(QLNEncryptTest, EnvelopesOfOneTokenInOneSecondAreAllDifferent)
+{
+    platform::WallClock::set(kInstant);
+    std::set<std::string> envelopes;
+    constexpr int kRequests = 5000; // about a dozen repeats among uniform draws
+    for (int i = 0; i < kRequests; ++i)
+        envelopes.insert(QLNEncrypt::extendDES("a-token").value_or(""));
+    EXPECT_EQ(envelopes.size(), size_t(kRequests));
+    EXPECT_EQ(envelopes.count(""), 0u);
+}
+
 TEST_F(QLNEncryptTest, TheSampleExtendIsTheCipherOfItsFixedText)
 {
     platform::WallClock::set(kInstant);
