@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 using hs::service::ReplayGuard;
 
@@ -26,6 +27,18 @@ TEST(ReplayGuardTest, OnlyAKeptClaimStaysAndAPendingOneStopsTheSameEnvelope)
     } // refused: given back
     EXPECT_EQ(guard.remembered(), 0u);
     EXPECT_EQ(guard.addresses(), 0u);
+
+    // Claims under way count toward an address's share: answered together, they stay within it.
+    {
+        std::vector<ReplayGuard::Claim> underWay;
+        for (size_t i = 0; i < ReplayGuard::kPerAddress; ++i)
+            underWay.push_back(guard.claim("under way " + std::to_string(i), "10.0.0.3", true));
+        EXPECT_EQ(guard.claim("one more", "10.0.0.3", true).use(), ReplayGuard::Use::Full);
+        for (auto& claim : underWay)
+            claim.keep();
+        EXPECT_EQ(guard.rememberedFrom("10.0.0.3"), ReplayGuard::kPerAddress);
+    }
+    guard.forgetExpired(1e12);
 
     guard.claim("envelope", "10.0.0.1", true).keep();
     guard.claim("signed", "10.0.0.1", false).keep();

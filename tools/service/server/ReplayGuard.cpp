@@ -46,15 +46,14 @@ ReplayGuard::Claim ReplayGuard::claim(const std::string& envelope, const std::st
     if (seen_.count(claim.digest_))
         return claim; // a replay, or the same envelope under way
     if (anonymous) {
-        auto held = byAddress_.find(address);
-        if (held != byAddress_.end() && held->second.size() >= kPerAddress) {
+        // Claims under way count as kept: answered together, they stay within the bounds.
+        if (anonymousHeldLocked(address) >= kPerAddress
+            || (anonymous_ + pendingAnonymous_ >= kAnonymous && !makeAnonymousRoomLocked(address))) {
             claim.use_ = Use::Full;
             return claim;
         }
-        if (anonymous_ >= kAnonymous && !makeAnonymousRoomLocked(address)) {
-            claim.use_ = Use::Full;
-            return claim;
-        }
+        ++pendingByAddress_[address];
+        ++pendingAnonymous_;
     }
     seen_.emplace(claim.digest_, false);
     claim.use_ = Use::First;
@@ -68,6 +67,26 @@ void ReplayGuard::release(Claim& claim)
     auto found = seen_.find(claim.digest_);
     if (found != seen_.end() && !found->second)
         seen_.erase(found);
+    if (!claim.address_.empty())
+        unreserveLocked(claim.address_);
+}
+
+size_t ReplayGuard::anonymousHeldLocked(const std::string& address) const
+{
+    const auto kept = byAddress_.find(address);
+    const auto pending = pendingByAddress_.find(address);
+    return (kept == byAddress_.end() ? 0 : kept->second.size())
+        + (pending == pendingByAddress_.end() ? 0 : pending->second);
+}
+
+void ReplayGuard::unreserveLocked(const std::string& address)
+{
+    auto pending = pendingByAddress_.find(address);
+    if (pending == pendingByAddress_.end())
+        return;
+    if (--pending->second == 0)
+        pendingByAddress_.erase(pending);
+    --pendingAnonymous_;
 }
 
 void ReplayGuard::keep(Claim& claim)
@@ -80,6 +99,7 @@ void ReplayGuard::keep(Claim& claim)
         signedIn_.emplace_back(claim.expires_, claim.digest_);
         return;
     }
+    unreserveLocked(claim.address_);
     auto& held = byAddress_[claim.address_];
     const size_t before = held.size();
     held.emplace_back(claim.expires_, claim.digest_);
@@ -102,10 +122,8 @@ bool ReplayGuard::makeAnonymousRoomLocked(const std::string& newcomer)
     if (bySize_.empty())
         return false;
     const auto largest = byAddress_.find(bySize_.rbegin()->second);
-    const auto own = byAddress_.find(newcomer);
-    const size_t newcomerHolds = own == byAddress_.end() ? 0 : own->second.size();
     // The newcomer counts among the holders: room comes only from one holding more than it.
-    if (largest->second.size() <= newcomerHolds + 1)
+    if (largest->second.size() <= anonymousHeldLocked(newcomer) + 1)
         return false;
     const size_t before = largest->second.size();
     seen_.erase(largest->second.front().second);

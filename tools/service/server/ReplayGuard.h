@@ -81,6 +81,10 @@ private:
     void reindexLocked(const std::string& address, size_t before, size_t after);
     void release(Claim& claim);
     void keep(Claim& claim);
+    // The anonymous envelopes of `address`, kept and claimed.
+    size_t anonymousHeldLocked(const std::string& address) const;
+    // One claim of `address` under way less.
+    void unreserveLocked(const std::string& address);
     // At the bound of all anonymous envelopes: the address holding the most (never
     // below a newcomer's share) lets its oldest go. False when none can.
     bool makeAnonymousRoomLocked(const std::string& newcomer);
@@ -94,6 +98,9 @@ private:
     // however many addresses hold some.
     std::set<std::pair<size_t, std::string>> bySize_;
     size_t anonymous_ = 0;
+    // Anonymous claims under way, by address and in all: they count toward the bounds.
+    std::map<std::string, size_t> pendingByAddress_;
+    size_t pendingAnonymous_ = 0;
 };
 
 } // namespace hs::service
