@@ -52,7 +52,7 @@ std::size_t lookOf(const View& view)
 }
 
 // Adds the view and its visible subviews; returns where they reach.
-Rect captureView(const View& view, FrameDamage::Frame& frame)
+Rect captureView(const View& view, std::vector<FrameDamage::Shown>& frame)
 {
     const std::size_t at = frame.size();
     frame.push_back({&view, lookOf(view), {}, {}});
@@ -83,21 +83,23 @@ Rect captureView(const View& view, FrameDamage::Frame& frame)
 FrameDamage::Frame FrameDamage::capture(const Window& window)
 {
     Frame frame;
-    captureView(window, frame);
+    captureView(window, frame.shown);
+    frame.overlay = OverlayPainter::isShowing();
     return frame;
 }
 
 std::optional<Rect> FrameDamage::changed(const Frame& before, const Frame& now, const Window& window)
 {
-    if (OverlayPainter::isShowing() || before.size() != now.size())
+    if (before.overlay || now.overlay || before.shown.size() != now.shown.size())
         return std::nullopt;
     Rect region;
-    for (std::size_t i = 0; i < now.size(); ++i) {
-        if (before[i].view != now[i].view)
+    for (std::size_t i = 0; i < now.shown.size(); ++i) {
+        const Shown &was = before.shown[i], &is = now.shown[i];
+        if (was.view != is.view)
             return std::nullopt;
-        if (before[i].look == now[i].look && before[i].place == now[i].place)
+        if (was.look == is.look && was.place == is.place)
             continue;
-        region = region.united(before[i].reach.united(now[i].reach));
+        region = region.united(was.reach.united(is.reach));
     }
     return region.intersection(window.bounds());
 }

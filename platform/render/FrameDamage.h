@@ -25,14 +25,18 @@ public:
         Rect place; // its bounds in the window
         Rect reach; // what it draws over in the window, its subviews' too unless it clips them
     };
-    using Frame = std::vector<Shown>;
+    struct Frame {
+        std::vector<Shown> shown;
+        bool overlay = false; // an alert or sheet was drawn over the views
+    };
 
     // The window's visible views in drawing order. Hidden views are in it
     // (their subviews not): one shown again changes the list.
     static Frame capture(const Window& window);
     // The part of the window to draw again, in points: empty when nothing
     // changed, nullopt when the whole window must be drawn (the views shown
-    // are not the same ones, or an overlay shows over the window).
+    // are not the same ones, or an overlay shows over the window in either
+    // frame: one gone uncovers what it hid, whether the views changed or not).
     static std::optional<Rect> changed(const Frame& before, const Frame& now, const Window& window);
 };
 

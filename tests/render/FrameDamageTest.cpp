@@ -3,6 +3,7 @@
 // anew, and it is no larger than the views that changed.
 #include "platform/render/FrameDamage.h"
 #include "platform/render/ViewRenderer.h"
+#include "platform/ui/AlertView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"
@@ -106,6 +107,15 @@ TEST_F(FrameDamageTest, NothingChangedDrawsNothingAndOtherViewsDrawTheWholeWindo
     const FrameDamage::Frame shown = FrameDamage::capture(*window);
     panel->setHidden(true);
     EXPECT_FALSE(FrameDamage::changed(shown, FrameDamage::capture(*window), *window).has_value());
+
+    // An alert drawn over the window, and gone again with no view changed: what
+    // it covered is drawn again, the whole window.
+    SetUp();
+    auto alert = AlertView::show("", "网络不给力", "确认", {}, [](AlertView&, int) {});
+    const FrameDamage::Frame underAlert = FrameDamage::capture(*window);
+    alert->tapButton(0);
+    ASSERT_TRUE(AlertView::visibleAlerts().empty());
+    EXPECT_FALSE(FrameDamage::changed(underAlert, FrameDamage::capture(*window), *window).has_value());
 }
 
 } // namespace
