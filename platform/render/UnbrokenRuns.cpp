@@ -15,12 +15,24 @@ bool isHighSurrogate(char16_t c)
     return c >= 0xD800 && c <= 0xDBFF;
 }
 
+bool isLowSurrogate(char16_t c)
+{
+    return c >= 0xDC00 && c <= 0xDFFF;
+}
+
 char32_t codePointAt(const std::u16string& units, std::size_t at)
 {
     const char16_t c = units[at];
-    if (isHighSurrogate(c) && at + 1 < units.size() && units[at + 1] >= 0xDC00 && units[at + 1] <= 0xDFFF)
+    if (isHighSurrogate(c) && at + 1 < units.size() && isLowSurrogate(units[at + 1]))
         return 0x10000 + ((char32_t(c) - 0xD800) << 10) + (char32_t(units[at + 1]) - 0xDC00);
     return c;
+}
+
+// Where the character ending right before `at` (> 0) starts: a surrogate pair
+// is one character, a lone surrogate one of its own.
+std::size_t characterStartBefore(const std::u16string& units, std::size_t at)
+{
+    return at >= 2 && isHighSurrogate(units[at - 2]) && isLowSurrogate(units[at - 1]) ? at - 2 : at - 1;
 }
 
 bool unbrokenRunsTrails(char16_t c)
@@ -121,10 +133,7 @@ std::vector<PangoLogAttr> UnbrokenRuns::breaks(
     // is given, so a long one costs nothing).
     std::size_t base = start;
     while (base > 0 && start - base < kMarksLookBack && !endsParagraph(units[base - 1])) {
-        const std::size_t at = base >= 2 && isHighSurrogate(units[base - 2]) && units[base - 1] >= 0xDC00
-                && units[base - 1] <= 0xDFFF
-            ? base - 2
-            : base - 1;
+        const std::size_t at = characterStartBefore(units, base);
         const GUnicodeBreakType type = g_unichar_break_type(codePointAt(units, at));
         if (type != G_UNICODE_BREAK_COMBINING_MARK && type != G_UNICODE_BREAK_ZERO_WIDTH_JOINER)
             break;
@@ -133,12 +142,12 @@ std::vector<PangoLogAttr> UnbrokenRuns::breaks(
     std::size_t from = base;
     while (from > 0 && base - from < kBreaksLookBack && !endsParagraph(units[from - 1]))
         --from;
-    if (from < base && units[from] >= 0xDC00 && units[from] <= 0xDFFF)
+    if (from < base && isLowSurrogate(units[from]))
         ++from; // not from inside a character
     // The mark right before `start` stays (a joiner holds on to what follows it).
     std::size_t lastMark = start;
     if (base < start)
-        lastMark = start - (start - base >= 2 && isHighSurrogate(units[start - 2]) ? 2 : 1);
+        lastMark = characterStartBefore(units, start);
     const std::string before
         = TextUtf::toLayoutUtf8(units.substr(from, base - from) + units.substr(lastMark, start - lastMark));
     const std::string utf8 = before + TextUtf::toLayoutUtf8(units.substr(start, stop - start));
