@@ -33,14 +33,19 @@ if(HS_SANITIZE STREQUAL "thread")
   # ThreadSanitizer builds are for tests: keep them quick to compile.
   set(CMAKE_CXX_FLAGS_RELWITHDEBINFO "-O1 -g1" CACHE STRING "" FORCE)
 elseif(HS_SANITIZE)
-  # Every undefined-behaviour check but two whose faults are caught anyway: a
+  # Every undefined-behaviour check but four whose faults are caught anyway: a
   # null pointer dereferenced faults, and the address sanitizer reports it with
   # its stack; unaligned loads and stores are defined on the processors the
   # program runs on (x86-64, and the phones' ARMv8). Those two checks sit on
   # every member access, and were a quarter of the sanitized build's processor
   # time and most of its check sites, each a relocated record at every start.
-  set(HS_SANITIZE_COMPILE_OPTIONS -fsanitize=address,undefined -fno-sanitize=null,alignment
-      -fno-sanitize-recover=all)
+  # An access past an object of known size (object-size) and a pointer moved
+  # past its object (pointer-overflow) reach memory the address sanitizer
+  # poisons, and it reports the access with its stack; those two checks sit on
+  # every access and every pointer step, and were a sixth of a screen
+  # library's compile.
+  set(HS_SANITIZE_COMPILE_OPTIONS -fsanitize=address,undefined
+      -fno-sanitize=null,alignment,object-size,pointer-overflow -fno-sanitize-recover=all)
   add_compile_options(${HS_SANITIZE_COMPILE_OPTIONS} -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
   # Sanitized builds are for tests: keep them quick to compile.
@@ -75,6 +80,10 @@ function(hs_uninstrumented_directory)
   endif()
   get_directory_property(_options COMPILE_OPTIONS)
   list(REMOVE_ITEM _options ${HS_SANITIZE_COMPILE_OPTIONS})
+  # Nor optimised: the test and benchmark code only drives the libraries (and
+  # the benchmarks here only show that they run); unoptimised it compiles in
+  # half the processor time (GoogleTest's macros expand to much code).
+  list(APPEND _options -O0)
   set_directory_properties(PROPERTIES COMPILE_OPTIONS "${_options}")
   # For the few tests that must know the runtimes are there.
   add_compile_definitions(HS_SANITIZER_RUNTIME)
