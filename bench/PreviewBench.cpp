@@ -12,7 +12,9 @@
 
 #include "platform/foundation/AppPaths.h"
 #include "platform/foundation/FileSystem.h"
+#include "platform/foundation/FileText.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/ThreadTime.h"
 #include "platform/render/ViewRenderer.h"
 #include "platform/ui/DocumentPreviewController.h"
 #include "platform/ui/PdfDrawing.h"
@@ -26,6 +28,7 @@
 #include <chrono>
 #include <random>
 #include <string>
+#include <string_view>
 
 using namespace platform;
 
@@ -178,6 +181,73 @@ void BM_TextOfHostileBytes(benchmark::State& state)
     ::unlink(path.c_str());
 }
 BENCHMARK(BM_TextOfHostileBytes)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A downloaded .txt as much as the preview reads (4 KB and the byte that
+// says the file goes on) in each encoding it tells apart, and short ones:
+// Chinese in GB18030 (0, and "老师好" 1), UTF-8 with a stray byte in every
+// hundred characters and its last character cut before a line end (2), Chinese
+// in UTF-16LE without a mark (3), ISO-2022-JP (4), UTF-32LE without a mark (5),
+// random bytes (6), one NUL (7). Counted besides the main loop's: the
+// processor time of reading its encoding and characters alone.
+void BM_TextInEachEncoding(benchmark::State& state)
+{
+    const std::size_t most = DocumentPreviewController::kMaxTextBytes + 1;
+    const auto filled = [most](const std::string& unit) {
+        std::string bytes;
+        while (bytes.size() < most)
+            bytes += unit;
+        return bytes.substr(0, most);
+    };
+    std::string bytes;
+    switch (state.range(0)) {
+    case 0:
+        bytes = filled("\xC3\xF7\xCC\xEC\xCF\xC2\xCE\xE7\xC8\xFD\xB5\xE3\xBF\xAA\xBC\xD2\xB3\xA4\xBB\xE1\xA3"
+                       "\xAC"); // 明天下午三点开家长会，
+        break;
+    case 1:
+        bytes = "\xC0\xCF\xCA\xA6\xBA\xC3"; // 老师好
+        break;
+    case 2: {
+        std::string hundred;
+        for (int i = 0; i < 100; ++i)
+            hundred += "家";
+        bytes = filled(hundred + "\xB0");
+        bytes = bytes.substr(0, most - 4) + "\xE5\xAE\r\n";
+        break;
+    }
+    case 3:
+        bytes = filled(std::string("\x01\x80\x08\x5E\x7D\x59\x0C\xFF", 8)); // 老师好，
+        break;
+    case 4:
+        bytes = filled("\x1B$B$3$s$K$A$O!\"@h@8!#\x1B(B\n"); // こんにちは、先生。
+        break;
+    case 5:
+        bytes = filled(std::string("\x2C\x7B\0\0\x00\x4E\0\0\xFE\x8B\0\0\n\0\0\0", 16)); // 第一课
+        break;
+    case 6: {
+        std::mt19937 random(7);
+        bytes.resize(most);
+        for (char& byte : bytes)
+            byte = char(random());
+        break;
+    }
+    default:
+        bytes = std::string(1, '\0');
+        break;
+    }
+    const std::string path = downloaded("编码.txt", bytes);
+    for (auto _ : state) {
+        std::shared_ptr<DocumentPreviewController> preview;
+        MainLoopCost cost = openUntilShown(path, preview);
+        cost.turn([&] { benchmark::DoNotOptimize(ViewRenderer::renderPixels(*preview->view(), 2)); });
+        mainCounters(state, cost);
+        const std::string_view read(bytes.data(), std::min(bytes.size(), most - 1));
+        const double before = threadProcessorSeconds();
+        benchmark::DoNotOptimize(FileText::decode(read, bytes.size() == most));
+        state.counters["reader_cpu_ms"] = (threadProcessorSeconds() - before) * 1e3;
+    }
+}
+BENCHMARK(BM_TextInEachEncoding)->DenseRange(0, 7)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

@@ -246,7 +246,12 @@ void DocumentPreviewController::loadText()
                 return;
             }
             const bool cut = read->size() > kMaxTextBytes;
-            self->showText(shownText(cut ? read->substr(0, kMaxTextBytes) : *read, cut), cut);
+            std::string text = shownText(cut ? read->substr(0, kMaxTextBytes) : *read, cut);
+            // An empty file has nothing to show: a notice, not a blank page.
+            if (text.empty())
+                self->showNotice(kCannotPreview);
+            else
+                self->showText(text, cut);
         });
     });
 }

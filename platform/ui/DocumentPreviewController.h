@@ -1,16 +1,18 @@
 #pragma once
 // Shows a downloaded file under a bar with its name and "完成": a plain-text
 // file as its text, a picture (PNG, JPEG, the first frame of a GIF) fitted to the
-// screen, a PDF as its first pages one under the other; any other kind, and a
-// file that does not read as its kind, says "无法预览此文件", as does a name
+// screen, a PDF as its first pages one under the other; any other kind, a
+// file that does not read as its kind and a text file with no character (an
+// empty one) say "无法预览此文件", as does a name
 // that stands for no regular file (a pipe, a device), which is never waited
 // on. Nothing of the file is read on the main loop: a text is read off it, at
 // most kMaxTextBytes of it, decoded from the encoding it is written in
-// (FileText: a byte-order mark, UTF-8, UTF-16 told by its NULs, ICU's charset
-// detection, GB18030 for a short text); a longer one is cut before a whole character
-// and says under what it shows that the rest is not shown; a picture is decoded off it within Image's bounds and reduced to the
-// screen's pixels; PDF pages are drawn in a process of the preview's own under
-// hard limits (PdfDrawing), ended at once when the preview closes.
+// (FileText: a byte-order mark, UTF-32 and UTF-16 by their NULs, ISO-2022,
+// UTF-8, Chinese in GB18030 or UTF-16, ICU's charset detection, at worst
+// Windows' western code page: any bytes read as characters); a longer one is cut before a whole character
+// and says under what it shows that the rest is not shown; a picture is decoded off it within Image's bounds
+// and reduced to the screen's pixels; PDF pages are drawn in a process of the preview's own under hard limits
+// (PdfDrawing), ended at once when the preview closes.
 //
 // It looks the same however it is opened (presented alone, as the root of a
 // presented stack, pushed onto a stack): it always draws its own bar and hides

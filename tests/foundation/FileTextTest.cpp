@@ -1,11 +1,96 @@
 // The text of a file's first bytes: its encoding told from a byte-order mark,
-// from whether it is UTF-8, from its NULs or by detection, and a character cut
-// off where the bytes stop left out while the file goes on.
+// its NULs, ISO-2022's escapes, whether it is UTF-8, whether it reads as
+// Chinese or by detection, and a character cut off where the bytes stop left
+// out while the file goes on. A corpus of texts written in each encoding (by
+// ICU's converters) reads back to its characters.
 #include "platform/foundation/FileText.h"
+
+#include <unicode/ucnv.h>
+#include <unicode/ucsdet.h>
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
 using platform::FileText;
+
+namespace {
+
+// `text` written in `encoding` by ICU, without a byte-order mark (ICU writes
+// none for UTF-16LE/BE and UTF-32LE/BE).
+std::string written(const char* encoding, std::u16string_view text)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    UConverter* converter = ucnv_open(encoding, &status);
+    EXPECT_TRUE(U_SUCCESS(status)) << encoding;
+    if (U_FAILURE(status))
+        return {};
+    std::string bytes(text.size() * 8 + 16, '\0');
+    const int32_t length = ucnv_fromUChars(
+        converter, bytes.data(), int32_t(bytes.size()), text.data(), int32_t(text.size()), &status);
+    ucnv_close(converter);
+    EXPECT_TRUE(U_SUCCESS(status)) << encoding;
+    bytes.resize(std::size_t(std::max(length, 0)));
+    return bytes;
+}
+
+// Sentences a school sends home, and the characters they are written in.
+const std::u16string kSentences[] = {
+    u"老师好，明天见。",
+    u"各位家长：本周五下午三点在学校礼堂召开家长会，请准时参加。",
+    u"请家长督促孩子完成今天的数学作业，并在作业本上签字。",
+    u"下周一举行期中考试，请同学们认真复习语文、数学和英语。",
+    u"班级公约：按时到校，认真听讲，团结同学，爱护公物。",
+    u"春游活动定于四月十日，请穿运动鞋，带好水和午饭。",
+    u"孩子在学校表现很好，上课积极发言，希望继续努力。",
+    u"本学期的成绩单已经发给学生，请家长查看后签名交回。",
+    u"天气转凉，请给孩子多穿一件衣服，注意预防感冒。",
+    u"放学后请在校门口等候，不要把车停在路中间。",
+};
+
+std::u16string commonCharacters()
+{
+    std::u16string characters;
+    for (const std::u16string& sentence : kSentences)
+        for (const char16_t c : sentence)
+            if (c >= 0x4E00 && c <= 0x9FFF && characters.find(c) == std::u16string::npos)
+                characters += c;
+    return characters;
+}
+
+// Chinese texts of 1 to 200 characters (the sentences run on, cut at each
+// length), then 400 short ones of 2 to 8 common characters in an order no
+// sentence has.
+std::vector<std::u16string> chineseTexts()
+{
+    std::u16string running;
+    while (running.size() < 200)
+        for (const std::u16string& sentence : kSentences)
+            running += sentence;
+    std::vector<std::u16string> texts;
+    for (std::size_t length = 1; length <= 200; ++length)
+        texts.push_back(running.substr(0, length));
+    const std::u16string characters = commonCharacters();
+    std::uint32_t state = 12345;
+    const auto next = [&state] { return (state = state * 1103515245u + 12345u) >> 8; };
+    for (int i = 0; i < 400; ++i) {
+        std::u16string text;
+        for (std::size_t length = 2 + next() % 7; text.size() < length;)
+            text += characters[next() % characters.size()];
+        texts.push_back(text);
+    }
+    return texts;
+}
+
+std::string utf8Of(const std::u16string& text)
+{
+    return written("UTF-8", text);
+}
+
+} // namespace
 
 TEST(FileText, TheEncodingIsToldByTheMarkTheNulsOrTheDetection)
 {
@@ -30,6 +115,12 @@ TEST(FileText, TheEncodingIsToldByTheMarkTheNulsOrTheDetection)
         // NULs on both sides, or a stray one, make no UTF-16.
         {std::string(64, '\0'), {"UTF-8"}}, {std::string("a line with one NUL") + '\0' + " in it", {"UTF-8"}},
         {"\xBA\xBA\xD7\xD6", {"GB18030"}}, // 汉字 as Chinese Windows writes it: too short to detect
+        {"\xC0\xCF\xCA\xA6\xBA\xC3", {"GB18030"}}, // 老师好: KOI8-R to the detection
+        {"\xD0\xA1", {"GB18030"}}, // 小, which UTF-8 reads as a lone "С"
+        {"caf\xC3\xA9", {"UTF-8"}}, // café, which GB18030 reads as "caf茅"
+        {"\xD0\xBF\xD1\x80\xD0\xB8", {"UTF-8"}}, // при
+        {std::string("a\0\0\0b\0\0\0", 8), {"UTF-32LE"}}, {std::string("\0\0\0a", 4), {"UTF-32BE"}},
+        {std::string(1, '\0'), {"UTF-8"}}, // one NUL: no UTF-16 unit
         {"R\xE9union \x85 f\xEAte de l'\xE9"
          "cole",
             {"windows-1252"}}, // GB18030 too, but sure to be western
@@ -69,4 +160,167 @@ TEST(FileText, ACharacterCutOffIsLeftOutWhileTheFileGoesOn)
         EXPECT_EQ(ends.substr(0, c.ends.size()), c.ends);
         EXPECT_EQ(ends.find_first_not_of(u'\uFFFD', c.ends.size()), std::u16string::npos);
     }
+}
+
+// Chinese first: each text, short or long, written by Chinese Windows
+// (GB18030), as UTF-8, as UTF-32 and UTF-16 with or without a mark, reads back
+// to its characters. UTF-16 without a mark of one or two characters, or whose
+// bytes are all printable ASCII or blanks ("天" is ")Y", "上单" "\nNUS"), may
+// read as what its bytes also are, and is left out.
+TEST(FileText, ChineseTextsInEachEncodingReadBackToTheirCharacters)
+{
+    const struct {
+        const char* encoding;
+        std::string_view mark;
+    } encodings[] = {
+        {"GB18030", ""},
+        {"UTF-8", ""},
+        {"UTF-8", "\xEF\xBB\xBF"},
+        {"UTF-16LE", ""},
+        {"UTF-16BE", ""},
+        {"UTF-16LE", "\xFF\xFE"},
+        {"UTF-16BE", "\xFE\xFF"},
+        {"UTF-32LE", ""},
+        {"UTF-32BE", ""},
+        {"UTF-32LE", std::string_view("\xFF\xFE\0\0", 4)},
+        {"UTF-32BE", std::string_view("\0\0\xFE\xFF", 4)},
+    };
+    for (const auto& e : encodings) {
+        int wrong = 0;
+        for (const std::u16string& text : chineseTexts()) {
+            const std::string bytes = std::string(e.mark) + written(e.encoding, text);
+            if (e.mark.empty() && std::string_view(e.encoding).starts_with("UTF-16")
+                && (text.size() <= 2
+                    || bytes.find_first_not_of(
+                           " !\"#$%&'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`"
+                           "abcdefghijklmnopqrstuvwxyz{|}~\t\n\r\f")
+                        == std::string::npos))
+                continue;
+            const std::u16string read = FileText::decode(bytes, false);
+            if (read != text && ++wrong <= 5)
+                ADD_FAILURE() << e.encoding << (e.mark.empty() ? " " : " with its mark ") << utf8Of(text)
+                              << " read as " << FileText::encodingOf(bytes).name << ": " << utf8Of(read);
+        }
+        EXPECT_EQ(wrong, 0) << e.encoding;
+    }
+}
+
+// Other languages in the encodings their writers use, one sentence and all of
+// them at once: the encodings the detection or ISO-2022's escapes tell.
+TEST(FileText, OtherLanguagesInTheirEncodingsReadBackToTheirCharacters)
+{
+    const struct {
+        std::vector<std::u16string> sentences;
+        std::vector<const char*> encodings;
+    } languages[] = {
+        {{u"日本語のテキストです。明日は学校の遠足があります。", u"保護者会は金曜日の午後三時からです。",
+             u"宿題を忘れずに提出してください。"},
+            {"Shift_JIS", "EUC-JP", "ISO-2022-JP", "UTF-8"}},
+        {{u"明天學校有家長會，請各位家長準時參加。", u"請家長督促孩子完成今天的數學作業。"},
+            {"Big5", "UTF-8"}},
+        {{u"Réunion des parents, fête de l'école à 15 h.", u"Les élèves apportent leur goûter « maison »."},
+            {"windows-1252", "UTF-8"}},
+        {{u"Элементарная математика для учеников.", u"Собрание родителей в пятницу вечером."}, {"UTF-8"}},
+    };
+    for (const auto& language : languages)
+        for (const char* encoding : language.encodings) {
+            std::u16string all;
+            for (const std::u16string& sentence : language.sentences) {
+                all += sentence + u"\n";
+                EXPECT_EQ(utf8Of(FileText::decode(written(encoding, sentence), false)), utf8Of(sentence))
+                    << encoding;
+            }
+            EXPECT_EQ(utf8Of(FileText::decode(written(encoding, all), false)), utf8Of(all)) << encoding;
+        }
+}
+
+// UTF-8 whose last character was cut off (before a line end or at the end of
+// the file), or with a bad byte among many characters, is UTF-8 with U+FFFD
+// where it is broken: never the code page that reads every byte as a letter.
+TEST(FileText, Utf8WithAFewBadBytesReadsAsUtf8)
+{
+    std::u16string notice;
+    for (const std::u16string& sentence : kSentences)
+        notice += sentence;
+    notice.resize(130); // 390 bytes; the 131st character's first byte makes 391
+    const std::u16string next = notice.substr(0, 1);
+    const std::string cutNext = utf8Of(next).substr(0, 1);
+    const std::string shortNotice = utf8Of(u"家长会通知");
+    const struct {
+        std::string bytes;
+        std::u16string text;
+    } cases[] = {
+        {utf8Of(notice) + cutNext, notice + u"\uFFFD"},
+        {utf8Of(notice) + cutNext + "\r\n", notice + u"\uFFFD\r\n"},
+        {shortNotice.substr(0, 14) + "\n", u"家长会通\uFFFD\n"},
+        {shortNotice.substr(0, 14) + "\xE7\n", u"家长会通\uFFFD\uFFFD\n"},
+        // A stray byte in the middle of the notice.
+        {utf8Of(notice.substr(0, 60)) + "\xB0" + utf8Of(notice.substr(60)),
+            notice.substr(0, 60) + u"\uFFFD" + notice.substr(60)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.bytes.size()) + " bytes");
+        EXPECT_EQ(FileText::encodingOf(c.bytes).name, "UTF-8");
+        EXPECT_EQ(utf8Of(FileText::decode(c.bytes, false)), utf8Of(c.text));
+    }
+}
+
+// What read wrongly before: Chinese in UTF-16 without a mark (no NULs),
+// ISO-2022-JP (its escapes shown), UTF-32 without a mark (read as UTF-8 with
+// NULs), a file of one NUL (half a UTF-16 unit), short Chinese in GB18030
+// (KOI8-R to the detection at its confidence 50).
+TEST(FileText, EachEncodingReadWronglyBeforeReadsAsItIs)
+{
+    const struct {
+        std::string bytes;
+        std::u16string text;
+        std::string encoding;
+    } cases[] = {
+        {written("UTF-16LE", u"老师好"), u"老师好", "UTF-16LE"},
+        {written("UTF-16LE", u"明天下午三点开家长会"), u"明天下午三点开家长会", "UTF-16LE"},
+        {written("UTF-16BE", u"明天下午三点开家长会"), u"明天下午三点开家长会", "UTF-16BE"},
+        {written("ISO-2022-JP", u"こんにちは、先生。明日は遠足です。"), u"こんにちは、先生。明日は遠足です。",
+            "ISO-2022-JP"},
+        {written("UTF-32LE", u"Lesson one\n"), u"Lesson one\n", "UTF-32LE"},
+        {written("UTF-32BE", u"Lesson one\n"), u"Lesson one\n", "UTF-32BE"},
+        {std::string(1, '\0'), std::u16string(1, u'\0'), "UTF-8"},
+        {written("GB18030", u"老师好"), u"老师好", "GB18030"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(utf8Of(c.text));
+        EXPECT_EQ(FileText::encodingOf(c.bytes).name, c.encoding);
+        EXPECT_EQ(utf8Of(FileText::decode(c.bytes, false)), utf8Of(c.text));
+    }
+}
+
+// Whatever the bytes (random, of 1 to 400), they read as characters, never
+// as nothing: among them are some ICU's detection names Arabic or Hebrew
+// EBCDIC by the order of their letters ("IBM420_ltr"), a name no converter
+// opens: these read in an encoding a converter opens (the code page
+// "IBM420", or GB18030 where the detection is unsure).
+TEST(FileText, AnyBytesReadAsSomeText)
+{
+    std::uint32_t state = 3;
+    const auto next = [&state] { return (state = state * 1103515245u + 12345u) >> 8; };
+    int unopenable = 0;
+    for (int file = 0; file < 300; ++file) {
+        std::string bytes(1 + next() % 400, '\0');
+        for (char& byte : bytes)
+            byte = char(next());
+        SCOPED_TRACE(file);
+        UErrorCode status = U_ZERO_ERROR;
+        UCharsetDetector* detector = ucsdet_open(&status);
+        ucsdet_setText(detector, bytes.data(), int32_t(bytes.size()), &status);
+        const UCharsetMatch* match = ucsdet_detect(detector, &status);
+        const std::string named = match ? ucsdet_getName(match, &status) : "";
+        ucsdet_close(detector);
+        const std::string encoding = FileText::encodingOf(bytes).name;
+        if (named.ends_with("_ltr") || named.ends_with("_rtl"))
+            ++unopenable;
+        UConverter* converter = ucnv_open(encoding.c_str(), &status);
+        EXPECT_TRUE(U_SUCCESS(status)) << encoding;
+        ucnv_close(converter);
+        EXPECT_FALSE(FileText::decode(bytes, false).empty()) << encoding;
+    }
+    EXPECT_GT(unopenable, 0) << "no file the detection names by the order of its letters";
 }

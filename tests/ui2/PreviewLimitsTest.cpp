@@ -24,6 +24,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unicode/ucsdet.h>
+
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -353,6 +355,11 @@ TEST_F(PreviewLimitsTest, ATextIsReadInTheEncodingItIsWrittenIn)
             "a\xAA\xF8\xB7\xC7\xAE\xC9\xB0\xD1\xA5[\xA1"
             "C",
             "明天學校有家長會，請各位家長準時參加。", false},
+        // Short Chinese, which the detection took for KOI8-R; Chinese in UTF-16
+        // without a mark and without NULs; Japanese mail, once shown as its escapes.
+        {"老师好.txt", "\xC0\xCF\xCA\xA6\xBA\xC3", "老师好", false},
+        {"无标记中文.txt", utf16Bytes(u"老师好，明天见", false, false), "老师好，明天见", false},
+        {"日文邮件.txt", "\x1B$B$3$s$K$A$O!\"@h@8!#\x1B(B", "こんにちは、先生。", false},
         {"国标句.txt",
             "\xC3\xF7\xCC\xEC\xD1\xA7\xD0\xA3\xD3\xD0\xBC\xD2\xB3\xA4\xBB\xE1\xA3\xAC\xC7\xEB\xB8\xF7\xCE\xBB"
             "\xBC\xD2\xB3\xA4\xD7\xBC\xCA\xB1\xB2\xCE\xBC\xD3\xA1\xA3",
@@ -364,15 +371,51 @@ TEST_F(PreviewLimitsTest, ATextIsReadInTheEncodingItIsWrittenIn)
         EXPECT_EQ(shownText(), c.shown);
         EXPECT_EQ(UiDriver(window).shows(DocumentPreviewController::kTextCutNotice), c.cut);
         // Looked at: the characters drawn, not boxes or substitutes.
-        if (c.name == "小端.txt" || c.name == "国标长.txt" || c.name == "西文.txt") {
+        if (c.name == "小端.txt" || c.name == "国标长.txt" || c.name == "西文.txt"
+            || c.name == "老师好.txt") {
             const auto folder = std::filesystem::path(HS_BUILD_RESOURCE_DIR).parent_path() / "screenshots";
             std::filesystem::create_directories(folder);
             const std::string shot = c.name == "小端.txt" ? "preview-text-utf16.png"
                 : c.name == "西文.txt"                    ? "preview-text-cp1252.png"
+                : c.name == "老师好.txt"                  ? "preview-text-gb18030-short.png"
                                                           : "preview-text-gb18030.png";
             EXPECT_TRUE(ViewRenderer::writePNG(*window, (folder / shot).string(), 2));
         }
     }
+}
+
+// A text file shows its text or says it cannot be shown, never a blank page:
+// an empty one says so; bytes that ICU's detection names Arabic EBCDIC by the
+// order of its letters ("IBM420_ltr", which no converter opens) show as
+// characters.
+TEST_F(PreviewLimitsTest, ATextFileShowsItsTextOrTheNoticeNeverABlankPage)
+{
+    open("空.txt", "");
+    EXPECT_TRUE(UiDriver(window).shows(DocumentPreviewController::kCannotPreview)) << UiDriver(window).dump();
+    EXPECT_EQ(shownText(), "");
+
+    std::uint32_t state = 3;
+    const auto next = [&state] { return (state = state * 1103515245u + 12345u) >> 8; };
+    int unopenable = 0;
+    for (int file = 0; file < 300 && unopenable < 3; ++file) {
+        std::string bytes(1 + next() % 400, '\0');
+        for (char& byte : bytes)
+            byte = char(next());
+        UErrorCode status = U_ZERO_ERROR;
+        UCharsetDetector* detector = ucsdet_open(&status);
+        ucsdet_setText(detector, bytes.data(), int32_t(bytes.size()), &status);
+        const UCharsetMatch* match = ucsdet_detect(detector, &status);
+        const std::string named = match ? ucsdet_getName(match, &status) : "";
+        const int confidence = match ? ucsdet_getConfidence(match, &status) : 0;
+        ucsdet_close(detector);
+        if (!named.ends_with("_ltr") && !named.ends_with("_rtl"))
+            continue;
+        ++unopenable;
+        SCOPED_TRACE(named + " at " + std::to_string(confidence));
+        open("乱码.txt", bytes);
+        EXPECT_FALSE(shownText().empty()) << UiDriver(window).dump();
+    }
+    EXPECT_EQ(unopenable, 3);
 }
 
 // A pipe named as a text file is not waited on: the preview says it cannot
