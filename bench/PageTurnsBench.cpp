@@ -1,6 +1,8 @@
-// What pages cost the main loop once the renderer process has answered: 65
-// tables nested in each other (7 KB), a grid of 2,000 rows under cells that
-// span them, and a discussion list's 20 rows of posts of 100,000 emoticon
+// What pages cost the main loop while they are checked by the renderer process
+// and built and laid out off it (PageBuilder): 65 tables nested in each other
+// (7 KB), a grid of 2,000 rows under cells that span them, ordinary large
+// pages (score sheets of 500 × 8, 1,000 × 4 and 2,000 × 8 cells, a long
+// notice), and a discussion list's 20 rows of posts of 100,000 emoticon
 // codes, each shown in web views in a window as a person opens them, until
 // every page and picture is in. Counted: the main thread's processor time
 // from loading to shown and that of its longest turn (a turn of the main
@@ -18,11 +20,13 @@
 #include "platform/render/ViewRenderer.h"
 #include "platform/ui/Window.h"
 #include "platform/web/WebView.h"
+#include "support/OrdinaryPages.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -94,16 +98,35 @@ void counters(benchmark::State& state, const MainLoopCost& cost)
     state.counters["turns"] = cost.turns;
 }
 
-// 0: the nested tables, 1: the grid under spans.
+std::string pageOf(std::int64_t which)
+{
+    switch (which) {
+    case 0:
+        return nestedTables();
+    case 1:
+        return rowspanGrid();
+    case 2:
+        return testsupport::scoreSheet(500, 8);
+    case 3:
+        return testsupport::scoreSheet(1000, 4);
+    case 4:
+        return testsupport::scoreSheet(2000, 8);
+    default:
+        return testsupport::longArticle();
+    }
+}
+
+// 0: the nested tables, 1: the grid under spans, 2-4: score sheets of 500 × 8,
+// 1,000 × 4 and 2,000 × 8, 5: a long notice.
 void BM_Page(benchmark::State& state)
 {
-    const std::string html = state.range(0) == 0 ? nestedTables() : rowspanGrid();
+    const std::string html = pageOf(state.range(0));
     MainLoopCost cost;
     for (auto _ : state)
         cost = showUntilIn({{html, ""}}, 480);
     counters(state, cost);
 }
-BENCHMARK(BM_Page)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_Page)->DenseRange(0, 5)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // A page of the discussion list: 20 rows, each post 100,000 codes (cut to
 // what a row shows before its page is built).
