@@ -99,10 +99,9 @@ void WebView::showPageSize()
     scrollView_->setContentSize(page_ ? page_->size() : Size{});
 }
 
-HtmlPage::Hooks WebView::hooks()
+HtmlPage::Hooks WebView::hooks(unsigned long generation)
 {
     std::weak_ptr<WebView> weak = std::static_pointer_cast<WebView>(weak_from_this().lock());
-    const unsigned long generation = generation_;
     HtmlPage::Hooks hooks;
     // A tapped link is a navigation the delegate may refuse.
     hooks.linkTapped = [weak](const std::string& url) {
@@ -144,6 +143,7 @@ void WebView::show(const std::string& html, const std::string& base, HtmlPage::S
     shown->html = html;
     shown->base = base;
     shown->supplied = std::move(supplied);
+    shown->generation = generation_;
     shown_ = shown;
     PageRenderer::Page page;
     page.html = html;
@@ -175,7 +175,7 @@ void WebView::build(const std::shared_ptr<Shown>& shown)
     job.baseURL = shown->base;
     job.width = bounds().width();
     job.height = bounds().height();
-    job.hooks = hooks();
+    job.hooks = hooks(shown->generation);
     job.options.asWords = shown->verdict;
     job.options.screen = Screen::mainScreen().bounds().size;
     if (page_)

@@ -123,7 +123,8 @@ private:
     // Builds and lays out the page shown at the view's width, off the main
     // loop (PageBuilder): again once the build under way is in, if one is.
     void build(const std::shared_ptr<Shown>& shown);
-    HtmlPage::Hooks hooks();
+    // What the pages of the load `generation` call back.
+    HtmlPage::Hooks hooks(unsigned long generation);
     void showPicture(const std::string& url, std::vector<std::uint8_t> bytes);
     void showMovie(const std::string& url);
     void endMovie();
@@ -161,6 +162,7 @@ private:
         PageRenderer::Verdict verdict; // the renderer's answer
         bool building = false; // a page of it is being built
         bool again = false; // and it is built again once that one is in
+        unsigned long generation = 0; // the load it shows
     };
     std::shared_ptr<Shown> shown_;
     std::shared_ptr<MoviePlayerController> movie_;
