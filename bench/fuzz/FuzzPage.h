@@ -1,10 +1,11 @@
 #pragma once
 // A page opened as a reader would open it (checked by the renderer process,
-// then built, laid out and drawn in a web view of a phone's size, and laid out
-// again at another width), judged by what every page keeps: the renderer's
-// answer comes within its processor time (a renderer over its time or memory
-// dies, and the page is its words), the program's own steps take no more
-// than that, and the engine's tree is within the nesting bounds.
+// then built and laid out off the main loop and drawn in a web view of a
+// phone's size, and built and laid out again at another width), judged by
+// what every page keeps: the renderer's answer comes within its processor time
+// (a renderer over its time or memory dies, and the page is its words), the
+// program's own steps take no more than that, and the engine's tree is within
+// the nesting bounds.
 #include "FuzzCheck.h"
 #include "FuzzNetwork.h"
 #include "FuzzQuietLog.h"
@@ -42,8 +43,12 @@ inline void fuzzOpenPage(const std::string& html)
     const HtmlPage::Nesting nesting = web->page()->nesting();
     FUZZ_CHECK(nesting.tables <= HtmlBounds::kMaxTableDepth && nesting.depth <= HtmlBounds::kMaxBuiltDepth);
     (void)ViewRenderer::renderPixels(*web, 1);
+    // Built and laid out again at the new width, off the main loop.
+    const auto before = web->page();
     web->setFrame(Rect(0, 0, 200, 480));
     web->layoutSubviews();
+    RunLoop::main().runUntil([&] { return web->page() != before; }, 60);
+    FUZZ_CHECK(web->page() != before);
     (void)ViewRenderer::renderPixels(*web, 1);
     // The program's own work on a page the renderer showed: within what the
     // renderer may spend (twice: two widths, two drawings).

@@ -2,7 +2,7 @@
 // What the program keeps for as long as it runs, by design, and names: the
 // threads that live with the process (the network thread, the web socket's,
 // the pool's workers, a serial queue's worker for as long as its queue, the
-// page renderer's reader), the helper processes kept for the next piece of
+// page renderer's reader, the page builder), the helper processes kept for the next piece of
 // work (the page renderer) and the sockets a holder keeps for reuse (the
 // network engine's idle connections, its wake-up pair, the renderer's pair).
 // Their work is judged where it is counted (unfinishedBackgroundWork,

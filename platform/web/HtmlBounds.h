@@ -24,8 +24,10 @@ public:
     // Elements plus what the engine makes of text (an element for every word,
     // blank and CJK ideograph; a run of blanks outside pre and textarea is kept
     // as one, as it shows), with the row groups and rows the parser adds to
-    // tables, comments and end tags that close nothing.
-    static constexpr long kMaxItems = 20000;
+    // tables, comments and end tags that close nothing. A class's score sheet
+    // of 2,000 rows of 8 cells (about 38,000) or a notice of 30,000 Chinese
+    // characters is within it.
+    static constexpr long kMaxItems = 50000;
     // Attributes of one element; those after are left out (the parser compares
     // each attribute's name with all before it).
     static constexpr std::size_t kMaxAttributes = 32;

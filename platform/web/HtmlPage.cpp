@@ -9,6 +9,7 @@
 #include "platform/net/HttpRequestOperation.h"
 #include "platform/net/URLEncoding.h"
 #include "platform/render/ImagePainter.h"
+#include "platform/render/FontConfiguration.h"
 #include "platform/render/LineMarks.h"
 #include "platform/render/RoundedRect.h"
 #include "platform/render/TextLayoutState.h"
@@ -19,12 +20,14 @@
 #include <unicode/unistr.h>
 
 #include <cairo.h>
+#include <pango/pangofc-fontmap.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -267,29 +270,231 @@ void setSource(cairo_t* cr, const litehtml::web_color& c)
     cairo_set_source_rgba(cr, c.red / 255.0, c.green / 255.0, c.blue / 255.0, c.alpha / 255.0);
 }
 
+// The pango context pages are measured with on this thread: the program's
+// shared one, or one of a font map of the thread's own (pango's font maps are
+// for one thread each), set once by a thread that builds pages.
+thread_local PangoContext* ownContext = nullptr;
+
+PangoContext* engineContext()
+{
+    return ownContext ? ownContext : TextLayoutState::context();
+}
+
+// The layout text is measured with, one a thread, on its context.
+PangoLayout* measureLayout()
+{
+    thread_local PangoLayout* layout = pango_layout_new(engineContext());
+    return layout;
+}
+
+// The bytes of an inline "data:image/...;base64," address (none when damaged).
+std::optional<std::vector<std::uint8_t>> inlineBytes(const std::string& url)
+{
+    const auto comma = url.find(',');
+    if (comma == std::string::npos || url.rfind(";base64", comma) == std::string::npos)
+        return std::nullopt;
+    const auto bytes = Base64::decode(std::string_view(url).substr(comma + 1));
+    if (!bytes)
+        return std::nullopt;
+    return std::vector<std::uint8_t>(bytes->begin(), bytes->end());
+}
+
 } // namespace
+
+// The pictures of one load, fetched, read and decoded on the main loop (the
+// decoding on a background thread), by the key the page uses for each. A page
+// built again in its place (laid out off the main loop) goes on with them: what
+// arrived, and what is on its way.
+class HtmlPage::Pictures : public std::enable_shared_from_this<HtmlPage::Pictures> {
+public:
+    Pictures(std::optional<PageFolder> folder, SuppliedPictures supplied)
+        : folder_(std::move(folder)), supplied_(std::move(supplied))
+    {
+    }
+    ~Pictures()
+    {
+        for (auto& operation : operations_)
+            operation->cancel();
+    }
+    Pictures(const Pictures&) = delete;
+    Pictures& operator=(const Pictures&) = delete;
+
+    // A picture arrived (an image, or nothing: it failed or was refused).
+    std::function<void(bool image)> arrived;
+
+    ImagePtr find(const std::string& key) const
+    {
+        auto it = pictures_.find(key);
+        return it == pictures_.end() ? nullptr : it->second;
+    }
+    const std::map<std::string, ImagePtr>& all() const { return pictures_; }
+    int pending() const { return pending_; } // downloading or decoding
+    int refused() const { return refused_; }
+    std::size_t reserved() const { return reserved_; }
+
+    // Starts getting the picture of `key` (a web, file or inline address), once.
+    void load(const std::string& key)
+    {
+        if (key.empty() || pictures_.count(key))
+            return;
+        pictures_[key] = nullptr;
+        if (auto supplied = supplied_.find(key); supplied != supplied_.end()) {
+            decode(key, std::move(supplied->second));
+            supplied_.erase(supplied);
+            return;
+        }
+        if (key.rfind("data:", 0) == 0) {
+            if (auto bytes = inlineBytes(key))
+                decode(key, std::move(*bytes));
+            return;
+        }
+        if (PageFolder::isFileAddress(key)) {
+            if (auto bytes = fileBytes(key))
+                decode(key, std::move(*bytes));
+            return;
+        }
+        ++pending_;
+        HttpRequest request;
+        request.url = key;
+        request.setHeader("Accept", "image/*;q=0.8");
+        auto operation = std::make_shared<HttpRequestOperation>(std::move(request));
+        std::weak_ptr<Pictures> weak = weak_from_this();
+        operation->setCompletionBlockWithSuccess(
+            [weak, key](const HttpRequestOperation::Ptr&, const Json& body) {
+                std::vector<std::uint8_t> bytes;
+                if (body.is_binary())
+                    bytes.assign(body.get_binary().begin(), body.get_binary().end());
+                auto self = weak.lock();
+                if (!self)
+                    return;
+                // The download is over: the picture is pending as its decoding, if at all.
+                self->pending_ = std::max(0, self->pending_ - 1);
+                if (!self->decode(key, std::move(bytes)))
+                    self->pictureArrived(key, nullptr, 0, false);
+            },
+            [weak, key](const HttpRequestOperation::Ptr&, const NetError&) {
+                if (auto self = weak.lock())
+                    self->pictureArrived(key, nullptr, 0);
+            });
+        operations_.push_back(operation);
+        operation->start();
+    }
+
+private:
+    // The bytes of a file address: read only from inside the page's folder.
+    std::optional<std::vector<std::uint8_t>> fileBytes(const std::string& url) const
+    {
+        const auto bytes = folder_ ? folder_->read(url) : std::nullopt;
+        if (!bytes)
+            return std::nullopt;
+        return std::vector<std::uint8_t>(bytes->begin(), bytes->end());
+    }
+
+    // Decodes a picture off the main loop, within what the page's pictures may
+    // take together (HtmlBounds::kMaxPagePictureBytes, from the size each
+    // declares); false when it is refused before decoding.
+    bool decode(const std::string& url, std::vector<std::uint8_t> bytes)
+    {
+        const long long declared = Image::declaredPixels(bytes);
+        if (declared <= 0)
+            return false;
+        const std::size_t cost = std::size_t(std::min(declared, Image::kMaxPixels + 1)) * 4;
+        if (cost > HtmlBounds::kMaxPagePictureBytes - std::min(reserved_, HtmlBounds::kMaxPagePictureBytes)) {
+            ++refused_;
+            return false;
+        }
+        reserved_ += cost;
+        ++pending_;
+        std::weak_ptr<Pictures> weak = weak_from_this();
+        Image::decodeInBackground(std::move(bytes), [weak, url, cost](ImagePtr image, Image::Refusal) {
+            if (auto self = weak.lock())
+                self->pictureArrived(url, std::move(image), cost);
+        });
+        return true;
+    }
+
+    void pictureArrived(const std::string& url, ImagePtr image, std::size_t reserved, bool pending = true)
+    {
+        reserved_ -= std::min(reserved_, reserved);
+        if (image)
+            reserved_ += image->pixelBytes();
+        const bool isImage = image != nullptr;
+        pictures_[url] = std::move(image);
+        if (pending)
+            pending_ = std::max(0, pending_ - 1);
+        std::erase_if(operations_, [](const HttpRequestOperation::Ptr& op) { return op->isFinished(); });
+        if (arrived)
+            arrived(isImage);
+    }
+
+    std::optional<PageFolder> folder_;
+    SuppliedPictures supplied_; // pictures the owner already has, by address
+    std::map<std::string, ImagePtr> pictures_;
+    int pending_ = 0;
+    std::size_t reserved_ = 0; // decoded bytes of the pictures, arrived or decoding
+    int refused_ = 0; // pictures refused for the budget
+    std::vector<HttpRequestOperation::Ptr> operations_;
+};
 
 class HtmlPage::Container : public litehtml::document_container,
                             public std::enable_shared_from_this<HtmlPage::Container> {
 public:
-    Container(std::string base, Hooks hooks, SuppliedPictures supplied, Options options = {})
+    Container(std::string base, Hooks hooks, Options options = {})
         : base_(std::move(base)),
           folder_(PageFolder::of(base_)),
           hooks_(std::move(hooks)),
-          supplied_(std::move(supplied)),
-          options_(options)
+          options_(std::move(options)),
+          known_(std::move(options_.pictures))
     {
-        measure_ = pango_layout_new(TextLayoutState::context());
+        options_.pictures.clear();
+        work_.setAbandoned(options_.abandoned);
     }
 
     ~Container()
     {
         document_.reset();
-        for (auto& operation : operations_)
-            operation->cancel();
         for (auto& [id, font] : fonts_)
             pango_font_description_free(font.description);
-        g_object_unref(measure_);
+    }
+
+    // Gets the pictures the page asks for (main thread): going on with those
+    // of `previous` (another page of the same load), else with `supplied`.
+    void startPictures(std::shared_ptr<Pictures> previous, SuppliedPictures supplied)
+    {
+        pictures_ = previous ? std::move(previous) : std::make_shared<Pictures>(folder_, std::move(supplied));
+        std::weak_ptr<Container> weak = weak_from_this();
+        const bool layoutHere = options_.fetchPictures;
+        pictures_->arrived = [weak, layoutHere](bool image) {
+            auto self = weak.lock();
+            if (!self)
+                return;
+            if (layoutHere)
+                self->layoutLater();
+            else if (self->hooks_.picturesArrived)
+                self->hooks_.picturesArrived(image);
+        };
+        if (!layoutHere)
+            for (const std::string& key : wanted_)
+                pictures_->load(key);
+    }
+    const std::shared_ptr<Pictures>& pictures() const { return pictures_; }
+    bool fetchesPictures() const { return options_.fetchPictures; }
+
+    // The load's pictures arrived so far (or those the page was built with).
+    std::map<std::string, ImagePtr> picturesInHand() const { return pictures_ ? pictures_->all() : known_; }
+
+    // Pictures that arrived for a page built without them: it is built again with them.
+    int picturesToShow() const
+    {
+        if (options_.fetchPictures || !pictures_)
+            return 0;
+        int count = 0;
+        for (const std::string& key : wanted_) {
+            auto it = known_.find(key);
+            if (pictures_->find(key) && (it == known_.end() || !it->second))
+                ++count;
+        }
+        return count;
     }
 
     // Builds the page within HtmlBounds; a page whose engine's tree is over
@@ -324,8 +529,8 @@ public:
     std::optional<HtmlBounds::Fallback> fallback() const { return fallback_; }
     long mostWork() const { return work_.mostSpent(); }
     long mostTapWork() const { return work_.mostSpent(PageWork::Step::Tap); }
-    int picturesRefused() const { return refused_; }
-    std::size_t pictureBytes() const { return reserved_; }
+    int picturesRefused() const { return pictures_ ? pictures_->refused() : 0; }
+    std::size_t pictureBytes() const { return pictures_ ? pictures_->reserved() : 0; }
 
     HtmlPage::Nesting nesting() const
     {
@@ -340,7 +545,7 @@ public:
             collectText(*document_->root(), out);
         return out;
     }
-    int pending() const { return pending_; }
+    int pending() const { return (pictures_ ? pictures_->pending() : 0) + picturesToShow(); }
 
     double layout(double width, double height)
     {
@@ -445,8 +650,10 @@ public:
 
     ImagePtr picture(const std::string& url) const
     {
-        auto it = pictures_.find(url);
-        return it == pictures_.end() ? nullptr : it->second;
+        if (options_.fetchPictures)
+            return pictures_ ? pictures_->find(url) : nullptr;
+        auto it = known_.find(url);
+        return it == known_.end() ? nullptr : it->second;
     }
 
     // Absolute addresses keep their scheme (the owner decides about them);
@@ -475,50 +682,6 @@ public:
         return {};
     }
 
-    // The bytes of a file address: read only from inside the page's folder.
-    std::optional<std::vector<std::uint8_t>> fileBytes(const std::string& url) const
-    {
-        const auto bytes = folder_ ? folder_->read(url) : std::nullopt;
-        if (!bytes)
-            return std::nullopt;
-        return std::vector<std::uint8_t>(bytes->begin(), bytes->end());
-    }
-
-    // The bytes of an inline "data:image/...;base64," address (none when damaged).
-    static std::optional<std::vector<std::uint8_t>> inlineBytes(const std::string& url)
-    {
-        const auto comma = url.find(',');
-        if (comma == std::string::npos || url.rfind(";base64", comma) == std::string::npos)
-            return std::nullopt;
-        const auto bytes = Base64::decode(std::string_view(url).substr(comma + 1));
-        if (!bytes)
-            return std::nullopt;
-        return std::vector<std::uint8_t>(bytes->begin(), bytes->end());
-    }
-
-    // Decodes a picture off the main loop, within what the page's pictures may
-    // take together (HtmlBounds::kMaxPagePictureBytes, from the size each
-    // declares); false when it is refused before decoding.
-    bool decodePicture(const std::string& url, std::vector<std::uint8_t> bytes)
-    {
-        const long long declared = Image::declaredPixels(bytes);
-        if (declared <= 0)
-            return false;
-        const std::size_t cost = std::size_t(std::min(declared, Image::kMaxPixels + 1)) * 4;
-        if (cost > HtmlBounds::kMaxPagePictureBytes - std::min(reserved_, HtmlBounds::kMaxPagePictureBytes)) {
-            ++refused_;
-            return false;
-        }
-        reserved_ += cost;
-        ++pending_;
-        std::weak_ptr<Container> weak = weak_from_this();
-        Image::decodeInBackground(std::move(bytes), [weak, url, cost](ImagePtr image, Image::Refusal) {
-            if (auto self = weak.lock())
-                self->pictureArrived(url, std::move(image), cost);
-        });
-        return true;
-    }
-
     std::string fetchable(const std::string& url, const std::string& base) const
     {
         std::string full = absolute(url, base);
@@ -535,7 +698,7 @@ public:
         if (italic == litehtml::fontStyleItalic)
             pango_font_description_set_style(description, PANGO_STYLE_ITALIC);
         PangoFontMetrics* metrics
-            = pango_context_get_metrics(TextLayoutState::context(), description, nullptr);
+            = pango_context_get_metrics(engineContext(), description, nullptr);
         Font font;
         font.description = description;
         font.decoration = decoration;
@@ -569,10 +732,11 @@ public:
         auto it = fonts_.find(id);
         if (it == fonts_.end())
             return 0;
-        pango_layout_set_font_description(measure_, it->second.description);
-        pango_layout_set_text(measure_, text, -1);
+        PangoLayout* measure = measureLayout();
+        pango_layout_set_font_description(measure, it->second.description);
+        pango_layout_set_text(measure, text, -1);
         PangoRectangle logical;
-        pango_layout_get_extents(measure_, nullptr, &logical);
+        pango_layout_get_extents(measure, nullptr, &logical);
         return int(std::lround(double(logical.width) / PANGO_SCALE));
     }
 
@@ -626,52 +790,17 @@ public:
         cairo_restore(cr);
     }
 
+    // A page built where it is laid out (the main loop) gets its pictures at
+    // once; one built elsewhere notes them, to get them on the main loop.
     void load_image(const litehtml::tchar_t* src, const litehtml::tchar_t* baseurl, bool) override
     {
         const std::string url = pictureKey(src ? src : "", baseurl ? baseurl : "");
-        if (url.empty() || pictures_.count(url) || !options_.fetchPictures)
+        if (url.empty())
             return;
-        pictures_[url] = nullptr;
-        if (auto supplied = supplied_.find(url); supplied != supplied_.end()) {
-            decodePicture(url, std::move(supplied->second));
-            supplied_.erase(supplied);
-            return;
-        }
-        if (url.rfind("data:", 0) == 0) {
-            if (auto bytes = inlineBytes(url))
-                decodePicture(url, std::move(*bytes));
-            return;
-        }
-        if (PageFolder::isFileAddress(url)) {
-            if (auto bytes = fileBytes(url))
-                decodePicture(url, std::move(*bytes));
-            return;
-        }
-        ++pending_;
-        HttpRequest request;
-        request.url = url;
-        request.setHeader("Accept", "image/*;q=0.8");
-        auto operation = std::make_shared<HttpRequestOperation>(std::move(request));
-        std::weak_ptr<Container> weak = weak_from_this();
-        operation->setCompletionBlockWithSuccess(
-            [weak, url](const HttpRequestOperation::Ptr&, const Json& body) {
-                std::vector<std::uint8_t> bytes;
-                if (body.is_binary())
-                    bytes.assign(body.get_binary().begin(), body.get_binary().end());
-                auto self = weak.lock();
-                if (!self)
-                    return;
-                // The download is over: the picture is pending as its decoding, if at all.
-                self->pending_ = std::max(0, self->pending_ - 1);
-                if (!self->decodePicture(url, std::move(bytes)))
-                    self->pictureArrived(url, nullptr, 0, false);
-            },
-            [weak, url](const HttpRequestOperation::Ptr&, const NetError&) {
-                if (auto self = weak.lock())
-                    self->pictureArrived(url, nullptr, 0);
-            });
-        operations_.push_back(operation);
-        operation->start();
+        if (options_.fetchPictures && pictures_)
+            pictures_->load(url);
+        else
+            wanted_.insert(url);
     }
 
     void get_image_size(
@@ -844,12 +973,12 @@ public:
 
     void get_media_features(litehtml::media_features& media) const override
     {
-        const Rect screen = Screen::mainScreen().bounds();
+        const Size screen = options_.screen ? *options_.screen : Screen::mainScreen().bounds().size;
         media.type = litehtml::media_type_screen;
         media.width = int(std::lround(width_));
         media.height = int(std::lround(height_));
-        media.device_width = int(std::lround(screen.width()));
-        media.device_height = int(std::lround(screen.height()));
+        media.device_width = int(std::lround(screen.width));
+        media.device_height = int(std::lround(screen.height));
         media.color = 8;
         media.monochrome = 0;
         media.color_index = 256;
@@ -1004,18 +1133,6 @@ private:
         });
     }
 
-    void pictureArrived(const std::string& url, ImagePtr image, std::size_t reserved, bool pending = true)
-    {
-        reserved_ -= std::min(reserved_, reserved);
-        if (image)
-            reserved_ += image->pixelBytes();
-        pictures_[url] = std::move(image);
-        if (pending)
-            pending_ = std::max(0, pending_ - 1);
-        std::erase_if(operations_, [](const HttpRequestOperation::Ptr& op) { return op->isFinished(); });
-        layoutLater();
-    }
-
     // A picture's size changes the layout of what follows it: the page is laid
     // out again at a later turn (PageTurns: one page's step a turn), once for
     // all the pictures that arrived before it (a page of thousands of small
@@ -1041,24 +1158,20 @@ private:
     std::string base_;
     std::optional<PageFolder> folder_; // with a file base: the only files the page may show
     Hooks hooks_;
-    SuppliedPictures supplied_; // pictures the owner already has, by address
     Options options_;
+    std::map<std::string, ImagePtr> known_; // built elsewhere: the pictures it was built with
+    std::set<std::string> wanted_; // built elsewhere: the pictures it asked for
+    std::shared_ptr<Pictures> pictures_; // the load's pictures (main thread)
     bool layoutPosted_ = false; // a layout for arrived pictures waits for the next turn
     std::string notice_;
     PageWork work_;
     bool words_ = false; // the page is shown as its words
     std::optional<HtmlBounds::Fallback> fallback_; // and why
-    std::size_t reserved_ = 0; // decoded bytes of the page's pictures, arrived or decoding
-    int refused_ = 0; // pictures refused for the page's budget
     std::string title_;
     double width_ = 320;
     double height_ = 480;
-    PangoLayout* measure_ = nullptr;
     std::map<litehtml::uint_ptr, Font> fonts_;
     litehtml::uint_ptr nextFont_ = 1;
-    std::map<std::string, ImagePtr> pictures_;
-    int pending_ = 0;
-    std::vector<HttpRequestOperation::Ptr> operations_;
     std::vector<litehtml::position> clips_;
     bool tappedLink_ = false;
     litehtml::document::ptr document_; // last: goes first, while fonts still exist
@@ -1069,9 +1182,36 @@ HtmlPage::HtmlPage(
     : container_(std::make_shared<Container>(
         URLEncoding::isWebAddress(baseURL) || PageFolder::isFileAddress(baseURL) ? std::move(baseURL)
                                                                                  : std::string(),
-        std::move(hooks), std::move(supplied), options))
+        std::move(hooks), std::move(options)))
 {
+    if (container_->fetchesPictures())
+        container_->startPictures(nullptr, std::move(supplied));
     container_->open(html);
+}
+
+void HtmlPage::measureOnThisThread()
+{
+    if (ownContext)
+        return;
+    PangoFontMap* map = pango_cairo_font_map_new();
+    if (FcConfig* config = FontConfiguration::current(); config && PANGO_IS_FC_FONT_MAP(map))
+        pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(map), config);
+    ownContext = TextLayoutState::newContext(map, PANGO_DIRECTION_LTR);
+}
+
+void HtmlPage::startPictures(const HtmlPage* previous, SuppliedPictures supplied)
+{
+    container_->startPictures(previous ? previous->container_->pictures() : nullptr, std::move(supplied));
+}
+
+std::map<std::string, ImagePtr> HtmlPage::picturesInHand() const
+{
+    return container_->picturesInHand();
+}
+
+int HtmlPage::picturesToShow() const
+{
+    return container_->picturesToShow();
 }
 
 const std::string& HtmlPage::notice() const
@@ -1164,7 +1304,7 @@ std::string HtmlPage::resolve(const std::string& url) const
 std::vector<std::string> HtmlPage::lineWords(const std::string& text)
 {
     std::vector<std::string> words;
-    Container engine("", Hooks{}, SuppliedPictures{});
+    Container engine("", Hooks{});
     splitLineWords(
         engine, text.c_str(), [&](const litehtml::tchar_t* w) { words.emplace_back(w); },
         [](const litehtml::tchar_t*) {});

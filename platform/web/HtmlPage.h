@@ -26,9 +26,20 @@ struct HtmlPageOptions {
     // The page as its words alone, under the notice of why: a page the
     // renderer process could not show within its limits (PageRenderer).
     std::optional<HtmlBounds::Fallback> asWords;
-    // Pictures are fetched, read and decoded; the renderer process shows
-    // pages without (it has no network, and pictures are no work of the engine's).
+    // Pictures are fetched, read and decoded as the page asks for them, and
+    // the page is laid out again on the main loop once they arrived. Without,
+    // the page is built with `pictures` alone and notes the others it asks
+    // for (HtmlPage::startPictures gets them): a page built and laid out off
+    // the main loop (PageBuilder), or in the renderer process (it has no
+    // network, and pictures are no work of the engine's).
     bool fetchPictures = true;
+    // The pictures a page built again is built with, by the key it uses.
+    std::map<std::string, ImagePtr> pictures;
+    // The screen's size, for media queries (Screen is the main thread's).
+    std::optional<Size> screen;
+    // Asked now and then as the page is built and laid out: true stops the
+    // work early (nobody waits for the page any more); it is then its words.
+    std::function<bool()> abandoned;
 };
 
 class HtmlPage {
@@ -39,6 +50,10 @@ public:
         // Pictures arrived (or failed) and the page was laid out again: once a
         // turn of the main loop, however many arrived in it.
         std::function<void()> changed;
+        // A page built without fetchPictures: a picture it asked for arrived
+        // (`image`: a picture, not a failure); the owner builds the page again
+        // with it (picturesInHand, picturesToShow).
+        std::function<void(bool image)> picturesArrived;
     };
 
     // Pictures the owner already holds, by address: shown without a fetch.
@@ -55,6 +70,12 @@ public:
     // what cairo keeps of a glyph grows with the square of its size (a colour
     // emoji at 48 px, drawn at the program's scale of 2, is 36 KB).
     static constexpr int kLargestDrawnFontSize = 48;
+
+    // Pages are built and laid out on the main thread, unless a thread that
+    // builds them calls this first: it then measures text with a font map of
+    // its own (pango's are for one thread each). A page so built is handed
+    // over, and from then on drawn and tapped on the main thread alone.
+    static void measureOnThisThread();
 
     // Parses `html` within HtmlBounds; relative addresses resolve against `baseURL` (an http,
     // https or file address, or "" for none: then only absolute web addresses load). A NUL
@@ -108,8 +129,19 @@ public:
         long elements = 0; // elements and words the engine built
     };
     Nesting nesting() const;
-    // Pictures asked for and not arrived yet (downloading or decoding: pictures
-    // are decoded off the main loop).
+    // A page built without fetchPictures, now on the main thread: gets the
+    // pictures it asked for, going on with those of `previous` (the page of
+    // the same load whose place it takes: what arrived, and what is on its
+    // way), else with `supplied`.
+    void startPictures(const HtmlPage* previous, SuppliedPictures supplied = {});
+    // The pictures of the page's load in hand, by key (nullptr: on its way,
+    // or failed): what the page built again in its place is built with.
+    std::map<std::string, ImagePtr> picturesInHand() const;
+    // Pictures that arrived for a page built without them.
+    int picturesToShow() const;
+    // Pictures asked for and not arrived yet (downloading or decoding:
+    // pictures are decoded off the main loop), or arrived and not yet in a
+    // page built without fetchPictures.
     int picturesPending() const;
     // Pictures refused before decoding, because the page's pictures together
     // would take more than HtmlBounds::kMaxPagePictureBytes.
@@ -124,6 +156,7 @@ public:
 
 private:
     class Container;
+    class Pictures;
     std::shared_ptr<Container> container_;
 };
 

@@ -1,13 +1,11 @@
 #pragma once
-// The steps of showing pages that the main loop takes (building a page the
-// renderer process answered for, laying it out, laying it out again once
-// pictures arrived, turning it into its words), one a turn, in the order
-// asked: however many pages come in at once (a list of twenty rows, each a web
-// view), a turn of the main loop takes one step of one page. What one step
-// may cost is bounded where the page is checked: the renderer process shows a
-// page whose heaviest step is over a turn's share (PageWork::kMaxTurnUnits) as
-// its words. A step still to be taken is an awaited answer (AwaitedAnswers),
-// so a screenshot waits for it. Main thread only.
+// The steps a page takes on the main loop by itself (a page built there laid
+// out again once pictures arrived; a page whose drawing or tap went over its
+// work turned into its words), one a turn, in the order asked: however many
+// pages ask at once, a turn of the main loop takes one step of one page. (The
+// web view builds and lays out its pages off the main loop: PageBuilder.) A
+// step still to be taken is an awaited answer (AwaitedAnswers), so a
+// screenshot waits for it. Main thread only.
 #include <cstddef>
 #include <functional>
 

@@ -237,8 +237,13 @@ bool PageWork::spend(long units)
     } else if (spent_ >= nextClockCheck_) {
         // Reading the clock costs about what a unit does: once every thousand.
         nextClockCheck_ = spent_ + 1000;
-        over_ = threadProcessorSeconds() > end_;
-        why_ = over_ ? Over::Time : Over::No;
+        if (abandoned_ && abandoned_()) {
+            over_ = true;
+            why_ = Over::Abandoned;
+        } else {
+            over_ = threadProcessorSeconds() > end_;
+            why_ = over_ ? Over::Time : Over::No;
+        }
     }
     return !over_;
 }

@@ -18,6 +18,7 @@
 // container's create_element), so each is counted.
 #include <litehtml/litehtml.h>
 
+#include <functional>
 #include <memory>
 
 namespace platform {
@@ -34,18 +35,9 @@ public:
     // tap: its bound is a frame's share, a fifth of a page's (a tap's units,
     // restyling, cost about ninety nanoseconds each here).
     static constexpr long kMaxTapUnits = kMaxUnits / 5;
-    // The program builds and lays out again, on its main loop, each page the
-    // renderer process showed, a step a turn (PageTurns): a page whose heaviest
-    // step (building, a layout, a drawing) took the renderer more than a turn's
-    // share is shown as its words, so that no turn of the main loop takes more
-    // than about a quarter of a second of processor time. Building a table
-    // costs the most a unit here, about 130 nanoseconds (a grid of 2,000 rows
-    // beside a cell spanning them: 1.4 million units, 0.18-0.25 s on a busy
-    // machine), so the share is a million.
-    static constexpr long kMaxTurnUnits = 1'000'000;
     static constexpr double kMaxSeconds = 5;
 
-    enum class Over { No, Units, Time };
+    enum class Over { No, Units, Time, Abandoned };
 
     // What a step is: a page's (building, a layout, a drawing) or a tap's.
     enum class Step { Page, Tap };
@@ -62,6 +54,10 @@ public:
     // The most one step of this kind spent on this page.
     long mostSpent(Step step = Step::Page) const { return most_[int(step)]; }
 
+    // Asked with the clock (once every thousand units): true ends the step
+    // (nobody waits for the page any more).
+    void setAbandoned(std::function<bool()> abandoned) { abandoned_ = std::move(abandoned); }
+
     // The element litehtml builds for a tag, counting its work here.
     litehtml::element::ptr createElement(const char* tag, const std::shared_ptr<litehtml::document>& document);
 
@@ -73,6 +69,7 @@ private:
     double end_ = 0;
     bool over_ = false;
     Over why_ = Over::No;
+    std::function<bool()> abandoned_;
 };
 
 } // namespace platform

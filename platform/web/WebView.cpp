@@ -9,8 +9,9 @@
 #include "platform/web/HtmlDocumentView.h"
 #include "platform/web/HtmlPage.h"
 #include "platform/web/PageFolder.h"
+#include "platform/ui/Screen.h"
+#include "platform/web/PageBuilder.h"
 #include "platform/web/PageRenderer.h"
-#include "platform/web/PageTurns.h"
 
 namespace platform {
 
@@ -86,15 +87,10 @@ void WebView::layoutSubviews()
     scrollView_->setFrame(bounds());
     if (movie_)
         movie_->view()->setFrame(bounds());
-    if (page_ && bounds().width() != laidOutWidth_)
-        layoutPage();
-}
-
-void WebView::layoutPage()
-{
-    laidOutWidth_ = bounds().width();
-    page_->layout(laidOutWidth_, bounds().height());
-    showPageSize();
+    // Laid out again at the new width off the main loop; the page shows as it
+    // was until then.
+    if (page_ && shown_ && bounds().width() != laidOutWidth_)
+        build(shown_);
 }
 
 void WebView::showPageSize()
@@ -103,18 +99,17 @@ void WebView::showPageSize()
     scrollView_->setContentSize(page_ ? page_->size() : Size{});
 }
 
-void WebView::show(const std::string& html, const std::string& base, HtmlPage::SuppliedPictures supplied)
+HtmlPage::Hooks WebView::hooks(unsigned long generation)
 {
-    endMovie();
     std::weak_ptr<WebView> weak = std::static_pointer_cast<WebView>(weak_from_this().lock());
-    const unsigned long generation = generation_;
     HtmlPage::Hooks hooks;
     // A tapped link is a navigation the delegate may refuse.
     hooks.linkTapped = [weak](const std::string& url) {
         if (auto self = weak.lock())
             self->clickLink(url);
     };
-    // The page has laid itself out again (pictures arrived): its size is shown.
+    // The page has laid itself out again (as its words, after a drawing or a
+    // tap over its work): its size is shown.
     hooks.changed = [weak, generation] {
         auto self = weak.lock();
         if (!self || generation != self->generation_)
@@ -122,59 +117,91 @@ void WebView::show(const std::string& html, const std::string& base, HtmlPage::S
         self->showPageSize();
         self->finishWhenComplete();
     };
-    // Until the renderer process answers, the page's place stays empty and
-    // the main loop goes on; a page the renderer could not show within its
-    // limits is shown as its words.
+    // A picture arrived: the page is built again with it.
+    hooks.picturesArrived = [weak, generation](bool image) {
+        auto self = weak.lock();
+        if (!self || generation != self->generation_)
+            return;
+        if (image && self->shown_)
+            self->build(self->shown_);
+        else
+            self->finishWhenComplete();
+    };
+    return hooks;
+}
+
+void WebView::show(const std::string& html, const std::string& base, HtmlPage::SuppliedPictures supplied)
+{
+    endMovie();
+    // Until the renderer process answers and the page is built, the page's
+    // place stays empty and the main loop goes on; a page the renderer could
+    // not show within its limits is shown as its words.
     page_.reset();
     showPageSize();
     scrollView_->setContentOffset(Point{0, 0});
-    auto rendering
-        = std::make_shared<Rendering>(Rendering{html, base, std::move(hooks), std::move(supplied), nullptr});
-    rendering_ = rendering;
+    auto shown = std::make_shared<Shown>();
+    shown->html = html;
+    shown->base = base;
+    shown->supplied = std::move(supplied);
+    shown->generation = generation_;
+    shown_ = shown;
     PageRenderer::Page page;
     page.html = html;
     page.baseURL = base;
     page.width = bounds().width() > 0 ? bounds().width() : 320;
     page.height = bounds().height() > 0 ? bounds().height() : 480;
-    std::weak_ptr<Rendering> asked = rendering;
-    PageRenderer::shared().ask(
-        std::move(page), rendering, [weak, generation, asked](PageRenderer::Verdict verdict) {
-            auto self = weak.lock();
-            auto rendering = asked.lock();
-            if (!self || !rendering || generation != self->generation_ || self->rendering_ != rendering)
-                return;
-            // Built at one turn and laid out at a later one, each page's step
-            // at a turn of its own (PageTurns): twenty pages answered at once
-            // are not all built in one turn.
-            const auto current
-                = [weak, generation,
-                      asked]() -> std::pair<std::shared_ptr<WebView>, std::shared_ptr<Rendering>> {
-                auto self = weak.lock();
-                auto rendering = asked.lock();
-                if (!self || !rendering || generation != self->generation_ || self->rendering_ != rendering)
-                    return {};
-                return {self, rendering};
-            };
-            PageTurns::later([current, verdict] {
-                const auto [self, rendering] = current();
-                if (!self)
-                    return;
-                HtmlPage::Options options;
-                options.asWords = verdict;
-                rendering->built = std::make_shared<HtmlPage>(rendering->html, rendering->base,
-                    std::move(rendering->hooks), std::move(rendering->supplied), options);
-                PageTurns::later([current] {
-                    const auto [self, rendering] = current();
-                    if (!self)
-                        return;
-                    self->rendering_.reset();
-                    self->page_ = std::move(rendering->built);
-                    self->layoutPage();
-                    self->scrollView_->setContentOffset(Point{0, 0});
-                    self->finishWhenComplete();
-                });
-            });
-        });
+    std::weak_ptr<WebView> weak = std::static_pointer_cast<WebView>(weak_from_this().lock());
+    std::weak_ptr<Shown> asked = shown;
+    PageRenderer::shared().ask(std::move(page), shown, [weak, asked](PageRenderer::Verdict verdict) {
+        auto self = weak.lock();
+        auto shown = asked.lock();
+        if (!self || !shown || self->shown_ != shown)
+            return;
+        shown->verdict = verdict;
+        self->build(shown);
+    });
+}
+
+void WebView::build(const std::shared_ptr<Shown>& shown)
+{
+    if (shown->building) {
+        shown->again = true;
+        return;
+    }
+    shown->building = true;
+    shown->again = false;
+    PageBuilder::Job job;
+    job.html = shown->html;
+    job.baseURL = shown->base;
+    job.width = bounds().width();
+    job.height = bounds().height();
+    job.hooks = hooks(shown->generation);
+    job.options.asWords = shown->verdict;
+    job.options.screen = Screen::mainScreen().bounds().size;
+    if (page_)
+        job.options.pictures = page_->picturesInHand();
+    const double width = job.width;
+    std::weak_ptr<WebView> weak = std::static_pointer_cast<WebView>(weak_from_this().lock());
+    std::weak_ptr<Shown> asked = shown;
+    PageBuilder::build(std::move(job), shown, [weak, asked, width](std::shared_ptr<HtmlPage> page) {
+        auto self = weak.lock();
+        auto shown = asked.lock();
+        if (!self || !shown || self->shown_ != shown)
+            return;
+        shown->building = false;
+        // The page built again goes on with the pictures of the one it replaces.
+        page->startPictures(self->page_.get(), std::move(shown->supplied));
+        const bool first = !self->page_;
+        self->page_ = std::move(page);
+        self->laidOutWidth_ = width;
+        self->showPageSize();
+        if (first)
+            self->scrollView_->setContentOffset(Point{0, 0});
+        // Pictures arrived, or the width changed, while it was built.
+        if (shown->again || self->bounds().width() != width)
+            self->build(shown);
+        self->finishWhenComplete();
+    });
 }
 
 void WebView::showPicture(const std::string& url, std::vector<std::uint8_t> bytes)
@@ -213,7 +240,7 @@ void WebView::endMovie()
 
 void WebView::finishWhenComplete()
 {
-    if (!loading_ || !page_ || page_->picturesPending() > 0)
+    if (!loading_ || !page_ || page_->picturesPending() > 0 || (shown_ && shown_->building))
         return;
     // Posted, as the platform reports a finish after the call that loaded.
     std::weak_ptr<WebView> weak = std::static_pointer_cast<WebView>(weak_from_this().lock());

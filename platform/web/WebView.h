@@ -12,7 +12,9 @@
 // over the page (movie()). A page is parsed, laid out and drawn first in the
 // renderer process, under its limits of processor time and memory
 // (PageRenderer), while the main loop goes on; one it could not show is shown
-// as its words, under the notice of why. A load finishes when the page and its
+// as its words, under the notice of why. The program then builds and lays out
+// the page off the main loop (PageBuilder), again once pictures arrived or the
+// width changed, and the main loop draws and taps the laid-out page. A load finishes when the page and its
 // pictures are in, or when the test driver ends it first (finishLoad /
 // failLoad; what arrives later is still shown but reported no more). Scripts
 // are never run: they are recorded, and answer what the driver set.
@@ -20,6 +22,7 @@
 #include "platform/net/NetError.h"
 #include "platform/ui/View.h"
 #include "platform/web/HtmlPage.h"
+#include "platform/web/PageRenderer.h"
 
 #include <map>
 #include <memory>
@@ -95,7 +98,7 @@ public:
     void setDataDetectorTypes(unsigned types) { dataDetectorTypes_ = types; }
     const std::shared_ptr<ScrollView>& scrollView() const { return scrollView_; }
     // The page shown (nullptr before one arrived, and while the renderer
-    // process lays out the next: PageRenderer).
+    // process checks the next and it is built: PageRenderer, PageBuilder).
     const std::shared_ptr<HtmlPage>& page() const { return page_; }
     // The player of a film address shown (nullptr for a page or picture).
     const std::shared_ptr<MoviePlayerController>& movie() const { return movie_; }
@@ -115,11 +118,16 @@ private:
     void start(const HttpRequest& request, WebViewNavigationType type, bool record,
         std::optional<std::string> html, const std::string& base);
     void fetch(const HttpRequest& request);
+    struct Shown;
     void show(const std::string& html, const std::string& base, HtmlPage::SuppliedPictures supplied = {});
+    // Builds and lays out the page shown at the view's width, off the main
+    // loop (PageBuilder): again once the build under way is in, if one is.
+    void build(const std::shared_ptr<Shown>& shown);
+    // What the pages of the load `generation` call back.
+    HtmlPage::Hooks hooks(unsigned long generation);
     void showPicture(const std::string& url, std::vector<std::uint8_t> bytes);
     void showMovie(const std::string& url);
     void endMovie();
-    void layoutPage();
     void showPageSize();
     // Ends the load by itself once the page and its pictures are in.
     void finishWhenComplete();
@@ -144,15 +152,19 @@ private:
     unsigned dataDetectorTypes_ = 0;
     std::shared_ptr<HtmlDocumentView> documentView_;
     std::shared_ptr<HtmlPage> page_;
-    // The page the renderer process is asked about, built here once it answers.
-    struct Rendering {
+    // The page asked for: checked by the renderer process, then built and
+    // laid out off the main loop (again for its pictures, or a new width).
+    // Its pages are built for it for as long as it is the one shown.
+    struct Shown {
         std::string html;
         std::string base;
-        HtmlPage::Hooks hooks;
-        HtmlPage::SuppliedPictures supplied;
-        std::shared_ptr<HtmlPage> built; // built, to be laid out at a later turn
+        HtmlPage::SuppliedPictures supplied; // handed to its first page
+        PageRenderer::Verdict verdict; // the renderer's answer
+        bool building = false; // a page of it is being built
+        bool again = false; // and it is built again once that one is in
+        unsigned long generation = 0; // the load it shows
     };
-    std::shared_ptr<Rendering> rendering_;
+    std::shared_ptr<Shown> shown_;
     std::shared_ptr<MoviePlayerController> movie_;
     std::shared_ptr<HttpRequestOperation> fetching_;
     unsigned long generation_ = 0; // which load the replies in flight belong to

@@ -150,11 +150,11 @@ TEST(HtmlBounds, AHugeTableShowsWhatFitsWithTheNotice)
 {
     const std::string huge = boundsTable(4000, 50);
     EXPECT_EQ(HtmlBounds::apply(huge).notice, kCut);
-    // What fits is still over a turn's share of the main loop's work to build:
-    // its words, whole rows at the top.
+    // What fits shows as a page: whole rows at the top, laid out off the main loop.
     const auto page = openBoundedPage(huge);
     ASSERT_NE(page, nullptr);
-    EXPECT_EQ(page->notice(), HtmlBounds::kTooMuchNotice);
+    EXPECT_EQ(page->notice(), kCut);
+    EXPECT_EQ(page->fallback(), std::nullopt);
     const std::string text = page->text();
     EXPECT_NE(text.find("c49"), std::string::npos); // whole rows at the top
     EXPECT_EQ(text.find("END"), std::string::npos); // the tail is cut
@@ -179,9 +179,7 @@ TEST(HtmlBounds, WhatTheEngineBuildsIsBoundedWhateverTheEndTagsSay)
         // nests one more table (411 bytes at 18 steps laid out for 50 s).
         {"cells ended inside the next table",
             "<table><tr><td>" + boundsRepeated("<table></td><tr><td>x", 18)},
-        // Flattened, its six tables still hold a turn of the main loop too long: its words.
-        {"the same, two thousand deep", "<table><tr><td>" + boundsRepeated("<table></td><tr><td>x", 2000),
-            HtmlBounds::kTooMuchNotice},
+        {"the same, two thousand deep", "<table><tr><td>" + boundsRepeated("<table></td><tr><td>x", 2000)},
         // An end tag of a span never closes past a div.
         {"spans ended past a div", boundsRepeated("<span><div>x</span>", 2000)},
         // A list item's end never closes past a list inside it.

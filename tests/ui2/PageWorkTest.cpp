@@ -47,7 +47,7 @@ TEST(PageWork, HostilePagesEndWithinTheWorkOfAPage)
     struct Case {
         const char* what;
         std::string html;
-        const char* notice; // and the words alone, unless the page was cut
+        const char* notice; // and the words alone, unless the page was cut or shows as built
     };
     const Case cases[] = {
         {"a descendant rule of seven parts over 120 nested divs", descendantRulePage(6, 120),
@@ -56,10 +56,10 @@ TEST(PageWork, HostilePagesEndWithinTheWorkOfAPage)
             floatsAroundTables(40, true, HtmlBounds::kMaxTableDepth), HtmlBounds::kTooMuchNotice},
         {"five blocks of 120 nested floats with words at each level", nestedFloats(5, 120),
             HtmlBounds::kTooMuchNotice},
-        // Cut where the reopened elements run out, and what is left still over
-        // a turn's share of the main loop's work: its words.
+        // The reopened elements counted as the parser keeps them (three alike):
+        // within the page's items and work, it shows as built.
         {"100 formatting elements open across a block's end, then 9,000 blocks",
-            formattingAcrossBlocks(100, 9000), HtmlBounds::kTooMuchNotice},
+            formattingAcrossBlocks(100, 9000), ""},
         // Found by fuzzing: each '}' before the next '{' begins a rule whose
         // selectors are all the text up to that '{'. The sheet is left out.
         {"a style sheet read as selectors again at every '}'",

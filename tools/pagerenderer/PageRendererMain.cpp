@@ -14,7 +14,6 @@
 #include "platform/foundation/ThreadCheckSuppressions.h"
 #include "platform/web/HtmlPage.h"
 #include "platform/web/PageRendererWire.h"
-#include "platform/web/PageWork.h"
 
 #include <cairo.h>
 #include <sys/prctl.h>
@@ -96,10 +95,6 @@ std::optional<HtmlBounds::Fallback> render(
     // A drawing over its work makes the page its words at the next turn.
     RunLoop::main().runUntilIdle();
     RunLoop::main().discardPending();
-    // The program builds and lays the page out again on its main loop, a step
-    // a turn: a page with a step over a turn's share is shown there as its words.
-    if (!page.fallback() && page.mostWork() > PageWork::kMaxTurnUnits)
-        return HtmlBounds::Fallback::TooMuch;
     return page.fallback();
 }
 

@@ -1,0 +1,73 @@
+// What web pages cost the main loop while they are checked by the renderer
+// process and built and laid out off it (PageBuilder), each shown in a web view
+// in a window as a person opens it, until the page and its pictures are in:
+// 65 tables nested in each other (7 KB), a grid of 2,000 rows under cells that
+// span them, and ordinary large pages (score sheets of 500 × 8, 1,000 × 4 and
+// 2,000 × 8 cells, a long notice). Counted: the main thread's processor time
+// from loading to shown and that of its longest turn (a turn of the main loop,
+// then the window's layout and drawing, as the desktop program does each
+// turn), and the program's peak memory (run one benchmark a process to read it
+// as that input's: --benchmark_filter=BM_Page/4).
+#include "ShownPages.h"
+
+#include "support/OrdinaryPages.h"
+
+#include <cstdint>
+
+using namespace platform;
+
+namespace {
+
+using testsupport::repeated;
+
+// 65 tables, each in a cell of the one before, as wide as the page, with a
+// few words beside the next: 5 KB, 1.8 million units of work to lay out.
+std::string nestedTables()
+{
+    return repeated("<table width=100% border=1><tr><td width=50%>一 two 三</td><td>", 65) + "最深处"
+        + repeated("</td></tr></table>", 65);
+}
+
+// A cell spanning 2,000 rows beside each of them.
+std::string rowspanGrid()
+{
+    return "<table border=1><tr><td rowspan=2000>跨</td><td>0</td></tr>"
+        + repeated("<tr><td>行</td><td>格</td></tr>", 1999) + "</table>";
+}
+
+std::string pageOf(std::int64_t which)
+{
+    switch (which) {
+    case 0:
+        return nestedTables();
+    case 1:
+        return rowspanGrid();
+    case 2:
+        return testsupport::scoreSheet(500, 8);
+    case 3:
+        return testsupport::scoreSheet(1000, 4);
+    case 4:
+        return testsupport::scoreSheet(2000, 8);
+    default:
+        return testsupport::longArticle();
+    }
+}
+
+// 0: the nested tables, 1: the grid under spans, 2-4: score sheets of 500 × 8,
+// 1,000 × 4 and 2,000 × 8, 5: a long notice.
+void BM_Page(benchmark::State& state)
+{
+    const std::string html = pageOf(state.range(0));
+    MainLoopCost cost;
+    for (auto _ : state)
+        cost = showUntilIn({{html, ""}}, 480);
+    counters(state, cost);
+}
+BENCHMARK(BM_Page)->DenseRange(0, 5)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return runWithWebViews(argc, argv);
+}
