@@ -6,16 +6,18 @@
 // transfer, a helper process's answer) runs before the result is written, and
 // fails the program when it fails; a helper process that crashed, whenever it
 // did, fails the program; what the process holds after the last case (a
-// thread, a child process, a socket) beyond what it held before the first and
-// what the platform keeps for good is waited for, and fails the program, named,
-// when it is still there; a failure raised after GoogleTest's result (a static
-// object's destructor, an exit handler) ends the program with a failing status.
+// thread, a child process, any open descriptor, an SQLite connection, an armed
+// alarm) beyond what it held before the first and what the platform keeps for
+// good is waited for, and fails the program, named, when it is still there; a
+// failure raised after GoogleTest's result (a static object's destructor, an
+// exit handler) ends the program with a failing status.
 #include "platform/foundation/AppPaths.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/FileSystem.h"
 #include "platform/foundation/HelperCrashes.h"
 #include "platform/foundation/LongLived.h"
 #include "platform/foundation/MainThread.h"
+#include "platform/foundation/OpenHandles.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/ThreadCheckSuppressions.h"
 #include "platform/foundation/WorkInFlight.h"
@@ -23,6 +25,8 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -113,8 +117,11 @@ class HelperCrashFails : public testing::EmptyTestEventListener {
 
 // What the process holds, read from /proc as it is: its threads (by kernel id,
 // with the name each was given), its child processes (alive or ended and not
-// yet waited for) and its open sockets (by inode). Not a list of kinds the
-// code reports: whatever started them, they are seen.
+// yet waited for) and every descriptor it holds open (a file, a pipe, a
+// socket, an inotify, an eventfd, a timer: what /proc says each refers to).
+// Not a list of kinds the code reports: whatever started or opened them, they
+// are seen. And what only the program itself can tell: its open SQLite
+// connections (platform::OpenHandles) and an alarm it armed.
 class ProcessHoldings {
 public:
     static ProcessHoldings now()
@@ -126,7 +133,13 @@ public:
             for (pid_t child = 0; children >> child;)
                 held.children_.insert(child);
         }
-        held.sockets_ = platform::LongLived::openSockets();
+        held.descriptors_ = platform::LongLived::openDescriptors();
+        held.handles_ = platform::OpenHandles::open();
+        // An alarm(2) is the real-time interval timer: read as it is, not
+        // cancelled and armed again (which would round it up each look).
+        itimerval alarm{};
+        if (::getitimer(ITIMER_REAL, &alarm) == 0)
+            held.alarmSeconds_ = static_cast<double>(alarm.it_value.tv_sec) + alarm.it_value.tv_usec / 1e6;
         return held;
     }
 
@@ -135,12 +148,12 @@ public:
     std::vector<std::string> beyond(const ProcessHoldings& before) const
     {
         std::vector<std::string> lines;
+        // Long-lived threads by their id alone: a thread one of them started
+        // carries its name, and is judged like any other.
         const auto longLivedThreads = platform::LongLived::threads();
-        const auto libraryThreads = platform::LongLived::namesOfLongLivedLibraryThreads();
         const std::string programName = firstLine("/proc/self/comm");
         for (const auto& [id, name] : threads_) {
-            if (before.threads_.contains(id) || longLivedThreads.contains(id)
-                || libraryThreads.contains(name))
+            if (before.threads_.contains(id) || longLivedThreads.contains(id))
                 continue;
             lines.push_back("a thread: " + name + " (thread " + std::to_string(id) + ")"
                 + (name == programName ? ", unnamed: none of the platform's own" : ""));
@@ -152,10 +165,31 @@ public:
             lines.push_back("a child process: " + describeProcess(child));
         }
         const auto keptSockets = platform::LongLived::sockets();
-        for (const unsigned long inode : sockets_) {
-            if (before.sockets_.contains(inode) || keptSockets.contains(inode))
+        const auto keptDescriptors = platform::LongLived::descriptors();
+        const auto kept = [](const std::map<int, std::string>& set, int fd, const std::string& target) {
+            const auto found = set.find(fd);
+            return found != set.end() && found->second == target;
+        };
+        for (const auto& [fd, target] : descriptors_) {
+            if (kept(before.descriptors_, fd, target) || kept(keptDescriptors, fd, target))
                 continue;
-            lines.push_back("a socket: " + describeSocket(inode));
+            const unsigned long inode = inodeOf(target, "socket:[");
+            if (inode != 0 && keptSockets.contains(inode))
+                continue;
+            lines.push_back(describeDescriptor(fd, target));
+        }
+        std::multiset<std::string> handlesBefore(before.handles_.begin(), before.handles_.end());
+        for (const auto& handle : handles_) {
+            if (const auto found = handlesBefore.find(handle); found != handlesBefore.end()) {
+                handlesBefore.erase(found);
+                continue;
+            }
+            lines.push_back(handle + " (never closed)");
+        }
+        if (alarmSeconds_ > 0 && before.alarmSeconds_ == 0) {
+            char due[32];
+            std::snprintf(due, sizeof due, "%.1f", alarmSeconds_);
+            lines.push_back(std::string("an alarm, due in ") + due + " s (its SIGALRM would end the program)");
         }
         return lines;
     }
@@ -197,6 +231,72 @@ private:
         if (!command.empty())
             text += ": " + command;
         return text;
+    }
+
+    // "socket:[123]" with "socket:[" is 123; 0 for another kind.
+    static unsigned long inodeOf(const std::string& target, const std::string& kind)
+    {
+        if (target.rfind(kind, 0) != 0)
+            return 0;
+        return std::strtoul(target.c_str() + kind.size(), nullptr, 10);
+    }
+
+    // The lines of /proc/self/fdinfo/FD: where a file stands, a timer's next
+    // expiry, an inotify's watches.
+    static std::vector<std::string> fdinfo(int fd)
+    {
+        std::ifstream in("/proc/self/fdinfo/" + std::to_string(fd));
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(in, line);)
+            lines.push_back(line);
+        return lines;
+    }
+
+    static std::string fdinfoField(const std::vector<std::string>& info, const std::string& name)
+    {
+        for (const auto& line : info)
+            if (line.rfind(name, 0) == 0) {
+                const size_t value = line.find_first_not_of(" \t", name.size());
+                return value == std::string::npos ? "" : line.substr(value);
+            }
+        return "";
+    }
+
+    // "a file: /path (descriptor 7, open for writing)", "a pipe's write end
+    // (descriptor 8)", "an armed timerfd (descriptor 9, next expiry in (1, 0))".
+    static std::string describeDescriptor(int fd, const std::string& target)
+    {
+        const auto info = fdinfo(fd);
+        const unsigned long flags = std::strtoul(fdinfoField(info, "flags:").c_str(), nullptr, 8);
+        const std::string number = "descriptor " + std::to_string(fd);
+        const int access = static_cast<int>(flags & O_ACCMODE);
+        if (inodeOf(target, "socket:[") != 0)
+            return "a socket: " + describeSocket(inodeOf(target, "socket:[")) + " (" + number + ")";
+        if (inodeOf(target, "pipe:[") != 0)
+            return std::string(access == O_WRONLY ? "a pipe's write end" : "a pipe's read end") + " (" + number
+                + ")";
+        if (target == "anon_inode:inotify") {
+            long watches = 0;
+            for (const auto& line : info)
+                watches += line.rfind("inotify wd:", 0) == 0;
+            return "an inotify (" + number + ", " + std::to_string(watches) + " watch(es))";
+        }
+        if (target == "anon_inode:[eventfd]")
+            return "an eventfd (" + number + ", count " + fdinfoField(info, "eventfd-count:") + ")";
+        if (target == "anon_inode:[timerfd]") {
+            // "it_value: (seconds, nanoseconds)" till the next expiry; zero when disarmed.
+            long seconds = 0, nanoseconds = 0;
+            std::sscanf(fdinfoField(info, "it_value:").c_str(), "(%ld, %ld)", &seconds, &nanoseconds);
+            const bool armed = seconds != 0 || nanoseconds != 0;
+            return std::string(armed ? "an armed timerfd" : "a timerfd") + " (" + number
+                + (armed ? ", due in " + std::to_string(seconds + (nanoseconds > 0)) + " s" : "") + ")";
+        }
+        if (target.rfind("anon_inode:", 0) == 0)
+            return "a descriptor of kind " + target.substr(11) + " (" + number + ")";
+        if (!target.empty() && target.front() == '/')
+            return "a file: " + target + " (" + number
+                + (access == O_RDONLY ? ", open for reading" : ", open for writing") + ")";
+        return "a descriptor: " + target + " (" + number + ")";
     }
 
     // What the kernel's tables say of a socket: its protocol, addresses and state.
@@ -259,7 +359,9 @@ private:
 
     std::map<long, std::string> threads_;
     std::set<pid_t> children_;
-    std::set<unsigned long> sockets_;
+    std::map<int, std::string> descriptors_;
+    std::vector<std::string> handles_;
+    double alarmSeconds_ = 0; // left before an armed alarm(2) is due; 0 when none is
 };
 
 // Runs what the cases left behind after the last case and before GoogleTest
@@ -276,12 +378,15 @@ private:
 //
 // Then it waits, still running the loop, for the process itself: until its
 // threads are those it had before the first case and those the platform keeps
-// for good (named, platform::LongLived), no child process it started is left
-// (running, or ended and never waited for), and no socket it opened is still
-// open but those the platform keeps. What is left at the bound fails the
-// program, named: a thread of nobody's registry (a detached thread that fails
-// later), a child that would write after the program's end, an open socket
-// whose next message nobody would judge.
+// for good (by id, platform::LongLived), no child process it started is left
+// (running, or ended and never waited for), no descriptor it opened is still
+// open but those the platform keeps, no SQLite connection is open and no alarm
+// is armed. What is left at the bound fails the program, named: a thread of
+// nobody's registry (a detached thread that fails later), a child that would
+// write after the program's end, an open socket whose next message nobody
+// would judge, a file whose writes nobody flushed, a pipe, an inotify, an
+// eventfd or a timer nobody closed, a database left open (inside a transaction
+// or not), an alarm whose signal would end the program.
 class SettleAfterTheCases : public testing::Environment {
     // A far backstop for work a case left running: under the sanitizers and a
     // loaded machine a worker's task, a transfer to a local server and a

@@ -31,9 +31,12 @@ const SdlAudioLibrary* sdlAudio()
             Log::line("audio: no sound devices: " + error);
             return nullptr;
         }
-        // SDL's audio keeps a thread of its own for good (its device watcher).
+        // SDL's audio keeps a thread of its own for good (its device watcher),
+        // and what its driver opened.
         int started = 0;
-        LongLived::keepThreadsStartedDuring([&] { started = sdl->initSubSystem(SDL_INIT_AUDIO); });
+        LongLived::keepDescriptorsOpenedDuring([&] {
+            LongLived::keepThreadsStartedDuring([&] { started = sdl->initSubSystem(SDL_INIT_AUDIO); });
+        });
         if (started != 0) {
             Log::line(std::string("audio: no sound driver: ") + sdl->getError());
             return nullptr;

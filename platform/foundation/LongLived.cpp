@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <string>
 
 namespace platform::LongLived {
 
@@ -22,7 +23,7 @@ namespace {
 struct Registry {
     std::mutex mutex;
     std::set<pid_t> threads;
-    std::set<std::string> libraryNames;
+    std::map<int, std::string> descriptors;
     std::set<pid_t> children;
     std::set<unsigned long> sockets;
 
@@ -73,21 +74,6 @@ void nameLongLivedThread(const std::string& name)
     registry.threads.insert(leaves.id);
 }
 
-void nameLongLivedThreadWithItsLibrarys(const std::string& name)
-{
-    nameLongLivedThread(name);
-    Registry& registry = Registry::shared();
-    std::lock_guard lock(registry.mutex);
-    registry.libraryNames.insert(name.substr(0, 15));
-}
-
-std::set<std::string> namesOfLongLivedLibraryThreads()
-{
-    Registry& registry = Registry::shared();
-    std::lock_guard lock(registry.mutex);
-    return registry.libraryNames;
-}
-
 namespace {
 
 std::set<pid_t> threadsNow()
@@ -102,6 +88,23 @@ std::set<pid_t> threadsNow()
     return ids;
 }
 
+// The name the kernel keeps of a thread of this process.
+std::string commOf(pid_t id)
+{
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/self/task/%d/comm", static_cast<int>(id));
+    std::string name;
+    if (std::FILE* file = std::fopen(path, "re")) {
+        char line[32] = {};
+        if (std::fgets(line, sizeof line, file))
+            name = line;
+        std::fclose(file);
+    }
+    while (!name.empty() && name.back() == '\n')
+        name.pop_back();
+    return name;
+}
+
 } // namespace
 
 void keepThreadsStartedDuring(const std::function<void()>& start)
@@ -112,6 +115,18 @@ void keepThreadsStartedDuring(const std::function<void()>& start)
     std::lock_guard lock(registry.mutex);
     for (const pid_t id : threadsNow())
         if (!before.contains(id))
+            registry.threads.insert(id);
+}
+
+void keepThreadsItStartsDuring(const std::function<void()>& start)
+{
+    const auto before = threadsNow();
+    start();
+    const std::string name = commOf(::gettid());
+    Registry& registry = Registry::shared();
+    std::lock_guard lock(registry.mutex);
+    for (const pid_t id : threadsNow())
+        if (!before.contains(id) && commOf(id) == name)
             registry.threads.insert(id);
 }
 
@@ -178,18 +193,83 @@ void forgetSocket(int fd)
     }
 }
 
-void keepSockets(const std::set<unsigned long>& inodes)
-{
-    Registry& registry = Registry::shared();
-    std::lock_guard lock(registry.mutex);
-    registry.sockets.insert(inodes.begin(), inodes.end());
-}
-
 std::set<unsigned long> sockets()
 {
     Registry& registry = Registry::shared();
     std::lock_guard lock(registry.mutex);
     return registry.sockets;
+}
+
+namespace {
+
+std::string targetOf(const char* link)
+{
+    char target[4096];
+    const ssize_t length = ::readlink(link, target, sizeof target - 1);
+    return length > 0 ? std::string(target, static_cast<size_t>(length)) : std::string();
+}
+
+std::string targetOfDescriptor(int fd)
+{
+    char link[48];
+    std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+    return targetOf(link);
+}
+
+} // namespace
+
+void keepDescriptor(int fd)
+{
+    if (fd < 0)
+        return;
+    std::string target = targetOfDescriptor(fd);
+    Registry& registry = Registry::shared();
+    std::lock_guard lock(registry.mutex);
+    registry.descriptors[fd] = std::move(target);
+}
+
+void forgetDescriptor(int fd)
+{
+    Registry& registry = Registry::shared();
+    std::lock_guard lock(registry.mutex);
+    registry.descriptors.erase(fd);
+}
+
+void keepDescriptorsOpenedDuring(const std::function<void()>& start)
+{
+    const auto before = openDescriptors();
+    start();
+    const auto after = openDescriptors();
+    Registry& registry = Registry::shared();
+    std::lock_guard lock(registry.mutex);
+    for (const auto& [fd, target] : after)
+        if (const auto was = before.find(fd); was == before.end() || was->second != target)
+            registry.descriptors[fd] = target;
+}
+
+std::map<int, std::string> descriptors()
+{
+    Registry& registry = Registry::shared();
+    std::lock_guard lock(registry.mutex);
+    return registry.descriptors;
+}
+
+std::map<int, std::string> openDescriptors()
+{
+    std::map<int, std::string> open;
+    DIR* folder = ::opendir("/proc/self/fd");
+    if (!folder)
+        return open;
+    const int own = ::dirfd(folder);
+    while (const dirent* entry = ::readdir(folder)) {
+        if (entry->d_name[0] == '.' || std::atoi(entry->d_name) == own)
+            continue;
+        const std::string link = std::string("/proc/self/fd/") + entry->d_name;
+        if (std::string target = targetOf(link.c_str()); !target.empty())
+            open[std::atoi(entry->d_name)] = std::move(target);
+    }
+    ::closedir(folder);
+    return open;
 }
 
 unsigned long socketInode(int fd)
@@ -199,24 +279,6 @@ unsigned long socketInode(int fd)
     char link[48];
     std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
     return inodeOfLink(link);
-}
-
-std::set<unsigned long> openSockets()
-{
-    std::set<unsigned long> inodes;
-    DIR* folder = ::opendir("/proc/self/fd");
-    if (!folder)
-        return inodes;
-    const int own = ::dirfd(folder);
-    while (const dirent* entry = ::readdir(folder)) {
-        if (entry->d_name[0] == '.' || std::atoi(entry->d_name) == own)
-            continue;
-        const std::string link = std::string("/proc/self/fd/") + entry->d_name;
-        if (const unsigned long inode = inodeOfLink(link.c_str()))
-            inodes.insert(inode);
-    }
-    ::closedir(folder);
-    return inodes;
 }
 
 } // namespace platform::LongLived

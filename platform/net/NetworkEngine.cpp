@@ -295,12 +295,7 @@ NetworkEngine::NetworkEngine() : impl_(std::make_unique<Impl>())
         return;
     curl->globalInit(CURL_GLOBAL_DEFAULT);
     // The multi handle's wake-up pair lives with the engine.
-    const auto socketsBefore = LongLived::openSockets();
-    impl_->multi = curl->multiInit();
-    auto socketsMade = LongLived::openSockets();
-    for (const unsigned long inode : socketsBefore)
-        socketsMade.erase(inode);
-    LongLived::keepSockets(socketsMade);
+    LongLived::keepDescriptorsOpenedDuring([&] { impl_->multi = curl->multiInit(); });
     impl_->thread = std::thread([impl = impl_.get()] {
         LongLived::nameLongLivedThread("hs-network");
         impl->loop();

@@ -11,9 +11,11 @@
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/websocket.hpp>
 
+#include <atomic>
 #include <deque>
 #include <thread>
 #include <utility>
@@ -33,7 +35,15 @@ public:
     // Never destroyed: a socket owned by a singleton may still close while the process exits.
     static SocketThread& shared()
     {
-        static SocketThread* thread = new SocketThread;
+        // Its I/O loop's descriptors (epoll, eventfd, timer) are its own for good.
+        static SocketThread* thread = [] {
+            SocketThread* made = nullptr;
+            LongLived::keepDescriptorsOpenedDuring([&] {
+                made = new SocketThread;
+                made->started_.wait(false);
+            });
+            return made;
+        }();
         return *thread;
     }
     asio::io_context& context() { return context_; }
@@ -47,14 +57,27 @@ public:
 private:
     SocketThread()
         : work_(asio::make_work_guard(context_)), thread_([this] {
-              // Asio resolves names on a thread of its own, started from this one for good.
-              LongLived::nameLongLivedThreadWithItsLibrarys("hs-websocket");
+              LongLived::nameLongLivedThread("hs-websocket");
+              // The loop's reactor (its epoll, eventfd and timer) comes with its
+              // first I/O object: made here, among the descriptors kept.
+              asio::steady_timer{context_};
+              // Asio resolves names on a thread of its own, started from this one
+              // at the first resolve and kept for good: started here, so that it
+              // is known by its id from the start.
+              LongLived::keepThreadsItStartsDuring([this] {
+                  auto primer = std::make_shared<tcp::resolver>(context_);
+                  primer->async_resolve("127.0.0.1", "0", tcp::resolver::numeric_host | tcp::resolver::numeric_service,
+                      [primer](beast::error_code, const tcp::resolver::results_type&) { });
+              });
+              started_ = true;
+              started_.notify_all();
               context_.run();
           })
     {
     }
     asio::io_context context_;
     asio::executor_work_guard<asio::io_context::executor_type> work_;
+    std::atomic<bool> started_{false};
     std::thread thread_;
 };
 
@@ -163,6 +186,11 @@ struct WebSocket::Connection : std::enable_shared_from_this<WebSocket::Connectio
     void fail(const beast::error_code& code, long fallback)
     {
         end();
+        // The peer is gone or unreadable: its socket closes now, not when the
+        // owner lets go (it would linger half closed until then).
+        resolver.cancel();
+        beast::error_code ignored;
+        beast::get_lowest_layer(stream).socket().close(ignored);
         if (closing)
             return over();
         closing = true;

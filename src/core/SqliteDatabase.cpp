@@ -1,5 +1,7 @@
 #include "core/SqliteDatabase.h"
 
+#include "platform/foundation/OpenHandles.h"
+
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -10,8 +12,11 @@ namespace hs {
 struct SqliteDatabase::Handle {
     sqlite3* db = nullptr;
     std::function<void(const std::string&)> trace;
+    // Counted open from its open to its close (a test program's end names it).
+    std::shared_ptr<void> counted;
     ~Handle()
     {
+        counted.reset();
         // close_v2 waits for statements still alive; they hold this handle anyway.
         if (db)
             sqlite3_close_v2(db);
@@ -59,7 +64,11 @@ bool SqliteDatabase::open(const std::string& path)
     restrictToOwner(path_);
     int rc = sqlite3_open_v2(path_.c_str(), &handle->db,
         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
-    if (rc != SQLITE_OK || !handle->db)
+    if (!handle->db)
+        return false;
+    handle->counted = platform::OpenHandles::token("an SQLite connection: " + path_,
+        [db = handle->db] { return sqlite3_get_autocommit(db) ? std::string() : "inside a transaction"; });
+    if (rc != SQLITE_OK)
         return false;
     sqlite3_busy_timeout(handle->db, 2000);
     handle_ = std::move(handle);

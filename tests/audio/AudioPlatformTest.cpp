@@ -153,7 +153,7 @@ TEST_F(AudioPlatformTest, FilePlayerPlaysAWavToTheEndOnce)
     EXPECT_TRUE(listener->ok);
     EXPECT_FALSE(player->isPlaying());
     EXPECT_EQ(output->samples(0), samples);
-    MainLoopWait(0.05).wait();
+    EXPECT_TRUE(MainLoopWait::untilSettled());
     EXPECT_EQ(listener->finished, 1);
 }
 
@@ -175,7 +175,7 @@ TEST_F(AudioPlatformTest, StoppedFilePlayerReportsNothing)
     ASSERT_TRUE(output->waitForWaitingWriter(MainLoopWait::kTimeout));
     player->stop();
     output->hold(false);
-    MainLoopWait(0.05).wait();
+    EXPECT_TRUE(MainLoopWait::untilSettled());
     EXPECT_EQ(listener->finished, 0);
 }
 

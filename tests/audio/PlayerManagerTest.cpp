@@ -54,8 +54,9 @@ protected:
     {
         return audiotest::encodeVoiceFile(audiotest::tone(440, seconds));
     }
-    // Lets a late report (there should be none) arrive.
-    static void settle() { MainLoopWait(0.05).wait(); }
+    // Lets a late report (there should be none) arrive: the players' work is
+    // over and what it posted has run.
+    static void settle() { EXPECT_TRUE(MainLoopWait::untilSettled()); }
 
     std::shared_ptr<platform::MemoryAudioOutput> output = platform::MemoryAudioOutput::make();
     std::shared_ptr<Listener> first = std::make_shared<Listener>();
@@ -121,7 +122,15 @@ TEST_F(PlayerManagerTest, StopRightAfterTheVoiceEndedTellsOnce)
     for (int i = 0; i < MainLoopWait::kTimeout * 100 && streamSamples() < 3200u; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     ASSERT_EQ(streamSamples(), 3200u);
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    // The end heard: the audio thread lets the output go once it has posted
+    // its report, which the main loop has not run yet.
+    const auto closed = [&] {
+        const auto streams = output->streams();
+        return !streams.empty() && streams.back().closed;
+    };
+    for (int i = 0; i < MainLoopWait::kTimeout * 100 && !closed(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(closed());
     manager().stopPlaying();
     EXPECT_EQ(first->stops, 1);
     settle();

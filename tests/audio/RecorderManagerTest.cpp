@@ -124,7 +124,7 @@ TEST_F(RecorderManagerTest, CancelReportsNothingAndLeavesNoFile)
     recorder().cancelRecording(); // the finger dragged out, then lifted
     EXPECT_EQ(listener->stops, 2);
     recorder().encapsulator()->waitUntilFinished();
-    MainLoopWait(0.05).wait();
+    EXPECT_TRUE(MainLoopWait::untilSettled());
     EXPECT_EQ(listener->finishedCount(), 0u);
     EXPECT_FALSE(platform::FileSystem::exists(recorder().filename()));
 }

@@ -114,7 +114,7 @@ TEST_F(VoicePlaybackTest, DamagedFilesEndCleanlyWithOneReport)
         auto played = playToEnd(path, &reader);
         EXPECT_GE(played.size(), c.minSamples);
         EXPECT_LE(played.size(), c.maxSamples);
-        MainLoopWait(0.05).wait(); // a second report would come now
+        EXPECT_TRUE(MainLoopWait::untilSettled()); // a second report would have come
         EXPECT_EQ(counter->overs, 1);
         if (std::string(c.name) == "oversized packet") {
             EXPECT_EQ(reader->skippedPackets(), 1);
@@ -139,7 +139,7 @@ TEST_F(VoicePlaybackTest, StoppedPlaybackReportsNothing)
     reader->stopPlaying();
     output->hold(false);
     reader->waitUntilDecoded();
-    MainLoopWait(0.05).wait();
+    EXPECT_TRUE(MainLoopWait::untilSettled());
     EXPECT_EQ(counter->overs, 0);
 }
 
@@ -224,7 +224,7 @@ TEST_F(RawPlayerTest, FastProducerIsPlayedWholeWithOneReport)
     input(samples, 320);
     player->setIsDataInputOver(true);
     ASSERT_TRUE(MainLoopWait::until([&] { return overs > 0; }));
-    MainLoopWait(0.05).wait();
+    EXPECT_TRUE(MainLoopWait::untilSettled());
     EXPECT_EQ(overs, 1);
     EXPECT_EQ(output->samples(0), samples);
     // The device is let go as a stop lets it go: it takes no silence after the voice.

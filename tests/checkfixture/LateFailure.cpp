@@ -5,11 +5,17 @@
 // PDF being drawn, a helper process that crashes after the case; and what no
 // registry of the program counts: a thread of its own, a child process, a
 // grandchild that leaves the process group, an open web socket, a voice
-// playing, a static object's destructor. What that raises after the last case
-// must fail the program and its entry; what cannot be waited for fails it,
-// named.
+// playing, a static object's destructor, a thread started from a long-lived
+// one; and what the process still holds: a file, a pipe, an inotify, an
+// eventfd, an armed timer, an SQLite connection inside a transaction, an armed
+// alarm. What that raises after the last case must fail the program and its
+// entry; what cannot be waited for, or is still held, fails it, named. The
+// same held and let go in time, or kept by the platform, passes.
 #include "clients/chat/Decapsulator.h"
 #include "clients/chat/Encapsulator.h"
+#include "core/SqliteDatabase.h"
+#include "platform/foundation/AppPaths.h"
+#include "platform/foundation/LongLived.h"
 #include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/net/HttpRequestOperation.h"
@@ -22,14 +28,19 @@
 
 #include <netinet/in.h>
 #include <spawn.h>
+#include <sys/eventfd.h>
+#include <sys/inotify.h>
 #include <sys/socket.h>
+#include <sys/timerfd.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -136,6 +147,23 @@ void drawAPdf(platform::PdfDrawing::Done done)
 {
     static std::vector<std::shared_ptr<platform::PdfDrawing>> drawings;
     drawings.push_back(platform::PdfDrawing::start("/nonexistent/late.pdf", 100, std::move(done)));
+}
+
+// Starts a long-lived thread (kept by its id, idle for good once it has
+// started its own) that starts a thread of its own running `body`; returns once
+// that thread runs. The new thread carries the long-lived one's name.
+void startFromALongLivedThread(std::function<void()> body)
+{
+    auto started = std::make_shared<std::promise<void>>();
+    auto running = started->get_future();
+    std::thread([body = std::move(body), started]() mutable {
+        platform::LongLived::nameLongLivedThread("hs-fixture-keep");
+        std::thread(std::move(body)).detach();
+        started->set_value();
+        for (;;)
+            ::pause();
+    }).detach();
+    running.wait();
 }
 
 } // namespace
@@ -313,4 +341,105 @@ TEST(LateVoiceEnd, FailsAfterTheCase)
 TEST(LateStaticDestructor, FailsAtExit)
 {
     failsAtExit = true;
+}
+
+// What a case leaves open, each kind on its own: the program's end names it.
+TEST(LeftOpenFile, WritesAndNeverCloses)
+{
+    std::FILE* file = std::fopen((platform::AppPaths::home() + "/left-open.txt").c_str(), "w");
+    ASSERT_NE(file, nullptr);
+    std::fputs("written, never flushed", file);
+}
+
+TEST(LeftPipe, NeverClosed)
+{
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+}
+
+TEST(LeftInotify, WatchingTheHome)
+{
+    const int fd = ::inotify_init1(IN_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    EXPECT_GE(::inotify_add_watch(fd, platform::AppPaths::home().c_str(), IN_CREATE), 0);
+}
+
+TEST(LeftEventfd, NeverClosed)
+{
+    EXPECT_GE(::eventfd(3, EFD_CLOEXEC), 0);
+}
+
+TEST(LeftTimerfd, ArmedForAnHour)
+{
+    const int fd = ::timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    itimerspec due{};
+    due.it_value.tv_sec = 3600;
+    EXPECT_EQ(::timerfd_settime(fd, 0, &due, nullptr), 0);
+}
+
+TEST(LeftDatabase, InsideATransaction)
+{
+    static auto* const database = new hs::SqliteDatabase(platform::AppPaths::home() + "/left.db");
+    ASSERT_TRUE(database->open());
+    ASSERT_TRUE(database->executeUpdate("CREATE TABLE notes (text TEXT)"));
+    ASSERT_TRUE(database->executeUpdate("BEGIN"));
+    ASSERT_TRUE(database->executeUpdate("INSERT INTO notes VALUES ('never committed')"));
+}
+
+// An in-memory database holds no file: only the connection's own count sees it.
+TEST(LeftMemoryDatabase, NeverClosed)
+{
+    static auto* const database = new hs::SqliteDatabase(":memory:");
+    ASSERT_TRUE(database->open());
+}
+
+TEST(LeftAlarm, ArmedForAnHour)
+{
+    ::alarm(3600);
+}
+
+// A long-lived thread (kept by its id) starts a thread of its own, which
+// carries its name and fails two seconds after the case.
+TEST(LateThreadOfALongLivedOne, FailsAfterTheCase)
+{
+    startFromALongLivedThread([] {
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        ADD_FAILURE() << "a thread started from a long-lived one";
+    });
+}
+
+// The controls: each kind held and let go, by the case or by a worker soon
+// after it, or kept by the platform for good, passes.
+TEST(HeldAndLetGo, PassesWhateverItHeldOnceLetGo)
+{
+    const std::string home = platform::AppPaths::home();
+    {
+        hs::SqliteDatabase database(home + "/closed.db");
+        ASSERT_TRUE(database.open());
+        ASSERT_TRUE(database.inTransaction([&] { return database.executeUpdate("CREATE TABLE t (x)"); }));
+    }
+    ::alarm(3600);
+    ::alarm(0);
+    const int inotify = ::inotify_init1(IN_CLOEXEC);
+    ::inotify_add_watch(inotify, home.c_str(), IN_CREATE);
+    const int timer = ::timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC);
+    itimerspec due{};
+    due.it_value.tv_sec = 3600;
+    ::timerfd_settime(timer, 0, &due, nullptr);
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    std::FILE* file = std::fopen((home + "/closed.txt").c_str(), "w");
+    ASSERT_NE(file, nullptr);
+    // Closed by a worker after the case: the program's end waits for it.
+    replyFromAWorkerAfter(0.3, [=] {
+        for (const int fd : {inotify, timer, ends[0], ends[1]})
+            ::close(fd);
+        std::fclose(file);
+    });
+    // Kept by the platform for good, as an I/O loop's own.
+    const int kept = ::eventfd(0, EFD_CLOEXEC);
+    platform::LongLived::keepDescriptor(kept);
+    // A long-lived thread's own thread that ends soon after the case.
+    startFromALongLivedThread([] { std::this_thread::sleep_for(std::chrono::milliseconds(300)); });
 }

@@ -1,11 +1,15 @@
 #include "NetTestSupport.h"
 
+#include "platform/foundation/LongLived.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/net/WebSocket.h"
 #include "support/LoopbackWebSocketServer.h"
 #include "support/MainLoopWait.h"
 
 #include <gtest/gtest.h>
+
+#include <set>
+#include <string>
 
 using platform::NetError;
 using platform::WebSocket;
@@ -49,6 +53,17 @@ struct Events {
         return MainLoopWait::until([&] { return opens == 1 && server.openConnections() == 1; });
     }
 };
+
+// The sockets the process holds open ("socket:[inode]", as /proc shows them)
+// that are not among `before`.
+std::set<std::string> socketsOpenedSince(const std::set<std::string>& before = {})
+{
+    std::set<std::string> sockets;
+    for (const auto& [fd, target] : platform::LongLived::openDescriptors())
+        if (target.rfind("socket:[", 0) == 0 && !before.contains(target))
+            sockets.insert(target);
+    return sockets;
+}
 
 } // namespace
 
@@ -130,15 +145,21 @@ TEST(WebSocketTest, AMessageOverTheLimitClosesWith1009)
 TEST(WebSocketTest, ReportsALostConnectionAsAFailure)
 {
     LoopbackWebSocketServer server;
+    const auto socketsBefore = socketsOpenedSince();
     WebSocket socket(server.url("/im"));
     Events events;
     events.attach(socket);
     socket.open();
-    ASSERT_TRUE(MainLoopWait::until([&] { return events.opens == 1; }));
+    ASSERT_TRUE(MainLoopWait::until([&] { return events.opens == 1 && server.openConnections() == 1; }));
+    ASSERT_EQ(socketsOpenedSince(socketsBefore).size(), 2u) << "the client's end and the server's";
     server.dropAll();
     ASSERT_TRUE(MainLoopWait::until([&] { return !events.failures.empty(); }));
     EXPECT_TRUE(events.closes.empty());
     EXPECT_EQ(socket.readyState(), WebSocket::ReadyState::Closed);
+    // Its socket is closed as the loss is told, though its owner still holds it
+    // (not left half closed until the owner lets go): the server closed its
+    // end before the loss could be seen.
+    EXPECT_EQ(socketsOpenedSince(socketsBefore), std::set<std::string>{});
     // Frames sent after the loss go nowhere and report nothing more.
     socket.send("late");
     platform::RunLoop::main().runUntilIdle();

@@ -1,6 +1,8 @@
 #include "support/MainLoopWait.h"
 
+#include "platform/foundation/DispatchQueue.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/WorkInFlight.h"
 
 #include <atomic>
 
@@ -55,4 +57,24 @@ testing::AssertionResult MainLoopWait::until(const std::string& awaited, const s
     if (seen)
         failure << "; saw: " << seen();
     return failure;
+}
+
+testing::AssertionResult MainLoopWait::untilSettled(double timeoutSeconds)
+{
+    auto& loop = platform::RunLoop::main();
+    return until(
+        "the work in flight to end and what it posted to run",
+        [&] {
+            return platform::WorkInFlight::count() == 0 && platform::unfinishedBackgroundWork().empty()
+                && !loop.hasPostedTasks();
+        },
+        [] {
+            std::string text;
+            for (const auto& work : platform::WorkInFlight::unfinished())
+                text += work + "; ";
+            for (const auto& work : platform::unfinishedBackgroundWork())
+                text += work + "; ";
+            return text.empty() ? std::string("tasks still posted") : text;
+        },
+        timeoutSeconds);
 }

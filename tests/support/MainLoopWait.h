@@ -44,6 +44,13 @@ public:
     static testing::AssertionResult until(const std::string& awaited, const std::function<bool()>& done,
         const std::function<std::string()>& seen = {}, double timeoutSeconds = kTimeout);
 
+    // Runs the main loop until no work is in flight (platform::WorkInFlight: a
+    // voice or a sound playing, a transfer, an open web socket), no background
+    // worker has work and no task is posted: whatever that work would still
+    // report has come and run. What a case waits for before it says no more
+    // reports came, instead of a time in which a late one might have.
+    static testing::AssertionResult untilSettled(double timeoutSeconds = kTimeout);
+
 private:
     struct State;
     std::shared_ptr<State> state_;
