@@ -96,13 +96,16 @@ protected:
         hub_->received(socket, Json{{"action", "login"}, {"token", token}}.dump());
     }
     // A chat sign-in of `userId` over the hub's HTTP call, with a service session of the user.
-    std::string chatSignIn(long long userId)
+    // With `device`, the device's earlier chat token, as the client's session sends it.
+    std::string chatSignIn(long long userId, const std::string& device = {})
     {
         service::ServiceRequest request;
         request.method = "POST";
         request.path = "/api/login";
         request.fields
             = {{"userid", std::to_string(userId)}, {"token", context_.store.issueToken("terminal", userId)}};
+        if (!device.empty())
+            request.fields["device"] = device;
         return platform::jsonText(
             platform::parseJsonText(hub_->handle(request).body).value_or(Json()), "token");
     }
@@ -203,6 +206,49 @@ TEST_F(ChatHubLoginTest, ASocketWhoseTokenEndedIsToldAndClosed)
         expectToldItsTokenEnded(*parent);
         EXPECT_EQ(hub_->socketsOf(3002), 0u);
     }
+}
+
+// A phone's token ends while it is connected (told, and closed) and the
+// user's tablet reads what comes meanwhile: the phone signing in again as the
+// same device (naming its earlier token) goes on from its place and gets those
+// messages; a sign-in naming no device is a new one, which starts after them.
+TEST_F(ChatHubLoginTest, ADeviceSigningInAgainKeepsItsPlaceInTheUsersMessages)
+{
+    platform::WallClock::set(platform::WallClock::now());
+    hub_ = std::make_unique<service::ChatHub>(context_);
+    const auto messagesIn = [](const RecordingSocket& socket) {
+        return std::count(socket.frames.begin(), socket.frames.end(), "message");
+    };
+    const std::string phoneToken = chatSignIn(3002);
+    auto phone = std::make_shared<RecordingSocket>();
+    logIn(phone, phoneToken);
+    phone->readAll();
+    platform::WallClock::advance(context_.store.tokenLifetime() - 60);
+    auto tablet = std::make_shared<RecordingSocket>();
+    logIn(tablet, chatSignIn(3002));
+    tablet->readAll();
+    platform::WallClock::advance(120); // the phone's token has ended, the tablet's lives
+
+    auto teacher = std::make_shared<RecordingSocket>();
+    logIn(teacher, chatSignIn(2001));
+    const long before = messagesIn(*tablet);
+    for (const char* text : {"明天八点到校", "请带好水彩笔", "下午两点放学"}) {
+        hub_->received(teacher, Json{{"action", "send"}, {"content", text}, {"content_type", "txt"},
+                                    {"to", {{"type", "person"}, {"id", "3002"}}}}
+                                    .dump());
+        tablet->readAll(); // the user has received it
+    }
+    expectToldItsTokenEnded(*phone);
+    ASSERT_EQ(messagesIn(*tablet) - before, 3);
+
+    auto stranger = std::make_shared<RecordingSocket>();
+    logIn(stranger, chatSignIn(3002));
+    EXPECT_EQ(messagesIn(*stranger), 0) << "a new device starts after what the user received";
+    auto again = std::make_shared<RecordingSocket>();
+    const std::string againToken = chatSignIn(3002, phoneToken);
+    ASSERT_FALSE(againToken.empty());
+    logIn(again, againToken);
+    EXPECT_EQ(messagesIn(*again), 3) << "the phone goes on from its place";
 }
 
 // One user's socket logs in over and over while another of the user's is

@@ -144,11 +144,14 @@ TEST_F(ServiceGuardsTest, SignInAttemptsSlowDownAndThenAreRefused)
     advanceClock(4.5);
     EXPECT_EQ(platform::jsonInt(attempt("parent02", "123456"), "result"), 1);
 
-    // One address guessing many accounts is held back too, whatever account it names next.
-    for (int i = 0; i < 14; ++i)
+    // One address guessing many names is slowed for names that find no account;
+    // an account tried from it has its first try, then waits at once.
+    for (int i = 0; i < 100; ++i)
         attempt("stranger" + std::to_string(i), "guess");
+    EXPECT_NE(platform::jsonText(attempt("stranger-next", "guess"), "desc").find("秒后再试"), std::string::npos);
+    EXPECT_EQ(platform::jsonText(attempt("teacher01", "guess"), "desc"), "用户名或密码错误");
     EXPECT_NE(platform::jsonText(attempt("teacher01", "123456"), "desc").find("秒后再试"), std::string::npos);
-    advanceClock(2);
+    advanceClock(5);
     EXPECT_EQ(platform::jsonInt(attempt("teacher01", "123456"), "result"), 1);
 }
 
@@ -497,16 +500,21 @@ TEST_F(ServiceGuardsTest, OnlyAnsweredEnvelopesAreKeptAnAddressUpToItsShareAndTh
     EXPECT_EQ(envelopes.remembered(), before) << "refused requests keep nothing";
     EXPECT_EQ(envelopes.rememberedFrom("127.0.0.2"), 0u);
 
-    // Answered anonymous reads: kept up to the address's share, then refused for the rate.
-    for (size_t i = 0; i < service::ReplayGuard::kPerAddress; ++i)
+    // Answered anonymous reads: kept up to the address's share (most of them
+    // here as the guard keeps them), then the address's own oldest make room.
+    for (size_t i = 0; i < 64; ++i)
         ASSERT_EQ(platform::jsonInt(
                       numberedCommand(port, "getactcities", {}, "(null)", ++serial, "127.0.0.4"), "result"),
             1)
             << i;
+    for (size_t i = 64; i < service::ReplayGuard::kPerAddress; ++i)
+        envelopes.claim("answered " + std::to_string(i), "127.0.0.4", true).keep();
     EXPECT_EQ(envelopes.rememberedFrom("127.0.0.4"), service::ReplayGuard::kPerAddress);
-    EXPECT_EQ(platform::jsonText(
-                  numberedCommand(port, "getactcities", {}, "(null)", ++serial, "127.0.0.4"), "desc"),
-        "操作过于频繁,请稍后再试");
+    EXPECT_EQ(platform::jsonInt(
+                  numberedCommand(port, "getactcities", {}, "(null)", ++serial, "127.0.0.4"), "result"),
+        1)
+        << "the address at its share is still answered";
+    EXPECT_EQ(envelopes.rememberedFrom("127.0.0.4"), service::ReplayGuard::kPerAddress);
     EXPECT_EQ(platform::jsonInt(
                   numberedCommand(port, "getactcities", {}, "(null)", ++serial, "127.0.0.5"), "result"),
         1)

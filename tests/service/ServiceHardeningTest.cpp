@@ -778,8 +778,9 @@ TEST_F(ServiceHardeningTest, EveryTerminalWriteThatStoresTextPaysTheDaysBytesOnc
 
 // The user centre's writes, and the codes and passwords of both servers, keep
 // text as the terminal's writes do, and pay for it in the same place: the
-// writer of each (the session's user, its internet account, or the address
-// of a write without a session) pays the day's bytes of every field it keeps.
+// writer of each (the session's user, its internet account, the account a write
+// without a session names from its address, or else the address) pays the
+// day's bytes of every field it keeps.
 TEST_F(ServiceHardeningTest, EveryUserCentreCodeAndPasswordWritePaysTheDaysBytesOnceAccepted)
 {
     service_->context().quota.setWritesPerSecond(0); // three writes a case, at once
@@ -801,6 +802,9 @@ TEST_F(ServiceHardeningTest, EveryUserCentreCodeAndPasswordWritePaysTheDaysBytes
         EXPECT_EQ(service::issueVerificationCode(service_->context(), account, "test", issued), std::nullopt);
         return issued;
     };
+    // A write without a session for an account is that account's from the address.
+    const std::string resetOwner
+        = "net:" + value("SELECT id FROM net_accounts WHERE phone = '13900000013'") + "@127.0.0.1";
     // A new number (or name) at each send, for writes that cannot be made twice.
     int serial = 0;
     auto fresh = [&](const char* prefix) { return prefix + std::to_string(++serial); };
@@ -864,7 +868,7 @@ TEST_F(ServiceHardeningTest, EveryUserCentreCodeAndPasswordWritePaysTheDaysBytes
             },
             same({{"account", "13900002999"}, {"password", md5}, {"smsCode", "000000"}}),
             "SELECT COUNT(*) FROM net_accounts"},
-        {"resetPassword", ServiceServer::UserCentre, "", address,
+        {"resetPassword", ServiceServer::UserCentre, "", resetOwner,
             [&] {
                 const std::string account
                     = "net:" + value("SELECT id FROM net_accounts WHERE phone = '13900000013'");
@@ -874,12 +878,13 @@ TEST_F(ServiceHardeningTest, EveryUserCentreCodeAndPasswordWritePaysTheDaysBytes
             same({{"account", "13900000013"}, {"password", QLNEncrypt::QLNmd5("abcdef")},
                 {"smsCode", "000000"}}),
             "SELECT login_pass FROM net_accounts WHERE phone = '13900000013'"},
-        {"getdentify", ServiceServer::Terminal, "", address,
+        {"getdentify", ServiceServer::Terminal, "", "user:3002@127.0.0.1",
             [&] {
-                return platform::FormFields{{"username", serial++ % 2 ? "parent02" : "parent03"}};
+                service_->context().codesByAccount.succeeded("user:3002"); // no minute's wait between
+                return platform::FormFields{{"username", "parent02"}};
             },
             same({{"username", "nobody"}}), "SELECT COUNT(*) FROM sms_codes"},
-        {"send_pwd", ServiceServer::Terminal, "", address,
+        {"send_pwd", ServiceServer::Terminal, "", "user:2001@127.0.0.1",
             [&] {
                 return platform::FormFields{{"username", "teacher01"}, {"usertype", "1"},
                     {"dentify", code("user:2001")}, {"newpassword", *QLNEncrypt::encodeDES("abcdef")}};

@@ -96,6 +96,37 @@ TEST(LineRateTest, AllKindsAndSubjectsTogetherKeepTheConsolesBound)
     EXPECT_EQ(told, 1000u - written) << "each address left out is named once its window has ended";
 }
 
+// Wrong passwords of made-up names from 20,000 addresses, more of them in each
+// window than the subjects followed, beside a victim's wrong passwords: the
+// victim is named in every window, its account never crowded out by addresses.
+TEST(LineRateTest, AVictimIsNamedInEveryWindowWhileTwentyThousandAddressesFlood)
+{
+    service::LineRate rate;
+    std::vector<double> victimNamed;
+    constexpr int kAddresses = 20000;
+    for (int ms = 0; ms < 60000; ++ms) {
+        const double at = 1000 + ms / 1000.0;
+        for (int k = 0; k < 4; ++k) { // four thousand lines a second
+            const int n = (ms * 4 + k) % kAddresses;
+            const std::string address = "10.1." + std::to_string(n / 256) + "." + std::to_string(n % 256);
+            rate.pass("wrong password", "wrong password for an unknown name from " + address, at, {{}, address});
+        }
+        // The victim's run begins once the flood is under way.
+        if (ms >= 5000 && ms % 1000 == 500
+            && !rate.pass("wrong password", "wrong password for user:3003 from 127.0.0.3", at,
+                        {"user:3003", "127.0.0.3"})
+                    .empty())
+            victimNamed.push_back(at);
+        if (ms % 1000 == 999)
+            rate.sweep(at);
+        ASSERT_LE(rate.subjects(), 2 * service::LineRate::kMaxSubjects);
+    }
+    ASSERT_FALSE(victimNamed.empty());
+    EXPECT_GE(victimNamed.size(), 5u) << "once in each ten seconds";
+    for (size_t i = 1; i < victimNamed.size(); ++i)
+        EXPECT_LE(victimNamed[i] - victimNamed[i - 1], service::LineRate::kWindowSeconds + 1);
+}
+
 class ServiceLogRateTest : public ServiceFixture {
 protected:
     void SetUp() override
@@ -187,7 +218,7 @@ TEST_F(ServiceLogRateTest, AFloodOfMadeUpNamesLeavesTheVictimNamed)
         const std::string answer = formPost(port, "/rariro/terminal/terminal.do", fields, from);
         EXPECT_EQ(platform::jsonInt(Json::parse(bodyOf(answer), nullptr, false), "result"), 0) << answer;
     };
-    for (int i = 0; i < 30; ++i)
+    for (int i = 0; i < 110; ++i) // past the address's hundred
         wrongSignIn("127.0.0.2", "nobody" + std::to_string(i));
     for (int i = 0; i < 8; ++i)
         wrongSignIn("127.0.0.3", "parent03");

@@ -283,7 +283,7 @@ TEST_F(ServiceTrustTest, WrongPasswordsAtOnceAreJudgedNoMoreThanTheLimitAllows)
     const Case cases[] = {
         {"one account from many addresses", 20, 5, [](int) { return std::string("parent02"); },
             [](int i) { return "198.51.100." + std::to_string(i); }},
-        {"many accounts from one address", 40, 20, [](int i) { return "stranger" + std::to_string(i); },
+        {"names of nobody from one address", 140, 100, [](int i) { return "stranger" + std::to_string(i); },
             [](int) { return std::string("203.0.113.9"); }},
     };
     for (const Case& c : cases) {
@@ -299,8 +299,11 @@ TEST_F(ServiceTrustTest, WrongPasswordsAtOnceAreJudgedNoMoreThanTheLimitAllows)
             attempts.emplace_back([&, i] {
                 bool checked = false;
                 const std::string name = c.name(i);
+                // A stranger's name finds no account: its attempts are the address's.
+                const bool nobody = name.rfind("stranger", 0) == 0;
                 service::passwordAttempt(
-                    context, name, c.peer(i), [&] { return std::optional<std::string>("name:" + name); },
+                    context, name, c.peer(i),
+                    [&] { return nobody ? std::nullopt : std::optional<std::string>("name:" + name); },
                     [&] {
                         checked = true;
                         ++judged;
@@ -317,13 +320,14 @@ TEST_F(ServiceTrustTest, WrongPasswordsAtOnceAreJudgedNoMoreThanTheLimitAllows)
         EXPECT_EQ(judged, c.judged);
     }
 
-    // A right password takes nothing from its address: on the owner's address
-    // (which the account's count does not hold back), nineteen of its twenty free
-    // failures spent, five sign-ins, and the twentieth failure is still judged.
+    // A right password takes nothing from its count, and clears the account's
+    // count from that address: on the owner's address (which the account's count
+    // does not hold back), four of the five free failures spent, five sign-ins,
+    // then five failures are judged again before it waits.
     std::vector<bool> tries{true};
-    tries.insert(tries.end(), 19, false);
+    tries.insert(tries.end(), 4, false);
     tries.insert(tries.end(), 5, true);
-    tries.insert(tries.end(), 2, false);
+    tries.insert(tries.end(), 6, false);
     int judged = 0;
     for (bool right : tries) {
         service::passwordAttempt(
@@ -334,7 +338,7 @@ TEST_F(ServiceTrustTest, WrongPasswordsAtOnceAreJudgedNoMoreThanTheLimitAllows)
             },
             "用户名或密码错误");
     }
-    EXPECT_EQ(judged, 26) << "the address's twentieth failure is judged, and then it waits";
+    EXPECT_EQ(judged, 15) << "five failures after the sign-ins are judged, and then it waits";
 }
 
 TEST_F(ServiceTrustTest, SignInSpendsTheSameWorkOnNamesThatDoNotExist)

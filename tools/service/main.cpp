@@ -22,8 +22,9 @@
 //
 // On SIGUSR1 the program writes <data>/service.holdings: one "name=count" line
 // for each list and map its front keeps by connection, socket, address or user
-// (what a connection that ended must not leave behind), and the envelopes and
-// their anonymous addresses it keeps.
+// (what a connection that ended must not leave behind), the envelopes it keeps
+// (their anonymous addresses, users and bytes), the guess limits' keys and the
+// console's subjects: what callers cost it.
 #include "platform/foundation/FileSystem.h"
 #include "server/StandInService.h"
 
@@ -221,6 +222,15 @@ int main(int argc, char** argv)
         ServiceContext& context = service.context();
         holdings += "envelopes=" + std::to_string(context.envelopes.remembered()) + "\n";
         holdings += "envelopeAddresses=" + std::to_string(context.envelopes.addresses()) + "\n";
+        holdings += "envelopeUsers=" + std::to_string(context.envelopes.users()) + "\n";
+        holdings += "envelopeBytes=" + std::to_string(context.envelopes.keptBytes()) + "\n";
+        size_t guessKeys = 0;
+        for (auto* limiter : {&context.signInsByAccount, &context.signInsByPair, &context.signInsByPeer,
+                 &context.codesByAccount, &context.codesByPeer, &context.registrationsByPeer,
+                 &context.registrationsByPhone})
+            guessKeys += limiter->keys();
+        holdings += "guessKeys=" + std::to_string(guessKeys) + "\n";
+        holdings += "lineSubjects=" + std::to_string(context.lineRate.subjects()) + "\n";
         platform::FileSystem::writeAtomically(options.dataFolder + "/service.holdings", holdings, 0644);
     }
     service.stop();

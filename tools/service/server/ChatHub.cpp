@@ -88,7 +88,7 @@ ServiceReply ChatHub::handle(const ServiceRequest& request)
     if (request.method == "POST" && request.path == "/" && request.has("userid")) {
         auto user
             = provenUser(findUserByAnyId(context_.store, request.field("userid")), request.field("token"));
-        const std::string token = user ? issueChatToken(number(*user, kUserId)) : "";
+        const std::string token = user ? issueChatToken(number(*user, kUserId), request.field("device")) : "";
         return ServiceReply::json({{"access_token", token}, {"refresh_token", ""},
             {"expires_in", token.empty() ? 0 : static_cast<long long>(context_.store.tokenLifetime())},
             {"scope", "code"}});
@@ -100,7 +100,7 @@ ServiceReply ChatHub::handle(const ServiceRequest& request)
         auto user = provenUser(chatUser(context_.store, request.field("userid")), request.field("token"));
         if (!user)
             return ServiceReply::json({{"token", ""}, {"user", nullptr}});
-        const std::string token = issueChatToken(number(*user, kUserId));
+        const std::string token = issueChatToken(number(*user, kUserId), request.field("device"));
         if (token.empty())
             return ServiceReply::json({{"token", ""}, {"user", nullptr}});
         return ServiceReply::json({{"token", token}, {"user", {{"remoteId", text(*user, kUserId)}}}});
@@ -145,7 +145,7 @@ std::optional<Row> ChatHub::provenUser(std::optional<Row> user, const std::strin
     return user;
 }
 
-std::string ChatHub::issueChatToken(long long userId)
+std::string ChatHub::issueChatToken(long long userId, const std::string& former)
 {
     // Sign-ins in a loop are writes in a loop: each is charged to the user's rate.
     if (context_.quota.chargeWrite(userOwner(userId)))
@@ -153,7 +153,7 @@ std::string ChatHub::issueChatToken(long long userId)
     // The device receives from now on what is sent to its user, and what is still
     // waiting for the user (ChatHub.h).
     const std::string token = context_.store.issueToken("chat", userId);
-    mailbox_.addDevice(token, userId);
+    mailbox_.addDevice(token, userId, former);
     // The user's oldest token may have been dropped for this one: its socket is told.
     std::lock_guard lock(mutex_);
     dismissEndedTokensLocked(userId);

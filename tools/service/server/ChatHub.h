@@ -10,7 +10,12 @@
 //
 // Delivery is kept per device, a device being a chat token (one chat sign-in):
 // a token receives everything sent to its user after it was issued, and what
-// was waiting for the user then (received by no device yet). So the
+// was waiting for the user then (received by no device yet). A sign-in that
+// names the device's earlier chat token in "device" (a field the client adds,
+// which a server that does not know it passes over), live or ended within
+// ServiceStore::kEndedTokenKept, is the same device: the new token goes on from
+// the earlier one's place, so a device whose token ended misses nothing the
+// user's other devices read meanwhile, and the earlier token ends. So the
 // waiting messages stay the user's: a client that restarts (and signs in anew)
 // gets what arrived while it was away. A chat sign-in is one of its user's
 // writes (UsageQuota::chargeWrite). A second concurrent login of one user is
@@ -75,7 +80,9 @@ private:
     platform::Json groups(long long userId);
     // `user` when `sessionToken` is a live service session of that user, else nothing.
     std::optional<Row> provenUser(std::optional<Row> user, const std::string& sessionToken);
-    std::string issueChatToken(long long userId);
+    // A new chat token of `userId`: a new device, or with `former` (the device's
+    // earlier chat token, the sign-in's "device") the same device going on.
+    std::string issueChatToken(long long userId, const std::string& former = {});
     // Answers the socket's login ("auth-success") and makes it the newest of its
     // device, in that order, so that its first frame is the answer.
     void login(const std::shared_ptr<WebSocketPeer>& peer, long long userId, const std::string& token);

@@ -55,8 +55,30 @@ std::uint64_t ChatMailbox::storedBytes(size_t frameBytes, size_t recipients)
         + kRecipientRowBytes * recipients;
 }
 
-bool ChatMailbox::addDevice(const std::string& token, long long userId)
+bool ChatMailbox::addDevice(const std::string& token, long long userId, const std::string& former)
 {
+    if (!former.empty() && former != token) {
+        // The same device with a new token: its place goes on, and its former
+        // token ends (what it had on a socket is told to sign in anew).
+        const double now = platform::WallClock::now();
+        bool moved = false;
+        store_.transaction([&] {
+            auto place = store_.queryOne("SELECT d.position FROM chat_devices d JOIN tokens t ON t.token = d.token "
+                                         "WHERE d.token = ? AND d.user_id = ? AND t.kind = 'chat' AND t.subject = ?",
+                {former, userId, userId});
+            if (!place)
+                return true;
+            moved = store_.execute("INSERT OR IGNORE INTO chat_devices(token, user_id, first_login, position) "
+                                   "VALUES(?, ?, ?, ?)",
+                        {token, userId, now, number(*place, 0)})
+                && store_.execute("DELETE FROM chat_devices WHERE token = ?", {former})
+                && store_.execute(
+                    "UPDATE tokens SET expires_at = MIN(expires_at, ?) WHERE token = ?", {now, former});
+            return moved;
+        });
+        if (moved)
+            return true;
+    }
     // One row, whatever waits: the first message no device has received is found
     // through the index on the recipient and the delivery state.
     return store_.update("INSERT OR IGNORE INTO chat_devices(token, user_id, first_login, position) "
@@ -113,14 +135,15 @@ bool ChatMailbox::markDelivered(const std::string& token, long long userId, long
 
 bool ChatMailbox::pruneRead(long long userId)
 {
-    // Read by every device whose token lives (a device whose token has ended
-    // reads nothing more, and one signing in starts at what no device received),
-    // all of them when none lives: received rows nobody will read again.
+    // Read by every device whose token lives or ended lately (such a device may
+    // sign in again and go on from its place; one ended longer ago reads nothing
+    // more, and a new one starts at what no device received), all of them when
+    // there is none: received rows nobody will read again.
     // The table's last row stays, whoever it is for: SQLite gives a new row the
     // id after the highest one left, and a device's position is an id, so with
     // the last row gone the next message would take an id a device has read
     // past already, and never reach it.
-    const SqliteArguments read{userId, platform::WallClock::now(), userId};
+    const SqliteArguments read{userId, platform::WallClock::now() - ServiceStore::kEndedTokenKept, userId};
     const char* readRows = "recipient_id = ? AND delivered = 1 AND id < (SELECT MAX(id) FROM chat_messages) "
                            "AND id <= COALESCE((SELECT MIN(d.position) "
                            "FROM chat_devices d JOIN tokens t ON t.token = d.token "

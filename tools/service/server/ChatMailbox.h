@@ -28,8 +28,11 @@ public:
     // needs any more) if the store has none yet.
     explicit ChatMailbox(ServiceStore& store);
 
-    // Makes `token` a device of `userId` (once; later calls change nothing).
-    bool addDevice(const std::string& token, long long userId);
+    // Makes `token` a device of `userId` (once; later calls change nothing). With
+    // `former`, an earlier chat token of the same user whose row is still kept
+    // (ServiceStore::kEndedTokenKept), the device is that one signed in again: it
+    // takes the former's place, and the former token ends.
+    bool addDevice(const std::string& token, long long userId, const std::string& former = {});
     // Stores `frame` for each of `recipients`: their devices will find it.
     bool store(const std::string& frame, const std::vector<long long>& recipients);
     // What storing a frame of `frameBytes` for `recipients` takes on disk: the
@@ -51,7 +54,8 @@ public:
     bool markDelivered(const std::string& token, long long userId, long long lastId);
 
 private:
-    // Rows of `userId` read by all its live devices, and the frames only they needed.
+    // Rows of `userId` read by all its devices whose token lives or ended within
+    // the time a device may sign in again, and the frames only they needed.
     bool pruneRead(long long userId);
 
     ServiceStore& store_;

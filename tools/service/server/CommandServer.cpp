@@ -79,6 +79,18 @@ std::string CommandServer::writerOf(const ServiceRequest& request, const Command
         return call.tokenKind == "ucenter" ? netKey(*call.subject) : userOwner(*call.subject);
     if (auto owner = context_.store.tokenSubject(request.field("token"), "terminal"))
         return userOwner(*owner);
+    // A code request or a password reset for an account is that account's from
+    // that address: a flood of them (or of names that find none) from one address
+    // never spends another account's rate, nor the address's own.
+    const bool userCentre = kind_ == hs::ServiceServer::UserCentre;
+    const std::string name = request.field(userCentre ? "account" : "username");
+    if (!name.empty() && accountNameFits(name)) {
+        if (userCentre) {
+            if (auto row = context_.store.queryOne("SELECT id FROM net_accounts WHERE phone = ?", {name}))
+                return netKey(number(*row, 0)) + "@" + request.peer;
+        } else if (auto user = findUser(context_.store, "login_name", name))
+            return userOwner(number(*user, kUserId)) + "@" + request.peer;
+    }
     return "peer:" + request.peer;
 }
 
@@ -119,10 +131,12 @@ ServiceReply CommandServer::handle(const ServiceRequest& request)
     }
     // The envelope is claimed only now, its credentials checked: a request refused
     // so far, or refused below, keeps nothing. Judged on the deciphered envelope:
-    // hexadecimal in either case is one envelope. A request of nobody's (no live
-    // session) keeps its envelope in the anonymous store, bounded per address.
+    // hexadecimal in either case is one envelope. A signed-in user's envelope is
+    // the user's, bounded by its own budget; one of nobody's (no live session) is
+    // its address's, which turns its own over rather than refuse.
     const std::string owner = envelope.token ? tokenOwner(context_.store, *envelope.token) : std::string();
-    auto claim = context_.envelopes.claim(envelope.deciphered, request.peer, owner.empty());
+    auto claim = context_.envelopes.claim(
+        envelope.deciphered, owner.empty() ? request.peer : owner, owner.empty(), envelope.time);
     if (claim.use() == ReplayGuard::Use::Replay) {
         context_.logRated("replay", "refused a replayed " + envelope.commandtype + " from " + request.peer,
             {{}, request.peer});

@@ -23,7 +23,8 @@ struct CommandCall {
     std::optional<long long> subject; // the token's owner, for rows that need a session
     std::string tokenKind; // "terminal" or "ucenter": which token signed the call
     // Of a write command: who pays it, its rate and the day's bytes of what it keeps
-    // ("user:<id>", "net:<id>", "peer:<address>"); see CommandServer::writerOf.
+    // ("user:<id>", "net:<id>", "user:<id>@<address>", "peer:<address>"); see
+    // CommandServer::writerOf.
     std::string writer;
     std::string field(const std::string& name) const { return request.field(name); }
     const std::string& peer() const { return request.peer; }
@@ -59,7 +60,8 @@ private:
     std::optional<std::string> writeRefusal(const ServiceRequest& request, const CommandCall& call);
     // The writer of a write command: the session's user (its internet account for
     // a user-centre token); for the few writes without a session, the user of the
-    // token the form names, else the address (codes, password resets, registering).
+    // token the form names, else the account the form names from this address
+    // (codes, password resets), else the address (registering, names of nobody).
     std::string writerOf(const ServiceRequest& request, const CommandCall& call) const;
 
     hs::ServiceServer kind_;

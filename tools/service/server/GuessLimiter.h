@@ -9,18 +9,25 @@
 // wait, and given back when it turns out right: attempts judged at once (the
 // request threads' share) never pass the limit, as they would if each were
 // counted only once it had been judged.
+//
+// A key is kept as its keyed digest (KeyedDigest.h), a fixed size whatever was
+// sent, and the keys kept at once are bounded: at the bound, a key of the fewest
+// failures among a few drawn at random yields.
 #include "server/SweepSchedule.h"
 
-#include <map>
+#include <cstdint>
 #include <mutex>
 #include <optional>
+#include <random>
 #include <string>
+#include <unordered_map>
 
 namespace hs::service {
 
 class GuessLimiter {
 public:
     static constexpr double kSweepSeconds = 60; // the sweep forgets keys at most this often
+    static constexpr size_t kMaxKeys = 256 * 1024;
     struct Policy {
         int freeFailures; // failures before the first delay
         double firstDelay; // seconds
@@ -46,6 +53,10 @@ public:
 
     // Checks `key`'s wait and, when there is none, counts the attempt as failed.
     Attempt take(const std::string& key);
+    // As take(), with `freeFailures` before the first delay instead of the policy's.
+    Attempt take(const std::string& key, int freeFailures);
+    // Whether `key` has used up its free failures (and has not been forgotten).
+    bool spent(const std::string& key);
     // An attempt taken that was right after all: no failure of its key. When no
     // attempt of the key came since, the key is as it was before it.
     void giveBack(const std::string& key, const Attempt& attempt);
@@ -53,7 +64,8 @@ public:
     void failed(const std::string& key);
     // Forgets `key`'s failures.
     void succeeded(const std::string& key);
-    // The bytes of the keys kept now (what outside input costs here).
+    // The keys kept now, and the bytes they take (what outside input costs here).
+    size_t keys();
     size_t keyBytes();
     // Where a failure counted tells when its key may be forgotten.
     void setSchedule(SweepSchedule* schedule) { schedule_ = schedule; }
@@ -63,8 +75,10 @@ public:
     std::optional<double> sweep();
 
 private:
-    Entry& countFailure(const std::string& key, double now);
+    Entry& countFailure(std::uint64_t key, double now, int freeFailures);
     void forgetOld(double now);
+    // At the bound: a key of the fewest failures among a few drawn yields.
+    void yieldOneLocked();
 
     // When `entry` may be forgotten.
     double forgettableAt(const Entry& entry) const;
@@ -72,7 +86,8 @@ private:
     Policy policy_;
     SweepSchedule* schedule_ = nullptr;
     std::mutex mutex_;
-    std::map<std::string, Entry> entries_;
+    std::unordered_map<std::uint64_t, Entry> entries_; // by keyedDigest
+    std::minstd_rand draw_{std::random_device{}()};
     size_t sinceForget_ = 0;
     double lastSweep_ = 0;
     double earliestForgettable_ = 0; // none of the keys goes before (it may be earlier than any)

@@ -1,18 +1,34 @@
 #include "server/ReplayGuard.h"
 
 #include "platform/foundation/WallClock.h"
+#include "server/KeyedDigest.h"
 #include "wire/EnvelopeReader.h"
 
-#include <functional>
+#include <algorithm>
+#include <vector>
 
 namespace hs::service {
+
+namespace {
+
+// "yyyyMMddHHmmss" as a number that orders as the times do; 0 for anything else.
+std::uint64_t timeValue(const std::string& time)
+{
+    if (time.size() != 14 || time.find_first_not_of("0123456789") != std::string::npos)
+        return 0;
+    return std::stoull(time);
+}
+
+} // namespace
 
 ReplayGuard::Claim::Claim(Claim&& other) noexcept
     : guard_(other.guard_),
       use_(other.use_),
       digest_(other.digest_),
-      address_(std::move(other.address_)),
-      expires_(other.expires_)
+      holder_(other.holder_),
+      anonymous_(other.anonymous_),
+      expires_(other.expires_),
+      time_(other.time_)
 {
     other.guard_ = nullptr;
 }
@@ -30,35 +46,92 @@ void ReplayGuard::Claim::keep()
     guard_ = nullptr;
 }
 
-ReplayGuard::Claim ReplayGuard::claim(const std::string& envelope, const std::string& address, bool anonymous)
+size_t ReplayGuard::Pool::heldBy(std::uint64_t holder) const
+{
+    const auto found = holders.find(holder);
+    return found == holders.end() ? 0 : found->second.kept.size() + found->second.pending;
+}
+
+ReplayGuard::Claim ReplayGuard::claim(
+    const std::string& envelope, const std::string& holder, bool anonymous, const std::string& time)
 {
     const double now = platform::WallClock::now();
     Claim claim;
-    claim.digest_ = std::hash<std::string>{}(envelope);
+    claim.digest_ = keyedDigest(envelope);
+    claim.holder_ = keyedDigest(holder);
+    claim.anonymous_ = anonymous;
     claim.expires_ = now + 2 * EnvelopeReader::kClockTolerance;
-    if (anonymous)
-        claim.address_ = address;
+    claim.time_ = timeValue(time);
     std::lock_guard lock(mutex_);
-    // The rest expire in the sweep: a request costs no walk over every address.
-    dropExpiredLocked(signedIn_, now);
-    if (auto held = byAddress_.find(address); held != byAddress_.end())
-        dropExpiredFromLocked(held, now);
+    Pool& pool = poolOf(anonymous);
+    // The rest expire in the sweep: a request costs no walk over every holder.
+    dropExpiredLocked(pool, claim.holder_, now);
     if (seen_.count(claim.digest_))
         return claim; // a replay, or the same envelope under way
+    if (!anonymous) {
+        const auto floor = floors_.find(claim.holder_);
+        if (floor != floors_.end() && floor->second.expires >= now && claim.time_ <= floor->second.time)
+            return claim; // perhaps one the user let go
+    }
+    // Claims under way count as kept: answered together, they stay within the bounds.
+    const size_t held = pool.heldBy(claim.holder_);
     if (anonymous) {
-        // Claims under way count as kept: answered together, they stay within the bounds.
-        if (anonymousHeldLocked(address) >= kPerAddress
-            || (anonymous_ + pendingAnonymous_ >= kAnonymous && !makeAnonymousRoomLocked(address))) {
+        // Never refused: the address's own oldest, else the largest holder's, makes room.
+        if (held >= pool.perHolder && !letOldestGoLocked(pool, claim.holder_)) {
             claim.use_ = Use::Full;
             return claim;
         }
-        ++pendingByAddress_[address];
-        ++pendingAnonymous_;
+        if (pool.kept + pool.pending >= pool.total
+            && (pool.bySize.empty() || !letOldestGoLocked(pool, pool.bySize.rbegin()->second))) {
+            claim.use_ = Use::Full;
+            return claim;
+        }
+    } else {
+        // A user beyond its own budget is refused; at the bound of all, one
+        // holding less than the largest takes the largest's oldest place.
+        const auto roomInAll = [&] {
+            return pool.kept + pool.pending < pool.total
+                || (!pool.bySize.empty() && pool.bySize.rbegin()->first > held + 1
+                    && letOldestGoLocked(pool, pool.bySize.rbegin()->second));
+        };
+        if (held >= pool.perHolder || !roomInAll()) {
+            claim.use_ = Use::Full;
+            return claim;
+        }
     }
+    ++pool.holders[claim.holder_].pending;
+    ++pool.pending;
     seen_.emplace(claim.digest_, false);
     claim.use_ = Use::First;
     claim.guard_ = this;
     return claim;
+}
+
+bool ReplayGuard::letOldestGoLocked(Pool& pool, std::uint64_t holder)
+{
+    auto found = pool.holders.find(holder);
+    if (found == pool.holders.end() || found->second.kept.empty())
+        return false;
+    const size_t before = found->second.kept.size();
+    const Kept oldest = found->second.kept.front();
+    found->second.kept.pop_front();
+    seen_.erase(oldest.digest);
+    --pool.kept;
+    reindexLocked(pool, holder, before, before - 1);
+    if (&pool == &signedIn_) {
+        Floor& floor = floors_[holder];
+        floor.time = std::max(floor.time, oldest.time);
+        floor.expires = std::max(floor.expires, oldest.expires);
+    }
+    eraseIfEmptyLocked(pool, holder);
+    return true;
+}
+
+void ReplayGuard::eraseIfEmptyLocked(Pool& pool, std::uint64_t holder)
+{
+    auto found = pool.holders.find(holder);
+    if (found != pool.holders.end() && found->second.kept.empty() && found->second.pending == 0)
+        pool.holders.erase(found);
 }
 
 void ReplayGuard::release(Claim& claim)
@@ -67,114 +140,79 @@ void ReplayGuard::release(Claim& claim)
     auto found = seen_.find(claim.digest_);
     if (found != seen_.end() && !found->second)
         seen_.erase(found);
-    if (!claim.address_.empty())
-        unreserveLocked(claim.address_);
-}
-
-size_t ReplayGuard::anonymousHeldLocked(const std::string& address) const
-{
-    const auto kept = byAddress_.find(address);
-    const auto pending = pendingByAddress_.find(address);
-    return (kept == byAddress_.end() ? 0 : kept->second.size())
-        + (pending == pendingByAddress_.end() ? 0 : pending->second);
-}
-
-void ReplayGuard::unreserveLocked(const std::string& address)
-{
-    auto pending = pendingByAddress_.find(address);
-    if (pending == pendingByAddress_.end())
-        return;
-    if (--pending->second == 0)
-        pendingByAddress_.erase(pending);
-    --pendingAnonymous_;
+    Pool& pool = poolOf(claim.anonymous_);
+    if (auto held = pool.holders.find(claim.holder_); held != pool.holders.end() && held->second.pending > 0) {
+        --held->second.pending;
+        --pool.pending;
+        eraseIfEmptyLocked(pool, claim.holder_);
+    }
 }
 
 void ReplayGuard::keep(Claim& claim)
 {
     std::lock_guard lock(mutex_);
+    Pool& pool = poolOf(claim.anonymous_);
+    Held& held = pool.holders[claim.holder_];
+    if (held.pending > 0) {
+        --held.pending;
+        --pool.pending;
+    }
+    // Its place may have been let go meanwhile (the address's oldest): kept all the same, once.
     seen_[claim.digest_] = true;
     if (schedule_)
         schedule_->dueBy(claim.expires_);
-    if (claim.address_.empty()) {
-        signedIn_.emplace_back(claim.expires_, claim.digest_);
-        return;
-    }
-    unreserveLocked(claim.address_);
-    auto& held = byAddress_[claim.address_];
-    const size_t before = held.size();
-    held.emplace_back(claim.expires_, claim.digest_);
-    ++anonymous_;
-    reindexLocked(claim.address_, before, held.size());
+    const size_t before = held.kept.size();
+    held.kept.push_back({claim.expires_, claim.digest_, claim.time_});
+    ++pool.kept;
+    reindexLocked(pool, claim.holder_, before, before + 1);
 }
 
-void ReplayGuard::reindexLocked(const std::string& address, size_t before, size_t after)
+void ReplayGuard::reindexLocked(Pool& pool, std::uint64_t holder, size_t before, size_t after)
 {
     if (before == after)
         return;
     if (before > 0)
-        bySize_.erase({before, address});
+        pool.bySize.erase({before, holder});
     if (after > 0)
-        bySize_.emplace(after, address);
+        pool.bySize.emplace(after, holder);
 }
 
-bool ReplayGuard::makeAnonymousRoomLocked(const std::string& newcomer)
+void ReplayGuard::dropExpiredLocked(Pool& pool, std::uint64_t holder, double now)
 {
-    if (bySize_.empty())
-        return false;
-    const auto largest = byAddress_.find(bySize_.rbegin()->second);
-    // The newcomer counts among the holders: room comes only from one holding more than it.
-    if (largest->second.size() <= anonymousHeldLocked(newcomer) + 1)
-        return false;
-    const size_t before = largest->second.size();
-    seen_.erase(largest->second.front().second);
-    largest->second.pop_front();
-    --anonymous_;
-    reindexLocked(largest->first, before, largest->second.size());
-    if (largest->second.empty())
-        byAddress_.erase(largest);
-    return true;
+    auto found = pool.holders.find(holder);
+    if (found == pool.holders.end())
+        return;
+    auto& kept = found->second.kept;
+    const size_t before = kept.size();
+    while (!kept.empty() && kept.front().expires < now) {
+        seen_.erase(kept.front().digest);
+        kept.pop_front();
+    }
+    pool.kept -= before - kept.size();
+    reindexLocked(pool, holder, before, kept.size());
+    eraseIfEmptyLocked(pool, holder);
 }
 
 std::optional<double> ReplayGuard::forgetExpired(double now)
 {
     std::lock_guard lock(mutex_);
-    forgetExpiredLocked(now);
     std::optional<double> next;
-    const auto earlier = [&](const std::deque<Expiry>& kept) {
-        if (!kept.empty() && (!next || kept.front().first < *next))
-            next = kept.front().first;
-    };
-    earlier(signedIn_);
-    for (const auto& [address, kept] : byAddress_)
-        earlier(kept);
-    return next;
-}
-
-size_t ReplayGuard::dropExpiredLocked(std::deque<Expiry>& kept, double now)
-{
-    size_t dropped = 0;
-    while (!kept.empty() && kept.front().first < now) {
-        seen_.erase(kept.front().second);
-        kept.pop_front();
-        ++dropped;
+    for (Pool* pool : {&anonymous_, &signedIn_}) {
+        std::vector<std::uint64_t> holders;
+        holders.reserve(pool->holders.size());
+        for (const auto& [holder, held] : pool->holders)
+            holders.push_back(holder);
+        for (std::uint64_t holder : holders)
+            dropExpiredLocked(*pool, holder, now);
+        for (const auto& [holder, held] : pool->holders)
+            if (!held.kept.empty() && (!next || held.kept.front().expires < *next))
+                next = held.kept.front().expires;
     }
-    return dropped;
-}
-
-ReplayGuard::Holders::iterator ReplayGuard::dropExpiredFromLocked(Holders::iterator held, double now)
-{
-    const size_t before = held->second.size();
-    const size_t dropped = dropExpiredLocked(held->second, now);
-    anonymous_ -= dropped;
-    reindexLocked(held->first, before, before - dropped);
-    return held->second.empty() ? byAddress_.erase(held) : std::next(held);
-}
-
-void ReplayGuard::forgetExpiredLocked(double now)
-{
-    dropExpiredLocked(signedIn_, now);
-    for (auto it = byAddress_.begin(); it != byAddress_.end();)
-        it = dropExpiredFromLocked(it, now);
+    std::erase_if(floors_, [&](const auto& floor) { return floor.second.expires < now; });
+    for (const auto& [user, floor] : floors_)
+        if (!next || floor.expires < *next)
+            next = floor.expires;
+    return next;
 }
 
 size_t ReplayGuard::remembered()
@@ -183,17 +221,36 @@ size_t ReplayGuard::remembered()
     return seen_.size();
 }
 
+size_t ReplayGuard::keptBytes()
+{
+    std::lock_guard lock(mutex_);
+    return (anonymous_.kept + signedIn_.kept) * kEntryBytes;
+}
+
 size_t ReplayGuard::rememberedFrom(const std::string& address)
 {
     std::lock_guard lock(mutex_);
-    auto found = byAddress_.find(address);
-    return found == byAddress_.end() ? 0 : found->second.size();
+    auto found = anonymous_.holders.find(keyedDigest(address));
+    return found == anonymous_.holders.end() ? 0 : found->second.kept.size();
+}
+
+size_t ReplayGuard::rememberedFor(const std::string& user)
+{
+    std::lock_guard lock(mutex_);
+    auto found = signedIn_.holders.find(keyedDigest(user));
+    return found == signedIn_.holders.end() ? 0 : found->second.kept.size();
 }
 
 size_t ReplayGuard::addresses()
 {
     std::lock_guard lock(mutex_);
-    return byAddress_.size();
+    return anonymous_.holders.size();
+}
+
+size_t ReplayGuard::users()
+{
+    std::lock_guard lock(mutex_);
+    return signedIn_.holders.size();
 }
 
 } // namespace hs::service

@@ -37,19 +37,59 @@ bool LineRate::takeLocked(double now, bool account)
     return true;
 }
 
+bool LineRate::namesAccount(const std::string& subject)
+{
+    return subject.rfind("user:", 0) == 0 || subject.rfind("net:", 0) == 0;
+}
+
+void LineRate::forgetLocked(std::map<Subject, Count>::iterator it)
+{
+    byWindow_[namesAccount(it->first.second)].erase({it->second.windowStart, &it->first});
+    named_.erase(it);
+}
+
+void LineRate::openWindowLocked(const Subject& subject, Count& count, double now)
+{
+    auto& byWindow = byWindow_[namesAccount(subject.second)];
+    byWindow.erase({count.windowStart, &subject});
+    count.windowStart = now;
+    count.written = 0;
+    byWindow.emplace(now, &subject);
+}
+
+LineRate::Count& LineRate::followLocked(const std::string& kind, const std::string& subject)
+{
+    if (auto found = named_.find({kind, subject}); found != named_.end())
+        return found->second;
+    auto& byWindow = byWindow_[namesAccount(subject)];
+    if (byWindow.size() >= kMaxSubjects) {
+        // The share is full: the subject whose window opened first yields, and
+        // what was left out of it is told with its kind's.
+        const auto oldest = named_.find(*byWindow.begin()->second);
+        Count& ofKind = kinds_[oldest->first.first];
+        if (oldest->second.leftOut > 0 && ofKind.leftOut == 0 && ofKind.written == 0)
+            ofKind.windowStart = oldest->second.windowStart;
+        ofKind.leftOut += oldest->second.leftOut;
+        if (ofKind.leftOut > 0 && schedule_)
+            schedule_->dueBy(ofKind.windowStart + kWindowSeconds);
+        forgetLocked(oldest);
+    }
+    auto added = named_.try_emplace({kind, subject}).first;
+    byWindow.emplace(added->second.windowStart, &added->first);
+    return added->second;
+}
+
 std::string LineRate::pass(
     const std::string& kind, const std::string& line, double now, const LineSubjects& subjects)
 {
     std::lock_guard lock(mutex_);
     std::vector<std::pair<const std::string*, Count*>> named;
+    std::vector<const Subject*> keys;
     for (const std::string* subject : {&subjects.account, &subjects.address}) {
         if (subject->empty())
             continue;
-        auto found = named_.find({kind, *subject});
-        if (found == named_.end() && named_.size() < kMaxSubjects)
-            found = named_.try_emplace({kind, *subject}).first;
-        if (found != named_.end())
-            named.emplace_back(subject, &found->second);
+        named.emplace_back(subject, &followLocked(kind, *subject));
+        keys.push_back(&named_.find({kind, *subject})->first);
     }
     if (named.empty()) {
         Count& counts = kinds_[kind];
@@ -71,10 +111,10 @@ std::string LineRate::pass(
         return written;
     }
     bool due = false;
-    for (auto& [subject, count] : named) {
+    for (size_t i = 0; i < named.size(); ++i) {
+        Count* count = named[i].second;
         if (count->written == 0 || windowEnded(*count, now)) {
-            count->windowStart = now;
-            count->written = 0;
+            openWindowLocked(*keys[i], *count, now);
             if (schedule_)
                 schedule_->dueBy(now + kWindowSeconds); // the subject is forgotten then
         }
@@ -106,17 +146,15 @@ std::vector<std::string> LineRate::sweep(double now)
             ++it;
             continue;
         }
-        const bool account
-            = it->first.second.rfind("user:", 0) == 0 || it->first.second.rfind("net:", 0) == 0;
         if (count.leftOut > 0) {
-            if (!takeLocked(now, account)) {
+            if (!takeLocked(now, namesAccount(it->first.second))) {
                 ++it; // told at the next sweep with room
                 continue;
             }
             lines.push_back("(" + std::to_string(count.leftOut) + " more lines of \"" + it->first.first
                 + "\" for " + it->first.second + " not written)");
         }
-        it = named_.erase(it);
+        forgetLocked(it++);
     }
     for (auto& [kind, count] : kinds_) {
         if (count.leftOut > 0 && windowEnded(count, now) && takeLocked(now, false)) {
@@ -160,7 +198,7 @@ void ServiceContext::logRated(const std::string& kind, const std::string& line, 
 
 ServiceContext::ServiceContext()
 {
-    for (GuessLimiter* limiter : {&signInsByAccount, &signInsByPeer, &codesByAccount, &codesByPeer,
+    for (GuessLimiter* limiter : {&signInsByAccount, &signInsByPair, &signInsByPeer, &codesByAccount, &codesByPeer,
              &registrationsByPeer, &registrationsByPhone})
         limiter->setSchedule(&sweepSchedule);
     envelopes.setSchedule(&sweepSchedule);
@@ -179,7 +217,7 @@ std::optional<double> ServiceContext::sweep()
     for (const std::string& line : lineRate.sweep(now))
         log(line);
     earlier(lineRate.nextDue());
-    for (GuessLimiter* limiter : {&signInsByAccount, &signInsByPeer, &codesByAccount, &codesByPeer,
+    for (GuessLimiter* limiter : {&signInsByAccount, &signInsByPair, &signInsByPeer, &codesByAccount, &codesByPeer,
              &registrationsByPeer, &registrationsByPhone})
         earlier(limiter->sweep());
     earlier(quota.sweep());
@@ -314,37 +352,54 @@ std::optional<std::string> passwordAttempt(ServiceContext& context, const std::s
     const std::function<bool()>& matches, const std::string& wrong)
 {
     const std::string address = "peer:" + peer;
-    if (!accountNameFits(name)) {
-        // Names no account: counted for the address, never looked up, kept or logged.
-        context.signInsByPeer.failed(address);
+    const auto heldBack = [&](double wait, const std::string& who, const LineSubjects& subjects) {
+        context.logRated("held back", "sign-in of " + who + " from " + peer + " held back", subjects);
+        return waitText(wait);
+    };
+    // A name that finds no account (or is longer than any) keeps nothing of its
+    // own: its failures are the address's, which slows such names only.
+    const auto found = accountNameFits(name) ? find() : std::nullopt;
+    if (!found) {
+        const auto taken = context.signInsByPeer.take(address);
+        if (taken.refused())
+            return heldBack(taken.wait, "an unknown name", {{}, peer});
+        if (accountNameFits(name)) {
+            matches(); // the same work as for an account, so the time tells nothing
+            context.logRated("wrong password", "wrong password for an unknown name from " + peer, {{}, peer});
+        }
         return wrong;
     }
-    const auto found = find();
-    const std::string account = found.value_or("name:" + name);
-    // Named per account (one the service keeps) and per address, so a flood of
-    // made-up names never hides the lines of a real account.
-    const LineSubjects subjects{found.value_or(""), peer};
-    // The delay slows the guesser, not the owner: every address waits for its own
-    // failures, and the account's failures hold back only addresses that never
-    // signed in to it, so strangers cannot lock the owner out.
+    const std::string& account = *found;
+    // Named per account and per address, so a flood of made-up names never hides
+    // the lines of a real account.
+    const LineSubjects subjects{account, peer};
+    // The delay slows the guesser, not the owner: each (account, address) waits
+    // for its own failures, and the account's failures hold back only addresses
+    // that never signed in to it, so strangers elsewhere cannot lock the owner
+    // out. An address past its own count (made-up names, or many accounts tried)
+    // leaves an account tried from it no free failure, but its first try.
     const bool knownAddress
         = context.store
               .queryOne("SELECT 1 FROM sign_in_addresses WHERE account = ? AND address = ?", {account, peer})
               .has_value();
-    // The attempt is taken from both counts as it is let through, before the
-    // password is judged, so attempts judged at once never pass either limit.
-    const auto taken = takeFromBoth(
-        context.signInsByPeer, address, knownAddress ? nullptr : &context.signInsByAccount, account);
-    if (taken.wait() > 0) {
-        context.logRated("held back", "sign-in of " + account + " from " + peer + " held back", subjects);
-        return waitText(taken.wait());
+    const std::string pair = account + "@" + peer;
+    const int pairFree = context.signInsByPeer.spent(address) ? 0 : -1;
+    // Taken from both counts as it is let through, before the password is
+    // judged, so attempts judged at once never pass either limit.
+    GuessLimiter::Attempt byAccount;
+    if (!knownAddress && (byAccount = context.signInsByAccount.take(account)).refused())
+        return heldBack(byAccount.wait, account, subjects);
+    const auto byPair = pairFree < 0 ? context.signInsByPair.take(pair) : context.signInsByPair.take(pair, 0);
+    if (byPair.refused()) {
+        if (!knownAddress)
+            context.signInsByAccount.giveBack(account, byAccount);
+        return heldBack(byPair.wait, account, subjects);
     }
-    // A success clears the account and gives the address its attempt back; the
-    // address's count only ages out, so that one good account does not reset a
-    // guesser's count.
     if (matches()) {
+        // A success clears the account's counts; the address's only ages out, so
+        // that one good account does not reset a guesser's count.
         context.signInsByAccount.succeeded(account);
-        context.signInsByPeer.giveBack(address, taken.first);
+        context.signInsByPair.succeeded(pair);
         // An account keeps the addresses it signed in from for 90 days, its newest 32.
         const double now = platform::WallClock::now();
         context.store.transaction([&] {
@@ -360,11 +415,11 @@ std::optional<std::string> passwordAttempt(ServiceContext& context, const std::s
         });
         return std::nullopt;
     }
-    // Counted when it was taken. A run of wrong passwords of one account (or from
-    // one address) is told once a window, before any hold.
-    context.logRated("wrong password",
-        "wrong password for " + (found ? account : std::string("an unknown name")) + " from " + peer,
-        subjects);
+    // Counted when it was taken; the address counts it too, without holding it.
+    // A run of wrong passwords of one account (or from one address) is told once
+    // a window, before any hold.
+    context.signInsByPeer.failed(address);
+    context.logRated("wrong password", "wrong password for " + account + " from " + peer, subjects);
     return wrong;
 }
 

@@ -12,6 +12,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -97,7 +98,10 @@ struct LineSubjects {
 // all at most kLinesPerSecond a second, kAccountLinesPerSecond of them kept for
 // lines naming an account, so a flood can neither fill the console nor the disk
 // behind it, and a victim is named while addresses flood. At most kMaxSubjects
-// subjects are followed at once; lines of more go by their kind alone.
+// accounts and kMaxSubjects other subjects (addresses) are followed at once, each
+// share apart, so addresses never crowd an account out; at a share's bound the
+// subject whose window opened first yields (what was left out of it joins its
+// kind's count), so a new subject is always followed.
 class LineRate {
 public:
     static constexpr int kLinesPerWindow = 5;
@@ -125,13 +129,21 @@ private:
         int written = 0;
         long long leftOut = 0;
     };
+    using Subject = std::pair<std::string, std::string>; // kind and subject
     // One line of the second's budget; `account`: the line names an account.
     bool takeLocked(double now, bool account);
     static bool windowEnded(const Count& count, double now);
+    static bool namesAccount(const std::string& subject);
+    // The subject followed for `kind`, made room for at its share's bound.
+    Count& followLocked(const std::string& kind, const std::string& subject);
+    void openWindowLocked(const Subject& subject, Count& count, double now);
+    void forgetLocked(std::map<Subject, Count>::iterator it);
     SweepSchedule* schedule_ = nullptr;
     std::mutex mutex_;
     std::map<std::string, Count> kinds_;
-    std::map<std::pair<std::string, std::string>, Count> named_; // by kind and subject
+    std::map<Subject, Count> named_; // by kind and subject
+    // Each share's subjects by when their window opened (1: accounts, 0: the rest).
+    std::set<std::pair<double, const Subject*>> byWindow_[2];
     double second_ = -1;
     int writtenInSecond_ = 0;
 };
@@ -154,18 +166,27 @@ struct ServiceContext {
     // tells it when something of its own is.
     SweepSchedule sweepSchedule;
 
-    // Guessing: five wrong passwords of an account (twenty from one address) are
-    // free, then each waits twice as long as the one before, up to 15 minutes (5
-    // for an address). A new verification code waits a minute after the last one
-    // (the client's countdown), then twice as long each time, up to an hour.
+    // Guessing, per account first: five wrong passwords of an account from one
+    // address, and five from addresses it never signed in from, are free, then
+    // each waits twice as long as the one before, up to 15 minutes. What is per
+    // address alone is set for a school's or a carrier's shared address of
+    // hundreds of users and only slows: a hundred wrong passwords, then a name
+    // that finds no account waits a second, twice as long each time up to a
+    // minute, and an account tried from there has no free failure left (its
+    // first try is still judged, so a right password signs in). A new
+    // verification code of an account waits a minute after the last one (the
+    // client's countdown), then twice as long each time, up to an hour; an
+    // address asks a hundred, then waits a second, doubling up to a minute.
     GuessLimiter signInsByAccount{{5, 2, 900, 3600}};
-    GuessLimiter signInsByPeer{{20, 1, 300, 3600}};
+    GuessLimiter signInsByPair{{5, 2, 900, 3600}};
+    GuessLimiter signInsByPeer{{100, 1, 60, 3600}};
     GuessLimiter codesByAccount{{1, 60, 3600, 3600}};
-    GuessLimiter codesByPeer{{10, 60, 3600, 3600}};
-    // New internet accounts: three a day from one address, and a number registered
-    // three times a day at most (each account is a user of its own, with its own
-    // places at the front: accounts made at will would be places at will).
-    GuessLimiter registrationsByPeer{{3, 86400, 86400, 86400}};
+    GuessLimiter codesByPeer{{100, 1, 60, 3600}};
+    // New internet accounts: a number registered three times a day at most (each
+    // account is a user of its own, with its own places at the front: accounts
+    // made at will would be places at will); an address registers thirty a day,
+    // then waits a minute, twice as long each time, up to an hour.
+    GuessLimiter registrationsByPeer{{30, 60, 3600, 86400}};
     GuessLimiter registrationsByPhone{{3, 86400, 86400, 86400}};
     ReplayGuard envelopes;
     UsageQuota quota;
@@ -220,8 +241,8 @@ bool accountNameFits(const std::string& name);
 // One password attempt on the account a client named as `name`, from `peer`,
 // under the sign-in limits. `find` gives the key of the account the name finds
 // ("user:2001", "net:7"), so that every spelling of one account (login name,
-// phone number, id) counts against it once; a name that finds none is its own
-// key. `matches` runs only when the attempt may be made now. Nothing when it
+// phone number, id) counts against it once; a name that finds none keeps
+// nothing of its own, its failures counted for the address alone. `matches` runs only when the attempt may be made now. Nothing when it
 // matched; else the refusal: `wrong`, or how long to wait.
 std::optional<std::string> passwordAttempt(ServiceContext& context, const std::string& name,
     const std::string& peer, const std::function<std::optional<std::string>()>& find,

@@ -519,7 +519,7 @@ std::string ServiceStore::issueToken(const std::string& kind, long long subject)
     const std::string token = ServiceSecrets::randomHex(16);
     const double now = platform::WallClock::now();
     transaction([&] {
-        db_.executeUpdate("DELETE FROM tokens WHERE expires_at < ?", {now});
+        db_.executeUpdate("DELETE FROM tokens WHERE expires_at < ?", {now - kEndedTokenKept});
         // An owner keeps its newest tokens of a kind: sign-ins in a loop cannot fill the disk.
         db_.executeUpdate(
             "DELETE FROM tokens WHERE kind = ? AND subject = ? AND token NOT IN (SELECT token FROM "

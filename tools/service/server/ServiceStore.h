@@ -48,8 +48,11 @@ public:
 
     // Tokens: issued with the configured lifetime; nothing when unknown or expired.
     // An owner keeps its newest kLiveTokensPerOwner of a kind (each phone signs in
-    // with a token of its own); an older one is dropped.
+    // with a token of its own); an older one is dropped. An ended token's row stays
+    // kEndedTokenKept after its end (never live again), so a chat device signing in
+    // again within it keeps its place (ChatHub).
     static constexpr long long kLiveTokensPerOwner = 32;
+    static constexpr double kEndedTokenKept = 24 * 3600;
     void setTokenLifetime(double seconds) { tokenLifetime_ = seconds; }
     double tokenLifetime() const { return tokenLifetime_; }
     std::string issueToken(const std::string& kind, long long subject);

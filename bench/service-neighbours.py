@@ -1,0 +1,187 @@
+#!/usr/bin/env python3
+"""What one caller costs a running stand-in service, and whether its neighbours are answered.
+
+    bench/service-neighbours.py DATA SECONDS reads [--connections N]
+    bench/service-neighbours.py DATA SECONDS madeup [--addresses N] [--connections N]
+    bench/service-neighbours.py DATA SECONDS flood [--connections N]
+
+DATA is the service's data folder (client.conf, service.pid, service.holdings).
+
+reads: parent01, signed in, reads its notice count ("getnoticenum") at full
+speed over N keep-alive connections (3) from 127.0.0.5; every 10 s parent02
+reads from the same address, and must be answered.
+
+madeup: wrong passwords of a new 64-byte made-up name, each from the next of
+N addresses (10,000: 127.10.0.0 onwards), over N connections; every 10 s
+parent01 signs in with its right password from one of those addresses and
+reads, and must be answered.
+
+flood: one address (127.0.0.7) sends answered anonymous reads ("getactcities")
+over N connections; every 2 s a parent of that address (parent01, parent02,
+parent03 in turn) signs in with its right password from it and reads, and must
+be answered.
+
+Prints each minute and at the end: requests sent, answered and refused, the
+service's resident memory (VmRSS, KiB) and what it keeps (service.holdings:
+envelopes, their bytes, guess keys, console subjects); exits with 1 when a
+neighbour was not answered.
+"""
+import argparse
+import hashlib
+import importlib.util
+import json
+import os
+import signal
+import sys
+import time
+import urllib.parse
+from multiprocessing import Process, Value
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+
+
+def _load(name, file):
+    spec = importlib.util.spec_from_file_location(name, os.path.join(ROOT, "bench", file))
+    module = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(module)
+    return module
+
+
+refused_bench = _load("service_refused", "service-refused.py")
+churn = refused_bench.churn
+Des, command, Peer, sign_in = refused_bench.Des, refused_bench.command, refused_bench.Peer, refused_bench.sign_in
+RIGHT = hashlib.md5(b"123456").hexdigest().upper()
+WRONG = hashlib.md5(b"wrong").hexdigest().upper()
+
+
+def result(body):
+    try:
+        reply = json.loads(body) if body else {}
+    except ValueError:
+        return None
+    return reply.get("result") if isinstance(reply, dict) else None
+
+
+def count(counters, body):
+    sent, answered = counters
+    with sent.get_lock():
+        sent.value += 1
+    if result(body) == 1:
+        with answered.get_lock():
+            answered.value += 1
+
+
+def reads(index, port, path, seconds, counters, token):
+    des = Des(refused_bench.deployment("EXTEND_DES_KEY"))
+    peer = Peer(port, "127.0.0.5")
+    serial, end = index * 10_000_000, time.time() + seconds
+    while time.time() < end:
+        serial += 1
+        count(counters, peer.exchange(command(des, path, "getnoticenum", token, {"v": "1.0"}, serial)))
+
+
+def madeup(index, port, path, seconds, counters, addresses, connections):
+    des = Des(refused_bench.deployment("EXTEND_DES_KEY"))
+    serial, end, n = index * 10_000_000, time.time() + seconds, index
+    while time.time() < end:
+        serial += 1
+        n += connections
+        address = f"127.10.{(n % addresses) // 256}.{(n % addresses) % 256}"
+        name = f"{serial:064d}"
+        count(counters, Peer(port, address).exchange(
+            command(des, path, "login2", "(null)", {"username": name, "password": WRONG}, serial)))
+
+
+def flood(index, port, path, seconds, counters):
+    des = Des(refused_bench.deployment("EXTEND_DES_KEY"))
+    peer = Peer(port, "127.0.0.7")
+    serial, end = index * 10_000_000, time.time() + seconds
+    while time.time() < end:
+        serial += 1
+        count(counters, peer.exchange(command(des, path, "getactcities", "(null)", {}, serial)))
+
+
+def neighbour_answered(port, path, name, source, serial, token=None):
+    """`name` signs in (unless `token` is given) from `source` and reads: whether both were answered."""
+    des = Des(refused_bench.deployment("EXTEND_DES_KEY"))
+    token = token or sign_in(port, path, name, "123456", source, serial)
+    if not token:
+        return False
+    body = Peer(port, source).exchange(command(des, path, "getnoticenum", token, {"v": "1.0"}, serial + 1))
+    return result(body) == 1
+
+
+def holdings(data, pid):
+    os.kill(pid, signal.SIGUSR1)
+    time.sleep(0.3)
+    try:
+        kept = dict(line.strip().split("=", 1) for line in open(os.path.join(data, "service.holdings"))
+                    if "=" in line)
+    except OSError:
+        return ""
+    return " ".join(f"{key}={kept[key]}" for key in
+                    ("envelopes", "envelopeBytes", "envelopeUsers", "envelopeAddresses", "guessKeys",
+                     "lineSubjects") if key in kept)
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("data")
+    parser.add_argument("seconds", type=int)
+    parser.add_argument("mode", choices=["reads", "madeup", "flood"])
+    parser.add_argument("--connections", type=int, default=3)
+    parser.add_argument("--addresses", type=int, default=10000)
+    args = parser.parse_args()
+    found = churn.entries(args.data)
+    url = urllib.parse.urlsplit(found["kTerminalBaseURL"])
+    port, path = url.port, url.path + "/terminal.do"
+    pid = int(open(os.path.join(args.data, "service.pid")).read())
+    print(f"before: {churn.rss_kib(pid)} KiB  {holdings(args.data, pid)}", flush=True)
+    counters = (Value("q", 0), Value("q", 0))
+    salt = int(time.time()) * 1000
+    if args.mode == "reads":
+        token = sign_in(port, path, "parent01", "123456", "127.0.0.5", salt)
+        other = sign_in(port, path, "parent02", "123456", "127.0.0.5", salt + 1)
+        workers = [Process(target=reads, args=(i, port, path, args.seconds, counters, token))
+                   for i in range(args.connections)]
+    elif args.mode == "madeup":
+        workers = [Process(target=madeup, args=(i, port, path, args.seconds, counters, args.addresses,
+                                                args.connections)) for i in range(args.connections)]
+    else:
+        workers = [Process(target=flood, args=(i, port, path, args.seconds, counters))
+                   for i in range(args.connections)]
+    started = time.time()
+    for w in workers:
+        w.start()
+    asked, unanswered, turn, last_print, last_ask = 0, 0, 0, started, started
+    interval = 2 if args.mode == "flood" else 10
+    while any(w.is_alive() for w in workers):
+        time.sleep(0.5)
+        if time.time() - last_ask >= interval:
+            last_ask, turn = time.time(), turn + 1
+            if args.mode == "reads":
+                ok = neighbour_answered(port, path, "parent02", "127.0.0.5", salt + 10 * turn, other)
+            elif args.mode == "madeup":
+                n = turn * 997 % args.addresses
+                ok = neighbour_answered(port, path, "parent01", f"127.10.{n // 256}.{n % 256}", salt + 10 * turn)
+            else:
+                ok = neighbour_answered(port, path, ("parent01", "parent02", "parent03")[turn % 3], "127.0.0.7",
+                                        salt + 10 * turn)
+            asked += 1
+            unanswered += not ok
+        if time.time() - last_print >= 60 or not any(w.is_alive() for w in workers):
+            last_print = time.time()
+            print(f"{time.time() - started:7.0f} s  {counters[0].value:9d} sent  {counters[1].value:9d} answered  "
+                  f"{churn.rss_kib(pid)} KiB  neighbours: {asked - unanswered}/{asked} answered  "
+                  f"{holdings(args.data, pid)}", flush=True)
+    for w in workers:
+        w.join()
+    elapsed = time.time() - started
+    print(f"after: {churn.rss_kib(pid)} KiB, {counters[0].value} sent ({counters[0].value / elapsed:.0f}/s), "
+          f"{counters[1].value} answered, neighbours {asked - unanswered}/{asked} answered, in {elapsed:.0f} s",
+          flush=True)
+    return 1 if unanswered else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
