@@ -221,9 +221,11 @@ void AlbumsClassViewController::createNewAlbum()
         [&](auto done) { return CommunityClient::sharedClient().addPhotoAlbume(name, description, done); },
         [this, name, description](ServiceResult<Json> reply) {
             if (const auto refused = CommunityClient::refusal(reply, kAddFailed)) {
-                // Why, and the form again with what was typed, for another try.
-                OverlayHudHelper::showMsg(*refused, *view());
+                // The form again with what was typed, for another try; the keyboard
+                // stays down so that the reason shows.
                 restoreForm(name, description);
+                view()->endEditing(true);
+                OverlayHudHelper::showMsg(*refused, *view());
                 return;
             }
             OverlayHudHelper::showMsg(kAdded, *view());
