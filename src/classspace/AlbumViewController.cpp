@@ -7,6 +7,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/NavigationItem.h"
+#include "platform/ui/WeakBind.h"
 
 namespace hs {
 
@@ -53,12 +54,18 @@ void AlbumViewController::addAlbum()
     hud->setLabelText(TerminalAlbumLook::kLoadingText);
     const bool started = create_.start(
         [&](auto done) { return AlbumClient::sharedClient().addAlbum(name, done); },
-        [this, hud](ServiceResult<ResultMsg> reply) {
+        [this, hud, name](ServiceResult<ResultMsg> reply) {
             hud->hide(true);
             if (!reply)
                 return OverlayHudHelper::showMsg(TerminalAlbumLook::kFailureText, *view());
             if (reply.value().resultValue() != 1) {
-                AlertView::show(kCreateFailureTitle, reply.value().desc, TerminalAlbumLook::kOkTitle);
+                // Why; then the prompt again holding the name, for another try.
+                AlertView::show(kCreateFailureTitle, reply.value().desc, TerminalAlbumLook::kOkTitle, {},
+                    bindWeakCall(this, [this, name](AlertView&, int) {
+                        new_album();
+                        if (prompt_->passwordField())
+                            prompt_->passwordField()->setText(name);
+                    }));
                 return;
             }
             OverlayHudHelper::showMsg(kCreatedText, *view());

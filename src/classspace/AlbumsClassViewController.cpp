@@ -190,6 +190,17 @@ void AlbumsClassViewController::addAlbums()
     }
 }
 
+void AlbumsClassViewController::restoreForm(const std::string& name, const std::string& description)
+{
+    if (!isCreateNewAlbumsShow_)
+        addAlbums();
+    // A form opened again and typed into meanwhile keeps what it holds.
+    else if (!nameField()->text().empty() || !descriptionField()->text().empty())
+        return;
+    nameField()->setText(name);
+    descriptionField()->setText(description);
+}
+
 void AlbumsClassViewController::createNewAlbum()
 {
     if (create_.isBusy())
@@ -208,9 +219,13 @@ void AlbumsClassViewController::createNewAlbum()
     addAlbums(); // the form leaves; opening it again starts empty
     create_.start(
         [&](auto done) { return CommunityClient::sharedClient().addPhotoAlbume(name, description, done); },
-        [this](ServiceResult<Json> reply) {
-            if (!reply || jsonInt(reply.value(), "result") != 1) {
-                OverlayHudHelper::showMsg(kAddFailed, *view());
+        [this, name, description](ServiceResult<Json> reply) {
+            if (const auto refused = CommunityClient::refusal(reply, kAddFailed)) {
+                // The form again with what was typed, for another try; the keyboard
+                // stays down so that the reason shows.
+                restoreForm(name, description);
+                view()->endEditing(true);
+                OverlayHudHelper::showMsg(*refused, *view());
                 return;
             }
             OverlayHudHelper::showMsg(kAdded, *view());

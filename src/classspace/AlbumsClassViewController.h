@@ -84,6 +84,8 @@ protected:
 
 private:
     void setRightNavItem();
+    // A refused album: the form is shown again holding the name and description sent.
+    void restoreForm(const std::string& name, const std::string& description);
     void showLoading();
     void endLoading();
 

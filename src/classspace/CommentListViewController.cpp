@@ -195,13 +195,13 @@ void CommentListViewController::messageInputViewSend(MessageInputView& bar, cons
     hud->setLabelText("发送中...");
     if (isPhotoItem()) {
         if (entity_->attachment.empty()) {
-            commentSent(false, false, text);
+            commentSent(kSendFailed, false, text);
             return;
         }
         const int photoId = entity_->attachment.front().media_id;
         send_.start([&](auto done) { return client.addPhotoComment(photoId, content, done); },
             [this, text](ServiceResult<Json> reply) {
-                commentSent(reply && jsonInt(reply.value(), "result") == 1, false, text);
+                commentSent(CommunityClient::refusal(reply, kSendFailed), false, text);
             });
         return;
     }
@@ -209,16 +209,17 @@ void CommentListViewController::messageInputViewSend(MessageInputView& bar, cons
     const std::string author = entity_->user.id;
     send_.start([&](auto done) { return client.addComment(moodId, content, author, done); },
         [this, text](ServiceResult<Json> reply) {
-            commentSent(reply && jsonInt(reply.value(), "result") == 1, true, text);
+            commentSent(CommunityClient::refusal(reply, kSendFailed), true, text);
         });
 }
 
-void CommentListViewController::commentSent(bool ok, bool mood, const std::string& sent)
+void CommentListViewController::commentSent(
+    const std::optional<std::string>& refused, bool mood, const std::string& sent)
 {
     ProgressHud::hideHUDForView(*view(), true);
-    if (!ok) {
-        // The text stays in the bar for another try.
-        OverlayHudHelper::showMsg("发送失败", *view());
+    if (refused) {
+        // The text stays in the bar for another try, with the reason it was not taken.
+        OverlayHudHelper::showMsg(*refused, *view());
         return;
     }
     previousTextViewContentHeight_ = FeedInput::takeSent(inputView_, sent, previousTextViewContentHeight_);

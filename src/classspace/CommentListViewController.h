@@ -38,6 +38,7 @@ public:
     static constexpr const char* kGetData = "getData";
     static constexpr const char* kChangeCount = "changecaoData";
     static constexpr double kBarHeight = 40;
+    static constexpr const char* kSendFailed = "发送失败";
 
     // One comment of either kind, as a row shows it.
     using Comment = CommentRows::Comment;
@@ -85,7 +86,9 @@ private:
 
     bool isPhotoItem() const;
     void loaded(std::optional<std::vector<Comment>> comments);
-    void commentSent(bool ok, bool mood, const std::string& sent);
+    // `refused`: why the comment was not taken (the service's own words, else
+    // kSendFailed); nothing when it was.
+    void commentSent(const std::optional<std::string>& refused, bool mood, const std::string& sent);
     void keyboardShow(const platform::Notification& notification);
     void keyboardHide(const platform::Notification& notification);
 

@@ -190,8 +190,9 @@ void FeedListVC::sendComment(Item item, const std::string& text)
 {
     auto& client = CommunityClient::sharedClient();
     auto ended = [this, text](ServiceResult<Json> reply) {
-        if (!reply || jsonInt(reply.value(), "result") != 1) {
-            showToast(kSendFailed);
+        // A refusal says why; the text stays in the bar.
+        if (const auto refused = CommunityClient::refusal(reply, kSendFailed)) {
+            showToast(*refused);
             return;
         }
         previousTextViewContentHeight_ = FeedInput::takeSent(inputView_, text, previousTextViewContentHeight_);

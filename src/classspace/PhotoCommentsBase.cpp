@@ -152,15 +152,15 @@ void PhotoCommentsBase::messageInputViewSend(MessageInputView&, const std::strin
     hud->setLabelText(kSending);
     const int photo = photoId();
     send_.start([&](auto done) { return CommunityClient::sharedClient().addPhotoComment(photo, text, done); },
-        [this, text](ServiceResult<Json> reply) { sent(reply && jsonInt(reply.value(), "result") == 1, text); });
+        [this, text](ServiceResult<Json> reply) { sent(CommunityClient::refusal(reply, kSendFailed), text); });
 }
 
-void PhotoCommentsBase::sent(bool ok, const std::string& text)
+void PhotoCommentsBase::sent(const std::optional<std::string>& refused, const std::string& text)
 {
     ProgressHud::hideHUDForView(*view(), true);
-    if (!ok) {
-        // The text stays in the bar for another try.
-        tell(kSendFailed);
+    if (refused) {
+        // The text stays in the bar for another try, with the reason it was not taken.
+        tell(*refused);
         return;
     }
     previousTextViewContentHeight_ = FeedInput::takeSent(inputView_, text, previousTextViewContentHeight_);

@@ -82,7 +82,9 @@ private:
     void textChanged();
     void keyboardShow(const platform::Notification& notification);
     void keyboardHide(const platform::Notification& notification);
-    void sent(bool ok, const std::string& text);
+    // `refused`: why the comment was not taken (the service's own words, else
+    // kSendFailed); nothing when it was.
+    void sent(const std::optional<std::string>& refused, const std::string& text);
 
     CommentRows::Layout rows_;
     std::optional<std::vector<PhotoCommentModel>> arrayList_;

@@ -167,16 +167,16 @@ void UploadImageViewController::onSend()
     const int aid = entity_ ? entity_->aid : 0;
     const std::string caption = textField_->text();
     upload_.start([&](auto done) { return CommunityClient::sharedClient().uploadPhoto(image_, caption, aid, aid, done); },
-        [this](ServiceResult<Json> reply) { uploadEnded(reply && jsonInt(reply.value(), "result") == 1); });
+        [this](ServiceResult<Json> reply) { uploadEnded(CommunityClient::refusal(reply, kUploadFailed)); });
 }
 
-void UploadImageViewController::uploadEnded(bool ok)
+void UploadImageViewController::uploadEnded(const std::optional<std::string>& refused)
 {
     ProgressHud::hideHUDForView(*view(), true);
-    if (!ok) {
-        // Picture, album and caption stay: the user may send again.
+    if (refused) {
+        // Picture, album and caption stay, with the reason: the user may send again.
         writeButton_->setEnabled(true);
-        OverlayHudHelper::showMsg("上传失败", *view());
+        OverlayHudHelper::showMsg(*refused, *view());
         return;
     }
     if (updateblock_)

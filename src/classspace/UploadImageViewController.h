@@ -36,6 +36,7 @@ public:
     static constexpr const char* kTitle = "上传图片";
     static constexpr const char* kFolderPrefix = "照片上传至:";
     static constexpr const char* kNewAlbumName = "新建相册";
+    static constexpr const char* kUploadFailed = "上传失败";
     // A "done" message shows for a second and fades out.
     static constexpr double kMessageSeconds = 1.3;
     static constexpr const char* kClassAlbumHint = "班级相册：全班的老师和家长都能看到";
@@ -81,7 +82,9 @@ private:
     // The first personal album, creating one when there is none (`mayCreate`).
     void requestPersonalAlbums(bool mayCreate);
     void createAlbum();
-    void uploadEnded(bool ok);
+    // `refused`: why the picture was not kept (the service's own words, else
+    // kUploadFailed); nothing when it was.
+    void uploadEnded(const std::optional<std::string>& refused);
     void showAlbumHint();
     void keyboardShow(const platform::Notification& notification);
     void keyboardHide(const platform::Notification& notification);

@@ -175,8 +175,9 @@ void Photo_sqViewController::dismissKeyBoard()
                 comment_->setText("");
                 tell("发表评论成功！");
             } else {
-                // The typed text stays for another try.
-                AlertView::show("发送", "发送失败", "确定", {});
+                // The typed text stays for another try, with the reason it was not taken.
+                const std::string& why = reply.value().desc;
+                AlertView::show("发送", why.empty() ? "发送失败" : why, "确定", {});
             }
         });
 }

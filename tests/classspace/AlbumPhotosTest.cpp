@@ -339,8 +339,12 @@ TEST_F(AlbumPhotosTest, BlankCommentsAreRefusedAndATextStaysUntilThePlatformTook
     community.on("api/photo.get", albumPhotoPage(1));
     community.on("api/photo.getComments", Json::array());
     std::atomic<int> result{0};
+    std::atomic<bool> withReason{false};
     community.on("api/photo.addComment", [&](const testsupport::CommunityCall&) {
-        return testsupport::LoopbackReply::json(Json{{"result", result.load()}});
+        Json reply{{"result", result.load()}};
+        if (withReason)
+            reply["desc"] = "内容过长,最多140字";
+        return testsupport::LoopbackReply::json(reply);
     });
     openGrid(1, "3001");
     auto page = openPhoto(0);
@@ -360,6 +364,13 @@ TEST_F(AlbumPhotosTest, BlankCommentsAreRefusedAndATextStaysUntilThePlatformTook
     page->inputView()->textView->setText("");
     typeAndSend(*page, "真棒");
     EXPECT_TRUE(driver.showsOverlayText("发送失败"));
+    EXPECT_EQ(page->inputView()->textView->text(), "真棒");
+    // A refusal with the platform's reason says it.
+    driver.advance(2.5);
+    withReason = true;
+    ASSERT_TRUE(driver.tap(*page->inputView()->sendButton));
+    settlePage(*page);
+    EXPECT_TRUE(driver.showsOverlayText("内容过长,最多140字"));
     EXPECT_EQ(page->inputView()->textView->text(), "真棒");
 
     driver.advance(2.5);

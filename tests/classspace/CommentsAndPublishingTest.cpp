@@ -92,6 +92,12 @@ TEST_F(CommentsPageTest, AMoodCommentRaisesTheItemsCountAndTellsTheFeeds)
     EXPECT_TRUE(ui().showsOverlayText("发送失败"));
     EXPECT_EQ(page->inputView()->textView->text(), "赞") << "kept for another try";
     EXPECT_EQ(entity->comments.count, 2);
+    community.on("api/mood.addComment", Json{{"result", 0}, {"desc", "无权查看该说说"}});
+    ui().advance(1.5);
+    ASSERT_TRUE(ui().tap(*page->inputView()->sendButton));
+    settle();
+    EXPECT_TRUE(ui().showsOverlayText("无权查看该说说")) << "the platform's reason";
+    EXPECT_EQ(page->inputView()->textView->text(), "赞");
 
     community.on("api/mood.addComment", Json{{"result", 1}});
     community.on("api/mood.getcomments", Json::array({moodComment("孩子们玩得真开心"), moodComment("赞")}));

@@ -283,6 +283,14 @@ TEST_F(FeedTest, ACommentGoesToTheItemChosenEvenAfterTheListChanged)
     EXPECT_EQ(photos[0].field("photo_id"), "7");
     EXPECT_EQ(photos[1].field("photo_id"), "7");
     EXPECT_TRUE(feed->commentMode());
+
+    // A refusal says the platform's reason and keeps the text and the mode.
+    community.on("api/photo.addComment", Json{{"result", 0}, {"desc", "内容过长,最多140字"}});
+    ui().advance(1.5);
+    typeAndSend("拍得真清楚");
+    EXPECT_TRUE(ui().showsOverlayText("内容过长,最多140字"));
+    EXPECT_EQ(feed->inputView()->textView->text(), "拍得真清楚");
+    EXPECT_TRUE(feed->commentMode());
 }
 
 TEST_F(FeedTest, AMoodIsPublishedWithoutAListAndAFailedSendKeepsTheText)

@@ -157,12 +157,18 @@ TEST_F(TerminalAlbumsTest, ANewAlbumReloadsOnlyTheFirstPage)
     EXPECT_EQ(terminal.lastCommand().field("msgid"), "0");
     EXPECT_EQ(names(grid->albums()), (std::vector<std::string>{"秋游", "运动会"}));
 
-    terminal.on("addclazzalbum", Json{{"result", 0}, {"desc", "名称重复"}});
+    // Refused: the reason, then the prompt again holding the name.
+    terminal.on("addclazzalbum", Json{{"result", 0}, {"desc", "相册名称过长,最多30字"}});
     ASSERT_TRUE(ui.tap("新建"));
+    grid->prompt()->passwordField()->setText("秋游");
     ASSERT_TRUE(ui.tap("确定"));
     ASSERT_TRUE(until([&] { return ui.topAlert() != nullptr; }));
     EXPECT_EQ(ui.topAlert()->title(), "新增相册失败");
-    EXPECT_EQ(ui.topAlert()->message(), "名称重复");
+    EXPECT_EQ(ui.topAlert()->message(), "相册名称过长,最多30字");
+    ui.answerAlert("确定");
+    ASSERT_TRUE(grid->prompt() && grid->prompt()->passwordField());
+    EXPECT_TRUE(ui.isOnScreen(*grid->prompt()->passwordField()));
+    EXPECT_EQ(grid->prompt()->passwordField()->text(), "秋游");
 }
 
 TEST_F(TerminalAlbumsTest, OpeningAnAlbumAndAPhotoHandsOnTheChosenRecords)

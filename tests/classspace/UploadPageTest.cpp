@@ -84,6 +84,14 @@ TEST_F(UploadPageTest, TypeZeroAsksForNoAlbumAndSendsThePictureIntoTheGivenOne)
     EXPECT_EQ(driver.topScreen(), page);
     EXPECT_TRUE(page->sendButton()->isEnabled());
     EXPECT_EQ(page->textField()->text(), "第一张");
+
+    // A refusal with the platform's reason says it.
+    community.on("api/photo.upload", Json{{"result", 0}, {"desc", "图片描述过长,最多30字"}});
+    driver.advance(2.5);
+    ASSERT_TRUE(driver.tapId("send"));
+    ASSERT_TRUE(until([&] { return !page->isSending(); }));
+    EXPECT_TRUE(driver.showsOverlayText("图片描述过长,最多30字"));
+    EXPECT_EQ(page->textField()->text(), "第一张");
 }
 
 TEST_F(UploadPageTest, TypeOneTakesTheFirstPersonalAlbumOrCreatesOne)

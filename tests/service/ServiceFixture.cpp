@@ -232,6 +232,27 @@ Json ServiceFixture::community(const std::string& path, platform::FormFields fie
     return call(ServerConfig::kCommunityBaseURL, "GET", path, fields);
 }
 
+Json ServiceFixture::communityUpload(
+    const std::string& path, platform::FormFields fields, const std::string& token, const std::string& file)
+{
+    fields["access_token"] = token;
+    fields["v"] = "1.0";
+    fields["sig"] = *CommunitySigning::sig(*CommunitySigning::find(path), fields);
+    std::string body;
+    for (const auto& [name, value] : fields)
+        body += "--b0undary\r\nContent-Disposition: form-data; name=\"" + name + "\"\r\n\r\n" + value + "\r\n";
+    body += "--b0undary\r\nContent-Disposition: form-data; name=\"file\"; filename=\"a.jpg\"\r\n"
+            "Content-Type: image/jpeg\r\n\r\n"
+        + file + "\r\n--b0undary--\r\n";
+    const int port = std::stoi(ServerConfig::entry(ServerConfig::kCommunityBaseURL).substr(17));
+    const std::string answer = rawExchange(port,
+        "POST /" + path
+            + " HTTP/1.1\r\nHost: x\r\nConnection: close\r\nContent-Type: multipart/form-data; "
+              "boundary=b0undary\r\nContent-Length: "
+            + std::to_string(body.size()) + "\r\n\r\n" + body);
+    return Json::parse(bodyOf(answer), nullptr, false);
+}
+
 std::string ServiceFixture::rawExchange(int port, const std::string& request, const std::string& from)
 {
     namespace asio = boost::asio;

@@ -57,6 +57,10 @@ public:
         const std::string& from = "127.0.0.1");
     // A signed GET of the community site with the caller's token.
     static platform::Json community(const std::string& path, platform::FormFields fields, const std::string& token);
+    // A signed multipart POST of the community with the caller's token: `fields`
+    // and the part "file" ("a.jpg", image/jpeg) holding `file`; the reply as JSON.
+    static platform::Json communityUpload(
+        const std::string& path, platform::FormFields fields, const std::string& token, const std::string& file);
     // A GET of an address of the service ("http://127.0.0.1:<port>/..."), as a
     // picture loader sends it: the whole answer ("" for an address elsewhere).
     static std::string getAddress(const std::string& url);

@@ -552,23 +552,12 @@ TEST_F(ServiceHardeningTest, EveryCommunityWriteThatStoresTextPaysTheDaysBytesOn
     const std::string picture = "\xFF\xD8\xFF" + std::string(2048, 'p');
     // A signed write of the community, as a form or (with a file) as a multipart body.
     auto write = [&](const std::string& path, platform::FormFields fields, bool withFile) {
+        if (withFile)
+            return communityUpload(path, fields, token, picture);
         fields["access_token"] = token;
         fields["v"] = "1.0";
         fields["sig"] = *CommunitySigning::sig(*CommunitySigning::find(path), fields);
-        if (!withFile)
-            return replyOf(formPost(port, "/" + path, fields));
-        std::string body;
-        for (const auto& [name, value] : fields)
-            body += "--b0undary\r\nContent-Disposition: form-data; name=\"" + name + "\"\r\n\r\n" + value
-                + "\r\n";
-        body += "--b0undary\r\nContent-Disposition: form-data; name=\"file\"; filename=\"a.jpg\"\r\n"
-                "Content-Type: image/jpeg\r\n\r\n"
-            + picture + "\r\n--b0undary--\r\n";
-        return replyOf(rawExchange(port,
-            "POST /" + path
-                + " HTTP/1.1\r\nHost: x\r\nConnection: close\r\nContent-Type: multipart/form-data; "
-                  "boundary=b0undary\r\nContent-Length: "
-                + std::to_string(body.size()) + "\r\n\r\n" + body));
+        return replyOf(formPost(port, "/" + path, fields));
     };
     auto& store = service_->context().store;
     auto used

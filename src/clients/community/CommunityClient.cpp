@@ -302,6 +302,11 @@ std::optional<std::string> CommunityClient::refusal(const Json& reply, const std
     return desc.empty() ? fallback : desc;
 }
 
+std::optional<std::string> CommunityClient::refusal(const ServiceResult<Json>& reply, const std::string& fallback)
+{
+    return reply ? refusal(reply.value(), fallback) : std::optional<std::string>(fallback);
+}
+
 CommunityClient::Ptr CommunityClient::addMood(
     const std::string& content, const std::optional<std::string>& class_id, Done<Json> done)
 {

@@ -87,6 +87,8 @@ public:
     // What the platform said when it refused a write ("result" other than 1):
     // its "desc", or `fallback` when it gave none; nothing when it took it.
     static std::optional<std::string> refusal(const platform::Json& reply, const std::string& fallback);
+    // As above for a write's outcome: `fallback` too when no reply came.
+    static std::optional<std::string> refusal(const ServiceResult<platform::Json>& reply, const std::string& fallback);
     Ptr addMood(
         const std::string& content, const std::optional<std::string>& class_id, Done<platform::Json> done);
     Ptr addComment(const std::string& moodId, const std::string& content, const std::string& uid,

@@ -85,8 +85,8 @@ Json editFamilyNumber(ServiceContext& context, const CommandCall& call)
     const std::string tel = call.field("tel");
     if (name.empty())
         return {{"result", 0}, {"desc", "请输入称呼"}};
-    if (characterCount(name) > kMaxFamilyNameCharacters)
-        return {{"result", 0}, {"desc", "称呼过长"}};
+    if (auto refusal = overCap(name, kMaxFamilyNameCharacters, "称呼"))
+        return {{"result", 0}, {"desc", *refusal}};
     if (!familyPhoneIsDialable(tel))
         return {{"result", 0}, {"desc", "号码格式不正确"}};
     if (auto refusal = updateChargedRow(context, userOwner(*call.subject),

@@ -22,6 +22,8 @@ using platform::Json;
 namespace {
 
 constexpr long long kAlbumSqMaxPage = 200;
+// The older community pages' own limits: a photo's comment 50, a caption 30. The
+// first-generation pages give none; what passes these is refused with the reason.
 constexpr size_t kAlbumSqMaxComment = 50;
 constexpr size_t kAlbumSqMaxCaption = 30;
 constexpr size_t kAlbumSqMaxName = 30;
@@ -141,8 +143,8 @@ Json albumSqAddComment(ServiceContext& context, const CommandCall& call)
     const std::string content = call.field("content");
     if (platform::TextTrim::trimmed(content).empty())
         return albumSqRefused("内容不能为空");
-    if (characterCount(content) > kAlbumSqMaxComment)
-        return albumSqRefused("内容过长");
+    if (auto refusal = overCap(content, kAlbumSqMaxComment, "内容"))
+        return albumSqRefused(*refusal);
     const auto refusal = insertChargedRow(context, userOwner(*call.subject),
         "INSERT INTO community_comments(target, target_id, user_id, content, posted_at) VALUES('photo', ?, "
         "?, ?, ?)",
@@ -158,8 +160,8 @@ Json albumSqCreate(ServiceContext& context, const CommandCall& call)
     const std::string name = call.field("album_name");
     if (platform::TextTrim::trimmed(name).empty())
         return albumSqRefused("相册名称不能为空");
-    if (characterCount(name) > kAlbumSqMaxName)
-        return albumSqRefused("相册名称过长,最多" + std::to_string(kAlbumSqMaxName) + "字");
+    if (auto refusal = overCap(name, kAlbumSqMaxName, "相册名称"))
+        return albumSqRefused(*refusal);
     const auto refusal = insertChargedRow(context, userOwner(*call.subject),
         "INSERT INTO community_albums(owner_id, class_id, name, description, location, created_at) "
         "VALUES(?, ?, ?, '', '', ?)",
@@ -190,8 +192,8 @@ Json albumSqSendPhoto(ServiceContext& context, const CommandCall& call)
     const bool png = picture->head(4) == "\x89PNG";
     if (!jpeg && !png)
         return albumSqRefused("图片格式不正确");
-    if (characterCount(call.field("caption")) > kAlbumSqMaxCaption)
-        return albumSqRefused("描述过长");
+    if (auto refusal = overCap(call.field("caption"), kAlbumSqMaxCaption, "图片描述"))
+        return albumSqRefused(*refusal);
     if (auto refusal = uploadRefusal(context, userOwner(*call.subject), *picture, UploadKind::Picture))
         return albumSqRefused(*refusal);
     const std::string path = storeUpload(context, "pictures", *picture, jpeg ? ".jpg" : ".png");

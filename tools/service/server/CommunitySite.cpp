@@ -404,9 +404,8 @@ std::optional<ServiceReply> handleCommunityCall(ServiceContext& context, const S
         return ServiceReply::json(communityFeed(context, request, classId, caller.userId));
     }
     if (path == "api/mood.add" || path == "api/mood.addComment" || path == "api/photo.addComment") {
-        // The compose screens' own limits: 140 for a mood and its comments, 50 for a photo's.
-        const size_t cap = path == "api/photo.addComment" ? kMaxPhotoCommentText : kMaxPostText;
-        if (auto refusal = overCap(field("content"), cap, "内容"))
+        // The compose screens' own limit: 140 for a mood and for any comment of the bar.
+        if (auto refusal = overCap(field("content"), kMaxPostText, "内容"))
             return communityRefused(*refusal);
     }
     if (path == "api/mood.add") {

@@ -289,8 +289,9 @@ constexpr size_t kMaxAlbumName = 30; // an album's name, as the class albums' ow
 constexpr size_t kMaxAlbumDescription = 200;
 constexpr size_t kMaxRecordingLength = 16; // "%0.2fs" of a recording's seconds
 // The compose screens' own limits (an emoticon code counts as one character).
-constexpr size_t kMaxPostText = 140; // a mood, a discussion post or comment, a mood's comment
-constexpr size_t kMaxPhotoCommentText = 50; // a comment on a photo
+// The comment bar of the class space takes 140 wherever it stands: a mood's
+// comment and a photo's, on the photo page, its comment list and in the feed.
+constexpr size_t kMaxPostText = 140; // a mood, a discussion post or comment, any comment of the bar
 constexpr size_t kMaxFileDescription = 140; // a net-disk file's description
 constexpr size_t kMaxHomeworkText = 120; // a voice homework's text
 // Sane caps where no screen gives one.
