@@ -1,6 +1,7 @@
 #include "classspace/AlbumViewController.h"
 
 #include "classspace/AlbumDetailViewController.h"
+#include "core/ViewUtil.h"
 #include "widgets/ShakingAlertView.h"
 
 #include "platform/foundation/Log.h"
@@ -21,8 +22,10 @@ void AlbumViewController::viewDidLoad()
     ViewController::viewDidLoad();
     view()->setBackgroundColor(Color::white());
     TerminalAlbumLook::styleBar(*this, kTitle);
-    navigationItem().setRightBarButtonItem(BarButtonItem::withTitle(
-        kNewTitle, BarButtonItemStyle::Plain, bindWeak(this, &AlbumViewController::new_album)));
+    // The white titled button of the skinned bars (the album grid's "新建" too):
+    // a plain item's tint would be blue on the blue bar.
+    navigationItem().setRightBarButtonItem(
+        ViewUtil::rightBarButtonItemWithTitle(kNewTitle, this, &AlbumViewController::new_album, Rect(0, 0, 52, 30)));
     makeGrid(sharedAs<AlbumViewController>());
     platform::Log::line("Sending notification");
     getListData("0", false);

@@ -168,12 +168,18 @@ void ClassDiscussionViewController::onWrite()
 void ClassDiscussionViewController::moveEntryBar(double top, bool animated)
 {
     auto bar = inputMediaView_;
+    auto table = tableView();
     const double foot = view()->bounds().height();
-    auto move = [bar, top, foot] {
+    auto move = [bar, table, top, foot] {
         Rect frame = bar->frame();
         frame.origin.y = top;
         frame.size.height = std::clamp(foot - top, 0.0, kEntryBarHeight);
         bar->setFrame(frame);
+        // The list ends where the bar begins: sent away, the bar leaves no
+        // empty band at the foot; back, it covers no row.
+        Rect list = table->frame();
+        list.size.height = std::max(0.0, std::min(top, foot) - list.y());
+        table->setFrame(list);
     };
     if (animated)
         View::animate(0.3, move);

@@ -71,21 +71,23 @@ void TabSQViewController::viewDidLoad()
     navigationItem().setRightBarButtonItem(ViewUtil::rightBarButtonItemWithTitle(
         "说说", this, &TabSQViewController::addTalk_sqNotification, Rect(0, 0, 52, 30)));
 
-    auto header = std::make_shared<ImageView>(Rect(0, 0, bounds.width(), 110));
-    header->setImage(Image::named(defaults.stringForKey("skin_bg")));
-    header->setBackgroundColor(Color::rgb255(60, 130, 200));
-    view()->addSubview(header);
+    // The skin's background lies behind the whole page; its pictures are light,
+    // so the name and the class read in dark letters on it.
+    auto background = std::make_shared<ImageView>(bounds);
+    background->setImage(Image::named(defaults.stringForKey("skin_bg")));
+    background->setAutoresizingMask(Autoresizing::FlexibleWidth | Autoresizing::FlexibleHeight);
+    view()->addSubview(background);
     imageView_ = std::make_shared<ImageView>(Rect(15, 20, 70, 70));
     imageView_->setBackgroundColor(Color::lightGray());
     view()->addSubview(imageView_);
     userName_ = std::make_shared<Label>(Rect(100, 25, bounds.width() - 110, 25));
     userName_->setFont(Font::boldSystemFont(18));
-    userName_->setTextColor(Color::white());
+    userName_->setTextColor(Color::white(0.15));
     userName_->setText(defaults.stringForKey("userName"));
     view()->addSubview(userName_);
     className_ = std::make_shared<Label>(Rect(100, 58, 120, 25));
     className_->setFont(Font::systemFont(15));
-    className_->setTextColor(Color::white());
+    className_->setTextColor(Color::white(0.3));
     className_->setText(defaults.stringForKey("classname"));
     view()->addSubview(className_);
     auto change = tabSqEntryButton("切换班级", Rect(bounds.width() - 95, 56, 80, 30));

@@ -124,6 +124,7 @@ void FolderViewController::previewCell(int index)
 void FolderViewController::previewFile(const std::string& path)
 {
     auto preview = std::make_shared<DocumentPreviewController>(path);
+    preview->setDocumentName(DownloadFolder::documentName(fs::path(path).filename().string()));
     if (NavigationController* nav = navigationController())
         nav->pushViewController(preview, true);
 }
@@ -166,8 +167,10 @@ TableViewCell::Ptr FolderViewController::cellForRowAtIndexPath(TableView& table,
     if (index < 0 || index >= static_cast<int>(filePaths_.size()))
         return cell;
     const std::string full = basePath_ + "/" + filePaths_[static_cast<size_t>(index)];
-    cell->textLabel().setText(filePaths_[static_cast<size_t>(index)]);
-    if (isDirectory(full)) {
+    const bool folder = isDirectory(full);
+    const std::string& name = filePaths_[static_cast<size_t>(index)];
+    cell->textLabel().setText(folder ? name : DownloadFolder::documentName(name));
+    if (folder) {
         cell->imageView().setImage(Image::named(kFolderIcon));
     } else {
         setupDocumentControllerWithURL(full);

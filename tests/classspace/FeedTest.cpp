@@ -9,6 +9,7 @@
 #include "classspace/TalkTableViewController.h"
 #include "clients/community/AttachmentFDModel.h"
 #include "support/LoopbackHttpServer.h"
+#include "support/UiMotion.h"
 #include "widgets/CustomTableMenu.h"
 #include "widgets/VistaPhoto.h"
 #include "widgets/VistaPhotoBrowser.h"
@@ -132,6 +133,24 @@ TEST_F(FeedTest, FifteenItemsShowTheLoadMoreRowFourteenDoNot)
     feed->tableView()->scrollToRowAtIndexPath(
         platform::IndexPath::forRow(15, 0), platform::TableViewScrollPosition::Bottom, false);
     EXPECT_TRUE(ui().showing("点击加载更多"));
+}
+
+// A flick sends the entry bar away: the list reaches down to the foot, with
+// no empty band where the bar stood.
+TEST_F(FeedTest, AFlickSendsTheEntryBarAwayAndTheListFillsItsPlace)
+{
+    openClassFeed(feedPage(15));
+    ui().layout();
+    const double foot = ui().visibleRect(*feed->view()).maxY();
+    auto& table = *feed->tableView();
+    EXPECT_NEAR(ui().visibleRect(table).maxY(), ui().visibleRect(*feed->entryBar()).y(), 0.5);
+
+    UiDriver driver = ui();
+    UiMotion(driver).fling(table, 0, -200);
+    ui().finishAnimations();
+    ui().layout();
+    ASSERT_FALSE(ui().isOnScreen(*feed->entryBar())) << "the flick sent the bar away";
+    EXPECT_NEAR(ui().visibleRect(table).maxY(), foot, 0.5) << "no band under the list";
 }
 
 // A page of items of long texts: the feed measures the rows it shows, not the

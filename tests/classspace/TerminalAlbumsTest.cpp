@@ -146,6 +146,11 @@ TEST_F(TerminalAlbumsTest, ANewAlbumReloadsOnlyTheFirstPage)
     ASSERT_TRUE(until([&] { return !grid->isBusy(); }));
     ASSERT_EQ(grid->albums().size(), 2u);
 
+    // White on the skinned bar, as the photo grid's "新建" (a plain item's blue would sink into it).
+    auto newButton = std::dynamic_pointer_cast<platform::Button>(ui.find("新建"));
+    ASSERT_TRUE(newButton) << ui.dump();
+    EXPECT_EQ(newButton->currentTitleColor(), platform::Color::white());
+
     terminal.on("addclazzalbum", Json{{"result", 1}, {"desc", "创建成功"}});
     terminal.on("getalbums", terminalPage({terminalAlbum(10, "秋游"), terminalAlbum(9, "运动会")}));
     ASSERT_TRUE(ui.tap("新建"));

@@ -23,6 +23,9 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/ObserverToken.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/render/ViewRenderer.h"
+
+#include <cmath>
 #include "platform/ui/ActivityIndicatorView.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Keyboard.h"
@@ -460,11 +463,30 @@ TEST_F(CommunityScreensTest, ScreensLookRight)
 {
     auto& defaults = platform::UserDefaults::standard();
     defaults.setString("userName", "李老师");
+    defaults.setString("classname", "三(3)班");
+    defaults.setString("skin_bg", "tab_bg1");
     terminal.on("getalbums",
         {{"result", 1}, {"msglist", {{{"aid", "3"}, {"name", "运动会"}}, {{"aid", "5"}, {"name", "春游"}}}}});
     auto tab = std::make_shared<TabSQViewController>();
     UiDriver ui = show(tab);
     saveScreenshot("community-tab.png");
+    // The name and the class read on the skin's light background: their letters
+    // stand well apart in lightness from what lies beside them.
+    {
+        window->layoutIfNeeded();
+        const auto pixels = platform::ViewRenderer::renderPixels(*window, 1);
+        const auto lightness = [](double r, double g, double b) { return 0.299 * r + 0.587 * g + 0.114 * b; };
+        for (const char* text : {"李老师", "三(3)班"}) {
+            auto label = std::dynamic_pointer_cast<platform::Label>(ui.find(text));
+            ASSERT_TRUE(label) << text;
+            const platform::Rect r = ui.visibleRect(*label);
+            const auto v = pixels.argb[static_cast<size_t>(r.midY()) * static_cast<size_t>(pixels.width)
+                + static_cast<size_t>(r.maxX() - 3)];
+            const double behind = lightness(((v >> 16) & 0xff) / 255.0, ((v >> 8) & 0xff) / 255.0, (v & 0xff) / 255.0);
+            const platform::Color c = label->textColor();
+            EXPECT_GT(std::abs(lightness(c.red(), c.green(), c.blue()) - behind), 0.5) << text;
+        }
+    }
     EXPECT_EQ(ui.navigationTitle(), "讨论");
     for (const char* text : {"李老师", "切换班级", "写讨论", "讨论列表", "上传照片", "班级相册", "聊天"})
         EXPECT_TRUE(ui.shows(text)) << text;

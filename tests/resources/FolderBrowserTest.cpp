@@ -136,3 +136,32 @@ TEST_F(FolderBrowserTest, AUserWhoNeverDownloadedSeesAnEmptyList)
     EXPECT_EQ(screen->tableView()->numberOfRowsInSection(0), 0);
     EXPECT_TRUE(ui.showing("还没有下载的文件"));
 }
+
+// Downloads are stored under "<id>_<name>"; the list and the preview's bar show
+// the document's own name, as the net disk and the resource page do. A folder,
+// and a file without such a lead, keep the name they have.
+TEST_F(FolderBrowserTest, StoredDownloadsShowTheDocumentsOwnName)
+{
+    writeWholeFile(folder + "/3_班级公约.pdf", "%PDF-1.4");
+    writeWholeFile(folder + "/2020_资料/说明.txt", "一");
+    writeWholeFile(folder + "/_草稿.txt", "二");
+    UiDriver ui = open(folder, false);
+    const struct {
+        const char* stored;
+        const char* shown;
+    } rows[] = {{"3_班级公约.pdf", "班级公约.pdf"}, {"2020_资料", "2020_资料"}, {"_草稿.txt", "_草稿.txt"}};
+    for (const auto& row : rows) {
+        auto cell = screen->tableView()->cellForRowAtIndexPath(platform::IndexPath{0, rowOf(row.stored)});
+        ASSERT_TRUE(cell) << row.stored;
+        EXPECT_EQ(cell->textLabel().text(), row.shown) << row.stored;
+    }
+    EXPECT_TRUE(ui.notShowing("3_班级公约.pdf"));
+
+    screen->previewCell(rowOf("3_班级公约.pdf"));
+    ui.finishAnimations();
+    auto preview = ui.topScreenAs<platform::DocumentPreviewController>();
+    ASSERT_TRUE(preview);
+    EXPECT_EQ(preview->filePath(), folder + "/3_班级公约.pdf");
+    EXPECT_EQ(preview->documentName(), "班级公约.pdf");
+    expectPreviewLook(ui, "班级公约.pdf");
+}

@@ -86,6 +86,16 @@ std::optional<std::string> DownloadFolder::targetPath(const std::string& resourc
     return path;
 }
 
+std::string DownloadFolder::documentName(const std::string& storedName)
+{
+    size_t digits = 0;
+    while (digits < storedName.size() && storedName[digits] >= '0' && storedName[digits] <= '9')
+        ++digits;
+    if (digits == 0 || digits + 1 >= storedName.size() || storedName[digits] != '_')
+        return storedName;
+    return storedName.substr(digits + 1);
+}
+
 bool DownloadFolder::isInside(const std::string& path, const std::string& folder)
 {
     std::error_code error;

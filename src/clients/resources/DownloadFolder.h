@@ -26,6 +26,11 @@ public:
     // The file of `resourceName` in the user's folder; nothing without a login
     // name, for a name with nothing left, or when the path would leave the folder.
     static std::optional<std::string> targetPath(const std::string& resourceName);
+    // The document's own name of a file stored here: downloads are stored as
+    // "<id>_<name>" (a numeric id, so two files of one name stay two), and a
+    // person knows the file by its name. A name without such a lead, or with
+    // nothing after it, is its own.
+    static std::string documentName(const std::string& storedName);
     // `path` lies in `folder` or is the folder, after both are resolved
     // (symbolic links followed, "." and ".." removed).
     static bool isInside(const std::string& path, const std::string& folder);
