@@ -174,10 +174,9 @@ bool AppPaths::claimHome(std::string& refusal)
         return true;
     const int error = errno;
     ::close(fd);
-    refusal = error == EWOULDBLOCK
-        ? "another homeschool is running on the app's home " + home() + " (it holds " + path
-            + "); close it first, or give this one another home (HS_APP_HOME)"
-        : "cannot lock the app's home " + path + ": " + std::strerror(error);
+    refusal = error == EWOULDBLOCK ? "another homeschool is running on the app's home " + home()
+            + " (it holds " + path + "); close it first, or give this one another home (HS_APP_HOME)"
+                                   : "cannot lock the app's home " + path + ": " + std::strerror(error);
     return false;
 }
 

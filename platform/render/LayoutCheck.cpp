@@ -14,8 +14,8 @@
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TabBar.h"
 #include "platform/ui/TextField.h"
-#include "platform/ui/TextLinesView.h"
 #include "platform/ui/TextLayout.h"
+#include "platform/ui/TextLinesView.h"
 #include "platform/ui/TextMeasure.h"
 #include "platform/ui/TextView.h"
 #include "platform/ui/ViewController.h"
@@ -429,7 +429,8 @@ bool layoutCheckCaretLine(LayoutWalk& walk, const View& input, const Rect& box, 
     const Rect line = text->convertRectToView(
         Rect(text->bounds().x(), caret.y(), text->bounds().width(), caret.height()), nullptr);
     const auto fault = [&](const std::string& why) {
-        layoutReport(walk, input, line, std::string("the line ") + why + ", " + LayoutCheck::kTypedUnderKeyboard);
+        layoutReport(
+            walk, input, line, std::string("the line ") + why + ", " + LayoutCheck::kTypedUnderKeyboard);
     };
     if (line.y() < box.y() - kLayoutSlack || line.maxY() > box.maxY() + kLayoutSlack)
         fault("scrolled out of its box");

@@ -104,7 +104,8 @@ double Keyboard::coverTop(const View& input) const
         raised = false;
         for (const View* v = &input; v->superview(); v = v->superview()) {
             const auto& siblings = v->superview()->subviews();
-            auto at = std::find_if(siblings.begin(), siblings.end(), [v](const auto& s) { return s.get() == v; });
+            auto at
+                = std::find_if(siblings.begin(), siblings.end(), [v](const auto& s) { return s.get() == v; });
             for (auto s = at == siblings.end() ? at : at + 1; s != siblings.end(); ++s) {
                 if (!drawn(**s))
                     continue;

@@ -7,10 +7,10 @@
 #include "clients/chat/ChatOutbox.h"
 #include "platform/foundation/FileSystem.h"
 #include "platform/foundation/Json.h"
-#include "platform/ui/AlertView.h"
-#include "platform/ui/Image.h"
 #include "platform/foundation/WorkInFlight.h"
 #include "platform/net/HttpRequestOperation.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Image.h"
 #include "support/FakeChatServer.h"
 #include "support/MainLoopWait.h"
 #include "support/UiDriver.h"
@@ -251,8 +251,8 @@ TEST_F(ChatOutboxTest, AnUploadAbortedAsTheProgramEndsLeavesItsMessageWaitingFor
         // What the program's end does to every transfer (ProgramEnd).
         platform::HttpRequestOperation::cancelAll();
         EXPECT_EQ(platform::WorkInFlight::answersAwaited(), 0) << "nothing left to wait for";
-        ASSERT_TRUE(MainLoopWait::until("the server sees the upload aborted",
-            [&] { return server.http().abandonedReplies() == 1; }));
+        ASSERT_TRUE(MainLoopWait::until(
+            "the server sees the upload aborted", [&] { return server.http().abandonedReplies() == 1; }));
         RunLoop::main().runUntilIdle();
         // Not failed, not gone: the message waits with its picture.
         const auto entries = waiting(first.outbox);

@@ -9,9 +9,9 @@
 #include "classspace/FeedInput.h"
 #include "classspace/TalkPublishViewController.h"
 #include "clients/community/FDModel.h"
+#include "support/TypedLines.h"
 #include "widgets/EmojiManager.h"
 #include "widgets/GlintTextView.h"
-#include "support/TypedLines.h"
 
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Button.h"
@@ -409,6 +409,6 @@ TEST_F(PublishTest, TheLineBeingTypedStaysAboveTheBarOnTheKeys)
     auto face = driver.findById("faceButton");
     ASSERT_TRUE(face && face->superview());
     platform::View* bar = face->superview();
-    typeLinesKeepingTheCaretInSight(driver.window(), box, 16,
-        [&] { return bar->convertRectToView(bar->bounds(), nullptr).y(); });
+    typeLinesKeepingTheCaretInSight(
+        driver.window(), box, 16, [&] { return bar->convertRectToView(bar->bounds(), nullptr).y(); });
 }

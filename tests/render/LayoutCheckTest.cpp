@@ -4,8 +4,11 @@
 #include "platform/foundation/AppPaths.h"
 #include "platform/render/ScenarioRunner.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Color.h"
+#include "platform/ui/Font.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ScrollView.h"
@@ -13,9 +16,6 @@
 #include "platform/ui/TextLinesView.h"
 #include "platform/ui/TextMeasure.h"
 #include "platform/ui/TextView.h"
-#include "platform/ui/Keyboard.h"
-#include "platform/ui/Color.h"
-#include "platform/ui/Font.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 #include "support/UiDriver.h"
@@ -228,7 +228,8 @@ TEST(LayoutCheck, JudgesATallBoxByTheLineBeingTyped)
     const double lineTop = box.convertRectToView(box.caretRect(), nullptr).y();
     ASSERT_LT(lineTop, keysTop);
     ASSERT_GT(lineTop, keysTop - 40) << "the caret's line under the bar";
-    EXPECT_TRUE(endsWith(faultOf(), "the line lies under View, being typed, under the keyboard")) << faultOf();
+    EXPECT_TRUE(endsWith(faultOf(), "the line lies under View, being typed, under the keyboard"))
+        << faultOf();
     // Under the keys themselves, and scrolled out of the box.
     screen->bar->setHidden(true);
     box.setContentOffset(Point{0, box.contentOffset().y - 60});

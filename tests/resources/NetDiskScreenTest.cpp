@@ -15,20 +15,20 @@
 #include "shell/ProgramEnd.h"
 #include "support/FakeCommunityServer.h"
 #include "support/LayoutHolds.h"
-#include "support/TypedLines.h"
 #include "support/MainLoopWait.h"
 #include "support/ScreenTest.h"
+#include "support/TypedLines.h"
 #include "support/UiMotion.h"
 #include "widgets/PlaceholderTextView.h"
 
+#include "platform/foundation/FileSystem.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/foundation/Utf16.h"
 #include "platform/foundation/WorkInFlight.h"
 #include "platform/net/HttpDownloadOperation.h"
-#include "platform/foundation/Utf16.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
-#include "platform/foundation/FileSystem.h"
 #include "platform/ui/DocumentPreviewController.h"
 #include "platform/ui/DropDownMenu.h"
 #include "platform/ui/Image.h"
@@ -181,12 +181,14 @@ TEST_F(NetDiskScreenTest, TheProgramsEndAbortsADownloadTheServerHoldsAndKeepsWha
     }));
     ProgramEnd::letGo();
     // At once, with the loop not run: nothing is left to wait for.
-    EXPECT_EQ(platform::WorkInFlight::answersAwaited(), 0) << platform::WorkInFlight::unfinishedAnswers().size();
+    EXPECT_EQ(platform::WorkInFlight::answersAwaited(), 0)
+        << platform::WorkInFlight::unfinishedAnswers().size();
     ASSERT_TRUE(MainLoopWait::until(
         "the host sees the transfer aborted", [&] { return files.http.abandonedReplies() == 1; }));
     // No whole file where a part came; the part stays for the next start's download.
     EXPECT_FALSE(platform::FileSystem::exists(target));
-    EXPECT_EQ(readWholeFile(platform::HttpDownloadOperation::tempPathFor(target)), files.content().substr(0, 16000));
+    EXPECT_EQ(readWholeFile(platform::HttpDownloadOperation::tempPathFor(target)),
+        files.content().substr(0, 16000));
 }
 
 TEST_F(NetDiskScreenTest, OpenOnAFileGoneFromTheDeviceFetchesItAgainAndOpensItAfterOneTap)
@@ -408,8 +410,8 @@ TEST_F(NetDiskScreenTest, TheUploadDescriptionKeepsTheLineBeingTypedAboveTheKeys
     ASSERT_TRUE(ui.tap(box));
     auto& keyboard = platform::Keyboard::sharedKeyboard();
     ASSERT_TRUE(keyboard.isVisible());
-    typeLinesKeepingTheCaretInSight(ui.window(), box, 16,
-        [&] { return ui.window().convertRectFromView(keyboard.frame(), nullptr).y(); });
+    typeLinesKeepingTheCaretInSight(
+        ui.window(), box, 16, [&] { return ui.window().convertRectFromView(keyboard.frame(), nullptr).y(); });
 }
 
 TEST_F(NetDiskScreenTest, TheUploadDescriptionStopsAt140UnitsAndNamesThePhotoByItsAsset)

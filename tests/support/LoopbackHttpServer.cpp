@@ -373,8 +373,8 @@ struct LoopbackHttpServer::Impl : std::enable_shared_from_this<LoopbackHttpServe
         // own stop is not).
         void watchForClose()
         {
-            stream.socket().async_read_some(asio::buffer(drain),
-                [self = shared_from_this()](beast::error_code code, std::size_t) {
+            stream.socket().async_read_some(
+                asio::buffer(drain), [self = shared_from_this()](beast::error_code code, std::size_t) {
                     if (self->server->listener.stopped)
                         return;
                     if (!code) {

@@ -526,8 +526,8 @@ TEST(KeyboardReveal, ATallBoxKeepsTheLineBeingTypedAboveTheKeysAndTheBarOnThem)
         const auto shownBox = box.convertRectToView(box.bounds(), nullptr);
         ASSERT_TRUE(ui.tap(box));
         ASSERT_TRUE(keyboard.isVisible());
-        const double coverTop
-            = withBar ? screen->bar->convertRectToView(screen->bar->bounds(), nullptr).y() : keyboard.frame().y();
+        const double coverTop = withBar ? screen->bar->convertRectToView(screen->bar->bounds(), nullptr).y()
+                                        : keyboard.frame().y();
         ASSERT_GT(shownBox.maxY(), coverTop) << "the box runs under the keys";
         // The caret's line, where the window shows it.
         const auto caretLine = [&] { return box.convertRectToView(box.caretRect(), nullptr); };

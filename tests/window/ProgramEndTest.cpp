@@ -101,8 +101,9 @@ TEST(ProgramEnd, ASecondStartOnTheHomeOfOneRunningIsRefusedNamingItsLock)
     const auto start = [&](const fs::path& log) {
         const int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         EXPECT_GE(fd, 0);
-        const pid_t pid = spawn({program.string(), "--headless", scenario.string(), "--out", (root / "shots").string()},
-            {"HS_APP_HOME=" + home.string(), "DISPLAY=", "WAYLAND_DISPLAY="}, fd, fd);
+        const pid_t pid
+            = spawn({program.string(), "--headless", scenario.string(), "--out", (root / "shots").string()},
+                {"HS_APP_HOME=" + home.string(), "DISPLAY=", "WAYLAND_DISPLAY="}, fd, fd);
         close(fd);
         EndsWithTheTest end{pid};
         const int status = waitFor(pid, kWalkAndEndBound);

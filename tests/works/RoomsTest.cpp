@@ -290,7 +290,8 @@ TEST_F(RoomsTest, WhileTheKeyboardIsUpTheBarSitsOnItAndAPostedMessageShows)
 
 TEST_F(RoomsTest, TheProgramsEndThrowsAwayAClipStillBeingRecorded)
 {
-    auto microphone = std::make_shared<platform::MemoryAudioSource>(std::vector<std::int16_t>(4000, 0), platform::PcmFormat{});
+    auto microphone = std::make_shared<platform::MemoryAudioSource>(
+        std::vector<std::int16_t>(4000, 0), platform::PcmFormat{});
     platform::AudioHardware::setInput(microphone);
     auto screen = openRoom(Json::array());
     screen->beginRecord();

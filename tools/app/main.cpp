@@ -23,7 +23,6 @@
 #include "LaunchFlags.h"
 #include "ServerEntries.h"
 
-#include "shell/ProgramEnd.h"
 #include "core/ServerConfig.h"
 #include "platform/audio/AudioHardware.h"
 #include "platform/foundation/AppPaths.h"
@@ -39,6 +38,7 @@
 #include "platform/ui/OpenedUrlNotice.h"
 #include "platform/ui/StoreProductViewController.h"
 #include "platform/ui/Window.h"
+#include "shell/ProgramEnd.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
